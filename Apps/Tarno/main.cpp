@@ -1,0 +1,13 @@
+#include <QApplication>
+#include <QLabel>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tarno"));
+    QLabel placeholder(QStringLiteral("Tarno is being built: the document engine comes first."));
+    placeholder.setWindowTitle(QStringLiteral("Tarno"));
+    placeholder.setMargin(24);
+    placeholder.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs whatever the project needs that the machine lacks (Debian 12), then
+# the npm packages from the lock file. Safe to run again: it only installs
+# what is missing, so a second run costs a few dpkg queries.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config git
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins libqt6printsupport6 libqt6svg6
+  libgl-dev
+  libzip-dev zip unzip libexpat1-dev libxml2-utils
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libhunspell-dev hunspell-en-us
+  fonts-liberation2 fonts-dejavu
+  xvfb xauth
+  libreoffice-writer-nogui
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  echo "Installing: ${missing[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if [ -f package-lock.json ] && command -v npm >/dev/null 2>&1; then
+  if [ ! -d node_modules ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
+    npm ci --no-audit --no-fund --loglevel=error
+  fi
+fi
