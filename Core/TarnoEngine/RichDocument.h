@@ -1,0 +1,210 @@
+#pragma once
+
+// The document model every reader and writer exchanges. All types are plain
+// values; the one shared object is the DocumentImageStore, held by
+// std::shared_ptr so that the package behind lazily loaded images lives as
+// long as any document or image run refers to it.
+//
+// Text is UTF-8. Colours are six hexadecimal digits RRGGBB without "#".
+// Lengths are points unless a field names another unit.
+
+#include "FormatKit/Bytes.h"
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace tarno {
+
+class DocumentImageStore;
+
+// Run formatting. The default value is the empty style.
+struct CharacterStyle {
+    std::optional<std::string> fontName;
+    std::optional<double> fontSize;
+    bool isBold = false;
+    bool isItalic = false;
+    bool isUnderline = false;
+    bool isStrikethrough = false;
+    std::optional<std::string> color;
+    std::optional<std::string> highlightColor;
+    bool isSuperscript = false;
+    bool isSubscript = false;
+    std::optional<std::string> hyperlinkURL;
+
+    // Style inheritance: *this is the more specific style, `base` the one it
+    // inherits from. Own values win; the six flags are OR-ed, so a flag set
+    // anywhere up the chain cannot be cleared further down.
+    CharacterStyle merging(const CharacterStyle& base) const;
+
+    bool operator==(const CharacterStyle&) const = default;
+};
+
+struct ParagraphStyle {
+    enum class TextAlignment { left, center, right, justified };
+    enum class ListType { bullet, numbered, lowerAlpha, upperAlpha, lowerRoman, upperRoman };
+
+    TextAlignment alignment = TextAlignment::left;
+    std::optional<int> headingLevel;
+    std::optional<ListType> listType;
+    int listLevel = 0;
+    double spacingBefore = 0;
+    double spacingAfter = 8.0;
+    double lineSpacing = 1.15;
+    double indent = 0;
+    double indentRight = 0;
+    double firstLineIndent = 0; // negative = hanging indent
+    bool isPageBreakBefore = false;
+    // A border exists only when its colour is present. Sizes are in eighths
+    // of a point; absent means the consumer's default (4 top and bottom, 16
+    // left).
+    std::optional<std::string> topBorderColor;
+    std::optional<int> topBorderSize;
+    std::optional<std::string> leftBorderColor;
+    std::optional<int> leftBorderSize;
+    std::optional<std::string> bottomBorderColor;
+    std::optional<int> bottomBorderSize;
+    std::optional<std::string> backgroundColor;
+    std::optional<std::string> codeLanguage;
+
+    bool operator==(const ParagraphStyle&) const = default;
+};
+
+// True for every list type but bullet.
+constexpr bool isNumbered(ParagraphStyle::ListType type)
+{
+    return type != ParagraphStyle::ListType::bullet;
+}
+
+struct TextRun {
+    std::string text; // may hold U+000C (page break) and U+2028
+    CharacterStyle style;
+
+    bool operator==(const TextRun&) const = default;
+};
+
+// An inline image: either its bytes, or a store and a part path to load them
+// from on first use.
+struct ImageRun {
+    std::shared_ptr<const Bytes> imageData;
+    std::shared_ptr<DocumentImageStore> imageStore;
+    std::optional<std::string> imagePath;
+    double width = 0;
+    double height = 0;
+    std::optional<std::string> altText;
+
+    static ImageRun withData(Bytes data, double width, double height,
+                             std::optional<std::string> altText = std::nullopt);
+    static ImageRun lazy(std::shared_ptr<DocumentImageStore> store, std::string path, double width,
+                         double height, std::optional<std::string> altText = std::nullopt);
+
+    // The inline bytes, else the store's bytes for the path, else null.
+    std::shared_ptr<const Bytes> resolveImageData() const;
+
+    bool operator==(const ImageRun&) const = default;
+};
+
+struct FootnoteReference {
+    std::string id; // a key of RichDocument::footnotes
+
+    bool operator==(const FootnoteReference&) const = default;
+};
+
+struct LineBreak {
+    bool operator==(const LineBreak&) const = default;
+};
+
+struct Tab {
+    bool operator==(const Tab&) const = default;
+};
+
+using Run = std::variant<TextRun, ImageRun, FootnoteReference, LineBreak, Tab>;
+
+struct Paragraph {
+    std::vector<Run> runs;
+    ParagraphStyle style;
+
+    bool operator==(const Paragraph&) const = default;
+};
+
+struct TableCell {
+    enum class VerticalMerge { restart, continues };
+
+    std::vector<Paragraph> paragraphs;
+    std::optional<double> width;
+    std::optional<VerticalMerge> verticalMerge;
+    std::optional<std::string> backgroundColor;
+    int columnSpan = 1;
+
+    bool operator==(const TableCell&) const = default;
+};
+
+struct TableRow {
+    std::vector<TableCell> cells;
+
+    bool operator==(const TableRow&) const = default;
+};
+
+struct DocTable {
+    std::vector<TableRow> rows;
+    bool hasBorders = true;
+
+    bool operator==(const DocTable&) const = default;
+};
+
+using DocumentBlock = std::variant<Paragraph, DocTable>;
+
+struct DocumentComment {
+    std::string id;
+    std::string author;
+    std::string date; // as the source gave it, ISO 8601 where it follows that
+    std::string text;
+    // Index of the comment's paragraph among the document's paragraph
+    // blocks in body order (tables skipped).
+    int paragraphIndex = 0;
+    // The commented range in UTF-16 code units from the start of the whole
+    // text, where the producer knows it; else 0 and 0.
+    int rangeStart = 0;
+    int rangeLength = 0;
+
+    bool operator==(const DocumentComment&) const = default;
+};
+
+struct DocumentMetadata {
+    using Date = std::chrono::system_clock::time_point;
+
+    std::optional<std::string> title;
+    std::optional<std::string> author;
+    std::optional<Date> created;
+    std::optional<Date> modified;
+
+    bool operator==(const DocumentMetadata&) const = default;
+};
+
+struct RichDocument {
+    std::vector<DocumentBlock> blocks;
+    DocumentMetadata metadata;
+    std::shared_ptr<DocumentImageStore> imageStore;
+    std::vector<Paragraph> headerParagraphs;
+    std::vector<Paragraph> footerParagraphs;
+    std::map<std::string, std::vector<Paragraph>> footnotes; // by footnote id
+    std::vector<DocumentComment> comments;
+
+    RichDocument() = default;
+    explicit RichDocument(std::vector<DocumentBlock> blocks, DocumentMetadata metadata = {});
+    // Every paragraph wrapped, in order, as a paragraph block.
+    static RichDocument fromParagraphs(std::vector<Paragraph> paragraphs, DocumentMetadata metadata = {});
+
+    // The paragraphs of the paragraph blocks in order; paragraphs inside
+    // tables are not included.
+    std::vector<Paragraph> paragraphs() const;
+
+    bool operator==(const RichDocument&) const = default;
+};
+
+} // namespace tarno

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "FormatKit/Bytes.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarno {
+
+// One open ZIP-based document package (DOCX, ODT). Parts are handed out by
+// exact, case-sensitive path as whole byte buffers; the package itself stays
+// on disk. Opened from bytes, the archive owns a private temporary copy that
+// is deleted with the object, so hold it through std::shared_ptr for as long
+// as images may still be read from it.
+//
+// Not thread-safe: one object must not be read from two threads at once
+// (DocumentImageStore serialises its reads).
+class OOXMLArchive {
+public:
+    struct Relationship {
+        std::string id;
+        std::string type;
+        std::string target;
+    };
+
+    // Opens a package file in place. Throws FormatKitError::invalidArchive.
+    explicit OOXMLArchive(const std::filesystem::path& url);
+    // Copies the bytes to "tarno-ooxml-<uuid>.zip" in the temporary
+    // directory and opens that. Throws FormatKitError::invalidArchive (the
+    // copy is then removed) or std::filesystem::filesystem_error.
+    explicit OOXMLArchive(const Bytes& data);
+    ~OOXMLArchive();
+
+    OOXMLArchive(const OOXMLArchive&) = delete;
+    OOXMLArchive& operator=(const OOXMLArchive&) = delete;
+
+    // The complete uncompressed bytes of the entry named exactly `path`.
+    // Throws FormatKitError::fileNotFoundInArchive, or a FormatKitError of
+    // kind invalidArchive when the entry's data is damaged or too large.
+    Bytes readPart(std::string_view path) const;
+    bool hasPart(std::string_view path) const;
+    // Entry names in the archive's own (central directory) order.
+    std::vector<std::string> listEntries() const;
+    // readPart("word/" + target).
+    Bytes readImage(std::string_view target) const;
+
+    // The package relationships of "_rels/.rels", keyed by Id (last wins).
+    const std::map<std::string, Relationship>& relationships() const { return m_relationships; }
+
+    // Where the temporary copy lives; empty when opened in place.
+    const std::filesystem::path& tempPath() const { return m_tempPath; }
+
+    // Removes temporary package copies older than 300 seconds.
+    static void cleanUpStaleTempFiles();
+    // The same sweep over any folder, with the age cut-off in seconds.
+    static void cleanUpStaleTempFiles(const std::filesystem::path& directory, double maxAgeSeconds);
+
+    // Name of a new temporary package file: "tarno-ooxml-" + UUID + ".zip".
+    static std::filesystem::path newTempPath();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    std::filesystem::path m_tempPath;
+    std::map<std::string, Relationship> m_relationships;
+};
+
+} // namespace tarno

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "FormatKit/Bytes.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tarno {
+
+// Collects the parts of a package and writes them, in the order added, as a
+// ZIP archive of stored (uncompressed) entries.
+class OOXMLArchiveWriter {
+public:
+    // Put in front of every XML part: 56 bytes ending in a line feed.
+    static constexpr std::string_view xmlDeclaration =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+
+    void addPart(std::string path, Bytes data);
+    void addXMLPart(std::string path, std::string_view xml);
+
+    // Writes a new archive at `url`. Throws FormatKitError::invalidArchive
+    // when a file already exists there or the location is not writable. The
+    // archive is written to a temporary name beside `url` and renamed into
+    // place, so a failed write never leaves a truncated package.
+    void write(const std::filesystem::path& url) const;
+    // The archive's bytes, written through a temporary file that is removed
+    // on every way out.
+    Bytes writeToData() const;
+
+    const std::vector<std::pair<std::string, Bytes>>& parts() const { return m_parts; }
+
+private:
+    std::vector<std::pair<std::string, Bytes>> m_parts;
+};
+
+} // namespace tarno
