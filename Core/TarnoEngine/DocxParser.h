@@ -1,0 +1,42 @@
+#pragma once
+
+#include "FormatKit/Bytes.h"
+#include "TarnoEngine/RichDocument.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace tarno {
+
+class OOXMLArchive;
+
+// Reads and writes word-processing packages (.docx). A class of static
+// functions only: every call works on its own objects and keeps no state.
+class DocxParser
+{
+public:
+    DocxParser() = delete;
+
+    // Reads a package held in memory. The bytes are copied to a temporary
+    // package file that lives as long as the returned document's image store
+    // (images are read from it the first time they are drawn).
+    // Throws FormatKitError (not a ZIP archive, no "word/document.xml",
+    // damaged main part), DocxError (main part not well-formed) or
+    // std::filesystem::filesystem_error (temporary copy not writable).
+    static RichDocument parse(const Bytes& data);
+    // Reads a package file in place; the file must stay readable for as long
+    // as images may be drawn from the document.
+    static RichDocument parse(const std::filesystem::path& url);
+
+    // Writes the document as a new package and returns its bytes.
+    // Defined in DocxWriter.cpp.
+    static Bytes writeToData(const RichDocument& document);
+    // Writes the document as a new package file at `url`.
+    // Defined in DocxWriter.cpp.
+    static void write(const RichDocument& document, const std::filesystem::path& url);
+
+private:
+    static RichDocument parseArchive(const std::shared_ptr<const OOXMLArchive>& archive);
+};
+
+} // namespace tarno
