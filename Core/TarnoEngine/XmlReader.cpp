@@ -1,0 +1,145 @@
+#include "TarnoEngine/XmlReader.h"
+
+#include <expat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+namespace tarno {
+namespace {
+
+// XML_Parse takes an int length; larger texts are fed in slices.
+constexpr std::size_t maxSliceBytes = std::size_t{1} << 30;
+
+struct ParserDeleter
+{
+    void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
+};
+using ParserHandle = std::unique_ptr<std::remove_pointer_t<XML_Parser>, ParserDeleter>;
+
+struct ParseContext
+{
+    XML_Parser parser = nullptr;
+    XmlHandler* handler = nullptr;
+    std::exception_ptr failure;
+    bool doctypeRefused = false;
+    bool stopped = false;
+};
+
+// No exception may cross expat's C frames: the first one is kept and the
+// parse stopped; parse() rethrows it once XML_Parse has returned.
+template <typename Call> void guarded(void* userData, Call&& call)
+{
+    auto* context = static_cast<ParseContext*>(userData);
+    if (context->stopped)
+        return;
+    try {
+        call(*context->handler);
+    } catch (...) {
+        context->failure = std::current_exception();
+        context->stopped = true;
+        XML_StopParser(context->parser, XML_FALSE);
+    }
+}
+
+void XMLCALL onStart(void* userData, const XML_Char* name, const XML_Char** attributes)
+{
+    guarded(userData, [&](XmlHandler& handler) { handler.startElement(name, XmlAttributes(attributes)); });
+}
+
+void XMLCALL onEnd(void* userData, const XML_Char* name)
+{
+    guarded(userData, [&](XmlHandler& handler) { handler.endElement(name); });
+}
+
+void XMLCALL onCharacters(void* userData, const XML_Char* text, int length)
+{
+    guarded(userData, [&](XmlHandler& handler) {
+        handler.characters(std::string_view(text, static_cast<std::size_t>(length)));
+    });
+}
+
+void XMLCALL onDoctype(void* userData, const XML_Char*, const XML_Char*, const XML_Char*, int)
+{
+    auto* context = static_cast<ParseContext*>(userData);
+    if (context->stopped)
+        return;
+    context->doctypeRefused = true;
+    context->stopped = true;
+    XML_StopParser(context->parser, XML_FALSE);
+}
+
+std::string describeError(XML_Parser parser)
+{
+    const char* message = XML_ErrorString(XML_GetErrorCode(parser));
+    std::string description = message ? message : "Unknown";
+    description += " (line " + std::to_string(XML_GetCurrentLineNumber(parser)) + ", column " +
+                   std::to_string(XML_GetCurrentColumnNumber(parser)) + ")";
+    return description;
+}
+
+} // namespace
+
+std::optional<std::string_view> XmlAttributes::value(std::string_view name) const
+{
+    if (!m_pairs)
+        return std::nullopt;
+    for (const char* const* pair = m_pairs; pair[0]; pair += 2) {
+        if (name == pair[0])
+            return std::string_view(pair[1]);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string_view> XmlAttributes::value(std::string_view name,
+                                                     std::string_view alternative) const
+{
+    if (auto found = value(name))
+        return found;
+    return value(alternative);
+}
+
+XmlReader::Result XmlReader::parse(const Bytes& xml, XmlHandler& handler)
+{
+    return parse(std::string_view(reinterpret_cast<const char*>(xml.data()), xml.size()), handler);
+}
+
+XmlReader::Result XmlReader::parse(std::string_view xml, XmlHandler& handler)
+{
+    ParserHandle parser(XML_ParserCreate(nullptr));
+    if (!parser)
+        throw std::bad_alloc();
+
+    ParseContext context;
+    context.parser = parser.get();
+    context.handler = &handler;
+    XML_SetUserData(parser.get(), &context);
+    XML_SetElementHandler(parser.get(), onStart, onEnd);
+    XML_SetCharacterDataHandler(parser.get(), onCharacters);
+    XML_SetStartDoctypeDeclHandler(parser.get(), onDoctype);
+    XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
+
+    bool ok = true;
+    do {
+        const std::size_t slice = std::min(xml.size(), maxSliceBytes);
+        const bool isFinal = slice == xml.size();
+        ok = XML_Parse(parser.get(), xml.data(), static_cast<int>(slice), isFinal) == XML_STATUS_OK;
+        xml.remove_prefix(slice);
+    } while (ok && !xml.empty());
+
+    if (context.failure)
+        std::rethrow_exception(context.failure);
+    if (context.doctypeRefused)
+        return {false, "document type declarations are not allowed (line " +
+                           std::to_string(XML_GetCurrentLineNumber(parser.get())) + ")"};
+    if (!ok)
+        return {false, describeError(parser.get())};
+    return {};
+}
+
+} // namespace tarno
