@@ -1,0 +1,128 @@
+#pragma once
+
+// Attachments in the editor's text: an object replacement character (U+FFFC)
+// whose char format names one of the object types below. A handler registered
+// on the document's layout sizes and draws each type.
+//
+// Pictures carry the engine's image run itself (property imageRunProperty):
+// inline bytes, or the document's image store and a part path. Their display
+// size has one source, the format's QTextFormat::ImageWidth and ImageHeight
+// (points). Saving takes the run, never a re-encoded image, so a picture that
+// was never drawn keeps its original bytes.
+
+#include "TarnoEngine/RichDocument.h"
+
+#include <QHash>
+#include <QImage>
+#include <QMetaType>
+#include <QObject>
+#include <QSizeF>
+#include <QTextFormat>
+#include <QTextObjectInterface>
+
+#include <memory>
+#include <optional>
+
+class QTextDocument;
+
+Q_DECLARE_METATYPE(tarno::ImageRun)
+
+namespace tarno {
+
+namespace TextObjects {
+// A picture of an opened document, decoded when first drawn.
+inline constexpr int lazyImage = QTextFormat::UserObject + 1;
+// A picture the user inserted from a file; as large as its image.
+inline constexpr int image = QTextFormat::UserObject + 2;
+// A full-width one-point rule, 12 points high.
+inline constexpr int horizontalRule = QTextFormat::UserObject + 3;
+// A typeset formula; its source is under TextKeys::mathLatex.
+inline constexpr int formula = QTextFormat::UserObject + 4;
+} // namespace TextObjects
+
+// The engine image run of a picture object (a QVariant holding tarno::ImageRun).
+inline constexpr int imageRunProperty = QTextFormat::UserProperty + 60;
+
+// The char format of a picture from an opened document, shown at displaySize.
+QTextCharFormat lazyImageFormat(const ImageRun& run, QSizeF displaySize);
+// The char format of an inserted picture; run holds the file's bytes.
+QTextCharFormat insertedImageFormat(const ImageRun& run, QSizeF size);
+QTextCharFormat horizontalRuleFormat();
+
+bool isHorizontalRule(const QTextFormat& format);
+// True for lazy and inserted pictures (not formulas).
+bool isPicture(const QTextFormat& format);
+std::optional<ImageRun> imageRunOf(const QTextFormat& format);
+// The display size of an object, from its format; empty when unset.
+QSizeF objectSize(const QTextFormat& format);
+
+// Registers the handlers for every object type above on the document's
+// current layout. Call it again after QTextDocument::setDocumentLayout(): a
+// new layout starts without handlers. The handlers belong to the document.
+void registerAttachmentHandlers(QTextDocument* document);
+
+// Handler of lazy pictures. Each picture is decoded at most once: the first
+// drawing (or the print path) calls ensureLoaded(); bytes that are missing or
+// do not decode leave the picture failed for good, drawn as an "Image"
+// placeholder of its display size.
+class LazyImageAttachmentCell : public QObject, public QTextObjectInterface
+{
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+
+public:
+    explicit LazyImageAttachmentCell(QObject* parent = nullptr);
+
+    QSizeF intrinsicSize(QTextDocument* document, int posInDocument, const QTextFormat& format) override;
+    void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int posInDocument,
+                    const QTextFormat& format) override;
+
+    // The decoded picture, loading it on first use; null when it failed.
+    const QImage* ensureLoaded(const QTextFormat& format);
+    bool isLoaded(const QTextFormat& format) const;
+    bool hasFailed(const QTextFormat& format) const;
+
+    static void drawPlaceholder(QPainter* painter, const QRectF& rect);
+
+private:
+    struct Entry
+    {
+        QImage image;
+        bool failed = false;
+        // Keeps the bytes or store alive, so its address (the key) is never
+        // reused by another picture while the entry exists.
+        std::shared_ptr<const void> source;
+    };
+    static QString cacheKey(const ImageRun& run);
+    QHash<QString, Entry> m_cache;
+};
+
+// Handler of inserted pictures: the same drawing as a lazy picture, sized by
+// its format.
+class ImageAttachmentCell : public LazyImageAttachmentCell
+{
+    Q_OBJECT
+
+public:
+    using LazyImageAttachmentCell::LazyImageAttachmentCell;
+};
+
+// Handler of horizontal rules: a one-point line across the text width, 4
+// points in from each end, in the palette's separator colour.
+class HorizontalRuleAttachment : public QObject, public QTextObjectInterface
+{
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+
+public:
+    explicit HorizontalRuleAttachment(QObject* parent = nullptr);
+
+    static constexpr double height = 12;
+    static constexpr double fallbackWidth = 468;
+
+    QSizeF intrinsicSize(QTextDocument* document, int posInDocument, const QTextFormat& format) override;
+    void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int posInDocument,
+                    const QTextFormat& format) override;
+};
+
+} // namespace tarno

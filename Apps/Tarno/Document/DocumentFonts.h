@@ -1,0 +1,29 @@
+#pragma once
+
+// Fonts of the editor's text. Family names are kept exactly as a document
+// names them (they round-trip through every writer); only drawing substitutes
+// installed families for names this system lacks.
+
+#include <QFont>
+#include <QString>
+
+namespace tarno {
+
+// Installs the drawing substitutions once per process; the application calls
+// it at start-up, before any document is shown. Safe to call again.
+//   "SF Pro"                      -> the system's general UI family
+//   "SF Mono", "Menlo", "Courier" -> DejaVu Sans Mono (a true monospace face)
+//   "Helvetica"                   -> Liberation Sans, then Nimbus Sans
+//   "Georgia"                     -> DejaVu Serif
+// QFont::family() still answers the name as written afterwards.
+void installFontSubstitutions();
+
+// The family that stands for "the system font" in the editor's text: runs in
+// it carry no font name when converted back to the model.
+QString systemFontFamily();
+bool isSystemFontFamily(const QString& family);
+
+// The system font at a size in points, at normal weight.
+QFont systemFont(double pointSize);
+
+} // namespace tarno

@@ -1,0 +1,153 @@
+#pragma once
+
+// The editor's text vocabulary: every custom attribute that the application
+// keeps in a QTextDocument, declared once with its property id, its name and
+// its value type. Everything that reads or writes the editor's text (the
+// renderer from the model, the conversion back, the Markdown importer and
+// writer, the paged view, the commands) goes through these declarations.
+//
+// Where each key lives
+// --------------------
+// * Character keys (TarnoParagraphStyleName, the comment, footnote,
+//   table-of-contents, section-break and image-wrap keys, tarnoMathLatex) are
+//   QTextCharFormat properties of the characters they describe.
+// * The eight engine keys describe whole paragraphs. A writer puts each of
+//   them on THREE places at once: the block format (the paged view draws
+//   shading and borders from it), the block's char format (so that text typed
+//   into an empty paragraph inherits it) and the char format of every
+//   character of the paragraph. Use setParagraphValue() / clearParagraphValue()
+//   on a cursor, or setValue() on both formats while building text.
+// * A reader takes "the attributes at the paragraph's first character":
+//   firstCharacterFormat() is the format of the block's first fragment, or the
+//   block's char format when the block is empty. paragraphValue() reads a key
+//   there first and falls back to the block format, so text written by any of
+//   the writers above reads the same. A key that starts only at the second
+//   character has no effect on the paragraph.
+// * List blocks: the marker format ("{disc}", "{decimal}", ...) and the start
+//   number are block-format properties (listMarkerFormat, listStart). Markers
+//   themselves are literal text; QTextList is never used.
+// * Documents made by the renderer carry two document-level notes as QObject
+//   properties of the QTextDocument: the ids of the comments and footnotes of
+//   the model that could not be placed in the text (see unplacedCommentIds).
+//
+// A value of the wrong type counts as absent: every typed getter returns
+// std::nullopt (or false) for it.
+
+#include <QString>
+#include <QTextFormat>
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+class QTextBlock;
+class QTextCursor;
+class QTextDocument;
+
+namespace tarno {
+
+// One custom attribute: its QTextFormat property id and its name. The name is
+// the key's raw value in every file and clipboard format that names keys.
+struct TextKey
+{
+    enum class ValueType
+    {
+        string,
+        integer,
+        boolean
+    };
+
+    int id;
+    std::string_view name;
+    ValueType type;
+
+    QString qName() const { return QString::fromLatin1(name.data(), qsizetype(name.size())); }
+};
+
+namespace TextKeys {
+using VT = TextKey::ValueType;
+inline constexpr int base = QTextFormat::UserProperty;
+
+// Engine keys (paragraph level). Value formats:
+//   tarnoParagraphBg      "RRGGBB"
+//   tarno*Border          "RRGGBB:size", size in eighths of a point
+//   tarnoListType         "bullet|numbered|task:level", level from 0
+//   tarnoCodeLanguage     the word after the opening fence
+//   tarnoTaskListState    "checked" or "unchecked"
+//   tarnoBlockquoteLevel  integer, 1 for a single ">"
+inline constexpr TextKey tarnoParagraphBg{base + 1, "tarnoParagraphBg", VT::string};
+inline constexpr TextKey tarnoTopBorder{base + 2, "tarnoTopBorder", VT::string};
+inline constexpr TextKey tarnoLeftBorder{base + 3, "tarnoLeftBorder", VT::string};
+inline constexpr TextKey tarnoBottomBorder{base + 4, "tarnoBottomBorder", VT::string};
+inline constexpr TextKey tarnoListType{base + 5, "tarnoListType", VT::string};
+inline constexpr TextKey tarnoCodeLanguage{base + 6, "tarnoCodeLanguage", VT::string};
+inline constexpr TextKey tarnoTaskListState{base + 7, "tarnoTaskListState", VT::string};
+inline constexpr TextKey tarnoBlockquoteLevel{base + 8, "tarnoBlockquoteLevel", VT::integer};
+
+// Application character keys.
+// The catalogue name of the paragraph style applied to these characters.
+inline constexpr TextKey paragraphStyleName{base + 20, "TarnoParagraphStyleName", VT::string};
+// A commented range: text, id (UUID string), author, ISO 8601 date, on every
+// character of the range.
+inline constexpr TextKey comment{base + 21, "TarnoComment", VT::string};
+inline constexpr TextKey commentId{base + 22, "TarnoCommentID", VT::string};
+inline constexpr TextKey commentAuthor{base + 23, "TarnoCommentAuthor", VT::string};
+inline constexpr TextKey commentDate{base + 24, "TarnoCommentDate", VT::string};
+// A footnote marker: its number (from 1, in text order) and the note's text
+// (paragraphs of the note separated by "\n"), on the marker's characters.
+inline constexpr TextKey footnoteId{base + 25, "TarnoFootnoteID", VT::integer};
+inline constexpr TextKey footnoteText{base + 26, "TarnoFootnoteText", VT::string};
+// True on every character of an inserted table of contents.
+inline constexpr TextKey tocBlock{base + 27, "TarnoToCBlock", VT::boolean};
+// True on the U+001D of a section break.
+inline constexpr TextKey sectionBreak{base + 28, "TarnoSectionBreak", VT::boolean};
+// "inline", "break", "tight" or "behind", over a picture's paragraph.
+inline constexpr TextKey imageWrapMode{base + 29, "TarnoImageWrapMode", VT::string};
+// The trimmed LaTeX source, on the object character of a typeset formula.
+inline constexpr TextKey mathLatex{base + 30, "tarnoMathLatex", VT::string};
+
+// Block-format properties of list paragraphs.
+inline constexpr TextKey listMarkerFormat{base + 40, "TarnoListMarkerFormat", VT::string};
+inline constexpr TextKey listStart{base + 41, "TarnoListStart", VT::integer};
+} // namespace TextKeys
+
+// The eight engine keys, in declaration order.
+std::span<const TextKey> engineKeys();
+// Every key above.
+std::span<const TextKey> allTextKeys();
+// The key with this name (exact, case-sensitive), or null.
+const TextKey* textKeyNamed(QStringView name);
+
+// Typed access. A value of another type than asked for counts as absent.
+std::optional<QString> stringValue(const QTextFormat& format, const TextKey& key);
+std::optional<int> intValue(const QTextFormat& format, const TextKey& key);
+bool boolValue(const QTextFormat& format, const TextKey& key);
+bool hasValue(const QTextFormat& format, const TextKey& key);
+void setValue(QTextFormat& format, const TextKey& key, const QString& value);
+void setValue(QTextFormat& format, const TextKey& key, int value);
+void setValue(QTextFormat& format, const TextKey& key, bool value);
+void clearValue(QTextFormat& format, const TextKey& key);
+
+// The attributes at a paragraph's first character: the first fragment's
+// format, or the block's char format when the block has no text.
+QTextCharFormat firstCharacterFormat(const QTextBlock& block);
+// A paragraph-level key: read at the first character, else in the block format.
+std::optional<QString> paragraphString(const QTextBlock& block, const TextKey& key);
+std::optional<int> paragraphInt(const QTextBlock& block, const TextKey& key);
+// Sets or clears a paragraph-level key on every block the cursor's selection
+// touches (the block format, the block char format and all its characters).
+// The caller owns the edit block.
+void setParagraphValue(const QTextCursor& cursor, const TextKey& key, const QString& value);
+void clearParagraphValue(const QTextCursor& cursor, const TextKey& key);
+
+// Document-level notes written by the renderer (QObject properties of the
+// QTextDocument): the model's comment and footnote ids that no character of
+// the text carries because the renderer could not place them. Saving carries
+// exactly these over from the opened model; everything else comes from the
+// text, so what the user deleted stays deleted.
+QStringList unplacedCommentIds(const QTextDocument& document);
+void setUnplacedCommentIds(QTextDocument& document, const QStringList& ids);
+QStringList unplacedFootnoteIds(const QTextDocument& document);
+void setUnplacedFootnoteIds(QTextDocument& document, const QStringList& ids);
+
+} // namespace tarno
