@@ -1,0 +1,363 @@
+#include "FormatKit/OOXMLArchive.h"
+
+#include "FormatKit/FormatKitError.h"
+#include "FormatKit/TempFile.h"
+
+#include <expat.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <system_error>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tarno {
+namespace {
+
+// A part larger than this is refused as damaged before it is extracted: no
+// document part comes near it, and a hostile package can declare (or
+// inflate to) any size.
+constexpr zip_uint64_t maxPartSize = 512ull * 1024 * 1024;
+// Extraction slice; the vector grows by appending slices.
+constexpr std::size_t readChunkSize = 16384;
+// Up-front reservation cap, so that a declared size alone never commits
+// much memory.
+constexpr std::size_t maxReservation = 64ull * 1024 * 1024;
+
+constexpr std::string_view relationshipsPart = "_rels/.rels";
+
+struct ZipDiscard
+{
+    void operator()(zip_t* zip) const { zip_discard(zip); }
+};
+using ZipHandle = std::unique_ptr<zip_t, ZipDiscard>;
+
+struct ZipFileClose
+{
+    void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+using ZipFileHandle = std::unique_ptr<zip_file_t, ZipFileClose>;
+
+// Takes the descriptor over: libzip owns it once the archive opens, and it
+// is closed here when opening fails. An empty file is no ZIP archive, even
+// though libzip would treat it as an empty one.
+ZipHandle openArchive(int fd)
+{
+    struct stat info
+    {
+    };
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) {
+        close(fd);
+        throw FormatKitError::invalidArchive();
+    }
+    int error = 0;
+    zip_t* zip = zip_fdopen(fd, 0, &error);
+    if (!zip) {
+        close(fd);
+        throw FormatKitError::invalidArchive();
+    }
+    return ZipHandle(zip);
+}
+
+// Parses "_rels/.rels" without namespace processing. A DOCTYPE stops the
+// parse (package XML must not declare one, and no entity is ever loaded);
+// whatever was collected before an error is kept.
+class RelsParser
+{
+public:
+    std::vector<OOXMLArchive::Relationship> parse(const Bytes& xml)
+    {
+        std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreate(nullptr),
+                                                                            &XML_ParserFree);
+        if (!parser)
+            return {};
+        m_parser = parser.get();
+        XML_SetUserData(m_parser, this);
+        XML_SetStartElementHandler(m_parser, &RelsParser::onStartElement);
+        XML_SetStartDoctypeDeclHandler(m_parser, &RelsParser::onDoctype);
+        // The outcome is deliberately ignored: a broken part yields what was
+        // read before the break.
+        XML_Parse(m_parser, reinterpret_cast<const char*>(xml.data()), static_cast<int>(xml.size()),
+                  XML_TRUE);
+        return std::move(m_relationships);
+    }
+
+private:
+    static bool isRelationshipElement(std::string_view name)
+    {
+        constexpr std::string_view local = "Relationship";
+        constexpr std::string_view prefixed = ":Relationship";
+        return name == local ||
+               (name.size() > prefixed.size() && name.substr(name.size() - prefixed.size()) == prefixed);
+    }
+
+    static void XMLCALL onStartElement(void* userData, const XML_Char* name, const XML_Char** attributes)
+    {
+        auto* self = static_cast<RelsParser*>(userData);
+        if (self->m_stopped || !isRelationshipElement(name))
+            return;
+        const char* id = nullptr;
+        const char* type = nullptr;
+        const char* target = nullptr;
+        for (const XML_Char** attribute = attributes; *attribute; attribute += 2) {
+            const std::string_view attributeName = attribute[0];
+            if (attributeName == "Id")
+                id = attribute[1];
+            else if (attributeName == "Type")
+                type = attribute[1];
+            else if (attributeName == "Target")
+                target = attribute[1];
+        }
+        if (id && type && target)
+            self->m_relationships.push_back({id, type, target});
+    }
+
+    static void XMLCALL onDoctype(void* userData, const XML_Char*, const XML_Char*, const XML_Char*, int)
+    {
+        auto* self = static_cast<RelsParser*>(userData);
+        self->m_stopped = true;
+        XML_StopParser(self->m_parser, XML_FALSE);
+    }
+
+    XML_Parser m_parser = nullptr;
+    bool m_stopped = false;
+    std::vector<OOXMLArchive::Relationship> m_relationships;
+};
+
+// Removes one item of a swept folder without following symbolic links: a
+// link is unlinked itself, a folder is emptied through descriptors opened
+// with O_NOFOLLOW, so a link planted inside never leads the sweep out of
+// it. Items of other users are left alone. Failures are ignored.
+void removeOwnItem(int parentFd, const char* name, uid_t owner)
+{
+    struct stat info
+    {
+    };
+    if (fstatat(parentFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || info.st_uid != owner)
+        return;
+    if (!S_ISDIR(info.st_mode)) {
+        unlinkat(parentFd, name, 0);
+        return;
+    }
+    const int fd = openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    DIR* dir = fdopendir(fd);
+    if (!dir) {
+        close(fd);
+        return;
+    }
+    std::vector<std::string> children;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view child = entry->d_name;
+        if (child != "." && child != "..")
+            children.emplace_back(child);
+    }
+    for (const auto& child : children)
+        removeOwnItem(dirfd(dir), child.c_str(), owner);
+    closedir(dir);
+    unlinkat(parentFd, name, AT_REMOVEDIR);
+}
+
+// The age of an item is taken from its creation time. Where the file system
+// records none, and where the modification time is older still (a copy
+// whose times were restored), the modification time counts.
+std::optional<std::chrono::system_clock::time_point> itemTime(int dirFd, const char* name, uid_t& owner)
+{
+    struct statx info
+    {
+    };
+    if (statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_BTIME | STATX_MTIME | STATX_UID,
+              &info) != 0)
+        return std::nullopt;
+    if (!(info.stx_mask & STATX_UID))
+        return std::nullopt;
+    owner = info.stx_uid;
+    const auto toTimePoint = [](const statx_timestamp& stamp) {
+        return std::chrono::system_clock::time_point(
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::seconds(stamp.tv_sec) + std::chrono::nanoseconds(stamp.tv_nsec)));
+    };
+    std::optional<std::chrono::system_clock::time_point> result;
+    if (info.stx_mask & STATX_MTIME)
+        result = toTimePoint(info.stx_mtime);
+    if (info.stx_mask & STATX_BTIME) {
+        const auto created = toTimePoint(info.stx_btime);
+        if (!result || created < *result)
+            result = created;
+    }
+    return result;
+}
+
+std::map<std::string, OOXMLArchive::Relationship> readRelationships(const OOXMLArchive& archive)
+{
+    std::map<std::string, OOXMLArchive::Relationship> result;
+    Bytes xml;
+    try {
+        xml = archive.readPart(relationshipsPart);
+    } catch (const FormatKitError&) {
+        return result; // a package without readable relationships still opens
+    }
+    for (auto& relationship : RelsParser().parse(xml))
+        result.insert_or_assign(relationship.id, std::move(relationship)); // last wins
+    return result;
+}
+
+} // namespace
+
+struct OOXMLArchive::Impl
+{
+    ZipHandle zip;
+};
+
+OOXMLArchive::OOXMLArchive(const std::filesystem::path& url) : m_impl(std::make_unique<Impl>())
+{
+    // O_NONBLOCK keeps a FIFO at the path from blocking the open; it has no
+    // effect on the regular file that openArchive insists on.
+    const int fd = open(url.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        throw FormatKitError::invalidArchive();
+    m_impl->zip = openArchive(fd);
+    m_relationships = readRelationships(*this);
+}
+
+OOXMLArchive::OOXMLArchive(const Bytes& data) : m_impl(std::make_unique<Impl>())
+{
+    TempFile copy = TempFile::createExclusive();
+    copy.write(data.data(), data.size());
+    if (lseek(copy.fd(), 0, SEEK_SET) != 0)
+        throw std::filesystem::filesystem_error("Cannot rewind the temporary package copy", copy.path(),
+                                                std::error_code(errno, std::system_category()));
+    // On failure the copy's destructor removes the file.
+    m_impl->zip = openArchive(copy.releaseDescriptor());
+    m_tempPath = copy.keep();
+    m_relationships = readRelationships(*this);
+}
+
+OOXMLArchive::~OOXMLArchive()
+{
+    m_impl->zip.reset();
+    if (!m_tempPath.empty()) {
+        std::error_code ignored; // a leftover is swept at a later launch
+        std::filesystem::remove(m_tempPath, ignored);
+    }
+}
+
+Bytes OOXMLArchive::readPart(std::string_view path) const
+{
+    const std::string name(path);
+    // An embedded NUL would make libzip compare a shorter name.
+    const zip_int64_t index =
+        name.find('\0') == std::string::npos ? zip_name_locate(m_impl->zip.get(), name.c_str(), 0) : -1;
+    if (index < 0)
+        throw FormatKitError::fileNotFoundInArchive(name);
+
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(m_impl->zip.get(), static_cast<zip_uint64_t>(index), 0, &stat) != 0)
+        throw FormatKitError::invalidArchive();
+    const zip_uint64_t declaredSize = (stat.valid & ZIP_STAT_SIZE) ? stat.size : maxPartSize;
+    if (declaredSize > maxPartSize)
+        throw FormatKitError::invalidArchive();
+
+    ZipFileHandle file(zip_fopen_index(m_impl->zip.get(), static_cast<zip_uint64_t>(index), 0));
+    if (!file)
+        throw FormatKitError::invalidArchive();
+
+    Bytes result;
+    result.reserve(static_cast<std::size_t>(std::min<zip_uint64_t>(declaredSize, maxReservation)));
+    std::uint8_t chunk[readChunkSize];
+    // Read until libzip reports the end: the CRC is only checked after the
+    // last byte, so stopping at the declared size would miss damage. More
+    // bytes than declared are damage too (a crafted deflate stream).
+    for (;;) {
+        const zip_int64_t count = zip_fread(file.get(), chunk, sizeof chunk);
+        if (count < 0)
+            throw FormatKitError::invalidArchive();
+        if (count == 0)
+            break;
+        if (result.size() + static_cast<zip_uint64_t>(count) > declaredSize)
+            throw FormatKitError::invalidArchive();
+        result.insert(result.end(), chunk, chunk + count);
+    }
+    if (result.size() != declaredSize && (stat.valid & ZIP_STAT_SIZE))
+        throw FormatKitError::invalidArchive();
+    return result;
+}
+
+bool OOXMLArchive::hasPart(std::string_view path) const
+{
+    const std::string name(path);
+    return name.find('\0') == std::string::npos && zip_name_locate(m_impl->zip.get(), name.c_str(), 0) >= 0;
+}
+
+std::vector<std::string> OOXMLArchive::listEntries() const
+{
+    const zip_int64_t count = zip_get_num_entries(m_impl->zip.get(), 0);
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(std::max<zip_int64_t>(count, 0)));
+    for (zip_int64_t index = 0; index < count; ++index) {
+        if (const char* name = zip_get_name(m_impl->zip.get(), static_cast<zip_uint64_t>(index), 0))
+            names.emplace_back(name);
+    }
+    return names;
+}
+
+Bytes OOXMLArchive::readImage(std::string_view target) const
+{
+    std::string path = "word/";
+    path += target;
+    return readPart(path);
+}
+
+void OOXMLArchive::cleanUpStaleTempFiles()
+{
+    std::error_code error;
+    const auto directory = std::filesystem::temp_directory_path(error);
+    if (!error)
+        cleanUpStaleTempFiles(directory, 300.0);
+}
+
+void OOXMLArchive::cleanUpStaleTempFiles(const std::filesystem::path& directory, double maxAgeSeconds)
+{
+    const int dirFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return;
+    DIR* dir = fdopendir(dirFd);
+    if (!dir) {
+        close(dirFd);
+        return;
+    }
+    const auto cutOff =
+        std::chrono::system_clock::now() - std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                                               std::chrono::duration<double>(maxAgeSeconds));
+    const uid_t me = geteuid();
+    std::vector<std::string> stale;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (!name.starts_with(TempFile::namePrefix))
+            continue;
+        uid_t owner = 0;
+        const auto time = itemTime(dirfd(dir), entry->d_name, owner);
+        if (time && owner == me && *time < cutOff)
+            stale.emplace_back(name);
+    }
+    // Removing while listing could make readdir skip or repeat entries.
+    for (const auto& name : stale)
+        removeOwnItem(dirfd(dir), name.c_str(), me);
+    closedir(dir);
+}
+
+std::filesystem::path OOXMLArchive::newTempPath()
+{
+    return std::filesystem::temp_directory_path() / TempFile::newName();
+}
+
+} // namespace tarno

@@ -1,0 +1,120 @@
+#include "FormatKit/OOXMLArchive.h"
+#include "PackageBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tarno {
+namespace {
+
+namespace fs = std::filesystem;
+using fixture::ScopedTempDirectory;
+
+// Moves an item's modification time into the past without following a
+// link. Where the file system records a creation time the sweep cannot be
+// fooled into keeping the item by it, since the older of the two counts.
+void makeOlder(const fs::path& path, int seconds)
+{
+    timespec times[2];
+    clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= seconds;
+    times[1] = times[0];
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+std::vector<std::string> namesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void touch(const fs::path& path)
+{
+    fixture::writeFile(path, fixture::toBytes("x"));
+}
+
+TEST(StaleTempFileSweepTest, RemovesOnlyOwnPrefixedItemsOlderThanTheCutOff)
+{
+    ScopedTempDirectory folder;
+    const auto dir = folder.path() / "swept";
+    const auto outside = folder.path() / "outside"; // holds what links point at
+    fs::create_directory(dir);
+    fs::create_directory(outside);
+
+    touch(dir / "tarno-ooxml-old.zip");
+    makeOlder(dir / "tarno-ooxml-old.zip", 301);
+    touch(dir / "tarno-ooxml-young.zip");
+    makeOlder(dir / "tarno-ooxml-young.zip", 299);
+    touch(dir / "tarno-ooxml-new.zip");
+    touch(dir / "tarno-ooxml-without-ending");
+    makeOlder(dir / "tarno-ooxml-without-ending", 301);
+    touch(dir / "unrelated-old.zip");
+    makeOlder(dir / "unrelated-old.zip", 100000);
+    touch(dir / "tarno-ooxmlold.zip");
+    makeOlder(dir / "tarno-ooxmlold.zip", 100000);
+
+    // An old folder goes with its contents, but a link inside it does not
+    // take the sweep outside.
+    touch(outside / "target-in-folder");
+    fs::create_directories(dir / "tarno-ooxml-folder" / "nested");
+    touch(dir / "tarno-ooxml-folder" / "nested" / "file");
+    fs::create_symlink(outside, dir / "tarno-ooxml-folder" / "link-to-outside");
+    makeOlder(dir / "tarno-ooxml-folder", 301);
+
+    // An old link is removed itself; what it points at stays.
+    touch(outside / "target-of-link");
+    makeOlder(outside / "target-of-link", 100000);
+    fs::create_symlink(outside / "target-of-link", dir / "tarno-ooxml-link");
+    makeOlder(dir / "tarno-ooxml-link", 301);
+    fs::create_directory_symlink(outside, dir / "tarno-ooxml-dirlink");
+    makeOlder(dir / "tarno-ooxml-dirlink", 301);
+
+    OOXMLArchive::cleanUpStaleTempFiles(dir, 300);
+
+    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"tarno-ooxml-new.zip", "tarno-ooxml-young.zip",
+                                                      "tarno-ooxmlold.zip", "unrelated-old.zip"}));
+    EXPECT_EQ(namesIn(outside), (std::vector<std::string>{"target-in-folder", "target-of-link"}));
+}
+
+TEST(StaleTempFileSweepTest, LeavesItemsOfOtherUsers)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a file to another user";
+    ScopedTempDirectory folder;
+    const auto path = folder.path() / "tarno-ooxml-foreign.zip";
+    touch(path);
+    ASSERT_EQ(lchown(path.c_str(), 65534, 65534), 0);
+    makeOlder(path, 1000);
+    OOXMLArchive::cleanUpStaleTempFiles(folder.path(), 300);
+    EXPECT_TRUE(fs::exists(path));
+}
+
+TEST(StaleTempFileSweepTest, LaunchSweepWorksInTheTemporaryDirectoryAndSparesOpenCopies)
+{
+    ScopedTempDirectory folder;
+    const OOXMLArchive open(fixture::makePackage({{"word/document.xml", "<w:document/>"}}));
+    touch(folder.path() / "tarno-ooxml-leftover.zip");
+    makeOlder(folder.path() / "tarno-ooxml-leftover.zip", 3600);
+
+    OOXMLArchive::cleanUpStaleTempFiles();
+
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{open.tempPath().filename().string()}));
+    EXPECT_EQ(fixture::toString(open.readPart("word/document.xml")), "<w:document/>");
+}
+
+TEST(StaleTempFileSweepTest, MissingFolderIsIgnored)
+{
+    ScopedTempDirectory folder;
+    EXPECT_NO_THROW(OOXMLArchive::cleanUpStaleTempFiles(folder.path() / "absent", 300));
+}
+
+} // namespace
+} // namespace tarno
