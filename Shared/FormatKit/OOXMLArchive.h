@@ -40,7 +40,8 @@ public:
 
     // The complete uncompressed bytes of the entry named exactly `path`.
     // Throws FormatKitError::fileNotFoundInArchive, or a FormatKitError of
-    // kind invalidArchive when the entry's data is damaged or too large.
+    // kind invalidArchive when the entry's data is damaged (CRC mismatch,
+    // more or fewer bytes than declared) or larger than 512 MiB.
     Bytes readPart(std::string_view path) const;
     bool hasPart(std::string_view path) const;
     // Entry names in the archive's own (central directory) order.
@@ -54,7 +55,11 @@ public:
     // Where the temporary copy lives; empty when opened in place.
     const std::filesystem::path& tempPath() const { return m_tempPath; }
 
-    // Removes temporary package copies older than 300 seconds.
+    // Removes temporary package copies older than 300 seconds. Only items of
+    // the current user whose names start with "tarno-ooxml-" are removed,
+    // links themselves and never what they point at. An item's age counts
+    // from its creation time, or from its modification time where the file
+    // system keeps no creation time or the modification time is older.
     static void cleanUpStaleTempFiles();
     // The same sweep over any folder, with the age cut-off in seconds.
     static void cleanUpStaleTempFiles(const std::filesystem::path& directory, double maxAgeSeconds);

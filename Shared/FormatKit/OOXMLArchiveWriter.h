@@ -22,12 +22,15 @@ public:
     void addXMLPart(std::string path, std::string_view xml);
 
     // Writes a new archive at `url`. Throws FormatKitError::invalidArchive
-    // when a file already exists there or the location is not writable. The
-    // archive is written to a temporary name beside `url` and renamed into
-    // place, so a failed write never leaves a truncated package.
+    // when a file already exists there (an existing file is never touched)
+    // or the location is not writable; std::runtime_error when the ZIP
+    // layer refuses a part (a path added twice) and
+    // std::filesystem::filesystem_error when the disk fails. The archive is
+    // written to a temporary name beside `url` and renamed into place, so a
+    // failed write never leaves a truncated package.
     void write(const std::filesystem::path& url) const;
-    // The archive's bytes, written through a temporary file that is removed
-    // on every way out.
+    // The archive's bytes, written through a private temporary file that is
+    // removed on every way out. Throws as write() does.
     Bytes writeToData() const;
 
     const std::vector<std::pair<std::string, Bytes>>& parts() const { return m_parts; }
