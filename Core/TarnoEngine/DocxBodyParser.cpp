@@ -1,0 +1,1098 @@
+#include "TarnoEngine/DocxBodyParser.h"
+
+#include "FormatKit/FormatKitError.h"
+#include "FormatKit/OOXMLArchive.h"
+#include "TarnoEngine/DocumentImageStore.h"
+#include "TarnoEngine/DocxError.h"
+#include "TarnoEngine/DocxValues.h"
+#include "TarnoEngine/XmlReader.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdint>
+#include <optional>
+
+namespace tarno {
+namespace {
+
+// Nesting caps. Past each, content is still read, but as part of the
+// innermost level kept, so a file never decides how much state we hold.
+// Paragraphs nest only through text boxes, a few levels in real documents.
+constexpr std::size_t maxParagraphNesting = 32;
+// Fields nest inside fields' instructions and results (IF, nested REF).
+constexpr std::size_t maxFieldNesting = 32;
+constexpr std::size_t maxHyperlinkNesting = 32;
+constexpr std::size_t maxAlternateContentNesting = 32;
+// Only the field type at the start of an instruction matters.
+constexpr std::size_t maxInstructionBytes = 1024;
+
+// Default size of an image whose drawing gives no extent.
+constexpr double defaultImageWidth = 200;
+constexpr double defaultImageHeight = 150;
+// Hyperlink runs are shown in the usual link colour, underlined.
+constexpr std::string_view hyperlinkColor = "0563C1";
+
+// The elements the reader reacts to, by local name. Everything else is
+// passed over, its content read as if it were absent.
+enum class Element : std::uint8_t
+{
+    other,
+    skip, // see docx::isSkippedContent
+    del,
+    p,
+    r,
+    t,
+    instrText,
+    pPr,
+    rPr,
+    pStyle,
+    jc,
+    spacing,
+    ind,
+    shd,
+    pBdr,
+    top,
+    left,
+    bottom,
+    right,
+    insideH,
+    insideV,
+    pageBreakBefore,
+    ilvl,
+    numId,
+    rStyle,
+    b,
+    i,
+    u,
+    strike,
+    sz,
+    rFonts,
+    color,
+    highlight,
+    vertAlign,
+    br,
+    tab,
+    tabs,
+    tbl,
+    tblBorders,
+    tr,
+    trPr,
+    tc,
+    tcPr,
+    tcW,
+    vMerge,
+    gridSpan,
+    drawing,
+    extent,
+    blip,
+    hyperlink,
+    fldChar,
+    fldSimple,
+    footnoteReference,
+    commentRangeStart,
+    sectPr,
+    headerReference,
+    footerReference,
+    AlternateContent,
+    Choice,
+    count
+};
+
+Element elementFor(std::string_view name)
+{
+    static const std::unordered_map<std::string_view, Element> table{
+        {"del", Element::del},
+        {"p", Element::p},
+        {"r", Element::r},
+        {"t", Element::t},
+        {"instrText", Element::instrText},
+        {"pPr", Element::pPr},
+        {"rPr", Element::rPr},
+        {"pStyle", Element::pStyle},
+        {"jc", Element::jc},
+        {"spacing", Element::spacing},
+        {"ind", Element::ind},
+        {"shd", Element::shd},
+        {"pBdr", Element::pBdr},
+        {"top", Element::top},
+        {"left", Element::left},
+        {"bottom", Element::bottom},
+        {"right", Element::right},
+        {"insideH", Element::insideH},
+        {"insideV", Element::insideV},
+        {"pageBreakBefore", Element::pageBreakBefore},
+        {"ilvl", Element::ilvl},
+        {"numId", Element::numId},
+        {"rStyle", Element::rStyle},
+        {"b", Element::b},
+        {"i", Element::i},
+        {"u", Element::u},
+        {"strike", Element::strike},
+        {"sz", Element::sz},
+        {"rFonts", Element::rFonts},
+        {"color", Element::color},
+        {"highlight", Element::highlight},
+        {"vertAlign", Element::vertAlign},
+        {"br", Element::br},
+        {"tab", Element::tab},
+        {"tabs", Element::tabs},
+        {"tbl", Element::tbl},
+        {"tblBorders", Element::tblBorders},
+        {"tr", Element::tr},
+        {"trPr", Element::trPr},
+        {"tc", Element::tc},
+        {"tcPr", Element::tcPr},
+        {"tcW", Element::tcW},
+        {"vMerge", Element::vMerge},
+        {"gridSpan", Element::gridSpan},
+        {"drawing", Element::drawing},
+        {"extent", Element::extent},
+        {"blip", Element::blip},
+        {"hyperlink", Element::hyperlink},
+        {"fldChar", Element::fldChar},
+        {"fldSimple", Element::fldSimple},
+        {"footnoteReference", Element::footnoteReference},
+        {"commentRangeStart", Element::commentRangeStart},
+        {"sectPr", Element::sectPr},
+        {"headerReference", Element::headerReference},
+        {"footerReference", Element::footerReference},
+        {"AlternateContent", Element::AlternateContent},
+        {"Choice", Element::Choice},
+        {"delText", Element::skip},
+        {"delInstrText", Element::skip},
+        {"moveFrom", Element::skip},
+        {"pPrChange", Element::skip},
+        {"rPrChange", Element::skip},
+        {"tcPrChange", Element::skip},
+        {"tblPrChange", Element::skip},
+        {"trPrChange", Element::skip},
+        {"sectPrChange", Element::skip},
+        {"tblGridChange", Element::skip},
+        {"Fallback", Element::skip},
+    };
+    const auto found = table.find(name);
+    return found == table.end() ? Element::other : found->second;
+}
+
+std::optional<std::string> owned(std::optional<std::string_view> value)
+{
+    return value ? std::optional<std::string>(*value) : std::nullopt;
+}
+
+// The token a header or footer shows in place of a field, by field type.
+std::optional<std::string_view> placeholderFor(std::string_view instruction)
+{
+    const auto start = instruction.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos)
+        return std::nullopt;
+    instruction.remove_prefix(start);
+    std::string type(instruction.substr(0, instruction.find_first_of(" \t\r\n\\")));
+    std::transform(type.begin(), type.end(), type.begin(),
+                   [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; });
+    if (type == "NUMPAGES" || type == "SECTIONPAGES")
+        return "{pages}";
+    if (type == "PAGE")
+        return "{page}";
+    if (type == "DATE" || type == "CREATEDATE" || type == "SAVEDATE" || type == "PRINTDATE")
+        return "{date}";
+    return std::nullopt;
+}
+
+std::optional<int> headingLevelForStyleId(std::string_view id)
+{
+    static constexpr std::array<std::pair<std::string_view, int>, 22> known{{
+        {"Heading1", 1},  {"heading1", 1},  {"Heading 1", 1}, {"Heading2", 2},  {"heading2", 2},
+        {"Heading 2", 2}, {"Heading3", 3},  {"heading3", 3},  {"Heading 3", 3}, {"Heading4", 4},
+        {"heading4", 4},  {"Heading 4", 4}, {"Heading5", 5},  {"heading5", 5},  {"Heading 5", 5},
+        {"Heading6", 6},  {"heading6", 6},  {"Heading 6", 6}, {"Title", 1},     {"title", 1},
+        {"Subtitle", 2},  {"subtitle", 2},
+    }};
+    for (const auto& [name, level] : known) {
+        if (id == name)
+            return level;
+    }
+    constexpr std::string_view prefix = "heading";
+    if (id.size() < prefix.size())
+        return std::nullopt;
+    for (std::size_t k = 0; k < prefix.size(); ++k) {
+        const char c = id[k];
+        if (((c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c) != prefix[k])
+            return std::nullopt;
+    }
+    std::string_view rest = id.substr(prefix.size());
+    const auto first = rest.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return std::nullopt;
+    rest = rest.substr(first, rest.find_last_not_of(" \t") - first + 1);
+    const auto level = docx::parseInteger(rest);
+    if (level && *level >= 1 && *level <= 9)
+        return static_cast<int>(*level);
+    return std::nullopt;
+}
+
+int clampedInt(long long value)
+{
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+// A paragraph with the comment ranges that start in it.
+struct ParagraphEntry
+{
+    Paragraph paragraph;
+    std::vector<std::string> commentIds;
+};
+
+// One open paragraph. Paragraphs nest through text boxes: the inner ones are
+// collected in `trailing` and emitted right after the paragraph that holds
+// them, so their text is neither lost nor mixed into the outer runs.
+struct ParagraphFrame
+{
+    ParagraphEntry entry;
+    // What the paragraph's style gives each of its runs.
+    CharacterStyle baseCharStyle;
+    // The formatting of the open run (or, before the first run, of the
+    // paragraph mark).
+    CharacterStyle charStyle;
+    bool runOpen = false;
+    std::string runText;
+    std::vector<ParagraphEntry> trailing;
+};
+
+struct FieldFrame
+{
+    std::string instruction;
+    bool inResult = false;
+    // A placeholder stands for the result, whose shown text is then dropped.
+    bool resultReplaced = false;
+};
+
+class BodyHandler : public XmlHandler
+{
+public:
+    explicit BodyHandler(const DocxBodyParser::Context& context) : m_context(context) {}
+
+    DocxBodyParser::Result finish()
+    {
+        // Ranges that start after the last paragraph belong to the last one.
+        const int last = std::max(0, m_paragraphIndex - 1);
+        for (auto& id : m_pendingCommentIds)
+            m_result.commentRangeStarts.insert_or_assign(std::move(id), last);
+        m_pendingCommentIds.clear();
+        return std::move(m_result);
+    }
+
+    void startElement(std::string_view qualifiedName, const XmlAttributes& attributes) override
+    {
+        if (m_skipDepth > 0) {
+            ++m_skipDepth;
+            return;
+        }
+        const Element element = elementFor(XmlReader::localName(qualifiedName));
+        switch (element) {
+        case Element::skip:
+            m_skipDepth = 1;
+            return;
+        case Element::del:
+            // A deleted row drops out when the change is accepted.
+            if (isOpen(Element::trPr) && structuralTableOpen())
+                m_rowDeleted = true;
+            m_skipDepth = 1;
+            return;
+        case Element::Choice:
+            // One choice of an alternative-content block is read.
+            if (!m_alternateContent.empty()) {
+                if (m_alternateContent.back()) {
+                    m_skipDepth = 1;
+                    return;
+                }
+                m_alternateContent.back() = true;
+            }
+            break;
+        default:
+            break;
+        }
+        m_stack.push_back(element);
+        ++m_open[static_cast<std::size_t>(element)];
+        start(element, attributes);
+    }
+
+    void endElement(std::string_view) override
+    {
+        if (m_skipDepth > 0) {
+            --m_skipDepth;
+            return;
+        }
+        // The reader delivers well-formed nesting, so the innermost open
+        // element is the one that ends.
+        const Element element = m_stack.back();
+        m_stack.pop_back();
+        --m_open[static_cast<std::size_t>(element)];
+        end(element);
+    }
+
+    void characters(std::string_view text) override
+    {
+        if (m_skipDepth > 0 || m_stack.empty())
+            return;
+        if (m_stack.back() == Element::t) {
+            if (m_hiddenFieldDepth == 0 && !m_frames.empty() && m_frames.back().runOpen)
+                m_frames.back().runText += text;
+        } else if (m_stack.back() == Element::instrText) {
+            if (m_fieldOverflow == 0 && !m_fields.empty() && !m_fields.back().inResult) {
+                auto& instruction = m_fields.back().instruction;
+                instruction.append(
+                    text.substr(0, maxInstructionBytes - std::min(maxInstructionBytes, instruction.size())));
+            }
+        }
+    }
+
+private:
+    bool isOpen(Element element) const { return m_open[static_cast<std::size_t>(element)] > 0; }
+    bool structuralTableOpen() const { return m_table && m_flatTableDepth == 0; }
+    ParagraphFrame* frame() { return m_frames.empty() ? nullptr : &m_frames.back(); }
+
+    void start(Element element, const XmlAttributes& attributes)
+    {
+        switch (element) {
+        case Element::p:
+            startParagraph();
+            break;
+        case Element::r:
+            startRun();
+            break;
+        case Element::pStyle:
+            if (auto val = attributes.value("val", "w:val"))
+                applyParagraphStyle(*val);
+            break;
+        case Element::jc:
+        case Element::spacing:
+        case Element::ind:
+        case Element::pageBreakBefore:
+        case Element::ilvl:
+        case Element::numId:
+            paragraphProperty(element, attributes);
+            break;
+        case Element::shd:
+            shading(attributes);
+            break;
+        case Element::top:
+        case Element::left:
+        case Element::bottom:
+        case Element::right:
+        case Element::insideH:
+        case Element::insideV:
+            borderEdge(element, attributes);
+            break;
+        case Element::rStyle:
+        case Element::b:
+        case Element::i:
+        case Element::u:
+        case Element::strike:
+        case Element::sz:
+        case Element::rFonts:
+        case Element::color:
+        case Element::highlight:
+        case Element::vertAlign:
+            runProperty(element, attributes);
+            break;
+        case Element::br:
+            lineOrPageBreak(attributes);
+            break;
+        case Element::tab:
+            if (!isOpen(Element::tabs))
+                addInline(Tab{});
+            break;
+        case Element::tbl:
+        case Element::tr:
+        case Element::tc:
+        case Element::tcW:
+        case Element::vMerge:
+        case Element::gridSpan:
+            tableElement(element, attributes);
+            break;
+        case Element::drawing:
+            m_pendingImageWidth = 0;
+            m_pendingImageHeight = 0;
+            break;
+        case Element::extent:
+            if (isOpen(Element::drawing)) {
+                if (auto cx = attributes.value("cx"); cx && docx::parseDecimal(*cx))
+                    m_pendingImageWidth = *docx::parseDecimal(*cx) / 12700;
+                if (auto cy = attributes.value("cy"); cy && docx::parseDecimal(*cy))
+                    m_pendingImageHeight = *docx::parseDecimal(*cy) / 12700;
+            }
+            break;
+        case Element::blip:
+            image(attributes);
+            break;
+        case Element::hyperlink:
+            startHyperlink(attributes);
+            break;
+        case Element::fldChar:
+            fieldCharacter(attributes.value("fldCharType", "w:fldCharType").value_or(""));
+            break;
+        case Element::fldSimple:
+            startSimpleField(attributes.value("instr", "w:instr").value_or(""));
+            break;
+        case Element::footnoteReference:
+            if (auto id = attributes.value("id", "w:id"); id && !id->empty())
+                addInline(FootnoteReference{std::string(*id)});
+            break;
+        case Element::commentRangeStart:
+            if (auto id = attributes.value("id", "w:id")) {
+                if (auto* open = frame())
+                    open->entry.commentIds.emplace_back(*id);
+                else
+                    m_pendingCommentIds.emplace_back(*id);
+            }
+            break;
+        case Element::headerReference:
+        case Element::footerReference:
+            if (isOpen(Element::sectPr)) {
+                if (auto id = attributes.value("id", "r:id")) {
+                    m_result.sectionReferences.push_back(
+                        {element == Element::headerReference,
+                         std::string(attributes.value("type", "w:type").value_or("default")),
+                         std::string(*id)});
+                }
+            }
+            break;
+        case Element::AlternateContent:
+            if (m_alternateContent.size() < maxAlternateContentNesting)
+                m_alternateContent.push_back(false);
+            else
+                ++m_alternateContentOverflow;
+            break;
+        default:
+            break;
+        }
+    }
+
+    void end(Element element)
+    {
+        switch (element) {
+        case Element::p:
+            endParagraph();
+            break;
+        case Element::r:
+            endRun();
+            break;
+        case Element::tbl:
+        case Element::tr:
+        case Element::tc:
+            endTableElement(element);
+            break;
+        case Element::hyperlink:
+            if (m_hyperlinkOverflow > 0)
+                --m_hyperlinkOverflow;
+            else if (!m_hyperlinks.empty())
+                m_hyperlinks.pop_back();
+            break;
+        case Element::fldSimple:
+            if (m_simpleFieldOverflow > 0) {
+                --m_simpleFieldOverflow;
+            } else if (!m_simpleFields.empty()) {
+                if (m_simpleFields.back())
+                    --m_hiddenFieldDepth;
+                m_simpleFields.pop_back();
+            }
+            break;
+        case Element::AlternateContent:
+            if (m_alternateContentOverflow > 0)
+                --m_alternateContentOverflow;
+            else if (!m_alternateContent.empty())
+                m_alternateContent.pop_back();
+            break;
+        default:
+            break;
+        }
+    }
+
+    // Paragraphs and runs.
+
+    void startParagraph()
+    {
+        if (m_frames.size() >= maxParagraphNesting) {
+            ++m_ignoredParagraphDepth;
+            return;
+        }
+        m_frames.emplace_back();
+    }
+
+    void endParagraph()
+    {
+        if (m_ignoredParagraphDepth > 0) {
+            --m_ignoredParagraphDepth;
+            return;
+        }
+        if (m_frames.empty())
+            return;
+        ParagraphFrame finished = std::move(m_frames.back());
+        m_frames.pop_back();
+        if (finished.runOpen)
+            flushRunText(finished);
+
+        if (!m_frames.empty()) {
+            auto& trailing = m_frames.back().trailing;
+            trailing.push_back(std::move(finished.entry));
+            std::move(finished.trailing.begin(), finished.trailing.end(), std::back_inserter(trailing));
+            return;
+        }
+        if (m_table) {
+            // Comments anchored in a cell count for the next body paragraph.
+            auto takeComments = [this](ParagraphEntry& entry) {
+                std::move(entry.commentIds.begin(), entry.commentIds.end(),
+                          std::back_inserter(m_pendingCommentIds));
+            };
+            takeComments(finished.entry);
+            for (auto& entry : finished.trailing)
+                takeComments(entry);
+            if (!m_cell)
+                return;
+            m_cell->paragraphs.push_back(std::move(finished.entry.paragraph));
+            for (auto& entry : finished.trailing)
+                m_cell->paragraphs.push_back(std::move(entry.paragraph));
+            return;
+        }
+        emitBodyParagraph(std::move(finished.entry));
+        for (auto& entry : finished.trailing)
+            emitBodyParagraph(std::move(entry));
+    }
+
+    void emitBodyParagraph(ParagraphEntry entry)
+    {
+        for (auto& id : m_pendingCommentIds)
+            m_result.commentRangeStarts.insert_or_assign(std::move(id), m_paragraphIndex);
+        m_pendingCommentIds.clear();
+        for (auto& id : entry.commentIds)
+            m_result.commentRangeStarts.insert_or_assign(std::move(id), m_paragraphIndex);
+        m_result.blocks.emplace_back(std::move(entry.paragraph));
+        ++m_paragraphIndex;
+    }
+
+    void startRun()
+    {
+        auto* open = frame();
+        if (!open)
+            return;
+        open->runOpen = true;
+        open->runText.clear();
+        open->charStyle = open->baseCharStyle;
+        if (!m_hyperlinks.empty() && m_hyperlinks.back()) {
+            open->charStyle.hyperlinkURL = *m_hyperlinks.back();
+            open->charStyle.color = std::string(hyperlinkColor);
+            open->charStyle.isUnderline = true;
+        }
+    }
+
+    void endRun()
+    {
+        auto* open = frame();
+        if (!open || !open->runOpen)
+            return;
+        flushRunText(*open);
+        open->runOpen = false;
+    }
+
+    static void flushRunText(ParagraphFrame& open)
+    {
+        if (open.runText.empty())
+            return;
+        open.entry.paragraph.runs.emplace_back(TextRun{std::move(open.runText), open.charStyle});
+        open.runText.clear();
+    }
+
+    // An inline object lands after the text its run has collected so far.
+    void addInline(Run run)
+    {
+        auto* open = frame();
+        if (!open)
+            return;
+        if (open->runOpen)
+            flushRunText(*open);
+        open->entry.paragraph.runs.push_back(std::move(run));
+    }
+
+    void lineOrPageBreak(const XmlAttributes& attributes)
+    {
+        auto* open = frame();
+        if (!open)
+            return;
+        if (attributes.value("type", "w:type") != "page") {
+            addInline(LineBreak{});
+        } else if (open->runOpen) {
+            open->runText += '\f';
+        } else {
+            open->entry.paragraph.runs.emplace_back(TextRun{"\f", open->charStyle});
+        }
+    }
+
+    // Paragraph formatting.
+
+    void applyParagraphStyle(std::string_view styleId)
+    {
+        auto* open = frame();
+        if (!open)
+            return;
+        auto& style = open->entry.paragraph.style;
+        if (const auto found = m_context.styles.find(std::string(styleId)); found != m_context.styles.end()) {
+            const ParagraphStyle& own = found->second.paragraphStyle;
+            style.alignment = own.alignment;
+            if (own.spacingBefore > 0)
+                style.spacingBefore = own.spacingBefore;
+            if (own.spacingAfter > 0)
+                style.spacingAfter = own.spacingAfter;
+            if (own.lineSpacing != ParagraphStyle().lineSpacing)
+                style.lineSpacing = own.lineSpacing;
+            if (own.indent > 0)
+                style.indent = own.indent;
+            open->baseCharStyle = open->baseCharStyle.merging(found->second.characterStyle);
+            open->charStyle = open->charStyle.merging(found->second.characterStyle);
+        }
+        if (auto level = headingLevelForStyleId(styleId))
+            style.headingLevel = level;
+    }
+
+    void paragraphProperty(Element element, const XmlAttributes& attributes)
+    {
+        auto* open = frame();
+        if (!open)
+            return;
+        auto& style = open->entry.paragraph.style;
+        const auto val = attributes.value("val", "w:val");
+        const auto decimal = [&](std::string_view name, std::string_view prefixed) {
+            const auto text = attributes.value(name, prefixed);
+            return text ? docx::parseDecimal(*text) : std::nullopt;
+        };
+        switch (element) {
+        case Element::jc:
+            if (!isOpen(Element::pPr))
+                break;
+            if (val == "left" || val == "start")
+                style.alignment = ParagraphStyle::TextAlignment::left;
+            else if (val == "center")
+                style.alignment = ParagraphStyle::TextAlignment::center;
+            else if (val == "right" || val == "end")
+                style.alignment = ParagraphStyle::TextAlignment::right;
+            else if (val == "both")
+                style.alignment = ParagraphStyle::TextAlignment::justified;
+            break;
+        case Element::spacing:
+            if (!isOpen(Element::pPr))
+                break;
+            if (auto before = decimal("before", "w:before"))
+                style.spacingBefore = *before / 20;
+            if (auto after = decimal("after", "w:after"))
+                style.spacingAfter = *after / 20;
+            if (auto line = decimal("line", "w:line"))
+                style.lineSpacing = *line / 240;
+            break;
+        case Element::ind: {
+            auto left = decimal("left", "w:left");
+            if (!attributes.value("left", "w:left"))
+                left = decimal("start", "w:start");
+            auto right = decimal("right", "w:right");
+            if (!attributes.value("right", "w:right"))
+                right = decimal("end", "w:end");
+            if (left)
+                style.indent = *left / 20;
+            if (right)
+                style.indentRight = *right / 20;
+            if (auto firstLine = decimal("firstLine", "w:firstLine"))
+                style.firstLineIndent = *firstLine / 20;
+            if (auto hanging = decimal("hanging", "w:hanging"))
+                style.firstLineIndent = -(*hanging / 20);
+            break;
+        }
+        case Element::pageBreakBefore:
+            if (isOpen(Element::pPr) && docx::isOn(val))
+                style.isPageBreakBefore = true;
+            break;
+        case Element::ilvl:
+            if (auto level = val ? docx::parseInteger(*val) : std::nullopt)
+                style.listLevel = static_cast<int>(std::clamp<long long>(*level, 0, docx::maxListLevel));
+            break;
+        case Element::numId:
+            if (!val)
+                break;
+            if (*val == "0") {
+                style.listType.reset();
+                break;
+            }
+            if (auto found =
+                    m_context.numbering.find(std::string(*val) + ":" + std::to_string(style.listLevel));
+                found != m_context.numbering.end()) {
+                style.listType = found->second;
+            } else if (auto bare = m_context.numbering.find(std::string(*val));
+                       bare != m_context.numbering.end()) {
+                style.listType = bare->second;
+            } else {
+                style.listType = ParagraphStyle::ListType::bullet;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    void shading(const XmlAttributes& attributes)
+    {
+        const auto fill = attributes.value("fill", "w:fill");
+        const auto color = fill ? docx::normalizedColor(*fill) : std::nullopt;
+        if (!color)
+            return;
+        if (isOpen(Element::tcPr)) {
+            if (structuralTableOpen() && m_cell)
+                m_cell->backgroundColor = color;
+        } else if (isOpen(Element::pPr)) {
+            if (auto* open = frame())
+                open->entry.paragraph.style.backgroundColor = color;
+        }
+    }
+
+    void borderEdge(Element element, const XmlAttributes& attributes)
+    {
+        if (isOpen(Element::tblBorders)) {
+            const auto val = attributes.value("val", "w:val").value_or("");
+            if ((val == "none" || val == "nil") && structuralTableOpen())
+                m_table->hasBorders = false;
+            return;
+        }
+        auto* open = frame();
+        if (!isOpen(Element::pBdr) || !open)
+            return;
+        auto& style = open->entry.paragraph.style;
+        const auto colorValue = attributes.value("color", "w:color");
+        auto color = colorValue ? docx::normalizedColor(*colorValue) : std::nullopt;
+        const auto sizeValue = attributes.value("sz", "w:sz");
+        std::optional<int> size;
+        if (const auto parsed = sizeValue ? docx::parseInteger(*sizeValue) : std::nullopt)
+            size = clampedInt(*parsed);
+        switch (element) {
+        case Element::top:
+            style.topBorderColor = color.value_or("999999");
+            if (size)
+                style.topBorderSize = size;
+            break;
+        case Element::left:
+            style.leftBorderColor = color.value_or("007AFF");
+            if (size)
+                style.leftBorderSize = size;
+            // Keep the text clear of the bar; a later w:ind sets its own.
+            style.indent = std::max(style.indent, 20.0);
+            break;
+        case Element::bottom:
+            style.bottomBorderColor = color.value_or("999999");
+            if (size)
+                style.bottomBorderSize = size;
+            break;
+        default:
+            break;
+        }
+    }
+
+    // Run formatting.
+
+    void runProperty(Element element, const XmlAttributes& attributes)
+    {
+        auto* open = frame();
+        if (!open)
+            return;
+        auto& style = open->charStyle;
+        const auto val = attributes.value("val", "w:val");
+        const bool inRunProperties = isOpen(Element::rPr);
+        switch (element) {
+        case Element::rStyle:
+            if (val) {
+                if (auto found = m_context.styles.find(std::string(*val)); found != m_context.styles.end())
+                    style = style.merging(found->second.characterStyle);
+            }
+            break;
+        case Element::b:
+            if (inRunProperties)
+                style.isBold = docx::isOn(val);
+            break;
+        case Element::i:
+            if (inRunProperties)
+                style.isItalic = docx::isOn(val);
+            break;
+        case Element::u:
+            if (inRunProperties)
+                style.isUnderline = val != "none";
+            break;
+        case Element::strike:
+            if (inRunProperties)
+                style.isStrikethrough = docx::isOn(val);
+            break;
+        case Element::sz:
+            if (inRunProperties && val) {
+                if (auto size = docx::fontSizeFromHalfPoints(*val))
+                    style.fontSize = size;
+            }
+            break;
+        case Element::rFonts: {
+            auto font = attributes.value("ascii", "w:ascii");
+            if (!font)
+                font = attributes.value("hAnsi", "w:hAnsi");
+            style.fontName = owned(font);
+            break;
+        }
+        case Element::color:
+            if (inRunProperties)
+                style.color = val ? docx::normalizedColor(*val) : std::nullopt;
+            break;
+        case Element::highlight:
+            if (val)
+                style.highlightColor = docx::highlightColor(*val);
+            break;
+        case Element::vertAlign:
+            if (inRunProperties && val) {
+                style.isSuperscript = *val == "superscript";
+                style.isSubscript = *val == "subscript";
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    // Tables. Only a table that starts outside any paragraph and table has
+    // rows and cells of its own; a table nested in a cell or a text box is
+    // flattened: its paragraphs join the enclosing cell or paragraph.
+
+    void tableElement(Element element, const XmlAttributes& attributes)
+    {
+        if (element == Element::tbl) {
+            if (m_table || !m_frames.empty())
+                ++m_flatTableDepth;
+            else
+                m_table = DocTable{};
+            return;
+        }
+        if (!structuralTableOpen())
+            return;
+        const auto val = attributes.value("val", "w:val");
+        switch (element) {
+        case Element::tr:
+            m_row = TableRow{};
+            m_rowDeleted = false;
+            break;
+        case Element::tc:
+            m_cell = TableCell{};
+            break;
+        case Element::tcW:
+            if (auto width = attributes.value("w", "w:w"); width && m_cell) {
+                if (auto value = docx::parseDecimal(*width))
+                    m_cell->width = *value / 20;
+            }
+            break;
+        case Element::vMerge:
+            if (m_cell) {
+                m_cell->verticalMerge = val == "restart" ? TableCell::VerticalMerge::restart
+                                                         : TableCell::VerticalMerge::continues;
+            }
+            break;
+        case Element::gridSpan:
+            if (auto span = val ? docx::parseInteger(*val) : std::nullopt; span && *span >= 2 && m_cell)
+                m_cell->columnSpan = static_cast<int>(std::min(*span, docx::maxGridSpan));
+            break;
+        default:
+            break;
+        }
+    }
+
+    void endTableElement(Element element)
+    {
+        if (element == Element::tbl) {
+            if (m_flatTableDepth > 0) {
+                --m_flatTableDepth;
+            } else if (m_table) {
+                m_result.blocks.emplace_back(std::move(*m_table));
+                m_table.reset();
+                m_row.reset();
+                m_cell.reset();
+            }
+            return;
+        }
+        if (!structuralTableOpen())
+            return;
+        if (element == Element::tc) {
+            if (m_cell && m_row)
+                m_row->cells.push_back(std::move(*m_cell));
+            m_cell.reset();
+        } else if (element == Element::tr) {
+            if (m_row && !m_rowDeleted)
+                m_table->rows.push_back(std::move(*m_row));
+            m_row.reset();
+            m_rowDeleted = false;
+        }
+    }
+
+    // Images, hyperlinks, fields.
+
+    void image(const XmlAttributes& attributes)
+    {
+        const auto id = attributes.value("embed", "r:embed");
+        if (!id)
+            return;
+        const auto relationship = m_context.relationships.find(std::string(*id));
+        if (relationship == m_context.relationships.end() || relationship->second.type != "image" ||
+            relationship->second.isExternal)
+            return;
+        const auto path =
+            DocxRelationshipsParser::resolveTarget(m_context.partPath, relationship->second.target);
+        const double width = m_pendingImageWidth > 0
+                                 ? std::min(m_pendingImageWidth, docx::maxImageExtentPoints)
+                                 : defaultImageWidth;
+        const double height = m_pendingImageHeight > 0
+                                  ? std::min(m_pendingImageHeight, docx::maxImageExtentPoints)
+                                  : defaultImageHeight;
+        m_pendingImageWidth = 0;
+        m_pendingImageHeight = 0;
+        if (!path)
+            return;
+        if (m_context.imageStore) {
+            addInline(ImageRun::lazy(m_context.imageStore, *path, width, height));
+        } else if (m_context.archive) {
+            try {
+                addInline(ImageRun::withData(m_context.archive->readPart(*path), width, height));
+            } catch (const FormatKitError&) {
+                // An unreadable picture is left out; the rest of the part reads on.
+            }
+        }
+    }
+
+    void startHyperlink(const XmlAttributes& attributes)
+    {
+        if (m_hyperlinks.size() >= maxHyperlinkNesting) {
+            ++m_hyperlinkOverflow;
+            return;
+        }
+        std::optional<std::string> url;
+        if (auto id = attributes.value("id", "r:id")) {
+            if (auto found = m_context.relationships.find(std::string(*id));
+                found != m_context.relationships.end() && found->second.type == "hyperlink")
+                url = found->second.target;
+        }
+        m_hyperlinks.push_back(std::move(url));
+    }
+
+    // Whether the field, if it were shown now, would be visible: no enclosing
+    // field is in its instruction or has its result replaced.
+    bool enclosingFieldsVisible(int ownHiddenCount) const { return m_hiddenFieldDepth - ownHiddenCount == 0; }
+
+    void placePlaceholder(std::string_view placeholder)
+    {
+        auto* open = frame();
+        if (!open)
+            return;
+        addInline(TextRun{std::string(placeholder), open->charStyle});
+    }
+
+    void fieldCharacter(std::string_view type)
+    {
+        if (type == "begin") {
+            if (m_fields.size() >= maxFieldNesting) {
+                ++m_fieldOverflow;
+                return;
+            }
+            m_fields.emplace_back();
+            ++m_hiddenFieldDepth; // the instruction is never text
+        } else if (type == "separate") {
+            if (m_fieldOverflow > 0 || m_fields.empty() || m_fields.back().inResult)
+                return;
+            FieldFrame& field = m_fields.back();
+            field.inResult = true;
+            const auto placeholder =
+                m_context.fieldPlaceholders ? placeholderFor(field.instruction) : std::nullopt;
+            if (placeholder) {
+                if (enclosingFieldsVisible(1))
+                    placePlaceholder(*placeholder);
+                field.resultReplaced = true; // stays hidden
+            } else {
+                --m_hiddenFieldDepth;
+            }
+        } else if (type == "end") {
+            if (m_fieldOverflow > 0) {
+                --m_fieldOverflow;
+                return;
+            }
+            if (m_fields.empty())
+                return;
+            const FieldFrame field = std::move(m_fields.back());
+            m_fields.pop_back();
+            if (!field.inResult) {
+                // A field without a shown result.
+                const auto placeholder =
+                    m_context.fieldPlaceholders ? placeholderFor(field.instruction) : std::nullopt;
+                if (placeholder && enclosingFieldsVisible(1))
+                    placePlaceholder(*placeholder);
+                --m_hiddenFieldDepth;
+            } else if (field.resultReplaced) {
+                --m_hiddenFieldDepth;
+            }
+        }
+    }
+
+    void startSimpleField(std::string_view instruction)
+    {
+        if (m_simpleFields.size() >= maxFieldNesting) {
+            ++m_simpleFieldOverflow;
+            return;
+        }
+        const auto placeholder = m_context.fieldPlaceholders ? placeholderFor(instruction) : std::nullopt;
+        if (placeholder && enclosingFieldsVisible(0))
+            placePlaceholder(*placeholder);
+        m_simpleFields.push_back(placeholder.has_value());
+        if (placeholder)
+            ++m_hiddenFieldDepth;
+    }
+
+    const DocxBodyParser::Context& m_context;
+    DocxBodyParser::Result m_result;
+
+    std::vector<Element> m_stack;
+    std::array<int, static_cast<std::size_t>(Element::count)> m_open{};
+    int m_skipDepth = 0;
+
+    std::vector<ParagraphFrame> m_frames;
+    int m_ignoredParagraphDepth = 0;
+    int m_paragraphIndex = 0;
+    std::vector<std::string> m_pendingCommentIds;
+
+    std::optional<DocTable> m_table;
+    std::optional<TableRow> m_row;
+    std::optional<TableCell> m_cell;
+    bool m_rowDeleted = false;
+    int m_flatTableDepth = 0;
+
+    double m_pendingImageWidth = 0;
+    double m_pendingImageHeight = 0;
+
+    std::vector<std::optional<std::string>> m_hyperlinks;
+    int m_hyperlinkOverflow = 0;
+
+    std::vector<FieldFrame> m_fields;
+    int m_fieldOverflow = 0;
+    std::vector<bool> m_simpleFields; // true: the field's result is replaced
+    int m_simpleFieldOverflow = 0;
+    // Open fields whose text is not shown (instructions, replaced results).
+    int m_hiddenFieldDepth = 0;
+
+    std::vector<bool> m_alternateContent; // true once a choice was read
+    int m_alternateContentOverflow = 0;
+};
+
+} // namespace
+
+DocxBodyParser::Result DocxBodyParser::parse(const Bytes& xml, const Context& context)
+{
+    BodyHandler handler(context);
+    const auto result = XmlReader::parse(xml, handler);
+    if (!result.ok)
+        throw DocxError::xmlParsingFailed(result.errorDescription);
+    return handler.finish();
+}
+
+} // namespace tarno

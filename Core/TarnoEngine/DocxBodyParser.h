@@ -1,0 +1,69 @@
+#pragma once
+
+#include "FormatKit/Bytes.h"
+#include "TarnoEngine/DocxNumberingParser.h"
+#include "TarnoEngine/DocxRelationshipsParser.h"
+#include "TarnoEngine/DocxStylesParser.h"
+#include "TarnoEngine/RichDocument.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace tarno {
+
+class DocumentImageStore;
+class OOXMLArchive;
+
+// Reads one WordprocessingML story part (the main part, a header or a footer)
+// into blocks, in one pass of the streaming XML reader.
+class DocxBodyParser
+{
+public:
+    struct Context
+    {
+        const DocxStyleTable& styles;
+        const DocxNumberingTable& numbering;
+        // The relationships of this part (images and hyperlinks).
+        const DocxRelationshipTable& relationships;
+        // Where the part lives; relationship targets resolve against its folder.
+        std::string partPath;
+        // With a store, images become lazy runs and no image part is read
+        // while parsing. Without one, images are read from the archive at
+        // once (and left out when that fails or there is no archive either).
+        std::shared_ptr<DocumentImageStore> imageStore;
+        std::shared_ptr<const OOXMLArchive> archive;
+        // Header and footer parts show page numbers, page counts and dates
+        // as the tokens "{page}", "{pages}" and "{date}" in place of the
+        // field's last shown result; other parts keep the shown result.
+        bool fieldPlaceholders = false;
+    };
+
+    // A header or footer a section of the part refers to (w:headerReference,
+    // w:footerReference), in document order.
+    struct SectionPartReference
+    {
+        bool isHeader = true;
+        std::string type; // "default", "first" or "even"
+        std::string relationshipId;
+    };
+
+    struct Result
+    {
+        std::vector<DocumentBlock> blocks;
+        // Comment id -> index of the paragraph its range starts in, among
+        // the paragraph blocks of `blocks` (tables skipped). A start outside
+        // a top-level paragraph (in a table, between paragraphs) counts for
+        // the next top-level paragraph, or the last one when none follows.
+        std::unordered_map<std::string, int> commentRangeStarts;
+        std::vector<SectionPartReference> sectionReferences;
+    };
+
+    DocxBodyParser() = delete;
+
+    // Throws DocxError::xmlParsingFailed when the part is not well-formed.
+    static Result parse(const Bytes& xml, const Context& context);
+};
+
+} // namespace tarno

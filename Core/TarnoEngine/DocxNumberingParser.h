@@ -1,0 +1,27 @@
+#pragma once
+
+#include "FormatKit/Bytes.h"
+#include "TarnoEngine/RichDocument.h"
+
+#include <string>
+#include <unordered_map>
+
+namespace tarno {
+
+// List kinds by numbering instance and level: the key is the w:numId, ":"
+// and the w:ilvl as written ("3:0"); level "0" is also stored under the bare
+// w:numId ("3").
+using DocxNumberingTable = std::unordered_map<std::string, ParagraphStyle::ListType>;
+
+// Reads "word/numbering.xml". An instance is resolved when its w:num ends, so
+// its abstract definition must come first, as the format prescribes.
+// Malformed XML keeps the instances completed before the error.
+class DocxNumberingParser
+{
+public:
+    DocxNumberingParser() = delete;
+
+    static DocxNumberingTable parse(const Bytes& xml);
+};
+
+} // namespace tarno

@@ -1,0 +1,195 @@
+#include "TarnoEngine/DocxStylesParser.h"
+
+#include "TarnoEngine/DocxValues.h"
+#include "TarnoEngine/XmlReader.h"
+
+#include <array>
+#include <unordered_set>
+
+namespace tarno {
+namespace {
+
+using docx::isOn;
+
+// The on/off switches a style sets itself, on or off. A style that switches
+// bold off is not bold even when its base style is: inheritance takes the
+// nearest style in the chain that says anything.
+enum Switch
+{
+    bold,
+    italic,
+    underline,
+    strike,
+    superscript,
+    subscript,
+    switchCount
+};
+using Switches = std::array<std::optional<bool>, switchCount>;
+
+struct RawStyle
+{
+    ParsedStyle style;
+    Switches switches;
+};
+
+struct StylesHandler : XmlHandler
+{
+    std::unordered_map<std::string, RawStyle> styles;
+    std::optional<std::string> currentStyleId;
+    RawStyle current;
+    int runPropertiesDepth = 0;
+    int skipDepth = 0;
+
+    void startElement(std::string_view qualifiedName, const XmlAttributes& attributes) override
+    {
+        if (skipDepth > 0) {
+            ++skipDepth;
+            return;
+        }
+        const auto name = XmlReader::localName(qualifiedName);
+        if (docx::isSkippedContent(name)) {
+            skipDepth = 1;
+            return;
+        }
+        const auto val = attributes.value("val", "w:val");
+        auto& paragraph = current.style.paragraphStyle;
+        auto& character = current.style.characterStyle;
+        auto& switches = current.switches;
+
+        if (name == "rPr") {
+            ++runPropertiesDepth;
+        } else if (name == "style") {
+            const auto id = attributes.value("styleId", "w:styleId");
+            currentStyleId = id ? std::optional<std::string>(*id) : std::nullopt;
+            current = RawStyle();
+        } else if (name == "basedOn") {
+            current.style.basedOn = val ? std::optional<std::string>(*val) : std::nullopt;
+        } else if (name == "jc") {
+            if (val == "left" || val == "start")
+                paragraph.alignment = ParagraphStyle::TextAlignment::left;
+            else if (val == "center")
+                paragraph.alignment = ParagraphStyle::TextAlignment::center;
+            else if (val == "right" || val == "end")
+                paragraph.alignment = ParagraphStyle::TextAlignment::right;
+            else if (val == "both")
+                paragraph.alignment = ParagraphStyle::TextAlignment::justified;
+        } else if (name == "spacing") {
+            if (auto before = attributes.value("before", "w:before"); before && docx::parseDecimal(*before))
+                paragraph.spacingBefore = *docx::parseDecimal(*before) / 20;
+            if (auto after = attributes.value("after", "w:after"); after && docx::parseDecimal(*after))
+                paragraph.spacingAfter = *docx::parseDecimal(*after) / 20;
+            if (auto line = attributes.value("line", "w:line"); line && docx::parseDecimal(*line))
+                paragraph.lineSpacing = *docx::parseDecimal(*line) / 240;
+        } else if (name == "ind") {
+            auto left = attributes.value("left", "w:left");
+            if (!left)
+                left = attributes.value("start", "w:start");
+            auto right = attributes.value("right", "w:right");
+            if (!right)
+                right = attributes.value("end", "w:end");
+            if (auto value = left ? docx::parseDecimal(*left) : std::nullopt)
+                paragraph.indent = *value / 20;
+            if (auto value = right ? docx::parseDecimal(*right) : std::nullopt)
+                paragraph.indentRight = *value / 20;
+            if (auto firstLine = attributes.value("firstLine", "w:firstLine")) {
+                if (auto value = docx::parseDecimal(*firstLine))
+                    paragraph.firstLineIndent = *value / 20;
+            }
+        } else if (name == "b") {
+            switches[bold] = isOn(val);
+        } else if (name == "i") {
+            switches[italic] = isOn(val);
+        } else if (name == "u") {
+            switches[underline] = val != "none";
+        } else if (name == "strike") {
+            switches[strike] = isOn(val);
+        } else if (name == "sz") {
+            if (val) {
+                if (auto size = docx::fontSizeFromHalfPoints(*val))
+                    character.fontSize = size;
+            }
+        } else if (name == "rFonts") {
+            auto font = attributes.value("ascii", "w:ascii");
+            if (!font)
+                font = attributes.value("hAnsi", "w:hAnsi");
+            character.fontName = font ? std::optional<std::string>(*font) : std::nullopt;
+        } else if (name == "color") {
+            if (runPropertiesDepth > 0)
+                character.color = val ? docx::normalizedColor(*val) : std::nullopt;
+        } else if (name == "highlight") {
+            if (val)
+                character.highlightColor = docx::highlightColor(*val);
+        } else if (name == "vertAlign") {
+            if (val) {
+                switches[superscript] = *val == "superscript";
+                switches[subscript] = *val == "subscript";
+            }
+        }
+    }
+
+    void endElement(std::string_view qualifiedName) override
+    {
+        if (skipDepth > 0) {
+            --skipDepth;
+            return;
+        }
+        const auto name = XmlReader::localName(qualifiedName);
+        if (name == "rPr") {
+            --runPropertiesDepth;
+        } else if (name == "style") {
+            if (currentStyleId)
+                styles.insert_or_assign(*currentStyleId, current);
+            currentStyleId.reset();
+        }
+    }
+};
+
+void applySwitches(CharacterStyle& style, const Switches& switches)
+{
+    style.isBold = switches[bold].value_or(false);
+    style.isItalic = switches[italic].value_or(false);
+    style.isUnderline = switches[underline].value_or(false);
+    style.isStrikethrough = switches[strike].value_or(false);
+    style.isSuperscript = switches[superscript].value_or(false);
+    style.isSubscript = switches[subscript].value_or(false);
+}
+
+DocxStyleTable resolveInheritance(const std::unordered_map<std::string, RawStyle>& styles)
+{
+    DocxStyleTable resolved;
+    resolved.reserve(styles.size());
+    std::unordered_set<std::string_view> visited;
+    for (const auto& [id, raw] : styles) {
+        ParsedStyle style = raw.style;
+        Switches switches = raw.switches;
+        visited.clear();
+        visited.insert(id);
+        // Parents come from the unresolved table, so the result does not
+        // depend on the order of this loop; a cycle ends at its first repeat.
+        for (auto parentId = raw.style.basedOn; parentId;) {
+            const auto parent = styles.find(*parentId);
+            if (parent == styles.end() || !visited.insert(parent->first).second)
+                break;
+            style.characterStyle = style.characterStyle.merging(parent->second.style.characterStyle);
+            for (std::size_t k = 0; k < switches.size(); ++k) {
+                if (!switches[k])
+                    switches[k] = parent->second.switches[k];
+            }
+            parentId = parent->second.style.basedOn;
+        }
+        applySwitches(style.characterStyle, switches);
+        resolved.emplace(id, std::move(style));
+    }
+    return resolved;
+}
+
+} // namespace
+
+DocxStyleTable DocxStylesParser::parse(const Bytes& xml)
+{
+    StylesHandler handler;
+    XmlReader::parse(xml, handler); // an optional part: what was read before an error stands
+    return resolveInheritance(handler.styles);
+}
+
+} // namespace tarno

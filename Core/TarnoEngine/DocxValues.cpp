@@ -1,0 +1,124 @@
+#include "TarnoEngine/DocxValues.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <utility>
+
+namespace tarno::docx {
+namespace {
+
+std::string_view withoutPlus(std::string_view text)
+{
+    // from_chars takes a minus sign only; a leading plus is also a sign here.
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+')
+        text.remove_prefix(1);
+    return text;
+}
+
+char upper(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool isHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+} // namespace
+
+bool isOn(std::optional<std::string_view> value)
+{
+    return !value || (*value != "0" && *value != "false" && *value != "off");
+}
+
+std::optional<double> parseDecimal(std::string_view text)
+{
+    text = withoutPlus(text);
+    if (text.empty())
+        return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<long long> parseInteger(std::string_view text)
+{
+    text = withoutPlus(text);
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> fontSizeFromHalfPoints(std::string_view text)
+{
+    const auto halfPoints = parseDecimal(text);
+    if (!halfPoints)
+        return std::nullopt;
+    return std::clamp(*halfPoints * 0.5, minFontSize, maxFontSize);
+}
+
+std::optional<std::string> normalizedColor(std::string_view text)
+{
+    if (text.size() != 6 || !std::all_of(text.begin(), text.end(), isHexDigit))
+        return std::nullopt;
+    std::string color(text);
+    std::transform(color.begin(), color.end(), color.begin(), upper);
+    return color;
+}
+
+std::string highlightHexFromName(std::string_view name)
+{
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 18> table{{
+        {"yellow", "FFFF00"},
+        {"green", "00FF00"},
+        {"cyan", "00FFFF"},
+        {"magenta", "FF00FF"},
+        {"blue", "0000FF"},
+        {"red", "FF0000"},
+        {"darkblue", "000080"},
+        {"darkcyan", "008080"},
+        {"darkgreen", "008000"},
+        {"darkmagenta", "800080"},
+        {"darkred", "800000"},
+        {"darkyellow", "808000"},
+        {"darkgray", "808080"},
+        {"darkgrey", "808080"},
+        {"lightgray", "C0C0C0"},
+        {"lightgrey", "C0C0C0"},
+        {"black", "000000"},
+        {"white", "FFFFFF"},
+    }};
+    if (name.size() <= 11) {
+        std::string lower(name);
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+        for (const auto& [key, hex] : table) {
+            if (lower == key)
+                return std::string(hex);
+        }
+    }
+    return std::string(name);
+}
+
+std::optional<std::string> highlightColor(std::string_view value)
+{
+    return normalizedColor(highlightHexFromName(value));
+}
+
+bool isSkippedContent(std::string_view localName)
+{
+    static constexpr std::array<std::string_view, 12> names{
+        "del",        "delText",     "delInstrText", "moveFrom",     "pPrChange", "rPrChange",
+        "tcPrChange", "tblPrChange", "trPrChange",   "sectPrChange", "Fallback",  "tblGridChange",
+    };
+    return std::find(names.begin(), names.end(), localName) != names.end();
+}
+
+} // namespace tarno::docx

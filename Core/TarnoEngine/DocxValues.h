@@ -1,0 +1,54 @@
+#pragma once
+
+// How the DOCX reader reads attribute values that come from the file: on/off
+// switches, numbers, colours, and the bounds every count and size is clamped
+// to where it enters the model.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarno::docx {
+
+// Bounds on what a file may ask for; past them a value is clamped.
+// A cell cannot cover more grid columns than a page can show.
+constexpr long long maxGridSpan = 63;
+// Word's nine list levels, counted from 0.
+constexpr int maxListLevel = 8;
+// Larger images are still drawn, at a size that fits any page and canvas.
+constexpr double maxImageExtentPoints = 10'000;
+// The largest size a font can be set to in the common editors.
+constexpr double minFontSize = 1;
+constexpr double maxFontSize = 1'638;
+
+// Word's on/off switches (w:b, w:i, w:strike, ...): without a value, or with
+// any value but "0", "false" and "off", the switch is on.
+bool isOn(std::optional<std::string_view> value);
+
+// A finite decimal number written as the whole text (sign, digits, point,
+// exponent); anything else, including "inf" and "nan", is nothing.
+std::optional<double> parseDecimal(std::string_view text);
+// A whole decimal integer with an optional sign; nothing when it does not fit.
+std::optional<long long> parseInteger(std::string_view text);
+
+// A font size in points from half-points, clamped to the bounds above.
+std::optional<double> fontSizeFromHalfPoints(std::string_view text);
+
+// Six hexadecimal digits, upper-cased ("d9d9d9" -> "D9D9D9"); "auto", "none"
+// and anything malformed are nothing.
+std::optional<std::string> normalizedColor(std::string_view text);
+
+// A w:highlight colour name (any letter case) as six hexadecimal digits;
+// other values are returned unchanged.
+std::string highlightHexFromName(std::string_view name);
+// The highlight colour a w:highlight value means: nothing for "none" and for
+// values that name no colour.
+std::optional<std::string> highlightColor(std::string_view value);
+
+// Elements whose whole content is not part of the document as it reads with
+// every tracked change accepted (deleted and moved-away text, the previous
+// formatting of changed properties), and alternative-content fallbacks, which
+// repeat what their choice already holds.
+bool isSkippedContent(std::string_view localName);
+
+} // namespace tarno::docx

@@ -1,0 +1,80 @@
+#include "TarnoEngine/XmlCharacterFilter.h"
+
+#include <cstddef>
+#include <optional>
+
+namespace tarno {
+namespace {
+
+// Length of the valid UTF-8 sequence at `i`, or nothing when it is invalid
+// (overlong forms, encoded surrogates and values past U+10FFFF included).
+std::optional<std::size_t> sequenceLength(const Bytes& text, std::size_t i, char32_t& scalar)
+{
+    const std::uint8_t lead = text[i];
+    std::size_t length = 0;
+    char32_t minimum = 0;
+    if (lead < 0x80) {
+        scalar = lead;
+        return 1;
+    } else if ((lead & 0xE0) == 0xC0) {
+        length = 2, scalar = lead & 0x1F, minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, scalar = lead & 0x0F, minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, scalar = lead & 0x07, minimum = 0x10000;
+    } else {
+        return std::nullopt;
+    }
+    if (i + length > text.size())
+        return std::nullopt;
+    for (std::size_t k = 1; k < length; ++k) {
+        const std::uint8_t next = text[i + k];
+        if ((next & 0xC0) != 0x80)
+            return std::nullopt;
+        scalar = (scalar << 6) | (next & 0x3F);
+    }
+    if (scalar < minimum || scalar > 0x10FFFF || (scalar >= 0xD800 && scalar <= 0xDFFF))
+        return std::nullopt;
+    return length;
+}
+
+bool isAllowed(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c != 0xFFFE && c != 0xFFFF);
+}
+
+} // namespace
+
+Bytes removeDisallowedXmlCharacters(Bytes text)
+{
+    // One validating pass; a second, copying pass only when something must go.
+    bool needsFilter = false;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] >= 0x20 && text[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t scalar = 0;
+        const auto length = sequenceLength(text, i, scalar);
+        if (!length)
+            return text;
+        needsFilter = needsFilter || !isAllowed(scalar);
+        i += *length;
+    }
+    if (!needsFilter)
+        return text;
+
+    Bytes kept;
+    kept.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t scalar = 0;
+        const std::size_t length = *sequenceLength(text, i, scalar);
+        if (isAllowed(scalar))
+            kept.insert(kept.end(), text.begin() + static_cast<std::ptrdiff_t>(i),
+                        text.begin() + static_cast<std::ptrdiff_t>(i + length));
+        i += length;
+    }
+    return kept;
+}
+
+} // namespace tarno
