@@ -1,0 +1,386 @@
+// The DOCX reader as a whole: package assembly, errors, images, headers and
+// footers, hostile input.
+
+#include "DocxTestSupport.h"
+
+#include "FormatKit/FormatKitError.h"
+#include "TarnoEngine/DocumentImageStore.h"
+#include "TarnoEngine/DocxError.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+
+namespace tarno {
+namespace {
+
+using namespace docxtest;
+using fixture::makePackage;
+
+std::string messageOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return "(no error)";
+}
+
+TEST(DocxParser, ReadsHeadingRunsAndMergedShadedBorderlessTable)
+{
+    const auto document = readBody(R"(
+        <w:p><w:pPr><w:pStyle w:val="Heading2"/></w:pPr>
+          <w:r><w:t>A</w:t><w:br/><w:t>B</w:t></w:r></w:p>
+        <w:tbl>
+          <w:tblPr><w:tblBorders><w:top w:val="none"/><w:left w:val="none"/><w:bottom w:val="none"/>
+            <w:right w:val="none"/><w:insideH w:val="none"/><w:insideV w:val="none"/></w:tblBorders></w:tblPr>
+          <w:tr>
+            <w:tc><w:tcPr><w:gridSpan w:val="2"/><w:shd w:val="clear" w:fill="D9D9D9"/></w:tcPr><w:p><w:r><w:t>span</w:t></w:r></w:p></w:tc>
+          </w:tr>
+          <w:tr>
+            <w:tc><w:tcPr><w:vMerge w:val="restart"/></w:tcPr><w:p><w:r><w:t>m</w:t></w:r></w:p></w:tc>
+            <w:tc><w:p/></w:tc>
+          </w:tr>
+          <w:tr>
+            <w:tc><w:tcPr><w:vMerge/></w:tcPr><w:p/></w:tc>
+            <w:tc><w:p/></w:tc>
+          </w:tr>
+        </w:tbl>
+        <w:p/>)");
+
+    ASSERT_EQ(document.blocks.size(), 3u);
+    const auto& heading = paragraphAt(document, 0);
+    EXPECT_EQ(heading.style.headingLevel, 2);
+    EXPECT_EQ(describe(heading), "A|<br>|B");
+    EXPECT_EQ(textRunAt(heading, 0).style, textRunAt(heading, 2).style);
+    // Everything else about the heading is the model default: the style is
+    // missing from the (absent) styles part.
+    auto expected = ParagraphStyle();
+    expected.headingLevel = 2;
+    EXPECT_EQ(heading.style, expected);
+
+    const auto& table = tableAt(document, 1);
+    EXPECT_FALSE(table.hasBorders);
+    ASSERT_EQ(table.rows.size(), 3u);
+    EXPECT_EQ(table.rows[0].cells.at(0).columnSpan, 2);
+    EXPECT_EQ(table.rows[0].cells.at(0).backgroundColor, "D9D9D9");
+    EXPECT_EQ(describe(table.rows[0].cells.at(0).paragraphs.at(0)), "span");
+    EXPECT_EQ(table.rows[1].cells.at(0).verticalMerge, TableCell::VerticalMerge::restart);
+    EXPECT_EQ(table.rows[2].cells.at(0).verticalMerge, TableCell::VerticalMerge::continues);
+    EXPECT_EQ(table.rows[1].cells.at(1).verticalMerge, std::nullopt);
+    EXPECT_EQ(table.rows[1].cells.at(1).columnSpan, 1);
+}
+
+TEST(DocxParser, PackageWithOnlyTheMainPartOpens)
+{
+    const auto document = DocxParser::parse(makePackage({{"word/document.xml", documentXml("<w:p/>")}}));
+    EXPECT_EQ(document.blocks.size(), 1u);
+    EXPECT_TRUE(document.footnotes.empty());
+    EXPECT_TRUE(document.comments.empty());
+    EXPECT_TRUE(document.headerParagraphs.empty());
+    EXPECT_TRUE(document.footerParagraphs.empty());
+    EXPECT_NE(document.imageStore, nullptr);
+    EXPECT_EQ(document.metadata, DocumentMetadata());
+}
+
+TEST(DocxParser, FailuresCarryTheirExactDescriptions)
+{
+    struct Case
+    {
+        const char* name;
+        Bytes package;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"malformed main part",
+         makePackage({{"word/document.xml", "<w:document>\n<w:p><w:r></w:p></w:document>"}}),
+         "Failed to parse DOCX XML: mismatched tag (line 2, column 12)"},
+        {"no main part", makePackage({{"word/styles.xml", partXml("styles", "")}}),
+         "File not found in archive: word/document.xml"},
+        {"not a package", fixture::toBytes("plain text, not a ZIP archive"),
+         "The file is not a valid ZIP archive"},
+        {"empty main part", makePackage({{"word/document.xml", ""}}),
+         "Failed to parse DOCX XML: no element found "
+         "(line 1, column 0)"},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        EXPECT_EQ(messageOf([&] { DocxParser::parse(entry.package); }), entry.message);
+    }
+    EXPECT_THROW(DocxParser::parse(makePackage({{"word/document.xml", "<a><b></a>"}})), DocxError);
+}
+
+TEST(DocxParser, EntityExpansionAttackFailsFast)
+{
+    std::string laughs = R"(<?xml version="1.0"?><!DOCTYPE w:document [<!ENTITY l0 "lollollollol">)";
+    for (int level = 1; level <= 12; ++level) {
+        laughs += "<!ENTITY l" + std::to_string(level) + " \"";
+        for (int copy = 0; copy < 10; ++copy)
+            laughs += "&l" + std::to_string(level - 1) + ";";
+        laughs += "\">";
+    }
+    laughs += "]>" + documentXml("<w:p><w:r><w:t>&l12;</w:t></w:r></w:p>");
+
+    const auto started = std::chrono::steady_clock::now();
+    const auto message = messageOf([&] { DocxParser::parse(makePackage({{"word/document.xml", laughs}})); });
+    EXPECT_EQ(message.rfind("Failed to parse DOCX XML: document type declarations are not allowed", 0), 0u)
+        << message;
+    // Generous: refusing the DOCTYPE takes microseconds; expanding would not end.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+
+    // In an optional part the refusal only drops that part.
+    const auto document =
+        readBody(R"(<w:p><w:pPr><w:pStyle w:val="Big"/></w:pPr><w:r><w:t>x</w:t></w:r></w:p>)",
+                 {{"word/styles.xml", laughs}});
+    EXPECT_EQ(describeBody(document), "x");
+}
+
+TEST(DocxParser, DisallowedCharactersAreRemovedFromEveryPartRead)
+{
+    const std::string junk = "\x01\xEF\xBF\xBF"; // U+0001, U+FFFF
+    const auto document = readBody(
+        R"(<w:p><w:r><w:t>a)" + junk + R"(b</w:t><w:footnoteReference w:id="1"/></w:r></w:p>
+           <w:sectPr><w:headerReference w:type="default" r:id="rH"/></w:sectPr>)",
+        {{"word/_rels/document.xml.rels", relationshipsXml(relationship("rH", "header", "header1.xml"))},
+         {"word/header1.xml", partXml("hdr", "<w:p><w:r><w:t>h" + junk + "</w:t></w:r></w:p>")},
+         {"word/footnotes.xml", partXml("footnotes", R"(<w:footnote w:id="1"><w:p><w:r><w:t>n)" + junk +
+                                                         "</w:t></w:r></w:p></w:footnote>")},
+         {"word/comments.xml", partXml("comments", R"(<w:comment w:id="0"><w:p><w:r><w:t>c)" + junk +
+                                                       "</w:t></w:r></w:p></w:comment>")}});
+    EXPECT_EQ(describeBody(document), "ab|<fn:1>");
+    ASSERT_EQ(document.headerParagraphs.size(), 1u);
+    EXPECT_EQ(describe(document.headerParagraphs[0]), "h");
+    EXPECT_EQ(describe(document.footnotes.at("1").at(0)), "n");
+    ASSERT_EQ(document.comments.size(), 1u);
+    EXPECT_EQ(document.comments[0].text, "c");
+}
+
+TEST(DocxParser, MainPartThatIsNotUtf8ReachesTheXmlParserUnchanged)
+{
+    // UTF-16 with a byte order mark: expat reads it, the filter leaves it be.
+    const std::string xml = documentXml("<w:p><w:r><w:t>\xC3\xA9</w:t></w:r></w:p>");
+    std::string utf16 = "\xFF\xFE";
+    for (std::size_t i = 0; i < xml.size(); ++i) {
+        if (xml[i] == '\xC3') { // é
+            utf16 += '\xE9', utf16 += '\0', ++i;
+            continue;
+        }
+        utf16 += xml[i], utf16 += '\0';
+    }
+    // Its zero bytes would all be dropped if it were taken for UTF-8.
+    const auto document = DocxParser::parse(makePackage({{"word/document.xml", utf16}}));
+    EXPECT_EQ(describeBody(document), "\xC3\xA9");
+}
+
+TEST(DocxParser, TruncatedOrRandomBytesNeverCrash)
+{
+    const Bytes package = packageWithBody(
+        R"(<w:p><w:r><w:t>text</w:t></w:r></w:p><w:tbl><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl>)",
+        {{"word/styles.xml",
+          partXml("styles", R"(<w:style w:styleId="a"><w:rPr><w:b/></w:rPr></w:style>)")}});
+    const auto attempt = [](const Bytes& bytes) {
+        try {
+            DocxParser::parse(bytes);
+        } catch (const std::exception&) {
+            // Refusing is fine; crashing or hanging is not.
+        }
+    };
+    for (std::size_t length = 0; length < package.size(); length += 7)
+        attempt(Bytes(package.begin(), package.begin() + static_cast<std::ptrdiff_t>(length)));
+
+    std::mt19937 random(12345);
+    for (int round = 0; round < 200; ++round) {
+        Bytes damaged = package;
+        for (int flips = 0; flips < 4; ++flips)
+            damaged[random() % damaged.size()] = static_cast<std::uint8_t>(random());
+        attempt(damaged);
+        Bytes noise(random() % 512);
+        for (auto& byte : noise)
+            byte = static_cast<std::uint8_t>(random());
+        attempt(noise);
+    }
+
+    // A main part cut off in the middle is a parse error, not a partial document.
+    const std::string xml = documentXml("<w:p><w:r><w:t>text</w:t></w:r></w:p>");
+    for (std::size_t length = 1; length < xml.size(); length += 13) {
+        EXPECT_THROW(DocxParser::parse(makePackage({{"word/document.xml", xml.substr(0, length)}})),
+                     DocxError)
+            << length;
+    }
+}
+
+TEST(DocxParser, ParsesAFileInPlace)
+{
+    fixture::ScopedTempDirectory folder;
+    const auto path = folder.path() / "in place.docx";
+    fixture::writeFile(path, packageWithBody("<w:p><w:r><w:t>on disk</w:t></w:r></w:p>"));
+    EXPECT_EQ(describeBody(DocxParser::parse(path)), "on disk");
+    EXPECT_EQ(messageOf([&] { DocxParser::parse(folder.path() / "missing.docx"); }),
+              "The file is not a valid ZIP archive");
+}
+
+// Images.
+
+std::string drawing(std::string_view id, std::string_view extent = R"(<wp:extent cx="1270000" cy="635000"/>)")
+{
+    return R"(<w:r><w:drawing><wp:inline>)" + std::string(extent) +
+           R"(<a:graphic><a:graphicData><pic:pic xmlns:pic="p"><pic:blipFill><a:blip r:embed=")" +
+           std::string(id) +
+           R"("/></pic:blipFill></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>)";
+}
+
+TEST(DocxParser, ImagesResolveTargetsAndSizesWithoutReadingTheMediaPart)
+{
+    const auto rels = relationshipsXml(
+        relationship("rPlain", "image", "media/a.png") + relationship("rUp", "image", "../media/b.png") +
+        relationship("rAbs", "image", "/word/media/c.png") + relationship("rOut", "image", "../../x.png") +
+        relationship("rExt", "image", "http://example.com/d.png", R"(TargetMode="External")") +
+        relationship("rLink", "hyperlink", "http://example.com"));
+    const auto document =
+        readBody("<w:p><w:r><w:t>x</w:t></w:r>" + drawing("rPlain") + drawing("rUp", "") +
+                     drawing("rAbs", R"(<wp:extent cx="999999999999" cy="-5"/>)") + drawing("rOut") +
+                     drawing("rExt") + drawing("rLink") + drawing("rMissing") + "</w:p>",
+                 {{"word/_rels/document.xml.rels", rels}, {"word/media/a.png", "PNGDATA"}});
+
+    const auto& paragraph = paragraphAt(document, 0);
+    EXPECT_EQ(describe(paragraph), "x|<img:word/media/a.png>|<img:media/b.png>|<img:word/media/c.png>");
+    const auto& image = std::get<ImageRun>(paragraph.runs.at(1));
+    EXPECT_EQ(image.width, 100);
+    EXPECT_EQ(image.height, 50);
+    EXPECT_EQ(image.imageData, nullptr);
+    EXPECT_EQ(image.imageStore, document.imageStore);
+    const auto& defaulted = std::get<ImageRun>(paragraph.runs.at(2));
+    EXPECT_EQ(defaulted.width, 200);
+    EXPECT_EQ(defaulted.height, 150);
+    const auto& clamped = std::get<ImageRun>(paragraph.runs.at(3));
+    EXPECT_EQ(clamped.width, 10'000);
+    EXPECT_EQ(clamped.height, 150);
+}
+
+TEST(DocxParser, FirstDrawReadsTheImageOnceAndParsingReadsNone)
+{
+    const auto rels = relationshipsXml(relationship("rA", "image", "media/a.png") +
+                                       relationship("rB", "image", "media/broken.png"));
+    Bytes package = packageWithBody("<w:p>" + drawing("rA") + drawing("rB") + "</w:p>",
+                                    {{"word/_rels/document.xml.rels", rels},
+                                     {"word/media/a.png", "PNGDATA"},
+                                     {"word/media/broken.png", "DAMAGED"}});
+    // Break the second picture's checksum: parsing must not notice.
+    package[fixture::entryDataOffset(package, "word/media/broken.png")] ^= 0xFF;
+
+    const auto document = DocxParser::parse(package);
+    const auto& paragraph = paragraphAt(document, 0);
+    ASSERT_EQ(describe(paragraph), "<img:word/media/a.png>|<img:word/media/broken.png>");
+    const auto& good = std::get<ImageRun>(paragraph.runs[0]);
+    const auto first = good.resolveImageData();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(fixture::toString(*first), "PNGDATA");
+    EXPECT_EQ(good.resolveImageData(), first); // the same bytes, from the store's cache
+    EXPECT_EQ(std::get<ImageRun>(paragraph.runs[1]).resolveImageData(), nullptr);
+}
+
+TEST(DocxParser, ImagesOutliveTheDocumentThroughTheirStore)
+{
+    fixture::ScopedTempDirectory folder;
+    std::optional<ImageRun> image;
+    {
+        const auto document = readBody(
+            "<w:p>" + drawing("rA") + "</w:p>",
+            {{"word/_rels/document.xml.rels", relationshipsXml(relationship("rA", "image", "media/a.png"))},
+             {"word/media/a.png", "PNGDATA"}});
+        image = std::get<ImageRun>(paragraphAt(document, 0).runs.at(0));
+    }
+    ASSERT_NE(image->resolveImageData(), nullptr);
+    EXPECT_EQ(folder.names().size(), 1u); // the package copy
+    image.reset();
+    EXPECT_TRUE(folder.names().empty());
+}
+
+// Headers and footers.
+
+TEST(DocxParser, HeaderAndFooterComeFromTheSectionsDefaultParts)
+{
+    const auto rels = relationshipsXml(
+        relationship("rH1", "header", "header1.xml") + relationship("rH2", "header", "word/header2.xml") +
+        relationship("rF1", "footer", "footer1.xml") + relationship("rN", "footnotes", "footnotes.xml") +
+        relationship("rImg", "image", "media/doc.png"));
+    const auto document = readBody(
+        R"(<w:p/><w:sectPr><w:headerReference w:type="first" r:id="rH1"/>
+             <w:headerReference w:type="default" r:id="rH2"/><w:footerReference w:type="default" r:id="rF1"/></w:sectPr>)",
+        {{"word/_rels/document.xml.rels", rels},
+         {"word/header1.xml", partXml("hdr", "<w:p><w:r><w:t>first page</w:t></w:r></w:p>")},
+         {"word/header2.xml",
+          partXml("hdr", "<w:p><w:r><w:t>every page</w:t></w:r></w:p><w:p>" + drawing("rImg") + "</w:p>")},
+         {"word/_rels/header2.xml.rels", relationshipsXml(relationship("rImg", "image", "media/logo.png"))},
+         {"word/footer1.xml",
+          partXml(
+              "ftr",
+              R"(<w:p><w:r><w:t xml:space="preserve">Page </w:t></w:r><w:fldSimple w:instr=" PAGE "><w:r><w:t>1</w:t></w:r></w:fldSimple></w:p>)")},
+         {"word/footnotes.xml",
+          partXml("footnotes", R"(<w:footnote w:id="1"><w:p><w:r><w:t>n</w:t></w:r></w:p></w:footnote>)")}});
+
+    ASSERT_EQ(document.headerParagraphs.size(), 2u);
+    EXPECT_EQ(describe(document.headerParagraphs[0]), "every page");
+    // The header's picture is named by the header's own relationships.
+    EXPECT_EQ(describe(document.headerParagraphs[1]), "<img:word/media/logo.png>");
+    ASSERT_EQ(document.footerParagraphs.size(), 1u);
+    EXPECT_EQ(describe(document.footerParagraphs[0]), "Page |{page}");
+}
+
+TEST(DocxParser, HeaderCandidatesThatGiveNoParagraphsAreSkipped)
+{
+    const auto rels = relationshipsXml(
+        relationship("rA", "header", "header1.xml") + relationship("rB", "header", "header2.xml") +
+        relationship("rC", "header", "header3.xml") + relationship("rD", "header", "header4.xml"));
+    const auto document = readBody(
+        "<w:p/>",
+        {{"word/_rels/document.xml.rels", rels},
+         {"word/header1.xml",
+          partXml("hdr", "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>t</w:t></w:r></w:p></w:tc></w:tr></w:tbl>")},
+         {"word/header2.xml", partXml("hdr", "<w:p>")},
+         // header3.xml is missing
+         {"word/header4.xml", partXml("hdr", "<w:p><w:r><w:t>kept</w:t></w:r></w:p>")}});
+    ASSERT_EQ(document.headerParagraphs.size(), 1u);
+    EXPECT_EQ(describe(document.headerParagraphs[0]), "kept");
+    EXPECT_TRUE(document.footerParagraphs.empty());
+}
+
+// Comments and footnotes through the assembly.
+
+TEST(DocxParser, CommentsAnchorToTheirBodyParagraph)
+{
+    const auto comments = partXml("comments", R"(
+        <w:comment w:id="1" w:author="Ann" w:date="2024-05-01T10:00:00Z"><w:p><w:r><w:t xml:space="preserve">  first line</w:t></w:r></w:p><w:p><w:r><w:t>second  </w:t></w:r></w:p></w:comment>
+        <w:comment w:id="2"><w:p><w:r><w:t>in cell</w:t></w:r></w:p></w:comment>
+        <w:comment w:id="3"><w:p><w:r><w:t>nowhere</w:t></w:r></w:p></w:comment>
+        <w:comment w:id=""><w:p><w:r><w:t>no id</w:t></w:r></w:p></w:comment>
+        <w:comment w:id="4"><w:p><w:r><w:t>in text box</w:t></w:r></w:p></w:comment>)");
+    const auto document = readBody(R"(
+        <w:p><w:r><w:t>zero</w:t></w:r></w:p>
+        <w:tbl><w:tr><w:tc><w:p><w:commentRangeStart w:id="2"/><w:r><w:t>cell</w:t></w:r></w:p></w:tc></w:tr></w:tbl>
+        <w:p><w:r><w:t>one</w:t></w:r></w:p>
+        <w:tbl><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl>
+        <w:p><w:r><w:t>two</w:t></w:r><w:commentRangeStart w:id="1"/><w:r><w:t>!</w:t></w:r></w:p>
+        <w:p><w:r><w:t>three</w:t><mc:AlternateContent><mc:Choice Requires="wps"><w:drawing><wps:txbx><w:txbxContent>
+          <w:p><w:commentRangeStart w:id="4"/><w:r><w:t>box</w:t></w:r></w:p></w:txbxContent></wps:txbx></w:drawing></mc:Choice></mc:AlternateContent></w:r></w:p>
+        <w:p><w:r><w:t>five</w:t></w:r></w:p>)",
+                                   {{"word/comments.xml", comments}});
+    EXPECT_EQ(describeBody(document), "zero / <table> / one / <table> / two|! / three / box / five");
+    ASSERT_EQ(document.comments.size(), 4u);
+    const auto byId = [&](const std::string& id) {
+        return *std::find_if(document.comments.begin(), document.comments.end(),
+                             [&](const DocumentComment& comment) { return comment.id == id; });
+    };
+    EXPECT_EQ(byId("1"),
+              (DocumentComment{"1", "Ann", "2024-05-01T10:00:00Z", "first line\nsecond", 2, 0, 0}));
+    EXPECT_EQ(byId("2").paragraphIndex, 1); // in a cell: the next body paragraph
+    EXPECT_EQ(byId("3").paragraphIndex, 0); // no anchor in the body
+    EXPECT_EQ(byId("3").author, "");
+    EXPECT_EQ(byId("4").paragraphIndex, 4);  // the text box paragraph, after its enclosing one
+    EXPECT_EQ(document.comments[0].id, "1"); // the part's order
+}
+
+} // namespace
+} // namespace tarno
