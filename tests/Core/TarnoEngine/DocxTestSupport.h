@@ -104,7 +104,7 @@ inline std::string describeBody(const RichDocument& document)
 {
     std::string out;
     for (const auto& block : document.blocks) {
-        if (!out.empty())
+        if (&block != &document.blocks.front())
             out += " / ";
         if (const auto* paragraph = std::get_if<Paragraph>(&block))
             out += describe(*paragraph);
