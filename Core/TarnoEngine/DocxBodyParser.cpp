@@ -99,80 +99,183 @@ enum class Element : std::uint8_t
     count
 };
 
+// A switch on the length, then a few comparisons: this runs for every
+// element of the part, so it avoids hashing.
 Element elementFor(std::string_view name)
 {
-    static const std::unordered_map<std::string_view, Element> table{
-        {"del", Element::del},
-        {"p", Element::p},
-        {"r", Element::r},
-        {"t", Element::t},
-        {"instrText", Element::instrText},
-        {"pPr", Element::pPr},
-        {"rPr", Element::rPr},
-        {"pStyle", Element::pStyle},
-        {"jc", Element::jc},
-        {"spacing", Element::spacing},
-        {"ind", Element::ind},
-        {"shd", Element::shd},
-        {"pBdr", Element::pBdr},
-        {"top", Element::top},
-        {"left", Element::left},
-        {"bottom", Element::bottom},
-        {"right", Element::right},
-        {"insideH", Element::insideH},
-        {"insideV", Element::insideV},
-        {"pageBreakBefore", Element::pageBreakBefore},
-        {"ilvl", Element::ilvl},
-        {"numId", Element::numId},
-        {"rStyle", Element::rStyle},
-        {"b", Element::b},
-        {"i", Element::i},
-        {"u", Element::u},
-        {"strike", Element::strike},
-        {"sz", Element::sz},
-        {"rFonts", Element::rFonts},
-        {"color", Element::color},
-        {"highlight", Element::highlight},
-        {"vertAlign", Element::vertAlign},
-        {"br", Element::br},
-        {"tab", Element::tab},
-        {"tabs", Element::tabs},
-        {"tbl", Element::tbl},
-        {"tblBorders", Element::tblBorders},
-        {"tr", Element::tr},
-        {"trPr", Element::trPr},
-        {"tc", Element::tc},
-        {"tcPr", Element::tcPr},
-        {"tcW", Element::tcW},
-        {"vMerge", Element::vMerge},
-        {"gridSpan", Element::gridSpan},
-        {"drawing", Element::drawing},
-        {"extent", Element::extent},
-        {"blip", Element::blip},
-        {"hyperlink", Element::hyperlink},
-        {"fldChar", Element::fldChar},
-        {"fldSimple", Element::fldSimple},
-        {"footnoteReference", Element::footnoteReference},
-        {"commentRangeStart", Element::commentRangeStart},
-        {"sectPr", Element::sectPr},
-        {"headerReference", Element::headerReference},
-        {"footerReference", Element::footerReference},
-        {"AlternateContent", Element::AlternateContent},
-        {"Choice", Element::Choice},
-        {"delText", Element::skip},
-        {"delInstrText", Element::skip},
-        {"moveFrom", Element::skip},
-        {"pPrChange", Element::skip},
-        {"rPrChange", Element::skip},
-        {"tcPrChange", Element::skip},
-        {"tblPrChange", Element::skip},
-        {"trPrChange", Element::skip},
-        {"sectPrChange", Element::skip},
-        {"tblGridChange", Element::skip},
-        {"Fallback", Element::skip},
-    };
-    const auto found = table.find(name);
-    return found == table.end() ? Element::other : found->second;
+    switch (name.size()) {
+    case 1:
+        if (name == "p")
+            return Element::p;
+        if (name == "r")
+            return Element::r;
+        if (name == "t")
+            return Element::t;
+        if (name == "b")
+            return Element::b;
+        if (name == "i")
+            return Element::i;
+        if (name == "u")
+            return Element::u;
+        break;
+    case 2:
+        if (name == "jc")
+            return Element::jc;
+        if (name == "sz")
+            return Element::sz;
+        if (name == "br")
+            return Element::br;
+        if (name == "tr")
+            return Element::tr;
+        if (name == "tc")
+            return Element::tc;
+        break;
+    case 3:
+        if (name == "del")
+            return Element::del;
+        if (name == "pPr")
+            return Element::pPr;
+        if (name == "rPr")
+            return Element::rPr;
+        if (name == "ind")
+            return Element::ind;
+        if (name == "shd")
+            return Element::shd;
+        if (name == "top")
+            return Element::top;
+        if (name == "tab")
+            return Element::tab;
+        if (name == "tbl")
+            return Element::tbl;
+        if (name == "tcW")
+            return Element::tcW;
+        break;
+    case 4:
+        if (name == "pBdr")
+            return Element::pBdr;
+        if (name == "left")
+            return Element::left;
+        if (name == "ilvl")
+            return Element::ilvl;
+        if (name == "tabs")
+            return Element::tabs;
+        if (name == "trPr")
+            return Element::trPr;
+        if (name == "tcPr")
+            return Element::tcPr;
+        if (name == "blip")
+            return Element::blip;
+        break;
+    case 5:
+        if (name == "right")
+            return Element::right;
+        if (name == "numId")
+            return Element::numId;
+        if (name == "color")
+            return Element::color;
+        break;
+    case 6:
+        if (name == "pStyle")
+            return Element::pStyle;
+        if (name == "bottom")
+            return Element::bottom;
+        if (name == "rStyle")
+            return Element::rStyle;
+        if (name == "strike")
+            return Element::strike;
+        if (name == "rFonts")
+            return Element::rFonts;
+        if (name == "vMerge")
+            return Element::vMerge;
+        if (name == "extent")
+            return Element::extent;
+        if (name == "sectPr")
+            return Element::sectPr;
+        if (name == "Choice")
+            return Element::Choice;
+        break;
+    case 7:
+        if (name == "spacing")
+            return Element::spacing;
+        if (name == "insideH")
+            return Element::insideH;
+        if (name == "insideV")
+            return Element::insideV;
+        if (name == "drawing")
+            return Element::drawing;
+        if (name == "fldChar")
+            return Element::fldChar;
+        if (name == "delText")
+            return Element::skip;
+        break;
+    case 8:
+        if (name == "gridSpan")
+            return Element::gridSpan;
+        if (name == "moveFrom")
+            return Element::skip;
+        if (name == "Fallback")
+            return Element::skip;
+        break;
+    case 9:
+        if (name == "instrText")
+            return Element::instrText;
+        if (name == "highlight")
+            return Element::highlight;
+        if (name == "vertAlign")
+            return Element::vertAlign;
+        if (name == "hyperlink")
+            return Element::hyperlink;
+        if (name == "fldSimple")
+            return Element::fldSimple;
+        if (name == "pPrChange")
+            return Element::skip;
+        if (name == "rPrChange")
+            return Element::skip;
+        break;
+    case 10:
+        if (name == "tblBorders")
+            return Element::tblBorders;
+        if (name == "tcPrChange")
+            return Element::skip;
+        if (name == "trPrChange")
+            return Element::skip;
+        break;
+    case 11:
+        if (name == "tblPrChange")
+            return Element::skip;
+        break;
+    case 12:
+        if (name == "delInstrText")
+            return Element::skip;
+        if (name == "sectPrChange")
+            return Element::skip;
+        break;
+    case 13:
+        if (name == "tblGridChange")
+            return Element::skip;
+        break;
+    case 15:
+        if (name == "pageBreakBefore")
+            return Element::pageBreakBefore;
+        if (name == "headerReference")
+            return Element::headerReference;
+        if (name == "footerReference")
+            return Element::footerReference;
+        break;
+    case 16:
+        if (name == "AlternateContent")
+            return Element::AlternateContent;
+        break;
+    case 17:
+        if (name == "footnoteReference")
+            return Element::footnoteReference;
+        if (name == "commentRangeStart")
+            return Element::commentRangeStart;
+        break;
+    default:
+        break;
+    }
+    return Element::other;
 }
 
 std::optional<std::string> owned(std::optional<std::string_view> value)

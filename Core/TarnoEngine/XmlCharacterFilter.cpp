@@ -1,6 +1,8 @@
 #include "TarnoEngine/XmlCharacterFilter.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace tarno {
@@ -50,6 +52,17 @@ Bytes removeDisallowedXmlCharacters(Bytes text)
     // One validating pass; a second, copying pass only when something must go.
     bool needsFilter = false;
     for (std::size_t i = 0; i < text.size();) {
+        // Eight plain ASCII bytes at a time: no byte with the top bit set and
+        // none below 0x20 (each byte + 0x60 stays below 0x80 only for those).
+        if (i + 8 <= text.size()) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text.data() + i, sizeof word);
+            constexpr std::uint64_t high = 0x8080808080808080ull;
+            if (((word | (word + 0x6060606060606060ull)) & high) == high && (word & high) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         if (text[i] >= 0x20 && text[i] < 0x80) {
             ++i;
             continue;

@@ -90,7 +90,9 @@ std::optional<std::string_view> XmlAttributes::value(std::string_view name) cons
     if (!m_pairs)
         return std::nullopt;
     for (const char* const* pair = m_pairs; pair[0]; pair += 2) {
-        if (name == pair[0])
+        // Compared without measuring every attribute name first: elements of
+        // real documents carry many attributes and are looked up often.
+        if (std::strncmp(pair[0], name.data(), name.size()) == 0 && pair[0][name.size()] == '\0')
             return std::string_view(pair[1]);
     }
     return std::nullopt;
