@@ -264,6 +264,14 @@ TEST(OOXMLArchiveTest, TemporaryCopyIsPrivateAndLivesAsLongAsTheArchive)
     EXPECT_TRUE(folder.names().empty());
 }
 
+TEST(OOXMLArchiveTest, UnwritableTemporaryDirectoryIsAFileSystemError)
+{
+    ScopedTempDirectory folder;
+    const Bytes package = makePackage({{"a", "b"}});
+    setenv("TMPDIR", (folder.path() / "absent").c_str(), 1); // restored by the folder's destructor
+    EXPECT_THROW(OOXMLArchive archive(package), std::filesystem::filesystem_error);
+}
+
 TEST(OOXMLArchiveTest, TemporaryNamesAreFresh)
 {
     ScopedTempDirectory folder;

@@ -99,8 +99,34 @@ TEST(OOXMLArchiveWriterTest, RoundTripKeepsOrderAndBytes)
               "application/vnd.oasis.opendocument.text");
 }
 
+// Runs the enclosed code in a time zone far from UTC, so that entry times
+// written in one zone and read in another show.
+class ScopedTimeZone
+{
+public:
+    explicit ScopedTimeZone(const char* zone)
+    {
+        if (const char* previous = std::getenv("TZ"))
+            m_previous = previous;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ScopedTimeZone()
+    {
+        if (m_previous)
+            setenv("TZ", m_previous->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    std::optional<std::string> m_previous;
+};
+
 TEST(OOXMLArchiveWriterTest, EntriesAreStoredWithTheirCrcAndCurrentTime)
 {
+    const ScopedTimeZone zone("TEST+7"); // seven hours behind UTC
     const auto before = std::chrono::system_clock::now();
     const Bytes package = sampleWriter(randomBytes(1000)).writeToData();
     const auto after = std::chrono::system_clock::now();
