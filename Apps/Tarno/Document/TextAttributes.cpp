@@ -30,7 +30,7 @@ constexpr std::array allKeyList{
     TextKeys::footnoteText,       TextKeys::tocBlock,
     TextKeys::sectionBreak,       TextKeys::imageWrapMode,
     TextKeys::mathLatex,          TextKeys::listMarkerFormat,
-    TextKeys::listStart,
+    TextKeys::listStart,          TextKeys::frameSeparator,
 };
 
 // The engine declares the names; the editor's keys must never drift from them.

@@ -109,6 +109,11 @@ inline constexpr TextKey mathLatex{base + 30, "tarnoMathLatex", VT::string};
 // Block-format properties of list paragraphs.
 inline constexpr TextKey listMarkerFormat{base + 40, "TarnoListMarkerFormat", VT::string};
 inline constexpr TextKey listStart{base + 41, "TarnoListStart", VT::integer};
+// Block-format flag of the empty block that QTextDocument keeps before a
+// table at the start of the text and between two tables. The renderer sets
+// it on blocks it leaves unused; while such a block stays empty it is no
+// paragraph of the document.
+inline constexpr TextKey frameSeparator{base + 42, "TarnoFrameSeparator", VT::boolean};
 } // namespace TextKeys
 
 // The eight engine keys, in declaration order.

@@ -1,0 +1,743 @@
+// The renderer: a RichDocument becomes the editor's text.
+//
+// Every model paragraph becomes one block (a line break run starts another
+// block with the same block format). Paragraph-level information is written so
+// that the conversion back finds it without guessing: the engine keys on the
+// block format and on every character (the page-break character and pictures
+// included), the heading as its catalogue style name, the list as
+// tarnoListType plus the marker format on the block. Nothing is written that
+// the user did not write: no rule line under a bottom border, no space in an
+// empty cell, no empty paragraph after a table.
+
+#include "Document/Attachments.h"
+#include "Document/ColorHex.h"
+#include "Document/DocumentFonts.h"
+#include "Document/ListMarkers.h"
+#include "Document/ParagraphStyleCatalog.h"
+#include "Document/TarnoDocument.h"
+#include "Document/TextAttributes.h"
+#include "Document/TextColors.h"
+#include "TarnoEngine/EngineAttributeKeys.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <QSet>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+namespace tarno {
+
+namespace {
+
+// Cell widths are stored as percentages of this text width (points).
+constexpr double fullTextWidth = 468;
+// A column span or column count from a file never makes a table wider than
+// this: beyond it, spans are cut, as a grid that wide is no table anyone reads.
+constexpr int maxTableColumns = 64;
+// List levels deeper than this are drawn at this level (the DOCX maximum).
+constexpr int maxListLevel = 8;
+constexpr double defaultFontSize = 12;
+constexpr double footnoteMarkerSize = 9;
+constexpr double headerFooterFontSize = 9;
+
+QString qString(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+QString borderValue(const std::string& color, const std::optional<int>& size, int fallback)
+{
+    return qString(color) + QLatin1Char(':') + QString::number(size.value_or(fallback));
+}
+
+Qt::Alignment alignmentFor(ParagraphStyle::TextAlignment alignment)
+{
+    switch (alignment) {
+    case ParagraphStyle::TextAlignment::center:
+        return Qt::AlignHCenter;
+    case ParagraphStyle::TextAlignment::right:
+        return Qt::AlignRight;
+    case ParagraphStyle::TextAlignment::justified:
+        return Qt::AlignJustify;
+    case ParagraphStyle::TextAlignment::left:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+int headingLevelOf(const ParagraphStyle& style)
+{
+    return style.headingLevel && *style.headingLevel >= 1 ? *style.headingLevel : 0;
+}
+
+// The paragraph-level keys as a char format: every character of the
+// paragraph starts from it, so the first character always answers for the
+// paragraph, whatever kind of character it is.
+QTextCharFormat paragraphKeys(const ParagraphStyle& style, std::optional<int> listLevel)
+{
+    QTextCharFormat keys;
+    if (style.backgroundColor)
+        setValue(keys, TextKeys::tarnoParagraphBg, qString(*style.backgroundColor));
+    if (style.topBorderColor)
+        setValue(keys, TextKeys::tarnoTopBorder,
+                 borderValue(*style.topBorderColor, style.topBorderSize, defaultTopBorderSize));
+    if (style.leftBorderColor)
+        setValue(keys, TextKeys::tarnoLeftBorder,
+                 borderValue(*style.leftBorderColor, style.leftBorderSize, defaultLeftBorderSize));
+    if (style.bottomBorderColor)
+        setValue(keys, TextKeys::tarnoBottomBorder,
+                 borderValue(*style.bottomBorderColor, style.bottomBorderSize, defaultBottomBorderSize));
+    if (style.listType && listLevel) {
+        const QString kind = *style.listType == ParagraphStyle::ListType::bullet ? QStringLiteral("bullet")
+                                                                                 : QStringLiteral("numbered");
+        setValue(keys, TextKeys::tarnoListType, kind + QLatin1Char(':') + QString::number(*listLevel));
+    }
+    const QString styleName = styleNameForHeadingLevel(headingLevelOf(style));
+    if (!styleName.isEmpty())
+        setValue(keys, TextKeys::paragraphStyleName, styleName);
+    return keys;
+}
+
+QTextCharFormat systemFontFormat(const QTextCharFormat& keys, double size)
+{
+    QTextCharFormat format = keys;
+    format.setFontFamilies({systemFontFamily()});
+    format.setFontPointSize(size);
+    return format;
+}
+
+// The engine keys of a char format, copied onto a block format.
+void copyEngineKeys(const QTextCharFormat& keys, QTextBlockFormat& block)
+{
+    for (const TextKey& key : engineKeys()) {
+        if (keys.hasProperty(key.id))
+            block.setProperty(key.id, keys.property(key.id));
+    }
+}
+
+double headingDefaultSize(int level)
+{
+    switch (level) {
+    case 0:
+        return defaultFontSize;
+    case 1:
+        return 24;
+    case 2:
+        return 20;
+    case 3:
+        return 16;
+    case 4:
+        return 14;
+    default:
+        return 13;
+    }
+}
+
+class Renderer
+{
+public:
+    explicit Renderer(const RichDocument& model, QTextDocument& document)
+        : m_model(model), m_document(document), m_cursor(&document)
+    {
+    }
+
+    void run()
+    {
+        const std::size_t count = m_model.blocks.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            const DocumentBlock& block = m_model.blocks[i];
+            if (const auto* paragraph = std::get_if<Paragraph>(&block)) {
+                writeBodyParagraph(*paragraph);
+            } else {
+                m_lastWasList = false;
+                m_numberedListCounter.clear();
+                writeTable(std::get<DocTable>(block));
+            }
+        }
+        if (!m_model.comments.empty())
+            anchorComments();
+        recordUnplacedFootnotes();
+    }
+
+private:
+    struct Target
+    {
+        QTextCursor& cursor;
+        bool& blockUsed;
+    };
+
+    struct ParagraphContext
+    {
+        bool inCell = false;
+        std::optional<QColor> cellTextColor;
+    };
+
+    // ---- body paragraphs ----
+
+    void writeBodyParagraph(const Paragraph& paragraph)
+    {
+        const ParagraphStyle& style = paragraph.style;
+        const bool writePageBreak = style.isPageBreakBefore && m_cursor.position() > 0;
+
+        QString marker;
+        std::optional<int> listLevel;
+        if (!style.listType) {
+            m_lastWasList = false;
+            m_numberedListCounter.clear();
+        } else {
+            const int level = std::clamp(style.listLevel, 0, maxListLevel);
+            listLevel = level;
+            m_numberedListCounter.erase(m_numberedListCounter.upper_bound(level),
+                                        m_numberedListCounter.end());
+            if (!m_lastWasList)
+                m_numberedListCounter.clear();
+            int number = 0;
+            if (*style.listType != ParagraphStyle::ListType::bullet) {
+                number = ++m_numberedListCounter[level];
+            }
+            marker = listMarker(*style.listType, level, number) + QLatin1Char(' ');
+            m_lastWasList = true;
+        }
+
+        QTextBlockFormat blockFormat = bodyBlockFormat(style, listLevel);
+        const QTextCharFormat keys = paragraphKeys(style, listLevel);
+        copyEngineKeys(keys, blockFormat);
+        if (style.listType) {
+            setValue(blockFormat, TextKeys::listMarkerFormat, listMarkerFormatName(*style.listType));
+        }
+
+        const int start = beginBlock({m_cursor, m_blockUsed}, blockFormat, keys);
+        if (writePageBreak) {
+            // Formatted like plain text of the paragraph, so that it joins the
+            // first run when that run is plain and a second cycle reads the same runs.
+            const std::optional<QColor> background =
+                style.backgroundColor ? colorFromHexString(qString(*style.backgroundColor)) : std::nullopt;
+            m_cursor.insertText(QString(QChar(0x000C)), textFormat({}, style, keys, background, {}));
+        }
+        writeRuns(paragraph, {m_cursor, m_blockUsed}, blockFormat, keys, marker, {});
+        m_paragraphSpans.push_back({start, m_cursor.position()});
+    }
+
+    QTextBlockFormat bodyBlockFormat(const ParagraphStyle& style, std::optional<int> listLevel) const
+    {
+        QTextBlockFormat format;
+        format.setAlignment(alignmentFor(style.alignment));
+        double before = style.spacingBefore > 0 ? style.spacingBefore : 0;
+        double after = style.spacingAfter > 0 ? style.spacingAfter : 6;
+        const int heading = headingLevelOf(style);
+        if (heading >= 1) {
+            before = std::max(before, heading <= 2 ? 18.0 : 12.0);
+            after = std::max(after, heading <= 2 ? 8.0 : 6.0);
+        }
+        double headIndent = 0;
+        double firstLineHeadIndent = 0;
+        if (style.indent != 0)
+            headIndent = firstLineHeadIndent = style.indent;
+        if (style.firstLineIndent != 0)
+            firstLineHeadIndent = style.indent + style.firstLineIndent;
+        if (listLevel) {
+            headIndent = (*listLevel + 1) * 28.0;
+            firstLineHeadIndent = headIndent - 16;
+            if (after > 4)
+                after = 2;
+        }
+        format.setTopMargin(before);
+        format.setBottomMargin(after);
+        format.setLeftMargin(headIndent);
+        format.setTextIndent(firstLineHeadIndent - headIndent);
+        if (style.indentRight != 0)
+            format.setRightMargin(style.indentRight);
+        const double lineHeight = style.lineSpacing > 0 ? style.lineSpacing : 1.15;
+        format.setLineHeight(lineHeight * 100, QTextBlockFormat::ProportionalHeight);
+        return format;
+    }
+
+    // Starts the paragraph's block (reusing the target's current block when no
+    // paragraph claimed it yet); returns the block's position.
+    static int beginBlock(Target target, const QTextBlockFormat& blockFormat, const QTextCharFormat& keys)
+    {
+        const QTextCharFormat endFormat = systemFontFormat(keys, defaultFontSize);
+        if (target.blockUsed) {
+            target.cursor.insertBlock(blockFormat, endFormat);
+        } else {
+            target.cursor.setBlockFormat(blockFormat);
+            // Merged, never set: the char format of a cell's first block is
+            // the cell's format (spans, background).
+            target.cursor.mergeBlockCharFormat(endFormat);
+            target.blockUsed = true;
+        }
+        return target.cursor.block().position();
+    }
+
+    // ---- runs ----
+
+    void writeRuns(const Paragraph& paragraph, Target target, const QTextBlockFormat& blockFormat,
+                   const QTextCharFormat& keys, QString marker, const ParagraphContext& context)
+    {
+        const ParagraphStyle& style = paragraph.style;
+        const std::optional<QColor> paragraphBackground =
+            style.backgroundColor ? colorFromHexString(qString(*style.backgroundColor)) : std::nullopt;
+        for (const Run& run : paragraph.runs) {
+            if (const auto* text = std::get_if<TextRun>(&run)) {
+                const QTextCharFormat format =
+                    textFormat(text->style, style, keys, paragraphBackground, context);
+                target.cursor.insertText(marker + qString(text->text), format);
+                marker.clear();
+            } else if (std::holds_alternative<Tab>(run)) {
+                target.cursor.insertText(QStringLiteral("\t"), systemFontFormat(keys, defaultFontSize));
+            } else if (std::holds_alternative<LineBreak>(run)) {
+                target.cursor.insertBlock(blockFormat, systemFontFormat(keys, defaultFontSize));
+            } else if (const auto* reference = std::get_if<FootnoteReference>(&run)) {
+                writeFootnoteMarker(reference->id, keys, target.cursor);
+            } else if (const auto* image = std::get_if<ImageRun>(&run)) {
+                writeImage(*image, keys, target.cursor);
+            }
+        }
+    }
+
+    QTextCharFormat textFormat(const CharacterStyle& run, const ParagraphStyle& style,
+                               const QTextCharFormat& keys, const std::optional<QColor>& paragraphBackground,
+                               const ParagraphContext& context) const
+    {
+        QTextCharFormat format = keys;
+        const int heading = headingLevelOf(style);
+        const double size = run.fontSize && *run.fontSize > 0 ? *run.fontSize : headingDefaultSize(heading);
+        const bool namedFont = run.fontName && !run.fontName->empty();
+        // Family names stay as written; drawing substitutes installed faces.
+        format.setFontFamilies({namedFont ? qString(*run.fontName) : systemFontFamily()});
+        format.setFontPointSize(size);
+        int weight = QFont::Normal;
+        if (run.isBold || heading == 1 || heading == 2)
+            weight = QFont::Bold;
+        else if (heading == 3 || heading == 4)
+            weight = namedFont ? QFont::Bold : QFont::DemiBold;
+        format.setFontWeight(weight);
+        format.setFontItalic(run.isItalic);
+        if (run.isUnderline)
+            format.setFontUnderline(true);
+        if (run.isStrikethrough)
+            format.setFontStrikeOut(true);
+        if (run.isSuperscript)
+            format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+        else if (run.isSubscript)
+            format.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+
+        std::optional<QColor> foreground = run.color ? colorFromHexString(qString(*run.color)) : std::nullopt;
+        if (!foreground && context.cellTextColor)
+            foreground = context.cellTextColor;
+        if (foreground)
+            format.setForeground(*foreground);
+        // Else no foreground: the palette's text colour applies when drawn.
+
+        std::optional<QColor> background =
+            run.highlightColor ? colorFromHexString(qString(*run.highlightColor)) : std::nullopt;
+        if (!background)
+            background = paragraphBackground;
+        if (background)
+            format.setBackground(*background);
+
+        if (run.hyperlinkURL) {
+            format.setAnchor(true);
+            format.setAnchorHref(qString(*run.hyperlinkURL));
+            format.setForeground(linkColor());
+            format.setFontUnderline(true);
+        }
+        return format;
+    }
+
+    void writeFootnoteMarker(const std::string& id, const QTextCharFormat& keys, QTextCursor& cursor)
+    {
+        auto [it, added] = m_footnoteNumbers.try_emplace(id, int(m_footnoteNumbers.size()) + 1);
+        const int number = it->second;
+        QString noteText;
+        if (const auto note = m_model.footnotes.find(id); note != m_model.footnotes.end()) {
+            QStringList paragraphs;
+            for (const Paragraph& paragraph : note->second) {
+                QString text;
+                for (const Run& run : paragraph.runs) {
+                    if (const auto* textRun = std::get_if<TextRun>(&run))
+                        text += qString(textRun->text);
+                }
+                paragraphs.push_back(text);
+            }
+            // "\n" keeps the note's paragraphs apart; saving splits there again.
+            noteText = paragraphs.join(QLatin1Char('\n'));
+        }
+        QTextCharFormat format = systemFontFormat(keys, footnoteMarkerSize);
+        format.setForeground(linkColor());
+        format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+        setValue(format, TextKeys::footnoteId, number);
+        setValue(format, TextKeys::footnoteText, noteText);
+        cursor.insertText(QString::number(number), format);
+    }
+
+    static void writeImage(const ImageRun& image, const QTextCharFormat& keys, QTextCursor& cursor)
+    {
+        double width = image.width > 0 ? image.width : 200;
+        double height = image.height > 0 ? image.height : 150;
+        if (width > 500) {
+            height *= 500 / width;
+            width = 500;
+        }
+        QTextCharFormat format = lazyImageFormat(image, QSizeF(width, height));
+        format.merge(keys);
+        cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
+    }
+
+    // ---- tables ----
+
+    struct CellPlacement
+    {
+        const TableCell* cell;
+        int row;
+        int column;
+        int rowSpan;
+        int columnSpan;
+    };
+
+    static int spanOf(const TableCell& cell) { return std::clamp(cell.columnSpan, 1, maxTableColumns); }
+
+    static std::vector<double> columnPercentages(const DocTable& table, int columns)
+    {
+        std::vector<double> percentages(std::size_t(columns), 100.0 / columns);
+        std::vector<std::optional<double>> widths(static_cast<std::size_t>(columns));
+        int c = 0;
+        bool anyWidth = false;
+        for (const TableCell& cell : table.rows.front().cells) {
+            if (c >= columns)
+                break;
+            const int span = std::min(columns - c, spanOf(cell));
+            if (cell.width) {
+                for (int k = c; k < c + span; ++k)
+                    widths[std::size_t(k)] = *cell.width / span;
+                anyWidth = true;
+            }
+            c += span;
+        }
+        if (!anyWidth)
+            return percentages;
+        double total = 0;
+        int withoutWidth = 0;
+        for (int k = 0; k < columns; ++k) {
+            if (widths[std::size_t(k)]) {
+                percentages[std::size_t(k)] = std::min(*widths[std::size_t(k)] / fullTextWidth * 100, 90.0);
+                total += percentages[std::size_t(k)];
+            } else {
+                ++withoutWidth;
+            }
+        }
+        if (withoutWidth > 0) {
+            const double share = std::max(100 - total, 2.0 * withoutWidth) / withoutWidth;
+            for (int k = 0; k < columns; ++k) {
+                if (!widths[std::size_t(k)])
+                    percentages[std::size_t(k)] = share;
+            }
+        }
+        double sum = 0;
+        for (double p : percentages)
+            sum += p;
+        if (sum > 0 && std::abs(sum - 100) > 0.1) {
+            for (double& p : percentages)
+                p = p / sum * 100;
+        }
+        return percentages;
+    }
+
+    static std::optional<int> cellStartingAt(const TableRow& row, int column)
+    {
+        int c = 0;
+        for (std::size_t i = 0; i < row.cells.size(); ++i) {
+            if (c == column)
+                return int(i);
+            if (c > column)
+                break;
+            c += spanOf(row.cells[i]);
+        }
+        return std::nullopt;
+    }
+
+    static bool isDark(const QColor& color)
+    {
+        const QColor rgb = color.toRgb();
+        return 0.299 * rgb.redF() + 0.587 * rgb.greenF() + 0.114 * rgb.blueF() < 0.5;
+    }
+
+    void markUnusedBlockAsSeparator()
+    {
+        QTextBlockFormat separator;
+        setValue(separator, TextKeys::frameSeparator, true);
+        m_cursor.setBlockFormat(separator);
+        m_cursor.setBlockCharFormat(systemFontFormat({}, defaultFontSize));
+    }
+
+    void writeTable(const DocTable& table)
+    {
+        if (table.rows.empty())
+            return;
+        int columns = 1;
+        for (const TableRow& row : table.rows) {
+            int sum = 0;
+            for (const TableCell& cell : row.cells)
+                sum += spanOf(cell);
+            columns = std::max(columns, std::min(sum, maxTableColumns));
+        }
+        const int rows = int(table.rows.size());
+
+        std::vector<CellPlacement> placements;
+        for (int r = 0; r < rows; ++r) {
+            const TableRow& row = table.rows[std::size_t(r)];
+            int c = 0;
+            for (const TableCell& cell : row.cells) {
+                if (c >= columns)
+                    break;
+                const int span = std::min(columns - c, spanOf(cell));
+                if (cell.verticalMerge == TableCell::VerticalMerge::continues) {
+                    c += span;
+                    continue;
+                }
+                int rowSpan = 1;
+                if (cell.verticalMerge == TableCell::VerticalMerge::restart) {
+                    for (int next = r + 1; next < rows; ++next) {
+                        const TableRow& below = table.rows[std::size_t(next)];
+                        const std::optional<int> index = cellStartingAt(below, c);
+                        if (!index || below.cells[std::size_t(*index)].verticalMerge !=
+                                          TableCell::VerticalMerge::continues)
+                            break;
+                        ++rowSpan;
+                    }
+                }
+                placements.push_back({&cell, r, c, rowSpan, span});
+                c += span;
+            }
+        }
+
+        QTextTableFormat format;
+        format.setBorderCollapse(true);
+        format.setCellSpacing(0);
+        format.setCellPadding(4);
+        format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        if (table.hasBorders) {
+            format.setBorder(0.5);
+            format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+            format.setBorderBrush(QGuiApplication::palette().color(QPalette::Mid));
+        } else {
+            format.setBorder(0);
+            format.setBorderStyle(QTextFrameFormat::BorderStyle_None);
+        }
+        QList<QTextLength> constraints;
+        for (double percentage : columnPercentages(table, columns))
+            constraints.push_back(QTextLength(QTextLength::PercentageLength, percentage));
+        format.setColumnWidthConstraints(constraints);
+
+        // The block the table follows stays before it; an unclaimed one (at
+        // the start of the text or right after another table) is only there
+        // because QTextDocument needs it.
+        if (!m_blockUsed)
+            markUnusedBlockAsSeparator();
+        QTextTable* qtable = m_cursor.insertTable(rows, columns, format);
+
+        for (const CellPlacement& placement : placements) {
+            if (placement.rowSpan > 1 || placement.columnSpan > 1)
+                qtable->mergeCells(placement.row, placement.column, placement.rowSpan, placement.columnSpan);
+        }
+        for (const CellPlacement& placement : placements)
+            writeCell(*qtable, placement);
+
+        m_cursor.movePosition(QTextCursor::End);
+        markUnusedBlockAsSeparator();
+        m_blockUsed = false;
+    }
+
+    void writeCell(QTextTable& table, const CellPlacement& placement)
+    {
+        QTextTableCell cell = table.cellAt(placement.row, placement.column);
+        std::optional<QColor> textColor;
+        if (placement.cell->backgroundColor) {
+            if (const auto background = colorFromHexString(qString(*placement.cell->backgroundColor))) {
+                QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
+                cellFormat.setBackground(*background);
+                cell.setFormat(cellFormat);
+                if (isDark(*background))
+                    textColor = QColor(Qt::white);
+            }
+        }
+        QTextCursor cursor = cell.firstCursorPosition();
+        bool blockUsed = false;
+        ParagraphContext context;
+        context.inCell = true;
+        context.cellTextColor = textColor;
+        for (const Paragraph& paragraph : placement.cell->paragraphs) {
+            QTextBlockFormat blockFormat;
+            blockFormat.setTopMargin(1);
+            blockFormat.setBottomMargin(1);
+            blockFormat.setAlignment(alignmentFor(paragraph.style.alignment));
+            const QTextCharFormat keys = paragraphKeys(paragraph.style, std::nullopt);
+            copyEngineKeys(keys, blockFormat);
+            beginBlock({cursor, blockUsed}, blockFormat, keys);
+            writeRuns(paragraph, {cursor, blockUsed}, blockFormat, keys, QString(), context);
+        }
+    }
+
+    // ---- comments and footnotes ----
+
+    void anchorComments()
+    {
+        const int paragraphCount = int(m_paragraphSpans.size());
+        for (const DocumentComment& comment : m_model.comments) {
+            if (paragraphCount == 0)
+                break;
+            const int index = std::clamp(comment.paragraphIndex, 0, paragraphCount - 1);
+            const auto [start, end] = m_paragraphSpans[std::size_t(index)];
+            const int lineLength = end - start;
+            if (lineLength < 1)
+                continue;
+            const int length =
+                comment.rangeLength > 0 ? std::min(lineLength, comment.rangeLength) : lineLength;
+            markComment(comment, start, start + length);
+        }
+        QStringList unplaced;
+        QSet<QString> placed;
+        for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                if (auto id = stringValue(it.fragment().charFormat(), TextKeys::commentId))
+                    placed.insert(*id);
+            }
+        }
+        for (const DocumentComment& comment : m_model.comments) {
+            if (!placed.contains(qString(comment.id)))
+                unplaced.push_back(qString(comment.id));
+        }
+        setUnplacedCommentIds(m_document, unplaced);
+    }
+
+    void markComment(const DocumentComment& comment, int start, int end)
+    {
+        // Collect the fragments first: changing formats splits and merges them.
+        struct Piece
+        {
+            int from;
+            int to;
+            QTextCharFormat format;
+        };
+        std::vector<Piece> pieces;
+        for (QTextBlock block = m_document.findBlock(start); block.isValid() && block.position() < end;
+             block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                const int from = std::max(start, fragment.position());
+                const int to = std::min(end, fragment.position() + fragment.length());
+                if (from < to)
+                    pieces.push_back({from, to, fragment.charFormat()});
+            }
+        }
+        QTextCursor cursor(&m_document);
+        for (Piece& piece : pieces) {
+            QTextCharFormat& format = piece.format;
+            setValue(format, TextKeys::comment, qString(comment.text));
+            setValue(format, TextKeys::commentId, qString(comment.id));
+            if (!comment.author.empty())
+                setValue(format, TextKeys::commentAuthor, qString(comment.author));
+            if (!comment.date.empty())
+                setValue(format, TextKeys::commentDate, qString(comment.date));
+            // The mark does not cover the run's own underline or highlight,
+            // so the conversion back can tell them from the mark.
+            if (!format.fontUnderline()) {
+                format.setFontUnderline(true);
+                format.setUnderlineColor(commentUnderlineColor());
+            }
+            if (!format.hasProperty(QTextFormat::BackgroundBrush))
+                format.setBackground(commentHighlightColor());
+            cursor.setPosition(piece.from);
+            cursor.setPosition(piece.to, QTextCursor::KeepAnchor);
+            cursor.setCharFormat(format);
+        }
+    }
+
+    void recordUnplacedFootnotes()
+    {
+        QStringList unplaced;
+        for (const auto& [id, paragraphs] : m_model.footnotes) {
+            if (!m_footnoteNumbers.count(id))
+                unplaced.push_back(qString(id));
+        }
+        setUnplacedFootnoteIds(m_document, unplaced);
+    }
+
+    const RichDocument& m_model;
+    QTextDocument& m_document;
+    QTextCursor m_cursor;
+    bool m_blockUsed = false;
+    std::map<int, int> m_numberedListCounter;
+    bool m_lastWasList = false;
+    std::unordered_map<std::string, int> m_footnoteNumbers;
+    std::vector<std::pair<int, int>> m_paragraphSpans; // per model paragraph block: [start, end)
+};
+
+} // namespace
+
+std::unique_ptr<QTextDocument> TarnoDocument::attributedString(const RichDocument& model)
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->setUndoRedoEnabled(false);
+    Renderer(model, *document).run();
+    document->setUndoRedoEnabled(true);
+    document->setModified(false);
+    // Registering creates the layout: only now, so filling did not lay out.
+    registerAttachmentHandlers(document.get());
+    return document;
+}
+
+std::unique_ptr<QTextDocument> TarnoDocument::hfAttributedString(const std::vector<Paragraph>& paragraphs)
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->setUndoRedoEnabled(false);
+    QTextCursor cursor(document.get());
+    bool first = true;
+    for (const Paragraph& paragraph : paragraphs) {
+        QTextBlockFormat blockFormat;
+        blockFormat.setAlignment(alignmentFor(paragraph.style.alignment));
+        blockFormat.setTabPositions(
+            {QTextOption::Tab(234, QTextOption::CenterTab), QTextOption::Tab(468, QTextOption::RightTab)});
+        const QTextCharFormat endFormat = systemFontFormat({}, headerFooterFontSize);
+        if (first) {
+            cursor.setBlockFormat(blockFormat);
+            cursor.setBlockCharFormat(endFormat);
+            first = false;
+        } else {
+            cursor.insertBlock(blockFormat, endFormat);
+        }
+        for (const Run& run : paragraph.runs) {
+            if (const auto* text = std::get_if<TextRun>(&run)) {
+                const CharacterStyle& style = text->style;
+                QTextCharFormat format;
+                const bool named = style.fontName && !style.fontName->empty();
+                format.setFontFamilies({named ? qString(*style.fontName) : systemFontFamily()});
+                format.setFontPointSize(style.fontSize && *style.fontSize > 0 ? *style.fontSize
+                                                                              : headerFooterFontSize);
+                if (style.isBold)
+                    format.setFontWeight(QFont::Bold);
+                format.setFontItalic(style.isItalic);
+                // Without a colour of its own the zone's palette dims the text.
+                if (style.color) {
+                    if (const auto color = colorFromHexString(qString(*style.color)))
+                        format.setForeground(*color);
+                }
+                cursor.insertText(qString(text->text), format);
+            } else if (std::holds_alternative<Tab>(run)) {
+                cursor.insertText(QStringLiteral("\t"), endFormat);
+            }
+        }
+    }
+    document->setUndoRedoEnabled(true);
+    document->setModified(false);
+    registerAttachmentHandlers(document.get());
+    return document;
+}
+
+} // namespace tarno

@@ -1,0 +1,782 @@
+#include "Document/DocumentRoundtrip.h"
+
+#include "Document/Attachments.h"
+#include "Document/CanonicalText.h"
+#include "Document/ColorHex.h"
+#include "Document/DocumentFonts.h"
+#include "Document/ListMarkers.h"
+#include "Document/ParagraphStyleCatalog.h"
+#include "Document/TextAttributes.h"
+#include "Document/TextColors.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QUuid>
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <unordered_map>
+
+namespace tarno {
+
+namespace {
+
+constexpr double fullTextWidth = 468;
+// How far ahead the content alignment looks for a previous paragraph with
+// the same text; beyond it a paragraph counts as new. Keeps the alignment
+// linear in the document's length.
+constexpr std::size_t alignmentLookahead = 64;
+
+using Footnotes = std::map<std::string, std::string>;
+
+std::string stdString(const QString& text)
+{
+    return text.toStdString();
+}
+
+// ---- values of the engine keys ----
+
+std::optional<long long> decimalInteger(const QString& piece)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!pattern.match(piece).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const long long value = piece.toLongLong(&ok);
+    return ok ? std::optional<long long>(value) : std::nullopt;
+}
+
+QStringList nonEmptyPieces(const QString& value)
+{
+    return value.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+}
+
+void readBorder(const std::optional<QString>& value, std::optional<std::string>& color,
+                std::optional<int>& size)
+{
+    if (!value)
+        return;
+    const QStringList pieces = nonEmptyPieces(*value);
+    if (pieces.size() != 2)
+        return;
+    color = stdString(pieces[0]);
+    const auto number = decimalInteger(pieces[1]);
+    if (number && *number >= 0 && *number <= std::numeric_limits<int>::max())
+        size = int(*number);
+    else
+        size.reset();
+}
+
+// ---- prefixes the renderer and the Markdown importer write ----
+
+bool isBulletGlyph(QChar c)
+{
+    return c == QChar(0x2022) || c == QChar(0x25E6) || c == QChar(0x25AA) || c == QChar(0x2023);
+}
+
+QString withoutLeadingSpaces(QString text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i) == QLatin1Char(' '))
+        ++i;
+    return text.mid(i);
+}
+
+void stripListPrefix(std::vector<Run>& runs, ParagraphStyle::ListType type)
+{
+    if (runs.empty())
+        return;
+    auto* first = std::get_if<TextRun>(&runs.front());
+    if (!first)
+        return;
+    const QString text = QString::fromStdString(first->text);
+    if (!text.isEmpty() && isBulletGlyph(text.at(0))) {
+        first->text = stdString(withoutLeadingSpaces(text.mid(1)));
+        return;
+    }
+    if (type == ParagraphStyle::ListType::bullet || type == ParagraphStyle::ListType::numbered) {
+        const qsizetype stop = text.indexOf(QLatin1Char('.'));
+        if (stop >= 0 && decimalInteger(text.left(stop)))
+            first->text = stdString(withoutLeadingSpaces(text.mid(stop + 1)));
+        return;
+    }
+    // Lettered and roman lists the renderer wrote: the marker of their own kind.
+    const int length = numberedMarkerLength(type, text);
+    if (length > 0)
+        first->text = stdString(withoutLeadingSpaces(text.mid(length)));
+}
+
+void stripBlockquotePrefix(std::vector<Run>& runs)
+{
+    if (runs.empty())
+        return;
+    auto* first = std::get_if<TextRun>(&runs.front());
+    if (!first)
+        return;
+    const QString text = QString::fromStdString(first->text);
+    qsizetype i = 0;
+    while (i < text.size() && (text.at(i) == QChar(0x2503) || text.at(i) == QChar(0x2502)))
+        ++i;
+    const QString rest = withoutLeadingSpaces(text.mid(i));
+    if (rest.isEmpty())
+        runs.erase(runs.begin());
+    else
+        first->text = stdString(rest);
+}
+
+void cleanUpRule(std::vector<Run>& runs)
+{
+    QString joined;
+    for (const Run& run : runs) {
+        if (const auto* text = std::get_if<TextRun>(&run))
+            joined += QString::fromStdString(text->text);
+    }
+    bool sawRule = false;
+    for (QChar c : joined) {
+        if (c == QChar(0x2500))
+            sawRule = true;
+        else if (!c.isSpace())
+            return;
+    }
+    if (!sawRule)
+        return;
+    runs.clear();
+    runs.emplace_back(TextRun{});
+}
+
+// ---- character styles ----
+
+bool sameRgba(const QBrush& brush, const QColor& color)
+{
+    return brush.style() != Qt::NoBrush && brush.color().rgba() == color.rgba();
+}
+
+CharacterStyle characterStyle(const QTextCharFormat& format,
+                              const std::optional<std::string>& paragraphBackground)
+{
+    CharacterStyle style;
+    const bool inComment = format.hasProperty(TextKeys::comment.id);
+    const QStringList families = format.fontFamilies().toStringList();
+    const QString family =
+        families.isEmpty() ? format.stringProperty(QTextFormat::FontFamily) : families.front();
+    if (!family.isEmpty() && !isSystemFontFamily(family))
+        style.fontName = stdString(family);
+    if (format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() > 0)
+        style.fontSize = format.fontPointSize();
+    style.isBold = format.fontWeight() >= QFont::DemiBold;
+    style.isItalic = format.fontItalic();
+    const bool underline = format.fontUnderline();
+    // The renderer's comment mark underlines in its own colour only text
+    // that was not underlined.
+    style.isUnderline =
+        underline && !(inComment && format.underlineColor().rgba() == commentUnderlineColor().rgba());
+    style.isStrikethrough = format.fontStrikeOut();
+    const bool isLink = format.isAnchor() && !format.anchorHref().isEmpty();
+    if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush) {
+        const QString hex = hexString(format.foreground().color());
+        const bool linkDefault = isLink && sameRgba(format.foreground(), linkColor());
+        if (hex != QLatin1String("000000") && hex != QLatin1String("FFFFFF") && !linkDefault)
+            style.color = stdString(hex);
+    }
+    if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush) {
+        const bool commentMark = inComment && sameRgba(format.background(), commentHighlightColor());
+        const std::string hex = stdString(hexString(format.background().color()));
+        const bool isParagraphShading =
+            paragraphBackground && QString::fromStdString(*paragraphBackground)
+                                           .compare(QString::fromStdString(hex), Qt::CaseInsensitive) == 0;
+        if (!commentMark && !isParagraphShading)
+            style.highlightColor = hex;
+    }
+    style.isSuperscript = format.verticalAlignment() == QTextCharFormat::AlignSuperScript;
+    style.isSubscript = format.verticalAlignment() == QTextCharFormat::AlignSubScript;
+    if (isLink)
+        style.hyperlinkURL = stdString(format.anchorHref());
+    return style;
+}
+
+bool hasFont(const QTextCharFormat& format)
+{
+    return format.hasProperty(QTextFormat::FontPointSize) || format.hasProperty(QTextFormat::FontFamilies) ||
+           format.hasProperty(QTextFormat::FontFamily);
+}
+
+void updateHeadingLevel(const QTextCharFormat& format, ParagraphStyle& style)
+{
+    if (!hasFont(format))
+        return;
+    if (const auto name = stringValue(format, TextKeys::paragraphStyleName)) {
+        if (const int level = headingLevelForStyleName(*name))
+            style.headingLevel = level;
+        return;
+    }
+    if (format.fontWeight() < QFont::DemiBold)
+        return;
+    const double size = format.fontPointSize();
+    if (size >= 26)
+        style.headingLevel = 1;
+    else if (size >= 21)
+        style.headingLevel = 2;
+    else if (size >= 17)
+        style.headingLevel = 3;
+}
+
+// ---- pictures ----
+
+std::optional<ImageRun> pictureRun(const QTextDocument& document, const QTextCharFormat& format)
+{
+    if (std::optional<ImageRun> run = imageRunOf(format)) {
+        // The engine run as it was read: original bytes, or store and path.
+        const QSizeF size = objectSize(format);
+        if (size.width() > 0 && size.height() > 0) {
+            run->width = size.width();
+            run->height = size.height();
+        }
+        return run;
+    }
+    if (format.objectType() != QTextFormat::ImageObject)
+        return std::nullopt;
+    // A picture from Qt's own readers (HTML): the document's image resource.
+    const QTextImageFormat imageFormat = format.toImageFormat();
+    const QVariant resource = document.resource(QTextDocument::ImageResource, QUrl(imageFormat.name()));
+    QImage image;
+    if (resource.typeId() == QMetaType::QImage)
+        image = resource.value<QImage>();
+    else if (resource.typeId() == QMetaType::QPixmap)
+        image = resource.value<QPixmap>().toImage();
+    else if (resource.typeId() == QMetaType::QByteArray)
+        image = QImage::fromData(resource.toByteArray());
+    if (image.isNull())
+        return std::nullopt; // no bytes to save: writing an empty picture would be worse
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    double width = imageFormat.width() > 0 ? imageFormat.width() : image.width();
+    double height = imageFormat.height() > 0 ? imageFormat.height() : image.height();
+    return ImageRun::withData(Bytes(png.begin(), png.end()), width, height);
+}
+
+// ---- the conversion ----
+
+struct CommentRun
+{
+    QString text;
+    int start = 0;
+    int end = 0;
+    int blockNumber = 0;
+    QTextCharFormat first;
+};
+
+class Converter
+{
+public:
+    Converter(const QTextDocument& document, const RichDocument* previous)
+        : m_document(document), m_previous(previous), m_canonical(document)
+    {
+    }
+
+    RichDocument run()
+    {
+        collectCommentRuns();
+        walkFrame(*m_document.rootFrame());
+        if (m_blocks.empty()) {
+            m_blocks.emplace_back(Paragraph{});
+            m_paragraphFirstBlock.push_back(0);
+        }
+        if (m_previous)
+            carryOver();
+        return assemble();
+    }
+
+private:
+    // ---- blocks ----
+
+    void walkFrame(const QTextFrame& frame)
+    {
+        const QTextBlock lastBlock = m_document.lastBlock();
+        for (auto it = frame.begin(); !it.atEnd(); ++it) {
+            if (QTextFrame* child = it.currentFrame()) {
+                if (auto* table = qobject_cast<QTextTable*>(child))
+                    m_blocks.emplace_back(convertTable(*table));
+                else
+                    walkFrame(*child); // a plain frame (HTML): its paragraphs join the body
+                continue;
+            }
+            const QTextBlock block = it.currentBlock();
+            if (block.length() <= 1) {
+                if (block == lastBlock)
+                    continue; // closes the last paragraph, like a final "\n"
+                if (boolValue(block.blockFormat(), TextKeys::frameSeparator))
+                    continue;
+            }
+            m_paragraphFirstBlock.push_back(block.blockNumber());
+            m_blocks.emplace_back(convertParagraph(block));
+        }
+    }
+
+    Paragraph convertParagraph(const QTextBlock& block)
+    {
+        Paragraph paragraph;
+        ParagraphStyle& style = paragraph.style;
+        std::optional<std::string> paragraphBackground;
+
+        if (auto background = paragraphString(block, TextKeys::tarnoParagraphBg)) {
+            style.backgroundColor = stdString(*background);
+            paragraphBackground = style.backgroundColor;
+        }
+        readBorder(paragraphString(block, TextKeys::tarnoTopBorder), style.topBorderColor,
+                   style.topBorderSize);
+        readBorder(paragraphString(block, TextKeys::tarnoLeftBorder), style.leftBorderColor,
+                   style.leftBorderSize);
+        readBorder(paragraphString(block, TextKeys::tarnoBottomBorder), style.bottomBorderColor,
+                   style.bottomBorderSize);
+        if (auto language = paragraphString(block, TextKeys::tarnoCodeLanguage))
+            style.codeLanguage = stdString(*language);
+        if (auto list = paragraphString(block, TextKeys::tarnoListType)) {
+            const QStringList pieces = nonEmptyPieces(*list);
+            if (pieces.size() >= 2) {
+                if (const auto level = decimalInteger(pieces[1])) {
+                    // Clamped where it enters: a level is an index for every reader.
+                    style.listLevel = int(std::clamp<long long>(*level, 0, 8));
+                    if (pieces[0] == QLatin1String("bullet") || pieces[0] == QLatin1String("task"))
+                        style.listType = ParagraphStyle::ListType::bullet;
+                    else if (pieces[0] == QLatin1String("numbered"))
+                        style.listType = ParagraphStyle::ListType::numbered;
+                }
+            }
+            if (style.listType == ParagraphStyle::ListType::numbered) {
+                // The marker format tells lettered and roman lists apart.
+                if (auto format = stringValue(block.blockFormat(), TextKeys::listMarkerFormat)) {
+                    const auto type = listTypeForMarkerFormat(*format);
+                    if (type && *type != ParagraphStyle::ListType::bullet)
+                        style.listType = type;
+                }
+            }
+        }
+
+        readBlockFormat(block.blockFormat(), style, paragraphBackground);
+
+        if (block.length() <= 1) {
+            // An empty paragraph keeps its paragraph properties (a bordered
+            // empty paragraph is how documents draw a rule).
+            paragraph.runs.emplace_back(TextRun{});
+            return paragraph;
+        }
+
+        readRuns(block, paragraph, paragraphBackground);
+        if (paragraph.runs.empty())
+            paragraph.runs.emplace_back(TextRun{});
+        if (style.listType)
+            stripListPrefix(paragraph.runs, *style.listType);
+        if (style.leftBorderColor)
+            stripBlockquotePrefix(paragraph.runs);
+        if (style.bottomBorderColor)
+            cleanUpRule(paragraph.runs);
+        return paragraph;
+    }
+
+    static void readBlockFormat(const QTextBlockFormat& format, ParagraphStyle& style,
+                                std::optional<std::string>& paragraphBackground)
+    {
+        if (format.hasProperty(QTextFormat::BlockAlignment)) {
+            const Qt::Alignment horizontal = format.alignment() & Qt::AlignHorizontal_Mask;
+            if (horizontal & Qt::AlignJustify)
+                style.alignment = ParagraphStyle::TextAlignment::justified;
+            else if (horizontal & Qt::AlignRight)
+                style.alignment = ParagraphStyle::TextAlignment::right;
+            else if (horizontal & Qt::AlignHCenter)
+                style.alignment = ParagraphStyle::TextAlignment::center;
+        }
+        if (format.hasProperty(QTextFormat::BlockTopMargin))
+            style.spacingBefore = format.topMargin();
+        if (format.hasProperty(QTextFormat::BlockBottomMargin))
+            style.spacingAfter = format.bottomMargin();
+        if (format.hasProperty(QTextFormat::BlockLeftMargin))
+            style.indent = format.leftMargin();
+        if (format.hasProperty(QTextFormat::BlockRightMargin))
+            style.indentRight = std::max(0.0, format.rightMargin());
+        if (format.hasProperty(QTextFormat::TextIndent))
+            style.firstLineIndent = format.textIndent();
+        if (format.lineHeightType() == QTextBlockFormat::ProportionalHeight && format.lineHeight() > 0)
+            style.lineSpacing = format.lineHeight() / 100;
+        // A block background from Qt's readers is paragraph shading.
+        if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush) {
+            const QString hex = hexString(format.background().color());
+            if (hex != QLatin1String("000000")) {
+                style.backgroundColor = stdString(hex);
+                paragraphBackground = style.backgroundColor;
+            }
+        }
+    }
+
+    void readRuns(const QTextBlock& block, Paragraph& paragraph, const std::optional<std::string>& background)
+    {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.isImageFormat() || format.objectType() != QTextFormat::NoObject) {
+                // One object per replacement character.
+                for (int i = 0; i < fragment.length(); ++i) {
+                    if (isHorizontalRule(format)) {
+                        paragraph.style.bottomBorderColor = "999999";
+                        paragraph.style.bottomBorderSize = 4;
+                    } else if (auto picture = pictureRun(m_document, format)) {
+                        paragraph.runs.emplace_back(std::move(*picture));
+                    }
+                }
+                continue;
+            }
+            if (const auto number = intValue(format, TextKeys::footnoteId)) {
+                const std::string id = std::to_string(*number);
+                paragraph.runs.emplace_back(FootnoteReference{id});
+                m_footnotes[id] = stdString(stringValue(format, TextKeys::footnoteText).value_or(QString()));
+                continue;
+            }
+            updateHeadingLevel(format, paragraph.style);
+            paragraph.runs.emplace_back(
+                TextRun{stdString(fragment.text()), characterStyle(format, background)});
+        }
+    }
+
+    // ---- tables ----
+
+    static bool isBlankForCell(const Paragraph& paragraph)
+    {
+        QString joined;
+        for (const Run& run : paragraph.runs) {
+            if (const auto* text = std::get_if<TextRun>(&run))
+                joined += QString::fromStdString(text->text);
+            else if (std::holds_alternative<ImageRun>(run) || std::holds_alternative<FootnoteReference>(run))
+                return false; // a picture or a note is content
+        }
+        for (QChar c : joined) {
+            if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
+                return false;
+        }
+        return true;
+    }
+
+    DocTable convertTable(const QTextTable& table)
+    {
+        DocTable result;
+        const QTextTableFormat format = table.format();
+        result.hasBorders = format.border() > 0;
+        const int rows = table.rows();
+        const int columns = table.columns();
+        const QList<QTextLength> constraints = format.columnWidthConstraints();
+        auto columnWidth = [&](int column) -> std::optional<double> {
+            if (column >= constraints.size())
+                return std::nullopt;
+            const QTextLength& length = constraints[column];
+            if (length.type() == QTextLength::PercentageLength)
+                return length.rawValue() * fullTextWidth / 100;
+            if (length.type() == QTextLength::FixedLength)
+                return length.rawValue();
+            return std::nullopt;
+        };
+
+        for (int r = 0; r < rows; ++r) {
+            TableRow row;
+            int c = 0;
+            while (c < columns) {
+                const QTextTableCell cell = table.cellAt(r, c);
+                const int span = std::max(1, cell.columnSpan());
+                TableCell converted;
+                converted.columnSpan = span;
+                if (cell.row() < r) {
+                    // Covered by a cell of an earlier row: a continuation
+                    // across the covering cell's columns.
+                    converted.verticalMerge = TableCell::VerticalMerge::continues;
+                    row.cells.push_back(std::move(converted));
+                    c = cell.column() + span;
+                    continue;
+                }
+                std::vector<Paragraph> paragraphs;
+                for (QTextBlock block = m_document.findBlock(cell.firstPosition());
+                     block.isValid() && block.position() <= cell.lastPosition(); block = block.next())
+                    paragraphs.push_back(convertParagraph(block));
+                if (paragraphs.size() >= 2) {
+                    std::erase_if(paragraphs, isBlankForCell);
+                }
+                if (paragraphs.empty())
+                    paragraphs.emplace_back();
+                converted.paragraphs = std::move(paragraphs);
+                double width = 0;
+                bool hasWidth = true;
+                for (int k = c; k < c + span; ++k) {
+                    const auto w = columnWidth(k);
+                    if (!w || *w <= 0)
+                        hasWidth = false;
+                    else
+                        width += *w;
+                }
+                if (hasWidth)
+                    converted.width = width;
+                const QTextCharFormat cellFormat = cell.format();
+                if (cellFormat.hasProperty(QTextFormat::BackgroundBrush) &&
+                    cellFormat.background().style() != Qt::NoBrush) {
+                    const QString hex = hexString(cellFormat.background().color());
+                    if (hex != QLatin1String("000000"))
+                        converted.backgroundColor = stdString(hex);
+                }
+                if (cell.rowSpan() >= 2)
+                    converted.verticalMerge = TableCell::VerticalMerge::restart;
+                row.cells.push_back(std::move(converted));
+                c = cell.column() + span;
+            }
+            result.rows.push_back(std::move(row));
+        }
+        return result;
+    }
+
+    // ---- comments ----
+
+    void collectCommentRuns()
+    {
+        std::optional<CommentRun> open;
+        for (const CanonicalText::Block& entry : m_canonical.blocks()) {
+            const QTextBlock block = m_document.findBlockByNumber(entry.blockNumber);
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                const QTextCharFormat format = fragment.charFormat();
+                const int start = entry.offset + (fragment.position() - entry.position);
+                const int end = start + fragment.length();
+                const std::optional<QString> text = stringValue(format, TextKeys::comment);
+                if (open && (!text || *text != open->text ||
+                             !(start == open->end ||
+                               (start == open->end + 1 && fragment.position() == entry.position)))) {
+                    m_commentRuns.push_back(*open);
+                    open.reset();
+                }
+                if (!text)
+                    continue;
+                if (open)
+                    open->end = end;
+                else
+                    open = CommentRun{*text, start, end, entry.blockNumber, format};
+            }
+        }
+        if (open)
+            m_commentRuns.push_back(*open);
+    }
+
+    int paragraphIndexForBlock(int blockNumber) const
+    {
+        // The paragraph block that holds it, or the last one before it
+        // (a comment inside a table belongs to the paragraph before).
+        const auto it =
+            std::upper_bound(m_paragraphFirstBlock.begin(), m_paragraphFirstBlock.end(), blockNumber);
+        return std::max(0, int(it - m_paragraphFirstBlock.begin()) - 1);
+    }
+
+    std::vector<DocumentComment> collectedComments() const
+    {
+        std::vector<DocumentComment> comments;
+        QSet<QString> taken;
+        for (const CommentRun& run : m_commentRuns) {
+            QString id = stringValue(run.first, TextKeys::commentId)
+                             .value_or(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+            if (taken.contains(id))
+                continue;
+            taken.insert(id);
+            DocumentComment comment;
+            comment.id = stdString(id);
+            comment.author = stdString(stringValue(run.first, TextKeys::commentAuthor).value_or(QString()));
+            comment.date = stdString(stringValue(run.first, TextKeys::commentDate).value_or(QString()));
+            comment.text = stdString(run.text);
+            comment.paragraphIndex = paragraphIndexForBlock(run.blockNumber);
+            comment.rangeStart = run.start;
+            comment.rangeLength = run.end - run.start;
+            comments.push_back(std::move(comment));
+        }
+        return comments;
+    }
+
+    // ---- carrying properties over ----
+
+    static QString paragraphText(const Paragraph& paragraph)
+    {
+        QString text;
+        for (const Run& run : paragraph.runs) {
+            if (const auto* textRun = std::get_if<TextRun>(&run))
+                text += QString::fromStdString(textRun->text);
+            else if (std::holds_alternative<ImageRun>(run))
+                text += QChar::ObjectReplacementCharacter;
+        }
+        // A page break that the renderer wrote for "page break before".
+        if (text.startsWith(QChar(0x000C)))
+            text.remove(0, 1);
+        return text.trimmed();
+    }
+
+    static QString tableText(const DocTable& table)
+    {
+        QString text;
+        for (const TableRow& row : table.rows) {
+            for (const TableCell& cell : row.cells) {
+                for (const Paragraph& paragraph : cell.paragraphs)
+                    text += paragraphText(paragraph) + QLatin1Char('\n');
+                text += QChar(0x1F);
+            }
+            text += QChar(0x1E);
+        }
+        return text;
+    }
+
+    void carryOver()
+    {
+        std::vector<const Paragraph*> oldParagraphs;
+        std::vector<const DocTable*> oldTables;
+        for (const DocumentBlock& block : m_previous->blocks) {
+            if (const auto* paragraph = std::get_if<Paragraph>(&block))
+                oldParagraphs.push_back(paragraph);
+            else
+                oldTables.push_back(&std::get<DocTable>(block));
+        }
+        std::vector<QString> oldTexts;
+        oldTexts.reserve(oldParagraphs.size());
+        for (const Paragraph* paragraph : oldParagraphs)
+            oldTexts.push_back(paragraphText(*paragraph));
+        std::vector<QString> oldTableTexts;
+        for (const DocTable* table : oldTables)
+            oldTableTexts.push_back(tableText(*table));
+
+        std::size_t nextParagraph = 0;
+        std::size_t nextTable = 0;
+        for (DocumentBlock& block : m_blocks) {
+            if (auto* paragraph = std::get_if<Paragraph>(&block)) {
+                const QString text = paragraphText(*paragraph);
+                const std::size_t limit = std::min(oldParagraphs.size(), nextParagraph + alignmentLookahead);
+                for (std::size_t k = nextParagraph; k < limit; ++k) {
+                    if (oldTexts[k] == text) {
+                        carryParagraph(*oldParagraphs[k], *paragraph);
+                        nextParagraph = k + 1;
+                        break;
+                    }
+                }
+            } else {
+                auto& table = std::get<DocTable>(block);
+                const QString text = tableText(table);
+                const std::size_t limit = std::min(oldTables.size(), nextTable + alignmentLookahead);
+                for (std::size_t k = nextTable; k < limit; ++k) {
+                    if (oldTableTexts[k] == text) {
+                        carryTable(*oldTables[k], table);
+                        nextTable = k + 1;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+
+    static void carryParagraph(const Paragraph& from, Paragraph& to)
+    {
+        const ParagraphStyle& old = from.style;
+        ParagraphStyle& style = to.style;
+        if (old.backgroundColor)
+            style.backgroundColor = old.backgroundColor;
+        if (old.topBorderColor) {
+            style.topBorderColor = old.topBorderColor;
+            style.topBorderSize = old.topBorderSize;
+        }
+        if (old.leftBorderColor) {
+            style.leftBorderColor = old.leftBorderColor;
+            style.leftBorderSize = old.leftBorderSize;
+        }
+        if (old.bottomBorderColor) {
+            style.bottomBorderColor = old.bottomBorderColor;
+            style.bottomBorderSize = old.bottomBorderSize;
+        }
+        if (old.headingLevel && *old.headingLevel >= 1)
+            style.headingLevel = old.headingLevel;
+        // The renderer wrote the break as U+000C in the text, which saving
+        // keeps; a second break before it would add an empty page.
+        bool textHasBreak = false;
+        if (!to.runs.empty()) {
+            if (const auto* first = std::get_if<TextRun>(&to.runs.front()))
+                textHasBreak = !first->text.empty() && first->text.front() == '\f';
+        }
+        if (old.isPageBreakBefore && !textHasBreak)
+            style.isPageBreakBefore = true;
+    }
+
+    static void carryTable(const DocTable& from, DocTable& to)
+    {
+        for (std::size_t r = 0; r < std::min(from.rows.size(), to.rows.size()); ++r) {
+            const auto& oldCells = from.rows[r].cells;
+            auto& cells = to.rows[r].cells;
+            for (std::size_t c = 0; c < std::min(oldCells.size(), cells.size()); ++c) {
+                if (oldCells[c].width)
+                    cells[c].width = oldCells[c].width;
+                if (oldCells[c].backgroundColor)
+                    cells[c].backgroundColor = oldCells[c].backgroundColor;
+                if (oldCells[c].verticalMerge)
+                    cells[c].verticalMerge = oldCells[c].verticalMerge;
+            }
+        }
+        to.hasBorders = from.hasBorders;
+    }
+
+    // ---- assembly ----
+
+    RichDocument assemble()
+    {
+        RichDocument document(std::move(m_blocks));
+        std::vector<DocumentComment> comments = collectedComments();
+        if (m_previous) {
+            document.metadata = m_previous->metadata;
+            document.headerParagraphs = m_previous->headerParagraphs;
+            document.footerParagraphs = m_previous->footerParagraphs;
+        }
+        for (const auto& [id, text] : m_footnotes) {
+            std::vector<Paragraph> paragraphs;
+            for (const QString& piece : QString::fromStdString(text).split(QLatin1Char('\n'))) {
+                Paragraph paragraph;
+                paragraph.runs.emplace_back(TextRun{stdString(piece), {}});
+                paragraphs.push_back(std::move(paragraph));
+            }
+            document.footnotes.emplace(id, std::move(paragraphs));
+        }
+        if (m_previous) {
+            // Only what the text could not show comes from the opened model;
+            // what the user deleted stays deleted.
+            const QStringList unplacedNotes = unplacedFootnoteIds(m_document);
+            for (const auto& [id, paragraphs] : m_previous->footnotes) {
+                if (unplacedNotes.contains(QString::fromStdString(id)))
+                    document.footnotes.try_emplace(id, paragraphs);
+            }
+            const QStringList unplacedComments = unplacedCommentIds(m_document);
+            for (const DocumentComment& comment : m_previous->comments) {
+                if (unplacedComments.contains(QString::fromStdString(comment.id)))
+                    comments.push_back(comment);
+            }
+        }
+        document.comments = std::move(comments);
+        return document;
+    }
+
+    const QTextDocument& m_document;
+    const RichDocument* m_previous;
+    CanonicalText m_canonical;
+    std::vector<DocumentBlock> m_blocks;
+    std::vector<int> m_paragraphFirstBlock; // Qt block number of each paragraph block
+    Footnotes m_footnotes;
+    std::vector<CommentRun> m_commentRuns;
+};
+
+} // namespace
+
+RichDocument DocumentRoundtrip::richDocument(const QTextDocument& text, const RichDocument* previous)
+{
+    return Converter(text, previous).run();
+}
+
+} // namespace tarno

@@ -1,0 +1,27 @@
+#pragma once
+
+// The editor's text back to the document model, for saving and after an
+// import that produced text directly.
+
+#include "TarnoEngine/RichDocument.h"
+
+class QTextDocument;
+
+namespace tarno {
+
+namespace DocumentRoundtrip {
+
+// Converts the text into a RichDocument. Never fails and only reads the text.
+//
+// `previous` is the model the document was opened from (null for a new or
+// imported document). From it come the metadata and the header and footer
+// paragraphs; the comments and footnotes that the renderer could not place
+// in the text; and paragraph and table properties the text cannot hold
+// (heading level, page break before, borders, shading, cell widths, merges),
+// carried over only to blocks whose text still matches the previous block,
+// aligned by content, so an inserted or deleted paragraph moves nothing.
+RichDocument richDocument(const QTextDocument& text, const RichDocument* previous = nullptr);
+
+} // namespace DocumentRoundtrip
+
+} // namespace tarno

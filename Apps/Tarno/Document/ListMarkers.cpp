@@ -1,0 +1,149 @@
+#include "Document/ListMarkers.h"
+
+#include <algorithm>
+#include <array>
+
+namespace tarno {
+
+namespace {
+
+bool isRomanLetter(QChar c, bool upper)
+{
+    const QString letters = upper ? QStringLiteral("IVXLCDM") : QStringLiteral("ivxlcdm");
+    return letters.contains(c);
+}
+
+} // namespace
+
+QString toRoman(int number)
+{
+    static constexpr std::array<std::pair<int, const char*>, 13> table{{{1000, "m"},
+                                                                        {900, "cm"},
+                                                                        {500, "d"},
+                                                                        {400, "cd"},
+                                                                        {100, "c"},
+                                                                        {90, "xc"},
+                                                                        {50, "l"},
+                                                                        {40, "xl"},
+                                                                        {10, "x"},
+                                                                        {9, "ix"},
+                                                                        {5, "v"},
+                                                                        {4, "iv"},
+                                                                        {1, "i"}}};
+    QString result;
+    for (const auto& [value, letters] : table) {
+        while (number >= value) {
+            result += QLatin1String(letters);
+            number -= value;
+        }
+    }
+    return result;
+}
+
+QString alphabeticLabel(int number)
+{
+    QString result;
+    while (number > 0) {
+        const int digit = (number - 1) % 26;
+        result.prepend(QChar(u'a' + digit));
+        number = (number - 1) / 26;
+    }
+    return result;
+}
+
+QString listMarker(ParagraphStyle::ListType type, int level, int number)
+{
+    using T = ParagraphStyle::ListType;
+    switch (type) {
+    case T::bullet: {
+        static const char16_t glyphs[] = {u'\u2022', u'\u25E6', u'\u25AA', u'\u2023'};
+        return QString(QChar(glyphs[std::clamp(level, 0, 3)]));
+    }
+    case T::numbered:
+        return QString::number(number) + QLatin1Char('.');
+    case T::lowerAlpha:
+        return alphabeticLabel(number) + QLatin1Char('.');
+    case T::upperAlpha:
+        return alphabeticLabel(number).toUpper() + QLatin1Char('.');
+    case T::lowerRoman:
+        return toRoman(number) + QLatin1Char('.');
+    case T::upperRoman:
+        return toRoman(number).toUpper() + QLatin1Char('.');
+    }
+    return {};
+}
+
+QString listMarkerFormatName(ParagraphStyle::ListType type)
+{
+    using T = ParagraphStyle::ListType;
+    switch (type) {
+    case T::bullet:
+        return QStringLiteral("{disc}");
+    case T::numbered:
+        return QStringLiteral("{decimal}");
+    case T::lowerAlpha:
+        return QStringLiteral("{lower-alpha}");
+    case T::upperAlpha:
+        return QStringLiteral("{upper-alpha}");
+    case T::lowerRoman:
+        return QStringLiteral("{lower-roman}");
+    case T::upperRoman:
+        return QStringLiteral("{upper-roman}");
+    }
+    return {};
+}
+
+std::optional<ParagraphStyle::ListType> listTypeForMarkerFormat(const QString& format)
+{
+    using T = ParagraphStyle::ListType;
+    static const char* const bullets[] = {"{disc}", "{circle}", "{box}", "{square}", "{check}", "{hyphen}"};
+    for (const char* bullet : bullets) {
+        if (format == QLatin1String(bullet))
+            return T::bullet;
+    }
+    if (format == QLatin1String("{decimal}"))
+        return T::numbered;
+    if (format == QLatin1String("{lower-alpha}"))
+        return T::lowerAlpha;
+    if (format == QLatin1String("{upper-alpha}"))
+        return T::upperAlpha;
+    if (format == QLatin1String("{lower-roman}"))
+        return T::lowerRoman;
+    if (format == QLatin1String("{upper-roman}"))
+        return T::upperRoman;
+    return std::nullopt;
+}
+
+int numberedMarkerLength(ParagraphStyle::ListType type, QStringView text)
+{
+    using T = ParagraphStyle::ListType;
+    qsizetype i = 0;
+    auto accept = [&](auto predicate) {
+        while (i < text.size() && predicate(text.at(i)))
+            ++i;
+    };
+    switch (type) {
+    case T::bullet:
+        return 0;
+    case T::numbered:
+        accept([](QChar c) { return c >= u'0' && c <= u'9'; });
+        break;
+    case T::lowerAlpha:
+        accept([](QChar c) { return c >= u'a' && c <= u'z'; });
+        break;
+    case T::upperAlpha:
+        accept([](QChar c) { return c >= u'A' && c <= u'Z'; });
+        break;
+    case T::lowerRoman:
+        accept([](QChar c) { return isRomanLetter(c, false); });
+        break;
+    case T::upperRoman:
+        accept([](QChar c) { return isRomanLetter(c, true); });
+        break;
+    }
+    if (i == 0 || i >= text.size() || text.at(i) != QLatin1Char('.'))
+        return 0;
+    return int(i + 1);
+}
+
+} // namespace tarno

@@ -1,0 +1,36 @@
+#pragma once
+
+// List markers as the renderer writes them and the conversion back reads
+// them, and the marker formats stored on list blocks.
+
+#include "TarnoEngine/RichDocument.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace tarno {
+
+// Lower-case roman numeral by the standard table (4 "iv", 40 "xl", 1999
+// "mcmxcix"); empty for numbers below 1.
+QString toRoman(int number);
+// Letters in bijective base 26: 1 "a", 26 "z", 27 "aa", 28 "ab"; empty below 1.
+QString alphabeticLabel(int number);
+
+// The marker text without the space after it: the bullet glyph of the level
+// ("•", "◦", "▪", then "‣") or the item's label with a full stop.
+QString listMarker(ParagraphStyle::ListType type, int level, int number);
+
+// "{disc}", "{decimal}", "{lower-alpha}", "{upper-alpha}", "{lower-roman}",
+// "{upper-roman}".
+QString listMarkerFormatName(ParagraphStyle::ListType type);
+// The list type a marker format stands for; bullet formats ("{disc}",
+// "{circle}", "{box}", "{square}", "{check}", "{hyphen}") give bullet.
+std::optional<ParagraphStyle::ListType> listTypeForMarkerFormat(const QString& format);
+
+// The length of the marker label at the start of the text for a numbered
+// type (e.g. "xiv." for lowerRoman, "aa." for lowerAlpha), 0 when the text
+// does not start with one.
+int numberedMarkerLength(ParagraphStyle::ListType type, QStringView text);
+
+} // namespace tarno

@@ -1,0 +1,150 @@
+#include "Document/TarnoDocument.h"
+
+#include "Document/Attachments.h"
+#include "Document/DocumentFonts.h"
+#include "Document/Preferences.h"
+
+#include <QFontDatabase>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace tarno {
+
+namespace {
+
+struct PageSize
+{
+    double width;
+    double height;
+};
+
+PageSize pageSizeFor(const QString& name, const QString& orientation)
+{
+    PageSize size{612, 792}; // Letter, also for every unknown name
+    if (name == QLatin1String("A4"))
+        size = {595, 842};
+    else if (name == QLatin1String("Legal"))
+        size = {612, 1008};
+    if (orientation == QLatin1String("Landscape"))
+        std::swap(size.width, size.height);
+    return size;
+}
+
+QString installedFamilyOr(const QString& family)
+{
+    if (QFontDatabase::hasFamily(family) || !QFont::substitutes(family).isEmpty())
+        return family;
+    return systemFontFamily();
+}
+
+} // namespace
+
+TarnoDocument::TarnoDocument() : TarnoDocument(Preferences::shared()) {}
+
+TarnoDocument::TarnoDocument(const Preferences& preferences)
+    : attributedText(defaultAttributedString(QString(), preferences))
+{
+    const PageSize size = pageSizeFor(preferences.defaultPageSize(), preferences.defaultOrientation());
+    pageWidth = size.width;
+    pageHeight = size.height;
+    const QString preset = preferences.defaultMarginPreset();
+    double margin = 72;
+    if (preset == QLatin1String("Narrow"))
+        margin = 36;
+    else if (preset == QLatin1String("Wide"))
+        margin = 108;
+    marginTop = marginBottom = marginLeft = marginRight = margin;
+    if (preset == QLatin1String("Custom")) {
+        marginTop = preferences.defaultMarginTop();
+        marginBottom = preferences.defaultMarginBottom();
+        marginLeft = preferences.defaultMarginLeft();
+        marginRight = preferences.defaultMarginRight();
+    }
+}
+
+std::unique_ptr<QTextDocument> TarnoDocument::defaultAttributedString(const QString& text,
+                                                                      const Preferences& preferences)
+{
+    auto document = std::make_unique<QTextDocument>();
+    registerAttachmentHandlers(document.get());
+
+    QFont font(installedFamilyOr(preferences.defaultFontName()));
+    font.setPointSizeF(preferences.defaultFontSize());
+    document->setDefaultFont(font);
+
+    QTextCharFormat chars;
+    chars.setFontFamilies({font.family()});
+    chars.setFontPointSize(font.pointSizeF());
+    // No foreground: the view's palette supplies the text colour.
+    QTextBlockFormat paragraph;
+    paragraph.setLineHeight(preferences.defaultLineSpacing() * 100, QTextBlockFormat::ProportionalHeight);
+    paragraph.setBottomMargin(preferences.defaultParagraphSpacing());
+
+    document->setUndoRedoEnabled(false);
+    QTextCursor cursor(document.get());
+    cursor.setBlockFormat(paragraph);
+    cursor.setBlockCharFormat(chars);
+    cursor.insertText(text, chars);
+    document->setUndoRedoEnabled(true);
+    document->setModified(false);
+    return document;
+}
+
+RichDocument TarnoDocument::richDocumentFromPlainText(const QString& text)
+{
+    std::vector<Paragraph> paragraphs;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        Paragraph paragraph;
+        paragraph.runs.emplace_back(TextRun{line.toStdString(), {}});
+        paragraphs.push_back(std::move(paragraph));
+    }
+    return RichDocument::fromParagraphs(std::move(paragraphs));
+}
+
+QString TarnoDocument::extractPlainText(const RichDocument& document)
+{
+    QStringList lines;
+    for (const DocumentBlock& block : document.blocks) {
+        const auto* paragraph = std::get_if<Paragraph>(&block);
+        if (!paragraph)
+            continue;
+        QString line;
+        for (const Run& run : paragraph->runs) {
+            if (const auto* textRun = std::get_if<TextRun>(&run))
+                line += QString::fromStdString(textRun->text);
+            else if (std::holds_alternative<ImageRun>(run))
+                line += QLatin1String("[image]");
+            else if (std::holds_alternative<LineBreak>(run))
+                line += QLatin1Char('\n');
+            else if (std::holds_alternative<Tab>(run))
+                line += QLatin1Char('\t');
+        }
+        lines.push_back(line);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+DocumentOpenError::DocumentOpenError(Case errorCase, const std::string& description)
+    : std::runtime_error(description), m_case(errorCase)
+{
+}
+
+DocumentOpenError DocumentOpenError::fileTooLarge(const QString& fileName)
+{
+    return DocumentOpenError(Case::fileTooLarge, "File too large: \"" + fileName.toStdString() + "\"");
+}
+
+QString DocumentOpenError::failureReason() const
+{
+    return QStringLiteral("The file exceeds the maximum size Tarno can open.");
+}
+
+QString DocumentOpenError::recoverySuggestion() const
+{
+    return QStringLiteral(
+        "Try opening the document in another app and re-saving it, or reduce the number and "
+        "size of embedded images.");
+}
+
+} // namespace tarno

@@ -1,0 +1,95 @@
+#pragma once
+
+// The file document: the value the document machinery holds for each open
+// document. Its text is a QTextDocument shared with the editor (after the
+// first edit both hold the same object), so copying the value shares it.
+
+#include "FormatKit/Bytes.h"
+#include "TarnoEngine/RichDocument.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+class QTextDocument;
+
+namespace tarno {
+
+class Preferences;
+
+struct TarnoDocument
+{
+    // A blank new document, its text settings and page from the preferences.
+    TarnoDocument();
+    explicit TarnoDocument(const Preferences& preferences);
+
+    // The engine document read from the file or built from the opened text;
+    // at save it supplies metadata, header and footer, and the comments and
+    // footnotes the text could not show.
+    std::optional<RichDocument> richDocument;
+    // The plain text as opened; the editor window keeps it current.
+    QString text;
+    // The editor's text. Never null.
+    std::shared_ptr<QTextDocument> attributedText;
+    // Edits since the document was created or opened.
+    qint64 changeCount = 0;
+    // The header and footer zone texts; null when the document has none.
+    std::shared_ptr<QTextDocument> headerAttributedText;
+    std::shared_ptr<QTextDocument> footerAttributedText;
+    // The file's bytes as read and the content type they were read as; both
+    // set or both absent.
+    std::optional<Bytes> originalData;
+    std::optional<QString> originalType;
+    // "HTML" after an HTML import.
+    std::optional<QString> importedFrom;
+    // Page geometry in points.
+    double pageWidth = 612;
+    double pageHeight = 792;
+    double marginTop = 72;
+    double marginBottom = 72;
+    double marginLeft = 72;
+    double marginRight = 72;
+
+    // The editor's body text of a model: paragraphs, lists, footnote markers,
+    // pictures (never decoded here), tables and comments. The result has its
+    // attachment handlers registered and undo enabled with an empty history.
+    static std::unique_ptr<QTextDocument> attributedString(const RichDocument& document);
+    // The header or footer zone text of a list of paragraphs.
+    static std::unique_ptr<QTextDocument> hfAttributedString(const std::vector<Paragraph>& paragraphs);
+
+    // One paragraph per line of the text (split at "\n", empty lines kept),
+    // each one unformatted text run.
+    static RichDocument richDocumentFromPlainText(const QString& text);
+    // The text of the model's paragraph blocks, one line each: pictures as
+    // "[image]", tabs and line breaks as themselves, footnote markers as
+    // nothing; tables contribute nothing.
+    static QString extractPlainText(const RichDocument& document);
+    // The text with the new-document typing attributes of the preferences.
+    static std::unique_ptr<QTextDocument> defaultAttributedString(const QString& text,
+                                                                  const Preferences& preferences);
+};
+
+// The document's own open failure.
+class DocumentOpenError : public std::runtime_error
+{
+public:
+    enum class Case
+    {
+        fileTooLarge
+    };
+
+    static DocumentOpenError fileTooLarge(const QString& fileName);
+
+    Case errorCase() const { return m_case; }
+    QString failureReason() const;
+    QString recoverySuggestion() const;
+
+private:
+    DocumentOpenError(Case errorCase, const std::string& description);
+    Case m_case;
+};
+
+} // namespace tarno

@@ -1,0 +1,28 @@
+#pragma once
+
+// Fixed colours that the renderer writes into the text and the conversion
+// back recognises, so that they never reach a saved file as formatting the
+// user chose. Everything else appearance-dependent is left unset in the text
+// and resolved from the palette when drawn.
+
+#include <QColor>
+
+namespace tarno {
+
+// The foreground of links and footnote markers.
+inline QColor linkColor()
+{
+    return QColor(0x00, 0x68, 0xDA);
+}
+// The background of a commented range (yellow at 35 %).
+inline QColor commentHighlightColor()
+{
+    return QColor(255, 204, 0, 89);
+}
+// The underline colour of a commented range (orange at 50 %).
+inline QColor commentUnderlineColor()
+{
+    return QColor(255, 149, 0, 128);
+}
+
+} // namespace tarno

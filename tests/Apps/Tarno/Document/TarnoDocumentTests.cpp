@@ -1,0 +1,152 @@
+#include "DocumentTestSupport.h"
+
+#include "Document/DocumentFonts.h"
+#include "Document/Preferences.h"
+#include "Document/TarnoDocument.h"
+#include "Document/TextAttributes.h"
+
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTextCursor>
+
+#include <gtest/gtest.h>
+
+using namespace tarno;
+using namespace tarno::test;
+
+namespace {
+
+class PreferencesFixture : public ::testing::Test
+{
+protected:
+    std::unique_ptr<Preferences> makePreferences(const std::map<QString, QVariant>& values)
+    {
+        auto settings =
+            std::make_unique<QSettings>(m_dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
+        settings->clear();
+        for (const auto& [key, value] : values)
+            settings->setValue(key, value);
+        return std::make_unique<Preferences>(std::move(settings));
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(PreferencesFixture, DefaultsAndAStoredZeroMeanUnset)
+{
+    auto preferences = makePreferences({});
+    EXPECT_TRUE(preferences->showWordCount());
+    EXPECT_EQ(preferences->autoSaveInterval(), 30);
+    EXPECT_FALSE(preferences->grammarCheckEnabled());
+    EXPECT_EQ(preferences->newWindowBehavior(), QStringLiteral("welcome"));
+    EXPECT_EQ(preferences->defaultZoom(), 100);
+    EXPECT_EQ(preferences->defaultFontName(), QStringLiteral("SF Pro"));
+    EXPECT_EQ(preferences->defaultLineSpacing(), 1.5);
+    EXPECT_EQ(preferences->defaultHeaderHeight(), 36);
+    EXPECT_EQ(preferences->measurementUnit(), QStringLiteral("in"));
+    EXPECT_TRUE(preferences->dimWhileWriting());
+    EXPECT_FALSE(preferences->autosavePromptShown(3));
+
+    preferences = makePreferences({{"defaultFontSize", 0},
+                                   {"defaultZoom", 150},
+                                   {"spellCheckEnabled", false},
+                                   {"defaultMarginTop", "0"}});
+    EXPECT_EQ(preferences->defaultFontSize(), 14);
+    EXPECT_EQ(preferences->defaultZoom(), 150);
+    EXPECT_FALSE(preferences->spellCheckEnabled());
+    EXPECT_EQ(preferences->defaultMarginTop(), 72);
+}
+
+TEST_F(PreferencesFixture, WritesSignalTheChangedKey)
+{
+    auto preferences = makePreferences({});
+    QSignalSpy spy(preferences.get(), &Preferences::changed);
+    preferences->setValue(QStringLiteral("defaultZoom"), 125);
+    preferences->setValue(QStringLiteral("defaultZoom"), 125); // unchanged: no signal
+    preferences->setAutosavePromptShown(7, true);
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("defaultZoom"));
+    EXPECT_EQ(spy.at(1).at(0).toString(), QStringLiteral("autosavePromptShown_7"));
+    EXPECT_EQ(preferences->defaultZoom(), 125);
+    EXPECT_TRUE(preferences->autosavePromptShown(7));
+}
+
+TEST_F(PreferencesFixture, NewDocumentPageAndMarginsFromThePreferences)
+{
+    struct Case
+    {
+        std::map<QString, QVariant> values;
+        double width, height, top, left;
+    };
+    const Case cases[] = {
+        {{}, 595, 842, 72, 72},
+        {{{"defaultPageSize", "Legal"}, {"defaultOrientation", "Landscape"}}, 1008, 612, 72, 72},
+        {{{"defaultPageSize", "letter"}}, 612, 792, 72, 72},
+        {{{"defaultPageSize", "B5"}, {"defaultOrientation", "landscape"}}, 612, 792, 72, 72},
+        {{{"defaultMarginPreset", "Custom"}, {"defaultMarginTop", 0}, {"defaultMarginLeft", 50}},
+         595,
+         842,
+         72,
+         50},
+        {{{"defaultMarginPreset", "wide"}}, 595, 842, 72, 72},
+        {{{"defaultMarginPreset", "Narrow"}}, 595, 842, 36, 36},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        const TarnoDocument document(*makePreferences(c.values));
+        EXPECT_EQ(document.pageWidth, c.width);
+        EXPECT_EQ(document.pageHeight, c.height);
+        EXPECT_EQ(document.marginTop, c.top);
+        EXPECT_EQ(document.marginLeft, c.left);
+        EXPECT_EQ(document.changeCount, 0);
+        EXPECT_FALSE(document.richDocument);
+    }
+}
+
+TEST_F(PreferencesFixture, NewDocumentTypingAttributes)
+{
+    const TarnoDocument blank(*makePreferences({{"defaultFontSize", 0}}));
+    ASSERT_TRUE(blank.attributedText);
+    EXPECT_TRUE(CanonicalText(*blank.attributedText).text().isEmpty());
+    const QTextCursor cursor(blank.attributedText.get());
+    EXPECT_EQ(cursor.charFormat().fontPointSize(), 14);
+    EXPECT_EQ(cursor.charFormat().fontFamilies().toStringList(),
+              QStringList{"SF Pro"}); // substituted when drawn
+    EXPECT_FALSE(cursor.charFormat().hasProperty(QTextFormat::ForegroundBrush));
+    EXPECT_EQ(cursor.blockFormat().lineHeight(), 150);
+    EXPECT_EQ(cursor.blockFormat().bottomMargin(), 8);
+
+    const auto unknownFont = TarnoDocument::defaultAttributedString(
+        "x", *makePreferences({{"defaultFontName", "No Such Font 123"}}));
+    EXPECT_EQ(firstCharacterFormat(unknownFont->firstBlock()).fontFamilies().toStringList(),
+              QStringList{systemFontFamily()});
+}
+
+TEST(TarnoDocumentTest, PlainTextModels)
+{
+    const RichDocument empty = TarnoDocument::richDocumentFromPlainText(QString());
+    ASSERT_EQ(empty.paragraphs().size(), 1u);
+    EXPECT_EQ(empty.paragraphs()[0].runs, std::vector<tarno::Run>{TextRun{}});
+    EXPECT_EQ(empty.paragraphs()[0].style, ParagraphStyle{});
+    const RichDocument lines = TarnoDocument::richDocumentFromPlainText(QStringLiteral("a\nb\n"));
+    ASSERT_EQ(lines.paragraphs().size(), 3u);
+    EXPECT_EQ(runText(lines.paragraphs()[2]), "");
+
+    EXPECT_EQ(TarnoDocument::extractPlainText(RichDocument({DocTable{{TableRow{{cell("x")}}}, true}})),
+              QString());
+    const RichDocument mixed(
+        {paragraph({textRun("x"), FootnoteReference{"1"}, ImageRun::withData({}, 1, 1), Tab{}, textRun("y")}),
+         paragraph("z")});
+    EXPECT_EQ(TarnoDocument::extractPlainText(mixed), QStringLiteral("x[image]\ty\nz"));
+}
+
+TEST(TarnoDocumentTest, FileTooLargeTexts)
+{
+    const DocumentOpenError error = DocumentOpenError::fileTooLarge(QStringLiteral("big.docx"));
+    EXPECT_STREQ(error.what(), "File too large: \"big.docx\"");
+    EXPECT_EQ(error.failureReason(), QStringLiteral("The file exceeds the maximum size Tarno can open."));
+}
