@@ -360,6 +360,13 @@ struct ParagraphFrame
     bool runOpen = false;
     std::string runText;
     std::vector<ParagraphEntry> trailing;
+    bool markDeleted = false;
+};
+
+struct FinishedParagraph
+{
+    ParagraphEntry entry;
+    std::vector<ParagraphEntry> trailing;
 };
 
 struct FieldFrame
@@ -377,6 +384,7 @@ public:
 
     DocxBodyParser::Result finish()
     {
+        placeCarry(m_bodyCarry);
         // Ranges that start after the last paragraph belong to the last one.
         const int last = std::max(0, m_paragraphIndex - 1);
         for (auto& id : m_pendingCommentIds)
@@ -397,9 +405,12 @@ public:
             m_skipDepth = 1;
             return;
         case Element::del:
-            // A deleted row drops out when the change is accepted.
+            // A deleted row drops out when the change is accepted; so does a
+            // deleted paragraph mark, joining its paragraph to the next.
             if (isOpen(Element::trPr) && structuralTableOpen())
                 m_rowDeleted = true;
+            else if (isOpen(Element::pPr) && isOpen(Element::rPr) && frame())
+                frame()->markDeleted = true;
             m_skipDepth = 1;
             return;
         case Element::Choice:
@@ -642,25 +653,62 @@ private:
             std::move(finished.trailing.begin(), finished.trailing.end(), std::back_inserter(trailing));
             return;
         }
+        FinishedParagraph paragraph{std::move(finished.entry), std::move(finished.trailing)};
+        // A paragraph whose mark was deleted joins the next one of its
+        // story, which keeps its own formatting.
+        auto& carry = m_table ? m_cellCarry : m_bodyCarry;
+        if (carry) {
+            auto& runs = paragraph.entry.paragraph.runs;
+            runs.insert(runs.begin(), std::make_move_iterator(carry->entry.paragraph.runs.begin()),
+                        std::make_move_iterator(carry->entry.paragraph.runs.end()));
+            auto& ids = paragraph.entry.commentIds;
+            ids.insert(ids.begin(), carry->entry.commentIds.begin(), carry->entry.commentIds.end());
+            paragraph.trailing.insert(paragraph.trailing.begin(),
+                                      std::make_move_iterator(carry->trailing.begin()),
+                                      std::make_move_iterator(carry->trailing.end()));
+            carry.reset();
+        }
+        if (finished.markDeleted) {
+            carry = std::move(paragraph);
+            return;
+        }
+        place(std::move(paragraph));
+    }
+
+    // Puts a finished outermost paragraph, and the text-box paragraphs that
+    // follow it, where it belongs: the open cell, or the body.
+    void place(FinishedParagraph paragraph)
+    {
         if (m_table) {
             // Comments anchored in a cell count for the next body paragraph.
             auto takeComments = [this](ParagraphEntry& entry) {
                 std::move(entry.commentIds.begin(), entry.commentIds.end(),
                           std::back_inserter(m_pendingCommentIds));
             };
-            takeComments(finished.entry);
-            for (auto& entry : finished.trailing)
+            takeComments(paragraph.entry);
+            for (auto& entry : paragraph.trailing)
                 takeComments(entry);
             if (!m_cell)
                 return;
-            m_cell->paragraphs.push_back(std::move(finished.entry.paragraph));
-            for (auto& entry : finished.trailing)
+            m_cell->paragraphs.push_back(std::move(paragraph.entry.paragraph));
+            for (auto& entry : paragraph.trailing)
                 m_cell->paragraphs.push_back(std::move(entry.paragraph));
             return;
         }
-        emitBodyParagraph(std::move(finished.entry));
-        for (auto& entry : finished.trailing)
+        emitBodyParagraph(std::move(paragraph.entry));
+        for (auto& entry : paragraph.trailing)
             emitBodyParagraph(std::move(entry));
+    }
+
+    // A deleted paragraph mark with nothing after it in its story stays a
+    // paragraph of its own.
+    void placeCarry(std::optional<FinishedParagraph>& carry)
+    {
+        if (!carry)
+            return;
+        auto paragraph = std::move(*carry);
+        carry.reset();
+        place(std::move(paragraph));
     }
 
     void emitBodyParagraph(ParagraphEntry entry)
@@ -967,10 +1015,12 @@ private:
     void tableElement(Element element, const XmlAttributes& attributes)
     {
         if (element == Element::tbl) {
-            if (m_table || !m_frames.empty())
+            if (m_table || !m_frames.empty()) {
                 ++m_flatTableDepth;
-            else
+            } else {
+                placeCarry(m_bodyCarry);
                 m_table = DocTable{};
+            }
             return;
         }
         if (!structuralTableOpen())
@@ -1021,6 +1071,7 @@ private:
         if (!structuralTableOpen())
             return;
         if (element == Element::tc) {
+            placeCarry(m_cellCarry);
             if (m_cell && m_row)
                 m_row->cells.push_back(std::move(*m_cell));
             m_cell.reset();
@@ -1169,6 +1220,8 @@ private:
     std::optional<TableCell> m_cell;
     bool m_rowDeleted = false;
     int m_flatTableDepth = 0;
+    std::optional<FinishedParagraph> m_bodyCarry;
+    std::optional<FinishedParagraph> m_cellCarry;
 
     double m_pendingImageWidth = 0;
     double m_pendingImageHeight = 0;

@@ -254,6 +254,15 @@ TEST(DocxBodyReader, TrackedChangesReadAsAccepted)
         {"moved text appears once, at its destination",
          R"(<w:p><w:moveFrom><w:r><w:t>moved</w:t></w:r></w:moveFrom><w:r><w:t>|</w:t></w:r><w:moveTo><w:r><w:t>moved</w:t></w:r></w:moveTo></w:p>)",
          "||moved"},
+        {"a deleted paragraph mark joins the paragraph to the next",
+         R"(<w:p><w:pPr><w:rPr><w:del w:id="1"/></w:rPr></w:pPr><w:r><w:t>a</w:t></w:r></w:p><w:p><w:r><w:t>b</w:t></w:r></w:p>)",
+         "a|b"},
+        {"a wholly deleted paragraph leaves nothing",
+         R"(<w:p><w:pPr><w:rPr><w:del w:id="1"/></w:rPr></w:pPr><w:del><w:r><w:delText>gone</w:delText></w:r></w:del></w:p><w:p><w:r><w:t>next</w:t></w:r></w:p>)",
+         "next"},
+        {"a deleted mark before a table or the end stays",
+         R"(<w:p><w:pPr><w:rPr><w:del/></w:rPr></w:pPr><w:r><w:t>a</w:t></w:r></w:p><w:tbl/><w:p><w:pPr><w:rPr><w:del/></w:rPr></w:pPr><w:r><w:t>z</w:t></w:r></w:p>)",
+         "a / <table> / z"},
         {"deleted row is gone",
          R"(<w:tbl><w:tr><w:trPr><w:del w:id="1"/></w:trPr><w:tc><w:p/></w:tc></w:tr><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl>)",
          "<table>"},
@@ -263,6 +272,18 @@ TEST(DocxBodyReader, TrackedChangesReadAsAccepted)
             R"(<w:tbl><w:tr><w:trPr><w:del w:id="1"/></w:trPr><w:tc><w:p/></w:tc></w:tr><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl>)"),
         0);
     EXPECT_EQ(table.rows.size(), 1u);
+
+    // The joined paragraph keeps the formatting of the second, whose mark stays.
+    const auto joined = readBody(
+        R"(<w:p><w:pPr><w:jc w:val="right"/><w:rPr><w:del/></w:rPr></w:pPr><w:r><w:t>a</w:t></w:r></w:p><w:p><w:pPr><w:jc w:val="center"/></w:pPr><w:r><w:t>b</w:t></w:r></w:p>)");
+    ASSERT_EQ(joined.blocks.size(), 1u);
+    EXPECT_EQ(paragraphAt(joined, 0).style.alignment, ParagraphStyle::TextAlignment::center);
+    const auto cell = tableAt(
+        readBody(
+            R"(<w:tbl><w:tr><w:tc><w:p><w:pPr><w:rPr><w:del/></w:rPr></w:pPr><w:r><w:t>c</w:t></w:r></w:p><w:p><w:r><w:t>d</w:t></w:r></w:p></w:tc><w:tc><w:p><w:pPr><w:rPr><w:del/></w:rPr></w:pPr><w:r><w:t>e</w:t></w:r></w:p></w:tc></w:tr></w:tbl>)"),
+        0);
+    EXPECT_EQ(describe(cell.rows.at(0).cells.at(0).paragraphs.at(0)), "c|d");
+    EXPECT_EQ(describe(cell.rows.at(0).cells.at(1).paragraphs.at(0)), "e");
 }
 
 std::string complexField(std::string_view instruction, std::string_view result, bool separate = true)

@@ -1,0 +1,705 @@
+#include "TarnoEngine/DocxBodyWriter.h"
+
+#include "TarnoEngine/EngineAttributeKeys.h"
+#include "TarnoEngine/ImageFormat.h"
+#include "TarnoEngine/XmlText.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <type_traits>
+
+namespace tarno {
+
+namespace {
+
+// WordprocessingML knows nine list levels (w:ilvl 0 to 8).
+constexpr int maxListLevel = 8;
+// Word tables have at most 63 columns; a larger span in the model would only
+// blow the grid up.
+constexpr int maxColumnSpan = 63;
+// Width of a grid column whose cells give none: 120 points in twentieths.
+constexpr long long defaultGridColumnTwips = 2400;
+// The model's default spacing (0 before, 8 after, 1.15 lines) in the written
+// units: such paragraphs take the spacing of the style Normal.
+constexpr long long defaultBeforeTwips = 0;
+constexpr long long defaultAfterTwips = 160;
+constexpr long long defaultLineTwoHundredForties = 276;
+// Footnote ids 0 and 1 belong to the separator notes.
+constexpr int firstFootnoteId = 2;
+
+constexpr std::string_view hyperlinkColor = "0563C1";
+
+void appendNumber(std::string& out, long long value)
+{
+    char buffer[24];
+    const auto result = std::to_chars(std::begin(buffer), std::end(buffer), value);
+    out.append(buffer, result.ptr);
+}
+
+void appendAttribute(std::string& out, std::string_view name, std::string_view value)
+{
+    out += ' ';
+    out += name;
+    out += "=\"";
+    out += value;
+    out += '"';
+}
+
+void appendAttribute(std::string& out, std::string_view name, long long value)
+{
+    out += ' ';
+    out += name;
+    out += "=\"";
+    appendNumber(out, value);
+    out += '"';
+}
+
+void appendEscapedAttribute(std::string& out, std::string_view name, std::string_view value)
+{
+    out += ' ';
+    out += name;
+    out += "=\"";
+    XmlText::appendEscaped(out, value);
+    out += '"';
+}
+
+void appendValElement(std::string& out, std::string_view name, std::string_view value)
+{
+    out += '<';
+    out += name;
+    appendAttribute(out, "w:val", value);
+    out += "/>";
+}
+
+void appendValElement(std::string& out, std::string_view name, long long value)
+{
+    out += '<';
+    out += name;
+    appendAttribute(out, "w:val", value);
+    out += "/>";
+}
+
+void appendRootStart(std::string& out, std::string_view root)
+{
+    out += '<';
+    out += root;
+    appendAttribute(out, "xmlns:w", DocxBodyWriter::wordNamespace);
+    appendAttribute(out, "xmlns:r", DocxBodyWriter::relationshipsNamespace);
+    appendAttribute(out, "xmlns:wp", DocxBodyWriter::drawingNamespace);
+    appendAttribute(out, "xmlns:a", DocxBodyWriter::drawingMainNamespace);
+    appendAttribute(out, "xmlns:pic", DocxBodyWriter::pictureNamespace);
+    out += '>';
+}
+
+// The footnote id read as a decimal integer (optional sign, digits); any
+// other text counts as 0, which orders it first.
+long long footnoteSortKey(std::string_view id)
+{
+    std::string_view digits = id;
+    bool negative = false;
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+        negative = digits.front() == '-';
+        digits.remove_prefix(1);
+    }
+    if (digits.empty()) {
+        return 0;
+    }
+    long long value = 0;
+    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (result.ec != std::errc{} || result.ptr != digits.data() + digits.size()) {
+        return 0;
+    }
+    return negative ? -value : value;
+}
+
+int listTypeIndex(ParagraphStyle::ListType type)
+{
+    return static_cast<int>(type);
+}
+
+bool isValidColor(const std::optional<std::string>& color)
+{
+    return color && XmlText::isHexColor(*color);
+}
+
+} // namespace
+
+DocxBodyWriter::DocxBodyWriter(const RichDocument& document) : m_document(document)
+{
+    for (const auto type : {ParagraphStyle::ListType::bullet, ParagraphStyle::ListType::numbered,
+                            ParagraphStyle::ListType::lowerAlpha, ParagraphStyle::ListType::upperAlpha,
+                            ParagraphStyle::ListType::lowerRoman, ParagraphStyle::ListType::upperRoman}) {
+        m_listInstances.push_back({type, false});
+    }
+
+    m_footnoteSlots.reserve(document.footnotes.size());
+    for (const auto& [id, paragraphs] : document.footnotes) {
+        m_footnoteSlots.push_back({id, 0, &paragraphs});
+    }
+    std::stable_sort(m_footnoteSlots.begin(), m_footnoteSlots.end(), [](const auto& a, const auto& b) {
+        return footnoteSortKey(a.modelId) < footnoteSortKey(b.modelId);
+    });
+    int nextFootnoteId = firstFootnoteId;
+    for (auto& slot : m_footnoteSlots) {
+        slot.writtenId = nextFootnoteId++;
+        m_footnoteIds[slot.modelId] = slot.writtenId;
+    }
+
+    const auto paragraphCount =
+        std::count_if(document.blocks.begin(), document.blocks.end(),
+                      [](const auto& b) { return std::holds_alternative<Paragraph>(b); });
+    if (paragraphCount > 0) {
+        // An index past either end still lands the comment on a paragraph
+        // rather than dropping its anchor.
+        const int last = static_cast<int>(paragraphCount) - 1;
+        for (std::size_t i = 0; i < document.comments.size(); ++i) {
+            const int index = std::clamp(document.comments[i].paragraphIndex, 0, last);
+            m_commentsByParagraph[index].push_back(static_cast<int>(i));
+        }
+    }
+}
+
+long long DocxBodyWriter::toUnits(double value, double factor)
+{
+    constexpr double limit = std::numeric_limits<std::int32_t>::max();
+    const double scaled = value * factor;
+    if (!std::isfinite(scaled)) {
+        return 0;
+    }
+    // The small nudge keeps values such as 14.35 points, whose product lands
+    // a hair below the whole number it stands for, from losing a unit.
+    const double nudged = scaled + (scaled >= 0 ? 1e-7 : -1e-7);
+    return static_cast<long long>(std::trunc(std::clamp(nudged, -limit, limit)));
+}
+
+std::string DocxBodyWriter::generateDocumentXML()
+{
+    std::string out;
+    out.reserve(1024 + m_document.blocks.size() * 256);
+    appendRootStart(out, "w:document");
+    out += "<w:body>";
+    endListContext();
+    int paragraphIndex = 0;
+    for (const auto& block : m_document.blocks) {
+        if (const auto* paragraph = std::get_if<Paragraph>(&block)) {
+            const auto comments = m_commentsByParagraph.find(paragraphIndex);
+            appendParagraph(out, *paragraph,
+                            comments == m_commentsByParagraph.end() ? nullptr : &comments->second);
+            ++paragraphIndex;
+        } else {
+            appendTable(out, std::get<DocTable>(block));
+        }
+    }
+    const bool hasHeader = !m_document.headerParagraphs.empty();
+    const bool hasFooter = !m_document.footerParagraphs.empty();
+    if (hasHeader || hasFooter) {
+        out += "<w:sectPr>";
+        if (hasHeader) {
+            out += "<w:headerReference";
+            appendAttribute(out, "w:type", "default");
+            appendAttribute(out, "r:id", headerRelationshipId);
+            out += "/>";
+        }
+        if (hasFooter) {
+            out += "<w:footerReference";
+            appendAttribute(out, "w:type", "default");
+            appendAttribute(out, "r:id", footerRelationshipId);
+            out += "/>";
+        }
+        out += "</w:sectPr>";
+    }
+    out += "</w:body></w:document>";
+    return out;
+}
+
+std::string DocxBodyWriter::generateHeaderXML()
+{
+    return generateHeaderFooterXML("w:hdr", m_document.headerParagraphs);
+}
+
+std::string DocxBodyWriter::generateFooterXML()
+{
+    return generateHeaderFooterXML("w:ftr", m_document.footerParagraphs);
+}
+
+std::string DocxBodyWriter::generateHeaderFooterXML(std::string_view root,
+                                                    const std::vector<Paragraph>& paragraphs)
+{
+    std::string out;
+    appendRootStart(out, root);
+    endListContext();
+    for (const auto& paragraph : paragraphs) {
+        appendParagraph(out, paragraph);
+    }
+    // A header or footer part must hold at least one paragraph.
+    if (paragraphs.empty()) {
+        out += "<w:p></w:p>";
+    }
+    endListContext();
+    out += "</";
+    out += root;
+    out += '>';
+    return out;
+}
+
+void DocxBodyWriter::endListContext()
+{
+    m_currentListIds.clear();
+}
+
+int DocxBodyWriter::numberingIdFor(ParagraphStyle::ListType type)
+{
+    if (const auto found = m_currentListIds.find(type); found != m_currentListIds.end()) {
+        return found->second;
+    }
+    int id = 0;
+    bool& used = m_typeUsed[listTypeIndex(type)];
+    if (!used) {
+        used = true;
+        id = listTypeIndex(type) + 1;
+    } else {
+        m_listInstances.push_back({type, true});
+        id = static_cast<int>(m_listInstances.size());
+    }
+    m_currentListIds[type] = id;
+    return id;
+}
+
+void DocxBodyWriter::appendParagraph(std::string& out, const Paragraph& paragraph,
+                                     const std::vector<int>* commentIds)
+{
+    const auto& style = paragraph.style;
+    if (!style.listType) {
+        endListContext();
+    }
+    out += "<w:p>";
+    appendParagraphProperties(out, style);
+    if (commentIds) {
+        for (const int id : *commentIds) {
+            out += "<w:commentRangeStart";
+            appendAttribute(out, "w:id", id);
+            out += "/>";
+        }
+    }
+    m_skipLeadingPageBreaks = style.isPageBreakBefore;
+    for (const auto& run : paragraph.runs) {
+        appendRun(out, run);
+    }
+    m_skipLeadingPageBreaks = false;
+    if (commentIds) {
+        for (const int id : *commentIds) {
+            out += "<w:commentRangeEnd";
+            appendAttribute(out, "w:id", id);
+            out += "/><w:r><w:commentReference";
+            appendAttribute(out, "w:id", id);
+            out += "/></w:r>";
+        }
+    }
+    out += "</w:p>";
+}
+
+// Children in the order the format's schema gives them, which strict
+// consumers insist on.
+void DocxBodyWriter::appendParagraphProperties(std::string& out, const ParagraphStyle& style)
+{
+    out += "<w:pPr>";
+
+    // One paragraph style only: a heading that is also a list item stays a
+    // heading and keeps its numbering below.
+    const bool isHeading = style.headingLevel && *style.headingLevel >= 1 && *style.headingLevel <= 6;
+    if (isHeading) {
+        out += "<w:pStyle w:val=\"Heading";
+        appendNumber(out, *style.headingLevel);
+        out += "\"/>";
+    } else if (style.listType) {
+        appendValElement(out, "w:pStyle", "ListParagraph");
+    }
+
+    if (style.isPageBreakBefore) {
+        out += "<w:pageBreakBefore/>";
+    }
+
+    if (style.listType) {
+        out += "<w:numPr>";
+        appendValElement(out, "w:ilvl", std::clamp(style.listLevel, 0, maxListLevel));
+        appendValElement(out, "w:numId", numberingIdFor(*style.listType));
+        out += "</w:numPr>";
+    }
+
+    struct Border
+    {
+        std::string_view element;
+        const std::optional<std::string>& color;
+        const std::optional<int>& size;
+        int defaultSize;
+        std::string_view space;
+    };
+    const Border borders[] = {
+        {"w:top", style.topBorderColor, style.topBorderSize, defaultTopBorderSize, "1"},
+        {"w:left", style.leftBorderColor, style.leftBorderSize, defaultLeftBorderSize, "8"},
+        {"w:bottom", style.bottomBorderColor, style.bottomBorderSize, defaultBottomBorderSize, "1"},
+    };
+    const bool hasBorder = std::any_of(std::begin(borders), std::end(borders),
+                                       [](const Border& b) { return isValidColor(b.color); });
+    if (hasBorder) {
+        out += "<w:pBdr>";
+        for (const auto& border : borders) {
+            if (!isValidColor(border.color)) {
+                continue;
+            }
+            out += '<';
+            out += border.element;
+            appendAttribute(out, "w:val", "single");
+            appendAttribute(out, "w:sz", border.size.value_or(border.defaultSize));
+            appendAttribute(out, "w:space", border.space);
+            appendAttribute(out, "w:color", *border.color);
+            out += "/>";
+        }
+        out += "</w:pBdr>";
+    }
+
+    if (isValidColor(style.backgroundColor)) {
+        out += "<w:shd w:val=\"clear\" w:color=\"auto\"";
+        appendAttribute(out, "w:fill", *style.backgroundColor);
+        out += "/>";
+    }
+
+    const long long before = toUnits(style.spacingBefore, 20);
+    const long long after = toUnits(style.spacingAfter, 20);
+    const long long line = toUnits(style.lineSpacing, 240);
+    if (before != defaultBeforeTwips || after != defaultAfterTwips || line != defaultLineTwoHundredForties) {
+        out += "<w:spacing";
+        if (before != 0) {
+            appendAttribute(out, "w:before", before);
+        }
+        appendAttribute(out, "w:after", after);
+        appendAttribute(out, "w:line", line);
+        appendAttribute(out, "w:lineRule", "auto");
+        out += "/>";
+    }
+
+    const long long left = toUnits(style.indent, 20);
+    const long long right = toUnits(style.indentRight, 20);
+    const long long firstLine = toUnits(style.firstLineIndent, 20);
+    if (left != 0 || right != 0 || firstLine != 0) {
+        out += "<w:ind";
+        if (left != 0) {
+            appendAttribute(out, "w:left", left);
+        }
+        if (right != 0) {
+            appendAttribute(out, "w:right", right);
+        }
+        if (firstLine > 0) {
+            appendAttribute(out, "w:firstLine", firstLine);
+        } else if (firstLine < 0) {
+            appendAttribute(out, "w:hanging", -firstLine);
+        }
+        out += "/>";
+    }
+
+    switch (style.alignment) {
+    case ParagraphStyle::TextAlignment::left:
+        break;
+    case ParagraphStyle::TextAlignment::center:
+        appendValElement(out, "w:jc", "center");
+        break;
+    case ParagraphStyle::TextAlignment::right:
+        appendValElement(out, "w:jc", "right");
+        break;
+    case ParagraphStyle::TextAlignment::justified:
+        appendValElement(out, "w:jc", "both");
+        break;
+    }
+
+    out += "</w:pPr>";
+}
+
+void DocxBodyWriter::appendRun(std::string& out, const Run& run)
+{
+    std::visit(
+        [&](const auto& value) {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, TextRun>) {
+                appendTextRun(out, value);
+            } else if constexpr (std::is_same_v<T, ImageRun>) {
+                appendImageRun(out, value);
+            } else if constexpr (std::is_same_v<T, FootnoteReference>) {
+                // A reference to a note the document does not hold would
+                // point at a separator or at nothing; it is left out.
+                const auto found = m_footnoteIds.find(value.id);
+                if (found == m_footnoteIds.end()) {
+                    return;
+                }
+                m_skipLeadingPageBreaks = false;
+                out += "<w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr><w:footnoteReference";
+                appendAttribute(out, "w:id", found->second);
+                out += "/></w:r>";
+            } else if constexpr (std::is_same_v<T, LineBreak>) {
+                m_skipLeadingPageBreaks = false;
+                out += "<w:r><w:br/></w:r>";
+            } else {
+                m_skipLeadingPageBreaks = false;
+                out += "<w:r><w:tab/></w:r>";
+            }
+        },
+        run);
+}
+
+void DocxBodyWriter::appendTextRun(std::string& out, const TextRun& run)
+{
+    const std::string_view text = run.text;
+    if (text.find('\f') == std::string_view::npos) {
+        if (!text.empty()) {
+            m_skipLeadingPageBreaks = false;
+        }
+        appendSingleTextRun(out, text, run.style);
+        return;
+    }
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find('\f', start);
+        const std::string_view piece = text.substr(start, end == std::string_view::npos ? end : end - start);
+        if (!piece.empty()) {
+            m_skipLeadingPageBreaks = false;
+            appendSingleTextRun(out, piece, run.style);
+        }
+        if (end == std::string_view::npos) {
+            break;
+        }
+        if (!m_skipLeadingPageBreaks) {
+            out += "<w:r><w:br w:type=\"page\"/></w:r>";
+        }
+        start = end + 1;
+    }
+}
+
+void DocxBodyWriter::appendSingleTextRun(std::string& out, std::string_view text, const CharacterStyle& style)
+{
+    const bool isHyperlink = style.hyperlinkURL.has_value();
+    if (isHyperlink) {
+        const int number = m_nextRelId++;
+        std::string id = "rLink" + std::to_string(number);
+        out += "<w:hyperlink";
+        appendAttribute(out, "r:id", id);
+        out += '>';
+        m_hyperlinkEntries.push_back({std::move(id), *style.hyperlinkURL});
+    }
+    out += "<w:r>";
+    appendRunProperties(out, style, isHyperlink);
+    out += "<w:t xml:space=\"preserve\">";
+    XmlText::appendEscaped(out, text);
+    out += "</w:t></w:r>";
+    if (isHyperlink) {
+        out += "</w:hyperlink>";
+    }
+}
+
+// Children in schema order (fonts, bold, italic, strike, colour, size,
+// highlight, underline, vertical alignment).
+void DocxBodyWriter::appendRunProperties(std::string& out, const CharacterStyle& style, bool isHyperlink)
+{
+    out += "<w:rPr>";
+    if (style.fontName) {
+        out += "<w:rFonts";
+        appendEscapedAttribute(out, "w:ascii", *style.fontName);
+        appendEscapedAttribute(out, "w:hAnsi", *style.fontName);
+        out += "/>";
+    }
+    if (style.isBold) {
+        out += "<w:b/><w:bCs/>";
+    }
+    if (style.isItalic) {
+        out += "<w:i/><w:iCs/>";
+    }
+    if (style.isStrikethrough) {
+        out += "<w:strike/>";
+    }
+    if (isValidColor(style.color)) {
+        appendValElement(out, "w:color", *style.color);
+    } else if (isHyperlink) {
+        appendValElement(out, "w:color", hyperlinkColor);
+    }
+    if (style.fontSize) {
+        const long long halfPoints = toUnits(*style.fontSize, 2);
+        appendValElement(out, "w:sz", halfPoints);
+        appendValElement(out, "w:szCs", halfPoints);
+    }
+    if (isValidColor(style.highlightColor)) {
+        appendValElement(out, "w:highlight", highlightName(*style.highlightColor));
+    }
+    if (style.isUnderline || isHyperlink) {
+        appendValElement(out, "w:u", "single");
+    }
+    // The format allows one vertical alignment; superscript wins when a
+    // style asks for both.
+    if (style.isSuperscript) {
+        appendValElement(out, "w:vertAlign", "superscript");
+    } else if (style.isSubscript) {
+        appendValElement(out, "w:vertAlign", "subscript");
+    }
+    out += "</w:rPr>";
+}
+
+std::string_view DocxBodyWriter::highlightName(std::string_view color)
+{
+    struct Entry
+    {
+        std::string_view color;
+        std::string_view name;
+    };
+    static constexpr Entry table[] = {
+        {"FFFF00", "yellow"},   {"FFD700", "yellow"},     {"00FF00", "green"},     {"92D050", "green"},
+        {"00FFFF", "cyan"},     {"00B0F0", "cyan"},       {"FF00FF", "magenta"},   {"FF0090", "magenta"},
+        {"0000FF", "blue"},     {"4472C4", "blue"},       {"FF0000", "red"},       {"FF4040", "red"},
+        {"000080", "darkBlue"}, {"008080", "darkCyan"},   {"008000", "darkGreen"}, {"800080", "darkMagenta"},
+        {"800000", "darkRed"},  {"808000", "darkYellow"}, {"C0C0C0", "lightGray"}, {"D9D9D9", "lightGray"},
+        {"808080", "darkGray"}, {"000000", "black"},
+    };
+    std::string upper(color);
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+    for (const auto& entry : table) {
+        if (entry.color == upper) {
+            return entry.name;
+        }
+    }
+    return "yellow";
+}
+
+void DocxBodyWriter::appendImageRun(std::string& out, const ImageRun& run)
+{
+    const auto data = run.resolveImageData();
+    if (!data || data->empty()) {
+        return;
+    }
+    m_skipLeadingPageBreaks = false;
+    const int number = m_nextRelId++;
+    const auto format = ImageFormat::detect(*data);
+    m_imageEntries.push_back({number, format.extension, format.mediaType, data});
+
+    const long long cx = std::max(0LL, toUnits(run.width, 12700));
+    const long long cy = std::max(0LL, toUnits(run.height, 12700));
+    const std::string name = "Picture " + std::to_string(number);
+
+    out += "<w:r><w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\"><wp:extent";
+    appendAttribute(out, "cx", cx);
+    appendAttribute(out, "cy", cy);
+    out += "/><wp:docPr";
+    appendAttribute(out, "id", number);
+    appendAttribute(out, "name", name);
+    appendEscapedAttribute(out, "descr", run.altText ? std::string_view(*run.altText) : "Image");
+    out += "/><a:graphic><a:graphicData";
+    appendAttribute(out, "uri", pictureNamespace);
+    out += "><pic:pic";
+    appendAttribute(out, "xmlns:pic", pictureNamespace);
+    out += "><pic:nvPicPr><pic:cNvPr";
+    appendAttribute(out, "id", number);
+    appendAttribute(out, "name", name);
+    out += "/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip r:embed=\"rImg";
+    appendNumber(out, number);
+    out += "\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x=\"0\" "
+           "y=\"0\"/><a:ext";
+    appendAttribute(out, "cx", cx);
+    appendAttribute(out, "cy", cy);
+    out += "/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData>"
+           "</a:graphic></wp:inline></w:drawing></w:r>";
+}
+
+void DocxBodyWriter::appendTable(std::string& out, const DocTable& table)
+{
+    endListContext();
+    out +=
+        "<w:tbl><w:tblPr><w:tblStyle w:val=\"TableGrid\"/><w:tblW w:w=\"0\" w:type=\"auto\"/><w:tblBorders>";
+    for (const std::string_view edge : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"}) {
+        out += '<';
+        out += edge;
+        if (table.hasBorders) {
+            out += " w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/>";
+        } else {
+            out += " w:val=\"nil\"/>";
+        }
+    }
+    out += "</w:tblBorders></w:tblPr><w:tblGrid>";
+
+    const auto spanOf = [](const TableCell& cell) { return std::clamp(cell.columnSpan, 1, maxColumnSpan); };
+
+    // The grid is as wide as the widest row counted with its spans. A
+    // column's width comes from the first cell that covers it alone, else
+    // from a share of a spanning cell's width.
+    std::size_t columnCount = 0;
+    for (const auto& row : table.rows) {
+        std::size_t columns = 0;
+        for (const auto& cell : row.cells) {
+            columns += static_cast<std::size_t>(spanOf(cell));
+        }
+        columnCount = std::max(columnCount, columns);
+    }
+    std::vector<std::optional<long long>> columnWidths(columnCount);
+    for (const bool spanning : {false, true}) {
+        for (const auto& row : table.rows) {
+            std::size_t column = 0;
+            for (const auto& cell : row.cells) {
+                const int span = spanOf(cell);
+                if (cell.width && (span > 1) == spanning) {
+                    const long long share = toUnits(*cell.width, 20) / span;
+                    for (int k = 0; k < span; ++k) {
+                        auto& width = columnWidths[column + static_cast<std::size_t>(k)];
+                        if (!width) {
+                            width = share;
+                        }
+                    }
+                }
+                column += static_cast<std::size_t>(span);
+            }
+        }
+    }
+    for (const auto& width : columnWidths) {
+        out += "<w:gridCol";
+        appendAttribute(out, "w:w", width.value_or(defaultGridColumnTwips));
+        out += "/>";
+    }
+    out += "</w:tblGrid>";
+
+    for (const auto& row : table.rows) {
+        out += "<w:tr>";
+        for (const auto& cell : row.cells) {
+            out += "<w:tc><w:tcPr>";
+            if (cell.width) {
+                out += "<w:tcW";
+                appendAttribute(out, "w:w", toUnits(*cell.width, 20));
+                appendAttribute(out, "w:type", "dxa");
+                out += "/>";
+            }
+            if (spanOf(cell) >= 2) {
+                appendValElement(out, "w:gridSpan", spanOf(cell));
+            }
+            if (cell.verticalMerge == TableCell::VerticalMerge::restart) {
+                appendValElement(out, "w:vMerge", "restart");
+            } else if (cell.verticalMerge == TableCell::VerticalMerge::continues) {
+                out += "<w:vMerge/>";
+            }
+            if (isValidColor(cell.backgroundColor)) {
+                out += "<w:shd w:val=\"clear\" w:color=\"auto\"";
+                appendAttribute(out, "w:fill", *cell.backgroundColor);
+                out += "/>";
+            }
+            out += "</w:tcPr>";
+            endListContext();
+            for (const auto& paragraph : cell.paragraphs) {
+                appendParagraph(out, paragraph);
+            }
+            endListContext();
+            if (cell.paragraphs.empty()) {
+                out += "<w:p></w:p>";
+            }
+            out += "</w:tc>";
+        }
+        out += "</w:tr>";
+    }
+    out += "</w:tbl>";
+}
+
+} // namespace tarno

@@ -1,0 +1,139 @@
+#pragma once
+
+// Generates the WordprocessingML of a document's body, header and footer:
+// paragraphs, runs, tables, inline images and hyperlinks. One writer serves
+// one package: it hands out the relationship numbers of images and links in
+// document order and records what the package must carry for them.
+
+#include "FormatKit/Bytes.h"
+#include "TarnoEngine/RichDocument.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarno {
+
+struct DocxImageEntry
+{
+    int number = 0;             // relationship "rImg<number>", part "word/media/image<number>.<ext>"
+    std::string_view extension; // from the image's own bytes
+    std::string_view mediaType;
+    std::shared_ptr<const Bytes> data;
+};
+
+struct DocxHyperlinkEntry
+{
+    std::string relationshipId; // "rLink<number>"
+    std::string url;
+};
+
+// One numbering instance the body uses: w:numId is its index + 1.
+struct DocxListInstance
+{
+    ParagraphStyle::ListType type = ParagraphStyle::ListType::bullet;
+    bool restartsNumbering = false; // a later list of a type already used
+};
+
+class DocxBodyWriter
+{
+public:
+    // The namespaces the body, header and footer roots declare.
+    static constexpr std::string_view wordNamespace =
+        "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+    static constexpr std::string_view relationshipsNamespace =
+        "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    static constexpr std::string_view drawingNamespace =
+        "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing";
+    static constexpr std::string_view drawingMainNamespace =
+        "http://schemas.openxmlformats.org/drawingml/2006/main";
+    static constexpr std::string_view pictureNamespace =
+        "http://schemas.openxmlformats.org/drawingml/2006/picture";
+
+    // Relationship ids of the header and footer parts, when written.
+    static constexpr std::string_view headerRelationshipId = "rIdHeader";
+    static constexpr std::string_view footerRelationshipId = "rIdFooter";
+
+    // The document must outlive the writer.
+    explicit DocxBodyWriter(const RichDocument& document);
+
+    // "word/document.xml". The final section properties reference the
+    // header and footer parts when the document has header or footer
+    // paragraphs.
+    std::string generateDocumentXML();
+    // "word/header1.xml" (root "w:hdr") and "word/footer1.xml" ("w:ftr").
+    std::string generateHeaderXML();
+    std::string generateFooterXML();
+
+    // One w:p. `commentIds` are the written ids of the comments anchored on
+    // this paragraph (may be null). Comments are written under their
+    // position in the document's list (0, 1, ...): the model's ids may be any
+    // text, while the format wants decimal numbers.
+    void appendParagraph(std::string& out, const Paragraph& paragraph,
+                         const std::vector<int>* commentIds = nullptr);
+    void appendTable(std::string& out, const DocTable& table);
+
+    // One w:rPr, written even when empty. Colours that are not six
+    // hexadecimal digits are left out.
+    static void appendRunProperties(std::string& out, const CharacterStyle& style, bool isHyperlink);
+    // The WordprocessingML highlight name for an RRGGBB colour; "yellow" for
+    // colours without a name of their own.
+    static std::string_view highlightName(std::string_view color);
+
+    // Model points times `factor`, truncated toward zero; a value that is not
+    // finite counts as 0 and a huge one is clamped to what a 32-bit reader
+    // accepts.
+    static long long toUnits(double value, double factor);
+
+    // Filled by the generators, in document order.
+    const std::vector<DocxImageEntry>& imageEntries() const { return m_imageEntries; }
+    const std::vector<DocxHyperlinkEntry>& hyperlinkEntries() const { return m_hyperlinkEntries; }
+    const std::vector<DocxListInstance>& listInstances() const { return m_listInstances; }
+
+    // The document's footnotes in the order they are written, each with the
+    // w:id it is written under: ids start after the two separator notes
+    // (0 and 1) so they never collide with them, and footnote references in
+    // the body are rewritten with the same map.
+    struct FootnoteSlot
+    {
+        std::string modelId;
+        int writtenId = 0;
+        const std::vector<Paragraph>* paragraphs = nullptr;
+    };
+    const std::vector<FootnoteSlot>& footnoteSlots() const { return m_footnoteSlots; }
+
+private:
+    void appendParagraphProperties(std::string& out, const ParagraphStyle& style);
+    void appendRun(std::string& out, const Run& run);
+    void appendTextRun(std::string& out, const TextRun& run);
+    void appendSingleTextRun(std::string& out, std::string_view text, const CharacterStyle& style);
+    void appendImageRun(std::string& out, const ImageRun& run);
+    std::string generateHeaderFooterXML(std::string_view root, const std::vector<Paragraph>& paragraphs);
+    int numberingIdFor(ParagraphStyle::ListType type);
+    void endListContext();
+
+    const RichDocument& m_document;
+    int m_nextRelId = 1;
+    std::vector<DocxImageEntry> m_imageEntries;
+    std::vector<DocxHyperlinkEntry> m_hyperlinkEntries;
+
+    std::vector<FootnoteSlot> m_footnoteSlots;
+    std::map<std::string, int> m_footnoteIds;              // model id -> written id
+    std::map<int, std::vector<int>> m_commentsByParagraph; // top-level paragraph index -> comment ids
+
+    // Numbering: instances 1 to 6 are the first list of each type; a list
+    // that follows another of the same type gets its own instance so that
+    // its numbers start again at 1.
+    std::vector<DocxListInstance> m_listInstances;
+    std::map<ParagraphStyle::ListType, int> m_currentListIds; // of the list being written
+    bool m_typeUsed[6] = {};
+
+    // While a paragraph that already breaks the page before it has written
+    // no content, its leading form feeds would only add a blank page.
+    bool m_skipLeadingPageBreaks = false;
+};
+
+} // namespace tarno

@@ -1,0 +1,386 @@
+// The parts of a word-processing package other than the body, and their
+// assembly in package order.
+
+#include "TarnoEngine/DocxWriter.h"
+
+#include "TarnoEngine/XmlText.h"
+
+#include <set>
+#include <string_view>
+
+namespace tarno {
+
+namespace {
+
+constexpr std::string_view packageRelationshipsNamespace =
+    "http://schemas.openxmlformats.org/package/2006/relationships";
+constexpr std::string_view contentTypesNamespace =
+    "http://schemas.openxmlformats.org/package/2006/content-types";
+constexpr std::string_view relationshipTypeBase =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+constexpr std::string_view mainContentTypeBase =
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.";
+
+constexpr std::string_view headerPath = "word/header1.xml";
+constexpr std::string_view footerPath = "word/footer1.xml";
+
+constexpr int listLevelCount = 9;
+
+void appendAttribute(std::string& out, std::string_view name, std::string_view value)
+{
+    out += ' ';
+    out += name;
+    out += "=\"";
+    out += value;
+    out += '"';
+}
+
+std::string wordRootStart(std::string_view root)
+{
+    std::string out = "<";
+    out += root;
+    appendAttribute(out, "xmlns:w", DocxBodyWriter::wordNamespace);
+    out += '>';
+    return out;
+}
+
+void appendRelationship(std::string& out, std::string_view id, std::string_view type, std::string_view target,
+                        bool external = false)
+{
+    out += "<Relationship";
+    appendAttribute(out, "Id", id);
+    out += " Type=\"";
+    out += relationshipTypeBase;
+    out += type;
+    out += "\" Target=\"";
+    XmlText::appendEscaped(out, target);
+    out += '"';
+    if (external) {
+        appendAttribute(out, "TargetMode", "External");
+    }
+    out += "/>";
+}
+
+std::string mediaTarget(const DocxImageEntry& entry)
+{
+    return "media/image" + std::to_string(entry.number) + "." + std::string(entry.extension);
+}
+
+// Relationships of the images and links in [begin, end) of the writer's
+// entries; images before links, as the body's part has them.
+void appendEntryRelationships(std::string& out, const DocxBodyWriter& body, std::size_t imageBegin,
+                              std::size_t imageEnd, std::size_t linkBegin, std::size_t linkEnd)
+{
+    for (std::size_t i = imageBegin; i < imageEnd; ++i) {
+        const auto& entry = body.imageEntries()[i];
+        appendRelationship(out, "rImg" + std::to_string(entry.number), "image", mediaTarget(entry));
+    }
+    for (std::size_t i = linkBegin; i < linkEnd; ++i) {
+        const auto& entry = body.hyperlinkEntries()[i];
+        appendRelationship(out, entry.relationshipId, "hyperlink", entry.url, true);
+    }
+}
+
+std::string packageRelationships()
+{
+    std::string out = "<Relationships";
+    appendAttribute(out, "xmlns", packageRelationshipsNamespace);
+    out += '>';
+    appendRelationship(out, "rId1", "officeDocument", "word/document.xml");
+    out += "</Relationships>";
+    return out;
+}
+
+void appendOverride(std::string& out, std::string_view partName, std::string_view kind)
+{
+    out += "<Override";
+    appendAttribute(out, "PartName", partName);
+    out += " ContentType=\"";
+    out += mainContentTypeBase;
+    out += kind;
+    out += "+xml\"/>";
+}
+
+void appendDefault(std::string& out, std::string_view extension, std::string_view contentType)
+{
+    out += "<Default";
+    appendAttribute(out, "Extension", extension);
+    appendAttribute(out, "ContentType", contentType);
+    out += "/>";
+}
+
+std::string generateContentTypes(const RichDocument& document, const DocxBodyWriter& body)
+{
+    std::string out = "<Types";
+    appendAttribute(out, "xmlns", contentTypesNamespace);
+    out += '>';
+    appendDefault(out, "rels", "application/vnd.openxmlformats-package.relationships+xml");
+    appendDefault(out, "xml", "application/xml");
+    appendDefault(out, "png", "image/png");
+    appendDefault(out, "jpeg", "image/jpeg");
+    appendDefault(out, "jpg", "image/jpeg");
+    std::set<std::string_view> declared = {"png", "jpeg", "jpg"};
+    for (const auto& entry : body.imageEntries()) {
+        if (declared.insert(entry.extension).second) {
+            appendDefault(out, entry.extension, entry.mediaType);
+        }
+    }
+    appendOverride(out, "/word/document.xml", "document.main");
+    appendOverride(out, "/word/styles.xml", "styles");
+    appendOverride(out, "/word/numbering.xml", "numbering");
+    if (!document.footnotes.empty()) {
+        appendOverride(out, "/word/footnotes.xml", "footnotes");
+    }
+    if (!document.comments.empty()) {
+        appendOverride(out, "/word/comments.xml", "comments");
+    }
+    if (!document.headerParagraphs.empty()) {
+        appendOverride(out, "/word/header1.xml", "header");
+    }
+    if (!document.footerParagraphs.empty()) {
+        appendOverride(out, "/word/footer1.xml", "footer");
+    }
+    out += "</Types>";
+    return out;
+}
+
+std::string generateFootnotesXML(const DocxBodyWriter& body)
+{
+    std::string out = wordRootStart("w:footnotes");
+    out += "<w:footnote w:type=\"separator\" w:id=\"0\"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>"
+           "<w:footnote w:type=\"continuationSeparator\" w:id=\"1\"><w:p><w:r><w:continuationSeparator/>"
+           "</w:r></w:p></w:footnote>";
+    constexpr std::string_view paragraphStart =
+        "<w:p><w:pPr><w:pStyle w:val=\"FootnoteText\"/></w:pPr><w:r><w:rPr><w:rStyle "
+        "w:val=\"FootnoteReference\"/></w:rPr><w:footnoteRef/></w:r><w:r><w:t xml:space=\"preserve\"> "
+        "</w:t></w:r>";
+    for (const auto& slot : body.footnoteSlots()) {
+        out += "<w:footnote w:id=\"";
+        out += std::to_string(slot.writtenId);
+        out += "\">";
+        for (const auto& paragraph : *slot.paragraphs) {
+            out += paragraphStart;
+            for (const auto& run : paragraph.runs) {
+                if (const auto* text = std::get_if<TextRun>(&run)) {
+                    out += "<w:r>";
+                    DocxBodyWriter::appendRunProperties(out, text->style, false);
+                    out += "<w:t xml:space=\"preserve\">";
+                    XmlText::appendEscaped(out, text->text);
+                    out += "</w:t></w:r>";
+                } else if (std::holds_alternative<LineBreak>(run)) {
+                    out += "<w:r><w:br/></w:r>";
+                } else if (std::holds_alternative<Tab>(run)) {
+                    out += "<w:r><w:tab/></w:r>";
+                }
+            }
+            out += "</w:p>";
+        }
+        // A note needs a paragraph to show its number in.
+        if (slot.paragraphs->empty()) {
+            out += paragraphStart;
+            out += "</w:p>";
+        }
+        out += "</w:footnote>";
+    }
+    out += "</w:footnotes>";
+    return out;
+}
+
+std::string generateCommentsXML(const RichDocument& document)
+{
+    std::string out = wordRootStart("w:comments");
+    for (std::size_t i = 0; i < document.comments.size(); ++i) {
+        const auto& comment = document.comments[i];
+        out += "<w:comment w:id=\"";
+        out += std::to_string(i);
+        out += '"';
+        if (!comment.author.empty()) {
+            out += " w:author=\"";
+            XmlText::appendEscaped(out, comment.author);
+            out += '"';
+        }
+        if (!comment.date.empty()) {
+            out += " w:date=\"";
+            XmlText::appendEscaped(out, comment.date);
+            out += '"';
+        }
+        out += "><w:p><w:r><w:t xml:space=\"preserve\">";
+        XmlText::appendEscaped(out, comment.text);
+        out += "</w:t></w:r></w:p></w:comment>";
+    }
+    out += "</w:comments>";
+    return out;
+}
+
+} // namespace
+
+std::string DocxWriter::generateStylesXML()
+{
+    std::string out = wordRootStart("w:styles");
+    out += "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Calibri\" w:hAnsi=\"Calibri\" "
+           "w:cs=\"Calibri\"/>"
+           "<w:sz w:val=\"22\"/><w:szCs w:val=\"22\"/></w:rPr></w:rPrDefault></w:docDefaults>"
+           "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/>"
+           "<w:pPr><w:spacing w:after=\"160\" w:line=\"259\" w:lineRule=\"auto\"/></w:pPr></w:style>";
+    constexpr int headingHalfPoints[] = {32, 26, 24, 22, 20, 20};
+    for (int level = 1; level <= 6; ++level) {
+        const std::string n = std::to_string(level);
+        const std::string size = std::to_string(headingHalfPoints[level - 1]);
+        out += "<w:style w:type=\"paragraph\" w:styleId=\"Heading" + n + "\"><w:name w:val=\"heading " + n +
+               "\"/><w:basedOn w:val=\"Normal\"/><w:pPr><w:keepNext/><w:keepLines/>"
+               "<w:spacing w:before=\"240\" w:after=\"0\"/><w:outlineLvl w:val=\"" +
+               std::to_string(level - 1) + "\"/></w:pPr><w:rPr><w:b/><w:bCs/><w:sz w:val=\"" + size +
+               "\"/><w:szCs w:val=\"" + size + "\"/></w:rPr></w:style>";
+    }
+    out +=
+        "<w:style w:type=\"paragraph\" w:styleId=\"ListParagraph\"><w:name w:val=\"List Paragraph\"/>"
+        "<w:basedOn w:val=\"Normal\"/><w:pPr><w:ind w:left=\"720\"/></w:pPr></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"FootnoteText\"><w:name w:val=\"footnote text\"/>"
+        "<w:basedOn w:val=\"Normal\"/><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/>"
+        "</w:pPr><w:rPr><w:sz w:val=\"20\"/><w:szCs w:val=\"20\"/></w:rPr></w:style>"
+        "<w:style w:type=\"character\" w:styleId=\"FootnoteReference\"><w:name w:val=\"footnote reference\"/>"
+        "<w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr></w:style>";
+    out += "</w:styles>";
+    return out;
+}
+
+// One abstract definition per list type, in the order of the model's list
+// types (its index is the abstract id), and one instance per list the body
+// wrote. An instance for a later list of a type starts its numbers again.
+std::string DocxWriter::generateNumberingXML(const std::vector<DocxListInstance>& instances)
+{
+    struct Definition
+    {
+        std::string_view format;
+        bool isBullet;
+    };
+    constexpr Definition definitions[] = {
+        {"bullet", true},       {"decimal", false},    {"lowerLetter", false},
+        {"upperLetter", false}, {"lowerRoman", false}, {"upperRoman", false},
+    };
+    std::string out = wordRootStart("w:numbering");
+    for (std::size_t id = 0; id < std::size(definitions); ++id) {
+        const auto& definition = definitions[id];
+        out += "<w:abstractNum w:abstractNumId=\"" + std::to_string(id) + "\">";
+        for (int level = 0; level < listLevelCount; ++level) {
+            out += "<w:lvl w:ilvl=\"" + std::to_string(level) + "\"><w:start w:val=\"1\"/><w:numFmt w:val=\"";
+            out += definition.format;
+            out += "\"/><w:lvlText w:val=\"";
+            out += definition.isBullet ? "\xE2\x80\xA2" : "%" + std::to_string(level + 1) + ".";
+            out += "\"/><w:lvlJc w:val=\"left\"/><w:pPr><w:ind w:left=\"" +
+                   std::to_string(720 * (level + 1)) + "\" w:hanging=\"360\"/></w:pPr>";
+            if (definition.isBullet) {
+                out += "<w:rPr><w:rFonts w:ascii=\"Symbol\" w:hAnsi=\"Symbol\" w:hint=\"default\"/></w:rPr>";
+            }
+            out += "</w:lvl>";
+        }
+        out += "</w:abstractNum>";
+    }
+    for (std::size_t i = 0; i < instances.size(); ++i) {
+        const auto abstractId = static_cast<int>(instances[i].type);
+        out += "<w:num w:numId=\"" + std::to_string(i + 1) + "\"><w:abstractNumId w:val=\"" +
+               std::to_string(abstractId) + "\"/>";
+        if (instances[i].restartsNumbering && !definitions[abstractId].isBullet) {
+            for (int level = 0; level < listLevelCount; ++level) {
+                out += "<w:lvlOverride w:ilvl=\"" + std::to_string(level) +
+                       "\"><w:startOverride w:val=\"1\"/></w:lvlOverride>";
+            }
+        }
+        out += "</w:num>";
+    }
+    out += "</w:numbering>";
+    return out;
+}
+
+std::vector<DocxWriter::Part> DocxWriter::generateParts() const
+{
+    DocxBodyWriter body(m_document);
+    std::string documentXML = body.generateDocumentXML();
+    const std::size_t bodyImages = body.imageEntries().size();
+    const std::size_t bodyLinks = body.hyperlinkEntries().size();
+
+    std::string headerXML;
+    std::string footerXML;
+    std::size_t headerImages = bodyImages;
+    std::size_t headerLinks = bodyLinks;
+    const bool hasHeader = !m_document.headerParagraphs.empty();
+    const bool hasFooter = !m_document.footerParagraphs.empty();
+    if (hasHeader) {
+        headerXML = body.generateHeaderXML();
+        headerImages = body.imageEntries().size();
+        headerLinks = body.hyperlinkEntries().size();
+    }
+    if (hasFooter) {
+        footerXML = body.generateFooterXML();
+    }
+    const std::size_t allImages = body.imageEntries().size();
+    const std::size_t allLinks = body.hyperlinkEntries().size();
+
+    // The document's relationships list every image and link, also those of
+    // the header and footer: readers that resolve header content against the
+    // body's relationships find them, and the unused ones do no harm.
+    std::string documentRels = "<Relationships";
+    appendAttribute(documentRels, "xmlns", packageRelationshipsNamespace);
+    documentRels += '>';
+    appendRelationship(documentRels, "rIdStyles", "styles", "styles.xml");
+    appendRelationship(documentRels, "rIdNumbering", "numbering", "numbering.xml");
+    if (!m_document.footnotes.empty()) {
+        appendRelationship(documentRels, "rIdFootnotes", "footnotes", "footnotes.xml");
+    }
+    if (!m_document.comments.empty()) {
+        appendRelationship(documentRels, "rIdComments", "comments", "comments.xml");
+    }
+    if (hasHeader) {
+        appendRelationship(documentRels, DocxBodyWriter::headerRelationshipId, "header", "header1.xml");
+    }
+    if (hasFooter) {
+        appendRelationship(documentRels, DocxBodyWriter::footerRelationshipId, "footer", "footer1.xml");
+    }
+    appendEntryRelationships(documentRels, body, 0, allImages, 0, allLinks);
+    documentRels += "</Relationships>";
+
+    const auto partRelationships = [&](std::size_t imageBegin, std::size_t imageEnd, std::size_t linkBegin,
+                                       std::size_t linkEnd) {
+        std::string out = "<Relationships";
+        appendAttribute(out, "xmlns", packageRelationshipsNamespace);
+        out += '>';
+        appendEntryRelationships(out, body, imageBegin, imageEnd, linkBegin, linkEnd);
+        out += "</Relationships>";
+        return out;
+    };
+
+    std::vector<Part> parts;
+    parts.reserve(12 + allImages);
+    parts.push_back({"[Content_Types].xml", generateContentTypes(m_document, body), nullptr});
+    parts.push_back({"_rels/.rels", packageRelationships(), nullptr});
+    parts.push_back({"word/document.xml", std::move(documentXML), nullptr});
+    parts.push_back({"word/styles.xml", generateStylesXML(), nullptr});
+    parts.push_back({"word/numbering.xml", generateNumberingXML(body.listInstances()), nullptr});
+    parts.push_back({"word/_rels/document.xml.rels", std::move(documentRels), nullptr});
+    if (!m_document.footnotes.empty()) {
+        parts.push_back({"word/footnotes.xml", generateFootnotesXML(body), nullptr});
+    }
+    if (!m_document.comments.empty()) {
+        parts.push_back({"word/comments.xml", generateCommentsXML(m_document), nullptr});
+    }
+    if (hasHeader) {
+        parts.push_back({std::string(headerPath), std::move(headerXML), nullptr});
+        if (headerImages > bodyImages || headerLinks > bodyLinks) {
+            parts.push_back({"word/_rels/header1.xml.rels",
+                             partRelationships(bodyImages, headerImages, bodyLinks, headerLinks), nullptr});
+        }
+    }
+    if (hasFooter) {
+        parts.push_back({std::string(footerPath), std::move(footerXML), nullptr});
+        if (allImages > headerImages || allLinks > headerLinks) {
+            parts.push_back({"word/_rels/footer1.xml.rels",
+                             partRelationships(headerImages, allImages, headerLinks, allLinks), nullptr});
+        }
+    }
+    for (const auto& entry : body.imageEntries()) {
+        parts.push_back({"word/" + mediaTarget(entry), {}, entry.data});
+    }
+    return parts;
+}
+
+} // namespace tarno

@@ -1,0 +1,55 @@
+#pragma once
+
+// Writes a RichDocument as a word-processing package (.docx). The body
+// comes from DocxBodyWriter; this class adds the other parts and puts them
+// into the package in a fixed order: "[Content_Types].xml", "_rels/.rels",
+// "word/document.xml", "word/styles.xml", "word/numbering.xml",
+// "word/_rels/document.xml.rels", then when needed "word/footnotes.xml",
+// "word/comments.xml", the header and footer parts with their
+// relationships, and last the images under "word/media/".
+
+#include "FormatKit/Bytes.h"
+#include "TarnoEngine/DocxBodyWriter.h"
+#include "TarnoEngine/RichDocument.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tarno {
+
+class DocxWriter
+{
+public:
+    // One part of the package: XML text (the package writer puts the XML
+    // declaration in front of it) or, for images, raw bytes.
+    struct Part
+    {
+        std::string path;
+        std::string xml;
+        std::shared_ptr<const Bytes> data; // set for raw parts only
+
+        bool isXML() const { return data == nullptr; }
+    };
+
+    // The document must outlive the writer.
+    explicit DocxWriter(const RichDocument& document) : m_document(document) {}
+
+    // Every part in package order. Each call generates afresh, so the same
+    // writer gives the same parts every time.
+    std::vector<Part> generateParts() const;
+
+    // Throw what the package writer throws: FormatKitError::invalidArchive
+    // when a file already exists at `url`, file-system errors otherwise.
+    Bytes writeToData() const;
+    void write(const std::filesystem::path& url) const;
+
+    static std::string generateStylesXML();
+    static std::string generateNumberingXML(const std::vector<DocxListInstance>& instances);
+
+private:
+    const RichDocument& m_document;
+};
+
+} // namespace tarno
