@@ -370,9 +370,13 @@ void DocxBodyWriter::appendParagraphProperties(std::string& out, const Paragraph
     const long long before = toUnits(style.spacingBefore, 20);
     const long long after = toUnits(style.spacingAfter, 20);
     const long long line = toUnits(style.lineSpacing, 240);
-    if (before != defaultBeforeTwips || after != defaultAfterTwips || line != defaultLineTwoHundredForties) {
+    // A heading or list style brings spacing of its own, which the model's
+    // values must override even when they are the defaults.
+    const bool hasStyle = isHeading || style.listType;
+    if (hasStyle || before != defaultBeforeTwips || after != defaultAfterTwips ||
+        line != defaultLineTwoHundredForties) {
         out += "<w:spacing";
-        if (before != 0) {
+        if (before != 0 || hasStyle) {
             appendAttribute(out, "w:before", before);
         }
         appendAttribute(out, "w:after", after);
@@ -384,9 +388,12 @@ void DocxBodyWriter::appendParagraphProperties(std::string& out, const Paragraph
     const long long left = toUnits(style.indent, 20);
     const long long right = toUnits(style.indentRight, 20);
     const long long firstLine = toUnits(style.firstLineIndent, 20);
-    if (left != 0 || right != 0 || firstLine != 0) {
+    // A left border without an indent of its own would have readers move the
+    // text clear of the bar; the model's indent is written to hold it.
+    const bool hasLeftBorder = isValidColor(style.leftBorderColor);
+    if (left != 0 || right != 0 || firstLine != 0 || hasLeftBorder) {
         out += "<w:ind";
-        if (left != 0) {
+        if (left != 0 || hasLeftBorder) {
             appendAttribute(out, "w:left", left);
         }
         if (right != 0) {

@@ -133,6 +133,8 @@ TEST(DocxWriter, ParagraphPropertiesFollowTheStyle)
         change(style);
         return style;
     };
+    const std::string defaultSpacing =
+        "<w:spacing w:before=\"0\" w:after=\"160\" w:line=\"276\" w:lineRule=\"auto\"/>";
     const Case cases[] = {
         {"default", {}, "<w:pPr></w:pPr>"},
         {"no space after", with([](auto& s) { s.spacingAfter = 0; }),
@@ -153,26 +155,30 @@ TEST(DocxWriter, ParagraphPropertiesFollowTheStyle)
          "<w:pPr><w:jc w:val=\"center\"/></w:pPr>"},
         {"justified", with([](auto& s) { s.alignment = ParagraphStyle::TextAlignment::justified; }),
          "<w:pPr><w:jc w:val=\"both\"/></w:pPr>"},
-        {"heading 2", with([](auto& s) { s.headingLevel = 2; }),
-         "<w:pPr><w:pStyle w:val=\"Heading2\"/></w:pPr>"},
+        {"heading 2 overrides its style's spacing", with([](auto& s) { s.headingLevel = 2; }),
+         "<w:pPr><w:pStyle w:val=\"Heading2\"/>" + defaultSpacing + "</w:pPr>"},
         {"heading 7 has no style", with([](auto& s) { s.headingLevel = 7; }), "<w:pPr></w:pPr>"},
         {"lower roman at level 1", with([](auto& s) { s.listType = ListType::lowerRoman, s.listLevel = 1; }),
          "<w:pPr><w:pStyle w:val=\"ListParagraph\"/><w:numPr><w:ilvl w:val=\"1\"/><w:numId w:val=\"5\"/>"
-         "</w:numPr></w:pPr>"},
+         "</w:numPr>" +
+             defaultSpacing + "</w:pPr>"},
         {"heading that is a list item keeps one style",
          with([](auto& s) { s.headingLevel = 1, s.listType = ListType::numbered; }),
-         "<w:pPr><w:pStyle w:val=\"Heading1\"/><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"2\"/></w:numPr>"
-         "</w:pPr>"},
+         "<w:pPr><w:pStyle w:val=\"Heading1\"/><w:numPr><w:ilvl w:val=\"0\"/><w:numId "
+         "w:val=\"2\"/></w:numPr>" +
+             defaultSpacing + "</w:pPr>"},
         {"list level past the format's nine",
          with([](auto& s) { s.listType = ListType::bullet, s.listLevel = 12; }),
          "<w:pPr><w:pStyle w:val=\"ListParagraph\"/><w:numPr><w:ilvl w:val=\"8\"/><w:numId w:val=\"1\"/>"
-         "</w:numPr></w:pPr>"},
+         "</w:numPr>" +
+             defaultSpacing + "</w:pPr>"},
         {"page break before", with([](auto& s) { s.isPageBreakBefore = true; }),
          "<w:pPr><w:pageBreakBefore/></w:pPr>"},
         {"default border sizes",
          with([](auto& s) { s.leftBorderColor = "FF0000", s.bottomBorderColor = "00ff00"; }),
          "<w:pPr><w:pBdr><w:left w:val=\"single\" w:sz=\"16\" w:space=\"8\" w:color=\"FF0000\"/>"
-         "<w:bottom w:val=\"single\" w:sz=\"4\" w:space=\"1\" w:color=\"00ff00\"/></w:pBdr></w:pPr>"},
+         "<w:bottom w:val=\"single\" w:sz=\"4\" w:space=\"1\" w:color=\"00ff00\"/></w:pBdr>"
+         "<w:ind w:left=\"0\"/></w:pPr>"},
         {"border with size, shading", with([](auto& s) {
              s.topBorderColor = "123456", s.topBorderSize = 12, s.backgroundColor = "EEEEEE";
          }),

@@ -1,0 +1,320 @@
+// read(write(document)) with the engine's own DOCX reader.
+
+#include "TarnoEngine/DocxParser.h"
+#include "TarnoEngine/DocxWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace tarno;
+
+namespace {
+
+using ListType = ParagraphStyle::ListType;
+
+Paragraph textParagraph(std::string text, ParagraphStyle style = {}, CharacterStyle characters = {})
+{
+    return Paragraph{{TextRun{std::move(text), std::move(characters)}}, std::move(style)};
+}
+
+RichDocument roundTrip(const RichDocument& document)
+{
+    return DocxParser::parse(DocxParser::writeToData(document));
+}
+
+std::string plainText(const Paragraph& paragraph)
+{
+    std::string text;
+    for (const auto& run : paragraph.runs) {
+        if (const auto* textRun = std::get_if<TextRun>(&run)) {
+            text += textRun->text;
+        }
+    }
+    return text;
+}
+
+std::string trimmed(std::string text)
+{
+    const auto first = text.find_first_not_of(' ');
+    const auto last = text.find_last_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+
+const Paragraph& paragraphAt(const RichDocument& document, std::size_t index)
+{
+    return std::get<Paragraph>(document.blocks.at(index));
+}
+
+Bytes jpegBytes()
+{
+    Bytes data = {0xFF, 0xD8, 0xFF, 0xE0};
+    for (int i = 0; i < 60; ++i) {
+        data.push_back(static_cast<std::uint8_t>(i * 7));
+    }
+    return data;
+}
+
+} // namespace
+
+TEST(DocxRoundTrip, ParagraphFormattingSurvives)
+{
+    ParagraphStyle centred;
+    centred.alignment = ParagraphStyle::TextAlignment::center;
+    centred.spacingBefore = 12;
+    centred.spacingAfter = 4.5;
+    centred.lineSpacing = 1.5;
+    ParagraphStyle indented;
+    indented.alignment = ParagraphStyle::TextAlignment::justified;
+    indented.indent = 36;
+    indented.indentRight = 18;
+    indented.firstLineIndent = -18;
+    ParagraphStyle decorated;
+    decorated.alignment = ParagraphStyle::TextAlignment::right;
+    decorated.topBorderColor = "112233";
+    decorated.topBorderSize = 8;
+    decorated.leftBorderColor = "445566";
+    decorated.bottomBorderColor = "778899";
+    decorated.bottomBorderSize = 12;
+    decorated.backgroundColor = "F0F0F0";
+    decorated.firstLineIndent = 24;
+
+    const auto document = RichDocument::fromParagraphs({
+        textParagraph("centred <&> \"text\" 'quoted'", centred),
+        textParagraph("indented", indented),
+        textParagraph("decorated", decorated),
+    });
+    const auto read = roundTrip(document);
+    ASSERT_EQ(read.blocks.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const auto& expected = std::get<Paragraph>(document.blocks[i]);
+        const auto& actual = paragraphAt(read, i);
+        EXPECT_EQ(plainText(actual), plainText(expected));
+        const auto& want = expected.style;
+        const auto& got = actual.style;
+        EXPECT_EQ(got.alignment, want.alignment);
+        EXPECT_DOUBLE_EQ(got.spacingBefore, want.spacingBefore);
+        EXPECT_DOUBLE_EQ(got.spacingAfter, want.spacingAfter);
+        EXPECT_DOUBLE_EQ(got.lineSpacing, want.lineSpacing);
+        EXPECT_DOUBLE_EQ(got.indent, want.indent);
+        EXPECT_DOUBLE_EQ(got.indentRight, want.indentRight);
+        EXPECT_DOUBLE_EQ(got.firstLineIndent, want.firstLineIndent);
+        EXPECT_EQ(got.topBorderColor, want.topBorderColor);
+        EXPECT_EQ(got.leftBorderColor, want.leftBorderColor);
+        EXPECT_EQ(got.bottomBorderColor, want.bottomBorderColor);
+        EXPECT_EQ(got.backgroundColor, want.backgroundColor);
+    }
+    const auto& decoratedStyle = paragraphAt(read, 2).style;
+    EXPECT_EQ(decoratedStyle.topBorderSize, 8);
+    EXPECT_EQ(decoratedStyle.leftBorderSize, 16);
+    EXPECT_EQ(decoratedStyle.bottomBorderSize, 12);
+}
+
+TEST(DocxRoundTrip, HeadingsAndListsKeepTheirLevelsAndKinds)
+{
+    struct Item
+    {
+        std::optional<int> heading;
+        std::optional<ListType> list;
+        int level;
+    };
+    const std::vector<Item> items = {
+        {1, std::nullopt, 0},
+        {6, std::nullopt, 0},
+        {std::nullopt, ListType::bullet, 0},
+        {std::nullopt, ListType::bullet, 2},
+        {std::nullopt, ListType::numbered, 0},
+        {std::nullopt, ListType::lowerAlpha, 1},
+        {std::nullopt, ListType::upperAlpha, 1},
+        {std::nullopt, ListType::lowerRoman, 2},
+        {std::nullopt, ListType::upperRoman, 8},
+        {std::nullopt, std::nullopt, 0},
+        {std::nullopt, ListType::numbered, 0}, // a second list, restarted
+        {2, ListType::numbered, 1},            // a heading that is a list item
+    };
+    std::vector<Paragraph> paragraphs;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        ParagraphStyle style;
+        style.headingLevel = items[i].heading;
+        style.listType = items[i].list;
+        style.listLevel = items[i].level;
+        style.indent = items[i].list ? 36.0 * (items[i].level + 1) : 0;
+        paragraphs.push_back(textParagraph("item " + std::to_string(i), style));
+    }
+    const auto read = roundTrip(RichDocument::fromParagraphs(paragraphs));
+    ASSERT_EQ(read.blocks.size(), items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& style = paragraphAt(read, i).style;
+        EXPECT_EQ(plainText(paragraphAt(read, i)), "item " + std::to_string(i));
+        EXPECT_EQ(style.headingLevel, items[i].heading);
+        EXPECT_EQ(style.listType, items[i].list);
+        EXPECT_EQ(style.listLevel, items[i].level);
+        EXPECT_DOUBLE_EQ(style.indent, paragraphs[i].style.indent);
+        EXPECT_DOUBLE_EQ(style.spacingBefore, 0);
+        EXPECT_DOUBLE_EQ(style.spacingAfter, 8);
+        EXPECT_DOUBLE_EQ(style.lineSpacing, 1.15);
+    }
+}
+
+TEST(DocxRoundTrip, TablesKeepWidthsSpansMergesBackgroundsAndBorders)
+{
+    const auto cell = [](std::string text, std::optional<double> width) {
+        TableCell c{{textParagraph(std::move(text))}};
+        c.width = width;
+        return c;
+    };
+    DocTable bordered;
+    auto wide = cell("wide", 200);
+    wide.columnSpan = 2;
+    wide.verticalMerge = TableCell::VerticalMerge::restart;
+    wide.backgroundColor = "D9D9D9";
+    bordered.rows.push_back(TableRow{{wide, cell("right", 72)}});
+    auto covered = cell("", 200);
+    covered.paragraphs.clear();
+    covered.columnSpan = 2;
+    covered.verticalMerge = TableCell::VerticalMerge::continues;
+    bordered.rows.push_back(TableRow{{covered, cell("below", 72)}});
+    DocTable plain;
+    plain.hasBorders = false;
+    plain.rows.push_back(TableRow{{cell("a", 50.5), cell("b", std::nullopt)}});
+
+    const auto read = roundTrip(RichDocument({bordered, textParagraph("between"), plain}));
+    ASSERT_EQ(read.blocks.size(), 3u);
+    const auto& first = std::get<DocTable>(read.blocks[0]);
+    EXPECT_TRUE(first.hasBorders);
+    ASSERT_EQ(first.rows.size(), 2u);
+    ASSERT_EQ(first.rows[0].cells.size(), 2u);
+    const auto& readWide = first.rows[0].cells[0];
+    EXPECT_EQ(plainText(readWide.paragraphs.at(0)), "wide");
+    EXPECT_EQ(readWide.width, 200);
+    EXPECT_EQ(readWide.columnSpan, 2);
+    EXPECT_EQ(readWide.verticalMerge, TableCell::VerticalMerge::restart);
+    EXPECT_EQ(readWide.backgroundColor, "D9D9D9");
+    EXPECT_EQ(first.rows[1].cells[0].verticalMerge, TableCell::VerticalMerge::continues);
+    EXPECT_EQ(first.rows[1].cells[0].columnSpan, 2);
+    EXPECT_EQ(plainText(first.rows[1].cells[1].paragraphs.at(0)), "below");
+
+    const auto& second = std::get<DocTable>(read.blocks[2]);
+    EXPECT_FALSE(second.hasBorders);
+    EXPECT_EQ(second.rows.at(0).cells.at(0).width, 50.5);
+    EXPECT_EQ(second.rows.at(0).cells.at(1).width, std::nullopt);
+}
+
+TEST(DocxRoundTrip, ImagesLinksFootnotesCommentsHeaderAndFooterSurvive)
+{
+    CharacterStyle link;
+    link.hyperlinkURL = "https://example.com/?q=a&b=\"c\"";
+    Paragraph first{{TextRun{"see ", {}}, TextRun{"the site", link}, FootnoteReference{"1"},
+                     ImageRun::withData(jpegBytes(), 120, 80, "photo")},
+                    {}};
+    Paragraph second = textParagraph("second");
+    second.runs.push_back(FootnoteReference{"0"});
+    DocTable table;
+    table.rows.push_back(TableRow{{TableCell{{textParagraph("in a cell")}}}});
+
+    RichDocument document({first, table, second, textParagraph("third")});
+    document.footnotes["1"] = {textParagraph("note one")};
+    document.footnotes["0"] = {textParagraph("note zero"), textParagraph("second paragraph")};
+    document.comments = {
+        DocumentComment{"a", "Ann", "2024-01-02T03:04:05Z", "on third", 2, 0, 0},
+        DocumentComment{"b", "Bo", "", "on first <&>", 0, 0, 0},
+    };
+    document.headerParagraphs = {textParagraph("Header text")};
+    document.footerParagraphs = {textParagraph("Footer {page}")};
+
+    const auto read = roundTrip(document);
+    ASSERT_EQ(read.blocks.size(), 4u);
+    const auto& readFirst = paragraphAt(read, 0);
+    EXPECT_EQ(plainText(readFirst), "see the site");
+
+    const TextRun* linked = nullptr;
+    const ImageRun* image = nullptr;
+    std::vector<std::string> noteIds;
+    for (const auto& run : readFirst.runs) {
+        if (const auto* text = std::get_if<TextRun>(&run); text && text->style.hyperlinkURL) {
+            linked = text;
+        } else if (const auto* picture = std::get_if<ImageRun>(&run)) {
+            image = picture;
+        } else if (const auto* note = std::get_if<FootnoteReference>(&run)) {
+            noteIds.push_back(note->id);
+        }
+    }
+    ASSERT_NE(linked, nullptr);
+    EXPECT_EQ(linked->text, "the site");
+    EXPECT_EQ(linked->style.hyperlinkURL, link.hyperlinkURL);
+    ASSERT_NE(image, nullptr);
+    const auto bytes = image->resolveImageData();
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(*bytes, jpegBytes());
+    EXPECT_DOUBLE_EQ(image->width, 120);
+    EXPECT_DOUBLE_EQ(image->height, 80);
+
+    // Footnote ids change (they follow the separators) but every reference
+    // still finds its note's text.
+    ASSERT_EQ(noteIds.size(), 1u);
+    ASSERT_EQ(read.footnotes.count(noteIds[0]), 1u);
+    EXPECT_EQ(trimmed(plainText(read.footnotes.at(noteIds[0]).at(0))), "note one");
+    const auto& secondRuns = paragraphAt(read, 2).runs;
+    const auto* zeroReference = std::get_if<FootnoteReference>(&secondRuns.back());
+    ASSERT_NE(zeroReference, nullptr);
+    const auto& zeroNote = read.footnotes.at(zeroReference->id);
+    ASSERT_EQ(zeroNote.size(), 2u);
+    EXPECT_EQ(trimmed(plainText(zeroNote[0])), "note zero");
+    EXPECT_EQ(trimmed(plainText(zeroNote[1])), "second paragraph");
+
+    ASSERT_EQ(read.comments.size(), 2u);
+    for (const auto& comment : read.comments) {
+        if (comment.text == "on third") {
+            EXPECT_EQ(comment.paragraphIndex, 2);
+            EXPECT_EQ(comment.author, "Ann");
+            EXPECT_EQ(comment.date, "2024-01-02T03:04:05Z");
+        } else {
+            EXPECT_EQ(comment.text, "on first <&>");
+            EXPECT_EQ(comment.paragraphIndex, 0);
+        }
+    }
+
+    ASSERT_EQ(read.headerParagraphs.size(), 1u);
+    EXPECT_EQ(plainText(read.headerParagraphs[0]), "Header text");
+    ASSERT_EQ(read.footerParagraphs.size(), 1u);
+    EXPECT_EQ(plainText(read.footerParagraphs[0]), "Footer {page}");
+}
+
+TEST(DocxRoundTrip, PageBreakParagraphsKeepOneBreakEach)
+{
+    ParagraphStyle breaking;
+    breaking.isPageBreakBefore = true;
+    const auto document = RichDocument::fromParagraphs({
+        textParagraph("before"),
+        textParagraph("\fafter", breaking),
+        textParagraph("\f"),
+    });
+    const auto breaksIn = [](const RichDocument& written) {
+        std::size_t count = 0;
+        for (const auto& part : DocxWriter(written).generateParts()) {
+            if (part.path != "word/document.xml") {
+                continue;
+            }
+            for (const std::string needle : {"<w:pageBreakBefore/>", "<w:br w:type=\"page\"/>"}) {
+                for (auto at = part.xml.find(needle); at != std::string::npos;
+                     at = part.xml.find(needle, at + 1)) {
+                    ++count;
+                }
+            }
+        }
+        return count;
+    };
+    EXPECT_EQ(breaksIn(document), 2u);
+
+    const auto read = roundTrip(document);
+    ASSERT_EQ(read.blocks.size(), 3u);
+    EXPECT_FALSE(paragraphAt(read, 0).style.isPageBreakBefore);
+    EXPECT_TRUE(paragraphAt(read, 1).style.isPageBreakBefore);
+    EXPECT_EQ(plainText(paragraphAt(read, 1)), "after");
+    // Saving what was read gives the same breaks again, never more.
+    EXPECT_EQ(breaksIn(read), 2u);
+    EXPECT_EQ(breaksIn(roundTrip(read)), 2u);
+}
