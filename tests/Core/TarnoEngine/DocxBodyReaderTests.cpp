@@ -25,6 +25,7 @@ const std::string stylesPart = partXml("styles", R"(
     <w:style w:styleId="Spaced"><w:pPr><w:jc w:val="center"/><w:spacing w:before="120" w:after="0" w:line="276"/><w:ind w:left="720" w:right="360"/></w:pPr></w:style>
     <w:style w:styleId="Red"><w:rPr><w:color w:val="FF0000"/><w:b/></w:rPr></w:style>
     <w:style w:styleId="heading 7"/>
+    <w:style w:styleId="Marked"><w:pPr><w:color w:val="00FF00"/></w:pPr><w:rPr><w:highlight w:val="darkGreen"/><w:rFonts w:eastAsia="SimSun"/></w:rPr></w:style>
     <w:style w:styleId="Broken"><w:pPr><w:jc w:val="right"/></w:pPr><w:rPr><w:rPrChange><w:rPr><w:b/></w:rPr></w:rPrChange></w:rPr></w:style>)");
 
 const std::string numberingPart = partXml("numbering", R"(
@@ -177,6 +178,8 @@ TEST(DocxBodyReader, RunPropertiesAndCharacterStyles)
          [](auto& s) { s.fontSize = 10, s.fontName = "Base Font", s.color = "112233"; }},
         {"based-on cycles end", R"(<w:pStyle w:val="Loop1"/>)", "",
          [](auto& s) { s.isItalic = s.isStrikethrough = true; }},
+        {"style colour only in run properties, highlight by name", R"(<w:pStyle w:val="Marked"/>)", "",
+         [](auto& s) { s.highlightColor = "008000"; }},
         {"based on itself", R"(<w:pStyle w:val="Self"/>)", "", [](auto& s) { s.isUnderline = true; }},
         {"run style fills what is absent", R"(<w:pStyle w:val="Child"/>)", R"(<w:rStyle w:val="Red"/>)",
          [](auto& s) {
