@@ -1,15 +1,828 @@
 #include "TarnoEngine/ODTWriter.h"
 
 #include "FormatKit/OOXMLArchiveWriter.h"
+#include "TarnoEngine/ImageFormat.h"
+#include "TarnoEngine/XmlText.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace tarno {
+namespace {
+
+using ListType = ParagraphStyle::ListType;
+
+constexpr std::string_view mimetype = "application/vnd.oasis.opendocument.text";
+// OpenDocument lists and outlines have ten levels.
+constexpr int listLevels = 10;
+constexpr int maxOutlineLevel = 10;
+// The fixed style sheet defines heading styles 1 to 6.
+constexpr int headingStyles = 6;
+// Grid columns written per table; a wider (hostile) row is cut there.
+constexpr int maxGridColumns = 1024;
+// Lengths beyond this are damage; clamping keeps the numbers printable.
+constexpr double maxLength = 1e7;
+constexpr double listIndentStep = 36.0;
+
+const std::string_view namespaces =
+    " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+    " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
+    " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
+    " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
+    " xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\""
+    " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\""
+    " xmlns:xlink=\"http://www.w3.org/1999/xlink\""
+    " xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\"";
+
+// A locale-independent decimal with at most `decimals` places and no
+// trailing zeros ("12.5", "0").
+std::string number(double value, int decimals = 3)
+{
+    if (!std::isfinite(value))
+        value = 0;
+    value = std::clamp(value, -maxLength, maxLength);
+    std::array<char, 64> buffer{};
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                            std::chars_format::fixed, decimals);
+    std::string text(buffer.data(), error == std::errc() ? end : buffer.data());
+    if (text.find('.') != std::string::npos) {
+        while (!text.empty() && text.back() == '0')
+            text.pop_back();
+        if (!text.empty() && text.back() == '.')
+            text.pop_back();
+    }
+    if (text.empty() || text == "-0")
+        text = "0";
+    return text;
+}
+
+std::string points(double value)
+{
+    return number(value) + "pt";
+}
+
+void attribute(std::string& out, std::string_view name, std::string_view value)
+{
+    out += ' ';
+    out += name;
+    out += "=\"";
+    XmlText::appendEscaped(out, value);
+    out += '"';
+}
+
+std::optional<std::string> hexColor(const std::optional<std::string>& color)
+{
+    if (color && XmlText::isHexColor(*color)) {
+        std::string upper = *color;
+        std::transform(upper.begin(), upper.end(), upper.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        return "#" + upper;
+    }
+    return std::nullopt;
+}
+
+std::string border(const std::string& hex, std::optional<int> eighths, int fallback)
+{
+    const int size = eighths && *eighths > 0 ? *eighths : fallback;
+    return points(size / 8.0) + " solid " + hex;
+}
+
+// True for bytes that are spaces, controls, or the lead of U+2028/U+2029:
+// a space next to one of them cannot be written as a literal space.
+bool breaksSpace(std::string_view text, std::size_t i)
+{
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte <= 0x20)
+        return true;
+    return byte == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+           (static_cast<unsigned char>(text[i + 2]) == 0xA8 ||
+            static_cast<unsigned char>(text[i + 2]) == 0xA9);
+}
+
+// Text as OpenDocument character data. Readers collapse runs of spaces and
+// drop them at paragraph ends, so a space is written literally only between
+// two ordinary characters of the same run and otherwise as text:s; tabs and
+// line ends become their elements; page-break characters are handled by the
+// caller and dropped here like every character XML does not allow.
+void appendText(std::string& out, std::string_view text)
+{
+    std::size_t segment = 0;
+    const auto flushSegment = [&](std::size_t end) {
+        if (end > segment)
+            XmlText::appendEscaped(out, text.substr(segment, end - segment));
+    };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == ' ') {
+            flushSegment(i);
+            std::size_t j = i;
+            while (j < text.size() && text[j] == ' ')
+                ++j;
+            std::size_t count = j - i;
+            if (i > 0 && !breaksSpace(text, i - 1) && j < text.size() && !breaksSpace(text, j)) {
+                out += ' ';
+                --count;
+            }
+            if (count == 1)
+                out += "<text:s/>";
+            else if (count > 1)
+                out += "<text:s text:c=\"" + std::to_string(count) + "\"/>";
+            i = segment = j;
+        } else if (c == '\t') {
+            flushSegment(i);
+            out += "<text:tab/>";
+            segment = ++i;
+        } else if (c == '\n' || c == '\r') {
+            flushSegment(i);
+            out += "<text:line-break/>";
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            segment = ++i;
+        } else if (breaksSpace(text, i) && static_cast<unsigned char>(c) == 0xE2) {
+            flushSegment(i);
+            out += "<text:line-break/>";
+            segment = i += 3;
+        } else {
+            ++i;
+        }
+    }
+    flushSegment(text.size());
+}
+
+bool isFormatted(const CharacterStyle& style)
+{
+    return style.isBold || style.isItalic || style.isUnderline || style.isStrikethrough ||
+           style.isSuperscript || style.isSubscript || (style.fontName && !style.fontName->empty()) ||
+           style.fontSize || hexColor(style.color) || hexColor(style.highlightColor);
+}
+
+struct Picture
+{
+    std::string path;
+    std::string_view mediaType;
+    std::shared_ptr<const Bytes> bytes;
+};
+
+class ContentWriter
+{
+public:
+    explicit ContentWriter(const RichDocument& document) : m_document(document) {}
+
+    std::string content()
+    {
+        writeBody();
+        std::string out;
+        out.reserve(m_body.size() + m_styles.size() + 1024);
+        out += "<office:document-content";
+        out += namespaces;
+        out += " office:version=\"1.2\">";
+        out += "<office:font-face-decls>";
+        for (const std::string& font : m_fonts) {
+            out += "<style:font-face";
+            attribute(out, "style:name", font);
+            attribute(out, "svg:font-family", "'" + font + "'");
+            out += "/>";
+        }
+        out += "</office:font-face-decls>";
+        out += "<office:automatic-styles>";
+        out += m_styles;
+        out += "</office:automatic-styles>";
+        out += "<office:body><office:text>";
+        out += m_body;
+        out += "</office:text></office:body></office:document-content>";
+        return out;
+    }
+
+    const std::vector<Picture>& pictures() const { return m_pictures; }
+
+private:
+    // One automatic style per distinct set of properties.
+    std::string styleName(std::string_view prefix, std::string_view family, const std::string& body)
+    {
+        std::string key;
+        key.reserve(family.size() + body.size() + 1);
+        key += family;
+        key += '|';
+        key += body;
+        const auto found = m_styleNames.find(key);
+        if (found != m_styleNames.end())
+            return found->second;
+        std::string name = std::string(prefix) + std::to_string(++m_styleCounts[std::string(prefix)]);
+        m_styles += "<style:style style:name=\"" + name + "\" style:family=\"" + std::string(family) + "\"";
+        m_styles += body;
+        m_styles += "</style:style>";
+        m_styleNames.emplace(std::move(key), name);
+        return name;
+    }
+
+    std::string paragraphStyle(const ParagraphStyle& style, bool pageBreakBefore, int headingStyle,
+                               bool inList)
+    {
+        std::string body;
+        if (headingStyle > 0)
+            body += " style:parent-style-name=\"Heading_20_" + std::to_string(headingStyle) + "\"";
+        body += "><style:paragraph-properties";
+        attribute(body, "fo:margin-top", points(style.spacingBefore));
+        attribute(body, "fo:margin-bottom", points(style.spacingAfter));
+        // A list item without indents of its own takes them from its list
+        // level; zero here would pull its marker into the margin.
+        if (!inList || style.indent != 0 || style.firstLineIndent != 0) {
+            attribute(body, "fo:margin-left", points(style.indent));
+            attribute(body, "fo:text-indent", points(style.firstLineIndent));
+        }
+        attribute(body, "fo:margin-right", points(style.indentRight));
+        if (std::isfinite(style.lineSpacing) && style.lineSpacing > 0)
+            attribute(body, "fo:line-height", number(style.lineSpacing * 100, 2) + "%");
+        switch (style.alignment) {
+        case ParagraphStyle::TextAlignment::left:
+            attribute(body, "fo:text-align", "start");
+            break;
+        case ParagraphStyle::TextAlignment::center:
+            attribute(body, "fo:text-align", "center");
+            break;
+        case ParagraphStyle::TextAlignment::right:
+            attribute(body, "fo:text-align", "end");
+            break;
+        case ParagraphStyle::TextAlignment::justified:
+            attribute(body, "fo:text-align", "justify");
+            break;
+        }
+        if (pageBreakBefore)
+            attribute(body, "fo:break-before", "page");
+        if (const auto background = hexColor(style.backgroundColor))
+            attribute(body, "fo:background-color", *background);
+        bool hasBorder = false;
+        if (const auto top = hexColor(style.topBorderColor)) {
+            attribute(body, "fo:border-top", border(*top, style.topBorderSize, 4));
+            hasBorder = true;
+        }
+        if (const auto left = hexColor(style.leftBorderColor)) {
+            attribute(body, "fo:border-left", border(*left, style.leftBorderSize, 16));
+            hasBorder = true;
+        }
+        if (const auto bottom = hexColor(style.bottomBorderColor)) {
+            attribute(body, "fo:border-bottom", border(*bottom, style.bottomBorderSize, 4));
+            hasBorder = true;
+        }
+        if (hasBorder)
+            attribute(body, "fo:padding", "1pt");
+        body += "/>";
+        return styleName("P", "paragraph", body);
+    }
+
+    std::string textStyle(const CharacterStyle& style)
+    {
+        std::string body = "><style:text-properties";
+        if (style.fontName && !style.fontName->empty()) {
+            attribute(body, "style:font-name", *style.fontName);
+            if (std::find(m_fonts.begin(), m_fonts.end(), *style.fontName) == m_fonts.end())
+                m_fonts.push_back(*style.fontName);
+        }
+        if (style.fontSize && std::isfinite(*style.fontSize) && *style.fontSize > 0)
+            attribute(body, "fo:font-size", points(*style.fontSize));
+        if (style.isBold)
+            attribute(body, "fo:font-weight", "bold");
+        if (style.isItalic)
+            attribute(body, "fo:font-style", "italic");
+        if (style.isUnderline) {
+            attribute(body, "style:text-underline-style", "solid");
+            attribute(body, "style:text-underline-width", "auto");
+            attribute(body, "style:text-underline-color", "font-color");
+        }
+        if (style.isStrikethrough)
+            attribute(body, "style:text-line-through-style", "solid");
+        if (const auto color = hexColor(style.color))
+            attribute(body, "fo:color", *color);
+        if (const auto highlight = hexColor(style.highlightColor))
+            attribute(body, "fo:background-color", *highlight);
+        if (style.isSuperscript)
+            attribute(body, "style:text-position", "super 58%");
+        else if (style.isSubscript)
+            attribute(body, "style:text-position", "sub 58%");
+        body += "/>";
+        return styleName("T", "text", body);
+    }
+
+    std::string listStyle(const std::array<ListType, listLevels>& kinds)
+    {
+        std::string key;
+        for (const ListType kind : kinds)
+            key += static_cast<char>('0' + static_cast<int>(kind));
+        const auto found = m_listStyles.find(key);
+        if (found != m_listStyles.end())
+            return found->second;
+        const std::string name = "L" + std::to_string(m_listStyles.size() + 1);
+        static constexpr std::string_view bullets[] = {"\u2022", "\u25E6", "\u25AA"};
+        m_styles += "<text:list-style style:name=\"" + name + "\">";
+        for (int level = 1; level <= listLevels; ++level) {
+            const ListType kind = kinds[static_cast<std::size_t>(level - 1)];
+            const std::string indent = points(listIndentStep * level);
+            const std::string element =
+                kind == ListType::bullet ? "text:list-level-style-bullet" : "text:list-level-style-number";
+            m_styles += "<" + element + " text:level=\"" + std::to_string(level) + "\"";
+            if (kind == ListType::bullet) {
+                m_styles += " text:bullet-char=\"" + std::string(bullets[(level - 1) % 3]) + "\"";
+            } else {
+                std::string_view format = "1";
+                if (kind == ListType::lowerAlpha)
+                    format = "a";
+                else if (kind == ListType::upperAlpha)
+                    format = "A";
+                else if (kind == ListType::lowerRoman)
+                    format = "i";
+                else if (kind == ListType::upperRoman)
+                    format = "I";
+                m_styles += " style:num-suffix=\".\" style:num-format=\"" + std::string(format) + "\"";
+            }
+            m_styles +=
+                "><style:list-level-properties text:list-level-position-and-space-mode=\"label-alignment\">"
+                "<style:list-level-label-alignment text:label-followed-by=\"listtab\" "
+                "text:list-tab-stop-position=\"" +
+                indent + "\" fo:text-indent=\"-18pt\" fo:margin-left=\"" + indent +
+                "\"/></style:list-level-properties></" + element + ">";
+        }
+        m_styles += "</text:list-style>";
+        m_listStyles.emplace(key, name);
+        return name;
+    }
+
+    // Consecutive list paragraphs share one text:list, nested by level. A
+    // group ends at a non-list block, or where a level would change kind.
+    class ListGroup
+    {
+    public:
+        bool isOpen() const { return m_depth > 0; }
+
+        bool accepts(ListType kind, int level) const
+        {
+            const auto& known = m_kinds[static_cast<std::size_t>(level)];
+            return !known || *known == kind;
+        }
+
+        // Opens or moves the nesting to `level` and opens an item there.
+        void item(ContentWriter& writer, std::string& out, ListType kind, int level,
+                  std::size_t paragraphIndex, const std::vector<const Paragraph*>& group)
+        {
+            const int target = level + 1;
+            if (m_depth == 0) {
+                // Fix the kinds of the whole group up front, so the style is
+                // written once on the outermost list.
+                std::array<ListType, listLevels> kinds{};
+                m_kinds = {};
+                for (std::size_t i = paragraphIndex; i < group.size(); ++i) {
+                    const ParagraphStyle& style = group[i]->style;
+                    const int l = std::clamp(style.listLevel, 0, listLevels - 1);
+                    auto& slot = m_kinds[static_cast<std::size_t>(l)];
+                    if (!slot)
+                        slot = *style.listType;
+                    else if (*slot != *style.listType)
+                        break;
+                }
+                ListType inherited = kind;
+                for (int l = 0; l < listLevels; ++l) {
+                    if (m_kinds[static_cast<std::size_t>(l)])
+                        inherited = *m_kinds[static_cast<std::size_t>(l)];
+                    kinds[static_cast<std::size_t>(l)] = inherited;
+                }
+                out += "<text:list text:style-name=\"" + writer.listStyle(kinds) + "\"><text:list-item>";
+                m_depth = 1;
+            } else {
+                while (m_depth > target) {
+                    out += "</text:list-item></text:list>";
+                    --m_depth;
+                }
+                if (m_depth == target)
+                    out += "</text:list-item><text:list-item>";
+            }
+            while (m_depth < target) {
+                out += "<text:list><text:list-item>";
+                ++m_depth;
+            }
+        }
+
+        void close(std::string& out)
+        {
+            for (; m_depth > 0; --m_depth)
+                out += "</text:list-item></text:list>";
+            m_kinds = {};
+        }
+
+    private:
+        int m_depth = 0;
+        std::array<std::optional<ListType>, listLevels> m_kinds{};
+    };
+
+    struct PageBreaks
+    {
+        bool before = false; // a U+000C ahead of any content
+        bool after = false;  // a U+000C after content
+        bool empty = true;   // nothing but page breaks
+    };
+
+    static PageBreaks pageBreaks(const Paragraph& paragraph)
+    {
+        PageBreaks breaks;
+        for (const Run& run : paragraph.runs) {
+            const auto* text = std::get_if<TextRun>(&run);
+            if (!text) {
+                breaks.empty = false;
+                continue;
+            }
+            for (const char c : text->text) {
+                if (c == '\f')
+                    (breaks.empty ? breaks.before : breaks.after) = true;
+                else
+                    breaks.empty = false;
+            }
+        }
+        return breaks;
+    }
+
+    // A sequence of paragraphs (a cell's, a note's) or the body's blocks.
+    void writeBlocks(std::string& out, const std::vector<const DocumentBlock*>& blocks, bool isBody,
+                     bool inNote)
+    {
+        ListGroup list;
+        bool pendingBreak = false;
+        std::vector<const Paragraph*> run; // the list paragraphs ahead, for the group's kinds
+        for (std::size_t b = 0; b < blocks.size(); ++b) {
+            if (const auto* table = std::get_if<DocTable>(blocks[b])) {
+                list.close(out);
+                writeTable(out, *table, pendingBreak);
+                pendingBreak = false;
+                continue;
+            }
+            const Paragraph& paragraph = std::get<Paragraph>(*blocks[b]);
+            bool breakBefore = paragraph.style.isPageBreakBefore || pendingBreak;
+            pendingBreak = false;
+            if (isBody) {
+                const PageBreaks breaks = pageBreaks(paragraph);
+                if (breaks.before || breaks.after) {
+                    // The page break of a paragraph that holds nothing else
+                    // moves to the paragraph after it.
+                    if (breaks.empty) {
+                        pendingBreak = true;
+                        continue;
+                    }
+                    breakBefore = breakBefore || breaks.before;
+                    pendingBreak = breaks.after;
+                }
+            }
+            if (paragraph.style.listType) {
+                const int level = std::clamp(paragraph.style.listLevel, 0, listLevels - 1);
+                if (list.isOpen() && !list.accepts(*paragraph.style.listType, level))
+                    list.close(out);
+                if (!list.isOpen()) {
+                    run.clear();
+                    for (std::size_t k = b; k < blocks.size(); ++k) {
+                        const auto* next = std::get_if<Paragraph>(blocks[k]);
+                        if (!next || !next->style.listType)
+                            break;
+                        run.push_back(next);
+                    }
+                    list.item(*this, out, *paragraph.style.listType, level, 0, run);
+                } else {
+                    list.item(*this, out, *paragraph.style.listType, level, 0, run);
+                }
+            } else {
+                list.close(out);
+            }
+            writeParagraph(out, paragraph, breakBefore, inNote);
+        }
+        list.close(out);
+        if (pendingBreak)
+            out += "<text:p text:style-name=\"" + paragraphStyle(ParagraphStyle(), true, 0, false) + "\"/>";
+    }
+
+    void writeParagraphs(std::string& out, const std::vector<Paragraph>& paragraphs, bool inNote)
+    {
+        if (paragraphs.empty()) {
+            out += "<text:p/>";
+            return;
+        }
+        std::vector<DocumentBlock> wrapped(paragraphs.begin(), paragraphs.end());
+        std::vector<const DocumentBlock*> blocks;
+        blocks.reserve(wrapped.size());
+        for (const DocumentBlock& block : wrapped)
+            blocks.push_back(&block);
+        writeBlocks(out, blocks, false, inNote);
+    }
+
+    void writeBody()
+    {
+        std::vector<const DocumentBlock*> blocks;
+        blocks.reserve(m_document.blocks.size());
+        for (const DocumentBlock& block : m_document.blocks)
+            blocks.push_back(&block);
+        writeBlocks(m_body, blocks, true, false);
+    }
+
+    void writeParagraph(std::string& out, const Paragraph& paragraph, bool pageBreakBefore, bool inNote)
+    {
+        const std::optional<int> level = paragraph.style.headingLevel;
+        const bool isHeading = level && *level >= 1;
+        const int headingStyle = isHeading ? std::min(*level, headingStyles) : 0;
+        const std::string style = paragraphStyle(paragraph.style, pageBreakBefore, headingStyle,
+                                                 paragraph.style.listType.has_value());
+        if (isHeading) {
+            out += "<text:h text:style-name=\"" + style + "\" text:outline-level=\"" +
+                   std::to_string(std::min(*level, maxOutlineLevel)) + "\">";
+        } else {
+            out += "<text:p text:style-name=\"" + style + "\">";
+        }
+        for (const Run& run : paragraph.runs)
+            writeRun(out, run, inNote);
+        out += isHeading ? "</text:h>" : "</text:p>";
+    }
+
+    void writeRun(std::string& out, const Run& run, bool inNote)
+    {
+        if (const auto* text = std::get_if<TextRun>(&run)) {
+            const bool hasLink = text->style.hyperlinkURL && !text->style.hyperlinkURL->empty();
+            if (hasLink) {
+                out += "<text:a xlink:type=\"simple\"";
+                attribute(out, "xlink:href", *text->style.hyperlinkURL);
+                out += ">";
+            }
+            const bool formatted = isFormatted(text->style);
+            if (formatted)
+                out += "<text:span text:style-name=\"" + textStyle(text->style) + "\">";
+            appendText(out, text->text);
+            if (formatted)
+                out += "</text:span>";
+            if (hasLink)
+                out += "</text:a>";
+        } else if (const auto* image = std::get_if<ImageRun>(&run)) {
+            writeImage(out, *image);
+        } else if (const auto* note = std::get_if<FootnoteReference>(&run)) {
+            // Notes cannot nest; a reference inside a note body (or one
+            // naming its own note) is left out rather than recursed into.
+            if (!inNote)
+                writeNote(out, note->id);
+        } else if (std::holds_alternative<LineBreak>(run)) {
+            out += "<text:line-break/>";
+        } else if (std::holds_alternative<Tab>(run)) {
+            out += "<text:tab/>";
+        }
+    }
+
+    void writeNote(std::string& out, const std::string& id)
+    {
+        const std::string number = std::to_string(++m_noteCount);
+        out += "<text:note text:id=\"ftn" + number + "\" text:note-class=\"footnote\"><text:note-citation>" +
+               number + "</text:note-citation><text:note-body>";
+        const auto found = m_document.footnotes.find(id);
+        if (found != m_document.footnotes.end())
+            writeParagraphs(out, found->second, true);
+        else
+            out += "<text:p/>";
+        out += "</text:note-body></text:note>";
+    }
+
+    void writeImage(std::string& out, const ImageRun& image)
+    {
+        const std::shared_ptr<const Bytes> bytes = image.resolveImageData();
+        if (!bytes || bytes->empty())
+            return;
+        std::string path;
+        if (const auto found = m_picturePaths.find(bytes.get()); found != m_picturePaths.end()) {
+            path = found->second;
+        } else {
+            const ImageFormat format = ImageFormat::detect(*bytes);
+            path = "Pictures/image" + std::to_string(m_pictures.size() + 1) + "." +
+                   std::string(format.extension);
+            m_pictures.push_back(Picture{path, format.mediaType, bytes});
+            m_picturePaths.emplace(bytes.get(), path);
+        }
+        out += "<draw:frame draw:name=\"Image" + std::to_string(++m_frameCount) +
+               "\" text:anchor-type=\"as-char\" draw:z-index=\"0\"";
+        if (std::isfinite(image.width) && image.width > 0)
+            attribute(out, "svg:width", points(image.width));
+        if (std::isfinite(image.height) && image.height > 0)
+            attribute(out, "svg:height", points(image.height));
+        out += "><draw:image xlink:href=\"" + path +
+               "\" xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/>";
+        if (image.altText && !image.altText->empty()) {
+            out += "<svg:desc>";
+            XmlText::appendEscaped(out, *image.altText);
+            out += "</svg:desc>";
+        }
+        out += "</draw:frame>";
+    }
+
+    std::string cellStyle(const TableCell& cell, bool hasBorders)
+    {
+        std::string body = "><style:table-cell-properties fo:padding=\"2pt\"";
+        attribute(body, "fo:border", hasBorders ? "0.5pt solid #000000" : "none");
+        if (const auto background = hexColor(cell.backgroundColor))
+            attribute(body, "fo:background-color", *background);
+        body += "/>";
+        return styleName("Cell", "table-cell", body);
+    }
+
+    void writeTable(std::string& out, const DocTable& table, bool pageBreakBefore)
+    {
+        const std::string name = "Table" + std::to_string(++m_tableCount);
+
+        // Grid position of each cell, and the widths of the grid columns.
+        std::vector<std::vector<int>> starts(table.rows.size());
+        int columns = 0;
+        for (std::size_t r = 0; r < table.rows.size(); ++r) {
+            int column = 0;
+            for (const TableCell& cell : table.rows[r].cells) {
+                starts[r].push_back(column);
+                column = std::min(column + std::clamp(cell.columnSpan, 1, maxGridColumns), maxGridColumns);
+            }
+            columns = std::max(columns, column);
+        }
+        std::vector<std::optional<double>> widths(static_cast<std::size_t>(columns));
+        const auto usable = [](const std::optional<double>& width) {
+            return width && std::isfinite(*width) && *width > 0;
+        };
+        for (std::size_t r = 0; r < table.rows.size(); ++r)
+            for (std::size_t c = 0; c < table.rows[r].cells.size(); ++c) {
+                const TableCell& cell = table.rows[r].cells[c];
+                const auto start = static_cast<std::size_t>(starts[r][c]);
+                if (usable(cell.width) && std::clamp(cell.columnSpan, 1, maxGridColumns) == 1 &&
+                    start < widths.size() && !widths[start])
+                    widths[start] = cell.width;
+            }
+        for (std::size_t r = 0; r < table.rows.size(); ++r)
+            for (std::size_t c = 0; c < table.rows[r].cells.size(); ++c) {
+                const TableCell& cell = table.rows[r].cells[c];
+                const int span = std::clamp(cell.columnSpan, 1, maxGridColumns);
+                const int start = starts[r][c];
+                const int end = std::min(start + span, columns);
+                if (span == 1 || !usable(cell.width))
+                    continue;
+                const bool allUnknown = std::none_of(widths.begin() + start, widths.begin() + end,
+                                                     [](const auto& width) { return width.has_value(); });
+                if (allUnknown)
+                    for (int k = start; k < end; ++k)
+                        widths[static_cast<std::size_t>(k)] = *cell.width / (end - start);
+            }
+        const bool allWidths =
+            columns > 0 &&
+            std::all_of(widths.begin(), widths.end(), [](const auto& width) { return width.has_value(); });
+
+        std::string tableBody = "><style:table-properties";
+        if (allWidths) {
+            double total = 0;
+            for (const auto& width : widths)
+                total += *width;
+            attribute(tableBody, "style:width", points(total));
+            attribute(tableBody, "table:align", "left");
+        } else {
+            attribute(tableBody, "table:align", "margins");
+        }
+        if (pageBreakBefore)
+            attribute(tableBody, "fo:break-before", "page");
+        tableBody += "/>";
+        out += "<table:table table:name=\"" + name + "\" table:style-name=\"" +
+               styleName("Tbl", "table", tableBody) + "\">";
+        for (const auto& width : widths) {
+            out += "<table:table-column";
+            if (width) {
+                const std::string columnBody =
+                    "><style:table-column-properties style:column-width=\"" + points(*width) + "\"/>";
+                out += " table:style-name=\"" + styleName("Col", "table-column", columnBody) + "\"";
+            }
+            out += "/>";
+        }
+
+        // A cell continues a vertical merge only under a cell that starts or
+        // continues one in the same grid column; a stray "continues" is an
+        // ordinary cell.
+        std::vector<std::vector<bool>> continuing(table.rows.size());
+        for (std::size_t r = 0; r < table.rows.size(); ++r) {
+            for (std::size_t c = 0; c < table.rows[r].cells.size(); ++c) {
+                bool value = false;
+                if (r > 0 && table.rows[r].cells[c].verticalMerge == TableCell::VerticalMerge::continues) {
+                    for (std::size_t a = 0; a < table.rows[r - 1].cells.size(); ++a)
+                        if (starts[r - 1][a] == starts[r][c] && table.rows[r - 1].cells[a].verticalMerge)
+                            value = true;
+                }
+                continuing[r].push_back(value);
+            }
+        }
+        const auto continuesAt = [&](std::size_t r, int column) {
+            for (std::size_t c = 0; c < table.rows[r].cells.size(); ++c)
+                if (starts[r][c] == column)
+                    return static_cast<bool>(continuing[r][c]);
+            return false;
+        };
+
+        for (std::size_t r = 0; r < table.rows.size(); ++r) {
+            out += "<table:table-row>";
+            for (std::size_t c = 0; c < table.rows[r].cells.size(); ++c) {
+                const TableCell& cell = table.rows[r].cells[c];
+                const int span =
+                    std::min(std::clamp(cell.columnSpan, 1, maxGridColumns), columns - starts[r][c]);
+                if (continuing[r][c]) {
+                    out += "<table:covered-table-cell>";
+                    if (!cell.paragraphs.empty())
+                        writeParagraphs(out, cell.paragraphs, false);
+                    out += "</table:covered-table-cell>";
+                } else {
+                    out += "<table:table-cell table:style-name=\"" + cellStyle(cell, table.hasBorders) +
+                           "\" office:value-type=\"string\"";
+                    if (span > 1)
+                        out += " table:number-columns-spanned=\"" + std::to_string(span) + "\"";
+                    if (cell.verticalMerge == TableCell::VerticalMerge::restart) {
+                        std::size_t rows = 1;
+                        while (r + rows < table.rows.size() && continuesAt(r + rows, starts[r][c]))
+                            ++rows;
+                        if (rows > 1)
+                            out += " table:number-rows-spanned=\"" + std::to_string(rows) + "\"";
+                    }
+                    out += ">";
+                    writeParagraphs(out, cell.paragraphs, false);
+                    out += "</table:table-cell>";
+                }
+                for (int k = 1; k < span; ++k)
+                    out += "<table:covered-table-cell/>";
+            }
+            out += "</table:table-row>";
+        }
+        out += "</table:table>";
+    }
+
+    const RichDocument& m_document;
+    std::string m_body;
+    std::string m_styles;
+    std::vector<std::string> m_fonts;
+    std::unordered_map<std::string, std::string> m_styleNames;
+    std::map<std::string, int> m_styleCounts;
+    std::map<std::string, std::string> m_listStyles;
+    std::vector<Picture> m_pictures;
+    std::map<const Bytes*, std::string> m_picturePaths;
+    int m_noteCount = 0;
+    int m_frameCount = 0;
+    int m_tableCount = 0;
+};
+
+std::string manifest(const std::vector<Picture>& pictures)
+{
+    std::string out =
+        "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
+        "manifest:version=\"1.2\">"
+        "<manifest:file-entry manifest:media-type=\"application/vnd.oasis.opendocument.text\" "
+        "manifest:full-path=\"/\"/>"
+        "<manifest:file-entry manifest:media-type=\"text/xml\" manifest:full-path=\"content.xml\"/>"
+        "<manifest:file-entry manifest:media-type=\"text/xml\" manifest:full-path=\"styles.xml\"/>";
+    for (const Picture& picture : pictures)
+        out += "<manifest:file-entry manifest:media-type=\"" + std::string(picture.mediaType) +
+               "\" manifest:full-path=\"" + picture.path + "\"/>";
+    out += "</manifest:manifest>";
+    return out;
+}
+
+std::string styles()
+{
+    std::string out =
+        "<office:document-styles"
+        " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+        " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
+        " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\""
+        " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
+        " office:version=\"1.2\"><office:styles>"
+        "<style:style style:name=\"Standard\" style:family=\"paragraph\">"
+        "<style:paragraph-properties fo:margin-top=\"0pt\" fo:margin-bottom=\"8pt\"/>"
+        "<style:text-properties style:font-name=\"Calibri\" fo:font-size=\"11pt\"/></style:style>";
+    static constexpr std::string_view sizes[] = {"28.0", "22.0", "18.0", "16.0", "14.0", "12.0"};
+    for (int level = 1; level <= headingStyles; ++level) {
+        out += "<style:style style:name=\"Heading_20_" + std::to_string(level) +
+               "\" style:family=\"paragraph\" style:parent-style-name=\"Standard\">"
+               "<style:paragraph-properties fo:margin-top=\"12pt\" fo:margin-bottom=\"4pt\"/>"
+               "<style:text-properties fo:font-size=\"" +
+               std::string(sizes[level - 1]) + "pt\" fo:font-weight=\"bold\"/></style:style>";
+    }
+    out += "</office:styles></office:document-styles>";
+    return out;
+}
+
+} // namespace
 
 Bytes ODTWriter::writeToData(const RichDocument& document)
 {
-    // The writer lands in the next step.
+    ContentWriter content(document);
+    const std::string contentXml = content.content();
+
     OOXMLArchiveWriter writer;
-    const std::string_view mimetype = "application/vnd.oasis.opendocument.text";
     writer.addPart("mimetype", Bytes(mimetype.begin(), mimetype.end()));
+    writer.addXMLPart("META-INF/manifest.xml", manifest(content.pictures()));
+    writer.addXMLPart("content.xml", contentXml);
+    writer.addXMLPart("styles.xml", styles());
+    for (const Picture& picture : content.pictures())
+        writer.addPart(picture.path, *picture.bytes);
     return writer.writeToData();
 }
 

@@ -1,0 +1,744 @@
+#include "TarnoEngine/ODTContentParser.h"
+
+#include "FormatKit/FormatKitError.h"
+#include "FormatKit/OOXMLArchive.h"
+#include "TarnoEngine/DocumentImageStore.h"
+#include "TarnoEngine/ODTError.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <utility>
+
+namespace tarno {
+namespace {
+
+// A text:s count comes from the file; past this many spaces it is taken as
+// damage and clamped, so a hostile count cannot exhaust memory.
+constexpr long long maxRepeatedSpaces = 10000;
+// Grid columns tracked per table and repeated column definitions honoured;
+// real tables stay far below, and the grid is a vector sized by them.
+constexpr int maxGridColumns = 1024;
+// Rows a cell may span; a larger value is clamped.
+constexpr int maxRowSpan = 1 << 20;
+// OpenDocument outline levels run from 1 to 10.
+constexpr int maxOutlineLevel = 10;
+// Size of an image whose frame gives none.
+constexpr double defaultImageSize = 100.0;
+
+constexpr std::size_t npos = std::numeric_limits<std::size_t>::max();
+
+std::optional<long long> parseInteger(std::optional<std::string_view> text)
+{
+    if (!text || text->empty())
+        return std::nullopt;
+    std::string_view value = *text;
+    if (value.front() == '+')
+        value.remove_prefix(1);
+    long long number = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (error != std::errc() || end != value.data() + value.size())
+        return std::nullopt;
+    return number;
+}
+
+int clampedCount(std::optional<std::string_view> text, int maximum)
+{
+    const auto number = parseInteger(text);
+    if (!number || *number < 1)
+        return 1;
+    return static_cast<int>(std::min<long long>(*number, maximum));
+}
+
+bool isCollapsibleSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The Part's fallback for lists whose style is unknown: the name decides.
+ParagraphStyle::ListType listTypeFromName(const std::string& styleName)
+{
+    std::string lower = styleName;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (lower.find("number") != std::string::npos || lower.find("ordered") != std::string::npos)
+        return ParagraphStyle::ListType::numbered;
+    return ParagraphStyle::ListType::bullet;
+}
+
+std::string packagePath(std::string_view href)
+{
+    while (href.substr(0, 2) == "./")
+        href.remove_prefix(2);
+    while (!href.empty() && href.front() == '/')
+        href.remove_prefix(1);
+    return std::string(href);
+}
+
+// Elements whose whole subtree is not document text: comments (the reader
+// does not read them), deleted text kept for change tracking, the number a
+// note shows, and the templates of generated indexes.
+bool isSkippedSubtree(std::string_view local)
+{
+    if (local == "annotation" || local == "tracked-changes" || local == "note-citation")
+        return true;
+    constexpr std::string_view sourceSuffix = "-source";
+    return local.size() > sourceSuffix.size() &&
+           local.substr(local.size() - sourceSuffix.size()) == sourceSuffix;
+}
+
+} // namespace
+
+struct ODTContentParser::State
+{
+    enum class ContainerKind
+    {
+        body,
+        cell,
+        noteBody,
+        frame,
+        textBox
+    };
+
+    struct Container
+    {
+        ContainerKind kind = ContainerKind::body;
+        std::vector<Paragraph> paragraphs; // cell and note body content
+        // frame: the paragraph (index into `paragraphs` of the state) it sits
+        // in, and its picture
+        std::size_t owner = npos;
+        std::optional<double> width;
+        std::optional<double> height;
+        std::optional<std::string> imageHref;
+        std::string description;
+        std::string title;
+    };
+
+    struct OpenParagraph
+    {
+        std::vector<Run> runs;
+        ParagraphStyle style;
+        std::vector<CharacterStyle> formatting; // never empty
+        std::string text;                       // not yet made into a run
+        bool hasContent = false;
+        bool endsInCollapsibleSpace = false;
+        std::size_t containerDepth = 0;
+        std::vector<DocumentBlock> followers; // nested content kept after it
+    };
+
+    struct VerticalSpan
+    {
+        int columns = 1;
+        int remaining = 0;
+        int startRow = 0;
+        std::optional<double> width;
+    };
+
+    enum class CellMode
+    {
+        normal,
+        continues,
+        covered
+    };
+
+    struct OpenTable
+    {
+        std::vector<TableRow> rows;
+        std::vector<std::optional<double>> columnWidths;
+        bool inRow = false;
+        TableRow row;
+        int column = 0;
+        int rowIndex = 0;
+        std::map<int, VerticalSpan> verticalSpans;
+        bool anyCellBordered = false;
+        bool anyCellUnbordered = false;
+        bool inCell = false;
+        CellMode cellMode = CellMode::normal;
+        TableCell cell;
+    };
+
+    struct OpenNote
+    {
+        std::vector<Paragraph> paragraphs;
+        std::size_t owner = npos;
+    };
+
+    const ODTStyleTable& styles;
+    std::shared_ptr<const OOXMLArchive> archive;
+    std::shared_ptr<DocumentImageStore> imageStore;
+
+    std::vector<DocumentBlock> blocks;
+    std::map<std::string, std::vector<Paragraph>> footnotes;
+    int noteCount = 0;
+
+    bool inBody = false;
+    int skipDepth = 0;
+    std::vector<Container> containers;
+    std::vector<OpenParagraph> paragraphs;
+    std::vector<OpenTable> tables;
+    std::vector<OpenNote> notes;
+    std::vector<std::string> lists; // effective list style name per open list
+    std::vector<bool> formattingPushed;
+    std::string* capture = nullptr; // svg:desc or svg:title of a frame
+    std::map<std::string, std::optional<ParsedODTStyle>> resolved;
+
+    State(const ODTStyleTable& styleTable, std::shared_ptr<const OOXMLArchive> package,
+          std::shared_ptr<DocumentImageStore> store)
+        : styles(styleTable), archive(std::move(package)), imageStore(std::move(store))
+    {
+    }
+
+    const ParsedODTStyle* resolve(std::optional<std::string_view> name)
+    {
+        if (!name)
+            return nullptr;
+        const std::string key(*name);
+        auto found = resolved.find(key);
+        if (found == resolved.end())
+            found = resolved.emplace(key, styles.resolve(key)).first;
+        return found->second ? &*found->second : nullptr;
+    }
+
+    // The innermost paragraph, when character data and inline elements at
+    // this point belong to it (no frame, note body or cell opened since).
+    OpenParagraph* directParagraph()
+    {
+        if (paragraphs.empty() || skipDepth > 0)
+            return nullptr;
+        OpenParagraph& top = paragraphs.back();
+        return top.containerDepth == containers.size() ? &top : nullptr;
+    }
+
+    static void flush(OpenParagraph& paragraph)
+    {
+        if (paragraph.text.empty())
+            return;
+        paragraph.runs.emplace_back(TextRun{std::move(paragraph.text), paragraph.formatting.back()});
+        paragraph.text.clear();
+    }
+
+    static void addRun(OpenParagraph& paragraph, Run run)
+    {
+        flush(paragraph);
+        paragraph.runs.push_back(std::move(run));
+        paragraph.hasContent = true;
+        paragraph.endsInCollapsibleSpace = false;
+    }
+
+    static void addCharacterData(OpenParagraph& paragraph, std::string_view data)
+    {
+        for (const char c : data) {
+            if (isCollapsibleSpace(c)) {
+                if (!paragraph.hasContent || paragraph.endsInCollapsibleSpace)
+                    continue;
+                paragraph.text += ' ';
+                paragraph.endsInCollapsibleSpace = true;
+            } else {
+                paragraph.text += c;
+                paragraph.hasContent = true;
+                paragraph.endsInCollapsibleSpace = false;
+            }
+        }
+    }
+
+    // Where a finished paragraph or table goes: the innermost cell or note
+    // body opened inside the enclosing paragraph, else after that paragraph,
+    // else the body.
+    template <typename OnParagraphs, typename OnBody, typename OnFollower>
+    void route(OnParagraphs&& toParagraphs, OnBody&& toBody, OnFollower&& toFollower)
+    {
+        const bool hasOwner = !paragraphs.empty();
+        const std::size_t ownerDepth = hasOwner ? paragraphs.back().containerDepth : 0;
+        for (std::size_t i = containers.size(); i-- > ownerDepth;) {
+            Container& container = containers[i];
+            if (container.kind == ContainerKind::cell || container.kind == ContainerKind::noteBody)
+                return toParagraphs(container.paragraphs);
+            if (container.kind == ContainerKind::body)
+                return toBody();
+        }
+        if (hasOwner)
+            return toFollower(paragraphs.back().followers);
+        toBody();
+    }
+
+    void deliver(Paragraph paragraph)
+    {
+        route([&](std::vector<Paragraph>& target) { target.push_back(std::move(paragraph)); },
+              [&] { blocks.emplace_back(std::move(paragraph)); },
+              [&](std::vector<DocumentBlock>& followers) { followers.emplace_back(std::move(paragraph)); });
+    }
+
+    // The model's cells hold paragraphs only, so a table inside a cell (or a
+    // note, or a text box) gives up its grid and keeps its text.
+    static std::vector<Paragraph> flattened(DocTable table)
+    {
+        std::vector<Paragraph> result;
+        for (TableRow& row : table.rows)
+            for (TableCell& cell : row.cells)
+                for (Paragraph& paragraph : cell.paragraphs)
+                    result.push_back(std::move(paragraph));
+        return result;
+    }
+
+    void deliver(DocTable table)
+    {
+        route(
+            [&](std::vector<Paragraph>& target) {
+                for (Paragraph& paragraph : flattened(std::move(table)))
+                    target.push_back(std::move(paragraph));
+            },
+            [&] { blocks.emplace_back(std::move(table)); },
+            [&](std::vector<DocumentBlock>& followers) { followers.emplace_back(std::move(table)); });
+    }
+
+    void deliver(DocumentBlock block)
+    {
+        if (auto* paragraph = std::get_if<Paragraph>(&block))
+            deliver(std::move(*paragraph));
+        else
+            deliver(std::move(std::get<DocTable>(block)));
+    }
+
+    ImageRun makeImage(const std::string& href, double width, double height, std::optional<std::string> alt)
+    {
+        const std::string path = packagePath(href);
+        if (imageStore)
+            return ImageRun::lazy(imageStore, path, width, height, std::move(alt));
+        Bytes bytes;
+        try {
+            bytes = archive->readPart(path);
+        } catch (const FormatKitError&) {
+            // A picture missing from the package is drawn as a placeholder.
+        }
+        return ImageRun::withData(std::move(bytes), width, height, std::move(alt));
+    }
+
+    void startParagraph(std::string_view local, const XmlAttributes& attributes)
+    {
+        OpenParagraph paragraph;
+        paragraph.containerDepth = containers.size();
+        CharacterStyle base;
+        if (const ParsedODTStyle* style = resolve(attributes.value("text:style-name"))) {
+            ParsedODTStyle::applyParagraph(paragraph.style, *style);
+            ParsedODTStyle::applyCharacter(base, *style);
+        }
+        if (local == "h") {
+            const auto level = parseInteger(attributes.value("text:outline-level"));
+            paragraph.style.headingLevel =
+                level ? static_cast<int>(std::clamp<long long>(*level, 0, maxOutlineLevel)) : 1;
+        }
+        if (!lists.empty()) {
+            const int level = std::min(static_cast<int>(lists.size()) - 1, 9);
+            const std::string& listStyle = lists.back();
+            std::optional<ParagraphStyle::ListType> type;
+            if (const auto found = styles.listStyles.find(listStyle); found != styles.listStyles.end()) {
+                // An undefined level takes the kind of the nearest level above.
+                for (int l = level; l >= 0 && !type; --l)
+                    type = found->second[static_cast<std::size_t>(l)];
+            }
+            paragraph.style.listType = type ? *type : listTypeFromName(listStyle);
+            paragraph.style.listLevel = level;
+        }
+        paragraph.formatting.push_back(std::move(base));
+        paragraphs.push_back(std::move(paragraph));
+    }
+
+    void endParagraph()
+    {
+        OpenParagraph paragraph = std::move(paragraphs.back());
+        paragraphs.pop_back();
+        flush(paragraph);
+        if (paragraph.endsInCollapsibleSpace && !paragraph.runs.empty()) {
+            if (auto* last = std::get_if<TextRun>(&paragraph.runs.back())) {
+                if (!last->text.empty() && last->text.back() == ' ')
+                    last->text.pop_back();
+                if (last->text.empty())
+                    paragraph.runs.pop_back();
+            }
+        }
+        deliver(Paragraph{std::move(paragraph.runs), paragraph.style});
+        for (DocumentBlock& follower : paragraph.followers)
+            deliver(std::move(follower));
+    }
+
+    void startCell(const XmlAttributes& attributes, bool covered)
+    {
+        OpenTable& table = tables.back();
+        table.inCell = true;
+        table.cell = TableCell();
+        const int column = table.column;
+        if (covered) {
+            const auto span = table.verticalSpans.find(column);
+            if (span != table.verticalSpans.end() && span->second.remaining > 0) {
+                table.cellMode = CellMode::continues;
+                table.cell.verticalMerge = TableCell::VerticalMerge::continues;
+                table.cell.columnSpan = span->second.columns;
+                table.cell.width = span->second.width;
+            } else {
+                table.cellMode = CellMode::covered;
+            }
+            table.column = std::min(column + 1, maxGridColumns);
+        } else {
+            table.cellMode = CellMode::normal;
+            const int columns =
+                clampedCount(attributes.value("table:number-columns-spanned"), maxGridColumns);
+            const int rows = clampedCount(attributes.value("table:number-rows-spanned"), maxRowSpan);
+            table.cell.columnSpan = columns;
+            double width = 0;
+            bool widthKnown = true;
+            for (int c = column; c < column + columns; ++c) {
+                const auto index = static_cast<std::size_t>(c);
+                if (index < table.columnWidths.size() && table.columnWidths[index])
+                    width += *table.columnWidths[index];
+                else
+                    widthKnown = false;
+            }
+            if (widthKnown)
+                table.cell.width = width;
+            if (const ParsedODTStyle* style = resolve(attributes.value("table:style-name"))) {
+                table.cell.backgroundColor = style->cellBackgroundColor;
+                if (style->cellHasBorder)
+                    (*style->cellHasBorder ? table.anyCellBordered : table.anyCellUnbordered) = true;
+            }
+            if (rows > 1) {
+                table.cell.verticalMerge = TableCell::VerticalMerge::restart;
+                table.verticalSpans[column] =
+                    VerticalSpan{columns, rows - 1, table.rowIndex, table.cell.width};
+            }
+            // The columns under a span are taken by the covered cells that
+            // follow, one grid column for every cell element.
+            table.column = std::min(column + 1, maxGridColumns);
+        }
+        Container cell;
+        cell.kind = ContainerKind::cell;
+        containers.push_back(std::move(cell));
+    }
+
+    void endCell()
+    {
+        OpenTable& table = tables.back();
+        std::vector<Paragraph> content = std::move(containers.back().paragraphs);
+        containers.pop_back();
+        table.inCell = false;
+        if (table.cellMode == CellMode::covered) {
+            // A cell hidden under a horizontal span: its text, if any, joins
+            // the cell that covers it.
+            const bool hasText = std::any_of(content.begin(), content.end(), [](const Paragraph& paragraph) {
+                return !paragraph.runs.empty();
+            });
+            if (!hasText)
+                return;
+            if (!table.row.cells.empty()) {
+                auto& target = table.row.cells.back().paragraphs;
+                target.insert(target.end(), std::make_move_iterator(content.begin()),
+                              std::make_move_iterator(content.end()));
+                return;
+            }
+        }
+        table.cell.paragraphs = std::move(content);
+        table.row.cells.push_back(std::move(table.cell));
+    }
+
+    void endRow()
+    {
+        OpenTable& table = tables.back();
+        table.rows.push_back(std::move(table.row));
+        table.row = TableRow();
+        table.inRow = false;
+        for (auto it = table.verticalSpans.begin(); it != table.verticalSpans.end();) {
+            if (it->second.startRow < table.rowIndex && --it->second.remaining <= 0)
+                it = table.verticalSpans.erase(it);
+            else
+                ++it;
+        }
+        ++table.rowIndex;
+    }
+
+    void endTable()
+    {
+        OpenTable table = std::move(tables.back());
+        tables.pop_back();
+        DocTable result;
+        result.rows = std::move(table.rows);
+        // Borderless only when the cells say so; a table whose cells carry no
+        // border properties at all keeps the usual grid.
+        result.hasBorders = table.anyCellBordered || !table.anyCellUnbordered;
+        deliver(std::move(result));
+    }
+
+    void startFrame(const XmlAttributes& attributes)
+    {
+        Container frame;
+        frame.kind = ContainerKind::frame;
+        if (directParagraph())
+            frame.owner = paragraphs.size() - 1;
+        if (const auto width = attributes.value("svg:width"))
+            frame.width = parseODTLength(*width);
+        if (const auto height = attributes.value("svg:height"))
+            frame.height = parseODTLength(*height);
+        containers.push_back(std::move(frame));
+    }
+
+    void endFrame()
+    {
+        Container frame = std::move(containers.back());
+        containers.pop_back();
+        capture = nullptr;
+        if (!frame.imageHref)
+            return;
+        std::optional<std::string> alt;
+        if (!frame.description.empty())
+            alt = frame.description;
+        else if (!frame.title.empty())
+            alt = frame.title;
+        Run run = makeImage(*frame.imageHref, frame.width.value_or(defaultImageSize),
+                            frame.height.value_or(defaultImageSize), std::move(alt));
+        if (frame.owner != npos && frame.owner + 1 == paragraphs.size() && directParagraph()) {
+            addRun(paragraphs.back(), std::move(run));
+        } else if (inBody) {
+            // A picture anchored to the page rather than to a paragraph.
+            Paragraph paragraph;
+            paragraph.runs.push_back(std::move(run));
+            deliver(std::move(paragraph));
+        }
+    }
+
+    void startImage(const XmlAttributes& attributes)
+    {
+        const auto href = attributes.value("xlink:href");
+        if (!href)
+            return;
+        if (!containers.empty() && containers.back().kind == ContainerKind::frame) {
+            Container& frame = containers.back();
+            // Further images of a frame are replacement renderings of the
+            // first one (a bitmap beside an SVG), not pictures of their own.
+            if (frame.imageHref)
+                return;
+            frame.imageHref = std::string(*href);
+            if (!frame.width)
+                if (const auto width = attributes.value("svg:width"))
+                    frame.width = parseODTLength(*width);
+            if (!frame.height)
+                if (const auto height = attributes.value("svg:height"))
+                    frame.height = parseODTLength(*height);
+            return;
+        }
+        if (OpenParagraph* paragraph = directParagraph()) {
+            const auto width = parseODTLength(attributes.value("svg:width").value_or(""));
+            const auto height = parseODTLength(attributes.value("svg:height").value_or(""));
+            addRun(*paragraph, makeImage(std::string(*href), width.value_or(defaultImageSize),
+                                         height.value_or(defaultImageSize), std::nullopt));
+        }
+    }
+
+    void start(std::string_view name, const XmlAttributes& attributes)
+    {
+        if (skipDepth > 0) {
+            ++skipDepth;
+            return;
+        }
+        const std::string_view local = XmlReader::localName(name);
+        if (local == "body") {
+            if (!inBody) {
+                inBody = true;
+                containers.push_back(Container{});
+            }
+            return;
+        }
+        if (!inBody)
+            return;
+        if (isSkippedSubtree(local)) {
+            skipDepth = 1;
+            return;
+        }
+        if (local == "p" || local == "h") {
+            startParagraph(local, attributes);
+        } else if (local == "span" || local == "a") {
+            OpenParagraph* paragraph = directParagraph();
+            formattingPushed.push_back(paragraph != nullptr);
+            if (!paragraph)
+                return;
+            flush(*paragraph);
+            CharacterStyle next = paragraph->formatting.back();
+            if (local == "span") {
+                if (const ParsedODTStyle* style = resolve(attributes.value("text:style-name")))
+                    ParsedODTStyle::applyCharacter(next, *style);
+            } else if (const auto href = attributes.value("xlink:href")) {
+                next.hyperlinkURL = std::string(*href);
+            }
+            paragraph->formatting.push_back(std::move(next));
+        } else if (local == "s") {
+            if (OpenParagraph* paragraph = directParagraph()) {
+                const auto count = parseInteger(attributes.value("text:c"));
+                const long long spaces = count && *count >= 0 ? std::min(*count, maxRepeatedSpaces) : 1;
+                paragraph->text.append(static_cast<std::size_t>(spaces), ' ');
+                if (spaces > 0) {
+                    paragraph->hasContent = true;
+                    paragraph->endsInCollapsibleSpace = false;
+                }
+            }
+        } else if (local == "tab") {
+            if (OpenParagraph* paragraph = directParagraph())
+                addRun(*paragraph, Tab{});
+        } else if (local == "line-break") {
+            if (OpenParagraph* paragraph = directParagraph())
+                addRun(*paragraph, LineBreak{});
+        } else if (local == "list") {
+            std::string styleName;
+            if (const auto own = attributes.value("text:style-name"))
+                styleName = std::string(*own);
+            else if (!lists.empty())
+                styleName = lists.back();
+            lists.push_back(std::move(styleName));
+        } else if (local == "note") {
+            OpenNote note;
+            if (directParagraph())
+                note.owner = paragraphs.size() - 1;
+            notes.push_back(std::move(note));
+        } else if (local == "note-body") {
+            if (!notes.empty()) {
+                Container body;
+                body.kind = ContainerKind::noteBody;
+                containers.push_back(std::move(body));
+            } else {
+                skipDepth = 1;
+            }
+        } else if (local == "table") {
+            tables.emplace_back();
+        } else if (local == "table-column") {
+            if (!tables.empty() && !tables.back().inRow) {
+                OpenTable& table = tables.back();
+                const int repeat =
+                    clampedCount(attributes.value("table:number-columns-repeated"), maxGridColumns);
+                const ParsedODTStyle* style = resolve(attributes.value("table:style-name"));
+                for (int i = 0; i < repeat && table.columnWidths.size() < maxGridColumns; ++i)
+                    table.columnWidths.push_back(style ? style->columnWidth : std::nullopt);
+            }
+        } else if (local == "table-row") {
+            if (!tables.empty() && !tables.back().inRow) {
+                tables.back().inRow = true;
+                tables.back().column = 0;
+            }
+        } else if (local == "table-cell" || local == "covered-table-cell") {
+            if (!tables.empty() && tables.back().inRow && !tables.back().inCell)
+                startCell(attributes, local == "covered-table-cell");
+        } else if (local == "frame") {
+            startFrame(attributes);
+        } else if (local == "text-box") {
+            Container box;
+            box.kind = ContainerKind::textBox;
+            containers.push_back(std::move(box));
+        } else if (local == "image") {
+            startImage(attributes);
+        } else if ((local == "desc" || local == "title") && !containers.empty() &&
+                   containers.back().kind == ContainerKind::frame) {
+            capture = local == "desc" ? &containers.back().description : &containers.back().title;
+        }
+    }
+
+    void end(std::string_view name)
+    {
+        if (skipDepth > 0) {
+            --skipDepth;
+            return;
+        }
+        if (!inBody)
+            return;
+        const std::string_view local = XmlReader::localName(name);
+        if (local == "p" || local == "h") {
+            if (!paragraphs.empty() && paragraphs.back().containerDepth == containers.size())
+                endParagraph();
+        } else if (local == "span" || local == "a") {
+            if (formattingPushed.empty())
+                return;
+            const bool pushed = formattingPushed.back();
+            formattingPushed.pop_back();
+            if (pushed && !paragraphs.empty() && paragraphs.back().formatting.size() > 1) {
+                flush(paragraphs.back());
+                paragraphs.back().formatting.pop_back();
+            }
+        } else if (local == "list") {
+            if (!lists.empty())
+                lists.pop_back();
+        } else if (local == "note-body") {
+            if (!containers.empty() && containers.back().kind == ContainerKind::noteBody && !notes.empty()) {
+                auto& target = notes.back().paragraphs;
+                for (Paragraph& paragraph : containers.back().paragraphs)
+                    target.push_back(std::move(paragraph));
+                containers.pop_back();
+            }
+        } else if (local == "note") {
+            if (notes.empty())
+                return;
+            OpenNote note = std::move(notes.back());
+            notes.pop_back();
+            const std::string id = std::to_string(++noteCount);
+            footnotes[id] = std::move(note.paragraphs);
+            if (note.owner != npos && note.owner + 1 == paragraphs.size() && directParagraph())
+                addRun(paragraphs.back(), FootnoteReference{id});
+        } else if (local == "table-cell" || local == "covered-table-cell") {
+            if (!tables.empty() && tables.back().inCell && !containers.empty() &&
+                containers.back().kind == ContainerKind::cell)
+                endCell();
+        } else if (local == "table-row") {
+            if (!tables.empty() && tables.back().inRow && !tables.back().inCell)
+                endRow();
+        } else if (local == "table") {
+            if (!tables.empty())
+                endTable();
+        } else if (local == "frame") {
+            if (!containers.empty() && containers.back().kind == ContainerKind::frame)
+                endFrame();
+        } else if (local == "text-box") {
+            if (!containers.empty() && containers.back().kind == ContainerKind::textBox)
+                containers.pop_back();
+        } else if (local == "desc" || local == "title") {
+            capture = nullptr;
+        }
+    }
+
+    void text(std::string_view data)
+    {
+        if (capture) {
+            capture->append(data);
+            return;
+        }
+        if (OpenParagraph* paragraph = directParagraph())
+            addCharacterData(*paragraph, data);
+    }
+};
+
+ODTContentParser::ODTContentParser(const ODTStyleTable& styles, std::shared_ptr<const OOXMLArchive> archive,
+                                   std::shared_ptr<DocumentImageStore> imageStore)
+    : m_state(std::make_unique<State>(styles, std::move(archive), std::move(imageStore)))
+{
+}
+
+ODTContentParser::~ODTContentParser() = default;
+
+RichDocument ODTContentParser::parse(const Bytes& contentXml)
+{
+    const XmlReader::Result result = XmlReader::parse(contentXml, *this);
+    if (!result.ok)
+        throw ODTError::xmlParsingFailed(result.errorDescription);
+    RichDocument document(std::move(m_state->blocks));
+    document.footnotes = std::move(m_state->footnotes);
+    return document;
+}
+
+void ODTContentParser::startElement(std::string_view name, const XmlAttributes& attributes)
+{
+    m_state->start(name, attributes);
+}
+
+void ODTContentParser::endElement(std::string_view name)
+{
+    m_state->end(name);
+}
+
+void ODTContentParser::characters(std::string_view text)
+{
+    m_state->text(text);
+}
+
+} // namespace tarno

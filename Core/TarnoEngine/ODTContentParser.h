@@ -1,0 +1,53 @@
+#pragma once
+
+#include "TarnoEngine/ODTStylesParser.h"
+#include "TarnoEngine/RichDocument.h"
+#include "TarnoEngine/XmlReader.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarno {
+
+class OOXMLArchive;
+
+// Walks the body of "content.xml" and builds the document: paragraphs and
+// headings with their formatting, lists with their levels and kinds, tables
+// with widths, spans, merges and backgrounds, links, notes and images.
+//
+// Character formatting is a stack per paragraph: the paragraph style at the
+// bottom, each span merged over what encloses it, a link on top; closing an
+// element restores what was there before. Whitespace follows the
+// OpenDocument rule (tab, CR and LF are spaces, runs of spaces collapse,
+// leading and trailing spaces of a paragraph go; text:s, text:tab and
+// text:line-break are kept). Notes become footnotes numbered from 1 with a
+// reference in the text. Content nested where the model cannot nest it
+// (tables in cells, text boxes in paragraphs) is kept as flat paragraphs
+// rather than dropped. Annotations, tracked deletions and index templates
+// are skipped.
+class ODTContentParser : public XmlHandler
+{
+public:
+    // `imageStore` absent selects eager image reading from `archive`.
+    ODTContentParser(const ODTStyleTable& styles, std::shared_ptr<const OOXMLArchive> archive,
+                     std::shared_ptr<DocumentImageStore> imageStore);
+    ~ODTContentParser() override;
+
+    // Parses the content part. Throws ODTError::xmlParsingFailed when it is
+    // not well-formed; nothing partial is returned.
+    RichDocument parse(const Bytes& contentXml);
+
+    void startElement(std::string_view name, const XmlAttributes& attributes) override;
+    void endElement(std::string_view name) override;
+    void characters(std::string_view text) override;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+} // namespace tarno

@@ -1,0 +1,488 @@
+#include "TarnoEngine/ODTStylesParser.h"
+
+#include <charconv>
+#include <cmath>
+#include <set>
+#include <utility>
+
+namespace tarno {
+namespace {
+
+// A parent chain longer than this is cut: style files do not need more, and
+// a hostile one cannot make every resolution walk forever.
+constexpr int maxAncestors = 10;
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// The whole text as a decimal number (an optional sign, digits, a point).
+std::optional<double> parseNumber(std::string_view text)
+{
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    if (text.empty())
+        return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+bool endsWith(std::string_view text, std::string_view suffix)
+{
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+std::string stripApostrophes(std::string_view text)
+{
+    while (!text.empty() && text.front() == '\'')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == '\'')
+        text.remove_suffix(1);
+    return std::string(text);
+}
+
+struct Border
+{
+    std::optional<std::string> color; // absent: no border
+    std::optional<int> eighths;
+};
+
+// "0.5pt solid #000000", "none", "thin double #ff0000" and the like.
+Border parseBorder(std::string_view value)
+{
+    Border border;
+    value = trimmed(value);
+    if (value.empty() || value == "none" || value == "hidden")
+        return border;
+    std::optional<double> widthPoints;
+    std::optional<std::string> color;
+    bool visibleStyle = true;
+    while (!value.empty()) {
+        const auto space = value.find(' ');
+        const std::string_view token = value.substr(0, space);
+        value = space == std::string_view::npos ? std::string_view() : trimmed(value.substr(space + 1));
+        if (token.empty())
+            continue;
+        if (token == "none" || token == "hidden") {
+            visibleStyle = false;
+        } else if (token == "thin") {
+            widthPoints = 0.5;
+        } else if (token == "medium") {
+            widthPoints = 1.0;
+        } else if (token == "thick") {
+            widthPoints = 1.5;
+        } else if (token.front() == '#') {
+            color = parseODTColor(token);
+        } else if (const auto length = parseODTLength(token)) {
+            widthPoints = *length;
+        }
+    }
+    if (!visibleStyle || (widthPoints && *widthPoints <= 0))
+        return border;
+    border.color = color ? *color : std::string("000000");
+    if (widthPoints)
+        border.eighths = std::max(1, static_cast<int>(std::lround(std::min(*widthPoints, 1000.0) * 8)));
+    return border;
+}
+
+std::optional<ParagraphStyle::ListType> listTypeFromNumFormat(std::string_view format)
+{
+    using ListType = ParagraphStyle::ListType;
+    if (format == "a")
+        return ListType::lowerAlpha;
+    if (format == "A")
+        return ListType::upperAlpha;
+    if (format == "i")
+        return ListType::lowerRoman;
+    if (format == "I")
+        return ListType::upperRoman;
+    return ListType::numbered;
+}
+
+} // namespace
+
+std::optional<double> parseODTLength(std::string_view text)
+{
+    text = trimmed(text);
+    struct Unit
+    {
+        std::string_view suffix;
+        double points;
+    };
+    static constexpr Unit units[] = {{"in", 72.0}, {"cm", 28.3465}, {"mm", 2.83465},
+                                     {"pt", 1.0},  {"pc", 12.0},    {"px", 0.75}};
+    for (const Unit& unit : units) {
+        if (endsWith(text, unit.suffix)) {
+            const auto number = parseNumber(trimmed(text.substr(0, text.size() - unit.suffix.size())));
+            if (!number)
+                return std::nullopt;
+            return *number * unit.points;
+        }
+    }
+    return parseNumber(text);
+}
+
+std::optional<std::string> parseODTColor(std::string_view text)
+{
+    text = trimmed(text);
+    if (!text.empty() && text.front() == '#')
+        text.remove_prefix(1);
+    if (text.size() != 6)
+        return std::nullopt;
+    std::string color;
+    for (const char c : text) {
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (!hex)
+            return std::nullopt;
+        color += static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c);
+    }
+    return color;
+}
+
+void ParsedODTStyle::applyParagraph(ParagraphStyle& target, const ParsedODTStyle& source)
+{
+    const ParagraphStyle& from = source.paragraphStyle;
+    const std::uint32_t fields = source.paragraphFields;
+    if (fields & alignmentField)
+        target.alignment = from.alignment;
+    if (fields & spacingBeforeField)
+        target.spacingBefore = from.spacingBefore;
+    if (fields & spacingAfterField)
+        target.spacingAfter = from.spacingAfter;
+    if (fields & lineSpacingField)
+        target.lineSpacing = from.lineSpacing;
+    if (fields & indentField)
+        target.indent = from.indent;
+    if (fields & indentRightField)
+        target.indentRight = from.indentRight;
+    if (fields & firstLineIndentField)
+        target.firstLineIndent = from.firstLineIndent;
+    if (fields & pageBreakBeforeField)
+        target.isPageBreakBefore = from.isPageBreakBefore;
+    if (fields & topBorderField) {
+        target.topBorderColor = from.topBorderColor;
+        target.topBorderSize = from.topBorderSize;
+    }
+    if (fields & leftBorderField) {
+        target.leftBorderColor = from.leftBorderColor;
+        target.leftBorderSize = from.leftBorderSize;
+    }
+    if (fields & bottomBorderField) {
+        target.bottomBorderColor = from.bottomBorderColor;
+        target.bottomBorderSize = from.bottomBorderSize;
+    }
+    if (fields & backgroundField)
+        target.backgroundColor = from.backgroundColor;
+}
+
+void ParsedODTStyle::applyCharacter(CharacterStyle& target, const ParsedODTStyle& source)
+{
+    const CharacterStyle& from = source.characterStyle;
+    const std::uint32_t fields = source.characterFields;
+    if (fields & fontNameField)
+        target.fontName = from.fontName;
+    if (fields & fontSizeField)
+        target.fontSize = from.fontSize;
+    if (fields & boldField)
+        target.isBold = from.isBold;
+    if (fields & italicField)
+        target.isItalic = from.isItalic;
+    if (fields & underlineField)
+        target.isUnderline = from.isUnderline;
+    if (fields & strikethroughField)
+        target.isStrikethrough = from.isStrikethrough;
+    if (fields & colorField)
+        target.color = from.color;
+    if (fields & highlightField)
+        target.highlightColor = from.highlightColor;
+    if (fields & positionField) {
+        target.isSuperscript = from.isSuperscript;
+        target.isSubscript = from.isSubscript;
+    }
+}
+
+void ODTStyleTable::merge(ODTStyleTable other)
+{
+    for (auto& [name, style] : other.styles)
+        styles[name] = std::move(style);
+    for (auto& [name, levels] : other.listStyles)
+        listStyles[name] = levels;
+    for (auto& [name, family] : other.fontFaces)
+        fontFaces[name] = std::move(family);
+}
+
+std::optional<ParsedODTStyle> ODTStyleTable::resolve(const std::string& name) const
+{
+    const auto found = styles.find(name);
+    if (found == styles.end())
+        return std::nullopt;
+
+    // Nearest first; applied farthest first so that nearer styles win.
+    std::vector<const ParsedODTStyle*> chain{&found->second};
+    std::set<std::string> visited{name};
+    std::optional<std::string> next = found->second.parentStyleName;
+    for (int step = 0; step < maxAncestors && next; ++step) {
+        if (visited.count(*next))
+            break;
+        const auto parent = styles.find(*next);
+        if (parent == styles.end())
+            break;
+        visited.insert(*next);
+        chain.push_back(&parent->second);
+        next = parent->second.parentStyleName;
+    }
+
+    ParsedODTStyle result;
+    result.parentStyleName = found->second.parentStyleName;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const ParsedODTStyle& style = **it;
+        ParsedODTStyle::applyParagraph(result.paragraphStyle, style);
+        ParsedODTStyle::applyCharacter(result.characterStyle, style);
+        result.paragraphFields |= style.paragraphFields;
+        result.characterFields |= style.characterFields;
+        if (style.columnWidth)
+            result.columnWidth = style.columnWidth;
+        if (style.cellBackgroundColor)
+            result.cellBackgroundColor = style.cellBackgroundColor;
+        if (style.cellHasBorder)
+            result.cellHasBorder = style.cellHasBorder;
+    }
+    return result;
+}
+
+ODTStylesParser::ODTStylesParser(std::map<std::string, std::string> knownFontFaces)
+{
+    m_table.fontFaces = std::move(knownFontFaces);
+}
+
+ODTStyleTable ODTStylesParser::parse(const Bytes& xml, std::map<std::string, std::string> knownFontFaces)
+{
+    ODTStylesParser parser(std::move(knownFontFaces));
+    // Malformed style parts are tolerated: what was read before the error
+    // still applies, and the content reader reports a broken "content.xml".
+    XmlReader::parse(xml, parser);
+    return std::move(parser.m_table);
+}
+
+void ODTStylesParser::startElement(std::string_view name, const XmlAttributes& attributes)
+{
+    const std::string_view local = XmlReader::localName(name);
+    if (local == "style") {
+        const auto styleName = attributes.value("style:name");
+        m_currentStyleName = styleName ? std::optional<std::string>(*styleName) : std::nullopt;
+        m_current = ParsedODTStyle();
+        if (const auto parent = attributes.value("style:parent-style-name"))
+            m_current.parentStyleName = std::string(*parent);
+        m_inStyle = true;
+    } else if (local == "font-face") {
+        const auto faceName = attributes.value("style:name");
+        const auto family = attributes.value("svg:font-family");
+        if (faceName && family)
+            m_table.fontFaces[std::string(*faceName)] = stripApostrophes(trimmed(*family));
+    } else if (local == "list-style") {
+        const auto listName = attributes.value("style:name");
+        m_currentListStyleName = listName ? std::optional<std::string>(*listName) : std::nullopt;
+        m_currentListLevels = {};
+    } else if (m_currentListStyleName &&
+               (local == "list-level-style-number" || local == "list-level-style-bullet" ||
+                local == "list-level-style-image")) {
+        int level = 1;
+        if (const auto text = attributes.value("text:level"))
+            std::from_chars(text->data(), text->data() + text->size(), level);
+        if (level >= 1 && level <= static_cast<int>(m_currentListLevels.size())) {
+            auto& slot = m_currentListLevels[static_cast<std::size_t>(level - 1)];
+            if (local == "list-level-style-number")
+                slot = listTypeFromNumFormat(attributes.value("style:num-format").value_or("1"));
+            else
+                slot = ParagraphStyle::ListType::bullet;
+        }
+    } else if (m_inStyle && local == "paragraph-properties") {
+        readParagraphProperties(attributes);
+    } else if (m_inStyle && local == "text-properties") {
+        readTextProperties(attributes);
+    } else if (m_inStyle && local == "table-cell-properties") {
+        readCellProperties(attributes);
+    } else if (m_inStyle && local == "table-column-properties") {
+        if (const auto width = attributes.value("style:column-width"))
+            m_current.columnWidth = parseODTLength(*width);
+    }
+}
+
+void ODTStylesParser::endElement(std::string_view name)
+{
+    const std::string_view local = XmlReader::localName(name);
+    if (local == "style") {
+        if (m_currentStyleName)
+            m_table.styles[*m_currentStyleName] = std::move(m_current);
+        m_current = ParsedODTStyle();
+        m_currentStyleName.reset();
+        m_inStyle = false;
+    } else if (local == "list-style") {
+        if (m_currentListStyleName)
+            m_table.listStyles[*m_currentListStyleName] = m_currentListLevels;
+        m_currentListStyleName.reset();
+    }
+}
+
+void ODTStylesParser::readParagraphProperties(const XmlAttributes& attributes)
+{
+    ParagraphStyle& style = m_current.paragraphStyle;
+    std::uint32_t& fields = m_current.paragraphFields;
+    using Field = ParsedODTStyle::ParagraphField;
+
+    if (const auto align = attributes.value("fo:text-align")) {
+        using Alignment = ParagraphStyle::TextAlignment;
+        if (*align == "center")
+            style.alignment = Alignment::center;
+        else if (*align == "end" || *align == "right")
+            style.alignment = Alignment::right;
+        else if (*align == "justify")
+            style.alignment = Alignment::justified;
+        else
+            style.alignment = Alignment::left;
+        fields |= Field::alignmentField;
+    }
+    const auto readLength = [&](std::string_view attribute, double& target, Field field) {
+        if (const auto text = attributes.value(attribute)) {
+            if (const auto points = parseODTLength(*text)) {
+                target = *points;
+                fields |= field;
+            }
+        }
+    };
+    readLength("fo:margin-top", style.spacingBefore, Field::spacingBeforeField);
+    readLength("fo:margin-bottom", style.spacingAfter, Field::spacingAfterField);
+    readLength("fo:margin-left", style.indent, Field::indentField);
+    readLength("fo:margin-right", style.indentRight, Field::indentRightField);
+    readLength("fo:text-indent", style.firstLineIndent, Field::firstLineIndentField);
+
+    if (const auto lineHeight = attributes.value("fo:line-height")) {
+        const std::string_view value = trimmed(*lineHeight);
+        if (endsWith(value, "%")) {
+            const auto percent = parseNumber(value.substr(0, value.size() - 1));
+            style.lineSpacing = percent ? *percent / 100.0 : 1.0;
+            fields |= Field::lineSpacingField;
+        }
+    }
+    if (const auto breakBefore = attributes.value("fo:break-before")) {
+        style.isPageBreakBefore = *breakBefore == "page";
+        fields |= Field::pageBreakBeforeField;
+    }
+    if (const auto background = attributes.value("fo:background-color")) {
+        style.backgroundColor = parseODTColor(*background);
+        fields |= Field::backgroundField;
+    }
+
+    const auto setBorder = [&](std::string_view value, std::optional<std::string>& color,
+                               std::optional<int>& size, Field field) {
+        Border border = parseBorder(value);
+        color = std::move(border.color);
+        size = color ? border.eighths : std::nullopt;
+        fields |= field;
+    };
+    if (const auto all = attributes.value("fo:border")) {
+        setBorder(*all, style.topBorderColor, style.topBorderSize, Field::topBorderField);
+        setBorder(*all, style.leftBorderColor, style.leftBorderSize, Field::leftBorderField);
+        setBorder(*all, style.bottomBorderColor, style.bottomBorderSize, Field::bottomBorderField);
+    }
+    if (const auto top = attributes.value("fo:border-top"))
+        setBorder(*top, style.topBorderColor, style.topBorderSize, Field::topBorderField);
+    if (const auto left = attributes.value("fo:border-left"))
+        setBorder(*left, style.leftBorderColor, style.leftBorderSize, Field::leftBorderField);
+    if (const auto bottom = attributes.value("fo:border-bottom"))
+        setBorder(*bottom, style.bottomBorderColor, style.bottomBorderSize, Field::bottomBorderField);
+}
+
+void ODTStylesParser::readTextProperties(const XmlAttributes& attributes)
+{
+    CharacterStyle& style = m_current.characterStyle;
+    std::uint32_t& fields = m_current.characterFields;
+    using Field = ParsedODTStyle::CharacterField;
+
+    if (const auto font = attributes.value("style:font-name", "fo:font-family")) {
+        std::string fontName = stripApostrophes(*font);
+        if (const auto face = m_table.fontFaces.find(fontName); face != m_table.fontFaces.end())
+            fontName = face->second;
+        style.fontName = std::move(fontName);
+        fields |= Field::fontNameField;
+    }
+    // A percentage is relative to a size this reader does not track, so the
+    // size is left to the paragraph rather than set to a made-up value.
+    if (const auto size = attributes.value("fo:font-size")) {
+        if (const auto points = parseODTLength(*size); points && *points > 0) {
+            style.fontSize = *points;
+            fields |= Field::fontSizeField;
+        }
+    }
+    if (const auto weight = attributes.value("fo:font-weight")) {
+        int numeric = 0;
+        const auto [end, error] = std::from_chars(weight->data(), weight->data() + weight->size(), numeric);
+        const bool isNumber = error == std::errc() && end == weight->data() + weight->size();
+        style.isBold = *weight == "bold" || (isNumber && numeric >= 600);
+        fields |= Field::boldField;
+    }
+    if (const auto fontStyle = attributes.value("fo:font-style")) {
+        style.isItalic = *fontStyle == "italic" || *fontStyle == "oblique";
+        fields |= Field::italicField;
+    }
+    if (const auto underline = attributes.value("style:text-underline-style")) {
+        style.isUnderline = *underline != "none";
+        fields |= Field::underlineField;
+    }
+    if (const auto strike = attributes.value("style:text-line-through-style")) {
+        style.isStrikethrough = *strike != "none";
+        fields |= Field::strikethroughField;
+    }
+    if (const auto color = attributes.value("fo:color")) {
+        style.color = parseODTColor(*color);
+        fields |= Field::colorField;
+    }
+    if (const auto background = attributes.value("fo:background-color")) {
+        style.highlightColor = parseODTColor(*background);
+        fields |= Field::highlightField;
+    }
+    if (const auto position = attributes.value("style:text-position")) {
+        const std::string_view value = trimmed(*position);
+        const std::string_view first = value.substr(0, value.find(' '));
+        style.isSuperscript = false;
+        style.isSubscript = false;
+        if (first == "super") {
+            style.isSuperscript = true;
+        } else if (first == "sub") {
+            style.isSubscript = true;
+        } else if (endsWith(first, "%")) {
+            const auto percent = parseNumber(first.substr(0, first.size() - 1));
+            style.isSuperscript = percent && *percent > 0;
+            style.isSubscript = percent && *percent < 0;
+        }
+        fields |= Field::positionField;
+    }
+}
+
+void ODTStylesParser::readCellProperties(const XmlAttributes& attributes)
+{
+    if (const auto background = attributes.value("fo:background-color"))
+        m_current.cellBackgroundColor = parseODTColor(*background);
+    for (const std::string_view attribute :
+         {"fo:border", "fo:border-top", "fo:border-bottom", "fo:border-left", "fo:border-right"}) {
+        if (const auto value = attributes.value(attribute)) {
+            const bool visible = parseBorder(*value).color.has_value();
+            m_current.cellHasBorder = m_current.cellHasBorder.value_or(false) || visible;
+        }
+    }
+}
+
+} // namespace tarno

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "TarnoEngine/RichDocument.h"
+#include "TarnoEngine/XmlReader.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarno {
+
+// One OpenDocument style as the content reader uses it. Besides the values,
+// each style records which properties it states itself, so that a nearer
+// style wins over its ancestors property by property (also when it states
+// "normal" or "none" to switch an inherited flag off).
+struct ParsedODTStyle
+{
+    // Bits of paragraphFields.
+    enum ParagraphField : std::uint32_t
+    {
+        alignmentField = 1u << 0,
+        spacingBeforeField = 1u << 1,
+        spacingAfterField = 1u << 2,
+        lineSpacingField = 1u << 3,
+        indentField = 1u << 4,
+        indentRightField = 1u << 5,
+        firstLineIndentField = 1u << 6,
+        pageBreakBeforeField = 1u << 7,
+        topBorderField = 1u << 8,
+        leftBorderField = 1u << 9,
+        bottomBorderField = 1u << 10,
+        backgroundField = 1u << 11,
+    };
+    // Bits of characterFields.
+    enum CharacterField : std::uint32_t
+    {
+        fontNameField = 1u << 0,
+        fontSizeField = 1u << 1,
+        boldField = 1u << 2,
+        italicField = 1u << 3,
+        underlineField = 1u << 4,
+        strikethroughField = 1u << 5,
+        colorField = 1u << 6,
+        highlightField = 1u << 7,
+        positionField = 1u << 8, // superscript and subscript together
+    };
+
+    ParagraphStyle paragraphStyle;
+    CharacterStyle characterStyle;
+    std::optional<std::string> parentStyleName;
+    std::uint32_t paragraphFields = 0;
+    std::uint32_t characterFields = 0;
+
+    // Table column and cell properties.
+    std::optional<double> columnWidth;              // points
+    std::optional<std::string> cellBackgroundColor; // RRGGBB
+    std::optional<bool> cellHasBorder;              // absent: the style says nothing
+
+    // Copies the properties `source` states over this style's values.
+    static void applyParagraph(ParagraphStyle& target, const ParsedODTStyle& source);
+    static void applyCharacter(CharacterStyle& target, const ParsedODTStyle& source);
+};
+
+// List kinds of the ten levels of one list style; absent where the style
+// defines no level.
+using ODTListLevels = std::array<std::optional<ParagraphStyle::ListType>, 10>;
+
+// Everything the content reader needs from the style parts of one package.
+struct ODTStyleTable
+{
+    std::map<std::string, ParsedODTStyle> styles;
+    std::map<std::string, ODTListLevels> listStyles;
+    std::map<std::string, std::string> fontFaces; // declared name -> family
+
+    // Later definitions replace earlier ones of the same name.
+    void merge(ODTStyleTable other);
+
+    // The style with the properties of its ancestors filled in, nearest
+    // first: at most ten ancestors are looked at and a cycle ends at the
+    // first name seen twice. Absent when the name is unknown.
+    std::optional<ParsedODTStyle> resolve(const std::string& name) const;
+};
+
+// Reads the style definitions of "styles.xml" or of the automatic styles of
+// "content.xml": named styles of every family, list styles and font face
+// declarations. Properties outside a named style (default styles, page
+// layouts) are not read.
+class ODTStylesParser : public XmlHandler
+{
+public:
+    // Font faces declared in an earlier part, so that styles here can name
+    // them.
+    explicit ODTStylesParser(std::map<std::string, std::string> knownFontFaces = {});
+
+    // Parses the whole part. Malformed XML is not an error here: the table
+    // keeps every style completed before the parser stopped.
+    static ODTStyleTable parse(const Bytes& xml, std::map<std::string, std::string> knownFontFaces = {});
+
+    const ODTStyleTable& table() const { return m_table; }
+
+    void startElement(std::string_view name, const XmlAttributes& attributes) override;
+    void endElement(std::string_view name) override;
+
+private:
+    void readParagraphProperties(const XmlAttributes& attributes);
+    void readTextProperties(const XmlAttributes& attributes);
+    void readCellProperties(const XmlAttributes& attributes);
+
+    ODTStyleTable m_table;
+    std::optional<std::string> m_currentStyleName;
+    ParsedODTStyle m_current;
+    bool m_inStyle = false;
+    std::optional<std::string> m_currentListStyleName;
+    ODTListLevels m_currentListLevels;
+};
+
+// An OpenDocument length in points: "in", "cm", "mm", "pt", "pc" and "px"
+// (96 to the inch), or a bare number of points. Spaces and tabs around it
+// are ignored. Absent for anything else (percentages, "em", garbage).
+std::optional<double> parseODTLength(std::string_view text);
+
+// "#rrggbb" (the "#" optional) as six upper-case hexadecimal digits; absent
+// for anything else ("transparent" among them).
+std::optional<std::string> parseODTColor(std::string_view text);
+
+} // namespace tarno

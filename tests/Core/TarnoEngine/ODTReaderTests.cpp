@@ -1,0 +1,305 @@
+#include "ODTTestSupport.h"
+
+#include "FormatKit/FormatKitError.h"
+#include "TarnoEngine/ODTError.h"
+#include "TarnoEngine/ODTParser.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarno;
+using namespace tarno::odtfixture;
+
+namespace {
+
+RichDocument read(std::string_view body, std::string_view automaticStyles = {},
+                  const std::string& styles = {}, std::vector<fixture::PackageEntry> extra = {})
+{
+    return ODTParser::parse(odt(content(body, automaticStyles), styles, std::move(extra)));
+}
+
+} // namespace
+
+TEST(ODTReader, PackageErrorsCarryTheirDescriptions)
+{
+    try {
+        ODTParser::parse(fixture::makePackage({{"mimetype", "application/vnd.oasis.opendocument.text"}}));
+        FAIL() << "no error";
+    } catch (const ODTError& error) {
+        EXPECT_STREQ(error.what(), "Required part missing from ODT: content.xml");
+    }
+    try {
+        ODTParser::parse(odt("<office:document-content><office:body><text:p>x</office:body>"));
+        FAIL() << "no error";
+    } catch (const ODTError& error) {
+        EXPECT_EQ(error.kind(), ODTError::Kind::xmlParsingFailed);
+        EXPECT_EQ(std::string(error.what()).rfind("Failed to parse ODT XML: ", 0), 0u) << error.what();
+    }
+    // Entities declared in a DOCTYPE are never expanded: the part is refused.
+    EXPECT_THROW(ODTParser::parse(odt("<!DOCTYPE d [<!ENTITY e \"boom\">]><d>&e;</d>")), ODTError);
+    EXPECT_THROW(ODTParser::parse(fixture::toBytes("not a zip")), FormatKitError);
+}
+
+TEST(ODTReader, ReadsWithoutStylesAndIgnoresParagraphsOutsideTheBody)
+{
+    const std::string xml = "<?xml version=\"1.0\"?><office:document-content" + std::string(namespaces) +
+                            "><text:p>outside</text:p><office:body><office:text><text:p>inside</text:p>"
+                            "<text:p/></office:text></office:body></office:document-content>";
+    const RichDocument document = ODTParser::parse(odt(xml));
+    ASSERT_EQ(document.blocks.size(), 2u);
+    EXPECT_EQ(plainText(paragraphAt(document, 0)), "inside");
+    EXPECT_TRUE(paragraphAt(document, 1).runs.empty());
+    EXPECT_TRUE(document.footnotes.empty());
+    EXPECT_TRUE(document.imageStore);
+}
+
+TEST(ODTReader, WhitespaceFollowsTheOpenDocumentRule)
+{
+    struct Case
+    {
+        const char* name;
+        std::string body;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"tabs and line ends are spaces, runs collapse", "a \n\t  b\r\nc", "a b c"},
+        {"leading and trailing spaces go", "\n   word   \n", "word"},
+        {"collapse across a span", "a <text:span>  b</text:span>", "a b"},
+        {"text:s without count", "a<text:s/>b", "a b"},
+        {"text:s with count", "a<text:s text:c=\"3\"/>b", "a   b"},
+        {"text:s adds to a collapsed space", "a <text:s/>b", "a  b"},
+        {"text:s at the start stays", "<text:s text:c=\"2\"/>b", "  b"},
+        {"explicit tab and line break", "a<text:tab/>b<text:line-break/>c", "a\tb\nc"},
+        {"negative count is one space", "a<text:s text:c=\"-4\"/>b", "a b"},
+        {"garbage count is one space", "a<text:s text:c=\"x\"/>b", "a b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RichDocument document = read("<text:p>" + c.body + "</text:p>");
+        ASSERT_EQ(document.blocks.size(), 1u);
+        EXPECT_EQ(plainText(paragraphAt(document, 0)), c.expected);
+    }
+    // A hostile count is bounded instead of exhausting memory.
+    const RichDocument huge = read("<text:p><text:s text:c=\"999999999999\"/></text:p>");
+    EXPECT_EQ(plainText(paragraphAt(huge, 0)).size(), 10000u);
+}
+
+TEST(ODTReader, TabsAndBreaksOutsideParagraphsAreDropped)
+{
+    const RichDocument document = read("<text:tab/><text:line-break/><text:p>x</text:p>");
+    ASSERT_EQ(document.blocks.size(), 1u);
+    EXPECT_EQ(plainText(paragraphAt(document, 0)), "x");
+}
+
+TEST(ODTReader, HeadingLevels)
+{
+    const std::string styles =
+        stylesPart("<style:style style:name=\"Heading\" style:family=\"paragraph\">"
+                   "<style:paragraph-properties fo:text-align=\"center\"/></style:style>");
+    const RichDocument document =
+        read("<text:h>a</text:h><text:h text:outline-level=\"0\">b</text:h>"
+             "<text:h text:outline-level=\"3\" text:style-name=\"Unknown\">c</text:h>"
+             "<text:h text:outline-level=\"2\" text:style-name=\"Heading\">d</text:h><text:p>e</text:p>",
+             {}, styles);
+    ASSERT_EQ(document.blocks.size(), 5u);
+    EXPECT_EQ(paragraphAt(document, 0).style.headingLevel, 1);
+    EXPECT_EQ(paragraphAt(document, 1).style.headingLevel, 0);
+    ParagraphStyle expected;
+    expected.headingLevel = 3;
+    EXPECT_EQ(paragraphAt(document, 2).style, expected);
+    EXPECT_EQ(paragraphAt(document, 3).style.headingLevel, 2);
+    EXPECT_EQ(paragraphAt(document, 3).style.alignment, ParagraphStyle::TextAlignment::center);
+    EXPECT_FALSE(paragraphAt(document, 4).style.headingLevel);
+}
+
+TEST(ODTReader, FormattingIsAStackOfParagraphSpanAndLink)
+{
+    const std::string styles =
+        "<style:style style:name=\"Bold\" style:family=\"paragraph\"><style:text-properties "
+        "fo:font-weight=\"bold\" fo:color=\"#112233\"/></style:style>"
+        "<style:style style:name=\"Plain\" style:family=\"text\"><style:text-properties "
+        "fo:font-weight=\"normal\"/></style:style>"
+        "<style:style style:name=\"Italic\" style:family=\"text\"><style:text-properties "
+        "fo:font-style=\"italic\"/></style:style>";
+    const RichDocument document = read(
+        "<text:p text:style-name=\"Bold\">a<text:span text:style-name=\"Plain\">b</text:span>c"
+        "<text:span text:style-name=\"Italic\">d</text:span>"
+        "<text:a xlink:href=\"http://x.test/?a&amp;b\">e<text:span text:style-name=\"Italic\">f</text:span>"
+        "</text:a>g</text:p>",
+        styles);
+    const auto runs = textRuns(paragraphAt(document, 0));
+    ASSERT_EQ(runs.size(), 7u);
+    const auto check = [&](std::size_t i, const char* text, bool bold, bool italic, bool link) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(runs[i].text, text);
+        EXPECT_EQ(runs[i].style.isBold, bold);
+        EXPECT_EQ(runs[i].style.isItalic, italic);
+        EXPECT_EQ(runs[i].style.color, std::optional<std::string>("112233"));
+        EXPECT_EQ(runs[i].style.hyperlinkURL,
+                  link ? std::optional<std::string>("http://x.test/?a&b") : std::optional<std::string>());
+    };
+    check(0, "a", true, false, false);
+    check(1, "b", false, false, false);
+    check(2, "c", true, false, false);
+    check(3, "d", true, true, false);
+    check(4, "e", true, false, true);
+    check(5, "f", true, true, true);
+    check(6, "g", true, false, false);
+}
+
+TEST(ODTReader, ImagesTakeTheirSizeFromTheFrame)
+{
+    const std::string png = "\x89PNG\r\n\x1a\nfake";
+    const auto image = [](std::string frame, std::string own) {
+        return "<draw:frame" + frame + "><draw:image xlink:href=\"Pictures/a.png\"" + own + "/></draw:frame>";
+    };
+    const RichDocument document = read(
+        "<text:p>" + image(" svg:width=\"25mm\" svg:height=\"1in\"", "") + image("", " svg:width=\"2in\"") +
+            image(" svg:width=\"12pc\" svg:height=\"96px\"", "") + image(" svg:width=\"50%\"", "") +
+            "<draw:frame svg:width=\"1cm\"><draw:image xlink:href=\"./Pictures/a.png\"/>"
+            "<draw:image xlink:href=\"Pictures/fallback.png\"/><svg:desc>A picture</svg:desc></draw:frame>"
+            "</text:p>",
+        {}, {}, {{"Pictures/a.png", png}});
+    const Paragraph& paragraph = paragraphAt(document, 0);
+    ASSERT_EQ(paragraph.runs.size(), 5u);
+    struct Size
+    {
+        double width, height;
+    };
+    const Size expected[] = {{70.86625, 72}, {144, 100}, {144, 72}, {100, 100}, {28.3465, 100}};
+    for (std::size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const auto& run = std::get<ImageRun>(paragraph.runs[i]);
+        EXPECT_NEAR(run.width, expected[i].width, 1e-6);
+        EXPECT_NEAR(run.height, expected[i].height, 1e-6);
+        const auto bytes = run.resolveImageData();
+        ASSERT_TRUE(bytes);
+        EXPECT_EQ(fixture::toString(*bytes), png);
+    }
+    EXPECT_EQ(std::get<ImageRun>(paragraph.runs[4]).altText, "A picture");
+}
+
+TEST(ODTReader, ListsKeepKindsAndLevels)
+{
+    using ListType = ParagraphStyle::ListType;
+    const std::string listStyle = "<text:list-style style:name=\"L1\">"
+                                  "<text:list-level-style-number text:level=\"1\" style:num-format=\"1\"/>"
+                                  "<text:list-level-style-number text:level=\"2\" style:num-format=\"a\"/>"
+                                  "<text:list-level-style-number text:level=\"3\" style:num-format=\"I\"/>"
+                                  "<text:list-level-style-bullet text:level=\"4\" text:bullet-char=\"-\"/>"
+                                  "</text:list-style>";
+    const RichDocument document = read(
+        "<text:list text:style-name=\"L1\"><text:list-item><text:p>one</text:p>"
+        "<text:list><text:list-item><text:p>a</text:p><text:list><text:list-item><text:p>I</text:p>"
+        "<text:list><text:list-item><text:p>dot</text:p><text:list><text:list-item><text:p>deeper</text:p>"
+        "</text:list-item></text:list></text:list-item></text:list></text:list-item></text:list>"
+        "</text:list-item></text:list></text:list-item><text:list-item><text:p>two</text:p></text:list-item>"
+        "</text:list>"
+        "<text:list text:style-name=\"Numbering_20_123\"><text:list-item><text:p>n</text:p></text:list-item>"
+        "</text:list><text:list><text:list-item><text:h text:outline-level=\"2\">b</text:h></text:list-item>"
+        "</text:list><text:p>after</text:p>",
+        listStyle);
+    struct Expected
+    {
+        const char* text;
+        std::optional<ListType> type;
+        int level;
+    };
+    const Expected expected[] = {
+        {"one", ListType::numbered, 0}, {"a", ListType::lowerAlpha, 1},  {"I", ListType::upperRoman, 2},
+        {"dot", ListType::bullet, 3},   {"deeper", ListType::bullet, 4}, {"two", ListType::numbered, 0},
+        {"n", ListType::numbered, 0},   {"b", ListType::bullet, 0},      {"after", std::nullopt, 0}};
+    ASSERT_EQ(document.blocks.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(expected[i].text);
+        const Paragraph& paragraph = paragraphAt(document, i);
+        EXPECT_EQ(plainText(paragraph), expected[i].text);
+        EXPECT_EQ(paragraph.style.listType, expected[i].type);
+        EXPECT_EQ(paragraph.style.listLevel, expected[i].level);
+    }
+    EXPECT_EQ(paragraphAt(document, 7).style.headingLevel, 2);
+}
+
+TEST(ODTReader, NotesBecomeFootnotesAndTheTextAroundThemStays)
+{
+    const RichDocument document =
+        read("<text:p>before<text:note text:id=\"ftn9\" text:note-class=\"footnote\">"
+             "<text:note-citation>9</text:note-citation><text:note-body><text:p>first</text:p>"
+             "<text:p>second</text:p></text:note-body></text:note> after"
+             "<text:note text:note-class=\"endnote\"><text:note-body><text:p>end</text:p></text:note-body>"
+             "</text:note></text:p>"
+             "<text:p>x<office:annotation><dc:creator xmlns:dc=\"d\">me</dc:creator><text:p>remark</text:p>"
+             "</office:annotation>y</text:p>");
+    ASSERT_EQ(document.blocks.size(), 2u);
+    const Paragraph& paragraph = paragraphAt(document, 0);
+    ASSERT_EQ(paragraph.runs.size(), 4u);
+    EXPECT_EQ(std::get<TextRun>(paragraph.runs[0]).text, "before");
+    EXPECT_EQ(std::get<FootnoteReference>(paragraph.runs[1]).id, "1");
+    EXPECT_EQ(std::get<TextRun>(paragraph.runs[2]).text, " after");
+    EXPECT_EQ(std::get<FootnoteReference>(paragraph.runs[3]).id, "2");
+    ASSERT_EQ(document.footnotes.size(), 2u);
+    ASSERT_EQ(document.footnotes.at("1").size(), 2u);
+    EXPECT_EQ(plainText(document.footnotes.at("1")[1]), "second");
+    EXPECT_EQ(plainText(document.footnotes.at("2")[0]), "end");
+    // Comments are not read, and their text does not leak into the body.
+    EXPECT_EQ(plainText(paragraphAt(document, 1)), "xy");
+}
+
+TEST(ODTReader, TablesKeepWidthsSpansMergesAndBackgrounds)
+{
+    const std::string styles =
+        "<style:style style:name=\"A\" style:family=\"table-column\"><style:table-column-properties "
+        "style:column-width=\"1in\"/></style:style>"
+        "<style:style style:name=\"B\" style:family=\"table-column\"><style:table-column-properties "
+        "style:column-width=\"2cm\"/></style:style>"
+        "<style:style style:name=\"Shaded\" style:family=\"table-cell\"><style:table-cell-properties "
+        "fo:background-color=\"#ffcc00\" fo:border=\"0.5pt solid #000000\"/></style:style>";
+    const RichDocument document = read(
+        "<table:table><table:table-column table:style-name=\"A\"/>"
+        "<table:table-column table:style-name=\"B\" table:number-columns-repeated=\"2\"/>"
+        "<table:table-row><table:table-cell table:number-columns-spanned=\"2\" table:style-name=\"Shaded\">"
+        "<text:p>wide</text:p></table:table-cell><table:covered-table-cell/>"
+        "<table:table-cell table:number-rows-spanned=\"2\"><text:p>tall</text:p></table:table-cell>"
+        "</table:table-row><table:table-row><table:table-cell><text:p>x</text:p></table:table-cell>"
+        "<table:table-cell><table:table><table:table-row><table:table-cell><text:p>inner</text:p>"
+        "</table:table-cell></table:table-row></table:table><text:p>after inner</text:p></table:table-cell>"
+        "<table:covered-table-cell><text:p/></table:covered-table-cell></table:table-row></table:table>",
+        styles);
+    ASSERT_EQ(document.blocks.size(), 1u);
+    const DocTable& table = tableAt(document, 0);
+    EXPECT_TRUE(table.hasBorders);
+    ASSERT_EQ(table.rows.size(), 2u);
+    ASSERT_EQ(table.rows[0].cells.size(), 2u);
+    const TableCell& wide = table.rows[0].cells[0];
+    EXPECT_EQ(wide.columnSpan, 2);
+    EXPECT_NEAR(*wide.width, 72 + 56.693, 1e-6);
+    EXPECT_EQ(wide.backgroundColor, "FFCC00");
+    const TableCell& tall = table.rows[0].cells[1];
+    EXPECT_EQ(tall.verticalMerge, TableCell::VerticalMerge::restart);
+    ASSERT_EQ(table.rows[1].cells.size(), 3u);
+    const TableCell& nested = table.rows[1].cells[1];
+    ASSERT_EQ(nested.paragraphs.size(), 2u);
+    EXPECT_EQ(plainText(nested.paragraphs[0]), "inner");
+    EXPECT_EQ(plainText(nested.paragraphs[1]), "after inner");
+    EXPECT_EQ(table.rows[1].cells[2].verticalMerge, TableCell::VerticalMerge::continues);
+    EXPECT_NEAR(*table.rows[1].cells[2].width, 56.693, 1e-6);
+
+    // Cells that all say "no border" make a borderless table.
+    const RichDocument plain =
+        read("<table:table><table:table-row><table:table-cell table:style-name=\"N\"><text:p>a</text:p>"
+             "</table:table-cell></table:table-row></table:table>",
+             "<style:style style:name=\"N\" style:family=\"table-cell\"><style:table-cell-properties "
+             "fo:border=\"none\"/></style:style>");
+    EXPECT_FALSE(tableAt(plain, 0).hasBorders);
+}
+
+TEST(ODTReader, TextBoxesAndStrayRowsKeepTheirText)
+{
+    const RichDocument document = read(
+        "<text:p>outer<draw:frame><draw:text-box><text:p>boxed</text:p></draw:text-box></draw:frame> tail"
+        "</text:p><table:table-row><table:table-cell><text:p>stray</text:p></table:table-cell>"
+        "</table:table-row>");
+    ASSERT_EQ(document.blocks.size(), 3u);
+    EXPECT_EQ(plainText(paragraphAt(document, 0)), "outer tail");
+    EXPECT_EQ(plainText(paragraphAt(document, 1)), "boxed");
+    EXPECT_EQ(plainText(paragraphAt(document, 2)), "stray");
+}
