@@ -53,10 +53,11 @@ TableCell cell(std::string value, std::optional<double> width, int span = 1)
     return result;
 }
 
-// Runs a program with an argument list (no shell), its output discarded.
-// Returns its exit status, or -1 when it could not start or ran past the
-// deadline (its whole process group is then killed).
-int runProgram(const std::vector<std::string>& arguments, std::chrono::seconds deadline)
+// Runs a program with an argument list (no shell), its output written to
+// `output` or discarded. Returns its exit status, or -1 when it could not
+// start or ran past the deadline (its whole process group is then killed).
+int runProgram(const std::vector<std::string>& arguments, std::chrono::seconds deadline,
+               const std::filesystem::path& output = "/dev/null")
 {
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
@@ -64,7 +65,7 @@ int runProgram(const std::vector<std::string>& arguments, std::chrono::seconds d
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -284,8 +285,19 @@ TEST(ODTWriter, PackageLayoutAndManifest)
         const auto file =
             std::filesystem::temp_directory_path() / ("tarno-odt-test-" + std::to_string(getpid()));
         fixture::writeFile(file, package);
-        EXPECT_EQ(runProgram({"zipinfo", "-v", file.string()}, std::chrono::seconds(30)), 0);
+        const auto listing = file.string() + ".txt";
+        EXPECT_EQ(runProgram({"zipinfo", "-v", file.string()}, std::chrono::seconds(30), listing), 0);
+        std::string report = fixture::toString(fixture::readFile(listing));
+        const auto first = report.find("Central directory entry #1:");
+        ASSERT_NE(first, std::string::npos) << report;
+        report = report.substr(first, report.find("Central directory entry #2:") - first);
+        EXPECT_NE(report.find("  mimetype\n"), std::string::npos) << report;
+        EXPECT_NE(report.find("none (stored)"), std::string::npos) << report;
+        const auto extra = report.find("length of extra field:");
+        ASSERT_NE(extra, std::string::npos);
+        EXPECT_EQ(report.substr(report.find_first_not_of(' ', extra + 22), 7), "0 bytes") << report;
         std::filesystem::remove(file);
+        std::filesystem::remove(listing);
     }
 }
 
