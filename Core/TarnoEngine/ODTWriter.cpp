@@ -368,8 +368,10 @@ private:
         }
 
         // Opens or moves the nesting to `level` and opens an item there.
-        void item(ContentWriter& writer, std::string& out, ListType kind, int level,
-                  std::size_t paragraphIndex, const std::vector<const Paragraph*>& group)
+        // `upcoming` holds the list paragraphs from this one on; the first
+        // item of a group reads them to fix the kind of every level.
+        void item(ContentWriter& writer, std::string& out, int level,
+                  const std::vector<const Paragraph*>& upcoming)
         {
             const int target = level + 1;
             if (m_depth == 0) {
@@ -377,8 +379,8 @@ private:
                 // written once on the outermost list.
                 std::array<ListType, listLevels> kinds{};
                 m_kinds = {};
-                for (std::size_t i = paragraphIndex; i < group.size(); ++i) {
-                    const ParagraphStyle& style = group[i]->style;
+                for (const Paragraph* paragraph : upcoming) {
+                    const ParagraphStyle& style = paragraph->style;
                     const int l = std::clamp(style.listLevel, 0, listLevels - 1);
                     auto& slot = m_kinds[static_cast<std::size_t>(l)];
                     if (!slot)
@@ -386,7 +388,7 @@ private:
                     else if (*slot != *style.listType)
                         break;
                 }
-                ListType inherited = kind;
+                ListType inherited = *upcoming.front()->style.listType;
                 for (int l = 0; l < listLevels; ++l) {
                     if (m_kinds[static_cast<std::size_t>(l)])
                         inherited = *m_kinds[static_cast<std::size_t>(l)];
@@ -452,7 +454,7 @@ private:
     {
         ListGroup list;
         bool pendingBreak = false;
-        std::vector<const Paragraph*> run; // the list paragraphs ahead, for the group's kinds
+        std::vector<const Paragraph*> upcoming; // the list paragraphs ahead, for the group's kinds
         for (std::size_t b = 0; b < blocks.size(); ++b) {
             if (const auto* table = std::get_if<DocTable>(blocks[b])) {
                 list.close(out);
@@ -481,17 +483,15 @@ private:
                 if (list.isOpen() && !list.accepts(*paragraph.style.listType, level))
                     list.close(out);
                 if (!list.isOpen()) {
-                    run.clear();
+                    upcoming.clear();
                     for (std::size_t k = b; k < blocks.size(); ++k) {
                         const auto* next = std::get_if<Paragraph>(blocks[k]);
                         if (!next || !next->style.listType)
                             break;
-                        run.push_back(next);
+                        upcoming.push_back(next);
                     }
-                    list.item(*this, out, *paragraph.style.listType, level, 0, run);
-                } else {
-                    list.item(*this, out, *paragraph.style.listType, level, 0, run);
                 }
+                list.item(*this, out, level, upcoming);
             } else {
                 list.close(out);
             }
