@@ -77,10 +77,9 @@ TEST(ODTStyles, PropertiesAreRead)
             "fo:font-style=\"oblique\" style:text-underline-style=\"wave\" "
             "style:text-line-through-style=\"none\" "
             "fo:color=\"#102030\" fo:background-color=\"transparent\" style:text-position=\"-33% 58%\"/>") +
-        style(
-            "Q",
-            "<style:paragraph-properties fo:line-height=\"0.5cm\"/><style:text-properties "
-            "fo:font-family=\"'Quoted &quot;Name&quot;'\" xsl:font-weight=\"bold\" style:text-position=\"super\"/>") +
+        style("Q", "<style:paragraph-properties fo:line-height=\"0.5cm\"/><style:text-properties "
+                   "fo:font-family=\"'Quoted &quot;Name&quot;'\" xsl:font-weight=\"bold\" "
+                   "style:text-position=\"super\"/>") +
         "<style:style style:family=\"paragraph\"><style:text-properties "
         "fo:font-weight=\"bold\"/></style:style>");
     EXPECT_EQ(styles.styles.size(), 2u); // the nameless style leaves no entry

@@ -485,3 +485,74 @@ TEST(ODTWriter, OfficeSuiteConvertsTheDocumentToText)
         EXPECT_NE(converted.find(expected), std::string::npos) << expected << "\n" << converted;
     std::filesystem::remove_all(directory);
 }
+
+TEST(ODTWriter, OfficeSuiteKeepsListsTablesAndNotesOfTheWrittenFile)
+{
+    if (!hasProgram("soffice"))
+        GTEST_SKIP() << "soffice is not installed";
+    const auto directory =
+        std::filesystem::temp_directory_path() / ("tarno-odt-lo2-" + std::to_string(getpid()));
+    std::filesystem::create_directories(directory / "out");
+    const auto input = directory / "document.odt";
+    const RichDocument original = richDocument();
+    fixture::writeFile(input, ODTWriter::writeToData(original));
+    // The suite reads our package and saves it in its own form, which our
+    // reader then has to understand.
+    const int status =
+        runProgram({"soffice", "--headless", "--norestore",
+                    "-env:UserInstallation=file://" + (directory / "profile").string(), "--convert-to", "odt",
+                    "--outdir", (directory / "out").string(), input.string()},
+                   std::chrono::seconds(120));
+    ASSERT_EQ(status, 0);
+    const RichDocument back = ODTParser::parse(fixture::readFile(directory / "out" / "document.odt"));
+    std::filesystem::remove_all(directory);
+
+    std::vector<const Paragraph*> paragraphs;
+    std::vector<const DocTable*> tables;
+    for (const DocumentBlock& block : back.blocks) {
+        if (const auto* paragraph = std::get_if<Paragraph>(&block))
+            paragraphs.push_back(paragraph);
+        else
+            tables.push_back(&std::get<DocTable>(block));
+    }
+    const auto find = [&](std::string_view text) -> const Paragraph* {
+        for (const Paragraph* paragraph : paragraphs)
+            if (plainText(*paragraph) == text)
+                return paragraph;
+        return nullptr;
+    };
+    const Paragraph* title = find("Title <&\"'>");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->style.headingLevel, 1);
+    EXPECT_EQ(title->style.alignment, Alignment::center);
+    for (std::size_t i = 5; i <= 11; ++i) {
+        const Paragraph& want = paragraphAt(original, i);
+        SCOPED_TRACE(plainText(want));
+        const Paragraph* got = find(plainText(want));
+        ASSERT_TRUE(got);
+        EXPECT_EQ(got->style.listType, want.style.listType);
+        EXPECT_EQ(got->style.listLevel, want.style.listLevel);
+    }
+    const Paragraph* boxed = find("boxed");
+    ASSERT_TRUE(boxed);
+    EXPECT_EQ(boxed->style.backgroundColor, "EEEEEE");
+    EXPECT_EQ(boxed->style.leftBorderColor, "0000FF");
+    EXPECT_NEAR(boxed->style.indent, 18, 0.01);
+    EXPECT_NEAR(boxed->style.spacingAfter, 12.25, 0.01);
+    EXPECT_TRUE(boxed->style.isPageBreakBefore);
+
+    ASSERT_EQ(tables.size(), 2u);
+    EXPECT_FALSE(tables[0]->hasBorders);
+    EXPECT_TRUE(tables[1]->hasBorders);
+    ASSERT_EQ(tables[0]->rows.size(), 3u);
+    EXPECT_EQ(tables[0]->rows[0].cells.at(1).columnSpan, 2);
+    EXPECT_NEAR(tables[0]->rows[0].cells.at(1).width.value_or(0), 110, 0.1);
+    EXPECT_EQ(tables[0]->rows[0].cells.at(0).backgroundColor, "ABCDEF");
+    EXPECT_EQ(tables[0]->rows[2].cells.at(0).verticalMerge, TableCell::VerticalMerge::continues);
+
+    std::vector<std::string> notes;
+    for (const auto& [id, body] : back.footnotes)
+        notes.push_back(plainText(body.at(0)));
+    std::sort(notes.begin(), notes.end());
+    EXPECT_EQ(notes, (std::vector<std::string>{"note one", "other note"}));
+}
