@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QString>
+
+namespace tarno {
+
+// What the page view paints around the text: guides, bands, watermark.
+// Lengths in points.
+struct PageDecorations
+{
+    bool showLayoutGuides = true;
+    bool showColumnGuides = false;
+    // Guides only: the text itself is never set in columns.
+    int columnCount = 1;
+    // Fractions of the content width, used when there is one per column.
+    QList<qreal> columnWidths;
+    bool showHeader = false;
+    bool showFooter = false;
+    qreal headerHeight = 50;
+    qreal footerHeight = 50;
+    QString watermarkText;
+    qreal watermarkFontSize = 54;
+    QColor watermarkColor = QColor::fromRgbF(0.5, 0.5, 0.5, 0.15);
+    qreal watermarkRotation = -45; // degrees; negative rises to the right
+
+    bool operator==(const PageDecorations&) const = default;
+};
+
+} // namespace tarno

@@ -1,0 +1,213 @@
+#include "Editor/PagePainter.h"
+
+#include "Editor/PagedLayout.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace tarno {
+
+namespace {
+
+const QColor breakBlue(0, 122, 255);
+const QColor sectionOrange(255, 149, 0);
+
+QColor withAlpha(QColor color, qreal alpha)
+{
+    color.setAlphaF(float(alpha));
+    return color;
+}
+
+// Fonts resolved on a 72-dpi device, so that a size in points is that many
+// layout units under any painter scale (QPainter::setFont would resolve
+// them again for the target device).
+QPaintDevice* pointDevice()
+{
+    static QImage device = [] {
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.setDotsPerMeterX(2835);
+        image.setDotsPerMeterY(2835);
+        return image;
+    }();
+    return &device;
+}
+
+struct PointText
+{
+    explicit PointText(const QString& text, const QFont& font) : layout(text, font, pointDevice())
+    {
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(1e6);
+        line.setPosition(QPointF(0, 0));
+        layout.endLayout();
+        size = QSizeF(line.naturalTextWidth(), line.ascent() + line.descent());
+    }
+    void draw(QPainter* painter, const QPointF& origin, const QColor& color)
+    {
+        painter->setPen(color);
+        layout.draw(painter, origin);
+    }
+    QTextLayout layout;
+    QSizeF size;
+};
+
+} // namespace
+
+PagePainter::PagePainter(const PagedLayout& layout, const PageDecorations& decorations)
+    : m_layout(layout), m_decorations(decorations)
+{
+}
+
+void PagePainter::paintScreenPage(QPainter* painter, int page) const
+{
+    const QRectF rect = m_layout.pageRect(page);
+    painter->save();
+    paintSheet(painter, rect);
+    paintWatermark(painter, rect);
+    if (m_decorations.showLayoutGuides) {
+        paintGuides(painter, rect);
+        paintBreakMark(painter, page);
+    }
+    painter->restore();
+}
+
+void PagePainter::paintPrintPage(QPainter* painter, int page) const
+{
+    const QRectF rect = m_layout.pageRect(page);
+    painter->save();
+    painter->fillRect(rect, Qt::white);
+    paintWatermark(painter, rect);
+    painter->restore();
+}
+
+void PagePainter::paintSheet(QPainter* painter, const QRectF& page) const
+{
+    // A soft shadow, 12 points of blur, slightly offset downward, then a
+    // tighter one, then the sheet and its hairline border.
+    painter->setPen(Qt::NoPen);
+    constexpr int rings = 6;
+    for (int k = rings; k >= 1; --k) {
+        const qreal grow = 2.0 * k;
+        painter->setBrush(QColor::fromRgbF(0, 0, 0, 0.08f / rings));
+        painter->drawRoundedRect(page.adjusted(-grow, -grow + 1, grow, grow + 1), grow, grow);
+    }
+    painter->setBrush(QColor::fromRgbF(0, 0, 0, 0.06f));
+    painter->drawRect(page.adjusted(-0.75, -0.25, 0.75, 1.25));
+    painter->fillRect(page, Qt::white);
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(QColor::fromRgbF(0, 0, 0, 0.04f), 0.5));
+    painter->drawRect(page.adjusted(0.25, 0.25, -0.25, -0.25));
+}
+
+void PagePainter::paintWatermark(QPainter* painter, const QRectF& page) const
+{
+    if (m_decorations.watermarkText.isEmpty()) {
+        return;
+    }
+    QFont font = QGuiApplication::font();
+    font.setPointSizeF(std::clamp<qreal>(m_decorations.watermarkFontSize, 1, 1000));
+    font.setBold(true);
+    PointText text(m_decorations.watermarkText, font);
+    painter->save();
+    painter->translate(page.center());
+    painter->rotate(m_decorations.watermarkRotation);
+    text.draw(painter, QPointF(-text.size.width() / 2, -text.size.height() / 2),
+              m_decorations.watermarkColor);
+    painter->restore();
+}
+
+QList<qreal> PagePainter::columnXPositions(const QRectF& rect, int columnCount,
+                                           const QList<qreal>& columnWidths)
+{
+    if (columnCount < 2) {
+        return {rect.left(), rect.right()};
+    }
+    QList<qreal> positions{rect.left()};
+    if (columnWidths.size() == columnCount) {
+        qreal x = rect.left();
+        for (qreal fraction : columnWidths) {
+            x += rect.width() * fraction;
+            positions.append(x);
+        }
+    } else {
+        for (int k = 1; k <= columnCount; ++k) {
+            positions.append(rect.left() + k * rect.width() / columnCount);
+        }
+    }
+    return positions;
+}
+
+void PagePainter::paintGuides(QPainter* painter, const QRectF& page) const
+{
+    const PageGeometry& g = m_layout.geometry();
+    const QRectF content(page.left() + g.marginLeft, page.top() + g.marginTop, g.contentWidth(),
+                         g.contentHeight());
+    painter->save();
+    QPen pen(QColor::fromRgbF(0, 0, 0, 0.12f), 0.5);
+    pen.setDashPattern({4 / 0.5, 3 / 0.5}); // dash lengths are in pen widths
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(content);
+    const qreal header = m_decorations.headerHeight;
+    if (m_decorations.showHeader && header > 0 && header <= g.marginTop) {
+        const qreal y = page.top() + header;
+        painter->drawLine(QPointF(content.left(), y), QPointF(content.right(), y));
+        painter->drawLine(QPointF(content.left(), page.top() + 4), QPointF(content.left(), y));
+        painter->drawLine(QPointF(content.right(), page.top() + 4), QPointF(content.right(), y));
+    }
+    const qreal footer = m_decorations.footerHeight;
+    if (m_decorations.showFooter && footer > 0 && footer <= g.marginBottom) {
+        const qreal y = page.bottom() - footer;
+        painter->drawLine(QPointF(content.left(), y), QPointF(content.right(), y));
+        painter->drawLine(QPointF(content.left(), y), QPointF(content.left(), page.bottom() - 4));
+        painter->drawLine(QPointF(content.right(), y), QPointF(content.right(), page.bottom() - 4));
+    }
+    if (m_decorations.showColumnGuides && m_decorations.columnCount >= 2) {
+        QPen columnPen(withAlpha(breakBlue, 0.15), 0.5);
+        columnPen.setDashPattern({6 / 0.5, 4 / 0.5});
+        painter->setPen(columnPen);
+        const QList<qreal> xs =
+            columnXPositions(content, m_decorations.columnCount, m_decorations.columnWidths);
+        for (qsizetype k = 1; k < xs.size(); ++k) {
+            painter->drawLine(QPointF(xs[k], content.top()), QPointF(xs[k], content.bottom()));
+        }
+    }
+    painter->restore();
+}
+
+void PagePainter::paintBreakMark(QPainter* painter, int page) const
+{
+    const std::optional<PagedLayout::PageEnd> end = m_layout.pageEnd(page);
+    if (!end) {
+        return;
+    }
+    const QRectF content = m_layout.contentRect(page);
+    const QColor color = end->section ? sectionOrange : breakBlue;
+    const qreal y = content.top() + end->y + 4;
+    painter->save();
+    QPen pen(withAlpha(color, 0.35), 1);
+    if (end->section) {
+        pen.setDashPattern({8, 3, 2, 3});
+    } else {
+        pen.setDashPattern({6, 4});
+    }
+    painter->setPen(pen);
+    painter->drawLine(QPointF(content.left(), y), QPointF(content.right(), y));
+    QFont font = QGuiApplication::font();
+    font.setPointSizeF(9);
+    font.setWeight(QFont::Medium);
+    PointText label(end->section ? QStringLiteral("Section Break") : QStringLiteral("Page Break"), font);
+    const qreal x = content.left() + (content.width() - label.size.width()) / 2;
+    const qreal h = label.size.height();
+    painter->fillRect(QRectF(x - 6, y - h / 2 - 1, label.size.width() + 12, h + 2), Qt::white);
+    label.draw(painter, QPointF(x, y - h / 2), withAlpha(color, 0.5));
+    painter->restore();
+}
+
+} // namespace tarno

@@ -1,0 +1,58 @@
+#include "Editor/PagePrinter.h"
+
+#include "Editor/PagePainter.h"
+#include "Editor/PagedLayout.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+
+namespace tarno {
+
+bool PagePrinter::print(PagedLayout& layout, const PageDecorations& decorations, QPagedPaintDevice& device)
+{
+    const PageGeometry& g = layout.geometry();
+    const QPageSize size(QSizeF(g.width, g.height), QPageSize::Point, QString(), QPageSize::ExactMatch);
+    if (auto* printer = dynamic_cast<QPrinter*>(&device)) {
+        printer->setFullPage(true);
+    }
+    device.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        return false;
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const qreal scale = device.logicalDpiX() / 72.0;
+    const PagePainter pagePainter(layout, decorations);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    context.cursorPosition = -1;
+    for (int page = 0; page < layout.pageCount(); ++page) {
+        if (page > 0 && !device.newPage()) {
+            painter.end();
+            return false;
+        }
+        const QRectF rect = layout.pageRect(page);
+        painter.save();
+        painter.scale(scale, scale);
+        painter.translate(-rect.topLeft());
+        painter.setClipRect(rect);
+        pagePainter.paintPrintPage(&painter, page);
+        context.clip = rect;
+        layout.draw(&painter, context);
+        painter.restore();
+    }
+    return painter.end();
+}
+
+bool PagePrinter::exportPdf(PagedLayout& layout, const PageDecorations& decorations, const QString& path)
+{
+    QPdfWriter writer(path);
+    writer.setCreator(QStringLiteral("Tarno"));
+    return print(layout, decorations, writer);
+}
+
+} // namespace tarno

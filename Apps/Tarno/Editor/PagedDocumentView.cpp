@@ -1,0 +1,157 @@
+#include "Editor/PagedDocumentView.h"
+
+#include "Editor/PagePainter.h"
+#include "Editor/PagePrinter.h"
+#include "Editor/PageTextItem.h"
+#include "Editor/PagedLayout.h"
+
+#include <QGraphicsScene>
+#include <QScrollBar>
+#include <QTextDocument>
+
+#include <cmath>
+
+namespace tarno {
+
+PagedDocumentView::PagedDocumentView(QTextDocument* document, const PageGeometry& geometry, QWidget* parent)
+    : QGraphicsView(parent), m_document(document)
+{
+    m_layout = qobject_cast<PagedLayout*>(document->documentLayout());
+    if (!m_layout) {
+        m_layout = new PagedLayout(document, geometry);
+        document->setDocumentLayout(m_layout);
+    } else {
+        m_layout->setGeometry(geometry);
+    }
+    auto* scene = new QGraphicsScene(this);
+    scene->setItemIndexMethod(QGraphicsScene::NoIndex);
+    setScene(scene);
+    m_item = new PageTextItem(document, m_layout);
+    scene->addItem(m_item);
+    m_item->setPos(0, 0);
+
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
+    setCacheMode(QGraphicsView::CacheNone);
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+    scene->setFocusItem(m_item);
+
+    connect(m_layout, &QAbstractTextDocumentLayout::pageCountChanged, this, [this](int pages) {
+        updateSceneRect();
+        emit pageCountChanged(pages);
+    });
+    setZoom(1.0);
+}
+
+PagedDocumentView::~PagedDocumentView() = default;
+
+const PageGeometry& PagedDocumentView::pageGeometry() const
+{
+    return m_layout->geometry();
+}
+
+bool PagedDocumentView::setPageGeometry(const PageGeometry& geometry)
+{
+    if (!m_layout->setGeometry(geometry)) {
+        return false;
+    }
+    updateSceneRect();
+    viewport()->update();
+    return true;
+}
+
+void PagedDocumentView::setDecorations(const PageDecorations& decorations)
+{
+    if (decorations == m_decorations) {
+        return;
+    }
+    m_decorations = decorations;
+    resetCachedContent();
+    viewport()->update();
+}
+
+void PagedDocumentView::setShowsCommentGutter(bool show)
+{
+    if (show != m_commentGutter) {
+        m_commentGutter = show;
+        updateSceneRect();
+    }
+}
+
+void PagedDocumentView::setZoom(qreal zoom)
+{
+    if (!std::isfinite(zoom)) {
+        return;
+    }
+    zoom = std::clamp(zoom, minimumZoom, maximumZoom);
+    const bool changed = zoom != m_zoom;
+    m_zoom = zoom;
+    // 100% shows one inch of paper as one logical inch of screen.
+    const qreal scale = zoom * logicalDpiX() / 72.0;
+    setTransform(QTransform::fromScale(scale, scale));
+    updateSceneRect();
+    if (changed) {
+        emit zoomChanged(zoom);
+    }
+}
+
+int PagedDocumentView::pageCount() const
+{
+    return m_layout->pageCount();
+}
+
+QRectF PagedDocumentView::pageRect(int page) const
+{
+    return m_layout->pageRect(page);
+}
+
+qreal PagedDocumentView::pagesLeft() const
+{
+    const qreal scale = std::max(0.01, transform().m11());
+    const qreal visible = viewport()->width() / scale;
+    return std::max(pageGap, (visible - pageGeometry().width) / 2);
+}
+
+void PagedDocumentView::updateSceneRect()
+{
+    const qreal scale = std::max(0.01, transform().m11());
+    const qreal visible = viewport()->width() / scale;
+    const qreal left = pagesLeft();
+    const qreal width =
+        std::max(pageGeometry().width + 2 * pageGap + (m_commentGutter ? commentGutterWidth : 0), visible);
+    const qreal height = m_layout->documentSize().height() + 2 * pageGap;
+    setSceneRect(QRectF(-left, -pageGap, width, height));
+}
+
+void PagedDocumentView::resizeEvent(QResizeEvent* event)
+{
+    QGraphicsView::resizeEvent(event);
+    updateSceneRect();
+}
+
+void PagedDocumentView::drawBackground(QPainter* painter, const QRectF& rect)
+{
+    painter->fillRect(rect, palette().color(QPalette::Window).darker(108));
+    const qreal stride = m_layout->pageStride();
+    // Shadows reach beyond the sheet; widen the search by that much.
+    const int first = std::max(0, int(std::floor((rect.top() - pageGap) / stride)));
+    const int last = std::min(m_layout->pageCount() - 1, int(std::floor((rect.bottom() + pageGap) / stride)));
+    const PagePainter pagePainter(*m_layout, m_decorations);
+    for (int page = first; page <= last; ++page) {
+        pagePainter.paintScreenPage(painter, page);
+    }
+}
+
+bool PagedDocumentView::print(QPagedPaintDevice& device)
+{
+    return PagePrinter::print(*m_layout, m_decorations, device);
+}
+
+bool PagedDocumentView::exportPdf(const QString& path)
+{
+    return PagePrinter::exportPdf(*m_layout, m_decorations, path);
+}
+
+} // namespace tarno

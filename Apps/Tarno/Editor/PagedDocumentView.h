@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Editor/PageDecorations.h"
+#include "Editor/PageGeometry.h"
+
+#include <QGraphicsView>
+#include <QPointer>
+
+class QPagedPaintDevice;
+class QTextDocument;
+
+namespace tarno {
+
+class PagedLayout;
+class PageTextItem;
+
+// The page surface: the shared document flowed into pages of its paper
+// size, shown in one column with 24 points above, between and below the
+// pages, centred in the visible width, and edited in place. Zoom scales the
+// view, never the fonts, so line breaks are the same at every zoom and on
+// paper.
+//
+// The view installs a PagedLayout on the document (one per document) and
+// does not own the document, which must outlive it.
+class PagedDocumentView : public QGraphicsView
+{
+    Q_OBJECT
+public:
+    static constexpr qreal minimumZoom = 0.25;
+    static constexpr qreal maximumZoom = 4.0;
+
+    explicit PagedDocumentView(QTextDocument* document, const PageGeometry& geometry = {},
+                               QWidget* parent = nullptr);
+    ~PagedDocumentView() override;
+
+    QTextDocument* document() const { return m_document; }
+    PagedLayout* pagedLayout() const { return m_layout; }
+    PageTextItem* textItem() const { return m_item; }
+
+    const PageGeometry& pageGeometry() const;
+    // Refuses (returns false, changes nothing) a geometry without text area.
+    bool setPageGeometry(const PageGeometry& geometry);
+
+    const PageDecorations& decorations() const { return m_decorations; }
+    void setDecorations(const PageDecorations& decorations);
+
+    // Widens the view by the comment gutter to the right of the pages.
+    bool showsCommentGutter() const { return m_commentGutter; }
+    void setShowsCommentGutter(bool show);
+
+    qreal zoom() const { return m_zoom; }
+    // Clamped to 25%..400%.
+    void setZoom(qreal zoom);
+
+    int pageCount() const;
+    // In scene coordinates, which are the layout's points.
+    QRectF pageRect(int page) const;
+    // The pages' left edge, in points from the view's left edge.
+    qreal pagesLeft() const;
+
+    bool print(QPagedPaintDevice& device);
+    bool exportPdf(const QString& path);
+
+signals:
+    void pageCountChanged(int pages);
+    void zoomChanged(qreal zoom);
+
+protected:
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void updateSceneRect();
+
+    QPointer<QTextDocument> m_document;
+    PagedLayout* m_layout = nullptr;
+    PageTextItem* m_item = nullptr;
+    PageDecorations m_decorations;
+    qreal m_zoom = 1.0;
+    bool m_commentGutter = false;
+};
+
+} // namespace tarno

@@ -1,0 +1,188 @@
+#pragma once
+
+#include "Editor/PageGeometry.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QPointer>
+#include <QTextBlock>
+#include <QTextTable>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tarno {
+
+// Flows a QTextDocument into pages of one paper size and margins, in points.
+//
+// Pages stand in one column in layout coordinates: page i occupies
+// (0, i * pageStride(), width, height), with pageGap between pages. Lines get
+// absolute coordinates (every block's QTextLayout stays at (0, 0)), so the
+// one layout serves the editing control, the screen and the printer alike.
+//
+// U+000C and U+001D end their page after the line that holds them, anywhere
+// in a paragraph; several on one page all take effect. Tables flow row by
+// row: a row that does not fit moves to the next page, a row taller than a
+// page splits between lines. After an edit only the changed blocks are
+// broken into lines again; later blocks are moved until the flow meets the
+// previous pass, so typing costs the same on page 1 and page 1,000.
+//
+// The layout is installed on its document (which then owns it) and writes
+// nothing into the document.
+class PagedLayout : public QAbstractTextDocumentLayout
+{
+    Q_OBJECT
+public:
+    // Height in points of the notes referenced by the characters
+    // [position, position + length) of one line; that much room is kept free
+    // at the bottom of the line's page.
+    using NoteHeightFunction = std::function<qreal(int position, int length)>;
+
+    // Throws std::invalid_argument when the geometry leaves no text area.
+    explicit PagedLayout(QTextDocument* document, const PageGeometry& geometry = {});
+    ~PagedLayout() override;
+
+    void draw(QPainter* painter, const PaintContext& context) override;
+    int hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const override;
+    int pageCount() const override;
+    QSizeF documentSize() const override;
+    QRectF frameBoundingRect(QTextFrame* frame) const override;
+    QRectF blockBoundingRect(const QTextBlock& block) const override;
+
+    const PageGeometry& geometry() const { return m_geometry; }
+    // Refuses (returns false, changes nothing) a geometry without text area.
+    bool setGeometry(const PageGeometry& geometry);
+
+    qreal pageStride() const { return m_geometry.height + pageGap; }
+    QRectF pageRect(int page) const;
+    QRectF contentRect(int page) const;
+    int pageOfPosition(int position) const;
+    // First document position shown on a page; -1 for a page left blank by
+    // two breaks in a row.
+    int pageStartPosition(int page) const;
+    // Caret rectangle of a document position, in layout coordinates.
+    QRectF caretRect(int position) const;
+
+    // How a page ends when a page or section break ends it: y is the bottom
+    // of the last line, measured from the top of the content area.
+    struct PageEnd
+    {
+        qreal y = 0;
+        bool section = false;
+    };
+    std::optional<PageEnd> pageEnd(int page) const;
+    // Room kept for notes at the bottom of a page.
+    qreal noteReserve(int page) const;
+
+    void setNoteHeightFunction(NoteHeightFunction function);
+    // Find highlights and other decorations drawn like selections.
+    void setExtraSelections(const QList<Selection>& selections);
+
+    // Lays out the whole document again.
+    void relayout();
+
+protected:
+    void documentChanged(int from, int removed, int added) override;
+
+private:
+    struct Flow
+    {
+        int page = 0;
+        qreal y = 0;       // from the top of the page's content area
+        qreal reserve = 0; // note room taken on this page so far
+        int pending = 0;   // page breaks seen, taking effect at the next line
+        bool operator==(const Flow&) const = default;
+    };
+    struct LineInfo
+    {
+        qreal height = 0;
+        qreal noteHeight = 0;
+        int leadingBreaks = 0; // breaks before the line's printable text
+        int trailingBreaks = 0;
+        bool leadingSection = false;
+        bool trailingSection = false;
+    };
+    struct BlockLines
+    {
+        QTextBlock block;
+        qreal topMargin = 0;
+        qreal bottomMargin = 0;
+        std::vector<LineInfo> lines;
+    };
+    struct BreakMark
+    {
+        int page = 0;
+        qreal y = 0;
+        bool section = false;
+    };
+    struct CellBox
+    {
+        int row = 0, column = 0, rowSpan = 1, columnSpan = 1;
+        qreal padTop = 0, padBottom = 0, padLeft = 0, padRight = 0;
+        std::vector<BlockLines> blocks;
+    };
+    struct TableBox
+    {
+        std::vector<qreal> columnX; // column edges, columns + 1 entries
+        std::vector<CellBox> cells;
+        std::vector<Flow> rowStart, rowEnd;
+        std::vector<int> groupEnd; // last row of the row group starting at each row
+        qreal border = 0;
+    };
+    struct Item
+    {
+        QTextBlock block;
+        QPointer<QTextTable> table;
+        int start = 0;
+        Flow before, after;
+        int firstPage = 0, lastPage = 0;
+        BlockLines lines;
+        std::unique_ptr<TableBox> box;
+        std::vector<BreakMark> marks;
+    };
+    struct PageInfo
+    {
+        int firstItem = 0;
+        qreal reserve = 0;
+        std::optional<PageEnd> end;
+    };
+
+    void layoutFrom(std::size_t first, std::size_t newItems, Flow flow);
+    void finishLayout(int firstDirtyPage);
+    Item makeItem(const QTextBlock& block) const;
+    std::size_t itemIndexAt(int position) const;
+    QTextTable* outermostTable(const QTextBlock& block) const;
+
+    BlockLines breakBlock(const QTextBlock& block, qreal left, qreal width, bool honourBreaks);
+    void breakTable(Item& item);
+    bool needsBreaking(const Item& item) const;
+    Flow placeItem(Item& item, Flow flow);
+    Flow placeBlock(BlockLines& lines, Flow flow, std::vector<BreakMark>* marks, bool honourBreaks);
+    Flow placeTable(Item& item, Flow flow);
+    Flow placeRows(TableBox& box, int firstRow, int lastRow, Flow flow, bool mayBreak);
+    Flow placeCell(CellBox& cell, Flow flow, bool mayBreak);
+    qreal linePageTop(int page) const { return page * pageStride() + m_geometry.marginTop; }
+
+    void drawBlock(QPainter* painter, const PaintContext& context, const QTextBlock& block,
+                   const QRectF& clip) const;
+    void drawBlockDecoration(QPainter* painter, const BlockLines& lines, qreal left, qreal right,
+                             int firstPage, int lastPage) const;
+    void drawTable(QPainter* painter, const PaintContext& context, const Item& item, int firstPage,
+                   int lastPage, const QRectF& clip) const;
+    QRectF cellRect(const TableBox& box, const CellBox& cell, int page) const;
+    int nearestInBlocks(const std::vector<const BlockLines*>& blocks, const QPointF& point, int page,
+                        qreal* distance) const;
+
+    PageGeometry m_geometry;
+    QImage m_device; // 72 dpi, so that one layout unit is one point
+    std::vector<Item> m_items;
+    std::vector<PageInfo> m_pages;
+    NoteHeightFunction m_noteHeight;
+    QList<Selection> m_extraSelections;
+    QFont m_laidOutFont;
+    int m_pageCount = 1;
+};
+
+} // namespace tarno

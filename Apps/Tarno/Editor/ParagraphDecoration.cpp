@@ -1,0 +1,45 @@
+#include "Editor/ParagraphDecoration.h"
+
+#include <QTextBlockFormat>
+
+namespace tarno {
+
+namespace {
+// A border wider than this is a corrupt value, not a design.
+constexpr qreal maxBorderPoints = 72;
+} // namespace
+
+std::optional<ParagraphBorder> parseParagraphBorder(const QString& value)
+{
+    const qsizetype colon = value.indexOf(u':');
+    const QString hex = colon < 0 ? value : value.left(colon);
+    if (hex.size() != 6) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const uint rgb = hex.toUInt(&ok, 16);
+    if (!ok) {
+        return std::nullopt;
+    }
+    qreal eighths = 4;
+    if (colon >= 0) {
+        eighths = value.mid(colon + 1).toDouble(&ok);
+        if (!ok || !(eighths > 0)) {
+            return std::nullopt;
+        }
+    }
+    return ParagraphBorder{QColor::fromRgb(rgb), std::min(eighths / 8.0, maxBorderPoints)};
+}
+
+ParagraphDecoration paragraphDecoration(const QTextBlockFormat& format)
+{
+    ParagraphDecoration decoration;
+    if (format.hasProperty(QTextFormat::BackgroundBrush)) {
+        decoration.background = format.background();
+    }
+    // The engine's shading and border keys are read here once the text
+    // renderer declares their format property ids.
+    return decoration;
+}
+
+} // namespace tarno

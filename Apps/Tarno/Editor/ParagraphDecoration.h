@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QBrush>
+#include <QColor>
+#include <QString>
+
+#include <optional>
+
+class QTextBlockFormat;
+
+namespace tarno {
+
+struct ParagraphBorder
+{
+    QColor color;
+    qreal width = 0; // points
+};
+
+// The shading and borders drawn around a paragraph.
+struct ParagraphDecoration
+{
+    QBrush background;
+    std::optional<ParagraphBorder> top, left, bottom;
+
+    bool isEmpty() const { return background.style() == Qt::NoBrush && !top && !left && !bottom; }
+};
+
+ParagraphDecoration paragraphDecoration(const QTextBlockFormat& format);
+
+// Reads a border value "RRGGBB:size", the size in eighths of a point;
+// nothing for a malformed value.
+std::optional<ParagraphBorder> parseParagraphBorder(const QString& value);
+
+} // namespace tarno

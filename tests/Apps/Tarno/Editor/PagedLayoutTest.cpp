@@ -1,0 +1,262 @@
+#include "EditorTestSupport.h"
+
+#include "Editor/PagedLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <QTextBlock>
+
+using namespace tarno;
+using namespace tarno::test;
+
+namespace {
+
+const QChar pageBreak(0x0C);
+const QChar sectionBreak(0x1D);
+
+// 640 points of text height: exactly 32 lines of 20 points.
+PageGeometry twentyPointGrid()
+{
+    PageGeometry g;
+    g.marginBottom = 80;
+    return g;
+}
+
+struct Paged
+{
+    std::unique_ptr<QTextDocument> document = makeDocument();
+    PagedLayout* layout = nullptr;
+
+    explicit Paged(const PageGeometry& geometry = {})
+    {
+        layout = new PagedLayout(document.get(), geometry);
+        document->setDocumentLayout(layout);
+    }
+    // One paragraph per entry, each line exactly 20 points high.
+    void setFixedParagraphs(const QStringList& paragraphs)
+    {
+        QTextCursor cursor(document.get());
+        QTextBlockFormat format;
+        format.setLineHeight(20, QTextBlockFormat::FixedHeight);
+        cursor.beginEditBlock();
+        for (qsizetype k = 0; k < paragraphs.size(); ++k) {
+            if (k == 0) {
+                cursor.setBlockFormat(format);
+            } else {
+                cursor.insertBlock(format);
+            }
+            cursor.insertText(paragraphs[k]);
+        }
+        cursor.endEditBlock();
+    }
+    int pageOf(const QString& text) const
+    {
+        const int position = document->toRawText().indexOf(text);
+        EXPECT_GE(position, 0) << text.toStdString();
+        return layout->pageOfPosition(position);
+    }
+    qreal lineTopOf(const QString& text) const
+    {
+        const int position = document->toRawText().indexOf(text);
+        const QTextBlock block = document->findBlock(position);
+        return block.layout()->lineForTextPosition(position - block.position()).y();
+    }
+};
+
+QStringList numbered(int count)
+{
+    QStringList lines;
+    for (int k = 0; k < count; ++k) {
+        lines << QStringLiteral("line %1").arg(k);
+    }
+    return lines;
+}
+
+} // namespace
+
+TEST(PagedLayout, EmptyDocumentHasOnePage)
+{
+    Paged paged;
+    EXPECT_EQ(paged.layout->pageCount(), 1);
+    EXPECT_EQ(paged.layout->documentSize(), QSizeF(612, 792));
+    EXPECT_EQ(paged.layout->pageStartPosition(0), 0);
+}
+
+TEST(PagedLayout, TextThatExactlyFillsAPageStaysOnePage)
+{
+    Paged paged(twentyPointGrid());
+    paged.setFixedParagraphs(numbered(32));
+    EXPECT_EQ(paged.layout->pageCount(), 1);
+    EXPECT_DOUBLE_EQ(paged.lineTopOf("line 31"), 72 + 31 * 20);
+
+    QTextCursor cursor(paged.document.get());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("line 32"));
+    EXPECT_EQ(paged.layout->pageCount(), 2);
+    EXPECT_DOUBLE_EQ(paged.lineTopOf("line 32"), paged.layout->pageStride() + 72);
+    EXPECT_EQ(paged.layout->pageStartPosition(1), paged.document->toRawText().indexOf("line 32"));
+}
+
+TEST(PagedLayout, PageBreakInsideAParagraphMovesTheRestToTheNextPage)
+{
+    Paged paged;
+    paged.setFixedParagraphs(
+        {QStringLiteral("Before the break") + pageBreak + QStringLiteral("After the break")});
+    EXPECT_EQ(paged.layout->pageCount(), 2);
+    EXPECT_EQ(paged.pageOf("Before"), 0);
+    EXPECT_EQ(paged.pageOf("After"), 1);
+    EXPECT_DOUBLE_EQ(paged.lineTopOf("After"), paged.layout->pageStride() + 72);
+
+    QTextCursor cursor(paged.document.get());
+    cursor.setPosition(paged.document->toRawText().indexOf(pageBreak));
+    cursor.deleteChar();
+    EXPECT_EQ(paged.layout->pageCount(), 1);
+    EXPECT_EQ(paged.pageOf("After"), 0);
+}
+
+TEST(PagedLayout, BreakCases)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList paragraphs;
+        int pages;
+        const char* marker; // text whose page is checked
+        int markerPage;
+    };
+    const QString f = pageBreak;
+    const QString s = sectionBreak;
+    const QString longText = generatedParagraph(3);
+    const std::vector<Case> cases = {
+        {"two page breaks and a section break on one page", {"A" + f + "B" + f + "C" + s + "D"}, 4, "D", 3},
+        {"two breaks in a row leave a blank page", {"A" + f + f + "B"}, 3, "B", 2},
+        {"break as the last character adds no page", {"A" + f}, 1, "A", 0},
+        {"break as the first character", {f + "A"}, 2, "A", 1},
+        {"paragraph holding only a break", {"A", f, "B"}, 2, "B", 1},
+        {"spaces after a break", {"A" + f + "   B"}, 2, "B", 1},
+        {"break after a space", {"A " + f + "B"}, 2, "B", 1},
+        {"break within a wrapped line", {longText.left(300) + f + "Zed " + longText}, 2, "Zed", 1},
+        {"section break", {"A" + s + "B"}, 2, "B", 1},
+        {"break at the end of a paragraph", {"A" + f, "B"}, 2, "B", 1},
+        {"break at the end of the text after paragraphs", {"A", "B" + f}, 1, "B", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Paged paged;
+        paged.setFixedParagraphs(c.paragraphs);
+        EXPECT_EQ(paged.layout->pageCount(), c.pages);
+        EXPECT_EQ(paged.pageOf(QString::fromUtf8(c.marker)), c.markerPage);
+        // Whatever ends a page, the next text starts at the top of the next.
+        if (c.markerPage > 0) {
+            EXPECT_DOUBLE_EQ(paged.lineTopOf(QString::fromUtf8(c.marker)),
+                             c.markerPage * paged.layout->pageStride() + 72);
+        }
+    }
+}
+
+TEST(PagedLayout, BlankPageHasNoStartPosition)
+{
+    Paged paged;
+    paged.setFixedParagraphs({"A" + QString(pageBreak) + pageBreak + "B"});
+    EXPECT_EQ(paged.layout->pageStartPosition(0), 0);
+    EXPECT_EQ(paged.layout->pageStartPosition(1), -1);
+    EXPECT_EQ(paged.layout->pageStartPosition(2), 3);
+}
+
+TEST(PagedLayout, PagesEndingAtBreaksKnowWhereAndWhich)
+{
+    Paged paged(twentyPointGrid());
+    paged.setFixedParagraphs(
+        {"one", "two" + QString(pageBreak) + "three", "four" + QString(sectionBreak), "five"});
+    ASSERT_EQ(paged.layout->pageCount(), 3);
+    const auto first = paged.layout->pageEnd(0);
+    ASSERT_TRUE(first);
+    EXPECT_DOUBLE_EQ(first->y, 40); // below the second line
+    EXPECT_FALSE(first->section);
+    const auto second = paged.layout->pageEnd(1);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->section);
+    EXPECT_FALSE(paged.layout->pageEnd(2));
+}
+
+TEST(PagedLayout, LineWithANoteMovesWhenItsNoteNoLongerFits)
+{
+    Paged paged(twentyPointGrid());
+    QStringList lines = numbered(33);
+    lines[31] += QStringLiteral(" *");
+    paged.layout->setNoteHeightFunction([&](int position, int length) {
+        return paged.document->toRawText().mid(position, length).contains(u'*') ? 40.0 : 0.0;
+    });
+    paged.setFixedParagraphs(lines);
+    // Line 31 would end exactly at the page bottom; its note does not fit
+    // below it, so line and note go to page 2.
+    EXPECT_EQ(paged.pageOf("line 30"), 0);
+    EXPECT_EQ(paged.pageOf("line 31"), 1);
+    EXPECT_DOUBLE_EQ(paged.layout->noteReserve(0), 0);
+    EXPECT_DOUBLE_EQ(paged.layout->noteReserve(1), 40);
+}
+
+TEST(PagedLayout, GeometryWithoutTextAreaIsRefused)
+{
+    const std::vector<PageGeometry> bad = {
+        {612, 792, 400, 400, 72, 72}, {612, 792, 72, 72, 306, 306}, {0, 792, 0, 0, 0, 0},
+        {612, -1, 0, 0, 0, 0},        {612, 792, -10, 72, 72, 72},  {612, 792, qQNaN(), 72, 72, 72},
+    };
+    for (const PageGeometry& g : bad) {
+        SCOPED_TRACE(testing::Message() << g.width << "x" << g.height << " " << g.marginTop);
+        EXPECT_FALSE(g.hasTextArea());
+        auto document = makeDocument();
+        EXPECT_THROW(PagedLayout(document.get(), g), std::invalid_argument);
+        Paged paged;
+        EXPECT_FALSE(paged.layout->setGeometry(g));
+        EXPECT_EQ(paged.layout->geometry(), PageGeometry{});
+    }
+}
+
+TEST(PagedLayout, NewGeometryReflowsTheText)
+{
+    Paged paged;
+    appendProse(*paged.document, 40);
+    const int portrait = paged.layout->pageCount();
+    PageGeometry small;
+    small.width = 420;
+    small.height = 595;
+    ASSERT_TRUE(paged.layout->setGeometry(small));
+    EXPECT_GT(paged.layout->pageCount(), portrait);
+    EXPECT_EQ(paged.layout->documentSize(), QSizeF(420, paged.layout->pageCount() * (595 + 24) - 24));
+    EXPECT_LE(paged.document->begin().layout()->lineAt(0).naturalTextWidth(), 420 - 144);
+}
+
+TEST(PagedLayout, LinesUseExactPointMetrics)
+{
+    // A 12-point Liberation Serif line is ascent + descent = 13.28 points,
+    // 115% of that apart; no rounding to whole units.
+    Paged paged;
+    appendProse(*paged.document, 1);
+    const QTextLayout* layout = paged.document->begin().layout();
+    ASSERT_GT(layout->lineCount(), 2);
+    const QTextLine first = layout->lineAt(0);
+    EXPECT_NEAR(first.ascent() + first.descent(), 13.28, 0.02);
+    EXPECT_NEAR(layout->lineAt(1).y() - first.y(), 13.28 * 1.15, 0.03);
+    EXPECT_DOUBLE_EQ(first.x(), 72);
+    EXPECT_DOUBLE_EQ(first.y(), 72);
+}
+
+TEST(PagedLayout, HitTestFindsTheTextUnderAPointOnAnyPage)
+{
+    Paged paged(twentyPointGrid());
+    paged.setFixedParagraphs(numbered(70));
+    ASSERT_EQ(paged.layout->pageCount(), 3);
+    const int target = paged.document->toRawText().indexOf("line 40");
+    const QPointF onLine(72 + 1, paged.layout->pageStride() + 72 + (40 - 32) * 20 + 10);
+    EXPECT_EQ(paged.layout->hitTest(onLine, Qt::FuzzyHit), target);
+    EXPECT_EQ(paged.layout->hitTest(onLine, Qt::ExactHit), target);
+    // In the margin beside the line: the nearest line, but not an exact hit.
+    EXPECT_EQ(paged.layout->hitTest(QPointF(10, onLine.y()), Qt::FuzzyHit), target);
+    EXPECT_EQ(paged.layout->hitTest(QPointF(10, onLine.y()), Qt::ExactHit), -1);
+    // Every block's layout stays at the origin; lines carry the page.
+    const QTextBlock block = paged.document->findBlock(target);
+    EXPECT_EQ(paged.layout->blockBoundingRect(block).topLeft(), QPointF(0, 0));
+    EXPECT_EQ(paged.layout->caretRect(target).topLeft(), QPointF(72, paged.layout->pageStride() + 72 + 160));
+}
