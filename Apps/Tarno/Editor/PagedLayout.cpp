@@ -914,7 +914,9 @@ void PagedLayout::drawBlockDecoration(QPainter* painter, const BlockLines& lines
         if (page < firstPage || page > lastPage) {
             continue;
         }
-        const QRectF box(left, top, right - left, bottom - top);
+        // Shading and borders stand a little outside the text they frame.
+        constexpr qreal inset = 4;
+        const QRectF box(left - inset, top, right - left + 2 * inset, bottom - top);
         if (decoration.background.style() != Qt::NoBrush) {
             painter->fillRect(box, decoration.background);
         }

@@ -1,5 +1,8 @@
 #include "Editor/ParagraphDecoration.h"
 
+#include "Document/ColorHex.h"
+#include "Document/TextAttributes.h"
+
 #include <QTextBlockFormat>
 
 namespace tarno {
@@ -37,8 +40,18 @@ ParagraphDecoration paragraphDecoration(const QTextBlockFormat& format)
     if (format.hasProperty(QTextFormat::BackgroundBrush)) {
         decoration.background = format.background();
     }
-    // The engine's shading and border keys are read here once the text
-    // renderer declares their format property ids.
+    if (const std::optional<QString> shading = stringValue(format, TextKeys::tarnoParagraphBg)) {
+        if (const std::optional<QColor> color = colorFromHexString(*shading)) {
+            decoration.background = QBrush(*color);
+        }
+    }
+    auto border = [&](const TextKey& key) -> std::optional<ParagraphBorder> {
+        const std::optional<QString> value = stringValue(format, key);
+        return value ? parseParagraphBorder(*value) : std::nullopt;
+    };
+    decoration.top = border(TextKeys::tarnoTopBorder);
+    decoration.left = border(TextKeys::tarnoLeftBorder);
+    decoration.bottom = border(TextKeys::tarnoBottomBorder);
     return decoration;
 }
 

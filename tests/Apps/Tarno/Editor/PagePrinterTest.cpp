@@ -1,0 +1,160 @@
+#include "EditorTestSupport.h"
+
+#include "Editor/PagePainter.h"
+#include "Editor/PagePrinter.h"
+#include "Editor/PagedLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using namespace tarno;
+using namespace tarno::test;
+
+namespace {
+
+struct Paged
+{
+    std::unique_ptr<QTextDocument> document = makeDocument();
+    PagedLayout* layout = new PagedLayout(document.get());
+    Paged() { document->setDocumentLayout(layout); }
+};
+
+QByteArray exportPdf(PagedLayout& layout, const PageDecorations& decorations = {})
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.pdf"));
+    EXPECT_TRUE(PagePrinter::exportPdf(layout, decorations, path));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+int pdfPageCount(const QByteArray& pdf)
+{
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page[^s]"));
+    return int(QString::fromLatin1(pdf).count(page));
+}
+
+// Renders one page as the screen draws it, one pixel per point.
+QImage renderScreenPage(const PagedLayout& layout, const PageDecorations& decorations, int page)
+{
+    QImage image(612, 792, QImage::Format_ARGB32);
+    image.fill(Qt::gray);
+    QPainter painter(&image);
+    painter.translate(0, -layout.pageRect(page).top());
+    PagePainter(layout, decorations).paintScreenPage(&painter, page);
+    return image;
+}
+
+int bluishPixelsInRow(const QImage& image, int y)
+{
+    int count = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        count += c.blue() > c.red() + 15 ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
+TEST(PagePrinter, PdfHasOnePaperPagePerLayoutPage)
+{
+    Paged paged;
+    QTextCursor(paged.document.get())
+        .insertText("one" + QString(QChar(0x0C)) + "two" + QChar(0x1D) + "three");
+    ASSERT_EQ(paged.layout->pageCount(), 3);
+    const QByteArray pdf = exportPdf(*paged.layout);
+    EXPECT_EQ(pdfPageCount(pdf), 3);
+    // Paper of the page size: every page is 612 x 792 points.
+    static const QRegularExpression mediaBox(QStringLiteral("/MediaBox \\[0 0 612(\\.0+)? 792(\\.0+)?\\]"));
+    EXPECT_EQ(QString::fromLatin1(pdf).count(mediaBox), 3);
+}
+
+TEST(PagePrinter, EmptyDocumentPrintsOnePage)
+{
+    Paged paged;
+    EXPECT_EQ(pdfPageCount(exportPdf(*paged.layout)), 1);
+}
+
+TEST(PagePrinter, ThousandPageDocumentPrintsEveryPage)
+{
+    Paged paged;
+    QTextCursor cursor(paged.document.get());
+    cursor.beginEditBlock();
+    for (int page = 0; page < 1000; ++page) {
+        cursor.insertText(QStringLiteral("Page %1 ").arg(page + 1) + QChar(0x0C));
+    }
+    cursor.endEditBlock();
+    ASSERT_EQ(paged.layout->pageCount(), 1000);
+    EXPECT_EQ(pdfPageCount(exportPdf(*paged.layout)), 1000);
+}
+
+TEST(PagePainter, ColumnGuidePositions)
+{
+    const QRectF rect(100, 0, 400, 10);
+    struct Case
+    {
+        int count;
+        QList<qreal> widths;
+        QList<qreal> expected;
+    };
+    const std::vector<Case> cases = {
+        {1, {}, {100, 500}},
+        {0, {}, {100, 500}},
+        {3, {}, {100, 100 + 400.0 / 3, 100 + 800.0 / 3, 500}},
+        {3, {0.25, 0.5, 0.25}, {100, 200, 400, 500}},
+        {3, {0.5, 0.5}, {100, 100 + 400.0 / 3, 100 + 800.0 / 3, 500}}, // wrong count: equal columns
+        {2, {0.5, 0.25}, {100, 300, 400}},                             // fractions are not normalised
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        const QList<qreal> xs = PagePainter::columnXPositions(rect, c.count, c.widths);
+        ASSERT_EQ(xs.size(), c.expected.size());
+        for (qsizetype k = 0; k < xs.size(); ++k) {
+            EXPECT_NEAR(xs[k], c.expected[k], 1e-9);
+        }
+    }
+}
+
+TEST(PagePainter, BreakMarkOnlyWithGuidesAndOnlyOnPagesEndingAtABreak)
+{
+    Paged paged;
+    QTextCursor(paged.document.get()).insertText("first" + QString(QChar(0x0C)) + "second");
+    const auto end = paged.layout->pageEnd(0);
+    ASSERT_TRUE(end);
+    const int markY = int(72 + end->y + 4);
+    PageDecorations guides;
+    guides.showLayoutGuides = true;
+    PageDecorations plain;
+    plain.showLayoutGuides = false;
+    EXPECT_GT(bluishPixelsInRow(renderScreenPage(*paged.layout, guides, 0), markY), 100);
+    EXPECT_EQ(bluishPixelsInRow(renderScreenPage(*paged.layout, plain, 0), markY), 0);
+    // The last page holds no break and gets no mark.
+    const QImage last = renderScreenPage(*paged.layout, guides, 1);
+    for (int y = 80; y < 700; ++y) {
+        ASSERT_EQ(bluishPixelsInRow(last, y), 0) << y;
+    }
+}
+
+TEST(PagePainter, SheetIsWhiteWithAShadowOutside)
+{
+    Paged paged;
+    PageDecorations plain;
+    plain.showLayoutGuides = false;
+    QImage image(700, 900, QImage::Format_ARGB32);
+    image.fill(QColor(200, 200, 200));
+    QPainter painter(&image);
+    painter.translate(40, 40);
+    PagePainter(*paged.layout, plain).paintScreenPage(&painter, 0);
+    painter.end();
+    EXPECT_EQ(image.pixelColor(300, 400), QColor(Qt::white));
+    // Just below the sheet the background is darkened by the shadow.
+    EXPECT_LT(image.pixelColor(300, 40 + 792 + 2).red(), 200);
+    // Far from the sheet it is untouched.
+    EXPECT_EQ(image.pixelColor(5, 5), QColor(200, 200, 200));
+}

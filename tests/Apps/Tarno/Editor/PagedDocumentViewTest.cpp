@@ -1,0 +1,149 @@
+#include "EditorTestSupport.h"
+
+#include "Editor/PageTextItem.h"
+#include "Editor/PagedDocumentView.h"
+#include "Editor/PagedLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tarno;
+using namespace tarno::test;
+
+namespace {
+
+struct ViewFixture
+{
+    std::unique_ptr<QTextDocument> document = makeDocument();
+    std::unique_ptr<PagedDocumentView> view;
+
+    explicit ViewFixture(int viewportWidth = 1000)
+    {
+        view = std::make_unique<PagedDocumentView>(document.get());
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->resize(viewportWidth, 700);
+        view->show();
+        QCoreApplication::processEvents();
+    }
+    qreal scale() const { return view->transform().m11(); }
+};
+
+} // namespace
+
+TEST(PagedDocumentView, NewViewShowsOnePageWithGapsAround)
+{
+    ViewFixture f;
+    EXPECT_EQ(f.view->pageCount(), 1);
+    EXPECT_DOUBLE_EQ(f.view->sceneRect().top(), -24);
+    EXPECT_DOUBLE_EQ(f.view->sceneRect().height(), 792 + 48);
+    EXPECT_EQ(f.view->pageRect(0), QRectF(0, 0, 612, 792));
+}
+
+TEST(PagedDocumentView, PagesAreCentredButNeverCloserThanTheGap)
+{
+    struct Case
+    {
+        int viewportWidth;
+        qreal zoom;
+        bool gutter;
+    };
+    for (const Case c : {Case{1200, 1.0, false}, Case{500, 1.0, false}, Case{1200, 0.25, false},
+                         Case{1200, 4.0, false}, Case{1200, 1.0, true}}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.viewportWidth << " at " << c.zoom << (c.gutter ? " gutter" : ""));
+        ViewFixture f(c.viewportWidth);
+        f.view->setZoom(c.zoom);
+        f.view->setShowsCommentGutter(c.gutter);
+        const qreal visible = f.view->viewport()->width() / f.scale();
+        const qreal left = std::max<qreal>(24, (visible - 612) / 2);
+        EXPECT_DOUBLE_EQ(f.view->pagesLeft(), left);
+        EXPECT_DOUBLE_EQ(f.view->sceneRect().left(), -left);
+        EXPECT_DOUBLE_EQ(f.view->sceneRect().width(),
+                         std::max<qreal>(visible, 612 + 48 + (c.gutter ? 200 : 0)));
+    }
+}
+
+TEST(PagedDocumentView, ZoomScalesTheViewAndStaysInRange)
+{
+    ViewFixture f;
+    QSignalSpy spy(f.view.get(), &PagedDocumentView::zoomChanged);
+    const std::vector<std::pair<qreal, qreal>> cases = {
+        {2.0, 2.0}, {0.1, 0.25}, {9.0, 4.0}, {0.0, 0.25}, {1.0, 1.0}};
+    for (auto [asked, expected] : cases) {
+        f.view->setZoom(asked);
+        EXPECT_DOUBLE_EQ(f.view->zoom(), expected);
+        EXPECT_DOUBLE_EQ(f.scale(), expected * f.view->logicalDpiX() / 72.0);
+    }
+    f.view->setZoom(qQNaN());
+    EXPECT_DOUBLE_EQ(f.view->zoom(), 1.0);
+    EXPECT_EQ(spy.count(), 5);
+}
+
+TEST(PagedDocumentView, TypingEditsTheSharedDocumentAndPagesFollow)
+{
+    ViewFixture f;
+    QSignalSpy pages(f.view.get(), &PagedDocumentView::pageCountChanged);
+    f.view->setFocus();
+    QTest::keyClicks(f.view.get(), QStringLiteral("Hello"));
+    EXPECT_EQ(f.document->toRawText().left(5), QStringLiteral("Hello"));
+    QTextCursor cursor(f.document.get());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QString(QChar(0x0C)) + QStringLiteral("next"));
+    EXPECT_EQ(f.view->pageCount(), 2);
+    EXPECT_EQ(pages.count(), 1);
+    EXPECT_DOUBLE_EQ(f.view->sceneRect().height(), 2 * 816 - 24 + 48);
+    f.document->undo();
+    EXPECT_EQ(f.view->pageCount(), 1);
+}
+
+TEST(PagedDocumentView, ClickPlacesTheCaretAtAnyZoom)
+{
+    for (qreal zoom : {0.25, 1.0, 4.0}) {
+        SCOPED_TRACE(zoom);
+        ViewFixture f;
+        appendProse(*f.document, 30);
+        f.view->setZoom(zoom);
+        const PagedLayout* layout = f.view->pagedLayout();
+        ASSERT_GT(layout->pageCount(), 2);
+        const int target = layout->pageStartPosition(2) + 2;
+        const QRectF caret = layout->caretRect(target);
+        f.view->centerOn(caret.center());
+        const QPoint at = f.view->mapFromScene(caret.center());
+        QTest::mouseClick(f.view->viewport(), Qt::LeftButton, {}, at);
+        const int position = f.view->textItem()->textCursor().position();
+        EXPECT_NEAR(position, target, 1);
+    }
+}
+
+TEST(PagedDocumentView, PageDownMovesTheCaretOnePageAndShiftSelects)
+{
+    ViewFixture f;
+    appendProse(*f.document, 30);
+    const PagedLayout* layout = f.view->pagedLayout();
+    f.view->setFocus();
+    f.view->textItem()->setTextCursor(QTextCursor(f.document.get()));
+    QTest::keyClick(f.view.get(), Qt::Key_PageDown);
+    EXPECT_EQ(layout->pageOfPosition(f.view->textItem()->textCursor().position()), 1);
+    QTest::keyClick(f.view.get(), Qt::Key_PageDown, Qt::ShiftModifier);
+    const QTextCursor cursor = f.view->textItem()->textCursor();
+    EXPECT_EQ(layout->pageOfPosition(cursor.position()), 2);
+    EXPECT_EQ(layout->pageOfPosition(cursor.anchor()), 1);
+    QTest::keyClick(f.view.get(), Qt::Key_PageUp);
+    EXPECT_EQ(layout->pageOfPosition(f.view->textItem()->textCursor().position()), 1);
+}
+
+TEST(PagedDocumentView, RefusedGeometryLeavesThePagesAlone)
+{
+    ViewFixture f;
+    PageGeometry bad;
+    bad.marginLeft = 400;
+    bad.marginRight = 400;
+    EXPECT_FALSE(f.view->setPageGeometry(bad));
+    EXPECT_EQ(f.view->pageGeometry(), PageGeometry{});
+    PageGeometry a4{595.28, 841.89, 72, 72, 72, 72};
+    EXPECT_TRUE(f.view->setPageGeometry(a4));
+    EXPECT_DOUBLE_EQ(f.view->sceneRect().height(), 841.89 + 48);
+}

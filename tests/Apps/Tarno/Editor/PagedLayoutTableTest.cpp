@@ -1,0 +1,187 @@
+#include "EditorTestSupport.h"
+
+#include "Editor/PagedLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <QTextTable>
+
+using namespace tarno;
+using namespace tarno::test;
+
+namespace {
+
+struct TableDoc
+{
+    std::unique_ptr<QTextDocument> document = makeDocument();
+    PagedLayout* layout = nullptr;
+    QTextTable* table = nullptr;
+
+    TableDoc(int rows, int columns, const QTextTableFormat& format = plainFormat())
+    {
+        QTextCursor cursor(document.get());
+        cursor.insertText(QStringLiteral("Before"));
+        table = cursor.insertTable(rows, columns, format);
+        layout = new PagedLayout(document.get());
+        document->setDocumentLayout(layout);
+    }
+    static QTextTableFormat plainFormat()
+    {
+        QTextTableFormat format;
+        format.setBorder(1);
+        format.setCellPadding(4);
+        format.setCellSpacing(0);
+        format.setMargin(0);
+        return format;
+    }
+    QTextLine firstLineOf(int row, int column) const
+    {
+        return document->findBlock(table->cellAt(row, column).firstPosition()).layout()->lineAt(0);
+    }
+    void fill(int row, int column, const QString& text) const
+    {
+        table->cellAt(row, column).firstCursorPosition().insertText(text);
+    }
+    // Every line of every cell lies inside the content area of one page.
+    void expectLinesInsideContent() const
+    {
+        for (int r = 0; r < table->rows(); ++r) {
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                for (QTextBlock b = document->findBlock(cell.firstPosition());
+                     b.isValid() && b.position() <= cell.lastPosition(); b = b.next()) {
+                    for (int k = 0; k < b.layout()->lineCount(); ++k) {
+                        const QTextLine line = b.layout()->lineAt(k);
+                        const int page = int(line.y() / layout->pageStride());
+                        const QRectF content = layout->contentRect(page);
+                        EXPECT_GE(line.y(), content.top() - 0.01) << "row " << r;
+                        EXPECT_LE(line.y() + line.ascent() + line.descent(), content.bottom() + 0.01)
+                            << "row " << r << " line " << k;
+                    }
+                }
+            }
+        }
+    }
+};
+
+} // namespace
+
+TEST(PagedLayoutTable, RowsThatDoNotFitMoveWholeToTheNextPage)
+{
+    TableDoc doc(80, 2);
+    for (int r = 0; r < 80; ++r) {
+        doc.fill(r, 0, QStringLiteral("row %1").arg(r));
+        doc.fill(r, 1, r % 7 == 0 ? generatedParagraph(r).left(200) : QStringLiteral("short"));
+    }
+    EXPECT_GE(doc.layout->pageCount(), 3);
+    doc.expectLinesInsideContent();
+    // Both cells of a row are on the same page, at the same top.
+    for (int r = 0; r < 80; ++r) {
+        EXPECT_DOUBLE_EQ(doc.firstLineOf(r, 0).y(), doc.firstLineOf(r, 1).y()) << "row " << r;
+    }
+    // A row that starts a page starts right at the content top.
+    bool sawPageTop = false;
+    for (int r = 1; r < 80; ++r) {
+        const int page = int(doc.firstLineOf(r, 0).y() / doc.layout->pageStride());
+        if (page != int(doc.firstLineOf(r - 1, 0).y() / doc.layout->pageStride())) {
+            EXPECT_NEAR(doc.firstLineOf(r, 0).y(), doc.layout->contentRect(page).top() + 4.5, 0.01);
+            sawPageTop = true;
+        }
+    }
+    EXPECT_TRUE(sawPageTop);
+}
+
+TEST(PagedLayoutTable, RowTallerThanAPageSplitsBetweenLines)
+{
+    TableDoc doc(2, 2);
+    QTextCursor cursor = doc.table->cellAt(0, 0).firstCursorPosition();
+    for (int k = 0; k < 120; ++k) {
+        if (k) {
+            cursor.insertBlock();
+        }
+        cursor.insertText(QStringLiteral("cell line %1").arg(k));
+    }
+    doc.fill(0, 1, QStringLiteral("beside"));
+    doc.fill(1, 0, QStringLiteral("after"));
+    EXPECT_GE(doc.layout->pageCount(), 3);
+    doc.expectLinesInsideContent();
+    // The row below the split one follows its last line.
+    const QTextBlock lastOfCell = doc.document->findBlock(doc.table->cellAt(0, 0).lastPosition());
+    const QTextLine last = lastOfCell.layout()->lineAt(0);
+    EXPECT_GT(doc.firstLineOf(1, 0).y(), last.y());
+    EXPECT_EQ(int(doc.firstLineOf(1, 0).y() / doc.layout->pageStride()),
+              int(last.y() / doc.layout->pageStride()));
+}
+
+TEST(PagedLayoutTable, ColumnWidthsFixedPercentageAndVariable)
+{
+    QTextTableFormat format = TableDoc::plainFormat();
+    format.setBorder(0);
+    format.setCellPadding(0);
+    format.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 100),
+                                      QTextLength(QTextLength::PercentageLength, 25), QTextLength()});
+    TableDoc doc(1, 3, format);
+    for (int c = 0; c < 3; ++c) {
+        doc.fill(0, c, QStringLiteral("c"));
+    }
+    const qreal width = 612 - 144;
+    EXPECT_DOUBLE_EQ(doc.firstLineOf(0, 0).x(), 72);
+    EXPECT_DOUBLE_EQ(doc.firstLineOf(0, 1).x(), 72 + 100);
+    EXPECT_DOUBLE_EQ(doc.firstLineOf(0, 2).x(), 72 + 100 + width / 4);
+    EXPECT_NEAR(doc.firstLineOf(0, 2).width(), width - 100 - width / 4, 0.01);
+}
+
+TEST(PagedLayoutTable, PaddingMovesTheTextInsideTheCell)
+{
+    QTextTableFormat format = TableDoc::plainFormat();
+    format.setBorder(2);
+    format.setCellPadding(6);
+    TableDoc doc(1, 2, format);
+    QTextTableCellFormat cellFormat;
+    cellFormat.setLeftPadding(20);
+    cellFormat.setTopPadding(10);
+    doc.table->cellAt(0, 1).setFormat(cellFormat);
+    doc.fill(0, 0, QStringLiteral("a"));
+    doc.fill(0, 1, QStringLiteral("b"));
+    const QTextLine a = doc.firstLineOf(0, 0);
+    const QTextLine b = doc.firstLineOf(0, 1);
+    EXPECT_DOUBLE_EQ(a.x(), 72 + 6 + 1);
+    EXPECT_DOUBLE_EQ(b.x(), 72 + 234 + 20 + 1);
+    EXPECT_DOUBLE_EQ(b.y() - a.y(), 10 - 6);
+}
+
+TEST(PagedLayoutTable, SpansJoinRowsAndColumns)
+{
+    TableDoc doc(3, 3);
+    doc.table->mergeCells(0, 0, 2, 1); // two rows tall
+    doc.table->mergeCells(2, 0, 1, 3); // three columns wide
+    QTextCursor cursor = doc.table->cellAt(0, 0).firstCursorPosition();
+    for (int k = 0; k < 6; ++k) {
+        cursor.insertText(QStringLiteral("tall %1").arg(k));
+        cursor.insertBlock();
+    }
+    doc.fill(0, 1, QStringLiteral("r0"));
+    doc.fill(1, 1, QStringLiteral("r1"));
+    doc.fill(2, 0, QStringLiteral("wide"));
+    const QTextBlock tallLast = doc.document->findBlock(doc.table->cellAt(0, 0).lastPosition());
+    const QTextLine tallEnd = tallLast.layout()->lineAt(0);
+    // The second row starts below the first row's short cell...
+    EXPECT_GT(doc.firstLineOf(1, 1).y(), doc.firstLineOf(0, 1).y());
+    // ...and the third row below the whole spanning cell.
+    EXPECT_GT(doc.firstLineOf(2, 0).y(), tallEnd.y() + tallEnd.ascent());
+    // The wide cell's text can run across all three columns.
+    EXPECT_NEAR(doc.firstLineOf(2, 0).width(), 612 - 144 - 2 * 4.5, 0.01);
+}
+
+TEST(PagedLayoutTable, HitTestInACellFindsThatCell)
+{
+    TableDoc doc(2, 2);
+    doc.fill(0, 0, generatedParagraph(1));
+    doc.fill(0, 1, QStringLiteral("right"));
+    const QTextLine right = doc.firstLineOf(0, 1);
+    // Below the right cell's only line but level with the left cell's third.
+    const QPointF point(right.x() + 5, right.y() + 40);
+    const int hit = doc.layout->hitTest(point, Qt::FuzzyHit);
+    EXPECT_GE(hit, doc.table->cellAt(0, 1).firstPosition());
+    EXPECT_LE(hit, doc.table->cellAt(0, 1).lastPosition());
+}
