@@ -90,7 +90,7 @@ std::unique_ptr<QTextDocument> makeDocument(int paragraphs)
     return document;
 }
 
-constexpr int paragraphsFor500Pages = 2450;
+constexpr int paragraphsFor500Pages = 2950;
 
 void BM_FullLayout500Pages(benchmark::State& state)
 {

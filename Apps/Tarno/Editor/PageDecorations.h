@@ -24,6 +24,9 @@ struct PageDecorations
     qreal watermarkFontSize = 54;
     QColor watermarkColor = QColor::fromRgbF(0.5, 0.5, 0.5, 0.15);
     qreal watermarkRotation = -45; // degrees; negative rises to the right
+    // Page whose header or footer band is being edited, -1 for none.
+    int editingHeaderOnPage = -1;
+    int editingFooterOnPage = -1;
 
     bool operator==(const PageDecorations&) const = default;
 };

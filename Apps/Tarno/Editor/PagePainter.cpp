@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QTextLayout>
 
 #include <cmath>
@@ -72,9 +73,56 @@ void PagePainter::paintScreenPage(QPainter* painter, int page) const
     paintWatermark(painter, rect);
     if (m_decorations.showLayoutGuides) {
         paintGuides(painter, rect);
+    }
+    paintBands(painter, page, rect);
+    if (m_decorations.showLayoutGuides) {
         paintBreakMark(painter, page);
     }
     painter->restore();
+}
+
+void PagePainter::paintBands(QPainter* painter, int page, const QRectF& rect) const
+{
+    const PageGeometry& g = m_layout.geometry();
+    const PageDecorations& d = m_decorations;
+    const bool editing = d.editingHeaderOnPage >= 0 || d.editingFooterOnPage >= 0;
+    const QColor accent = QGuiApplication::palette().color(QPalette::Highlight);
+    const QRectF header(rect.left() + g.marginLeft, rect.top() + 4, g.contentWidth(), d.headerHeight - 4);
+    const QRectF footer(rect.left() + g.marginLeft, rect.bottom() - d.footerHeight, g.contentWidth(),
+                        d.footerHeight - 4);
+    if (editing) {
+        // Everything but the band being edited steps back.
+        painter->fillRect(m_layout.contentRect(page), QColor::fromRgbF(1, 1, 1, 0.6f));
+    }
+    auto band = [&](const QRectF& box, int editingPage, bool openTop) {
+        if (editingPage == page) {
+            painter->fillRect(box, withAlpha(accent, 0.04));
+            painter->setPen(QPen(withAlpha(accent, 0.25), 0.5));
+            painter->drawLine(box.topLeft(), box.bottomLeft());
+            painter->drawLine(box.topRight(), box.bottomRight());
+            if (openTop) {
+                painter->drawLine(box.bottomLeft(), box.bottomRight());
+            } else {
+                painter->drawLine(box.topLeft(), box.topRight());
+            }
+        } else if (editingPage >= 0) {
+            painter->fillRect(box, withAlpha(accent, 0.02));
+        }
+    };
+    if (d.showHeader) {
+        band(header, d.editingHeaderOnPage, true);
+    }
+    if (d.showFooter) {
+        band(footer, d.editingFooterOnPage, false);
+    }
+    if (!editing) {
+        if (d.showHeader) {
+            painter->fillRect(header, QColor::fromRgbF(1, 1, 1, 0.25f));
+        }
+        if (d.showFooter) {
+            painter->fillRect(footer, QColor::fromRgbF(1, 1, 1, 0.25f));
+        }
+    }
 }
 
 void PagePainter::paintPrintPage(QPainter* painter, int page) const

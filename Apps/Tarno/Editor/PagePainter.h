@@ -31,6 +31,7 @@ private:
     void paintSheet(QPainter* painter, const QRectF& page) const;
     void paintWatermark(QPainter* painter, const QRectF& page) const;
     void paintGuides(QPainter* painter, const QRectF& page) const;
+    void paintBands(QPainter* painter, int page, const QRectF& rect) const;
     void paintBreakMark(QPainter* painter, int page) const;
 
     const PagedLayout& m_layout;

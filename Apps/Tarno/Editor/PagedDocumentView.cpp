@@ -36,6 +36,7 @@ PagedDocumentView::PagedDocumentView(QTextDocument* document, const PageGeometry
     setCacheMode(QGraphicsView::CacheNone);
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
+    setAccessibleDescription(QStringLiteral("Paginated document editor"));
     scene->setFocusItem(m_item);
 
     connect(m_layout, &QAbstractTextDocumentLayout::pageCountChanged, this, [this](int pages) {

@@ -320,8 +320,11 @@ void PagedLayout::finishLayout(int firstDirtyPage)
         m_pages[next].firstItem = int(m_items.size());
     }
 
+    if (m_reportedSize != documentSize()) {
+        m_reportedSize = documentSize();
+        emit documentSizeChanged(m_reportedSize);
+    }
     if (oldCount != m_pageCount) {
-        emit documentSizeChanged(documentSize());
         emit pageCountChanged(m_pageCount);
     }
     const qreal top = std::max(0, firstDirtyPage) * pageStride();

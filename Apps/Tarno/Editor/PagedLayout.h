@@ -183,6 +183,7 @@ private:
     QList<Selection> m_extraSelections;
     QFont m_laidOutFont;
     int m_pageCount = 1;
+    QSizeF m_reportedSize;
 };
 
 } // namespace tarno

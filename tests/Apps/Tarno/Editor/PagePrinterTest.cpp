@@ -158,3 +158,24 @@ TEST(PagePainter, SheetIsWhiteWithAShadowOutside)
     // Far from the sheet it is untouched.
     EXPECT_EQ(image.pixelColor(5, 5), QColor(200, 200, 200));
 }
+
+TEST(PagePainter, BandBeingEditedIsTintedAndTheRestWashed)
+{
+    Paged paged;
+    PageDecorations d;
+    d.showLayoutGuides = false;
+    d.showHeader = true;
+    d.headerHeight = 40;
+    d.editingHeaderOnPage = 0;
+    const QImage image = renderScreenPage(*paged.layout, d, 0);
+    // Inside the band: white tinted towards the accent colour.
+    const QColor inside = image.pixelColor(300, 20);
+    EXPECT_NE(inside, QColor(Qt::white));
+    // Its bottom edge is outlined, its top edge is not.
+    const QColor bottomEdge = image.pixelColor(300, 40);
+    EXPECT_LT(bottomEdge.lightness(), inside.lightness());
+    EXPECT_EQ(image.pixelColor(300, 4), inside);
+    // Without editing, the band is only washed with white: no tint.
+    d.editingHeaderOnPage = -1;
+    EXPECT_EQ(renderScreenPage(*paged.layout, d, 0).pixelColor(300, 20), QColor(Qt::white));
+}

@@ -146,4 +146,5 @@ TEST(PagedDocumentView, RefusedGeometryLeavesThePagesAlone)
     PageGeometry a4{595.28, 841.89, 72, 72, 72, 72};
     EXPECT_TRUE(f.view->setPageGeometry(a4));
     EXPECT_DOUBLE_EQ(f.view->sceneRect().height(), 841.89 + 48);
+    EXPECT_DOUBLE_EQ(f.view->textItem()->boundingRect().height(), 841.89);
 }
