@@ -1,0 +1,506 @@
+#include "Document/MarkdownBlockBuilder.h"
+
+#include "Document/DocumentFonts.h"
+#include "Document/ParagraphStyleCatalog.h"
+#include "Document/SyntaxHighlighter.h"
+#include "Document/TextAttributes.h"
+
+#include <QSettings>
+#include <QTextDocument>
+#include <QTextTable>
+
+#include <algorithm>
+
+namespace tarno {
+
+namespace {
+
+// Fixed light-appearance values of the platform's semantic colours; they are
+// stored in the text, so they must be concrete colours.
+QColor separatorColor()
+{
+    return QColor(0xC6, 0xC6, 0xC8);
+}
+QColor secondaryLabelColor()
+{
+    return QColor(0x80, 0x80, 0x80);
+}
+QColor linkColor()
+{
+    return QColor(0x00, 0x68, 0xDA);
+}
+QColor codeSpanBackground()
+{
+    QColor colour = QColor::fromRgbF(0.5f, 0.5f, 0.5f);
+    colour.setAlphaF(0.12f);
+    return colour;
+}
+
+const QString quoteBorder = QStringLiteral("888888:12");
+const QString ruleBorder = QStringLiteral("999999:4");
+constexpr int ruleLength = 40;
+constexpr double systemFontSize = 13;
+
+QFont makeFont(const QString& family, double size, bool bold = false, bool italic = false)
+{
+    QFont font(family);
+    font.setPointSizeF(size);
+    font.setWeight(bold ? QFont::Bold : QFont::Normal);
+    font.setItalic(italic);
+    return font;
+}
+
+QFont codeSpanFont()
+{
+    return makeFont(QStringLiteral("SF Mono"), 11);
+}
+
+// Every run carries family, size, weight and italic, so each is set explicitly.
+void applyFont(QTextCharFormat& format, const QFont& font)
+{
+    format.setFontFamilies(QStringList{font.family()});
+    format.setFontPointSize(font.pointSizeF());
+    format.setFontWeight(font.weight());
+    format.setFontItalic(font.italic());
+}
+
+QFont settingsFont()
+{
+    const QSettings settings;
+    QString family = settings.value(QStringLiteral("defaultFontName")).toString();
+    if (family.isEmpty())
+        family = QStringLiteral("SF Pro");
+    double size = settings.value(QStringLiteral("defaultFontSize")).toDouble();
+    if (size <= 0)
+        size = 14;
+    return makeFont(family, size);
+}
+
+QFont styleFont(const ParagraphStyleDef& def)
+{
+    return makeFont(def.fontFamily, def.fontSize, def.isBold, def.isItalic);
+}
+
+std::optional<QColor> styleColor(const ParagraphStyleDef& def)
+{
+    if (def.textColor == ParagraphStyleDef::TextColor::secondaryLabel)
+        return secondaryLabelColor();
+    return std::nullopt;
+}
+
+void setLineHeight(QTextBlockFormat& format, double multiple)
+{
+    format.setLineHeight(multiple * 100, QTextBlockFormat::ProportionalHeight);
+}
+
+QTextBlockFormat styledBlockFormat(const ParagraphStyleDef& def)
+{
+    QTextBlockFormat format;
+    format.setTopMargin(def.paragraphSpacingBefore);
+    format.setBottomMargin(def.paragraphSpacing);
+    setLineHeight(format, def.lineHeightMultiple);
+    format.setAlignment(def.alignment);
+    return format;
+}
+
+// Head indent and first-line head indent, in the text system's terms.
+void setIndents(QTextBlockFormat& format, double headIndent, double firstLineHeadIndent)
+{
+    format.setLeftMargin(headIndent);
+    format.setTextIndent(firstLineHeadIndent - headIndent);
+}
+
+// An engine key describes the whole paragraph: it goes on the block format
+// and on every character (the caller's `keys`, laid over each run).
+template <typename Value>
+void setParagraphKey(QTextBlockFormat& block, QTextCharFormat& keys, const TextKey& key, const Value& value)
+{
+    setValue(block, key, value);
+    setValue(keys, key, value);
+}
+
+QTextBlockFormat codeBlockFormat()
+{
+    QTextBlockFormat format;
+    setLineHeight(format, 1.0);
+    format.setTopMargin(12);
+    format.setBottomMargin(12);
+    setIndents(format, 16, 16);
+    return format;
+}
+
+} // namespace
+
+MarkdownBlockBuilder::MarkdownBlockBuilder(QTextDocument& document)
+    : m_cursor(&document), m_settingsFont(settingsFont())
+{
+    m_cursor.movePosition(QTextCursor::End);
+    m_atFreshBlock = document.isEmpty();
+}
+
+QString MarkdownBlockBuilder::extensionForLanguageName(const QString& word)
+{
+    const QString lower = word.toLower();
+    // Each extension with the words that stand for it, separated by spaces.
+    static const std::pair<const char*, const char*> aliases[] = {
+        {"js", "javascript js mjs cjs"}, {"ts", "typescript ts tsx"},
+        {"py", "python py python3"},     {"rb", "ruby rb"},
+        {"cs", "csharp c# cs"},          {"cpp", "cpp c++ cc cxx"},
+        {"sh", "bash shell sh zsh"},     {"kt", "kotlin kt kts"},
+        {"h", "objective-c objc"},       {"yaml", "yaml yml"},
+        {"md", "markdown md"},
+    };
+    for (const auto& [extension, words] : aliases)
+        if (QString::fromLatin1(words).split(u' ').contains(lower))
+            return QString::fromLatin1(extension);
+    return lower;
+}
+
+void MarkdownBlockBuilder::paragraph(const QTextBlockFormat& blockFormat, const QTextCharFormat& lineEnd,
+                                     const std::vector<Piece>& pieces)
+{
+    if (m_atFreshBlock) {
+        m_cursor.setBlockFormat(blockFormat);
+        m_cursor.setBlockCharFormat(lineEnd);
+        m_atFreshBlock = false;
+    } else {
+        m_cursor.insertBlock(blockFormat, lineEnd);
+    }
+    for (const Piece& piece : pieces)
+        if (!piece.text.isEmpty())
+            m_cursor.insertText(piece.text, piece.format);
+}
+
+QTextCharFormat MarkdownBlockBuilder::runFormat(const InlineRun& run, const BlockStyle& style) const
+{
+    QTextCharFormat format;
+    QFont font = style.font;
+    if (run.kind == InlineRun::Kind::code) {
+        // A code span keeps its face in every block, or saving would lose it.
+        font = codeSpanFont();
+        font.setWeight(run.bold ? QFont::Bold : QFont::Normal);
+        font.setItalic(run.italic);
+    } else if (style.mergeTraits) {
+        if (run.bold)
+            font.setWeight(QFont::Bold);
+        if (run.italic)
+            font.setItalic(true);
+    }
+    applyFont(format, font);
+
+    if (style.mergeTraits) {
+        if (run.kind == InlineRun::Kind::link)
+            format.setForeground(linkColor());
+        else if (run.kind == InlineRun::Kind::image)
+            format.setForeground(secondaryLabelColor());
+    } else if (style.foreground) {
+        format.setForeground(*style.foreground);
+    }
+    if (run.strikethrough)
+        format.setFontStrikeOut(true);
+    if (run.kind == InlineRun::Kind::code)
+        format.setBackground(codeSpanBackground());
+    if (run.kind == InlineRun::Kind::link) {
+        format.setAnchor(true);
+        format.setAnchorHref(run.target);
+        format.setFontUnderline(true);
+    }
+    format.merge(style.keys);
+    return format;
+}
+
+std::vector<MarkdownBlockBuilder::Piece> MarkdownBlockBuilder::inlinePieces(const QString& text,
+                                                                            const BlockStyle& style) const
+{
+    std::vector<Piece> pieces;
+    for (const InlineRun& run : scanInlineMarkdown(text))
+        pieces.push_back({run.text, runFormat(run, style)});
+    return pieces;
+}
+
+QTextCharFormat MarkdownBlockBuilder::blockAttributes(const BlockStyle& style)
+{
+    QTextCharFormat format;
+    applyFont(format, style.font);
+    if (style.foreground)
+        format.setForeground(*style.foreground);
+    format.merge(style.keys);
+    return format;
+}
+
+void MarkdownBlockBuilder::styledParagraph(const QString& text, const QString& styleName)
+{
+    const ParagraphStyleDef* def = paragraphStyleNamed(styleName);
+    if (!def) {
+        paragraph(QTextBlockFormat(), QTextCharFormat(),
+                  inlinePieces(text, BlockStyle{systemFont(systemFontSize), std::nullopt, {}, true}));
+        return;
+    }
+    QTextBlockFormat blockFormat = styledBlockFormat(*def);
+    if (styleName == QLatin1String("Definition"))
+        setIndents(blockFormat, 24, 24);
+    BlockStyle style{styleFont(*def), styleColor(*def), {}, false};
+    setValue(style.keys, TextKeys::paragraphStyleName, styleName);
+    paragraph(blockFormat, blockAttributes(style), inlinePieces(text, style));
+}
+
+void MarkdownBlockBuilder::term(const QString& text)
+{
+    styledParagraph(text, QStringLiteral("Term"));
+}
+
+void MarkdownBlockBuilder::definition(const QString& text)
+{
+    styledParagraph(text, QStringLiteral("Definition"));
+}
+
+void MarkdownBlockBuilder::blockquote(const QString& text, int level)
+{
+    level = std::max(level, 1);
+    const ParagraphStyleDef* def = paragraphStyleNamed(QStringLiteral("Quote"));
+    if (!def) {
+        styledParagraph(text, QString());
+        return;
+    }
+    QTextBlockFormat blockFormat = styledBlockFormat(*def);
+    setIndents(blockFormat, 32.0 * level, 32.0 * level);
+
+    BlockStyle marker{systemFont(def->fontSize), separatorColor(), {}, false};
+    setParagraphKey(blockFormat, marker.keys, TextKeys::tarnoLeftBorder, quoteBorder);
+    setParagraphKey(blockFormat, marker.keys, TextKeys::tarnoBlockquoteLevel, level);
+
+    BlockStyle style{styleFont(*def), styleColor(*def), marker.keys, false};
+    setValue(style.keys, TextKeys::paragraphStyleName, QStringLiteral("Quote"));
+
+    std::vector<Piece> pieces{{QString(level, QChar(0x2503)) + u' ', blockAttributes(marker)}};
+    for (Piece& piece : inlinePieces(text, style))
+        pieces.push_back(std::move(piece));
+    paragraph(blockFormat, blockAttributes(style), pieces);
+}
+
+void MarkdownBlockBuilder::callout(const QString& text, const QString& kind)
+{
+    struct Kind
+    {
+        const char* word;
+        const char* styleName;
+        const char* background;
+        const char* border;
+    };
+    static const Kind kinds[] = {
+        {"info", "Callout: Info", "E8F0FE", "4285F4:3"},
+        {"warning", "Callout: Warning", "FFF8E6", "F4B400:3"},
+        {"success", "Callout: Success", "E6F4EA", "34A853:3"},
+        {"danger", "Callout: Danger", "FCE8E6", "C0392B:3"},
+    };
+    const Kind* chosen = &kinds[0];
+    for (const Kind& candidate : kinds)
+        if (kind == QLatin1String(candidate.word))
+            chosen = &candidate;
+
+    const QString styleName = QString::fromLatin1(chosen->styleName);
+    const ParagraphStyleDef* def = paragraphStyleNamed(styleName);
+    QTextBlockFormat blockFormat;
+    blockFormat.setTopMargin(6);
+    blockFormat.setBottomMargin(6);
+    setLineHeight(blockFormat, def ? def->lineHeightMultiple : 1.5);
+    setIndents(blockFormat, 16, 16);
+    blockFormat.setRightMargin(12);
+
+    BlockStyle style{def ? styleFont(*def) : systemFont(12), std::nullopt, {}, false};
+    setValue(style.keys, TextKeys::paragraphStyleName, styleName);
+    setParagraphKey(blockFormat, style.keys, TextKeys::tarnoParagraphBg,
+                    QString::fromLatin1(chosen->background));
+    setParagraphKey(blockFormat, style.keys, TextKeys::tarnoLeftBorder, QString::fromLatin1(chosen->border));
+    paragraph(blockFormat, blockAttributes(style), inlinePieces(text, style));
+}
+
+void MarkdownBlockBuilder::horizontalRule()
+{
+    QTextBlockFormat blockFormat;
+    blockFormat.setTopMargin(12);
+    blockFormat.setBottomMargin(12);
+    blockFormat.setAlignment(Qt::AlignHCenter);
+    BlockStyle style{systemFont(10), separatorColor(), {}, false};
+    setParagraphKey(blockFormat, style.keys, TextKeys::tarnoBottomBorder, ruleBorder);
+    const QTextCharFormat format = blockAttributes(style);
+    paragraph(blockFormat, format, {{QString(ruleLength, QChar(0x2500)), format}});
+}
+
+namespace {
+
+// The cells of one table line: its outer pipes dropped, split at every
+// unescaped "|", each cell trimmed. "\|" stays in the cell text, where the
+// inline scanner turns it into a plain "|".
+QStringList tableCells(const QString& line)
+{
+    const QString inner = line.trimmed().mid(1).chopped(1);
+    QStringList cells;
+    QString cell;
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+        const QChar c = inner[i];
+        if (c == u'\\' && i + 1 < inner.size() && isAsciiPunctuation(inner[i + 1])) {
+            cell += c;
+            cell += inner[++i];
+        } else if (c == u'|') {
+            cells.push_back(cell.trimmed());
+            cell.clear();
+        } else {
+            cell += c;
+        }
+    }
+    cells.push_back(cell.trimmed());
+    return cells;
+}
+
+bool isSeparatorRow(const QStringList& cells)
+{
+    return std::all_of(cells.begin(), cells.end(), [](const QString& cell) {
+        return !cell.isEmpty() &&
+               std::all_of(cell.begin(), cell.end(), [](QChar c) { return c == u'-' || c == u':'; });
+    });
+}
+
+} // namespace
+
+void MarkdownBlockBuilder::table(const QStringList& lines)
+{
+    std::vector<QStringList> rows;
+    for (const QString& line : lines) {
+        QStringList cells = tableCells(line);
+        if (!isSeparatorRow(cells))
+            rows.push_back(std::move(cells));
+    }
+    int columns = 0;
+    for (const QStringList& row : rows)
+        columns = std::max(columns, int(row.size()));
+    if (rows.empty() || columns < 1) {
+        paragraph(QTextBlockFormat(), QTextCharFormat(), {});
+        return;
+    }
+
+    QTextTableFormat tableFormat;
+    tableFormat.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    tableFormat.setColumnWidthConstraints(
+        QList<QTextLength>(columns, QTextLength(QTextLength::PercentageLength, 100.0 / columns)));
+    tableFormat.setBorder(0.5);
+    tableFormat.setBorderBrush(separatorColor());
+    tableFormat.setBorderCollapse(true);
+    tableFormat.setCellSpacing(0);
+    tableFormat.setCellPadding(4);
+
+    if (!m_atFreshBlock)
+        m_cursor.movePosition(QTextCursor::EndOfBlock);
+    QTextTable* table = m_cursor.insertTable(int(rows.size()), columns, tableFormat);
+
+    QTextBlockFormat cellBlock;
+    setLineHeight(cellBlock, 1.3);
+    cellBlock.setBottomMargin(2);
+    QFont headerFont = m_settingsFont;
+    headerFont.setWeight(QFont::Bold);
+    for (int r = 0; r < int(rows.size()); ++r) {
+        const BlockStyle style{r == 0 ? headerFont : m_settingsFont, std::nullopt, {}, false};
+        const QTextCharFormat lineEnd = blockAttributes(style);
+        for (int c = 0; c < columns; ++c) {
+            QTextCursor cell = table->cellAt(r, c).firstCursorPosition();
+            cell.setBlockFormat(cellBlock);
+            cell.setBlockCharFormat(lineEnd);
+            if (c < rows[std::size_t(r)].size())
+                for (const Piece& piece : inlinePieces(rows[std::size_t(r)][c], style))
+                    cell.insertText(piece.text, piece.format);
+        }
+    }
+    m_cursor.setPosition(table->lastPosition() + 1);
+    m_atFreshBlock = true;
+}
+
+void MarkdownBlockBuilder::listItem(const QString& marker, const QString& text, const QString& listType,
+                                    int level, std::optional<bool> checked)
+{
+    QTextBlockFormat blockFormat;
+    setLineHeight(blockFormat, 1.5);
+    blockFormat.setBottomMargin(4);
+    setIndents(blockFormat, 24.0 * level + 24, 24.0 * level + 8);
+
+    BlockStyle style{m_settingsFont, std::nullopt, {}, false};
+    setParagraphKey(blockFormat, style.keys, TextKeys::tarnoListType, listType);
+    if (checked)
+        setParagraphKey(blockFormat, style.keys, TextKeys::tarnoTaskListState,
+                        *checked ? QStringLiteral("checked") : QStringLiteral("unchecked"));
+    const QTextCharFormat attributes = blockAttributes(style);
+
+    std::vector<Piece> pieces{{marker, attributes}};
+    for (Piece& piece : inlinePieces(text, style)) {
+        if (checked.value_or(false)) {
+            piece.format.setFontStrikeOut(true);
+            piece.format.setForeground(secondaryLabelColor());
+        }
+        pieces.push_back(std::move(piece));
+    }
+    paragraph(blockFormat, attributes, pieces);
+}
+
+void MarkdownBlockBuilder::taskItem(const QString& text, bool checked, int level)
+{
+    listItem(QString(QChar(checked ? 0x2611 : 0x2610)) + u' ', text, QStringLiteral("task:%1").arg(level),
+             level, checked);
+}
+
+void MarkdownBlockBuilder::bulletItem(const QString& text, int level)
+{
+    const QChar bullet = level <= 0 ? QChar(0x2022) : level == 1 ? QChar(0x25E6) : QChar(0x25AA);
+    listItem(QString(bullet) + QStringLiteral("  "), text, QStringLiteral("bullet:%1").arg(level), level,
+             std::nullopt);
+}
+
+void MarkdownBlockBuilder::numberedItem(const QString& text, int number, int level)
+{
+    listItem(QStringLiteral("%1.  ").arg(number), text, QStringLiteral("numbered:%1").arg(level), level,
+             std::nullopt);
+}
+
+void MarkdownBlockBuilder::body(const QString& text)
+{
+    QTextBlockFormat blockFormat;
+    setLineHeight(blockFormat, 1.5);
+    blockFormat.setBottomMargin(8);
+    const BlockStyle style{m_settingsFont, std::nullopt, {}, true};
+    paragraph(blockFormat, blockAttributes(style), inlinePieces(text, style));
+}
+
+void MarkdownBlockBuilder::codeBlock(const QString& code, const std::optional<QString>& language)
+{
+    const LanguageSyntax* syntax =
+        language ? SyntaxHighlighter::language(std::nullopt, extensionForLanguageName(*language)) : nullptr;
+    const QStringList lines = code.split(u'\n');
+    QTextBlockFormat blockFormat = codeBlockFormat();
+
+    if (!syntax) {
+        QTextCharFormat format;
+        applyFont(format, makeFont(QStringLiteral("Courier"), 13));
+        for (const QString& line : lines)
+            paragraph(blockFormat, format, {{line, format}});
+        return;
+    }
+
+    const SyntaxTheme& theme = SyntaxTheme::defaultTheme();
+    QList<QTextOption::Tab> tabs;
+    for (int k = 1; k <= 12; ++k)
+        tabs.append(QTextOption::Tab(28.0 * k, QTextOption::LeftTab));
+    blockFormat.setTabPositions(tabs);
+    QTextCharFormat base;
+    applyFont(base, theme.font);
+    base.setForeground(theme.plainColor);
+    setParagraphKey(blockFormat, base, TextKeys::tarnoCodeLanguage, *language);
+
+    bool inBlockComment = false;
+    for (const QString& line : lines) {
+        std::vector<Piece> pieces;
+        for (HighlightedRun& run :
+             SyntaxHighlighter::highlightLine(line, *syntax, theme, base, inBlockComment))
+            pieces.push_back({std::move(run.text), std::move(run.format)});
+        paragraph(blockFormat, base, pieces);
+    }
+}
+
+} // namespace tarno

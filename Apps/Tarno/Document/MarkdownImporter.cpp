@@ -1,0 +1,374 @@
+#include "Document/MarkdownImporter.h"
+
+#include "Document/MarkdownBlockBuilder.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <map>
+#include <optional>
+
+namespace tarno {
+
+namespace {
+
+bool isBlank(QChar c)
+{
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+// Trimming removes the Unicode space separators and the tab, nothing else.
+QString trimmed(QStringView line)
+{
+    qsizetype begin = 0;
+    qsizetype end = line.size();
+    while (begin < end && isBlank(line[begin]))
+        ++begin;
+    while (end > begin && isBlank(line[end - 1]))
+        --end;
+    return line.mid(begin, end - begin).toString();
+}
+
+struct Heading
+{
+    QString text;
+    QString styleName;
+};
+
+std::optional<Heading> parseHeading(const QString& line)
+{
+    qsizetype count = 0;
+    while (count < line.size() && line[count] == u'#')
+        ++count;
+    if (count < 1 || count > 6)
+        return std::nullopt;
+    QString text = trimmed(QStringView(line).mid(count));
+    if (text.isEmpty())
+        return std::nullopt;
+    static const char* const names[] = {"Title",     "Heading 1", "Heading 2",
+                                        "Heading 3", "Heading 4", "Heading 4"};
+    return Heading{std::move(text), QString::fromLatin1(names[count - 1])};
+}
+
+bool isHorizontalRule(const QString& line)
+{
+    QString compact = line;
+    compact.remove(u' ');
+    if (compact.size() < 3)
+        return false;
+    const QChar first = compact[0];
+    if (first != u'-' && first != u'*' && first != u'_')
+        return false;
+    return std::all_of(compact.begin(), compact.end(), [first](QChar c) { return c == first; });
+}
+
+bool isTableRow(const QString& line)
+{
+    return line.size() >= 3 && line.startsWith(u'|') && line.endsWith(u'|');
+}
+
+const QLatin1String bulletMarkers[] = {QLatin1String("- "), QLatin1String("* "), QLatin1String("+ ")};
+
+std::optional<QString> parseUnorderedListItem(const QString& line)
+{
+    for (const QLatin1String marker : bulletMarkers)
+        if (line.startsWith(marker))
+            return line.mid(2);
+    return std::nullopt;
+}
+
+struct TaskItem
+{
+    QString text;
+    bool checked = false;
+};
+
+std::optional<TaskItem> parseTaskItem(const QString& line)
+{
+    for (const QLatin1String marker : bulletMarkers) {
+        if (!line.startsWith(marker))
+            continue;
+        const QStringView rest = QStringView(line).mid(2);
+        if (rest.startsWith(QLatin1String("[ ] ")))
+            return TaskItem{rest.mid(4).toString(), false};
+        if (rest.startsWith(QLatin1String("[x] ")) || rest.startsWith(QLatin1String("[X] ")))
+            return TaskItem{rest.mid(4).toString(), true};
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> parseOrderedListItem(const QString& line)
+{
+    qsizetype marker = 0;
+    while (marker < line.size() && line[marker] != u'.' && line[marker] != u')')
+        ++marker;
+    if (marker == 0 || marker >= line.size())
+        return std::nullopt;
+    QStringView number = QStringView(line).left(marker);
+    if (number.startsWith(u'+') || number.startsWith(u'-'))
+        number = number.mid(1);
+    if (number.isEmpty() ||
+        !std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    bool fits = false;
+    static_cast<void>(QStringView(line).left(marker).toLongLong(&fits));
+    if (!fits)
+        return std::nullopt;
+    if (marker + 1 >= line.size() || line[marker + 1] != u' ')
+        return std::nullopt;
+    return line.mid(marker + 2);
+}
+
+bool isQuoteLine(const QString& line)
+{
+    return line.startsWith(u'>') || line.startsWith(QLatin1String(" >"));
+}
+
+int listLevel(const QString& line)
+{
+    int count = 0;
+    while (count < line.size() && (line[count] == u' ' || line[count] == u'\t'))
+        ++count;
+    return count / 2;
+}
+
+// Whether a trimmed line ends a gathered body paragraph.
+bool endsParagraph(const QString& line)
+{
+    return line.isEmpty() || line.startsWith(u'#') || line.startsWith(u'>') ||
+           line.startsWith(QLatin1String("```")) || isHorizontalRule(line) || isTableRow(line) ||
+           line.startsWith(QLatin1String(": ")) || parseTaskItem(line) || parseUnorderedListItem(line) ||
+           parseOrderedListItem(line);
+}
+
+struct CalloutMarker
+{
+    QLatin1String marker;
+    const char* kind;
+};
+
+const CalloutMarker calloutMarkers[] = {
+    {QLatin1String("[!NOTE]"), "info"},       {QLatin1String("[!INFO]"), "info"},
+    {QLatin1String("[!WARNING]"), "warning"}, {QLatin1String("[!CAUTION]"), "warning"},
+    {QLatin1String("[!TIP]"), "success"},     {QLatin1String("[!SUCCESS]"), "success"},
+    {QLatin1String("[!DANGER]"), "danger"},   {QLatin1String("[!IMPORTANT]"), "danger"},
+};
+
+// The state of one parse; nothing outlives the call.
+class BlockParser
+{
+public:
+    BlockParser(const QStringList& lines, QTextDocument& document) : m_lines(lines), m_out(document) {}
+
+    void run()
+    {
+        const qsizetype count = m_lines.size();
+        qsizetype index = 0;
+        while (index < count)
+            index = handleLine(index);
+        if (m_inCode && !m_codeText.isEmpty())
+            m_out.codeBlock(m_codeText, m_codeLanguage);
+    }
+
+private:
+    // Handles the line at `index`; returns the index of the next line to handle.
+    qsizetype handleLine(qsizetype index)
+    {
+        const QString& line = m_lines[index];
+        const QString trim = trimmed(line);
+
+        if (trim.startsWith(QLatin1String("```"))) {
+            if (m_inCode) {
+                m_out.codeBlock(m_codeText, m_codeLanguage);
+                m_codeText.clear();
+                m_codeLanguage.reset();
+                m_inCode = false;
+            } else {
+                const QString word = trimmed(QStringView(trim).mid(3));
+                m_codeLanguage = word.isEmpty() ? std::nullopt : std::optional<QString>(word);
+                m_inCode = true;
+            }
+            return index + 1;
+        }
+        if (m_inCode) {
+            if (!m_codeText.isEmpty())
+                m_codeText += u'\n';
+            m_codeText += line;
+            return index + 1;
+        }
+        if (isQuoteLine(line)) {
+            quoteLine(index);
+            return index + 1;
+        }
+        if (trim.isEmpty()) {
+            m_counters.clear();
+            return index + 1;
+        }
+        if (const auto heading = parseHeading(trim)) {
+            m_out.styledParagraph(heading->text, heading->styleName);
+            m_counters.clear();
+            return index + 1;
+        }
+        if (isHorizontalRule(trim)) {
+            m_out.horizontalRule();
+            m_counters.clear();
+            return index + 1;
+        }
+        if (isTableRow(trim)) {
+            QStringList rows;
+            qsizetype next = index;
+            while (next < m_lines.size()) {
+                QString row = trimmed(m_lines[next]);
+                if (!isTableRow(row))
+                    break;
+                rows.push_back(std::move(row));
+                ++next;
+            }
+            m_out.table(rows);
+            m_counters.clear();
+            return next;
+        }
+        const int level = listLevel(line);
+        if (const auto task = parseTaskItem(trim)) {
+            m_out.taskItem(task->text, task->checked, level);
+            m_counters.clear();
+            return index + 1;
+        }
+        if (const auto bullet = parseUnorderedListItem(trim)) {
+            m_out.bulletItem(*bullet, level);
+            m_counters.clear();
+            return index + 1;
+        }
+        if (const auto item = parseOrderedListItem(trim)) {
+            const int number = ++m_counters[level];
+            m_out.numberedItem(*item, number, level);
+            return index + 1;
+        }
+        if (trim.startsWith(QLatin1String(": "))) {
+            m_out.definition(trim.mid(2));
+            return index + 1;
+        }
+
+        m_counters.clear();
+        if (index + 1 < m_lines.size() && trimmed(m_lines[index + 1]).startsWith(QLatin1String(": "))) {
+            m_out.term(trim);
+            return index + 1;
+        }
+        QString text = trim;
+        qsizetype next = index + 1;
+        while (next < m_lines.size()) {
+            const QString more = trimmed(m_lines[next]);
+            if (endsParagraph(more))
+                break;
+            text += u' ';
+            text += more;
+            ++next;
+        }
+        m_out.body(text);
+        return next;
+    }
+
+    void quoteLine(qsizetype index)
+    {
+        const QString& line = m_lines[index];
+        qsizetype p = 0;
+        while (p < line.size() && line[p] == u' ')
+            ++p;
+        int level = 0;
+        while (p < line.size()) {
+            if (line[p] == u'>')
+                ++level;
+            else if (!(line[p] == u' ' && level > 0))
+                break;
+            ++p;
+        }
+        level = std::max(level, 1);
+        // The content follows the leading run of ">" and spaces.
+        qsizetype contentStart = 0;
+        while (contentStart < line.size() && (line[contentStart] == u'>' || line[contentStart] == u' '))
+            ++contentStart;
+        const QString content = trimmed(QStringView(line).mid(contentStart));
+
+        if (m_quotePending && level != m_quoteLevel) {
+            emitQuote(m_quoteLevel);
+            m_quoteText.clear();
+        }
+        if (!m_quoteText.isEmpty()) {
+            m_quoteText += u' ';
+            m_quoteText += content;
+        } else {
+            bool matched = false;
+            const QString upper = content.toUpper();
+            for (const CalloutMarker& marker : calloutMarkers) {
+                if (upper.startsWith(marker.marker)) {
+                    m_calloutKind = QString::fromLatin1(marker.kind);
+                    m_quoteText = trimmed(QStringView(content).mid(marker.marker.size()));
+                    matched = true;
+                    break;
+                }
+            }
+            if (!matched)
+                m_quoteText = content;
+        }
+
+        if (index + 1 < m_lines.size() && isQuoteLine(m_lines[index + 1])) {
+            m_quotePending = true;
+            m_quoteLevel = level;
+            return;
+        }
+        emitQuote(level);
+        m_quoteText.clear();
+        m_calloutKind.reset();
+        m_quoteLevel = 1;
+        m_quotePending = false;
+    }
+
+    void emitQuote(int level)
+    {
+        if (m_calloutKind)
+            m_out.callout(m_quoteText, *m_calloutKind);
+        else
+            m_out.blockquote(m_quoteText, level);
+    }
+
+    const QStringList& m_lines;
+    MarkdownBlockBuilder m_out;
+
+    QString m_codeText;
+    std::optional<QString> m_codeLanguage;
+    bool m_inCode = false;
+    QString m_quoteText;
+    int m_quoteLevel = 1;
+    std::optional<QString> m_calloutKind;
+    bool m_quotePending = false;
+    std::map<int, int> m_counters;
+};
+
+} // namespace
+
+std::unique_ptr<QTextDocument> MarkdownImporter::parse(const QString& markdown)
+{
+    auto document = std::make_unique<QTextDocument>();
+    parse(markdown, *document);
+    return document;
+}
+
+void MarkdownImporter::parse(const QString& markdown, QTextDocument& document)
+{
+    // CRLF and lone CR files read exactly like their LF twins.
+    QString text = markdown;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    // Inside one edit block the cursors skip their per-insert layout work,
+    // which would otherwise make a paragraph of many runs quadratic.
+    QTextCursor editBlock(&document);
+    editBlock.beginEditBlock();
+    BlockParser(text.split(u'\n'), document).run();
+    editBlock.endEditBlock();
+    document.setUndoRedoEnabled(undo);
+}
+
+} // namespace tarno

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <vector>
+
+namespace tarno {
+
+// One piece of inline Markdown after scanning: its text and what the
+// delimiters around it asked for. The block makers turn runs into character
+// formats; the scanner knows nothing of fonts or colours.
+struct InlineRun
+{
+    enum class Kind
+    {
+        plain,
+        code,
+        link,
+        image
+    };
+
+    QString text;
+    Kind kind = Kind::plain;
+    bool bold = false;
+    bool italic = false;
+    bool strikethrough = false;
+    QString target; // the link's target text, as written
+
+    bool sameStyle(const InlineRun& other) const
+    {
+        return kind == other.kind && bold == other.bold && italic == other.italic &&
+               strikethrough == other.strikethrough && target == other.target;
+    }
+};
+
+using InlineRuns = std::vector<InlineRun>;
+
+// Inline Markdown of one block's text: "***", "**"/"__", "*"/"_", "~~",
+// code spans, links and image placeholders, without flanking rules. A
+// backslash before ASCII punctuation makes that character literal (except
+// inside code spans, which are taken raw). Delimiters that never close stay
+// literal. Runs of equal style are merged.
+//
+// Linear in the text: every closing delimiter is found through tables of
+// next positions built once per call, and nesting deeper than
+// maxEmphasisDepth leaves further delimiters literal.
+InlineRuns scanInlineMarkdown(QStringView text);
+
+inline constexpr int maxEmphasisDepth = 32;
+
+bool isAsciiPunctuation(QChar c);
+
+} // namespace tarno
