@@ -1,0 +1,114 @@
+// Markdown import and export of a generated ~5 MB document, plus the hostile
+// inline inputs that a naive scanner handles in quadratic time.
+#include "Document/MarkdownImporter.h"
+#include "Document/MarkdownWriter.h"
+
+#include <QGuiApplication>
+#include <QTextDocument>
+
+#include <benchmark/benchmark.h>
+
+using namespace tarno;
+
+namespace {
+
+QGuiApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "bench_qt_markdown";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+    return app;
+}
+
+// A mix of every block kind, repeated until the text reaches `bytes`.
+QString generatedMarkdown(qsizetype bytes)
+{
+    const QString section =
+        QStringLiteral("## Section heading\n\n"
+                       "A paragraph with **bold**, *italic*, ***both***, ~~struck~~ and `code` text, a "
+                       "[link](https://example.test/page) and an escaped \\* star.\n"
+                       "It continues on a second line that joins the first one.\n\n"
+                       "- first bullet with *emphasis*\n"
+                       "  - nested bullet\n"
+                       "- [x] finished task\n"
+                       "1. numbered\n"
+                       "2. numbered again\n\n"
+                       "> A quotation that runs for a while, long enough to wrap.\n"
+                       ">> and a nested one\n\n"
+                       "> [!NOTE] A callout note.\n\n"
+                       "Term\n"
+                       ": Its definition.\n\n"
+                       "| Name | Qty | Price |\n"
+                       "|------|:---:|------:|\n"
+                       "| Apple | 3 | 1.20 |\n"
+                       "| Pear | 10 | 0.80 |\n\n"
+                       "```python\n"
+                       "def total(items):\n"
+                       "    \"\"\"Sum the prices.\"\"\"  # a comment\n"
+                       "    return sum(i.price for i in items) * 1.5\n"
+                       "```\n\n"
+                       "---\n\n");
+    QString text;
+    text.reserve(bytes + section.size());
+    while (text.size() < bytes)
+        text += section;
+    return text;
+}
+
+const QString& fiveMegabytes()
+{
+    static const QString text = generatedMarkdown(5 * 1024 * 1024);
+    return text;
+}
+
+void BM_ImportFiveMegabytes(benchmark::State& state)
+{
+    application();
+    const QString& text = fiveMegabytes();
+    for (auto _ : state) {
+        auto document = MarkdownImporter::parse(text);
+        benchmark::DoNotOptimize(document->blockCount());
+    }
+    state.SetBytesProcessed(state.iterations() * text.toUtf8().size());
+}
+BENCHMARK(BM_ImportFiveMegabytes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_WriteFiveMegabytes(benchmark::State& state)
+{
+    application();
+    const auto document = MarkdownImporter::parse(fiveMegabytes());
+    qsizetype written = 0;
+    for (auto _ : state) {
+        const QByteArray bytes = MarkdownWriter::writeToData(*document);
+        written = bytes.size();
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.SetBytesProcessed(state.iterations() * written);
+}
+BENCHMARK(BM_WriteFiveMegabytes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ImportHostileInline(benchmark::State& state)
+{
+    application();
+    QString text;
+    switch (state.range(0)) {
+    case 0: // a 200 KB paragraph of "*a"
+        for (int i = 0; i < 100000; ++i)
+            text += QStringLiteral("*a");
+        break;
+    case 1: // 10,000 nested "**"
+        text = QStringLiteral("**").repeated(10000) + u'x' + QStringLiteral("**").repeated(10000);
+        break;
+    default: // unclosed openers of every kind
+        text = QStringLiteral("[a_b~~c`").repeated(25000);
+        break;
+    }
+    for (auto _ : state) {
+        auto document = MarkdownImporter::parse(text);
+        benchmark::DoNotOptimize(document->characterCount());
+    }
+}
+BENCHMARK(BM_ImportHostileInline)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+} // namespace
