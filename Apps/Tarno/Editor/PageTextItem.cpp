@@ -17,6 +17,21 @@ PageTextItem::PageTextItem(QTextDocument* document, PagedLayout* layout, QGraphi
     // Without this the item is asked to paint its whole bounding rectangle,
     // every page, on each repaint.
     setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
+    // The editing control asks its item to show the caret after every move;
+    // route that request through autoScrollAllowed().
+    for (QObject* child : children()) {
+        if (child->inherits("QWidgetTextControl")) {
+            disconnect(child, SIGNAL(visibilityRequest(QRectF)), this, nullptr);
+            connect(child, SIGNAL(visibilityRequest(QRectF)), this, SLOT(showRequested(QRectF)));
+        }
+    }
+}
+
+void PageTextItem::showRequested(const QRectF& rect)
+{
+    if (m_autoScroll && hasFocus()) {
+        ensureVisible(rect, 0, 0);
+    }
 }
 
 void PageTextItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)

@@ -21,11 +21,21 @@ public:
     // Moves the caret one page stride up or down, as PageUp and PageDown do.
     void movePage(int direction, bool keepAnchor);
 
+    // Whether the editing control may scroll the view to show the caret.
+    // An editor host that scrolls the caret into view itself after each edit
+    // turns this off and on around its own scrolling.
+    bool autoScrollAllowed() const { return m_autoScroll; }
+    void setAutoScrollAllowed(bool allowed) { m_autoScroll = allowed; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
+private slots:
+    void showRequested(const QRectF& rect);
+
 private:
     PagedLayout* m_layout;
+    bool m_autoScroll = true;
 };
 
 } // namespace tarno

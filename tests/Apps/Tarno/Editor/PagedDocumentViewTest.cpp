@@ -148,3 +148,22 @@ TEST(PagedDocumentView, RefusedGeometryLeavesThePagesAlone)
     EXPECT_DOUBLE_EQ(f.view->sceneRect().height(), 841.89 + 48);
     EXPECT_DOUBLE_EQ(f.view->textItem()->boundingRect().height(), 841.89);
 }
+
+TEST(PagedDocumentView, CaretScrollingCanBeTurnedOff)
+{
+    ViewFixture f;
+    appendProse(*f.document, 30);
+    f.view->setFocus();
+    QApplication::setActiveWindow(f.view.get());
+    f.view->textItem()->setFocus();
+    QTextCursor start(f.document.get());
+    f.view->textItem()->setTextCursor(start);
+    f.view->verticalScrollBar()->setValue(0);
+    f.view->textItem()->setAutoScrollAllowed(false);
+    QTest::keyClick(f.view.get(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(f.view->verticalScrollBar()->value(), 0);
+    f.view->textItem()->setAutoScrollAllowed(true);
+    QTest::keyClick(f.view.get(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(f.view.get(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_GT(f.view->verticalScrollBar()->value(), 0);
+}

@@ -185,3 +185,23 @@ TEST(PagedLayoutTable, HitTestInACellFindsThatCell)
     EXPECT_GE(hit, doc.table->cellAt(0, 1).firstPosition());
     EXPECT_LE(hit, doc.table->cellAt(0, 1).lastPosition());
 }
+
+TEST(PagedLayoutTable, NestedTableTextIsLaidOutInsideItsCell)
+{
+    TableDoc doc(2, 2);
+    QTextCursor cursor = doc.table->cellAt(0, 1).firstCursorPosition();
+    QTextTable* inner = cursor.insertTable(2, 2, TableDoc::plainFormat());
+    inner->cellAt(1, 1).firstCursorPosition().insertText(QStringLiteral("inner text"));
+    doc.fill(1, 0, QStringLiteral("below"));
+    const qreal cellLeft = doc.firstLineOf(0, 1).x();
+    for (QTextBlock block = doc.document->begin(); block.isValid(); block = block.next()) {
+        ASSERT_GT(block.layout()->lineCount(), 0) << block.blockNumber();
+    }
+    const int position = doc.document->toRawText().indexOf(QStringLiteral("inner text"));
+    const QTextBlock innerBlock = doc.document->findBlock(position);
+    EXPECT_GE(innerBlock.layout()->lineAt(0).x(), cellLeft);
+    EXPECT_GT(doc.firstLineOf(1, 0).y(), innerBlock.layout()->lineAt(0).y());
+    // Typing in the inner cell lays it out again like any edit.
+    QTextCursor(innerBlock).insertText(QStringLiteral("more "));
+    EXPECT_EQ(doc.layout->pageCount(), 1);
+}
