@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QTextBlock>
+
+#include <functional>
 
 using namespace tarno;
 using namespace tarno::test;
@@ -259,4 +262,60 @@ TEST(PagedLayout, HitTestFindsTheTextUnderAPointOnAnyPage)
     const QTextBlock block = paged.document->findBlock(target);
     EXPECT_EQ(paged.layout->blockBoundingRect(block).topLeft(), QPointF(0, 0));
     EXPECT_EQ(paged.layout->caretRect(target).topLeft(), QPointF(72, paged.layout->pageStride() + 72 + 160));
+}
+
+namespace {
+
+QImage drawLayout(PagedLayout& layout, const QAbstractTextDocumentLayout::PaintContext& context, qreal scale)
+{
+    QImage image(int(612 * scale), int(120 * scale), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    layout.draw(&painter, context);
+    return image;
+}
+
+int pixelsInRow(const QImage& image, int y, const std::function<bool(QColor)>& test)
+{
+    int count = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        count += test(image.pixelColor(x, y)) ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
+TEST(PagedLayout, ExtraSelectionsAreDrawnLikeSelections)
+{
+    Paged paged;
+    paged.setFixedParagraphs({QStringLiteral("find me here")});
+    auto yellow = [](QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() < 80; };
+    QAbstractTextDocumentLayout::PaintContext context;
+    EXPECT_EQ(pixelsInRow(drawLayout(*paged.layout, context, 1), 82, yellow), 0);
+    QAbstractTextDocumentLayout::Selection highlight;
+    highlight.cursor = QTextCursor(paged.document.get());
+    highlight.cursor.setPosition(5);
+    highlight.cursor.setPosition(7, QTextCursor::KeepAnchor);
+    highlight.format.setBackground(Qt::yellow);
+    paged.layout->setExtraSelections({highlight});
+    EXPECT_GT(pixelsInRow(drawLayout(*paged.layout, context, 1), 82, yellow), 5);
+}
+
+TEST(PagedLayout, CaretIsOneDevicePixelWideAtAnyScale)
+{
+    Paged paged;
+    paged.setFixedParagraphs({QString()});
+    auto dark = [](QColor c) { return c.lightness() < 128; };
+    for (qreal scale : {1.0, 4.0}) {
+        SCOPED_TRACE(scale);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette.setColor(QPalette::Text, Qt::black);
+        context.cursorPosition = 0;
+        const QImage image = drawLayout(*paged.layout, context, scale);
+        EXPECT_EQ(pixelsInRow(image, int(80 * scale), dark), 1);
+        context.cursorPosition = -1;
+        EXPECT_EQ(pixelsInRow(drawLayout(*paged.layout, context, scale), int(80 * scale), dark), 0);
+    }
 }
