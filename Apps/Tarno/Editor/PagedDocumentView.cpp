@@ -4,6 +4,7 @@
 #include "Editor/PagePrinter.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedLayout.h"
+#include "Editor/PagedViewAccessible.h"
 
 #include <QGraphicsScene>
 #include <QScrollBar>
@@ -16,6 +17,7 @@ namespace tarno {
 PagedDocumentView::PagedDocumentView(QTextDocument* document, const PageGeometry& geometry, QWidget* parent)
     : QGraphicsView(parent), m_document(document)
 {
+    PagedViewAccessible::install();
     m_layout = qobject_cast<PagedLayout*>(document->documentLayout());
     if (!m_layout) {
         m_layout = new PagedLayout(document, geometry);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -166,4 +167,31 @@ TEST(PagedDocumentView, CaretScrollingCanBeTurnedOff)
     QTest::keyClick(f.view.get(), Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClick(f.view.get(), Qt::Key_End, Qt::ControlModifier);
     EXPECT_GT(f.view->verticalScrollBar()->value(), 0);
+}
+
+TEST(PagedDocumentView, AccessibleTextNamesThePageOfTheCaret)
+{
+    ViewFixture f;
+    QTextCursor(f.document.get()).insertText("first words" + QString(QChar(0x0C)) + "second page");
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(f.view.get());
+    ASSERT_NE(accessible, nullptr);
+    QAccessibleTextInterface* text = accessible->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::EditableText);
+    EXPECT_EQ(text->characterCount(), f.document->characterCount() - 1);
+    EXPECT_EQ(text->text(0, 5), QStringLiteral("first"));
+    int start = 0;
+    int end = 0;
+    EXPECT_EQ(text->textAtOffset(2, QAccessible::WordBoundary, &start, &end), QStringLiteral("first"));
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 5);
+    text->setCursorPosition(0);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Page 1"));
+    text->setCursorPosition(f.document->toRawText().indexOf("second"));
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Page 2"));
+    EXPECT_EQ(accessible->text(QAccessible::Description), QStringLiteral("Document page 2 text area"));
+    text->setSelection(0, 0, 5);
+    EXPECT_EQ(f.view->textItem()->textCursor().selectedText(), QStringLiteral("first"));
+    text->setCursorPosition(1000000); // clamped, never out of range
+    EXPECT_EQ(text->cursorPosition(), text->characterCount());
 }
