@@ -1,0 +1,226 @@
+#include "Editor/RichTextEditor.h"
+
+#include "Document/Attachments.h"
+#include "Document/CanonicalText.h"
+#include "Document/Preferences.h"
+#include "Document/TarnoDocument.h"
+#include "Document/TextAttributes.h"
+#include "Editor/PageTextItem.h"
+#include "Editor/PagedDocumentView.h"
+#include "Editor/RichTextEditorCoordinator.h"
+
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTextDocument>
+#include <QTimer>
+
+#include <cmath>
+#include <memory>
+
+namespace tarno {
+
+namespace {
+
+// Below these differences a new value counts as unchanged.
+constexpr qreal zoomTolerance = 0.001;
+constexpr qreal lengthTolerance = 0.1;
+
+// Thin rounded bars without a track, drawn over a transparent groove.
+const char* const subtleScrollBars =
+    "QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
+    "QScrollBar:horizontal { background: transparent; height: 8px; margin: 0; }"
+    "QScrollBar::handle:vertical { background: rgba(0, 0, 0, 64); border-radius: 2px; min-height: 24px;"
+    " margin: 0 2px; }"
+    "QScrollBar::handle:horizontal { background: rgba(0, 0, 0, 64); border-radius: 2px; min-width: 24px;"
+    " margin: 2px 0; }"
+    "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+    "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }";
+
+PageGeometry geometryOf(const RichTextEditor& editor)
+{
+    return {editor.pageWidth,    editor.pageHeight, editor.marginTop,
+            editor.marginBottom, editor.marginLeft, editor.marginRight};
+}
+
+// A copy of the whole text: characters, formats, tables, objects and the
+// document-level notes the saving path reads. The copy starts with an empty
+// undo history, so the first Undo cannot take the loaded text away.
+std::shared_ptr<QTextDocument> copyOf(const QTextDocument& text)
+{
+    std::shared_ptr<QTextDocument> copy(text.clone());
+    copy->clearUndoRedoStacks();
+    copy->setModified(false);
+    setUnplacedCommentIds(*copy, unplacedCommentIds(text));
+    setUnplacedFootnoteIds(*copy, unplacedFootnoteIds(text));
+    return copy;
+}
+
+bool isEmptyText(const std::shared_ptr<QTextDocument>& text)
+{
+    return !text || text->isEmpty();
+}
+
+QString plainTextOf(const std::shared_ptr<QTextDocument>& text)
+{
+    return text ? CanonicalText(*text).text() : QString();
+}
+
+} // namespace
+
+const Preferences& RichTextEditor::effectivePreferences() const
+{
+    return preferences ? *preferences : Preferences::shared();
+}
+
+RichTextEditor::Coordinator* RichTextEditor::coordinator(const PagedDocumentView* view)
+{
+    return view ? view->findChild<Coordinator*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+PagedDocumentView* RichTextEditor::makeView(QWidget* parent) const
+{
+    const std::shared_ptr<QTextDocument> bound = attributedText.get();
+    // A new empty text types in the preferences' font, size, line height
+    // and paragraph spacing; a text with characters keeps its own.
+    std::shared_ptr<QTextDocument> storage =
+        isEmptyText(bound) ? std::shared_ptr<QTextDocument>(
+                                 TarnoDocument::defaultAttributedString(QString(), effectivePreferences()))
+                           : copyOf(*bound);
+
+    PageGeometry geometry = geometryOf(*this);
+    if (!geometry.hasTextArea()) {
+        // A page without room for text could never take a line.
+        geometry = PageGeometry{};
+    }
+    auto* view = new PagedDocumentView(storage.get(), geometry, parent);
+    // The view installed its own layout, which starts without handlers.
+    registerAttachmentHandlers(storage.get());
+    // The page surface stays light whatever the desktop's colour scheme.
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
+        view->setPalette(fusion->standardPalette());
+        delete fusion;
+    }
+    view->verticalScrollBar()->setStyleSheet(QLatin1String(subtleScrollBars));
+    view->horizontalScrollBar()->setStyleSheet(QLatin1String(subtleScrollBars));
+    view->setZoom(zoom);
+
+    auto* coordinator = new Coordinator(*this, view);
+    coordinator->attach(view, storage);
+
+    PageDecorations decorations = view->decorations();
+    decorations.showLayoutGuides = showLayoutGuides;
+    decorations.showColumnGuides = showColumnGuides;
+    decorations.columnCount = columnCount;
+    decorations.showHeader = showHeader;
+    decorations.showFooter = showFooter;
+    decorations.headerHeight = headerHeight;
+    decorations.footerHeight = footerHeight;
+    // A stored header or footer is shown whatever the window asks.
+    std::shared_ptr<QTextDocument> header = headerAttributedText ? copyOf(*headerAttributedText) : nullptr;
+    std::shared_ptr<QTextDocument> footer = footerAttributedText ? copyOf(*footerAttributedText) : nullptr;
+    decorations.showHeader = decorations.showHeader || header;
+    decorations.showFooter = decorations.showFooter || footer;
+    view->setDecorations(decorations);
+    coordinator->setZoneTexts(std::move(header), std::move(footer));
+
+    // Focus and the first selection refresh come two main-loop turns later,
+    // once the window holding the view is shown.
+    const QPointer<Coordinator> guarded(coordinator);
+    QTimer::singleShot(0, coordinator, [guarded] {
+        QTimer::singleShot(0, guarded, [guarded] {
+            if (guarded) {
+                guarded->finishFirstLayout();
+            }
+        });
+    });
+
+    updateView(view);
+    return view;
+}
+
+void RichTextEditor::updateView(PagedDocumentView* view) const
+{
+    Coordinator* coordinator = RichTextEditor::coordinator(view);
+    if (!coordinator) {
+        return;
+    }
+    coordinator->setParentEditor(*this);
+
+    if (std::abs(view->zoom() - zoom) > zoomTolerance) {
+        view->setZoom(zoom);
+    }
+
+    const Qt::ScrollBarPolicy scrollBars = isTyping ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    if (view->verticalScrollBarPolicy() != scrollBars) {
+        view->setVerticalScrollBarPolicy(scrollBars);
+        view->setHorizontalScrollBarPolicy(scrollBars);
+    }
+
+    if (!focusMode && coordinator->lastFocusHighlightRange.location >= 0 &&
+        coordinator->hooks().clearFocusDimming) {
+        coordinator->hooks().clearFocusDimming();
+    }
+
+    const PageGeometry current = view->pageGeometry();
+    PageGeometry next = current;
+    auto take = [](qreal& field, qreal value) {
+        if (std::abs(field - value) > lengthTolerance) {
+            field = value;
+        }
+    };
+    take(next.width, pageWidth);
+    take(next.height, pageHeight);
+    take(next.marginTop, marginTop);
+    take(next.marginBottom, marginBottom);
+    take(next.marginLeft, marginLeft);
+    take(next.marginRight, marginRight);
+    if (next != current) {
+        // Refused when it leaves no text area; the pages keep their paper.
+        view->setPageGeometry(next);
+    }
+
+    PageDecorations decorations = view->decorations();
+    decorations.showLayoutGuides = showLayoutGuides;
+    if (decorations.showColumnGuides != showColumnGuides || decorations.columnCount != columnCount ||
+        decorations.columnWidths != columnWidths) {
+        decorations.showColumnGuides = showColumnGuides;
+        decorations.columnCount = columnCount;
+        decorations.columnWidths = columnWidths;
+    }
+    decorations.showHeader = showHeader;
+    decorations.showFooter = showFooter;
+    take(decorations.headerHeight, headerHeight);
+    take(decorations.footerHeight, footerHeight);
+    decorations.watermarkText = watermarkText;
+    decorations.watermarkFontSize = watermarkFontSize;
+    decorations.watermarkColor = watermarkColor;
+    decorations.watermarkRotation = watermarkRotation;
+    // Redraws only when something differs.
+    view->setDecorations(decorations);
+
+    // The text is loaded again only when it came from elsewhere: never once
+    // the document holds the storage itself, never for a text the editor
+    // pushed, never for formatting alone, and never to empty a text.
+    const std::shared_ptr<QTextDocument> bound = attributedText.get();
+    const std::shared_ptr<QTextDocument>& storage = coordinator->textStorage();
+    if (bound != storage) {
+        const QString boundText = plainTextOf(bound);
+        const QString storageText = plainTextOf(storage);
+        if (boundText != storageText && boundText != coordinator->lastPushedString() &&
+            !(!storageText.isEmpty() && boundText.isEmpty())) {
+            coordinator->reload(*bound, boundText);
+        }
+    }
+
+    const Preferences& settings = effectivePreferences();
+    Coordinator::TextChecking checking;
+    checking.continuousSpellChecking = settings.spellCheckEnabled();
+    checking.grammarChecking = settings.grammarCheckEnabled();
+    checking.automaticSpellingCorrection = settings.autocorrectEnabled();
+    checking.automaticQuoteSubstitution = settings.smartQuotesEnabled();
+    checking.automaticDashSubstitution = checking.automaticQuoteSubstitution;
+    coordinator->setTextChecking(checking);
+}
+
+} // namespace tarno

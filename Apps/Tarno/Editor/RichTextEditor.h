@@ -1,0 +1,100 @@
+#pragma once
+
+#include "Editor/Binding.h"
+
+#include <QColor>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+#include <memory>
+
+class QTextDocument;
+class QWidget;
+
+namespace tarno {
+
+class PagedDocumentView;
+class Preferences;
+class RichTextEditorCoordinator;
+class TextSelectionState;
+
+// The editing surface as the editor window describes it: the document's text
+// and change count as two-way bindings, the window's selection state, the
+// page and display settings as plain values, and the callbacks. The window
+// makes the view once (makeView) and hands every later value of its inputs
+// to updateView, which brings the existing view in line without rebuilding
+// it.
+//
+// The view copies the bound text when it is made. From the first edit on,
+// the text binding holds the view's own QTextDocument: the document and the
+// editor share one text, which is never copied back and forth.
+struct RichTextEditor
+{
+    using Coordinator = RichTextEditorCoordinator;
+
+    Binding<std::shared_ptr<QTextDocument>> attributedText;
+    Binding<qint64> changeCount;
+    // Created and owned by the window; written by the coordinator.
+    QPointer<TextSelectionState> selectionState;
+    qreal zoom = 1.0; // 1 = 100 %
+    // Points.
+    qreal pageWidth = 612;
+    qreal pageHeight = 792;
+    qreal marginTop = 72;
+    qreal marginBottom = 72;
+    qreal marginLeft = 72;
+    qreal marginRight = 72;
+    bool isEditable = true; // not consulted: the editor always edits
+    bool showLayoutGuides = false;
+    bool showColumnGuides = false;
+    int columnCount = 1;
+    // Guide columns as fractions of the text width.
+    QList<qreal> columnWidths;
+    bool showHeader = false;
+    bool showFooter = false;
+    qreal headerHeight = 50;
+    qreal footerHeight = 50;
+    bool differentFirstPage = false;
+    bool oddEvenHeaders = false;
+    int pageNumberStartAt = 1;
+    // "decimal", "roman", "romanLower", "alpha" or "alphaLower".
+    QString pageNumberFormat = QStringLiteral("decimal");
+    QString watermarkText; // empty: no watermark
+    qreal watermarkFontSize = 54;
+    QColor watermarkColor = QColor::fromRgbF(0.5, 0.5, 0.5, 0.15);
+    qreal watermarkRotation = -45;
+    // The document's stored header and footer texts, read once when the view
+    // is made; they then show whatever showHeader and showFooter say.
+    std::shared_ptr<QTextDocument> headerAttributedText;
+    std::shared_ptr<QTextDocument> footerAttributedText;
+    // True while the user types: the scroll bars are hidden meanwhile.
+    bool isTyping = false;
+    bool focusMode = false;
+    // After every edit of a header (true) or footer zone, with a copy of the
+    // zone's text.
+    std::function<void(bool isHeader, std::shared_ptr<QTextDocument> text)> onHeaderFooterChange;
+    // After every body edit, with the whole plain text.
+    std::function<void(const QString& plainText)> onTextChange;
+    // First on every edit, body or zone.
+    std::function<void()> onKeystroke;
+    // Where the typing defaults and the spelling settings are read; null
+    // means the application's preferences.
+    const Preferences* preferences = nullptr;
+
+    // Makes the page view over a copy of the bound text, with its
+    // coordinator (a child of the view, so both live as long as the view).
+    PagedDocumentView* makeView(QWidget* parent = nullptr) const;
+    // Applies this value's inputs to a view made by makeView. Does nothing
+    // for any other view.
+    void updateView(PagedDocumentView* view) const;
+
+    // The coordinator of a view made by makeView, or null.
+    static Coordinator* coordinator(const PagedDocumentView* view);
+
+    const Preferences& effectivePreferences() const;
+};
+
+} // namespace tarno

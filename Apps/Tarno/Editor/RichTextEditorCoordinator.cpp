@@ -1,0 +1,251 @@
+#include "Editor/RichTextEditorCoordinator.h"
+
+#include "Document/CanonicalText.h"
+#include "Document/TextAttributes.h"
+#include "Editor/PageTextItem.h"
+#include "Editor/PagedDocumentView.h"
+#include "Editor/PagedLayout.h"
+#include "Editor/SpellChecker.h"
+#include "Editor/SpellingOverlay.h"
+
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QScopedValueRollback>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+
+namespace tarno {
+
+RichTextEditorCoordinator::RichTextEditorCoordinator(const RichTextEditor& parentEditor, QObject* parent)
+    : QObject(parent), m_parent(parentEditor)
+{
+}
+
+RichTextEditorCoordinator::~RichTextEditorCoordinator() = default;
+
+PageTextItem* RichTextEditorCoordinator::pageTextItem() const
+{
+    return m_documentView ? m_documentView->textItem() : nullptr;
+}
+
+void RichTextEditorCoordinator::attach(PagedDocumentView* view, std::shared_ptr<QTextDocument> storage)
+{
+    m_documentView = view;
+    m_storage = std::move(storage);
+    PageTextItem* item = view->textItem();
+    const QPointer<QGraphicsTextItem> guardedItem(item);
+    // contentsChanged comes once per finished edit (an edit block is one
+    // signal), whoever made it: typing, paste, a command, undo or redo.
+    connect(m_storage.get(), &QTextDocument::contentsChanged, this, [this, guardedItem] {
+        if (guardedItem) {
+            textDidChange(guardedItem);
+        }
+    });
+    connect(view, &PagedDocumentView::pageCountChanged, this, [this](int pages) {
+        if (m_parent.selectionState) {
+            m_parent.selectionState->setPageCount(pages);
+        }
+    });
+    watchSelection(item);
+    m_spelling = new SpellingOverlay(view->pagedLayout(), &SpellChecker::shared(), item);
+    m_spelling->setVisible(m_textChecking.continuousSpellChecking);
+}
+
+void RichTextEditorCoordinator::setZoneTexts(std::shared_ptr<QTextDocument> header,
+                                             std::shared_ptr<QTextDocument> footer)
+{
+    m_headerText = std::move(header);
+    m_footerText = std::move(footer);
+}
+
+void RichTextEditorCoordinator::watchSelection(QGraphicsTextItem* textView)
+{
+    // QGraphicsTextItem keeps its editing control private and publishes no
+    // selection signal; the control is its child and has the signals.
+    textView->textCursor(); // makes the control
+    for (QObject* child : textView->children()) {
+        if (child->inherits("QWidgetTextControl")) {
+            connect(child, SIGNAL(selectionChanged()), this, SLOT(controlSelectionChanged()));
+            connect(child, SIGNAL(cursorPositionChanged()), this, SLOT(controlSelectionChanged()));
+        }
+    }
+}
+
+void RichTextEditorCoordinator::controlSelectionChanged()
+{
+    if (auto* textView = qobject_cast<QGraphicsTextItem*>(sender() ? sender()->parent() : nullptr)) {
+        textViewDidChangeSelection(textView);
+    }
+}
+
+void RichTextEditorCoordinator::addZoneEditor(QGraphicsTextItem* editor, bool isHeader)
+{
+    m_zones.push_back({editor, isHeader});
+    const QPointer<QGraphicsTextItem> guarded(editor);
+    connect(editor->document(), &QTextDocument::contentsChanged, this, [this, guarded] {
+        if (guarded) {
+            textDidChange(guarded);
+        }
+    });
+    watchSelection(editor);
+}
+
+bool RichTextEditorCoordinator::isHeaderFooterTextView(const QGraphicsTextItem* textView) const
+{
+    return std::any_of(m_zones.begin(), m_zones.end(),
+                       [textView](const Zone& zone) { return zone.editor && zone.editor == textView; });
+}
+
+void RichTextEditorCoordinator::textDidChange(QGraphicsTextItem* textView)
+{
+    if (m_isReloading || !textView) {
+        return;
+    }
+    // The callbacks may hand the host a new value at once, which replaces
+    // m_parent; so each is copied before it is called.
+    const auto keystroke = m_parent.onKeystroke;
+    const auto zone = std::find_if(m_zones.begin(), m_zones.end(),
+                                   [textView](const Zone& z) { return z.editor == textView; });
+    if (zone != m_zones.end()) {
+        const bool isHeader = zone->isHeader;
+        if (keystroke) {
+            keystroke();
+        }
+        if (const auto callback = m_parent.onHeaderFooterChange) {
+            callback(isHeader, std::shared_ptr<QTextDocument>(textView->document()->clone()));
+        }
+        const auto count = m_parent.changeCount;
+        count.set(count.get() + 1);
+        return;
+    }
+
+    if (keystroke) {
+        keystroke();
+    }
+    // Repagination: the paged layout has already re-flowed the changed
+    // paragraphs inside the edit, before this signal.
+    syncAttributedText();
+    if (const auto callback = m_parent.onTextChange) {
+        callback(m_lastPushedString);
+    }
+    // An input rule's own edits come back here; they run every step but
+    // this one.
+    if (!m_isApplyingInputRule && m_hooks.applyInputRules) {
+        m_hooks.applyInputRules(textView);
+    }
+    if (m_hooks.ensureCursorVisible) {
+        m_hooks.ensureCursorVisible(textView);
+    }
+    if (m_parent.focusMode && m_hooks.updateFocusDimming) {
+        m_hooks.updateFocusDimming(textView);
+    }
+}
+
+void RichTextEditorCoordinator::syncAttributedText()
+{
+    if (!m_documentView || !m_storage) {
+        return;
+    }
+    m_lastPushedString = CanonicalText(*m_storage).text();
+    const auto text = m_parent.attributedText;
+    const auto count = m_parent.changeCount;
+    const QPointer<TextSelectionState> state = m_parent.selectionState;
+    text.set(m_storage);
+    if (state) {
+        state->setPageCount(m_documentView->pageCount());
+    }
+    count.set(count.get() + 1);
+}
+
+void RichTextEditorCoordinator::textViewDidChangeSelection(QGraphicsTextItem* textView)
+{
+    m_lastActiveTextView = textView;
+    updateSelectionState(textView);
+    if (m_parent.focusMode && m_hooks.updateFocusDimming) {
+        m_hooks.updateFocusDimming(textView);
+    }
+}
+
+void RichTextEditorCoordinator::updateSelectionState(QGraphicsTextItem* textView)
+{
+    if (!textView) {
+        return;
+    }
+    const QTextCursor cursor = textView->textCursor();
+    const TextRange range{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
+    const QPointer<TextSelectionState> state = m_parent.selectionState;
+    const QPointer<QGraphicsTextItem> view(textView);
+    // Each call refreshes once, in call order, with the range it captured.
+    QMetaObject::invokeMethod(
+        this,
+        [state, view, range] {
+            if (!state || !view) {
+                return;
+            }
+            const QTextCursor typing = view->textCursor();
+            state->refresh(view->document(), range, typing.charFormat(), typing.blockFormat());
+        },
+        Qt::QueuedConnection);
+}
+
+void RichTextEditorCoordinator::setTextChecking(const TextChecking& checking)
+{
+    if (checking.continuousSpellChecking != m_textChecking.continuousSpellChecking) {
+        m_textChecking.continuousSpellChecking = checking.continuousSpellChecking;
+        if (m_spelling) {
+            m_spelling->setVisible(checking.continuousSpellChecking);
+        }
+    }
+    if (checking.grammarChecking != m_textChecking.grammarChecking) {
+        m_textChecking.grammarChecking = checking.grammarChecking;
+    }
+    if (checking.automaticSpellingCorrection != m_textChecking.automaticSpellingCorrection) {
+        m_textChecking.automaticSpellingCorrection = checking.automaticSpellingCorrection;
+    }
+    if (checking.automaticQuoteSubstitution != m_textChecking.automaticQuoteSubstitution) {
+        m_textChecking.automaticQuoteSubstitution = checking.automaticQuoteSubstitution;
+        m_textChecking.automaticDashSubstitution = checking.automaticQuoteSubstitution;
+    }
+}
+
+void RichTextEditorCoordinator::reload(const QTextDocument& text, const QString& plainText)
+{
+    if (!m_storage) {
+        return;
+    }
+    const QScopedValueRollback<bool> reloading(m_isReloading, true);
+    // A text from outside replaces the history too: undoing into the text it
+    // replaced would mix two documents.
+    m_storage->setUndoRedoEnabled(false);
+    m_storage->setDefaultFont(text.defaultFont());
+    QTextCursor cursor(m_storage.get());
+    cursor.select(QTextCursor::Document);
+    cursor.insertFragment(QTextDocumentFragment(&text));
+    cursor.movePosition(QTextCursor::Start);
+    cursor.setBlockFormat(text.begin().blockFormat());
+    cursor.setBlockCharFormat(text.begin().charFormat());
+    m_storage->setUndoRedoEnabled(true);
+    setUnplacedCommentIds(*m_storage, unplacedCommentIds(text));
+    setUnplacedFootnoteIds(*m_storage, unplacedFootnoteIds(text));
+    m_lastPushedString = plainText;
+}
+
+void RichTextEditorCoordinator::finishFirstLayout()
+{
+    if (!m_documentView) {
+        return;
+    }
+    PageTextItem* item = m_documentView->textItem();
+    if (!item) {
+        return;
+    }
+    if (m_documentView->window() && m_documentView->isVisible()) {
+        m_documentView->setFocus(Qt::OtherFocusReason);
+    }
+    m_documentView->scene()->setFocusItem(item, Qt::OtherFocusReason);
+    updateSelectionState(item);
+}
+
+} // namespace tarno

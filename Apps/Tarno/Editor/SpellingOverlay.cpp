@@ -1,0 +1,131 @@
+#include "Editor/SpellingOverlay.h"
+
+#include "Editor/PagedLayout.h"
+#include "Editor/SpellChecker.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleOptionGraphicsItem>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace tarno {
+
+namespace {
+
+// The overlay covers every page whatever the page count, so that it never has
+// to follow the document's size.
+const QRectF everywhere(-1e6, -1e6, 2e7, 2e9);
+
+// Wave period and amplitude in points.
+constexpr qreal wavePeriod = 3;
+constexpr qreal waveHeight = 1;
+
+void drawWave(QPainter* painter, qreal left, qreal right, qreal y)
+{
+    QPainterPath path(QPointF(left, y));
+    bool up = true;
+    for (qreal x = left + wavePeriod / 2; x < right + wavePeriod / 2; x += wavePeriod / 2) {
+        path.lineTo(std::min(x, right), up ? y - waveHeight : y);
+        up = !up;
+    }
+    painter->drawPath(path);
+}
+
+} // namespace
+
+SpellingOverlay::SpellingOverlay(PagedLayout* layout, SpellChecker* checker, QGraphicsItem* parent)
+    : QGraphicsItem(parent), m_layout(layout), m_checker(checker)
+{
+    setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
+    setAcceptedMouseButtons(Qt::NoButton);
+    setAcceptHoverEvents(false);
+}
+
+QRectF SpellingOverlay::boundingRect() const
+{
+    return everywhere;
+}
+
+const std::vector<std::pair<int, int>>& SpellingOverlay::misspellings(const QTextBlock& block)
+{
+    const QTextDocument* document = block.document();
+    if (m_cache.size() > 2 * document->blockCount() + 64) {
+        m_cache.clear(); // entries of removed paragraphs
+    }
+    Entry& entry = m_cache[block.fragmentIndex()];
+    QString text = block.text();
+    if (entry.text != text || (entry.text.isNull() != text.isNull())) {
+        entry.ranges = m_checker->misspellings(text);
+        entry.text = std::move(text);
+    }
+    return entry.ranges;
+}
+
+void SpellingOverlay::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*)
+{
+    const QTextDocument* document = m_layout->document();
+    if (!document || !m_checker->hasDictionary()) {
+        return;
+    }
+    const QRectF exposed = option->exposedRect;
+    const int pages = m_layout->pageCount();
+    const qreal stride = m_layout->pageStride();
+    const int firstPage = std::clamp(int(std::floor(exposed.top() / stride)), 0, pages - 1);
+    const int lastPage = std::clamp(int(std::floor(exposed.bottom() / stride)), 0, pages - 1);
+    int start = -1;
+    for (int page = firstPage; page >= 0 && start < 0; --page) {
+        start = m_layout->pageStartPosition(page);
+    }
+    int end = document->characterCount();
+    for (int page = lastPage + 1; page < pages; ++page) {
+        if (const int next = m_layout->pageStartPosition(page); next >= 0) {
+            end = next;
+            break;
+        }
+    }
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(QColor(0xE0, 0x20, 0x20), 0.75));
+    painter->setBrush(Qt::NoBrush);
+    for (QTextBlock block = document->findBlock(std::max(0, start));
+         block.isValid() && block.position() <= end; block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        if (!layout || layout->lineCount() == 0 || block.length() <= 1) {
+            continue;
+        }
+        const auto& ranges = misspellings(block);
+        if (ranges.empty()) {
+            continue;
+        }
+        for (int k = 0; k < layout->lineCount(); ++k) {
+            const QTextLine line = layout->lineAt(k);
+            const qreal baseline = line.y() + line.ascent();
+            if (line.y() > exposed.bottom() || baseline + 2 * waveHeight + 1 < exposed.top()) {
+                continue;
+            }
+            const int lineStart = line.textStart();
+            const int lineEnd = lineStart + line.textLength();
+            for (const auto& [from, length] : ranges) {
+                const int a = std::max(from, lineStart);
+                const int b = std::min(from + length, lineEnd);
+                if (a >= b) {
+                    continue;
+                }
+                qreal x1 = line.cursorToX(a);
+                qreal x2 = line.cursorToX(b);
+                if (x2 < x1) {
+                    std::swap(x1, x2); // right-to-left text
+                }
+                drawWave(painter, x1, x2, baseline + 2 * waveHeight);
+            }
+        }
+    }
+    painter->restore();
+}
+
+} // namespace tarno

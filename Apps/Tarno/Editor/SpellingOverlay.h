@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QGraphicsItem>
+#include <QHash>
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+class QTextBlock;
+
+namespace tarno {
+
+class PagedLayout;
+class SpellChecker;
+
+// Draws a wavy underline under the misspelled words of the visible text. It
+// only paints over the page text: the document, its formats, its undo
+// history and its layout are never touched, so checking spelling costs no
+// change count, no undo step and no relayout. Paragraphs are checked when
+// they are first drawn and again only after their text changed.
+//
+// Placed as a child of the page text item, whose coordinates (the layout's
+// points) it shares.
+class SpellingOverlay : public QGraphicsItem
+{
+public:
+    SpellingOverlay(PagedLayout* layout, SpellChecker* checker, QGraphicsItem* parent);
+
+    QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+    // The misspellings of a paragraph, (start, length) within its text.
+    const std::vector<std::pair<int, int>>& misspellings(const QTextBlock& block);
+
+private:
+    struct Entry
+    {
+        QString text;
+        std::vector<std::pair<int, int>> ranges;
+    };
+
+    PagedLayout* m_layout;
+    SpellChecker* m_checker;
+    QHash<int, Entry> m_cache; // by the block's fragment index
+};
+
+} // namespace tarno

@@ -1,0 +1,301 @@
+#include "Editor/TextSelectionState.h"
+
+#include "Document/ListMarkers.h"
+#include "Document/TextAttributes.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace tarno {
+
+namespace {
+
+// The hidden system families begin with "."; the controls show the
+// family that stands for the system font instead.
+const QString systemFontName = QStringLiteral("SF Pro");
+
+// The format of the character at `position`; at a paragraph's end (its
+// separator) the paragraph's own character format.
+QTextCharFormat characterFormatAt(const QTextDocument& document, int position)
+{
+    const QTextBlock block = document.findBlock(position);
+    if (!block.isValid()) {
+        return {};
+    }
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (position >= fragment.position() && position < fragment.position() + fragment.length()) {
+            return fragment.charFormat();
+        }
+    }
+    return block.charFormat();
+}
+
+bool holdsFont(const QTextCharFormat& format)
+{
+    return format.hasProperty(QTextFormat::FontFamilies) || format.hasProperty(QTextFormat::FontFamily) ||
+           format.hasProperty(QTextFormat::FontPointSize);
+}
+
+QString faceName(const QFont& font)
+{
+    if (!font.styleName().isEmpty()) {
+        return font.styleName();
+    }
+    const bool bold = font.weight() >= QFont::DemiBold;
+    if (bold && font.italic()) {
+        return QStringLiteral("Bold Italic");
+    }
+    if (bold) {
+        return QStringLiteral("Bold");
+    }
+    return font.italic() ? QStringLiteral("Italic") : QStringLiteral("Regular");
+}
+
+} // namespace
+
+ListStyle ListStyle::forMarkerFormat(const QString& format)
+{
+    if (format == u"{box}" || format == u"{square}") {
+        return bullet(QStringLiteral("\u25A0"));
+    }
+    if (format == u"{check}") {
+        return bullet(QStringLiteral("\u2713"));
+    }
+    if (format == u"{hyphen}") {
+        return bullet(QStringLiteral("\u2013"));
+    }
+    if (format == u"{decimal}") {
+        return numbered(QStringLiteral("."));
+    }
+    if (format == u"{upper-alpha}") {
+        return lettered(true, QStringLiteral("."));
+    }
+    if (format == u"{lower-alpha}") {
+        return lettered(false, QStringLiteral("."));
+    }
+    if (format == u"{upper-roman}") {
+        return roman(true);
+    }
+    if (format == u"{lower-roman}") {
+        return roman(false);
+    }
+    // "{disc}", "{circle}" and anything unknown.
+    return bullet(QStringLiteral("\u2022"));
+}
+
+TextSelectionState::TextSelectionState(QObject* parent)
+    : QObject(parent), m_textColor(QGuiApplication::palette().color(QPalette::Text))
+{
+}
+
+void TextSelectionState::refresh(const QTextDocument* document, TextRange selection,
+                                 const QTextCharFormat& typingFormat,
+                                 const QTextBlockFormat& typingBlockFormat)
+{
+    setSelectedRange(selection);
+    setHasSelection(selection.length > 0);
+
+    const int storageLength = document ? document->characterCount() - 1 : 0;
+    if (selection.length > 0) {
+        if (storageLength <= 0) {
+            return;
+        }
+        // Only the first selected character counts, so a long selection
+        // costs the same as a caret.
+        const int position = std::clamp(selection.location, 0, storageLength - 1);
+        applyCharacterFormat(characterFormatAt(*document, position), document);
+        applyBlockFormat(document->findBlock(position).blockFormat());
+    } else {
+        applyCharacterFormat(typingFormat, document);
+        applyBlockFormat(typingBlockFormat);
+    }
+}
+
+void TextSelectionState::applyCharacterFormat(const QTextCharFormat& format, const QTextDocument* document)
+{
+    if (holdsFont(format)) {
+        const QFont font = document ? format.font().resolve(document->defaultFont()) : format.font();
+        setIsBold(font.weight() >= QFont::DemiBold);
+        setIsItalic(font.italic());
+        QString family = format.fontFamilies().toStringList().value(0);
+        if (family.isEmpty()) {
+            family = font.family();
+        }
+        setFontName(family.startsWith(u'.') ? systemFontName : family);
+        setFontSize(font.pointSizeF() > 0 ? font.pointSizeF() : 14);
+        setFontVariant(faceName(font));
+    } else {
+        setIsBold(false);
+        setIsItalic(false);
+        setFontName(systemFontName);
+        setFontVariant(QStringLiteral("Regular"));
+        setFontSize(14);
+    }
+    setIsUnderline(format.fontUnderline() || format.underlineStyle() != QTextCharFormat::NoUnderline);
+    setIsStrikethrough(format.fontStrikeOut());
+    // Without a colour of its own the text keeps showing the last one.
+    if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush) {
+        setTextColor(format.foreground().color());
+    }
+    if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush) {
+        setHighlightColor(format.background().color());
+    } else {
+        setHighlightColor(std::nullopt);
+    }
+    if (format.hasProperty(QTextFormat::AnchorHref)) {
+        setLinkURL(format.anchorHref());
+    } else {
+        setLinkURL(std::nullopt);
+    }
+    setParagraphStyleName(stringValue(format, TextKeys::paragraphStyleName).value_or(QStringLiteral("Body")));
+}
+
+void TextSelectionState::applyBlockFormat(const QTextBlockFormat& format)
+{
+    setAlignment(format.alignment() & Qt::AlignHorizontal_Mask);
+    const bool proportional = format.lineHeightType() == QTextBlockFormat::ProportionalHeight;
+    setLineSpacing(proportional && format.lineHeight() > 0 ? format.lineHeight() / 100 : 1.0);
+    setSpacingBefore(format.topMargin());
+    setSpacingAfter(format.bottomMargin());
+    setIndentLeft(format.leftMargin());
+    // A right margin is a tail indent counted back from the right margin.
+    setIndentRight(format.rightMargin() > 0 ? -format.rightMargin() : 0);
+    setFirstLineIndent(format.leftMargin() + format.textIndent());
+    setTabStops(format.tabPositions());
+    const std::optional<QString> marker = stringValue(format, TextKeys::listMarkerFormat);
+    if (marker) {
+        setListStyle(ListStyle::forMarkerFormat(*marker));
+        setIsNumberedList(listTypeForMarkerFormat(*marker) != ParagraphStyle::ListType::bullet);
+    } else {
+        setListStyle(ListStyle::none());
+        setIsNumberedList(false);
+    }
+}
+
+void TextSelectionState::setIsBold(bool value)
+{
+    m_isBold = value;
+    emit isBoldChanged();
+}
+void TextSelectionState::setIsItalic(bool value)
+{
+    m_isItalic = value;
+    emit isItalicChanged();
+}
+void TextSelectionState::setIsUnderline(bool value)
+{
+    m_isUnderline = value;
+    emit isUnderlineChanged();
+}
+void TextSelectionState::setIsStrikethrough(bool value)
+{
+    m_isStrikethrough = value;
+    emit isStrikethroughChanged();
+}
+void TextSelectionState::setFontName(const QString& value)
+{
+    m_fontName = value;
+    emit fontNameChanged();
+}
+void TextSelectionState::setFontVariant(const QString& value)
+{
+    m_fontVariant = value;
+    emit fontVariantChanged();
+}
+void TextSelectionState::setFontSize(qreal value)
+{
+    m_fontSize = value;
+    emit fontSizeChanged();
+}
+void TextSelectionState::setTextColor(const QColor& value)
+{
+    m_textColor = value;
+    emit textColorChanged();
+}
+void TextSelectionState::setHighlightColor(const std::optional<QColor>& value)
+{
+    m_highlightColor = value;
+    emit highlightColorChanged();
+}
+void TextSelectionState::setAlignment(Qt::Alignment value)
+{
+    m_alignment = value;
+    emit alignmentChanged();
+}
+void TextSelectionState::setLineSpacing(qreal value)
+{
+    m_lineSpacing = value;
+    emit lineSpacingChanged();
+}
+void TextSelectionState::setSpacingBefore(qreal value)
+{
+    m_spacingBefore = value;
+    emit spacingBeforeChanged();
+}
+void TextSelectionState::setSpacingAfter(qreal value)
+{
+    m_spacingAfter = value;
+    emit spacingAfterChanged();
+}
+void TextSelectionState::setIndentLeft(qreal value)
+{
+    m_indentLeft = value;
+    emit indentLeftChanged();
+}
+void TextSelectionState::setIndentRight(qreal value)
+{
+    m_indentRight = value;
+    emit indentRightChanged();
+}
+void TextSelectionState::setFirstLineIndent(qreal value)
+{
+    m_firstLineIndent = value;
+    emit firstLineIndentChanged();
+}
+void TextSelectionState::setListStyle(const ListStyle& value)
+{
+    m_listStyle = value;
+    emit listStyleChanged();
+}
+void TextSelectionState::setIsNumberedList(bool value)
+{
+    m_isNumberedList = value;
+    emit isNumberedListChanged();
+}
+void TextSelectionState::setLinkURL(const std::optional<QString>& value)
+{
+    m_linkURL = value;
+    emit linkURLChanged();
+}
+void TextSelectionState::setSelectedRange(const TextRange& value)
+{
+    m_selectedRange = value;
+    emit selectedRangeChanged();
+}
+void TextSelectionState::setHasSelection(bool value)
+{
+    m_hasSelection = value;
+    emit hasSelectionChanged();
+}
+void TextSelectionState::setTabStops(const QList<QTextOption::Tab>& value)
+{
+    m_tabStops = value;
+    emit tabStopsChanged();
+}
+void TextSelectionState::setParagraphStyleName(const QString& value)
+{
+    m_paragraphStyleName = value;
+    emit paragraphStyleNameChanged();
+}
+void TextSelectionState::setPageCount(int value)
+{
+    m_pageCount = value;
+    emit pageCountChanged();
+}
+
+} // namespace tarno

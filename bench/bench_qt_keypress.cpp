@@ -1,0 +1,161 @@
+// A key press on page 250 of a 500-page document, from the key event to the
+// repaint of the view, through the whole editor host: the editing control,
+// the paged layout, the coordinator's body steps (sync, text-change
+// callback) and the spelling overlay. Reports the median and the 95th
+// percentile in milliseconds; the aim is under 16 ms, one frame.
+
+#include "Document/DocumentFonts.h"
+#include "Editor/PageTextItem.h"
+#include "Editor/PagedDocumentView.h"
+#include "Editor/PagedLayout.h"
+#include "Editor/RichTextEditor.h"
+#include "Editor/TextSelectionState.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+QApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "bench_qt_keypress";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    static QApplication* app = new QApplication(argc, argv);
+    tarno::installFontSubstitutions();
+    return *app;
+}
+
+// Prose of 60 to 140 words a paragraph in 12 pt Liberation Serif, 115 %
+// lines and 8 points after each paragraph: about 2,450 paragraphs fill 500
+// pages.
+std::shared_ptr<QTextDocument> generatedText(int pages)
+{
+    static const char* words[] = {"layout", "pages",  "paper", "margin", "the",   "a",      "flows",
+                                  "into",   "text",   "lines", "break",  "quiet", "column", "river",
+                                  "stone",  "window", "of",    "and",    "with",  "every"};
+    auto document = std::make_shared<QTextDocument>();
+    QFont font(QStringLiteral("Liberation Serif"));
+    font.setPointSizeF(12);
+    document->setDefaultFont(font);
+    QTextCharFormat chars;
+    chars.setFontFamilies({QStringLiteral("Liberation Serif")});
+    chars.setFontPointSize(12);
+    QTextBlockFormat block;
+    block.setBottomMargin(8);
+    block.setLineHeight(115, QTextBlockFormat::ProportionalHeight);
+    QTextCursor cursor(document.get());
+    cursor.beginEditBlock();
+    const int paragraphs = pages * 49 / 10;
+    for (int n = 0; n < paragraphs; ++n) {
+        if (n > 0) {
+            cursor.insertBlock(block, chars);
+        } else {
+            cursor.setBlockFormat(block);
+        }
+        QString text;
+        const int count = 60 + (n * 37) % 80;
+        for (int k = 0; k < count; ++k) {
+            if (k) {
+                text += u' ';
+            }
+            text += QString::fromLatin1(words[(n * 7 + k * 13) % 20]);
+        }
+        cursor.insertText(text, chars);
+    }
+    cursor.endEditBlock();
+    document->clearUndoRedoStacks();
+    return document;
+}
+
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return false;
+    }
+};
+
+void BM_KeyPressToRepaintOnPage250(benchmark::State& state)
+{
+    application();
+    std::shared_ptr<QTextDocument> text = generatedText(500);
+    qint64 changeCount = 0;
+    tarno::TextSelectionState selection;
+    qsizetype words = 0;
+    tarno::RichTextEditor editor;
+    editor.attributedText = tarno::Binding<std::shared_ptr<QTextDocument>>::to(text);
+    editor.changeCount = tarno::Binding<qint64>::to(changeCount);
+    editor.selectionState = &selection;
+    // The window recounts words after every edit.
+    editor.onTextChange = [&words](const QString& plain) { words = plain.size(); };
+
+    std::unique_ptr<tarno::PagedDocumentView> view(editor.makeView());
+    view->resize(1000, 800);
+    view->show();
+    for (int k = 0; k < 5; ++k) {
+        QCoreApplication::processEvents();
+    }
+    tarno::PagedLayout* layout = view->pagedLayout();
+    const int pages = layout->pageCount();
+    const int position = layout->pageStartPosition(std::min(249, pages - 1)) + 40;
+    QTextCursor cursor(view->textItem()->document());
+    cursor.setPosition(position);
+    view->textItem()->setTextCursor(cursor);
+    view->centerOn(layout->caretRect(position).center());
+    PaintCounter counter;
+    view->viewport()->installEventFilter(&counter);
+    for (int k = 0; k < 5; ++k) {
+        QCoreApplication::processEvents();
+    }
+
+    std::vector<double> samples;
+    const QString letters = QStringLiteral("abcdefghij");
+    int n = 0;
+    for (auto _ : state) {
+        const QChar letter = letters[n++ % letters.size()];
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (letter.unicode() - 'a'), Qt::NoModifier,
+                        QString(letter));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A + (letter.unicode() - 'a'), Qt::NoModifier,
+                          QString(letter));
+        counter.paints = 0;
+        QElapsedTimer timer;
+        timer.start();
+        QCoreApplication::sendEvent(view.get(), &press);
+        QCoreApplication::sendEvent(view.get(), &release);
+        for (int turn = 0; turn < 10 && counter.paints == 0; ++turn) {
+            QCoreApplication::processEvents();
+        }
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(seconds);
+        samples.push_back(seconds * 1000);
+    }
+    std::sort(samples.begin(), samples.end());
+    if (!samples.empty()) {
+        state.counters["median_ms"] = samples[samples.size() / 2];
+        state.counters["p95_ms"] = samples[std::min(samples.size() - 1, samples.size() * 95 / 100)];
+    }
+    state.counters["pages"] = pages;
+    benchmark::DoNotOptimize(words);
+}
+BENCHMARK(BM_KeyPressToRepaintOnPage250)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+} // namespace
