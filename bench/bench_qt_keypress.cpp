@@ -40,7 +40,7 @@ QApplication& application()
 }
 
 // Prose of 60 to 140 words a paragraph in 12 pt Liberation Serif, 115 %
-// lines and 8 points after each paragraph: about 2,450 paragraphs fill 500
+// lines and 8 points after each paragraph: about 3,150 paragraphs fill 500
 // pages.
 std::shared_ptr<QTextDocument> generatedText(int pages)
 {
@@ -59,7 +59,7 @@ std::shared_ptr<QTextDocument> generatedText(int pages)
     block.setLineHeight(115, QTextBlockFormat::ProportionalHeight);
     QTextCursor cursor(document.get());
     cursor.beginEditBlock();
-    const int paragraphs = pages * 49 / 10;
+    const int paragraphs = pages * 63 / 10;
     for (int n = 0; n < paragraphs; ++n) {
         if (n > 0) {
             cursor.insertBlock(block, chars);

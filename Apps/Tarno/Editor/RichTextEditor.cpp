@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -104,6 +105,10 @@ PagedDocumentView* RichTextEditor::makeView(QWidget* parent) const
     view->verticalScrollBar()->setStyleSheet(QLatin1String(subtleScrollBars));
     view->horizontalScrollBar()->setStyleSheet(QLatin1String(subtleScrollBars));
     view->setZoom(zoom);
+    // The editing control keeps the typing format of the empty document it
+    // started with; a fresh cursor types in the text's own attributes (for a
+    // new text, the preference defaults set on its first paragraph).
+    view->textItem()->setTextCursor(QTextCursor(storage.get()));
 
     auto* coordinator = new Coordinator(*this, view);
     coordinator->attach(view, storage);
@@ -145,6 +150,8 @@ void RichTextEditor::updateView(PagedDocumentView* view) const
     if (!coordinator) {
         return;
     }
+    const bool headerWas = coordinator->parentEditor().showHeader;
+    const bool footerWas = coordinator->parentEditor().showFooter;
     coordinator->setParentEditor(*this);
 
     if (std::abs(view->zoom() - zoom) > zoomTolerance) {
@@ -188,8 +195,15 @@ void RichTextEditor::updateView(PagedDocumentView* view) const
         decorations.columnCount = columnCount;
         decorations.columnWidths = columnWidths;
     }
-    decorations.showHeader = showHeader;
-    decorations.showFooter = showFooter;
+    // Taken when the window changes its flag, so that a stored header or
+    // footer forced on when the view was made stays until the window says
+    // otherwise.
+    if (showHeader != headerWas) {
+        decorations.showHeader = showHeader;
+    }
+    if (showFooter != footerWas) {
+        decorations.showFooter = showFooter;
+    }
     take(decorations.headerHeight, headerHeight);
     take(decorations.footerHeight, footerHeight);
     decorations.watermarkText = watermarkText;

@@ -36,7 +36,7 @@ RichDocument longLetter()
         plain.fontName = "Liberation Serif";
         plain.fontSize = 12;
         CharacterStyle bold = plain;
-        bold.bold = true;
+        bold.isBold = true;
         paragraph.runs.emplace_back(TextRun{"Paragraph " + std::to_string(n) + " opens ", bold});
         paragraph.runs.emplace_back(
             TextRun{test::generatedParagraph(n).left(300).toStdString() + ".", plain});
@@ -50,6 +50,8 @@ RichDocument longLetter()
 
 TEST(DocxEditRoundTripTest, AWordTypedOnPageTwoIsSavedAndNothingElseChanges)
 {
+    test::ensureApp();
+    installFontSubstitutions();
     const RichDocument opened = DocxParser::parse(DocxParser::writeToData(longLetter()));
     auto text = std::shared_ptr<QTextDocument>(TarnoDocument::attributedString(opened).release());
     EditorHost host(text);

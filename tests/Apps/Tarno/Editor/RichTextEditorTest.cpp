@@ -273,6 +273,15 @@ TEST(RichTextEditorTest, AStoredHeaderIsShownWhateverTheWindowAsks)
     EXPECT_FALSE(host.view->decorations().showFooter);
     ASSERT_TRUE(host.coordinator()->headerText());
     EXPECT_EQ(plain(*host.coordinator()->headerText()), QStringLiteral("Letterhead"));
+
+    // The window may still switch it off.
+    editor.updateView(host.view.get());
+    EXPECT_TRUE(host.view->decorations().showHeader);
+    editor.showHeader = true;
+    editor.updateView(host.view.get());
+    editor.showHeader = false;
+    editor.updateView(host.view.get());
+    EXPECT_FALSE(host.view->decorations().showHeader);
 }
 
 TEST(RichTextEditorTest, SpellingIsDrawnOverTheTextWithoutEditingIt)
