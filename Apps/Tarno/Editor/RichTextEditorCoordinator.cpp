@@ -136,7 +136,16 @@ void RichTextEditorCoordinator::textDidChange(QGraphicsTextItem* textView)
         m_hooks.applyInputRules(textView);
     }
     if (m_hooks.ensureCursorVisible) {
+        // The page item's own scrolling is let through only for this call.
+        auto* pageItem = qobject_cast<PageTextItem*>(textView);
+        const bool wasAllowed = pageItem && pageItem->autoScrollAllowed();
+        if (pageItem) {
+            pageItem->setAutoScrollAllowed(true);
+        }
         m_hooks.ensureCursorVisible(textView);
+        if (pageItem) {
+            pageItem->setAutoScrollAllowed(wasAllowed);
+        }
     }
     if (m_parent.focusMode && m_hooks.updateFocusDimming) {
         m_hooks.updateFocusDimming(textView);
