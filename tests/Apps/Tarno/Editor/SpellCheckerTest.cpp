@@ -1,0 +1,48 @@
+#include "Editor/SpellChecker.h"
+
+#include <gtest/gtest.h>
+
+namespace tarno {
+namespace {
+
+TEST(SpellCheckerTest, FlagsMisspelledWordsOnly)
+{
+    SpellChecker checker(QStringLiteral("en_US"));
+    if (!checker.hasDictionary()) {
+        GTEST_SKIP() << "no en_US dictionary installed";
+    }
+    struct Case
+    {
+        const char16_t* text;
+        std::vector<std::pair<int, int>> expected;
+    };
+    const Case cases[] = {
+        {u"The quick brown fox.", {}},
+        {u"I don\u2019t recieve it", {{8, 7}}},
+        // British spelling is foreign to the en_US dictionary.
+        {u"colour", {{0, 6}}},
+        // Words with digits, and quotation marks around a word, are no
+        // misspellings.
+        {u"abc123 'hello' teh", {{15, 3}}},
+        {u"", {}},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(checker.misspellings(text), c.expected);
+    }
+}
+
+TEST(SpellCheckerTest, WithoutADictionaryEveryWordPasses)
+{
+    SpellChecker checker(QStringLiteral("xx_NOWHERE"));
+    // Falls back to en_US when that exists; otherwise checks nothing.
+    if (checker.hasDictionary()) {
+        EXPECT_FALSE(checker.isCorrect(u"recieve"));
+    } else {
+        EXPECT_TRUE(checker.misspellings(QStringLiteral("recieve")).empty());
+    }
+}
+
+} // namespace
+} // namespace tarno
