@@ -75,12 +75,12 @@ std::string packagePath(std::string_view href)
     return std::string(href);
 }
 
-// Elements whose whole subtree is not document text: comments (the reader
-// does not read them), deleted text kept for change tracking, the number a
-// note shows, and the templates of generated indexes.
+// Elements whose whole subtree is not document text: deleted text kept for
+// change tracking, the number a note shows, and the templates of generated
+// indexes.
 bool isSkippedSubtree(std::string_view local)
 {
-    if (local == "annotation" || local == "tracked-changes" || local == "note-citation")
+    if (local == "tracked-changes" || local == "note-citation")
         return true;
     constexpr std::string_view sourceSuffix = "-source";
     return local.size() > sourceSuffix.size() &&
@@ -96,6 +96,7 @@ struct ODTContentParser::State
         body,
         cell,
         noteBody,
+        annotation,
         frame,
         textBox
     };
@@ -112,6 +113,9 @@ struct ODTContentParser::State
         std::optional<std::string> imageHref;
         std::string description;
         std::string title;
+        // annotation: its author and date
+        std::string author;
+        std::string date;
     };
 
     struct OpenParagraph
@@ -179,7 +183,9 @@ struct ODTContentParser::State
     std::vector<OpenNote> notes;
     std::vector<std::string> lists; // effective list style name per open list
     std::vector<bool> formattingPushed;
-    std::string* capture = nullptr; // svg:desc or svg:title of a frame
+    std::string* capture = nullptr; // svg:desc or svg:title of a frame, author or date of a comment
+    std::vector<DocumentComment> comments;
+    int bodyParagraphCount = 0; // paragraph blocks delivered to the body so far
     std::map<std::string, std::optional<ParsedODTStyle>> resolved;
 
     State(const ODTStyleTable& styleTable, std::shared_ptr<const OOXMLArchive> package,
@@ -251,7 +257,8 @@ struct ODTContentParser::State
         const std::size_t ownerDepth = hasOwner ? paragraphs.back().containerDepth : 0;
         for (std::size_t i = containers.size(); i-- > ownerDepth;) {
             Container& container = containers[i];
-            if (container.kind == ContainerKind::cell || container.kind == ContainerKind::noteBody)
+            if (container.kind == ContainerKind::cell || container.kind == ContainerKind::noteBody ||
+                container.kind == ContainerKind::annotation)
                 return toParagraphs(container.paragraphs);
             if (container.kind == ContainerKind::body)
                 return toBody();
@@ -264,7 +271,10 @@ struct ODTContentParser::State
     void deliver(Paragraph paragraph)
     {
         route([&](std::vector<Paragraph>& target) { target.push_back(std::move(paragraph)); },
-              [&] { blocks.emplace_back(std::move(paragraph)); },
+              [&] {
+                  blocks.emplace_back(std::move(paragraph));
+                  ++bodyParagraphCount;
+              },
               [&](std::vector<DocumentBlock>& followers) { followers.emplace_back(std::move(paragraph)); });
     }
 
@@ -503,6 +513,32 @@ struct ODTContentParser::State
         }
     }
 
+    // A comment belongs to the body paragraph it sits in; one inside a table
+    // or a note goes with the next body paragraph.
+    void endAnnotation()
+    {
+        Container annotation = std::move(containers.back());
+        containers.pop_back();
+        capture = nullptr;
+        std::string text;
+        for (const Paragraph& paragraph : annotation.paragraphs) {
+            if (!text.empty())
+                text += '\n';
+            for (const Run& run : paragraph.runs) {
+                if (const auto* textRun = std::get_if<TextRun>(&run))
+                    text += textRun->text;
+                else if (std::holds_alternative<Tab>(run))
+                    text += '\t';
+                else if (std::holds_alternative<LineBreak>(run))
+                    text += '\n';
+            }
+        }
+        std::string id = annotation.title.empty() ? std::to_string(comments.size() + 1) : annotation.title;
+        comments.push_back(DocumentComment{std::move(id), std::move(annotation.author),
+                                           std::move(annotation.date), std::move(text), bodyParagraphCount, 0,
+                                           0});
+    }
+
     void startImage(const XmlAttributes& attributes)
     {
         const auto href = attributes.value("xlink:href");
@@ -633,6 +669,14 @@ struct ODTContentParser::State
         } else if ((local == "desc" || local == "title") && !containers.empty() &&
                    containers.back().kind == ContainerKind::frame) {
             capture = local == "desc" ? &containers.back().description : &containers.back().title;
+        } else if (local == "annotation") {
+            Container annotation;
+            annotation.kind = ContainerKind::annotation;
+            annotation.title = std::string(attributes.value("office:name").value_or(""));
+            containers.push_back(std::move(annotation));
+        } else if ((local == "creator" || local == "date") && !containers.empty() &&
+                   containers.back().kind == ContainerKind::annotation) {
+            capture = local == "creator" ? &containers.back().author : &containers.back().date;
         }
     }
 
@@ -692,8 +736,11 @@ struct ODTContentParser::State
         } else if (local == "text-box") {
             if (!containers.empty() && containers.back().kind == ContainerKind::textBox)
                 containers.pop_back();
-        } else if (local == "desc" || local == "title") {
+        } else if (local == "desc" || local == "title" || local == "creator" || local == "date") {
             capture = nullptr;
+        } else if (local == "annotation") {
+            if (!containers.empty() && containers.back().kind == ContainerKind::annotation)
+                endAnnotation();
         }
     }
 
@@ -723,6 +770,7 @@ RichDocument ODTContentParser::parse(const Bytes& contentXml)
         throw ODTError::xmlParsingFailed(result.errorDescription);
     RichDocument document(std::move(m_state->blocks));
     document.footnotes = std::move(m_state->footnotes);
+    document.comments = std::move(m_state->comments);
     return document;
 }
 

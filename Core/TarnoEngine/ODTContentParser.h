@@ -27,8 +27,8 @@ class OOXMLArchive;
 // text:line-break are kept). Notes become footnotes numbered from 1 with a
 // reference in the text. Content nested where the model cannot nest it
 // (tables in cells, text boxes in paragraphs) is kept as flat paragraphs
-// rather than dropped. Annotations, tracked deletions and index templates
-// are skipped.
+// rather than dropped. Annotations become comments on the body paragraph
+// that holds them. Tracked deletions and index templates are skipped.
 class ODTContentParser : public XmlHandler
 {
 public:

@@ -11,7 +11,7 @@ namespace tarno {
 class OOXMLArchive;
 
 // Reads OpenDocument text packages (.odt): paragraphs, headings, lists,
-// tables, links, notes and images with their formatting. Metadata, comments,
+// tables, links, notes, comments and images with their formatting. Metadata,
 // headers and footers are not read. A class of static functions only.
 class ODTParser
 {

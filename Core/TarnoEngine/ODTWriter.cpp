@@ -39,7 +39,8 @@ const std::string_view namespaces =
     " xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\""
     " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\""
     " xmlns:xlink=\"http://www.w3.org/1999/xlink\""
-    " xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\"";
+    " xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\""
+    " xmlns:dc=\"http://purl.org/dc/elements/1.1/\"";
 
 // A locale-independent decimal with at most `decimals` places and no
 // trailing zeros ("12.5", "0").
@@ -174,7 +175,19 @@ struct Picture
 class ContentWriter
 {
 public:
-    explicit ContentWriter(const RichDocument& document) : m_document(document) {}
+    explicit ContentWriter(const RichDocument& document) : m_document(document)
+    {
+        const auto paragraphCount =
+            std::count_if(document.blocks.begin(), document.blocks.end(),
+                          [](const auto& b) { return std::holds_alternative<Paragraph>(b); });
+        if (paragraphCount == 0)
+            return;
+        // An index past either end still puts the comment on a paragraph
+        // rather than dropping it.
+        const int last = static_cast<int>(paragraphCount) - 1;
+        for (const DocumentComment& comment : document.comments)
+            m_commentsByParagraph[std::clamp(comment.paragraphIndex, 0, last)].push_back(&comment);
+    }
 
     std::string content()
     {
@@ -463,6 +476,14 @@ private:
                 continue;
             }
             const Paragraph& paragraph = std::get<Paragraph>(*blocks[b]);
+            std::vector<const DocumentComment*> comments;
+            if (isBody) {
+                const auto found = m_commentsByParagraph.find(m_bodyParagraphIndex++);
+                if (found != m_commentsByParagraph.end())
+                    comments = found->second;
+                comments.insert(comments.begin(), m_carriedComments.begin(), m_carriedComments.end());
+                m_carriedComments.clear();
+            }
             bool breakBefore = paragraph.style.isPageBreakBefore || pendingBreak;
             pendingBreak = false;
             if (isBody) {
@@ -472,6 +493,7 @@ private:
                     // moves to the paragraph after it.
                     if (breaks.empty) {
                         pendingBreak = true;
+                        m_carriedComments = std::move(comments);
                         continue;
                     }
                     breakBefore = breakBefore || breaks.before;
@@ -495,11 +517,16 @@ private:
             } else {
                 list.close(out);
             }
-            writeParagraph(out, paragraph, breakBefore, inNote);
+            writeParagraph(out, paragraph, breakBefore, inNote, comments);
         }
         list.close(out);
-        if (pendingBreak)
-            out += "<text:p text:style-name=\"" + paragraphStyle(ParagraphStyle(), true, 0, false) + "\"/>";
+        if (pendingBreak || !m_carriedComments.empty()) {
+            out += "<text:p text:style-name=\"" + paragraphStyle(ParagraphStyle(), pendingBreak, 0, false) +
+                   "\">";
+            writeComments(out, m_carriedComments);
+            out += "</text:p>";
+            m_carriedComments.clear();
+        }
     }
 
     void writeParagraphs(std::string& out, const std::vector<Paragraph>& paragraphs, bool inNote)
@@ -525,7 +552,8 @@ private:
         writeBlocks(m_body, blocks, true, false);
     }
 
-    void writeParagraph(std::string& out, const Paragraph& paragraph, bool pageBreakBefore, bool inNote)
+    void writeParagraph(std::string& out, const Paragraph& paragraph, bool pageBreakBefore, bool inNote,
+                        const std::vector<const DocumentComment*>& comments = {})
     {
         const std::optional<int> level = paragraph.style.headingLevel;
         const bool isHeading = level && *level >= 1;
@@ -538,8 +566,12 @@ private:
         } else {
             out += "<text:p text:style-name=\"" + style + "\">";
         }
+        const auto firstComment = m_commentCount;
+        writeComments(out, comments);
         for (const Run& run : paragraph.runs)
             writeRun(out, run, inNote);
+        for (auto n = firstComment; n < m_commentCount; ++n)
+            out += "<office:annotation-end office:name=\"comment" + std::to_string(n + 1) + "\"/>";
         out += isHeading ? "</text:h>" : "</text:p>";
     }
 
@@ -571,6 +603,34 @@ private:
             out += "<text:line-break/>";
         } else if (std::holds_alternative<Tab>(run)) {
             out += "<text:tab/>";
+        }
+    }
+
+    // Each comment spans its whole paragraph: it opens before the first run
+    // and the paragraph closes its range.
+    void writeComments(std::string& out, const std::vector<const DocumentComment*>& comments)
+    {
+        for (const DocumentComment* comment : comments) {
+            out += "<office:annotation office:name=\"comment" + std::to_string(++m_commentCount) + "\">";
+            if (!comment->author.empty()) {
+                out += "<dc:creator>";
+                XmlText::appendEscaped(out, comment->author);
+                out += "</dc:creator>";
+            }
+            if (!comment->date.empty()) {
+                out += "<dc:date>";
+                XmlText::appendEscaped(out, comment->date);
+                out += "</dc:date>";
+            }
+            std::string_view text = comment->text;
+            do {
+                const auto end = text.find('\n');
+                out += "<text:p>";
+                appendText(out, text.substr(0, end));
+                out += "</text:p>";
+                text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+            } while (!text.empty());
+            out += "</office:annotation>";
         }
     }
 
@@ -764,6 +824,10 @@ private:
     std::map<std::string, std::string> m_listStyles;
     std::vector<Picture> m_pictures;
     std::map<const Bytes*, std::string> m_picturePaths;
+    std::map<int, std::vector<const DocumentComment*>> m_commentsByParagraph;
+    std::vector<const DocumentComment*> m_carriedComments;
+    int m_bodyParagraphIndex = 0;
+    int m_commentCount = 0;
     int m_noteCount = 0;
     int m_frameCount = 0;
     int m_tableCount = 0;

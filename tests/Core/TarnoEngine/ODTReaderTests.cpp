@@ -219,7 +219,7 @@ TEST(ODTReader, ListsKeepKindsAndLevels)
     EXPECT_EQ(paragraphAt(document, 7).style.headingLevel, 2);
 }
 
-TEST(ODTReader, NotesBecomeFootnotesAndTheTextAroundThemStays)
+TEST(ODTReader, NotesBecomeFootnotesCommentsStayOnTheirParagraph)
 {
     const RichDocument document =
         read("<text:p>before<text:note text:id=\"ftn9\" text:note-class=\"footnote\">"
@@ -240,8 +240,12 @@ TEST(ODTReader, NotesBecomeFootnotesAndTheTextAroundThemStays)
     ASSERT_EQ(document.footnotes.at("1").size(), 2u);
     EXPECT_EQ(plainText(document.footnotes.at("1")[1]), "second");
     EXPECT_EQ(plainText(document.footnotes.at("2")[0]), "end");
-    // Comments are not read, and their text does not leak into the body.
+    // A comment belongs to its paragraph, and its text stays out of the body.
     EXPECT_EQ(plainText(paragraphAt(document, 1)), "xy");
+    ASSERT_EQ(document.comments.size(), 1u);
+    EXPECT_EQ(document.comments[0].text, "remark");
+    EXPECT_EQ(document.comments[0].author, "me");
+    EXPECT_EQ(document.comments[0].paragraphIndex, 1);
 }
 
 TEST(ODTReader, TablesKeepWidthsSpansMergesAndBackgrounds)

@@ -222,6 +222,9 @@ RichDocument richDocument()
                    FootnoteReference{"7"}, text(" and "), FootnoteReference{"x"}}));
     document.footnotes["7"] = {paragraph({text("note "), text("one", bold)}), paragraph({text("second")})};
     document.footnotes["x"] = {paragraph({text("other note")})};
+    document.comments = {{"c1", "Ann <Author>", "2026-12-14T06:00:00Z", "first line\nsecond & last", 2, 0, 0},
+                         {"c2", "", "", "on the box", 4, 0, 0},
+                         {"c3", "Bob", "yesterday", "past the end", 99, 0, 0}};
     return document;
 }
 
@@ -368,6 +371,17 @@ TEST(ODTWriter, RoundTripKeepsContentAndFormatting)
     EXPECT_EQ(back.footnotes.at(firstNote)[0].runs, original.footnotes.at("7")[0].runs);
     EXPECT_EQ(plainText(back.footnotes.at(firstNote)[1]), "second");
     EXPECT_EQ(plainText(back.footnotes.at(secondNote).at(0)), "other note");
+
+    // Comments on their paragraphs (among paragraph blocks; tables skipped).
+    ASSERT_EQ(back.comments.size(), 3u);
+    const int paragraphIndices[] = {2, 4, 12};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(back.comments[i].text, original.comments[i].text);
+        EXPECT_EQ(back.comments[i].author, original.comments[i].author);
+        EXPECT_EQ(back.comments[i].date, original.comments[i].date);
+        EXPECT_EQ(back.comments[i].paragraphIndex, paragraphIndices[i]);
+    }
 }
 
 TEST(ODTWriter, HostileTextAndValuesStillGiveWellFormedParts)
@@ -555,4 +569,9 @@ TEST(ODTWriter, OfficeSuiteKeepsListsTablesAndNotesOfTheWrittenFile)
         notes.push_back(plainText(body.at(0)));
     std::sort(notes.begin(), notes.end());
     EXPECT_EQ(notes, (std::vector<std::string>{"note one", "other note"}));
+
+    ASSERT_EQ(back.comments.size(), 3u);
+    EXPECT_EQ(back.comments[0].text, "first line\nsecond & last");
+    EXPECT_EQ(back.comments[0].author, "Ann <Author>");
+    EXPECT_EQ(plainText(*paragraphs.at(static_cast<std::size_t>(back.comments[1].paragraphIndex))), "right");
 }
