@@ -1,0 +1,71 @@
+// Opening a long source file as a listing: 10,000 lines of C++ coloured line
+// by line, with line numbers.
+#include "Document/CodeListing.h"
+#include "Document/DisplayOnlyText.h"
+
+#include <QGuiApplication>
+#include <QStringList>
+#include <QTextDocument>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace tarno;
+
+namespace {
+
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "bench_qt_highlight";
+    static char* argv[] = {name, nullptr};
+    if (!QGuiApplication::instance()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static QGuiApplication app(argc, argv);
+    }
+}
+
+QString sourceFile(int lines)
+{
+    const QStringList pattern{
+        QStringLiteral("/* A block comment that opens here"),
+        QStringLiteral("   and closes on this line */ static int counter = 0x1F;"),
+        QStringLiteral("#include <vector>"),
+        QStringLiteral("std::vector<int> values{1_000, 2, 3}; // a line comment"),
+        QStringLiteral("const char* text = \"a \\\"quoted\\\" string\";"),
+        QStringLiteral("double ratio = 2.5f * counter + 3.14;"),
+        QStringLiteral("if (ratio > 10) { return true; } else { return nullptr == nullptr; }"),
+        QString(),
+    };
+    QStringList text;
+    text.reserve(lines);
+    for (int i = 0; i < lines; ++i)
+        text.append(pattern.at(i % pattern.size()));
+    return text.join(QLatin1Char('\n'));
+}
+
+void BM_HighlightListing(benchmark::State& state)
+{
+    ensureApplication();
+    const QString text = sourceFile(int(state.range(0)));
+    for (auto _ : state) {
+        std::unique_ptr<QTextDocument> listing =
+            CodeListing::highlight(text, LanguageSyntax::cpp(), SyntaxTheme::defaultTheme());
+        benchmark::DoNotOptimize(listing->blockCount());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_HighlightListing)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_ListingPlainText(benchmark::State& state)
+{
+    ensureApplication();
+    const auto listing = CodeListing::highlight(sourceFile(int(state.range(0))), LanguageSyntax::cpp(),
+                                                SyntaxTheme::defaultTheme());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(textSkippingDisplayOnly(*listing).size());
+}
+BENCHMARK(BM_ListingPlainText)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace
