@@ -13,6 +13,7 @@
 #include "Document/ColorHex.h"
 #include "Document/DocumentFonts.h"
 #include "Document/ListMarkers.h"
+#include "Document/ParagraphSpacing.h"
 #include "Document/ParagraphStyleCatalog.h"
 #include "Document/TarnoDocument.h"
 #include "Document/TextAttributes.h"
@@ -228,13 +229,7 @@ private:
     {
         QTextBlockFormat format;
         format.setAlignment(alignmentFor(style.alignment));
-        double before = style.spacingBefore > 0 ? style.spacingBefore : 0;
-        double after = style.spacingAfter > 0 ? style.spacingAfter : 6;
-        const int heading = headingLevelOf(style);
-        if (heading >= 1) {
-            before = std::max(before, heading <= 2 ? 18.0 : 12.0);
-            after = std::max(after, heading <= 2 ? 8.0 : 6.0);
-        }
+        const DisplayedSpacing spacing = displayedSpacing(style, false);
         double headIndent = 0;
         double firstLineHeadIndent = 0;
         if (style.indent != 0)
@@ -244,11 +239,8 @@ private:
         if (listLevel) {
             headIndent = (*listLevel + 1) * 28.0;
             firstLineHeadIndent = headIndent - 16;
-            if (after > 4)
-                after = 2;
         }
-        format.setTopMargin(before);
-        format.setBottomMargin(after);
+        setSpacing(format, style, spacing);
         format.setLeftMargin(headIndent);
         format.setTextIndent(firstLineHeadIndent - headIndent);
         if (style.indentRight != 0)
@@ -256,6 +248,17 @@ private:
         const double lineHeight = style.lineSpacing > 0 ? style.lineSpacing : 1.15;
         format.setLineHeight(lineHeight * 100, QTextBlockFormat::ProportionalHeight);
         return format;
+    }
+
+    static void setSpacing(QTextBlockFormat& format, const ParagraphStyle& style,
+                           const DisplayedSpacing& spacing)
+    {
+        format.setTopMargin(spacing.before);
+        format.setBottomMargin(spacing.after);
+        if (spacing.before != style.spacingBefore)
+            setValue(format, TextKeys::sourceSpacingBefore, style.spacingBefore);
+        if (spacing.after != style.spacingAfter)
+            setValue(format, TextKeys::sourceSpacingAfter, style.spacingAfter);
     }
 
     // Starts the paragraph's block (reusing the target's current block when no
@@ -364,6 +367,10 @@ private:
                     if (const auto* textRun = std::get_if<TextRun>(&run))
                         text += qString(textRun->text);
                 }
+                // Note files put one space after the reference mark of each
+                // paragraph, and their writers add it again: it is no text.
+                if (text.startsWith(QLatin1Char(' ')))
+                    text.remove(0, 1);
                 paragraphs.push_back(text);
             }
             // "\n" keeps the note's paragraphs apart; saving splits there again.
@@ -574,8 +581,7 @@ private:
         context.cellTextColor = textColor;
         for (const Paragraph& paragraph : placement.cell->paragraphs) {
             QTextBlockFormat blockFormat;
-            blockFormat.setTopMargin(1);
-            blockFormat.setBottomMargin(1);
+            setSpacing(blockFormat, paragraph.style, displayedSpacing(paragraph.style, true));
             blockFormat.setAlignment(alignmentFor(paragraph.style.alignment));
             const QTextCharFormat keys = paragraphKeys(paragraph.style, std::nullopt);
             copyEngineKeys(keys, blockFormat);

@@ -5,6 +5,7 @@
 #include "Document/ColorHex.h"
 #include "Document/DocumentFonts.h"
 #include "Document/ListMarkers.h"
+#include "Document/ParagraphSpacing.h"
 #include "Document/ParagraphStyleCatalog.h"
 #include "Document/TextAttributes.h"
 #include "Document/TextColors.h"
@@ -322,7 +323,7 @@ private:
         }
     }
 
-    Paragraph convertParagraph(const QTextBlock& block)
+    Paragraph convertParagraph(const QTextBlock& block, bool inCell = false)
     {
         Paragraph paragraph;
         ParagraphStyle& style = paragraph.style;
@@ -368,10 +369,12 @@ private:
             // An empty paragraph keeps its paragraph properties (a bordered
             // empty paragraph is how documents draw a rule).
             paragraph.runs.emplace_back(TextRun{});
+            restoreSourceSpacing(block.blockFormat(), style, inCell);
             return paragraph;
         }
 
         readRuns(block, paragraph, paragraphBackground);
+        restoreSourceSpacing(block.blockFormat(), style, inCell);
         if (paragraph.runs.empty())
             paragraph.runs.emplace_back(TextRun{});
         if (style.listType)
@@ -381,6 +384,24 @@ private:
         if (style.bottomBorderColor)
             cleanUpRule(paragraph.runs);
         return paragraph;
+    }
+
+    // The model's spacing, while the block still shows what the renderer
+    // made of it; a spacing the user changed since wins.
+    static void restoreSourceSpacing(const QTextBlockFormat& format, ParagraphStyle& style, bool inCell)
+    {
+        const auto before = numberValue(format, TextKeys::sourceSpacingBefore);
+        const auto after = numberValue(format, TextKeys::sourceSpacingAfter);
+        if (!before && !after)
+            return;
+        ParagraphStyle source = style;
+        source.spacingBefore = before.value_or(style.spacingBefore);
+        source.spacingAfter = after.value_or(style.spacingAfter);
+        const DisplayedSpacing shown = displayedSpacing(source, inCell);
+        if (before && shown.before == format.topMargin())
+            style.spacingBefore = *before;
+        if (after && shown.after == format.bottomMargin())
+            style.spacingAfter = *after;
     }
 
     static void readBlockFormat(const QTextBlockFormat& format, ParagraphStyle& style,
@@ -502,7 +523,7 @@ private:
                 std::vector<Paragraph> paragraphs;
                 for (QTextBlock block = m_document.findBlock(cell.firstPosition());
                      block.isValid() && block.position() <= cell.lastPosition(); block = block.next())
-                    paragraphs.push_back(convertParagraph(block));
+                    paragraphs.push_back(convertParagraph(block, true));
                 if (paragraphs.size() >= 2) {
                     std::erase_if(paragraphs, isBlankForCell);
                 }

@@ -161,6 +161,14 @@ bool boolValue(const QTextFormat& format, const TextKey& key)
     return value.typeId() == QMetaType::Bool && value.toBool();
 }
 
+std::optional<double> numberValue(const QTextFormat& format, const TextKey& key)
+{
+    const QVariant value = format.property(key.id);
+    if (value.typeId() != QMetaType::Double && value.typeId() != QMetaType::Float)
+        return std::nullopt;
+    return value.toDouble();
+}
+
 bool hasValue(const QTextFormat& format, const TextKey& key)
 {
     return format.hasProperty(key.id);
@@ -177,6 +185,11 @@ void setValue(QTextFormat& format, const TextKey& key, int value)
 }
 
 void setValue(QTextFormat& format, const TextKey& key, bool value)
+{
+    format.setProperty(key.id, value);
+}
+
+void setValue(QTextFormat& format, const TextKey& key, double value)
 {
     format.setProperty(key.id, value);
 }

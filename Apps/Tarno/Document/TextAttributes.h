@@ -54,7 +54,8 @@ struct TextKey
     {
         string,
         integer,
-        boolean
+        boolean,
+        number
     };
 
     int id;
@@ -114,6 +115,12 @@ inline constexpr TextKey listStart{base + 41, "TarnoListStart", VT::integer};
 // it on blocks it leaves unused; while such a block stays empty it is no
 // paragraph of the document.
 inline constexpr TextKey frameSeparator{base + 42, "TarnoFrameSeparator", VT::boolean};
+// Block-format numbers (points): the model's spacing before and after where
+// the renderer shows another value (headings get minimum spacing, list items
+// tighter spacing, cells 1 point). Saving writes the model's value back as
+// long as the block still shows what the renderer made of it.
+inline constexpr TextKey sourceSpacingBefore{base + 43, "TarnoSourceSpacingBefore", VT::number};
+inline constexpr TextKey sourceSpacingAfter{base + 44, "TarnoSourceSpacingAfter", VT::number};
 } // namespace TextKeys
 
 // The eight engine keys, in declaration order.
@@ -127,10 +134,12 @@ const TextKey* textKeyNamed(QStringView name);
 std::optional<QString> stringValue(const QTextFormat& format, const TextKey& key);
 std::optional<int> intValue(const QTextFormat& format, const TextKey& key);
 bool boolValue(const QTextFormat& format, const TextKey& key);
+std::optional<double> numberValue(const QTextFormat& format, const TextKey& key);
 bool hasValue(const QTextFormat& format, const TextKey& key);
 void setValue(QTextFormat& format, const TextKey& key, const QString& value);
 void setValue(QTextFormat& format, const TextKey& key, int value);
 void setValue(QTextFormat& format, const TextKey& key, bool value);
+void setValue(QTextFormat& format, const TextKey& key, double value);
 void clearValue(QTextFormat& format, const TextKey& key);
 
 // The attributes at a paragraph's first character: the first fragment's
