@@ -349,7 +349,11 @@ private:
             format.setAnchor(true);
             format.setAnchorHref(qString(*run.hyperlinkURL));
             format.setForeground(linkColor());
-            format.setFontUnderline(true);
+            if (!run.isUnderline) {
+                // The link's own underline, told apart from one the run has.
+                format.setFontUnderline(true);
+                format.setUnderlineColor(linkColor());
+            }
         }
         return format;
     }

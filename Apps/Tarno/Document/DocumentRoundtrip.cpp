@@ -177,10 +177,11 @@ CharacterStyle characterStyle(const QTextCharFormat& format,
     const bool underline = format.fontUnderline();
     // The renderer's comment mark underlines in its own colour only text
     // that was not underlined.
-    style.isUnderline =
-        underline && !(inComment && format.underlineColor().rgba() == commentUnderlineColor().rgba());
-    style.isStrikethrough = format.fontStrikeOut();
     const bool isLink = format.isAnchor() && !format.anchorHref().isEmpty();
+    style.isUnderline = underline &&
+                        !(inComment && format.underlineColor().rgba() == commentUnderlineColor().rgba()) &&
+                        !(isLink && format.underlineColor().rgba() == linkColor().rgba());
+    style.isStrikethrough = format.fontStrikeOut();
     if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush) {
         const QString hex = hexString(format.foreground().color());
         const bool linkDefault = isLink && sameRgba(format.foreground(), linkColor());
@@ -516,6 +517,8 @@ private:
                     // Covered by a cell of an earlier row: a continuation
                     // across the covering cell's columns.
                     converted.verticalMerge = TableCell::VerticalMerge::continues;
+                    // Both file formats give a covered cell one empty paragraph.
+                    converted.paragraphs.emplace_back();
                     row.cells.push_back(std::move(converted));
                     c = cell.column() + span;
                     continue;

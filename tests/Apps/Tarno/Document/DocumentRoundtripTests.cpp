@@ -289,7 +289,7 @@ TEST(DocumentRoundtripTest, TablesComeBackWithSpansMergesWidthsAndBackgrounds)
     EXPECT_EQ(result.rows[0].cells[1].columnSpan, 2);
     ASSERT_EQ(result.rows[1].cells.size(), 3u);
     EXPECT_EQ(result.rows[1].cells[0].verticalMerge, TableCell::VerticalMerge::continues);
-    EXPECT_TRUE(result.rows[1].cells[0].paragraphs.empty());
+    EXPECT_EQ(result.rows[1].cells[0].paragraphs, std::vector<Paragraph>{Paragraph{}});
     EXPECT_EQ(result.rows[1].cells[1].backgroundColor, "FFF2CC");
     const auto& kept = result.rows[1].cells[2].paragraphs;
     ASSERT_EQ(kept.size(), 2u); // the blank paragraph goes, the picture stays

@@ -5,6 +5,8 @@
 #include "Document/DocumentRoundtrip.h"
 #include "Document/TarnoDocument.h"
 #include "TarnoEngine/DocxParser.h"
+#include "TarnoEngine/ODTParser.h"
+#include "TarnoEngine/ODTWriter.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -95,11 +97,23 @@ std::vector<std::string> describe(const RichDocument& document)
     return lines;
 }
 
-RichDocument saveAndReopen(const RichDocument& opened)
+struct FileFormat
+{
+    const char* name;
+    RichDocument (*read)(const Bytes&);
+    Bytes (*write)(const RichDocument&);
+};
+
+const FileFormat fileFormats[] = {
+    {"DOCX", [](const Bytes& bytes) { return DocxParser::parse(bytes); }, &DocxParser::writeToData},
+    {"ODT", [](const Bytes& bytes) { return ODTParser::parse(bytes); }, &ODTWriter::writeToData},
+};
+
+RichDocument saveAndReopen(const FileFormat& format, const RichDocument& opened)
 {
     const auto text = TarnoDocument::attributedString(opened);
     const RichDocument converted = DocumentRoundtrip::richDocument(*text, &opened);
-    return DocxParser::parse(DocxParser::writeToData(converted));
+    return format.read(format.write(converted));
 }
 
 RichDocument sampleDocument()
@@ -157,13 +171,18 @@ RichDocument sampleDocument()
 
 } // namespace
 
-TEST(FileRoundtripTest, DocxKeepsTheDocumentAndASecondCycleChangesNothing)
+TEST(FileRoundtripTest, ReadRenderConvertWriteReadKeepsTheDocumentAndASecondCycleChangesNothing)
 {
-    const RichDocument opened = DocxParser::parse(DocxParser::writeToData(sampleDocument()));
-    const RichDocument once = saveAndReopen(opened);
-    const std::vector<std::string> before = describe(opened);
-    const std::vector<std::string> after = describe(once);
-    EXPECT_EQ(after, before);
-    const RichDocument twice = saveAndReopen(once);
-    EXPECT_EQ(describe(twice), after);
+    for (const FileFormat& format : fileFormats) {
+        SCOPED_TRACE(format.name);
+        const RichDocument opened = format.read(format.write(sampleDocument()));
+        const RichDocument once = saveAndReopen(format, opened);
+        const std::vector<std::string> before = describe(opened);
+        const std::vector<std::string> after = describe(once);
+        EXPECT_EQ(after, before);
+        const RichDocument twice = saveAndReopen(format, once);
+        EXPECT_EQ(describe(twice), after);
+        // The sample holds every feature: a reader that dropped one would make the test pass vacuously.
+        EXPECT_GE(before.size(), 20u);
+    }
 }

@@ -63,9 +63,14 @@ TEST(SyntaxLanguageLookup, FindsLanguagesByLowerCasedExtension)
         const LanguageSyntax* expected;
     };
     const Case cases[] = {
-        {"PY", &LanguageSyntax::python()},   {"h", &LanguageSyntax::c()},        {"hpp", &LanguageSyntax::cpp()},
-        {"plist", &LanguageSyntax::xml()},   {"storyboard", &LanguageSyntax::xml()},
-        {"Kts", &LanguageSyntax::kotlin()},  {"r", &LanguageSyntax::r()},        {"jsx", nullptr},
+        {"PY", &LanguageSyntax::python()},
+        {"h", &LanguageSyntax::c()},
+        {"hpp", &LanguageSyntax::cpp()},
+        {"plist", &LanguageSyntax::xml()},
+        {"storyboard", &LanguageSyntax::xml()},
+        {"Kts", &LanguageSyntax::kotlin()},
+        {"r", &LanguageSyntax::r()},
+        {"jsx", nullptr},
         {"", nullptr},
     };
     for (const Case& c : cases) {
@@ -93,18 +98,28 @@ TEST(LanguageSyntaxTables, HaveTheDocumentedSizesAndBuiltins)
         int keywords, types, builtins;
     };
     const Case cases[] = {
-        {LanguageSyntax::swift(), "Swift", 88, 35, 3},        {LanguageSyntax::python(), "Python", 34, 18, 32},
+        {LanguageSyntax::swift(), "Swift", 88, 35, 3},
+        {LanguageSyntax::python(), "Python", 34, 18, 32},
         {LanguageSyntax::javascript(), "JavaScript", 41, 21, 13},
         {LanguageSyntax::typescript(), "TypeScript", 55, 40, 13},
-        {LanguageSyntax::java(), "Java", 48, 31, 5},          {LanguageSyntax::c(), "C", 37, 16, 8},
-        {LanguageSyntax::cpp(), "C++", 98, 38, 6},            {LanguageSyntax::csharp(), "C#", 84, 19, 6},
-        {LanguageSyntax::go(), "Go", 25, 22, 16},             {LanguageSyntax::rust(), "Rust", 40, 35, 19},
-        {LanguageSyntax::ruby(), "Ruby", 47, 19, 13},         {LanguageSyntax::php(), "PHP", 63, 15, 9},
-        {LanguageSyntax::html(), "HTML", 53, 22, 0},          {LanguageSyntax::css(), "CSS", 11, 27, 17},
-        {LanguageSyntax::json(), "JSON", 0, 0, 3},            {LanguageSyntax::xml(), "XML", 0, 0, 0},
-        {LanguageSyntax::shell(), "Shell", 33, 0, 33},        {LanguageSyntax::sql(), "SQL", 126, 36, 7},
-        {LanguageSyntax::yaml(), "YAML", 0, 0, 21},           {LanguageSyntax::markdown(), "Markdown", 0, 0, 0},
-        {LanguageSyntax::r(), "R", 18, 17, 13},               {LanguageSyntax::kotlin(), "Kotlin", 64, 26, 18},
+        {LanguageSyntax::java(), "Java", 48, 31, 5},
+        {LanguageSyntax::c(), "C", 37, 16, 8},
+        {LanguageSyntax::cpp(), "C++", 98, 38, 6},
+        {LanguageSyntax::csharp(), "C#", 84, 19, 6},
+        {LanguageSyntax::go(), "Go", 25, 22, 16},
+        {LanguageSyntax::rust(), "Rust", 40, 35, 19},
+        {LanguageSyntax::ruby(), "Ruby", 47, 19, 13},
+        {LanguageSyntax::php(), "PHP", 63, 15, 9},
+        {LanguageSyntax::html(), "HTML", 53, 22, 0},
+        {LanguageSyntax::css(), "CSS", 11, 27, 17},
+        {LanguageSyntax::json(), "JSON", 0, 0, 3},
+        {LanguageSyntax::xml(), "XML", 0, 0, 0},
+        {LanguageSyntax::shell(), "Shell", 33, 0, 33},
+        {LanguageSyntax::sql(), "SQL", 126, 36, 7},
+        {LanguageSyntax::yaml(), "YAML", 0, 0, 21},
+        {LanguageSyntax::markdown(), "Markdown", 0, 0, 0},
+        {LanguageSyntax::r(), "R", 18, 17, 13},
+        {LanguageSyntax::kotlin(), "Kotlin", 64, 26, 18},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,7 +147,8 @@ TEST(SyntaxHighlightLine, ColoursTokensLeftToRight)
     };
     const Case cases[] = {
         // A comment opener inside a string is part of the string.
-        {LanguageSyntax::cpp(), R"(s = "a // b"; // c)", R"(plain:s = |string:"a // b"|plain:; |comment:// c)"},
+        {LanguageSyntax::cpp(), R"(s = "a // b"; // c)",
+         R"(plain:s = |string:"a // b"|plain:; |comment:// c)"},
         {LanguageSyntax::c(), "a /* b */ c", "plain:a |comment:/* b */|plain: c"},
         {LanguageSyntax::javascript(), R"("a\"b" c)", R"(string:"a\"b"|plain: c)"},
         {LanguageSyntax::javascript(), R"(x = "ab\)", R"(plain:x = |string:"ab\)"},
@@ -146,7 +162,8 @@ TEST(SyntaxHighlightLine, ColoursTokensLeftToRight)
         {LanguageSyntax::cpp(), "y = 2.5f", "plain:y = |number:2.5|plain:f"},
         {LanguageSyntax::cpp(), "12ab x2 _9", "number:12|plain:ab x2 _9"},
         {LanguageSyntax::cpp(), "int x = nullptr", "keyword:int|plain: x = |keyword:nullptr"},
-        {LanguageSyntax::python(), "print(None, str)", "builtin:print|plain:(|builtin:None|plain:, |type:str|plain:)"},
+        {LanguageSyntax::python(), "print(None, str)",
+         "builtin:print|plain:(|builtin:None|plain:, |type:str|plain:)"},
         {LanguageSyntax::sql(), "SELECT Select", "keyword:SELECT|plain: Select"},
         {LanguageSyntax::xml(), "<?xml version=\"1\"?>", "preproc:<?xml version=\"1\"?>"},
         {LanguageSyntax::ruby(), "=begin x =end y", "comment:=begin x =end|plain: y"},
