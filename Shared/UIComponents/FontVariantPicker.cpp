@@ -1,0 +1,101 @@
+#include "UIComponents/FontVariantPicker.h"
+
+#include "UIComponents/PopUpButton.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+
+namespace tarno {
+
+namespace {
+constexpr int itemFontPixels = 11;
+const QString fallbackFace = QStringLiteral("Regular");
+} // namespace
+
+FontVariantPicker::FontVariantPicker(const QString& fontFamily, const QString& selectedVariant, int width,
+                                     QWidget* parent)
+    : QWidget(parent), m_fontFamily(fontFamily), m_selectedVariant(selectedVariant),
+      m_popUp(new PopUpButton(width, this))
+{
+    setFocusPolicy(Qt::NoFocus);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_popUp);
+    populateItems();
+    connect(m_popUp, &QComboBox::activated, this, &FontVariantPicker::itemPicked);
+}
+
+void FontVariantPicker::setFontFamilyAndVariant(const QString& family, const QString& variant)
+{
+    m_fontFamily = family;
+    m_selectedVariant = variant;
+    syncItems();
+}
+
+void FontVariantPicker::setFontFamily(const QString& family)
+{
+    m_fontFamily = family;
+    syncItems();
+}
+
+void FontVariantPicker::setSelectedVariant(const QString& variant)
+{
+    m_selectedVariant = variant;
+    syncItems();
+}
+
+QStringList FontVariantPicker::faceNames() const
+{
+    if (m_fontFamily.isEmpty())
+        return {};
+    return QFontDatabase::styles(m_fontFamily);
+}
+
+void FontVariantPicker::populateItems()
+{
+    m_popUp->clear();
+    for (const QString& face : faceNames()) {
+        if (face.isEmpty())
+            continue;
+        m_popUp->addItem(face);
+        QFont font = QFontDatabase::font(m_fontFamily, face, itemFontPixels);
+        font.setPixelSize(itemFontPixels);
+        m_popUp->setItemData(m_popUp->count() - 1, font, Qt::FontRole);
+    }
+    if (m_popUp->count() == 0)
+        m_popUp->addItem(fallbackFace);
+    m_popUp->selectItemWithTitle(m_selectedVariant);
+}
+
+void FontVariantPicker::syncItems()
+{
+    QStringList expected = faceNames();
+    expected.removeAll(QString());
+    // A family with other face names gets a new list; one with the same names
+    // keeps the items it has.
+    if (m_popUp->itemTitles() != expected)
+        populateItems();
+    if (m_popUp->currentIndex() >= 0 && m_popUp->selectedTitle() == m_selectedVariant)
+        return;
+    m_popUp->selectItemWithTitle(m_selectedVariant);
+}
+
+void FontVariantPicker::pick(const QString& title)
+{
+    const int index = m_popUp->indexOfTitle(title);
+    if (index < 0)
+        return;
+    m_popUp->setCurrentIndex(index);
+    emit m_popUp->activated(index);
+}
+
+void FontVariantPicker::itemPicked(int index)
+{
+    if (index < 0)
+        return;
+    m_selectedVariant = m_popUp->itemText(index);
+    emit selectedVariantEdited(m_selectedVariant);
+    emit variantChange(m_selectedVariant);
+}
+
+} // namespace tarno

@@ -1,0 +1,46 @@
+#include "UIComponents/PopUpButton.h"
+
+#include "Themes/SuiteTheme.h"
+#include "UIComponents/PopUpItemDelegate.h"
+
+namespace tarno {
+
+PopUpButton::PopUpButton(int width, QWidget* parent) : QComboBox(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setFont(SuiteTheme::systemFont(11));
+    setEditable(false);
+    // The width is fixed, so never measure every item (the family list has
+    // hundreds, each in its own font).
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(1);
+    setFixedWidth(width);
+    setItemDelegate(new PopUpItemDelegate(this));
+}
+
+int PopUpButton::indexOfTitle(const QString& title) const
+{
+    for (int i = 0; i < count(); ++i) {
+        if (itemText(i) == title && !PopUpItemDelegate::isSeparator(model()->index(i, modelColumn())))
+            return i;
+    }
+    return -1;
+}
+
+bool PopUpButton::selectItemWithTitle(const QString& title)
+{
+    const int index = indexOfTitle(title);
+    setCurrentIndex(index);
+    return index >= 0;
+}
+
+QStringList PopUpButton::itemTitles() const
+{
+    QStringList titles;
+    titles.reserve(count());
+    for (int i = 0; i < count(); ++i)
+        titles.append(itemText(i));
+    return titles;
+}
+
+} // namespace tarno

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QComboBox>
+
+namespace tarno {
+
+// The compact pop-up button of the format bar: small system font, fixed
+// width, and never a keyboard-focus target, so choosing from it leaves the
+// caret in the text. Items are found by their exact titles.
+class PopUpButton : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit PopUpButton(int width, QWidget* parent = nullptr);
+
+    QString selectedTitle() const { return currentIndex() >= 0 ? itemText(currentIndex()) : QString(); }
+    // Selects the item with exactly this title; with no such item nothing is
+    // selected. Reports whether one was found.
+    bool selectItemWithTitle(const QString& title);
+    QStringList itemTitles() const;
+    int indexOfTitle(const QString& title) const;
+};
+
+} // namespace tarno

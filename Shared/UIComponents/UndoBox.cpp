@@ -1,0 +1,11 @@
+#include "UIComponents/UndoBox.h"
+
+namespace tarno {
+
+UndoBox& UndoBox::shared()
+{
+    static UndoBox box;
+    return box;
+}
+
+} // namespace tarno

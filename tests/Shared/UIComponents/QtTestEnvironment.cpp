@@ -1,0 +1,89 @@
+#include "QtTestEnvironment.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace tarno::test {
+namespace {
+
+// gtest_main owns main(), so the application is made by a global environment
+// registered at static-initialisation time.
+class QtEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "UIComponentsTests";
+        static char* argv[] = {name, nullptr};
+        m_app = std::make_unique<QApplication>(argc, argv);
+        QApplication::setPalette(lightPalette());
+    }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    std::unique_ptr<QApplication> m_app;
+};
+
+[[maybe_unused]] ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+std::optional<QStringList> caught;
+QtMessageHandler previousHandler = nullptr;
+
+void catchWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (caught && type != QtDebugMsg && type != QtInfoMsg)
+        caught->append(message);
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+QPalette makePalette(QColor window, QColor text, QColor base, QColor button)
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Button, button);
+    palette.setColor(QPalette::ButtonText, text);
+    return palette;
+}
+
+} // namespace
+
+QPalette lightPalette()
+{
+    return makePalette(QColor(239, 239, 239), Qt::black, Qt::white, QColor(239, 239, 239));
+}
+
+QPalette darkPalette()
+{
+    return makePalette(QColor(40, 40, 40), Qt::white, QColor(25, 25, 25), QColor(55, 55, 55));
+}
+
+WarningCatcher::WarningCatcher()
+{
+    caught.emplace();
+    previousHandler = qInstallMessageHandler(catchWarning);
+}
+
+WarningCatcher::~WarningCatcher()
+{
+    qInstallMessageHandler(previousHandler);
+    caught.reset();
+}
+
+const QStringList& WarningCatcher::warnings() const
+{
+    return *caught;
+}
+
+} // namespace tarno::test
