@@ -2,7 +2,6 @@
 
 #include "UIComponents/ColorWell.h"
 
-#include <QHBoxLayout>
 
 namespace tarno {
 
@@ -10,10 +9,8 @@ NativeColorWell::NativeColorWell(const QColor& color, int width, int height, QWi
     : QWidget(parent), m_well(new ColorWell(color, this))
 {
     setFocusPolicy(Qt::NoFocus);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_well);
-    m_well->setFixedSize(width, height);
+    setFixedSize(width, height);
+    m_well->setGeometry(0, 0, width, height);
     connect(m_well, &ColorWell::colorPicked, this, [this](const QColor& picked) {
         emit colorEdited(picked);
         emit colorChange(picked);

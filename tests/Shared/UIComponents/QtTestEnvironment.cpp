@@ -39,7 +39,10 @@ QtMessageHandler previousHandler = nullptr;
 
 void catchWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (caught && type != QtDebugMsg && type != QtInfoMsg)
+    // The offscreen platform's notices about window features it lacks (raise,
+    // keyboard grabs) say nothing about the widgets.
+    if (caught && type != QtDebugMsg && type != QtInfoMsg &&
+        !message.startsWith(QLatin1String("This plugin does not support")))
         caught->append(message);
     if (previousHandler)
         previousHandler(type, context, message);

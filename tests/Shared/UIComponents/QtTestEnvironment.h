@@ -10,7 +10,8 @@ namespace tarno::test {
 QPalette lightPalette();
 QPalette darkPalette();
 
-// Collects Qt warnings emitted while it lives, so a test can assert that
+// Collects Qt warnings emitted while it lives (bar the offscreen platform's
+// notices of unsupported window features), so a test can assert that
 // painting produced none.
 class WarningCatcher
 {
