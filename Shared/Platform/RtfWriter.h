@@ -1,0 +1,26 @@
+#pragma once
+
+// Writes a QTextDocument as Rich Text Format: the same properties the
+// reader understands, characters outside ASCII as \uN with a "?" fallback,
+// pictures as \pngblip or \jpegblip, links as HYPERLINK fields, tables as
+// \trowd rows.
+
+#include "Platform/RtfPicture.h"
+
+#include <QByteArray>
+
+class QTextDocument;
+
+namespace tarno {
+
+class RtfWriter
+{
+public:
+    RtfWriter() = delete;
+
+    // Only reads the document. `pictureSource` defaults to the images of
+    // QTextImageFormat objects held as document resources.
+    static QByteArray write(const QTextDocument& document, const RtfPictureSource& pictureSource = {});
+};
+
+} // namespace tarno

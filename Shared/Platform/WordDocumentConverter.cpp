@@ -1,0 +1,149 @@
+#include "Platform/WordDocumentConverter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace tarno {
+
+namespace {
+
+constexpr char compoundFileSignature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+
+// The office process forks a child that outlives the one we start, so the
+// process runs in a session (and process group) of its own and is ended as
+// a group.
+class ProcessGroup : public QProcess
+{
+public:
+    ProcessGroup()
+    {
+        setChildProcessModifier([] { ::setsid(); });
+    }
+    ~ProcessGroup() override { killGroup(); }
+
+    void killGroup()
+    {
+        const qint64 id = processId();
+        if (id > 0)
+            ::kill(-pid_t(id), SIGKILL);
+        if (state() != QProcess::NotRunning)
+            waitForFinished(5000);
+    }
+};
+
+} // namespace
+
+WordDocumentConverter::WordDocumentConverter(QString program, std::chrono::milliseconds timeLimit)
+    : m_program(std::move(program)), m_timeLimit(timeLimit)
+{
+}
+
+QString WordDocumentConverter::executable() const
+{
+    if (m_program.isEmpty())
+        return QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (m_program.contains(QLatin1Char('/')))
+        return QFileInfo(m_program).isExecutable() ? m_program : QString();
+    return QStandardPaths::findExecutable(m_program);
+}
+
+bool WordDocumentConverter::isAvailable() const
+{
+    return !executable().isEmpty();
+}
+
+bool WordDocumentConverter::hasWordSignature(const QByteArray& data)
+{
+    return data.size() > 8 && data.startsWith(QByteArray(compoundFileSignature, 8));
+}
+
+QByteArray WordDocumentConverter::docToRtf(const QByteArray& doc) const
+{
+    // The converter "converts" random bytes, text and empty files too, so
+    // only a compound file goes in, and only through the Word filter.
+    if (!hasWordSignature(doc))
+        throw WordDocumentError(WordDocumentError::Case::notWordDocument,
+                                "The file is not a Word 97-2004 document");
+    return convert(doc, QStringLiteral("document.doc"), QStringLiteral("rtf"), QStringLiteral("MS Word 97"),
+                   QStringLiteral("document.rtf"));
+}
+
+QByteArray WordDocumentConverter::rtfToDoc(const QByteArray& rtf) const
+{
+    return convert(rtf, QStringLiteral("document.rtf"), QStringLiteral("doc:MS Word 97"), QString(),
+                   QStringLiteral("document.doc"));
+}
+
+QByteArray WordDocumentConverter::convert(const QByteArray& input, const QString& inputName,
+                                          const QString& target, const QString& inputFilter,
+                                          const QString& outputName) const
+{
+    const QString program = executable();
+    if (program.isEmpty())
+        throw WordDocumentError(WordDocumentError::Case::converterMissing,
+                                "Word 97-2004 documents need LibreOffice, which is not installed "
+                                "(the \"soffice\" program was not found)");
+
+    QTemporaryDir folder(QDir(QDir::tempPath()).filePath(QStringLiteral("tarno-doc-XXXXXX")));
+    if (!folder.isValid())
+        throw WordDocumentError(WordDocumentError::Case::conversionFailed,
+                                "Could not create a temporary folder for the conversion: " +
+                                    folder.errorString().toStdString());
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    const QString inputPath = folder.filePath(inputName);
+    const QString outputFolder = folder.filePath(QStringLiteral("out"));
+    const QString profile = folder.filePath(QStringLiteral("profile"));
+    QDir().mkpath(outputFolder);
+    {
+        QFile file(inputPath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(input) != input.size())
+            throw WordDocumentError(WordDocumentError::Case::conversionFailed,
+                                    "Could not write the temporary input file: " +
+                                        file.errorString().toStdString());
+    }
+
+    // Absolute paths only: a name starting with "-" would read as an option.
+    QStringList arguments = {QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                             QStringLiteral("-env:UserInstallation=") +
+                                 QUrl::fromLocalFile(profile).toString()};
+    if (!inputFilter.isEmpty())
+        arguments << QStringLiteral("--infilter=") + inputFilter;
+    arguments << QStringLiteral("--convert-to") << target << QStringLiteral("--outdir") << outputFolder
+              << inputPath;
+
+    ProcessGroup process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setWorkingDirectory(folder.path());
+    process.start(program, arguments);
+    if (!process.waitForStarted(int(m_timeLimit.count())))
+        throw WordDocumentError(WordDocumentError::Case::converterMissing,
+                                "LibreOffice could not be started: " + process.errorString().toStdString());
+    if (!process.waitForFinished(int(m_timeLimit.count()))) {
+        process.killGroup();
+        throw WordDocumentError(WordDocumentError::Case::timedOut,
+                                "The Word 97-2004 conversion did not finish in time");
+    }
+    const QByteArray log = process.readAll();
+    // The converter reports success even when it could not load the file:
+    // only a non-empty output file counts.
+    QFile output(QDir(outputFolder).filePath(outputName));
+    QByteArray result;
+    if (output.open(QIODevice::ReadOnly))
+        result = output.readAll();
+    if (result.isEmpty())
+        throw WordDocumentError(WordDocumentError::Case::conversionFailed,
+                                "The Word 97-2004 conversion failed: " +
+                                    QString::fromUtf8(log).trimmed().right(300).toStdString());
+    return result;
+}
+
+} // namespace tarno

@@ -1,0 +1,72 @@
+#pragma once
+
+// Word 97-2004 documents (.doc) through a headless office suite: .doc is
+// converted to RTF to read it and RTF to .doc to write it. Each call runs
+// its own "soffice" process in a private temporary folder (mode 0700) with
+// its own profile, from an argument list (never a shell), under a time
+// limit; the whole process group is killed when the limit passes.
+//
+// A conversion takes several seconds: call it off the main thread.
+
+#include <QByteArray>
+#include <QString>
+
+#include <chrono>
+#include <stdexcept>
+
+namespace tarno {
+
+class WordDocumentError : public std::runtime_error
+{
+public:
+    enum class Case
+    {
+        converterMissing,
+        notWordDocument,
+        timedOut,
+        conversionFailed
+    };
+
+    WordDocumentError(Case errorCase, const std::string& description)
+        : std::runtime_error(description), m_case(errorCase)
+    {
+    }
+    Case errorCase() const { return m_case; }
+
+private:
+    Case m_case;
+};
+
+class WordDocumentConverter
+{
+public:
+    static constexpr std::chrono::seconds defaultTimeLimit{90};
+
+    // `program` is the converter's executable; empty means "soffice" from
+    // the PATH.
+    explicit WordDocumentConverter(QString program = {},
+                                   std::chrono::milliseconds timeLimit = defaultTimeLimit);
+
+    // True when the converter's executable can be found.
+    bool isAvailable() const;
+
+    // Throws WordDocumentError: notWordDocument when the bytes lack the
+    // compound-file signature, converterMissing, timedOut or
+    // conversionFailed.
+    QByteArray docToRtf(const QByteArray& doc) const;
+    // Throws WordDocumentError: converterMissing, timedOut or conversionFailed.
+    QByteArray rtfToDoc(const QByteArray& rtf) const;
+
+    // True when the bytes start with the compound-file signature of a .doc.
+    static bool hasWordSignature(const QByteArray& data);
+
+private:
+    QByteArray convert(const QByteArray& input, const QString& inputName, const QString& target,
+                       const QString& inputFilter, const QString& outputName) const;
+    QString executable() const;
+
+    QString m_program;
+    std::chrono::milliseconds m_timeLimit;
+};
+
+} // namespace tarno
