@@ -18,13 +18,29 @@ class QTextDocument;
 
 namespace tarno {
 
+class ContentType;
+class DocumentSnapshot;
 class Preferences;
+struct ReadConfiguration;
 
 struct TarnoDocument
 {
     // A blank new document, its text settings and page from the preferences.
     TarnoDocument();
     explicit TarnoDocument(const Preferences& preferences);
+    // Opens a file by its content type (TarnoDocumentReading.cpp). Throws
+    // DocumentOpenError, DocumentReadError, or the reader's own error for a
+    // file its reader rejects whose bytes are not UTF-8 text either.
+    explicit TarnoDocument(const ReadConfiguration& configuration);
+
+    // The bytes of the document saved as `contentType`
+    // (TarnoDocumentWriting.cpp). Call it on the thread that owns
+    // attributedText; snapshot() is the way to save on another thread.
+    Bytes fileWrapper(const ContentType& contentType) const;
+    DocumentSnapshot snapshot() const;
+    // An import or a rejected file read as text: saving over the original
+    // would lose what the text cannot show, so a save asks for a new name.
+    bool requiresSaveAs() const { return importedFrom.has_value() || openedAsText; }
 
     // The engine document read from the file or built from the opened text;
     // at save it supplies metadata, header and footer, and the comments and
@@ -45,6 +61,11 @@ struct TarnoDocument
     std::optional<QString> originalType;
     // "HTML" after an HTML import.
     std::optional<QString> importedFrom;
+    // A file its reader rejected, opened as its UTF-8 text.
+    bool openedAsText = false;
+    // The line end of an opened text file ("\n" or "\r\n"), kept when it is
+    // saved as text again.
+    QString lineEnding = QStringLiteral("\n");
     // Page geometry in points.
     double pageWidth = 612;
     double pageHeight = 792;

@@ -1,0 +1,94 @@
+#pragma once
+
+// What opening and saving a TarnoDocument exchange with the document
+// machinery: the read configuration, the errors of opening, the copy of the
+// document that a save writes, and the file-level steps around them.
+
+#include "FormatKit/Bytes.h"
+#include "Platform/ContentType.h"
+#include "TarnoEngine/RichDocument.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+class QTextDocument;
+
+namespace tarno {
+
+// The file to open: its bytes (absent for a folder or anything that is not
+// a regular file), its name and the content type it is opened as.
+struct ReadConfiguration
+{
+    ContentType contentType;
+    std::optional<Bytes> contents;
+    QString fileName;
+
+    // Reads a file, typed by its name. The size limit is checked before the
+    // bytes are read, so a huge file is refused without loading it. Throws
+    // DocumentOpenError (too large) or DocumentReadError (not readable).
+    static ReadConfiguration fromFile(const QString& path);
+};
+
+// The largest file that opens, in bytes.
+inline constexpr std::uint64_t maximumOpenSize = 200'000'000;
+// Throws DocumentOpenError::fileTooLarge when `byteCount` exceeds the limit;
+// `fileName` empty names the file "document".
+void checkOpenSize(std::uint64_t byteCount, const QString& fileName);
+
+// The platform-level failures of opening.
+class DocumentReadError : public std::runtime_error
+{
+public:
+    enum class Case
+    {
+        fileReadCorrupt,
+        inapplicableStringEncoding,
+        fileReadFailed,
+        formatUnavailable
+    };
+
+    static DocumentReadError fileReadCorrupt();
+    static DocumentReadError inapplicableStringEncoding();
+    static DocumentReadError fileReadFailed(const QString& detail);
+    static DocumentReadError formatUnavailable(const QString& formatName);
+
+    Case errorCase() const { return m_case; }
+
+private:
+    DocumentReadError(Case errorCase, const std::string& description)
+        : std::runtime_error(description), m_case(errorCase)
+    {
+    }
+    Case m_case;
+};
+
+// Everything a save reads, copied from the document on the thread that owns
+// its text. The copy shares nothing mutable with the editor, so it may be
+// written on any thread while editing goes on.
+class DocumentSnapshot
+{
+public:
+    // The bytes of the document as `contentType`; see TarnoDocument::fileWrapper.
+    Bytes fileWrapper(const ContentType& contentType) const;
+
+private:
+    friend struct TarnoDocument;
+    std::shared_ptr<const QTextDocument> m_text;
+    std::optional<RichDocument> m_richDocument;
+    std::optional<Bytes> m_originalData;
+    std::optional<QString> m_originalType;
+    qint64 m_changeCount = 0;
+    QString m_lineEnding;
+};
+
+// Replaces the file at `path` with `data` atomically: the bytes go to a new
+// file in the same folder, which is renamed over the old one only once it
+// is complete, so a crash or a full disk never leaves a truncated file.
+// Throws std::runtime_error with the system's reason.
+void writeFileAtomically(const QString& path, const Bytes& data);
+
+} // namespace tarno

@@ -1,0 +1,237 @@
+// Opening a file into a TarnoDocument: the size limit, the reader chosen by
+// content type, and the fallback to the file's text.
+
+#include "Document/TarnoDocument.h"
+
+#include "Document/CanonicalText.h"
+#include "Document/DocumentFileIO.h"
+#include "Document/DocumentRoundtrip.h"
+#include "Document/DocumentRtf.h"
+#include "Document/Preferences.h"
+#include "Platform/ActivityLabel.h"
+#include "Platform/ContentType.h"
+#include "Platform/WordDocumentConverter.h"
+#include "TarnoEngine/DocxParser.h"
+#include "TarnoEngine/ODTParser.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QTextDocument>
+
+namespace tarno {
+
+namespace {
+
+enum class Format
+{
+    docx,
+    odt,
+    doc,
+    rtf,
+    markdown,
+    html,
+    text
+};
+
+Format formatFor(const ContentType& type)
+{
+    const QString extension = type.preferredFilenameExtension().value_or(QString());
+    if (type == ContentType::docx())
+        return Format::docx;
+    if (type == ContentType::odt())
+        return Format::odt;
+    if (type == ContentType::doc())
+        return Format::doc;
+    if (type == ContentType::rtf())
+        return Format::rtf;
+    if (type == ContentType::markdown() || type.identifier() == QLatin1String("public.markdown") ||
+        type.conforms(ContentType::markdown()) || extension == QLatin1String("md") ||
+        extension == QLatin1String("markdown"))
+        return Format::markdown;
+    if (type.conforms(ContentType::html()) || extension == QLatin1String("html") ||
+        extension == QLatin1String("htm"))
+        return Format::html;
+    return Format::text;
+}
+
+std::optional<QString> utf8Text(const Bytes& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text =
+        decoder.decode(QByteArrayView(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+QString requireUtf8Text(const Bytes& bytes)
+{
+    std::optional<QString> text = utf8Text(bytes);
+    if (!text)
+        throw DocumentReadError::inapplicableStringEncoding();
+    return *std::move(text);
+}
+
+QByteArray byteArray(const Bytes& bytes)
+{
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+// Code files as the highlighter counts them.
+bool isCodeFile(const ContentType& type)
+{
+    for (const ContentType* code :
+         {&ContentType::sourceCode(), &ContentType::shellScript(), &ContentType::html(), &ContentType::xml(),
+          &ContentType::json(), &ContentType::yaml()}) {
+        if (type.conforms(*code))
+            return true;
+    }
+    static const QStringList identifiers = {QStringLiteral("public.css"), QStringLiteral("public.markdown"),
+                                            QStringLiteral("com.apple.property-list"),
+                                            QStringLiteral("public.script")};
+    return identifiers.contains(type.identifier());
+}
+
+} // namespace
+
+void checkOpenSize(std::uint64_t byteCount, const QString& fileName)
+{
+    if (byteCount > maximumOpenSize)
+        throw DocumentOpenError::fileTooLarge(fileName.isEmpty() ? QStringLiteral("document") : fileName);
+}
+
+ReadConfiguration ReadConfiguration::fromFile(const QString& path)
+{
+    const QFileInfo info(path);
+    ReadConfiguration configuration{ContentType::forFileName(info.fileName()), std::nullopt, info.fileName()};
+    if (!info.isFile())
+        return configuration; // opening reports it as a corrupt file
+    checkOpenSize(std::uint64_t(info.size()), info.fileName());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DocumentReadError::fileReadFailed(file.errorString());
+    // Read at most one byte past the limit: a file that grew since it was
+    // measured is still refused without reading all of it.
+    const QByteArray bytes = file.read(qint64(maximumOpenSize) + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw DocumentReadError::fileReadFailed(file.errorString());
+    configuration.contents = Bytes(bytes.begin(), bytes.end());
+    return configuration;
+}
+
+DocumentReadError DocumentReadError::fileReadCorrupt()
+{
+    return DocumentReadError(Case::fileReadCorrupt,
+                             "The file couldn't be opened because it isn't in the correct format.");
+}
+
+DocumentReadError DocumentReadError::inapplicableStringEncoding()
+{
+    return DocumentReadError(Case::inapplicableStringEncoding,
+                             "The file couldn't be opened because the text encoding of its contents can't be "
+                             "determined.");
+}
+
+DocumentReadError DocumentReadError::fileReadFailed(const QString& detail)
+{
+    return DocumentReadError(Case::fileReadFailed, "The file couldn't be read: " + detail.toStdString());
+}
+
+DocumentReadError DocumentReadError::formatUnavailable(const QString& formatName)
+{
+    return DocumentReadError(Case::formatUnavailable,
+                             formatName.toStdString() +
+                                 " files can't be opened or saved by this version of Tarno.");
+}
+
+TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
+{
+    const ContentType& type = configuration.contentType;
+    const ActivityScope activity(QStringLiteral("open-") +
+                                 type.preferredFilenameExtension().value_or(QStringLiteral("file")));
+
+    if (!configuration.contents)
+        throw DocumentReadError::fileReadCorrupt();
+    const Bytes& bytes = *configuration.contents;
+    checkOpenSize(bytes.size(), configuration.fileName);
+    const Preferences& preferences = Preferences::shared();
+
+    // A file its reader rejects opens as its text only when it is text: a
+    // damaged package must not open as an empty document that a save would
+    // then write over the original.
+    const auto openAsText = [&](std::exception_ptr readerError) {
+        std::optional<QString> decoded = utf8Text(bytes);
+        if (!decoded)
+            std::rethrow_exception(readerError);
+        text = *decoded;
+        attributedText = defaultAttributedString(text, preferences);
+        openedAsText = true;
+    };
+    const auto keepBytes = [&](const QString& asType) {
+        originalData = bytes;
+        originalType = asType;
+    };
+
+    switch (formatFor(type)) {
+    case Format::docx:
+    case Format::odt: {
+        const bool docx = formatFor(type) == Format::docx;
+        try {
+            RichDocument document = docx ? DocxParser::parse(bytes) : ODTParser::parse(bytes);
+            text = extractPlainText(document);
+            attributedText = attributedString(document);
+            if (docx && !document.headerParagraphs.empty())
+                headerAttributedText = hfAttributedString(document.headerParagraphs);
+            if (docx && !document.footerParagraphs.empty())
+                footerAttributedText = hfAttributedString(document.footerParagraphs);
+            richDocument = std::move(document);
+            keepBytes(type.identifier());
+        } catch (const std::exception&) {
+            openAsText(std::current_exception());
+        }
+        break;
+    }
+    case Format::doc:
+    case Format::rtf: {
+        const bool doc = formatFor(type) == Format::doc;
+        try {
+            const QByteArray rtf =
+                doc ? WordDocumentConverter().docToRtf(byteArray(bytes)) : byteArray(bytes);
+            attributedText = readRtfText(rtf);
+            text = CanonicalText(*attributedText).text();
+            if (doc) {
+                richDocument = DocumentRoundtrip::richDocument(*attributedText);
+                keepBytes(type.identifier());
+            } else {
+                richDocument = richDocumentFromPlainText(text);
+            }
+        } catch (const std::exception&) {
+            openAsText(std::current_exception());
+        }
+        break;
+    }
+    case Format::markdown:
+        requireUtf8Text(bytes);
+        throw DocumentReadError::formatUnavailable(QStringLiteral("Markdown"));
+    case Format::html:
+        requireUtf8Text(bytes);
+        throw DocumentReadError::formatUnavailable(QStringLiteral("HTML"));
+    case Format::text: {
+        const bool code = isCodeFile(type);
+        text = requireUtf8Text(bytes);
+        richDocument = richDocumentFromPlainText(text);
+        if (text.contains(QLatin1String("\r\n")))
+            lineEnding = QStringLiteral("\r\n");
+        QString lines = text;
+        lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        // Source code keeps the default attributes until the listing
+        // highlighter is part of the build.
+        (void)code;
+        attributedText = defaultAttributedString(lines, preferences);
+        break;
+    }
+    }
+}
+
+} // namespace tarno

@@ -1,0 +1,110 @@
+// Saving a TarnoDocument: the bytes as read when nothing changed, else the
+// text converted by the writer of the requested type.
+
+#include "Document/TarnoDocument.h"
+
+#include "Document/CanonicalText.h"
+#include "Document/DocumentFileIO.h"
+#include "Document/DocumentRoundtrip.h"
+#include "Document/DocumentRtf.h"
+#include "Platform/ActivityLabel.h"
+#include "Platform/ContentType.h"
+#include "Platform/WordDocumentConverter.h"
+#include "TarnoEngine/DocxParser.h"
+#include "TarnoEngine/ODTWriter.h"
+
+#include <QSaveFile>
+#include <QTextDocument>
+
+namespace tarno {
+
+namespace {
+
+// What every save reads, wherever it comes from.
+struct SaveSource
+{
+    const QTextDocument& text;
+    const std::optional<RichDocument>& richDocument;
+    const std::optional<Bytes>& originalData;
+    const std::optional<QString>& originalType;
+    qint64 changeCount;
+    const QString& lineEnding;
+};
+
+Bytes bytesOf(const QByteArray& data)
+{
+    return Bytes(data.begin(), data.end());
+}
+
+Bytes write(const SaveSource& source, const ContentType& type)
+{
+    const ActivityScope activity(QStringLiteral("save-") +
+                                 type.preferredFilenameExtension().value_or(QStringLiteral("file")));
+
+    if (source.originalData && source.changeCount == 0 && source.originalType &&
+        *source.originalType == type.identifier())
+        return *source.originalData;
+
+    const auto converted = [&] {
+        return DocumentRoundtrip::richDocument(source.text,
+                                               source.richDocument ? &*source.richDocument : nullptr);
+    };
+    if (type == ContentType::docx())
+        return DocxParser::writeToData(converted());
+    if (type == ContentType::odt())
+        return ODTWriter::writeToData(converted());
+    if (type == ContentType::doc())
+        return bytesOf(WordDocumentConverter().rtfToDoc(writeRtfText(source.text)));
+    if (type == ContentType::rtf())
+        return bytesOf(writeRtfText(source.text));
+    if (type == ContentType::markdown())
+        throw DocumentReadError::formatUnavailable(QStringLiteral("Markdown"));
+
+    QString plain = CanonicalText(source.text).text();
+    if (source.lineEnding != QLatin1String("\n"))
+        plain.replace(QLatin1Char('\n'), source.lineEnding);
+    // An unpaired surrogate has no UTF-8 form; the encoder writes a
+    // replacement character for it rather than dropping the text.
+    return bytesOf(plain.toUtf8());
+}
+
+} // namespace
+
+Bytes TarnoDocument::fileWrapper(const ContentType& contentType) const
+{
+    return write(
+        SaveSource{*attributedText, richDocument, originalData, originalType, changeCount, lineEnding},
+        contentType);
+}
+
+DocumentSnapshot TarnoDocument::snapshot() const
+{
+    DocumentSnapshot copy;
+    copy.m_text = std::shared_ptr<const QTextDocument>(attributedText->clone());
+    copy.m_richDocument = richDocument;
+    copy.m_originalData = originalData;
+    copy.m_originalType = originalType;
+    copy.m_changeCount = changeCount;
+    copy.m_lineEnding = lineEnding;
+    return copy;
+}
+
+Bytes DocumentSnapshot::fileWrapper(const ContentType& contentType) const
+{
+    return write(
+        SaveSource{*m_text, m_richDocument, m_originalData, m_originalType, m_changeCount, m_lineEnding},
+        contentType);
+}
+
+void writeFileAtomically(const QString& path, const Bytes& data)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error("The file couldn't be saved: " + file.errorString().toStdString());
+    const qint64 written = file.write(reinterpret_cast<const char*>(data.data()), qint64(data.size()));
+    // Without commit() the new file is removed and the old one stays.
+    if (written != qint64(data.size()) || !file.commit())
+        throw std::runtime_error("The file couldn't be saved: " + file.errorString().toStdString());
+}
+
+} // namespace tarno

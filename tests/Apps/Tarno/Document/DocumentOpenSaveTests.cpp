@@ -1,0 +1,341 @@
+// Opening every format into a TarnoDocument and saving it to every writable
+// type, with the fixtures built here.
+
+#include "Document/CanonicalText.h"
+#include "Document/DocumentFileIO.h"
+#include "Document/TarnoDocument.h"
+#include "DocumentTestSupport.h"
+#include "Platform/ActivityLabel.h"
+#include "Platform/ContentType.h"
+#include "Platform/RtfWriter.h"
+#include "Platform/WordDocumentConverter.h"
+#include "TarnoEngine/DocxParser.h"
+#include "TarnoEngine/ODTWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+namespace tarno {
+namespace {
+
+using test::paragraph;
+using test::textRun;
+
+Bytes bytesOf(const QByteArray& data)
+{
+    return Bytes(data.begin(), data.end());
+}
+
+TarnoDocument open(const Bytes& bytes, const ContentType& type, const QString& name = QStringLiteral("file"))
+{
+    return TarnoDocument(ReadConfiguration{type, bytes, name});
+}
+
+QString textOf(const TarnoDocument& document)
+{
+    return CanonicalText(*document.attributedText).text();
+}
+
+// The first character format of the block holding `text`.
+QTextCharFormat formatAt(const TarnoDocument& document, const QString& text)
+{
+    const QString whole = CanonicalText(*document.attributedText).text();
+    const int offset = int(whole.indexOf(text));
+    EXPECT_GE(offset, 0) << text.toStdString();
+    QTextCursor cursor(document.attributedText.get());
+    cursor.setPosition(CanonicalText(*document.attributedText).positionAt(offset) + 1);
+    return cursor.charFormat();
+}
+
+// Two paragraphs: "Plain start" and one with a bold word.
+RichDocument sampleModel()
+{
+    CharacterStyle bold;
+    bold.isBold = true;
+    RichDocument document = RichDocument::fromParagraphs(
+        {paragraph("Plain start"),
+         paragraph(std::vector<Run>{textRun("Then "), textRun("bold", bold), textRun(" end")})});
+    return document;
+}
+
+const QString sampleText = QStringLiteral("Plain start\nThen bold end");
+
+// The sample as RTF, with `tail` after the bold word's paragraph.
+Bytes sampleRtf(const QString& tail)
+{
+    QTextDocument source;
+    QTextCursor cursor(&source);
+    cursor.insertText(QStringLiteral("Plain start"));
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("Then "));
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText(QStringLiteral("bold"), bold);
+    cursor.insertText(QStringLiteral(" end") + tail, QTextCharFormat());
+    return bytesOf(RtfWriter::write(source));
+}
+
+void edit(TarnoDocument& document, const QString& appended)
+{
+    QTextCursor cursor(document.attributedText.get());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(appended);
+    ++document.changeCount;
+}
+
+// Saves to every writable type that needs no external program and reopens
+// each result: the text must come back.
+void expectSavesToEveryType(const TarnoDocument& document, const QString& expected)
+{
+    for (const ContentType& type :
+         {ContentType::docx(), ContentType::odt(), ContentType::rtf(), ContentType::plainText()}) {
+        SCOPED_TRACE(type.identifier().toStdString());
+        const Bytes saved = document.fileWrapper(type);
+        const TarnoDocument reopened = open(saved, type);
+        EXPECT_EQ(textOf(reopened), expected);
+        EXPECT_FALSE(reopened.openedAsText);
+    }
+}
+
+TEST(DocumentOpenSave, DocxOpensSavesByteForByteAndConvertsAfterAnEdit)
+{
+    RichDocument model = sampleModel();
+    model.headerParagraphs.push_back(paragraph("Header text"));
+    const Bytes docx = DocxParser::writeToData(model);
+
+    TarnoDocument document = open(docx, ContentType::docx(), QStringLiteral("a.docx"));
+    EXPECT_EQ(textOf(document), sampleText);
+    EXPECT_GE(formatAt(document, QStringLiteral("bold")).fontWeight(), QFont::Bold);
+    EXPECT_LT(formatAt(document, QStringLiteral("Then")).fontWeight(), QFont::DemiBold);
+    ASSERT_TRUE(document.headerAttributedText);
+    EXPECT_EQ(document.headerAttributedText->toPlainText(), QStringLiteral("Header text"));
+    EXPECT_FALSE(document.footerAttributedText);
+    EXPECT_EQ(document.pageWidth, 612);
+    EXPECT_EQ(document.pageHeight, 792);
+    ASSERT_TRUE(document.originalData);
+    EXPECT_EQ(*document.originalType, ContentType::docx().identifier());
+    EXPECT_FALSE(document.requiresSaveAs());
+
+    EXPECT_EQ(document.fileWrapper(ContentType::docx()), docx);
+    expectSavesToEveryType(document, sampleText);
+
+    edit(document, QStringLiteral(" more"));
+    const Bytes edited = document.fileWrapper(ContentType::docx());
+    EXPECT_NE(edited, docx);
+    EXPECT_EQ(textOf(open(edited, ContentType::docx())), sampleText + QStringLiteral(" more"));
+}
+
+TEST(DocumentOpenSave, OdtOpensSavesByteForByteAndConvertsAfterAnEdit)
+{
+    const Bytes odt = ODTWriter::writeToData(sampleModel());
+    TarnoDocument document = open(odt, ContentType::odt());
+    EXPECT_EQ(textOf(document), sampleText);
+    EXPECT_GE(formatAt(document, QStringLiteral("bold")).fontWeight(), QFont::Bold);
+    EXPECT_FALSE(document.headerAttributedText);
+    EXPECT_EQ(document.fileWrapper(ContentType::odt()), odt);
+    // Unchanged but another type: converted.
+    EXPECT_NE(document.fileWrapper(ContentType::docx()), odt);
+    expectSavesToEveryType(document, sampleText);
+
+    edit(document, QStringLiteral("!"));
+    const Bytes edited = document.fileWrapper(ContentType::odt());
+    EXPECT_NE(edited, odt);
+    EXPECT_EQ(textOf(open(edited, ContentType::odt())), sampleText + QStringLiteral("!"));
+}
+
+TEST(DocumentOpenSave, RtfOpensThroughThePlatformReaderAndIsAlwaysWrittenAnew)
+{
+    const Bytes rtf = sampleRtf(QString());
+
+    const TarnoDocument document = open(rtf, ContentType::rtf());
+    EXPECT_EQ(textOf(document), sampleText);
+    EXPECT_GE(formatAt(document, QStringLiteral("bold")).fontWeight(), QFont::Bold);
+    EXPECT_FALSE(document.originalData);
+    ASSERT_TRUE(document.richDocument);
+    EXPECT_EQ(document.richDocument->blocks.size(), 2u);
+    expectSavesToEveryType(document, sampleText);
+}
+
+TEST(DocumentOpenSave, PlainTextKeepsItsLineEndsAndSourceCodeOpens)
+{
+    const QByteArray crlf = "first line\r\nsecond line\r\n";
+    const TarnoDocument document = open(bytesOf(crlf), ContentType::plainText(), QStringLiteral("a.txt"));
+    EXPECT_EQ(textOf(document), QStringLiteral("first line\nsecond line\n"));
+    ASSERT_TRUE(document.richDocument);
+    EXPECT_EQ(document.richDocument->blocks.size(), 3u);
+    EXPECT_FALSE(document.originalData);
+    EXPECT_EQ(document.fileWrapper(ContentType::plainText()), bytesOf(crlf));
+    expectSavesToEveryType(open(bytesOf("one\ntwo"), ContentType::plainText()), QStringLiteral("one\ntwo"));
+
+    const QByteArray code = "int main()\n{\n    return 0; // \xC3\xA9\n}\n";
+    const TarnoDocument source = open(bytesOf(code), ContentType::forFileName(QStringLiteral("main.cpp")));
+    EXPECT_EQ(textOf(source), QString::fromUtf8(code));
+    EXPECT_EQ(source.fileWrapper(ContentType::plainText()), bytesOf(code));
+}
+
+TEST(DocumentOpenSave, RejectedFilesAndEncodingErrors)
+{
+    // Random bytes named .docx: the reader's error, never an empty document.
+    QByteArray random(4096, '\0');
+    QRandomGenerator generator(7);
+    for (char& c : random)
+        c = char(generator.bounded(256));
+    random[0] = '\xFF';
+    EXPECT_THROW(open(bytesOf(random), ContentType::docx()), std::exception);
+    EXPECT_THROW(open(bytesOf(random), ContentType::odt()), std::exception);
+    EXPECT_THROW(open(bytesOf(random), ContentType::rtf()), std::exception);
+
+    // Text named .docx opens as text, and saving it must ask for a name.
+    const TarnoDocument text = open(bytesOf("just some words"), ContentType::docx());
+    EXPECT_EQ(textOf(text), QStringLiteral("just some words"));
+    EXPECT_TRUE(text.openedAsText);
+    EXPECT_TRUE(text.requiresSaveAs());
+    EXPECT_FALSE(text.originalData);
+    EXPECT_FALSE(text.richDocument);
+    const TarnoDocument empty = open({}, ContentType::docx());
+    EXPECT_TRUE(empty.requiresSaveAs());
+
+    // Text types that are not UTF-8.
+    for (const ContentType& type :
+         {ContentType::plainText(), ContentType::cSource(), ContentType::markdown(), ContentType::html()}) {
+        SCOPED_TRACE(type.identifier().toStdString());
+        try {
+            open(bytesOf("caf\xE9"), type);
+            ADD_FAILURE() << "opened";
+        } catch (const DocumentReadError& error) {
+            EXPECT_EQ(error.errorCase(), DocumentReadError::Case::inapplicableStringEncoding);
+        }
+    }
+
+    // No regular-file contents.
+    try {
+        TarnoDocument(ReadConfiguration{ContentType::docx(), std::nullopt, QStringLiteral("folder.docx")});
+        ADD_FAILURE() << "opened";
+    } catch (const DocumentReadError& error) {
+        EXPECT_EQ(error.errorCase(), DocumentReadError::Case::fileReadCorrupt);
+    }
+    EXPECT_EQ(ActivityLabel::current(), QStringLiteral("idle"));
+}
+
+TEST(DocumentOpenSave, SizeLimit)
+{
+    EXPECT_NO_THROW(checkOpenSize(200'000'000, QStringLiteral("big.docx")));
+    try {
+        checkOpenSize(200'000'001, QStringLiteral("big.docx"));
+        ADD_FAILURE() << "accepted";
+    } catch (const DocumentOpenError& error) {
+        EXPECT_STREQ(error.what(), "File too large: \"big.docx\"");
+        EXPECT_EQ(error.failureReason(), QStringLiteral("The file exceeds the maximum size Tarno can open."));
+    }
+    try {
+        checkOpenSize(200'000'001, QString());
+        ADD_FAILURE() << "accepted";
+    } catch (const DocumentOpenError& error) {
+        EXPECT_STREQ(error.what(), "File too large: \"document\"");
+    }
+    // Through the initializer, before any reader runs.
+    EXPECT_THROW(open(Bytes(200'000'001), ContentType::docx(), QStringLiteral("big.docx")),
+                 DocumentOpenError);
+    EXPECT_EQ(ActivityLabel::current(), QStringLiteral("idle"));
+}
+
+TEST(DocumentOpenSave, ReadConfigurationFromFile)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("notes.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("hello");
+    file.close();
+    const ReadConfiguration configuration = ReadConfiguration::fromFile(path);
+    EXPECT_EQ(configuration.contentType, ContentType::plainText());
+    EXPECT_EQ(configuration.fileName, QStringLiteral("notes.txt"));
+    EXPECT_EQ(textOf(TarnoDocument(configuration)), QStringLiteral("hello"));
+    EXPECT_FALSE(ReadConfiguration::fromFile(folder.path()).contents);
+}
+
+TEST(DocumentOpenSave, AtomicWriteReplacesWholeFilesOnly)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("doc.txt"));
+    writeFileAtomically(path, bytesOf("old contents"));
+    writeFileAtomically(path, bytesOf("new"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("new"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("doc.txt")});
+
+    EXPECT_THROW(writeFileAtomically(folder.filePath(QStringLiteral("missing/doc.txt")), bytesOf("x")),
+                 std::runtime_error);
+    // A folder in the way: the save fails and the folder stays.
+    QDir(folder.path()).mkdir(QStringLiteral("taken"));
+    EXPECT_THROW(writeFileAtomically(folder.filePath(QStringLiteral("taken")), bytesOf("x")),
+                 std::runtime_error);
+    EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("taken"))).isDir());
+}
+
+TEST(DocumentOpenSave, SaveRacingEditsWritesWholeSnapshots)
+{
+    TarnoDocument document = open(DocxParser::writeToData(sampleModel()), ContentType::docx());
+    struct Pending
+    {
+        QString expected;
+        std::future<std::pair<Bytes, Bytes>> saved;
+    };
+    std::vector<Pending> pending;
+    for (int round = 0; round < 12; ++round) {
+        for (int i = 0; i < 25; ++i)
+            edit(document, QStringLiteral(" w%1").arg(round * 25 + i));
+        if (round % 3 == 0) {
+            QTextCursor cursor(document.attributedText.get());
+            cursor.insertBlock();
+            ++document.changeCount;
+        }
+        // The snapshot is taken here, on the thread that owns the text; only
+        // the copy goes to the writer thread.
+        DocumentSnapshot snapshot = document.snapshot();
+        pending.push_back({textOf(document), std::async(std::launch::async, [snapshot = std::move(snapshot)] {
+                               return std::pair(snapshot.fileWrapper(ContentType::plainText()),
+                                                snapshot.fileWrapper(ContentType::docx()));
+                           })});
+    }
+    for (Pending& save : pending) {
+        const auto [text, docx] = save.saved.get();
+        EXPECT_EQ(QString::fromUtf8(reinterpret_cast<const char*>(text.data()), qsizetype(text.size())),
+                  save.expected);
+        EXPECT_EQ(textOf(open(docx, ContentType::docx())), save.expected);
+    }
+}
+
+TEST(DocumentOpenSave, WordDocumentsThroughTheOfficeConverter)
+{
+    if (!WordDocumentConverter().isAvailable())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    // Two conversions in all: the save as .doc and the opening of it.
+    const QString tail = QStringLiteral(" \u00e9\u20ac");
+    const TarnoDocument created = open(sampleRtf(tail), ContentType::rtf());
+    const QString expected = sampleText + tail;
+    const Bytes doc = created.fileWrapper(ContentType::doc());
+    ASSERT_TRUE(
+        WordDocumentConverter::hasWordSignature(QByteArray(reinterpret_cast<const char*>(doc.data()), qsizetype(doc.size()))));
+
+    const TarnoDocument document = open(doc, ContentType::doc(), QStringLiteral("a.doc"));
+    EXPECT_EQ(textOf(document), expected);
+    EXPECT_GE(formatAt(document, QStringLiteral("bold")).fontWeight(), QFont::Bold);
+    ASSERT_TRUE(document.originalData);
+    EXPECT_EQ(document.fileWrapper(ContentType::doc()), doc);
+    expectSavesToEveryType(document, expected);
+}
+
+} // namespace
+} // namespace tarno
