@@ -242,9 +242,14 @@ TEST(DocumentOpenSave, SizeLimit)
     } catch (const DocumentOpenError& error) {
         EXPECT_STREQ(error.what(), "File too large: \"document\"");
     }
-    // Through the initializer, before any reader runs.
-    EXPECT_THROW(open(Bytes(200'000'001), ContentType::docx(), QStringLiteral("big.docx")),
-                 DocumentOpenError);
+    // A file one byte too large is refused before its bytes are read (the
+    // sparse file takes no room).
+    QTemporaryDir folder;
+    QFile big(folder.filePath(QStringLiteral("big.docx")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(200'000'001));
+    big.close();
+    EXPECT_THROW(ReadConfiguration::fromFile(big.fileName()), DocumentOpenError);
     EXPECT_EQ(ActivityLabel::current(), QStringLiteral("idle"));
 }
 
