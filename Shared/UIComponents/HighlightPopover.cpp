@@ -150,10 +150,8 @@ bool HighlightPopover::isMarked(const QString& presetName) const
     return false;
 }
 
-void HighlightPopover::paintEvent(QPaintEvent*)
+QPainterPath HighlightPopover::outline() const
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const QRectF body = QRectF(rect()).adjusted(0.5, arrowHeight + 0.5, -0.5, -0.5);
     QPainterPath shape;
     shape.addRoundedRect(body, cornerRadius, cornerRadius);
@@ -164,7 +162,24 @@ void HighlightPopover::paintEvent(QPaintEvent*)
     arrow.lineTo(arrowX, 0.5);
     arrow.lineTo(arrowX + arrowHalfWidth, body.top() + 1);
     arrow.closeSubpath();
-    shape = shape.united(arrow);
+    return shape.united(arrow);
+}
+
+void HighlightPopover::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Without a compositor the translucent corners beside the arrow and the
+    // rounded body come out black; the mask keeps only the popover's shape.
+    QPainterPath grown = outline();
+    grown.addPath(QPainterPath(outline()).translated(0.5, 0.5));
+    setMask(QRegion(grown.toFillPolygon().toPolygon(), Qt::WindingFill));
+}
+
+void HighlightPopover::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath shape = outline();
     painter.fillPath(shape, SuiteTheme::windowBg().resolved(this));
     painter.setPen(QPen(SuiteTheme::dividerColor().resolved(this), 1));
     painter.drawPath(shape);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPainterPath>
 #include <QPointer>
 #include <QWidget>
 
@@ -33,10 +34,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // The rounded body with its arrow, in widget coordinates.
+    QPainterPath outline() const;
+
     QPointer<HighlightColorPicker> m_picker;
     std::vector<QAbstractButton*> m_swatches;
     QAbstractButton* m_noHighlight;

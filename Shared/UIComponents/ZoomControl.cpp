@@ -24,6 +24,8 @@ ZoomControl::ZoomControl(double zoom, double minZoom, double maxZoom, QWidget* p
       m_slider(new QSlider(Qt::Horizontal, this)), m_percentage(new QLabel(this))
 {
     setFocusPolicy(Qt::NoFocus);
+    // Keeps its parts together in a wide status bar.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);

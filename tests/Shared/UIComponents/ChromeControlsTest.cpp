@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QSlider>
 #include <QTest>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -155,6 +156,18 @@ TEST(ZoomControlTest, MovingTheSliderChangesAndReportsTheZoom)
     EXPECT_EQ(control.percentageText(), "400%");
     control.slider()->setValue(0);
     EXPECT_DOUBLE_EQ(control.zoom(), 0.25);
+}
+
+TEST(ZoomControlTest, KeepsItsPartsTogetherInAWideBar)
+{
+    QWidget bar;
+    auto* layout = new QHBoxLayout(&bar);
+    auto* control = new ZoomControl(1.0);
+    layout->addWidget(control);
+    bar.resize(1200, 30);
+    bar.show();
+    QApplication::processEvents();
+    EXPECT_EQ(control->width(), control->sizeHint().width());
 }
 
 TEST(SuiteStatusBarTest, AnEmptyBarStillDrawsItsBackgroundAndTopHairline)

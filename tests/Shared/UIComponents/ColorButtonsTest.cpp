@@ -91,6 +91,15 @@ TEST_F(HighlightColorPickerTest, OffersTheEightPresetsInOrder)
     EXPECT_EQ(picker->popover()->swatch("Orange")->x(), picker->popover()->swatch("Yellow")->x());
     EXPECT_EQ(picker->popover()->swatch("Green")->x() - picker->popover()->swatch("Yellow")->x(), 34);
     EXPECT_GT(picker->popover()->swatch("Orange")->y(), picker->popover()->swatch("Yellow")->y());
+
+    // Only the popover's own shape is painted: the corners beside the arrow
+    // stay outside it (they showed black without a compositor).
+    const QRegion mask = picker->popover()->mask();
+    ASSERT_FALSE(mask.isEmpty());
+    EXPECT_FALSE(mask.contains(QPoint(0, 0)));
+    EXPECT_FALSE(mask.contains(QPoint(picker->popover()->width() - 1, 0)));
+    EXPECT_TRUE(mask.contains(QPoint(picker->popover()->width() / 2, 2)));
+    EXPECT_TRUE(mask.contains(picker->popover()->rect().center()));
 }
 
 TEST_F(HighlightColorPickerTest, AFreshPickerOpensThePopoverInsteadOfApplying)
