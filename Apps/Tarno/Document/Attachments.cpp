@@ -1,4 +1,5 @@
 #include "Document/Attachments.h"
+#include "Document/FormulaAttachment.h"
 
 #include "TarnoEngine/DocumentImageStore.h"
 
@@ -90,6 +91,7 @@ void registerAttachmentHandlers(QTextDocument* document)
     layout->registerHandler(TextObjects::image, handlerOf<ImageAttachmentCell>(document, imageHandlerName));
     layout->registerHandler(TextObjects::horizontalRule,
                             handlerOf<HorizontalRuleAttachment>(document, ruleHandlerName));
+    registerFormulaHandler(document);
 }
 
 // ---- pictures ----

@@ -4,10 +4,16 @@
 #include "Document/TarnoDocument.h"
 
 #include "Document/CanonicalText.h"
+#include "Document/CodeListing.h"
 #include "Document/DocumentFileIO.h"
 #include "Document/DocumentRoundtrip.h"
 #include "Document/DocumentRtf.h"
+#include "Document/HTMLImporter.h"
+#include "Document/LanguageSyntax.h"
+#include "Document/MarkdownImporter.h"
 #include "Document/Preferences.h"
+#include "Document/SyntaxHighlighter.h"
+#include "Document/SyntaxTheme.h"
 #include "Platform/ActivityLabel.h"
 #include "Platform/ContentType.h"
 #include "Platform/WordDocumentConverter.h"
@@ -212,11 +218,27 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
         break;
     }
     case Format::markdown:
-        requireUtf8Text(bytes);
-        throw DocumentReadError::formatUnavailable(QStringLiteral("Markdown"));
+        text = requireUtf8Text(bytes);
+        attributedText = MarkdownImporter::parse(text);
+        richDocument = DocumentRoundtrip::richDocument(*attributedText);
+        originalData = bytes;
+        originalType = ContentType::markdown().identifier();
+        break;
     case Format::html:
-        requireUtf8Text(bytes);
-        throw DocumentReadError::formatUnavailable(QStringLiteral("HTML"));
+        text = requireUtf8Text(bytes);
+        if (std::unique_ptr<QTextDocument> imported =
+                HTMLImporter::parse(text, preferences.defaultFontName())) {
+            attributedText = std::move(imported);
+            text = CanonicalText(*attributedText).text();
+            richDocument = DocumentRoundtrip::richDocument(*attributedText);
+            importedFrom = QStringLiteral("HTML");
+        } else {
+            // What the importer rejects is still worth reading as its source.
+            richDocument = richDocumentFromPlainText(text);
+            attributedText =
+                CodeListing::highlight(text, LanguageSyntax::html(), SyntaxTheme::defaultTheme());
+        }
+        break;
     case Format::text: {
         const bool code = isCodeFile(type);
         text = requireUtf8Text(bytes);
@@ -225,10 +247,15 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
             lineEnding = QStringLiteral("\r\n");
         QString lines = text;
         lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        // Source code keeps the default attributes until the listing
-        // highlighter is part of the build.
-        (void)code;
-        attributedText = defaultAttributedString(lines, preferences);
+        const QString suffix = QFileInfo(configuration.fileName).suffix();
+        const LanguageSyntax* language =
+            code ? SyntaxHighlighter::language(
+                       type.qMimeType(), suffix.isEmpty() ? std::nullopt : std::optional<QString>(suffix))
+                 : nullptr;
+        if (language)
+            attributedText = CodeListing::highlight(lines, *language, SyntaxTheme::defaultTheme());
+        else
+            attributedText = defaultAttributedString(lines, preferences);
         break;
     }
     }

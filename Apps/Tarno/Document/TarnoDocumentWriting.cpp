@@ -4,9 +4,11 @@
 #include "Document/TarnoDocument.h"
 
 #include "Document/CanonicalText.h"
+#include "Document/DisplayOnlyText.h"
 #include "Document/DocumentFileIO.h"
 #include "Document/DocumentRoundtrip.h"
 #include "Document/DocumentRtf.h"
+#include "Document/MarkdownWriter.h"
 #include "Platform/ActivityLabel.h"
 #include "Platform/ContentType.h"
 #include "Platform/WordDocumentConverter.h"
@@ -14,6 +16,7 @@
 #include "TarnoEngine/ODTWriter.h"
 
 #include <QSaveFile>
+#include <QTextBlock>
 #include <QTextDocument>
 
 namespace tarno {
@@ -36,6 +39,17 @@ Bytes bytesOf(const QByteArray& data)
     return Bytes(data.begin(), data.end());
 }
 
+bool hasDisplayOnlyText(const QTextDocument& document)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (isDisplayOnly(it.fragment().charFormat()))
+                return true;
+        }
+    }
+    return false;
+}
+
 Bytes write(const SaveSource& source, const ContentType& type)
 {
     const ActivityScope activity(QStringLiteral("save-") +
@@ -45,22 +59,31 @@ Bytes write(const SaveSource& source, const ContentType& type)
         *source.originalType == type.identifier())
         return *source.originalData;
 
+    // Line numbers of a code listing are for display only: no save may
+    // carry them, so the converters get a copy without them.
+    std::unique_ptr<QTextDocument> withoutDisplayOnly;
+    const QTextDocument& text = [&]() -> const QTextDocument& {
+        if (!hasDisplayOnlyText(source.text))
+            return source.text;
+        withoutDisplayOnly.reset(source.text.clone());
+        removeDisplayOnly(*withoutDisplayOnly);
+        return *withoutDisplayOnly;
+    }();
     const auto converted = [&] {
-        return DocumentRoundtrip::richDocument(source.text,
-                                               source.richDocument ? &*source.richDocument : nullptr);
+        return DocumentRoundtrip::richDocument(text, source.richDocument ? &*source.richDocument : nullptr);
     };
     if (type == ContentType::docx())
         return DocxParser::writeToData(converted());
     if (type == ContentType::odt())
         return ODTWriter::writeToData(converted());
     if (type == ContentType::doc())
-        return bytesOf(WordDocumentConverter().rtfToDoc(writeRtfText(source.text)));
+        return bytesOf(WordDocumentConverter().rtfToDoc(writeRtfText(text)));
     if (type == ContentType::rtf())
-        return bytesOf(writeRtfText(source.text));
+        return bytesOf(writeRtfText(text));
     if (type == ContentType::markdown())
-        throw DocumentReadError::formatUnavailable(QStringLiteral("Markdown"));
+        return bytesOf(MarkdownWriter::writeToData(text));
 
-    QString plain = CanonicalText(source.text).text();
+    QString plain = CanonicalText(text).text();
     if (source.lineEnding != QLatin1String("\n"))
         plain.replace(QLatin1Char('\n'), source.lineEnding);
     // An unpaired surrogate has no UTF-8 form; the encoder writes a

@@ -52,3 +52,14 @@ TEST(AttachmentsTest, PicturesKeepTheirRunAndDecodeOnceOrShowThePlaceholder)
     EXPECT_TRUE(handler->hasFailed(formats[1]));
     EXPECT_EQ(handler->intrinsicSize(&document, 1, formats[1]), QSizeF(30, 10));
 }
+
+TEST(AttachmentsTest, EveryTextObjectKindHasItsHandler)
+{
+    QTextDocument document;
+    registerAttachmentHandlers(&document);
+    for (const int type :
+         {TextObjects::lazyImage, TextObjects::image, TextObjects::horizontalRule, TextObjects::formula}) {
+        SCOPED_TRACE(type);
+        EXPECT_NE(document.documentLayout()->handlerForObject(type), nullptr);
+    }
+}

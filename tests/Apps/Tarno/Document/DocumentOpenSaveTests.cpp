@@ -2,6 +2,7 @@
 // type, with the fixtures built here.
 
 #include "Document/CanonicalText.h"
+#include "Document/DisplayOnlyText.h"
 #include "Document/DocumentFileIO.h"
 #include "Document/TarnoDocument.h"
 #include "DocumentTestSupport.h"
@@ -178,8 +179,39 @@ TEST(DocumentOpenSave, PlainTextKeepsItsLineEndsAndSourceCodeOpens)
 
     const QByteArray code = "int main()\n{\n    return 0; // \xC3\xA9\n}\n";
     const TarnoDocument source = open(bytesOf(code), ContentType::forFileName(QStringLiteral("main.cpp")));
-    EXPECT_EQ(textOf(source), QString::fromUtf8(code));
+    // Shown as a numbered listing; the numbers never reach a saved file.
+    EXPECT_TRUE(textOf(source).startsWith(QStringLiteral("1  int main()"))) << textOf(source).toStdString();
+    EXPECT_EQ(textSkippingDisplayOnly(*source.attributedText), QString::fromUtf8(code));
     EXPECT_EQ(source.fileWrapper(ContentType::plainText()), bytesOf(code));
+    const TarnoDocument asDocx = open(source.fileWrapper(ContentType::docx()), ContentType::docx());
+    EXPECT_EQ(textOf(asDocx), QStringLiteral("int main()\n{\n    return 0; // \u00E9\n}"));
+}
+
+TEST(DocumentOpenSave, MarkdownKeepsItsBytesUntilEditedAndHtmlIsAnImport)
+{
+    const QByteArray markdown = "# Title\n\nSome *quiet* words.\n\n- one\n- two\n";
+    TarnoDocument document = open(bytesOf(markdown), ContentType::markdown(), QStringLiteral("notes.md"));
+    EXPECT_EQ(textOf(document), QStringLiteral("Title\nSome quiet words.\n\u2022  one\n\u2022  two"));
+    ASSERT_TRUE(document.richDocument);
+    EXPECT_FALSE(document.requiresSaveAs());
+    EXPECT_EQ(document.fileWrapper(ContentType::markdown()), bytesOf(markdown));
+
+    document.changeCount = 1;
+    const Bytes written = document.fileWrapper(ContentType::markdown());
+    const TarnoDocument reopened = open(written, ContentType::markdown());
+    EXPECT_EQ(textOf(reopened), textOf(document));
+    EXPECT_TRUE(formatAt(reopened, QStringLiteral("quiet")).fontItalic());
+
+    const TarnoDocument html = open(bytesOf("<h1>Head</h1><p>Body <b>bold</b></p>"), ContentType::html(),
+                                    QStringLiteral("page.html"));
+    EXPECT_EQ(textOf(html), QStringLiteral("Head\nBody bold"));
+    EXPECT_GE(formatAt(html, QStringLiteral("bold")).fontWeight(), QFont::Bold);
+    EXPECT_EQ(html.importedFrom, QStringLiteral("HTML"));
+    EXPECT_TRUE(html.requiresSaveAs());
+    EXPECT_FALSE(html.originalData);
+    const TarnoDocument htmlAsMarkdown =
+        open(html.fileWrapper(ContentType::markdown()), ContentType::markdown());
+    EXPECT_EQ(textOf(htmlAsMarkdown), QStringLiteral("Head\nBody bold"));
 }
 
 TEST(DocumentOpenSave, RejectedFilesAndEncodingErrors)
@@ -331,8 +363,8 @@ TEST(DocumentOpenSave, WordDocumentsThroughTheOfficeConverter)
     const TarnoDocument created = open(sampleRtf(tail), ContentType::rtf());
     const QString expected = sampleText + tail;
     const Bytes doc = created.fileWrapper(ContentType::doc());
-    ASSERT_TRUE(
-        WordDocumentConverter::hasWordSignature(QByteArray(reinterpret_cast<const char*>(doc.data()), qsizetype(doc.size()))));
+    ASSERT_TRUE(WordDocumentConverter::hasWordSignature(
+        QByteArray(reinterpret_cast<const char*>(doc.data()), qsizetype(doc.size()))));
 
     const TarnoDocument document = open(doc, ContentType::doc(), QStringLiteral("a.doc"));
     EXPECT_EQ(textOf(document), expected);
