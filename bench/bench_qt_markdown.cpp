@@ -17,6 +17,9 @@ QGuiApplication& application()
     static int argc = 1;
     static char name[] = "bench_qt_markdown";
     static char* argv[] = {name, nullptr};
+    // Benchmarks run without a display as well as on a desktop.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(argc, argv);
     return app;
 }
