@@ -200,6 +200,8 @@ QTextCharFormat MarkdownBlockBuilder::runFormat(const InlineRun& run, const Bloc
         format.setFontStrikeOut(true);
     if (run.kind == InlineRun::Kind::code)
         format.setBackground(codeSpanBackground());
+    if (run.kind == InlineRun::Kind::image)
+        setValue(format, TextKeys::imageSource, run.target);
     if (run.kind == InlineRun::Kind::link) {
         format.setAnchor(true);
         format.setAnchorHref(run.target);

@@ -50,6 +50,15 @@ std::optional<Heading> parseHeading(const QString& line)
     return Heading{std::move(text), QString::fromLatin1(names[count - 1])};
 }
 
+// The number of backticks the line starts with.
+qsizetype backtickRun(const QString& line)
+{
+    qsizetype count = 0;
+    while (count < line.size() && line[count] == u'`')
+        ++count;
+    return count;
+}
+
 bool isHorizontalRule(const QString& line)
 {
     QString compact = line;
@@ -177,16 +186,20 @@ private:
         const QString& line = m_lines[index];
         const QString trim = trimmed(line);
 
-        if (trim.startsWith(QLatin1String("```"))) {
+        const qsizetype fence = backtickRun(trim);
+        // A fence closes only with a run at least as long as its opener, so
+        // code lines that start with backticks can be written inside a longer one.
+        if (fence >= 3 && (!m_inCode || fence >= m_fenceLength)) {
             if (m_inCode) {
                 m_out.codeBlock(m_codeText, m_codeLanguage);
                 m_codeText.clear();
                 m_codeLanguage.reset();
                 m_inCode = false;
             } else {
-                const QString word = trimmed(QStringView(trim).mid(3));
+                const QString word = trimmed(QStringView(trim).mid(fence));
                 m_codeLanguage = word.isEmpty() ? std::nullopt : std::optional<QString>(word);
                 m_inCode = true;
+                m_fenceLength = fence;
             }
             return index + 1;
         }
@@ -337,6 +350,7 @@ private:
     QString m_codeText;
     std::optional<QString> m_codeLanguage;
     bool m_inCode = false;
+    qsizetype m_fenceLength = 0;
     QString m_quoteText;
     int m_quoteLevel = 1;
     std::optional<QString> m_calloutKind;

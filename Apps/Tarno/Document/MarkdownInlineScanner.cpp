@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
+#include <vector>
 
 namespace tarno {
 
@@ -27,7 +29,6 @@ enum Table
     under1,
     under2,
     tilde2,
-    backtick,
     closeBracket,
     closeParen,
     tableCount
@@ -60,11 +61,22 @@ public:
             set(under1, free && is(i, u'_'));
             set(under2, free && is(i, u'_') && is(i + 1, u'_'));
             set(tilde2, free && is(i, u'~') && is(i + 1, u'~'));
-            // Code spans are raw: a backslash does not protect their closer.
-            set(backtick, is(i, u'`'));
             set(closeBracket, free && is(i, u']'));
             set(closeParen, is(i, u')'));
         }
+        // Code spans are raw: a backslash does not protect their closer, so
+        // every maximal run of backticks may close one.
+        for (int i = 0; i < n;) {
+            if (text[i] != u'`') {
+                ++i;
+                continue;
+            }
+            const int start = i;
+            while (i < n && text[i] == u'`')
+                ++i;
+            m_backtickRuns.push_back({i - start, start});
+        }
+        std::sort(m_backtickRuns.begin(), m_backtickRuns.end());
     }
 
     InlineRuns run()
@@ -82,6 +94,18 @@ private:
             return none;
         const int j = m_next[table][std::size_t(from)];
         return (j != none && j + length <= end) ? j : none;
+    }
+
+    // The first run of exactly `length` backticks starting at or after
+    // `from` and ending no later than `end`. Runs are sorted by length, then
+    // position, so this is one binary search however many runs fail.
+    int backtickCloser(int from, int length, int end) const
+    {
+        const auto found =
+            std::lower_bound(m_backtickRuns.begin(), m_backtickRuns.end(), std::pair<int, int>{length, from});
+        if (found == m_backtickRuns.end() || found->first != length || found->second + length > end)
+            return none;
+        return found->second;
     }
 
     void append(QStringView text, const InlineRun& style)
@@ -162,13 +186,29 @@ private:
                 }
             }
             if (c == u'`') {
-                if (const int close = closer(backtick, p + 1, 1, end); close != none) {
-                    InlineRun code = style;
-                    code.kind = InlineRun::Kind::code;
-                    append(t.mid(p + 1, close - p - 1), code);
-                    p = close + 1;
+                int length = 1;
+                while (p + length < end && t[p + length] == u'`')
+                    ++length;
+                const int close = backtickCloser(p + length, length, end);
+                if (close == none) {
+                    // An opener that never closes is literal, all of it: a
+                    // shorter span must not start inside it.
+                    append(t.mid(p, length), style);
+                    p += length;
                     continue;
                 }
+                QStringView content = t.mid(p + length, close - p - length);
+                // One space on each side lets a span start or end with a backtick.
+                const bool padded =
+                    content.size() >= 2 && content.front() == u' ' && content.back() == u' ' &&
+                    !std::all_of(content.begin(), content.end(), [](QChar ch) { return ch == u' '; });
+                if (padded)
+                    content = content.mid(1, content.size() - 2);
+                InlineRun code = style;
+                code.kind = InlineRun::Kind::code;
+                append(content, code);
+                p = close + length;
+                continue;
             }
             if (c == u'[' && has1) {
                 if (const int consumed = link(p, end, style)) {
@@ -217,6 +257,7 @@ private:
             return 0;
         InlineRun run = style;
         run.kind = InlineRun::Kind::image;
+        run.target = m_text.mid(close + 2, paren - close - 2).toString();
         const QString alt = unescaped(bang + 2, close);
         append(alt.isEmpty() ? QStringLiteral("[Image]") : QStringLiteral("[Image: %1]").arg(alt), run);
         return paren + 1 - bang;
@@ -224,6 +265,7 @@ private:
 
     QStringView m_text;
     std::array<std::vector<int>, tableCount> m_next;
+    std::vector<std::pair<int, int>> m_backtickRuns; // (length, start)
     InlineRuns m_runs;
 };
 

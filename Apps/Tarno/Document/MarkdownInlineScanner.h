@@ -25,7 +25,7 @@ struct InlineRun
     bool bold = false;
     bool italic = false;
     bool strikethrough = false;
-    QString target; // the link's target text, as written
+    QString target; // the link's target or the image's source, as written
 
     bool sameStyle(const InlineRun& other) const
     {
@@ -40,7 +40,9 @@ using InlineRuns = std::vector<InlineRun>;
 // code spans, links and image placeholders, without flanking rules. A
 // backslash before ASCII punctuation makes that character literal (except
 // inside code spans, which are taken raw). Delimiters that never close stay
-// literal. Runs of equal style are merged.
+// literal. A code span opens with a run of backticks and closes with a run
+// of exactly as many; one space is stripped from each end when both are
+// there and the span is not all spaces. Runs of equal style are merged.
 //
 // Linear in the text: every closing delimiter is found through tables of
 // next positions built once per call, and nesting deeper than

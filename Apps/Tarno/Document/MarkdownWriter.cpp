@@ -94,7 +94,7 @@ enum class Escape
     linkText
 };
 
-QString escapeMarkdown(QStringView text, Escape context)
+QString escapeMarkdown(QStringView text, Escape context, bool inTableCell = false)
 {
     QString result;
     result.reserve(text.size() + 8);
@@ -109,7 +109,7 @@ QString escapeMarkdown(QStringView text, Escape context)
             result += u'\\';
             break;
         case u'|':
-            if (context == Escape::tableCell)
+            if (context == Escape::tableCell || inTableCell)
                 result += u'\\';
             break;
         case u']':
@@ -124,10 +124,74 @@ QString escapeMarkdown(QStringView text, Escape context)
     return result;
 }
 
+// The shortest run of backticks that does not occur in the code, so the
+// reader closes the span only at its end; a space on each side keeps a
+// backtick at either end, or a space at both ends, from being taken.
+QString codeSpan(const QString& code)
+{
+    std::vector<bool> lengthUsed;
+    for (qsizetype i = 0; i < code.size();) {
+        if (code[i] != u'`') {
+            ++i;
+            continue;
+        }
+        qsizetype length = 0;
+        while (i < code.size() && code[i] == u'`') {
+            ++length;
+            ++i;
+        }
+        if (std::size_t(length) >= lengthUsed.size())
+            lengthUsed.resize(std::size_t(length) + 1, false);
+        lengthUsed[std::size_t(length)] = true;
+    }
+    std::size_t length = 1;
+    while (length < lengthUsed.size() && lengthUsed[length])
+        ++length;
+    const QString ticks(qsizetype(length), u'`');
+    const bool allSpaces = std::all_of(code.begin(), code.end(), [](QChar c) { return c == u' '; });
+    const bool pad = code.startsWith(u'`') || code.endsWith(u'`') ||
+                     (code.size() >= 2 && code.startsWith(u' ') && code.endsWith(u' ') && !allSpaces);
+    return pad ? ticks + u' ' + code + u' ' + ticks : ticks + code + ticks;
+}
+
+// Image placeholders ("[Image]", "[Image: alt]") written back as the image
+// they were read from. Adjacent placeholders of one source share a fragment,
+// so the text may hold several; text that no longer reads as placeholders
+// (the user typed into one) stays text.
+QString imageMarkdown(const QString& text, const QString& source, bool inTableCell)
+{
+    const QLatin1String bare("[Image]");
+    const QLatin1String withAlt("[Image: ");
+    QString out;
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        QString alt;
+        if (QStringView(text).mid(pos).startsWith(bare)) {
+            pos += bare.size();
+        } else if (QStringView(text).mid(pos).startsWith(withAlt) && text.endsWith(u']')) {
+            const qsizetype altStart = pos + withAlt.size();
+            qsizetype close = text.indexOf(QLatin1String("][Image"), altStart);
+            if (close < 0)
+                close = text.size() - 1;
+            if (close < altStart)
+                break;
+            alt = text.mid(altStart, close - altStart);
+            pos = close + 1;
+        } else {
+            break;
+        }
+        out += QStringLiteral("![") + escapeMarkdown(alt, Escape::linkText, inTableCell) +
+               QStringLiteral("](") + source + u')';
+    }
+    if (pos < text.size())
+        out += escapeMarkdown(QStringView(text).mid(pos), inTableCell ? Escape::tableCell : Escape::text);
+    return out;
+}
+
 // Escapes a character at the start of a line's text that would make the
 // line another block when read back: "#", ">", "-", "+", "|", ": " and an
 // ordered-list marker such as "3. " or "3) ".
-QString escapeLineStart(const QString& text)
+QString escapeLineStart(const QString& text, bool inTableCell)
 {
     qsizetype first = 0;
     while (first < text.size() && isHorizontalBlank(text[first]))
@@ -135,6 +199,14 @@ QString escapeLineStart(const QString& text)
     if (first >= text.size())
         return text;
     const QChar c = text[first];
+    // A row whose cells are all "-" and ":" is read as the separator row.
+    if (inTableCell && std::all_of(text.begin() + first, text.end(), [](QChar ch) {
+            return ch == u':' || ch == u'-' || isHorizontalBlank(ch);
+        })) {
+        QString result = text;
+        result.insert(first, u'\\');
+        return result;
+    }
     if (c == u'#' || c == u'>' || c == u'-' || c == u'+' || c == u'|' ||
         (c == u':' && first + 1 < text.size() && text[first + 1] == u' ')) {
         QString result = text;
@@ -165,6 +237,7 @@ struct InlineOptions
     Escape escape = Escape::text;
     qsizetype skip = 0; // UTF-16 units cut off the paragraph's start
     bool suppressItalic = false;
+    bool suppressStrikethrough = false; // a checked task's own strike
 };
 
 // A named style's own bold or italic face is the style's, not emphasis: the
@@ -218,27 +291,40 @@ public:
             }
             const bool bold = isBold(f) && !options.suppressBold;
             const bool italic = f.fontItalic() && !options.suppressItalic;
-            const bool strike = f.fontStrikeOut();
-            const bool link = f.isAnchor() && !f.anchorHref().isEmpty();
+            const bool strike = f.fontStrikeOut() && !options.suppressStrikethrough;
+            // A link read from "[a]()" has an empty target; a bookmark has names.
+            const bool link = f.isAnchor() && (!f.anchorHref().isEmpty() || f.anchorNames().isEmpty());
             if (isMonoFont(f)) {
-                out += u'`' + run.text + u'`';
+                out += codeSpan(run.text);
                 atStart = false;
                 continue;
             }
-            QString t = escapeMarkdown(run.text, link ? Escape::linkText : options.escape);
+            const bool inTableCell = options.escape == Escape::tableCell;
+            const auto imageSource = stringValue(f, TextKeys::imageSource);
+            QString t = imageSource
+                            ? imageMarkdown(run.text, *imageSource, inTableCell)
+                            : escapeMarkdown(run.text, link ? Escape::linkText : options.escape, inTableCell);
             const bool wrapped = strike || bold || italic || link;
             if (atStart && !wrapped)
-                t = escapeLineStart(t);
+                t = escapeLineStart(t, inTableCell);
+            // A link's text is read without formatting, so what covers the
+            // link goes outside it.
+            if (link) {
+                t = u'[' + t + QStringLiteral("](") + f.anchorHref() + u')';
+                // "!" right before it would make the link an image.
+                if (out.endsWith(u'!'))
+                    out.insert(out.size() - 1, u'\\');
+            }
             if (strike)
                 t = QStringLiteral("~~") + t + QStringLiteral("~~");
             if (bold && italic)
                 t = QStringLiteral("***") + t + QStringLiteral("***");
             else if (bold)
                 t = QStringLiteral("**") + t + QStringLiteral("**");
+            else if (italic && atStart && !t.isEmpty() && isHorizontalBlank(t[0]))
+                t = u'_' + t + u'_'; // "* " would start a list item
             else if (italic)
                 t = u'*' + t + u'*';
-            if (link)
-                t = u'[' + t + QStringLiteral("](") + f.anchorHref() + u')';
             out += t;
             atStart = false;
         }
@@ -308,25 +394,29 @@ std::optional<int> parseDecimal(QStringView text)
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
-// The visible list marker's length, spaces after it included.
+// The visible list marker's length with the spaces the reader puts after it
+// (one after a task box, two after a bullet or number). Further spaces
+// belong to the item's text, which the reader keeps as written.
 qsizetype listPrefixLength(const QString& text, int* shownNumber)
 {
     if (text.isEmpty())
         return 0;
-    const auto skipSpaces = [&text](qsizetype from) {
-        while (from < text.size() && text[from] == u' ')
+    const auto skipSpaces = [&text](qsizetype from, int most) {
+        for (int i = 0; i < most && from < text.size() && text[from] == u' '; ++i)
             ++from;
         return from;
     };
     const char16_t first = text[0].unicode();
-    if (first == 0x2610 || first == 0x2611 || first == 0x2022 || first == 0x25E6 || first == 0x25AA)
-        return skipSpaces(1);
+    if (first == 0x2610 || first == 0x2611)
+        return skipSpaces(1, 1);
+    if (first == 0x2022 || first == 0x25E6 || first == 0x25AA)
+        return skipSpaces(1, 2);
     const qsizetype dot = text.indexOf(u'.');
     if (dot > 0) {
         if (const auto number = parseDecimal(QStringView(text).left(dot))) {
             if (shownNumber)
                 *shownNumber = *number;
-            return skipSpaces(dot + 1);
+            return skipSpaces(dot + 1, 2);
         }
     }
     return 0;
@@ -365,7 +455,14 @@ public:
             return info;
         }
         if (text.isEmpty()) {
-            info.codeLike = stringValue(first, TextKeys::tarnoCodeLanguage).has_value() || isMonoFont(first);
+            info.language = stringValue(first, TextKeys::tarnoCodeLanguage);
+            info.codeLike = info.language.has_value() || isMonoFont(first);
+            // "> [!NOTE]" alone reads as an empty callout; it is written back.
+            const QString styleName = stringValue(first, TextKeys::paragraphStyleName).value_or(QString());
+            if (styleName.startsWith(QLatin1String("Callout:"))) {
+                info.type = BlockType::callout;
+                info.text = QStringLiteral("> [!") + calloutWord(styleName) + u']';
+            }
             return info;
         }
 
@@ -392,13 +489,16 @@ public:
                     info.level = *level;
                     const QString& kind = pieces[0];
                     const qsizetype prefix = listPrefixLength(text, &info.shownNumber);
-                    QString item = prefixed(text, runs, prefix, {});
+                    const bool checked =
+                        kind == QLatin1String("task") &&
+                        paragraphString(block, TextKeys::tarnoTaskListState) == QLatin1String("checked");
+                    // A checked item's strike comes back from its state, and
+                    // a "~~" inside its code spans is the code's own.
+                    InlineOptions itemOptions;
+                    itemOptions.suppressStrikethrough = checked;
+                    const QString item = prefixed(text, runs, prefix, itemOptions);
                     const QString indent(2 * std::max(0, info.level), u' ');
                     if (kind == QLatin1String("task")) {
-                        const bool checked =
-                            paragraphString(block, TextKeys::tarnoTaskListState) == QLatin1String("checked");
-                        if (checked)
-                            item.remove(QLatin1String("~~"));
                         info.type = BlockType::taskList;
                         info.text =
                             indent + (checked ? QStringLiteral("- [x] ") : QStringLiteral("- [ ] ")) + item;
@@ -561,8 +661,8 @@ class Assembler
 public:
     QString assemble(const std::vector<ParaInfo>& paragraphs, const std::vector<Footnote>& footnotes)
     {
-        for (const ParaInfo& p : paragraphs)
-            add(p);
+        for (std::size_t i = 0; i < paragraphs.size(); ++i)
+            add(paragraphs[i], numberingContinuesAfter(paragraphs, i));
         closeFence();
         if (m_table.table)
             flushTable();
@@ -589,10 +689,36 @@ private:
 
     void closeFence()
     {
-        if (m_inCode) {
-            m_lines.push_back(QStringLiteral("```"));
-            m_inCode = false;
-        }
+        if (!m_inCode)
+            return;
+        // The reader closes a fence only with a run at least as long as the
+        // opener, so a fence longer than any code line's own leading run
+        // keeps those lines inside.
+        const QString fence(std::max<qsizetype>(3, m_longestCodeRun + 1), u'`');
+        m_lines[m_fenceLine] = fence + m_fenceLanguage.value_or(QString());
+        m_lines.push_back(fence);
+        m_inCode = false;
+    }
+
+    void openFence(const std::optional<QString>& language)
+    {
+        m_fenceLanguage = language;
+        blankIfNeeded();
+        m_fenceLine = m_lines.size();
+        m_lines.push_back(QString()); // the opening fence, once its length is known
+        m_longestCodeRun = 0;
+        m_inCode = true;
+    }
+
+    void addCodeLine(const QString& line)
+    {
+        const QStringView trimmed = trimHorizontal(line);
+        qsizetype run = 0;
+        while (run < trimmed.size() && trimmed[run] == u'`')
+            ++run;
+        if (run >= 3)
+            m_longestCodeRun = std::max(m_longestCodeRun, run);
+        m_lines.push_back(line);
     }
 
     void flushTable()
@@ -603,7 +729,28 @@ private:
         m_table = TableCollector();
     }
 
-    void add(const ParaInfo& p)
+    // Whether a numbered item after the quotes, callouts and definitions
+    // from `index` on continues the numbering in progress. The reader keeps
+    // its counters across those lines but clears them at a blank line, so
+    // then no blank line may stand between them.
+    bool numberingContinuesAfter(const std::vector<ParaInfo>& paragraphs, std::size_t index) const
+    {
+        for (std::size_t i = index; i < paragraphs.size(); ++i) {
+            const ParaInfo& p = paragraphs[i];
+            if (p.type == BlockType::empty && !p.codeLike)
+                continue;
+            if (p.type == BlockType::blockquote || p.type == BlockType::callout ||
+                p.type == BlockType::definition)
+                continue;
+            if (p.type != BlockType::numbered || p.shownNumber <= 1)
+                return false;
+            const auto counter = m_counters.find(p.level);
+            return counter != m_counters.end() && p.shownNumber == counter->second + 1;
+        }
+        return false;
+    }
+
+    void add(const ParaInfo& p, bool keepNumbering)
     {
         if (p.type == BlockType::tableCell) {
             if (m_table.table && m_table.table != p.table) {
@@ -627,19 +774,20 @@ private:
             // A block in another language needs its own fence.
             if (m_inCode && p.language != m_fenceLanguage)
                 closeFence();
-            if (!m_inCode) {
-                m_fenceLanguage = p.language;
-                blankIfNeeded();
-                m_lines.push_back(QStringLiteral("```") + p.language.value_or(QString()));
-                m_inCode = true;
-            }
-            m_lines.push_back(p.text);
+            if (!m_inCode)
+                openFence(p.language);
+            addCodeLine(p.text);
             m_previous = p.type;
             return;
         }
-        // An empty code line keeps its place inside the fence.
-        if (p.type == BlockType::empty && m_inCode && p.codeLike) {
-            m_lines.push_back(QString());
+        // An empty code line keeps its place inside the fence; alone, it is
+        // an empty fenced block.
+        if (p.type == BlockType::empty && p.codeLike) {
+            if (m_inCode)
+                addCodeLine(QString());
+            else
+                openFence(p.language);
+            m_previous = BlockType::codeBlock;
             return;
         }
         closeFence();
@@ -647,13 +795,15 @@ private:
         case BlockType::bullet:
         case BlockType::numbered:
         case BlockType::taskList:
-            if (!isListType(m_previous))
+            if (!isListType(m_previous) && p.type != BlockType::numbered)
                 blankIfNeeded();
             if (p.type == BlockType::numbered) {
                 // A list that restarts at 1 needs a blank line before it, or
                 // the reader would go on counting.
                 const int next = m_counters[p.level] + 1;
                 if (p.shownNumber == 1 && next != 1)
+                    blankIfNeeded();
+                else if (!isListType(m_previous) && !(p.shownNumber > 1 && p.shownNumber == next))
                     blankIfNeeded();
                 m_counters[p.level] = m_counters[p.level] + 1;
             } else {
@@ -663,7 +813,8 @@ private:
             break;
         case BlockType::blockquote:
             // Two quotes of one level in a row would be read back as one.
-            if (m_previous != BlockType::blockquote || p.level == m_previousQuoteLevel)
+            if (m_previous == BlockType::blockquote ? p.level == m_previousQuoteLevel
+                                                    : m_previous == BlockType::callout || !keepNumbering)
                 blankIfNeeded();
             m_previousQuoteLevel = p.level;
             m_lines.push_back(p.text);
@@ -675,6 +826,11 @@ private:
             blankIfNeeded();
             m_lines.push_back(QStringLiteral("---"));
             break;
+        case BlockType::callout:
+            if (!keepNumbering || m_previous == BlockType::callout || m_previous == BlockType::blockquote)
+                blankIfNeeded();
+            m_lines.push_back(p.text);
+            break;
         case BlockType::empty:
             return;
         default:
@@ -683,13 +839,15 @@ private:
             break;
         }
         if (p.type != BlockType::numbered && p.type != BlockType::definition &&
-            p.type != BlockType::blockquote)
+            p.type != BlockType::blockquote && p.type != BlockType::callout)
             m_counters.clear();
         m_previous = p.type;
     }
 
     QStringList m_lines;
     bool m_inCode = false;
+    qsizetype m_fenceLine = 0;
+    qsizetype m_longestCodeRun = 0;
     std::optional<QString> m_fenceLanguage;
     TableCollector m_table;
     BlockType m_previous = BlockType::empty;

@@ -31,6 +31,7 @@ constexpr std::array allKeyList{
     TextKeys::sectionBreak,       TextKeys::imageWrapMode,
     TextKeys::mathLatex,          TextKeys::listMarkerFormat,
     TextKeys::listStart,          TextKeys::frameSeparator,
+    TextKeys::imageSource,
 };
 
 // The engine declares the names; the editor's keys must never drift from them.

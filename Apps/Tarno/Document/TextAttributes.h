@@ -9,8 +9,9 @@
 // Where each key lives
 // --------------------
 // * Character keys (TarnoParagraphStyleName, the comment, footnote,
-//   table-of-contents, section-break and image-wrap keys, tarnoMathLatex) are
-//   QTextCharFormat properties of the characters they describe.
+//   table-of-contents, section-break, image-wrap and image-source keys,
+//   tarnoMathLatex) are QTextCharFormat properties of the characters they
+//   describe.
 // * The eight engine keys describe whole paragraphs. A writer puts each of
 //   them on THREE places at once: the block format (the paged view draws
 //   shading and borders from it), the block's char format (so that text typed
@@ -106,6 +107,9 @@ inline constexpr TextKey sectionBreak{base + 28, "TarnoSectionBreak", VT::boolea
 inline constexpr TextKey imageWrapMode{base + 29, "TarnoImageWrapMode", VT::string};
 // The trimmed LaTeX source, on the object character of a typeset formula.
 inline constexpr TextKey mathLatex{base + 30, "tarnoMathLatex", VT::string};
+// The source an imported Markdown image names, as written, on the characters
+// of its placeholder text ("[Image: alt]"), which alone would lose it.
+inline constexpr TextKey imageSource{base + 31, "TarnoImageSource", VT::string};
 
 // Block-format properties of list paragraphs.
 inline constexpr TextKey listMarkerFormat{base + 40, "TarnoListMarkerFormat", VT::string};

@@ -32,6 +32,17 @@ TEST(MarkdownRoundTrip, ImportWriteImportIsStable)
         QStringLiteral("```\nplain *x*\n\n```\n\n```js\nlet a = `t`; /* c\n */\n```"),
         QStringLiteral("\\# x\n\n\\- y\n\n1\\. z\n\n\\> q\n\n\\: d\n\n\\| t |"),
         QStringLiteral("snake_case_name and a\\_b"),
+        // Code that holds backticks, in spans and at the start of code lines.
+        QStringLiteral("``a`b`` ``` c``d ``` `` `e` `` and ` f ` `` ` ``\n\n- [x] `a~~b`"),
+        QStringLiteral("````\n```\n````\n\n`````python\n  ```` x\n`````"),
+        // Images keep their source, also next to each other and inside formatting.
+        QStringLiteral("![Logo](x.png) ![](y.png)![](y.png)![z](y.png) ~~**![a\\]b](c d)**~~\n\n"
+                       "- ![i](j)\n\n| ![c\\|d](e) | x |\n|---|---|"),
+        // Spaces an item's text starts with; punctuation that would turn into markup.
+        QStringLiteral("-  a\n- [ ]  b\n1.  c"),
+        QStringLiteral("\\![a](b) ~~[c](d)~~ [e]()\n\n_ a_ b\n\n| : | \\-- |\n|---|---|"),
+        // Empty blocks, and numbering that goes on across quotes and definitions.
+        QStringLiteral("```\n```\n\n> [!NOTE]\n\n1. a\n: d\n2. b\n> q\n3. c\n> [!TIP] t\n4. d"),
     };
     for (const QString& markdown : cases) {
         SCOPED_TRACE(markdown.toStdString());

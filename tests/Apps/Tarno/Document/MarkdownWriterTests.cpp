@@ -72,6 +72,9 @@ TEST(MarkdownWriterOutput, WritesTheDocumentedExamplesExactly)
         {"| a | b |\n|---|:-:|\n| 1 |", "| a   | b   |\n|---|---|\n| 1   |     |\n"},
         {"| x |\n\n| y |", "| x   |\n|---|\n\n| y   |\n|---|\n"},
         {"```\ncode\n```\n| t |", "```\ncode\n```\n\n| t   |\n|---|\n"},
+        // Code holding backticks gets longer delimiters; an image keeps its source.
+        {"![Logo](x.png) ``a`b`` `` `c ``", "![Logo](x.png) ``a`b`` `` `c ``\n"},
+        {"````\n```\n````", "````\n```\n````\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.markdown);
