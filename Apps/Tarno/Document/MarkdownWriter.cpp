@@ -21,6 +21,9 @@ namespace {
 
 constexpr char16_t ruleCharacter = 0x2500;
 constexpr int minimumRuleLength = 20;
+// How far ahead the writer checks that its blank lines keep the reader's
+// list numbering; bounded so that long runs of quotes stay linear.
+constexpr std::size_t numberingLookahead = 64;
 
 const char* const monospaceFragments[] = {"menlo",  "courier",     "consolas",  "monaco",         "sf mono",
                                           "sfmono", "source code", "fira code", "jetbrains mono", "iosevka",
@@ -289,23 +292,26 @@ public:
                 atStart = false;
                 continue;
             }
-            const bool bold = isBold(f) && !options.suppressBold;
-            const bool italic = f.fontItalic() && !options.suppressItalic;
+            // Code keeps its own face in every block, so its emphasis is its
+            // own, not the paragraph style's; it cannot stand in a link's text.
+            const bool code = isMonoFont(f);
+            const bool bold = isBold(f) && (code || !options.suppressBold);
+            const bool italic = f.fontItalic() && (code || !options.suppressItalic);
             const bool strike = f.fontStrikeOut() && !options.suppressStrikethrough;
             // A link read from "[a]()" has an empty target; a bookmark has names.
-            const bool link = f.isAnchor() && (!f.anchorHref().isEmpty() || f.anchorNames().isEmpty());
-            if (isMonoFont(f)) {
-                out += codeSpan(run.text);
-                atStart = false;
-                continue;
-            }
+            const bool link =
+                !code && f.isAnchor() && (!f.anchorHref().isEmpty() || f.anchorNames().isEmpty());
             const bool inTableCell = options.escape == Escape::tableCell;
             const auto imageSource = stringValue(f, TextKeys::imageSource);
-            QString t = imageSource
-                            ? imageMarkdown(run.text, *imageSource, inTableCell)
-                            : escapeMarkdown(run.text, link ? Escape::linkText : options.escape, inTableCell);
+            QString t;
+            if (code)
+                t = codeSpan(run.text);
+            else if (imageSource)
+                t = imageMarkdown(run.text, *imageSource, inTableCell);
+            else
+                t = escapeMarkdown(run.text, link ? Escape::linkText : options.escape, inTableCell);
             const bool wrapped = strike || bold || italic || link;
-            if (atStart && !wrapped)
+            if (atStart && !wrapped && !code)
                 t = escapeLineStart(t, inTableCell);
             // A link's text is read without formatting, so what covers the
             // link goes outside it.
@@ -661,8 +667,9 @@ class Assembler
 public:
     QString assemble(const std::vector<ParaInfo>& paragraphs, const std::vector<Footnote>& footnotes)
     {
+        m_paragraphs = &paragraphs;
         for (std::size_t i = 0; i < paragraphs.size(); ++i)
-            add(paragraphs[i], numberingContinuesAfter(paragraphs, i));
+            add(i);
         closeFence();
         if (m_table.table)
             flushTable();
@@ -700,10 +707,11 @@ private:
         m_inCode = false;
     }
 
-    void openFence(const std::optional<QString>& language)
+    void openFence(const std::optional<QString>& language, bool blank)
     {
         m_fenceLanguage = language;
-        blankIfNeeded();
+        if (blank)
+            blankIfNeeded();
         m_fenceLine = m_lines.size();
         m_lines.push_back(QString()); // the opening fence, once its length is known
         m_longestCodeRun = 0;
@@ -729,29 +737,56 @@ private:
         m_table = TableCollector();
     }
 
-    // Whether a numbered item after the quotes, callouts and definitions
-    // from `index` on continues the numbering in progress. The reader keeps
-    // its counters across those lines but clears them at a blank line, so
-    // then no blank line may stand between them.
-    bool numberingContinuesAfter(const std::vector<ParaInfo>& paragraphs, std::size_t index) const
+    // Quotes, callouts, definitions and code neither clear nor advance the
+    // reader's list numbering; only a blank line before them would clear it.
+    static bool keepsNumbering(const ParaInfo& p)
     {
-        for (std::size_t i = index; i < paragraphs.size(); ++i) {
-            const ParaInfo& p = paragraphs[i];
-            if (p.type == BlockType::empty && !p.codeLike)
-                continue;
-            if (p.type == BlockType::blockquote || p.type == BlockType::callout ||
-                p.type == BlockType::definition)
-                continue;
-            if (p.type != BlockType::numbered || p.shownNumber <= 1)
-                return false;
-            const auto counter = m_counters.find(p.level);
-            return counter != m_counters.end() && p.shownNumber == counter->second + 1;
-        }
-        return false;
+        return p.type == BlockType::blockquote || p.type == BlockType::callout ||
+               p.type == BlockType::definition || p.type == BlockType::codeBlock || p.codeLike;
     }
 
-    void add(const ParaInfo& p, bool keepNumbering)
+    // Whether the reader shows every numbered item from `start` up to the
+    // next block that clears its counters anyway with the number it has
+    // now, given a blank line before `start` or none. Later blank lines
+    // are only those a restart at 1 needs.
+    bool numbersHold(std::size_t start, bool blank) const
     {
+        std::map<int, int> counters = blank ? std::map<int, int>() : m_counters;
+        const std::size_t end = std::min(m_paragraphs->size(), start + numberingLookahead);
+        for (std::size_t i = start; i < end; ++i) {
+            const ParaInfo& p = (*m_paragraphs)[i];
+            if (p.type == BlockType::numbered) {
+                int next = counters[p.level] + 1;
+                if (p.shownNumber == 1 && next != 1) {
+                    counters.clear();
+                    next = 1;
+                }
+                if (p.shownNumber > 0 && p.shownNumber != next)
+                    return false;
+                counters[p.level] = next;
+            } else if (!(p.type == BlockType::empty || keepsNumbering(p))) {
+                return true;
+            }
+        }
+        return true;
+    }
+
+    // A blank line where the numbering needs one, none where it must go
+    // on, else the customary choice.
+    bool blankFor(std::size_t index, bool customary) const
+    {
+        const bool counting = std::any_of(m_counters.begin(), m_counters.end(),
+                                          [](const auto& counter) { return counter.second != 0; });
+        if (!counting)
+            return customary;
+        const bool withBlank = numbersHold(index, true);
+        const bool without = numbersHold(index, false);
+        return withBlank != without ? withBlank : customary;
+    }
+
+    void add(std::size_t index)
+    {
+        const ParaInfo& p = (*m_paragraphs)[index];
         if (p.type == BlockType::tableCell) {
             if (m_table.table && m_table.table != p.table) {
                 flushTable();
@@ -775,7 +810,7 @@ private:
             if (m_inCode && p.language != m_fenceLanguage)
                 closeFence();
             if (!m_inCode)
-                openFence(p.language);
+                openFence(p.language, blankFor(index, true));
             addCodeLine(p.text);
             m_previous = p.type;
             return;
@@ -786,7 +821,7 @@ private:
             if (m_inCode)
                 addCodeLine(QString());
             else
-                openFence(p.language);
+                openFence(p.language, blankFor(index, true));
             m_previous = BlockType::codeBlock;
             return;
         }
@@ -795,26 +830,28 @@ private:
         case BlockType::bullet:
         case BlockType::numbered:
         case BlockType::taskList:
-            if (!isListType(m_previous) && p.type != BlockType::numbered)
-                blankIfNeeded();
             if (p.type == BlockType::numbered) {
                 // A list that restarts at 1 needs a blank line before it, or
                 // the reader would go on counting.
                 const int next = m_counters[p.level] + 1;
+                const bool customary = !isListType(m_previous);
                 if (p.shownNumber == 1 && next != 1)
                     blankIfNeeded();
-                else if (!isListType(m_previous) && !(p.shownNumber > 1 && p.shownNumber == next))
+                else if (p.shownNumber == 1 ? blankFor(index, customary) : customary && p.shownNumber != next)
                     blankIfNeeded();
                 m_counters[p.level] = m_counters[p.level] + 1;
             } else {
+                if (!isListType(m_previous))
+                    blankIfNeeded();
                 m_counters.clear();
             }
             m_lines.push_back(p.text);
             break;
         case BlockType::blockquote:
             // Two quotes of one level in a row would be read back as one.
-            if (m_previous == BlockType::blockquote ? p.level == m_previousQuoteLevel
-                                                    : m_previous == BlockType::callout || !keepNumbering)
+            if (m_previous == BlockType::blockquote
+                    ? p.level == m_previousQuoteLevel
+                    : m_previous == BlockType::callout || blankFor(index, true))
                 blankIfNeeded();
             m_previousQuoteLevel = p.level;
             m_lines.push_back(p.text);
@@ -827,7 +864,8 @@ private:
             m_lines.push_back(QStringLiteral("---"));
             break;
         case BlockType::callout:
-            if (!keepNumbering || m_previous == BlockType::callout || m_previous == BlockType::blockquote)
+            if (m_previous == BlockType::callout || m_previous == BlockType::blockquote ||
+                blankFor(index, true))
                 blankIfNeeded();
             m_lines.push_back(p.text);
             break;
@@ -853,6 +891,7 @@ private:
     BlockType m_previous = BlockType::empty;
     int m_previousQuoteLevel = 0;
     std::map<int, int> m_counters; // what a reader's numbering would be
+    const std::vector<ParaInfo>* m_paragraphs = nullptr;
 };
 
 } // namespace

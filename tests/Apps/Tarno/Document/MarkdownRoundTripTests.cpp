@@ -43,6 +43,9 @@ TEST(MarkdownRoundTrip, ImportWriteImportIsStable)
         QStringLiteral("\\![a](b) ~~[c](d)~~ [e]()\n\n_ a_ b\n\n| : | \\-- |\n|---|---|"),
         // Empty blocks, and numbering that goes on across quotes and definitions.
         QStringLiteral("```\n```\n\n> [!NOTE]\n\n1. a\n: d\n2. b\n> q\n3. c\n> [!TIP] t\n4. d"),
+        QStringLiteral("- d\n  1. e\n\n1. a\n2. b\n  1. x\n3. c\n```\ncode\n```\n4. d"),
+        // Code spans keep the emphasis around them.
+        QStringLiteral("~~`s`~~ **`b`** *`i`*\n\n# **`h`**\n\n- **`l`**"),
     };
     for (const QString& markdown : cases) {
         SCOPED_TRACE(markdown.toStdString());
