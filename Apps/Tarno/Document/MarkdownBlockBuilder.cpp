@@ -156,8 +156,26 @@ QString MarkdownBlockBuilder::extensionForLanguageName(const QString& word)
     return lower;
 }
 
-void MarkdownBlockBuilder::paragraph(const QTextBlockFormat& blockFormat, const QTextCharFormat& lineEnd,
-                                     const std::vector<Piece>& pieces)
+template <typename Make>
+MarkdownBlockBuilder::BlockKind& MarkdownBlockBuilder::blockKind(const QString& key, Make make)
+{
+    auto found = m_kinds.find(key);
+    if (found == m_kinds.end())
+        found = m_kinds.emplace(key, make()).first;
+    return found->second;
+}
+
+MarkdownBlockBuilder::BlockKind MarkdownBlockBuilder::makeKind(BlockStyle style,
+                                                               const QTextBlockFormat& blockFormat) const
+{
+    BlockKind kind;
+    kind.lineEnd = blockAttributes(style);
+    kind.style = std::move(style);
+    kind.blockFormat = blockFormat;
+    return kind;
+}
+
+void MarkdownBlockBuilder::beginParagraph(const QTextBlockFormat& blockFormat, const QTextCharFormat& lineEnd)
 {
     if (m_atFreshBlock) {
         m_cursor.setBlockFormat(blockFormat);
@@ -166,13 +184,37 @@ void MarkdownBlockBuilder::paragraph(const QTextBlockFormat& blockFormat, const 
     } else {
         m_cursor.insertBlock(blockFormat, lineEnd);
     }
-    for (const Piece& piece : pieces)
-        if (!piece.text.isEmpty())
-            m_cursor.insertText(piece.text, piece.format);
 }
 
-QTextCharFormat MarkdownBlockBuilder::runFormat(const InlineRun& run, const BlockStyle& style) const
+void MarkdownBlockBuilder::appendText(QStringView text, const QTextCharFormat& format)
 {
+    if (text.isEmpty())
+        return;
+    if (!m_pendingText.isEmpty() && !(m_pendingFormat == format))
+        flushText();
+    if (m_pendingText.isEmpty())
+        m_pendingFormat = format;
+    m_pendingText += text;
+}
+
+void MarkdownBlockBuilder::flushText()
+{
+    if (m_pendingText.isEmpty())
+        return;
+    m_cursor.insertText(m_pendingText, m_pendingFormat);
+    m_pendingText.truncate(0);
+}
+
+const QTextCharFormat& MarkdownBlockBuilder::runFormat(BlockKind& kind, const InlineRun& run) const
+{
+    const RunKey key{int(run.kind) | (run.bold ? 8 : 0) | (run.italic ? 16 : 0) |
+                         (run.strikethrough ? 32 : 0),
+                     run.kind == InlineRun::Kind::link ? run.target : QString()};
+    const auto cached = kind.runFormats.constFind(key);
+    if (cached != kind.runFormats.constEnd())
+        return *cached;
+
+    const BlockStyle& style = kind.style;
     QTextCharFormat format;
     QFont font = style.font;
     if (run.kind == InlineRun::Kind::code) {
@@ -208,16 +250,17 @@ QTextCharFormat MarkdownBlockBuilder::runFormat(const InlineRun& run, const Bloc
         format.setFontUnderline(true);
     }
     format.merge(style.keys);
-    return format;
+    if (style.checkedTask) {
+        format.setFontStrikeOut(true);
+        format.setForeground(secondaryLabelColor());
+    }
+    return *kind.runFormats.insert(key, format);
 }
 
-std::vector<MarkdownBlockBuilder::Piece> MarkdownBlockBuilder::inlinePieces(const QString& text,
-                                                                            const BlockStyle& style) const
+void MarkdownBlockBuilder::appendInline(const QString& text, BlockKind& kind)
 {
-    std::vector<Piece> pieces;
     for (const InlineRun& run : scanInlineMarkdown(text))
-        pieces.push_back({run.text, runFormat(run, style)});
-    return pieces;
+        appendText(run.text, runFormat(kind, run));
 }
 
 QTextCharFormat MarkdownBlockBuilder::blockAttributes(const BlockStyle& style)
@@ -232,18 +275,24 @@ QTextCharFormat MarkdownBlockBuilder::blockAttributes(const BlockStyle& style)
 
 void MarkdownBlockBuilder::styledParagraph(const QString& text, const QString& styleName)
 {
-    const ParagraphStyleDef* def = paragraphStyleNamed(styleName);
-    if (!def) {
-        paragraph(QTextBlockFormat(), QTextCharFormat(),
-                  inlinePieces(text, BlockStyle{systemFont(systemFontSize), std::nullopt, {}, true}));
-        return;
-    }
-    QTextBlockFormat blockFormat = styledBlockFormat(*def);
-    if (styleName == QLatin1String("Definition"))
-        setIndents(blockFormat, 24, 24);
-    BlockStyle style{styleFont(*def), styleColor(*def), {}, false};
-    setValue(style.keys, TextKeys::paragraphStyleName, styleName);
-    paragraph(blockFormat, blockAttributes(style), inlinePieces(text, style));
+    BlockKind& kind = blockKind(QStringLiteral("style/") + styleName, [&] {
+        const ParagraphStyleDef* def = paragraphStyleNamed(styleName);
+        if (!def) {
+            BlockKind plain =
+                makeKind({systemFont(systemFontSize), std::nullopt, {}, true}, QTextBlockFormat());
+            plain.lineEnd = QTextCharFormat();
+            return plain;
+        }
+        QTextBlockFormat blockFormat = styledBlockFormat(*def);
+        if (styleName == QLatin1String("Definition"))
+            setIndents(blockFormat, 24, 24);
+        BlockStyle style{styleFont(*def), styleColor(*def), {}, false};
+        setValue(style.keys, TextKeys::paragraphStyleName, styleName);
+        return makeKind(std::move(style), blockFormat);
+    });
+    beginParagraph(kind);
+    appendInline(text, kind);
+    endParagraph();
 }
 
 void MarkdownBlockBuilder::term(const QString& text)
@@ -264,23 +313,27 @@ void MarkdownBlockBuilder::blockquote(const QString& text, int level)
         styledParagraph(text, QString());
         return;
     }
-    QTextBlockFormat blockFormat = styledBlockFormat(*def);
-    setIndents(blockFormat, 32.0 * level, 32.0 * level);
-
-    BlockStyle marker{systemFont(def->fontSize), separatorColor(), {}, false};
-    setParagraphKey(blockFormat, marker.keys, TextKeys::tarnoLeftBorder, quoteBorder);
-    setParagraphKey(blockFormat, marker.keys, TextKeys::tarnoBlockquoteLevel, level);
-
-    BlockStyle style{styleFont(*def), styleColor(*def), marker.keys, false};
-    setValue(style.keys, TextKeys::paragraphStyleName, QStringLiteral("Quote"));
-
-    std::vector<Piece> pieces{{QString(level, QChar(0x2503)) + u' ', blockAttributes(marker)}};
-    for (Piece& piece : inlinePieces(text, style))
-        pieces.push_back(std::move(piece));
-    paragraph(blockFormat, blockAttributes(style), pieces);
+    const QString levelKey = QString::number(level);
+    BlockKind& marker = blockKind(QStringLiteral("quote-marker/") + levelKey, [&] {
+        QTextBlockFormat blockFormat = styledBlockFormat(*def);
+        setIndents(blockFormat, 32.0 * level, 32.0 * level);
+        BlockStyle style{systemFont(def->fontSize), separatorColor(), {}, false};
+        setParagraphKey(blockFormat, style.keys, TextKeys::tarnoLeftBorder, quoteBorder);
+        setParagraphKey(blockFormat, style.keys, TextKeys::tarnoBlockquoteLevel, level);
+        return makeKind(std::move(style), blockFormat);
+    });
+    BlockKind& quote = blockKind(QStringLiteral("quote/") + levelKey, [&] {
+        BlockStyle style{styleFont(*def), styleColor(*def), marker.style.keys, false};
+        setValue(style.keys, TextKeys::paragraphStyleName, QStringLiteral("Quote"));
+        return makeKind(std::move(style), marker.blockFormat);
+    });
+    beginParagraph(quote);
+    appendText(QString(level, QChar(0x2503)) + u' ', marker.lineEnd);
+    appendInline(text, quote);
+    endParagraph();
 }
 
-void MarkdownBlockBuilder::callout(const QString& text, const QString& kind)
+void MarkdownBlockBuilder::callout(const QString& text, const QString& kindWord)
 {
     struct Kind
     {
@@ -297,36 +350,46 @@ void MarkdownBlockBuilder::callout(const QString& text, const QString& kind)
     };
     const Kind* chosen = &kinds[0];
     for (const Kind& candidate : kinds)
-        if (kind == QLatin1String(candidate.word))
+        if (kindWord == QLatin1String(candidate.word))
             chosen = &candidate;
 
-    const QString styleName = QString::fromLatin1(chosen->styleName);
-    const ParagraphStyleDef* def = paragraphStyleNamed(styleName);
-    QTextBlockFormat blockFormat;
-    blockFormat.setTopMargin(6);
-    blockFormat.setBottomMargin(6);
-    setLineHeight(blockFormat, def ? def->lineHeightMultiple : 1.5);
-    setIndents(blockFormat, 16, 16);
-    blockFormat.setRightMargin(12);
+    BlockKind& kind = blockKind(QStringLiteral("callout/") + QLatin1String(chosen->word), [&] {
+        const QString styleName = QString::fromLatin1(chosen->styleName);
+        const ParagraphStyleDef* def = paragraphStyleNamed(styleName);
+        QTextBlockFormat blockFormat;
+        blockFormat.setTopMargin(6);
+        blockFormat.setBottomMargin(6);
+        setLineHeight(blockFormat, def ? def->lineHeightMultiple : 1.5);
+        setIndents(blockFormat, 16, 16);
+        blockFormat.setRightMargin(12);
 
-    BlockStyle style{def ? styleFont(*def) : systemFont(12), std::nullopt, {}, false};
-    setValue(style.keys, TextKeys::paragraphStyleName, styleName);
-    setParagraphKey(blockFormat, style.keys, TextKeys::tarnoParagraphBg,
-                    QString::fromLatin1(chosen->background));
-    setParagraphKey(blockFormat, style.keys, TextKeys::tarnoLeftBorder, QString::fromLatin1(chosen->border));
-    paragraph(blockFormat, blockAttributes(style), inlinePieces(text, style));
+        BlockStyle style{def ? styleFont(*def) : systemFont(12), std::nullopt, {}, false};
+        setValue(style.keys, TextKeys::paragraphStyleName, styleName);
+        setParagraphKey(blockFormat, style.keys, TextKeys::tarnoParagraphBg,
+                        QString::fromLatin1(chosen->background));
+        setParagraphKey(blockFormat, style.keys, TextKeys::tarnoLeftBorder,
+                        QString::fromLatin1(chosen->border));
+        return makeKind(std::move(style), blockFormat);
+    });
+    beginParagraph(kind);
+    appendInline(text, kind);
+    endParagraph();
 }
 
 void MarkdownBlockBuilder::horizontalRule()
 {
-    QTextBlockFormat blockFormat;
-    blockFormat.setTopMargin(12);
-    blockFormat.setBottomMargin(12);
-    blockFormat.setAlignment(Qt::AlignHCenter);
-    BlockStyle style{systemFont(10), separatorColor(), {}, false};
-    setParagraphKey(blockFormat, style.keys, TextKeys::tarnoBottomBorder, ruleBorder);
-    const QTextCharFormat format = blockAttributes(style);
-    paragraph(blockFormat, format, {{QString(ruleLength, QChar(0x2500)), format}});
+    BlockKind& kind = blockKind(QStringLiteral("rule"), [&] {
+        QTextBlockFormat blockFormat;
+        blockFormat.setTopMargin(12);
+        blockFormat.setBottomMargin(12);
+        blockFormat.setAlignment(Qt::AlignHCenter);
+        BlockStyle style{systemFont(10), separatorColor(), {}, false};
+        setParagraphKey(blockFormat, style.keys, TextKeys::tarnoBottomBorder, ruleBorder);
+        return makeKind(std::move(style), blockFormat);
+    });
+    beginParagraph(kind);
+    appendText(QString(ruleLength, QChar(0x2500)), kind.lineEnd);
+    endParagraph();
 }
 
 namespace {
@@ -377,7 +440,7 @@ void MarkdownBlockBuilder::table(const QStringList& lines)
     for (const QStringList& row : rows)
         columns = std::max(columns, int(row.size()));
     if (rows.empty() || columns < 1) {
-        paragraph(QTextBlockFormat(), QTextCharFormat(), {});
+        beginParagraph(QTextBlockFormat(), QTextCharFormat());
         return;
     }
 
@@ -395,21 +458,27 @@ void MarkdownBlockBuilder::table(const QStringList& lines)
         m_cursor.movePosition(QTextCursor::EndOfBlock);
     QTextTable* table = m_cursor.insertTable(int(rows.size()), columns, tableFormat);
 
-    QTextBlockFormat cellBlock;
-    setLineHeight(cellBlock, 1.3);
-    cellBlock.setBottomMargin(2);
-    QFont headerFont = m_settingsFont;
-    headerFont.setWeight(QFont::Bold);
+    const auto cellKind = [&](bool header) -> BlockKind& {
+        return blockKind(header ? QStringLiteral("cell/header") : QStringLiteral("cell"), [&] {
+            QTextBlockFormat cellBlock;
+            setLineHeight(cellBlock, 1.3);
+            cellBlock.setBottomMargin(2);
+            QFont font = m_settingsFont;
+            if (header)
+                font.setWeight(QFont::Bold);
+            return makeKind({font, std::nullopt, {}, false}, cellBlock);
+        });
+    };
     for (int r = 0; r < int(rows.size()); ++r) {
-        const BlockStyle style{r == 0 ? headerFont : m_settingsFont, std::nullopt, {}, false};
-        const QTextCharFormat lineEnd = blockAttributes(style);
+        BlockKind& kind = cellKind(r == 0);
         for (int c = 0; c < columns; ++c) {
-            QTextCursor cell = table->cellAt(r, c).firstCursorPosition();
-            cell.setBlockFormat(cellBlock);
-            cell.setBlockCharFormat(lineEnd);
-            if (c < rows[std::size_t(r)].size())
-                for (const Piece& piece : inlinePieces(rows[std::size_t(r)][c], style))
-                    cell.insertText(piece.text, piece.format);
+            m_cursor.setPosition(table->cellAt(r, c).firstPosition());
+            m_cursor.setBlockFormat(kind.blockFormat);
+            m_cursor.setBlockCharFormat(kind.lineEnd);
+            if (c < rows[std::size_t(r)].size()) {
+                appendInline(rows[std::size_t(r)][c], kind);
+                flushText();
+            }
         }
     }
     m_cursor.setPosition(table->lastPosition() + 1);
@@ -419,27 +488,27 @@ void MarkdownBlockBuilder::table(const QStringList& lines)
 void MarkdownBlockBuilder::listItem(const QString& marker, const QString& text, const QString& listType,
                                     int level, std::optional<bool> checked)
 {
-    QTextBlockFormat blockFormat;
-    setLineHeight(blockFormat, 1.5);
-    blockFormat.setBottomMargin(4);
-    setIndents(blockFormat, 24.0 * level + 24, 24.0 * level + 8);
-
-    BlockStyle style{m_settingsFont, std::nullopt, {}, false};
-    setParagraphKey(blockFormat, style.keys, TextKeys::tarnoListType, listType);
+    QString key = QStringLiteral("list/") + listType;
     if (checked)
-        setParagraphKey(blockFormat, style.keys, TextKeys::tarnoTaskListState,
-                        *checked ? QStringLiteral("checked") : QStringLiteral("unchecked"));
-    const QTextCharFormat attributes = blockAttributes(style);
+        key += *checked ? QLatin1String("/checked") : QLatin1String("/unchecked");
+    BlockKind& kind = blockKind(key, [&] {
+        QTextBlockFormat blockFormat;
+        setLineHeight(blockFormat, 1.5);
+        blockFormat.setBottomMargin(4);
+        setIndents(blockFormat, 24.0 * level + 24, 24.0 * level + 8);
 
-    std::vector<Piece> pieces{{marker, attributes}};
-    for (Piece& piece : inlinePieces(text, style)) {
-        if (checked.value_or(false)) {
-            piece.format.setFontStrikeOut(true);
-            piece.format.setForeground(secondaryLabelColor());
-        }
-        pieces.push_back(std::move(piece));
-    }
-    paragraph(blockFormat, attributes, pieces);
+        BlockStyle style{m_settingsFont, std::nullopt, {}, false};
+        setParagraphKey(blockFormat, style.keys, TextKeys::tarnoListType, listType);
+        if (checked)
+            setParagraphKey(blockFormat, style.keys, TextKeys::tarnoTaskListState,
+                            *checked ? QStringLiteral("checked") : QStringLiteral("unchecked"));
+        style.checkedTask = checked.value_or(false);
+        return makeKind(std::move(style), blockFormat);
+    });
+    beginParagraph(kind);
+    appendText(marker, kind.lineEnd);
+    appendInline(text, kind);
+    endParagraph();
 }
 
 void MarkdownBlockBuilder::taskItem(const QString& text, bool checked, int level)
@@ -463,11 +532,15 @@ void MarkdownBlockBuilder::numberedItem(const QString& text, int number, int lev
 
 void MarkdownBlockBuilder::body(const QString& text)
 {
-    QTextBlockFormat blockFormat;
-    setLineHeight(blockFormat, 1.5);
-    blockFormat.setBottomMargin(8);
-    const BlockStyle style{m_settingsFont, std::nullopt, {}, true};
-    paragraph(blockFormat, blockAttributes(style), inlinePieces(text, style));
+    BlockKind& kind = blockKind(QStringLiteral("body"), [&] {
+        QTextBlockFormat blockFormat;
+        setLineHeight(blockFormat, 1.5);
+        blockFormat.setBottomMargin(8);
+        return makeKind({m_settingsFont, std::nullopt, {}, true}, blockFormat);
+    });
+    beginParagraph(kind);
+    appendInline(text, kind);
+    endParagraph();
 }
 
 void MarkdownBlockBuilder::codeBlock(const QString& code, const std::optional<QString>& language)
@@ -475,33 +548,44 @@ void MarkdownBlockBuilder::codeBlock(const QString& code, const std::optional<QS
     const LanguageSyntax* syntax =
         language ? SyntaxHighlighter::language(std::nullopt, extensionForLanguageName(*language)) : nullptr;
     const QStringList lines = code.split(u'\n');
-    QTextBlockFormat blockFormat = codeBlockFormat();
 
     if (!syntax) {
-        QTextCharFormat format;
-        applyFont(format, makeFont(QStringLiteral("Courier"), 13));
-        for (const QString& line : lines)
-            paragraph(blockFormat, format, {{line, format}});
+        BlockKind& kind = blockKind(QStringLiteral("code"), [&] {
+            return makeKind({makeFont(QStringLiteral("Courier"), 13), std::nullopt, {}, false},
+                            codeBlockFormat());
+        });
+        for (const QString& line : lines) {
+            beginParagraph(kind);
+            appendText(line, kind.lineEnd);
+            endParagraph();
+        }
         return;
     }
 
-    const SyntaxTheme& theme = SyntaxTheme::defaultTheme();
-    QList<QTextOption::Tab> tabs;
-    for (int k = 1; k <= 12; ++k)
-        tabs.append(QTextOption::Tab(28.0 * k, QTextOption::LeftTab));
-    blockFormat.setTabPositions(tabs);
-    QTextCharFormat base;
-    applyFont(base, theme.font);
-    base.setForeground(theme.plainColor);
-    setParagraphKey(blockFormat, base, TextKeys::tarnoCodeLanguage, *language);
+    // The language word is kept as written, so it is part of the key.
+    BlockKind& kind = blockKind(QStringLiteral("code/") + *language, [&] {
+        const SyntaxTheme& theme = SyntaxTheme::defaultTheme();
+        QTextBlockFormat blockFormat = codeBlockFormat();
+        QList<QTextOption::Tab> tabs;
+        for (int k = 1; k <= 12; ++k)
+            tabs.append(QTextOption::Tab(28.0 * k, QTextOption::LeftTab));
+        blockFormat.setTabPositions(tabs);
+        BlockKind made;
+        applyFont(made.lineEnd, theme.font);
+        made.lineEnd.setForeground(theme.plainColor);
+        setParagraphKey(blockFormat, made.lineEnd, TextKeys::tarnoCodeLanguage, *language);
+        made.blockFormat = blockFormat;
+        return made;
+    });
 
+    const SyntaxTheme& theme = SyntaxTheme::defaultTheme();
     bool inBlockComment = false;
     for (const QString& line : lines) {
-        std::vector<Piece> pieces;
-        for (HighlightedRun& run :
-             SyntaxHighlighter::highlightLine(line, *syntax, theme, base, inBlockComment))
-            pieces.push_back({std::move(run.text), std::move(run.format)});
-        paragraph(blockFormat, base, pieces);
+        beginParagraph(kind);
+        for (const HighlightedRun& run :
+             SyntaxHighlighter::highlightLine(line, *syntax, theme, kind.lineEnd, inBlockComment))
+            appendText(run.text, run.format);
+        endParagraph();
     }
 }
 

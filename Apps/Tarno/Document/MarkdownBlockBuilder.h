@@ -9,7 +9,10 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 
+#include <QHash>
+
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class QTextDocument;
@@ -45,12 +48,6 @@ public:
     static QString extensionForLanguageName(const QString& word);
 
 private:
-    struct Piece
-    {
-        QString text;
-        QTextCharFormat format;
-    };
-
     // How a block lays its attributes over the inline runs.
     struct BlockStyle
     {
@@ -58,12 +55,45 @@ private:
         std::optional<QColor> foreground; // none: the platform text colour
         QTextCharFormat keys;             // style name and engine keys for every character
         bool mergeTraits = false;         // body text keeps the runs' bold and italic
+        bool checkedTask = false;         // a done task's text is struck through and greyed
     };
 
-    void paragraph(const QTextBlockFormat& blockFormat, const QTextCharFormat& lineEnd,
-                   const std::vector<Piece>& pieces);
-    std::vector<Piece> inlinePieces(const QString& text, const BlockStyle& style) const;
-    QTextCharFormat runFormat(const InlineRun& run, const BlockStyle& style) const;
+    // What decides the format of one inline run within a block kind.
+    struct RunKey
+    {
+        int traits = 0;
+        QString target;
+        bool operator==(const RunKey& other) const = default;
+        friend size_t qHash(const RunKey& key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.traits, key.target);
+        }
+    };
+
+    // The formats of one kind of block, built on first use and shared by
+    // every later block of that kind. Handing the document the same format
+    // object again spares it rebuilding, hashing and comparing a new one for
+    // every run, which dominated large imports.
+    struct BlockKind
+    {
+        BlockStyle style;
+        QTextBlockFormat blockFormat;
+        QTextCharFormat lineEnd; // the block attributes alone
+        QHash<RunKey, QTextCharFormat> runFormats;
+    };
+
+    template <typename Make> BlockKind& blockKind(const QString& key, Make make);
+    BlockKind makeKind(BlockStyle style, const QTextBlockFormat& blockFormat) const;
+    const QTextCharFormat& runFormat(BlockKind& kind, const InlineRun& run) const;
+
+    void beginParagraph(const QTextBlockFormat& blockFormat, const QTextCharFormat& lineEnd);
+    void beginParagraph(const BlockKind& kind) { beginParagraph(kind.blockFormat, kind.lineEnd); }
+    // Queues text; neighbouring pieces of one format go in as one insertion.
+    void appendText(QStringView text, const QTextCharFormat& format);
+    void appendInline(const QString& text, BlockKind& kind);
+    void flushText();
+    void endParagraph() { flushText(); }
+
     static QTextCharFormat blockAttributes(const BlockStyle& style);
     void listItem(const QString& marker, const QString& text, const QString& listType, int level,
                   std::optional<bool> checked);
@@ -71,6 +101,9 @@ private:
     QTextCursor m_cursor;
     bool m_atFreshBlock = true;
     QFont m_settingsFont;
+    std::unordered_map<QString, BlockKind> m_kinds;
+    QString m_pendingText;
+    QTextCharFormat m_pendingFormat;
 };
 
 } // namespace tarno
