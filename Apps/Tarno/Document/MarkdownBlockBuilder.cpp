@@ -209,7 +209,7 @@ const QTextCharFormat& MarkdownBlockBuilder::runFormat(BlockKind& kind, const In
 {
     const RunKey key{int(run.kind) | (run.bold ? 8 : 0) | (run.italic ? 16 : 0) |
                          (run.strikethrough ? 32 : 0),
-                     run.kind == InlineRun::Kind::link ? run.target : QString()};
+                     run.target};
     const auto cached = kind.runFormats.constFind(key);
     if (cached != kind.runFormats.constEnd())
         return *cached;

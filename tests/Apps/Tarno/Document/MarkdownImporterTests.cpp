@@ -323,3 +323,27 @@ TEST(MarkdownImporterHostile, PathologicalInlineInputKeepsItsText)
     const auto deep = MarkdownImporter::parse(nested);
     EXPECT_TRUE(deep->begin().text().contains(u'x'));
 }
+
+TEST(MarkdownImporterInline, RunsThatLookAlikeKeepTheirOwnTargetsInEveryBlockKind)
+{
+    // Formats are shared between runs of one look; a link's target and an
+    // image's source must still reach only their own run, in every kind of
+    // block, and the same run in a later block must not inherit a stale one.
+    const QString line = QStringLiteral("[l](u1) [l](u2) ![a](one.png) ![a](two.png)");
+    const QString markdown = QStringLiteral("%1\n\n- %1\n\n> %1\n\n| %1 |\n\n%1").arg(line);
+    const auto document = MarkdownImporter::parse(markdown);
+    std::vector<std::pair<std::string, std::string>> seen;
+    for (const QTextBlock& block : blocksOf(*document)) {
+        SCOPED_TRACE(utf8(block.text()));
+        seen.clear();
+        for (const Fragment& fragment : fragmentsOf(block)) {
+            if (fragment.format.isAnchor())
+                seen.push_back({"href", utf8(fragment.format.anchorHref())});
+            if (const auto source = stringValue(fragment.format, TextKeys::imageSource))
+                seen.push_back({"src", utf8(*source)});
+        }
+        const std::vector<std::pair<std::string, std::string>> expected = {
+            {"href", "u1"}, {"href", "u2"}, {"src", "one.png"}, {"src", "two.png"}};
+        EXPECT_EQ(seen, expected);
+    }
+}
