@@ -4,8 +4,8 @@
 #include "FormatKit/OOXMLArchive.h"
 #include "TarnoEngine/DocumentImageStore.h"
 #include "TarnoEngine/DocxError.h"
+#include "TarnoEngine/DocxPartHandler.h"
 #include "TarnoEngine/DocxValues.h"
-#include "TarnoEngine/XmlReader.h"
 
 #include <algorithm>
 #include <array>
@@ -377,7 +377,7 @@ struct FieldFrame
     bool resultReplaced = false;
 };
 
-class BodyHandler : public XmlHandler
+class BodyHandler : public DocxPartHandler<BodyHandler>
 {
 public:
     explicit BodyHandler(const DocxBodyParser::Context& context) : m_context(context) {}
@@ -393,16 +393,16 @@ public:
         return std::move(m_result);
     }
 
-    void startElement(std::string_view qualifiedName, const XmlAttributes& attributes) override
+    // elementFor sorts out what is passed over in the same lookup, and a
+    // deleted row or paragraph mark must be noted before its content goes.
+    static bool isSkipped(std::string_view) { return false; }
+
+    void startContent(std::string_view name, const XmlAttributes& attributes)
     {
-        if (m_skipDepth > 0) {
-            ++m_skipDepth;
-            return;
-        }
-        const Element element = elementFor(XmlReader::localName(qualifiedName));
+        const Element element = elementFor(name);
         switch (element) {
         case Element::skip:
-            m_skipDepth = 1;
+            skipElement();
             return;
         case Element::del:
             // A deleted row drops out when the change is accepted; so does a
@@ -411,13 +411,13 @@ public:
                 m_rowDeleted = true;
             else if (isOpen(Element::pPr) && isOpen(Element::rPr) && frame())
                 frame()->markDeleted = true;
-            m_skipDepth = 1;
+            skipElement();
             return;
         case Element::Choice:
             // One choice of an alternative-content block is read.
             if (!m_alternateContent.empty()) {
                 if (m_alternateContent.back()) {
-                    m_skipDepth = 1;
+                    skipElement();
                     return;
                 }
                 m_alternateContent.back() = true;
@@ -431,12 +431,8 @@ public:
         start(element, attributes);
     }
 
-    void endElement(std::string_view) override
+    void endContent(std::string_view)
     {
-        if (m_skipDepth > 0) {
-            --m_skipDepth;
-            return;
-        }
         // The reader delivers well-formed nesting, so the innermost open
         // element is the one that ends.
         const Element element = m_stack.back();
@@ -445,9 +441,9 @@ public:
         end(element);
     }
 
-    void characters(std::string_view text) override
+    void contentCharacters(std::string_view text)
     {
-        if (m_skipDepth > 0 || m_stack.empty())
+        if (m_stack.empty())
             return;
         if (m_stack.back() == Element::t) {
             if (m_hiddenFieldDepth == 0 && !m_frames.empty() && m_frames.back().runOpen)
@@ -1208,7 +1204,6 @@ private:
 
     std::vector<Element> m_stack;
     std::array<int, static_cast<std::size_t>(Element::count)> m_open{};
-    int m_skipDepth = 0;
 
     std::vector<ParagraphFrame> m_frames;
     int m_ignoredParagraphDepth = 0;

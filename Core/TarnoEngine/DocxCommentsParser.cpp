@@ -1,7 +1,6 @@
 #include "TarnoEngine/DocxCommentsParser.h"
 
-#include "TarnoEngine/DocxValues.h"
-#include "TarnoEngine/XmlReader.h"
+#include "TarnoEngine/DocxPartHandler.h"
 
 #include <optional>
 #include <unordered_map>
@@ -18,7 +17,7 @@ std::string_view trimmed(std::string_view text)
     return text.substr(first, text.find_last_not_of(whitespace) - first + 1);
 }
 
-struct CommentsHandler : XmlHandler
+struct CommentsHandler : DocxPartHandler<CommentsHandler>
 {
     std::vector<DocxParsedComment> comments;
     std::unordered_map<std::string, std::size_t> indexById;
@@ -27,18 +26,10 @@ struct CommentsHandler : XmlHandler
     bool hasParagraph = false;
     int paragraphDepth = 0;
     int textDepth = 0;
-    int skipDepth = 0;
 
-    void startElement(std::string_view qualifiedName, const XmlAttributes& attributes) override
+    void startContent(std::string_view name, const XmlAttributes& attributes)
     {
-        if (skipDepth > 0) {
-            ++skipDepth;
-            return;
-        }
-        const auto name = XmlReader::localName(qualifiedName);
-        if (docx::isSkippedContent(name)) {
-            skipDepth = 1;
-        } else if (name == "comment") {
+        if (name == "comment") {
             const auto id = attributes.value("id", "w:id").value_or("");
             if (id.empty())
                 return;
@@ -58,9 +49,9 @@ struct CommentsHandler : XmlHandler
         }
     }
 
-    void characters(std::string_view text) override
+    void contentCharacters(std::string_view text)
     {
-        if (skipDepth == 0 && textDepth > 0 && current)
+        if (textDepth > 0 && current)
             paragraphText += text;
     }
 
@@ -73,13 +64,8 @@ struct CommentsHandler : XmlHandler
         hasParagraph = true;
     }
 
-    void endElement(std::string_view qualifiedName) override
+    void endContent(std::string_view name)
     {
-        if (skipDepth > 0) {
-            --skipDepth;
-            return;
-        }
-        const auto name = XmlReader::localName(qualifiedName);
         if (!current)
             return;
         if (name == "t") {

@@ -1,7 +1,7 @@
 #include "TarnoEngine/DocxFootnotesParser.h"
 
+#include "TarnoEngine/DocxPartHandler.h"
 #include "TarnoEngine/DocxValues.h"
-#include "TarnoEngine/XmlReader.h"
 
 #include <optional>
 
@@ -23,7 +23,7 @@ struct ParagraphFrame
     bool italic = false;
 };
 
-struct FootnotesHandler : XmlHandler
+struct FootnotesHandler : DocxPartHandler<FootnotesHandler>
 {
     std::map<std::string, std::vector<Paragraph>> footnotes;
     std::optional<std::string> currentId;
@@ -31,7 +31,6 @@ struct FootnotesHandler : XmlHandler
     std::vector<ParagraphFrame> frames;
     int ignoredParagraphDepth = 0;
     int textDepth = 0;
-    int skipDepth = 0;
 
     static Paragraph makeParagraph(std::vector<Run> runs)
     {
@@ -40,16 +39,9 @@ struct FootnotesHandler : XmlHandler
         return paragraph;
     }
 
-    void startElement(std::string_view qualifiedName, const XmlAttributes& attributes) override
+    void startContent(std::string_view name, const XmlAttributes& attributes)
     {
-        if (skipDepth > 0) {
-            ++skipDepth;
-            return;
-        }
-        const auto name = XmlReader::localName(qualifiedName);
-        if (docx::isSkippedContent(name)) {
-            skipDepth = 1;
-        } else if (name == "footnote") {
+        if (name == "footnote") {
             const auto id = attributes.value("id", "w:id").value_or("");
             const auto type = attributes.value("type", "w:type").value_or("");
             if (id.empty() || type == "separator" || type == "continuationSeparator")
@@ -84,19 +76,14 @@ struct FootnotesHandler : XmlHandler
         }
     }
 
-    void characters(std::string_view text) override
+    void contentCharacters(std::string_view text)
     {
-        if (skipDepth == 0 && textDepth > 0 && currentId && !frames.empty() && frames.back().runOpen)
+        if (textDepth > 0 && currentId && !frames.empty() && frames.back().runOpen)
             frames.back().runText += text;
     }
 
-    void endElement(std::string_view qualifiedName) override
+    void endContent(std::string_view name)
     {
-        if (skipDepth > 0) {
-            --skipDepth;
-            return;
-        }
-        const auto name = XmlReader::localName(qualifiedName);
         if (name == "footnote") {
             if (currentId)
                 footnotes.insert_or_assign(*currentId, std::move(paragraphs));

@@ -1,7 +1,6 @@
 #include "TarnoEngine/DocxNumberingParser.h"
 
-#include "TarnoEngine/DocxValues.h"
-#include "TarnoEngine/XmlReader.h"
+#include "TarnoEngine/DocxPartHandler.h"
 
 #include <optional>
 #include <utility>
@@ -26,7 +25,7 @@ ParagraphStyle::ListType listTypeForFormat(std::string_view format)
     return ListType::numbered;
 }
 
-struct NumberingHandler : XmlHandler
+struct NumberingHandler : DocxPartHandler<NumberingHandler>
 {
     DocxNumberingTable result;
     // Inside w:abstractNum its id; inside w:num the instance's id.
@@ -36,18 +35,10 @@ struct NumberingHandler : XmlHandler
         abstractLevelFormats;
     std::unordered_map<std::string, std::string> numIdToAbstractId;
     bool inAbstractNum = false;
-    int skipDepth = 0;
 
-    void startElement(std::string_view qualifiedName, const XmlAttributes& attributes) override
+    void startContent(std::string_view name, const XmlAttributes& attributes)
     {
-        if (skipDepth > 0) {
-            ++skipDepth;
-            return;
-        }
-        const auto name = XmlReader::localName(qualifiedName);
-        if (docx::isSkippedContent(name)) {
-            skipDepth = 1;
-        } else if (name == "abstractNum") {
+        if (name == "abstractNum") {
             const auto id = attributes.value("abstractNumId", "w:abstractNumId");
             currentId = id ? std::optional<std::string>(*id) : std::nullopt;
             inAbstractNum = true;
@@ -72,13 +63,8 @@ struct NumberingHandler : XmlHandler
         }
     }
 
-    void endElement(std::string_view qualifiedName) override
+    void endContent(std::string_view name)
     {
-        if (skipDepth > 0) {
-            --skipDepth;
-            return;
-        }
-        const auto name = XmlReader::localName(qualifiedName);
         if (name == "lvl") {
             currentLevel.reset();
         } else if (name == "abstractNum") {

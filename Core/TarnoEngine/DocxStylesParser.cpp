@@ -1,7 +1,7 @@
 #include "TarnoEngine/DocxStylesParser.h"
 
+#include "TarnoEngine/DocxPartHandler.h"
 #include "TarnoEngine/DocxValues.h"
-#include "TarnoEngine/XmlReader.h"
 
 #include <array>
 #include <unordered_set>
@@ -32,25 +32,15 @@ struct RawStyle
     Switches switches;
 };
 
-struct StylesHandler : XmlHandler
+struct StylesHandler : DocxPartHandler<StylesHandler>
 {
     std::unordered_map<std::string, RawStyle> styles;
     std::optional<std::string> currentStyleId;
     RawStyle current;
     int runPropertiesDepth = 0;
-    int skipDepth = 0;
 
-    void startElement(std::string_view qualifiedName, const XmlAttributes& attributes) override
+    void startContent(std::string_view name, const XmlAttributes& attributes)
     {
-        if (skipDepth > 0) {
-            ++skipDepth;
-            return;
-        }
-        const auto name = XmlReader::localName(qualifiedName);
-        if (docx::isSkippedContent(name)) {
-            skipDepth = 1;
-            return;
-        }
         const auto val = attributes.value("val", "w:val");
         auto& paragraph = current.style.paragraphStyle;
         auto& character = current.style.characterStyle;
@@ -127,13 +117,8 @@ struct StylesHandler : XmlHandler
         }
     }
 
-    void endElement(std::string_view qualifiedName) override
+    void endContent(std::string_view name)
     {
-        if (skipDepth > 0) {
-            --skipDepth;
-            return;
-        }
-        const auto name = XmlReader::localName(qualifiedName);
         if (name == "rPr") {
             --runPropertiesDepth;
         } else if (name == "style") {

@@ -354,7 +354,7 @@ TEST(DocxParser, CommentsAnchorToTheirBodyParagraph)
     const auto comments = partXml("comments", R"(
         <w:comment w:id="1" w:author="Ann" w:date="2024-05-01T10:00:00Z"><w:p><w:r><w:t xml:space="preserve">  first line</w:t></w:r></w:p><w:p><w:r><w:t>second  </w:t></w:r></w:p></w:comment>
         <w:comment w:id="2"><w:p><w:r><w:t>in cell</w:t></w:r></w:p></w:comment>
-        <w:comment w:id="3"><w:p><w:r><w:t>nowhere</w:t></w:r></w:p></w:comment>
+        <w:comment w:id="3"><w:p><w:r><w:t>nowhere</w:t></w:r><w:moveFrom><w:r><w:t> moved away</w:t></w:r></w:moveFrom></w:p></w:comment>
         <w:comment w:id=""><w:p><w:r><w:t>no id</w:t></w:r></w:p></w:comment>
         <w:comment w:id="4"><w:p><w:r><w:t>in text box</w:t></w:r></w:p></w:comment>)");
     const auto document = readBody(R"(
@@ -378,6 +378,7 @@ TEST(DocxParser, CommentsAnchorToTheirBodyParagraph)
     EXPECT_EQ(byId("2").paragraphIndex, 1); // in a cell: the next body paragraph
     EXPECT_EQ(byId("3").paragraphIndex, 0); // no anchor in the body
     EXPECT_EQ(byId("3").author, "");
+    EXPECT_EQ(byId("3").text, "nowhere"); // moved-away text is not read
     EXPECT_EQ(byId("4").paragraphIndex, 4);  // the text box paragraph, after its enclosing one
     EXPECT_EQ(document.comments[0].id, "1"); // the part's order
 }

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "TarnoEngine/DocxValues.h"
+#include "TarnoEngine/XmlReader.h"
+
+#include <string_view>
+
+namespace tarno {
+
+// The base of the handlers that read one part of a .docx package. Some
+// elements stand for content the document does not show (deleted text, the
+// previous formatting of a changed property, alternative-content fallbacks);
+// such an element is passed over whole here, so a part's handler sees only
+// the elements and text outside it, by local name ("p" for "w:p").
+//
+// `Part` derives from this and has, callable from here:
+//   void startContent(std::string_view name, const XmlAttributes&);
+//   void endContent(std::string_view name);        // optional
+//   void contentCharacters(std::string_view text); // optional
+//   static bool isSkipped(std::string_view name);  // optional, see below
+// The calls are resolved at compile time: the body part's handler meets
+// every element of the largest part, and a second virtual call per event
+// showed in the reading benchmark.
+template <typename Part> class DocxPartHandler : public XmlHandler
+{
+public:
+    void startElement(std::string_view qualifiedName, const XmlAttributes& attributes) final
+    {
+        if (m_skipDepth > 0) {
+            ++m_skipDepth;
+            return;
+        }
+        const auto name = XmlReader::localName(qualifiedName);
+        if (Part::isSkipped(name)) {
+            skipElement();
+            return;
+        }
+        part().startContent(name, attributes);
+    }
+
+    void endElement(std::string_view qualifiedName) final
+    {
+        if (m_skipDepth > 0) {
+            --m_skipDepth;
+            return;
+        }
+        part().endContent(XmlReader::localName(qualifiedName));
+    }
+
+    void characters(std::string_view text) final
+    {
+        if (m_skipDepth == 0)
+            part().contentCharacters(text);
+    }
+
+    // Whether an element is passed over before startContent sees it; by
+    // default the elements docx::isSkippedContent names.
+    static bool isSkipped(std::string_view name) { return docx::isSkippedContent(name); }
+    void endContent(std::string_view) {}
+    void contentCharacters(std::string_view) {}
+
+protected:
+    // Called from startContent: passes over the element being started with
+    // everything it holds; its end does not reach endContent either.
+    void skipElement() { m_skipDepth = 1; }
+
+private:
+    Part& part() { return static_cast<Part&>(*this); }
+
+    // Open elements inside the one passed over, itself included.
+    int m_skipDepth = 0;
+};
+
+} // namespace tarno
