@@ -4,11 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tarno::test {
 namespace {
+
+// Filled from other files' static initialisers, so it must exist before any
+// of them runs.
+std::vector<void (*)()>& applicationSetUps()
+{
+    static std::vector<void (*)()> setUps;
+    return setUps;
+}
 
 // gtest_main owns main(), so the application is made by a global environment
 // registered at static-initialisation time.
@@ -19,11 +29,13 @@ public:
     {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        // The binary's own name keeps each binary's settings apart.
         static int argc = 1;
-        static char name[] = "TarnoTests";
-        static char* argv[] = {name, nullptr};
+        static char* argv[] = {program_invocation_name, nullptr};
         m_app = std::make_unique<QApplication>(argc, argv);
         QApplication::setPalette(lightPalette());
+        for (const auto setUp : applicationSetUps())
+            setUp();
     }
     void TearDown() override { m_app.reset(); }
 
@@ -61,6 +73,12 @@ QPalette makePalette(QColor window, QColor text, QColor base, QColor button)
 }
 
 } // namespace
+
+bool addApplicationSetUp(void (*setUp)())
+{
+    applicationSetUps().push_back(setUp);
+    return true;
+}
 
 QPalette lightPalette()
 {

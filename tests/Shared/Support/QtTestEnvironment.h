@@ -6,6 +6,14 @@
 
 namespace tarno::test {
 
+// Test binaries that add this file share one QApplication, made before the
+// first test and named after the binary.
+
+// Registers a step that runs once the application exists, before the first
+// test (a binary's font substitutions, say). Meant for a namespace-scope
+// initialiser: `const bool registered = addApplicationSetUp(&f);`.
+bool addApplicationSetUp(void (*setUp)());
+
 // Palettes standing for the two appearances.
 QPalette lightPalette();
 QPalette darkPalette();
