@@ -5,78 +5,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <string>
+#include "LongRichDocument.h"
 
 using namespace tarno;
 
 namespace {
 
-constexpr int pageCount = 500;
-constexpr int paragraphsPerPage = 9; // about 60 words each at 12 points
-
-RichDocument longDocument()
-{
-    const std::string sentence =
-        "The quick brown fox jumps over the lazy dog while the writer keeps typing. ";
-    std::string body;
-    for (int i = 0; i < 5; ++i) {
-        body += sentence;
-    }
-    CharacterStyle bold;
-    bold.isBold = true;
-    bold.fontName = "Liberation Serif";
-    bold.fontSize = 12;
-    CharacterStyle link;
-    link.hyperlinkURL = "https://example.com/reference";
-
-    std::vector<DocumentBlock> blocks;
-    RichDocument document;
-    int footnote = 1;
-    for (int page = 0; page < pageCount; ++page) {
-        if (page % 10 == 0) {
-            ParagraphStyle heading;
-            heading.headingLevel = 1 + (page / 10) % 3;
-            blocks.push_back(Paragraph{{TextRun{"Chapter " + std::to_string(page / 10 + 1), {}}}, heading});
-        }
-        for (int p = 0; p < paragraphsPerPage; ++p) {
-            ParagraphStyle style;
-            if (p == 3 || p == 4) {
-                style.listType =
-                    p == 3 ? ParagraphStyle::ListType::bullet : ParagraphStyle::ListType::numbered;
-            }
-            style.alignment = ParagraphStyle::TextAlignment::justified;
-            Paragraph paragraph{{TextRun{"Opening words ", bold}, TextRun{body, {}}}, style};
-            if (p == 5) {
-                paragraph.runs.push_back(TextRun{"a link", link});
-                const std::string id = std::to_string(footnote++);
-                paragraph.runs.push_back(FootnoteReference{id});
-                document.footnotes[id] = {
-                    Paragraph{{TextRun{"A note on page " + std::to_string(page), {}}}, {}}};
-            }
-            blocks.push_back(std::move(paragraph));
-        }
-        if (page % 5 == 0) {
-            DocTable table;
-            for (int r = 0; r < 4; ++r) {
-                TableRow row;
-                for (int c = 0; c < 3; ++c) {
-                    TableCell cell{{Paragraph{
-                        {TextRun{"Cell " + std::to_string(r) + "," + std::to_string(c), {}}}, {}}}};
-                    cell.width = 144;
-                    row.cells.push_back(std::move(cell));
-                }
-                table.rows.push_back(std::move(row));
-            }
-            blocks.push_back(std::move(table));
-        }
-    }
-    document.blocks = std::move(blocks);
-    return document;
-}
-
 void BM_DocxWriteLongDocument(benchmark::State& state)
 {
-    const RichDocument document = longDocument();
+    const RichDocument document = longRichDocument(LongDocumentContent::basic);
     std::size_t size = 0;
     for (auto _ : state) {
         const Bytes bytes = DocxParser::writeToData(document);
@@ -84,7 +21,7 @@ void BM_DocxWriteLongDocument(benchmark::State& state)
         benchmark::DoNotOptimize(bytes.data());
     }
     state.counters["bytes"] = static_cast<double>(size);
-    state.counters["pages"] = pageCount;
+    state.counters["pages"] = longDocumentPages;
 }
 BENCHMARK(BM_DocxWriteLongDocument)->Unit(benchmark::kMillisecond);
 
