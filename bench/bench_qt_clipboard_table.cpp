@@ -1,27 +1,17 @@
 // Pasting a large HTML table from the clipboard: 2,000 rows of 10 cells.
 #include "Document/HTMLTableHelper.h"
 
-#include <QGuiApplication>
 #include <QTextDocument>
 
 #include <benchmark/benchmark.h>
+
+#include "BenchApplication.h"
 
 #include <memory>
 
 using namespace tarno;
 
 namespace {
-
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench_qt_clipboard_table";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QGuiApplication app(argc, argv);
-    }
-}
 
 QString tableHtml(int rows, int columns)
 {
@@ -40,7 +30,7 @@ QString tableHtml(int rows, int columns)
 
 void BM_ParseTable(benchmark::State& state)
 {
-    ensureApplication();
+    benchApplication<QGuiApplication>();
     const QString html = tableHtml(int(state.range(0)), 10);
     for (auto _ : state)
         benchmark::DoNotOptimize(HTMLTableHelper::parseTable(html));
@@ -50,7 +40,7 @@ BENCHMARK(BM_ParseTable)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void BM_ConvertClipboardTable(benchmark::State& state)
 {
-    ensureApplication();
+    benchApplication<QGuiApplication>();
     const QString html = tableHtml(int(state.range(0)), 10);
     QFont font(QStringLiteral("SF Pro"));
     font.setPointSizeF(14);

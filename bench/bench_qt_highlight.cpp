@@ -3,28 +3,18 @@
 #include "Document/CodeListing.h"
 #include "Document/DisplayOnlyText.h"
 
-#include <QGuiApplication>
 #include <QStringList>
 #include <QTextDocument>
 
 #include <benchmark/benchmark.h>
+
+#include "BenchApplication.h"
 
 #include <memory>
 
 using namespace tarno;
 
 namespace {
-
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench_qt_highlight";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QGuiApplication app(argc, argv);
-    }
-}
 
 QString sourceFile(int lines)
 {
@@ -47,7 +37,7 @@ QString sourceFile(int lines)
 
 void BM_HighlightListing(benchmark::State& state)
 {
-    ensureApplication();
+    benchApplication<QGuiApplication>();
     const QString text = sourceFile(int(state.range(0)));
     for (auto _ : state) {
         std::unique_ptr<QTextDocument> listing =
@@ -60,7 +50,7 @@ BENCHMARK(BM_HighlightListing)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_ListingPlainText(benchmark::State& state)
 {
-    ensureApplication();
+    benchApplication<QGuiApplication>();
     const auto listing = CodeListing::highlight(sourceFile(int(state.range(0))), LanguageSyntax::cpp(),
                                                 SyntaxTheme::defaultTheme());
     for (auto _ : state)

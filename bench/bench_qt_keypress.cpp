@@ -11,7 +11,6 @@
 #include "Editor/RichTextEditor.h"
 #include "Editor/TextSelectionState.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTextBlock>
@@ -20,24 +19,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchApplication.h"
+
 #include <algorithm>
 #include <memory>
 #include <vector>
 
 namespace {
-
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "bench_qt_keypress";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    static QApplication* app = new QApplication(argc, argv);
-    tarno::installFontSubstitutions();
-    return *app;
-}
 
 // Prose of 60 to 140 words a paragraph in 12 pt Liberation Serif, 115 %
 // lines and 8 points after each paragraph: about 3,150 paragraphs fill 500
@@ -96,7 +84,8 @@ public:
 
 void BM_KeyPressToRepaintOnPage250(benchmark::State& state)
 {
-    application();
+    benchApplication();
+    tarno::installFontSubstitutions();
     std::shared_ptr<QTextDocument> text = generatedText(500);
     qint64 changeCount = 0;
     tarno::TextSelectionState selection;

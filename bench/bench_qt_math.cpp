@@ -3,28 +3,18 @@
 #include "Document/MathRenderer.h"
 #include "Document/MathTypesetter.h"
 
-#include <QGuiApplication>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <benchmark/benchmark.h>
+
+#include "BenchApplication.h"
 
 #include <chrono>
 
 using namespace tarno;
 
 namespace {
-
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench_qt_math";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QGuiApplication app(argc, argv);
-    }
-}
 
 QString textWithFormulas(int count)
 {
@@ -44,7 +34,7 @@ QString textWithFormulas(int count)
 
 void BM_HelperStartUp(benchmark::State& state)
 {
-    ensureApplication();
+    benchApplication<QGuiApplication>();
     if (!MathRenderer::mathFontsAvailable()) {
         state.SkipWithError("node or node_modules/mathjax-full missing");
         return;
@@ -64,7 +54,7 @@ BENCHMARK(BM_HelperStartUp)->UseManualTime()->Iterations(3)->Unit(benchmark::kMi
 
 void BM_RenderFormulas(benchmark::State& state)
 {
-    ensureApplication();
+    benchApplication<QGuiApplication>();
     if (!MathRenderer::mathFontsAvailable() || !MathTypesetter::shared().start()) {
         state.SkipWithError("node or node_modules/mathjax-full missing");
         return;

@@ -9,11 +9,12 @@
 #include "Platform/ContentType.h"
 #include "TarnoEngine/DocxParser.h"
 
-#include <QApplication>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <benchmark/benchmark.h>
+
+#include "BenchApplication.h"
 
 #include "LongDocxSample.h"
 
@@ -25,18 +26,6 @@ namespace {
 
 using tarno::Bytes;
 
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench_qt_open_save";
-    static char* argv[] = {name, nullptr};
-    static const auto application = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QApplication>(argc, argv);
-    }();
-}
-
 tarno::ReadConfiguration configuration()
 {
     return tarno::ReadConfiguration{tarno::ContentType::docx(), sampleDocument().package,
@@ -45,7 +34,7 @@ tarno::ReadConfiguration configuration()
 
 void BM_OpenRead(benchmark::State& state)
 {
-    ensureApplication();
+    benchApplication();
     for (auto _ : state)
         benchmark::DoNotOptimize(tarno::DocxParser::parse(sampleDocument().package).blocks.size());
 }
@@ -53,7 +42,7 @@ BENCHMARK(BM_OpenRead)->Unit(benchmark::kMillisecond);
 
 void BM_OpenRender(benchmark::State& state)
 {
-    ensureApplication();
+    benchApplication();
     const tarno::RichDocument model = tarno::DocxParser::parse(sampleDocument().package);
     for (auto _ : state)
         benchmark::DoNotOptimize(tarno::TarnoDocument::attributedString(model)->blockCount());
@@ -62,7 +51,7 @@ BENCHMARK(BM_OpenRender)->Unit(benchmark::kMillisecond);
 
 void BM_OpenWhole(benchmark::State& state)
 {
-    ensureApplication();
+    benchApplication();
     const tarno::ReadConfiguration read = configuration();
     for (auto _ : state) {
         const tarno::TarnoDocument document(read);
@@ -82,7 +71,7 @@ tarno::TarnoDocument editedDocument()
 
 void BM_SaveConvert(benchmark::State& state)
 {
-    ensureApplication();
+    benchApplication();
     const tarno::TarnoDocument document = editedDocument();
     for (auto _ : state)
         benchmark::DoNotOptimize(
@@ -93,7 +82,7 @@ BENCHMARK(BM_SaveConvert)->Unit(benchmark::kMillisecond);
 
 void BM_SaveWrite(benchmark::State& state)
 {
-    ensureApplication();
+    benchApplication();
     const tarno::TarnoDocument document = editedDocument();
     const tarno::RichDocument converted =
         tarno::DocumentRoundtrip::richDocument(*document.attributedText, &*document.richDocument);
@@ -104,7 +93,7 @@ BENCHMARK(BM_SaveWrite)->Unit(benchmark::kMillisecond);
 
 void BM_SaveWhole(benchmark::State& state)
 {
-    ensureApplication();
+    benchApplication();
     const tarno::TarnoDocument document = editedDocument();
     std::size_t size = 0;
     for (auto _ : state)
@@ -115,7 +104,7 @@ BENCHMARK(BM_SaveWhole)->Unit(benchmark::kMillisecond);
 
 void BM_SaveUnchanged(benchmark::State& state)
 {
-    ensureApplication();
+    benchApplication();
     const tarno::TarnoDocument document{configuration()};
     for (auto _ : state)
         benchmark::DoNotOptimize(document.fileWrapper(tarno::ContentType::docx()).size());

@@ -8,7 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include "BenchApplication.h"
+
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -20,18 +21,6 @@
 using namespace tarno;
 
 namespace {
-
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* application = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *application;
-}
 
 QString paragraph(int n)
 {
@@ -56,7 +45,7 @@ QString paragraph(int n)
 // 5 x 4 table every 60 paragraphs: about 500 pages of US Letter.
 std::unique_ptr<QTextDocument> makeDocument(int paragraphs)
 {
-    app();
+    benchApplication();
     auto document = std::make_unique<QTextDocument>();
     QFont font(QStringLiteral("Liberation Serif"));
     font.setPointSizeF(12);

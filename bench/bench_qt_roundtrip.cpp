@@ -5,29 +5,17 @@
 #include "Document/DocumentRoundtrip.h"
 #include "Document/TarnoDocument.h"
 
-#include <QApplication>
 #include <QTextDocument>
 
 #include <benchmark/benchmark.h>
+
+#include "BenchApplication.h"
 
 #include <memory>
 
 using namespace tarno;
 
 namespace {
-
-void ensureApplication()
-{
-    static std::unique_ptr<QApplication> app;
-    if (app)
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_qt_roundtrip";
-    static char* argv[] = {name, nullptr};
-    app = std::make_unique<QApplication>(argc, argv);
-}
 
 // About ten paragraphs of some 60 words make one page.
 RichDocument largeModel(int pages)
@@ -94,7 +82,7 @@ const RichDocument& model()
 
 void BM_RenderModelToText(benchmark::State& state)
 {
-    ensureApplication();
+    benchApplication();
     const RichDocument& document = model();
     for (auto _ : state) {
         auto text = TarnoDocument::attributedString(document);
@@ -106,7 +94,7 @@ BENCHMARK(BM_RenderModelToText)->Unit(benchmark::kMillisecond);
 
 void BM_ConvertTextToModel(benchmark::State& state)
 {
-    ensureApplication();
+    benchApplication();
     const RichDocument& document = model();
     const auto text = TarnoDocument::attributedString(document);
     for (auto _ : state) {
