@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchApplication.h"
+#include "GeneratedProse.h"
 
 #include <algorithm>
 #include <memory>
@@ -32,9 +33,6 @@ namespace {
 // pages.
 std::shared_ptr<QTextDocument> generatedText(int pages)
 {
-    static const char* words[] = {"layout", "pages",  "paper", "margin", "the",   "a",      "flows",
-                                  "into",   "text",   "lines", "break",  "quiet", "column", "river",
-                                  "stone",  "window", "of",    "and",    "with",  "every"};
     auto document = std::make_shared<QTextDocument>();
     QFont font(QStringLiteral("Liberation Serif"));
     font.setPointSizeF(12);
@@ -54,15 +52,7 @@ std::shared_ptr<QTextDocument> generatedText(int pages)
         } else {
             cursor.setBlockFormat(block);
         }
-        QString text;
-        const int count = 60 + (n * 37) % 80;
-        for (int k = 0; k < count; ++k) {
-            if (k) {
-                text += u' ';
-            }
-            text += QString::fromLatin1(words[(n * 7 + k * 13) % 20]);
-        }
-        cursor.insertText(text, chars);
+        cursor.insertText(generatedParagraph(n), chars);
     }
     cursor.endEditBlock();
     document->clearUndoRedoStacks();

@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchApplication.h"
+#include "GeneratedProse.h"
 
 #include <QKeyEvent>
 #include <QTemporaryDir>
@@ -24,17 +25,7 @@ namespace {
 
 QString paragraph(int n)
 {
-    static const char* words[] = {"layout", "pages",  "paper", "margin", "the",   "a",      "flows",
-                                  "into",   "text",   "lines", "break",  "quiet", "column", "river",
-                                  "stone",  "window", "of",    "and",    "with",  "every"};
-    QString text;
-    const int count = 60 + (n * 37) % 80;
-    for (int k = 0; k < count; ++k) {
-        if (k) {
-            text += u' ';
-        }
-        text += QString::fromLatin1(words[(n * 7 + k * 13) % 20]);
-    }
+    QString text = generatedParagraph(n);
     if (n % 97 == 50) {
         text += QChar(0x0C);
     }

@@ -1,0 +1,26 @@
+#pragma once
+
+// Deterministic prose for the layout benchmarks, the same on every run so
+// that page counts and timings stay comparable.
+
+#include <QString>
+
+namespace {
+
+// Paragraph n: 60 + (n * 37) % 80 words from a fixed list of twenty.
+QString generatedParagraph(int n)
+{
+    static const char* words[] = {"layout", "pages",  "paper", "margin", "the",   "a",      "flows",
+                                  "into",   "text",   "lines", "break",  "quiet", "column", "river",
+                                  "stone",  "window", "of",    "and",    "with",  "every"};
+    QString text;
+    const int count = 60 + (n * 37) % 80;
+    for (int k = 0; k < count; ++k) {
+        if (k)
+            text += u' ';
+        text += QString::fromLatin1(words[(n * 7 + k * 13) % 20]);
+    }
+    return text;
+}
+
+} // namespace
