@@ -12,21 +12,12 @@
 namespace tarno {
 namespace {
 
+using fixture::packageFiles;
 using fixture::ScopedTempDirectory;
 using fixture::toBytes;
 using fixture::toString;
 
 constexpr std::string_view imagePath = "word/media/image1.png";
-
-std::vector<std::string> packageFiles(const ScopedTempDirectory& folder)
-{
-    std::vector<std::string> result;
-    for (const auto& name : folder.names()) {
-        if (name.starts_with("tarno-ooxml-"))
-            result.push_back(name);
-    }
-    return result;
-}
 
 // Rewrites one byte of the package file under an open archive: libzip reads
 // entry data from the file on each read, so this tells whether a read

@@ -16,6 +16,7 @@ namespace {
 
 using fixture::makeDeflatedPackage;
 using fixture::makePackage;
+using fixture::packageFiles;
 using fixture::ScopedTempDirectory;
 using fixture::toBytes;
 using fixture::toString;
@@ -31,16 +32,6 @@ template <typename Call> FormatKitError catchFormatKitError(Call&& call)
     }
     ADD_FAILURE() << "no FormatKitError thrown";
     return FormatKitError::xmlParsingFailed("none");
-}
-
-std::vector<std::string> packageFiles(const ScopedTempDirectory& folder)
-{
-    std::vector<std::string> result;
-    for (const auto& name : folder.names()) {
-        if (name.starts_with("tarno-ooxml-"))
-            result.push_back(name);
-    }
-    return result;
 }
 
 TEST(OOXMLArchiveTest, OpensFileInPlaceAndListsEntriesInArchiveOrder)

@@ -201,4 +201,15 @@ private:
     std::optional<std::string> m_previous;
 };
 
+// The package layer's temporary copies in `folder`, sorted.
+inline std::vector<std::string> packageFiles(const ScopedTempDirectory& folder)
+{
+    std::vector<std::string> result;
+    for (const auto& name : folder.names()) {
+        if (name.starts_with("tarno-ooxml-"))
+            result.push_back(name);
+    }
+    return result;
+}
+
 } // namespace tarno::fixture
