@@ -428,12 +428,14 @@ qsizetype listPrefixLength(const QString& text, int* shownNumber)
     return 0;
 }
 
+// The quote bars and the one space the reader puts after them; further
+// spaces belong to the quote's text.
 qsizetype quotePrefixLength(const QString& text)
 {
     qsizetype n = 0;
     while (n < text.size() && (text[n].unicode() == 0x2503 || text[n].unicode() == 0x2502))
         ++n;
-    while (n < text.size() && text[n] == u' ')
+    if (n < text.size() && text[n] == u' ')
         ++n;
     return n;
 }
@@ -502,7 +504,11 @@ public:
                     // a "~~" inside its code spans is the code's own.
                     InlineOptions itemOptions;
                     itemOptions.suppressStrikethrough = checked;
-                    const QString item = prefixed(text, runs, prefix, itemOptions);
+                    QString item = prefixed(text, runs, prefix, itemOptions);
+                    // "- " alone is trimmed to "-", a line of text; an empty
+                    // emphasis keeps the item an item with nothing in it.
+                    if (std::all_of(item.begin(), item.end(), isHorizontalBlank))
+                        item += QStringLiteral("****");
                     const QString indent(2 * std::max(0, info.level), u' ');
                     if (kind == QLatin1String("task")) {
                         info.type = BlockType::taskList;
@@ -715,6 +721,7 @@ private:
         m_fenceLine = m_lines.size();
         m_lines.push_back(QString()); // the opening fence, once its length is known
         m_longestCodeRun = 0;
+        m_fenceHasText = false;
         m_inCode = true;
     }
 
@@ -726,6 +733,7 @@ private:
             ++run;
         if (run >= 3)
             m_longestCodeRun = std::max(m_longestCodeRun, run);
+        m_fenceHasText = m_fenceHasText || !line.isEmpty();
         m_lines.push_back(line);
     }
 
@@ -806,8 +814,9 @@ private:
             m_previous = BlockType::body;
         }
         if (p.type == BlockType::codeBlock) {
-            // A block in another language needs its own fence.
-            if (m_inCode && p.language != m_fenceLanguage)
+            // A block in another language needs its own fence; so does code
+            // after a fence of empty lines only, which the reader drops.
+            if (m_inCode && (p.language != m_fenceLanguage || !m_fenceHasText))
                 closeFence();
             if (!m_inCode)
                 openFence(p.language, blankFor(index, true));
@@ -818,10 +827,12 @@ private:
         // An empty code line keeps its place inside the fence; alone, it is
         // an empty fenced block.
         if (p.type == BlockType::empty && p.codeLike) {
-            if (m_inCode)
+            if (m_inCode && m_fenceHasText) {
                 addCodeLine(QString());
-            else
+            } else {
+                closeFence();
                 openFence(p.language, blankFor(index, true));
+            }
             m_previous = BlockType::codeBlock;
             return;
         }
@@ -857,6 +868,9 @@ private:
             m_lines.push_back(p.text);
             break;
         case BlockType::definition:
+            // Right under a body line it would make that line a term.
+            if (m_previous == BlockType::body)
+                blankIfNeeded();
             m_lines.push_back(p.text);
             break;
         case BlockType::horizontalRule:
@@ -886,6 +900,7 @@ private:
     bool m_inCode = false;
     qsizetype m_fenceLine = 0;
     qsizetype m_longestCodeRun = 0;
+    bool m_fenceHasText = false;
     std::optional<QString> m_fenceLanguage;
     TableCollector m_table;
     BlockType m_previous = BlockType::empty;
@@ -902,10 +917,13 @@ QString MarkdownWriter::write(const QTextDocument& document)
     Classifier classifier(footnotes);
     std::vector<ParaInfo> paragraphs;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        // The document's last block, when empty, only closes the paragraph before it.
-        if (!block.next().isValid() && block.length() <= 1 && block.blockNumber() > 0)
+        ParaInfo info = classifier.classify(block);
+        // The document's last block, when empty, only closes the paragraph
+        // before it, unless it is an empty code block or callout of its own.
+        if (!block.next().isValid() && block.length() <= 1 && block.blockNumber() > 0 &&
+            info.type == BlockType::empty && !info.codeLike)
             break;
-        paragraphs.push_back(classifier.classify(block));
+        paragraphs.push_back(std::move(info));
     }
     return Assembler().assemble(paragraphs, footnotes);
 }

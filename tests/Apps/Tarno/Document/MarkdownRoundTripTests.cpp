@@ -44,6 +44,11 @@ TEST(MarkdownRoundTrip, ImportWriteImportIsStable)
         // Empty blocks, and numbering that goes on across quotes and definitions.
         QStringLiteral("```\n```\n\n> [!NOTE]\n\n1. a\n: d\n2. b\n> q\n3. c\n> [!TIP] t\n4. d"),
         QStringLiteral("- d\n  1. e\n\n1. a\n2. b\n  1. x\n3. c\n```\ncode\n```\n4. d"),
+        // Empty items, empty code between code, a definition under a body
+        // line, text after a quote's bar, and empty blocks at the very end.
+        QStringLiteral("- [ ] [](z)\n1. \t[](z)\n\n```\n```\n```js\nx\n```\n\nbody\n\n: def\n\n"
+                       "> ` a` [ )](u)\n\n```\n```"),
+        QStringLiteral("text\n\n> [!NOTE]"),
         // Code spans keep the emphasis around them.
         QStringLiteral("~~`s`~~ **`b`** *`i`*\n\n# **`h`**\n\n- **`l`**"),
     };
