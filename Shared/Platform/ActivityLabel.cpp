@@ -1,6 +1,7 @@
 #include "Platform/ActivityLabel.h"
 
 #include <mutex>
+#include <string>
 
 namespace tarno {
 
@@ -12,9 +13,13 @@ std::mutex& labelMutex()
     return mutex;
 }
 
-QString& label()
+// Held outside QString's implicit sharing: a shared QString would let a
+// reader's copy and a writer's reassignment meet on one reference count in
+// Qt's own code, where the lock does not reach. Copying the characters in
+// and out keeps every access to the label under the lock.
+std::u16string& label()
 {
-    static QString value = QStringLiteral("idle");
+    static std::u16string value = u"idle";
     return value;
 }
 
@@ -23,13 +28,14 @@ QString& label()
 QString ActivityLabel::current()
 {
     const std::lock_guard lock(labelMutex());
-    return label(); // the shared data's reference count is atomic
+    return QString::fromStdU16String(label());
 }
 
 void ActivityLabel::set(const QString& value)
 {
+    std::u16string copy = value.toStdU16String();
     const std::lock_guard lock(labelMutex());
-    label() = value;
+    label().swap(copy);
 }
 
 } // namespace tarno

@@ -30,13 +30,17 @@ TEST(ActivityLabel, ReadWhileAnotherThreadWrites)
 {
     std::atomic<bool> done = false;
     std::thread writer([&] {
+        // Built at run time like the readers' and writers' own labels, so
+        // each one is a fresh heap string rather than static literal data.
+        const QString extensions[] = {QStringLiteral("docx"), QStringLiteral("markdown")};
         for (int i = 0; i < 20000; ++i)
-            ActivityLabel::set(i % 2 ? QStringLiteral("open-docx") : QStringLiteral("save-markdown"));
+            ActivityLabel::set((i % 2 ? QStringLiteral("open-") : QStringLiteral("save-")) +
+                               extensions[i % 2]);
         done = true;
     });
     while (!done) {
         const QString label = ActivityLabel::current();
-        ASSERT_TRUE(label == "open-docx" || label == "save-markdown" || label == "idle")
+        ASSERT_TRUE(label == "open-markdown" || label == "save-docx" || label == "idle")
             << label.toStdString();
     }
     writer.join();
