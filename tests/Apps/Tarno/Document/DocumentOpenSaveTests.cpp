@@ -13,8 +13,11 @@
 #include "TarnoEngine/DocxParser.h"
 #include "TarnoEngine/ODTWriter.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -23,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <future>
 
 namespace tarno {
@@ -321,37 +326,98 @@ TEST(DocumentOpenSave, AtomicWriteReplacesWholeFilesOnly)
     EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("taken"))).isDir());
 }
 
+// Writer threads save snapshots to files while this thread keeps editing and
+// drawing the text. The picture's lazy image store is the one piece of state
+// the writers share with the editor. Every file written must hold one whole
+// snapshot, the shared target included, which all writers replace at once.
 TEST(DocumentOpenSave, SaveRacingEditsWritesWholeSnapshots)
 {
-    TarnoDocument document = open(DocxParser::writeToData(sampleModel()), ContentType::docx());
+    QImage picture(6, 4, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    RichDocument model = sampleModel();
+    model.blocks.insert(model.blocks.begin() + 1,
+                        paragraph({textRun("Picture "), ImageRun::withData(bytesOf(png), 12, 8)}));
+    TarnoDocument document = open(DocxParser::writeToData(model), ContentType::docx());
+
+    QTemporaryDir folder;
+    const QString shared = folder.filePath(QStringLiteral("shared.docx"));
     struct Pending
     {
         QString expected;
-        std::future<std::pair<Bytes, Bytes>> saved;
+        std::future<Bytes> docx;
     };
     std::vector<Pending> pending;
-    for (int round = 0; round < 12; ++round) {
-        for (int i = 0; i < 25; ++i)
-            edit(document, QStringLiteral(" w%1").arg(round * 25 + i));
-        if (round % 3 == 0) {
+    const auto allDone = [&] {
+        return std::ranges::all_of(pending, [](const Pending& save) {
+            return save.docx.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        });
+    };
+    QImage canvas(300, 300, QImage::Format_ARGB32);
+    int word = 0;
+    const auto editAndDraw = [&] {
+        if (word % 10 == 0) {
             QTextCursor cursor(document.attributedText.get());
+            cursor.movePosition(QTextCursor::End);
             cursor.insertBlock();
             ++document.changeCount;
         }
+        edit(document, QStringLiteral(" w%1").arg(word++));
+        if (word % 25 == 0) {
+            QPainter painter(&canvas);
+            document.attributedText->drawContents(&painter, QRectF(canvas.rect()));
+        }
+    };
+
+    constexpr int writers = 8;
+    for (int round = 0; round < writers; ++round) {
         // The snapshot is taken here, on the thread that owns the text; only
         // the copy goes to the writer thread.
         DocumentSnapshot snapshot = document.snapshot();
-        pending.push_back({textOf(document), std::async(std::launch::async, [snapshot = std::move(snapshot)] {
-                               return std::pair(snapshot.fileWrapper(ContentType::plainText()),
-                                                snapshot.fileWrapper(ContentType::docx()));
-                           })});
+        const QString name = folder.filePath(QStringLiteral("save-%1").arg(round));
+        pending.push_back(
+            {textOf(document), std::async(std::launch::async, [snapshot = std::move(snapshot), name, shared] {
+                 const Bytes docx = snapshot.fileWrapper(ContentType::docx());
+                 writeFileAtomically(name + QStringLiteral(".docx"), docx);
+                 writeFileAtomically(name + QStringLiteral(".txt"),
+                                     snapshot.fileWrapper(ContentType::plainText()));
+                 writeFileAtomically(shared, docx);
+                 return docx;
+             })});
+        for (int i = 0; i < 25; ++i)
+            editAndDraw();
     }
-    for (Pending& save : pending) {
-        const auto [text, docx] = save.saved.get();
-        EXPECT_EQ(QString::fromUtf8(reinterpret_cast<const char*>(text.data()), qsizetype(text.size())),
-                  save.expected);
-        EXPECT_EQ(textOf(open(docx, ContentType::docx())), save.expected);
+    // More edits while the last writers run, bounded so that slow writers
+    // (under a sanitizer) do not grow the text without end.
+    for (int i = 0; i < 200 && !allDone(); ++i)
+        editAndDraw();
+
+    std::vector<Bytes> written;
+    for (int round = 0; round < writers; ++round) {
+        SCOPED_TRACE(round);
+        const Bytes docx = pending[round].docx.get();
+        const QString name = folder.filePath(QStringLiteral("save-%1").arg(round));
+        const ReadConfiguration file = ReadConfiguration::fromFile(name + QStringLiteral(".docx"));
+        EXPECT_EQ(file.contents, docx);
+        const TarnoDocument reopened(file);
+        EXPECT_EQ(textOf(reopened), pending[round].expected);
+        const std::vector<Paragraph> paragraphs = reopened.richDocument->paragraphs();
+        const auto* image = std::get_if<ImageRun>(&paragraphs.at(1).runs.at(1));
+        ASSERT_NE(image, nullptr);
+        ASSERT_NE(image->resolveImageData(), nullptr);
+        EXPECT_EQ(*image->resolveImageData(), bytesOf(png));
+        EXPECT_EQ(textOf(TarnoDocument(ReadConfiguration::fromFile(name + QStringLiteral(".txt")))),
+                  pending[round].expected);
+        written.push_back(docx);
     }
+    const std::optional<Bytes> last = ReadConfiguration::fromFile(shared).contents;
+    ASSERT_TRUE(last);
+    EXPECT_NE(std::ranges::find(written, *last), written.end());
+    // No writer's temporary file is left behind.
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 2 * writers + 1);
 }
 
 TEST(DocumentOpenSave, WordDocumentsThroughTheOfficeConverter)
