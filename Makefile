@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build setup clean
+.PHONY: run test build setup clean tsan
 
 run: build
 	$(BUILD_DIR)/Apps/Tarno/tarno
@@ -17,5 +17,18 @@ build: setup
 setup:
 	bash scripts/setup.sh
 
+# The cross-thread tests (saves racing edits, the activity label, the image
+# store) under ThreadSanitizer, in a build folder of their own.
+TSAN_DIR ?= build-tsan
+TSAN_RUN = QT_QPA_PLATFORM=offscreen \
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp"
+
+tsan: setup
+	cmake -S . -B $(TSAN_DIR) -G Ninja -DTARNO_SANITIZE=thread -DTARNO_BUILD_BENCHMARKS=OFF
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target DocumentTests PlatformTests TarnoEngineTests
+	$(TSAN_RUN) $(TSAN_DIR)/tests/Apps/Tarno/Document/DocumentTests --gtest_filter='DocumentOpenSave.SaveRacing*'
+	$(TSAN_RUN) $(TSAN_DIR)/tests/Shared/Platform/PlatformTests --gtest_filter='ActivityLabel.*'
+	$(TSAN_RUN) $(TSAN_DIR)/tests/Core/TarnoEngine/TarnoEngineTests --gtest_filter='DocumentImageStoreTest.*'
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(TSAN_DIR)
