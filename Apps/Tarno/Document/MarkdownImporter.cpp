@@ -18,7 +18,7 @@ bool isBlank(QChar c)
 }
 
 // Trimming removes the Unicode space separators and the tab, nothing else.
-QString trimmed(QStringView line)
+QStringView trimmed(QStringView line)
 {
     qsizetype begin = 0;
     qsizetype end = line.size();
@@ -26,7 +26,7 @@ QString trimmed(QStringView line)
         ++begin;
     while (end > begin && isBlank(line[end - 1]))
         --end;
-    return line.mid(begin, end - begin).toString();
+    return line.mid(begin, end - begin);
 }
 
 struct Heading
@@ -35,14 +35,14 @@ struct Heading
     QString styleName;
 };
 
-std::optional<Heading> parseHeading(const QString& line)
+std::optional<Heading> parseHeading(QStringView line)
 {
     qsizetype count = 0;
     while (count < line.size() && line[count] == u'#')
         ++count;
     if (count < 1 || count > 6)
         return std::nullopt;
-    QString text = trimmed(QStringView(line).mid(count));
+    QString text = trimmed(line.mid(count)).toString();
     if (text.isEmpty())
         return std::nullopt;
     static const char* const names[] = {"Title",     "Heading 1", "Heading 2",
@@ -51,7 +51,7 @@ std::optional<Heading> parseHeading(const QString& line)
 }
 
 // The number of backticks the line starts with.
-qsizetype backtickRun(const QString& line)
+qsizetype backtickRun(QStringView line)
 {
     qsizetype count = 0;
     while (count < line.size() && line[count] == u'`')
@@ -59,26 +59,34 @@ qsizetype backtickRun(const QString& line)
     return count;
 }
 
-bool isHorizontalRule(const QString& line)
+bool isHorizontalRule(QStringView line)
 {
-    QString compact = line;
-    compact.remove(u' ');
-    if (compact.size() < 3)
-        return false;
-    const QChar first = compact[0];
-    if (first != u'-' && first != u'*' && first != u'_')
-        return false;
-    return std::all_of(compact.begin(), compact.end(), [first](QChar c) { return c == first; });
+    // Spaces do not count; what is left must be three or more of one of "-", "*", "_".
+    QChar first;
+    qsizetype count = 0;
+    for (const QChar c : line) {
+        if (c == u' ')
+            continue;
+        if (count == 0) {
+            if (c != u'-' && c != u'*' && c != u'_')
+                return false;
+            first = c;
+        } else if (c != first) {
+            return false;
+        }
+        ++count;
+    }
+    return count >= 3;
 }
 
-bool isTableRow(const QString& line)
+bool isTableRow(QStringView line)
 {
     return line.size() >= 3 && line.startsWith(u'|') && line.endsWith(u'|');
 }
 
 const QLatin1String bulletMarkers[] = {QLatin1String("- "), QLatin1String("* "), QLatin1String("+ ")};
 
-std::optional<QString> parseUnorderedListItem(const QString& line)
+std::optional<QStringView> parseUnorderedListItem(QStringView line)
 {
     for (const QLatin1String marker : bulletMarkers)
         if (line.startsWith(marker))
@@ -88,39 +96,39 @@ std::optional<QString> parseUnorderedListItem(const QString& line)
 
 struct TaskItem
 {
-    QString text;
+    QStringView text;
     bool checked = false;
 };
 
-std::optional<TaskItem> parseTaskItem(const QString& line)
+std::optional<TaskItem> parseTaskItem(QStringView line)
 {
     for (const QLatin1String marker : bulletMarkers) {
         if (!line.startsWith(marker))
             continue;
-        const QStringView rest = QStringView(line).mid(2);
+        const QStringView rest = line.mid(2);
         if (rest.startsWith(QLatin1String("[ ] ")))
-            return TaskItem{rest.mid(4).toString(), false};
+            return TaskItem{rest.mid(4), false};
         if (rest.startsWith(QLatin1String("[x] ")) || rest.startsWith(QLatin1String("[X] ")))
-            return TaskItem{rest.mid(4).toString(), true};
+            return TaskItem{rest.mid(4), true};
     }
     return std::nullopt;
 }
 
-std::optional<QString> parseOrderedListItem(const QString& line)
+std::optional<QStringView> parseOrderedListItem(QStringView line)
 {
     qsizetype marker = 0;
     while (marker < line.size() && line[marker] != u'.' && line[marker] != u')')
         ++marker;
     if (marker == 0 || marker >= line.size())
         return std::nullopt;
-    QStringView number = QStringView(line).left(marker);
+    QStringView number = line.left(marker);
     if (number.startsWith(u'+') || number.startsWith(u'-'))
         number = number.mid(1);
     if (number.isEmpty() ||
         !std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return std::nullopt;
     bool fits = false;
-    static_cast<void>(QStringView(line).left(marker).toLongLong(&fits));
+    static_cast<void>(line.left(marker).toLongLong(&fits));
     if (!fits)
         return std::nullopt;
     if (marker + 1 >= line.size() || line[marker + 1] != u' ')
@@ -128,12 +136,12 @@ std::optional<QString> parseOrderedListItem(const QString& line)
     return line.mid(marker + 2);
 }
 
-bool isQuoteLine(const QString& line)
+bool isQuoteLine(QStringView line)
 {
     return line.startsWith(u'>') || line.startsWith(QLatin1String(" >"));
 }
 
-int listLevel(const QString& line)
+int listLevel(QStringView line)
 {
     int count = 0;
     while (count < line.size() && (line[count] == u' ' || line[count] == u'\t'))
@@ -142,7 +150,7 @@ int listLevel(const QString& line)
 }
 
 // Whether a trimmed line ends a gathered body paragraph.
-bool endsParagraph(const QString& line)
+bool endsParagraph(QStringView line)
 {
     return line.isEmpty() || line.startsWith(u'#') || line.startsWith(u'>') ||
            line.startsWith(QLatin1String("```")) || isHorizontalRule(line) || isTableRow(line) ||
@@ -167,7 +175,7 @@ const CalloutMarker calloutMarkers[] = {
 class BlockParser
 {
 public:
-    BlockParser(const QStringList& lines, QTextDocument& document) : m_lines(lines), m_out(document) {}
+    BlockParser(const QList<QStringView>& lines, QTextDocument& document) : m_lines(lines), m_out(document) {}
 
     void run()
     {
@@ -183,8 +191,8 @@ private:
     // Handles the line at `index`; returns the index of the next line to handle.
     qsizetype handleLine(qsizetype index)
     {
-        const QString& line = m_lines[index];
-        const QString trim = trimmed(line);
+        const QStringView line = m_lines[index];
+        const QStringView trim = trimmed(line);
 
         const qsizetype fence = backtickRun(trim);
         // A fence closes only with a run at least as long as its opener, so
@@ -196,8 +204,8 @@ private:
                 m_codeLanguage.reset();
                 m_inCode = false;
             } else {
-                const QString word = trimmed(QStringView(trim).mid(fence));
-                m_codeLanguage = word.isEmpty() ? std::nullopt : std::optional<QString>(word);
+                const QStringView word = trimmed(trim.mid(fence));
+                m_codeLanguage = word.isEmpty() ? std::nullopt : std::optional<QString>(word.toString());
                 m_inCode = true;
                 m_fenceLength = fence;
             }
@@ -231,10 +239,10 @@ private:
             QStringList rows;
             qsizetype next = index;
             while (next < m_lines.size()) {
-                QString row = trimmed(m_lines[next]);
+                const QStringView row = trimmed(m_lines[next]);
                 if (!isTableRow(row))
                     break;
-                rows.push_back(std::move(row));
+                rows.push_back(row.toString());
                 ++next;
             }
             m_out.table(rows);
@@ -243,34 +251,34 @@ private:
         }
         const int level = listLevel(line);
         if (const auto task = parseTaskItem(trim)) {
-            m_out.taskItem(task->text, task->checked, level);
+            m_out.taskItem(task->text.toString(), task->checked, level);
             m_counters.clear();
             return index + 1;
         }
         if (const auto bullet = parseUnorderedListItem(trim)) {
-            m_out.bulletItem(*bullet, level);
+            m_out.bulletItem(bullet->toString(), level);
             m_counters.clear();
             return index + 1;
         }
         if (const auto item = parseOrderedListItem(trim)) {
             const int number = ++m_counters[level];
-            m_out.numberedItem(*item, number, level);
+            m_out.numberedItem(item->toString(), number, level);
             return index + 1;
         }
         if (trim.startsWith(QLatin1String(": "))) {
-            m_out.definition(trim.mid(2));
+            m_out.definition(trim.mid(2).toString());
             return index + 1;
         }
 
         m_counters.clear();
         if (index + 1 < m_lines.size() && trimmed(m_lines[index + 1]).startsWith(QLatin1String(": "))) {
-            m_out.term(trim);
+            m_out.term(trim.toString());
             return index + 1;
         }
-        QString text = trim;
+        QString text = trim.toString();
         qsizetype next = index + 1;
         while (next < m_lines.size()) {
-            const QString more = trimmed(m_lines[next]);
+            const QStringView more = trimmed(m_lines[next]);
             if (endsParagraph(more))
                 break;
             text += u' ';
@@ -283,7 +291,7 @@ private:
 
     void quoteLine(qsizetype index)
     {
-        const QString& line = m_lines[index];
+        const QStringView line = m_lines[index];
         qsizetype p = 0;
         while (p < line.size() && line[p] == u' ')
             ++p;
@@ -300,7 +308,7 @@ private:
         qsizetype contentStart = 0;
         while (contentStart < line.size() && (line[contentStart] == u'>' || line[contentStart] == u' '))
             ++contentStart;
-        const QString content = trimmed(QStringView(line).mid(contentStart));
+        const QStringView content = trimmed(line.mid(contentStart));
 
         if (m_quotePending && level != m_quoteLevel) {
             emitQuote(m_quoteLevel);
@@ -311,17 +319,19 @@ private:
             m_quoteText += content;
         } else {
             bool matched = false;
-            const QString upper = content.toUpper();
+            // Every marker starts with "[!", which upper-casing leaves alone.
+            const QString upper =
+                content.startsWith(QLatin1String("[!")) ? content.toString().toUpper() : QString();
             for (const CalloutMarker& marker : calloutMarkers) {
                 if (upper.startsWith(marker.marker)) {
                     m_calloutKind = QString::fromLatin1(marker.kind);
-                    m_quoteText = trimmed(QStringView(content).mid(marker.marker.size()));
+                    m_quoteText = trimmed(content.mid(marker.marker.size())).toString();
                     matched = true;
                     break;
                 }
             }
             if (!matched)
-                m_quoteText = content;
+                m_quoteText = content.toString();
         }
 
         if (index + 1 < m_lines.size() && isQuoteLine(m_lines[index + 1])) {
@@ -344,7 +354,7 @@ private:
             m_out.blockquote(m_quoteText, level);
     }
 
-    const QStringList& m_lines;
+    const QList<QStringView>& m_lines;
     MarkdownBlockBuilder m_out;
 
     QString m_codeText;
@@ -371,8 +381,10 @@ void MarkdownImporter::parse(const QString& markdown, QTextDocument& document)
 {
     // CRLF and lone CR files read exactly like their LF twins.
     QString text = markdown;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(u'\r', u'\n');
+    if (text.contains(u'\r')) {
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        text.replace(u'\r', u'\n');
+    }
 
     const bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
@@ -380,7 +392,9 @@ void MarkdownImporter::parse(const QString& markdown, QTextDocument& document)
     // which would otherwise make a paragraph of many runs quadratic.
     QTextCursor editBlock(&document);
     editBlock.beginEditBlock();
-    BlockParser(text.split(u'\n'), document).run();
+    // The lines are views into `text`, which outlives the parse.
+    const QList<QStringView> lines = QStringView(text).split(u'\n');
+    BlockParser(lines, document).run();
     editBlock.endEditBlock();
     document.setUndoRedoEnabled(undo);
 }
