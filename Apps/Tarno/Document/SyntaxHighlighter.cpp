@@ -3,6 +3,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -117,7 +119,7 @@ bool startsAt(const Scalars& line, std::size_t position, const Scalars& prefix)
 class LineBuilder
 {
 public:
-    LineBuilder(const Scalars& line, const QTextCharFormat& base) : m_line(line), m_base(base) {}
+    explicit LineBuilder(const Scalars& line) : m_line(line) {}
 
     void append(std::size_t from, std::size_t length, const QTextCharFormat& format)
     {
@@ -130,20 +132,66 @@ public:
             m_runs.push_back({std::move(text), format});
     }
 
-    QTextCharFormat coloured(const QColor& colour) const
-    {
-        QTextCharFormat format = m_base;
-        format.setForeground(colour);
-        return format;
-    }
-
     HighlightedLine take() { return std::move(m_runs); }
 
 private:
     const Scalars& m_line;
-    const QTextCharFormat& m_base;
     HighlightedLine m_runs;
 };
+
+QTextCharFormat coloured(const QTextCharFormat& base, const QColor& colour)
+{
+    QTextCharFormat format = base;
+    format.setForeground(colour);
+    return format;
+}
+
+// The formats of every token kind for one base and theme. Building them
+// costs more than colouring a short line, and a code block passes the same
+// base and theme for every line, so the last set is kept for the next call.
+struct Palette
+{
+    QTextCharFormat base;
+    QFont font;
+    std::array<QColor, 7> colours;
+    QTextCharFormat comment, keyword, string, number, type, builtin, preprocessor;
+
+    static std::array<QColor, 7> coloursOf(const SyntaxTheme& theme)
+    {
+        return {theme.commentColor, theme.keywordColor, theme.stringColor,      theme.numberColor,
+                theme.typeColor,    theme.builtinColor, theme.preprocessorColor};
+    }
+
+    bool fits(const QTextCharFormat& otherBase, const SyntaxTheme& theme) const
+    {
+        return base == otherBase && font == theme.font && colours == coloursOf(theme);
+    }
+
+    Palette(const QTextCharFormat& baseAttrs, const SyntaxTheme& theme)
+        : base(baseAttrs), font(theme.font), colours(coloursOf(theme))
+    {
+        comment = coloured(base, theme.commentColor);
+        keyword = coloured(base, theme.keywordColor);
+        // The platform's monospaced face; its family name marks it as code.
+        keyword.setFontFamilies({QStringLiteral("monospace")});
+        keyword.setFontFixedPitch(true);
+        keyword.setFontPointSize(theme.font.pointSizeF());
+        keyword.setFontWeight(QFont::Bold);
+        string = coloured(base, theme.stringColor);
+        number = coloured(base, theme.numberColor);
+        type = coloured(base, theme.typeColor);
+        builtin = coloured(base, theme.builtinColor);
+        preprocessor = coloured(base, theme.preprocessorColor);
+    }
+};
+
+const Palette& paletteFor(const QTextCharFormat& baseAttrs, const SyntaxTheme& theme)
+{
+    thread_local std::optional<Palette> last;
+    if (!last || !last->fits(baseAttrs, theme))
+        last.emplace(baseAttrs, theme);
+    return *last;
+}
 
 // Length of a string literal starting at `position`, or 0 when none starts there.
 std::size_t stringLiteralLength(const Scalars& line, std::size_t position, const LanguageSyntax& language,
@@ -220,8 +268,9 @@ HighlightedLine SyntaxHighlighter::highlightLine(const QString& text, const Lang
 {
     const Scalars line = toScalars(text);
     const Delimiters delimiters(language);
-    LineBuilder out(line, baseAttrs);
-    const QTextCharFormat comment = out.coloured(theme.commentColor);
+    LineBuilder out(line);
+    const Palette& palette = paletteFor(baseAttrs, theme);
+    const QTextCharFormat& comment = palette.comment;
 
     std::size_t p = 0;
     if (inBlockComment) {
@@ -239,14 +288,7 @@ HighlightedLine SyntaxHighlighter::highlightLine(const QString& text, const Lang
     while (firstNonBlank < line.size() && (line[firstNonBlank] == U' ' || line[firstNonBlank] == U'\t'))
         ++firstNonBlank;
 
-    QTextCharFormat keyword = out.coloured(theme.keywordColor);
-    {
-        // The platform's monospaced face; its family name marks it as code.
-        keyword.setFontFamilies({QStringLiteral("monospace")});
-        keyword.setFontFixedPitch(true);
-        keyword.setFontPointSize(theme.font.pointSizeF());
-        keyword.setFontWeight(QFont::Bold);
-    }
+    const QTextCharFormat& keyword = palette.keyword;
 
     while (p < line.size()) {
         if (startsAt(line, p, delimiters.blockStart)) {
@@ -266,18 +308,18 @@ HighlightedLine SyntaxHighlighter::highlightLine(const QString& text, const Lang
             return out.take();
         }
         if (const std::size_t length = stringLiteralLength(line, p, language, delimiters)) {
-            out.append(p, length, out.coloured(theme.stringColor));
+            out.append(p, length, palette.string);
             p += length;
             continue;
         }
         if (p == firstNonBlank && startsAt(line, p, delimiters.preprocessor)) {
-            out.append(p, line.size() - p, out.coloured(theme.preprocessorColor));
+            out.append(p, line.size() - p, palette.preprocessor);
             return out.take();
         }
         const char32_t scalar = line[p];
         if (isAsciiDigit(scalar) && (p == 0 || !isWordScalar(line[p - 1]))) {
             const std::size_t length = numberLength(line, p);
-            out.append(p, length, out.coloured(theme.numberColor));
+            out.append(p, length, palette.number);
             p += length;
             continue;
         }
@@ -289,9 +331,9 @@ HighlightedLine SyntaxHighlighter::highlightLine(const QString& text, const Lang
             if (language.keywords.contains(word))
                 out.append(p, end - p, keyword);
             else if (language.typeKeywords.contains(word))
-                out.append(p, end - p, out.coloured(theme.typeColor));
+                out.append(p, end - p, palette.type);
             else if (language.builtinConstants.contains(word))
-                out.append(p, end - p, out.coloured(theme.builtinColor));
+                out.append(p, end - p, palette.builtin);
             else
                 out.append(p, end - p, baseAttrs);
             p = end;

@@ -220,3 +220,33 @@ TEST(SyntaxHighlightLine, KeepsEveryCharacterOnceAndStylesKeywords)
     const QTextCharFormat plain = runs[1].format;
     EXPECT_EQ(plain.fontFamilies().toStringList(), QStringList{QStringLiteral("Courier")});
 }
+
+TEST(SyntaxHighlightLine, EachCallColoursWithItsOwnThemeAndBase)
+{
+    // Consecutive lines share their token formats; a line with another theme
+    // or base must not get the formats of the line before it.
+    SyntaxTheme other = SyntaxTheme::defaultTheme();
+    other.keywordColor = QColor(0x12, 0x34, 0x56);
+    other.stringColor = QColor(0x65, 0x43, 0x21);
+    QTextCharFormat base;
+    base.setFontPointSize(13);
+    QTextCharFormat bigger = base;
+    bigger.setFontPointSize(20);
+    struct Case
+    {
+        const SyntaxTheme* theme;
+        const QTextCharFormat* base;
+    };
+    const Case cases[] = {{&SyntaxTheme::defaultTheme(), &base}, {&other, &base},
+                          {&other, &bigger},                     {&SyntaxTheme::defaultTheme(), &base}};
+    for (const Case& c : cases) {
+        bool open = false;
+        const HighlightedLine runs = SyntaxHighlighter::highlightLine(
+            QStringLiteral("if \"s\" x"), LanguageSyntax::javascript(), *c.theme, *c.base, open);
+        ASSERT_EQ(runs.size(), 4u);
+        EXPECT_EQ(runs[0].format.foreground().color(), c.theme->keywordColor);
+        EXPECT_EQ(runs[2].format.foreground().color(), c.theme->stringColor);
+        EXPECT_EQ(runs[2].format.fontPointSize(), c.base->fontPointSize());
+        EXPECT_EQ(runs[3].format, *c.base);
+    }
+}
