@@ -824,10 +824,10 @@ private:
             m_previous = p.type;
             return;
         }
-        // An empty code line keeps its place inside the fence; alone, it is
-        // an empty fenced block.
+        // An empty code line keeps its place inside its fence; alone or in
+        // another language, it is an empty fenced block of its own.
         if (p.type == BlockType::empty && p.codeLike) {
-            if (m_inCode && m_fenceHasText) {
+            if (m_inCode && m_fenceHasText && p.language == m_fenceLanguage) {
                 addCodeLine(QString());
             } else {
                 closeFence();

@@ -49,6 +49,7 @@ TEST(MarkdownRoundTrip, ImportWriteImportIsStable)
         QStringLiteral("- [ ] [](z)\n1. \t[](z)\n\n```\n```\n```js\nx\n```\n\nbody\n\n: def\n\n"
                        "> ` a` [ )](u)\n\n```\n```"),
         QStringLiteral("text\n\n> [!NOTE]"),
+        QStringLiteral("```python\nx\n```\n```\n```\n```python\ny\n```\n```js\nz\n```\n```\n```"),
         // Code spans keep the emphasis around them.
         QStringLiteral("~~`s`~~ **`b`** *`i`*\n\n# **`h`**\n\n- **`l`**"),
     };
