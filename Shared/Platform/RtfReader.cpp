@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cctype>
 #include <climits>
+#include <map>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -34,6 +35,11 @@ constexpr char16_t cp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2
                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+// Cell edges of different rows closer than this are one grid line.
+constexpr int gridToleranceTwips = 15;
+// RTF lists have nine levels.
+constexpr int maxListLevel = 8;
+
 enum class Destination
 {
     body,
@@ -42,6 +48,29 @@ enum class Destination
     colorTable,
     picture,
     fieldInstruction,
+    listTable,
+    listLevelText,
+    listOverrideTable,
+};
+
+// Where the border words that follow a side word go.
+enum class BorderTarget
+{
+    none,
+    paragraphTop,
+    paragraphLeft,
+    paragraphBottom,
+    paragraphRight,
+    paragraphBox,
+    table, // a cell's or row's border: only whether the table has borders
+};
+
+struct BorderState
+{
+    bool named = false; // the side word came
+    bool none = false;  // \brdrnone or \brdrnil
+    int widthTwips = 0;
+    int color = 0;
 };
 
 enum class PictureKind
@@ -74,6 +103,12 @@ struct ParaState
     QList<QTextOption::Tab> tabs;
     QTextOption::TabType pendingTabType = QTextOption::LeftTab;
     bool inTable = false;
+    BorderState topBorder, leftBorder, bottomBorder, rightBorder;
+    int shadingBackground = 0; // \cbpat
+    int shadingForeground = 0; // \cfpat
+    int shadingPercent = 0;    // \shading, in hundredths of a percent
+    int listOverride = 0;      // \ls
+    int listLevel = 0;         // \ilvl
 };
 
 struct GroupState
@@ -87,6 +122,7 @@ struct GroupState
     bool opensPicture = false;
     bool opensField = false;
     bool opensShapePicture = false;
+    bool opensListText = false;
 };
 
 struct Run
@@ -99,7 +135,11 @@ struct Run
 struct Para
 {
     QTextBlockFormat format;
+    RtfParagraphExtras extras;
     std::vector<Run> runs;
+    // The runs [begin, end) hold the list text that a writer put before the
+    // paragraph's own text.
+    std::optional<std::size_t> listTextBegin, listTextEnd;
 };
 
 struct Cell
@@ -107,10 +147,19 @@ struct Cell
     std::vector<Para> paragraphs;
 };
 
+struct CellMerge
+{
+    bool firstOfColumns = false; // \clmgf
+    bool columns = false;        // \clmrg
+    bool firstOfRows = false;    // \clvmgf
+    bool rows = false;           // \clvmrg
+};
+
 struct CellDef
 {
     int right = 0;
     std::optional<QColor> background;
+    CellMerge merge;
 };
 
 struct Row
@@ -131,6 +180,57 @@ struct Field
 {
     QString instruction;
 };
+
+struct ListLevelDef
+{
+    RtfList::Numbering numbering = RtfList::Numbering::decimal;
+    int start = 1;
+    int follow = 0; // \levelfollow: 0 tab, 1 space, 2 nothing
+    QString text;   // \leveltext: a length character, then the text
+};
+
+struct ListDef
+{
+    int id = 0;
+    std::vector<ListLevelDef> levels;
+};
+
+struct ListOverride
+{
+    int listId = 0;
+    int number = 0; // \ls
+};
+
+// Bullets that writers give in the private-use area of a symbol font.
+QString withStandardBullets(QString text)
+{
+    for (QChar& c : text) {
+        if (c.unicode() == 0xF0B7)
+            c = QChar(0x2022);
+        else if (c.unicode() == 0xF0A7)
+            c = QChar(0x25AA);
+    }
+    return text;
+}
+
+RtfList::Numbering numberingFor(int code)
+{
+    switch (code) {
+    case 0:
+        return RtfList::Numbering::decimal;
+    case 1:
+        return RtfList::Numbering::upperRoman;
+    case 2:
+        return RtfList::Numbering::lowerRoman;
+    case 3:
+        return RtfList::Numbering::upperLetter;
+    case 4:
+        return RtfList::Numbering::lowerLetter;
+    default:
+        // Bullets (23), no number (255) and numberings we do not draw.
+        return code == 23 || code == 255 ? RtfList::Numbering::bullet : RtfList::Numbering::decimal;
+    }
+}
 
 struct Picture
 {
@@ -188,6 +288,13 @@ private:
     void closeTable();
     QTextCharFormat charFormat() const;
     QTextBlockFormat blockFormat() const;
+    RtfParagraphExtras paragraphExtras() const;
+    const ListLevelDef* listLevel() const;
+    void tidyListText();
+    std::optional<RtfBorder> border(const BorderState& state) const;
+    std::optional<QColor> color(int index) const;
+    bool borderWord(const QByteArray& word, int value);
+    bool listWord(const QByteArray& word, int value);
     bool consumeSkip();
 
     GroupState& state() { return m_stack.back(); }
@@ -220,7 +327,14 @@ private:
     Cell m_cell;
     std::vector<CellDef> m_rowDefs;
     std::optional<QColor> m_pendingCellBackground;
+    CellMerge m_pendingCellMerge;
     bool m_rowHasBorders = false;
+    BorderTarget m_borderTarget = BorderTarget::none;
+
+    std::vector<ListDef> m_lists;
+    std::vector<ListOverride> m_listOverrides;
+    // The next text starts a run of its own.
+    bool m_runBarrier = false;
 };
 
 std::vector<Block> Parser::parse()
@@ -292,7 +406,7 @@ void Parser::openGroup()
         return;
     }
     GroupState inner = state();
-    inner.opensPicture = inner.opensField = inner.opensShapePicture = false;
+    inner.opensPicture = inner.opensField = inner.opensShapePicture = inner.opensListText = false;
     m_stack.push_back(std::move(inner));
 }
 
@@ -330,6 +444,10 @@ void Parser::closeGroup()
         m_fields.pop_back();
     if (closing.opensShapePicture)
         m_shapePictureJustRead = true;
+    if (closing.opensListText) {
+        m_para.listTextEnd = m_para.runs.size();
+        m_runBarrier = true;
+    }
 }
 
 bool Parser::consumeSkip()
@@ -406,6 +524,13 @@ void Parser::emitText(const QString& text)
         if (!m_fields.empty())
             m_fields.back().instruction += text;
         return;
+    case Destination::listTable:
+    case Destination::listOverrideTable:
+        return;
+    case Destination::listLevelText:
+        if (!m_lists.empty() && !m_lists.back().levels.empty())
+            m_lists.back().levels.back().text += text;
+        return;
     case Destination::fontTable:
         for (const QChar c : text) {
             if (c == QLatin1Char(';')) {
@@ -425,7 +550,8 @@ void Parser::emitText(const QString& text)
     }
     m_shapePictureJustRead = false;
     const QTextCharFormat format = charFormat();
-    if (!m_para.runs.empty() && !m_para.runs.back().picture && m_para.runs.back().format == format)
+    if (!m_para.runs.empty() && !m_para.runs.back().picture && m_para.runs.back().format == format &&
+        !std::exchange(m_runBarrier, false))
         m_para.runs.back().text += text;
     else
         m_para.runs.push_back(Run{text, format, std::nullopt});
@@ -509,9 +635,121 @@ QTextBlockFormat Parser::blockFormat() const
     return format;
 }
 
+std::optional<QColor> Parser::color(int index) const
+{
+    if (index > 0 && size_t(index) < m_colors.size())
+        return m_colors[index];
+    return std::nullopt;
+}
+
+std::optional<RtfBorder> Parser::border(const BorderState& state) const
+{
+    if (!state.named || state.none)
+        return std::nullopt;
+    RtfBorder border;
+    border.color = color(state.color).value_or(QColor());
+    border.width = state.widthTwips / twipsPerPoint;
+    return border;
+}
+
+RtfParagraphExtras Parser::paragraphExtras() const
+{
+    const ParaState& p = m_stack.back().para;
+    RtfParagraphExtras extras;
+    extras.top = border(p.topBorder);
+    extras.left = border(p.leftBorder);
+    extras.bottom = border(p.bottomBorder);
+    extras.right = border(p.rightBorder);
+
+    const std::optional<QColor> background = color(p.shadingBackground);
+    const std::optional<QColor> foreground = color(p.shadingForeground);
+    if (foreground && p.shadingPercent > 0) {
+        // A pattern colour over the background at that strength.
+        const double share = std::clamp(p.shadingPercent, 0, 10000) / 10000.0;
+        const QColor under = background.value_or(QColor(Qt::white));
+        extras.shading = QColor::fromRgbF(float(foreground->redF() * share + under.redF() * (1 - share)),
+                                          float(foreground->greenF() * share + under.greenF() * (1 - share)),
+                                          float(foreground->blueF() * share + under.blueF() * (1 - share)));
+    } else if (background) {
+        extras.shading = background;
+    }
+
+    if (const ListLevelDef* def = listLevel()) {
+        RtfList list;
+        list.numbering = def->numbering;
+        list.level = std::clamp(p.listLevel, 0, maxListLevel);
+        list.start = def->start;
+        if (def->numbering == RtfList::Numbering::bullet) {
+            // The first character counts the ones that follow; ";" ends it.
+            QString text = def->text;
+            if (const int end = text.indexOf(QLatin1Char(';')); end >= 0)
+                text.truncate(end);
+            const int length = text.isEmpty() ? 0 : text.at(0).unicode();
+            list.bullet = withStandardBullets(text.mid(1, length));
+        }
+        extras.list = list;
+    }
+    return extras;
+}
+
+const ListLevelDef* Parser::listLevel() const
+{
+    const ParaState& p = m_stack.back().para;
+    if (p.listOverride <= 0)
+        return nullptr;
+    const auto override = std::find_if(m_listOverrides.begin(), m_listOverrides.end(),
+                                       [&](const ListOverride& o) { return o.number == p.listOverride; });
+    if (override == m_listOverrides.end())
+        return nullptr;
+    const auto list = std::find_if(m_lists.begin(), m_lists.end(),
+                                   [&](const ListDef& d) { return d.id == override->listId; });
+    const int level = std::clamp(p.listLevel, 0, maxListLevel);
+    if (list == m_lists.end() || size_t(level) >= list->levels.size())
+        return nullptr;
+    return &list->levels[level];
+}
+
+void Parser::tidyListText()
+{
+    const ListLevelDef* level = listLevel();
+    const std::optional<std::size_t> begin = m_para.listTextBegin;
+    const std::size_t end = std::min(m_para.listTextEnd.value_or(m_para.runs.size()), m_para.runs.size());
+    if (!level || !begin || *begin >= end)
+        return;
+    // Some writers put a space before the marker, a tab after it whatever
+    // the level says, and symbol-font bullets: the paragraph gets the
+    // marker as the list draws it.
+    bool leading = true;
+    for (std::size_t i = *begin; i < end; ++i) {
+        Run& run = m_para.runs[i];
+        if (run.picture)
+            continue;
+        run.text = withStandardBullets(run.text);
+        if (leading) {
+            qsizetype spaces = 0;
+            while (spaces < run.text.size() && run.text.at(spaces) == QLatin1Char(' '))
+                ++spaces;
+            run.text.remove(0, spaces);
+            leading = run.text.isEmpty();
+        }
+    }
+    for (std::size_t i = end; i-- > *begin;) {
+        Run& run = m_para.runs[i];
+        if (run.picture || run.text.isEmpty())
+            continue;
+        if (run.text.endsWith(QLatin1Char('\t')) && level->follow == 1)
+            run.text.back() = QLatin1Char(' ');
+        else if (run.text.endsWith(QLatin1Char('\t')) && level->follow == 2)
+            run.text.chop(1);
+        break;
+    }
+}
+
 void Parser::endParagraph()
 {
     m_para.format = blockFormat();
+    m_para.extras = paragraphExtras();
+    tidyListText();
     if (state().para.inTable) {
         m_cell.paragraphs.push_back(std::move(m_para));
     } else {
@@ -524,6 +762,8 @@ void Parser::endParagraph()
 void Parser::endCell()
 {
     m_para.format = blockFormat();
+    m_para.extras = paragraphExtras();
+    tidyListText();
     m_cell.paragraphs.push_back(std::move(m_para));
     m_para = Para{};
     m_row.cells.push_back(std::move(m_cell));
@@ -564,7 +804,8 @@ void Parser::controlSymbol(char symbol)
         if (consumeSkip() || high < 0 || low < 0)
             return;
         if (state().destination == Destination::body || state().destination == Destination::fontTable ||
-            state().destination == Destination::fieldInstruction)
+            state().destination == Destination::fieldInstruction ||
+            state().destination == Destination::listLevelText)
             m_bytes += char(high * 16 + low);
         return;
     }
@@ -597,6 +838,109 @@ void Parser::controlSymbol(char symbol)
         consumeSkip(); // "\-" and other symbols stand for nothing we keep
         return;
     }
+}
+
+bool Parser::borderWord(const QByteArray& word, int value)
+{
+    if (!word.startsWith("brdr") && !word.startsWith("clbrdr") && !word.startsWith("trbrdr") && word != "box")
+        return false;
+    ParaState& p = state().para;
+    if (word == "brdrt") {
+        m_borderTarget = BorderTarget::paragraphTop;
+        p.topBorder = BorderState{true};
+    } else if (word == "brdrl") {
+        m_borderTarget = BorderTarget::paragraphLeft;
+        p.leftBorder = BorderState{true};
+    } else if (word == "brdrb") {
+        m_borderTarget = BorderTarget::paragraphBottom;
+        p.bottomBorder = BorderState{true};
+    } else if (word == "brdrr") {
+        m_borderTarget = BorderTarget::paragraphRight;
+        p.rightBorder = BorderState{true};
+    } else if (word == "box") {
+        m_borderTarget = BorderTarget::paragraphBox;
+        p.topBorder = p.leftBorder = p.bottomBorder = p.rightBorder = BorderState{true};
+    } else if (word.startsWith("clbrdr") || word.startsWith("trbrdr")) {
+        m_borderTarget = BorderTarget::table;
+    } else if (word == "brdrbtw" || word == "brdrbar") {
+        m_borderTarget = BorderTarget::none; // between paragraphs, or a bar: not kept
+    } else {
+        // A style, the width or the colour of the border named last.
+        std::vector<BorderState*> sides;
+        switch (m_borderTarget) {
+        case BorderTarget::paragraphTop:
+            sides = {&p.topBorder};
+            break;
+        case BorderTarget::paragraphLeft:
+            sides = {&p.leftBorder};
+            break;
+        case BorderTarget::paragraphBottom:
+            sides = {&p.bottomBorder};
+            break;
+        case BorderTarget::paragraphRight:
+            sides = {&p.rightBorder};
+            break;
+        case BorderTarget::paragraphBox:
+            sides = {&p.topBorder, &p.leftBorder, &p.bottomBorder, &p.rightBorder};
+            break;
+        case BorderTarget::table:
+            if (word != "brdrnone" && word != "brdrnil" && word != "brdrw" && word != "brdrcf")
+                m_rowHasBorders = true;
+            return true;
+        case BorderTarget::none:
+            return true;
+        }
+        for (BorderState* side : sides) {
+            if (word == "brdrw")
+                side->widthTwips = std::clamp(value, 0, 20 * 72);
+            else if (word == "brdrcf")
+                side->color = value;
+            else if (word == "brdrnone" || word == "brdrnil")
+                side->none = true;
+        }
+    }
+    return true;
+}
+
+bool Parser::listWord(const QByteArray& word, int value)
+{
+    const Destination destination = state().destination;
+    if (destination == Destination::listTable) {
+        if (word == "list") {
+            m_lists.emplace_back();
+        } else if (word == "listid" && !m_lists.empty()) {
+            m_lists.back().id = value;
+        } else if (word == "listlevel" && !m_lists.empty()) {
+            m_lists.back().levels.emplace_back();
+        } else if (!m_lists.empty() && !m_lists.back().levels.empty()) {
+            ListLevelDef& level = m_lists.back().levels.back();
+            if (word == "levelnfc" || word == "levelnfcn")
+                level.numbering = numberingFor(value);
+            else if (word == "levelstartat")
+                level.start = value;
+            else if (word == "levelfollow")
+                level.follow = value;
+            else if (word == "leveltext")
+                state().destination = Destination::listLevelText;
+            else if (word == "levelnumbers")
+                state().destination = Destination::skip;
+        }
+        if (word == "listname")
+            state().destination = Destination::skip;
+        return true;
+    }
+    if (destination == Destination::listOverrideTable) {
+        if (word == "listoverride")
+            m_listOverrides.emplace_back();
+        else if (word == "listid" && !m_listOverrides.empty())
+            m_listOverrides.back().listId = value;
+        else if (word == "ls" && !m_listOverrides.empty())
+            m_listOverrides.back().number = value;
+        else if (word == "lfolevel")
+            state().destination = Destination::skip; // per-level overrides: the list's own levels hold
+        return true;
+    }
+    return destination == Destination::listLevelText;
 }
 
 void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
@@ -671,12 +1015,26 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
         return;
     }
     if (word == "listtext" || word == "pntext") {
-        return; // the list marker as the writer drew it: kept as text
+        // The list marker as the writer drew it: kept as text, in runs of
+        // its own so that the paragraph's list can tidy it.
+        s.opensListText = true;
+        m_para.listTextBegin = m_para.runs.size();
+        m_para.listTextEnd.reset();
+        m_runBarrier = true;
+        return;
+    }
+    if (word == "listtable") {
+        s.destination = Destination::listTable;
+        return;
+    }
+    if (word == "listoverridetable") {
+        s.destination = Destination::listOverrideTable;
+        return;
     }
     static const char* const skipped[] = {
-        "stylesheet", "info",    "header",   "footer",     "headerl", "headerr",   "headerf", "footerl",
-        "footerr",    "footerf", "footnote", "annotation", "pn",      "object",    "atnid",   "atnauthor",
-        "listtable",  "revtbl",  "filetbl",  "xe",         "tc",      "bkmkstart", "bkmkend", "themedata"};
+        "stylesheet", "info",    "header",   "footer",     "headerl",   "headerr", "headerf",  "footerl",
+        "footerr",    "footerf", "footnote", "annotation", "pn",        "object",  "atnid",    "atnauthor",
+        "revtbl",     "filetbl", "xe",       "tc",         "bkmkstart", "bkmkend", "themedata"};
     for (const char* name : skipped) {
         if (word == name) {
             s.destination = Destination::skip;
@@ -688,6 +1046,8 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
         s.destination = Destination::skip;
         return;
     }
+    if (listWord(word, value))
+        return;
 
     // Document.
     if (word == "ansicpg") {
@@ -849,6 +1209,17 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
             tab.delimiter = QLatin1Char('.');
         s.para.tabs.push_back(tab);
         s.para.pendingTabType = QTextOption::LeftTab;
+    } else if (word == "cbpat") {
+        s.para.shadingBackground = value;
+    } else if (word == "cfpat") {
+        s.para.shadingForeground = value;
+    } else if (word == "shading") {
+        s.para.shadingPercent = value;
+    } else if (word == "ls") {
+        s.para.listOverride = value;
+    } else if (word == "ilvl") {
+        s.para.listLevel = value;
+    } else if (borderWord(word, value)) {
     }
     // Tables.
     else if (word == "intbl") {
@@ -856,15 +1227,24 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
     } else if (word == "trowd") {
         m_rowDefs.clear();
         m_pendingCellBackground.reset();
+        m_pendingCellMerge = CellMerge{};
         m_rowHasBorders = false;
+        m_borderTarget = BorderTarget::none;
     } else if (word == "clcbpat") {
         if (value > 0 && size_t(value) < m_colors.size())
             m_pendingCellBackground = m_colors[value];
-    } else if (word == "brdrs" || word == "brdrth" || word == "brdrdb" || word == "brdrsh") {
-        m_rowHasBorders = true;
+    } else if (word == "clmgf") {
+        m_pendingCellMerge.firstOfColumns = true;
+    } else if (word == "clmrg") {
+        m_pendingCellMerge.columns = true;
+    } else if (word == "clvmgf") {
+        m_pendingCellMerge.firstOfRows = true;
+    } else if (word == "clvmrg") {
+        m_pendingCellMerge.rows = true;
     } else if (word == "cellx") {
-        m_rowDefs.push_back(CellDef{value, m_pendingCellBackground});
+        m_rowDefs.push_back(CellDef{value, m_pendingCellBackground, m_pendingCellMerge});
         m_pendingCellBackground.reset();
+        m_pendingCellMerge = CellMerge{};
     } else if (word == "cell" || word == "nestcell") {
         endCell();
     } else if (word == "row" || word == "nestrow") {
@@ -872,14 +1252,140 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
     }
 }
 
-void build(std::vector<Block>& blocks, QTextDocument& document, const RtfPictureMaker& makePicture)
+// A cell of the read table at its place in the grid, with the cells merged
+// into it.
+struct PlacedCell
+{
+    int row = 0, column = 0, rowSpan = 1, columnSpan = 1;
+    std::optional<QColor> background;
+    std::vector<Para*> paragraphs;
+    std::size_t ownParagraphs = 0; // the rest came from the cells merged into it
+};
+
+// The grid lines of a table: every distinct right cell edge of every row.
+std::vector<int> gridLines(const Table& table)
+{
+    std::vector<int> edges;
+    for (const Row& row : table.rows) {
+        for (const CellDef& def : row.defs)
+            edges.push_back(def.right);
+    }
+    std::sort(edges.begin(), edges.end());
+    std::vector<int> lines;
+    for (const int edge : edges) {
+        if (lines.empty() || edge - lines.back() > gridToleranceTwips)
+            lines.push_back(edge);
+    }
+    return lines;
+}
+
+int nearestLine(const std::vector<int>& lines, int position)
+{
+    const auto it = std::lower_bound(lines.begin(), lines.end(), position);
+    if (it == lines.end())
+        return int(lines.size()) - 1;
+    if (it != lines.begin() && position - *(it - 1) < *it - position)
+        return int(it - lines.begin()) - 1;
+    return int(it - lines.begin());
+}
+
+// Places every cell on the grid its rows' edges draw: a cell wider than the
+// grid columns spans them, and \clmrg and \clvmrg cells join the cell
+// before them or above them.
+std::vector<PlacedCell> placeCells(Table& table, int& columns)
+{
+    bool everyCellHasEdges = true;
+    for (const Row& row : table.rows)
+        everyCellHasEdges = everyCellHasEdges && row.defs.size() >= row.cells.size();
+    const std::vector<int> lines = everyCellHasEdges ? gridLines(table) : std::vector<int>{};
+    const bool onGrid = everyCellHasEdges && !lines.empty();
+
+    std::vector<PlacedCell> placed;
+    std::map<int, std::size_t> openRowMerges; // column -> placed cell
+    columns = 0;
+    for (int r = 0; r < int(table.rows.size()); ++r) {
+        Row& row = table.rows[r];
+        std::map<int, std::size_t> continued;
+        std::optional<std::size_t> previous;
+        int nextColumn = 0;
+        for (int i = 0; i < int(row.cells.size()); ++i) {
+            int column = nextColumn;
+            int span = 1;
+            if (onGrid) {
+                column = i == 0 ? 0 : nearestLine(lines, row.defs[i - 1].right) + 1;
+                const int last = nearestLine(lines, row.defs[i].right);
+                column = std::max(column, nextColumn);
+                span = std::max(1, last - column + 1);
+            }
+            nextColumn = column + span;
+            columns = std::max(columns, nextColumn);
+            const CellMerge merge = i < int(row.defs.size()) ? row.defs[i].merge : CellMerge{};
+            std::vector<Para*> content;
+            for (Para& para : row.cells[i].paragraphs)
+                content.push_back(&para);
+
+            std::optional<std::size_t> into;
+            if (merge.columns && !merge.firstOfColumns && previous)
+                into = previous;
+            else if (merge.rows && !merge.firstOfRows) {
+                if (const auto open = openRowMerges.find(column); open != openRowMerges.end())
+                    into = open->second;
+            }
+            if (into) {
+                PlacedCell& target = placed[*into];
+                target.rowSpan = std::max(target.rowSpan, r - target.row + 1);
+                target.columnSpan = std::max(target.columnSpan, column + span - target.column);
+                target.paragraphs.insert(target.paragraphs.end(), content.begin(), content.end());
+                if (merge.rows)
+                    continued[column] = *into;
+                previous = into;
+                continue;
+            }
+            PlacedCell cell;
+            cell.row = r;
+            cell.column = column;
+            cell.columnSpan = span;
+            if (i < int(row.defs.size()))
+                cell.background = row.defs[i].background;
+            cell.paragraphs = std::move(content);
+            cell.ownParagraphs = cell.paragraphs.size();
+            placed.push_back(std::move(cell));
+            previous = placed.size() - 1;
+            if (merge.firstOfRows)
+                continued[column] = *previous;
+        }
+        openRowMerges = std::move(continued);
+    }
+    return placed;
+}
+
+// A covered cell as other writers leave it: one empty paragraph.
+bool isEmpty(const Para& para)
+{
+    return para.runs.empty() ||
+           (para.runs.size() == 1 && !para.runs[0].picture && para.runs[0].text.isEmpty());
+}
+
+void build(std::vector<Block>& blocks, QTextDocument& document, const RtfPictureMaker& makePicture,
+           const RtfParagraphSink& paragraphSink)
 {
     QTextCursor cursor(&document);
     cursor.movePosition(QTextCursor::End);
     bool reuseBlock = cursor.block().length() <= 1;
 
     const auto insertParagraph = [&](QTextCursor& at, Para& para, bool reuse, bool inCell) {
-        const QTextCharFormat blockChars = para.runs.empty() ? QTextCharFormat() : para.runs.front().format;
+        QTextCharFormat keys;
+        if (paragraphSink)
+            paragraphSink(para.extras, para.format, keys);
+        else if (para.extras.shading)
+            para.format.setBackground(*para.extras.shading);
+        const auto withKeys = [&](const QTextCharFormat& format) {
+            QTextCharFormat merged = keys;
+            merged.merge(format);
+            return merged;
+        };
+        const QTextCharFormat blockChars =
+            withKeys(para.runs.empty() ? QTextCharFormat() : para.runs.front().format);
         if (reuse) {
             at.setBlockFormat(para.format);
             // A cell keeps its own format in its first block's char format.
@@ -893,11 +1399,11 @@ void build(std::vector<Block>& blocks, QTextDocument& document, const RtfPicture
         for (Run& run : para.runs) {
             if (run.picture) {
                 QTextCharFormat format = makePicture(document, *run.picture);
-                QTextCharFormat merged = run.format;
+                QTextCharFormat merged = withKeys(run.format);
                 merged.merge(format);
                 at.insertText(QString(QChar::ObjectReplacementCharacter), merged);
             } else {
-                at.insertText(run.text, run.format);
+                at.insertText(run.text, withKeys(run.format));
             }
         }
     };
@@ -910,8 +1416,7 @@ void build(std::vector<Block>& blocks, QTextDocument& document, const RtfPicture
         }
         Table& table = std::get<Table>(block);
         int columns = 0;
-        for (const Row& row : table.rows)
-            columns = std::max(columns, int(std::max(row.cells.size(), row.defs.size())));
+        const std::vector<PlacedCell> cells = placeCells(table, columns);
         if (table.rows.empty() || columns == 0)
             continue;
         QTextTableFormat format;
@@ -920,32 +1425,43 @@ void build(std::vector<Block>& blocks, QTextDocument& document, const RtfPicture
         format.setBorder(table.borders ? 1 : 0);
         format.setBorderStyle(table.borders ? QTextFrameFormat::BorderStyle_Solid
                                             : QTextFrameFormat::BorderStyle_None);
-        const Row& widest = table.rows.front();
-        QList<QTextLength> widths;
-        int previous = 0;
-        for (const CellDef& def : widest.defs) {
-            widths.push_back(
-                QTextLength(QTextLength::FixedLength, std::max(1, def.right - previous) / twipsPerPoint));
-            previous = def.right;
-        }
-        if (widths.size() == columns)
+        const std::vector<int> lines = gridLines(table);
+        if (int(lines.size()) == columns) {
+            QList<QTextLength> widths;
+            int previous = 0;
+            for (const int line : lines) {
+                widths.push_back(
+                    QTextLength(QTextLength::FixedLength, std::max(1, line - previous) / twipsPerPoint));
+                previous = line;
+            }
             format.setColumnWidthConstraints(widths);
+        }
         QTextTable* qtable = cursor.insertTable(int(table.rows.size()), columns, format);
-        for (int r = 0; r < int(table.rows.size()); ++r) {
-            Row& row = table.rows[r];
-            for (int c = 0; c < int(row.cells.size()) && c < columns; ++c) {
-                QTextTableCell cell = qtable->cellAt(r, c);
-                if (c < int(row.defs.size()) && row.defs[c].background) {
-                    QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
-                    cellFormat.setBackground(*row.defs[c].background);
-                    cell.setFormat(cellFormat);
-                }
-                QTextCursor at = cell.firstCursorPosition();
-                bool first = true;
-                for (Para& para : row.cells[c].paragraphs) {
-                    insertParagraph(at, para, first, true);
-                    first = false;
-                }
+        for (const PlacedCell& placed : cells) {
+            if (placed.rowSpan > 1 || placed.columnSpan > 1)
+                qtable->mergeCells(placed.row, placed.column,
+                                   std::min(placed.rowSpan, qtable->rows() - placed.row),
+                                   std::min(placed.columnSpan, columns - placed.column));
+        }
+        for (const PlacedCell& placed : cells) {
+            QTextTableCell cell = qtable->cellAt(placed.row, placed.column);
+            if (cell.row() != placed.row || cell.column() != placed.column)
+                continue; // overlapping merges in a damaged file: the first one holds
+            if (placed.background) {
+                QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
+                cellFormat.setBackground(*placed.background);
+                cell.setFormat(cellFormat);
+            }
+            QTextCursor at = cell.firstCursorPosition();
+            bool first = true;
+            for (std::size_t i = 0; i < placed.paragraphs.size(); ++i) {
+                Para& para = *placed.paragraphs[i];
+                // The cells merged into this one are empty as we and others
+                // write them; only text someone put there is kept.
+                if (i >= placed.ownParagraphs && isEmpty(para))
+                    continue;
+                insertParagraph(at, para, first, true);
+                first = false;
             }
         }
         cursor = qtable->lastCursorPosition();
@@ -970,14 +1486,16 @@ QTextCharFormat defaultPicture(QTextDocument& document, const RtfPicture& pictur
 
 } // namespace
 
-std::unique_ptr<QTextDocument> RtfReader::read(const QByteArray& rtf, const RtfPictureMaker& makePicture)
+std::unique_ptr<QTextDocument> RtfReader::read(const QByteArray& rtf, const RtfPictureMaker& makePicture,
+                                               const RtfParagraphSink& paragraphSink)
 {
     auto document = std::make_unique<QTextDocument>();
-    read(rtf, *document, makePicture);
+    read(rtf, *document, makePicture, paragraphSink);
     return document;
 }
 
-void RtfReader::read(const QByteArray& rtf, QTextDocument& document, const RtfPictureMaker& makePicture)
+void RtfReader::read(const QByteArray& rtf, QTextDocument& document, const RtfPictureMaker& makePicture,
+                     const RtfParagraphSink& paragraphSink)
 {
     int start = 0;
     while (start < rtf.size() && std::isspace(uchar(rtf[start])))
@@ -988,7 +1506,7 @@ void RtfReader::read(const QByteArray& rtf, QTextDocument& document, const RtfPi
     std::vector<Block> blocks = parser.parse();
     const bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
-    build(blocks, document, makePicture ? makePicture : RtfPictureMaker(defaultPicture));
+    build(blocks, document, makePicture ? makePicture : RtfPictureMaker(defaultPicture), paragraphSink);
     document.setUndoRedoEnabled(undo);
 }
 

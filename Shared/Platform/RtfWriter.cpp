@@ -10,6 +10,7 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <array>
 #include <cmath>
 
 namespace tarno {
@@ -21,6 +22,10 @@ constexpr double twipsPerPoint = 20;
 // columns have no fixed width.
 constexpr double defaultTableWidth = 468;
 constexpr int hexBytesPerLine = 64;
+// RTF lists have nine levels.
+constexpr int listLevels = 9;
+// The editor draws a left or right paragraph border this far outside the text.
+constexpr int sideBorderSpacingTwips = 80;
 
 int twips(double points)
 {
@@ -42,6 +47,12 @@ bool isJpeg(const QByteArray& data)
     return data.startsWith("\xFF\xD8\xFF");
 }
 
+QTextCharFormat firstFragmentFormat(const QTextBlock& block)
+{
+    const auto it = block.begin();
+    return it.atEnd() ? block.charFormat() : it.fragment().charFormat();
+}
+
 std::optional<RtfPicture> resourcePicture(const QTextDocument& document, const QTextCharFormat& format)
 {
     if (!format.isImageFormat())
@@ -60,11 +71,52 @@ std::optional<RtfPicture> resourcePicture(const QTextDocument& document, const Q
     return RtfPicture{data, size};
 }
 
+// \levelnfc values.
+int numberFormatCode(RtfList::Numbering numbering)
+{
+    switch (numbering) {
+    case RtfList::Numbering::decimal:
+        return 0;
+    case RtfList::Numbering::upperRoman:
+        return 1;
+    case RtfList::Numbering::lowerRoman:
+        return 2;
+    case RtfList::Numbering::upperLetter:
+        return 3;
+    case RtfList::Numbering::lowerLetter:
+        return 4;
+    case RtfList::Numbering::bullet:
+        break;
+    }
+    return 23;
+}
+
+// One level of a list as its first paragraph at that level shows it.
+struct ListLevel
+{
+    RtfList list;
+    int followCode = 0; // \levelfollow: 0 tab, 1 space, 2 nothing
+    int leftTwips = 0;
+    int firstTwips = 0;
+
+    bool sameDefinition(const RtfList& other) const
+    {
+        return list.numbering == other.numbering && list.start == other.start &&
+               (list.numbering != RtfList::Numbering::bullet || list.bullet == other.bullet);
+    }
+};
+
+struct ListDefinition
+{
+    std::array<std::optional<ListLevel>, listLevels> levels;
+};
+
 class Writer
 {
 public:
-    Writer(const QTextDocument& document, const RtfPictureSource& source)
-        : m_document(document), m_source(source)
+    Writer(const QTextDocument& document, const RtfPictureSource& source,
+           const RtfParagraphSource& paragraphs)
+        : m_document(document), m_source(source), m_paragraphs(paragraphs)
     {
         m_fonts.push_back(document.defaultFont().family());
     }
@@ -76,6 +128,10 @@ private:
     void writeTable(const QTextTable* table);
     void writeBlock(const QTextBlock& block, bool inTable);
     void writeParagraphProperties(const QTextBlockFormat& format);
+    void writeParagraphExtras(const RtfParagraphExtras& extras, int listNumber);
+    void writeBorder(const char* side, const RtfBorder& border, int spacingTwips);
+    int listNumberFor(const QTextBlock& block, const RtfList& list);
+    void writeListTables(QByteArray& rtf);
     void writeCharProperties(const QTextCharFormat& format);
     void writeText(QStringView text);
     void writePicture(const QTextCharFormat& format);
@@ -86,11 +142,16 @@ private:
 
     const QTextDocument& m_document;
     const RtfPictureSource& m_source;
+    const RtfParagraphSource& m_paragraphs;
     QStringList m_fonts;
     QList<QRgb> m_colors;
     QByteArray m_body;
     // Inside a table cell the last block ends with \cell, not \par.
     QTextBlock m_lastCellBlock;
+    std::vector<ListDefinition> m_lists;
+    // The list the previous paragraph belonged to (an index into m_lists):
+    // a run of list paragraphs is one list.
+    std::optional<std::size_t> m_openList;
 };
 
 QByteArray Writer::write()
@@ -105,9 +166,83 @@ QByteArray Writer::write()
         rtf += "\\red" + number(qRed(rgb)) + "\\green" + number(qGreen(rgb)) + "\\blue" + number(qBlue(rgb)) +
                ";";
     rtf += "}\n";
+    writeListTables(rtf);
     rtf += m_body;
     rtf += "}\n";
     return rtf;
+}
+
+void Writer::writeListTables(QByteArray& rtf)
+{
+    if (m_lists.empty())
+        return;
+    rtf += "{\\*\\listtable";
+    for (std::size_t i = 0; i < m_lists.size(); ++i) {
+        const ListDefinition& definition = m_lists[i];
+        // Levels no paragraph used follow the kind of the first level that one did.
+        const ListLevel* model = nullptr;
+        for (const auto& level : definition.levels)
+            model = model ? model : (level ? &*level : nullptr);
+        rtf += "\n{\\list\\listtemplateid" + number(long(i) + 1);
+        for (int n = 0; n < listLevels; ++n) {
+            ListLevel level;
+            if (definition.levels[n]) {
+                level = *definition.levels[n];
+            } else {
+                level.list.numbering = model ? model->list.numbering : RtfList::Numbering::bullet;
+                level.list.bullet = model ? model->list.bullet : QString();
+                level.followCode = model ? model->followCode : 0;
+                level.leftTwips = 720 * (n + 1);
+                level.firstTwips = -360;
+            }
+            const int code = numberFormatCode(level.list.numbering);
+            rtf += "{\\listlevel\\levelnfc" + number(code) + "\\levelnfcn" + number(code) +
+                   "\\leveljc0\\leveljcn0\\levelfollow" + number(level.followCode) + "\\levelstartat" +
+                   number(std::max(0, level.list.start));
+            if (level.list.numbering == RtfList::Numbering::bullet) {
+                const QString glyph =
+                    level.list.bullet.isEmpty() ? QString(QChar(0x2022)) : level.list.bullet;
+                rtf += "{\\leveltext\\'" + QByteArray::number(int(glyph.size()), 16).rightJustified(2, '0') +
+                       escaped(glyph) + ";}{\\levelnumbers;}";
+            } else {
+                // "%n." with the level's own number in place of %n.
+                rtf += "{\\leveltext\\'02\\'0" + number(n) + ".;}{\\levelnumbers\\'01;}";
+            }
+            rtf += "\\fi" + number(level.firstTwips) + "\\li" + number(level.leftTwips) + "\\lin" +
+                   number(level.leftTwips) + "}";
+        }
+        rtf += "{\\listname ;}\\listid" + number(long(i) + 1) + "}";
+    }
+    rtf += "}\n{\\*\\listoverridetable";
+    for (std::size_t i = 0; i < m_lists.size(); ++i)
+        rtf += "{\\listoverride\\listid" + number(long(i) + 1) + "\\listoverridecount0\\ls" +
+               number(long(i) + 1) + "}";
+    rtf += "}\n";
+}
+
+int Writer::listNumberFor(const QTextBlock& block, const RtfList& list)
+{
+    const int levelIndex = std::clamp(list.level, 0, listLevels - 1);
+    const QString marker = block.text().left(std::max(0, list.markerLength));
+    ListLevel level;
+    level.list = list;
+    level.list.level = levelIndex;
+    level.followCode = marker.endsWith(QLatin1Char('\t')) ? 0 : marker.endsWith(QLatin1Char(' ')) ? 1 : 2;
+    const QTextBlockFormat format = block.blockFormat();
+    level.leftTwips = twips(format.leftMargin());
+    level.firstTwips = twips(format.textIndent());
+
+    if (m_openList) {
+        std::optional<ListLevel>& slot = m_lists[*m_openList].levels[levelIndex];
+        if (!slot)
+            slot = level;
+        if (slot->sameDefinition(level.list))
+            return int(*m_openList) + 1;
+    }
+    m_lists.emplace_back();
+    m_lists.back().levels[levelIndex] = level;
+    m_openList = m_lists.size() - 1;
+    return int(*m_openList) + 1;
 }
 
 void Writer::writeFrame(const QTextFrame* frame, bool inTable)
@@ -126,6 +261,7 @@ void Writer::writeFrame(const QTextFrame* frame, bool inTable)
 
 void Writer::writeTable(const QTextTable* table)
 {
+    m_openList.reset();
     const QTextTableFormat format = table->format();
     const int rows = table->rows();
     const int columns = table->columns();
@@ -144,18 +280,13 @@ void Writer::writeTable(const QTextTable* table)
         m_body += "\\trowd\\trgaph108";
         double right = 0;
         for (int c = 0; c < columns; ++c) {
+            // Every grid position of a merged cell says how it belongs to
+            // it, so a 2 x 2 cell is both merges in each of its positions.
             const QTextTableCell cell = table->cellAt(r, c);
-            const bool covered = cell.row() != r || cell.column() != c;
-            if (covered && cell.row() == r)
-                m_body += "\\clmrg";
-            else if (covered)
-                m_body += "\\clvmrg";
-            else {
-                if (cell.columnSpan() > 1)
-                    m_body += "\\clmgf";
-                if (cell.rowSpan() > 1)
-                    m_body += "\\clvmgf";
-            }
+            if (cell.rowSpan() > 1)
+                m_body += cell.row() == r ? "\\clvmgf" : "\\clvmrg";
+            if (cell.columnSpan() > 1)
+                m_body += cell.column() == c ? "\\clmgf" : "\\clmrg";
             if (borders)
                 m_body += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
                           "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
@@ -183,21 +314,56 @@ void Writer::writeTable(const QTextTable* table)
         m_body += "\\row\n";
     }
     m_lastCellBlock = QTextBlock();
+    m_openList.reset();
 }
 
 void Writer::writeBlock(const QTextBlock& block, bool inTable)
 {
+    RtfParagraphExtras extras = m_paragraphs ? m_paragraphs(block) : RtfParagraphExtras{};
+    const QTextBlockFormat blockFormat = block.blockFormat();
+    if (!extras.shading && blockFormat.hasProperty(QTextFormat::BackgroundBrush) &&
+        blockFormat.background().style() != Qt::NoBrush)
+        extras.shading = blockFormat.background().color();
+    int listNumber = 0;
+    int markerLength = 0;
+    if (extras.list) {
+        markerLength = std::clamp(extras.list->markerLength, 0, block.length() - 1);
+        listNumber = listNumberFor(block, *extras.list);
+    } else {
+        m_openList.reset();
+    }
+
     m_body += "\\pard\\plain";
     if (inTable)
         m_body += "\\intbl";
-    writeParagraphProperties(block.blockFormat());
+    writeParagraphProperties(blockFormat);
+    writeParagraphExtras(extras, listNumber);
     m_body += ' ';
 
+    if (markerLength > 0) {
+        // The visible marker goes out once, as the list text: readers that
+        // know lists draw their own marker in its place, the others show it.
+        m_body += "{\\listtext\\pard\\plain";
+        writeCharProperties(firstFragmentFormat(block));
+        m_body += ' ';
+        writeText(QStringView(block.text()).left(markerLength));
+        m_body += '}';
+    }
+
     QString openLink;
+    int skip = markerLength;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         if (!fragment.isValid())
             continue;
+        QString text = fragment.text();
+        if (skip > 0) {
+            const int dropped = std::min(skip, int(text.size()));
+            text.remove(0, dropped);
+            skip -= dropped;
+            if (text.isEmpty())
+                continue;
+        }
         const QTextCharFormat format = fragment.charFormat();
         const QString href = format.isAnchor() ? format.anchorHref() : QString();
         if (href != openLink) {
@@ -215,7 +381,6 @@ void Writer::writeBlock(const QTextBlock& block, bool inTable)
         writeCharProperties(format);
         if (m_body.size() != before)
             m_body += ' '; // ends the last control word; a space anywhere else is text
-        const QString text = fragment.text();
         if (format.objectType() != QTextFormat::NoObject || format.isImageFormat()) {
             for (const QChar c : text) {
                 if (c == QChar::ObjectReplacementCharacter)
@@ -282,6 +447,35 @@ void Writer::writeParagraphProperties(const QTextBlockFormat& format)
             m_body += "\\tqdec";
         m_body += "\\tx" + number(twips(tab.position));
     }
+}
+
+void Writer::writeParagraphExtras(const RtfParagraphExtras& extras, int listNumber)
+{
+    if (listNumber > 0)
+        m_body += "\\ls" + number(listNumber) + "\\ilvl" +
+                  number(std::clamp(extras.list->level, 0, listLevels - 1));
+    if (extras.top)
+        writeBorder("\\brdrt", *extras.top, 0);
+    if (extras.left)
+        writeBorder("\\brdrl", *extras.left, sideBorderSpacingTwips);
+    if (extras.bottom)
+        writeBorder("\\brdrb", *extras.bottom, 0);
+    if (extras.right)
+        writeBorder("\\brdrr", *extras.right, sideBorderSpacingTwips);
+    if (extras.shading && extras.shading->isValid())
+        m_body += "\\cbpat" + number(colorIndex(*extras.shading));
+}
+
+void Writer::writeBorder(const char* side, const RtfBorder& border, int spacingTwips)
+{
+    m_body += side;
+    m_body += "\\brdrs";
+    if (border.width > 0)
+        m_body += "\\brdrw" + number(std::max(1, twips(border.width)));
+    if (border.color.isValid())
+        m_body += "\\brdrcf" + number(colorIndex(border.color));
+    if (spacingTwips > 0)
+        m_body += "\\brsp" + number(spacingTwips);
 }
 
 void Writer::writeCharProperties(const QTextCharFormat& format)
@@ -413,9 +607,10 @@ QByteArray Writer::escaped(QStringView text) const
 
 } // namespace
 
-QByteArray RtfWriter::write(const QTextDocument& document, const RtfPictureSource& pictureSource)
+QByteArray RtfWriter::write(const QTextDocument& document, const RtfPictureSource& pictureSource,
+                            const RtfParagraphSource& paragraphSource)
 {
-    return Writer(document, pictureSource).write();
+    return Writer(document, pictureSource, paragraphSource).write();
 }
 
 } // namespace tarno

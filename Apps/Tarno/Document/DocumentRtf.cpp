@@ -1,22 +1,227 @@
 #include "Document/DocumentRtf.h"
 
 #include "Document/Attachments.h"
+#include "Document/ColorHex.h"
+#include "Document/ListMarkers.h"
+#include "Document/TextAttributes.h"
 #include "Platform/RtfReader.h"
 #include "Platform/RtfWriter.h"
+#include "TarnoEngine/EngineAttributeKeys.h"
 
+#include <QTextBlock>
 #include <QTextDocument>
 
+#include <cmath>
+
 namespace tarno {
+
+namespace {
+
+// Head indent of one list level in lists made in the editor.
+constexpr double listLevelIndent = 36;
+constexpr int maxListLevel = 8;
+constexpr double eighthsPerPoint = 8;
+
+std::optional<RtfBorder> borderOf(const QTextBlock& block, const TextKey& key, int defaultEighths)
+{
+    const std::optional<QString> value = paragraphString(block, key);
+    if (!value)
+        return std::nullopt;
+    const qsizetype colon = value->indexOf(QLatin1Char(':'));
+    const std::optional<QColor> color = colorFromHexString(colon < 0 ? *value : value->left(colon));
+    bool ok = false;
+    double eighths = colon < 0 ? defaultEighths : value->mid(colon + 1).toDouble(&ok);
+    if (colon >= 0 && (!ok || !(eighths > 0)))
+        eighths = defaultEighths;
+    return RtfBorder{color.value_or(QColor()), eighths / eighthsPerPoint};
+}
+
+QString borderValue(const RtfBorder& border, int defaultEighths)
+{
+    const int eighths =
+        border.width > 0 ? std::max(1, int(std::lround(border.width * eighthsPerPoint))) : defaultEighths;
+    const QColor color = border.color.isValid() ? border.color : QColor(Qt::black);
+    return hexString(color) + QLatin1Char(':') + QString::number(eighths);
+}
+
+RtfList::Numbering numberingFor(ParagraphStyle::ListType type)
+{
+    using T = ParagraphStyle::ListType;
+    switch (type) {
+    case T::numbered:
+        return RtfList::Numbering::decimal;
+    case T::lowerAlpha:
+        return RtfList::Numbering::lowerLetter;
+    case T::upperAlpha:
+        return RtfList::Numbering::upperLetter;
+    case T::lowerRoman:
+        return RtfList::Numbering::lowerRoman;
+    case T::upperRoman:
+        return RtfList::Numbering::upperRoman;
+    case T::bullet:
+        break;
+    }
+    return RtfList::Numbering::bullet;
+}
+
+ParagraphStyle::ListType listTypeFor(RtfList::Numbering numbering)
+{
+    using N = RtfList::Numbering;
+    switch (numbering) {
+    case N::decimal:
+        return ParagraphStyle::ListType::numbered;
+    case N::lowerLetter:
+        return ParagraphStyle::ListType::lowerAlpha;
+    case N::upperLetter:
+        return ParagraphStyle::ListType::upperAlpha;
+    case N::lowerRoman:
+        return ParagraphStyle::ListType::lowerRoman;
+    case N::upperRoman:
+        return ParagraphStyle::ListType::upperRoman;
+    case N::bullet:
+        break;
+    }
+    return ParagraphStyle::ListType::bullet;
+}
+
+// The marker format a bullet glyph stands for: the glyphs the editor's own
+// bullet formats type, the disc for every other.
+QString bulletMarkerFormat(const QString& glyph)
+{
+    if (glyph == QStringLiteral("\u25A0"))
+        return QStringLiteral("{square}");
+    if (glyph == QStringLiteral("\u2713"))
+        return QStringLiteral("{check}");
+    if (glyph == QStringLiteral("\u2013"))
+        return QStringLiteral("{hyphen}");
+    return QStringLiteral("{disc}");
+}
+
+bool isMarkerSeparator(QChar c)
+{
+    return c == QLatin1Char('\t') || c == QLatin1Char(' ');
+}
+
+std::optional<RtfList> listOf(const QTextBlock& block)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    const std::optional<QString> markerFormat = stringValue(format, TextKeys::listMarkerFormat);
+    const std::optional<QString> listType = paragraphString(block, TextKeys::tarnoListType);
+    if (!markerFormat && !listType)
+        return std::nullopt;
+
+    // "kind:level" from a renderer or an import; the head indent in lists
+    // made in the editor.
+    std::optional<ParagraphStyle::ListType> type;
+    std::optional<int> level;
+    if (listType) {
+        const QStringList pieces = listType->split(QLatin1Char(':'));
+        if (pieces.size() == 2) {
+            bool ok = false;
+            const int number = pieces[1].toInt(&ok);
+            if (ok)
+                level = number;
+            type = pieces[0] == QLatin1String("numbered") ? ParagraphStyle::ListType::numbered
+                                                          : ParagraphStyle::ListType::bullet;
+        }
+    }
+    if (markerFormat) {
+        if (const auto formatType = listTypeForMarkerFormat(*markerFormat))
+            type = formatType;
+    }
+    RtfList list;
+    list.numbering = numberingFor(type.value_or(ParagraphStyle::ListType::bullet));
+    list.level = std::clamp(level.value_or(int(std::lround(format.leftMargin() / listLevelIndent)) - 1), 0,
+                            maxListLevel);
+    list.start = intValue(format, TextKeys::listStart).value_or(1);
+
+    const QString text = block.text();
+    if (list.numbering == RtfList::Numbering::bullet) {
+        if (text.size() >= 2 && !text.at(0).isLetterOrNumber() && !text.at(0).isSpace() &&
+            isMarkerSeparator(text.at(1))) {
+            list.bullet = text.left(1);
+            list.markerLength = 2;
+        }
+    } else {
+        // Deeper levels of a list show other labels than its format names
+        // (a. under 1.): the numbering written is the one the marker shows.
+        using T = ParagraphStyle::ListType;
+        const T levelCycle[] = {T::numbered, T::lowerAlpha, T::lowerRoman};
+        const T candidates[] = {type.value_or(T::numbered),
+                                levelCycle[list.level % 3],
+                                T::numbered,
+                                T::lowerAlpha,
+                                T::lowerRoman,
+                                T::upperAlpha,
+                                T::upperRoman};
+        for (const T candidate : candidates) {
+            const int length = numberedMarkerLength(candidate, text);
+            if (length > 0 && length < text.size() && isMarkerSeparator(text.at(length))) {
+                list.numbering = numberingFor(candidate);
+                list.markerLength = length + 1;
+                break;
+            }
+        }
+    }
+    return list;
+}
+
+RtfParagraphExtras paragraphExtras(const QTextBlock& block)
+{
+    RtfParagraphExtras extras;
+    if (const std::optional<QString> shading = paragraphString(block, TextKeys::tarnoParagraphBg))
+        extras.shading = colorFromHexString(*shading);
+    extras.top = borderOf(block, TextKeys::tarnoTopBorder, defaultTopBorderSize);
+    extras.left = borderOf(block, TextKeys::tarnoLeftBorder, defaultLeftBorderSize);
+    extras.bottom = borderOf(block, TextKeys::tarnoBottomBorder, defaultBottomBorderSize);
+    extras.list = listOf(block);
+    return extras;
+}
+
+void applyParagraphExtras(const RtfParagraphExtras& extras, QTextBlockFormat& block,
+                          QTextCharFormat& characters)
+{
+    // Engine keys describe the paragraph: block, block chars and every character.
+    const auto put = [&](const TextKey& key, const QString& value) {
+        setValue(block, key, value);
+        setValue(characters, key, value);
+    };
+    if (extras.shading)
+        put(TextKeys::tarnoParagraphBg, hexString(*extras.shading));
+    if (extras.top)
+        put(TextKeys::tarnoTopBorder, borderValue(*extras.top, defaultTopBorderSize));
+    if (extras.left)
+        put(TextKeys::tarnoLeftBorder, borderValue(*extras.left, defaultLeftBorderSize));
+    if (extras.bottom)
+        put(TextKeys::tarnoBottomBorder, borderValue(*extras.bottom, defaultBottomBorderSize));
+    // The editor draws no right border: a right border read is dropped.
+    if (extras.list) {
+        const RtfList& list = *extras.list;
+        const ParagraphStyle::ListType type = listTypeFor(list.numbering);
+        const bool bullet = type == ParagraphStyle::ListType::bullet;
+        put(TextKeys::tarnoListType, (bullet ? QStringLiteral("bullet:") : QStringLiteral("numbered:")) +
+                                         QString::number(std::clamp(list.level, 0, maxListLevel)));
+        setValue(block, TextKeys::listMarkerFormat,
+                 bullet ? bulletMarkerFormat(list.bullet) : listMarkerFormatName(type));
+        if (!bullet && list.start != 1)
+            setValue(block, TextKeys::listStart, list.start);
+    }
+}
+
+} // namespace
 
 std::unique_ptr<QTextDocument> readRtfText(const QByteArray& rtf)
 {
     auto text = std::make_unique<QTextDocument>();
     registerAttachmentHandlers(text.get());
-    RtfReader::read(rtf, *text, [](QTextDocument&, const RtfPicture& picture) {
-        const ImageRun run = ImageRun::withData(Bytes(picture.data.begin(), picture.data.end()),
-                                                picture.size.width(), picture.size.height());
-        return lazyImageFormat(run, picture.size);
-    });
+    RtfReader::read(
+        rtf, *text,
+        [](QTextDocument&, const RtfPicture& picture) {
+            const ImageRun run = ImageRun::withData(Bytes(picture.data.begin(), picture.data.end()),
+                                                    picture.size.width(), picture.size.height());
+            return lazyImageFormat(run, picture.size);
+        },
+        applyParagraphExtras);
     text->setModified(false);
     return text;
 }
@@ -24,7 +229,8 @@ std::unique_ptr<QTextDocument> readRtfText(const QByteArray& rtf)
 QByteArray writeRtfText(const QTextDocument& text)
 {
     return RtfWriter::write(
-        text, [](const QTextDocument&, const QTextCharFormat& format) -> std::optional<RtfPicture> {
+        text,
+        [](const QTextDocument&, const QTextCharFormat& format) -> std::optional<RtfPicture> {
             if (!isPicture(format))
                 return std::nullopt;
             const std::optional<ImageRun> run = imageRunOf(format);
@@ -38,7 +244,8 @@ QByteArray writeRtfText(const QTextDocument& text)
                 size = QSizeF(run->width, run->height);
             return RtfPicture{
                 QByteArray(reinterpret_cast<const char*>(data->data()), qsizetype(data->size())), size};
-        });
+        },
+        paragraphExtras);
 }
 
 } // namespace tarno

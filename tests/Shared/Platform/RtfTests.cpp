@@ -26,6 +26,42 @@ std::unique_ptr<QTextDocument> roundTrip(const QTextDocument& document)
     return RtfReader::read(RtfWriter::write(document));
 }
 
+QTextTable* firstTable(const QTextDocument& document)
+{
+    for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(frame))
+            return table;
+    }
+    return nullptr;
+}
+
+QString cellText(const QTextTable& table, int row, int column)
+{
+    const QTextTableCell cell = table.cellAt(row, column);
+    QTextCursor at = cell.firstCursorPosition();
+    at.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    return at.selectedText().replace(QChar(QChar::ParagraphSeparator), QLatin1Char('|'));
+}
+
+// "row,column rowSpan x columnSpan: text" for every cell of the table.
+QStringList describeCells(const QTextTable& table)
+{
+    QStringList cells;
+    for (int r = 0; r < table.rows(); ++r) {
+        for (int c = 0; c < table.columns(); ++c) {
+            const QTextTableCell cell = table.cellAt(r, c);
+            if (cell.row() == r && cell.column() == c)
+                cells << QStringLiteral("%1,%2 %3x%4: %5")
+                             .arg(r)
+                             .arg(c)
+                             .arg(cell.rowSpan())
+                             .arg(cell.columnSpan())
+                             .arg(cellText(table, r, c));
+        }
+    }
+    return cells;
+}
+
 QByteArray pngBytes(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);
@@ -99,6 +135,7 @@ TEST(RtfRoundTrip, ParagraphFormattingSurvives)
     first.setTopMargin(6);
     first.setBottomMargin(12);
     first.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
+    first.setBackground(QColor(0xE8, 0xF0, 0xFE)); // paragraph shading
     cursor.setBlockFormat(first);
     cursor.insertText(QStringLiteral("Centred"));
     QTextBlockFormat second;
@@ -123,6 +160,7 @@ TEST(RtfRoundTrip, ParagraphFormattingSurvives)
     EXPECT_EQ(a.bottomMargin(), 12);
     EXPECT_EQ(a.lineHeightType(), QTextBlockFormat::ProportionalHeight);
     EXPECT_DOUBLE_EQ(a.lineHeight(), 150);
+    EXPECT_EQ(a.background().color(), QColor(0xE8, 0xF0, 0xFE));
     const QTextBlockFormat b = read->findBlockByNumber(1).blockFormat();
     EXPECT_EQ(b.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
     EXPECT_EQ(b.leftMargin(), 36);
@@ -134,6 +172,7 @@ TEST(RtfRoundTrip, ParagraphFormattingSurvives)
     EXPECT_EQ(read->findBlockByNumber(1).text(), QStringLiteral("a\tb"));
     EXPECT_EQ(read->findBlockByNumber(2).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
               Qt::AlignRight);
+    EXPECT_FALSE(read->findBlockByNumber(2).blockFormat().hasProperty(QTextFormat::BackgroundBrush));
 }
 
 TEST(RtfRoundTrip, SpecialCharactersAndUnicodeSurvive)
@@ -172,9 +211,7 @@ TEST(RtfRoundTrip, TableKeepsCellsBordersAndBackgrounds)
     cursor.insertText(QStringLiteral("After"));
 
     const auto read = roundTrip(document);
-    QTextTable* readTable = nullptr;
-    for (QTextFrame* frame : read->rootFrame()->childFrames())
-        readTable = readTable ? readTable : qobject_cast<QTextTable*>(frame);
+    QTextTable* readTable = firstTable(*read);
     ASSERT_NE(readTable, nullptr);
     EXPECT_EQ(readTable->rows(), 2);
     EXPECT_EQ(readTable->columns(), 2);
@@ -192,6 +229,191 @@ TEST(RtfRoundTrip, TableKeepsCellsBordersAndBackgrounds)
     EXPECT_EQ(readTable->format().columnWidthConstraints()[1].rawValue(), 200);
     EXPECT_EQ(read->firstBlock().text(), QStringLiteral("Before"));
     EXPECT_EQ(read->lastBlock().text(), QStringLiteral("After"));
+}
+
+TEST(RtfRoundTrip, MergedCellsKeepTheirSpansAndContent)
+{
+    // A B B      A spans two rows, B two columns, C is a 2 x 2 block,
+    // A C C      E is covered by nothing.
+    // D C C
+    // E F G
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextTable* table = cursor.insertTable(4, 3);
+    table->mergeCells(0, 0, 2, 1);
+    table->mergeCells(0, 1, 1, 2);
+    table->mergeCells(1, 1, 2, 2);
+    const auto fill = [&](int r, int c, const QString& text) {
+        QTextCursor at = table->cellAt(r, c).firstCursorPosition();
+        const QStringList paragraphs = text.split(QLatin1Char('|'));
+        for (int i = 0; i < paragraphs.size(); ++i) {
+            if (i > 0)
+                at.insertBlock();
+            at.insertText(paragraphs[i]);
+        }
+    };
+    fill(0, 0, QStringLiteral("A1|A2"));
+    fill(0, 1, QStringLiteral("B"));
+    fill(1, 1, QStringLiteral("C1|C2"));
+    fill(2, 0, QStringLiteral("D"));
+    fill(3, 0, QStringLiteral("E"));
+    fill(3, 1, QStringLiteral("F"));
+    fill(3, 2, QStringLiteral("G"));
+
+    const QByteArray rtf = RtfWriter::write(document);
+    EXPECT_TRUE(rtf.contains("\\clvmgf\\clmgf") && rtf.contains("\\clvmrg\\clmrg")) << rtf.toStdString();
+    const auto read = RtfReader::read(rtf);
+    QTextTable* readTable = firstTable(*read);
+    ASSERT_NE(readTable, nullptr);
+    EXPECT_EQ(describeCells(*readTable), describeCells(*table));
+    EXPECT_EQ(describeCells(*readTable),
+              QStringList({"0,0 2x1: A1|A2", "0,1 1x2: B", "1,1 2x2: C1|C2", "2,0 1x1: D", "3,0 1x1: E",
+                           "3,1 1x1: F", "3,2 1x1: G"}));
+}
+
+TEST(RtfReader, ReadsMergedCellsAsOtherWritersWriteThem)
+{
+    // A cell wider than the grid columns of the other rows, and a vertical
+    // merge whose covered cell holds an empty paragraph.
+    const QByteArray rtf = "{\\rtf1\\ansi "
+                           "\\trowd\\cellx2000\\clvmgf\\cellx4000\\cellx6000 "
+                           "\\pard\\intbl one\\cell\\pard\\intbl tall\\cell\\pard\\intbl three\\cell\\row "
+                           "\\trowd\\cellx2000\\clvmrg\\cellx4000\\cellx6000 "
+                           "\\pard\\intbl four\\cell\\pard\\intbl\\cell\\pard\\intbl six\\cell\\row "
+                           "\\trowd\\cellx4000\\cellx6000 "
+                           "\\pard\\intbl wide\\cell\\pard\\intbl end\\cell\\row "
+                           "\\pard after\\par}";
+    const auto read = RtfReader::read(rtf);
+    QTextTable* table = firstTable(*read);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->columns(), 3);
+    EXPECT_EQ(describeCells(*table),
+              QStringList({"0,0 1x1: one", "0,1 2x1: tall", "0,2 1x1: three", "1,0 1x1: four", "1,2 1x1: six",
+                           "2,0 1x2: wide", "2,2 1x1: end"}));
+    EXPECT_EQ(read->lastBlock().text(), QStringLiteral("after"));
+}
+
+TEST(RtfRoundTrip, ParagraphExtrasPassThroughTheHooks)
+{
+    // Extras by paragraph number; a list paragraph's marker is its own text.
+    RtfParagraphExtras bordered;
+    bordered.top = RtfBorder{QColor(0x11, 0x11, 0x11), 1.5};
+    bordered.left = RtfBorder{QColor(0x88, 0x88, 0x88), 2};
+    bordered.bottom = RtfBorder{QColor(0x99, 0x99, 0x99), 0.5};
+    bordered.right = RtfBorder{QColor(0x22, 0x33, 0x44), 0.25};
+    bordered.shading = QColor(0xE8, 0xF0, 0xFE);
+    const auto listItem = [](RtfList::Numbering numbering, int level, const QString& bullet, int marker) {
+        RtfParagraphExtras extras;
+        extras.list = RtfList{numbering, bullet, level, 1, marker};
+        return extras;
+    };
+    const std::vector<std::pair<QString, RtfParagraphExtras>> paragraphs = {
+        {QStringLiteral("framed"), bordered},
+        {QStringLiteral("1.\tone"), listItem(RtfList::Numbering::decimal, 0, {}, 3)},
+        {QStringLiteral("a.\tsub"), listItem(RtfList::Numbering::lowerLetter, 1, {}, 3)},
+        {QStringLiteral("2. two"), listItem(RtfList::Numbering::decimal, 0, {}, 3)},
+        {QStringLiteral("plain"), {}},
+        {QStringLiteral("\u25A0\tbox"), listItem(RtfList::Numbering::bullet, 0, QStringLiteral("\u25A0"), 2)},
+        {QStringLiteral("no marker"), listItem(RtfList::Numbering::bullet, 2, QStringLiteral("\u2022"), 0)},
+    };
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+        if (i > 0)
+            cursor.insertBlock();
+        cursor.insertText(paragraphs[i].first);
+    }
+    const QByteArray rtf = RtfWriter::write(document, {}, [&](const QTextBlock& block) {
+        return paragraphs[std::size_t(block.blockNumber())].second;
+    });
+    EXPECT_EQ(rtf.count("{\\listtext"), 4) << rtf.toStdString();
+    EXPECT_TRUE(rtf.contains("\\ls1\\ilvl1"));
+    EXPECT_TRUE(rtf.contains("\\ls2\\ilvl0")); // a list ends at a plain paragraph
+
+    std::vector<RtfParagraphExtras> seen;
+    const auto read =
+        RtfReader::read(rtf, {}, [&](const RtfParagraphExtras& extras, QTextBlockFormat&, QTextCharFormat&) {
+            seen.push_back(extras);
+        });
+    ASSERT_EQ(seen.size(), paragraphs.size());
+    for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+        const RtfParagraphExtras& want = paragraphs[i].second;
+        const RtfParagraphExtras& got = seen[i];
+        SCOPED_TRACE(paragraphs[i].first.toStdString());
+        EXPECT_EQ(read->findBlockByNumber(int(i)).text(), paragraphs[i].first); // each marker once
+        const auto sameBorder = [](const std::optional<RtfBorder>& a, const std::optional<RtfBorder>& b) {
+            return a.has_value() == b.has_value() && (!a || (a->color == b->color && a->width == b->width));
+        };
+        EXPECT_TRUE(sameBorder(got.top, want.top));
+        EXPECT_TRUE(sameBorder(got.left, want.left));
+        EXPECT_TRUE(sameBorder(got.bottom, want.bottom));
+        EXPECT_TRUE(sameBorder(got.right, want.right));
+        EXPECT_EQ(got.shading, want.shading);
+        ASSERT_EQ(got.list.has_value(), want.list.has_value());
+        if (want.list) {
+            EXPECT_EQ(got.list->numbering, want.list->numbering);
+            EXPECT_EQ(got.list->level, want.list->level);
+            EXPECT_EQ(got.list->bullet, want.list->bullet);
+            EXPECT_EQ(got.list->start, 1);
+        }
+    }
+}
+
+TEST(RtfReader, ReadsListsBordersAndShadingOfOtherWriters)
+{
+    // As other word processors write them: a list table with a symbol-font
+    // bullet followed by a space and a numbered list starting at 4, list
+    // text before each item (with a stray space and a tab where the level
+    // wants a space), a box border, a border switched off, patterned
+    // shading, and cell borders that belong to the table only.
+    const QByteArray rtf =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 "
+        "Arial;}}{\\colortbl;\\red0\\green0\\blue255;\\red255\\green255\\blue255;}"
+        "{\\*\\listtable{\\list\\listtemplateid7{\\listlevel\\levelnfc23\\levelfollow1\\levelstartat1{"
+        "\\leveltext\\'01\\u-3913 ?;}"
+        "{\\levelnumbers;}\\fi-360\\li720}{\\listlevel\\levelnfc4\\levelstartat1{\\leveltext\\'02\\'01.;}"
+        "{\\levelnumbers\\'01;}}{\\*\\listpicture{\\pict\\pngblip 00}}{\\listname ;}\\listid99}"
+        "{\\list{\\listlevel\\levelnfc2\\levelstartat4{\\leveltext\\'02\\'00.;}}\\listid55}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid99\\listoverridecount0\\ls1}"
+        "{\\listoverride\\listid55\\listoverridecount0\\ls2}}\n"
+        "\\pard\\ls1\\ilvl0 {\\listtext\\pard\\plain  \\u61623 ?\\tab}dot\\par"
+        "\\pard\\ls1\\ilvl1 {\\listtext\\pard\\plain a.\\tab}letter\\par"
+        "\\pard\\ls2\\ilvl0 {\\listtext\\pard\\plain iv.\\tab}roman\\par"
+        "\\pard\\ls9\\box\\brdrs\\brdrw30\\brdrcf1\\brdrb\\brdrnone\\cfpat1\\cbpat2\\shading5000 boxed\\par"
+        "\\trowd\\clbrdrt\\brdrs\\brdrw10\\cellx2000\\pard\\intbl cell\\cell\\row"
+        "\\pard plain\\par}";
+    std::vector<RtfParagraphExtras> seen;
+    const auto read =
+        RtfReader::read(rtf, {}, [&](const RtfParagraphExtras& extras, QTextBlockFormat&, QTextCharFormat&) {
+            seen.push_back(extras);
+        });
+    ASSERT_EQ(seen.size(), 6u);
+    EXPECT_EQ(read->firstBlock().text(), QStringLiteral("\u2022 dot"));
+    ASSERT_TRUE(seen[0].list);
+    EXPECT_EQ(seen[0].list->numbering, RtfList::Numbering::bullet);
+    EXPECT_EQ(seen[0].list->bullet, QStringLiteral("\u2022"));
+    ASSERT_TRUE(seen[1].list);
+    EXPECT_EQ(seen[1].list->numbering, RtfList::Numbering::lowerLetter);
+    EXPECT_EQ(seen[1].list->level, 1);
+    ASSERT_TRUE(seen[2].list);
+    EXPECT_EQ(seen[2].list->numbering, RtfList::Numbering::lowerRoman);
+    EXPECT_EQ(seen[2].list->start, 4);
+    EXPECT_EQ(read->findBlockByNumber(2).text(), QStringLiteral("iv.\troman"));
+
+    const RtfParagraphExtras& boxed = seen[3];
+    EXPECT_FALSE(boxed.list); // \ls9 names no list
+    ASSERT_TRUE(boxed.top && boxed.left && boxed.right);
+    EXPECT_FALSE(boxed.bottom);
+    EXPECT_EQ(boxed.top->color, QColor(Qt::blue));
+    EXPECT_EQ(boxed.left->width, 1.5);
+    ASSERT_TRUE(boxed.shading);
+    EXPECT_EQ(boxed.shading->blue(), 255);
+    EXPECT_NEAR(boxed.shading->red(), 128, 1);
+
+    EXPECT_FALSE(seen[4].top); // a cell border is not the paragraph's
+    ASSERT_NE(firstTable(*read), nullptr);
+    EXPECT_GT(firstTable(*read)->format().border(), 0);
+    EXPECT_FALSE(seen[5].top || seen[5].list || seen[5].shading);
 }
 
 TEST(RtfRoundTrip, PictureKeepsBytesAndSize)
@@ -278,6 +500,17 @@ TEST(RtfReader, HostileAndDamagedInput)
     EXPECT_EQ(RtfReader::read("{\\rtf1 a\\bin999999999 b}")->toPlainText(), QStringLiteral("a"));
     EXPECT_EQ(RtfReader::read("{\\rtf1 \\u-10179?\\u-8704?\\fs99999999999999 z}")->toPlainText(),
               QString::fromUcs4(U"\U0001F600") + QStringLiteral("z"));
+    // List tables out of order or cut short, levels out of range, merges
+    // with nothing to merge into.
+    EXPECT_EQ(RtfReader::read("{\\rtf1{\\*\\listtable\\listlevel\\levelnfc0{\\list{\\leveltext\\'ff;}}}"
+                              "{\\*\\listoverridetable\\ls1\\listid1}\\pard\\ls1\\ilvl-4 a\\par"
+                              "\\pard\\ls1\\ilvl99999 b}")
+                  ->toPlainText(),
+              QStringLiteral("a\nb"));
+    EXPECT_EQ(RtfReader::read("{\\rtf1\\trowd\\clmrg\\cellx100\\clvmrg\\cellx200 "
+                              "\\pard\\intbl x\\cell\\pard\\intbl y\\cell\\row}")
+                  ->toPlainText(),
+              QStringLiteral("\nx\ny\n"));
 }
 
 } // namespace

@@ -1,0 +1,64 @@
+#pragma once
+
+// What RTF says about a paragraph beyond its QTextBlockFormat: borders,
+// shading and list membership. The layer knows only QTextDocument; the
+// caller keeps these in properties of its own and hands them over through
+// the two hooks below, as it does with pictures.
+
+#include <QColor>
+#include <QString>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+
+#include <functional>
+#include <optional>
+
+class QTextBlock;
+
+namespace tarno {
+
+struct RtfBorder
+{
+    QColor color;     // invalid: the automatic colour
+    double width = 0; // points; 0 when the file names none
+};
+
+struct RtfList
+{
+    enum class Numbering
+    {
+        bullet,
+        decimal,
+        upperRoman,
+        lowerRoman,
+        upperLetter,
+        lowerLetter
+    };
+
+    Numbering numbering = Numbering::bullet;
+    QString bullet; // the glyph of a bullet level
+    int level = 0;  // 0 to 8
+    int start = 1;  // the first number of the level
+    // Writing only: how many characters at the start of the paragraph are
+    // its visible marker, with the tab or space after it. They go out as the
+    // list text that readers without list support show, not as body text;
+    // reading puts that list text back at the start of the paragraph.
+    int markerLength = 0;
+};
+
+struct RtfParagraphExtras
+{
+    std::optional<RtfBorder> top, left, bottom, right;
+    std::optional<QColor> shading;
+    std::optional<RtfList> list;
+};
+
+// Called for every paragraph about to be written.
+using RtfParagraphSource = std::function<RtfParagraphExtras(const QTextBlock& block)>;
+// Called for every paragraph read, before it is inserted: `block` is its
+// block format, `characters` properties that its block char format and
+// every one of its characters take on.
+using RtfParagraphSink = std::function<void(const RtfParagraphExtras& extras, QTextBlockFormat& block,
+                                            QTextCharFormat& characters)>;
+
+} // namespace tarno
