@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace tarno;
 using namespace tarno::test;
 using LT = ParagraphStyle::ListType;
@@ -174,9 +176,48 @@ TEST(DocumentRtf, PropertiesSurviveTheWordFormat)
     if (!converter.isAvailable())
         GTEST_SKIP() << "LibreOffice is not installed";
     auto text = TarnoDocument::attributedString(decoratedModel());
-    // A table with a merged cell after the paragraphs.
     QTextCursor cursor(text.get());
     cursor.movePosition(QTextCursor::End);
+    // Character formatting of the same paragraph, word by word.
+    struct Mark
+    {
+        const char* word;
+        std::function<void(QTextCharFormat&)> apply;
+        std::function<bool(const QTextCharFormat&)> holds;
+    };
+    const std::vector<Mark> marks = {
+        {"highlight", [](auto& f) { f.setBackground(QColor(Qt::yellow)); },
+         [](auto& f) { return f.background().color() == QColor(Qt::yellow); }},
+        {"super", [](auto& f) { f.setVerticalAlignment(QTextCharFormat::AlignSuperScript); },
+         [](auto& f) { return f.verticalAlignment() == QTextCharFormat::AlignSuperScript; }},
+        {"struck", [](auto& f) { f.setFontStrikeOut(true); }, [](auto& f) { return f.fontStrikeOut(); }},
+        // The converter's .doc keeps text colours of the 16-colour palette only.
+        {"coloured", [](auto& f) { f.setForeground(QColor(Qt::red)); },
+         [](auto& f) { return f.foreground().color() == QColor(Qt::red); }},
+        {"serif",
+         [](auto& f) {
+             f.setFontFamilies({QStringLiteral("Liberation Serif")});
+             f.setFontPointSize(15);
+         },
+         [](auto& f) {
+             return f.fontFamilies().toStringList().value(0) == QStringLiteral("Liberation Serif") &&
+                    f.fontPointSize() == 15;
+         }},
+        {"link",
+         [](auto& f) {
+             f.setAnchor(true);
+             f.setAnchorHref(QStringLiteral("https://example.org/"));
+         },
+         [](auto& f) { return f.anchorHref() == QStringLiteral("https://example.org/"); }},
+    };
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    for (const Mark& mark : marks) {
+        QTextCharFormat format;
+        mark.apply(format);
+        cursor.insertText(QString::fromLatin1(mark.word), format);
+        cursor.insertText(QStringLiteral(" "), QTextCharFormat());
+    }
+    // A table with a merged cell after the paragraphs.
     QTextTableFormat tableFormat;
     tableFormat.setBorder(1);
     QTextTable* table = cursor.insertTable(2, 2, tableFormat);
@@ -199,6 +240,16 @@ TEST(DocumentRtf, PropertiesSurviveTheWordFormat)
         EXPECT_EQ(after[i].listType, before[i].listType);
     }
     EXPECT_EQ(after[1].left.value_or(QString()).left(6), QStringLiteral("888888"));
+
+    const QTextBlock marked = read->findBlockByNumber(9);
+    for (const Mark& mark : marks) {
+        SCOPED_TRACE(mark.word);
+        const int offset = int(marked.text().indexOf(QString::fromLatin1(mark.word)));
+        ASSERT_GE(offset, 0) << marked.text().toStdString();
+        QTextCursor at(marked);
+        at.setPosition(marked.position() + offset + 1);
+        EXPECT_TRUE(mark.holds(at.charFormat()));
+    }
 
     QTextTable* readTable = nullptr;
     for (QTextFrame* frame : read->rootFrame()->childFrames())
