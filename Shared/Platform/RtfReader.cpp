@@ -137,6 +137,7 @@ struct Para
     QTextBlockFormat format;
     RtfParagraphExtras extras;
     std::vector<Run> runs;
+    QTextCharFormat markFormat; // the formatting in force where the paragraph ends
     // The runs [begin, end) hold the list text that a writer put before the
     // paragraph's own text.
     std::optional<std::size_t> listTextBegin, listTextEnd;
@@ -749,6 +750,7 @@ void Parser::endParagraph()
 {
     m_para.format = blockFormat();
     m_para.extras = paragraphExtras();
+    m_para.markFormat = charFormat();
     tidyListText();
     if (state().para.inTable) {
         m_cell.paragraphs.push_back(std::move(m_para));
@@ -763,6 +765,7 @@ void Parser::endCell()
 {
     m_para.format = blockFormat();
     m_para.extras = paragraphExtras();
+    m_para.markFormat = charFormat();
     tidyListText();
     m_cell.paragraphs.push_back(std::move(m_para));
     m_para = Para{};
@@ -1385,7 +1388,7 @@ void build(std::vector<Block>& blocks, QTextDocument& document, const RtfPicture
             return merged;
         };
         const QTextCharFormat blockChars =
-            withKeys(para.runs.empty() ? QTextCharFormat() : para.runs.front().format);
+            withKeys(para.runs.empty() ? para.markFormat : para.runs.front().format);
         if (reuse) {
             at.setBlockFormat(para.format);
             // A cell keeps its own format in its first block's char format.

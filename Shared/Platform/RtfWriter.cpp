@@ -338,6 +338,10 @@ void Writer::writeBlock(const QTextBlock& block, bool inTable)
         m_body += "\\intbl";
     writeParagraphProperties(blockFormat);
     writeParagraphExtras(extras, listNumber);
+    // An empty paragraph's size and font shape its line: they are the
+    // paragraph mark's formatting.
+    if (block.length() <= 1)
+        writeCharProperties(block.charFormat());
     m_body += ' ';
 
     if (markerLength > 0) {

@@ -151,9 +151,14 @@ TEST(RtfRoundTrip, ParagraphFormattingSurvives)
     third.setAlignment(Qt::AlignRight);
     cursor.insertBlock(third);
     cursor.insertText(QStringLiteral("Right"));
+    QTextCharFormat large;
+    large.setFontPointSize(24);
+    cursor.insertBlock(QTextBlockFormat(), large); // an empty line keeps its height
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    cursor.insertText(QStringLiteral("last"));
 
     const auto read = roundTrip(document);
-    ASSERT_EQ(read->blockCount(), 3);
+    ASSERT_EQ(read->blockCount(), 5);
     const QTextBlockFormat a = read->findBlockByNumber(0).blockFormat();
     EXPECT_EQ(a.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     EXPECT_EQ(a.topMargin(), 6);
@@ -173,6 +178,8 @@ TEST(RtfRoundTrip, ParagraphFormattingSurvives)
     EXPECT_EQ(read->findBlockByNumber(2).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
               Qt::AlignRight);
     EXPECT_FALSE(read->findBlockByNumber(2).blockFormat().hasProperty(QTextFormat::BackgroundBrush));
+    EXPECT_EQ(read->findBlockByNumber(3).charFormat().fontPointSize(), 24);
+    EXPECT_EQ(read->findBlockByNumber(4).text(), QStringLiteral("last"));
 }
 
 TEST(RtfRoundTrip, SpecialCharactersAndUnicodeSurvive)
