@@ -191,8 +191,14 @@ private:
                     ++length;
                 const int close = backtickCloser(p + length, length, end);
                 if (close == none) {
-                    // An opener that never closes is literal, all of it: a
-                    // shorter span must not start inside it.
+                    // Two backticks with nothing between them are an empty
+                    // span and show nothing, as they always have here;
+                    // any other opener that never closes is literal, all
+                    // of it, so a shorter span cannot start inside it.
+                    if (length >= 2) {
+                        p += 2;
+                        continue;
+                    }
                     append(t.mid(p, length), style);
                     p += length;
                     continue;

@@ -246,10 +246,13 @@ TEST(MarkdownImporterInline, FormatsEmphasisCodeLinksAndImages)
         {"2 * 3 * 4", {{"2 "}, {" 3 ", false, true}, {" 4"}}},
         {"**unclosed", {{"**unclosed"}}},
         {"~x~ ~~gone~~", {{"~x~ "}, {"gone", false, false, true}}},
-        {"`a*b` and ``", {{"a*b", false, false, false, true}, {" and ``"}}},
+        {"`a*b` and ``", {{"a*b", false, false, false, true}, {" and "}}},
         // A span closes with a run of as many backticks; one space comes off each end.
-        {"``a`b`` ```x`` y```", {{"a`b", false, false, false, true}, {" "}, {"x`` y", false, false, false, true}}},
-        {"`` `a` ``|`  `|``x`", {{"`a`", false, false, false, true}, {"|"}, {"  ", false, false, false, true}, {"|``x`"}}},
+        // An unclosed pair is an empty span; a lone unclosed backtick stays.
+        {"``a`b`` ```x`` y```",
+         {{"a`b", false, false, false, true}, {" "}, {"x`` y", false, false, false, true}}},
+        {"`` `a` ``|`  `|``x`",
+         {{"`a`", false, false, false, true}, {"|"}, {"  ", false, false, false, true}, {"|x`"}}},
         {"[**a**](u)", {{"**a**", false, false, false, false, "u"}}},
         {"[a] (u) [a](u", {{"[a] (u) [a](u"}}},
         {"![](pic.png) ![Logo](x.png)", {{"[Image]"}, {" "}, {"[Image: Logo]"}}},
