@@ -1,7 +1,8 @@
+#include "DocumentTestSupport.h"
+
 #include "Document/Attachments.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QBuffer>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -10,20 +11,13 @@
 #include <gtest/gtest.h>
 
 using namespace tarno;
+using namespace tarno::test;
 
 TEST(AttachmentsTest, PicturesKeepTheirRunAndDecodeOnceOrShowThePlaceholder)
 {
     QTextDocument document;
     registerAttachmentHandlers(&document);
-    QImage pixel(4, 2, QImage::Format_RGB32);
-    pixel.fill(Qt::red);
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        pixel.save(&buffer, "PNG");
-    }
-    const ImageRun good = ImageRun::withData(Bytes(png.begin(), png.end()), 40, 20);
+    const ImageRun good = ImageRun::withData(pngBytes(4, 2, Qt::red), 40, 20);
     const ImageRun bad = ImageRun::withData(Bytes{1, 2, 3}, 40, 20);
     QTextCursor cursor(&document);
     cursor.insertText(QString(QChar::ObjectReplacementCharacter), lazyImageFormat(good, QSizeF(40, 20)));

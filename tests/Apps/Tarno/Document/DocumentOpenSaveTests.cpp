@@ -13,7 +13,6 @@
 #include "TarnoEngine/DocxParser.h"
 #include "TarnoEngine/ODTWriter.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -34,6 +33,7 @@ namespace tarno {
 namespace {
 
 using test::paragraph;
+using test::pngData;
 using test::textRun;
 
 Bytes bytesOf(const QByteArray& data)
@@ -332,12 +332,7 @@ TEST(DocumentOpenSave, AtomicWriteReplacesWholeFilesOnly)
 // snapshot, the shared target included, which all writers replace at once.
 TEST(DocumentOpenSave, SaveRacingEditsWritesWholeSnapshots)
 {
-    QImage picture(6, 4, QImage::Format_RGB32);
-    picture.fill(Qt::blue);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
+    const QByteArray png = pngData(6, 4, Qt::blue);
     RichDocument model = sampleModel();
     model.blocks.insert(model.blocks.begin() + 1,
                         paragraph({textRun("Picture "), ImageRun::withData(bytesOf(png), 12, 8)}));

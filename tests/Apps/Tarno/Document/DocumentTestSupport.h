@@ -5,6 +5,9 @@
 #include "Document/CanonicalText.h"
 #include "TarnoEngine/RichDocument.h"
 
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QTextBlock>
@@ -50,6 +53,24 @@ inline TableCell cell(std::string text)
     TableCell result;
     result.paragraphs.push_back(paragraph(std::move(text)));
     return result;
+}
+
+// A small picture of one colour, encoded as PNG.
+inline QByteArray pngData(int width, int height, const QColor& color)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+inline Bytes pngBytes(int width, int height, const QColor& color)
+{
+    const QByteArray png = pngData(width, height, color);
+    return Bytes(png.begin(), png.end());
 }
 
 // The text of each block, in order (the canonical text cut at "\n").

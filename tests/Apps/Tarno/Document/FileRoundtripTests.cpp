@@ -8,9 +8,6 @@
 #include "TarnoEngine/ODTParser.h"
 #include "TarnoEngine/ODTWriter.h"
 
-#include <QBuffer>
-#include <QImage>
-
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -20,17 +17,6 @@ using namespace tarno::test;
 using LT = ParagraphStyle::ListType;
 
 namespace {
-
-Bytes pngBytes(QColor color)
-{
-    QImage image(6, 4, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return Bytes(png.begin(), png.end());
-}
 
 // A readable description of everything the round trip must keep; pictures
 // by their bytes, so that two packages compare by content.
@@ -152,18 +138,18 @@ RichDocument sampleDocument()
                           TableRow{{below, cell("x"), cell("y")}}},
                          true};
 
-    RichDocument document({paragraph("Report", headingStyle(1)), paragraph("Introduction", headingStyle(2)),
-                           paragraph({textRun("Plain, "), textRun("bold", bold), textRun(" and "),
-                                      textRun("red italic", italicRed), textRun(" with a "),
-                                      textRun("link", link), textRun(".")},
-                                     centred),
-                           paragraph("first item", listStyle(LT::numbered)),
-                           paragraph("second item", listStyle(LT::numbered)),
-                           paragraph("nested", listStyle(LT::bullet, 1)), paragraph("callout text", shaded),
-                           paragraph(std::vector<tarno::Run>{}, rule), table,
-                           paragraph({textRun("A picture "), ImageRun::withData(pngBytes(Qt::blue), 120, 80),
-                                      textRun(" and a note"), FootnoteReference{"1"}}),
-                           paragraph("Closing words.")});
+    RichDocument document(
+        {paragraph("Report", headingStyle(1)), paragraph("Introduction", headingStyle(2)),
+         paragraph({textRun("Plain, "), textRun("bold", bold), textRun(" and "),
+                    textRun("red italic", italicRed), textRun(" with a "), textRun("link", link),
+                    textRun(".")},
+                   centred),
+         paragraph("first item", listStyle(LT::numbered)), paragraph("second item", listStyle(LT::numbered)),
+         paragraph("nested", listStyle(LT::bullet, 1)), paragraph("callout text", shaded),
+         paragraph(std::vector<tarno::Run>{}, rule), table,
+         paragraph({textRun("A picture "), ImageRun::withData(pngBytes(6, 4, Qt::blue), 120, 80),
+                    textRun(" and a note"), FootnoteReference{"1"}}),
+         paragraph("Closing words.")});
     document.footnotes["1"] = {paragraph("The note.")};
     document.comments.push_back({"0", "Ann Author", "2024-05-06T07:08:09Z", "Check this", 2, 0, 0});
     return document;

@@ -1,7 +1,8 @@
+#include "DocumentTestSupport.h"
+
 #include "Document/Attachments.h"
 #include "Document/HTMLImporter.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -13,21 +14,13 @@
 #include <gtest/gtest.h>
 
 using namespace tarno;
+using namespace tarno::test;
 
 namespace {
 
 QTextCharFormat firstFormat(const QTextBlock& block)
 {
     return block.begin().atEnd() ? block.charFormat() : block.begin().fragment().charFormat();
-}
-
-QTextBlock blockWithText(const QTextDocument& document, const QString& text)
-{
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (block.text() == text)
-            return block;
-    }
-    return {};
 }
 
 std::vector<QTextCharFormat> objectFormats(const QTextDocument& document)
@@ -42,17 +35,6 @@ std::vector<QTextCharFormat> objectFormats(const QTextDocument& document)
     return formats;
 }
 
-QByteArray pngBytes(int width, int height)
-{
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
-
 } // namespace
 
 TEST(HTMLImporterTest, HeadingPreSpacingAndPictures)
@@ -61,7 +43,7 @@ TEST(HTMLImporterTest, HeadingPreSpacingAndPictures)
     const QString secretPath = temp.filePath(QStringLiteral("secret.png"));
     QFile secret(secretPath);
     ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
-    secret.write(pngBytes(5, 5));
+    secret.write(pngData(5, 5, Qt::red));
     secret.close();
 
     const QString html =
@@ -71,7 +53,7 @@ TEST(HTMLImporterTest, HeadingPreSpacingAndPictures)
             "<p style=\"line-height:150%\">Airy</p>"
             "<p>A<img src=\"file://%1\">B<img src=\"%1\"><img src=\"http://example.invalid/x.png\">"
             "<img src=\"data:image/png;base64,%2\"></p></body></html>")
-            .arg(secretPath, QString::fromLatin1(pngBytes(3, 2).toBase64()));
+            .arg(secretPath, QString::fromLatin1(pngData(3, 2, Qt::red).toBase64()));
     const auto document = HTMLImporter::parse(html, QStringLiteral("Helvetica"));
     ASSERT_TRUE(document);
 
