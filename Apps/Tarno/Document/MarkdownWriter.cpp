@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -445,7 +446,9 @@ class Classifier
 public:
     explicit Classifier(std::vector<Footnote>& footnotes) : m_inline(footnotes) {}
 
-    ParaInfo classify(const QTextBlock& block)
+    // `table` is the table holding the block, if any, and `position` the
+    // block's position in the document.
+    ParaInfo classify(const QTextBlock& block, QTextTable* table, int position)
     {
         const QString text = block.text();
         const QTextCharFormat first = firstCharacterFormat(block);
@@ -453,8 +456,8 @@ public:
         ParaInfo info;
 
         // A cell is a cell even when empty, or an empty cell would end its table.
-        if (QTextTable* table = QTextCursor(block).currentTable()) {
-            const QTextTableCell cell = table->cellAt(block.position());
+        if (table) {
+            const QTextTableCell cell = table->cellAt(position);
             info.type = BlockType::tableCell;
             info.table = table;
             info.row = cell.row();
@@ -909,15 +912,49 @@ private:
     const std::vector<ParaInfo>* m_paragraphs = nullptr;
 };
 
+// The table holding each block, for blocks taken in document order. A
+// cursor asked for every block searches the frame tree and the text each
+// time, which a long document felt; here the top-level frames' spans are
+// taken once and only blocks at or inside one ask the cursor.
+class TableFinder
+{
+public:
+    explicit TableFinder(const QTextDocument& document)
+    {
+        for (const QTextFrame* frame : document.rootFrame()->childFrames())
+            m_frames.push_back({frame->firstPosition() - 1, frame->lastPosition() + 1});
+    }
+
+    // Positions must not decrease from one call to the next.
+    QTextTable* tableAt(const QTextBlock& block, int position)
+    {
+        while (m_next < m_frames.size() && m_frames[m_next].second < position)
+            ++m_next;
+        if (m_next == m_frames.size() || position < m_frames[m_next].first)
+            return nullptr;
+        return QTextCursor(block).currentTable();
+    }
+
+private:
+    std::vector<std::pair<int, int>> m_frames; // first and last position, with the frame's marks
+    std::size_t m_next = 0;
+};
+
 } // namespace
 
 QString MarkdownWriter::write(const QTextDocument& document)
 {
     std::vector<Footnote> footnotes;
     Classifier classifier(footnotes);
+    TableFinder tables(document);
     std::vector<ParaInfo> paragraphs;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        ParaInfo info = classifier.classify(block);
+    // Blocks cover the text without gaps, so positions are counted along
+    // rather than looked up for every block.
+    int position = 0;
+    for (QTextBlock block = document.begin(); block.isValid();
+         position += block.length(), block = block.next()) {
+        Q_ASSERT(position == block.position());
+        ParaInfo info = classifier.classify(block, tables.tableAt(block, position), position);
         // The document's last block, when empty, only closes the paragraph
         // before it, unless it is an empty code block or callout of its own.
         if (!block.next().isValid() && block.length() <= 1 && block.blockNumber() > 0 &&
