@@ -1,9 +1,10 @@
 // Markdown import and export of a generated ~5 MB document, plus the hostile
 // inline inputs that a naive scanner handles in quadratic time.
+#include "BenchApplication.h"
+
 #include "Document/MarkdownImporter.h"
 #include "Document/MarkdownWriter.h"
 
-#include <QGuiApplication>
 #include <QTextDocument>
 
 #include <benchmark/benchmark.h>
@@ -11,18 +12,6 @@
 using namespace tarno;
 
 namespace {
-
-QGuiApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "bench_qt_markdown";
-    static char* argv[] = {name, nullptr};
-    // Benchmarks run without a display as well as on a desktop.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
-    return app;
-}
 
 // A mix of every block kind, repeated until the text reaches `bytes`.
 QString generatedMarkdown(qsizetype bytes)
@@ -67,7 +56,7 @@ const QString& fiveMegabytes()
 
 void BM_ImportFiveMegabytes(benchmark::State& state)
 {
-    application();
+    benchApplication<QGuiApplication>();
     const QString& text = fiveMegabytes();
     for (auto _ : state) {
         auto document = MarkdownImporter::parse(text);
@@ -79,7 +68,7 @@ BENCHMARK(BM_ImportFiveMegabytes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_WriteFiveMegabytes(benchmark::State& state)
 {
-    application();
+    benchApplication<QGuiApplication>();
     const auto document = MarkdownImporter::parse(fiveMegabytes());
     qsizetype written = 0;
     for (auto _ : state) {
@@ -93,7 +82,7 @@ BENCHMARK(BM_WriteFiveMegabytes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ImportHostileInline(benchmark::State& state)
 {
-    application();
+    benchApplication<QGuiApplication>();
     QString text;
     switch (state.range(0)) {
     case 0: // a 200 KB paragraph of "*a"
