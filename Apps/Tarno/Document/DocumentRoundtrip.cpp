@@ -343,16 +343,13 @@ private:
         if (auto language = paragraphString(block, TextKeys::tarnoCodeLanguage))
             style.codeLanguage = stdString(*language);
         if (auto list = paragraphString(block, TextKeys::tarnoListType)) {
-            const QStringList pieces = nonEmptyPieces(*list);
-            if (pieces.size() >= 2) {
-                if (const auto level = decimalInteger(pieces[1])) {
-                    // Clamped where it enters: a level is an index for every reader.
-                    style.listLevel = int(std::clamp<long long>(*level, 0, 8));
-                    if (pieces[0] == QLatin1String("bullet") || pieces[0] == QLatin1String("task"))
-                        style.listType = ParagraphStyle::ListType::bullet;
-                    else if (pieces[0] == QLatin1String("numbered"))
-                        style.listType = ParagraphStyle::ListType::numbered;
-                }
+            if (const std::optional<ListTypeValue> value = parseListType(*list)) {
+                // Clamped where it enters: a level is an index for every reader.
+                style.listLevel = std::clamp(value->level, 0, 8);
+                if (value->kind == QLatin1String("bullet") || value->kind == QLatin1String("task"))
+                    style.listType = ParagraphStyle::ListType::bullet;
+                else if (value->kind == QLatin1String("numbered"))
+                    style.listType = ParagraphStyle::ListType::numbered;
             }
             if (style.listType == ParagraphStyle::ListType::numbered) {
                 // The marker format tells lettered and roman lists apart.

@@ -114,16 +114,10 @@ std::optional<RtfList> listOf(const QTextBlock& block)
     // made in the editor.
     std::optional<ParagraphStyle::ListType> type;
     std::optional<int> level;
-    if (listType) {
-        const QStringList pieces = listType->split(QLatin1Char(':'));
-        if (pieces.size() == 2) {
-            bool ok = false;
-            const int number = pieces[1].toInt(&ok);
-            if (ok)
-                level = number;
-            type = pieces[0] == QLatin1String("numbered") ? ParagraphStyle::ListType::numbered
-                                                          : ParagraphStyle::ListType::bullet;
-        }
+    if (const std::optional<ListTypeValue> value = parseListType(listType.value_or(QString()))) {
+        level = value->level;
+        type = value->kind == QLatin1String("numbered") ? ParagraphStyle::ListType::numbered
+                                                        : ParagraphStyle::ListType::bullet;
     }
     if (markerFormat) {
         if (const auto formatType = listTypeForMarkerFormat(*markerFormat))

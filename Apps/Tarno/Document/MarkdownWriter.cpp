@@ -493,40 +493,36 @@ public:
             return info;
         }
 
-        if (const auto listType = paragraphString(block, TextKeys::tarnoListType)) {
-            const QStringList pieces = listType->split(u':', Qt::SkipEmptyParts);
-            if (pieces.size() >= 2) {
-                if (const auto level = parseDecimal(pieces[1])) {
-                    info.level = *level;
-                    const QString& kind = pieces[0];
-                    const qsizetype prefix = listPrefixLength(text, &info.shownNumber);
-                    const bool checked =
-                        kind == QLatin1String("task") &&
-                        paragraphString(block, TextKeys::tarnoTaskListState) == QLatin1String("checked");
-                    // A checked item's strike comes back from its state, and
-                    // a "~~" inside its code spans is the code's own.
-                    InlineOptions itemOptions;
-                    itemOptions.suppressStrikethrough = checked;
-                    QString item = prefixed(text, runs, prefix, itemOptions);
-                    // "- " alone is trimmed to "-", a line of text; an empty
-                    // emphasis keeps the item an item with nothing in it.
-                    if (std::all_of(item.begin(), item.end(), isHorizontalBlank))
-                        item += QStringLiteral("****");
-                    const QString indent(2 * std::max(0, info.level), u' ');
-                    if (kind == QLatin1String("task")) {
-                        info.type = BlockType::taskList;
-                        info.text =
-                            indent + (checked ? QStringLiteral("- [x] ") : QStringLiteral("- [ ] ")) + item;
-                    } else if (kind == QLatin1String("bullet")) {
-                        info.type = BlockType::bullet;
-                        info.text = indent + QStringLiteral("- ") + item;
-                    } else {
-                        info.type = BlockType::numbered;
-                        info.text = indent + QStringLiteral("1. ") + item;
-                    }
-                    return info;
-                }
+        const std::optional<ListTypeValue> list =
+            parseListType(paragraphString(block, TextKeys::tarnoListType).value_or(QString()));
+        if (list) {
+            info.level = list->level;
+            const QString& kind = list->kind;
+            const qsizetype prefix = listPrefixLength(text, &info.shownNumber);
+            const bool checked =
+                kind == QLatin1String("task") &&
+                paragraphString(block, TextKeys::tarnoTaskListState) == QLatin1String("checked");
+            // A checked item's strike comes back from its state, and
+            // a "~~" inside its code spans is the code's own.
+            InlineOptions itemOptions;
+            itemOptions.suppressStrikethrough = checked;
+            QString item = prefixed(text, runs, prefix, itemOptions);
+            // "- " alone is trimmed to "-", a line of text; an empty
+            // emphasis keeps the item an item with nothing in it.
+            if (std::all_of(item.begin(), item.end(), isHorizontalBlank))
+                item += QStringLiteral("****");
+            const QString indent(2 * std::max(0, info.level), u' ');
+            if (kind == QLatin1String("task")) {
+                info.type = BlockType::taskList;
+                info.text = indent + (checked ? QStringLiteral("- [x] ") : QStringLiteral("- [ ] ")) + item;
+            } else if (kind == QLatin1String("bullet")) {
+                info.type = BlockType::bullet;
+                info.text = indent + QStringLiteral("- ") + item;
+            } else {
+                info.type = BlockType::numbered;
+                info.text = indent + QStringLiteral("1. ") + item;
             }
+            return info;
         }
 
         const QString styleName = stringValue(first, TextKeys::paragraphStyleName).value_or(QString());

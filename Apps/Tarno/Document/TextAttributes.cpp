@@ -235,6 +235,18 @@ void clearParagraphValue(const QTextCursor& cursor, const TextKey& key)
     });
 }
 
+std::optional<ListTypeValue> parseListType(const QString& value)
+{
+    const QStringList pieces = value.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    if (pieces.size() < 2)
+        return std::nullopt;
+    bool ok = false;
+    const int level = pieces[1].toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return ListTypeValue{pieces[0], level};
+}
+
 QStringList unplacedCommentIds(const QTextDocument& document)
 {
     return document.property(unplacedCommentsProperty).toStringList();

@@ -158,6 +158,16 @@ std::optional<int> paragraphInt(const QTextBlock& block, const TextKey& key);
 void setParagraphValue(const QTextCursor& cursor, const TextKey& key, const QString& value);
 void clearParagraphValue(const QTextCursor& cursor, const TextKey& key);
 
+// A tarnoListType value taken apart: "numbered:2" is kind "numbered" at
+// level 2. Absent unless the value starts with a kind, a colon and a whole
+// number.
+struct ListTypeValue
+{
+    QString kind;
+    int level = 0;
+};
+std::optional<ListTypeValue> parseListType(const QString& value);
+
 // Document-level notes written by the renderer (QObject properties of the
 // QTextDocument): the model's comment and footnote ids that no character of
 // the text carries because the renderer could not place them. Saving carries

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+
 using namespace tarno;
 
 TEST(TextKeysTest, NamesAreTheRawValuesAndLookUpExactly)
@@ -72,6 +75,32 @@ TEST(TextKeysTest, ParagraphKeysAreReadAtTheFirstCharacter)
 
     clearParagraphValue(QTextCursor(document.findBlockByNumber(2)), TextKeys::tarnoLeftBorder);
     EXPECT_FALSE(paragraphString(document.findBlockByNumber(2), TextKeys::tarnoLeftBorder));
+}
+
+TEST(TextKeysTest, ListTypeValuesComeApartIntoKindAndLevel)
+{
+    struct Case
+    {
+        const char* value;
+        std::optional<std::pair<const char*, int>> expected;
+    };
+    const Case cases[] = {
+        {"numbered:2", std::pair{"numbered", 2}},
+        {"task:0", std::pair{"task", 0}},
+        {"bullet", std::nullopt},
+        {"bullet:x", std::nullopt},
+        {":3", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const auto parsed = parseListType(QString::fromLatin1(c.value));
+        ASSERT_EQ(parsed.has_value(), c.expected.has_value());
+        if (parsed) {
+            EXPECT_EQ(parsed->kind, QString::fromLatin1(c.expected->first));
+            EXPECT_EQ(parsed->level, c.expected->second);
+        }
+    }
 }
 
 TEST(CanonicalTextTest, JoinsBlocksWithoutFrameCharactersAndMapsPositions)
