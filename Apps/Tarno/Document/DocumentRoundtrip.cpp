@@ -78,11 +78,6 @@ void readBorder(const std::optional<QString>& value, std::optional<std::string>&
 
 // ---- prefixes the renderer and the Markdown importer write ----
 
-bool isBulletGlyph(QChar c)
-{
-    return c == QChar(0x2022) || c == QChar(0x25E6) || c == QChar(0x25AA) || c == QChar(0x2023);
-}
-
 QString withoutLeadingSpaces(QString text)
 {
     qsizetype i = 0;

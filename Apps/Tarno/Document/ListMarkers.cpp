@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace tarno {
 
@@ -51,14 +52,22 @@ QString alphabeticLabel(int number)
     return result;
 }
 
+namespace {
+// The bullet of each level, the last one for every deeper level.
+constexpr char16_t bulletGlyphs[] = {u'\u2022', u'\u25E6', u'\u25AA', u'\u2023'};
+} // namespace
+
+bool isBulletGlyph(QChar c)
+{
+    return std::find(std::begin(bulletGlyphs), std::end(bulletGlyphs), c.unicode()) != std::end(bulletGlyphs);
+}
+
 QString listMarker(ParagraphStyle::ListType type, int level, int number)
 {
     using T = ParagraphStyle::ListType;
     switch (type) {
-    case T::bullet: {
-        static const char16_t glyphs[] = {u'\u2022', u'\u25E6', u'\u25AA', u'\u2023'};
-        return QString(QChar(glyphs[std::clamp(level, 0, 3)]));
-    }
+    case T::bullet:
+        return QString(QChar(bulletGlyphs[std::clamp(level, 0, int(std::size(bulletGlyphs)) - 1)]));
     case T::numbered:
         return QString::number(number) + QLatin1Char('.');
     case T::lowerAlpha:

@@ -20,6 +20,8 @@ QString alphabeticLabel(int number);
 // The marker text without the space after it: the bullet glyph of the level
 // ("•", "◦", "▪", then "‣") or the item's label with a full stop.
 QString listMarker(ParagraphStyle::ListType type, int level, int number);
+// Whether the character is one of the bullets listMarker writes.
+bool isBulletGlyph(QChar c);
 
 // "{disc}", "{decimal}", "{lower-alpha}", "{upper-alpha}", "{lower-roman}",
 // "{upper-roman}".
