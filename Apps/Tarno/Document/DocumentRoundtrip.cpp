@@ -119,7 +119,7 @@ void stripBlockquotePrefix(std::vector<Run>& runs)
         return;
     const QString text = QString::fromStdString(first->text);
     qsizetype i = 0;
-    while (i < text.size() && (text.at(i) == QChar(0x2503) || text.at(i) == QChar(0x2502)))
+    while (i < text.size() && isQuoteBar(text.at(i)))
         ++i;
     const QString rest = withoutLeadingSpaces(text.mid(i));
     if (rest.isEmpty())

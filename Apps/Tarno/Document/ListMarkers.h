@@ -1,7 +1,8 @@
 #pragma once
 
-// List markers as the renderer writes them and the conversion back reads
-// them, and the marker formats stored on list blocks.
+// List markers and quote bars as the renderer and the importers type them
+// and the conversions back read them, and the marker formats stored on list
+// blocks.
 
 #include "TarnoEngine/RichDocument.h"
 
@@ -22,6 +23,14 @@ QString alphabeticLabel(int number);
 QString listMarker(ParagraphStyle::ListType type, int level, int number);
 // Whether the character is one of the bullets listMarker writes.
 bool isBulletGlyph(QChar c);
+
+// The bar typed once per quote level in front of quoted text.
+inline constexpr char16_t quoteBar = u'\u2503';
+// The quote bar, or its light form, which reads as one too.
+inline bool isQuoteBar(QChar c)
+{
+    return c.unicode() == quoteBar || c.unicode() == u'\u2502';
+}
 
 // "{disc}", "{decimal}", "{lower-alpha}", "{upper-alpha}", "{lower-roman}",
 // "{upper-roman}".

@@ -1,6 +1,7 @@
 #include "Document/MarkdownBlockBuilder.h"
 
 #include "Document/DocumentFonts.h"
+#include "Document/ListMarkers.h"
 #include "Document/ParagraphStyleCatalog.h"
 #include "Document/SyntaxHighlighter.h"
 #include "Document/TextAttributes.h"
@@ -328,7 +329,7 @@ void MarkdownBlockBuilder::blockquote(const QString& text, int level)
         return makeKind(std::move(style), marker.blockFormat);
     });
     beginParagraph(quote);
-    appendText(QString(level, QChar(0x2503)) + u' ', marker.lineEnd);
+    appendText(QString(level, QChar(quoteBar)) + u' ', marker.lineEnd);
     appendInline(text, quote);
     endParagraph();
 }

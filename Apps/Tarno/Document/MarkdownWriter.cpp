@@ -1,6 +1,7 @@
 #include "Document/MarkdownWriter.h"
 
 #include "Document/Attachments.h"
+#include "Document/ListMarkers.h"
 #include "Document/ParagraphStyleCatalog.h"
 #include "Document/TextAttributes.h"
 
@@ -434,7 +435,7 @@ qsizetype listPrefixLength(const QString& text, int* shownNumber)
 qsizetype quotePrefixLength(const QString& text)
 {
     qsizetype n = 0;
-    while (n < text.size() && (text[n].unicode() == 0x2503 || text[n].unicode() == 0x2502))
+    while (n < text.size() && isQuoteBar(text[n]))
         ++n;
     if (n < text.size() && text[n] == u' ')
         ++n;
