@@ -1,0 +1,36 @@
+#include "Shell/DocumentWindow.h"
+
+#include <QCloseEvent>
+
+namespace tarno {
+
+DocumentWindow::DocumentWindow(QWidget* parent) : QMainWindow(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setMinimumSize(minimumWidth, minimumHeight);
+    resize(defaultWidth, defaultHeight);
+}
+
+void DocumentWindow::closeWithoutAsking()
+{
+    m_closeAnswered = true;
+    close();
+}
+
+void DocumentWindow::closeEvent(QCloseEvent* event)
+{
+    if (!m_closeAnswered && m_closeGuard && !m_closeGuard()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+bool DocumentWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        emit activated();
+    return QMainWindow::event(event);
+}
+
+} // namespace tarno

@@ -1,0 +1,229 @@
+#include "Shell/TarnoApp.h"
+
+#include "Document/Preferences.h"
+#include "Editor/PagedDocumentView.h"
+#include "Editor/RichTextEditor.h"
+#include "Editor/TextSelectionState.h"
+#include "FormatKit/OOXMLArchive.h"
+#include "Shell/DocumentController.h"
+#include "Shell/DocumentWindow.h"
+#include "Shell/OpenDocument.h"
+#include "Shell/RecentDocuments.h"
+#include "Shell/WelcomeWindow.h"
+#include "Themes/AppearanceColor.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QIcon>
+#include <QTextDocument>
+#include <QTimer>
+
+// Resources of a static library are registered by name, outside any namespace.
+static void registerShellResources()
+{
+    Q_INIT_RESOURCE(ShellResources);
+}
+
+namespace tarno {
+
+namespace {
+
+const char iconResource[] = ":/tarno/AppIcon.svg";
+// Set on a window once it got its first-activation look.
+const char decoratedProperty[] = "tarnoDecorated";
+
+// The colour behind the pages, light and dark.
+const AppearanceColor pageBackground(QColor(0xEB, 0xEB, 0xEB), QColor(0x1E, 0x1E, 0x1E));
+
+QWidget* editorContent(OpenDocument& open, DocumentWindow& window)
+{
+    TarnoDocument& document = open.document();
+    auto* state = new TextSelectionState(&window);
+    RichTextEditor editor;
+    editor.attributedText = Binding<std::shared_ptr<QTextDocument>>::to(document.attributedText);
+    QPointer<OpenDocument> target(&open);
+    editor.changeCount = Binding<qint64>([target] { return target ? target->document().changeCount : 0; },
+                                         [target](const qint64& count) {
+                                             if (!target)
+                                                 return;
+                                             target->document().changeCount = count;
+                                             target->changeCountChanged();
+                                         });
+    editor.selectionState = state;
+    editor.pageWidth = document.pageWidth;
+    editor.pageHeight = document.pageHeight;
+    editor.marginTop = document.marginTop;
+    editor.marginBottom = document.marginBottom;
+    editor.marginLeft = document.marginLeft;
+    editor.marginRight = document.marginRight;
+    editor.headerAttributedText = document.headerAttributedText;
+    editor.footerAttributedText = document.footerAttributedText;
+    editor.onTextChange = [target](const QString& text) {
+        if (target)
+            target->document().text = text;
+    };
+    return editor.makeView(&window);
+}
+
+} // namespace
+
+TarnoApp::TarnoApp(Preferences& preferences, const QString& recentsPath, QObject* parent)
+    : QObject(parent), m_preferences(preferences), m_recents(std::make_unique<RecentDocuments>(recentsPath)),
+      m_documents(new DocumentController(preferences, *m_recents, this))
+{
+    registerShellResources();
+    removeStaleTemporaryFiles = [] { OOXMLArchive::cleanUpStaleTempFiles(); };
+    // The application ends with its last document window, or when the
+    // welcome window is closed, but never while a window hands over to the
+    // next (a file dialog or an open in progress may show nothing at all).
+    qApp->setQuitOnLastWindowClosed(false);
+    m_documents->setContentFactory(&editorContent);
+    connect(m_documents, &DocumentController::documentShown, this, [this] {
+        if (m_welcome)
+            m_welcome->close();
+    });
+    connect(m_documents, &DocumentController::documentClosed, this, &TarnoApp::quitWhenNothingIsOpen,
+            Qt::QueuedConnection);
+    connect(m_documents, &DocumentController::openFailed, this, [this] {
+        if (m_documents->windows().isEmpty() && !m_documents->isOpening())
+            showWelcomeWindow();
+    });
+}
+
+TarnoApp::~TarnoApp()
+{
+    qApp->removeEventFilter(this);
+    delete m_welcome;
+}
+
+void TarnoApp::launch(const QStringList& files)
+{
+    if (removeStaleTemporaryFiles)
+        removeStaleTemporaryFiles();
+    startWatchdog();
+    if (QFile::exists(QLatin1String(iconResource)))
+        QApplication::setWindowIcon(QIcon(QLatin1String(iconResource)));
+    qApp->installEventFilter(this);
+    checkDefaultAppStatus();
+    QTimer::singleShot(0, this, [this, files] {
+        if (!files.isEmpty())
+            m_documents->openFiles(files);
+        else
+            launchBehavior();
+    });
+}
+
+void TarnoApp::launchBehavior()
+{
+    const QString behavior = m_preferences.newWindowBehavior();
+    if (behavior == QLatin1String("blank") || behavior == QLatin1String("welcome_disabled")) {
+        m_documents->newDocument();
+    } else if (behavior == QLatin1String("open")) {
+        m_documents->showOpenDialog([this] {
+            // Nothing chosen at launch: the welcome window, not an empty screen.
+            if (m_documents->windows().isEmpty() && !m_documents->isOpening())
+                showWelcomeWindow();
+        });
+    } else {
+        showWelcomeWindow();
+    }
+}
+
+void TarnoApp::reopen()
+{
+    for (DocumentWindow* window : m_documents->windows()) {
+        if (window->isVisible()) {
+            window->raise();
+            window->activateWindow();
+            return;
+        }
+    }
+    if (m_welcome && m_welcome->isVisible()) {
+        showWelcomeWindow();
+        return;
+    }
+    if (m_preferences.newWindowBehavior() == QLatin1String("welcome"))
+        showWelcomeWindow();
+    else
+        m_documents->newDocument();
+}
+
+void TarnoApp::openFiles(const QStringList& files)
+{
+    m_documents->openFiles(files);
+}
+
+void TarnoApp::showWelcomeWindow()
+{
+    if (m_welcome && m_welcome->isVisible()) {
+        m_welcome->raise();
+        m_welcome->activateWindow();
+        return;
+    }
+    delete m_welcome;
+    m_welcome = new WelcomeWindow;
+    connect(m_welcome, &WelcomeWindow::newDocumentRequested, m_documents, &DocumentController::newDocument);
+    connect(m_welcome, &WelcomeWindow::openDocumentRequested, m_documents,
+            [this] { m_documents->showOpenDialog(); });
+    m_welcome->installEventFilter(this);
+    m_welcome->show();
+    m_welcome->raise();
+    m_welcome->activateWindow();
+}
+
+WelcomeWindow* TarnoApp::welcomeWindow() const
+{
+    return m_welcome;
+}
+
+void TarnoApp::quit()
+{
+    if (m_welcome)
+        m_welcome->hide();
+    m_documents->closeAll([] { QCoreApplication::quit(); });
+}
+
+void TarnoApp::quitWhenNothingIsOpen()
+{
+    if (!m_documents->windows().isEmpty() || m_documents->isOpening())
+        return;
+    if (m_welcome && m_welcome->isVisible())
+        return;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->inherits("QDialog"))
+            return; // an open or save dialog hands over to a document next
+    }
+    QCoreApplication::quit();
+}
+
+bool TarnoApp::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->isWindow())
+            decorateOnFirstActivation(widget);
+    } else if (event->type() == QEvent::Close && watched == m_welcome) {
+        QTimer::singleShot(0, this, &TarnoApp::quitWhenNothingIsOpen);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TarnoApp::decorateOnFirstActivation(QWidget* window)
+{
+    // Document windows and the settings window only: dialogs and the welcome
+    // window keep the platform's look.
+    const bool wanted =
+        qobject_cast<DocumentWindow*>(window) || window->property("tarnoPageBackground").toBool();
+    if (!wanted || window->windowTitle() == WelcomeWindow::title ||
+        window->property(decoratedProperty).toBool())
+        return;
+    window->setProperty(decoratedProperty, true);
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, pageBackground.resolved(palette));
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+}
+
+} // namespace tarno
