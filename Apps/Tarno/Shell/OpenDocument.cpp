@@ -10,8 +10,9 @@
 namespace tarno {
 
 OpenDocument::OpenDocument(DocumentController& controller, TarnoDocument document, QObject* parent)
-    : QObject(parent), m_controller(controller), m_document(std::move(document)),
-      m_savedChangeCount(m_document.changeCount)
+    : QObject(parent), m_controller(controller),
+      m_document(std::make_shared<TarnoDocument>(std::move(document))),
+      m_savedChangeCount(m_document->changeCount)
 {
 }
 
@@ -70,7 +71,7 @@ std::optional<ContentType> OpenDocument::typeToWrite() const
 
 bool OpenDocument::needsNewName() const
 {
-    return m_document.requiresSaveAs() || (hasFile() && !typeToWrite());
+    return m_document->requiresSaveAs() || (hasFile() && !typeToWrite());
 }
 
 void OpenDocument::save(Completion completion)

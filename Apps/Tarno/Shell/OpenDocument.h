@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
 #include <optional>
 
 namespace tarno {
@@ -26,8 +27,10 @@ class OpenDocument : public QObject, public DocumentSaving
 public:
     OpenDocument(DocumentController& controller, TarnoDocument document, QObject* parent = nullptr);
 
-    TarnoDocument& document() { return m_document; }
-    const TarnoDocument& document() const { return m_document; }
+    TarnoDocument& document() { return *m_document; }
+    const TarnoDocument& document() const { return *m_document; }
+    // The editor window holds the same document.
+    const std::shared_ptr<TarnoDocument>& sharedDocument() const { return m_document; }
     DocumentWindow* window() const { return m_window; }
     void setWindow(DocumentWindow* window);
 
@@ -41,7 +44,7 @@ public:
     // The file name with its extension, or the untitled name.
     QString displayName() const;
 
-    bool isEdited() const { return m_document.changeCount != m_savedChangeCount; }
+    bool isEdited() const { return m_document->changeCount != m_savedChangeCount; }
     // Called by whoever changes the document's change count.
     void changeCountChanged();
     // A save of the document as it was at `changeCount` succeeded.
@@ -59,7 +62,7 @@ private:
     void refreshWindow();
 
     DocumentController& m_controller;
-    TarnoDocument m_document;
+    std::shared_ptr<TarnoDocument> m_document;
     QPointer<DocumentWindow> m_window;
     QString m_filePath;
     std::optional<ContentType> m_fileType;

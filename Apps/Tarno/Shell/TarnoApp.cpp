@@ -3,7 +3,7 @@
 #include "Document/Preferences.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/RichTextEditor.h"
-#include "Editor/TextSelectionState.h"
+#include "Editor/RichTextEditorCoordinator.h"
 #include "FormatKit/OOXMLArchive.h"
 #include "Shell/DocumentController.h"
 #include "Shell/DocumentWindow.h"
@@ -11,11 +11,13 @@
 #include "Shell/RecentDocuments.h"
 #include "Shell/WelcomeWindow.h"
 #include "Themes/AppearanceColor.h"
+#include "Window/TarnoEditorView.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QGraphicsTextItem>
 #include <QIcon>
 #include <QTextDocument>
 #include <QTimer>
@@ -37,34 +39,30 @@ const char decoratedProperty[] = "tarnoDecorated";
 // The colour behind the pages, light and dark.
 const AppearanceColor pageBackground(QColor(0xEB, 0xEB, 0xEB), QColor(0x1E, 0x1E, 0x1E));
 
-QWidget* editorContent(OpenDocument& open, DocumentWindow& window)
+// The document's editor. The view counts edits in the document itself; the
+// window's modified mark is refreshed after each change of the text.
+QWidget* editorContent(Preferences& preferences, OpenDocument& open, DocumentWindow& window)
 {
-    TarnoDocument& document = open.document();
-    auto* state = new TextSelectionState(&window);
-    RichTextEditor editor;
-    editor.attributedText = Binding<std::shared_ptr<QTextDocument>>::to(document.attributedText);
+    auto* view = new TarnoEditorView(open.sharedDocument(), preferences, &window);
     QPointer<OpenDocument> target(&open);
-    editor.changeCount = Binding<qint64>([target] { return target ? target->document().changeCount : 0; },
-                                         [target](const qint64& count) {
-                                             if (!target)
-                                                 return;
-                                             target->document().changeCount = count;
-                                             target->changeCountChanged();
-                                         });
-    editor.selectionState = state;
-    editor.pageWidth = document.pageWidth;
-    editor.pageHeight = document.pageHeight;
-    editor.marginTop = document.marginTop;
-    editor.marginBottom = document.marginBottom;
-    editor.marginLeft = document.marginLeft;
-    editor.marginRight = document.marginRight;
-    editor.headerAttributedText = document.headerAttributedText;
-    editor.footerAttributedText = document.footerAttributedText;
-    editor.onTextChange = [target](const QString& text) {
-        if (target)
-            target->document().text = text;
+    const auto watchEdits = [view, target] {
+        PagedDocumentView* page = view->pageView();
+        RichTextEditorCoordinator* coordinator = page ? RichTextEditor::coordinator(page) : nullptr;
+        if (!coordinator || !coordinator->textStorage())
+            return;
+        QObject::connect(
+            coordinator->textStorage().get(), &QTextDocument::contentsChanged, view,
+            [target] {
+                if (target)
+                    target->changeCountChanged();
+            },
+            Qt::QueuedConnection);
     };
-    return editor.makeView(&window);
+    if (view->pageView())
+        watchEdits();
+    else
+        QObject::connect(view, &TarnoEditorView::appeared, view, watchEdits, Qt::SingleShotConnection);
+    return view;
 }
 
 } // namespace
@@ -79,7 +77,9 @@ TarnoApp::TarnoApp(Preferences& preferences, const QString& recentsPath, QObject
     // welcome window is closed, but never while a window hands over to the
     // next (a file dialog or an open in progress may show nothing at all).
     qApp->setQuitOnLastWindowClosed(false);
-    m_documents->setContentFactory(&editorContent);
+    m_documents->setContentFactory([&preferences](OpenDocument& document, DocumentWindow& window) {
+        return editorContent(preferences, document, window);
+    });
     connect(m_documents, &DocumentController::documentShown, this, [this] {
         if (m_welcome)
             m_welcome->close();
