@@ -1,5 +1,6 @@
 #include "Shell/DocumentController.h"
 
+#include "Commands/WindowOrder.h"
 #include "Document/DocumentFileIO.h"
 #include "Document/Preferences.h"
 #include "Document/TarnoDocument.h"
@@ -119,13 +120,12 @@ DocumentWindow* DocumentController::show(std::unique_ptr<OpenDocument> owned)
     if (m_contentFactory)
         window->setCentralWidget(m_contentFactory(*document, *window));
     window->setCloseGuard([this, document] { return windowWantsToClose(*document); });
-    connect(window, &DocumentWindow::activated, this, [this, window] { bringToFront(window); });
     connect(window, &QObject::destroyed, this, [this, document] {
         m_documents.erase(std::remove(m_documents.begin(), m_documents.end(), document), m_documents.end());
         document->deleteLater();
         emit documentClosed();
     });
-    m_documents.insert(m_documents.begin(), document);
+    m_documents.push_back(document);
     if (m_windowSetUp)
         m_windowSetUp(*window);
     window->show();
@@ -135,20 +135,16 @@ DocumentWindow* DocumentController::show(std::unique_ptr<OpenDocument> owned)
     return window;
 }
 
-void DocumentController::bringToFront(DocumentWindow* window)
-{
-    auto it = std::find_if(m_documents.begin(), m_documents.end(), [window](const auto& document) {
-        return document && document->window() == window;
-    });
-    if (it != m_documents.end())
-        std::rotate(m_documents.begin(), it, it + 1);
-}
-
 QList<DocumentWindow*> DocumentController::windows() const
 {
+    // Visible windows in the order the commands use, then any hidden ones.
     QList<DocumentWindow*> result;
+    for (QWidget* window : WindowOrder::shared().windows()) {
+        if (auto* documentWindow = qobject_cast<DocumentWindow*>(window); documentWindow && documentOf(window))
+            result.push_back(documentWindow);
+    }
     for (const auto& document : m_documents) {
-        if (document && document->window())
+        if (document && document->window() && !result.contains(document->window()))
             result.push_back(document->window());
     }
     return result;

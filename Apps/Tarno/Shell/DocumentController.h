@@ -91,13 +91,12 @@ private:
     void remember(const QString& path);
     void showSaveError(OpenDocument& document, const QString& reason);
     int nextUntitledNumber() const;
-    void bringToFront(DocumentWindow* window);
 
     Preferences& m_preferences;
     RecentDocuments& m_recents;
     ContentFactory m_contentFactory;
     WindowSetUp m_windowSetUp;
-    std::vector<QPointer<OpenDocument>> m_documents; // most recently active first
+    std::vector<QPointer<OpenDocument>> m_documents; // oldest first
     QStringList m_opening;
     std::function<void()> m_afterCloseAll;
 };

@@ -26,11 +26,4 @@ void DocumentWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-bool DocumentWindow::event(QEvent* event)
-{
-    if (event->type() == QEvent::WindowActivate)
-        emit activated();
-    return QMainWindow::event(event);
-}
-
 } // namespace tarno

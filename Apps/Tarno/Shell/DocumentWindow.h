@@ -27,12 +27,8 @@ public:
     // Closes without asking the guard again (the answer was already given).
     void closeWithoutAsking();
 
-signals:
-    void activated();
-
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
     std::function<bool()> m_closeGuard;

@@ -1,5 +1,6 @@
 #include "Shell/TarnoApp.h"
 
+#include "Commands/WindowOrder.h"
 #include "Document/Preferences.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/RichTextEditor.h"
@@ -72,6 +73,9 @@ TarnoApp::TarnoApp(Preferences& preferences, const QString& recentsPath, QObject
       m_documents(new DocumentController(preferences, *m_recents, this))
 {
     registerShellResources();
+    // Formatting commands and the window list go by activation order, so
+    // every activation must be seen from the start.
+    WindowOrder::shared();
     removeStaleTemporaryFiles = [] { OOXMLArchive::cleanUpStaleTempFiles(); };
     // The application ends with its last document window, or when the
     // welcome window is closed, but never while a window hands over to the
