@@ -140,8 +140,12 @@ TEST_F(Launch, ReopenRaisesTheNewestWindowAndMakesNothing)
 {
     TarnoApp& tarno = start({{"newWindowBehavior", "blank"}});
     DocumentWindow* older = tarno.documents().newDocument();
+    turns();
     DocumentWindow* newer = tarno.documents().newDocument();
+    turns();
     EXPECT_EQ(newer->windowTitle(), QStringLiteral("Untitled 2[*]"));
+    QApplication::setActiveWindow(older);
+    QApplication::setActiveWindow(newer);
     tarno.reopen();
     turns();
     EXPECT_EQ(whatIsShown().documents, 2);
