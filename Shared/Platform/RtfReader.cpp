@@ -1,5 +1,7 @@
 #include "Platform/RtfReader.h"
 
+#include "Platform/TextFill.h"
+
 #include <QColor>
 #include <QImage>
 #include <QStringDecoder>
@@ -141,6 +143,7 @@ struct Para
     // The runs [begin, end) hold the list text that a writer put before the
     // paragraph's own text.
     std::optional<std::size_t> listTextBegin, listTextEnd;
+    bool listTextIsOldStyle = false; // from \pntext, which \listtext replaces
 };
 
 struct Cell
@@ -349,6 +352,8 @@ std::vector<Block> Parser::parse()
         } else if (c == '}') {
             flushBytes();
             closeGroup();
+            if (m_stack.size() == 1 && m_ignoredGroups == 0)
+                break; // the document's own group closed: what follows is no part of it
         } else if (c == '\\') {
             if (m_pos >= size)
                 break;
@@ -1018,6 +1023,17 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
         return;
     }
     if (word == "listtext" || word == "pntext") {
+        // Writers give old-style list text beside the new for older
+        // readers: only one of the two is the marker.
+        const bool oldStyle = word == "pntext";
+        if (m_para.listTextBegin) {
+            if (oldStyle || !m_para.listTextIsOldStyle) {
+                s.destination = Destination::skip;
+                return;
+            }
+            m_para.runs.resize(*m_para.listTextBegin);
+        }
+        m_para.listTextIsOldStyle = oldStyle;
         // The list marker as the writer drew it: kept as text, in runs of
         // its own so that the paragraph's list can tidy it.
         s.opensListText = true;
@@ -1034,10 +1050,12 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
         s.destination = Destination::listOverrideTable;
         return;
     }
-    static const char* const skipped[] = {
-        "stylesheet", "info",    "header",   "footer",     "headerl",   "headerr", "headerf",  "footerl",
-        "footerr",    "footerf", "footnote", "annotation", "pn",        "object",  "atnid",    "atnauthor",
-        "revtbl",     "filetbl", "xe",       "tc",         "bkmkstart", "bkmkend", "themedata"};
+    static const char* const skipped[] = {"stylesheet", "info", "header", "footer", "headerl", "headerr",
+                                          "headerf", "footerl", "footerr", "footerf", "footnote",
+                                          "annotation", "pn", "object", "atnid", "atnauthor", "revtbl",
+                                          "filetbl", "xe", "tc", "bkmkstart", "bkmkend", "themedata",
+                                          // The text of nested tables for readers that cannot nest them.
+                                          "nonesttables"};
     for (const char* name : skipped) {
         if (word == name) {
             s.destination = Destination::skip;
@@ -1507,10 +1525,8 @@ void RtfReader::read(const QByteArray& rtf, QTextDocument& document, const RtfPi
         throw RtfError("The file is not in Rich Text Format");
     Parser parser(rtf);
     std::vector<Block> blocks = parser.parse();
-    const bool undo = document.isUndoRedoEnabled();
-    document.setUndoRedoEnabled(false);
+    const TextFill fill(document);
     build(blocks, document, makePicture ? makePicture : RtfPictureMaker(defaultPicture), paragraphSink);
-    document.setUndoRedoEnabled(undo);
 }
 
 } // namespace tarno

@@ -18,6 +18,7 @@
 #include "Document/TarnoDocument.h"
 #include "Document/TextAttributes.h"
 #include "Document/TextColors.h"
+#include "Platform/TextFill.h"
 #include "TarnoEngine/EngineAttributeKeys.h"
 
 #include <QGuiApplication>
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 namespace tarno {
@@ -694,9 +696,10 @@ private:
 std::unique_ptr<QTextDocument> TarnoDocument::attributedString(const RichDocument& model)
 {
     auto document = std::make_unique<QTextDocument>();
-    document->setUndoRedoEnabled(false);
-    Renderer(model, *document).run();
-    document->setUndoRedoEnabled(true);
+    {
+        const TextFill fill(*document);
+        Renderer(model, *document).run();
+    }
     document->setModified(false);
     // Registering creates the layout: only now, so filling did not lay out.
     registerAttachmentHandlers(document.get());
@@ -706,7 +709,7 @@ std::unique_ptr<QTextDocument> TarnoDocument::attributedString(const RichDocumen
 std::unique_ptr<QTextDocument> TarnoDocument::hfAttributedString(const std::vector<Paragraph>& paragraphs)
 {
     auto document = std::make_unique<QTextDocument>();
-    document->setUndoRedoEnabled(false);
+    std::optional<TextFill> fill(std::in_place, *document);
     QTextCursor cursor(document.get());
     bool first = true;
     for (const Paragraph& paragraph : paragraphs) {
@@ -744,7 +747,7 @@ std::unique_ptr<QTextDocument> TarnoDocument::hfAttributedString(const std::vect
             }
         }
     }
-    document->setUndoRedoEnabled(true);
+    fill.reset();
     document->setModified(false);
     registerAttachmentHandlers(document.get());
     return document;

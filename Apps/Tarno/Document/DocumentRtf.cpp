@@ -207,7 +207,6 @@ void applyParagraphExtras(const RtfParagraphExtras& extras, QTextBlockFormat& bl
 std::unique_ptr<QTextDocument> readRtfText(const QByteArray& rtf)
 {
     auto text = std::make_unique<QTextDocument>();
-    registerAttachmentHandlers(text.get());
     RtfReader::read(
         rtf, *text,
         [](QTextDocument&, const RtfPicture& picture) {
@@ -217,6 +216,8 @@ std::unique_ptr<QTextDocument> readRtfText(const QByteArray& rtf)
         },
         applyParagraphExtras);
     text->setModified(false);
+    // Registering creates the layout: only now, so filling did not lay out.
+    registerAttachmentHandlers(text.get());
     return text;
 }
 

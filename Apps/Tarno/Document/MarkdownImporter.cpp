@@ -1,6 +1,7 @@
 #include "Document/MarkdownImporter.h"
 
 #include "Document/MarkdownBlockBuilder.h"
+#include "Platform/TextFill.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
@@ -386,17 +387,12 @@ void MarkdownImporter::parse(const QString& markdown, QTextDocument& document)
         text.replace(u'\r', u'\n');
     }
 
-    const bool undo = document.isUndoRedoEnabled();
-    document.setUndoRedoEnabled(false);
     // Inside one edit block the cursors skip their per-insert layout work,
     // which would otherwise make a paragraph of many runs quadratic.
-    QTextCursor editBlock(&document);
-    editBlock.beginEditBlock();
+    const TextFill fill(document);
     // The lines are views into `text`, which outlives the parse.
     const QList<QStringView> lines = QStringView(text).split(u'\n');
     BlockParser(lines, document).run();
-    editBlock.endEditBlock();
-    document.setUndoRedoEnabled(undo);
 }
 
 } // namespace tarno

@@ -495,13 +495,41 @@ TEST(RtfReader, ReadsOfficeSuiteOutput)
     EXPECT_EQ(read->findBlockByNumber(2).text(), QStringLiteral("last"));
 }
 
+TEST(RtfReader, SkipsWhatWritersAddForOlderReaders)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray rtf;
+        QString text;
+    } cases[] = {
+        {"nested table text for readers without nesting",
+         "{\\rtf1\\pard\\intbl a\\nestcell{\\*\\nesttableprops\\trowd\\cellx100\\nestrow}"
+         "{\\nonesttables\\par a\\par}\\cell\\row\\pard after\\par}",
+         QStringLiteral("\na\n\nafter")},
+        {"old-style list text after the new",
+         "{\\rtf1\\pard{\\listtext 1.\\tab}{\\*\\pn\\pnlvlbody}{\\pntext 1)\\tab}one\\par}",
+         QStringLiteral("1.\tone")},
+        {"old-style list text before the new", "{\\rtf1\\pard{\\pntext 1)\\tab}{\\listtext 1.\\tab}one\\par}",
+         QStringLiteral("1.\tone")},
+        {"old-style list text alone is the marker", "{\\rtf1\\pard{\\pntext 1)\\tab}one\\par}",
+         QStringLiteral("1)\tone")},
+        {"text after the document's closing brace", "{\\rtf1 body\\par}\r\n{\\rtf1 more}\\par garbage",
+         QStringLiteral("body")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RtfReader::read(c.rtf)->toPlainText(), c.text);
+    }
+}
+
 TEST(RtfReader, HostileAndDamagedInput)
 {
     EXPECT_THROW(RtfReader::read("plain text"), RtfError);
     EXPECT_THROW(RtfReader::read(""), RtfError);
     // Cut off, unbalanced, deeply nested, a huge \bin: read as far as it goes.
     EXPECT_EQ(RtfReader::read("{\\rtf1 abc")->toPlainText(), QStringLiteral("abc"));
-    EXPECT_EQ(RtfReader::read("{\\rtf1 a}}}b")->toPlainText(), QStringLiteral("a\nb"));
+    EXPECT_EQ(RtfReader::read("{\\rtf1 a}}}b")->toPlainText(), QStringLiteral("a"));
     const QByteArray deep = "{\\rtf1 " + QByteArray(100000, '{') + "x" + QByteArray(100000, '}') + "}";
     EXPECT_EQ(RtfReader::read(deep)->toPlainText(), QStringLiteral("x"));
     EXPECT_EQ(RtfReader::read("{\\rtf1 a\\bin999999999 b}")->toPlainText(), QStringLiteral("a"));
