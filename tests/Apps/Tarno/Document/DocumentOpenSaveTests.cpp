@@ -435,5 +435,17 @@ TEST(DocumentOpenSave, WordDocumentsThroughTheOfficeConverter)
     expectSavesToEveryType(document, expected);
 }
 
+TEST(DocumentOpenSave, WordDocumentFieldsShowTheNameItWasOpenedUnder)
+{
+    if (!WordDocumentConverter().isAvailable())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const QByteArray doc = WordDocumentConverter().rtfToDoc(
+        "{\\rtf1\\ansi Name: {\\field{\\*\\fldinst FILENAME}{\\fldrslt old.doc}} end\\par}");
+    const TarnoDocument document =
+        open(bytesOf(doc), ContentType::doc(), QStringLiteral("Quarterly plan.doc"));
+    EXPECT_TRUE(textOf(document).contains(QStringLiteral("Quarterly plan")))
+        << textOf(document).toStdString();
+}
+
 } // namespace
 } // namespace tarno
