@@ -455,8 +455,15 @@ private:
                 continue;
             }
             updateHeadingLevel(format, paragraph.style);
-            paragraph.runs.emplace_back(
-                TextRun{stdString(fragment.text()), characterStyle(format, background)});
+            // A line separator is the model's line break.
+            const QStringList lines = fragment.text().split(QChar::LineSeparator);
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                if (i > 0)
+                    paragraph.runs.emplace_back(LineBreak{});
+                if (!lines[i].isEmpty() || lines.size() == 1)
+                    paragraph.runs.emplace_back(
+                        TextRun{stdString(lines[i]), characterStyle(format, background)});
+            }
         }
     }
 

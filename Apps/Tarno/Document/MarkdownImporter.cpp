@@ -137,6 +137,16 @@ std::optional<QStringView> parseOrderedListItem(QStringView line)
     return line.mid(marker + 2);
 }
 
+// A line that ends in a backslash (not itself escaped) breaks the line
+// there, inside its block.
+bool endsWithBackslashBreak(QStringView line)
+{
+    qsizetype backslashes = 0;
+    while (backslashes < line.size() && line[line.size() - 1 - backslashes] == u'\\')
+        ++backslashes;
+    return backslashes % 2 == 1;
+}
+
 bool isQuoteLine(QStringView line)
 {
     return line.startsWith(u'>') || line.startsWith(QLatin1String(" >"));
@@ -257,14 +267,16 @@ private:
             return index + 1;
         }
         if (const auto bullet = parseUnorderedListItem(trim)) {
-            m_out.bulletItem(bullet->toString(), level);
+            qsizetype next = index + 1;
+            m_out.bulletItem(withBrokenLines(bullet->toString(), next), level);
             m_counters.clear();
-            return index + 1;
+            return next;
         }
         if (const auto item = parseOrderedListItem(trim)) {
             const int number = ++m_counters[level];
-            m_out.numberedItem(item->toString(), number, level);
-            return index + 1;
+            qsizetype next = index + 1;
+            m_out.numberedItem(withBrokenLines(item->toString(), next), number, level);
+            return next;
         }
         if (trim.startsWith(QLatin1String(": "))) {
             m_out.definition(trim.mid(2).toString());
@@ -279,15 +291,42 @@ private:
         QString text = trim.toString();
         qsizetype next = index + 1;
         while (next < m_lines.size()) {
+            const QStringView previous = m_lines[next - 1];
+            if (endsWithBackslashBreak(previous)) {
+                const qsizetype before = next;
+                text = withBrokenLines(std::move(text), next);
+                if (next == before)
+                    break; // a blank line: the paragraph ends with its backslash
+                continue;
+            }
             const QStringView more = trimmed(m_lines[next]);
             if (endsParagraph(more))
                 break;
-            text += u' ';
+            // Two spaces ending a line break it, where the paragraph goes on.
+            text += previous.endsWith(QLatin1String("  ")) ? QChar(QChar::LineSeparator) : QChar(u' ');
             text += more;
             ++next;
         }
         m_out.body(text);
         return next;
+    }
+
+    // The lines after a backslash break belong to the block whatever they
+    // start with, up to a blank line: each break becomes U+2028. `next` is
+    // the line after `text`'s last and moves past the lines taken.
+    QString withBrokenLines(QString text, qsizetype& next) const
+    {
+        while (next < m_lines.size() && endsWithBackslashBreak(m_lines[next - 1])) {
+            const QStringView more = trimmed(m_lines[next]);
+            if (more.isEmpty())
+                break;
+            if (text.endsWith(u'\\'))
+                text.chop(1);
+            text += QChar::LineSeparator;
+            text += more;
+            ++next;
+        }
+        return text;
     }
 
     void quoteLine(qsizetype index)

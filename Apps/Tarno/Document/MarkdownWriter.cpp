@@ -121,6 +121,12 @@ QString escapeMarkdown(QStringView text, Escape context, bool inTableCell = fals
             if (context == Escape::linkText)
                 result += u'\\';
             break;
+        case QChar::LineSeparator:
+            // A break inside the paragraph: a backslash ending the line. A
+            // table row is one line, so there it is a space.
+            result +=
+                context == Escape::tableCell || inTableCell ? QStringLiteral(" ") : QStringLiteral("\\\n");
+            continue;
         default:
             break;
         }

@@ -415,6 +415,48 @@ TEST(DocumentOpenSave, SaveRacingEditsWritesWholeSnapshots)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 2 * writers + 1);
 }
 
+TEST(DocumentOpenSave, LineBreaksStayInsideTheirParagraphInEveryFormat)
+{
+    const QString broken = QStringLiteral("A line\u2028break");
+    const QString item = QStringLiteral("\u2022 item\u2028more");
+    // Opened from HTML, from DOCX (a line break run) and from Markdown (a
+    // trailing backslash), in a list item too.
+    const Bytes docx = DocxParser::writeToData(RichDocument::fromParagraphs(
+        {paragraph(std::vector<tarno::Run>{textRun("A line"), LineBreak{}, textRun("break")}),
+         paragraph(std::vector<tarno::Run>{textRun("item"), LineBreak{}, textRun("more")},
+                   test::listStyle(ParagraphStyle::ListType::bullet))}));
+    const struct
+    {
+        const char* name;
+        TarnoDocument document;
+        QString text;
+    } sources[] = {
+        {"html", open(bytesOf("<p>A line<br>break</p>"), ContentType::html()), broken},
+        {"docx", open(docx, ContentType::docx()), broken + u'\n' + item},
+        {"markdown", open(bytesOf("A line\\\nbreak\n\n- item\\\nmore\n"), ContentType::markdown()),
+         broken + QStringLiteral("\n\u2022  item\u2028more")},
+    };
+    for (const auto& source : sources) {
+        SCOPED_TRACE(source.name);
+        EXPECT_EQ(textOf(source.document), source.text);
+        for (const ContentType& type :
+             {ContentType::docx(), ContentType::odt(), ContentType::rtf(), ContentType::markdown()}) {
+            SCOPED_TRACE(type.identifier().toStdString());
+            const TarnoDocument reopened = open(source.document.fileWrapper(type), type);
+            EXPECT_EQ(textOf(reopened).count(u'\u2028'), source.text.count(u'\u2028'));
+            EXPECT_EQ(textOf(reopened).count(u'\n'), source.text.count(u'\n'));
+            EXPECT_TRUE(textOf(reopened).startsWith(broken)) << textOf(reopened).toStdString();
+        }
+        // Other programs read a break element, not the character.
+        const RichDocument saved = DocxParser::parse(source.document.fileWrapper(ContentType::docx()));
+        ASSERT_FALSE(saved.blocks.empty());
+        const auto& first = std::get<Paragraph>(saved.blocks.front());
+        EXPECT_EQ(std::count_if(first.runs.begin(), first.runs.end(),
+                                [](const tarno::Run& run) { return std::holds_alternative<LineBreak>(run); }),
+                  1);
+    }
+}
+
 TEST(DocumentOpenSave, WordDocumentsThroughTheOfficeConverter)
 {
     if (!WordDocumentConverter().isAvailable())
