@@ -172,8 +172,10 @@ RtfParagraphExtras paragraphExtras(const QTextBlock& block)
     return extras;
 }
 
-void applyParagraphExtras(const RtfParagraphExtras& extras, QTextBlockFormat& block,
-                          QTextCharFormat& characters)
+// The paragraph's keys from what RTF says of it; returns its list marker
+// as the renderer types it, so that saving strips it like any other.
+QString applyParagraphExtras(const RtfParagraphExtras& extras, QTextBlockFormat& block,
+                             QTextCharFormat& characters)
 {
     // Engine keys describe the paragraph: block, block chars and every character.
     const auto put = [&](const TextKey& key, const QString& value) {
@@ -199,7 +201,16 @@ void applyParagraphExtras(const RtfParagraphExtras& extras, QTextBlockFormat& bl
                  bullet ? bulletMarkerFormat(list.bullet) : listMarkerFormatName(type));
         if (!bullet && list.start != 1)
             setValue(block, TextKeys::listStart, list.start);
+        // The marker as the editor shows it: the glyph of the bullet format
+        // or the label, then the separator the file had.
+        const int level = std::clamp(list.level, 0, maxListLevel);
+        const QString glyph = bullet ? glyphForMarkerFormat(bulletMarkerFormat(list.bullet)) : QString();
+        QString marker = glyph.isEmpty() ? listMarker(type, level, list.number) : glyph;
+        if (!list.separator.isNull())
+            marker += list.separator;
+        return marker;
     }
+    return {};
 }
 
 } // namespace

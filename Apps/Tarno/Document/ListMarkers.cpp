@@ -62,6 +62,23 @@ bool isBulletGlyph(QChar c)
     return std::find(std::begin(bulletGlyphs), std::end(bulletGlyphs), c.unicode()) != std::end(bulletGlyphs);
 }
 
+bool isListGlyph(QChar c)
+{
+    return isBulletGlyph(c) || c.unicode() == u'\u25A0' || c.unicode() == u'\u2713' ||
+           c.unicode() == u'\u2013';
+}
+
+QString glyphForMarkerFormat(const QString& format)
+{
+    if (format == QLatin1String("{square}"))
+        return QStringLiteral("\u25A0");
+    if (format == QLatin1String("{check}"))
+        return QStringLiteral("\u2713");
+    if (format == QLatin1String("{hyphen}"))
+        return QStringLiteral("\u2013");
+    return {};
+}
+
 QString listMarker(ParagraphStyle::ListType type, int level, int number)
 {
     using T = ParagraphStyle::ListType;

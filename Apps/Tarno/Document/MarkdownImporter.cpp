@@ -51,11 +51,13 @@ std::optional<Heading> parseHeading(QStringView line)
     return Heading{std::move(text), QString::fromLatin1(names[count - 1])};
 }
 
-// The number of backticks the line starts with.
-qsizetype backtickRun(QStringView line)
+// The number of backticks, or of tildes, the line starts with.
+qsizetype fenceRun(QStringView line)
 {
+    if (line.isEmpty() || (line[0] != u'`' && line[0] != u'~'))
+        return 0;
     qsizetype count = 0;
-    while (count < line.size() && line[count] == u'`')
+    while (count < line.size() && line[count] == line[0])
         ++count;
     return count;
 }
@@ -84,6 +86,9 @@ bool isTableRow(QStringView line)
 {
     return line.size() >= 3 && line.startsWith(u'|') && line.endsWith(u'|');
 }
+
+// The largest number a list item shows; larger written numbers are cut.
+constexpr int maxListNumber = 999'999'999;
 
 const QLatin1String bulletMarkers[] = {QLatin1String("- "), QLatin1String("* "), QLatin1String("+ ")};
 
@@ -115,7 +120,13 @@ std::optional<TaskItem> parseTaskItem(QStringView line)
     return std::nullopt;
 }
 
-std::optional<QStringView> parseOrderedListItem(QStringView line)
+struct OrderedItem
+{
+    QStringView text;
+    int number = 1; // as written
+};
+
+std::optional<OrderedItem> parseOrderedListItem(QStringView line)
 {
     qsizetype marker = 0;
     while (marker < line.size() && line[marker] != u'.' && line[marker] != u')')
@@ -129,12 +140,13 @@ std::optional<QStringView> parseOrderedListItem(QStringView line)
         !std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return std::nullopt;
     bool fits = false;
-    static_cast<void>(line.left(marker).toLongLong(&fits));
+    const long long written = line.left(marker).toLongLong(&fits);
     if (!fits)
         return std::nullopt;
     if (marker + 1 >= line.size() || line[marker + 1] != u' ')
         return std::nullopt;
-    return line.mid(marker + 2);
+    // Shown numbers stay within what a list can count to.
+    return OrderedItem{line.mid(marker + 2), int(std::clamp<long long>(written, 0, maxListNumber))};
 }
 
 // A line that ends in a backslash (not itself escaped) breaks the line
@@ -163,10 +175,9 @@ int listLevel(QStringView line)
 // Whether a trimmed line ends a gathered body paragraph.
 bool endsParagraph(QStringView line)
 {
-    return line.isEmpty() || line.startsWith(u'#') || line.startsWith(u'>') ||
-           line.startsWith(QLatin1String("```")) || isHorizontalRule(line) || isTableRow(line) ||
-           line.startsWith(QLatin1String(": ")) || parseTaskItem(line) || parseUnorderedListItem(line) ||
-           parseOrderedListItem(line);
+    return line.isEmpty() || line.startsWith(u'#') || line.startsWith(u'>') || fenceRun(line) >= 3 ||
+           isHorizontalRule(line) || isTableRow(line) || line.startsWith(QLatin1String(": ")) ||
+           parseTaskItem(line) || parseUnorderedListItem(line) || parseOrderedListItem(line);
 }
 
 struct CalloutMarker
@@ -205,10 +216,11 @@ private:
         const QStringView line = m_lines[index];
         const QStringView trim = trimmed(line);
 
-        const qsizetype fence = backtickRun(trim);
-        // A fence closes only with a run at least as long as its opener, so
-        // code lines that start with backticks can be written inside a longer one.
-        if (fence >= 3 && (!m_inCode || fence >= m_fenceLength)) {
+        const qsizetype fence = fenceRun(trim);
+        // A fence closes only with a run of its own character at least as
+        // long as its opener, so code lines that start with backticks can be
+        // written inside a longer one, or inside a tilde fence.
+        if (fence >= 3 && (!m_inCode || (fence >= m_fenceLength && trim[0] == m_fenceCharacter))) {
             if (m_inCode) {
                 m_out.codeBlock(m_codeText, m_codeLanguage);
                 m_codeText.clear();
@@ -219,6 +231,7 @@ private:
                 m_codeLanguage = word.isEmpty() ? std::nullopt : std::optional<QString>(word.toString());
                 m_inCode = true;
                 m_fenceLength = fence;
+                m_fenceCharacter = trim[0];
             }
             return index + 1;
         }
@@ -273,9 +286,13 @@ private:
             return next;
         }
         if (const auto item = parseOrderedListItem(trim)) {
-            const int number = ++m_counters[level];
+            // A list starts at its first item's number, then counts.
+            const auto counter = m_counters.find(level);
+            const int number =
+                counter == m_counters.end() ? item->number : std::min(counter->second + 1, maxListNumber);
+            m_counters[level] = number;
             qsizetype next = index + 1;
-            m_out.numberedItem(withBrokenLines(item->toString(), next), number, level);
+            m_out.numberedItem(withBrokenLines(item->text.toString(), next), number, level);
             return next;
         }
         if (trim.startsWith(QLatin1String(": "))) {
@@ -401,6 +418,7 @@ private:
     std::optional<QString> m_codeLanguage;
     bool m_inCode = false;
     qsizetype m_fenceLength = 0;
+    QChar m_fenceCharacter;
     QString m_quoteText;
     int m_quoteLevel = 1;
     std::optional<QString> m_calloutKind;

@@ -11,6 +11,7 @@
 #include "Platform/RtfWriter.h"
 #include "Platform/WordDocumentConverter.h"
 #include "TarnoEngine/DocxParser.h"
+#include "TarnoEngine/ODTParser.h"
 #include "TarnoEngine/ODTWriter.h"
 
 #include <QDir>
@@ -454,6 +455,41 @@ TEST(DocumentOpenSave, LineBreaksStayInsideTheirParagraphInEveryFormat)
         EXPECT_EQ(std::count_if(first.runs.begin(), first.runs.end(),
                                 [](const tarno::Run& run) { return std::holds_alternative<LineBreak>(run); }),
                   1);
+    }
+}
+
+TEST(DocumentOpenSave, RtfListsSaveWithOneMarkerPerItem)
+{
+    // As other writers give lists: list text before each item, old-style
+    // list text beside it, a numbered list starting at 3.
+    const QByteArray rtf =
+        "{\\rtf1\\ansi{\\*\\listtable{\\list{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226 ?;}}\\listid1}"
+        "{\\list{\\listlevel\\levelnfc0\\levelstartat3{\\leveltext\\'02\\'00.;}}\\listid2}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}{\\listoverride\\listid2\\ls2}}"
+        "\\pard\\ls1{\\listtext \\u8226 ?\\tab}{\\pntext \\'b7\\tab}one\\par"
+        "\\pard\\ls1{\\listtext \\u8226 ?\\tab}two\\par"
+        "\\pard\\ls2{\\listtext 3.\\tab}Process\\par"
+        "\\pard\\ls2{\\listtext 4.\\tab}Review\\par}";
+    const TarnoDocument document = open(bytesOf(rtf), ContentType::rtf());
+    EXPECT_EQ(textOf(document), QStringLiteral("\u2022\tone\n\u2022\ttwo\n3.\tProcess\n4.\tReview"));
+    const std::vector<std::string> items = {"one", "two", "Process", "Review"};
+    for (const ContentType& type : {ContentType::docx(), ContentType::odt()}) {
+        SCOPED_TRACE(type.identifier().toStdString());
+        const Bytes saved = document.fileWrapper(type);
+        const RichDocument model =
+            type == ContentType::docx() ? DocxParser::parse(saved) : ODTParser::parse(saved);
+        const std::vector<Paragraph> paragraphs = test::paragraphsOf(model);
+        ASSERT_EQ(paragraphs.size(), items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            EXPECT_EQ(test::runText(paragraphs[i]), items[i]);
+            EXPECT_EQ(paragraphs[i].style.listType,
+                      i < 2 ? ParagraphStyle::ListType::bullet : ParagraphStyle::ListType::numbered);
+        }
+        // Reopened, each item shows the marker its list draws, once.
+        const QStringList lines = textOf(open(saved, type)).split(u'\n');
+        ASSERT_EQ(lines.size(), qsizetype(items.size()));
+        for (std::size_t i = 0; i < items.size(); ++i)
+            EXPECT_EQ(lines[qsizetype(i)].section(u' ', 1), QString::fromStdString(items[i]));
     }
 }
 
