@@ -780,8 +780,15 @@ void Parser::finishParagraph()
         for (std::size_t i = begin;
              i < std::min(m_para.listTextEnd.value_or(m_para.runs.size()), m_para.runs.size()); ++i)
             listText += m_para.runs[i].text;
+        // The level says what follows the marker; a level that says
+        // nothing (as our writer's) leaves it to the list text.
+        const ListLevelDef* level = listLevel();
         const QChar last = listText.isEmpty() ? QChar() : listText.back();
-        m_para.extras.list->separator = last == u'\t' || last == u' ' ? last : QChar();
+        const int follow = level ? level->follow : 2;
+        m_para.extras.list->separator = follow == 0                     ? QChar(u'\t')
+                                        : follow == 1                   ? QChar(u' ')
+                                        : last == u'\t' || last == u' ' ? last
+                                                                        : QChar();
         const std::size_t end =
             std::clamp(m_para.listTextEnd.value_or(m_para.runs.size()), begin, m_para.runs.size());
         m_para.runs.erase(m_para.runs.begin() + std::ptrdiff_t(begin),

@@ -84,19 +84,6 @@ ParagraphStyle::ListType listTypeFor(RtfList::Numbering numbering)
     return ParagraphStyle::ListType::bullet;
 }
 
-// The marker format a bullet glyph stands for: the glyphs the editor's own
-// bullet formats type, the disc for every other.
-QString bulletMarkerFormat(const QString& glyph)
-{
-    if (glyph == QStringLiteral("\u25A0"))
-        return QStringLiteral("{square}");
-    if (glyph == QStringLiteral("\u2713"))
-        return QStringLiteral("{check}");
-    if (glyph == QStringLiteral("\u2013"))
-        return QStringLiteral("{hyphen}");
-    return QStringLiteral("{disc}");
-}
-
 bool isMarkerSeparator(QChar c)
 {
     return c == QLatin1Char('\t') || c == QLatin1Char(' ');
@@ -198,13 +185,13 @@ QString applyParagraphExtras(const RtfParagraphExtras& extras, QTextBlockFormat&
         put(TextKeys::tarnoListType, (bullet ? QStringLiteral("bullet:") : QStringLiteral("numbered:")) +
                                          QString::number(std::clamp(list.level, 0, maxListLevel)));
         setValue(block, TextKeys::listMarkerFormat,
-                 bullet ? bulletMarkerFormat(list.bullet) : listMarkerFormatName(type));
+                 bullet ? markerFormatForGlyph(list.bullet) : listMarkerFormatName(type));
         if (!bullet && list.start != 1)
             setValue(block, TextKeys::listStart, list.start);
         // The marker as the editor shows it: the glyph of the bullet format
         // or the label, then the separator the file had.
         const int level = std::clamp(list.level, 0, maxListLevel);
-        const QString glyph = bullet ? glyphForMarkerFormat(bulletMarkerFormat(list.bullet)) : QString();
+        const QString glyph = bullet ? glyphForMarkerFormat(markerFormatForGlyph(list.bullet)) : QString();
         QString marker = glyph.isEmpty() ? listMarker(type, level, list.number) : glyph;
         if (!list.separator.isNull())
             marker += list.separator;

@@ -30,6 +30,9 @@ bool isListGlyph(QChar c);
 // The glyph the editor draws for a bullet marker format ("{square}" "■");
 // empty for "{disc}" and others, which take the level's bullet.
 QString glyphForMarkerFormat(const QString& format);
+// The bullet format a glyph stands for: the format whose glyph it is,
+// "{disc}" for every other.
+QString markerFormatForGlyph(const QString& glyph);
 
 // The bar typed once per quote level in front of quoted text.
 inline constexpr char16_t quoteBar = u'\u2503';

@@ -1,8 +1,10 @@
 #include "Document/MarkdownImporter.h"
 
 #include "Document/MarkdownBlockBuilder.h"
+#include "Document/MarkdownInlineScanner.h"
 #include "Platform/TextFill.h"
 
+#include <QSet>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -159,6 +161,21 @@ bool endsWithBackslashBreak(QStringView line)
     return backslashes % 2 == 1;
 }
 
+// "[^label]: text", a footnote's definition: the label and the text.
+std::optional<std::pair<QString, QString>> parseFootnoteDefinition(QStringView line)
+{
+    if (!line.startsWith(QLatin1String("[^")))
+        return std::nullopt;
+    const qsizetype close = line.indexOf(QLatin1String("]:"));
+    if (close <= 2)
+        return std::nullopt;
+    const QStringView label = line.mid(2, close - 2);
+    if (std::any_of(label.begin(), label.end(),
+                    [](QChar c) { return c.isSpace() || c == u'[' || c == u']'; }))
+        return std::nullopt;
+    return std::pair{label.toString(), trimmed(line.mid(close + 2)).toString()};
+}
+
 bool isQuoteLine(QStringView line)
 {
     return line.startsWith(u'>') || line.startsWith(QLatin1String(" >"));
@@ -201,6 +218,7 @@ public:
 
     void run()
     {
+        collectFootnotes();
         const qsizetype count = m_lines.size();
         qsizetype index = 0;
         while (index < count)
@@ -241,6 +259,8 @@ private:
             m_codeText += line;
             return index + 1;
         }
+        if (m_footnoteLines.contains(index))
+            return index + 1; // its text went to the references
         if (isQuoteLine(line)) {
             quoteLine(index);
             return index + 1;
@@ -346,6 +366,35 @@ private:
         return text;
     }
 
+    // Footnote definitions may follow their references: they are read
+    // first, outside code fences.
+    void collectFootnotes()
+    {
+        QHash<QString, QString> texts;
+        QChar fenceCharacter;
+        qsizetype fenceLength = 0;
+        for (qsizetype i = 0; i < m_lines.size(); ++i) {
+            const QStringView trim = trimmed(m_lines[i]);
+            const qsizetype fence = fenceRun(trim);
+            if (fence >= 3 && (fenceLength == 0 || (fence >= fenceLength && trim[0] == fenceCharacter))) {
+                fenceLength = fenceLength == 0 ? fence : 0;
+                fenceCharacter = trim[0];
+                continue;
+            }
+            if (fenceLength > 0)
+                continue;
+            if (auto definition = parseFootnoteDefinition(trim)) {
+                // A note holds plain text: the definition's markup is read away.
+                QString text;
+                for (const InlineRun& run : scanInlineMarkdown(definition->second))
+                    text += run.text;
+                texts.insert(definition->first, text); // the last one holds
+                m_footnoteLines.insert(i);
+            }
+        }
+        m_out.setFootnotes(std::move(texts));
+    }
+
     void quoteLine(qsizetype index)
     {
         const QStringView line = m_lines[index];
@@ -424,6 +473,7 @@ private:
     std::optional<QString> m_calloutKind;
     bool m_quotePending = false;
     std::map<int, int> m_counters;
+    QSet<qsizetype> m_footnoteLines;
 };
 
 } // namespace

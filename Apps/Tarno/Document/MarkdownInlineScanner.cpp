@@ -263,6 +263,12 @@ private:
                 p = close + length;
                 continue;
             }
+            if (c == u'[' && has1 && t[p + 1] == u'^') {
+                if (const int consumed = footnote(p, end, style)) {
+                    p += consumed;
+                    continue;
+                }
+            }
             if (c == u'[' && has1) {
                 if (const int consumed = link(p, end, style)) {
                     p += consumed;
@@ -297,6 +303,25 @@ private:
         run.strikethrough = style.strikethrough;
         append(unescaped(open + 1, close), run);
         return paren + 1 - open;
+    }
+
+    // "[^label]" at `open`, a label without spaces; the characters consumed,
+    // or 0.
+    int footnote(int open, int end, const InlineRun& style)
+    {
+        const int close = closer(closeBracket, open + 2, 1, end);
+        if (close == none || close == open + 2)
+            return 0;
+        const QStringView label = m_text.mid(open + 2, close - open - 2);
+        if (std::any_of(label.begin(), label.end(), [](QChar ch) { return ch.isSpace() || ch == u'['; }))
+            return 0;
+        InlineRun run = style;
+        run.kind = InlineRun::Kind::footnote;
+        run.target = label.toString();
+        // Pushed, not appended: each reference stays a run of its own.
+        m_runs.push_back(run);
+        m_runs.back().text = m_text.mid(open, close + 1 - open).toString();
+        return close + 1 - open;
     }
 
     // "![alt](source)" at `bang`; the characters consumed, or 0.
