@@ -10,3 +10,4 @@
 #include "Commands/ExportCommands.h"
 #include "Commands/FindCommands.h"
 #include "Commands/LinkCommands.h"
+#include "Commands/TableOfContents.h"
