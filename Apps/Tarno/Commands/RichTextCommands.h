@@ -10,4 +10,6 @@
 #include "Commands/ExportCommands.h"
 #include "Commands/FindCommands.h"
 #include "Commands/LinkCommands.h"
+#include "Commands/ParagraphCommands.h"
+#include "Commands/ParagraphStyleCommands.h"
 #include "Commands/TableOfContents.h"
