@@ -21,7 +21,42 @@
 namespace tarno {
 namespace {
 
-constexpr std::string_view mainPartPath = "word/document.xml";
+// Where the main part is when the package relationships do not say.
+constexpr std::string_view defaultMainPartPath = "word/document.xml";
+
+bool hasRelationshipType(std::string_view type, std::string_view name)
+{
+    // Transitional and strict packages spell the same type under different
+    // namespaces; the last path segment is what they share.
+    return type.size() > name.size() && type.ends_with(name) && type[type.size() - name.size() - 1] == '/';
+}
+
+// The main part the package relationship of type officeDocument names.
+std::string mainPartPath(const OOXMLArchive& archive)
+{
+    for (const auto& [id, relationship] : archive.relationships()) {
+        if (!hasRelationshipType(relationship.type, "officeDocument"))
+            continue;
+        if (auto path = DocxRelationshipsParser::resolveTarget("", relationship.target);
+            path && archive.hasPart(*path))
+            return *path;
+    }
+    return std::string(defaultMainPartPath);
+}
+
+// A part the main part names by relationship type ("styles", "numbering",
+// ...), else its usual place beside the main part.
+std::string namedPartPath(const DocxRelationshipTable& relationships, const std::string& mainPath,
+                          std::string_view type, std::string_view usualName)
+{
+    for (const auto& [id, relationship] : relationships) {
+        if (relationship.isExternal || !hasRelationshipType(relationship.type, type))
+            continue;
+        if (auto path = DocxRelationshipsParser::resolveTarget(mainPath, relationship.target))
+            return *path;
+    }
+    return mainPath.substr(0, mainPath.rfind('/') + 1) + std::string(usualName);
+}
 
 // An optional part: absent or damaged counts as absent, so a document never
 // fails to open because of its styles, notes, comments, headers or footers.
@@ -69,19 +104,20 @@ std::vector<std::string> headerFooterCandidates(bool header, const DocxBodyParse
     return ids;
 }
 
-std::optional<std::string> headerFooterPartPath(const DocxRelationship& relationship)
+std::optional<std::string> headerFooterPartPath(const DocxRelationship& relationship,
+                                                const std::string& mainPath)
 {
     if (relationship.isExternal || !relationship.target.ends_with(".xml"))
         return std::nullopt;
     if (relationship.target.starts_with("word/"))
         return relationship.target;
-    return DocxRelationshipsParser::resolveTarget(mainPartPath, relationship.target);
+    return DocxRelationshipsParser::resolveTarget(mainPath, relationship.target);
 }
 
 // The paragraphs of the first candidate part that reads and holds any.
 std::vector<Paragraph> readHeaderOrFooter(bool header, const DocxBodyParser::Result& body,
                                           const DocxRelationshipTable& relationships,
-                                          const SharedTables& tables,
+                                          const SharedTables& tables, const std::string& mainPath,
                                           const std::shared_ptr<const OOXMLArchive>& archive,
                                           const std::shared_ptr<DocumentImageStore>& store)
 {
@@ -89,7 +125,7 @@ std::vector<Paragraph> readHeaderOrFooter(bool header, const DocxBodyParser::Res
         const auto relationship = relationships.find(id);
         if (relationship == relationships.end())
             continue;
-        const auto path = headerFooterPartPath(relationship->second);
+        const auto path = headerFooterPartPath(relationship->second, mainPath);
         if (!path)
             continue;
         const auto bytes = readOptionalPart(*archive, *path);
@@ -136,24 +172,28 @@ RichDocument DocxParser::parseArchive(const std::shared_ptr<const OOXMLArchive>&
     auto store = std::make_shared<DocumentImageStore>(archive);
 
     // The one required part: its absence or damage is the package layer's error.
-    const Bytes mainPart = removeDisallowedXmlCharacters(archive->readPart(mainPartPath));
-    const auto stylesPart = readOptionalPart(*archive, "word/styles.xml");
-    const auto numberingPart = readOptionalPart(*archive, "word/numbering.xml");
-    const auto footnotesPart = readOptionalPart(*archive, "word/footnotes.xml");
-    const auto commentsPart = readOptionalPart(*archive, "word/comments.xml");
+    const std::string mainPath = mainPartPath(*archive);
+    const Bytes mainPart = removeDisallowedXmlCharacters(archive->readPart(mainPath));
     const auto relationshipsPart =
-        readOptionalPart(*archive, DocxRelationshipsParser::relationshipsPartPath(mainPartPath));
+        readOptionalPart(*archive, DocxRelationshipsParser::relationshipsPartPath(mainPath));
+    const DocxRelationshipTable relationships =
+        relationshipsPart ? DocxRelationshipsParser::parse(*relationshipsPart) : DocxRelationshipTable{};
+    const auto namedPart = [&](std::string_view type, std::string_view usualName) {
+        return readOptionalPart(*archive, namedPartPath(relationships, mainPath, type, usualName));
+    };
+    const auto stylesPart = namedPart("styles", "styles.xml");
+    const auto numberingPart = namedPart("numbering", "numbering.xml");
+    const auto footnotesPart = namedPart("footnotes", "footnotes.xml");
+    const auto commentsPart = namedPart("comments", "comments.xml");
 
     SharedTables tables;
     if (stylesPart)
         tables.styles = DocxStylesParser::parse(*stylesPart);
     if (numberingPart)
         tables.numbering = DocxNumberingParser::parse(*numberingPart);
-    const DocxRelationshipTable relationships =
-        relationshipsPart ? DocxRelationshipsParser::parse(*relationshipsPart) : DocxRelationshipTable{};
 
-    const DocxBodyParser::Context context{
-        tables.styles, tables.numbering, relationships, std::string(mainPartPath), store, archive, false};
+    const DocxBodyParser::Context context{tables.styles, tables.numbering, relationships, mainPath,
+                                          store,         archive,          false};
     auto body = DocxBodyParser::parse(mainPart, context);
 
     RichDocument document;
@@ -173,8 +213,10 @@ RichDocument DocxParser::parseArchive(const std::shared_ptr<const OOXMLArchive>&
         }
     }
 
-    document.headerParagraphs = readHeaderOrFooter(true, body, relationships, tables, archive, store);
-    document.footerParagraphs = readHeaderOrFooter(false, body, relationships, tables, archive, store);
+    document.headerParagraphs =
+        readHeaderOrFooter(true, body, relationships, tables, mainPath, archive, store);
+    document.footerParagraphs =
+        readHeaderOrFooter(false, body, relationships, tables, mainPath, archive, store);
     return document;
 }
 
