@@ -23,8 +23,9 @@ constexpr std::string_view mimetype = "application/vnd.oasis.opendocument.text";
 // OpenDocument lists and outlines have ten levels.
 constexpr int listLevels = 10;
 constexpr int maxOutlineLevel = 10;
-// The fixed style sheet defines heading styles 1 to 6.
-constexpr int headingStyles = 6;
+// The fixed style sheet defines heading styles 1 to 9, as many as the
+// DOCX outline levels the model carries.
+constexpr int headingStyles = 9;
 // Grid columns written per table; a wider (hostile) row is cut there.
 constexpr int maxGridColumns = 1024;
 // Lengths beyond this are damage; clamping keeps the numbers printable.
@@ -861,7 +862,8 @@ std::string styles()
         "<style:style style:name=\"Standard\" style:family=\"paragraph\">"
         "<style:paragraph-properties fo:margin-top=\"0pt\" fo:margin-bottom=\"8pt\"/>"
         "<style:text-properties style:font-name=\"Calibri\" fo:font-size=\"11pt\"/></style:style>";
-    static constexpr std::string_view sizes[] = {"28.0", "22.0", "18.0", "16.0", "14.0", "12.0"};
+    static constexpr std::string_view sizes[] = {"28.0", "22.0", "18.0", "16.0", "14.0",
+                                                 "12.0", "12.0", "12.0", "12.0"};
     for (int level = 1; level <= headingStyles; ++level) {
         out += "<style:style style:name=\"Heading_20_" + std::to_string(level) +
                "\" style:family=\"paragraph\" style:parent-style-name=\"Standard\">"
