@@ -85,6 +85,7 @@ enum class Element : std::uint8_t
     gridSpan,
     drawing,
     extent,
+    docPr,
     blip,
     hyperlink,
     fldChar,
@@ -173,6 +174,8 @@ Element elementFor(std::string_view name)
             return Element::numId;
         if (name == "color")
             return Element::color;
+        if (name == "docPr")
+            return Element::docPr;
         break;
     case 6:
         if (name == "pStyle")
@@ -524,6 +527,18 @@ private:
         case Element::drawing:
             m_pendingImageWidth = 0;
             m_pendingImageHeight = 0;
+            m_pendingImageDescription.reset();
+            break;
+        case Element::docPr:
+            // The description is what a screen reader says; the title is
+            // the shorter fallback some programs fill instead.
+            if (isOpen(Element::drawing)) {
+                auto description = attributes.value("descr");
+                if (!description || description->empty())
+                    description = attributes.value("title");
+                if (description && !description->empty())
+                    m_pendingImageDescription = std::string(*description);
+            }
             break;
         case Element::extent:
             if (isOpen(Element::drawing)) {
@@ -1098,15 +1113,18 @@ private:
         const double height = m_pendingImageHeight > 0
                                   ? std::min(m_pendingImageHeight, docx::maxImageExtentPoints)
                                   : defaultImageHeight;
+        auto description = std::move(m_pendingImageDescription);
         m_pendingImageWidth = 0;
         m_pendingImageHeight = 0;
+        m_pendingImageDescription.reset();
         if (!path)
             return;
         if (m_context.imageStore) {
-            addInline(ImageRun::lazy(m_context.imageStore, *path, width, height));
+            addInline(ImageRun::lazy(m_context.imageStore, *path, width, height, std::move(description)));
         } else if (m_context.archive) {
             try {
-                addInline(ImageRun::withData(m_context.archive->readPart(*path), width, height));
+                addInline(ImageRun::withData(m_context.archive->readPart(*path), width, height,
+                                             std::move(description)));
             } catch (const FormatKitError&) {
                 // An unreadable picture is left out; the rest of the part reads on.
             }
@@ -1220,6 +1238,7 @@ private:
 
     double m_pendingImageWidth = 0;
     double m_pendingImageHeight = 0;
+    std::optional<std::string> m_pendingImageDescription;
 
     std::vector<std::optional<std::string>> m_hyperlinks;
     int m_hyperlinkOverflow = 0;

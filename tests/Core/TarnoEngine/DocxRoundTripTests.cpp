@@ -123,6 +123,8 @@ TEST(DocxRoundTrip, HeadingsAndListsKeepTheirLevelsAndKinds)
     const std::vector<Item> items = {
         {1, std::nullopt, 0},
         {6, std::nullopt, 0},
+        {8, std::nullopt, 0},
+        {9, std::nullopt, 0},
         {std::nullopt, ListType::bullet, 0},
         {std::nullopt, ListType::bullet, 2},
         {std::nullopt, ListType::numbered, 0},
@@ -251,6 +253,7 @@ TEST(DocxRoundTrip, ImagesLinksFootnotesCommentsHeaderAndFooterSurvive)
     EXPECT_EQ(*bytes, jpegBytes());
     EXPECT_DOUBLE_EQ(image->width, 120);
     EXPECT_DOUBLE_EQ(image->height, 80);
+    EXPECT_EQ(image->altText, "photo");
 
     // Footnote ids change (they follow the separators) but every reference
     // still finds its note's text.
