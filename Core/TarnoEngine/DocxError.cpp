@@ -12,6 +12,8 @@ std::string describe(DocxError::Kind kind, const std::string& detail)
         return "Required part missing from DOCX: " + detail;
     case DocxError::Kind::notImplemented:
         return detail + " is not yet implemented";
+    case DocxError::Kind::passwordProtected:
+        return "This document is password-protected.";
     }
     return {};
 }
@@ -36,6 +38,11 @@ DocxError DocxError::missingRequiredPart(const std::string& path)
 DocxError DocxError::notImplemented(const std::string& feature)
 {
     return {Kind::notImplemented, feature};
+}
+
+DocxError DocxError::passwordProtected()
+{
+    return {Kind::passwordProtected, {}};
 }
 
 } // namespace tarno

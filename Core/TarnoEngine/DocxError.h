@@ -15,7 +15,8 @@ public:
     {
         xmlParsingFailed,
         missingRequiredPart,
-        notImplemented
+        notImplemented,
+        passwordProtected
     };
 
     // "Failed to parse DOCX XML: " + the XML parser's description ("Unknown"
@@ -25,6 +26,9 @@ public:
     static DocxError missingRequiredPart(const std::string& path);
     // The feature name + " is not yet implemented".
     static DocxError notImplemented(const std::string& feature);
+    // "This document is password-protected.": an encrypted package, which
+    // is a compound file holding the encrypted ZIP, not a ZIP itself.
+    static DocxError passwordProtected();
 
     Kind kind() const { return m_kind; }
     const std::string& detail() const { return m_detail; }

@@ -12,6 +12,11 @@
 #include "TarnoEngine/DocxStylesParser.h"
 #include "TarnoEngine/XmlCharacterFilter.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -67,6 +72,40 @@ std::optional<Bytes> readOptionalPart(const OOXMLArchive& archive, const std::st
     } catch (const FormatKitError&) {
         return std::nullopt;
     }
+}
+
+// A password-protected package is not a ZIP at all: the encrypted ZIP sits
+// in a compound file (the older binary container) as the stream
+// "EncryptedPackage", beside "EncryptionInfo". Stream names are UTF-16 in the
+// container's directory, so finding both names is enough to tell it from a
+// damaged file, without reading the container's structure.
+bool isEncryptedPackage(const Bytes& data)
+{
+    constexpr std::array<std::uint8_t, 8> compoundFileSignature{0xD0, 0xCF, 0x11, 0xE0,
+                                                                0xA1, 0xB1, 0x1A, 0xE1};
+    if (data.size() < compoundFileSignature.size() ||
+        !std::equal(compoundFileSignature.begin(), compoundFileSignature.end(), data.begin()))
+        return false;
+    const auto holdsName = [&](std::string_view name) {
+        std::vector<std::uint8_t> utf16;
+        for (const char c : name) {
+            utf16.push_back(static_cast<std::uint8_t>(c));
+            utf16.push_back(0);
+        }
+        return std::search(data.begin(), data.end(), utf16.begin(), utf16.end()) != data.end();
+    };
+    return holdsName("EncryptedPackage") && holdsName("EncryptionInfo");
+}
+
+bool isEncryptedPackage(const std::filesystem::path& url)
+{
+    std::ifstream file(url, std::ios::binary);
+    std::array<char, 8> start{};
+    if (!file.read(start.data(), start.size()) || static_cast<std::uint8_t>(start[0]) != 0xD0)
+        return false;
+    file.seekg(0);
+    const Bytes data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return isEncryptedPackage(data);
 }
 
 struct SharedTables
@@ -159,11 +198,15 @@ std::vector<Paragraph> readHeaderOrFooter(bool header, const DocxBodyParser::Res
 
 RichDocument DocxParser::parse(const Bytes& data)
 {
+    if (isEncryptedPackage(data))
+        throw DocxError::passwordProtected();
     return parseArchive(std::make_shared<const OOXMLArchive>(data));
 }
 
 RichDocument DocxParser::parse(const std::filesystem::path& url)
 {
+    if (isEncryptedPackage(url))
+        throw DocxError::passwordProtected();
     return parseArchive(std::make_shared<const OOXMLArchive>(url));
 }
 

@@ -28,6 +28,23 @@ std::string messageOf(const std::function<void()>& call)
     return "(no error)";
 }
 
+// The start of a compound file: its signature, a header's worth of zeros,
+// then directory entries of the given stream names (UTF-16, 128 bytes each).
+Bytes compoundFile(const std::vector<std::string>& streamNames)
+{
+    Bytes bytes{0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    bytes.resize(512);
+    for (const auto& name : streamNames) {
+        Bytes entry(128, 0);
+        for (std::size_t k = 0; k < name.size(); ++k)
+            entry[2 * k] = static_cast<std::uint8_t>(name[k]);
+        entry[64] = static_cast<std::uint8_t>(2 * (name.size() + 1));
+        entry[66] = 2; // a stream
+        bytes.insert(bytes.end(), entry.begin(), entry.end());
+    }
+    return bytes;
+}
+
 TEST(DocxParser, ReadsHeadingRunsAndMergedShadedBorderlessTable)
 {
     const auto document = readBody(R"(
@@ -162,6 +179,9 @@ TEST(DocxParser, FailuresCarryTheirExactDescriptions)
         {"empty main part", makePackage({{"word/document.xml", ""}}),
          "Failed to parse DOCX XML: no element found "
          "(line 1, column 0)"},
+        {"encrypted package", compoundFile({"EncryptionInfo", "EncryptedPackage"}),
+         "This document is password-protected."},
+        {"other compound file", compoundFile({"WordDocument"}), "The file is not a valid ZIP archive"},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.name);
