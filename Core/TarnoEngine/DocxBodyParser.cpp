@@ -6,6 +6,7 @@
 #include "TarnoEngine/DocxError.h"
 #include "TarnoEngine/DocxPartHandler.h"
 #include "TarnoEngine/DocxValues.h"
+#include "TarnoEngine/ReadBudget.h"
 
 #include <algorithm>
 #include <array>
@@ -449,8 +450,10 @@ public:
         if (m_stack.empty())
             return;
         if (m_stack.back() == Element::t) {
-            if (m_hiddenFieldDepth == 0 && !m_frames.empty() && m_frames.back().runOpen)
+            if (m_hiddenFieldDepth == 0 && !m_frames.empty() && m_frames.back().runOpen) {
+                charge(text.size());
                 m_frames.back().runText += text;
+            }
         } else if (m_stack.back() == Element::instrText) {
             if (m_fieldOverflow == 0 && !m_fields.empty() && !m_fields.back().inResult) {
                 auto& instruction = m_fields.back().instruction;
@@ -465,8 +468,17 @@ private:
     bool structuralTableOpen() const { return m_table && m_flatTableDepth == 0; }
     ParagraphFrame* frame() { return m_frames.empty() ? nullptr : &m_frames.back(); }
 
+    void charge(std::size_t characters)
+    {
+        if (m_context.budget)
+            m_context.budget->addCharacters(characters);
+    }
+
     void start(Element element, const XmlAttributes& attributes)
     {
+        if (m_context.budget && (element == Element::p || element == Element::tbl || element == Element::tr ||
+                                 element == Element::tc))
+            m_context.budget->addBlock();
         switch (element) {
         case Element::p:
             startParagraph();

@@ -14,6 +14,8 @@ std::string describe(DocxError::Kind kind, const std::string& detail)
         return detail + " is not yet implemented";
     case DocxError::Kind::passwordProtected:
         return "This document is password-protected.";
+    case DocxError::Kind::documentTooLarge:
+        return "This document is too large to open: it holds " + detail + ".";
     }
     return {};
 }
@@ -43,6 +45,11 @@ DocxError DocxError::notImplemented(const std::string& feature)
 DocxError DocxError::passwordProtected()
 {
     return {Kind::passwordProtected, {}};
+}
+
+DocxError DocxError::documentTooLarge(const std::string& limit)
+{
+    return {Kind::documentTooLarge, limit};
 }
 
 } // namespace tarno

@@ -16,7 +16,8 @@ public:
         xmlParsingFailed,
         missingRequiredPart,
         notImplemented,
-        passwordProtected
+        passwordProtected,
+        documentTooLarge
     };
 
     // "Failed to parse DOCX XML: " + the XML parser's description ("Unknown"
@@ -29,6 +30,9 @@ public:
     // "This document is password-protected.": an encrypted package, which
     // is a compound file holding the encrypted ZIP, not a ZIP itself.
     static DocxError passwordProtected();
+    // "This document is too large to open: it holds " + what it holds too
+    // much of (ReadBudget::description) + ".".
+    static DocxError documentTooLarge(const std::string& limit);
 
     Kind kind() const { return m_kind; }
     const std::string& detail() const { return m_detail; }

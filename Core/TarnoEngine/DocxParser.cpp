@@ -10,6 +10,7 @@
 #include "TarnoEngine/DocxNumberingParser.h"
 #include "TarnoEngine/DocxRelationshipsParser.h"
 #include "TarnoEngine/DocxStylesParser.h"
+#include "TarnoEngine/ReadBudget.h"
 #include "TarnoEngine/XmlCharacterFilter.h"
 
 #include <algorithm>
@@ -65,10 +66,18 @@ std::string namedPartPath(const DocxRelationshipTable& relationships, const std:
 
 // An optional part: absent or damaged counts as absent, so a document never
 // fails to open because of its styles, notes, comments, headers or footers.
-std::optional<Bytes> readOptionalPart(const OOXMLArchive& archive, const std::string& path)
+// A part's markup is charged to the budget before it is inflated.
+Bytes readBudgetedPart(const OOXMLArchive& archive, const std::string& path, ReadBudget& budget)
+{
+    budget.addMarkup(archive.declaredPartSize(path).value_or(0));
+    return removeDisallowedXmlCharacters(archive.readPart(path));
+}
+
+std::optional<Bytes> readOptionalPart(const OOXMLArchive& archive, const std::string& path,
+                                      ReadBudget& budget)
 {
     try {
-        return removeDisallowedXmlCharacters(archive.readPart(path));
+        return readBudgetedPart(archive, path, budget);
     } catch (const FormatKitError&) {
         return std::nullopt;
     }
@@ -158,7 +167,8 @@ std::vector<Paragraph> readHeaderOrFooter(bool header, const DocxBodyParser::Res
                                           const DocxRelationshipTable& relationships,
                                           const SharedTables& tables, const std::string& mainPath,
                                           const std::shared_ptr<const OOXMLArchive>& archive,
-                                          const std::shared_ptr<DocumentImageStore>& store)
+                                          const std::shared_ptr<DocumentImageStore>& store,
+                                          ReadBudget& budget)
 {
     for (const auto& id : headerFooterCandidates(header, body, relationships)) {
         const auto relationship = relationships.find(id);
@@ -167,18 +177,18 @@ std::vector<Paragraph> readHeaderOrFooter(bool header, const DocxBodyParser::Res
         const auto path = headerFooterPartPath(relationship->second, mainPath);
         if (!path)
             continue;
-        const auto bytes = readOptionalPart(*archive, *path);
+        const auto bytes = readOptionalPart(*archive, *path, budget);
         if (!bytes)
             continue;
         // A header's pictures and links are named by its own relationships.
         const auto ownRelationshipsBytes =
-            readOptionalPart(*archive, DocxRelationshipsParser::relationshipsPartPath(*path));
+            readOptionalPart(*archive, DocxRelationshipsParser::relationshipsPartPath(*path), budget);
         const DocxRelationshipTable ownRelationships =
             ownRelationshipsBytes ? DocxRelationshipsParser::parse(*ownRelationshipsBytes)
                                   : DocxRelationshipTable{};
         try {
             const DocxBodyParser::Context context{
-                tables.styles, tables.numbering, ownRelationships, *path, store, archive, true};
+                tables.styles, tables.numbering, ownRelationships, *path, store, archive, true, &budget};
             auto part = DocxBodyParser::parse(*bytes, context);
             std::vector<Paragraph> paragraphs;
             for (auto& block : part.blocks) {
@@ -210,19 +220,21 @@ RichDocument DocxParser::parse(const std::filesystem::path& url)
     return parseArchive(std::make_shared<const OOXMLArchive>(url));
 }
 
-RichDocument DocxParser::parseArchive(const std::shared_ptr<const OOXMLArchive>& archive)
+namespace {
+
+RichDocument readPackage(const std::shared_ptr<const OOXMLArchive>& archive, ReadBudget& budget)
 {
     auto store = std::make_shared<DocumentImageStore>(archive);
 
     // The one required part: its absence or damage is the package layer's error.
     const std::string mainPath = mainPartPath(*archive);
-    const Bytes mainPart = removeDisallowedXmlCharacters(archive->readPart(mainPath));
+    const Bytes mainPart = readBudgetedPart(*archive, mainPath, budget);
     const auto relationshipsPart =
-        readOptionalPart(*archive, DocxRelationshipsParser::relationshipsPartPath(mainPath));
+        readOptionalPart(*archive, DocxRelationshipsParser::relationshipsPartPath(mainPath), budget);
     const DocxRelationshipTable relationships =
         relationshipsPart ? DocxRelationshipsParser::parse(*relationshipsPart) : DocxRelationshipTable{};
     const auto namedPart = [&](std::string_view type, std::string_view usualName) {
-        return readOptionalPart(*archive, namedPartPath(relationships, mainPath, type, usualName));
+        return readOptionalPart(*archive, namedPartPath(relationships, mainPath, type, usualName), budget);
     };
     const auto stylesPart = namedPart("styles", "styles.xml");
     const auto numberingPart = namedPart("numbering", "numbering.xml");
@@ -236,7 +248,7 @@ RichDocument DocxParser::parseArchive(const std::shared_ptr<const OOXMLArchive>&
         tables.numbering = DocxNumberingParser::parse(*numberingPart);
 
     const DocxBodyParser::Context context{tables.styles, tables.numbering, relationships, mainPath,
-                                          store,         archive,          false};
+                                          store,         archive,          false,         &budget};
     auto body = DocxBodyParser::parse(mainPart, context);
 
     RichDocument document;
@@ -257,10 +269,22 @@ RichDocument DocxParser::parseArchive(const std::shared_ptr<const OOXMLArchive>&
     }
 
     document.headerParagraphs =
-        readHeaderOrFooter(true, body, relationships, tables, mainPath, archive, store);
+        readHeaderOrFooter(true, body, relationships, tables, mainPath, archive, store, budget);
     document.footerParagraphs =
-        readHeaderOrFooter(false, body, relationships, tables, mainPath, archive, store);
+        readHeaderOrFooter(false, body, relationships, tables, mainPath, archive, store, budget);
     return document;
+}
+
+} // namespace
+
+RichDocument DocxParser::parseArchive(const std::shared_ptr<const OOXMLArchive>& archive)
+{
+    ReadBudget budget;
+    try {
+        return readPackage(archive, budget);
+    } catch (const ReadBudget::Exceeded& exceeded) {
+        throw DocxError::documentTooLarge(ReadBudget::description(exceeded.limit));
+    }
 }
 
 } // namespace tarno

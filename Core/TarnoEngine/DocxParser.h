@@ -24,7 +24,8 @@ public:
     // officeDocument names, else "word/document.xml"; the parts it uses are
     // found through its own relationships, else beside it.
     // Throws FormatKitError (not a ZIP archive, no main part, damaged main
-    // part), DocxError (main part not well-formed, or a password-protected package) or
+    // part), DocxError (main part not well-formed, a password-protected
+    // package, or a document past the read budget) or
     // std::filesystem::filesystem_error (temporary copy not writable).
     static RichDocument parse(const Bytes& data);
     // Reads a package file in place; the file must stay readable for as long
