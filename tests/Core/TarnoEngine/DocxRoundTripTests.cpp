@@ -286,6 +286,23 @@ TEST(DocxRoundTrip, ImagesLinksFootnotesCommentsHeaderAndFooterSurvive)
     EXPECT_EQ(plainText(read.footerParagraphs[0]), "Footer {page}");
 }
 
+TEST(DocxRoundTrip, FootnotesReadBackUnchangedSaveAfterSave)
+{
+    Paragraph body{{TextRun{"text", {}}, FootnoteReference{"1"}}, {}};
+    RichDocument document({body});
+    // A note's own leading space is its text, not the separator.
+    document.footnotes["1"] = {textParagraph(" starts with a space"), textParagraph("second")};
+
+    const auto once = roundTrip(document);
+    ASSERT_EQ(once.footnotes.size(), 1u);
+    const auto& note = once.footnotes.begin()->second;
+    ASSERT_EQ(note.size(), 2u);
+    EXPECT_EQ(plainText(note[0]), " starts with a space");
+    EXPECT_EQ(plainText(note[1]), "second");
+    const auto thrice = roundTrip(roundTrip(once));
+    EXPECT_EQ(thrice.footnotes, once.footnotes);
+}
+
 TEST(DocxRoundTrip, PageBreakParagraphsKeepOneBreakEach)
 {
     ParagraphStyle breaking;
