@@ -32,13 +32,9 @@ std::shared_ptr<QTextDocument> makeDocument()
 {
     benchApplication();
     auto document = std::make_shared<QTextDocument>();
-    QFont font(QStringLiteral("Liberation Serif"));
-    font.setPointSizeF(12);
-    document->setDefaultFont(font);
+    document->setDefaultFont(proseFont());
     QTextCursor cursor(document.get());
-    QTextBlockFormat format;
-    format.setBottomMargin(8);
-    format.setLineHeight(115, QTextBlockFormat::ProportionalHeight);
+    const QTextBlockFormat format = proseBlockFormat();
     QTextCharFormat body;
     body.setFontFamilies({QStringLiteral("Liberation Serif")});
     body.setFontPointSize(12);
