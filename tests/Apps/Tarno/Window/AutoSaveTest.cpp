@@ -96,6 +96,25 @@ struct FileWindow
     QDateTime now = QDateTime::fromSecsSinceEpoch(1800000000, Qt::UTC);
 };
 
+// Saves through another saving, handing its completion to the test first.
+class HeldSaving : public DocumentSaving
+{
+public:
+    HeldSaving(DocumentSaving& inner, Completion& held) : m_inner(inner), m_held(held) {}
+    bool hasFile() const override { return m_inner.hasFile(); }
+    bool needsNewName() const override { return m_inner.needsNewName(); }
+    void save(Completion completion) override
+    {
+        m_held = std::move(completion);
+        m_inner.save({});
+        FileWindow::finishSaves();
+    }
+
+private:
+    DocumentSaving& m_inner;
+    Completion& m_held;
+};
+
 QFileDialog* openSaveDialog()
 {
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -132,13 +151,19 @@ TEST(AutoSaveWindow, AnEditIsSavedThroughEditedSavingAndSaved)
     EXPECT_EQ(bar.wordLabel().text(), QStringLiteral("4 words"));
     window.check();
     EXPECT_EQ(bar.saveLabel().text(), QStringLiteral("Edited"));
+    // The save's completion is held until the test lets it through.
+    DocumentSaving::Completion held;
+    HeldSaving holder(*window.saving, held);
+    window.view().setDocumentSaving(&holder);
     window.tick();
     EXPECT_EQ(bar.saveLabel().text(), QStringLiteral("Saving..."));
     // An edit while saving does not turn the status to "Edited" yet.
     window.type(QStringLiteral(" five"));
     window.check();
     EXPECT_EQ(window.autoSave().status(), SaveStatus::saving);
-    FileWindow::finishSaves();
+    ASSERT_TRUE(held);
+    held(SaveOutcome::succeeded());
+    window.view().setDocumentSaving(window.saving.get());
     EXPECT_EQ(bar.saveLabel().text(), QStringLiteral("Saved just now"));
     EXPECT_TRUE(readAll(window.filePath).startsWith("one two three four"));
 
