@@ -335,6 +335,8 @@ private:
                    style.leftBorderSize);
         readBorder(paragraphString(block, TextKeys::tarnoBottomBorder), style.bottomBorderColor,
                    style.bottomBorderSize);
+        readBorder(paragraphString(block, TextKeys::tarnoRightBorder), style.rightBorderColor,
+                   style.rightBorderSize);
         if (auto language = paragraphString(block, TextKeys::tarnoCodeLanguage))
             style.codeLanguage = stdString(*language);
         if (auto list = paragraphString(block, TextKeys::tarnoListType)) {
