@@ -699,20 +699,8 @@ private:
     {
         const ParagraphStyle& old = from.style;
         ParagraphStyle& style = to.style;
-        if (old.backgroundColor)
-            style.backgroundColor = old.backgroundColor;
-        if (old.topBorderColor) {
-            style.topBorderColor = old.topBorderColor;
-            style.topBorderSize = old.topBorderSize;
-        }
-        if (old.leftBorderColor) {
-            style.leftBorderColor = old.leftBorderColor;
-            style.leftBorderSize = old.leftBorderSize;
-        }
-        if (old.bottomBorderColor) {
-            style.bottomBorderColor = old.bottomBorderColor;
-            style.bottomBorderSize = old.bottomBorderSize;
-        }
+        // Shading and borders are not carried: the text holds them, so one
+        // the user removed must stay removed.
         if (old.headingLevel && *old.headingLevel >= 1)
             style.headingLevel = old.headingLevel;
         // The renderer wrote the break as U+000C in the text, which saving
