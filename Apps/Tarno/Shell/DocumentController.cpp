@@ -140,7 +140,8 @@ QList<DocumentWindow*> DocumentController::windows() const
     // Visible windows in the order the commands use, then any hidden ones.
     QList<DocumentWindow*> result;
     for (QWidget* window : WindowOrder::shared().windows()) {
-        if (auto* documentWindow = qobject_cast<DocumentWindow*>(window); documentWindow && documentOf(window))
+        if (auto* documentWindow = qobject_cast<DocumentWindow*>(window);
+            documentWindow && documentOf(window))
             result.push_back(documentWindow);
     }
     for (const auto& document : m_documents) {
