@@ -961,6 +961,11 @@ private:
             if (size)
                 style.bottomBorderSize = size;
             break;
+        case Element::right:
+            style.rightBorderColor = color.value_or("999999");
+            if (size)
+                style.rightBorderSize = size;
+            break;
         default:
             break;
         }

@@ -342,6 +342,7 @@ void DocxBodyWriter::appendParagraphProperties(std::string& out, const Paragraph
         {"w:top", style.topBorderColor, style.topBorderSize, defaultTopBorderSize, "1"},
         {"w:left", style.leftBorderColor, style.leftBorderSize, defaultLeftBorderSize, "8"},
         {"w:bottom", style.bottomBorderColor, style.bottomBorderSize, defaultBottomBorderSize, "1"},
+        {"w:right", style.rightBorderColor, style.rightBorderSize, defaultRightBorderSize, "4"},
     };
     const bool hasBorder = std::any_of(std::begin(borders), std::end(borders),
                                        [](const Border& b) { return isValidColor(b.color); });

@@ -184,6 +184,10 @@ void ParsedODTStyle::applyParagraph(ParagraphStyle& target, const ParsedODTStyle
         target.bottomBorderColor = from.bottomBorderColor;
         target.bottomBorderSize = from.bottomBorderSize;
     }
+    if (fields & rightBorderField) {
+        target.rightBorderColor = from.rightBorderColor;
+        target.rightBorderSize = from.rightBorderSize;
+    }
     if (fields & backgroundField)
         target.backgroundColor = from.backgroundColor;
 }
@@ -397,6 +401,7 @@ void ODTStylesParser::readParagraphProperties(const XmlAttributes& attributes)
         setBorder(*all, style.topBorderColor, style.topBorderSize, Field::topBorderField);
         setBorder(*all, style.leftBorderColor, style.leftBorderSize, Field::leftBorderField);
         setBorder(*all, style.bottomBorderColor, style.bottomBorderSize, Field::bottomBorderField);
+        setBorder(*all, style.rightBorderColor, style.rightBorderSize, Field::rightBorderField);
     }
     if (const auto top = attributes.value("fo:border-top"))
         setBorder(*top, style.topBorderColor, style.topBorderSize, Field::topBorderField);
@@ -404,6 +409,8 @@ void ODTStylesParser::readParagraphProperties(const XmlAttributes& attributes)
         setBorder(*left, style.leftBorderColor, style.leftBorderSize, Field::leftBorderField);
     if (const auto bottom = attributes.value("fo:border-bottom"))
         setBorder(*bottom, style.bottomBorderColor, style.bottomBorderSize, Field::bottomBorderField);
+    if (const auto right = attributes.value("fo:border-right"))
+        setBorder(*right, style.rightBorderColor, style.rightBorderSize, Field::rightBorderField);
 }
 
 void ODTStylesParser::readTextProperties(const XmlAttributes& attributes)

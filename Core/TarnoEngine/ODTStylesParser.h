@@ -33,6 +33,7 @@ struct ParsedODTStyle
         leftBorderField = 1u << 9,
         bottomBorderField = 1u << 10,
         backgroundField = 1u << 11,
+        rightBorderField = 1u << 12,
     };
     // Bits of characterFields.
     enum CharacterField : std::uint32_t

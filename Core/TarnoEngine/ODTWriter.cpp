@@ -286,6 +286,10 @@ private:
             attribute(body, "fo:border-bottom", border(*bottom, style.bottomBorderSize, 4));
             hasBorder = true;
         }
+        if (const auto right = hexColor(style.rightBorderColor)) {
+            attribute(body, "fo:border-right", border(*right, style.rightBorderSize, 4));
+            hasBorder = true;
+        }
         if (hasBorder)
             attribute(body, "fo:padding", "1pt");
         body += "/>";

@@ -61,14 +61,16 @@ struct ParagraphStyle {
     double firstLineIndent = 0; // negative = hanging indent
     bool isPageBreakBefore = false;
     // A border exists only when its colour is present. Sizes are in eighths
-    // of a point; absent means the consumer's default (4 top and bottom, 16
-    // left).
+    // of a point; absent means the consumer's default (4 top, bottom and right,
+    // 16 left).
     std::optional<std::string> topBorderColor;
     std::optional<int> topBorderSize;
     std::optional<std::string> leftBorderColor;
     std::optional<int> leftBorderSize;
     std::optional<std::string> bottomBorderColor;
     std::optional<int> bottomBorderSize;
+    std::optional<std::string> rightBorderColor;
+    std::optional<int> rightBorderSize;
     std::optional<std::string> backgroundColor;
     std::optional<std::string> codeLanguage;
 

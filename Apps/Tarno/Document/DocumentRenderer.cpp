@@ -96,6 +96,9 @@ QTextCharFormat paragraphKeys(const ParagraphStyle& style, std::optional<int> li
     if (style.bottomBorderColor)
         setValue(keys, TextKeys::tarnoBottomBorder,
                  borderValue(*style.bottomBorderColor, style.bottomBorderSize, defaultBottomBorderSize));
+    if (style.rightBorderColor)
+        setValue(keys, TextKeys::tarnoRightBorder,
+                 borderValue(*style.rightBorderColor, style.rightBorderSize, defaultRightBorderSize));
     if (style.listType && listLevel) {
         const QString kind = *style.listType == ParagraphStyle::ListType::bullet ? QStringLiteral("bullet")
                                                                                  : QStringLiteral("numbered");

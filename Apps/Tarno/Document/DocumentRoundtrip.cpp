@@ -347,6 +347,8 @@ private:
                    style.leftBorderSize);
         readBorder(paragraphString(block, TextKeys::tarnoBottomBorder), style.bottomBorderColor,
                    style.bottomBorderSize);
+        readBorder(paragraphString(block, TextKeys::tarnoRightBorder), style.rightBorderColor,
+                   style.rightBorderSize);
         if (auto language = paragraphString(block, TextKeys::tarnoCodeLanguage))
             style.codeLanguage = stdString(*language);
         if (auto list = paragraphString(block, TextKeys::tarnoListType)) {
@@ -716,20 +718,8 @@ private:
     {
         const ParagraphStyle& old = from.style;
         ParagraphStyle& style = to.style;
-        if (old.backgroundColor)
-            style.backgroundColor = old.backgroundColor;
-        if (old.topBorderColor) {
-            style.topBorderColor = old.topBorderColor;
-            style.topBorderSize = old.topBorderSize;
-        }
-        if (old.leftBorderColor) {
-            style.leftBorderColor = old.leftBorderColor;
-            style.leftBorderSize = old.leftBorderSize;
-        }
-        if (old.bottomBorderColor) {
-            style.bottomBorderColor = old.bottomBorderColor;
-            style.bottomBorderSize = old.bottomBorderSize;
-        }
+        // Shading and borders are not carried: the text holds them, so one
+        // the user removed must stay removed.
         if (old.headingLevel && *old.headingLevel >= 1)
             style.headingLevel = old.headingLevel;
         // The renderer wrote the break as U+000C in the text, which saving

@@ -80,7 +80,7 @@ TEST(DocxBodyReader, ParagraphProperties)
          [](auto& s) { s.topBorderColor = "999999", s.topBorderSize = 0; }},
         {"bottom colour lower case",
          R"(<w:pBdr><w:bottom w:color="ab12cd" w:sz="x"/><w:right w:color="FF0000"/></w:pBdr>)",
-         [](auto& s) { s.bottomBorderColor = "AB12CD"; }},
+         [](auto& s) { s.bottomBorderColor = "AB12CD", s.rightBorderColor = "FF0000"; }},
         {"malformed border colour", R"(<w:pBdr><w:bottom w:color="#FF0000"/></w:pBdr>)",
          [](auto& s) { s.bottomBorderColor = "999999"; }},
         {"shading", R"(<w:shd w:val="clear" w:fill="d9d9d9"/>)",
