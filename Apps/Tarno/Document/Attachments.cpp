@@ -85,13 +85,19 @@ void registerAttachmentHandlers(QTextDocument* document)
 {
     if (!document)
         return;
-    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    registerAttachmentHandlers(document, document->documentLayout());
+}
+
+void registerAttachmentHandlers(QTextDocument* document, QAbstractTextDocumentLayout* layout)
+{
+    if (!document || !layout)
+        return;
     layout->registerHandler(TextObjects::lazyImage,
                             handlerOf<LazyImageAttachmentCell>(document, lazyHandlerName));
     layout->registerHandler(TextObjects::image, handlerOf<ImageAttachmentCell>(document, imageHandlerName));
     layout->registerHandler(TextObjects::horizontalRule,
                             handlerOf<HorizontalRuleAttachment>(document, ruleHandlerName));
-    registerFormulaHandler(document);
+    registerFormulaHandler(document, layout);
 }
 
 // ---- pictures ----

@@ -60,6 +60,9 @@ QSizeF objectSize(const QTextFormat& format);
 // current layout. Call it again after QTextDocument::setDocumentLayout(): a
 // new layout starts without handlers. The handlers belong to the document.
 void registerAttachmentHandlers(QTextDocument* document);
+// The same on a layout not installed yet: installing it afterwards lays the
+// text out once, with every object at its size from the first pass.
+void registerAttachmentHandlers(QTextDocument* document, QAbstractTextDocumentLayout* layout);
 
 // Handler of lazy pictures. Each picture is decoded at most once: the first
 // drawing (or the print path) calls ensureLoaded(); bytes that are missing or
