@@ -362,6 +362,7 @@ TEST(RichTextEditorTest, NoHorizontalScrollBarWhilePagesFitTheWidth)
 
 TEST(RichTextEditorTest, AnOpenedPictureTakesItsHeightFromTheFirstLayout)
 {
+    test::ensureApp();
     std::vector<Paragraph> paragraphs(3);
     paragraphs[0].runs.emplace_back(TextRun{"Before", {}});
     paragraphs[1].runs.emplace_back(ImageRun::withData(Bytes{1, 2, 3}, 200, 100));
