@@ -1,16 +1,24 @@
 #include "Document/DocumentFonts.h"
+#include "Document/Preferences.h"
+#include "Document/TarnoDocument.h"
+#include "Window/TarnoEditorView.h"
 
 #include <QApplication>
-#include <QLabel>
+
+#include <memory>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarno"));
     tarno::installFontSubstitutions();
-    QLabel placeholder(QStringLiteral("Tarno is being built: the document engine comes first."));
-    placeholder.setWindowTitle(QStringLiteral("Tarno"));
-    placeholder.setMargin(24);
-    placeholder.show();
+    // One blank document window until the application shell opens windows
+    // per document.
+    auto document = std::make_shared<tarno::TarnoDocument>(tarno::Preferences::shared());
+    tarno::TarnoEditorView window(document, tarno::Preferences::shared());
+    window.setWindowTitle(QStringLiteral("Untitled"));
+    window.setMinimumSize(800, 600);
+    window.resize(1100, 800);
+    window.show();
     return QApplication::exec();
 }
