@@ -13,7 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libhunspell-dev hunspell-en-us
   fonts-liberation2 fonts-dejavu
-  xvfb xauth
+  xvfb xauth poppler-utils
   libreoffice-writer-nogui
 )
 

@@ -2,9 +2,11 @@
 
 #include "Editor/PageDecorations.h"
 #include "Editor/PageGeometry.h"
+#include "Editor/PagePrinter.h"
 
 #include <QGraphicsView>
 #include <QPointer>
+#include <QTimer>
 
 class QPagedPaintDevice;
 class QTextDocument;
@@ -58,8 +60,19 @@ public:
     // The pages' left edge, in points from the view's left edge.
     qreal pagesLeft() const;
 
-    bool print(QPagedPaintDevice& device);
-    bool exportPdf(const QString& path);
+    // See PagePrinter: the callback sees each page before it is drawn.
+    bool print(QPagedPaintDevice& device, const PagePrinter::PageCallback& onPage = {});
+    bool exportPdf(const QString& path, QString* error = nullptr,
+                   const PagePrinter::PageCallback& onPage = {});
+
+    // Scrolls the view so that the characters [position, position + length)
+    // show, by as little as it can.
+    void scrollRangeIntoView(int position, int length);
+    // The find indicator: a short-lived highlight over the range, which
+    // leaves the selection alone and never prints.
+    static constexpr int findIndicatorMilliseconds = 1200;
+    void showFindIndicator(int position, int length);
+    void clearFindIndicator();
 
 signals:
     void pageCountChanged(int pages);
@@ -78,6 +91,7 @@ private:
     PageDecorations m_decorations;
     qreal m_zoom = 1.0;
     bool m_commentGutter = false;
+    QTimer m_findIndicatorTimer;
 };
 
 } // namespace tarno

@@ -1,5 +1,6 @@
 #include "Window/TarnoEditorView.h"
 
+#include "Commands/RichTextCommands.h"
 #include "Document/Preferences.h"
 #include "Document/TarnoDocument.h"
 #include "Editor/PagedDocumentView.h"
@@ -482,6 +483,14 @@ void TarnoEditorView::fillActions()
     a.zoomIn = [&s] { s.zoomIn(); };
     a.zoomOut = [&s] { s.zoomOut(); };
     a.zoomActual = [&s] { s.zoomActual(); };
+    // The commands find their text by the target rule, as from the menus.
+    a.toggleBold = [] { RichTextCommands::toggleBold(); };
+    a.toggleItalic = [] { RichTextCommands::toggleItalic(); };
+    a.toggleUnderline = [] { RichTextCommands::toggleUnderline(); };
+    a.alignLeft = [] { RichTextCommands::setAlignment(Qt::AlignLeft); };
+    a.alignCenter = [] { RichTextCommands::setAlignment(Qt::AlignHCenter); };
+    a.alignRight = [] { RichTextCommands::setAlignment(Qt::AlignRight); };
+    a.alignJustify = [] { RichTextCommands::setAlignment(Qt::AlignJustify); };
     a.addComment = [this] {
         if (m_selectionState->hasSelection() && m_openCommentPopover)
             m_openCommentPopover();

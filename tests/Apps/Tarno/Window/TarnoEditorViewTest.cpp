@@ -1,3 +1,5 @@
+#include "Commands/WindowOrder.h"
+#include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/TextSelectionState.h"
 #include "Window/TarnoEditorActions.h"
@@ -7,6 +9,8 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QScreen>
+#include <QTextBlockFormat>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
@@ -224,6 +228,28 @@ TEST(EditorViewActions, CommentActionsNeedASelectionAndRefreshTheSidebar)
     view.editorActions().toggleCommentsSidebar();
     EXPECT_FALSE(shown(host.slot(Slot::comments)));
     EXPECT_EQ(refreshed, 1);
+}
+
+TEST(EditorViewActions, FormattingActionsChangeTheWindowsPage)
+{
+    WindowOrder::shared();
+    WindowHost host;
+    TarnoEditorView& view = host.show();
+    view.activateWindow();
+    PageTextItem* page = view.pageView()->textItem();
+    page->setFocus();
+    QTextCursor cursor = page->textCursor();
+    cursor.insertText(QStringLiteral("words on a page"));
+    cursor.select(QTextCursor::Document);
+    page->setTextCursor(cursor);
+    WindowHost::turns();
+
+    view.editorActions().toggleBold();
+    view.editorActions().alignCenter();
+    QTextCursor probe(page->document());
+    probe.setPosition(1);
+    EXPECT_GE(probe.charFormat().fontWeight(), QFont::Bold);
+    EXPECT_EQ(probe.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
 }
 
 TEST(EditorViewLifecycle, ClosingStopsWatchingKeys)
