@@ -6,3 +6,5 @@
 #include "Commands/CharacterCommands.h"
 #include "Commands/CommandScope.h"
 #include "Commands/CommandTarget.h"
+#include "Commands/ParagraphCommands.h"
+#include "Commands/ParagraphStyleCommands.h"

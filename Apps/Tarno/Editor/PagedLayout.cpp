@@ -948,6 +948,9 @@ void PagedLayout::drawBlockDecoration(QPainter* painter, const BlockLines& lines
         if (decoration.left) {
             stroke(*decoration.left, box.topLeft(), box.bottomLeft());
         }
+        if (decoration.right) {
+            stroke(*decoration.right, box.topRight(), box.bottomRight());
+        }
     }
 }
 

@@ -70,7 +70,7 @@ ChromeSlot::ChromeSlot(Kind kind, qreal extent, QWidget* parent)
         setVisible(m_revealed);
     });
     connect(m_fade, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& value) { m_effect->setOpacity(value.toReal()); });
+            [this](const QVariant& value) { applyOpacity(value.toReal()); });
 }
 
 void ChromeSlot::setContent(QWidget* content)
@@ -136,13 +136,24 @@ void ChromeSlot::setOpacity(qreal opacity, int milliseconds)
     m_targetOpacity = opacity;
     m_fade->stop();
     if (milliseconds <= 0 || qFuzzyCompare(m_effect->opacity(), opacity)) {
-        m_effect->setOpacity(opacity);
+        applyOpacity(opacity);
         return;
     }
     m_fade->setDuration(milliseconds);
     m_fade->setStartValue(m_effect->opacity());
     m_fade->setEndValue(opacity);
     m_fade->start();
+}
+
+void ChromeSlot::applyOpacity(qreal opacity)
+{
+    m_effect->setOpacity(opacity);
+    // The effect repaints the slot, but the backing store leaves out the
+    // parts covered by opaque children (a filled sheet, a scroll area's
+    // viewport), which would keep their unfaded pixels: repaint them all.
+    m_sheet->update();
+    for (QWidget* child : m_sheet->findChildren<QWidget*>())
+        child->update();
 }
 
 qreal ChromeSlot::currentOpacity() const

@@ -76,6 +76,7 @@ protected:
 
 private:
     void setFraction(qreal fraction);
+    void applyOpacity(qreal opacity);
     void placeSheet();
     bool isPanel() const { return m_kind != Kind::bar; }
 

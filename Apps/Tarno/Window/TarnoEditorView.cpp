@@ -159,6 +159,9 @@ void TarnoEditorView::buildLayout()
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    // Focus mode narrows the window while the panels are still sliding out:
+    // their widths must not hold the window wide.
+    column->setSizeConstraint(QLayout::SetNoConstraint);
 
     m_formatBar = new ChromeSlot(ChromeSlot::Kind::bar, formatBarMinimumHeight, this);
     m_findBar = new ChromeSlot(ChromeSlot::Kind::bar, findBarMinimumHeight, this);

@@ -260,6 +260,19 @@ TEST(WindowFocusMode, StripsTheWindowToThePageAndGivesEverythingBack)
     EXPECT_EQ(view.frameGeometry(), before);
 }
 
+TEST(WindowFocusMode, SlidingPanelsDoNotHoldTheWindowWide)
+{
+    WindowHost host;
+    TarnoEditorView& view = host.show(1400, 800);
+    host.state().setShowOutlineSidebar(true);
+    host.state().setShowCommentsSidebar(true);
+    WindowAnimations::setEnabled(true);
+    view.editorActions().toggleFocusMode();
+    // The panels have only begun to slide out; the window is narrow already.
+    EXPECT_EQ(view.frameGeometry().width(), host.document->pageWidth + 160);
+    WindowAnimations::setEnabled(false);
+}
+
 TEST(WindowFocusMode, EnteringAgainBeforeThePanelsReturnKeepsThemClosed)
 {
     WindowHost host;
