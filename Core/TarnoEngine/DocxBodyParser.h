@@ -38,6 +38,9 @@ public:
         // as the tokens "{page}", "{pages}" and "{date}" in place of the
         // field's last shown result; other parts keep the shown result.
         bool fieldPlaceholders = false;
+        // What paragraphs and runs start from; none gives the model's defaults.
+        const DocxStyleDefaults* defaults = nullptr;
+        const DocxThemeFonts* themeFonts = nullptr;
     };
 
     // A header or footer a section of the part refers to (w:headerReference,
@@ -58,6 +61,8 @@ public:
         // the next top-level paragraph, or the last one when none follows.
         std::unordered_map<std::string, int> commentRangeStarts;
         std::vector<SectionPartReference> sectionReferences;
+        // The page of the last section that states one (w:pgSz, w:pgMar).
+        std::optional<PageSetup> pageSetup;
     };
 
     DocxBodyParser() = delete;

@@ -10,6 +10,7 @@
 #include "TarnoEngine/DocxNumberingParser.h"
 #include "TarnoEngine/DocxRelationshipsParser.h"
 #include "TarnoEngine/DocxStylesParser.h"
+#include "TarnoEngine/DocxThemeParser.h"
 #include "TarnoEngine/XmlCharacterFilter.h"
 
 #include <optional>
@@ -38,7 +39,24 @@ struct SharedTables
 {
     DocxStyleTable styles;
     DocxNumberingTable numbering;
+    DocxStyleDefaults defaults;
+    DocxThemeFonts themeFonts;
 };
+
+// The theme part the main part names; absent or damaged counts as none.
+DocxThemeFonts readThemeFonts(const OOXMLArchive& archive, const DocxRelationshipTable& relationships)
+{
+    for (const auto& [id, relationship] : relationships) {
+        if (relationship.isExternal || !relationship.type.ends_with("/theme"))
+            continue;
+        const auto path = DocxRelationshipsParser::resolveTarget(mainPartPath, relationship.target);
+        if (!path)
+            continue;
+        if (const auto bytes = readOptionalPart(archive, *path))
+            return DocxThemeParser::parse(*bytes);
+    }
+    return {};
+}
 
 // Header and footer parts in the order they are tried: those the sections
 // name, the default ones first, then any other header or footer
@@ -103,7 +121,8 @@ std::vector<Paragraph> readHeaderOrFooter(bool header, const DocxBodyParser::Res
                                   : DocxRelationshipTable{};
         try {
             const DocxBodyParser::Context context{
-                tables.styles, tables.numbering, ownRelationships, *path, store, archive, true};
+                tables.styles, tables.numbering, ownRelationships,  *path, store, archive,
+                true,          &tables.defaults, &tables.themeFonts};
             auto part = DocxBodyParser::parse(*bytes, context);
             std::vector<Paragraph> paragraphs;
             for (auto& block : part.blocks) {
@@ -144,21 +163,24 @@ RichDocument DocxParser::parseArchive(const std::shared_ptr<const OOXMLArchive>&
     const auto relationshipsPart =
         readOptionalPart(*archive, DocxRelationshipsParser::relationshipsPartPath(mainPartPath));
 
-    SharedTables tables;
-    if (stylesPart)
-        tables.styles = DocxStylesParser::parse(*stylesPart);
-    if (numberingPart)
-        tables.numbering = DocxNumberingParser::parse(*numberingPart);
     const DocxRelationshipTable relationships =
         relationshipsPart ? DocxRelationshipsParser::parse(*relationshipsPart) : DocxRelationshipTable{};
+    SharedTables tables;
+    tables.themeFonts = readThemeFonts(*archive, relationships);
+    if (stylesPart)
+        tables.styles = DocxStylesParser::parse(*stylesPart, tables.themeFonts, &tables.defaults);
+    if (numberingPart)
+        tables.numbering = DocxNumberingParser::parse(*numberingPart);
 
     const DocxBodyParser::Context context{
-        tables.styles, tables.numbering, relationships, std::string(mainPartPath), store, archive, false};
+        tables.styles, tables.numbering, relationships,     std::string(mainPartPath), store, archive,
+        false,         &tables.defaults, &tables.themeFonts};
     auto body = DocxBodyParser::parse(mainPart, context);
 
     RichDocument document;
     document.blocks = std::move(body.blocks);
     document.imageStore = store;
+    document.pageSetup = body.pageSetup;
 
     if (footnotesPart)
         document.footnotes = DocxFootnotesParser::parse(*footnotesPart);

@@ -44,6 +44,7 @@ RichDocument ODTParser::parseArchive(const std::shared_ptr<const OOXMLArchive>& 
     ODTContentParser parser(styles, archive, store);
     RichDocument document = parser.parse(content);
     document.imageStore = std::move(store);
+    document.pageSetup = styles.pageSetup();
     return document;
 }
 
