@@ -186,7 +186,10 @@ void mergeDocxParagraphStyle(ParagraphStyle& style, const ParagraphStyle& own)
     style.alignment = own.alignment;
     if (own.spacingBefore > 0)
         style.spacingBefore = own.spacingBefore;
-    if (own.spacingAfter > 0)
+    // The styles part fills what a style leaves open with the model's
+    // defaults; 8 points after is taken as left open, so that the document
+    // defaults beneath show through.
+    if (own.spacingAfter > 0 && own.spacingAfter != ParagraphStyle().spacingAfter)
         style.spacingAfter = own.spacingAfter;
     if (own.lineSpacing != ParagraphStyle().lineSpacing || own.lineRule != ParagraphStyle().lineRule) {
         style.lineSpacing = own.lineSpacing;

@@ -39,8 +39,8 @@ TEST(PageSetupLimits, APageMustLeaveSeventyTwoPointsOfTextEachWay)
     };
     for (const Case& c : {
              Case{"letter", page(612, 792, 72, 72, 72, 72), true},
-             Case{"exactly 72 wide", page(612, 792, 72, 72, 234, 234), true},
-             Case{"71 wide", page(612, 792, 72, 72, 234, 235), false},
+             Case{"exactly 72 wide", page(612, 792, 72, 72, 270, 270), true},
+             Case{"71 wide", page(612, 792, 72, 72, 270, 271), false},
              Case{"71 high", page(612, 792, 360, 361, 72, 72), false},
              Case{"negative margin", page(612, 792, -1, 72, 72, 72), false},
              Case{"NaN margin", page(612, 792, 72, 72, nan, 72), false},
