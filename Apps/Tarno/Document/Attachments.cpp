@@ -81,23 +81,48 @@ QSizeF objectSize(const QTextFormat& format)
                   format.doubleProperty(QTextFormat::ImageHeight));
 }
 
-void registerAttachmentHandlers(QTextDocument* document)
-{
-    if (!document)
-        return;
-    registerAttachmentHandlers(document, document->documentLayout());
-}
+namespace {
 
-void registerAttachmentHandlers(QTextDocument* document, QAbstractTextDocumentLayout* layout)
+void registerOnLayout(QTextDocument* document, QAbstractTextDocumentLayout* layout)
 {
-    if (!document || !layout)
-        return;
     layout->registerHandler(TextObjects::lazyImage,
                             handlerOf<LazyImageAttachmentCell>(document, lazyHandlerName));
     layout->registerHandler(TextObjects::image, handlerOf<ImageAttachmentCell>(document, imageHandlerName));
     layout->registerHandler(TextObjects::horizontalRule,
                             handlerOf<HorizontalRuleAttachment>(document, ruleHandlerName));
     registerFormulaHandler(document, layout);
+}
+
+void registerOnCurrentLayout(QTextDocument* document)
+{
+    registerOnLayout(document, document->documentLayout());
+}
+
+constexpr char followsLayoutsProperty[] = "tarnoHandlersFollowLayouts";
+
+} // namespace
+
+void registerAttachmentHandlers(QTextDocument* document)
+{
+    if (!document)
+        return;
+    // A layout made later (by the first caller of documentLayout() or by a
+    // view installing its own) gets the handlers before it lays anything
+    // out. Making the default layout here would lay out the whole text, a
+    // second for a large table, only for a view to replace it.
+    if (!document->property(followsLayoutsProperty).toBool()) {
+        document->setProperty(followsLayoutsProperty, true);
+        QObject::connect(document, &QTextDocument::documentLayoutChanged, document,
+                         [document] { registerOnCurrentLayout(document); });
+    }
+    if (document->findChild<QAbstractTextDocumentLayout*>(QString(), Qt::FindDirectChildrenOnly))
+        registerOnCurrentLayout(document);
+}
+
+void registerAttachmentHandlers(QTextDocument* document, QAbstractTextDocumentLayout* layout)
+{
+    if (document && layout)
+        registerOnLayout(document, layout);
 }
 
 // ---- pictures ----

@@ -4,6 +4,7 @@
 #include "Document/DocumentFonts.h"
 #include "Document/PageSetupLimits.h"
 #include "Document/Preferences.h"
+#include "Platform/TextFill.h"
 
 #include <QFontDatabase>
 #include <QTextBlock>
@@ -61,6 +62,12 @@ TarnoDocument::TarnoDocument(const Preferences& preferences)
         marginBottom = preferences.defaultMarginBottom();
         marginLeft = preferences.defaultMarginLeft();
         marginRight = preferences.defaultMarginRight();
+        // Margins from the settings file must leave a page to write on.
+        constexpr double minimumTextExtent = 72;
+        if (pageWidth - marginLeft - marginRight < minimumTextExtent)
+            marginLeft = marginRight = 72;
+        if (pageHeight - marginTop - marginBottom < minimumTextExtent)
+            marginTop = marginBottom = 72;
     }
 }
 
@@ -93,7 +100,6 @@ std::unique_ptr<QTextDocument> TarnoDocument::defaultAttributedString(const QStr
                                                                       const Preferences& preferences)
 {
     auto document = std::make_unique<QTextDocument>();
-    registerAttachmentHandlers(document.get());
 
     QFont font(installedFamilyOr(preferences.defaultFontName()));
     font.setPointSizeF(preferences.defaultFontSize());
@@ -107,13 +113,15 @@ std::unique_ptr<QTextDocument> TarnoDocument::defaultAttributedString(const QStr
     paragraph.setLineHeight(preferences.defaultLineSpacing() * 100, QTextBlockFormat::ProportionalHeight);
     paragraph.setBottomMargin(preferences.defaultParagraphSpacing());
 
-    document->setUndoRedoEnabled(false);
-    QTextCursor cursor(document.get());
-    cursor.setBlockFormat(paragraph);
-    cursor.setBlockCharFormat(chars);
-    cursor.insertText(text, chars);
-    document->setUndoRedoEnabled(true);
+    {
+        const TextFill fill(*document);
+        QTextCursor cursor(document.get());
+        cursor.setBlockFormat(paragraph);
+        cursor.setBlockCharFormat(chars);
+        cursor.insertText(text, chars);
+    }
     document->setModified(false);
+    registerAttachmentHandlers(document.get());
     return document;
 }
 
