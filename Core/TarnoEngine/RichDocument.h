@@ -24,7 +24,8 @@ namespace tarno {
 class DocumentImageStore;
 
 // Run formatting. The default value is the empty style.
-struct CharacterStyle {
+struct CharacterStyle
+{
     std::optional<std::string> fontName;
     std::optional<double> fontSize;
     bool isBold = false;
@@ -45,9 +46,32 @@ struct CharacterStyle {
     bool operator==(const CharacterStyle&) const = default;
 };
 
-struct ParagraphStyle {
-    enum class TextAlignment { left, center, right, justified };
-    enum class ListType { bullet, numbered, lowerAlpha, upperAlpha, lowerRoman, upperRoman };
+struct ParagraphStyle
+{
+    enum class TextAlignment
+    {
+        left,
+        center,
+        right,
+        justified
+    };
+    enum class ListType
+    {
+        bullet,
+        numbered,
+        lowerAlpha,
+        upperAlpha,
+        lowerRoman,
+        upperRoman
+    };
+    // How lineSpacing reads: a multiple of single spacing, or a line height
+    // in points that is fixed or a minimum.
+    enum class LineRule
+    {
+        multiple,
+        exact,
+        atLeast
+    };
 
     TextAlignment alignment = TextAlignment::left;
     std::optional<int> headingLevel;
@@ -73,6 +97,8 @@ struct ParagraphStyle {
     std::optional<int> rightBorderSize;
     std::optional<std::string> backgroundColor;
     std::optional<std::string> codeLanguage;
+    // How lineSpacing reads.
+    LineRule lineRule = LineRule::multiple;
 
     bool operator==(const ParagraphStyle&) const = default;
 };
@@ -83,7 +109,8 @@ constexpr bool isNumbered(ParagraphStyle::ListType type)
     return type != ParagraphStyle::ListType::bullet;
 }
 
-struct TextRun {
+struct TextRun
+{
     std::string text; // may hold U+000C (page break) and U+2028
     CharacterStyle style;
 
@@ -92,7 +119,8 @@ struct TextRun {
 
 // An inline image: either its bytes, or a store and a part path to load them
 // from on first use.
-struct ImageRun {
+struct ImageRun
+{
     std::shared_ptr<const Bytes> imageData;
     std::shared_ptr<DocumentImageStore> imageStore;
     std::optional<std::string> imagePath;
@@ -111,57 +139,80 @@ struct ImageRun {
     bool operator==(const ImageRun&) const = default;
 };
 
-struct FootnoteReference {
+struct FootnoteReference
+{
     std::string id; // a key of RichDocument::footnotes
 
     bool operator==(const FootnoteReference&) const = default;
 };
 
-struct LineBreak {
+struct LineBreak
+{
     bool operator==(const LineBreak&) const = default;
 };
 
-struct Tab {
+struct Tab
+{
     bool operator==(const Tab&) const = default;
 };
 
 using Run = std::variant<TextRun, ImageRun, FootnoteReference, LineBreak, Tab>;
 
-struct Paragraph {
+struct Paragraph
+{
     std::vector<Run> runs;
     ParagraphStyle style;
 
     bool operator==(const Paragraph&) const = default;
 };
 
-struct TableCell {
-    enum class VerticalMerge { restart, continues };
+struct TableCell
+{
+    enum class VerticalMerge
+    {
+        restart,
+        continues
+    };
 
     std::vector<Paragraph> paragraphs;
     std::optional<double> width;
     std::optional<VerticalMerge> verticalMerge;
     std::optional<std::string> backgroundColor;
     int columnSpan = 1;
+    // A width stated as a share of the table's width, in percent; `width`
+    // wins where both are present.
+    std::optional<double> widthPercent;
 
     bool operator==(const TableCell&) const = default;
 };
 
-struct TableRow {
+struct TableRow
+{
     std::vector<TableCell> cells;
 
     bool operator==(const TableRow&) const = default;
 };
 
-struct DocTable {
+struct DocTable
+{
     std::vector<TableRow> rows;
     bool hasBorders = true;
+    // The column widths the file's grid gives, left to right; empty when it
+    // gives none.
+    std::vector<double> gridColumns;
+    // The table's own width, in points or in percent of the text width.
+    std::optional<double> width;
+    std::optional<double> widthPercent;
+    // From the text's left edge to the table's.
+    double indent = 0;
 
     bool operator==(const DocTable&) const = default;
 };
 
 using DocumentBlock = std::variant<Paragraph, DocTable>;
 
-struct DocumentComment {
+struct DocumentComment
+{
     std::string id;
     std::string author;
     std::string date; // as the source gave it, ISO 8601 where it follows that
@@ -177,7 +228,8 @@ struct DocumentComment {
     bool operator==(const DocumentComment&) const = default;
 };
 
-struct DocumentMetadata {
+struct DocumentMetadata
+{
     using Date = std::chrono::system_clock::time_point;
 
     std::optional<std::string> title;
@@ -188,7 +240,25 @@ struct DocumentMetadata {
     bool operator==(const DocumentMetadata&) const = default;
 };
 
-struct RichDocument {
+// The paper and its margins as a file states them.
+struct PageSetup
+{
+    double width = 612;
+    double height = 792;
+    double marginTop = 72;
+    double marginBottom = 72;
+    double marginLeft = 72;
+    double marginRight = 72;
+    // From the paper's top edge to the header, and from its bottom edge to
+    // the footer.
+    double headerDistance = 36;
+    double footerDistance = 36;
+
+    bool operator==(const PageSetup&) const = default;
+};
+
+struct RichDocument
+{
     std::vector<DocumentBlock> blocks;
     DocumentMetadata metadata;
     std::shared_ptr<DocumentImageStore> imageStore;
@@ -196,6 +266,8 @@ struct RichDocument {
     std::vector<Paragraph> footerParagraphs;
     std::map<std::string, std::vector<Paragraph>> footnotes; // by footnote id
     std::vector<DocumentComment> comments;
+    // The page of the file's last section; absent when the file states none.
+    std::optional<PageSetup> pageSetup;
 
     RichDocument() = default;
     explicit RichDocument(std::vector<DocumentBlock> blocks, DocumentMetadata metadata = {});

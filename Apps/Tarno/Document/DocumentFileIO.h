@@ -83,6 +83,7 @@ private:
     std::optional<QString> m_originalType;
     qint64 m_changeCount = 0;
     QString m_lineEnding;
+    PageSetup m_pageSetup;
 };
 
 // Replaces the file at `path` with `data` atomically: the bytes go to a new

@@ -433,8 +433,23 @@ private:
             style.indentRight = std::max(0.0, format.rightMargin());
         if (format.hasProperty(QTextFormat::TextIndent))
             style.firstLineIndent = format.textIndent();
-        if (format.lineHeightType() == QTextBlockFormat::ProportionalHeight && format.lineHeight() > 0)
-            style.lineSpacing = format.lineHeight() / 100;
+        if (format.lineHeight() > 0) {
+            switch (format.lineHeightType()) {
+            case QTextBlockFormat::ProportionalHeight:
+                style.lineSpacing = format.lineHeight() / 100;
+                break;
+            case QTextBlockFormat::FixedHeight:
+                style.lineSpacing = format.lineHeight();
+                style.lineRule = ParagraphStyle::LineRule::exact;
+                break;
+            case QTextBlockFormat::MinimumHeight:
+                style.lineSpacing = format.lineHeight();
+                style.lineRule = ParagraphStyle::LineRule::atLeast;
+                break;
+            default:
+                break;
+            }
+        }
         // A block background from Qt's readers is paragraph shading.
         if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush) {
             const QString hex = hexString(format.background().color());
@@ -507,6 +522,17 @@ private:
         const int rows = table.rows();
         const int columns = table.columns();
         const QList<QTextLength> constraints = format.columnWidthConstraints();
+        if (format.width().type() == QTextLength::FixedLength && format.width().rawValue() > 0) {
+            result.width = format.width().rawValue();
+            result.indent = format.leftMargin();
+            for (const QTextLength& length : constraints) {
+                if (length.type() != QTextLength::FixedLength) {
+                    result.gridColumns.clear();
+                    break;
+                }
+                result.gridColumns.push_back(length.rawValue());
+            }
+        }
         auto columnWidth = [&](int column) -> std::optional<double> {
             if (column >= constraints.size())
                 return std::nullopt;
@@ -760,6 +786,7 @@ private:
             document.metadata = m_previous->metadata;
             document.headerParagraphs = m_previous->headerParagraphs;
             document.footerParagraphs = m_previous->footerParagraphs;
+            document.pageSetup = m_previous->pageSetup;
         }
         for (const auto& [id, text] : m_footnotes) {
             std::vector<Paragraph> paragraphs;

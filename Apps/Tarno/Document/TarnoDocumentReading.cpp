@@ -192,6 +192,8 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
             if (docx && !document.footerParagraphs.empty())
                 footerAttributedText = hfAttributedString(document.footerParagraphs);
             richDocument = std::move(document);
+            if (richDocument->pageSetup)
+                adoptPageSetup(*richDocument->pageSetup);
             keepBytes(type.identifier());
         } catch (const std::exception&) {
             openAsText(std::current_exception());

@@ -32,6 +32,9 @@ struct SaveSource
     const std::optional<QString>& originalType;
     qint64 changeCount;
     const QString& lineEnding;
+    // The document's page; written when the file had one or it differs from
+    // the default page.
+    const PageSetup& page;
 };
 
 Bytes bytesOf(const QByteArray& data)
@@ -70,7 +73,11 @@ Bytes write(const SaveSource& source, const ContentType& type)
         return *withoutDisplayOnly;
     }();
     const auto converted = [&] {
-        return DocumentRoundtrip::richDocument(text, source.richDocument ? &*source.richDocument : nullptr);
+        RichDocument model =
+            DocumentRoundtrip::richDocument(text, source.richDocument ? &*source.richDocument : nullptr);
+        if (model.pageSetup || source.page != PageSetup{})
+            model.pageSetup = source.page;
+        return model;
     };
     if (type == ContentType::docx())
         return DocxParser::writeToData(converted());
@@ -95,9 +102,9 @@ Bytes write(const SaveSource& source, const ContentType& type)
 
 Bytes TarnoDocument::fileWrapper(const ContentType& contentType) const
 {
-    return write(
-        SaveSource{*attributedText, richDocument, originalData, originalType, changeCount, lineEnding},
-        contentType);
+    return write(SaveSource{*attributedText, richDocument, originalData, originalType, changeCount,
+                            lineEnding, pageSetup()},
+                 contentType);
 }
 
 DocumentSnapshot TarnoDocument::snapshot() const
@@ -109,14 +116,15 @@ DocumentSnapshot TarnoDocument::snapshot() const
     copy.m_originalType = originalType;
     copy.m_changeCount = changeCount;
     copy.m_lineEnding = lineEnding;
+    copy.m_pageSetup = pageSetup();
     return copy;
 }
 
 Bytes DocumentSnapshot::fileWrapper(const ContentType& contentType) const
 {
-    return write(
-        SaveSource{*m_text, m_richDocument, m_originalData, m_originalType, m_changeCount, m_lineEnding},
-        contentType);
+    return write(SaveSource{*m_text, m_richDocument, m_originalData, m_originalType, m_changeCount,
+                            m_lineEnding, m_pageSetup},
+                 contentType);
 }
 
 void writeFileAtomically(const QString& path, const Bytes& data)
