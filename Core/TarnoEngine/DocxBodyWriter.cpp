@@ -309,7 +309,8 @@ void DocxBodyWriter::appendParagraphProperties(std::string& out, const Paragraph
 
     // One paragraph style only: a heading that is also a list item stays a
     // heading and keeps its numbering below.
-    const bool isHeading = style.headingLevel && *style.headingLevel >= 1 && *style.headingLevel <= 6;
+    const bool isHeading =
+        style.headingLevel && *style.headingLevel >= 1 && *style.headingLevel <= headingStyleCount;
     if (isHeading) {
         out += "<w:pStyle w:val=\"Heading";
         appendNumber(out, *style.headingLevel);

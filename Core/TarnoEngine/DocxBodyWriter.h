@@ -53,6 +53,10 @@ public:
     static constexpr std::string_view pictureNamespace =
         "http://schemas.openxmlformats.org/drawingml/2006/picture";
 
+    // The style sheet has "Heading1" to "Heading9", one for each of the
+    // nine outline levels the reader knows; deeper levels are body text.
+    static constexpr int headingStyleCount = 9;
+
     // Relationship ids of the header and footer parts, when written.
     static constexpr std::string_view headerRelationshipId = "rIdHeader";
     static constexpr std::string_view footerRelationshipId = "rIdFooter";

@@ -123,6 +123,8 @@ TEST(DocxRoundTrip, HeadingsAndListsKeepTheirLevelsAndKinds)
     const std::vector<Item> items = {
         {1, std::nullopt, 0},
         {6, std::nullopt, 0},
+        {8, std::nullopt, 0},
+        {9, std::nullopt, 0},
         {std::nullopt, ListType::bullet, 0},
         {std::nullopt, ListType::bullet, 2},
         {std::nullopt, ListType::numbered, 0},
@@ -251,6 +253,7 @@ TEST(DocxRoundTrip, ImagesLinksFootnotesCommentsHeaderAndFooterSurvive)
     EXPECT_EQ(*bytes, jpegBytes());
     EXPECT_DOUBLE_EQ(image->width, 120);
     EXPECT_DOUBLE_EQ(image->height, 80);
+    EXPECT_EQ(image->altText, "photo");
 
     // Footnote ids change (they follow the separators) but every reference
     // still finds its note's text.
@@ -281,6 +284,23 @@ TEST(DocxRoundTrip, ImagesLinksFootnotesCommentsHeaderAndFooterSurvive)
     EXPECT_EQ(plainText(read.headerParagraphs[0]), "Header text");
     ASSERT_EQ(read.footerParagraphs.size(), 1u);
     EXPECT_EQ(plainText(read.footerParagraphs[0]), "Footer {page}");
+}
+
+TEST(DocxRoundTrip, FootnotesReadBackUnchangedSaveAfterSave)
+{
+    Paragraph body{{TextRun{"text", {}}, FootnoteReference{"1"}}, {}};
+    RichDocument document({body});
+    // A note's own leading space is its text, not the separator.
+    document.footnotes["1"] = {textParagraph(" starts with a space"), textParagraph("second")};
+
+    const auto once = roundTrip(document);
+    ASSERT_EQ(once.footnotes.size(), 1u);
+    const auto& note = once.footnotes.begin()->second;
+    ASSERT_EQ(note.size(), 2u);
+    EXPECT_EQ(plainText(note[0]), " starts with a space");
+    EXPECT_EQ(plainText(note[1]), "second");
+    const auto thrice = roundTrip(roundTrip(once));
+    EXPECT_EQ(thrice.footnotes, once.footnotes);
 }
 
 TEST(DocxRoundTrip, PageBreakParagraphsKeepOneBreakEach)
