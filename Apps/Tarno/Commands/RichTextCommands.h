@@ -14,3 +14,4 @@
 #include "Commands/ParagraphStyleCommands.h"
 #include "Commands/TableCommands.h"
 #include "Commands/TableOfContents.h"
+#include "Commands/TextColumns.h"
