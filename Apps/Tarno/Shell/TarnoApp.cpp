@@ -47,6 +47,8 @@ const AppearanceColor pageBackground(QColor(0xEB, 0xEB, 0xEB), QColor(0x1E, 0x1E
 QWidget* editorContent(Preferences& preferences, OpenDocument& open, DocumentWindow& window)
 {
     auto* view = new TarnoEditorView(open.sharedDocument(), preferences, &window);
+    // Autosave saves through the document's own controller.
+    view->setDocumentSaving(&open);
     QPointer<OpenDocument> target(&open);
     const auto watchEdits = [view, target] {
         PagedDocumentView* page = view->pageView();

@@ -3,16 +3,27 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "Window/DocumentLists.h"
+
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAbstractButton;
 class QScrollArea;
+class QTextDocument;
 
 namespace tarno {
 
+class AutoSave;
 class ChromeSlot;
+class CommentsSidebar;
+class DocumentHost;
+class DocumentSaving;
 class EditorState;
+class ImportBanner;
+class OutlineSidebar;
+class StatusBar;
 class FocusMode;
 class PagedDocumentView;
 class Preferences;
@@ -95,6 +106,37 @@ public:
     void setCommentPopoverOpener(Action open);
     void setCommentsRefresh(Action refresh);
 
+    // The page view's maker, the periodic save and the filled slots.
+    DocumentHost& host() const { return *m_host; }
+    AutoSave& autoSave() const { return *m_autoSave; }
+    StatusBar& statusBar() const { return *m_statusBarContent; }
+    OutlineSidebar& outlineSidebar() const { return *m_outlineContent; }
+    CommentsSidebar& commentsSidebar() const { return *m_commentsContent; }
+    ImportBanner& importBanner() const { return *m_importBannerContent; }
+    // How the document is saved (not owned; null: the window's own way).
+    void setDocumentSaving(DocumentSaving* saving);
+
+    // Recounts words, characters and the page estimate from the document's
+    // text now; counts asked for during an event-loop turn run once, on the
+    // next turn.
+    void updateCounts();
+    void scheduleCounts();
+
+    // The two lists, rebuilt from this window's body text only, moving no
+    // focus.
+    void refreshComments();
+    void refreshOutline();
+    const std::vector<CommentEntry>& commentsList() const { return m_commentsList; }
+    const std::vector<OutlineEntry>& outlineEntries() const { return m_outlineEntries; }
+    // A card's actions: the caret to the comment's start (a place beyond the
+    // text's end goes to the end), and the comment's removal as one undo step.
+    void goToComment(const CommentEntry& entry);
+    void deleteComment(const CommentEntry& entry);
+    // The caret to a place of the body text, scrolled into view.
+    void goToLocation(int position);
+    // The body text the page view edits.
+    QTextDocument* bodyText() const;
+
     // Whether the first show has run the start-up step.
     bool hasAppeared() const { return m_appeared; }
 
@@ -121,6 +163,7 @@ protected:
 
 private:
     void buildLayout();
+    void fillSlots();
     void bindState();
     void appear();
     void fillActions();
@@ -155,6 +198,16 @@ private:
     Action m_openLinkPopover;
     Action m_openCommentPopover;
     Action m_refreshComments;
+
+    DocumentHost* m_host = nullptr;
+    AutoSave* m_autoSave = nullptr;
+    StatusBar* m_statusBarContent = nullptr;
+    OutlineSidebar* m_outlineContent = nullptr;
+    CommentsSidebar* m_commentsContent = nullptr;
+    ImportBanner* m_importBannerContent = nullptr;
+    std::vector<CommentEntry> m_commentsList;
+    std::vector<OutlineEntry> m_outlineEntries;
+    bool m_countsPending = false;
 
     bool m_appeared = false;
     // The slide of the panel changes being made now, in milliseconds.
