@@ -75,11 +75,7 @@ CommentsSidebar::CommentsSidebar(QWidget* parent) : QWidget(parent)
     m_close = makeSymbolButton(QStringLiteral("xmark"), 10, this);
     header->addWidget(m_close);
     column->addLayout(header);
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setFixedHeight(1);
-    column->addWidget(line);
+    column->addWidget(makeDividerLine(this));
 
     m_empty =
         new EmptyStateView(QStringLiteral("bubble.left.and.bubble.right"), QStringLiteral("No comments yet"),
@@ -133,12 +129,7 @@ void CommentsSidebar::buildMoreCards()
     for (; m_built < end; ++m_built) {
         // Before the closing stretch.
         m_listLayout->insertWidget(m_listLayout->count() - 1, makeCard(m_entries[size_t(m_built)]));
-        auto* divider = new QFrame(m_listWidget);
-        divider->setFrameShape(QFrame::HLine);
-        divider->setFrameShadow(QFrame::Plain);
-        divider->setFixedHeight(1);
-        divider->setContentsMargins(12, 0, 0, 0);
-        m_listLayout->insertWidget(m_listLayout->count() - 1, divider);
+        m_listLayout->insertWidget(m_listLayout->count() - 1, makeDividerLine(m_listWidget));
     }
 }
 

@@ -60,11 +60,7 @@ OutlineSidebar::OutlineSidebar(QWidget* parent) : QWidget(parent)
     header->addWidget(m_refresh);
     header->addWidget(m_close);
     column->addLayout(header);
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setFixedHeight(1);
-    column->addWidget(line);
+    column->addWidget(makeDividerLine(this));
 
     m_empty = makeSecondaryLabel(
         QStringLiteral("No headings found.\nApply heading styles to see the outline."), 11, this);

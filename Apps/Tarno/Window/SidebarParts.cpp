@@ -4,6 +4,7 @@
 #include "UIComponents/PaintedButton.h"
 #include "UIComponents/SymbolImage.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QPainter>
 
@@ -34,6 +35,15 @@ QLabel* makeSecondaryLabel(const QString& text, qreal points, QWidget* parent, q
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
     return label;
+}
+
+QWidget* makeDividerLine(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setFixedHeight(1);
+    return line;
 }
 
 } // namespace tarno

@@ -17,4 +17,7 @@ QAbstractButton* makeSymbolButton(const QString& symbol, qreal points, QWidget* 
 QLabel* makeSecondaryLabel(const QString& text, qreal points, QWidget* parent, qreal opacity = 1.0,
                            int weight = 400);
 
+// A one-point horizontal divider line.
+QWidget* makeDividerLine(QWidget* parent);
+
 } // namespace tarno
