@@ -19,6 +19,8 @@
 #include "Window/DocumentCounts.h"
 #include "Window/DocumentHost.h"
 #include "Window/EditorState.h"
+#include "Window/FindBar.h"
+#include "Window/FindState.h"
 #include "Window/FocusMode.h"
 #include "Window/ImportBanner.h"
 #include "Window/OutlineSidebar.h"
@@ -266,6 +268,10 @@ void TarnoEditorView::fillSlots()
 {
     m_statusBarContent = new StatusBar(*m_state, *m_selectionState, m_preferences, *m_autoSave);
     setSlotContent(Slot::statusBar, m_statusBarContent);
+
+    m_find = new FindState([this] { return pageView(); }, this);
+    setSlotContent(Slot::findBar, new FindBar(*m_find, *m_state));
+    setFindSteps([this] { m_find->findNext(); }, [this] { m_find->findPrevious(); });
 
     m_outlineContent = new OutlineSidebar;
     setSlotContent(Slot::outline, m_outlineContent);

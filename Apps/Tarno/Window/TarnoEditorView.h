@@ -24,6 +24,7 @@ class EditorState;
 class ImportBanner;
 class OutlineSidebar;
 class StatusBar;
+class FindState;
 class FocusMode;
 class PagedDocumentView;
 class Preferences;
@@ -77,6 +78,8 @@ public:
     const std::shared_ptr<TarnoDocument>& sharedDocument() const { return m_document; }
     Preferences& preferences() const { return m_preferences; }
     EditorState& state() const { return *m_state; }
+    // The find bar's search over the body of the page view.
+    FindState& findState() const { return *m_find; }
     TarnoEditorActions& editorActions() const { return *m_actions; }
     // Written by the page view, read by the format bar, inspector and status
     // bar.
@@ -180,6 +183,7 @@ private:
     TextSelectionState* m_selectionState;
     TypingDetector* m_typing;
     FocusMode* m_focusMode;
+    FindState* m_find = nullptr;
 
     ChromeSlot* m_formatBar = nullptr;
     ChromeSlot* m_findBar = nullptr;
