@@ -73,7 +73,8 @@ QPushButton* labelButton(QWidget* parent, const QString& label, const QString& h
     font.setWeight(QFont::Medium);
     button->setFont(font);
     button->setStyleSheet(QStringLiteral("QPushButton { padding: 3px 6px; border: 0.5px solid palette(mid); "
-                                         "border-radius: 4px; background: palette(base); }"));
+                                         "border-radius: 4px; background: palette(base); }"
+                                         "QPushButton:disabled { color: palette(mid); }"));
     return button;
 }
 
@@ -131,7 +132,7 @@ FindBar::FindBar(FindState& find, EditorState& state, QWidget* parent)
 
     m_replaceField = plainField(new QLineEdit(this), QStringLiteral("Replace..."), 100);
     m_replace = labelButton(this, QStringLiteral("Replace"), QStringLiteral("Replace current match"));
-    m_replaceAndFind = labelButton(this, QStringLiteral("Replace & Find"),
+    m_replaceAndFind = labelButton(this, QStringLiteral("Replace && Find"),
                                    QStringLiteral("Replace current match and find next"));
     m_replaceAll = labelButton(this, QStringLiteral("Replace All"),
                                QStringLiteral("Replace all matches in the document"));
