@@ -2,6 +2,7 @@
 
 #include "Document/DocumentFonts.h"
 #include "Document/ListMarkers.h"
+#include "Document/NoteMarks.h"
 #include "Document/ParagraphStyleCatalog.h"
 #include "Document/SyntaxHighlighter.h"
 #include "Document/TextAttributes.h"
@@ -271,6 +272,7 @@ void MarkdownBlockBuilder::appendInline(const QString& text, BlockKind& kind)
         format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
         setValue(format, TextKeys::footnoteId, number);
         setValue(format, TextKeys::footnoteText, *note);
+        setValue(format, TextKeys::footnoteUid, newNoteId());
         appendText(QString::number(number), format);
     }
 }

@@ -1,5 +1,6 @@
 #include "Editor/PagePainter.h"
 
+#include "Editor/PageNotes.h"
 #include "Editor/PagedLayout.h"
 
 #include <QGuiApplication>
@@ -60,8 +61,9 @@ struct PointText
 
 } // namespace
 
-PagePainter::PagePainter(const PagedLayout& layout, const PageDecorations& decorations)
-    : m_layout(layout), m_decorations(decorations)
+PagePainter::PagePainter(const PagedLayout& layout, const PageDecorations& decorations,
+                         const PageNotes* notes)
+    : m_layout(layout), m_decorations(decorations), m_notes(notes)
 {
 }
 
@@ -77,6 +79,9 @@ void PagePainter::paintScreenPage(QPainter* painter, int page) const
     paintBands(painter, page, rect);
     if (m_decorations.showLayoutGuides) {
         paintBreakMark(painter, page);
+    }
+    if (m_notes) {
+        m_notes->paintFootnoteArea(painter, page);
     }
     painter->restore();
 }
@@ -131,6 +136,9 @@ void PagePainter::paintPrintPage(QPainter* painter, int page) const
     painter->save();
     painter->fillRect(rect, Qt::white);
     paintWatermark(painter, rect);
+    if (m_notes) {
+        m_notes->paintFootnoteArea(painter, page);
+    }
     painter->restore();
 }
 

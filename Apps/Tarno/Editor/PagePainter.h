@@ -9,15 +9,17 @@ class QPainter;
 
 namespace tarno {
 
+class PageNotes;
 class PagedLayout;
 
 // Paints everything of a page that is not body text, in layout coordinates
 // (points): the sheet, watermark, guides and break marks on screen; only the
-// sheet and watermark on paper.
+// sheet and watermark on paper; the footnote area on both.
 class PagePainter
 {
 public:
-    PagePainter(const PagedLayout& layout, const PageDecorations& decorations);
+    PagePainter(const PagedLayout& layout, const PageDecorations& decorations,
+                const PageNotes* notes = nullptr);
 
     void paintScreenPage(QPainter* painter, int page) const;
     void paintPrintPage(QPainter* painter, int page) const;
@@ -36,6 +38,7 @@ private:
 
     const PagedLayout& m_layout;
     const PageDecorations& m_decorations;
+    const PageNotes* m_notes;
 };
 
 } // namespace tarno

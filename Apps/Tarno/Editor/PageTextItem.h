@@ -39,6 +39,14 @@ public:
     using LinkHandler = std::function<void(const QUrl&)>;
     void setLinkHandler(LinkHandler handler) { m_linkHandler = std::move(handler); }
 
+    // A click on a footnote number hands the number's character position
+    // here instead of moving the caret; unset, the click places the caret.
+    using FootnoteOpener = std::function<void(int position)>;
+    void setFootnoteOpener(FootnoteOpener opener) { m_footnoteOpener = std::move(opener); }
+
+    // The character whose glyph is drawn under a point, or -1.
+    int characterAt(const QPointF& point) const;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
@@ -53,6 +61,7 @@ private:
     bool m_autoScroll = true;
     bool m_skipAutoScroll = false;
     LinkHandler m_linkHandler;
+    FootnoteOpener m_footnoteOpener;
 };
 
 } // namespace tarno
