@@ -74,11 +74,18 @@ TEST(PageNotes, AnAreaOfThreeOneLineNotesHoldsThemByNumber)
 
 TEST(PageNotes, NotesBeyondTheLimitContinueOnTheNextPageAndBodyTextKeepsClear)
 {
-    std::vector<int> noted;
+    // Sixty short lines, each with a note: more notes than one area holds.
+    markerCount = 0;
+    auto text = std::shared_ptr<QTextDocument>(makeDocument().release());
+    QTextCursor cursor(text.get());
     for (int p = 0; p < 60; ++p) {
-        noted.push_back(p);
+        if (p > 0) {
+            cursor.insertBlock();
+        }
+        cursor.insertText(QStringLiteral("Line %1 ").arg(p), bodyFormat());
+        insertMarker(cursor, QStringLiteral("Note %1").arg(p + 1));
     }
-    EditorHost host(proseWithNotes(60, noted));
+    EditorHost host(text);
     host.make();
     PagedLayout& layout = *host.layout();
     const PageNotes& notes = host.view->notes();
@@ -94,7 +101,8 @@ TEST(PageNotes, NotesBeyondTheLimitContinueOnTheNextPageAndBodyTextKeepsClear)
         // No line of body text reaches into the page's area.
         const qreal areaTop = layout.contentRect(page).bottom() - layout.noteReserve(page);
         for (const LinePlace& place : linePlaces(*host.storage())) {
-            const QTextLine line = host.storage()->findBlockByNumber(place.block).layout()->lineAt(place.line);
+            const QTextLine line =
+                host.storage()->findBlockByNumber(place.block).layout()->lineAt(place.line);
             if (int(line.y() / layout.pageStride()) == page) {
                 EXPECT_LE(line.y() + line.height(), areaTop + 0.5);
             }
@@ -144,10 +152,13 @@ TEST(PageNotes, ANoteInATableCellHasRoomToo)
     EditorHost host(text);
     host.make();
     PagedLayout& layout = *host.layout();
-    const int page = layout.pageOfPosition(table->cellAt(1, 1).firstPosition());
+    const std::vector<FootnoteRun> runs = footnoteRuns(*host.storage());
+    ASSERT_EQ(runs.size(), 1u);
+    const int page = layout.pageOfPosition(runs[0].from);
     ASSERT_GT(layout.noteReserve(page), 14);
     EXPECT_EQ(numbersShownOn(host.view->notes(), page), (std::vector<int>{1}));
-    const QTextBlock block = text->findBlock(table->cellAt(1, 1).firstPosition());
+    const QTextBlock block = host.storage()->findBlock(runs[0].from);
+    ASSERT_NE(block.layout()->lineCount(), 0);
     const QTextLine line = block.layout()->lineAt(0);
     EXPECT_LE(line.y() + line.height(), layout.contentRect(page).bottom() - layout.noteReserve(page) + 0.5);
 }
@@ -198,10 +209,9 @@ TEST(CommentNotes, NotesStackBesideTheirLinesAndALongCommentHasOneNote)
     cursor.insertBlock(tight);
     cursor.insertText(QStringLiteral("second"), bodyFormat());
     EditorHost host(text);
-    host.view.reset();
     host.make();
-    comment(*text, 0, 3, QStringLiteral("one"));
-    comment(*text, 6, 9, QStringLiteral("two"));
+    comment(*host.storage(), 0, 3, QStringLiteral("one"));
+    comment(*host.storage(), 6, 9, QStringLiteral("two"));
     EditorHost::turns(2);
     const auto& notes = host.view->commentNotes()->notes();
     ASSERT_EQ(notes.size(), 2u);
@@ -219,7 +229,7 @@ TEST(CommentNotes, NotesStackBesideTheirLinesAndALongCommentHasOneNote)
     ASSERT_GE(layout.pageCount(), 3);
     const int from = layout.pageStartPosition(1) + 5;
     const int to = layout.pageStartPosition(2) + 40;
-    comment(*longText, from, to, QStringLiteral("long"));
+    comment(*second.storage(), from, to, QStringLiteral("long"));
     EditorHost::turns(2);
     const auto& longNotes = second.view->commentNotes()->notes();
     ASSERT_EQ(longNotes.size(), 1u);
