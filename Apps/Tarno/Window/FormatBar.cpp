@@ -75,9 +75,16 @@ void stepHistory(bool forward)
     target.setTextCursor(cursor);
 }
 
+// A title as a menu shows it: "&" is Qt's mnemonic mark, so a literal one
+// is doubled.
+QString menuText(QString title)
+{
+    return title.replace(u'&', QStringLiteral("&&"));
+}
+
 QAction* addEntry(QMenu* menu, const QString& name, const QString& title, const QString& symbol, Run run)
 {
-    QAction* action = menu->addAction(title);
+    QAction* action = menu->addAction(menuText(title));
     action->setObjectName(name);
     if (!symbol.isEmpty())
         action->setIcon(symbolIcon(symbol));
@@ -90,14 +97,15 @@ QAction* addEntry(QMenu* menu, const QString& name, const QString& title, const 
 
 void addSectionTitle(QMenu* menu, const QString& title)
 {
-    QAction* label = menu->addAction(title);
+    QAction* label = menu->addAction(menuText(title));
     label->setObjectName(QStringLiteral("section ") + title);
+    label->setFont(SuiteTheme::systemFont(11, QFont::DemiBold));
     label->setEnabled(false);
 }
 
 QMenu* addSubmenu(QMenu* menu, const QString& name, const QString& title, const QString& symbol)
 {
-    QMenu* submenu = menu->addMenu(title);
+    QMenu* submenu = menu->addMenu(menuText(title));
     submenu->setObjectName(name);
     submenu->menuAction()->setObjectName(name);
     if (!symbol.isEmpty())

@@ -64,8 +64,12 @@ QColor FormatBarButton::backgroundColor() const
         tint.setAlphaF(activeTint);
         return tint;
     }
-    if (m_hovered)
-        return SuiteTheme::windowBg().resolved(this);
+    if (m_hovered) {
+        // The bar is painted in the window colour itself, so the hover is a
+        // step away from it: darker in light, lighter in dark.
+        const QColor window = SuiteTheme::windowBg().resolved(this);
+        return window.lightness() >= 128 ? window.darker(108) : window.lighter(160);
+    }
     return Qt::transparent;
 }
 

@@ -6,8 +6,8 @@ namespace tarno {
 
 // The format bar's 30 x 30 icon button: a symbol at 14 points on a rounded
 // background that is the accent colour at 10 % while active (the symbol then
-// in the accent colour), the window colour while the pointer is over it, and
-// clear otherwise. A dim button is drawn at 35 % and still clicks. Never
+// in the accent colour), a shade of the window colour while the pointer is
+// over it, and clear otherwise. A dim button is drawn at 35 % and still clicks. Never
 // takes keyboard focus, so a click leaves the caret where it was.
 class FormatBarButton : public QAbstractButton
 {

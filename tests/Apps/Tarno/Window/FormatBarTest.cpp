@@ -6,6 +6,7 @@
 #include "Editor/RichTextEditor.h"
 #include "Editor/RichTextEditorCoordinator.h"
 #include "Editor/TextSelectionState.h"
+#include "Themes/SuiteTheme.h"
 #include "UIComponents/ColorWell.h"
 #include "UIComponents/SystemFontPicker.h"
 #include "UIComponents/ToolbarColorButton.h"
@@ -17,6 +18,7 @@
 #include "WindowTestSupport.h"
 
 #include <QAction>
+#include <QEnterEvent>
 #include <QGraphicsScene>
 #include <QLabel>
 #include <QLineEdit>
@@ -201,11 +203,18 @@ TEST(FormatBar, NarrowWindowScrollsTheRowAndKeepsTheTrailingButtonsAtTheEdge)
 TEST(FormatBar, ButtonLooks)
 {
     FormatBarButton button(QStringLiteral("bold"), QStringLiteral("Bold"));
-    const QColor idle = button.backgroundColor();
-    EXPECT_EQ(idle.alpha(), 0);
+    EXPECT_EQ(button.backgroundColor().alpha(), 0);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(&button, &enter);
+    const QColor hovered = button.backgroundColor();
+    EXPECT_EQ(hovered.alpha(), 255);
+    EXPECT_NE(hovered, SuiteTheme::windowBg().resolved(&button)) << "the bar's own colour hides the hover";
     button.setActive(true);
     EXPECT_NEAR(button.backgroundColor().alphaF(), 0.1, 0.01);
     EXPECT_EQ(button.foregroundColor().rgb(), button.backgroundColor().rgb());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&button, &leave);
+    EXPECT_NEAR(button.backgroundColor().alphaF(), 0.1, 0.01) << "active wins over hover";
     button.setDim(true);
     EXPECT_DOUBLE_EQ(button.drawnOpacity(), 0.35);
     EXPECT_EQ(button.focusPolicy(), Qt::NoFocus);
@@ -239,6 +248,8 @@ TEST(FormatBarInsertMenu, EntriesAndWhatTheyDo)
     // Two entries share the title "Image"; their names tell them apart.
     EXPECT_EQ(w.bar->entry(QStringLiteral("insertImage"))->text(), QStringLiteral("Image"));
     EXPECT_EQ(w.bar->entry(QStringLiteral("imageLayoutMenu"))->text(), QStringLiteral("Image"));
+    // Shown with its ampersand, not as a mnemonic.
+    EXPECT_EQ(w.bar->entry(QStringLiteral("headersFooters"))->iconText(), QStringLiteral("Headers & Footers"));
 
     w.trigger(QStringLiteral("table 3 x 2"));
     QTextCursor probe(w.text());
