@@ -196,8 +196,14 @@ TEST(FormatBar, NarrowWindowScrollsTheRowAndKeepsTheTrailingButtonsAtTheEdge)
         w.bar->inspectorButton().mapTo(w.bar, QPoint(w.bar->inspectorButton().width(), 0));
     EXPECT_EQ(inspectorRight.x(), w.bar->width() - FormatBar::rowPadding);
     EXPECT_TRUE(w.bar->findButton().isVisible());
-    // Nothing of the row is hidden; it scrolls.
+    // Nothing of the row is hidden; it scrolls, also to show the button the
+    // link form hangs from.
     EXPECT_TRUE(w.bar->insertMenu().isVisibleTo(w.bar));
+    row.horizontalScrollBar()->setValue(0);
+    w.view->editorActions().showLinkPopover();
+    const QRect insert(w.bar->insertMenu().mapTo(w.bar, QPoint(0, 0)), w.bar->insertMenu().size());
+    EXPECT_TRUE(QRect(row.mapTo(w.bar, QPoint(0, 0)), row.size()).contains(insert));
+    w.bar->linkPopover().close();
 }
 
 TEST(FormatBar, ButtonLooks)
