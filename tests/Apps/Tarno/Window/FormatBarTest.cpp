@@ -171,6 +171,18 @@ TEST(FormatBar, FamilyPickedWhileAHeaderZoneIsEditedChangesTheZoneAndKeepsItsFoc
     QTextCursor typed(zone->document());
     typed.setPosition(7);
     EXPECT_EQ(typed.charFormat().fontFamilies().toStringList().value(0), QStringLiteral("DejaVu Serif"));
+
+    // A colour picked goes to the zone as well, and typing goes on there.
+    const QColor red(200, 0, 0);
+    w.bar->colorButton().colorWell()->takeColorFromPanel(red);
+    w.bar->colorButton().colorWell()->setActive(false);
+    WindowHost::turns();
+    EXPECT_TRUE(zone->hasFocus());
+    QTest::keyClicks(w.view->pageView()->viewport(), QStringLiteral("z"));
+    WindowHost::turns();
+    EXPECT_EQ(zone->document()->toRawText(), QStringLiteral("headerxyz"));
+    typed.setPosition(9);
+    EXPECT_EQ(typed.charFormat().foreground().color(), red);
     EXPECT_EQ(w.text()->toRawText(), QStringLiteral("body"));
 }
 
@@ -255,7 +267,8 @@ TEST(FormatBarInsertMenu, EntriesAndWhatTheyDo)
     EXPECT_EQ(w.bar->entry(QStringLiteral("insertImage"))->text(), QStringLiteral("Image"));
     EXPECT_EQ(w.bar->entry(QStringLiteral("imageLayoutMenu"))->text(), QStringLiteral("Image"));
     // Shown with its ampersand, not as a mnemonic.
-    EXPECT_EQ(w.bar->entry(QStringLiteral("headersFooters"))->iconText(), QStringLiteral("Headers & Footers"));
+    EXPECT_EQ(w.bar->entry(QStringLiteral("headersFooters"))->iconText(),
+              QStringLiteral("Headers & Footers"));
 
     w.trigger(QStringLiteral("table 3 x 2"));
     QTextCursor probe(w.text());
