@@ -7,10 +7,12 @@
 #include "Editor/RichTextEditorCoordinator.h"
 #include "FormatKit/OOXMLArchive.h"
 #include "Shell/AppIconView.h"
+#include "Shell/DefaultApplication.h"
 #include "Shell/DocumentController.h"
 #include "Shell/DocumentWindow.h"
 #include "Shell/OpenDocument.h"
 #include "Shell/RecentDocuments.h"
+#include "Shell/SettingsWindow.h"
 #include "Shell/TarnoCommands.h"
 #include "Shell/WelcomeWindow.h"
 #include "Themes/AppearanceColor.h"
@@ -24,6 +26,8 @@
 #include <QGraphicsTextItem>
 #include <QIcon>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -82,7 +86,8 @@ QWidget* editorContent(Preferences& preferences, OpenDocument& open, DocumentWin
 
 TarnoApp::TarnoApp(Preferences& preferences, const QString& recentsPath, QObject* parent)
     : QObject(parent), m_preferences(preferences), m_recents(std::make_unique<RecentDocuments>(recentsPath)),
-      m_documents(new DocumentController(preferences, *m_recents, this))
+      m_documents(new DocumentController(preferences, *m_recents, this)),
+      m_defaultApplication(new DefaultApplication(this))
 {
     registerShellResources();
     // Formatting commands and the window list go by activation order, so
@@ -102,6 +107,7 @@ TarnoApp::TarnoApp(Preferences& preferences, const QString& recentsPath, QObject
         context.documents = m_documents;
         context.quit = [this] { quit(); };
         context.openUrl = openUrl;
+        context.showSettings = [this] { showSettingsWindow(); };
         TarnoCommands::build(*window.menuBar(), context);
     });
     connect(m_documents, &DocumentController::documentShown, this, [this] {
@@ -120,6 +126,7 @@ TarnoApp::~TarnoApp()
 {
     qApp->removeEventFilter(this);
     delete m_welcome;
+    delete m_settings;
 }
 
 void TarnoApp::launch(const QStringList& files)
@@ -212,9 +219,89 @@ void TarnoApp::showWelcomeWindow()
     m_welcome->activateWindow();
 }
 
+void TarnoApp::checkDefaultApplication()
+{
+    if (m_preferences.suppressDefaultAppPrompt())
+        return;
+    // The prompt waits for the answer and for the delay, whichever is later,
+    // so a slow desktop registry never holds up the first window.
+    struct Pending
+    {
+        bool answered = false;
+        bool isDefault = false;
+        bool due = false;
+    };
+    auto pending = std::make_shared<Pending>();
+    const auto promptWhenReady = [this, pending] {
+        if (pending->answered && pending->due && !pending->isDefault)
+            showDefaultAppPrompt();
+    };
+    m_defaultApplication->checkIsDefault([pending, promptWhenReady](bool isDefault) {
+        pending->answered = true;
+        pending->isDefault = isDefault;
+        promptWhenReady();
+    });
+    QTimer::singleShot(defaultAppPromptDelay, this, [pending, promptWhenReady] {
+        pending->due = true;
+        promptWhenReady();
+    });
+}
+
+void TarnoApp::showDefaultAppPrompt()
+{
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Tarno"),
+                                QStringLiteral("Set Tarno as your default document editor?"));
+    box->setObjectName(QStringLiteral("defaultAppPrompt"));
+    box->setInformativeText(QStringLiteral(
+        "Tarno can open Word (.docx), Rich Text (.rtf), OpenDocument (.odt), and plain text files. Would you "
+        "like to make Tarno the default app for these file types?"));
+    if (!QApplication::windowIcon().isNull())
+        box->setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
+    // One role for all three: desktops reorder buttons of different roles.
+    QPushButton* setDefault = box->addButton(QStringLiteral("Set as Default"), QMessageBox::ActionRole);
+    // "Not Now" stores nothing: the next launch asks again.
+    box->addButton(QStringLiteral("Not Now"), QMessageBox::ActionRole);
+    QPushButton* never = box->addButton(QStringLiteral("Don't Ask Again"), QMessageBox::ActionRole);
+    box->setDefaultButton(setDefault);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::finished, this, [this, box, setDefault, never] {
+        QAbstractButton* answer = box->clickedButton();
+        if (answer == setDefault) {
+            m_defaultApplication->makeDefault(DefaultApplication::launchTypes(), [](bool succeeded) {
+                if (succeeded)
+                    return;
+                auto* failed = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tarno"),
+                                               DefaultApplication::failureMessage(), QMessageBox::Ok);
+                failed->setObjectName(QStringLiteral("defaultAppFailure"));
+                failed->setAttribute(Qt::WA_DeleteOnClose);
+                failed->open();
+            });
+        } else if (answer == never) {
+            m_preferences.setValue(QLatin1String(PreferenceKeys::suppressDefaultAppPrompt), true);
+        }
+    });
+    box->open();
+}
+
 WelcomeWindow* TarnoApp::welcomeWindow() const
 {
     return m_welcome;
+}
+
+void TarnoApp::showSettingsWindow()
+{
+    if (!m_settings) {
+        m_settings = new SettingsWindow(m_preferences, *m_defaultApplication, QLatin1String(appIconPath));
+        m_settings->setOpenUrl(openUrl);
+    }
+    m_settings->show();
+    m_settings->raise();
+    m_settings->activateWindow();
+}
+
+SettingsWindow* TarnoApp::settingsWindow() const
+{
+    return m_settings;
 }
 
 void TarnoApp::quit()

@@ -14,8 +14,10 @@
 
 namespace tarno {
 
+class DefaultApplication;
 class DocumentController;
 class Preferences;
+class SettingsWindow;
 class RecentDocuments;
 class WelcomeWindow;
 
@@ -46,8 +48,18 @@ public:
     // Another launch with files.
     void openFiles(const QStringList& files);
 
+    // At launch: unless the user asked not to be asked, finds out whether
+    // Tarno opens Word documents and, when it does not, offers to make it
+    // so, no sooner than `defaultAppPromptDelay` after the call.
+    void checkDefaultApplication();
+    int defaultAppPromptDelay = 1500; // milliseconds
+
     void showWelcomeWindow();
     WelcomeWindow* welcomeWindow() const;
+    // The one settings window: made on first use, raised afterwards.
+    void showSettingsWindow();
+    SettingsWindow* settingsWindow() const;
+    DefaultApplication& defaultApplication() const { return *m_defaultApplication; }
     DocumentController& documents() const { return *m_documents; }
     // Asks to save each edited document, then quits.
     void quit();
@@ -59,11 +71,14 @@ private:
     void launchBehavior();
     void quitWhenNothingIsOpen();
     void decorateOnFirstActivation(QWidget* window);
+    void showDefaultAppPrompt();
 
     Preferences& m_preferences;
     std::unique_ptr<RecentDocuments> m_recents;
     DocumentController* m_documents = nullptr;
     QPointer<WelcomeWindow> m_welcome;
+    DefaultApplication* m_defaultApplication = nullptr;
+    QPointer<SettingsWindow> m_settings;
 };
 
 } // namespace tarno
