@@ -1060,7 +1060,7 @@ private:
         case Element::rStyle:
             if (val) {
                 if (auto found = m_context.styles.find(std::string(*val)); found != m_context.styles.end())
-                    style = found->second.characterStyle.merging(style);
+                    style = style.merging(found->second.characterStyle);
             }
             break;
         case Element::b:
