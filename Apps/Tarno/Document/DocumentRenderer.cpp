@@ -473,7 +473,7 @@ private:
         else if (gridTotal > 0)
             tableWidth = gridTotal;
 
-        std::vector<std::optional<double>> widths(std::size_t(columns));
+        std::vector<std::optional<double>> widths(static_cast<std::size_t>(columns));
         for (const TableRow& row : table.rows) {
             int c = 0;
             for (const TableCell& cell : row.cells) {
