@@ -54,6 +54,10 @@ QWidget* editorContent(Preferences& preferences, OpenDocument& open, DocumentWin
     QObject::connect(&open, &OpenDocument::saved, view,
                      [view](qint64 changeCount) { view->autoSave().recordSave(changeCount); });
     QPointer<OpenDocument> target(&open);
+    QObject::connect(view, &TarnoEditorView::changeCountRaised, view, [target] {
+        if (target)
+            target->changeCountChanged();
+    });
     const auto watchEdits = [view, target] {
         PagedDocumentView* page = view->pageView();
         RichTextEditorCoordinator* coordinator = page ? RichTextEditor::coordinator(page) : nullptr;
