@@ -106,6 +106,12 @@ void stripListPrefix(std::vector<Run>& runs, ParagraphStyle::ListType type)
     if (!first)
         return;
     const QString text = QString::fromStdString(first->text);
+    // Items made in the editor: any marker it writes, with its TAB, whatever
+    // the level's numbering.
+    if (const int tabbed = tabbedMarkerLength(text)) {
+        first->text = stdString(text.mid(tabbed));
+        return;
+    }
     if (!text.isEmpty() && isListGlyph(text.at(0))) {
         first->text = stdString(withoutMarkerSeparator(text.mid(1)));
         return;
