@@ -19,12 +19,27 @@ bool isWhiteSpace(char32_t c)
 
 int graphemeCount(const QString& text)
 {
-    if (text.isEmpty())
-        return 0;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    // The counts follow every key, so the boundary finder, slow on a whole
+    // book, only sees the lines that need it: below U+0300 no character
+    // joins its neighbour, CR aside, and a line feed always ends a cluster.
     int count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
+    const qsizetype length = text.size();
+    qsizetype start = 0;
+    while (start < length) {
+        const qsizetype feed = text.indexOf(u'\n', start);
+        const qsizetype end = feed < 0 ? length : feed + 1;
+        const QStringView line = QStringView(text).mid(start, end - start);
+        const bool simple =
+            std::all_of(line.begin(), line.end(), [](QChar c) { return c.unicode() < 0x300 && c != u'\r'; });
+        if (simple) {
+            count += int(line.size());
+        } else {
+            QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, line);
+            while (finder.toNextBoundary() != -1)
+                ++count;
+        }
+        start = end;
+    }
     return count;
 }
 

@@ -21,6 +21,7 @@
 #include "Window/EditorState.h"
 #include "Window/FindBar.h"
 #include "Window/FindState.h"
+#include "Window/FormatBar.h"
 #include "Window/FocusMode.h"
 #include "Window/ImportBanner.h"
 #include "Window/OutlineSidebar.h"
@@ -266,6 +267,8 @@ void TarnoEditorView::bindState()
 
 void TarnoEditorView::fillSlots()
 {
+    setSlotContent(Slot::formatBar, new FormatBar(*this));
+
     m_statusBarContent = new StatusBar(*m_state, *m_selectionState, m_preferences, *m_autoSave);
     setSlotContent(Slot::statusBar, m_statusBarContent);
 
