@@ -214,6 +214,59 @@ const QHash<QString, Drawer>& drawers()
                             QPointF(0.5 + 0.4 * std::cos(a), 0.5 + 0.4 * std::sin(a)));
              }
          }},
+        {"gear",
+         [](QPainter& p) {
+             // Broad teeth drawn as short thick strokes, a ring and a hub.
+             p.drawEllipse(QPointF(0.5, 0.5), 0.24, 0.24);
+             p.drawEllipse(QPointF(0.5, 0.5), 0.08, 0.08);
+             QPen tooth = p.pen();
+             tooth.setWidthF(tooth.widthF() * 2.2);
+             tooth.setCapStyle(Qt::FlatCap);
+             p.save();
+             p.setPen(tooth);
+             for (int i = 0; i < 6; ++i) {
+                 const qreal a = i * M_PI / 3;
+                 p.drawLine(QPointF(0.5 + 0.24 * std::cos(a), 0.5 + 0.24 * std::sin(a)),
+                            QPointF(0.5 + 0.38 * std::cos(a), 0.5 + 0.38 * std::sin(a)));
+             }
+             p.restore();
+         }},
+        {"envelope",
+         [](QPainter& p) {
+             p.drawRoundedRect(QRectF(0.1, 0.24, 0.8, 0.52), 0.06, 0.06);
+             polyline(p, {{0.12, 0.28}, {0.5, 0.56}, {0.88, 0.28}});
+         }},
+        {"doc.richtext",
+         [](QPainter& p) {
+             polyline(p, {{0.6, 0.1}, {0.22, 0.1}, {0.22, 0.9}, {0.78, 0.9}, {0.78, 0.28}, {0.6, 0.1}});
+             // A small picture beside two lines of text.
+             p.drawRect(QRectF(0.32, 0.36, 0.16, 0.14));
+             lines(p, {{0.54, 0.4, 0.68, 0.4},
+                       {0.54, 0.48, 0.68, 0.48},
+                       {0.32, 0.64, 0.68, 0.64},
+                       {0.32, 0.76, 0.58, 0.76}});
+         }},
+        {"note.text",
+         [](QPainter& p) {
+             p.drawRoundedRect(QRectF(0.14, 0.14, 0.72, 0.72), 0.1, 0.1);
+             lines(p, {{0.14, 0.3, 0.86, 0.3},
+                       {0.28, 0.46, 0.72, 0.46},
+                       {0.28, 0.6, 0.72, 0.6},
+                       {0.28, 0.74, 0.56, 0.74}});
+         }},
+        {"checkmark.circle.fill",
+         [](QPainter& p) {
+             // A filled disc with a white check on it.
+             p.save();
+             p.setBrush(p.pen().color());
+             p.drawEllipse(QPointF(0.5, 0.5), 0.42, 0.42);
+             QPen cut = p.pen();
+             cut.setColor(Qt::white);
+             cut.setWidthF(cut.widthF() * 1.3);
+             p.setPen(cut);
+             polyline(p, {{0.3, 0.52}, {0.45, 0.66}, {0.7, 0.36}});
+             p.restore();
+         }},
         {"arrow.uturn.backward",
          [](QPainter& p) {
              QPainterPath path(QPointF(0.22, 0.4));

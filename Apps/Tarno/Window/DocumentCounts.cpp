@@ -1,5 +1,7 @@
 #include "Window/DocumentCounts.h"
 
+#include "Document/ListMarkers.h"
+
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -59,7 +61,14 @@ QString graphemePrefix(const QString& text, int count)
 DocumentCounts DocumentCounts::of(const QString& text)
 {
     DocumentCounts counts;
+    // Bullets and quote bars stand in the text in front of their items, but
+    // nobody wrote them as words.
+    const auto isMarker = [](char32_t c) {
+        return !QChar::requiresSurrogates(c) &&
+               (isListGlyph(QChar(char16_t(c))) || isQuoteBar(QChar(char16_t(c))));
+    };
     bool inWord = false;
+    bool onlyMarkers = false;
     const qsizetype length = text.size();
     for (qsizetype i = 0; i < length; ++i) {
         char32_t c = text[i].unicode();
@@ -68,10 +77,16 @@ DocumentCounts DocumentCounts::of(const QString& text)
             ++i;
         }
         const bool space = isWhiteSpace(c);
-        if (!space && !inWord)
+        if (space && inWord && !onlyMarkers)
             ++counts.words;
+        if (!space && !inWord)
+            onlyMarkers = true;
+        if (!space)
+            onlyMarkers = onlyMarkers && isMarker(c);
         inWord = !space;
     }
+    if (inWord && !onlyMarkers)
+        ++counts.words;
     counts.characters = graphemeCount(text);
     counts.pages = std::max(1, counts.words / wordsPerPage);
     return counts;

@@ -285,6 +285,12 @@ TEST(AutoSaveWindow, ADocxFileShowsNoBannerAndNoGap)
     EXPECT_EQ(window.view().pageArea().y(), formatBar.y() + formatBar.height());
 }
 
+TEST(AutoSaveWindow, AnOpenedMarkdownFileCountsItsWordsNotItsMarkup)
+{
+    FileWindow window(QStringLiteral("notes.md"), "# Title\n\n*one* two\n\n- three\n");
+    EXPECT_EQ(window.host.state().wordCount(), 4);
+}
+
 TEST(AutoSaveWindow, TheIntervalFollowsThePreferenceAtOnce)
 {
     FileWindow window(QStringLiteral("notes.txt"), "one", {{K::autoSaveInterval, 0}});

@@ -95,7 +95,8 @@ TEST(FindBar, StepsWrapAndReturnHandsTheFocusToTheDocument)
 TEST(FindBar, EscapeClosesAndClearsButHidingKeepsTheText)
 {
     BarFixture f(QStringLiteral("one two one"));
-    f.bar->findField().setFocus();
+    // Showing the bar puts the keys in its find field.
+    EXPECT_EQ(f.view->focusWidget(), &f.bar->findField());
     QTest::keyClicks(&f.bar->findField(), QStringLiteral("one"));
     f.view->editorActions().toggleFind();
     EXPECT_FALSE(f.host.state().showFindBar());
@@ -108,6 +109,7 @@ TEST(FindBar, EscapeClosesAndClearsButHidingKeepsTheText)
     QTest::keyClick(&f.bar->findField(), Qt::Key_Escape);
     EXPECT_FALSE(f.host.state().showFindBar());
     EXPECT_TRUE(f.bar->findField().text().isEmpty());
+    EXPECT_EQ(f.view->focusWidget(), f.view->pageView());
     EXPECT_TRUE(f.view->findState().matches().empty());
 }
 
