@@ -5,6 +5,7 @@
 #include "Commands/ListHelper.h"
 #include "Commands/RichTextCommands.h"
 #include "Document/DocumentRoundtrip.h"
+#include "Document/MarkdownWriter.h"
 #include "Document/TextAttributes.h"
 #include "TarnoEngine/DocxParser.h"
 
@@ -301,6 +302,10 @@ TEST(ListCommands, ListsSaveToDocxWithoutMarkers)
     window.host.setCursor(positionOf(text, 5, 1));
     C::increaseIndent();
     ASSERT_EQ(blockAt(text, 5).text(), "\u25E6\tnested");
+
+    // Markdown writes each item once, with its own list's syntax.
+    EXPECT_EQ(MarkdownWriter::write(*window.host.documentText).count(QLatin1Char('\t')), 0);
+    EXPECT_TRUE(MarkdownWriter::write(*window.host.documentText).contains(QStringLiteral("  1. two")));
 
     const RichDocument reopened = DocxParser::parse(
         DocxParser::writeToData(DocumentRoundtrip::richDocument(*window.host.documentText)));
