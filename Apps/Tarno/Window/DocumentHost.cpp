@@ -1,6 +1,7 @@
 #include "Window/DocumentHost.h"
 
 #include "Commands/FootnoteCommands.h"
+#include "Commands/PageKeys.h"
 #include "Document/TarnoDocument.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
@@ -97,6 +98,7 @@ PagedDocumentView* DocumentHost::makeView()
 {
     if (!m_view) {
         m_view = editor().makeView();
+        RichTextCommands::installPageRules(m_view);
         // A click on a footnote number opens its note editor.
         if (QPointer<PageTextItem> item = m_view->textItem())
             item->setFootnoteOpener([item](int position) {
