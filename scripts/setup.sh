@@ -14,6 +14,7 @@ PACKAGES=(
   libhunspell-dev hunspell-en-us
   fonts-liberation2 fonts-dejavu
   xvfb xauth
+  poppler-utils
   libreoffice-writer-nogui
 )
 

@@ -94,6 +94,7 @@ enum class Element : std::uint8_t
     sectPr,
     headerReference,
     footerReference,
+    titlePg,
     AlternateContent,
     Choice,
     count
@@ -205,6 +206,8 @@ Element elementFor(std::string_view name)
             return Element::drawing;
         if (name == "fldChar")
             return Element::fldChar;
+        if (name == "titlePg")
+            return Element::titlePg;
         if (name == "delText")
             return Element::skip;
         break;
@@ -567,6 +570,10 @@ private:
                          std::string(*id)});
                 }
             }
+            break;
+        case Element::titlePg:
+            if (isOpen(Element::sectPr) && docx::isOn(attributes.value("val", "w:val")))
+                m_result.titlePage = true;
             break;
         case Element::AlternateContent:
             if (m_alternateContent.size() < maxAlternateContentNesting)

@@ -24,7 +24,8 @@ namespace tarno {
 class DocumentImageStore;
 
 // Run formatting. The default value is the empty style.
-struct CharacterStyle {
+struct CharacterStyle
+{
     std::optional<std::string> fontName;
     std::optional<double> fontSize;
     bool isBold = false;
@@ -45,9 +46,24 @@ struct CharacterStyle {
     bool operator==(const CharacterStyle&) const = default;
 };
 
-struct ParagraphStyle {
-    enum class TextAlignment { left, center, right, justified };
-    enum class ListType { bullet, numbered, lowerAlpha, upperAlpha, lowerRoman, upperRoman };
+struct ParagraphStyle
+{
+    enum class TextAlignment
+    {
+        left,
+        center,
+        right,
+        justified
+    };
+    enum class ListType
+    {
+        bullet,
+        numbered,
+        lowerAlpha,
+        upperAlpha,
+        lowerRoman,
+        upperRoman
+    };
 
     TextAlignment alignment = TextAlignment::left;
     std::optional<int> headingLevel;
@@ -81,7 +97,8 @@ constexpr bool isNumbered(ParagraphStyle::ListType type)
     return type != ParagraphStyle::ListType::bullet;
 }
 
-struct TextRun {
+struct TextRun
+{
     std::string text; // may hold U+000C (page break) and U+2028
     CharacterStyle style;
 
@@ -90,7 +107,8 @@ struct TextRun {
 
 // An inline image: either its bytes, or a store and a part path to load them
 // from on first use.
-struct ImageRun {
+struct ImageRun
+{
     std::shared_ptr<const Bytes> imageData;
     std::shared_ptr<DocumentImageStore> imageStore;
     std::optional<std::string> imagePath;
@@ -109,31 +127,40 @@ struct ImageRun {
     bool operator==(const ImageRun&) const = default;
 };
 
-struct FootnoteReference {
+struct FootnoteReference
+{
     std::string id; // a key of RichDocument::footnotes
 
     bool operator==(const FootnoteReference&) const = default;
 };
 
-struct LineBreak {
+struct LineBreak
+{
     bool operator==(const LineBreak&) const = default;
 };
 
-struct Tab {
+struct Tab
+{
     bool operator==(const Tab&) const = default;
 };
 
 using Run = std::variant<TextRun, ImageRun, FootnoteReference, LineBreak, Tab>;
 
-struct Paragraph {
+struct Paragraph
+{
     std::vector<Run> runs;
     ParagraphStyle style;
 
     bool operator==(const Paragraph&) const = default;
 };
 
-struct TableCell {
-    enum class VerticalMerge { restart, continues };
+struct TableCell
+{
+    enum class VerticalMerge
+    {
+        restart,
+        continues
+    };
 
     std::vector<Paragraph> paragraphs;
     std::optional<double> width;
@@ -144,13 +171,15 @@ struct TableCell {
     bool operator==(const TableCell&) const = default;
 };
 
-struct TableRow {
+struct TableRow
+{
     std::vector<TableCell> cells;
 
     bool operator==(const TableRow&) const = default;
 };
 
-struct DocTable {
+struct DocTable
+{
     std::vector<TableRow> rows;
     bool hasBorders = true;
 
@@ -159,7 +188,8 @@ struct DocTable {
 
 using DocumentBlock = std::variant<Paragraph, DocTable>;
 
-struct DocumentComment {
+struct DocumentComment
+{
     std::string id;
     std::string author;
     std::string date; // as the source gave it, ISO 8601 where it follows that
@@ -175,7 +205,8 @@ struct DocumentComment {
     bool operator==(const DocumentComment&) const = default;
 };
 
-struct DocumentMetadata {
+struct DocumentMetadata
+{
     using Date = std::chrono::system_clock::time_point;
 
     std::optional<std::string> title;
@@ -186,12 +217,21 @@ struct DocumentMetadata {
     bool operator==(const DocumentMetadata&) const = default;
 };
 
-struct RichDocument {
+struct RichDocument
+{
     std::vector<DocumentBlock> blocks;
     DocumentMetadata metadata;
     std::shared_ptr<DocumentImageStore> imageStore;
     std::vector<Paragraph> headerParagraphs;
     std::vector<Paragraph> footerParagraphs;
+    // The first page's own header and footer (shown while differentFirstPage
+    // is set) and the even pages' own (shown while oddEvenHeaders is set).
+    std::vector<Paragraph> firstPageHeaderParagraphs;
+    std::vector<Paragraph> firstPageFooterParagraphs;
+    std::vector<Paragraph> evenHeaderParagraphs;
+    std::vector<Paragraph> evenFooterParagraphs;
+    bool differentFirstPage = false;
+    bool oddEvenHeaders = false;
     std::map<std::string, std::vector<Paragraph>> footnotes; // by footnote id
     std::vector<DocumentComment> comments;
 

@@ -32,6 +32,7 @@ struct SaveSource
     const std::optional<QString>& originalType;
     qint64 changeCount;
     const QString& lineEnding;
+    const HeaderFooterTexts& zones;
 };
 
 Bytes bytesOf(const QByteArray& data)
@@ -70,7 +71,10 @@ Bytes write(const SaveSource& source, const ContentType& type)
         return *withoutDisplayOnly;
     }();
     const auto converted = [&] {
-        return DocumentRoundtrip::richDocument(text, source.richDocument ? &*source.richDocument : nullptr);
+        const RichDocument* previous = source.richDocument ? &*source.richDocument : nullptr;
+        RichDocument document = DocumentRoundtrip::richDocument(text, previous);
+        DocumentRoundtrip::applyHeaderFooterTexts(document, source.zones, previous);
+        return document;
     };
     if (type == ContentType::docx())
         return DocxParser::writeToData(converted());
@@ -95,9 +99,9 @@ Bytes write(const SaveSource& source, const ContentType& type)
 
 Bytes TarnoDocument::fileWrapper(const ContentType& contentType) const
 {
-    return write(
-        SaveSource{*attributedText, richDocument, originalData, originalType, changeCount, lineEnding},
-        contentType);
+    return write(SaveSource{*attributedText, richDocument, originalData, originalType, changeCount,
+                            lineEnding, headerFooterTexts()},
+                 contentType);
 }
 
 DocumentSnapshot TarnoDocument::snapshot() const
@@ -109,14 +113,21 @@ DocumentSnapshot TarnoDocument::snapshot() const
     copy.m_originalType = originalType;
     copy.m_changeCount = changeCount;
     copy.m_lineEnding = lineEnding;
+    // Copies, so that the zones may be written on another thread while
+    // their editors go on.
+    copy.m_zones = headerFooterTexts();
+    for (auto& zone : copy.m_zones.texts) {
+        if (zone)
+            zone.reset(zone->clone());
+    }
     return copy;
 }
 
 Bytes DocumentSnapshot::fileWrapper(const ContentType& contentType) const
 {
-    return write(
-        SaveSource{*m_text, m_richDocument, m_originalData, m_originalType, m_changeCount, m_lineEnding},
-        contentType);
+    return write(SaveSource{*m_text, m_richDocument, m_originalData, m_originalType, m_changeCount,
+                            m_lineEnding, m_zones},
+                 contentType);
 }
 
 void writeFileAtomically(const QString& path, const Bytes& data)
