@@ -10,7 +10,8 @@
 
 namespace tarno {
 
-bool PagePrinter::print(PagedLayout& layout, const PageDecorations& decorations, QPagedPaintDevice& device)
+bool PagePrinter::print(PagedLayout& layout, const PageDecorations& decorations, QPagedPaintDevice& device,
+                        const ZoneTexts& zones)
 {
     const PageGeometry& g = layout.geometry();
     const QPageSize size(QSizeF(g.width, g.height), QPageSize::Point, QString(), QPageSize::ExactMatch);
@@ -26,7 +27,7 @@ bool PagePrinter::print(PagedLayout& layout, const PageDecorations& decorations,
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const qreal scale = device.logicalDpiX() / 72.0;
-    const PagePainter pagePainter(layout, decorations);
+    const PagePainter pagePainter(layout, decorations, zones);
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, Qt::black);
     context.cursorPosition = -1;
@@ -48,11 +49,12 @@ bool PagePrinter::print(PagedLayout& layout, const PageDecorations& decorations,
     return painter.end();
 }
 
-bool PagePrinter::exportPdf(PagedLayout& layout, const PageDecorations& decorations, const QString& path)
+bool PagePrinter::exportPdf(PagedLayout& layout, const PageDecorations& decorations, const QString& path,
+                            const ZoneTexts& zones)
 {
     QPdfWriter writer(path);
     writer.setCreator(QStringLiteral("Tarno"));
-    return print(layout, decorations, writer);
+    return print(layout, decorations, writer, zones);
 }
 
 } // namespace tarno
