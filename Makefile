@@ -2,17 +2,22 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build setup clean tsan
+.PHONY: run test build configure setup clean tsan
 
-run: build
-	$(BUILD_DIR)/Apps/Tarno/tarno
+# Builds only the application and what it links, then starts it with ARGS
+# (files to open); the tests and benchmarks are built by `make test`.
+run: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target tarno
+	$(BUILD_DIR)/Apps/Tarno/tarno $(ARGS)
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-build: setup
-	cmake -S . -B $(BUILD_DIR) -G Ninja
+build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+configure: setup
+	cmake -S . -B $(BUILD_DIR) -G Ninja
 
 setup:
 	bash scripts/setup.sh
@@ -26,7 +31,7 @@ TSAN_RUN = QT_QPA_PLATFORM=offscreen \
 tsan: setup
 	cmake -S . -B $(TSAN_DIR) -G Ninja -DTARNO_SANITIZE=thread -DTARNO_BUILD_BENCHMARKS=OFF
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target DocumentTests PlatformTests TarnoEngineTests
-	$(TSAN_RUN) $(TSAN_DIR)/tests/Apps/Tarno/Document/DocumentTests --gtest_filter='DocumentOpenSave.SaveRacing*'
+	$(TSAN_RUN) $(TSAN_DIR)/tests/Apps/Tarno/Document/DocumentTests --gtest_filter='DocumentOpenSave.SaveRacing*:PreferencesStorage.ReadsFromOtherThreads*'
 	$(TSAN_RUN) $(TSAN_DIR)/tests/Shared/Platform/PlatformTests --gtest_filter='ActivityLabel.*'
 	$(TSAN_RUN) $(TSAN_DIR)/tests/Core/TarnoEngine/TarnoEngineTests --gtest_filter='DocumentImageStoreTest.*'
 

@@ -13,8 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libhunspell-dev hunspell-en-us
   fonts-liberation2 fonts-dejavu
-  xvfb xauth
-  poppler-utils
+  xvfb xauth poppler-utils xdotool
   libreoffice-writer-nogui
 )
 

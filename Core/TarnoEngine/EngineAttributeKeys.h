@@ -18,6 +18,7 @@ inline constexpr std::string_view tarnoParagraphBg = "tarnoParagraphBg";
 inline constexpr std::string_view tarnoTopBorder = "tarnoTopBorder";
 inline constexpr std::string_view tarnoLeftBorder = "tarnoLeftBorder";
 inline constexpr std::string_view tarnoBottomBorder = "tarnoBottomBorder";
+inline constexpr std::string_view tarnoRightBorder = "tarnoRightBorder";
 inline constexpr std::string_view tarnoListType = "tarnoListType";
 inline constexpr std::string_view tarnoCodeLanguage = "tarnoCodeLanguage";
 inline constexpr std::string_view tarnoTaskListState = "tarnoTaskListState";
@@ -28,5 +29,6 @@ inline constexpr std::string_view tarnoBlockquoteLevel = "tarnoBlockquoteLevel";
 inline constexpr int defaultTopBorderSize = 4;
 inline constexpr int defaultBottomBorderSize = 4;
 inline constexpr int defaultLeftBorderSize = 16;
+inline constexpr int defaultRightBorderSize = 4;
 
 } // namespace tarno

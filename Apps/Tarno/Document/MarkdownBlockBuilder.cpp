@@ -5,6 +5,7 @@
 #include "Document/ParagraphStyleCatalog.h"
 #include "Document/SyntaxHighlighter.h"
 #include "Document/TextAttributes.h"
+#include "Document/TextColors.h"
 
 #include <QSettings>
 #include <QTextDocument>
@@ -21,14 +22,6 @@ namespace {
 QColor separatorColor()
 {
     return QColor(0xC6, 0xC6, 0xC8);
-}
-QColor secondaryLabelColor()
-{
-    return QColor(0x80, 0x80, 0x80);
-}
-QColor linkColor()
-{
-    return QColor(0x00, 0x68, 0xDA);
 }
 QColor codeSpanBackground()
 {
@@ -84,9 +77,7 @@ QFont styleFont(const ParagraphStyleDef& def)
 
 std::optional<QColor> styleColor(const ParagraphStyleDef& def)
 {
-    if (def.textColor == ParagraphStyleDef::TextColor::secondaryLabel)
-        return secondaryLabelColor();
-    return std::nullopt;
+    return storedTextColor(def);
 }
 
 void setLineHeight(QTextBlockFormat& format, double multiple)
@@ -285,8 +276,10 @@ void MarkdownBlockBuilder::styledParagraph(const QString& text, const QString& s
             return plain;
         }
         QTextBlockFormat blockFormat = styledBlockFormat(*def);
-        if (styleName == QLatin1String("Definition"))
-            setIndents(blockFormat, 24, 24);
+        if (styleName == QLatin1String("Definition")) {
+            const ParagraphIndents indents = indentExtras(styleName);
+            setIndents(blockFormat, indents.headIndent, indents.firstLineHeadIndent);
+        }
         BlockStyle style{styleFont(*def), styleColor(*def), {}, false};
         setValue(style.keys, TextKeys::paragraphStyleName, styleName);
         return makeKind(std::move(style), blockFormat);
@@ -336,40 +329,27 @@ void MarkdownBlockBuilder::blockquote(const QString& text, int level)
 
 void MarkdownBlockBuilder::callout(const QString& text, const QString& kindWord)
 {
-    struct Kind
-    {
-        const char* word;
-        const char* styleName;
-        const char* background;
-        const char* border;
-    };
-    static const Kind kinds[] = {
-        {"info", "Callout: Info", "E8F0FE", "4285F4:3"},
-        {"warning", "Callout: Warning", "FFF8E6", "F4B400:3"},
-        {"success", "Callout: Success", "E6F4EA", "34A853:3"},
-        {"danger", "Callout: Danger", "FCE8E6", "C0392B:3"},
-    };
-    const Kind* chosen = &kinds[0];
-    for (const Kind& candidate : kinds)
-        if (kindWord == QLatin1String(candidate.word))
+    const std::span<const CalloutStyle> callouts = calloutStyles();
+    const CalloutStyle* chosen = &callouts.front();
+    for (const CalloutStyle& candidate : callouts)
+        if (kindWord == candidate.kind)
             chosen = &candidate;
 
-    BlockKind& kind = blockKind(QStringLiteral("callout/") + QLatin1String(chosen->word), [&] {
-        const QString styleName = QString::fromLatin1(chosen->styleName);
+    BlockKind& kind = blockKind(QStringLiteral("callout/") + chosen->kind, [&] {
+        const QString& styleName = chosen->styleName;
         const ParagraphStyleDef* def = paragraphStyleNamed(styleName);
         QTextBlockFormat blockFormat;
         blockFormat.setTopMargin(6);
         blockFormat.setBottomMargin(6);
         setLineHeight(blockFormat, def ? def->lineHeightMultiple : 1.5);
-        setIndents(blockFormat, 16, 16);
-        blockFormat.setRightMargin(12);
+        const ParagraphIndents indents = indentExtras(styleName);
+        setIndents(blockFormat, indents.headIndent, indents.firstLineHeadIndent);
+        blockFormat.setRightMargin(-indents.tailIndent);
 
         BlockStyle style{def ? styleFont(*def) : systemFont(12), std::nullopt, {}, false};
         setValue(style.keys, TextKeys::paragraphStyleName, styleName);
-        setParagraphKey(blockFormat, style.keys, TextKeys::tarnoParagraphBg,
-                        QString::fromLatin1(chosen->background));
-        setParagraphKey(blockFormat, style.keys, TextKeys::tarnoLeftBorder,
-                        QString::fromLatin1(chosen->border));
+        setParagraphKey(blockFormat, style.keys, TextKeys::tarnoParagraphBg, chosen->background);
+        setParagraphKey(blockFormat, style.keys, TextKeys::tarnoLeftBorder, chosen->leftBorder);
         return makeKind(std::move(style), blockFormat);
     });
     beginParagraph(kind);

@@ -1,5 +1,7 @@
 #include "Document/ParagraphStyleCatalog.h"
 
+#include "Document/TextColors.h"
+
 #include <vector>
 
 namespace tarno {
@@ -57,6 +59,48 @@ const ParagraphStyleDef* paragraphStyleNamed(const QString& name)
     for (const ParagraphStyleDef& def : paragraphStyles()) {
         if (def.name == name)
             return &def;
+    }
+    return nullptr;
+}
+
+std::optional<QColor> storedTextColor(const ParagraphStyleDef& def)
+{
+    if (def.textColor == ParagraphStyleDef::TextColor::secondaryLabel)
+        return secondaryLabelColor();
+    return std::nullopt;
+}
+
+ParagraphIndents indentExtras(const QString& styleName)
+{
+    if (styleName == QLatin1String("Quote"))
+        return {24, 24, -24};
+    if (styleName == QLatin1String("Definition"))
+        return {24, 24, 0};
+    if (styleName.startsWith(QLatin1String("Callout:")))
+        return {16, 16, -12};
+    return {};
+}
+
+std::span<const CalloutStyle> calloutStyles()
+{
+    static const std::vector<CalloutStyle> callouts = {
+        {QStringLiteral("info"), QStringLiteral("Callout: Info"), QStringLiteral("E8F0FE"),
+         QStringLiteral("4285F4:3")},
+        {QStringLiteral("warning"), QStringLiteral("Callout: Warning"), QStringLiteral("FFF8E6"),
+         QStringLiteral("F4B400:3")},
+        {QStringLiteral("success"), QStringLiteral("Callout: Success"), QStringLiteral("E6F4EA"),
+         QStringLiteral("34A853:3")},
+        {QStringLiteral("danger"), QStringLiteral("Callout: Danger"), QStringLiteral("FCE8E6"),
+         QStringLiteral("C0392B:3")},
+    };
+    return callouts;
+}
+
+const CalloutStyle* calloutNamed(const QString& styleName)
+{
+    for (const CalloutStyle& callout : calloutStyles()) {
+        if (callout.styleName == styleName)
+            return &callout;
     }
     return nullptr;
 }

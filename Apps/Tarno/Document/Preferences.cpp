@@ -1,12 +1,115 @@
 #include "Document/Preferences.h"
 
+#include <QCoreApplication>
+#include <QHash>
+#include <QIODevice>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutexLocker>
 #include <QSettings>
+
+#include <cmath>
 
 namespace tarno {
 
 namespace K = PreferenceKeys;
 
-Preferences::Preferences(QObject* parent) : Preferences(std::make_unique<QSettings>(), parent) {}
+namespace {
+
+// A zoom in percent beyond this is not a zoom; it would also overflow int.
+constexpr double maximumZoomPercent = 100'000;
+
+bool readJson(QIODevice& device, QSettings::SettingsMap& map)
+{
+    const QByteArray bytes = device.readAll();
+    if (bytes.trimmed().isEmpty())
+        return true;
+    QJsonParseError error;
+    const QJsonDocument json = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !json.isObject())
+        return false;
+    map = json.object().toVariantMap();
+    return true;
+}
+
+bool writeJson(QIODevice& device, const QSettings::SettingsMap& map)
+{
+    return device.write(QJsonDocument(QJsonObject::fromVariantMap(map)).toJson()) >= 0;
+}
+
+bool isNumber(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isString(const QVariant& value)
+{
+    return value.metaType().id() == QMetaType::QString;
+}
+
+bool isBool(const QVariant& value)
+{
+    return value.metaType().id() == QMetaType::Bool;
+}
+
+// The catalogue's declared defaults, which bound controls show while a key
+// is absent.
+const QHash<QString, QVariant>& declaredDefaults()
+{
+    static const QHash<QString, QVariant> defaults = {
+        {K::showWordCount, true},
+        {K::autoSaveInterval, 30.0},
+        {K::spellCheckEnabled, true},
+        {K::grammarCheckEnabled, false},
+        {K::autocorrectEnabled, true},
+        {K::smartQuotesEnabled, true},
+        {K::newWindowBehavior, QStringLiteral("welcome")},
+        {K::defaultZoom, 100},
+        {K::showInspectorOnLaunch, true},
+        {K::showLayoutGuidesDefault, false},
+        {K::showColumnGuidesDefault, false},
+        {K::suppressDefaultAppPrompt, false},
+        {K::defaultFontName, QStringLiteral("SF Pro")},
+        {K::defaultFontSize, 14.0},
+        {K::defaultLineSpacing, 1.5},
+        {K::defaultParagraphSpacing, 8.0},
+        {K::showHeaderDefault, false},
+        {K::showFooterDefault, false},
+        {K::defaultHeaderHeight, 36.0},
+        {K::defaultFooterHeight, 36.0},
+        {K::defaultPageSize, QStringLiteral("A4")},
+        {K::defaultOrientation, QStringLiteral("Portrait")},
+        {K::defaultMarginPreset, QStringLiteral("Normal")},
+        {K::defaultMarginTop, 72.0},
+        {K::defaultMarginBottom, 72.0},
+        {K::defaultMarginLeft, 72.0},
+        {K::defaultMarginRight, 72.0},
+        {K::measurementUnit, QStringLiteral("in")},
+        {K::hasOpenedDocument, false},
+        {K::dimWhileWriting, true},
+    };
+    return defaults;
+}
+
+} // namespace
+
+Preferences::Preferences(QObject* parent)
+    : Preferences(std::make_unique<QSettings>(jsonFormat(), QSettings::UserScope,
+                                              QCoreApplication::organizationName(),
+                                              QCoreApplication::applicationName()),
+                  parent)
+{
+}
 
 Preferences::Preferences(std::unique_ptr<QSettings> settings, QObject* parent)
     : QObject(parent), m_settings(std::move(settings))
@@ -21,28 +124,40 @@ Preferences& Preferences::shared()
     return *instance;
 }
 
+QSettings::Format Preferences::jsonFormat()
+{
+    static const QSettings::Format format =
+        QSettings::registerFormat(QStringLiteral("json"), &readJson, &writeJson);
+    return format;
+}
+
+std::unique_ptr<QSettings> Preferences::jsonSettings(const QString& path)
+{
+    return std::make_unique<QSettings>(path, jsonFormat());
+}
+
 bool Preferences::boolValue(const char* key, bool fallback) const
 {
-    const QVariant value = m_settings->value(QLatin1String(key));
-    if (!value.isValid())
-        return fallback;
-    return value.toBool();
+    const QVariant value = this->value(QLatin1String(key));
+    return isBool(value) ? value.toBool() : fallback;
 }
 
 double Preferences::numberValue(const char* key, double fallback) const
 {
-    bool ok = false;
-    const double value = m_settings->value(QLatin1String(key)).toDouble(&ok);
-    // A stored 0 means "unset", as does anything that is not a number.
-    if (!ok || value == 0)
+    const QVariant value = this->value(QLatin1String(key));
+    if (!isNumber(value))
         return fallback;
-    return value;
+    const double number = value.toDouble();
+    // A stored 0 means "unset".
+    if (!std::isfinite(number) || number == 0)
+        return fallback;
+    return number;
 }
 
 QString Preferences::stringValue(const char* key, const char* fallback) const
 {
-    const QVariant value = m_settings->value(QLatin1String(key));
-    if (!value.isValid())
+    const QVariant value = this->value(QLatin1String(key));
+    if (!isString(value))
         return QString::fromLatin1(fallback);
     return value.toString();
 }
@@ -77,7 +192,8 @@ QString Preferences::newWindowBehavior() const
 }
 int Preferences::defaultZoom() const
 {
-    return int(numberValue(K::defaultZoom, 100));
+    const double zoom = numberValue(K::defaultZoom, 100);
+    return std::abs(zoom) > maximumZoomPercent ? 100 : int(zoom);
 }
 bool Preferences::showInspectorOnLaunch() const
 {
@@ -101,7 +217,8 @@ QString Preferences::defaultFontName() const
 }
 double Preferences::defaultFontSize() const
 {
-    return numberValue(K::defaultFontSize, 14);
+    const double size = numberValue(K::defaultFontSize, 14);
+    return size > 0 ? size : 14;
 }
 double Preferences::defaultLineSpacing() const
 {
@@ -141,19 +258,23 @@ QString Preferences::defaultMarginPreset() const
 }
 double Preferences::defaultMarginTop() const
 {
-    return numberValue(K::defaultMarginTop, 72);
+    const double margin = numberValue(K::defaultMarginTop, 72);
+    return margin < 0 ? 72 : margin;
 }
 double Preferences::defaultMarginBottom() const
 {
-    return numberValue(K::defaultMarginBottom, 72);
+    const double margin = numberValue(K::defaultMarginBottom, 72);
+    return margin < 0 ? 72 : margin;
 }
 double Preferences::defaultMarginLeft() const
 {
-    return numberValue(K::defaultMarginLeft, 72);
+    const double margin = numberValue(K::defaultMarginLeft, 72);
+    return margin < 0 ? 72 : margin;
 }
 double Preferences::defaultMarginRight() const
 {
-    return numberValue(K::defaultMarginRight, 72);
+    const double margin = numberValue(K::defaultMarginRight, 72);
+    return margin < 0 ? 72 : margin;
 }
 QString Preferences::measurementUnit() const
 {
@@ -168,41 +289,58 @@ bool Preferences::dimWhileWriting() const
     return boolValue(K::dimWhileWriting, true);
 }
 
-bool Preferences::autosavePromptShown(int documentNumber) const
-{
-    const QString key = QLatin1String(K::autosavePromptShownPrefix) + QString::number(documentNumber);
-    return m_settings->value(key, false).toBool();
-}
-
 bool Preferences::contains(const QString& key) const
 {
+    const QMutexLocker locker(&m_lock);
     return m_settings->contains(key);
 }
 
 QVariant Preferences::value(const QString& key) const
 {
+    const QMutexLocker locker(&m_lock);
     return m_settings->value(key);
+}
+
+QVariant Preferences::boundValue(const QString& key) const
+{
+    const QVariant fallback = declaredDefault(key);
+    const QVariant stored = value(key);
+    if (!fallback.isValid())
+        return stored;
+    const bool sameKind = isBool(fallback)     ? isBool(stored)
+                          : isString(fallback) ? isString(stored)
+                                               : isNumber(stored) && std::isfinite(stored.toDouble());
+    if (!sameKind)
+        return fallback;
+    return stored;
+}
+
+QVariant Preferences::declaredDefault(const QString& key)
+{
+    return declaredDefaults().value(key);
 }
 
 void Preferences::setValue(const QString& key, const QVariant& value)
 {
-    if (m_settings->contains(key) && m_settings->value(key) == value)
-        return;
-    m_settings->setValue(key, value);
+    {
+        const QMutexLocker locker(&m_lock);
+        const QVariant stored = m_settings->value(key);
+        if (stored.isValid() && stored == value && stored.metaType() == value.metaType())
+            return;
+        m_settings->setValue(key, value);
+    }
     emit changed(key);
 }
 
 void Preferences::remove(const QString& key)
 {
-    if (!m_settings->contains(key))
-        return;
-    m_settings->remove(key);
+    {
+        const QMutexLocker locker(&m_lock);
+        if (!m_settings->contains(key))
+            return;
+        m_settings->remove(key);
+    }
     emit changed(key);
-}
-
-void Preferences::setAutosavePromptShown(int documentNumber, bool shown)
-{
-    setValue(QLatin1String(K::autosavePromptShownPrefix) + QString::number(documentNumber), shown);
 }
 
 } // namespace tarno

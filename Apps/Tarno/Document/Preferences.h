@@ -1,17 +1,20 @@
 #pragma once
 
 // The user's preferences, stored in QSettings under their documented key
-// names, read with their documented defaults. A stored 0 for a numeric key
-// counts as unset and reads as the default. Every write through this object
-// emits changed(key).
+// names, read with their documented defaults. The file is JSON, so a flag
+// stays a flag and a number a number across restarts. What the file holds
+// is outside input: a flag stored as anything but a flag, a number that is
+// not finite, and a stored 0 for a numeric key all read as the default.
+// Every write through this object emits changed(key). Any thread may read
+// (documents open on worker threads); a lock orders every access.
 
+#include <QMutex>
 #include <QObject>
+#include <QSettings>
 #include <QString>
 #include <QVariant>
 
 #include <memory>
-
-class QSettings;
 
 namespace tarno {
 
@@ -46,8 +49,6 @@ inline constexpr char defaultMarginRight[] = "defaultMarginRight";
 inline constexpr char measurementUnit[] = "measurementUnit";
 inline constexpr char hasOpenedDocument[] = "hasOpenedDocument";
 inline constexpr char dimWhileWriting[] = "dimWhileWriting";
-// Followed by the untitled document's number.
-inline constexpr char autosavePromptShownPrefix[] = "autosavePromptShown_";
 } // namespace PreferenceKeys
 
 class Preferences : public QObject
@@ -55,15 +56,19 @@ class Preferences : public QObject
     Q_OBJECT
 
 public:
-    // Over the application's own QSettings (organisation and application
-    // name as set on the QCoreApplication).
+    // Over the application's own JSON settings file (organisation and
+    // application name as set on the QCoreApplication).
     explicit Preferences(QObject* parent = nullptr);
-    // Over the given settings, e.g. an INI file of a test.
+    // Over the given settings, e.g. a file of a test.
     explicit Preferences(std::unique_ptr<QSettings> settings, QObject* parent = nullptr);
     ~Preferences() override;
 
-    // The process-wide instance over the application's QSettings.
+    // The process-wide instance over the application's settings file.
     static Preferences& shared();
+    // The QSettings format that keeps value types: one JSON object.
+    static QSettings::Format jsonFormat();
+    // Settings in a JSON file at `path`.
+    static std::unique_ptr<QSettings> jsonSettings(const QString& path);
 
     bool showWordCount() const;
     double autoSaveInterval() const;
@@ -95,14 +100,19 @@ public:
     QString measurementUnit() const;
     bool hasOpenedDocument() const;
     bool dimWhileWriting() const;
-    bool autosavePromptShown(int documentNumber) const;
 
-    // Raw access by key name, for settings controls bound to a key.
+    // Raw access by key name.
     bool contains(const QString& key) const;
     QVariant value(const QString& key) const;
     void setValue(const QString& key, const QVariant& value);
     void remove(const QString& key);
-    void setAutosavePromptShown(int documentNumber, bool shown);
+
+    // What a control bound to `key` shows: the stored value when the key
+    // holds one of its declared type (a stored 0 shows as 0), else the
+    // declared default. An unknown key gives an invalid value.
+    QVariant boundValue(const QString& key) const;
+    // The default the catalogue declares for `key`, or an invalid value.
+    static QVariant declaredDefault(const QString& key);
 
 signals:
     void changed(const QString& key);
@@ -113,6 +123,7 @@ private:
     QString stringValue(const char* key, const char* fallback) const;
 
     std::unique_ptr<QSettings> m_settings;
+    mutable QMutex m_lock;
 };
 
 } // namespace tarno

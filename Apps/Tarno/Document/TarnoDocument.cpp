@@ -62,6 +62,12 @@ TarnoDocument::TarnoDocument(const Preferences& preferences)
         marginBottom = preferences.defaultMarginBottom();
         marginLeft = preferences.defaultMarginLeft();
         marginRight = preferences.defaultMarginRight();
+        // Margins from the settings file must leave a page to write on.
+        constexpr double minimumTextExtent = 72;
+        if (pageWidth - marginLeft - marginRight < minimumTextExtent)
+            marginLeft = marginRight = 72;
+        if (pageHeight - marginTop - marginBottom < minimumTextExtent)
+            marginTop = marginBottom = 72;
     }
 }
 

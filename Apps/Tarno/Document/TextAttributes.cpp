@@ -16,21 +16,33 @@ namespace {
 constexpr std::array engineKeyList{
     TextKeys::tarnoParagraphBg,   TextKeys::tarnoTopBorder,       TextKeys::tarnoLeftBorder,
     TextKeys::tarnoBottomBorder,  TextKeys::tarnoListType,        TextKeys::tarnoCodeLanguage,
-    TextKeys::tarnoTaskListState, TextKeys::tarnoBlockquoteLevel,
+    TextKeys::tarnoTaskListState, TextKeys::tarnoBlockquoteLevel, TextKeys::tarnoRightBorder,
 };
 
 constexpr std::array allKeyList{
-    TextKeys::tarnoParagraphBg,   TextKeys::tarnoTopBorder,
-    TextKeys::tarnoLeftBorder,    TextKeys::tarnoBottomBorder,
-    TextKeys::tarnoListType,      TextKeys::tarnoCodeLanguage,
-    TextKeys::tarnoTaskListState, TextKeys::tarnoBlockquoteLevel,
-    TextKeys::paragraphStyleName, TextKeys::comment,
-    TextKeys::commentId,          TextKeys::commentAuthor,
-    TextKeys::commentDate,        TextKeys::footnoteId,
-    TextKeys::footnoteText,       TextKeys::tocBlock,
-    TextKeys::sectionBreak,       TextKeys::imageWrapMode,
-    TextKeys::mathLatex,          TextKeys::listMarkerFormat,
-    TextKeys::listStart,          TextKeys::frameSeparator,
+    TextKeys::tarnoParagraphBg,
+    TextKeys::tarnoTopBorder,
+    TextKeys::tarnoLeftBorder,
+    TextKeys::tarnoBottomBorder,
+    TextKeys::tarnoListType,
+    TextKeys::tarnoCodeLanguage,
+    TextKeys::tarnoTaskListState,
+    TextKeys::tarnoBlockquoteLevel,
+    TextKeys::tarnoRightBorder,
+    TextKeys::paragraphStyleName,
+    TextKeys::comment,
+    TextKeys::commentId,
+    TextKeys::commentAuthor,
+    TextKeys::commentDate,
+    TextKeys::footnoteId,
+    TextKeys::footnoteText,
+    TextKeys::tocBlock,
+    TextKeys::sectionBreak,
+    TextKeys::imageWrapMode,
+    TextKeys::mathLatex,
+    TextKeys::listMarkerFormat,
+    TextKeys::listStart,
+    TextKeys::frameSeparator,
     TextKeys::imageSource,
 };
 
@@ -43,6 +55,7 @@ static_assert(TextKeys::tarnoListType.name == EngineAttributeKeys::tarnoListType
 static_assert(TextKeys::tarnoCodeLanguage.name == EngineAttributeKeys::tarnoCodeLanguage);
 static_assert(TextKeys::tarnoTaskListState.name == EngineAttributeKeys::tarnoTaskListState);
 static_assert(TextKeys::tarnoBlockquoteLevel.name == EngineAttributeKeys::tarnoBlockquoteLevel);
+static_assert(TextKeys::tarnoRightBorder.name == EngineAttributeKeys::tarnoRightBorder);
 
 constexpr bool idsAreDistinct()
 {

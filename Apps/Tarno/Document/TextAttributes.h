@@ -12,7 +12,7 @@
 //   table-of-contents, section-break, image-wrap and image-source keys,
 //   tarnoMathLatex) are QTextCharFormat properties of the characters they
 //   describe.
-// * The eight engine keys describe whole paragraphs. A writer puts each of
+// * The engine keys describe whole paragraphs. A writer puts each of
 //   them on THREE places at once: the block format (the paged view draws
 //   shading and borders from it), the block's char format (so that text typed
 //   into an empty paragraph inherits it) and the char format of every
@@ -85,6 +85,7 @@ inline constexpr TextKey tarnoListType{base + 5, "tarnoListType", VT::string};
 inline constexpr TextKey tarnoCodeLanguage{base + 6, "tarnoCodeLanguage", VT::string};
 inline constexpr TextKey tarnoTaskListState{base + 7, "tarnoTaskListState", VT::string};
 inline constexpr TextKey tarnoBlockquoteLevel{base + 8, "tarnoBlockquoteLevel", VT::integer};
+inline constexpr TextKey tarnoRightBorder{base + 9, "tarnoRightBorder", VT::string};
 
 // Application character keys.
 // The catalogue name of the paragraph style applied to these characters.
@@ -127,7 +128,7 @@ inline constexpr TextKey sourceSpacingBefore{base + 43, "TarnoSourceSpacingBefor
 inline constexpr TextKey sourceSpacingAfter{base + 44, "TarnoSourceSpacingAfter", VT::number};
 } // namespace TextKeys
 
-// The eight engine keys, in declaration order.
+// The nine engine keys, in declaration order.
 std::span<const TextKey> engineKeys();
 // Every key above.
 std::span<const TextKey> allTextKeys();

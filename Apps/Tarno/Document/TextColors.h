@@ -14,6 +14,11 @@ inline QColor linkColor()
 {
     return QColor(0x00, 0x68, 0xDA);
 }
+// The secondary label role ("Quote", "Caption", "Definition" text).
+inline QColor secondaryLabelColor()
+{
+    return QColor(0x80, 0x80, 0x80);
+}
 // The background of a commented range (yellow at 35 %).
 inline QColor commentHighlightColor()
 {

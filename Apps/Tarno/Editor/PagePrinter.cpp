@@ -7,11 +7,12 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QSaveFile>
 
 namespace tarno {
 
 bool PagePrinter::print(PagedLayout& layout, const PageDecorations& decorations, QPagedPaintDevice& device,
-                        const ZoneTexts& zones)
+                        const PageCallback& onPage, const ZoneTexts& zones)
 {
     const PageGeometry& g = layout.geometry();
     const QPageSize size(QSizeF(g.width, g.height), QPageSize::Point, QString(), QPageSize::ExactMatch);
@@ -31,8 +32,9 @@ bool PagePrinter::print(PagedLayout& layout, const PageDecorations& decorations,
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, Qt::black);
     context.cursorPosition = -1;
-    for (int page = 0; page < layout.pageCount(); ++page) {
-        if (page > 0 && !device.newPage()) {
+    const int pageCount = layout.pageCount();
+    for (int page = 0; page < pageCount; ++page) {
+        if ((onPage && !onPage(page, pageCount)) || (page > 0 && !device.newPage())) {
             painter.end();
             return false;
         }
@@ -43,18 +45,37 @@ bool PagePrinter::print(PagedLayout& layout, const PageDecorations& decorations,
         painter.setClipRect(rect);
         pagePainter.paintPrintPage(&painter, page);
         context.clip = rect;
-        layout.draw(&painter, context);
+        layout.drawWithoutExtraSelections(&painter, context);
         painter.restore();
     }
     return painter.end();
 }
 
 bool PagePrinter::exportPdf(PagedLayout& layout, const PageDecorations& decorations, const QString& path,
-                            const ZoneTexts& zones)
+                            QString* error, const PageCallback& onPage, const ZoneTexts& zones)
 {
-    QPdfWriter writer(path);
-    writer.setCreator(QStringLiteral("Tarno"));
-    return print(layout, decorations, writer, zones);
+    auto fail = [error](const QString& reason) {
+        if (error) {
+            *error = reason;
+        }
+        return false;
+    };
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return fail(file.errorString());
+    }
+    {
+        QPdfWriter writer(&file);
+        writer.setCreator(QStringLiteral("Tarno"));
+        if (!print(layout, decorations, writer, onPage, zones)) {
+            file.cancelWriting();
+            return fail(QStringLiteral("The pages could not be drawn."));
+        }
+    }
+    if (!file.commit()) {
+        return fail(file.errorString());
+    }
+    return true;
 }
 
 } // namespace tarno

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QPagedPaintDevice;
 
 namespace tarno {
@@ -14,15 +16,26 @@ class PagedLayout;
 // Prints the paged layout page by page: paper of the page size, no paper
 // margins, the sheet's watermark, the header and footer bands of `zones`
 // with their field tokens replaced, and the body text; nothing of the
-// screen's guides, break marks or band tints. The layout is the screen's, so lines break identically.
+// screen's guides, break marks, band tints or highlights (find indicator,
+// focus dimming). The layout is the screen's, so lines break identically.
 class PagePrinter
 {
 public:
+    // Called before each page is drawn with its index (from 0) and the page
+    // count; returning false stops the job, which then fails.
+    using PageCallback = std::function<bool(int page, int pageCount)>;
+
     // Sets the device's page layout to the page size with zero margins and
-    // draws every page. Returns false when the device cannot be painted on.
+    // draws every page. Returns false when the device cannot be painted on,
+    // refuses a new page or the callback stops the job.
     static bool print(PagedLayout& layout, const PageDecorations& decorations, QPagedPaintDevice& device,
-                      const ZoneTexts& zones = {});
+                      const PageCallback& onPage = {}, const ZoneTexts& zones = {});
+    // Writes a PDF to `path` through a temporary file that replaces the old
+    // one only once complete, so a failed export leaves an existing file as
+    // it was. On failure returns false and sets `error` (when given) to the
+    // reason.
     static bool exportPdf(PagedLayout& layout, const PageDecorations& decorations, const QString& path,
+                          QString* error = nullptr, const PageCallback& onPage = {},
                           const ZoneTexts& zones = {});
 };
 

@@ -1,11 +1,18 @@
 #include "Editor/PageTextItem.h"
 
+#include "Editor/LinkOpening.h"
 #include "Editor/PagedLayout.h"
 
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
 #include <QKeyEvent>
 #include <QStyleOptionGraphicsItem>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QTimer>
+#include <QUrl>
 
 namespace tarno {
 
@@ -29,9 +36,85 @@ PageTextItem::PageTextItem(QTextDocument* document, PagedLayout* layout, QGraphi
 
 void PageTextItem::showRequested(const QRectF& rect)
 {
-    if (m_autoScroll && hasFocus()) {
+    if (m_autoScroll && !m_skipAutoScroll && hasFocus()) {
         ensureVisible(rect, 0, 0);
     }
+}
+
+void PageTextItem::skipAutoScrollThisTurn()
+{
+    if (!m_skipAutoScroll) {
+        m_skipAutoScroll = true;
+        QTimer::singleShot(0, this, [this] { m_skipAutoScroll = false; });
+    }
+}
+
+void PageTextItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier) &&
+        openLinkAt(event->pos())) {
+        event->accept();
+        return;
+    }
+    QGraphicsTextItem::mousePressEvent(event);
+}
+
+namespace {
+
+// The link target of the character drawn under a point; the layout's own hit
+// test is fuzzy and would find a link from anywhere in the margin.
+QString anchorUnder(QTextDocument* document, int position, const QPointF& point)
+{
+    for (const int c : {position, position - 1}) {
+        const QTextBlock block = document->findBlock(c);
+        if (c < 0 || !block.isValid() || c - block.position() >= block.length() - 1) {
+            continue;
+        }
+        const int inBlock = c - block.position();
+        const QTextLine line = block.layout()->lineForTextPosition(inBlock);
+        if (!line.isValid()) {
+            continue;
+        }
+        const qreal a = line.cursorToX(inBlock);
+        const qreal b = line.cursorToX(inBlock + 1);
+        const QRectF glyph(QPointF(std::min(a, b), line.y()),
+                           QPointF(std::max(a, b), line.y() + line.height()));
+        if (!glyph.contains(point)) {
+            continue;
+        }
+        QTextCursor cursor(document);
+        cursor.setPosition(c + 1);
+        const QTextCharFormat format = cursor.charFormat();
+        if (format.isAnchor() && !format.anchorHref().isEmpty()) {
+            return format.anchorHref();
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+bool PageTextItem::openLinkAt(const QPointF& point)
+{
+    const int position = m_layout->hitTest(point, Qt::FuzzyHit);
+    const QString href = anchorUnder(document(), position, point);
+    if (href.isEmpty()) {
+        return false;
+    }
+    const QUrl url(href);
+    // After the click: a confirmation must not open inside the press.
+    QMetaObject::invokeMethod(
+        this,
+        [this, url] {
+            if (m_linkHandler) {
+                m_linkHandler(url);
+                return;
+            }
+            QGraphicsView* view = scene() && !scene()->views().isEmpty() ? scene()->views().first() : nullptr;
+            LinkOpener::standard(view)(url);
+        },
+        Qt::QueuedConnection);
+    return true;
 }
 
 void PageTextItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)

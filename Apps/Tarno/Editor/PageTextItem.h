@@ -2,6 +2,8 @@
 
 #include <QGraphicsTextItem>
 
+#include <functional>
+
 namespace tarno {
 
 class PagedLayout;
@@ -26,16 +28,31 @@ public:
     // turns this off and on around its own scrolling.
     bool autoScrollAllowed() const { return m_autoScroll; }
     void setAutoScrollAllowed(bool allowed) { m_autoScroll = allowed; }
+    // For the rest of this main-loop turn the editing control's requests to
+    // show the caret are dropped: the host has scrolled for this edit
+    // already, and two scrolls of one edit would fight.
+    void skipAutoScrollThisTurn();
+
+    // Ctrl+click on a link hands its target here (after the click has been
+    // handled); unset, the standard LinkOpener decides. A plain click only
+    // places the caret.
+    using LinkHandler = std::function<void(const QUrl&)>;
+    void setLinkHandler(LinkHandler handler) { m_linkHandler = std::move(handler); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
 
 private slots:
     void showRequested(const QRectF& rect);
 
 private:
     PagedLayout* m_layout;
+    bool openLinkAt(const QPointF& point);
+
     bool m_autoScroll = true;
+    bool m_skipAutoScroll = false;
+    LinkHandler m_linkHandler;
 };
 
 } // namespace tarno

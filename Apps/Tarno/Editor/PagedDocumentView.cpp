@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <cmath>
@@ -48,6 +49,8 @@ PagedDocumentView::PagedDocumentView(QTextDocument* document, const PageGeometry
         updateSceneRect();
         emit pageCountChanged(pages);
     });
+    m_findIndicatorTimer.setSingleShot(true);
+    connect(&m_findIndicatorTimer, &QTimer::timeout, this, &PagedDocumentView::clearFindIndicator);
     setZoom(1.0);
 }
 
@@ -160,14 +163,15 @@ void PagedDocumentView::drawBackground(QPainter* painter, const QRectF& rect)
     }
 }
 
-bool PagedDocumentView::print(QPagedPaintDevice& device)
+bool PagedDocumentView::print(QPagedPaintDevice& device, const PagePrinter::PageCallback& onPage)
 {
-    return PagePrinter::print(*m_layout, m_decorations, device, m_zones);
+    return PagePrinter::print(*m_layout, m_decorations, device, onPage, m_zones);
 }
 
-bool PagedDocumentView::exportPdf(const QString& path)
+bool PagedDocumentView::exportPdf(const QString& path, QString* error,
+                                  const PagePrinter::PageCallback& onPage)
 {
-    return PagePrinter::exportPdf(*m_layout, m_decorations, path, m_zones);
+    return PagePrinter::exportPdf(*m_layout, m_decorations, path, error, onPage, m_zones);
 }
 
 void PagedDocumentView::setZoneText(HeaderFooterZone zone, QTextDocument* text)
@@ -314,6 +318,44 @@ void PagedDocumentView::mousePressEvent(QMouseEvent* event)
     }
     deactivateZoneEditing();
     QGraphicsView::mousePressEvent(event);
+}
+
+void PagedDocumentView::scrollRangeIntoView(int position, int length)
+{
+    const QRectF first = m_layout->caretRect(position);
+    if (first.isNull()) {
+        return;
+    }
+    const QRectF last = m_layout->caretRect(position + std::max(0, length));
+    // A range taller than the view is shown from its start.
+    const qreal visibleHeight = viewport()->height() / std::max(0.01, transform().m11());
+    const QRectF rect =
+        last.isNull() || last.top() < first.top() || last.bottom() - first.top() > visibleHeight
+            ? first
+            : first.united(last);
+    ensureVisible(rect, 24, 24);
+}
+
+void PagedDocumentView::showFindIndicator(int position, int length)
+{
+    if (!m_document || position < 0 || length < 0 || position + length > m_document->characterCount() - 1) {
+        return;
+    }
+    QAbstractTextDocumentLayout::Selection indicator;
+    indicator.cursor = QTextCursor(m_document);
+    indicator.cursor.setPosition(position);
+    indicator.cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+    indicator.format.setBackground(QColor(255, 222, 40));
+    indicator.format.setForeground(QColor(Qt::black));
+    m_layout->setExtraSelections({indicator}, PagedLayout::ExtraSelectionSet::find);
+    scrollRangeIntoView(position, length);
+    m_findIndicatorTimer.start(findIndicatorMilliseconds);
+}
+
+void PagedDocumentView::clearFindIndicator()
+{
+    m_findIndicatorTimer.stop();
+    m_layout->setExtraSelections({}, PagedLayout::ExtraSelectionSet::find);
 }
 
 } // namespace tarno

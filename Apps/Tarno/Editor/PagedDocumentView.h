@@ -3,9 +3,11 @@
 #include "Editor/HeaderFooterBand.h"
 #include "Editor/PageDecorations.h"
 #include "Editor/PageGeometry.h"
+#include "Editor/PagePrinter.h"
 
 #include <QGraphicsView>
 #include <QPointer>
+#include <QTimer>
 
 class QPagedPaintDevice;
 class QTextDocument;
@@ -60,8 +62,19 @@ public:
     // The pages' left edge, in points from the view's left edge.
     qreal pagesLeft() const;
 
-    bool print(QPagedPaintDevice& device);
-    bool exportPdf(const QString& path);
+    // See PagePrinter: the callback sees each page before it is drawn.
+    bool print(QPagedPaintDevice& device, const PagePrinter::PageCallback& onPage = {});
+    bool exportPdf(const QString& path, QString* error = nullptr,
+                   const PagePrinter::PageCallback& onPage = {});
+
+    // Scrolls the view so that the characters [position, position + length)
+    // show, by as little as it can.
+    void scrollRangeIntoView(int position, int length);
+    // The find indicator: a short-lived highlight over the range, which
+    // leaves the selection alone and never prints.
+    static constexpr int findIndicatorMilliseconds = 1200;
+    void showFindIndicator(int position, int length);
+    void clearFindIndicator();
 
     // The text a zone's bands show and its editor edits. The view does not
     // own it; it must outlive the view or be replaced first. Makes the
@@ -116,6 +129,7 @@ private:
     ZoneTexts m_zones;
     std::array<ZoneItem*, 6> m_zoneItems{}; // owned by the scene
     QRectF m_activeZoneRect;
+    QTimer m_findIndicatorTimer;
 };
 
 } // namespace tarno

@@ -3,6 +3,7 @@
 #include "Editor/ParagraphDecoration.h"
 
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -92,10 +93,21 @@ void PagedLayout::setNoteHeightFunction(NoteHeightFunction function)
     relayout();
 }
 
-void PagedLayout::setExtraSelections(const QList<Selection>& selections)
+void PagedLayout::setExtraSelections(const QList<Selection>& selections, ExtraSelectionSet set)
 {
-    m_extraSelections = selections;
+    (set == ExtraSelectionSet::find ? m_findSelections : m_dimmingSelections) = selections;
     emit update(QRectF(QPointF(0, 0), documentSize()));
+}
+
+const QList<QAbstractTextDocumentLayout::Selection>& PagedLayout::extraSelections(ExtraSelectionSet set) const
+{
+    return set == ExtraSelectionSet::find ? m_findSelections : m_dimmingSelections;
+}
+
+void PagedLayout::drawWithoutExtraSelections(QPainter* painter, const PaintContext& context)
+{
+    const QScopedValueRollback<bool> plain(m_drawsExtraSelections, false);
+    draw(painter, context);
 }
 
 // ---------------------------------------------------------------- geometry
@@ -936,6 +948,9 @@ void PagedLayout::drawBlockDecoration(QPainter* painter, const BlockLines& lines
         if (decoration.left) {
             stroke(*decoration.left, box.topLeft(), box.bottomLeft());
         }
+        if (decoration.right) {
+            stroke(*decoration.right, box.topRight(), box.bottomRight());
+        }
     }
 }
 
@@ -960,8 +975,13 @@ void PagedLayout::drawBlock(QPainter* painter, const PaintContext& context, cons
             selections.append(range);
         }
     };
-    for (const Selection& selection : m_extraSelections) {
-        addSelection(selection);
+    if (m_drawsExtraSelections) {
+        for (const Selection& selection : m_dimmingSelections) {
+            addSelection(selection);
+        }
+        for (const Selection& selection : m_findSelections) {
+            addSelection(selection);
+        }
     }
     for (const Selection& selection : context.selections) {
         addSelection(selection);

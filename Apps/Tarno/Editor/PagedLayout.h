@@ -77,8 +77,20 @@ public:
     qreal noteReserve(int page) const;
 
     void setNoteHeightFunction(NoteHeightFunction function);
-    // Find highlights and other decorations drawn like selections.
-    void setExtraSelections(const QList<Selection>& selections);
+
+    // Decorations drawn like selections, kept as two sets so that neither
+    // owner clears the other's: the find indicator and focus dimming. They
+    // are drawn together, dimming first, so a find highlight stays on top.
+    enum class ExtraSelectionSet
+    {
+        find,
+        focusDimming
+    };
+    void setExtraSelections(const QList<Selection>& selections,
+                            ExtraSelectionSet set = ExtraSelectionSet::find);
+    const QList<Selection>& extraSelections(ExtraSelectionSet set) const;
+    // Draws the text without the extra selections, as paper shows it.
+    void drawWithoutExtraSelections(QPainter* painter, const PaintContext& context);
 
     // Lays out the whole document again.
     void relayout();
@@ -180,7 +192,9 @@ private:
     std::vector<Item> m_items;
     std::vector<PageInfo> m_pages;
     NoteHeightFunction m_noteHeight;
-    QList<Selection> m_extraSelections;
+    QList<Selection> m_findSelections;
+    QList<Selection> m_dimmingSelections;
+    bool m_drawsExtraSelections = true;
     QFont m_laidOutFont;
     int m_pageCount = 1;
     QSizeF m_reportedSize;

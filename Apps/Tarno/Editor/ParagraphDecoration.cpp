@@ -52,6 +52,7 @@ ParagraphDecoration paragraphDecoration(const QTextBlockFormat& format)
     decoration.top = border(TextKeys::tarnoTopBorder);
     decoration.left = border(TextKeys::tarnoLeftBorder);
     decoration.bottom = border(TextKeys::tarnoBottomBorder);
+    decoration.right = border(TextKeys::tarnoRightBorder);
     return decoration;
 }
 

@@ -20,9 +20,9 @@ struct ParagraphBorder
 struct ParagraphDecoration
 {
     QBrush background;
-    std::optional<ParagraphBorder> top, left, bottom;
+    std::optional<ParagraphBorder> top, left, bottom, right;
 
-    bool isEmpty() const { return background.style() == Qt::NoBrush && !top && !left && !bottom; }
+    bool isEmpty() const { return background.style() == Qt::NoBrush && !top && !left && !bottom && !right; }
 };
 
 ParagraphDecoration paragraphDecoration(const QTextBlockFormat& format);

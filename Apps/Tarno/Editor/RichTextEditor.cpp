@@ -5,9 +5,12 @@
 #include "Document/Preferences.h"
 #include "Document/TarnoDocument.h"
 #include "Document/TextAttributes.h"
+#include "Editor/CaretScroller.h"
+#include "Editor/FocusDimming.h"
 #include "Editor/HeaderFooterBand.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
+#include "Editor/PagedLayout.h"
 #include "Editor/RichTextEditorCoordinator.h"
 #include "Editor/ZoneItem.h"
 
@@ -84,6 +87,34 @@ void makeZoneText(QTextDocument& text, qreal bandWidth)
     text.setModified(false);
 }
 
+// Caret scrolling after body edits and focus mode's dimming.
+void installCaretHooks(RichTextEditorCoordinator& coordinator, PagedDocumentView* view)
+{
+    auto* scroller = new CaretScroller(view);
+    PageTextItem* item = view->textItem();
+    coordinator.hooks().ensureCursorVisible = [scroller, item](QGraphicsTextItem* textView) {
+        if (textView != item) {
+            return;
+        }
+        scroller->ensureCursorVisible(item->textCursor().position());
+        // The edit is handled: the editing control's own scroll to the caret
+        // would cut the glide short.
+        item->skipAutoScrollThisTurn();
+    };
+    const QPointer<RichTextEditorCoordinator> guarded(&coordinator);
+    coordinator.hooks().updateFocusDimming = [guarded, view](QGraphicsTextItem* textView) {
+        if (guarded && textView) {
+            FocusDimming::update(*view->pagedLayout(), view->palette().color(QPalette::Text),
+                                 textView->textCursor().selectionStart(), guarded->lastFocusHighlightRange);
+        }
+    };
+    coordinator.hooks().clearFocusDimming = [guarded, view] {
+        if (guarded) {
+            FocusDimming::clear(*view->pagedLayout(), guarded->lastFocusHighlightRange);
+        }
+    };
+}
+
 } // namespace
 
 const std::shared_ptr<QTextDocument>& RichTextEditor::zoneAttributedText(HeaderFooterZone zone) const
@@ -148,6 +179,7 @@ PagedDocumentView* RichTextEditor::makeView(QWidget* parent) const
 
     auto* coordinator = new Coordinator(*this, view);
     coordinator->attach(view, storage);
+    installCaretHooks(*coordinator, view);
 
     PageDecorations decorations = view->decorations();
     decorations.showLayoutGuides = showLayoutGuides;

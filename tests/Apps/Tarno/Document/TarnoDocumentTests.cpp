@@ -49,7 +49,6 @@ TEST_F(PreferencesFixture, DefaultsAndAStoredZeroMeanUnset)
     EXPECT_EQ(preferences->defaultHeaderHeight(), 36);
     EXPECT_EQ(preferences->measurementUnit(), QStringLiteral("in"));
     EXPECT_TRUE(preferences->dimWhileWriting());
-    EXPECT_FALSE(preferences->autosavePromptShown(3));
 
     preferences = makePreferences({{"defaultFontSize", 0},
                                    {"defaultZoom", 150},
@@ -67,12 +66,12 @@ TEST_F(PreferencesFixture, WritesSignalTheChangedKey)
     QSignalSpy spy(preferences.get(), &Preferences::changed);
     preferences->setValue(QStringLiteral("defaultZoom"), 125);
     preferences->setValue(QStringLiteral("defaultZoom"), 125); // unchanged: no signal
-    preferences->setAutosavePromptShown(7, true);
+    preferences->remove(QStringLiteral("dimWhileWriting"));    // absent: no signal
+    preferences->setValue(QStringLiteral("dimWhileWriting"), false);
     ASSERT_EQ(spy.count(), 2);
     EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("defaultZoom"));
-    EXPECT_EQ(spy.at(1).at(0).toString(), QStringLiteral("autosavePromptShown_7"));
+    EXPECT_EQ(spy.at(1).at(0).toString(), QStringLiteral("dimWhileWriting"));
     EXPECT_EQ(preferences->defaultZoom(), 125);
-    EXPECT_TRUE(preferences->autosavePromptShown(7));
 }
 
 TEST_F(PreferencesFixture, NewDocumentPageAndMarginsFromThePreferences)

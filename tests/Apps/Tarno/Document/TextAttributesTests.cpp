@@ -21,7 +21,7 @@ using namespace tarno;
 
 TEST(TextKeysTest, NamesAreTheRawValuesAndLookUpExactly)
 {
-    EXPECT_EQ(engineKeys().size(), 8u);
+    EXPECT_EQ(engineKeys().size(), 9u);
     for (const TextKey& key : allTextKeys()) {
         ASSERT_NE(textKeyNamed(key.qName()), nullptr) << key.name;
         EXPECT_EQ(textKeyNamed(key.qName())->id, key.id);

@@ -6,9 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 using namespace tarno;
@@ -92,6 +97,116 @@ TEST(PagePrinter, ThousandPageDocumentPrintsEveryPage)
     cursor.endEditBlock();
     ASSERT_EQ(paged.layout->pageCount(), 1000);
     EXPECT_EQ(pdfPageCount(exportPdf(*paged.layout)), 1000);
+}
+
+namespace {
+
+// Output of a poppler tool, or nothing when poppler-utils is missing.
+std::optional<QString> runTool(const QString& program, const QStringList& arguments)
+{
+    if (QStandardPaths::findExecutable(program).isEmpty()) {
+        return std::nullopt;
+    }
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(20000) || process.exitCode() != 0) {
+        return QString();
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
+
+TEST(PagePrinter, A4PdfHasItsPagesAndNoScreenHighlights)
+{
+    Paged paged;
+    ASSERT_TRUE(paged.layout->setGeometry({595.28, 841.89, 72, 72, 72, 72}));
+    QTextCursor cursor(paged.document.get());
+    cursor.insertText("find me" + QString(QChar(0x0C)) + "two" + QChar(0x0C) + "three");
+    ASSERT_EQ(paged.layout->pageCount(), 3);
+    QAbstractTextDocumentLayout::Selection highlight;
+    highlight.cursor = QTextCursor(paged.document.get());
+    highlight.cursor.setPosition(0);
+    highlight.cursor.setPosition(4, QTextCursor::KeepAnchor);
+    highlight.format.setBackground(QColor(255, 222, 40));
+    paged.layout->setExtraSelections({highlight});
+    PageDecorations decorations;
+    decorations.watermarkText = QStringLiteral("DRAFT");
+    decorations.showLayoutGuides = true;
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.pdf"));
+    QList<std::pair<int, int>> pagesSeen;
+    ASSERT_TRUE(PagePrinter::exportPdf(*paged.layout, decorations, path, nullptr, [&](int page, int count) {
+        pagesSeen.append({page, count});
+        return true;
+    }));
+    EXPECT_EQ(pagesSeen, (QList<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}}));
+
+    const auto info = runTool(QStringLiteral("pdfinfo"), {path});
+    if (!info) {
+        GTEST_SKIP() << "poppler-utils is not installed";
+    }
+    EXPECT_TRUE(info->contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n")))) << info->toStdString();
+    EXPECT_TRUE(info->contains(QRegularExpression(QStringLiteral("Page size:\\s+595 x 842 pts"))))
+        << info->toStdString();
+    // Drawn at one pixel per point: the highlighted words print in plain ink.
+    const QString prefix = dir.filePath(QStringLiteral("page"));
+    ASSERT_TRUE(
+        runTool(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"), QStringLiteral("1"),
+                 QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"), path, prefix}));
+    const QImage page(prefix + QStringLiteral("-1.png"));
+    ASSERT_FALSE(page.isNull());
+    int yellow = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            yellow += c.red() > 200 && c.green() > 180 && c.blue() < 120 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(yellow, 0);
+}
+
+TEST(PagePrinter, FailedExportLeavesTheOldFileAndSaysWhy)
+{
+    Paged paged;
+    QTextCursor(paged.document.get()).insertText(QStringLiteral("text"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("old.pdf"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old bytes");
+    }
+    auto oldBytes = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+
+    // A job stopped half way.
+    QString error;
+    EXPECT_FALSE(PagePrinter::exportPdf(*paged.layout, {}, path, &error, [](int, int) { return false; }));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(oldBytes(), QByteArray("old bytes"));
+
+    // A folder that cannot be written (root writes anywhere, so it skips).
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    const bool writable = QFileInfo(dir.path()).isWritable();
+    error.clear();
+    const bool written = PagePrinter::exportPdf(*paged.layout, {}, path, &error);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!writable) {
+        EXPECT_FALSE(written);
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(oldBytes(), QByteArray("old bytes"));
+    }
+
+    // A folder that does not exist.
+    error.clear();
+    EXPECT_FALSE(
+        PagePrinter::exportPdf(*paged.layout, {}, dir.filePath(QStringLiteral("none/out.pdf")), &error));
+    EXPECT_FALSE(error.isEmpty());
 }
 
 TEST(PagePainter, ColumnGuidePositions)

@@ -195,3 +195,28 @@ TEST(PagedDocumentView, AccessibleTextNamesThePageOfTheCaret)
     text->setCursorPosition(1000000); // clamped, never out of range
     EXPECT_EQ(text->cursorPosition(), text->characterCount());
 }
+
+TEST(PagedDocumentView, FindIndicatorScrollsItsMatchIntoViewAndLeavesTheSelection)
+{
+    ViewFixture f;
+    QTextCursor cursor(f.document.get());
+    cursor.beginEditBlock();
+    for (int page = 0; page < 40; ++page) {
+        cursor.insertText(QStringLiteral("page %1 words").arg(page + 1) + QChar(0x0C));
+    }
+    cursor.endEditBlock();
+    const int position = f.document->toRawText().indexOf(QStringLiteral("page 30 "));
+    ASSERT_EQ(f.view->pagedLayout()->pageOfPosition(position), 29);
+    f.view->textItem()->setTextCursor(QTextCursor(f.document.get()));
+
+    f.view->showFindIndicator(position, 7);
+    const QRectF visible = f.view->mapToScene(f.view->viewport()->rect()).boundingRect();
+    EXPECT_TRUE(visible.contains(f.view->pagedLayout()->caretRect(position)));
+    EXPECT_EQ(f.view->pagedLayout()->extraSelections(PagedLayout::ExtraSelectionSet::find).size(), 1);
+    EXPECT_EQ(f.view->textItem()->textCursor().position(), 0);
+
+    // A range beyond the text shows nothing.
+    f.view->clearFindIndicator();
+    f.view->showFindIndicator(f.document->characterCount(), 1);
+    EXPECT_TRUE(f.view->pagedLayout()->extraSelections(PagedLayout::ExtraSelectionSet::find).isEmpty());
+}

@@ -1,0 +1,61 @@
+#include "Commands/CommandScope.h"
+
+#include "Editor/PagedDocumentView.h"
+#include "Editor/RichTextEditorCoordinator.h"
+
+#include <QTextDocument>
+
+namespace tarno {
+
+CommandScope::CommandScope(const CommandTarget& target) : m_target(target)
+{
+    if (m_target.isNull()) {
+        return;
+    }
+    m_target.focus();
+    m_document = m_target.document();
+    if (!m_document) {
+        return;
+    }
+    m_selection = m_target.textCursor();
+    m_watch = QObject::connect(m_document, &QTextDocument::contentsChanged, [this] { m_changed = true; });
+}
+
+CommandScope::~CommandScope()
+{
+    if (!m_document) {
+        return;
+    }
+    if (m_editing) {
+        m_edit.endEditBlock();
+    }
+    QObject::disconnect(m_watch);
+    if (m_cancelled) {
+        return;
+    }
+    RichTextEditorCoordinator* coordinator = m_target.coordinator();
+    if (!coordinator) {
+        return;
+    }
+    if (!m_changed) {
+        coordinator->syncAttributedText();
+    }
+    coordinator->updateSelectionState(m_target.textItem());
+}
+
+QTextCursor& CommandScope::edit()
+{
+    if (!m_editing) {
+        m_edit = QTextCursor(m_document);
+        m_edit.beginEditBlock();
+        m_editing = true;
+    }
+    return m_edit;
+}
+
+void CommandScope::setTypingFormat(const QTextCharFormat& format)
+{
+    m_target.setTypingFormat(format);
+}
+
+} // namespace tarno

@@ -1,0 +1,479 @@
+#include "Shell/DocumentController.h"
+
+#include "Commands/WindowOrder.h"
+#include "Document/DocumentFileIO.h"
+#include "Document/Preferences.h"
+#include "Document/TarnoDocument.h"
+#include "Platform/ContentType.h"
+#include "Shell/DocumentWindow.h"
+#include "Shell/OpenDocument.h"
+#include "Shell/RecentDocuments.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+
+namespace tarno {
+
+namespace {
+
+struct SaveFormat
+{
+    const ContentType& (*type)();
+    const char* name;
+};
+
+// The Save As dialog's types, in the order the document writes them.
+const SaveFormat saveFormats[] = {
+    {&ContentType::docx, "Word Document"},    {&ContentType::doc, "Word 97-2004 Document"},
+    {&ContentType::odt, "OpenDocument Text"}, {&ContentType::rtf, "Rich Text Format"},
+    {&ContentType::markdown, "Markdown"},     {&ContentType::plainText, "Plain Text"},
+};
+
+QString filterOf(const SaveFormat& format)
+{
+    QStringList patterns;
+    for (const QString& extension : format.type().filenameExtensions())
+        patterns.push_back(QStringLiteral("*.") + extension);
+    return QStringLiteral("%1 (%2)").arg(QLatin1String(format.name), patterns.join(QLatin1Char(' ')));
+}
+
+QString openFilter()
+{
+    QStringList patterns;
+    for (const ContentType& type : ContentType::readableContentTypes()) {
+        for (const QString& extension : type.filenameExtensions()) {
+            const QString pattern = QStringLiteral("*.") + extension;
+            if (!patterns.contains(pattern))
+                patterns.push_back(pattern);
+        }
+    }
+    return QStringLiteral("Documents (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+QString absolute(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+} // namespace
+
+// What a worker hands back from opening a file: the document, or the
+// reader's message.
+struct DocumentController::Opened
+{
+    std::optional<TarnoDocument> document;
+    ContentType type = ContentType::plainText();
+    QString error;
+};
+
+DocumentController::DocumentController(Preferences& preferences, RecentDocuments& recents, QObject* parent)
+    : QObject(parent), m_preferences(preferences), m_recents(recents)
+{
+}
+
+DocumentController::~DocumentController()
+{
+    // The windows ask this controller before closing: they go first, unasked.
+    for (DocumentWindow* window : windows()) {
+        disconnect(window, nullptr, this, nullptr);
+        window->setCloseGuard({});
+        delete window;
+    }
+}
+
+DocumentWindow* DocumentController::newDocument()
+{
+    auto document = std::make_unique<OpenDocument>(*this, TarnoDocument(m_preferences), this);
+    document->setUntitledNumber(nextUntitledNumber());
+    return show(std::move(document));
+}
+
+int DocumentController::nextUntitledNumber() const
+{
+    int number = 1;
+    for (;;) {
+        const bool taken =
+            std::any_of(m_documents.begin(), m_documents.end(), [number](const auto& document) {
+                return document && document->untitledNumber() == number;
+            });
+        if (!taken)
+            return number;
+        ++number;
+    }
+}
+
+DocumentWindow* DocumentController::show(std::unique_ptr<OpenDocument> owned)
+{
+    OpenDocument* document = owned.release(); // a child of this controller
+    auto* window = new DocumentWindow;        // deletes itself when closed
+    document->setWindow(window);
+    if (m_contentFactory)
+        window->setCentralWidget(m_contentFactory(*document, *window));
+    window->setCloseGuard([this, document] { return windowWantsToClose(*document); });
+    connect(window, &QObject::destroyed, this, [this, document] {
+        m_documents.erase(std::remove(m_documents.begin(), m_documents.end(), document), m_documents.end());
+        document->deleteLater();
+        emit documentClosed();
+    });
+    m_documents.push_back(document);
+    if (m_windowSetUp)
+        m_windowSetUp(*window);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    emit documentShown(window);
+    return window;
+}
+
+QList<DocumentWindow*> DocumentController::windows() const
+{
+    // Visible windows in the order the commands use, then any hidden ones.
+    QList<DocumentWindow*> result;
+    for (QWidget* window : WindowOrder::shared().windows()) {
+        if (auto* documentWindow = qobject_cast<DocumentWindow*>(window);
+            documentWindow && documentOf(window))
+            result.push_back(documentWindow);
+    }
+    for (const auto& document : m_documents) {
+        if (document && document->window() && !result.contains(document->window()))
+            result.push_back(document->window());
+    }
+    return result;
+}
+
+OpenDocument* DocumentController::documentOf(const QWidget* window) const
+{
+    for (const auto& document : m_documents) {
+        if (document && document->window() == window)
+            return document;
+    }
+    return nullptr;
+}
+
+OpenDocument* DocumentController::documentAt(const QString& path) const
+{
+    const QString wanted = absolute(path);
+    for (const auto& document : m_documents) {
+        if (document && document->hasFile() && absolute(document->filePath()) == wanted)
+            return document;
+    }
+    return nullptr;
+}
+
+void DocumentController::showOpenDialog(std::function<void()> cancelled)
+{
+    auto* dialog = new QFileDialog(nullptr, QStringLiteral("Open"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setNameFilters({openFilter(), QStringLiteral("All Files (*)")});
+    connect(dialog, &QFileDialog::filesSelected, this, &DocumentController::openFiles);
+    if (cancelled)
+        connect(dialog, &QFileDialog::rejected, this, [cancelled] { cancelled(); });
+    dialog->open();
+}
+
+void DocumentController::openFiles(const QStringList& paths)
+{
+    for (const QString& requested : paths) {
+        const QString path = absolute(requested);
+        if (OpenDocument* open = documentAt(path)) {
+            DocumentWindow* window = open->window();
+            window->show();
+            window->raise();
+            window->activateWindow();
+            continue;
+        }
+        if (m_opening.contains(path))
+            continue;
+        m_opening.push_back(path);
+        QThread* const mainThread = thread();
+        QPointer<DocumentController> self(this);
+        QThreadPool::globalInstance()->start([path, mainThread, self] {
+            auto opened = std::make_shared<Opened>();
+            try {
+                const ReadConfiguration configuration = ReadConfiguration::fromFile(path);
+                opened->type = configuration.contentType;
+                opened->document.emplace(configuration);
+                // The texts were made here; the windows use them on the main thread.
+                if (opened->document->attributedText)
+                    opened->document->attributedText->moveToThread(mainThread);
+                for (const HeaderFooterZone zone : allHeaderFooterZones) {
+                    if (const auto& text = opened->document->zoneText(zone))
+                        text->moveToThread(mainThread);
+                }
+            } catch (const std::exception& error) {
+                opened->document.reset();
+                opened->error = QString::fromUtf8(error.what());
+            }
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, path, opened] {
+                    if (self)
+                        self->finishOpen(path, opened);
+                },
+                Qt::QueuedConnection);
+        });
+    }
+}
+
+void DocumentController::finishOpen(const QString& path, std::shared_ptr<Opened> opened)
+{
+    m_opening.removeAll(path);
+    if (!opened->document) {
+        auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tarno"),
+                                    QStringLiteral("The document \u201c%1\u201d could not be opened.")
+                                        .arg(QFileInfo(path).fileName()),
+                                    QMessageBox::Ok);
+        box->setInformativeText(opened->error);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+        emit openFailed(path, opened->error);
+        return;
+    }
+    auto document = std::make_unique<OpenDocument>(*this, std::move(*opened->document), this);
+    document->setFile(path, opened->type);
+    show(std::move(document));
+    remember(path);
+}
+
+void DocumentController::remember(const QString& path)
+{
+    m_recents.add(path);
+    emit recentsChanged();
+}
+
+void DocumentController::save(OpenDocument& document, DocumentSaving::Completion completion)
+{
+    const std::optional<ContentType> type = document.typeToWrite();
+    if (!document.hasFile() || document.needsNewName() || !type) {
+        saveAs(document, std::move(completion));
+        return;
+    }
+    write(document, document.filePath(), *type, std::move(completion));
+}
+
+void DocumentController::saveAs(OpenDocument& document, DocumentSaving::Completion completion)
+{
+    auto* dialog = new QFileDialog(document.window(), QStringLiteral("Save As"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    QStringList filters;
+    for (const SaveFormat& format : saveFormats)
+        filters.push_back(filterOf(format));
+    dialog->setNameFilters(filters);
+    // Offer the document's own type when Tarno writes it, else Word.
+    const std::optional<ContentType> current =
+        document.needsNewName() ? std::nullopt : document.typeToWrite();
+    int chosen = 0;
+    for (int i = 0; i < int(std::size(saveFormats)); ++i) {
+        if (current && saveFormats[i].type() == *current)
+            chosen = i;
+    }
+    dialog->selectNameFilter(filters[chosen]);
+    const QFileInfo file(document.filePath());
+    if (document.hasFile())
+        dialog->setDirectory(file.absolutePath());
+    dialog->selectFile(QFileInfo(document.displayName()).completeBaseName() + QLatin1Char('.') +
+                       saveFormats[chosen].type().preferredFilenameExtension().value_or(QString()));
+
+    QPointer<OpenDocument> target(&document);
+    auto answered = std::make_shared<bool>(false);
+    connect(dialog, &QFileDialog::fileSelected, this,
+            [this, dialog, filters, target, completion, answered](const QString& selected) {
+                *answered = true;
+                if (!target)
+                    return;
+                const int index = std::max(0, int(filters.indexOf(dialog->selectedNameFilter())));
+                const ContentType& type = saveFormats[index].type();
+                QString path = selected;
+                const QString suffix = QFileInfo(path).suffix().toLower();
+                if (!type.filenameExtensions().contains(suffix))
+                    path += QLatin1Char('.') + type.preferredFilenameExtension().value_or(QString());
+                write(*target, path, type, completion);
+            });
+    connect(dialog, &QDialog::finished, this, [answered, completion, target] {
+        if (!*answered && target && completion)
+            completion(SaveOutcome::cancelled());
+    });
+    dialog->open();
+}
+
+void DocumentController::write(OpenDocument& document, const QString& path, const ContentType& type,
+                               DocumentSaving::Completion completion)
+{
+    // The copy is taken here, on the thread that owns the text.
+    DocumentSnapshot snapshot = document.document().snapshot();
+    const qint64 changeCount = document.document().changeCount;
+    QPointer<OpenDocument> target(&document);
+    QPointer<DocumentController> self(this);
+    QThreadPool::globalInstance()->start(
+        [snapshot = std::move(snapshot), path, type, changeCount, target, self, completion] {
+            SaveOutcome outcome = SaveOutcome::succeeded();
+            try {
+                writeFileAtomically(path, snapshot.fileWrapper(type));
+            } catch (const std::exception& error) {
+                outcome = SaveOutcome::failed(QString::fromUtf8(error.what()));
+            }
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [outcome, path, type, changeCount, target, self, completion] {
+                    if (!target || !self)
+                        return; // closed meanwhile: nobody waits for the outcome
+                    if (outcome.kind == SaveOutcome::Kind::success) {
+                        TarnoDocument& saved = target->document();
+                        // The file now holds what the text shows: later saves
+                        // may write over it in place.
+                        saved.importedFrom.reset();
+                        saved.openedAsText = false;
+                        target->setFile(absolute(path), type);
+                        target->markSaved(changeCount);
+                        self->remember(target->filePath());
+                    }
+                    if (completion)
+                        completion(outcome);
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void DocumentController::showSaveError(OpenDocument& document, const QString& reason)
+{
+    auto* box = new QMessageBox(
+        QMessageBox::Warning, QStringLiteral("Tarno"),
+        QStringLiteral("The document \u201c%1\u201d could not be saved.").arg(document.displayName()),
+        QMessageBox::Ok, document.window());
+    box->setInformativeText(reason);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void DocumentController::saveFromMenu(DocumentWindow* window)
+{
+    OpenDocument* document = documentOf(window);
+    if (!document)
+        return;
+    QPointer<OpenDocument> target(document);
+    save(*document, [this, target](const SaveOutcome& outcome) {
+        if (target && outcome.kind == SaveOutcome::Kind::failure)
+            showSaveError(*target, outcome.reason);
+    });
+}
+
+void DocumentController::saveAsFromMenu(DocumentWindow* window)
+{
+    OpenDocument* document = documentOf(window);
+    if (!document)
+        return;
+    QPointer<OpenDocument> target(document);
+    saveAs(*document, [this, target](const SaveOutcome& outcome) {
+        if (target && outcome.kind == SaveOutcome::Kind::failure)
+            showSaveError(*target, outcome.reason);
+    });
+}
+
+bool DocumentController::windowWantsToClose(OpenDocument& document)
+{
+    if (!document.isEdited())
+        return true;
+    QPointer<DocumentWindow> window(document.window());
+    askToSave(document, [window](bool proceed) {
+        if (proceed && window)
+            window->closeWithoutAsking();
+    });
+    return false;
+}
+
+void DocumentController::askToSave(OpenDocument& document, std::function<void(bool proceed)> answered)
+{
+    DocumentWindow* window = document.window();
+    if (window && window->findChild<QMessageBox*>(QStringLiteral("saveChangesQuestion")))
+        return; // already asking
+    if (window) {
+        window->show();
+        window->raise();
+        window->activateWindow();
+    }
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Save changes?"),
+                                QStringLiteral("Do you want to save the changes made to the document "
+                                               "\u201c%1\u201d?")
+                                    .arg(document.displayName()),
+                                QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, window);
+    box->setObjectName(QStringLiteral("saveChangesQuestion"));
+    box->setInformativeText(QStringLiteral("Your changes will be lost if you don't save them."));
+    box->button(QMessageBox::Discard)->setText(QStringLiteral("Don't Save"));
+    box->setDefaultButton(QMessageBox::Save);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<OpenDocument> target(&document);
+    connect(box, &QMessageBox::finished, this, [this, box, target, answered](int) {
+        const QMessageBox::StandardButton choice = box->standardButton(box->clickedButton());
+        if (!target) {
+            return;
+        }
+        if (choice == QMessageBox::Discard) {
+            answered(true);
+        } else if (choice == QMessageBox::Save) {
+            save(*target, [this, target, answered](const SaveOutcome& outcome) {
+                if (outcome.kind == SaveOutcome::Kind::failure && target)
+                    showSaveError(*target, outcome.reason);
+                answered(outcome.kind == SaveOutcome::Kind::success);
+            });
+        } else {
+            answered(false);
+        }
+    });
+    box->open();
+}
+
+void DocumentController::closeAll(std::function<void()> allClosed)
+{
+    m_afterCloseAll = std::move(allClosed);
+    closeNext();
+}
+
+void DocumentController::closeNext()
+{
+    const QList<DocumentWindow*> open = windows();
+    if (open.isEmpty()) {
+        if (auto done = std::exchange(m_afterCloseAll, {}))
+            done();
+        return;
+    }
+    DocumentWindow* window = open.front();
+    OpenDocument* document = documentOf(window);
+    auto closeThenGoOn = [this, window = QPointer<DocumentWindow>(window)] {
+        if (window) {
+            // Go on once the window is really gone.
+            connect(
+                window, &QObject::destroyed, this, [this] { closeNext(); }, Qt::QueuedConnection);
+            window->closeWithoutAsking();
+        } else {
+            closeNext();
+        }
+    };
+    if (!document || !document->isEdited()) {
+        closeThenGoOn();
+        return;
+    }
+    askToSave(*document, [this, closeThenGoOn](bool proceed) {
+        if (proceed)
+            closeThenGoOn();
+        else
+            m_afterCloseAll = {}; // a kept window stops the quit
+    });
+}
+
+} // namespace tarno

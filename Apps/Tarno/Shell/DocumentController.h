@@ -1,0 +1,104 @@
+#pragma once
+
+// The application's open documents: new, open, save, save as, close and
+// quit, one window per document. Files are read and written on worker
+// threads; the windows only ever see finished documents and outcomes.
+// Closing an edited document, alone or on Quit, asks "Save changes?".
+
+#include "Window/DocumentSaving.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace tarno {
+
+class ContentType;
+class DocumentWindow;
+class OpenDocument;
+class Preferences;
+class RecentDocuments;
+struct TarnoDocument;
+
+class DocumentController : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Fills a new document window with its editor.
+    using ContentFactory = std::function<QWidget*(OpenDocument& document, DocumentWindow& window)>;
+    // Called with each new document window, after its content is made.
+    using WindowSetUp = std::function<void(DocumentWindow& window)>;
+
+    DocumentController(Preferences& preferences, RecentDocuments& recents, QObject* parent = nullptr);
+    ~DocumentController() override;
+
+    void setContentFactory(ContentFactory factory) { m_contentFactory = std::move(factory); }
+    void setWindowSetUp(WindowSetUp setUp) { m_windowSetUp = std::move(setUp); }
+    Preferences& preferences() const { return m_preferences; }
+    RecentDocuments& recents() const { return m_recents; }
+
+    // A new untitled document in a new window, shown and active.
+    DocumentWindow* newDocument();
+    // The open dialog; the chosen files open. `cancelled` runs when the
+    // dialog is closed without a choice.
+    void showOpenDialog(std::function<void()> cancelled = {});
+    // Opens each file on a worker thread; a file already open has its
+    // window raised instead. A failure shows the reader's message.
+    void openFiles(const QStringList& paths);
+    bool isOpening() const { return !m_opening.isEmpty(); }
+
+    // Saves in place, or asks for a name where it must (DocumentSaving).
+    void save(OpenDocument& document, DocumentSaving::Completion completion);
+    // Asks for a name and type, then saves there.
+    void saveAs(OpenDocument& document, DocumentSaving::Completion completion);
+    // The menus' Save and Save As: a failure is shown at the window.
+    void saveFromMenu(DocumentWindow* window);
+    void saveAsFromMenu(DocumentWindow* window);
+
+    // Closes every document window front to back, asking for each edited
+    // one; `allClosed` runs once none is left, never when one was kept.
+    void closeAll(std::function<void()> allClosed);
+
+    // Document windows, the most recently active first.
+    QList<DocumentWindow*> windows() const;
+    OpenDocument* documentOf(const QWidget* window) const;
+    OpenDocument* documentAt(const QString& path) const;
+
+signals:
+    void documentShown(tarno::DocumentWindow* window);
+    void openFailed(const QString& path, const QString& message);
+    void documentClosed();
+    void recentsChanged();
+
+private:
+    struct Opened;
+
+    DocumentWindow* show(std::unique_ptr<OpenDocument> document);
+    void finishOpen(const QString& path, std::shared_ptr<Opened> opened);
+    void write(OpenDocument& document, const QString& path, const ContentType& type,
+               DocumentSaving::Completion completion);
+    bool windowWantsToClose(OpenDocument& document);
+    void askToSave(OpenDocument& document, std::function<void(bool proceed)> answered);
+    void closeNext();
+    void remember(const QString& path);
+    void showSaveError(OpenDocument& document, const QString& reason);
+    int nextUntitledNumber() const;
+
+    Preferences& m_preferences;
+    RecentDocuments& m_recents;
+    ContentFactory m_contentFactory;
+    WindowSetUp m_windowSetUp;
+    std::vector<QPointer<OpenDocument>> m_documents; // oldest first
+    QStringList m_opening;
+    std::function<void()> m_afterCloseAll;
+};
+
+} // namespace tarno

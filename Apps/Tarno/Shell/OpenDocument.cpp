@@ -1,0 +1,91 @@
+#include "Shell/OpenDocument.h"
+
+#include "Shell/DocumentController.h"
+#include "Shell/DocumentWindow.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace tarno {
+
+OpenDocument::OpenDocument(DocumentController& controller, TarnoDocument document, QObject* parent)
+    : QObject(parent), m_controller(controller),
+      m_document(std::make_shared<TarnoDocument>(std::move(document))),
+      m_savedChangeCount(m_document->changeCount)
+{
+}
+
+void OpenDocument::setWindow(DocumentWindow* window)
+{
+    m_window = window;
+    refreshWindow();
+}
+
+void OpenDocument::setFile(const QString& path, const ContentType& type)
+{
+    m_filePath = path;
+    m_fileType = type;
+    m_untitledNumber = 0;
+    refreshWindow();
+}
+
+void OpenDocument::setUntitledNumber(int number)
+{
+    m_untitledNumber = number;
+    refreshWindow();
+}
+
+QString OpenDocument::displayName() const
+{
+    if (!m_filePath.isEmpty())
+        return QFileInfo(m_filePath).fileName();
+    if (m_untitledNumber <= 1)
+        return QStringLiteral("Untitled");
+    return QStringLiteral("Untitled %1").arg(m_untitledNumber);
+}
+
+void OpenDocument::changeCountChanged()
+{
+    if (m_window)
+        m_window->setWindowModified(isEdited());
+}
+
+void OpenDocument::markSaved(qint64 changeCount)
+{
+    m_savedChangeCount = changeCount;
+    changeCountChanged();
+}
+
+std::optional<ContentType> OpenDocument::typeToWrite() const
+{
+    if (!m_fileType)
+        return std::nullopt;
+    const auto& writable = ContentType::writableContentTypes();
+    if (std::find(writable.begin(), writable.end(), *m_fileType) != writable.end())
+        return m_fileType;
+    if (m_fileType->conforms(ContentType::plainText()))
+        return ContentType::plainText();
+    return std::nullopt;
+}
+
+bool OpenDocument::needsNewName() const
+{
+    return m_document->requiresSaveAs() || (hasFile() && !typeToWrite());
+}
+
+void OpenDocument::save(Completion completion)
+{
+    m_controller.save(*this, std::move(completion));
+}
+
+void OpenDocument::refreshWindow()
+{
+    if (!m_window)
+        return;
+    // "[*]" is where the window shows its modified mark.
+    m_window->setWindowTitle(displayName() + QStringLiteral("[*]"));
+    m_window->setWindowModified(isEdited());
+}
+
+} // namespace tarno

@@ -1,0 +1,73 @@
+#pragma once
+
+// One document the controller has open: the document value, its file and
+// type, the change count of its last save, and its window. It is the
+// window's way to save (DocumentSaving); the writing itself is the
+// controller's.
+
+#include "Document/TarnoDocument.h"
+#include "Platform/ContentType.h"
+#include "Window/DocumentSaving.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+
+namespace tarno {
+
+class DocumentController;
+class DocumentWindow;
+
+class OpenDocument : public QObject, public DocumentSaving
+{
+    Q_OBJECT
+
+public:
+    OpenDocument(DocumentController& controller, TarnoDocument document, QObject* parent = nullptr);
+
+    TarnoDocument& document() { return *m_document; }
+    const TarnoDocument& document() const { return *m_document; }
+    // The editor window holds the same document.
+    const std::shared_ptr<TarnoDocument>& sharedDocument() const { return m_document; }
+    DocumentWindow* window() const { return m_window; }
+    void setWindow(DocumentWindow* window);
+
+    // Absolute path, empty for a new document.
+    const QString& filePath() const { return m_filePath; }
+    const std::optional<ContentType>& fileType() const { return m_fileType; }
+    void setFile(const QString& path, const ContentType& type);
+    // "Untitled", "Untitled 2", ... for a new document; 0 once it has a file.
+    int untitledNumber() const { return m_untitledNumber; }
+    void setUntitledNumber(int number);
+    // The file name with its extension, or the untitled name.
+    QString displayName() const;
+
+    bool isEdited() const { return m_document->changeCount != m_savedChangeCount; }
+    // Called by whoever changes the document's change count.
+    void changeCountChanged();
+    // A save of the document as it was at `changeCount` succeeded.
+    void markSaved(qint64 changeCount);
+
+    // The type a save in place writes: the file's own type when Tarno
+    // writes it, plain text for any other text type.
+    std::optional<ContentType> typeToWrite() const;
+
+    bool hasFile() const override { return !m_filePath.isEmpty(); }
+    bool needsNewName() const override;
+    void save(Completion completion) override;
+
+private:
+    void refreshWindow();
+
+    DocumentController& m_controller;
+    std::shared_ptr<TarnoDocument> m_document;
+    QPointer<DocumentWindow> m_window;
+    QString m_filePath;
+    std::optional<ContentType> m_fileType;
+    qint64 m_savedChangeCount = 0;
+    int m_untitledNumber = 0;
+};
+
+} // namespace tarno

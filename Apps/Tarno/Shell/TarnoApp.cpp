@@ -1,0 +1,233 @@
+#include "Shell/TarnoApp.h"
+
+#include "Commands/WindowOrder.h"
+#include "Document/Preferences.h"
+#include "Editor/PagedDocumentView.h"
+#include "Editor/RichTextEditor.h"
+#include "Editor/RichTextEditorCoordinator.h"
+#include "FormatKit/OOXMLArchive.h"
+#include "Shell/DocumentController.h"
+#include "Shell/DocumentWindow.h"
+#include "Shell/OpenDocument.h"
+#include "Shell/RecentDocuments.h"
+#include "Shell/WelcomeWindow.h"
+#include "Themes/AppearanceColor.h"
+#include "Window/TarnoEditorView.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QGraphicsTextItem>
+#include <QIcon>
+#include <QTextDocument>
+#include <QTimer>
+
+// Resources of a static library are registered by name, outside any namespace.
+static void registerShellResources()
+{
+    Q_INIT_RESOURCE(ShellResources);
+}
+
+namespace tarno {
+
+namespace {
+
+const char iconResource[] = ":/tarno/AppIcon.svg";
+// Set on a window once it got its first-activation look.
+const char decoratedProperty[] = "tarnoDecorated";
+
+// The colour behind the pages, light and dark.
+const AppearanceColor pageBackground(QColor(0xEB, 0xEB, 0xEB), QColor(0x1E, 0x1E, 0x1E));
+
+// The document's editor. The view counts edits in the document itself; the
+// window's modified mark is refreshed after each change of the text.
+QWidget* editorContent(Preferences& preferences, OpenDocument& open, DocumentWindow& window)
+{
+    auto* view = new TarnoEditorView(open.sharedDocument(), preferences, &window);
+    QPointer<OpenDocument> target(&open);
+    const auto watchEdits = [view, target] {
+        PagedDocumentView* page = view->pageView();
+        RichTextEditorCoordinator* coordinator = page ? RichTextEditor::coordinator(page) : nullptr;
+        if (!coordinator || !coordinator->textStorage())
+            return;
+        QObject::connect(
+            coordinator->textStorage().get(), &QTextDocument::contentsChanged, view,
+            [target] {
+                if (target)
+                    target->changeCountChanged();
+            },
+            Qt::QueuedConnection);
+    };
+    if (view->pageView())
+        watchEdits();
+    else
+        QObject::connect(view, &TarnoEditorView::appeared, view, watchEdits, Qt::SingleShotConnection);
+    return view;
+}
+
+} // namespace
+
+TarnoApp::TarnoApp(Preferences& preferences, const QString& recentsPath, QObject* parent)
+    : QObject(parent), m_preferences(preferences), m_recents(std::make_unique<RecentDocuments>(recentsPath)),
+      m_documents(new DocumentController(preferences, *m_recents, this))
+{
+    registerShellResources();
+    // Formatting commands and the window list go by activation order, so
+    // every activation must be seen from the start.
+    WindowOrder::shared();
+    removeStaleTemporaryFiles = [] { OOXMLArchive::cleanUpStaleTempFiles(); };
+    // The application ends with its last document window, or when the
+    // welcome window is closed, but never while a window hands over to the
+    // next (a file dialog or an open in progress may show nothing at all).
+    qApp->setQuitOnLastWindowClosed(false);
+    m_documents->setContentFactory([&preferences](OpenDocument& document, DocumentWindow& window) {
+        return editorContent(preferences, document, window);
+    });
+    connect(m_documents, &DocumentController::documentShown, this, [this] {
+        if (m_welcome)
+            m_welcome->close();
+    });
+    connect(m_documents, &DocumentController::documentClosed, this, &TarnoApp::quitWhenNothingIsOpen,
+            Qt::QueuedConnection);
+    connect(m_documents, &DocumentController::openFailed, this, [this] {
+        if (m_documents->windows().isEmpty() && !m_documents->isOpening())
+            showWelcomeWindow();
+    });
+}
+
+TarnoApp::~TarnoApp()
+{
+    qApp->removeEventFilter(this);
+    delete m_welcome;
+}
+
+void TarnoApp::launch(const QStringList& files)
+{
+    if (removeStaleTemporaryFiles)
+        removeStaleTemporaryFiles();
+    startWatchdog();
+    if (QFile::exists(QLatin1String(iconResource)))
+        QApplication::setWindowIcon(QIcon(QLatin1String(iconResource)));
+    qApp->installEventFilter(this);
+    checkDefaultAppStatus();
+    QTimer::singleShot(0, this, [this, files] {
+        if (!files.isEmpty())
+            m_documents->openFiles(files);
+        else
+            launchBehavior();
+    });
+}
+
+void TarnoApp::launchBehavior()
+{
+    const QString behavior = m_preferences.newWindowBehavior();
+    if (behavior == QLatin1String("blank") || behavior == QLatin1String("welcome_disabled")) {
+        m_documents->newDocument();
+    } else if (behavior == QLatin1String("open")) {
+        m_documents->showOpenDialog([this] {
+            // Nothing chosen at launch: the welcome window, not an empty screen.
+            if (m_documents->windows().isEmpty() && !m_documents->isOpening())
+                showWelcomeWindow();
+        });
+    } else {
+        showWelcomeWindow();
+    }
+}
+
+void TarnoApp::reopen()
+{
+    for (DocumentWindow* window : m_documents->windows()) {
+        if (window->isVisible()) {
+            window->raise();
+            window->activateWindow();
+            return;
+        }
+    }
+    if (m_welcome && m_welcome->isVisible()) {
+        showWelcomeWindow();
+        return;
+    }
+    if (m_preferences.newWindowBehavior() == QLatin1String("welcome"))
+        showWelcomeWindow();
+    else
+        m_documents->newDocument();
+}
+
+void TarnoApp::openFiles(const QStringList& files)
+{
+    m_documents->openFiles(files);
+}
+
+void TarnoApp::showWelcomeWindow()
+{
+    if (m_welcome && m_welcome->isVisible()) {
+        m_welcome->raise();
+        m_welcome->activateWindow();
+        return;
+    }
+    delete m_welcome;
+    m_welcome = new WelcomeWindow;
+    connect(m_welcome, &WelcomeWindow::newDocumentRequested, m_documents, &DocumentController::newDocument);
+    connect(m_welcome, &WelcomeWindow::openDocumentRequested, m_documents,
+            [this] { m_documents->showOpenDialog(); });
+    m_welcome->installEventFilter(this);
+    m_welcome->show();
+    m_welcome->raise();
+    m_welcome->activateWindow();
+}
+
+WelcomeWindow* TarnoApp::welcomeWindow() const
+{
+    return m_welcome;
+}
+
+void TarnoApp::quit()
+{
+    if (m_welcome)
+        m_welcome->hide();
+    m_documents->closeAll([] { QCoreApplication::quit(); });
+}
+
+void TarnoApp::quitWhenNothingIsOpen()
+{
+    if (!m_documents->windows().isEmpty() || m_documents->isOpening())
+        return;
+    if (m_welcome && m_welcome->isVisible())
+        return;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->inherits("QDialog"))
+            return; // an open or save dialog hands over to a document next
+    }
+    QCoreApplication::quit();
+}
+
+bool TarnoApp::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->isWindow())
+            decorateOnFirstActivation(widget);
+    } else if (event->type() == QEvent::Close && watched == m_welcome) {
+        QTimer::singleShot(0, this, &TarnoApp::quitWhenNothingIsOpen);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TarnoApp::decorateOnFirstActivation(QWidget* window)
+{
+    // Document windows and the settings window only: dialogs and the welcome
+    // window keep the platform's look.
+    const bool wanted =
+        qobject_cast<DocumentWindow*>(window) || window->property("tarnoPageBackground").toBool();
+    if (!wanted || window->windowTitle() == WelcomeWindow::title ||
+        window->property(decoratedProperty).toBool())
+        return;
+    window->setProperty(decoratedProperty, true);
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, pageBackground.resolved(palette));
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+}
+
+} // namespace tarno

@@ -1,0 +1,66 @@
+#pragma once
+
+// The application: the launch sequence, what opens at launch and on reopen,
+// the welcome window, and the first-activation look of ordinary windows.
+// One instance, made by main() once this process is the running Tarno.
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace tarno {
+
+class DocumentController;
+class Preferences;
+class RecentDocuments;
+class WelcomeWindow;
+
+class TarnoApp : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `recentsPath` names the state file of recent documents.
+    TarnoApp(Preferences& preferences, const QString& recentsPath, QObject* parent = nullptr);
+    ~TarnoApp() override;
+
+    // Hooks of the launch sequence, filled by the hang watchdog and the
+    // default-application check; they do nothing until then.
+    std::function<void()> startWatchdog = [] {};
+    std::function<void()> checkDefaultAppStatus = [] {};
+    // Removes stale temporary package copies; the real sweep by default.
+    std::function<void()> removeStaleTemporaryFiles;
+
+    // Runs the launch sequence; on the next turn of the event loop opens
+    // `files`, or, with none, what "newWindowBehavior" asks for.
+    void launch(const QStringList& files);
+    // Another launch without files: the newest window comes to the front;
+    // with none visible, the reopen choice of "newWindowBehavior".
+    void reopen();
+    // Another launch with files.
+    void openFiles(const QStringList& files);
+
+    void showWelcomeWindow();
+    WelcomeWindow* welcomeWindow() const;
+    DocumentController& documents() const { return *m_documents; }
+    // Asks to save each edited document, then quits.
+    void quit();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void launchBehavior();
+    void quitWhenNothingIsOpen();
+    void decorateOnFirstActivation(QWidget* window);
+
+    Preferences& m_preferences;
+    std::unique_ptr<RecentDocuments> m_recents;
+    DocumentController* m_documents = nullptr;
+    QPointer<WelcomeWindow> m_welcome;
+};
+
+} // namespace tarno

@@ -1,0 +1,553 @@
+#include "Window/TarnoEditorView.h"
+
+#include "Commands/RichTextCommands.h"
+#include "Document/Preferences.h"
+#include "Document/TarnoDocument.h"
+#include "Editor/PagedDocumentView.h"
+#include "Editor/RichTextEditor.h"
+#include "Editor/TextSelectionState.h"
+#include "Themes/LiquidGlassBackground.h"
+#include "Themes/SuiteDivider.h"
+#include "UIComponents/PaintedButton.h"
+#include "UIComponents/SymbolImage.h"
+#include "UIComponents/WindowAccessor.h"
+#include "Window/ChromeSlot.h"
+#include "Window/EditorState.h"
+#include "Window/FocusMode.h"
+#include "Window/TarnoEditorActions.h"
+#include "Window/TypingDetector.h"
+#include "Window/WindowAnimations.h"
+
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QTextDocument>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace tarno {
+
+namespace {
+
+using Material = VisualEffectView::Material;
+using Blending = VisualEffectView::BlendingMode;
+
+constexpr int chromeFadeMs = 300;
+constexpr int focusModeToggleMs = 300;
+constexpr int inspectorToggleMs = 200;
+constexpr int exitButtonFadeMs = 200;
+constexpr int exitButtonSize = 24;
+constexpr int exitButtonTopInset = 20;
+constexpr int exitButtonTrailingInset = 48;
+
+QAbstractButton* makeExitButton(EditorState& state, QWidget* parent)
+{
+    auto* button = new PaintedButton(
+        [&state, parent](QPainter& painter, const QRect& rect) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            const QRectF circle = QRectF(rect).adjusted(1, 1, -1, -1);
+            const bool hovering = state.exitButtonHovering();
+            const QPalette& palette = parent->palette();
+            // A soft shadow one point below the disc.
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.15));
+            painter.drawEllipse(circle.translated(0, 1));
+            QColor gray(Qt::gray);
+            gray.setAlphaF(0.7);
+            painter.setBrush(hovering ? gray : palette.color(QPalette::Base));
+            painter.drawEllipse(circle);
+            QColor ring(Qt::gray);
+            ring.setAlphaF(0.35);
+            painter.setPen(QPen(ring, 0.5));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(circle);
+            SymbolImage::paint(painter, QStringLiteral("xmark"), circle,
+                               hovering ? QColor(Qt::white) : palette.color(QPalette::WindowText), 10,
+                               QFont::DemiBold);
+        },
+        parent);
+    button->setFixedSize(exitButtonSize, exitButtonSize);
+    button->setToolTip(QStringLiteral("Exit Focus Mode (Esc)"));
+    button->setCursor(Qt::ArrowCursor);
+    return button;
+}
+
+// Runs `react` after each resize of the watched widget.
+class ResizeWatch : public QObject
+{
+public:
+    ResizeWatch(QWidget* watched, std::function<void()> react) : QObject(watched), m_react(std::move(react))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_react();
+        return false;
+    }
+
+private:
+    std::function<void()> m_react;
+};
+
+// Follows the pointer over the exit button into the window's state.
+class HoverWatch : public QObject
+{
+public:
+    HoverWatch(EditorState& state, QWidget* button) : QObject(button), m_state(state)
+    {
+        button->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
+            m_state.setExitButtonHovering(event->type() == QEvent::Enter);
+            static_cast<QWidget*>(watched)->update();
+        }
+        return false;
+    }
+
+private:
+    EditorState& m_state;
+};
+
+} // namespace
+
+TarnoEditorView::TarnoEditorView(std::shared_ptr<TarnoDocument> document, Preferences& preferences,
+                                 QWidget* parent)
+    : QWidget(parent), m_document(std::move(document)), m_preferences(preferences),
+      m_state(new EditorState(this)), m_actions(new TarnoEditorActions(this)),
+      m_selectionState(new TextSelectionState(this)), m_typing(new TypingDetector(*m_state, this))
+{
+    Q_ASSERT(m_document);
+    m_focusMode = new FocusMode(
+        *m_state, *this, [this] { return QSizeF(m_document->pageWidth, m_document->pageHeight); },
+        [this](int milliseconds, const std::function<void()>& change) { animated(milliseconds, change); },
+        this);
+    m_typing->setLeaveFocusMode([this] { m_actions->toggleFocusMode(); });
+    m_state->setDimWhileWriting(m_preferences.dimWhileWriting());
+    connect(&m_preferences, &Preferences::changed, this, [this](const QString& key) {
+        if (key == QLatin1String(PreferenceKeys::dimWhileWriting))
+            m_state->setDimWhileWriting(m_preferences.dimWhileWriting());
+    });
+
+    buildLayout();
+    installDefaultPage();
+    bindState();
+    updatePanels();
+    updateChrome(false);
+}
+
+TarnoEditorView::~TarnoEditorView()
+{
+    m_typing->detach();
+}
+
+void TarnoEditorView::buildLayout()
+{
+    LiquidGlassBackground::placeBehind(this, Material::underWindowBackground, Blending::behindWindow);
+    auto* accessor = new WindowAccessor(this);
+    accessor->lower();
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    // Focus mode narrows the window while the panels are still sliding out:
+    // their widths must not hold the window wide.
+    column->setSizeConstraint(QLayout::SetNoConstraint);
+
+    m_formatBar = new ChromeSlot(ChromeSlot::Kind::bar, formatBarMinimumHeight, this);
+    m_findBar = new ChromeSlot(ChromeSlot::Kind::bar, findBarMinimumHeight, this);
+    m_importBanner = new ChromeSlot(ChromeSlot::Kind::bar, 0, this);
+    m_statusBar = new ChromeSlot(ChromeSlot::Kind::bar, 0, this);
+    for (ChromeSlot* bar : {m_formatBar, m_findBar})
+        bar->setGlassBackground(m_state->formatBarMaterial(), m_state->formatBarBlending());
+
+    m_pageArea = new QWidget(this);
+    LiquidGlassBackground::placeBehind(m_pageArea, Material::sidebar, Blending::behindWindow);
+    auto* pageLayout = new QVBoxLayout(m_pageArea);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(0);
+
+    m_outline = new ChromeSlot(ChromeSlot::Kind::panelFromLeading, outlineWidth, this);
+    m_outline->setGlassBackground(Material::sidebar, Blending::behindWindow);
+    SuiteDivider::attach(m_outline, SuiteDivider::Edge::leading);
+    m_comments = new ChromeSlot(ChromeSlot::Kind::panelFromTrailing, commentsWidth, this);
+    m_comments->setPaletteBackground(QPalette::Base);
+    SuiteDivider::attach(m_comments, SuiteDivider::Edge::leading);
+    m_inspector = new ChromeSlot(ChromeSlot::Kind::panelFromTrailing, inspectorWidth, this);
+    m_inspector->setGlassBackground(Material::sidebar, Blending::behindWindow);
+    m_inspector->setLeadingLine(0.5);
+    m_inspectorScroll = new QScrollArea;
+    m_inspectorScroll->setFrameShape(QFrame::NoFrame);
+    m_inspectorScroll->setWidgetResizable(true);
+    m_inspectorScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_inspectorScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_inspectorScroll->viewport()->setAutoFillBackground(false);
+    m_inspectorScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    m_inspector->setContent(m_inspectorScroll);
+
+    auto* mainRow = new QHBoxLayout;
+    mainRow->setContentsMargins(0, 0, 0, 0);
+    mainRow->setSpacing(0);
+    mainRow->addWidget(m_pageArea, 1);
+    mainRow->addWidget(m_outline);
+    mainRow->addWidget(m_comments);
+    mainRow->addWidget(m_inspector);
+
+    column->addWidget(m_formatBar);
+    column->addWidget(m_findBar);
+    column->addWidget(m_importBanner);
+    column->addLayout(mainRow, 1);
+    column->addWidget(m_statusBar);
+
+    for (ChromeSlot* slot : {m_formatBar, m_findBar, m_outline, m_comments, m_inspector})
+        connect(slot, &ChromeSlot::pointerEntered, m_typing, &TypingDetector::hoverReset);
+
+    m_exitButton = makeExitButton(*m_state, m_pageArea);
+    new HoverWatch(*m_state, m_exitButton);
+    m_exitButton->setGraphicsEffect(new QGraphicsOpacityEffect(m_exitButton));
+    m_exitButton->hide();
+    new ResizeWatch(m_pageArea, [this] { placeExitButton(); });
+    connect(m_exitButton, &QAbstractButton::clicked, this, [this] { m_actions->toggleFocusMode(); });
+}
+
+void TarnoEditorView::bindState()
+{
+    for (auto signal : {&EditorState::showInspectorChanged, &EditorState::showFindBarChanged,
+                        &EditorState::showOutlineSidebarChanged, &EditorState::showCommentsSidebarChanged,
+                        &EditorState::showImportBannerChanged, &EditorState::windowWidthChanged,
+                        &EditorState::focusModeChanged})
+        connect(m_state, signal, this, &TarnoEditorView::updatePanels);
+    connect(m_state, &EditorState::chromeChanged, this, [this] { updateChrome(true); });
+    for (auto signal :
+         {&EditorState::zoomChanged, &EditorState::focusModeChanged, &EditorState::isTypingChanged,
+          &EditorState::showLayoutGuidesChanged, &EditorState::showColumnGuidesChanged,
+          &EditorState::columnCountChanged, &EditorState::columnWidthsChanged,
+          &EditorState::showHeaderChanged, &EditorState::showFooterChanged,
+          &EditorState::headerHeightPtChanged, &EditorState::footerHeightPtChanged,
+          &EditorState::differentFirstPageChanged, &EditorState::oddEvenHeadersChanged,
+          &EditorState::pageNumberStartAtChanged, &EditorState::pageNumberFormatChanged,
+          &EditorState::watermarkTextChanged, &EditorState::watermarkFontSizeChanged,
+          &EditorState::watermarkColorChanged, &EditorState::watermarkRotationChanged})
+        connect(m_state, signal, this, &TarnoEditorView::updatePage);
+    // The document saves which zones its pages use.
+    connect(m_state, &EditorState::differentFirstPageChanged, this,
+            [this] { m_document->differentFirstPage = m_state->differentFirstPage(); });
+    connect(m_state, &EditorState::oddEvenHeadersChanged, this,
+            [this] { m_document->oddEvenHeaders = m_state->oddEvenHeaders(); });
+}
+
+void TarnoEditorView::setSlotContent(Slot slot, QWidget* content)
+{
+    if (slot == Slot::inspector) {
+        m_inspectorScroll->setWidget(content);
+        return;
+    }
+    chromeSlot(slot).setContent(content);
+}
+
+QWidget* TarnoEditorView::slotContent(Slot slot) const
+{
+    if (slot == Slot::inspector)
+        return m_inspectorScroll->widget();
+    return chromeSlot(slot).content();
+}
+
+ChromeSlot& TarnoEditorView::chromeSlot(Slot slot) const
+{
+    switch (slot) {
+    case Slot::formatBar:
+        return *m_formatBar;
+    case Slot::findBar:
+        return *m_findBar;
+    case Slot::importBanner:
+        return *m_importBanner;
+    case Slot::outline:
+        return *m_outline;
+    case Slot::comments:
+        return *m_comments;
+    case Slot::inspector:
+        return *m_inspector;
+    case Slot::statusBar:
+        break;
+    }
+    return *m_statusBar;
+}
+
+void TarnoEditorView::setDocumentContent(QWidget* content)
+{
+    if (m_documentContent == content)
+        return;
+    delete m_documentContent;
+    m_documentContent = content;
+    if (content)
+        m_pageArea->layout()->addWidget(content);
+    m_exitButton->raise();
+}
+
+PagedDocumentView* TarnoEditorView::pageView() const
+{
+    return qobject_cast<PagedDocumentView*>(m_documentContent.data());
+}
+
+void TarnoEditorView::setFindSteps(Action next, Action previous)
+{
+    m_findNext = std::move(next);
+    m_findPrevious = std::move(previous);
+}
+
+void TarnoEditorView::setLinkPopoverOpener(Action open)
+{
+    m_openLinkPopover = std::move(open);
+}
+
+void TarnoEditorView::setCommentPopoverOpener(Action open)
+{
+    m_openCommentPopover = std::move(open);
+}
+
+void TarnoEditorView::setCommentsRefresh(Action refresh)
+{
+    m_refreshComments = std::move(refresh);
+}
+
+void TarnoEditorView::animated(int milliseconds, const std::function<void()>& change)
+{
+    const int outer = m_transitionMs;
+    m_transitionMs = WindowAnimations::duration(milliseconds);
+    change();
+    m_transitionMs = outer;
+}
+
+namespace {
+
+RichTextEditor editorFor(TarnoDocument& document, const EditorState& state, TextSelectionState& selection,
+                         const Preferences& preferences)
+{
+    RichTextEditor editor;
+    editor.attributedText = Binding<std::shared_ptr<QTextDocument>>::to(document.attributedText);
+    editor.changeCount = Binding<qint64>::to(document.changeCount);
+    editor.selectionState = &selection;
+    editor.preferences = &preferences;
+    editor.zoom = state.zoom();
+    editor.pageWidth = document.pageWidth;
+    editor.pageHeight = document.pageHeight;
+    editor.marginTop = document.marginTop;
+    editor.marginBottom = document.marginBottom;
+    editor.marginLeft = document.marginLeft;
+    editor.marginRight = document.marginRight;
+    editor.showLayoutGuides = state.showLayoutGuides();
+    editor.showColumnGuides = state.showColumnGuides();
+    editor.columnCount = state.columnCount();
+    editor.columnWidths = state.columnWidths();
+    editor.showHeader = state.showHeader();
+    editor.showFooter = state.showFooter();
+    editor.headerHeight = state.headerHeightPt();
+    editor.footerHeight = state.footerHeightPt();
+    editor.differentFirstPage = state.differentFirstPage();
+    editor.oddEvenHeaders = state.oddEvenHeaders();
+    editor.pageNumberStartAt = state.pageNumberStartAt();
+    editor.pageNumberFormat = state.pageNumberFormat();
+    editor.watermarkText = state.watermarkText();
+    editor.watermarkFontSize = state.watermarkFontSize();
+    editor.watermarkColor = state.watermarkColor();
+    editor.watermarkRotation = state.watermarkRotation();
+    editor.headerAttributedText = document.headerAttributedText;
+    editor.footerAttributedText = document.footerAttributedText;
+    editor.firstPageHeaderAttributedText = document.firstPageHeaderAttributedText;
+    editor.firstPageFooterAttributedText = document.firstPageFooterAttributedText;
+    editor.evenHeaderAttributedText = document.evenHeaderAttributedText;
+    editor.evenFooterAttributedText = document.evenFooterAttributedText;
+    editor.isTyping = state.isTyping();
+    editor.focusMode = state.focusMode();
+    TarnoDocument* target = &document;
+    editor.onTextChange = [target](const QString& text) { target->text = text; };
+    editor.onHeaderFooterChange = [target](HeaderFooterZone zone, std::shared_ptr<QTextDocument> text) {
+        target->zoneText(zone) = std::move(text);
+    };
+    return editor;
+}
+
+} // namespace
+
+void TarnoEditorView::installDefaultPage()
+{
+    setDocumentContent(editorFor(*m_document, *m_state, *m_selectionState, m_preferences).makeView());
+}
+
+void TarnoEditorView::updatePage()
+{
+    if (PagedDocumentView* view = pageView())
+        editorFor(*m_document, *m_state, *m_selectionState, m_preferences).updateView(view);
+}
+
+void TarnoEditorView::updatePanels()
+{
+    const EditorState& s = *m_state;
+    m_findBar->setRevealed(s.showFindBar(), m_transitionMs);
+    m_importBanner->setRevealed(s.showImportBanner() && m_document->importedFrom.has_value(), m_transitionMs);
+    m_outline->setRevealed(s.showOutlineSidebar(), m_transitionMs);
+    m_comments->setRevealed(s.showCommentsSidebar(), m_transitionMs);
+    m_inspector->setRevealed(s.showInspector() && s.windowWidth() >= EditorState::inspectorAutoHideWidth,
+                             m_transitionMs);
+    // The format bar collapses with focus mode on its own timing.
+    m_formatBar->setRevealed(!s.focusMode(), WindowAnimations::duration(focusModeToggleMs));
+    m_statusBar->setRevealed(!s.focusMode(), m_transitionMs);
+
+    auto* effect = static_cast<QGraphicsOpacityEffect*>(m_exitButton->graphicsEffect());
+    const bool showExit = s.focusMode();
+    if (showExit == m_exitButton->isVisibleTo(this) && effect->opacity() == (showExit ? 1.0 : 0.0))
+        return;
+    const int fade = WindowAnimations::duration(exitButtonFadeMs);
+    placeExitButton();
+    m_exitButton->raise();
+    if (fade == 0) {
+        effect->setOpacity(1.0);
+        m_exitButton->setVisible(showExit);
+        return;
+    }
+    m_exitButton->show();
+    auto* animation = new QVariantAnimation(m_exitButton);
+    animation->setDuration(fade);
+    animation->setStartValue(effect->opacity());
+    animation->setEndValue(showExit ? 1.0 : 0.0);
+    connect(animation, &QVariantAnimation::valueChanged, effect,
+            [effect](const QVariant& value) { effect->setOpacity(value.toReal()); });
+    connect(animation, &QVariantAnimation::finished, m_exitButton, [this, showExit] {
+        if (m_state->focusMode() == showExit)
+            m_exitButton->setVisible(showExit);
+    });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void TarnoEditorView::updateChrome(bool animateFade)
+{
+    const EditorState& s = *m_state;
+    const int fade = animateFade ? WindowAnimations::duration(chromeFadeMs) : 0;
+    const double opacity = s.chromeOpacity();
+    m_formatBar->setOpacity(s.focusMode() ? 0.0 : opacity, fade);
+    for (ChromeSlot* slot : {m_findBar, m_outline, m_comments, m_inspector, m_statusBar})
+        slot->setOpacity(opacity, fade);
+    for (ChromeSlot* bar : {m_formatBar, m_findBar})
+        bar->setGlassBackground(s.formatBarMaterial(), s.formatBarBlending());
+}
+
+void TarnoEditorView::placeExitButton()
+{
+    m_exitButton->move(m_pageArea->width() - exitButtonTrailingInset - exitButtonSize, exitButtonTopInset);
+}
+
+void TarnoEditorView::appear()
+{
+    m_appeared = true;
+    const Preferences& prefs = m_preferences;
+    EditorState& s = *m_state;
+    s.setWindowWidth(width());
+    s.setShowInspector(prefs.showInspectorOnLaunch());
+    s.setShowLayoutGuides(prefs.showLayoutGuidesDefault());
+    s.setShowColumnGuides(prefs.showColumnGuidesDefault());
+    if (s.showColumnGuides() && s.columnCount() < 2)
+        s.setColumnCount(2);
+    s.setShowHeader(prefs.showHeaderDefault());
+    s.setShowFooter(prefs.showFooterDefault());
+    // Read raw: an absent height means 50 here, not the settings' 36.
+    s.setHeaderHeightPt(
+        EditorState::zoneHeight(prefs.value(QLatin1String(PreferenceKeys::defaultHeaderHeight))));
+    s.setFooterHeightPt(
+        EditorState::zoneHeight(prefs.value(QLatin1String(PreferenceKeys::defaultFooterHeight))));
+    s.setZoom(EditorState::zoomForDefaultPercent(prefs.value(QLatin1String(PreferenceKeys::defaultZoom))));
+    s.setIsLandscape(m_document->pageHeight < m_document->pageWidth);
+    s.setDifferentFirstPage(m_document->differentFirstPage);
+    s.setOddEvenHeaders(m_document->oddEvenHeaders);
+    fillActions();
+    if (m_document->importedFrom)
+        s.setShowImportBanner(true);
+    emit appeared();
+}
+
+void TarnoEditorView::fillActions()
+{
+    TarnoEditorActions& a = *m_actions;
+    EditorState& s = *m_state;
+    const auto findStep = [this, &s](const Action& step) {
+        if (!s.showFindBar())
+            s.setShowFindBar(true);
+        else if (step)
+            step();
+    };
+    a.toggleFind = [&s] { s.setShowFindBar(!s.showFindBar()); };
+    a.findNextAction = [this, findStep] { findStep(m_findNext); };
+    a.findPreviousAction = [this, findStep] { findStep(m_findPrevious); };
+    a.showLinkPopover = [this] {
+        if (m_openLinkPopover)
+            m_openLinkPopover();
+    };
+    a.toggleInspector = [this, &s] {
+        animated(inspectorToggleMs, [&s] { s.setShowInspector(!s.showInspector()); });
+    };
+    a.toggleFocusMode = [this] { animated(focusModeToggleMs, [this] { m_focusMode->toggle(); }); };
+    a.zoomIn = [&s] { s.zoomIn(); };
+    a.zoomOut = [&s] { s.zoomOut(); };
+    a.zoomActual = [&s] { s.zoomActual(); };
+    // The commands find their text by the target rule, as from the menus.
+    a.toggleBold = [] { RichTextCommands::toggleBold(); };
+    a.toggleItalic = [] { RichTextCommands::toggleItalic(); };
+    a.toggleUnderline = [] { RichTextCommands::toggleUnderline(); };
+    a.alignLeft = [] { RichTextCommands::setAlignment(Qt::AlignLeft); };
+    a.alignCenter = [] { RichTextCommands::setAlignment(Qt::AlignHCenter); };
+    a.alignRight = [] { RichTextCommands::setAlignment(Qt::AlignRight); };
+    a.alignJustify = [] { RichTextCommands::setAlignment(Qt::AlignJustify); };
+    a.addComment = [this] {
+        if (m_selectionState->hasSelection() && m_openCommentPopover)
+            m_openCommentPopover();
+    };
+    a.toggleCommentsSidebar = [this, &s] {
+        s.setShowCommentsSidebar(!s.showCommentsSidebar());
+        if (s.showCommentsSidebar() && m_refreshComments)
+            m_refreshComments();
+    };
+}
+
+void TarnoEditorView::watchOwnWindow()
+{
+    m_typing->attach(window()->windowHandle());
+}
+
+void TarnoEditorView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_appeared)
+        appear();
+    watchOwnWindow();
+}
+
+void TarnoEditorView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // A spontaneous hide is the window being minimised; the application
+    // hides a window only to close it.
+    if (event->spontaneous())
+        return;
+    m_typing->detach();
+    emit disappeared();
+}
+
+void TarnoEditorView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_appeared || event->size().width() == event->oldSize().width())
+        return;
+    m_state->setWindowWidth(event->size().width());
+    if (m_state->windowWidth() < EditorState::inspectorAutoHideWidth && m_state->showInspector())
+        animated(inspectorToggleMs, [this] { m_state->setShowInspector(false); });
+}
+
+} // namespace tarno

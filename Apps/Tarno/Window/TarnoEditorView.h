@@ -1,0 +1,160 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QAbstractButton;
+class QScrollArea;
+
+namespace tarno {
+
+class ChromeSlot;
+class EditorState;
+class FocusMode;
+class PagedDocumentView;
+class Preferences;
+class TarnoEditorActions;
+class TextSelectionState;
+class TypingDetector;
+struct TarnoDocument;
+
+// The content of one document window: a column of the format bar, the find
+// bar, the import banner, the main row (the page area, then the outline,
+// comments and inspector panels) and the status bar. Each bar and panel is a
+// slot that the feature building it fills with one call; until then it
+// stands empty. The page area shows an editable page view of the document
+// until a document host is put in its place.
+//
+// The window's state lives in state(); the menus reach it through
+// editorActions(), which the view fills the first time it is shown. Keys are
+// watched on this view's own window only, from the first show until the
+// window is closed.
+class TarnoEditorView : public QWidget
+{
+    Q_OBJECT
+public:
+    using Action = std::function<void()>;
+
+    // The places the features fill.
+    enum class Slot
+    {
+        formatBar,
+        findBar,
+        importBanner,
+        outline,
+        comments,
+        inspector,
+        statusBar,
+    };
+
+    // Panel widths in points.
+    static constexpr qreal outlineWidth = 220;
+    static constexpr qreal commentsWidth = 260;
+    static constexpr qreal inspectorWidth = 280;
+    static constexpr qreal formatBarMinimumHeight = 44;
+    static constexpr qreal findBarMinimumHeight = 40;
+
+    // `preferences` must outlive the view.
+    TarnoEditorView(std::shared_ptr<TarnoDocument> document, Preferences& preferences,
+                    QWidget* parent = nullptr);
+    ~TarnoEditorView() override;
+
+    TarnoDocument& document() const { return *m_document; }
+    const std::shared_ptr<TarnoDocument>& sharedDocument() const { return m_document; }
+    Preferences& preferences() const { return m_preferences; }
+    EditorState& state() const { return *m_state; }
+    TarnoEditorActions& editorActions() const { return *m_actions; }
+    // Written by the page view, read by the format bar, inspector and status
+    // bar.
+    TextSelectionState& selectionState() const { return *m_selectionState; }
+
+    // Fills a slot with `content` (the view takes it over and deletes what
+    // the slot held). The inspector's content is put in a vertical scroll
+    // area; the others are used as they are.
+    void setSlotContent(Slot slot, QWidget* content);
+    QWidget* slotContent(Slot slot) const;
+    // Replaces the page area's content (the default page view included).
+    void setDocumentContent(QWidget* content);
+    QWidget* documentContent() const { return m_documentContent; }
+    // The default page view, while the page area shows it.
+    PagedDocumentView* pageView() const;
+
+    // What the actions call into for features built elsewhere; each does
+    // nothing until set.
+    void setFindSteps(Action next, Action previous);
+    void setLinkPopoverOpener(Action open);
+    // Called only when the selection state reports a selection.
+    void setCommentPopoverOpener(Action open);
+    void setCommentsRefresh(Action refresh);
+
+    // Whether the first show has run the start-up step.
+    bool hasAppeared() const { return m_appeared; }
+
+    // The bars' and panels' frames, for the features that fill them.
+    ChromeSlot& chromeSlot(Slot slot) const;
+    QWidget& pageArea() const { return *m_pageArea; }
+    QAbstractButton& exitButton() const { return *m_exitButton; }
+    TypingDetector& typingDetector() const { return *m_typing; }
+
+    // Runs `change` so that the panels it shows or hides slide over
+    // `milliseconds` (when animations are on).
+    void animated(int milliseconds, const std::function<void()>& change);
+
+signals:
+    // After the start-up step of the first show.
+    void appeared();
+    // The window was closed (not minimised): keys are no longer watched.
+    void disappeared();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildLayout();
+    void bindState();
+    void appear();
+    void fillActions();
+    void installDefaultPage();
+    void updatePage();
+    void updateChrome(bool animateFade);
+    void updatePanels();
+    void placeExitButton();
+    void watchOwnWindow();
+
+    std::shared_ptr<TarnoDocument> m_document;
+    Preferences& m_preferences;
+    EditorState* m_state;
+    TarnoEditorActions* m_actions;
+    TextSelectionState* m_selectionState;
+    TypingDetector* m_typing;
+    FocusMode* m_focusMode;
+
+    ChromeSlot* m_formatBar = nullptr;
+    ChromeSlot* m_findBar = nullptr;
+    ChromeSlot* m_importBanner = nullptr;
+    ChromeSlot* m_outline = nullptr;
+    ChromeSlot* m_comments = nullptr;
+    ChromeSlot* m_inspector = nullptr;
+    ChromeSlot* m_statusBar = nullptr;
+    QScrollArea* m_inspectorScroll = nullptr;
+    QWidget* m_pageArea = nullptr;
+    QPointer<QWidget> m_documentContent;
+    QAbstractButton* m_exitButton = nullptr;
+
+    Action m_findNext;
+    Action m_findPrevious;
+    Action m_openLinkPopover;
+    Action m_openCommentPopover;
+    Action m_refreshComments;
+
+    bool m_appeared = false;
+    // The slide of the panel changes being made now, in milliseconds.
+    int m_transitionMs = 0;
+};
+
+} // namespace tarno

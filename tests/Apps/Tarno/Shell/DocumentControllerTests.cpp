@@ -1,0 +1,247 @@
+#include "ShellTestSupport.h"
+
+#include "Shell/RecentDocuments.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
+
+using namespace tarno;
+using namespace tarno::test;
+
+namespace {
+
+class Documents : public ShellFixture
+{
+protected:
+    DocumentController& controller() { return app->documents(); }
+
+    DocumentWindow* openAndWait(const QString& path)
+    {
+        const int before = int(controller().windows().size());
+        controller().openFiles({path});
+        if (!waitFor([&] { return int(controller().windows().size()) > before; }))
+            return nullptr;
+        return controller().windows().front();
+    }
+
+    static void edit(DocumentWindow* window, OpenDocument& document, const QString& text)
+    {
+        QTextCursor cursor(document.document().attributedText.get());
+        cursor.insertText(text);
+        document.document().changeCount += 1;
+        document.changeCountChanged();
+        EXPECT_TRUE(window->isWindowModified());
+    }
+
+    static QMessageBox* question()
+    {
+        return waitFor([] { return !visibleWindows<QMessageBox>().isEmpty(); })
+                   ? visibleWindows<QMessageBox>().front()
+                   : nullptr;
+    }
+
+    static void answer(QMessageBox::StandardButton button)
+    {
+        QMessageBox* box = question();
+        ASSERT_TRUE(box);
+        box->button(button)->click();
+        turns();
+    }
+
+    static QByteArray contents(const QString& path)
+    {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }
+};
+
+} // namespace
+
+TEST_F(Documents, AnOpenFileIsRaisedNotOpenedTwice)
+{
+    start();
+    const QString a = file(QStringLiteral("a.md"), "# A\n");
+    const QString b = file(QStringLiteral("b.txt"), "b\n");
+    DocumentWindow* first = openAndWait(a);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(openAndWait(b));
+    EXPECT_EQ(controller().windows().size(), 2);
+    controller().openFiles({QDir(dir.path()).filePath(QStringLiteral("./a.md"))});
+    turns();
+    EXPECT_EQ(controller().windows().size(), 2);
+    EXPECT_EQ(controller().recents().paths(),
+              QStringList({QFileInfo(b).canonicalFilePath(), QFileInfo(a).canonicalFilePath()}));
+}
+
+TEST_F(Documents, AFileThatCannotBeReadShowsTheReadersMessage)
+{
+    start();
+    // Not a package, and not text either.
+    const QString broken = file(QStringLiteral("broken.docx"), QByteArray("PK\x03\x04\xff\xfe\x80\x81", 8));
+    QSignalSpy failures(&controller(), &DocumentController::openFailed);
+    controller().openFiles({broken});
+    ASSERT_TRUE(waitFor([&] { return failures.count() == 1; }));
+    QMessageBox* box = question();
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->text().contains(QStringLiteral("broken.docx")));
+    EXPECT_EQ(box->informativeText(), failures.at(0).at(1).toString());
+    EXPECT_FALSE(box->informativeText().isEmpty());
+    EXPECT_TRUE(controller().windows().isEmpty());
+}
+
+TEST_F(Documents, SaveWritesInPlaceAndFailuresKeepTheFile)
+{
+    start();
+    QDir(dir.path()).mkdir(QStringLiteral("sub"));
+    const QString path = file(QStringLiteral("sub/notes.txt"), "first\n");
+    DocumentWindow* window = openAndWait(path);
+    ASSERT_TRUE(window);
+    OpenDocument& document = *controller().documentOf(window);
+    EXPECT_FALSE(document.needsNewName());
+    edit(window, document, QStringLiteral("more "));
+
+    std::optional<SaveOutcome> outcome;
+    document.save([&](const SaveOutcome& result) { outcome = result; });
+    ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }));
+    EXPECT_EQ(outcome->kind, SaveOutcome::Kind::success);
+    EXPECT_EQ(contents(path), QByteArray("more first\n"));
+    EXPECT_FALSE(window->isWindowModified());
+    edit(window, document, QStringLiteral("lost "));
+
+    const auto expectRefused = [&](const QString& fileNow) {
+        controller().saveFromMenu(window);
+        QMessageBox* error = question();
+        ASSERT_TRUE(error);
+        EXPECT_TRUE(error->text().contains(QStringLiteral("could not be saved")));
+        EXPECT_FALSE(error->informativeText().isEmpty());
+        EXPECT_EQ(contents(fileNow), QByteArray("more first\n"));
+        EXPECT_TRUE(window->isWindowModified());
+        error->close();
+        turns();
+    };
+    // The folder went away meanwhile.
+    const QString moved = dir.filePath(QStringLiteral("moved"));
+    ASSERT_TRUE(QDir().rename(dir.filePath(QStringLiteral("sub")), moved));
+    expectRefused(moved + QStringLiteral("/notes.txt"));
+    ASSERT_TRUE(QDir().rename(moved, dir.filePath(QStringLiteral("sub"))));
+
+    // A read-only folder (a user other than root is refused there).
+    const QString folder = dir.filePath(QStringLiteral("sub"));
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    if (!QFile(folder + QStringLiteral("/probe")).open(QIODevice::WriteOnly))
+        expectRefused(path);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_F(Documents, ClosingAnEditedWindowAsks)
+{
+    start();
+    DocumentWindow* window = controller().newDocument();
+    OpenDocument& document = *controller().documentOf(window);
+    edit(window, document, QStringLiteral("draft"));
+
+    window->close();
+    answer(QMessageBox::Cancel);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(controller().windows().size(), 1);
+
+    QPointer<DocumentWindow> guard(window);
+    window->close();
+    QMessageBox* box = question();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->button(QMessageBox::Discard)->text(), QStringLiteral("Don't Save"));
+    EXPECT_TRUE(box->text().contains(QStringLiteral("Untitled")));
+    answer(QMessageBox::Discard);
+    ASSERT_TRUE(waitFor([&] { return guard.isNull(); }));
+    EXPECT_TRUE(controller().windows().isEmpty());
+}
+
+TEST_F(Documents, QuitAsksForEachEditedDocument)
+{
+    start();
+    DocumentWindow* first = controller().newDocument();
+    DocumentWindow* second = controller().newDocument();
+    DocumentWindow* untouched = controller().newDocument();
+    (void)untouched;
+    edit(first, *controller().documentOf(first), QStringLiteral("one"));
+    edit(second, *controller().documentOf(second), QStringLiteral("two"));
+
+    bool quitting = false;
+    controller().closeAll([&] { quitting = true; });
+    answer(QMessageBox::Discard);
+    answer(QMessageBox::Discard);
+    ASSERT_TRUE(waitFor([&] { return quitting; }));
+    EXPECT_TRUE(controller().windows().isEmpty());
+
+    // Cancel on any question stops the quit and keeps that window.
+    DocumentWindow* kept = controller().newDocument();
+    edit(kept, *controller().documentOf(kept), QStringLiteral("three"));
+    quitting = false;
+    controller().closeAll([&] { quitting = true; });
+    answer(QMessageBox::Cancel);
+    turns();
+    EXPECT_FALSE(quitting);
+    EXPECT_EQ(controller().windows().size(), 1);
+}
+
+TEST_F(Documents, AnEditedHtmlFileAsksForNameAndType)
+{
+    start();
+    const QString page = file(QStringLiteral("page.html"), "<p>Hello</p>");
+    DocumentWindow* window = openAndWait(page);
+    ASSERT_TRUE(window);
+    OpenDocument& document = *controller().documentOf(window);
+    EXPECT_TRUE(document.needsNewName());
+    edit(window, document, QStringLiteral("Well, "));
+
+    std::optional<SaveOutcome> outcome;
+    document.save([&](const SaveOutcome& result) { outcome = result; });
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        const auto dialogs = visibleWindows<QFileDialog>();
+        dialog = dialogs.isEmpty() ? nullptr : dialogs.front();
+        return dialog != nullptr;
+    }));
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(dialog->nameFilters().size(), 6);
+    dialog->selectNameFilter(dialog->nameFilters().at(4)); // Markdown
+    const QString target = dir.filePath(QStringLiteral("page"));
+    dialog->selectFile(target);
+    QMetaObject::invokeMethod(dialog, "accept");
+    ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }));
+    EXPECT_EQ(outcome->kind, SaveOutcome::Kind::success);
+    EXPECT_EQ(contents(page), QByteArray("<p>Hello</p>"));
+    EXPECT_TRUE(contents(target + QStringLiteral(".md")).contains("Well, Hello"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("page.md[*]"));
+    EXPECT_FALSE(document.needsNewName());
+
+    // Cancelling the dialog of a new document is a cancelled save.
+    DocumentWindow* fresh = controller().newDocument();
+    outcome.reset();
+    controller().documentOf(fresh)->save([&](const SaveOutcome& result) { outcome = result; });
+    ASSERT_TRUE(waitFor([&] { return !visibleWindows<QFileDialog>().isEmpty(); }));
+    visibleWindows<QFileDialog>().front()->reject();
+    ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }));
+    EXPECT_EQ(outcome->kind, SaveOutcome::Kind::cancelled);
+}
+
+TEST(RecentDocumentsList, NewestFirstTwentyKeptAcrossRestarts)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("state/recent.json"));
+    {
+        RecentDocuments recents(path);
+        for (int i = 0; i < 22; ++i)
+            recents.add(QStringLiteral("/docs/%1.docx").arg(i));
+        recents.add(QStringLiteral("/docs/5.docx"));
+    }
+    const RecentDocuments again(path);
+    ASSERT_EQ(again.paths().size(), 20);
+    EXPECT_EQ(again.paths().at(0), QStringLiteral("/docs/5.docx"));
+    EXPECT_EQ(again.paths().at(1), QStringLiteral("/docs/21.docx"));
+    EXPECT_EQ(again.paths().count(QStringLiteral("/docs/5.docx")), 1);
+    EXPECT_FALSE(again.paths().contains(QStringLiteral("/docs/1.docx")));
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+// The application as the shell tests run it: preferences, recent documents,
+// the user folders and the temporary folder in a temporary folder, and helpers to find the windows it shows.
+
+#include "Document/Preferences.h"
+#include "Shell/DocumentController.h"
+#include "Shell/DocumentWindow.h"
+#include "Shell/OpenDocument.h"
+#include "Shell/TarnoApp.h"
+#include "Shell/WelcomeWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+namespace tarno::test {
+
+// Sends the user folders of the whole test binary into one temporary folder,
+// before anything reads them.
+inline const QString& userFolders()
+{
+    static QTemporaryDir folder;
+    static const bool set = [] {
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            qputenv(name, folder.filePath(QString::fromLatin1(name)).toUtf8());
+        qputenv("XDG_RUNTIME_DIR", folder.path().toUtf8());
+        // The launch sweeps stale package copies out of the temporary folder.
+        const QString temp = folder.filePath(QStringLiteral("tmp"));
+        QDir().mkpath(temp);
+        qputenv("TMPDIR", temp.toUtf8());
+        return true;
+    }();
+    (void)set;
+    static const QString path = folder.path();
+    return path;
+}
+
+template <typename T> QList<T*> visibleWindows()
+{
+    QList<T*> found;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<T*>(widget); window && window->isVisible())
+            found.push_back(window);
+    }
+    return found;
+}
+
+inline void turns(int count = 3)
+{
+    for (int i = 0; i < count; ++i)
+        QCoreApplication::processEvents();
+}
+
+// Waits (events running) until `condition` holds; false after a long bound.
+template <typename F> bool waitFor(F condition)
+{
+    return QTest::qWaitFor(condition, 20000);
+}
+
+class ShellFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override { (void)userFolders(); }
+
+    void TearDown() override
+    {
+        app.reset();
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            widget->setAttribute(Qt::WA_DeleteOnClose);
+            widget->close();
+        }
+        turns();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    TarnoApp& start(const std::map<QString, QVariant>& values = {})
+    {
+        auto settings = Preferences::jsonSettings(dir.filePath(QStringLiteral("Tarno.json")));
+        settings->clear();
+        for (const auto& [key, value] : values)
+            settings->setValue(key, value);
+        preferences = std::make_unique<Preferences>(std::move(settings));
+        app = std::make_unique<TarnoApp>(*preferences, dir.filePath(QStringLiteral("recent.json")));
+        return *app;
+    }
+
+    QString file(const QString& name, const QByteArray& contents) const
+    {
+        const QString path = dir.filePath(name);
+        QFile out(path);
+        out.open(QIODevice::WriteOnly);
+        out.write(contents);
+        return path;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<Preferences> preferences;
+    std::unique_ptr<TarnoApp> app;
+};
+
+} // namespace tarno::test

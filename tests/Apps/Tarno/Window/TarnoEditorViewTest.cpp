@@ -1,0 +1,266 @@
+#include "Commands/WindowOrder.h"
+#include "Editor/PageTextItem.h"
+#include "Editor/PagedDocumentView.h"
+#include "Editor/TextSelectionState.h"
+#include "Window/TarnoEditorActions.h"
+#include "Window/TypingDetector.h"
+#include "WindowTestSupport.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QScreen>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace tarno {
+namespace {
+
+using test::WindowHost;
+using Slot = TarnoEditorView::Slot;
+namespace K = PreferenceKeys;
+
+bool shown(const ChromeSlot& slot)
+{
+    return slot.isRevealed() && slot.isVisible();
+}
+
+TEST(EditorViewLayout, InspectorFollowsThePreferenceAndNarrowWindows)
+{
+    {
+        WindowHost host({{K::showInspectorOnLaunch, false}});
+        host.show();
+        EXPECT_FALSE(host.state().showInspector());
+        EXPECT_FALSE(shown(host.slot(Slot::inspector)));
+    }
+    WindowHost host;
+    TarnoEditorView& view = host.show();
+    EXPECT_TRUE(shown(host.slot(Slot::inspector)));
+    view.resize(800, 800);
+    WindowHost::turns();
+    EXPECT_TRUE(shown(host.slot(Slot::inspector)));
+    view.resize(799, 800);
+    WindowHost::turns();
+    EXPECT_FALSE(host.state().showInspector());
+    EXPECT_FALSE(shown(host.slot(Slot::inspector)));
+    view.resize(1100, 800);
+    WindowHost::turns();
+    EXPECT_FALSE(shown(host.slot(Slot::inspector)));
+    view.editorActions().toggleInspector();
+    WindowHost::turns();
+    EXPECT_TRUE(shown(host.slot(Slot::inspector)));
+    EXPECT_EQ(host.slot(Slot::inspector).width(), 280);
+}
+
+TEST(EditorViewLayout, PanelsStandAfterThePageInOrder)
+{
+    WindowHost host;
+    TarnoEditorView& view = host.show(1400, 800);
+    host.state().setShowOutlineSidebar(true);
+    view.editorActions().toggleCommentsSidebar();
+    WindowHost::turns();
+    const int page = view.pageArea().geometry().left();
+    const QRect outline = host.slot(Slot::outline).geometry();
+    const QRect comments = host.slot(Slot::comments).geometry();
+    const QRect inspector = host.slot(Slot::inspector).geometry();
+    EXPECT_LT(page, outline.left());
+    EXPECT_EQ(outline.width(), 220);
+    EXPECT_EQ(comments.left(), outline.right() + 1);
+    EXPECT_EQ(comments.width(), 260);
+    EXPECT_EQ(inspector.left(), comments.right() + 1);
+    EXPECT_EQ(inspector.right(), view.width() - 1);
+    // The rows: format bar over the main row over the status bar.
+    EXPECT_GE(host.slot(Slot::formatBar).height(), 44);
+    EXPECT_LT(host.slot(Slot::formatBar).geometry().bottom(), view.pageArea().geometry().top());
+}
+
+TEST(EditorViewLayout, SlotsTakeTheirContentInOneCall)
+{
+    WindowHost host;
+    TarnoEditorView& view = host.show();
+    EXPECT_NE(view.pageView(), nullptr);
+    for (Slot slot : {Slot::formatBar, Slot::findBar, Slot::importBanner, Slot::outline, Slot::comments,
+                      Slot::inspector, Slot::statusBar}) {
+        auto* label = new QLabel(QStringLiteral("content"));
+        view.setSlotContent(slot, label);
+        EXPECT_EQ(view.slotContent(slot), label);
+        EXPECT_TRUE(view.isAncestorOf(label));
+    }
+    auto* replacement = new QLabel(QStringLiteral("host"));
+    view.setDocumentContent(replacement);
+    EXPECT_EQ(view.pageView(), nullptr);
+    EXPECT_EQ(view.documentContent(), replacement);
+}
+
+TEST(EditorViewAppear, StartValuesComeFromThePreferencesAndTheDocument)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct
+    {
+        const char* name;
+        std::map<QString, QVariant> prefs;
+        QSizeF page;
+        double headerHeight;
+        int columnCount;
+        bool landscape;
+        double zoom;
+    } rows[] = {
+        {"defaults", {}, {612, 792}, 50, 1, false, 1.0},
+        {"header 0", {{K::defaultHeaderHeight, 0}}, {612, 792}, 50, 1, false, 1.0},
+        {"header -5", {{K::defaultHeaderHeight, -5}}, {612, 792}, 50, 1, false, 1.0},
+        {"header 36", {{K::defaultHeaderHeight, 36}}, {612, 792}, 36, 1, false, 1.0},
+        {"column guides", {{K::showColumnGuidesDefault, true}}, {612, 792}, 50, 2, false, 1.0},
+        {"landscape", {}, {842, 595}, 50, 1, true, 1.0},
+        {"square", {}, {600, 600}, 50, 1, false, 1.0},
+        {"zoom 125", {{K::defaultZoom, 125}}, {612, 792}, 50, 1, false, 1.25},
+        {"zoom 1000", {{K::defaultZoom, 1000}}, {612, 792}, 50, 1, false, 2.0},
+        {"zoom NaN", {{K::defaultZoom, nan}}, {612, 792}, 50, 1, false, 1.0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        WindowHost host(row.prefs);
+        host.document->pageWidth = row.page.width();
+        host.document->pageHeight = row.page.height();
+        TarnoEditorView& view = host.show();
+        const EditorState& state = host.state();
+        EXPECT_EQ(state.headerHeightPt(), row.headerHeight);
+        EXPECT_EQ(state.footerHeightPt(), 50);
+        EXPECT_EQ(state.columnCount(), row.columnCount);
+        EXPECT_EQ(state.isLandscape(), row.landscape);
+        EXPECT_EQ(state.zoom(), row.zoom);
+        EXPECT_DOUBLE_EQ(view.pageView()->zoom(), row.zoom);
+    }
+}
+
+TEST(EditorViewAppear, RunsOnceSoShowingAgainKeepsTheWindowsChanges)
+{
+    WindowHost host({{K::defaultZoom, 150}});
+    TarnoEditorView& view = host.show();
+    view.editorActions().zoomIn();
+    view.editorActions().toggleInspector();
+    EXPECT_EQ(host.state().zoom(), 1.6);
+    view.showMinimized();
+    WindowHost::turns();
+    view.showNormal();
+    WindowHost::turns();
+    EXPECT_EQ(host.state().zoom(), 1.6);
+    EXPECT_FALSE(host.state().showInspector());
+}
+
+TEST(EditorViewAppear, ImportedDocumentShowsItsBanner)
+{
+    WindowHost host;
+    host.document->importedFrom = QStringLiteral("HTML");
+    host.show();
+    EXPECT_TRUE(host.state().showImportBanner());
+    EXPECT_TRUE(shown(host.slot(Slot::importBanner)));
+    host.state().setShowImportBanner(false);
+    EXPECT_FALSE(shown(host.slot(Slot::importBanner)));
+
+    WindowHost plain;
+    plain.show();
+    plain.state().setShowImportBanner(true);
+    EXPECT_FALSE(shown(plain.slot(Slot::importBanner)));
+}
+
+TEST(EditorViewActions, AreNoOpsUntilTheFirstShowThenActOnTheirWindow)
+{
+    WindowHost host;
+    host.view = std::make_unique<TarnoEditorView>(host.document, *host.prefs);
+    host.view->editorActions().zoomIn();
+    host.view->editorActions().toggleFind();
+    EXPECT_EQ(host.state().zoom(), 1.0);
+    EXPECT_FALSE(host.state().showFindBar());
+
+    host.view->show();
+    WindowHost::turns();
+    TarnoEditorActions& actions = host.view->editorActions();
+    EXPECT_EQ(TarnoEditorActions::forWindow(host.view.get()), &actions);
+    host.state().setZoom(1.95);
+    actions.zoomIn();
+    EXPECT_EQ(host.state().zoom(), 2.0);
+    host.state().setZoom(0.55);
+    actions.zoomOut();
+    EXPECT_EQ(host.state().zoom(), 0.5);
+    actions.zoomActual();
+    EXPECT_EQ(host.state().zoom(), 1.0);
+    actions.toggleFind();
+    EXPECT_TRUE(shown(host.slot(Slot::findBar)));
+    actions.toggleFind();
+    EXPECT_FALSE(shown(host.slot(Slot::findBar)));
+}
+
+TEST(EditorViewActions, FindStepsFirstShowTheBar)
+{
+    WindowHost host;
+    TarnoEditorView& view = host.show();
+    int next = 0;
+    int previous = 0;
+    view.setFindSteps([&] { ++next; }, [&] { ++previous; });
+    view.editorActions().findNextAction();
+    EXPECT_TRUE(host.state().showFindBar());
+    EXPECT_EQ(next, 0);
+    view.editorActions().findNextAction();
+    view.editorActions().findPreviousAction();
+    EXPECT_EQ(next, 1);
+    EXPECT_EQ(previous, 1);
+}
+
+TEST(EditorViewActions, CommentActionsNeedASelectionAndRefreshTheSidebar)
+{
+    WindowHost host;
+    TarnoEditorView& view = host.show();
+    int opened = 0;
+    int refreshed = 0;
+    view.setCommentPopoverOpener([&] { ++opened; });
+    view.setCommentsRefresh([&] { ++refreshed; });
+    view.editorActions().addComment();
+    EXPECT_EQ(opened, 0);
+    view.selectionState().setHasSelection(true);
+    view.editorActions().addComment();
+    EXPECT_EQ(opened, 1);
+
+    view.editorActions().toggleCommentsSidebar();
+    EXPECT_TRUE(shown(host.slot(Slot::comments)));
+    view.editorActions().toggleCommentsSidebar();
+    EXPECT_FALSE(shown(host.slot(Slot::comments)));
+    EXPECT_EQ(refreshed, 1);
+}
+
+TEST(EditorViewActions, FormattingActionsChangeTheWindowsPage)
+{
+    WindowOrder::shared();
+    WindowHost host;
+    TarnoEditorView& view = host.show();
+    view.activateWindow();
+    PageTextItem* page = view.pageView()->textItem();
+    page->setFocus();
+    QTextCursor cursor = page->textCursor();
+    cursor.insertText(QStringLiteral("words on a page"));
+    cursor.select(QTextCursor::Document);
+    page->setTextCursor(cursor);
+    WindowHost::turns();
+
+    view.editorActions().toggleBold();
+    view.editorActions().alignCenter();
+    QTextCursor probe(page->document());
+    probe.setPosition(1);
+    EXPECT_GE(probe.charFormat().fontWeight(), QFont::Bold);
+    EXPECT_EQ(probe.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+}
+
+TEST(EditorViewLifecycle, ClosingStopsWatchingKeys)
+{
+    WindowHost host;
+    TarnoEditorView& view = host.show();
+    EXPECT_EQ(view.typingDetector().window(), host.window());
+    view.close();
+    WindowHost::turns();
+    EXPECT_EQ(view.typingDetector().window(), nullptr);
+}
+
+} // namespace
+} // namespace tarno

@@ -1,0 +1,72 @@
+#pragma once
+
+// An editor window as the tests make it: preferences in a temporary INI
+// file, a blank document, animations off so every change lands at once, and
+// the window shown and exposed.
+
+#include "Document/Preferences.h"
+#include "Document/TarnoDocument.h"
+#include "Window/ChromeSlot.h"
+#include "Window/EditorState.h"
+#include "Window/TarnoEditorView.h"
+#include "Window/WindowAnimations.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <map>
+#include <memory>
+
+namespace tarno::test {
+
+class WindowHost
+{
+    QTemporaryDir m_dir; // first: the preferences file outlives its QSettings
+
+public:
+    explicit WindowHost(const std::map<QString, QVariant>& preferences = {})
+    {
+        WindowAnimations::setEnabled(false);
+        auto settings =
+            std::make_unique<QSettings>(m_dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
+        for (const auto& [key, value] : preferences)
+            settings->setValue(key, value);
+        prefs = std::make_unique<Preferences>(std::move(settings));
+        document = std::make_shared<TarnoDocument>(*prefs);
+    }
+
+    ~WindowHost()
+    {
+        view.reset();
+        QCoreApplication::processEvents();
+    }
+
+    // Makes the view, with the page size given (points), and shows it.
+    TarnoEditorView& show(int width = 1100, int height = 800)
+    {
+        view = std::make_unique<TarnoEditorView>(document, *prefs);
+        view->resize(width, height);
+        view->show();
+        [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(view.get());
+        turns();
+        return *view;
+    }
+
+    EditorState& state() const { return view->state(); }
+    ChromeSlot& slot(TarnoEditorView::Slot which) const { return view->chromeSlot(which); }
+    QWindow* window() const { return view->windowHandle(); }
+
+    static void turns(int count = 3)
+    {
+        for (int k = 0; k < count; ++k)
+            QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<Preferences> prefs;
+    std::shared_ptr<TarnoDocument> document;
+    std::unique_ptr<TarnoEditorView> view;
+};
+
+} // namespace tarno::test
