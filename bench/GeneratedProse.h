@@ -3,7 +3,9 @@
 // Deterministic prose for the layout benchmarks, the same on every run so
 // that page counts and timings stay comparable.
 
+#include <QFont>
 #include <QString>
+#include <QTextBlockFormat>
 
 namespace {
 
@@ -21,6 +23,23 @@ QString generatedParagraph(int n)
         text += QString::fromLatin1(words[(n * 7 + k * 13) % 20]);
     }
     return text;
+}
+
+// The prose's look: 12-point Liberation Serif, 115% lines, 8 points after
+// each paragraph.
+QFont proseFont()
+{
+    QFont font(QStringLiteral("Liberation Serif"));
+    font.setPointSizeF(12);
+    return font;
+}
+
+QTextBlockFormat proseBlockFormat()
+{
+    QTextBlockFormat format;
+    format.setBottomMargin(8);
+    format.setLineHeight(115, QTextBlockFormat::ProportionalHeight);
+    return format;
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 // 500 pages (paragraphs of runs with mixed formatting as a word processor
 // writes them, headings, lists, about 300 tables and 200 images), read from
 // bytes as the application opens files. Reports the time per read and the
-// peak heap held during one read.
+// peak heap held during one read. Beside it, a package of 20,000 styles each
+// based on the previous one, which must read in linear time.
 
+#include "FormatKit/OOXMLArchiveWriter.h"
 #include "TarnoEngine/DocxParser.h"
 
 #include <benchmark/benchmark.h>
@@ -95,5 +97,38 @@ void BM_ReadLongDocx(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sample.documentXmlBytes));
 }
 BENCHMARK(BM_ReadLongDocx)->Unit(benchmark::kMillisecond);
+
+Bytes chainedStylesPackage(int count)
+{
+    constexpr std::string_view w =
+        R"(xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")";
+    std::string styles = "<w:styles " + std::string(w) + ">";
+    for (int k = 0; k < count; ++k) {
+        styles += R"(<w:style w:type="character" w:styleId="S)" + std::to_string(k) + "\">";
+        if (k > 0)
+            styles += R"(<w:basedOn w:val="S)" + std::to_string(k - 1) + "\"/>";
+        styles += k % 2 ? "<w:rPr><w:i/></w:rPr>" : "<w:rPr><w:sz w:val=\"24\"/></w:rPr>";
+        styles += "</w:style>";
+    }
+    styles += "</w:styles>";
+    const std::string document =
+        "<w:document " + std::string(w) + R"(><w:body><w:p><w:r><w:rPr><w:rStyle w:val="S)" +
+        std::to_string(count - 1) + R"("/></w:rPr><w:t>x</w:t></w:r></w:p></w:body></w:document>)";
+    tarno::OOXMLArchiveWriter writer;
+    writer.addPart("word/document.xml", Bytes(document.begin(), document.end()));
+    writer.addPart("word/styles.xml", Bytes(styles.begin(), styles.end()));
+    return writer.writeToData();
+}
+
+void BM_ReadChainedStyles(benchmark::State& state)
+{
+    const Bytes package = chainedStylesPackage(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const auto document = tarno::DocxParser::parse(package);
+        benchmark::DoNotOptimize(document.blocks.data());
+    }
+    state.counters["packageKB"] = static_cast<double>(package.size()) / 1e3;
+}
+BENCHMARK(BM_ReadChainedStyles)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -38,13 +38,9 @@ std::unique_ptr<QTextDocument> makeDocument(int paragraphs)
 {
     benchApplication();
     auto document = std::make_unique<QTextDocument>();
-    QFont font(QStringLiteral("Liberation Serif"));
-    font.setPointSizeF(12);
-    document->setDefaultFont(font);
+    document->setDefaultFont(proseFont());
     QTextCursor cursor(document.get());
-    QTextBlockFormat format;
-    format.setBottomMargin(8);
-    format.setLineHeight(115, QTextBlockFormat::ProportionalHeight);
+    const QTextBlockFormat format = proseBlockFormat();
     cursor.beginEditBlock();
     cursor.setBlockFormat(format);
     for (int n = 0; n < paragraphs; ++n) {

@@ -6,6 +6,7 @@
 #include "TarnoEngine/DocxError.h"
 #include "TarnoEngine/DocxPartHandler.h"
 #include "TarnoEngine/DocxValues.h"
+#include "TarnoEngine/ReadBudget.h"
 
 #include <algorithm>
 #include <array>
@@ -85,6 +86,7 @@ enum class Element : std::uint8_t
     gridSpan,
     drawing,
     extent,
+    docPr,
     blip,
     hyperlink,
     fldChar,
@@ -174,6 +176,8 @@ Element elementFor(std::string_view name)
             return Element::numId;
         if (name == "color")
             return Element::color;
+        if (name == "docPr")
+            return Element::docPr;
         break;
     case 6:
         if (name == "pStyle")
@@ -449,8 +453,10 @@ public:
         if (m_stack.empty())
             return;
         if (m_stack.back() == Element::t) {
-            if (m_hiddenFieldDepth == 0 && !m_frames.empty() && m_frames.back().runOpen)
+            if (m_hiddenFieldDepth == 0 && !m_frames.empty() && m_frames.back().runOpen) {
+                charge(text.size());
                 m_frames.back().runText += text;
+            }
         } else if (m_stack.back() == Element::instrText) {
             if (m_fieldOverflow == 0 && !m_fields.empty() && !m_fields.back().inResult) {
                 auto& instruction = m_fields.back().instruction;
@@ -465,8 +471,17 @@ private:
     bool structuralTableOpen() const { return m_table && m_flatTableDepth == 0; }
     ParagraphFrame* frame() { return m_frames.empty() ? nullptr : &m_frames.back(); }
 
+    void charge(std::size_t characters)
+    {
+        if (m_context.budget)
+            m_context.budget->addCharacters(characters);
+    }
+
     void start(Element element, const XmlAttributes& attributes)
     {
+        if (m_context.budget && (element == Element::p || element == Element::tbl || element == Element::tr ||
+                                 element == Element::tc))
+            m_context.budget->addBlock();
         switch (element) {
         case Element::p:
             startParagraph();
@@ -527,6 +542,18 @@ private:
         case Element::drawing:
             m_pendingImageWidth = 0;
             m_pendingImageHeight = 0;
+            m_pendingImageDescription.reset();
+            break;
+        case Element::docPr:
+            // The description is what a screen reader says; the title is
+            // the shorter fallback some programs fill instead.
+            if (isOpen(Element::drawing)) {
+                auto description = attributes.value("descr");
+                if (!description || description->empty())
+                    description = attributes.value("title");
+                if (description && !description->empty())
+                    m_pendingImageDescription = std::string(*description);
+            }
             break;
         case Element::extent:
             if (isOpen(Element::drawing)) {
@@ -1105,15 +1132,18 @@ private:
         const double height = m_pendingImageHeight > 0
                                   ? std::min(m_pendingImageHeight, docx::maxImageExtentPoints)
                                   : defaultImageHeight;
+        auto description = std::move(m_pendingImageDescription);
         m_pendingImageWidth = 0;
         m_pendingImageHeight = 0;
+        m_pendingImageDescription.reset();
         if (!path)
             return;
         if (m_context.imageStore) {
-            addInline(ImageRun::lazy(m_context.imageStore, *path, width, height));
+            addInline(ImageRun::lazy(m_context.imageStore, *path, width, height, std::move(description)));
         } else if (m_context.archive) {
             try {
-                addInline(ImageRun::withData(m_context.archive->readPart(*path), width, height));
+                addInline(ImageRun::withData(m_context.archive->readPart(*path), width, height,
+                                             std::move(description)));
             } catch (const FormatKitError&) {
                 // An unreadable picture is left out; the rest of the part reads on.
             }
@@ -1227,6 +1257,7 @@ private:
 
     double m_pendingImageWidth = 0;
     double m_pendingImageHeight = 0;
+    std::optional<std::string> m_pendingImageDescription;
 
     std::vector<std::optional<std::string>> m_hyperlinks;
     int m_hyperlinkOverflow = 0;

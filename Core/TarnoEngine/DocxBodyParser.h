@@ -15,6 +15,7 @@ namespace tarno {
 
 class DocumentImageStore;
 class OOXMLArchive;
+class ReadBudget;
 
 // Reads one WordprocessingML story part (the main part, a header or a footer)
 // into blocks, in one pass of the streaming XML reader.
@@ -38,6 +39,9 @@ public:
         // as the tokens "{page}", "{pages}" and "{date}" in place of the
         // field's last shown result; other parts keep the shown result.
         bool fieldPlaceholders = false;
+        // Charged for every paragraph, table, row, cell and run text read;
+        // may be null. Throws ReadBudget::Exceeded out of parse().
+        ReadBudget* budget = nullptr;
     };
 
     // A header or footer a section of the part refers to (w:headerReference,

@@ -314,7 +314,8 @@ void DocxBodyWriter::appendParagraphProperties(std::string& out, const Paragraph
 
     // One paragraph style only: a heading that is also a list item stays a
     // heading and keeps its numbering below.
-    const bool isHeading = style.headingLevel && *style.headingLevel >= 1 && *style.headingLevel <= 6;
+    const bool isHeading =
+        style.headingLevel && *style.headingLevel >= 1 && *style.headingLevel <= headingStyleCount;
     if (isHeading) {
         out += "<w:pStyle w:val=\"Heading";
         appendNumber(out, *style.headingLevel);
@@ -501,9 +502,25 @@ void DocxBodyWriter::appendSingleTextRun(std::string& out, std::string_view text
     }
     out += "<w:r>";
     appendRunProperties(out, style, isHyperlink);
-    out += "<w:t xml:space=\"preserve\">";
-    XmlText::appendEscaped(out, text);
-    out += "</w:t></w:r>";
+    // A line separator inside the text is a break of the line, in the run
+    // so that it keeps the run's formatting.
+    constexpr std::string_view lineSeparator = "\xE2\x80\xA8";
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find(lineSeparator, start);
+        const std::string_view piece = text.substr(start, end == std::string_view::npos ? end : end - start);
+        if (!piece.empty() || end == std::string_view::npos) {
+            out += "<w:t xml:space=\"preserve\">";
+            XmlText::appendEscaped(out, piece);
+            out += "</w:t>";
+        }
+        if (end == std::string_view::npos) {
+            break;
+        }
+        out += "<w:br/>";
+        start = end + lineSeparator.size();
+    }
+    out += "</w:r>";
     if (isHyperlink) {
         out += "</w:hyperlink>";
     }

@@ -53,6 +53,10 @@ public:
     static constexpr std::string_view pictureNamespace =
         "http://schemas.openxmlformats.org/drawingml/2006/picture";
 
+    // The style sheet has "Heading1" to "Heading9", one for each of the
+    // nine outline levels the reader knows; deeper levels are body text.
+    static constexpr int headingStyleCount = 9;
+
     // One header or footer part the package holds: the default, first-page
     // or even-page header or footer of the document's one section.
     struct HeaderFooterPart

@@ -12,6 +12,10 @@ std::string describe(DocxError::Kind kind, const std::string& detail)
         return "Required part missing from DOCX: " + detail;
     case DocxError::Kind::notImplemented:
         return detail + " is not yet implemented";
+    case DocxError::Kind::passwordProtected:
+        return "This document is password-protected.";
+    case DocxError::Kind::documentTooLarge:
+        return "This document is too large to open: it holds " + detail + ".";
     }
     return {};
 }
@@ -36,6 +40,16 @@ DocxError DocxError::missingRequiredPart(const std::string& path)
 DocxError DocxError::notImplemented(const std::string& feature)
 {
     return {Kind::notImplemented, feature};
+}
+
+DocxError DocxError::passwordProtected()
+{
+    return {Kind::passwordProtected, {}};
+}
+
+DocxError DocxError::documentTooLarge(const std::string& limit)
+{
+    return {Kind::documentTooLarge, limit};
 }
 
 } // namespace tarno

@@ -15,7 +15,9 @@ public:
     {
         xmlParsingFailed,
         missingRequiredPart,
-        notImplemented
+        notImplemented,
+        passwordProtected,
+        documentTooLarge
     };
 
     // "Failed to parse DOCX XML: " + the XML parser's description ("Unknown"
@@ -25,6 +27,12 @@ public:
     static DocxError missingRequiredPart(const std::string& path);
     // The feature name + " is not yet implemented".
     static DocxError notImplemented(const std::string& feature);
+    // "This document is password-protected.": an encrypted package, which
+    // is a compound file holding the encrypted ZIP, not a ZIP itself.
+    static DocxError passwordProtected();
+    // "This document is too large to open: it holds " + what it holds too
+    // much of (ReadBudget::description) + ".".
+    static DocxError documentTooLarge(const std::string& limit);
 
     Kind kind() const { return m_kind; }
     const std::string& detail() const { return m_detail; }

@@ -31,6 +31,9 @@ struct FootnotesHandler : DocxPartHandler<FootnotesHandler>
     std::vector<ParagraphFrame> frames;
     int ignoredParagraphDepth = 0;
     int textDepth = 0;
+    // After the note's reference mark, the one space that separates it from
+    // the note's text (as this program's writer puts it there).
+    bool separatorSpacePending = false;
 
     static Paragraph makeParagraph(std::vector<Run> runs)
     {
@@ -44,9 +47,13 @@ struct FootnotesHandler : DocxPartHandler<FootnotesHandler>
         if (name == "footnote") {
             const auto id = attributes.value("id", "w:id").value_or("");
             const auto type = attributes.value("type", "w:type").value_or("");
-            if (id.empty() || type == "separator" || type == "continuationSeparator")
+            // The separators and the continuation notice are page furniture,
+            // not notes: no text refers to them.
+            if (id.empty() || type == "separator" || type == "continuationSeparator" ||
+                type == "continuationNotice")
                 return;
             currentId = std::string(id);
+            separatorSpacePending = false;
             paragraphs.clear();
             frames.clear();
             ignoredParagraphDepth = 0;
@@ -73,13 +80,21 @@ struct FootnotesHandler : DocxPartHandler<FootnotesHandler>
                 frames.back().italic = docx::isOn(attributes.value("val", "w:val"));
         } else if (name == "t") {
             ++textDepth;
+        } else if (name == "footnoteRef") {
+            separatorSpacePending = true;
         }
     }
 
     void contentCharacters(std::string_view text)
     {
-        if (textDepth > 0 && currentId && !frames.empty() && frames.back().runOpen)
-            frames.back().runText += text;
+        if (textDepth == 0 || !currentId || frames.empty() || !frames.back().runOpen || text.empty())
+            return;
+        if (separatorSpacePending) {
+            separatorSpacePending = false;
+            if (text.front() == ' ')
+                text.remove_prefix(1);
+        }
+        frames.back().runText += text;
     }
 
     void endContent(std::string_view name)

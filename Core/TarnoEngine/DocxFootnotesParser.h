@@ -9,8 +9,9 @@
 
 namespace tarno {
 
-// Reads "word/footnotes.xml" into note id -> paragraphs. Separator notes are
-// left out. Only text is kept: each run becomes one 10-point text run with
+// Reads "word/footnotes.xml" into note id -> paragraphs. Separator and
+// continuation-notice notes are left out, and so is the one space that
+// follows a note's reference mark (the separator the writer puts there). Only text is kept: each run becomes one 10-point text run with
 // the text of its w:t elements and its bold and italic switches; paragraphs
 // get 4 points of spacing after. Malformed XML keeps the notes completed
 // before the error.

@@ -220,8 +220,8 @@ std::string DocxWriter::generateStylesXML()
            "<w:sz w:val=\"22\"/><w:szCs w:val=\"22\"/></w:rPr></w:rPrDefault></w:docDefaults>"
            "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/>"
            "<w:pPr><w:spacing w:after=\"160\" w:line=\"259\" w:lineRule=\"auto\"/></w:pPr></w:style>";
-    constexpr int headingHalfPoints[] = {32, 26, 24, 22, 20, 20};
-    for (int level = 1; level <= 6; ++level) {
+    constexpr int headingHalfPoints[DocxBodyWriter::headingStyleCount] = {32, 26, 24, 22, 20, 20, 20, 20, 20};
+    for (int level = 1; level <= DocxBodyWriter::headingStyleCount; ++level) {
         const std::string n = std::to_string(level);
         const std::string size = std::to_string(headingHalfPoints[level - 1]);
         out += "<w:style w:type=\"paragraph\" w:styleId=\"Heading" + n + "\"><w:name w:val=\"heading " + n +

@@ -11,9 +11,15 @@
 #include "TarnoEngine/DocxRelationshipsParser.h"
 #include "TarnoEngine/DocxStylesParser.h"
 #include "TarnoEngine/DocxValues.h"
+#include "TarnoEngine/ReadBudget.h"
 #include "TarnoEngine/XmlCharacterFilter.h"
 #include "TarnoEngine/XmlReader.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -23,30 +29,94 @@
 namespace tarno {
 namespace {
 
-constexpr std::string_view mainPartPath = "word/document.xml";
+// Where the main part is when the package relationships do not say.
+constexpr std::string_view defaultMainPartPath = "word/document.xml";
+
+bool hasRelationshipType(std::string_view type, std::string_view name)
+{
+    // Transitional and strict packages spell the same type under different
+    // namespaces; the last path segment is what they share.
+    return type.size() > name.size() && type.ends_with(name) && type[type.size() - name.size() - 1] == '/';
+}
+
+// The main part the package relationship of type officeDocument names.
+std::string mainPartPath(const OOXMLArchive& archive)
+{
+    for (const auto& [id, relationship] : archive.relationships()) {
+        if (!hasRelationshipType(relationship.type, "officeDocument"))
+            continue;
+        if (auto path = DocxRelationshipsParser::resolveTarget("", relationship.target);
+            path && archive.hasPart(*path))
+            return *path;
+    }
+    return std::string(defaultMainPartPath);
+}
+
+// A part the main part names by relationship type ("styles", "numbering",
+// ...), else its usual place beside the main part.
+std::string namedPartPath(const DocxRelationshipTable& relationships, const std::string& mainPath,
+                          std::string_view type, std::string_view usualName)
+{
+    for (const auto& [id, relationship] : relationships) {
+        if (relationship.isExternal || !hasRelationshipType(relationship.type, type))
+            continue;
+        if (auto path = DocxRelationshipsParser::resolveTarget(mainPath, relationship.target))
+            return *path;
+    }
+    return mainPath.substr(0, mainPath.rfind('/') + 1) + std::string(usualName);
+}
 
 // An optional part: absent or damaged counts as absent, so a document never
 // fails to open because of its styles, notes, comments, headers or footers.
-std::optional<Bytes> readOptionalPart(const OOXMLArchive& archive, const std::string& path)
+// A part's markup is charged to the budget before it is inflated.
+Bytes readBudgetedPart(const OOXMLArchive& archive, const std::string& path, ReadBudget& budget)
+{
+    budget.addMarkup(archive.declaredPartSize(path).value_or(0));
+    return removeDisallowedXmlCharacters(archive.readPart(path));
+}
+
+std::optional<Bytes> readOptionalPart(const OOXMLArchive& archive, const std::string& path,
+                                      ReadBudget& budget)
 {
     try {
-        return removeDisallowedXmlCharacters(archive.readPart(path));
+        return readBudgetedPart(archive, path, budget);
     } catch (const FormatKitError&) {
         return std::nullopt;
     }
 }
 
-// The document settings part, by the main part's relationship where it
-// names one.
-std::string settingsPartPath(const DocxRelationshipTable& relationships)
+// A password-protected package is not a ZIP at all: the encrypted ZIP sits
+// in a compound file (the older binary container) as the stream
+// "EncryptedPackage", beside "EncryptionInfo". Stream names are UTF-16 in the
+// container's directory, so finding both names is enough to tell it from a
+// damaged file, without reading the container's structure.
+bool isEncryptedPackage(const Bytes& data)
 {
-    for (const auto& [id, relationship] : relationships) {
-        if (!relationship.isExternal && relationship.type.ends_with("/settings")) {
-            if (auto path = DocxRelationshipsParser::resolveTarget(mainPartPath, relationship.target))
-                return *path;
+    constexpr std::array<std::uint8_t, 8> compoundFileSignature{0xD0, 0xCF, 0x11, 0xE0,
+                                                                0xA1, 0xB1, 0x1A, 0xE1};
+    if (data.size() < compoundFileSignature.size() ||
+        !std::equal(compoundFileSignature.begin(), compoundFileSignature.end(), data.begin()))
+        return false;
+    const auto holdsName = [&](std::string_view name) {
+        std::vector<std::uint8_t> utf16;
+        for (const char c : name) {
+            utf16.push_back(static_cast<std::uint8_t>(c));
+            utf16.push_back(0);
         }
-    }
-    return "word/settings.xml";
+        return std::search(data.begin(), data.end(), utf16.begin(), utf16.end()) != data.end();
+    };
+    return holdsName("EncryptedPackage") && holdsName("EncryptionInfo");
+}
+
+bool isEncryptedPackage(const std::filesystem::path& url)
+{
+    std::ifstream file(url, std::ios::binary);
+    std::array<char, 8> start{};
+    if (!file.read(start.data(), start.size()) || static_cast<std::uint8_t>(start[0]) != 0xD0)
+        return false;
+    file.seekg(0);
+    const Bytes data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return isEncryptedPackage(data);
 }
 
 // Whether the settings ask for separate even-page headers and footers.
@@ -113,42 +183,42 @@ std::vector<std::string> headerFooterCandidates(bool header, std::string_view ki
     return ids;
 }
 
-std::optional<std::string> headerFooterPartPath(const DocxRelationship& relationship)
+std::optional<std::string> headerFooterPartPath(const DocxRelationship& relationship,
+                                                const std::string& mainPath)
 {
     if (relationship.isExternal || !relationship.target.ends_with(".xml"))
         return std::nullopt;
     if (relationship.target.starts_with("word/"))
         return relationship.target;
-    return DocxRelationshipsParser::resolveTarget(mainPartPath, relationship.target);
+    return DocxRelationshipsParser::resolveTarget(mainPath, relationship.target);
 }
 
 // The paragraphs of the first candidate part that reads and holds any.
-std::vector<Paragraph> readHeaderOrFooter(bool header, std::string_view kind,
-                                          const DocxBodyParser::Result& body,
-                                          const DocxRelationshipTable& relationships,
-                                          const SharedTables& tables,
-                                          const std::shared_ptr<const OOXMLArchive>& archive,
-                                          const std::shared_ptr<DocumentImageStore>& store)
+std::vector<Paragraph>
+readHeaderOrFooter(bool header, std::string_view kind, const DocxBodyParser::Result& body,
+                   const DocxRelationshipTable& relationships, const SharedTables& tables,
+                   const std::string& mainPath, const std::shared_ptr<const OOXMLArchive>& archive,
+                   const std::shared_ptr<DocumentImageStore>& store, ReadBudget& budget)
 {
     for (const auto& id : headerFooterCandidates(header, kind, body, relationships)) {
         const auto relationship = relationships.find(id);
         if (relationship == relationships.end())
             continue;
-        const auto path = headerFooterPartPath(relationship->second);
+        const auto path = headerFooterPartPath(relationship->second, mainPath);
         if (!path)
             continue;
-        const auto bytes = readOptionalPart(*archive, *path);
+        const auto bytes = readOptionalPart(*archive, *path, budget);
         if (!bytes)
             continue;
         // A header's pictures and links are named by its own relationships.
         const auto ownRelationshipsBytes =
-            readOptionalPart(*archive, DocxRelationshipsParser::relationshipsPartPath(*path));
+            readOptionalPart(*archive, DocxRelationshipsParser::relationshipsPartPath(*path), budget);
         const DocxRelationshipTable ownRelationships =
             ownRelationshipsBytes ? DocxRelationshipsParser::parse(*ownRelationshipsBytes)
                                   : DocxRelationshipTable{};
         try {
             const DocxBodyParser::Context context{
-                tables.styles, tables.numbering, ownRelationships, *path, store, archive, true};
+                tables.styles, tables.numbering, ownRelationships, *path, store, archive, true, &budget};
             auto part = DocxBodyParser::parse(*bytes, context);
             std::vector<Paragraph> paragraphs;
             for (auto& block : part.blocks) {
@@ -168,37 +238,47 @@ std::vector<Paragraph> readHeaderOrFooter(bool header, std::string_view kind,
 
 RichDocument DocxParser::parse(const Bytes& data)
 {
+    if (isEncryptedPackage(data))
+        throw DocxError::passwordProtected();
     return parseArchive(std::make_shared<const OOXMLArchive>(data));
 }
 
 RichDocument DocxParser::parse(const std::filesystem::path& url)
 {
+    if (isEncryptedPackage(url))
+        throw DocxError::passwordProtected();
     return parseArchive(std::make_shared<const OOXMLArchive>(url));
 }
 
-RichDocument DocxParser::parseArchive(const std::shared_ptr<const OOXMLArchive>& archive)
+namespace {
+
+RichDocument readPackage(const std::shared_ptr<const OOXMLArchive>& archive, ReadBudget& budget)
 {
     auto store = std::make_shared<DocumentImageStore>(archive);
 
     // The one required part: its absence or damage is the package layer's error.
-    const Bytes mainPart = removeDisallowedXmlCharacters(archive->readPart(mainPartPath));
-    const auto stylesPart = readOptionalPart(*archive, "word/styles.xml");
-    const auto numberingPart = readOptionalPart(*archive, "word/numbering.xml");
-    const auto footnotesPart = readOptionalPart(*archive, "word/footnotes.xml");
-    const auto commentsPart = readOptionalPart(*archive, "word/comments.xml");
+    const std::string mainPath = mainPartPath(*archive);
+    const Bytes mainPart = readBudgetedPart(*archive, mainPath, budget);
     const auto relationshipsPart =
-        readOptionalPart(*archive, DocxRelationshipsParser::relationshipsPartPath(mainPartPath));
+        readOptionalPart(*archive, DocxRelationshipsParser::relationshipsPartPath(mainPath), budget);
+    const DocxRelationshipTable relationships =
+        relationshipsPart ? DocxRelationshipsParser::parse(*relationshipsPart) : DocxRelationshipTable{};
+    const auto namedPart = [&](std::string_view type, std::string_view usualName) {
+        return readOptionalPart(*archive, namedPartPath(relationships, mainPath, type, usualName), budget);
+    };
+    const auto stylesPart = namedPart("styles", "styles.xml");
+    const auto numberingPart = namedPart("numbering", "numbering.xml");
+    const auto footnotesPart = namedPart("footnotes", "footnotes.xml");
+    const auto commentsPart = namedPart("comments", "comments.xml");
 
     SharedTables tables;
     if (stylesPart)
         tables.styles = DocxStylesParser::parse(*stylesPart);
     if (numberingPart)
         tables.numbering = DocxNumberingParser::parse(*numberingPart);
-    const DocxRelationshipTable relationships =
-        relationshipsPart ? DocxRelationshipsParser::parse(*relationshipsPart) : DocxRelationshipTable{};
 
-    const DocxBodyParser::Context context{
-        tables.styles, tables.numbering, relationships, std::string(mainPartPath), store, archive, false};
+    const DocxBodyParser::Context context{tables.styles, tables.numbering, relationships, mainPath,
+                                          store,         archive,          false,         &budget};
     auto body = DocxBodyParser::parse(mainPart, context);
 
     RichDocument document;
@@ -219,7 +299,8 @@ RichDocument DocxParser::parseArchive(const std::shared_ptr<const OOXMLArchive>&
     }
 
     const auto zone = [&](bool header, std::string_view kind) {
-        return readHeaderOrFooter(header, kind, body, relationships, tables, archive, store);
+        return readHeaderOrFooter(header, kind, body, relationships, tables, mainPath, archive, store,
+                                  budget);
     };
     document.headerParagraphs = zone(true, "default");
     document.footerParagraphs = zone(false, "default");
@@ -228,9 +309,21 @@ RichDocument DocxParser::parseArchive(const std::shared_ptr<const OOXMLArchive>&
     document.evenHeaderParagraphs = zone(true, "even");
     document.evenFooterParagraphs = zone(false, "even");
     document.differentFirstPage = body.titlePage;
-    if (const auto settingsPart = readOptionalPart(*archive, settingsPartPath(relationships)))
+    if (const auto settingsPart = namedPart("settings", "settings.xml"))
         document.oddEvenHeaders = readsEvenAndOddHeaders(*settingsPart);
     return document;
+}
+
+} // namespace
+
+RichDocument DocxParser::parseArchive(const std::shared_ptr<const OOXMLArchive>& archive)
+{
+    ReadBudget budget;
+    try {
+        return readPackage(archive, budget);
+    } catch (const ReadBudget::Exceeded& exceeded) {
+        throw DocxError::documentTooLarge(ReadBudget::description(exceeded.limit));
+    }
 }
 
 } // namespace tarno

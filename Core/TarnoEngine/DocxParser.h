@@ -20,8 +20,12 @@ public:
     // Reads a package held in memory. The bytes are copied to a temporary
     // package file that lives as long as the returned document's image store
     // (images are read from it the first time they are drawn).
-    // Throws FormatKitError (not a ZIP archive, no "word/document.xml",
-    // damaged main part), DocxError (main part not well-formed) or
+    // The main part is the one the package relationship of type
+    // officeDocument names, else "word/document.xml"; the parts it uses are
+    // found through its own relationships, else beside it.
+    // Throws FormatKitError (not a ZIP archive, no main part, damaged main
+    // part), DocxError (main part not well-formed, a password-protected
+    // package, or a document past the read budget) or
     // std::filesystem::filesystem_error (temporary copy not writable).
     static RichDocument parse(const Bytes& data);
     // Reads a package file in place; the file must stay readable for as long

@@ -4,7 +4,7 @@
 #include "TarnoEngine/DocxValues.h"
 
 #include <array>
-#include <unordered_set>
+#include <vector>
 
 namespace tarno {
 namespace {
@@ -30,11 +30,18 @@ struct RawStyle
 {
     ParsedStyle style;
     Switches switches;
+    enum State
+    {
+        unresolved,
+        inProgress,
+        resolved
+    } state = unresolved;
 };
 
 struct StylesHandler : DocxPartHandler<StylesHandler>
 {
     std::unordered_map<std::string, RawStyle> styles;
+    std::vector<std::string> order; // ids as first met in the file
     std::optional<std::string> currentStyleId;
     RawStyle current;
     int runPropertiesDepth = 0;
@@ -122,8 +129,8 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
         if (name == "rPr") {
             --runPropertiesDepth;
         } else if (name == "style") {
-            if (currentStyleId)
-                styles.insert_or_assign(*currentStyleId, current);
+            if (currentStyleId && styles.insert_or_assign(*currentStyleId, current).second)
+                order.push_back(*currentStyleId);
             currentStyleId.reset();
         }
     }
@@ -139,33 +146,47 @@ void applySwitches(CharacterStyle& style, const Switches& switches)
     style.isSubscript = switches[subscript].value_or(false);
 }
 
-DocxStyleTable resolveInheritance(const std::unordered_map<std::string, RawStyle>& styles)
+// Each style is resolved once, after its base style, so a table of n styles
+// costs n merges however long its chains are. The walk up a chain keeps its
+// own stack: a file's chain length never decides how deep we recurse. A
+// chain that comes back to a style still being resolved is cut there; styles
+// are taken in file order, so in a cycle the style met first in the file is
+// the one cut from its base.
+DocxStyleTable resolveInheritance(std::unordered_map<std::string, RawStyle>& styles,
+                                  const std::vector<std::string>& order)
 {
-    DocxStyleTable resolved;
-    resolved.reserve(styles.size());
-    std::unordered_set<std::string_view> visited;
-    for (const auto& [id, raw] : styles) {
-        ParsedStyle style = raw.style;
-        Switches switches = raw.switches;
-        visited.clear();
-        visited.insert(id);
-        // Parents come from the unresolved table, so the result does not
-        // depend on the order of this loop; a cycle ends at its first repeat.
-        for (auto parentId = raw.style.basedOn; parentId;) {
-            const auto parent = styles.find(*parentId);
-            if (parent == styles.end() || !visited.insert(parent->first).second)
-                break;
-            style.characterStyle = style.characterStyle.merging(parent->second.style.characterStyle);
-            for (std::size_t k = 0; k < switches.size(); ++k) {
-                if (!switches[k])
-                    switches[k] = parent->second.switches[k];
-            }
-            parentId = parent->second.style.basedOn;
+    std::vector<RawStyle*> chain;
+    for (const auto& id : order) {
+        chain.clear();
+        for (auto next = styles.find(id);
+             next != styles.end() && next->second.state == RawStyle::unresolved;) {
+            next->second.state = RawStyle::inProgress;
+            chain.push_back(&next->second);
+            const auto& basedOn = next->second.style.basedOn;
+            next = basedOn ? styles.find(*basedOn) : styles.end();
         }
-        applySwitches(style.characterStyle, switches);
-        resolved.emplace(id, std::move(style));
+        for (auto link = chain.rbegin(); link != chain.rend(); ++link) {
+            RawStyle& style = **link;
+            const auto parent = style.style.basedOn ? styles.find(*style.style.basedOn) : styles.end();
+            if (parent != styles.end() && parent->second.state == RawStyle::resolved) {
+                style.style.characterStyle =
+                    style.style.characterStyle.merging(parent->second.style.characterStyle);
+                for (std::size_t k = 0; k < style.switches.size(); ++k) {
+                    if (!style.switches[k])
+                        style.switches[k] = parent->second.switches[k];
+                }
+            }
+            style.state = RawStyle::resolved;
+        }
     }
-    return resolved;
+
+    DocxStyleTable table;
+    table.reserve(styles.size());
+    for (auto& [id, raw] : styles) {
+        applySwitches(raw.style.characterStyle, raw.switches);
+        table.emplace(id, std::move(raw.style));
+    }
+    return table;
 }
 
 } // namespace
@@ -174,7 +195,7 @@ DocxStyleTable DocxStylesParser::parse(const Bytes& xml)
 {
     StylesHandler handler;
     XmlReader::parse(xml, handler); // an optional part: what was read before an error stands
-    return resolveInheritance(handler.styles);
+    return resolveInheritance(handler.styles, handler.order);
 }
 
 } // namespace tarno

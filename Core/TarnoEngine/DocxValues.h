@@ -4,6 +4,8 @@
 // switches, numbers, colours, and the bounds every count and size is clamped
 // to where it enters the model.
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +22,24 @@ constexpr double maxImageExtentPoints = 10'000;
 // The largest size a font can be set to in the common editors.
 constexpr double minFontSize = 1;
 constexpr double maxFontSize = 1'638;
+
+// The read budget of one document, DOCX and ODT alike (see ReadBudget). The
+// generated 500-page document of the reading benchmark holds about 1 million
+// characters in 5,000 blocks and 7 MB of markup; real documents stay far
+// below each limit, hostile ones pass one long before memory runs out.
+// The markup of every part read, counted from the sizes the package declares
+// before a part is inflated: each part is held whole while parsed, so this
+// bounds that memory, and a zipped flood of empty paragraphs (256 MB from
+// 400 KB) is refused before it is read.
+constexpr std::uint64_t maxDocumentMarkupBytes = 128ull * 1024 * 1024;
+// Text in runs, in UTF-8 bytes: some 30,000 pages of prose, and at most
+// 64 MB of strings, so a repeated-space element cannot ask for gigabytes.
+constexpr std::size_t maxDocumentCharacters = 64'000'000;
+// Paragraphs, tables, rows and cells, wherever they are. Each costs some
+// 350 bytes of model even when empty, so half a million (100 times the
+// benchmark document) keeps the model of an empty-paragraph flood near
+// 170 MB.
+constexpr std::size_t maxDocumentBlocks = 500'000;
 
 // Word's on/off switches (w:b, w:i, w:strike, ...): without a value, or with
 // any value but "0", "false" and "off", the switch is on.

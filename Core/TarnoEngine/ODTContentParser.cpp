@@ -4,6 +4,7 @@
 #include "FormatKit/OOXMLArchive.h"
 #include "TarnoEngine/DocumentImageStore.h"
 #include "TarnoEngine/ODTError.h"
+#include "TarnoEngine/ReadBudget.h"
 
 #include <algorithm>
 #include <charconv>
@@ -170,6 +171,7 @@ struct ODTContentParser::State
     const ODTStyleTable& styles;
     std::shared_ptr<const OOXMLArchive> archive;
     std::shared_ptr<DocumentImageStore> imageStore;
+    ReadBudget* budget = nullptr;
 
     std::vector<DocumentBlock> blocks;
     std::map<std::string, std::vector<Paragraph>> footnotes;
@@ -189,9 +191,21 @@ struct ODTContentParser::State
     std::map<std::string, std::optional<ParsedODTStyle>> resolved;
 
     State(const ODTStyleTable& styleTable, std::shared_ptr<const OOXMLArchive> package,
-          std::shared_ptr<DocumentImageStore> store)
-        : styles(styleTable), archive(std::move(package)), imageStore(std::move(store))
+          std::shared_ptr<DocumentImageStore> store, ReadBudget* readBudget)
+        : styles(styleTable), archive(std::move(package)), imageStore(std::move(store)), budget(readBudget)
     {
+    }
+
+    void chargeBlock()
+    {
+        if (budget)
+            budget->addBlock();
+    }
+
+    void chargeCharacters(std::size_t count)
+    {
+        if (budget)
+            budget->addCharacters(count);
     }
 
     const ParsedODTStyle* resolve(std::optional<std::string_view> name)
@@ -325,6 +339,7 @@ struct ODTContentParser::State
 
     void startParagraph(std::string_view local, const XmlAttributes& attributes)
     {
+        chargeBlock();
         OpenParagraph paragraph;
         paragraph.containerDepth = containers.size();
         CharacterStyle base;
@@ -373,6 +388,7 @@ struct ODTContentParser::State
 
     void startCell(const XmlAttributes& attributes, bool covered)
     {
+        chargeBlock();
         OpenTable& table = tables.back();
         table.inCell = true;
         table.cell = TableCell();
@@ -607,6 +623,7 @@ struct ODTContentParser::State
             if (OpenParagraph* paragraph = directParagraph()) {
                 const auto count = parseInteger(attributes.value("text:c"));
                 const long long spaces = count && *count >= 0 ? std::min(*count, maxRepeatedSpaces) : 1;
+                chargeCharacters(static_cast<std::size_t>(spaces));
                 paragraph->text.append(static_cast<std::size_t>(spaces), ' ');
                 if (spaces > 0) {
                     paragraph->hasContent = true;
@@ -640,6 +657,7 @@ struct ODTContentParser::State
                 skipDepth = 1;
             }
         } else if (local == "table") {
+            chargeBlock();
             tables.emplace_back();
         } else if (local == "table-column") {
             if (!tables.empty() && !tables.back().inRow) {
@@ -652,6 +670,7 @@ struct ODTContentParser::State
             }
         } else if (local == "table-row") {
             if (!tables.empty() && !tables.back().inRow) {
+                chargeBlock();
                 tables.back().inRow = true;
                 tables.back().column = 0;
             }
@@ -750,14 +769,16 @@ struct ODTContentParser::State
             capture->append(data);
             return;
         }
-        if (OpenParagraph* paragraph = directParagraph())
+        if (OpenParagraph* paragraph = directParagraph()) {
+            chargeCharacters(data.size());
             addCharacterData(*paragraph, data);
+        }
     }
 };
 
 ODTContentParser::ODTContentParser(const ODTStyleTable& styles, std::shared_ptr<const OOXMLArchive> archive,
-                                   std::shared_ptr<DocumentImageStore> imageStore)
-    : m_state(std::make_unique<State>(styles, std::move(archive), std::move(imageStore)))
+                                   std::shared_ptr<DocumentImageStore> imageStore, ReadBudget* budget)
+    : m_state(std::make_unique<State>(styles, std::move(archive), std::move(imageStore), budget))
 {
 }
 

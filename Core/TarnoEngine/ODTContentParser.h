@@ -14,6 +14,7 @@
 namespace tarno {
 
 class OOXMLArchive;
+class ReadBudget;
 
 // Walks the body of "content.xml" and builds the document: paragraphs and
 // headings with their formatting, lists with their levels and kinds, tables
@@ -33,8 +34,10 @@ class ODTContentParser : public XmlHandler
 {
 public:
     // `imageStore` absent selects eager image reading from `archive`.
+    // `budget`, when given, is charged for every paragraph, table, row, cell
+    // and character read; parse() then throws ReadBudget::Exceeded.
     ODTContentParser(const ODTStyleTable& styles, std::shared_ptr<const OOXMLArchive> archive,
-                     std::shared_ptr<DocumentImageStore> imageStore);
+                     std::shared_ptr<DocumentImageStore> imageStore, ReadBudget* budget = nullptr);
     ~ODTContentParser() override;
 
     // Parses the content part. Throws ODTError::xmlParsingFailed when it is

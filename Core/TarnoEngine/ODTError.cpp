@@ -12,6 +12,8 @@ std::string describe(ODTError::Kind kind, const std::string& detail)
         return "Failed to parse ODT XML: " + detail;
     case ODTError::Kind::missingRequiredPart:
         return "Required part missing from ODT: " + detail;
+    case ODTError::Kind::documentTooLarge:
+        return "This document is too large to open: it holds " + detail + ".";
     }
     return detail;
 }
@@ -31,6 +33,11 @@ ODTError ODTError::xmlParsingFailed(const std::string& detail)
 ODTError ODTError::missingRequiredPart(const std::string& path)
 {
     return ODTError(Kind::missingRequiredPart, path);
+}
+
+ODTError ODTError::documentTooLarge(const std::string& limit)
+{
+    return ODTError(Kind::documentTooLarge, limit);
 }
 
 } // namespace tarno

@@ -13,13 +13,17 @@ public:
     enum class Kind
     {
         xmlParsingFailed,
-        missingRequiredPart
+        missingRequiredPart,
+        documentTooLarge
     };
 
     // "Failed to parse ODT XML: " + the parser's description.
     static ODTError xmlParsingFailed(const std::string& detail);
     // "Required part missing from ODT: " + the part path.
     static ODTError missingRequiredPart(const std::string& path);
+    // "This document is too large to open: it holds " + what it holds too
+    // much of (ReadBudget::description) + ".".
+    static ODTError documentTooLarge(const std::string& limit);
 
     Kind kind() const { return m_kind; }
     const std::string& detail() const { return m_detail; }

@@ -6,6 +6,7 @@
 #include "TarnoEngine/ODTContentParser.h"
 #include "TarnoEngine/ODTError.h"
 #include "TarnoEngine/ODTStylesParser.h"
+#include "TarnoEngine/ReadBudget.h"
 
 namespace tarno {
 
@@ -21,10 +22,25 @@ RichDocument ODTParser::parse(const std::filesystem::path& url)
 
 RichDocument ODTParser::parseArchive(const std::shared_ptr<const OOXMLArchive>& archive)
 {
+    ReadBudget budget;
+    try {
+        return readPackage(archive, budget);
+    } catch (const ReadBudget::Exceeded& exceeded) {
+        throw ODTError::documentTooLarge(ReadBudget::description(exceeded.limit));
+    }
+}
+
+RichDocument ODTParser::readPackage(const std::shared_ptr<const OOXMLArchive>& archive, ReadBudget& budget)
+{
     auto store = std::make_shared<DocumentImageStore>(archive);
 
+    // Each part's markup is charged before it is inflated.
+    const auto charge = [&](const char* path) {
+        budget.addMarkup(archive->declaredPartSize(path).value_or(0));
+    };
     Bytes content;
     try {
+        charge("content.xml");
         content = archive->readPart("content.xml");
     } catch (const FormatKitError&) {
         throw ODTError::missingRequiredPart("content.xml");
@@ -33,6 +49,7 @@ RichDocument ODTParser::parseArchive(const std::shared_ptr<const OOXMLArchive>& 
     ODTStyleTable styles;
     if (archive->hasPart("styles.xml")) {
         try {
+            charge("styles.xml");
             styles = ODTStylesParser::parse(archive->readPart("styles.xml"));
         } catch (const FormatKitError&) {
             // "styles.xml" is optional: a damaged one leaves the content's
@@ -41,7 +58,7 @@ RichDocument ODTParser::parseArchive(const std::shared_ptr<const OOXMLArchive>& 
     }
     styles.merge(ODTStylesParser::parse(content, styles.fontFaces));
 
-    ODTContentParser parser(styles, archive, store);
+    ODTContentParser parser(styles, archive, store, &budget);
     RichDocument document = parser.parse(content);
     document.imageStore = std::move(store);
     return document;

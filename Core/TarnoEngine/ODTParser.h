@@ -9,6 +9,7 @@
 namespace tarno {
 
 class OOXMLArchive;
+class ReadBudget;
 
 // Reads OpenDocument text packages (.odt): paragraphs, headings, lists,
 // tables, links, notes, comments and images with their formatting. Metadata,
@@ -22,7 +23,7 @@ public:
     // package file that lives as long as the returned document's image store
     // (images are read from it the first time they are drawn).
     // Throws FormatKitError (not a ZIP archive), ODTError (no "content.xml",
-    // or "content.xml" not well-formed) or std::filesystem::filesystem_error
+    // "content.xml" not well-formed, or a document past the read budget) or std::filesystem::filesystem_error
     // (temporary copy not writable).
     static RichDocument parse(const Bytes& data);
     // Reads a package file in place; the file must stay readable for as long
@@ -31,6 +32,7 @@ public:
 
 private:
     static RichDocument parseArchive(const std::shared_ptr<const OOXMLArchive>& archive);
+    static RichDocument readPackage(const std::shared_ptr<const OOXMLArchive>& archive, ReadBudget& budget);
 };
 
 } // namespace tarno

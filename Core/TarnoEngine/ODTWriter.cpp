@@ -23,8 +23,9 @@ constexpr std::string_view mimetype = "application/vnd.oasis.opendocument.text";
 // OpenDocument lists and outlines have ten levels.
 constexpr int listLevels = 10;
 constexpr int maxOutlineLevel = 10;
-// The fixed style sheet defines heading styles 1 to 6.
-constexpr int headingStyles = 6;
+// The fixed style sheet defines heading styles 1 to 9, as many as the
+// DOCX outline levels the model carries.
+constexpr int headingStyles = 9;
 // Grid columns written per table; a wider (hostile) row is cut there.
 constexpr int maxGridColumns = 1024;
 // Lengths beyond this are damage; clamping keeps the numbers printable.
@@ -437,9 +438,9 @@ private:
 
     struct PageBreaks
     {
-        bool before = false; // a U+000C ahead of any content
-        bool after = false;  // a U+000C after content
-        bool empty = true;   // nothing but page breaks
+        int before = 0;    // U+000C ahead of any content
+        int after = 0;     // U+000C after content
+        bool empty = true; // nothing but page breaks
     };
 
     static PageBreaks pageBreaks(const Paragraph& paragraph)
@@ -453,7 +454,7 @@ private:
             }
             for (const char c : text->text) {
                 if (c == '\f')
-                    (breaks.empty ? breaks.before : breaks.after) = true;
+                    ++(breaks.empty ? breaks.before : breaks.after);
                 else
                     breaks.empty = false;
             }
@@ -461,18 +462,28 @@ private:
         return breaks;
     }
 
+    // A break is a property of the paragraph after it, so every break but
+    // the last of a run of them needs an empty paragraph of its own: two
+    // breaks in a row are a blank page.
+    void writeBlankPages(std::string& out, int& pendingBreaks)
+    {
+        for (; pendingBreaks > 1; --pendingBreaks)
+            out += "<text:p text:style-name=\"" + paragraphStyle(ParagraphStyle(), true, 0, false) + "\"/>";
+    }
+
     // A sequence of paragraphs (a cell's, a note's) or the body's blocks.
     void writeBlocks(std::string& out, const std::vector<const DocumentBlock*>& blocks, bool isBody,
                      bool inNote)
     {
         ListGroup list;
-        bool pendingBreak = false;
+        int pendingBreaks = 0;
         std::vector<const Paragraph*> upcoming; // the list paragraphs ahead, for the group's kinds
         for (std::size_t b = 0; b < blocks.size(); ++b) {
             if (const auto* table = std::get_if<DocTable>(blocks[b])) {
                 list.close(out);
-                writeTable(out, *table, pendingBreak);
-                pendingBreak = false;
+                writeBlankPages(out, pendingBreaks);
+                writeTable(out, *table, pendingBreaks > 0);
+                pendingBreaks = 0;
                 continue;
             }
             const Paragraph& paragraph = std::get<Paragraph>(*blocks[b]);
@@ -484,22 +495,26 @@ private:
                 comments.insert(comments.begin(), m_carriedComments.begin(), m_carriedComments.end());
                 m_carriedComments.clear();
             }
-            bool breakBefore = paragraph.style.isPageBreakBefore || pendingBreak;
-            pendingBreak = false;
+            pendingBreaks += paragraph.style.isPageBreakBefore ? 1 : 0;
+            int breaksAfter = 0;
             if (isBody) {
                 const PageBreaks breaks = pageBreaks(paragraph);
-                if (breaks.before || breaks.after) {
-                    // The page break of a paragraph that holds nothing else
-                    // moves to the paragraph after it.
-                    if (breaks.empty) {
-                        pendingBreak = true;
-                        m_carriedComments = std::move(comments);
-                        continue;
-                    }
-                    breakBefore = breakBefore || breaks.before;
-                    pendingBreak = breaks.after;
+                // The page breaks of a paragraph that holds nothing else
+                // move to the paragraph after it.
+                if (breaks.empty && breaks.before > 0) {
+                    pendingBreaks += breaks.before;
+                    m_carriedComments = std::move(comments);
+                    continue;
                 }
+                pendingBreaks += breaks.before;
+                breaksAfter = breaks.after;
             }
+            if (pendingBreaks > 1) {
+                list.close(out); // a blank page is no list item
+                writeBlankPages(out, pendingBreaks);
+            }
+            const bool breakBefore = pendingBreaks > 0;
+            pendingBreaks = breaksAfter;
             if (paragraph.style.listType) {
                 const int level = std::clamp(paragraph.style.listLevel, 0, listLevels - 1);
                 if (list.isOpen() && !list.accepts(*paragraph.style.listType, level))
@@ -520,9 +535,10 @@ private:
             writeParagraph(out, paragraph, breakBefore, inNote, comments);
         }
         list.close(out);
-        if (pendingBreak || !m_carriedComments.empty()) {
-            out += "<text:p text:style-name=\"" + paragraphStyle(ParagraphStyle(), pendingBreak, 0, false) +
-                   "\">";
+        writeBlankPages(out, pendingBreaks);
+        if (pendingBreaks > 0 || !m_carriedComments.empty()) {
+            out += "<text:p text:style-name=\"" +
+                   paragraphStyle(ParagraphStyle(), pendingBreaks > 0, 0, false) + "\">";
             writeComments(out, m_carriedComments);
             out += "</text:p>";
             m_carriedComments.clear();
@@ -861,7 +877,8 @@ std::string styles()
         "<style:style style:name=\"Standard\" style:family=\"paragraph\">"
         "<style:paragraph-properties fo:margin-top=\"0pt\" fo:margin-bottom=\"8pt\"/>"
         "<style:text-properties style:font-name=\"Calibri\" fo:font-size=\"11pt\"/></style:style>";
-    static constexpr std::string_view sizes[] = {"28.0", "22.0", "18.0", "16.0", "14.0", "12.0"};
+    static constexpr std::string_view sizes[] = {"28.0", "22.0", "18.0", "16.0", "14.0",
+                                                 "12.0", "12.0", "12.0", "12.0"};
     for (int level = 1; level <= headingStyles; ++level) {
         out += "<style:style style:name=\"Heading_20_" + std::to_string(level) +
                "\" style:family=\"paragraph\" style:parent-style-name=\"Standard\">"

@@ -292,6 +292,21 @@ Bytes OOXMLArchive::readPart(std::string_view path) const
     return result;
 }
 
+std::optional<std::uint64_t> OOXMLArchive::declaredPartSize(std::string_view path) const
+{
+    const std::string name(path);
+    const zip_int64_t index =
+        name.find('\0') == std::string::npos ? zip_name_locate(m_impl->zip.get(), name.c_str(), 0) : -1;
+    if (index < 0)
+        return std::nullopt;
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(m_impl->zip.get(), static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
+        !(stat.valid & ZIP_STAT_SIZE))
+        return maxPartSize;
+    return stat.size;
+}
+
 bool OOXMLArchive::hasPart(std::string_view path) const
 {
     const std::string name(path);

@@ -2,9 +2,11 @@
 
 #include "FormatKit/Bytes.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,9 +21,11 @@ namespace tarno {
 //
 // Not thread-safe: one object must not be read from two threads at once
 // (DocumentImageStore serialises its reads).
-class OOXMLArchive {
+class OOXMLArchive
+{
 public:
-    struct Relationship {
+    struct Relationship
+    {
         std::string id;
         std::string type;
         std::string target;
@@ -44,6 +48,11 @@ public:
     // more or fewer bytes than declared) or larger than 512 MiB.
     Bytes readPart(std::string_view path) const;
     bool hasPart(std::string_view path) const;
+    // The uncompressed size the archive declares for the entry, which
+    // readPart() never exceeds (it refuses an entry that inflates to more);
+    // 512 MiB when the archive declares none; nothing when there is no such
+    // entry. Reads nothing of the entry.
+    std::optional<std::uint64_t> declaredPartSize(std::string_view path) const;
     // Entry names in the archive's own (central directory) order.
     std::vector<std::string> listEntries() const;
     // readPart("word/" + target).

@@ -44,6 +44,11 @@ struct RtfList
     // list text that readers without list support show, not as body text;
     // reading puts that list text back at the start of the paragraph.
     int markerLength = 0;
+    // Reading only: the item's number, counted in its list and level from
+    // `start`, and what the file's list text put after the marker (a tab,
+    // a space, or nothing: a null character).
+    int number = 1;
+    QChar separator = u'\t';
 };
 
 struct RtfParagraphExtras
@@ -57,8 +62,10 @@ struct RtfParagraphExtras
 using RtfParagraphSource = std::function<RtfParagraphExtras(const QTextBlock& block)>;
 // Called for every paragraph read, before it is inserted: `block` is its
 // block format, `characters` properties that its block char format and
-// every one of its characters take on.
-using RtfParagraphSink = std::function<void(const RtfParagraphExtras& extras, QTextBlockFormat& block,
-                                            QTextCharFormat& characters)>;
+// every one of its characters take on. Returns the text the paragraph
+// starts with: a list's marker as the caller draws it, since the list text
+// the file gives is dropped for every paragraph of a list.
+using RtfParagraphSink = std::function<QString(const RtfParagraphExtras& extras, QTextBlockFormat& block,
+                                               QTextCharFormat& characters)>;
 
 } // namespace tarno

@@ -1,5 +1,7 @@
 #include "Platform/RtfReader.h"
 
+#include "Platform/TextFill.h"
+
 #include <QColor>
 #include <QImage>
 #include <QStringDecoder>
@@ -9,6 +11,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
 #include <climits>
@@ -141,6 +144,7 @@ struct Para
     // The runs [begin, end) hold the list text that a writer put before the
     // paragraph's own text.
     std::optional<std::size_t> listTextBegin, listTextEnd;
+    bool listTextIsOldStyle = false; // from \pntext, which \listtext replaces
 };
 
 struct Cell
@@ -184,6 +188,7 @@ struct Field
 
 struct ListLevelDef
 {
+    bool numbered = true; // false for levels that show no number
     RtfList::Numbering numbering = RtfList::Numbering::decimal;
     int start = 1;
     int follow = 0; // \levelfollow: 0 tab, 1 space, 2 nothing
@@ -228,10 +233,14 @@ RtfList::Numbering numberingFor(int code)
     case 4:
         return RtfList::Numbering::lowerLetter;
     default:
-        // Bullets (23), no number (255) and numberings we do not draw.
-        return code == 23 || code == 255 ? RtfList::Numbering::bullet : RtfList::Numbering::decimal;
+        // Bullets (23) and numberings we do not draw.
+        return code == 23 ? RtfList::Numbering::bullet : RtfList::Numbering::decimal;
     }
 }
+
+// A level that shows no number (outline numbering of headings without
+// numbers): no list, its text as written.
+constexpr int noNumberCode = 255;
 
 struct Picture
 {
@@ -270,7 +279,9 @@ QString hyperlinkTarget(const QString& instruction)
 class Parser
 {
 public:
-    Parser(const QByteArray& rtf) : m_rtf(rtf) {}
+    // `dropListText`: the list text of a list paragraph is left out, as its
+    // list draws the marker.
+    Parser(const QByteArray& rtf, bool dropListText) : m_rtf(rtf), m_dropListText(dropListText) {}
 
     std::vector<Block> parse();
 
@@ -283,6 +294,7 @@ private:
     void flushBytes();
     void emitText(const QString& text);
     void emitPicture(const Picture& picture);
+    void finishParagraph();
     void endParagraph();
     void endCell();
     void endRow();
@@ -301,6 +313,9 @@ private:
     GroupState& state() { return m_stack.back(); }
 
     const QByteArray& m_rtf;
+    const bool m_dropListText;
+    // The last number given at each level of each list (by \ls).
+    std::map<int, std::array<int, maxListLevel + 1>> m_listNumbers;
     int m_pos = 0;
     std::vector<GroupState> m_stack{GroupState{}};
     int m_ignoredGroups = 0;
@@ -349,6 +364,8 @@ std::vector<Block> Parser::parse()
         } else if (c == '}') {
             flushBytes();
             closeGroup();
+            if (m_stack.size() == 1 && m_ignoredGroups == 0)
+                break; // the document's own group closed: what follows is no part of it
         } else if (c == '\\') {
             if (m_pos >= size)
                 break;
@@ -675,7 +692,7 @@ RtfParagraphExtras Parser::paragraphExtras() const
         extras.shading = background;
     }
 
-    if (const ListLevelDef* def = listLevel()) {
+    if (const ListLevelDef* def = listLevel(); def && def->numbered) {
         RtfList list;
         list.numbering = def->numbering;
         list.level = std::clamp(p.listLevel, 0, maxListLevel);
@@ -746,12 +763,44 @@ void Parser::tidyListText()
     }
 }
 
-void Parser::endParagraph()
+void Parser::finishParagraph()
 {
     m_para.format = blockFormat();
     m_para.extras = paragraphExtras();
     m_para.markFormat = charFormat();
-    tidyListText();
+    if (RtfList* list = m_para.extras.list ? &*m_para.extras.list : nullptr) {
+        std::array<int, maxListLevel + 1>& numbers = m_listNumbers[state().para.listOverride];
+        list->number = numbers[list->level] > 0 ? numbers[list->level] + 1 : list->start;
+        numbers[list->level] = list->number;
+        std::fill(numbers.begin() + list->level + 1, numbers.end(), 0);
+    }
+    if (m_dropListText && m_para.extras.list && m_para.listTextBegin) {
+        const std::size_t begin = std::min(*m_para.listTextBegin, m_para.runs.size());
+        QString listText;
+        for (std::size_t i = begin;
+             i < std::min(m_para.listTextEnd.value_or(m_para.runs.size()), m_para.runs.size()); ++i)
+            listText += m_para.runs[i].text;
+        // The level says what follows the marker; a level that says
+        // nothing (as our writer's) leaves it to the list text.
+        const ListLevelDef* level = listLevel();
+        const QChar last = listText.isEmpty() ? QChar() : listText.back();
+        const int follow = level ? level->follow : 2;
+        m_para.extras.list->separator = follow == 0                     ? QChar(u'\t')
+                                        : follow == 1                   ? QChar(u' ')
+                                        : last == u'\t' || last == u' ' ? last
+                                                                        : QChar();
+        const std::size_t end =
+            std::clamp(m_para.listTextEnd.value_or(m_para.runs.size()), begin, m_para.runs.size());
+        m_para.runs.erase(m_para.runs.begin() + std::ptrdiff_t(begin),
+                          m_para.runs.begin() + std::ptrdiff_t(end));
+    } else {
+        tidyListText();
+    }
+}
+
+void Parser::endParagraph()
+{
+    finishParagraph();
     if (state().para.inTable) {
         m_cell.paragraphs.push_back(std::move(m_para));
     } else {
@@ -763,10 +812,7 @@ void Parser::endParagraph()
 
 void Parser::endCell()
 {
-    m_para.format = blockFormat();
-    m_para.extras = paragraphExtras();
-    m_para.markFormat = charFormat();
-    tidyListText();
+    finishParagraph();
     m_cell.paragraphs.push_back(std::move(m_para));
     m_para = Para{};
     m_row.cells.push_back(std::move(m_cell));
@@ -917,9 +963,10 @@ bool Parser::listWord(const QByteArray& word, int value)
             m_lists.back().levels.emplace_back();
         } else if (!m_lists.empty() && !m_lists.back().levels.empty()) {
             ListLevelDef& level = m_lists.back().levels.back();
-            if (word == "levelnfc" || word == "levelnfcn")
+            if (word == "levelnfc" || word == "levelnfcn") {
                 level.numbering = numberingFor(value);
-            else if (word == "levelstartat")
+                level.numbered = value != noNumberCode;
+            } else if (word == "levelstartat")
                 level.start = value;
             else if (word == "levelfollow")
                 level.follow = value;
@@ -1018,6 +1065,17 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
         return;
     }
     if (word == "listtext" || word == "pntext") {
+        // Writers give old-style list text beside the new for older
+        // readers: only one of the two is the marker.
+        const bool oldStyle = word == "pntext";
+        if (m_para.listTextBegin) {
+            if (oldStyle || !m_para.listTextIsOldStyle) {
+                s.destination = Destination::skip;
+                return;
+            }
+            m_para.runs.resize(*m_para.listTextBegin);
+        }
+        m_para.listTextIsOldStyle = oldStyle;
         // The list marker as the writer drew it: kept as text, in runs of
         // its own so that the paragraph's list can tidy it.
         s.opensListText = true;
@@ -1034,10 +1092,12 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
         s.destination = Destination::listOverrideTable;
         return;
     }
-    static const char* const skipped[] = {
-        "stylesheet", "info",    "header",   "footer",     "headerl",   "headerr", "headerf",  "footerl",
-        "footerr",    "footerf", "footnote", "annotation", "pn",        "object",  "atnid",    "atnauthor",
-        "revtbl",     "filetbl", "xe",       "tc",         "bkmkstart", "bkmkend", "themedata"};
+    static const char* const skipped[] = {"stylesheet", "info", "header", "footer", "headerl", "headerr",
+                                          "headerf", "footerl", "footerr", "footerf", "footnote",
+                                          "annotation", "pn", "object", "atnid", "atnauthor", "revtbl",
+                                          "filetbl", "xe", "tc", "bkmkstart", "bkmkend", "themedata",
+                                          // The text of nested tables for readers that cannot nest them.
+                                          "nonesttables"};
     for (const char* name : skipped) {
         if (word == name) {
             s.destination = Destination::skip;
@@ -1378,8 +1438,9 @@ void build(std::vector<Block>& blocks, QTextDocument& document, const RtfPicture
 
     const auto insertParagraph = [&](QTextCursor& at, Para& para, bool reuse, bool inCell) {
         QTextCharFormat keys;
+        QString marker;
         if (paragraphSink)
-            paragraphSink(para.extras, para.format, keys);
+            marker = paragraphSink(para.extras, para.format, keys);
         else if (para.extras.shading)
             para.format.setBackground(*para.extras.shading);
         const auto withKeys = [&](const QTextCharFormat& format) {
@@ -1399,6 +1460,8 @@ void build(std::vector<Block>& blocks, QTextDocument& document, const RtfPicture
         } else {
             at.insertBlock(para.format, blockChars);
         }
+        if (!marker.isEmpty())
+            at.insertText(marker, blockChars);
         for (Run& run : para.runs) {
             if (run.picture) {
                 QTextCharFormat format = makePicture(document, *run.picture);
@@ -1505,12 +1568,10 @@ void RtfReader::read(const QByteArray& rtf, QTextDocument& document, const RtfPi
         ++start;
     if (!rtf.mid(start, 5).startsWith("{\\rtf"))
         throw RtfError("The file is not in Rich Text Format");
-    Parser parser(rtf);
+    Parser parser(rtf, bool(paragraphSink));
     std::vector<Block> blocks = parser.parse();
-    const bool undo = document.isUndoRedoEnabled();
-    document.setUndoRedoEnabled(false);
+    const TextFill fill(document);
     build(blocks, document, makePicture ? makePicture : RtfPictureMaker(defaultPicture), paragraphSink);
-    document.setUndoRedoEnabled(undo);
 }
 
 } // namespace tarno

@@ -35,7 +35,8 @@ public:
     // body (unbalanced groups, a cut-off end) reads as far as it goes.
     // `makePicture` defaults to a QTextImageFormat over a document resource;
     // without `paragraphSink` paragraph shading becomes the block background
-    // and borders and lists are dropped. A list marker stays literal text.
+    // and borders and lists are dropped, and a list marker stays literal
+    // text; with it, the sink gives each list paragraph its marker.
     static std::unique_ptr<QTextDocument> read(const QByteArray& rtf, const RtfPictureMaker& makePicture = {},
                                                const RtfParagraphSink& paragraphSink = {});
     // Appends to an existing document; the first paragraph read fills the

@@ -39,6 +39,17 @@ public:
     }
 };
 
+// The name of the temporary copy: the document's own, when it is a plain
+// file name.
+QString temporaryName(const QString& fileName)
+{
+    const QString name = fileName.section(QLatin1Char('/'), -1);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+        name.contains(QChar(0)))
+        return QStringLiteral("document.doc");
+    return name;
+}
+
 } // namespace
 
 WordDocumentConverter::WordDocumentConverter(QString program, std::chrono::milliseconds timeLimit)
@@ -65,26 +76,36 @@ bool WordDocumentConverter::hasWordSignature(const QByteArray& data)
     return data.size() > 8 && data.startsWith(QByteArray(compoundFileSignature, 8));
 }
 
-QByteArray WordDocumentConverter::docToRtf(const QByteArray& doc) const
+QByteArray WordDocumentConverter::docToRtf(const QByteArray& doc, const QString& fileName) const
 {
     // The converter "converts" random bytes, text and empty files too, so
-    // only a compound file goes in, and only through the Word filter.
+    // only a compound file goes in.
     if (!hasWordSignature(doc))
         throw WordDocumentError(WordDocumentError::Case::notWordDocument,
                                 "The file is not a Word 97-2004 document");
-    return convert(doc, QStringLiteral("document.doc"), QStringLiteral("rtf"), QStringLiteral("MS Word 97"),
-                   QStringLiteral("document.rtf"));
+    // The suite's own detection first: forcing the Word 97 filter refuses
+    // Word 6/95 files and some large Word 97 ones. The Word 6/95 filters
+    // then read what detection missed.
+    const QString name = temporaryName(fileName);
+    const QString filters[] = {QString(), QStringLiteral("MS Word 95"), QStringLiteral("MS WinWord 6.0")};
+    for (std::size_t i = 0;; ++i) {
+        try {
+            return convert(doc, name, QStringLiteral("rtf"), filters[i]);
+        } catch (const WordDocumentError& error) {
+            // Only a refused file is worth another filter.
+            if (error.errorCase() != WordDocumentError::Case::conversionFailed || i + 1 == std::size(filters))
+                throw;
+        }
+    }
 }
 
 QByteArray WordDocumentConverter::rtfToDoc(const QByteArray& rtf) const
 {
-    return convert(rtf, QStringLiteral("document.rtf"), QStringLiteral("doc:MS Word 97"), QString(),
-                   QStringLiteral("document.doc"));
+    return convert(rtf, QStringLiteral("document.rtf"), QStringLiteral("doc:MS Word 97"), QString());
 }
 
 QByteArray WordDocumentConverter::convert(const QByteArray& input, const QString& inputName,
-                                          const QString& target, const QString& inputFilter,
-                                          const QString& outputName) const
+                                          const QString& target, const QString& inputFilter) const
 {
     const QString program = executable();
     if (program.isEmpty())
@@ -99,7 +120,9 @@ QByteArray WordDocumentConverter::convert(const QByteArray& input, const QString
                                     folder.errorString().toStdString());
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    const QString inputPath = folder.filePath(inputName);
+    // The input has a folder of its own: its name is the document's.
+    const QString inputPath = folder.filePath(QStringLiteral("in/") + inputName);
+    QDir().mkpath(folder.filePath(QStringLiteral("in")));
     const QString outputFolder = folder.filePath(QStringLiteral("out"));
     const QString profile = folder.filePath(QStringLiteral("profile"));
     QDir().mkpath(outputFolder);
@@ -135,7 +158,10 @@ QByteArray WordDocumentConverter::convert(const QByteArray& input, const QString
     const QByteArray log = process.readAll();
     // The converter reports success even when it could not load the file:
     // only a non-empty output file counts.
-    QFile output(QDir(outputFolder).filePath(outputName));
+    // The output is named after the input, by the converter's own rule:
+    // the folder holds nothing else.
+    const QStringList written = QDir(outputFolder).entryList(QDir::Files);
+    QFile output(written.isEmpty() ? QString() : QDir(outputFolder).filePath(written.front()));
     QByteArray result;
     if (output.open(QIODevice::ReadOnly))
         result = output.readAll();

@@ -52,8 +52,10 @@ public:
 
     // Throws WordDocumentError: notWordDocument when the bytes lack the
     // compound-file signature, converterMissing, timedOut or
-    // conversionFailed.
-    QByteArray docToRtf(const QByteArray& doc) const;
+    // conversionFailed. `fileName` is the name the document was opened
+    // under: the temporary copy carries it, so fields that show the file's
+    // name show it. Only its last component counts.
+    QByteArray docToRtf(const QByteArray& doc, const QString& fileName = {}) const;
     // Throws WordDocumentError: converterMissing, timedOut or conversionFailed.
     QByteArray rtfToDoc(const QByteArray& rtf) const;
 
@@ -62,7 +64,7 @@ public:
 
 private:
     QByteArray convert(const QByteArray& input, const QString& inputName, const QString& target,
-                       const QString& inputFilter, const QString& outputName) const;
+                       const QString& inputFilter) const;
     QString executable() const;
 
     QString m_program;

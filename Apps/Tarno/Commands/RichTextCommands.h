@@ -3,9 +3,14 @@
 // The formatting commands, one namespace: the target rule, the scope every
 // command runs in, and the commands themselves.
 
+#include "Commands/BreakCommands.h"
 #include "Commands/CharacterCommands.h"
 #include "Commands/CommandScope.h"
 #include "Commands/CommandTarget.h"
+#include "Commands/ExportCommands.h"
 #include "Commands/FieldTokenCommands.h"
+#include "Commands/FindCommands.h"
+#include "Commands/LinkCommands.h"
 #include "Commands/ParagraphCommands.h"
 #include "Commands/ParagraphStyleCommands.h"
+#include "Commands/TableOfContents.h"

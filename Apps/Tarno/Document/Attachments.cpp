@@ -81,10 +81,10 @@ QSizeF objectSize(const QTextFormat& format)
                   format.doubleProperty(QTextFormat::ImageHeight));
 }
 
-void registerAttachmentHandlers(QTextDocument* document)
+namespace {
+
+void registerOnCurrentLayout(QTextDocument* document)
 {
-    if (!document)
-        return;
     QAbstractTextDocumentLayout* layout = document->documentLayout();
     layout->registerHandler(TextObjects::lazyImage,
                             handlerOf<LazyImageAttachmentCell>(document, lazyHandlerName));
@@ -92,6 +92,27 @@ void registerAttachmentHandlers(QTextDocument* document)
     layout->registerHandler(TextObjects::horizontalRule,
                             handlerOf<HorizontalRuleAttachment>(document, ruleHandlerName));
     registerFormulaHandler(document);
+}
+
+constexpr char followsLayoutsProperty[] = "tarnoHandlersFollowLayouts";
+
+} // namespace
+
+void registerAttachmentHandlers(QTextDocument* document)
+{
+    if (!document)
+        return;
+    // A layout made later (by the first caller of documentLayout() or by a
+    // view installing its own) gets the handlers before it lays anything
+    // out. Making the default layout here would lay out the whole text, a
+    // second for a large table, only for a view to replace it.
+    if (!document->property(followsLayoutsProperty).toBool()) {
+        document->setProperty(followsLayoutsProperty, true);
+        QObject::connect(document, &QTextDocument::documentLayoutChanged, document,
+                         [document] { registerOnCurrentLayout(document); });
+    }
+    if (document->findChild<QAbstractTextDocumentLayout*>(QString(), Qt::FindDirectChildrenOnly))
+        registerOnCurrentLayout(document);
 }
 
 // ---- pictures ----

@@ -57,8 +57,9 @@ std::optional<ImageRun> imageRunOf(const QTextFormat& format);
 QSizeF objectSize(const QTextFormat& format);
 
 // Registers the handlers for every object type above on the document's
-// current layout. Call it again after QTextDocument::setDocumentLayout(): a
-// new layout starts without handlers. The handlers belong to the document.
+// current layout, if it has one, and on every layout it gets later
+// (QTextDocument::setDocumentLayout() or the first documentLayout() call),
+// without making one. The handlers belong to the document.
 void registerAttachmentHandlers(QTextDocument* document);
 
 // Handler of lazy pictures. Each picture is decoded at most once: the first

@@ -1,7 +1,7 @@
 // The renderer: a RichDocument becomes the editor's text.
 //
-// Every model paragraph becomes one block (a line break run starts another
-// block with the same block format). Paragraph-level information is written so
+// Every model paragraph becomes one block; a line break run is U+2028
+// inside it. Paragraph-level information is written so
 // that the conversion back finds it without guessing: the engine keys on the
 // block format and on every character (the page-break character and pictures
 // included), the heading as its catalogue style name, the list as
@@ -18,6 +18,7 @@
 #include "Document/TarnoDocument.h"
 #include "Document/TextAttributes.h"
 #include "Document/TextColors.h"
+#include "Platform/TextFill.h"
 #include "TarnoEngine/EngineAttributeKeys.h"
 
 #include <QGuiApplication>
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 namespace tarno {
@@ -221,7 +223,7 @@ private:
                 style.backgroundColor ? colorFromHexString(qString(*style.backgroundColor)) : std::nullopt;
             m_cursor.insertText(QString(QChar(0x000C)), textFormat({}, style, keys, background, {}));
         }
-        writeRuns(paragraph, {m_cursor, m_blockUsed}, blockFormat, keys, marker, {});
+        writeRuns(paragraph, {m_cursor, m_blockUsed}, keys, marker, {});
         m_paragraphSpans.push_back({start, m_cursor.position()});
     }
 
@@ -280,8 +282,8 @@ private:
 
     // ---- runs ----
 
-    void writeRuns(const Paragraph& paragraph, Target target, const QTextBlockFormat& blockFormat,
-                   const QTextCharFormat& keys, QString marker, const ParagraphContext& context)
+    void writeRuns(const Paragraph& paragraph, Target target, const QTextCharFormat& keys, QString marker,
+                   const ParagraphContext& context)
     {
         const ParagraphStyle& style = paragraph.style;
         const std::optional<QColor> paragraphBackground =
@@ -295,7 +297,8 @@ private:
             } else if (std::holds_alternative<Tab>(run)) {
                 target.cursor.insertText(QStringLiteral("\t"), systemFontFormat(keys, defaultFontSize));
             } else if (std::holds_alternative<LineBreak>(run)) {
-                target.cursor.insertBlock(blockFormat, systemFontFormat(keys, defaultFontSize));
+                target.cursor.insertText(QString(QChar::LineSeparator),
+                                         systemFontFormat(keys, defaultFontSize));
             } else if (const auto* reference = std::get_if<FootnoteReference>(&run)) {
                 writeFootnoteMarker(reference->id, keys, target.cursor);
             } else if (const auto* image = std::get_if<ImageRun>(&run)) {
@@ -590,7 +593,7 @@ private:
             const QTextCharFormat keys = paragraphKeys(paragraph.style, std::nullopt);
             copyEngineKeys(keys, blockFormat);
             beginBlock({cursor, blockUsed}, blockFormat, keys);
-            writeRuns(paragraph, {cursor, blockUsed}, blockFormat, keys, QString(), context);
+            writeRuns(paragraph, {cursor, blockUsed}, keys, QString(), context);
         }
     }
 
@@ -694,9 +697,10 @@ private:
 std::unique_ptr<QTextDocument> TarnoDocument::attributedString(const RichDocument& model)
 {
     auto document = std::make_unique<QTextDocument>();
-    document->setUndoRedoEnabled(false);
-    Renderer(model, *document).run();
-    document->setUndoRedoEnabled(true);
+    {
+        const TextFill fill(*document);
+        Renderer(model, *document).run();
+    }
     document->setModified(false);
     // Registering creates the layout: only now, so filling did not lay out.
     registerAttachmentHandlers(document.get());
@@ -706,7 +710,7 @@ std::unique_ptr<QTextDocument> TarnoDocument::attributedString(const RichDocumen
 std::unique_ptr<QTextDocument> TarnoDocument::hfAttributedString(const std::vector<Paragraph>& paragraphs)
 {
     auto document = std::make_unique<QTextDocument>();
-    document->setUndoRedoEnabled(false);
+    std::optional<TextFill> fill(std::in_place, *document);
     QTextCursor cursor(document.get());
     bool first = true;
     for (const Paragraph& paragraph : paragraphs) {
@@ -741,10 +745,12 @@ std::unique_ptr<QTextDocument> TarnoDocument::hfAttributedString(const std::vect
                 cursor.insertText(qString(text->text), format);
             } else if (std::holds_alternative<Tab>(run)) {
                 cursor.insertText(QStringLiteral("\t"), endFormat);
+            } else if (std::holds_alternative<LineBreak>(run)) {
+                cursor.insertText(QString(QChar::LineSeparator), endFormat);
             }
         }
     }
-    document->setUndoRedoEnabled(true);
+    fill.reset();
     document->setModified(false);
     registerAttachmentHandlers(document.get());
     return document;

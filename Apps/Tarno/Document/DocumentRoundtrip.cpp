@@ -79,6 +79,18 @@ void readBorder(const std::optional<QString>& value, std::optional<std::string>&
 
 // ---- prefixes the renderer and the Markdown importer write ----
 
+// The text after a list marker without the separator the marker took: a
+// tab (lists made in the editor) or spaces.
+QString withoutMarkerSeparator(const QString& text)
+{
+    if (text.startsWith(QLatin1Char('\t')))
+        return text.mid(1);
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i) == QLatin1Char(' '))
+        ++i;
+    return text.mid(i);
+}
+
 QString withoutLeadingSpaces(QString text)
 {
     qsizetype i = 0;
@@ -95,20 +107,20 @@ void stripListPrefix(std::vector<Run>& runs, ParagraphStyle::ListType type)
     if (!first)
         return;
     const QString text = QString::fromStdString(first->text);
-    if (!text.isEmpty() && isBulletGlyph(text.at(0))) {
-        first->text = stdString(withoutLeadingSpaces(text.mid(1)));
+    if (!text.isEmpty() && isListGlyph(text.at(0))) {
+        first->text = stdString(withoutMarkerSeparator(text.mid(1)));
         return;
     }
     if (type == ParagraphStyle::ListType::bullet || type == ParagraphStyle::ListType::numbered) {
         const qsizetype stop = text.indexOf(QLatin1Char('.'));
         if (stop >= 0 && decimalInteger(text.left(stop)))
-            first->text = stdString(withoutLeadingSpaces(text.mid(stop + 1)));
+            first->text = stdString(withoutMarkerSeparator(text.mid(stop + 1)));
         return;
     }
     // Lettered and roman lists the renderer wrote: the marker of their own kind.
     const int length = numberedMarkerLength(type, text);
     if (length > 0)
-        first->text = stdString(withoutLeadingSpaces(text.mid(length)));
+        first->text = stdString(withoutMarkerSeparator(text.mid(length)));
 }
 
 void stripBlockquotePrefix(std::vector<Run>& runs)
@@ -456,8 +468,15 @@ private:
                 continue;
             }
             updateHeadingLevel(format, paragraph.style);
-            paragraph.runs.emplace_back(
-                TextRun{stdString(fragment.text()), characterStyle(format, background)});
+            // A line separator is the model's line break.
+            const QStringList lines = fragment.text().split(QChar::LineSeparator);
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                if (i > 0)
+                    paragraph.runs.emplace_back(LineBreak{});
+                if (!lines[i].isEmpty() || lines.size() == 1)
+                    paragraph.runs.emplace_back(
+                        TextRun{stdString(lines[i]), characterStyle(format, background)});
+            }
         }
     }
 

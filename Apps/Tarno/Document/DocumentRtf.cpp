@@ -84,19 +84,6 @@ ParagraphStyle::ListType listTypeFor(RtfList::Numbering numbering)
     return ParagraphStyle::ListType::bullet;
 }
 
-// The marker format a bullet glyph stands for: the glyphs the editor's own
-// bullet formats type, the disc for every other.
-QString bulletMarkerFormat(const QString& glyph)
-{
-    if (glyph == QStringLiteral("\u25A0"))
-        return QStringLiteral("{square}");
-    if (glyph == QStringLiteral("\u2713"))
-        return QStringLiteral("{check}");
-    if (glyph == QStringLiteral("\u2013"))
-        return QStringLiteral("{hyphen}");
-    return QStringLiteral("{disc}");
-}
-
 bool isMarkerSeparator(QChar c)
 {
     return c == QLatin1Char('\t') || c == QLatin1Char(' ');
@@ -172,8 +159,10 @@ RtfParagraphExtras paragraphExtras(const QTextBlock& block)
     return extras;
 }
 
-void applyParagraphExtras(const RtfParagraphExtras& extras, QTextBlockFormat& block,
-                          QTextCharFormat& characters)
+// The paragraph's keys from what RTF says of it; returns its list marker
+// as the renderer types it, so that saving strips it like any other.
+QString applyParagraphExtras(const RtfParagraphExtras& extras, QTextBlockFormat& block,
+                             QTextCharFormat& characters)
 {
     // Engine keys describe the paragraph: block, block chars and every character.
     const auto put = [&](const TextKey& key, const QString& value) {
@@ -196,10 +185,19 @@ void applyParagraphExtras(const RtfParagraphExtras& extras, QTextBlockFormat& bl
         put(TextKeys::tarnoListType, (bullet ? QStringLiteral("bullet:") : QStringLiteral("numbered:")) +
                                          QString::number(std::clamp(list.level, 0, maxListLevel)));
         setValue(block, TextKeys::listMarkerFormat,
-                 bullet ? bulletMarkerFormat(list.bullet) : listMarkerFormatName(type));
+                 bullet ? markerFormatForGlyph(list.bullet) : listMarkerFormatName(type));
         if (!bullet && list.start != 1)
             setValue(block, TextKeys::listStart, list.start);
+        // The marker as the editor shows it: the glyph of the bullet format
+        // or the label, then the separator the file had.
+        const int level = std::clamp(list.level, 0, maxListLevel);
+        const QString glyph = bullet ? glyphForMarkerFormat(markerFormatForGlyph(list.bullet)) : QString();
+        QString marker = glyph.isEmpty() ? listMarker(type, level, list.number) : glyph;
+        if (!list.separator.isNull())
+            marker += list.separator;
+        return marker;
     }
+    return {};
 }
 
 } // namespace
@@ -207,7 +205,6 @@ void applyParagraphExtras(const RtfParagraphExtras& extras, QTextBlockFormat& bl
 std::unique_ptr<QTextDocument> readRtfText(const QByteArray& rtf)
 {
     auto text = std::make_unique<QTextDocument>();
-    registerAttachmentHandlers(text.get());
     RtfReader::read(
         rtf, *text,
         [](QTextDocument&, const RtfPicture& picture) {
@@ -217,6 +214,8 @@ std::unique_ptr<QTextDocument> readRtfText(const QByteArray& rtf)
         },
         applyParagraphExtras);
     text->setModified(false);
+    // Registering creates the layout: only now, so filling did not lay out.
+    registerAttachmentHandlers(text.get());
     return text;
 }
 

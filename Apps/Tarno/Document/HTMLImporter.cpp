@@ -2,6 +2,7 @@
 
 #include "Document/Attachments.h"
 #include "Document/RestrictedResourceDocument.h"
+#include "Platform/TextFill.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -182,10 +183,11 @@ std::unique_ptr<QTextDocument> HTMLImporter::parse(const QString& html, const QS
     base.setPointSizeF(readerBaseSize);
     document->setDefaultFont(base);
     document->setHtml(html);
-    document->setUndoRedoEnabled(false);
-    rewriteFonts(*document, family);
-    raiseParagraphSpacing(*document);
-    document->setUndoRedoEnabled(true);
+    {
+        const TextFill fill(*document);
+        rewriteFonts(*document, family);
+        raiseParagraphSpacing(*document);
+    }
     registerAttachmentHandlers(document.get());
     return document;
 }

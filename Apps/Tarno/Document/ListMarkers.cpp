@@ -55,11 +55,44 @@ QString alphabeticLabel(int number)
 namespace {
 // The bullet of each level, the last one for every deeper level.
 constexpr char16_t bulletGlyphs[] = {u'\u2022', u'\u25E6', u'\u25AA', u'\u2023'};
+
+// The bullet formats with a glyph of their own, whatever the level.
+struct FormatGlyph
+{
+    char16_t glyph;
+    const char* format;
+};
+constexpr FormatGlyph formatGlyphs[] = {
+    {u'\u25A0', "{square}"}, {u'\u2713', "{check}"}, {u'\u2013', "{hyphen}"}};
 } // namespace
 
 bool isBulletGlyph(QChar c)
 {
     return std::find(std::begin(bulletGlyphs), std::end(bulletGlyphs), c.unicode()) != std::end(bulletGlyphs);
+}
+
+bool isListGlyph(QChar c)
+{
+    return isBulletGlyph(c) || std::any_of(std::begin(formatGlyphs), std::end(formatGlyphs),
+                                           [c](const FormatGlyph& f) { return f.glyph == c.unicode(); });
+}
+
+QString glyphForMarkerFormat(const QString& format)
+{
+    for (const FormatGlyph& f : formatGlyphs) {
+        if (format == QLatin1String(f.format))
+            return QString(QChar(f.glyph));
+    }
+    return {};
+}
+
+QString markerFormatForGlyph(const QString& glyph)
+{
+    for (const FormatGlyph& f : formatGlyphs) {
+        if (glyph == QString(QChar(f.glyph)))
+            return QString::fromLatin1(f.format);
+    }
+    return QStringLiteral("{disc}");
 }
 
 QString listMarker(ParagraphStyle::ListType type, int level, int number)

@@ -23,6 +23,16 @@ QString alphabeticLabel(int number);
 QString listMarker(ParagraphStyle::ListType type, int level, int number);
 // Whether the character is one of the bullets listMarker writes.
 bool isBulletGlyph(QChar c);
+// Whether the character is a bullet the editor draws for some bullet
+// format: those of listMarker and those of the square, check and hyphen
+// formats.
+bool isListGlyph(QChar c);
+// The glyph the editor draws for a bullet marker format ("{square}" "■");
+// empty for "{disc}" and others, which take the level's bullet.
+QString glyphForMarkerFormat(const QString& format);
+// The bullet format a glyph stands for: the format whose glyph it is,
+// "{disc}" for every other.
+QString markerFormatForGlyph(const QString& glyph);
 
 // The bar typed once per quote level in front of quoted text.
 inline constexpr char16_t quoteBar = u'\u2503';

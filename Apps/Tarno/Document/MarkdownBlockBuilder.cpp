@@ -251,8 +251,28 @@ const QTextCharFormat& MarkdownBlockBuilder::runFormat(BlockKind& kind, const In
 
 void MarkdownBlockBuilder::appendInline(const QString& text, BlockKind& kind)
 {
-    for (const InlineRun& run : scanInlineMarkdown(text))
-        appendText(run.text, runFormat(kind, run));
+    for (const InlineRun& run : scanInlineMarkdown(text)) {
+        if (run.kind != InlineRun::Kind::footnote) {
+            appendText(run.text, runFormat(kind, run));
+            continue;
+        }
+        InlineRun plain = run;
+        plain.kind = InlineRun::Kind::plain;
+        plain.target.clear();
+        const auto note = m_footnoteTexts.constFind(run.target);
+        if (note == m_footnoteTexts.constEnd()) {
+            appendText(run.text, runFormat(kind, plain));
+            continue;
+        }
+        // The note's mark, as the renderer writes one: its number, raised.
+        const int number =
+            m_footnoteNumbers.try_emplace(run.target, int(m_footnoteNumbers.size()) + 1).first->second;
+        QTextCharFormat format = runFormat(kind, plain);
+        format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+        setValue(format, TextKeys::footnoteId, number);
+        setValue(format, TextKeys::footnoteText, *note);
+        appendText(QString::number(number), format);
+    }
 }
 
 QTextCharFormat MarkdownBlockBuilder::blockAttributes(const BlockStyle& style)

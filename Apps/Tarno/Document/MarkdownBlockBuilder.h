@@ -11,6 +11,7 @@
 
 #include <QHash>
 
+#include <map>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -43,6 +44,10 @@ public:
     // A fenced code block: highlighted when the language word names a known
     // language, else one plain code paragraph per line.
     void codeBlock(const QString& code, const std::optional<QString>& language);
+
+    // The footnote texts by label, for the references ("[^label]") that
+    // follow; a reference to a label without one stays literal text.
+    void setFootnotes(QHash<QString, QString> texts) { m_footnoteTexts = std::move(texts); }
 
     // The file extension a fence's language word stands for.
     static QString extensionForLanguageName(const QString& word);
@@ -104,6 +109,8 @@ private:
     std::unordered_map<QString, BlockKind> m_kinds;
     QString m_pendingText;
     QTextCharFormat m_pendingFormat;
+    QHash<QString, QString> m_footnoteTexts;
+    std::map<QString, int> m_footnoteNumbers; // numbered by first reference
 };
 
 } // namespace tarno

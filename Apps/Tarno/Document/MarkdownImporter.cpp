@@ -1,7 +1,10 @@
 #include "Document/MarkdownImporter.h"
 
 #include "Document/MarkdownBlockBuilder.h"
+#include "Document/MarkdownInlineScanner.h"
+#include "Platform/TextFill.h"
 
+#include <QSet>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -50,11 +53,13 @@ std::optional<Heading> parseHeading(QStringView line)
     return Heading{std::move(text), QString::fromLatin1(names[count - 1])};
 }
 
-// The number of backticks the line starts with.
-qsizetype backtickRun(QStringView line)
+// The number of backticks, or of tildes, the line starts with.
+qsizetype fenceRun(QStringView line)
 {
+    if (line.isEmpty() || (line[0] != u'`' && line[0] != u'~'))
+        return 0;
     qsizetype count = 0;
-    while (count < line.size() && line[count] == u'`')
+    while (count < line.size() && line[count] == line[0])
         ++count;
     return count;
 }
@@ -83,6 +88,9 @@ bool isTableRow(QStringView line)
 {
     return line.size() >= 3 && line.startsWith(u'|') && line.endsWith(u'|');
 }
+
+// The largest number a list item shows; larger written numbers are cut.
+constexpr int maxListNumber = 999'999'999;
 
 const QLatin1String bulletMarkers[] = {QLatin1String("- "), QLatin1String("* "), QLatin1String("+ ")};
 
@@ -114,7 +122,13 @@ std::optional<TaskItem> parseTaskItem(QStringView line)
     return std::nullopt;
 }
 
-std::optional<QStringView> parseOrderedListItem(QStringView line)
+struct OrderedItem
+{
+    QStringView text;
+    int number = 1; // as written
+};
+
+std::optional<OrderedItem> parseOrderedListItem(QStringView line)
 {
     qsizetype marker = 0;
     while (marker < line.size() && line[marker] != u'.' && line[marker] != u')')
@@ -128,12 +142,38 @@ std::optional<QStringView> parseOrderedListItem(QStringView line)
         !std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return std::nullopt;
     bool fits = false;
-    static_cast<void>(line.left(marker).toLongLong(&fits));
+    const long long written = line.left(marker).toLongLong(&fits);
     if (!fits)
         return std::nullopt;
     if (marker + 1 >= line.size() || line[marker + 1] != u' ')
         return std::nullopt;
-    return line.mid(marker + 2);
+    // Shown numbers stay within what a list can count to.
+    return OrderedItem{line.mid(marker + 2), int(std::clamp<long long>(written, 0, maxListNumber))};
+}
+
+// A line that ends in a backslash (not itself escaped) breaks the line
+// there, inside its block.
+bool endsWithBackslashBreak(QStringView line)
+{
+    qsizetype backslashes = 0;
+    while (backslashes < line.size() && line[line.size() - 1 - backslashes] == u'\\')
+        ++backslashes;
+    return backslashes % 2 == 1;
+}
+
+// "[^label]: text", a footnote's definition: the label and the text.
+std::optional<std::pair<QString, QString>> parseFootnoteDefinition(QStringView line)
+{
+    if (!line.startsWith(QLatin1String("[^")))
+        return std::nullopt;
+    const qsizetype close = line.indexOf(QLatin1String("]:"));
+    if (close <= 2)
+        return std::nullopt;
+    const QStringView label = line.mid(2, close - 2);
+    if (std::any_of(label.begin(), label.end(),
+                    [](QChar c) { return c.isSpace() || c == u'[' || c == u']'; }))
+        return std::nullopt;
+    return std::pair{label.toString(), trimmed(line.mid(close + 2)).toString()};
 }
 
 bool isQuoteLine(QStringView line)
@@ -152,10 +192,9 @@ int listLevel(QStringView line)
 // Whether a trimmed line ends a gathered body paragraph.
 bool endsParagraph(QStringView line)
 {
-    return line.isEmpty() || line.startsWith(u'#') || line.startsWith(u'>') ||
-           line.startsWith(QLatin1String("```")) || isHorizontalRule(line) || isTableRow(line) ||
-           line.startsWith(QLatin1String(": ")) || parseTaskItem(line) || parseUnorderedListItem(line) ||
-           parseOrderedListItem(line);
+    return line.isEmpty() || line.startsWith(u'#') || line.startsWith(u'>') || fenceRun(line) >= 3 ||
+           isHorizontalRule(line) || isTableRow(line) || line.startsWith(QLatin1String(": ")) ||
+           parseTaskItem(line) || parseUnorderedListItem(line) || parseOrderedListItem(line);
 }
 
 struct CalloutMarker
@@ -179,6 +218,7 @@ public:
 
     void run()
     {
+        collectFootnotes();
         const qsizetype count = m_lines.size();
         qsizetype index = 0;
         while (index < count)
@@ -194,10 +234,11 @@ private:
         const QStringView line = m_lines[index];
         const QStringView trim = trimmed(line);
 
-        const qsizetype fence = backtickRun(trim);
-        // A fence closes only with a run at least as long as its opener, so
-        // code lines that start with backticks can be written inside a longer one.
-        if (fence >= 3 && (!m_inCode || fence >= m_fenceLength)) {
+        const qsizetype fence = fenceRun(trim);
+        // A fence closes only with a run of its own character at least as
+        // long as its opener, so code lines that start with backticks can be
+        // written inside a longer one, or inside a tilde fence.
+        if (fence >= 3 && (!m_inCode || (fence >= m_fenceLength && trim[0] == m_fenceCharacter))) {
             if (m_inCode) {
                 m_out.codeBlock(m_codeText, m_codeLanguage);
                 m_codeText.clear();
@@ -208,6 +249,7 @@ private:
                 m_codeLanguage = word.isEmpty() ? std::nullopt : std::optional<QString>(word.toString());
                 m_inCode = true;
                 m_fenceLength = fence;
+                m_fenceCharacter = trim[0];
             }
             return index + 1;
         }
@@ -217,6 +259,8 @@ private:
             m_codeText += line;
             return index + 1;
         }
+        if (m_footnoteLines.contains(index))
+            return index + 1; // its text went to the references
         if (isQuoteLine(line)) {
             quoteLine(index);
             return index + 1;
@@ -256,14 +300,20 @@ private:
             return index + 1;
         }
         if (const auto bullet = parseUnorderedListItem(trim)) {
-            m_out.bulletItem(bullet->toString(), level);
+            qsizetype next = index + 1;
+            m_out.bulletItem(withBrokenLines(bullet->toString(), next), level);
             m_counters.clear();
-            return index + 1;
+            return next;
         }
         if (const auto item = parseOrderedListItem(trim)) {
-            const int number = ++m_counters[level];
-            m_out.numberedItem(item->toString(), number, level);
-            return index + 1;
+            // A list starts at its first item's number, then counts.
+            const auto counter = m_counters.find(level);
+            const int number =
+                counter == m_counters.end() ? item->number : std::min(counter->second + 1, maxListNumber);
+            m_counters[level] = number;
+            qsizetype next = index + 1;
+            m_out.numberedItem(withBrokenLines(item->text.toString(), next), number, level);
+            return next;
         }
         if (trim.startsWith(QLatin1String(": "))) {
             m_out.definition(trim.mid(2).toString());
@@ -278,15 +328,71 @@ private:
         QString text = trim.toString();
         qsizetype next = index + 1;
         while (next < m_lines.size()) {
+            const QStringView previous = m_lines[next - 1];
+            if (endsWithBackslashBreak(previous)) {
+                const qsizetype before = next;
+                text = withBrokenLines(std::move(text), next);
+                if (next == before)
+                    break; // a blank line: the paragraph ends with its backslash
+                continue;
+            }
             const QStringView more = trimmed(m_lines[next]);
             if (endsParagraph(more))
                 break;
-            text += u' ';
+            // Two spaces ending a line break it, where the paragraph goes on.
+            text += previous.endsWith(QLatin1String("  ")) ? QChar(QChar::LineSeparator) : QChar(u' ');
             text += more;
             ++next;
         }
         m_out.body(text);
         return next;
+    }
+
+    // The lines after a backslash break belong to the block whatever they
+    // start with, up to a blank line: each break becomes U+2028. `next` is
+    // the line after `text`'s last and moves past the lines taken.
+    QString withBrokenLines(QString text, qsizetype& next) const
+    {
+        while (next < m_lines.size() && endsWithBackslashBreak(m_lines[next - 1])) {
+            const QStringView more = trimmed(m_lines[next]);
+            if (more.isEmpty())
+                break;
+            if (text.endsWith(u'\\'))
+                text.chop(1);
+            text += QChar::LineSeparator;
+            text += more;
+            ++next;
+        }
+        return text;
+    }
+
+    // Footnote definitions may follow their references: they are read
+    // first, outside code fences.
+    void collectFootnotes()
+    {
+        QHash<QString, QString> texts;
+        QChar fenceCharacter;
+        qsizetype fenceLength = 0;
+        for (qsizetype i = 0; i < m_lines.size(); ++i) {
+            const QStringView trim = trimmed(m_lines[i]);
+            const qsizetype fence = fenceRun(trim);
+            if (fence >= 3 && (fenceLength == 0 || (fence >= fenceLength && trim[0] == fenceCharacter))) {
+                fenceLength = fenceLength == 0 ? fence : 0;
+                fenceCharacter = trim[0];
+                continue;
+            }
+            if (fenceLength > 0)
+                continue;
+            if (auto definition = parseFootnoteDefinition(trim)) {
+                // A note holds plain text: the definition's markup is read away.
+                QString text;
+                for (const InlineRun& run : scanInlineMarkdown(definition->second))
+                    text += run.text;
+                texts.insert(definition->first, text); // the last one holds
+                m_footnoteLines.insert(i);
+            }
+        }
+        m_out.setFootnotes(std::move(texts));
     }
 
     void quoteLine(qsizetype index)
@@ -361,11 +467,13 @@ private:
     std::optional<QString> m_codeLanguage;
     bool m_inCode = false;
     qsizetype m_fenceLength = 0;
+    QChar m_fenceCharacter;
     QString m_quoteText;
     int m_quoteLevel = 1;
     std::optional<QString> m_calloutKind;
     bool m_quotePending = false;
     std::map<int, int> m_counters;
+    QSet<qsizetype> m_footnoteLines;
 };
 
 } // namespace
@@ -386,17 +494,12 @@ void MarkdownImporter::parse(const QString& markdown, QTextDocument& document)
         text.replace(u'\r', u'\n');
     }
 
-    const bool undo = document.isUndoRedoEnabled();
-    document.setUndoRedoEnabled(false);
     // Inside one edit block the cursors skip their per-insert layout work,
     // which would otherwise make a paragraph of many runs quadratic.
-    QTextCursor editBlock(&document);
-    editBlock.beginEditBlock();
+    const TextFill fill(document);
     // The lines are views into `text`, which outlives the parse.
     const QList<QStringView> lines = QStringView(text).split(u'\n');
     BlockParser(lines, document).run();
-    editBlock.endEditBlock();
-    document.setUndoRedoEnabled(undo);
 }
 
 } // namespace tarno

@@ -18,6 +18,37 @@ namespace {
 
 constexpr int none = -1;
 
+bool isWhite(QChar c)
+{
+    return c.isSpace();
+}
+
+bool isPunctuation(QChar c)
+{
+    return isAsciiPunctuation(c) || c.isPunct() || c.isSymbol();
+}
+
+// What a run of "*" or "_" may do, by the characters on either side of the
+// whole run: "_" follows the flanking rules, so inside a word (snake_case,
+// URLs) it neither opens nor closes. A "*" run between spaces ("2 * 3") does
+// neither; otherwise "*" may do both, as the writer glues emphasised runs
+// ("**a *****b***** c**") that the strict rules would leave literal.
+struct Flanking
+{
+    bool opens = false;
+    bool closes = false;
+};
+
+Flanking flanking(QChar delimiter, QChar before, QChar after)
+{
+    const bool left = !isWhite(after) && (!isPunctuation(after) || isWhite(before) || isPunctuation(before));
+    const bool right = !isWhite(before) && (!isPunctuation(before) || isWhite(after) || isPunctuation(after));
+    if (delimiter == u'_')
+        return {left && (!right || isPunctuation(before)), right && (!left || isPunctuation(after))};
+    const bool spaced = isWhite(before) && isWhite(after);
+    return {!spaced, !spaced};
+}
+
 // Next-position tables: for each index i, the first position j >= i where a
 // delimiter starts (unescaped), or `none`. Built right to left in one pass,
 // so a search for a closer costs one lookup however often it fails.
@@ -47,6 +78,22 @@ public:
                 ++i;
             }
         }
+        // Each character of a run of "*" or "_" takes the run's flanking.
+        m_flanking.assign(std::size_t(n), Flanking{});
+        for (int i = 0; i < n;) {
+            const QChar c = text[i];
+            if ((c != u'*' && c != u'_') || escaped[std::size_t(i)]) {
+                ++i;
+                continue;
+            }
+            int j = i;
+            while (j < n && text[j] == c && !escaped[std::size_t(j)])
+                ++j;
+            const Flanking f = flanking(c, i > 0 ? text[i - 1] : QChar(u' '), j < n ? text[j] : QChar(u' '));
+            std::fill(m_flanking.begin() + i, m_flanking.begin() + j, f);
+            i = j;
+        }
+        const auto closes = [&](int i) { return m_flanking[std::size_t(i)].closes; };
         for (auto& table : m_next)
             table.assign(std::size_t(n + 1), none);
         const auto is = [&](int i, char16_t c) { return i < n && text[i] == c; };
@@ -55,11 +102,11 @@ public:
             const auto set = [&](Table t, bool here) {
                 m_next[t][std::size_t(i)] = here ? i : m_next[t][std::size_t(i + 1)];
             };
-            set(star1, free && is(i, u'*'));
-            set(star2, free && is(i, u'*') && is(i + 1, u'*'));
-            set(star3, free && is(i, u'*') && is(i + 1, u'*') && is(i + 2, u'*'));
-            set(under1, free && is(i, u'_'));
-            set(under2, free && is(i, u'_') && is(i + 1, u'_'));
+            set(star1, free && is(i, u'*') && closes(i));
+            set(star2, free && is(i, u'*') && is(i + 1, u'*') && closes(i));
+            set(star3, free && is(i, u'*') && is(i + 1, u'*') && is(i + 2, u'*') && closes(i));
+            set(under1, free && is(i, u'_') && closes(i));
+            set(under2, free && is(i, u'_') && is(i + 1, u'_') && closes(i));
             set(tilde2, free && is(i, u'~') && is(i + 1, u'~'));
             set(closeBracket, free && is(i, u']'));
             set(closeParen, is(i, u')'));
@@ -147,7 +194,7 @@ private:
                 p += 2;
                 continue;
             }
-            if (emphasisAllowed) {
+            if (emphasisAllowed && ((c != u'*' && c != u'_') || m_flanking[std::size_t(p)].opens)) {
                 if (c == u'*' && p + 2 < end && t[p + 1] == u'*' && t[p + 2] == u'*') {
                     if (const int close = closer(star3, p + 3, 3, end); close != none) {
                         InlineRun inner = style;
@@ -216,6 +263,12 @@ private:
                 p = close + length;
                 continue;
             }
+            if (c == u'[' && has1 && t[p + 1] == u'^') {
+                if (const int consumed = footnote(p, end, style)) {
+                    p += consumed;
+                    continue;
+                }
+            }
             if (c == u'[' && has1) {
                 if (const int consumed = link(p, end, style)) {
                     p += consumed;
@@ -252,6 +305,25 @@ private:
         return paren + 1 - open;
     }
 
+    // "[^label]" at `open`, a label without spaces; the characters consumed,
+    // or 0.
+    int footnote(int open, int end, const InlineRun& style)
+    {
+        const int close = closer(closeBracket, open + 2, 1, end);
+        if (close == none || close == open + 2)
+            return 0;
+        const QStringView label = m_text.mid(open + 2, close - open - 2);
+        if (std::any_of(label.begin(), label.end(), [](QChar ch) { return ch.isSpace() || ch == u'['; }))
+            return 0;
+        InlineRun run = style;
+        run.kind = InlineRun::Kind::footnote;
+        run.target = label.toString();
+        // Pushed, not appended: each reference stays a run of its own.
+        m_runs.push_back(run);
+        m_runs.back().text = m_text.mid(open, close + 1 - open).toString();
+        return close + 1 - open;
+    }
+
     // "![alt](source)" at `bang`; the characters consumed, or 0.
     int image(int bang, int end, const InlineRun& style)
     {
@@ -270,6 +342,7 @@ private:
     }
 
     QStringView m_text;
+    std::vector<Flanking> m_flanking;
     std::array<std::vector<int>, tableCount> m_next;
     std::vector<std::pair<int, int>> m_backtickRuns; // (length, start)
     InlineRuns m_runs;

@@ -17,7 +17,8 @@ struct InlineRun
         plain,
         code,
         link,
-        image
+        image,
+        footnote // "[^label]": `target` holds the label, `text` the reference as written
     };
 
     QString text;
@@ -37,7 +38,9 @@ struct InlineRun
 using InlineRuns = std::vector<InlineRun>;
 
 // Inline Markdown of one block's text: "***", "**"/"__", "*"/"_", "~~",
-// code spans, links and image placeholders, without flanking rules. A
+// code spans, links, image placeholders and footnote references. A run of "_" opens or closes
+// emphasis by the flanking rules (so "_" inside a word is a letter); a run
+// of "*" with spaces on both sides does neither. A
 // backslash before ASCII punctuation makes that character literal (except
 // inside code spans, which are taken raw). Delimiters that never close stay
 // literal. A code span opens with a run of backticks and closes with a run

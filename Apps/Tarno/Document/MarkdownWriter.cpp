@@ -121,6 +121,12 @@ QString escapeMarkdown(QStringView text, Escape context, bool inTableCell = fals
             if (context == Escape::linkText)
                 result += u'\\';
             break;
+        case QChar::LineSeparator:
+            // A break inside the paragraph: a backslash ending the line. A
+            // table row is one line, so there it is a space.
+            result +=
+                context == Escape::tableCell || inTableCell ? QStringLiteral(" ") : QStringLiteral("\\\n");
+            continue;
         default:
             break;
         }
@@ -405,11 +411,22 @@ std::optional<int> parseDecimal(QStringView text)
 // The visible list marker's length with the spaces the reader puts after it
 // (one after a task box, two after a bullet or number). Further spaces
 // belong to the item's text, which the reader keeps as written.
+// The number a numbered item is written with: a list starts at its first
+// item's number, and the reader counts on from there.
+int writtenNumber(const ParaInfo& p)
+{
+    return p.shownNumber > 0 ? p.shownNumber : 1;
+}
+
 qsizetype listPrefixLength(const QString& text, int* shownNumber)
 {
     if (text.isEmpty())
         return 0;
+    // After the marker: a tab, as lists made in the editor and read from
+    // RTF have it, or spaces.
     const auto skipSpaces = [&text](qsizetype from, int most) {
+        if (from < text.size() && text[from] == u'\t')
+            return from + 1;
         for (int i = 0; i < most && from < text.size() && text[from] == u' '; ++i)
             ++from;
         return from;
@@ -417,7 +434,7 @@ qsizetype listPrefixLength(const QString& text, int* shownNumber)
     const char16_t first = text[0].unicode();
     if (first == 0x2610 || first == 0x2611)
         return skipSpaces(1, 1);
-    if (first == 0x2022 || first == 0x25E6 || first == 0x25AA)
+    if (isListGlyph(text[0]))
         return skipSpaces(1, 2);
     const qsizetype dot = text.indexOf(u'.');
     if (dot > 0) {
@@ -509,9 +526,9 @@ public:
             itemOptions.suppressStrikethrough = checked;
             QString item = prefixed(text, runs, prefix, itemOptions);
             // "- " alone is trimmed to "-", a line of text; an empty
-            // emphasis keeps the item an item with nothing in it.
+            // code span keeps the item an item with nothing in it.
             if (std::all_of(item.begin(), item.end(), isHorizontalBlank))
-                item += QStringLiteral("****");
+                item += QStringLiteral("``");
             const QString indent(2 * std::max(0, info.level), u' ');
             if (kind == QLatin1String("task")) {
                 info.type = BlockType::taskList;
@@ -521,7 +538,7 @@ public:
                 info.text = indent + QStringLiteral("- ") + item;
             } else {
                 info.type = BlockType::numbered;
-                info.text = indent + QStringLiteral("1. ") + item;
+                info.text = indent + QString::number(writtenNumber(info)) + QStringLiteral(". ") + item;
             }
             return info;
         }
@@ -764,11 +781,7 @@ private:
         for (std::size_t i = start; i < end; ++i) {
             const ParaInfo& p = (*m_paragraphs)[i];
             if (p.type == BlockType::numbered) {
-                int next = counters[p.level] + 1;
-                if (p.shownNumber == 1 && next != 1) {
-                    counters.clear();
-                    next = 1;
-                }
+                const int next = counters[p.level] > 0 ? counters[p.level] + 1 : writtenNumber(p);
                 if (p.shownNumber > 0 && p.shownNumber != next)
                     return false;
                 counters[p.level] = next;
@@ -842,15 +855,15 @@ private:
         case BlockType::numbered:
         case BlockType::taskList:
             if (p.type == BlockType::numbered) {
-                // A list that restarts at 1 needs a blank line before it, or
-                // the reader would go on counting.
-                const int next = m_counters[p.level] + 1;
+                // A list that restarts needs a blank line before it, or the
+                // reader would go on counting.
+                const int next = m_counters[p.level] > 0 ? m_counters[p.level] + 1 : writtenNumber(p);
                 const bool customary = !isListType(m_previous);
-                if (p.shownNumber == 1 && next != 1)
+                if (p.shownNumber > 0 && p.shownNumber != next)
                     blankIfNeeded();
-                else if (p.shownNumber == 1 ? blankFor(index, customary) : customary && p.shownNumber != next)
+                else if (blankFor(index, customary))
                     blankIfNeeded();
-                m_counters[p.level] = m_counters[p.level] + 1;
+                m_counters[p.level] = m_counters[p.level] > 0 ? m_counters[p.level] + 1 : writtenNumber(p);
             } else {
                 if (!isListType(m_previous))
                     blankIfNeeded();

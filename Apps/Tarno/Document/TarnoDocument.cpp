@@ -3,6 +3,7 @@
 #include "Document/Attachments.h"
 #include "Document/DocumentFonts.h"
 #include "Document/Preferences.h"
+#include "Platform/TextFill.h"
 
 #include <QFontDatabase>
 #include <QTextBlock>
@@ -75,7 +76,6 @@ std::unique_ptr<QTextDocument> TarnoDocument::defaultAttributedString(const QStr
                                                                       const Preferences& preferences)
 {
     auto document = std::make_unique<QTextDocument>();
-    registerAttachmentHandlers(document.get());
 
     QFont font(installedFamilyOr(preferences.defaultFontName()));
     font.setPointSizeF(preferences.defaultFontSize());
@@ -89,13 +89,15 @@ std::unique_ptr<QTextDocument> TarnoDocument::defaultAttributedString(const QStr
     paragraph.setLineHeight(preferences.defaultLineSpacing() * 100, QTextBlockFormat::ProportionalHeight);
     paragraph.setBottomMargin(preferences.defaultParagraphSpacing());
 
-    document->setUndoRedoEnabled(false);
-    QTextCursor cursor(document.get());
-    cursor.setBlockFormat(paragraph);
-    cursor.setBlockCharFormat(chars);
-    cursor.insertText(text, chars);
-    document->setUndoRedoEnabled(true);
+    {
+        const TextFill fill(*document);
+        QTextCursor cursor(document.get());
+        cursor.setBlockFormat(paragraph);
+        cursor.setBlockCharFormat(chars);
+        cursor.insertText(text, chars);
+    }
     document->setModified(false);
+    registerAttachmentHandlers(document.get());
     return document;
 }
 

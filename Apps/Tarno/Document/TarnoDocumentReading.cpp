@@ -207,7 +207,8 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
         const bool doc = formatFor(type) == Format::doc;
         try {
             const QByteArray rtf =
-                doc ? WordDocumentConverter().docToRtf(byteArray(bytes)) : byteArray(bytes);
+                doc ? WordDocumentConverter().docToRtf(byteArray(bytes), configuration.fileName)
+                    : byteArray(bytes);
             attributedText = readRtfText(rtf);
             text = CanonicalText(*attributedText).text();
             if (doc) {

@@ -55,8 +55,12 @@ void FocusDimming::update(PagedLayout& layout, const QColor& textColor, int posi
     dim.setAlphaF(dimAlpha);
     QTextCharFormat format;
     format.setForeground(dim);
+    // A background, even a clear one, makes the text layout draw every
+    // range: two text-only ranges on one line would otherwise draw only the
+    // first.
+    format.setBackground(Qt::transparent);
     QList<QAbstractTextDocumentLayout::Selection> selections;
-    auto dimSpan = [&](int from, int to) {
+    auto dimRange = [&](int from, int to) {
         if (to <= from) {
             return;
         }
@@ -66,6 +70,23 @@ void FocusDimming::update(PagedLayout& layout, const QColor& textColor, int posi
         selection.cursor.setPosition(to, QTextCursor::KeepAnchor);
         selection.format = format;
         selections.append(selection);
+    };
+    // Pictures and rules are left out: the layout would draw them as
+    // selected objects.
+    auto dimSpan = [&](int from, int to) {
+        for (QTextBlock block = body->findBlock(from); block.isValid() && block.position() < to;
+             block = block.next()) {
+            const QString text = block.text();
+            for (qsizetype k = text.indexOf(QChar::ObjectReplacementCharacter); k >= 0;
+                 k = text.indexOf(QChar::ObjectReplacementCharacter, k + 1)) {
+                const int object = block.position() + int(k);
+                if (object >= from && object < to) {
+                    dimRange(from, object);
+                    from = object + 1;
+                }
+            }
+        }
+        dimRange(from, to);
     };
     dimSpan(0, range.location);
     dimSpan(range.location + range.length, body->characterCount() - 1);

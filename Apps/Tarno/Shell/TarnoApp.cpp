@@ -10,6 +10,7 @@
 #include "Shell/DocumentWindow.h"
 #include "Shell/OpenDocument.h"
 #include "Shell/RecentDocuments.h"
+#include "Shell/TarnoCommands.h"
 #include "Shell/WelcomeWindow.h"
 #include "Themes/AppearanceColor.h"
 #include "Window/TarnoEditorView.h"
@@ -20,6 +21,7 @@
 #include <QFileDialog>
 #include <QGraphicsTextItem>
 #include <QIcon>
+#include <QMenuBar>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -83,6 +85,14 @@ TarnoApp::TarnoApp(Preferences& preferences, const QString& recentsPath, QObject
     qApp->setQuitOnLastWindowClosed(false);
     m_documents->setContentFactory([&preferences](OpenDocument& document, DocumentWindow& window) {
         return editorContent(preferences, document, window);
+    });
+    m_documents->setWindowSetUp([this](DocumentWindow& window) {
+        TarnoCommands::Context context;
+        context.window = &window;
+        context.documents = m_documents;
+        context.quit = [this] { quit(); };
+        context.openUrl = openUrl;
+        TarnoCommands::build(*window.menuBar(), context);
     });
     connect(m_documents, &DocumentController::documentShown, this, [this] {
         if (m_welcome)

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -33,6 +34,8 @@ public:
     std::function<void()> checkDefaultAppStatus = [] {};
     // Removes stale temporary package copies; the real sweep by default.
     std::function<void()> removeStaleTemporaryFiles;
+    // Opens the Help menu's pages; the desktop's browser when empty.
+    std::function<void(const QUrl&)> openUrl;
 
     // Runs the launch sequence; on the next turn of the event loop opens
     // `files`, or, with none, what "newWindowBehavior" asks for.

@@ -70,8 +70,14 @@ void FocusMode::enter()
         return;
     const QRect current = window->frameGeometry();
     m_state.setPreFocusWindowFrame(current);
-    const QRectF fitted = frame(m_pageSize(), screen->availableGeometry(), current);
-    setWindowFrame(window, fitted.toRect());
+    const QRect fitted = frame(m_pageSize(), screen->availableGeometry(), current).toRect();
+    // The window's least size is for the full layout; the page alone may be
+    // narrower. It comes back on leaving.
+    const QSize decorations = current.size() - window->geometry().size();
+    if (!m_savedMinimumSize)
+        m_savedMinimumSize = window->minimumSize();
+    window->setMinimumSize(window->minimumSize().boundedTo(fitted.size() - decorations));
+    setWindowFrame(window, fitted);
 }
 
 void FocusMode::leave()
@@ -79,6 +85,10 @@ void FocusMode::leave()
     m_state.setFocusMode(false);
     m_state.setZoom(m_state.preFocusZoom());
     QWidget* window = m_host.window();
+    if (m_savedMinimumSize) {
+        window->setMinimumSize(*m_savedMinimumSize);
+        m_savedMinimumSize.reset();
+    }
     if (window->isVisible() && m_state.preFocusWindowFrame().width() > 0)
         setWindowFrame(window, m_state.preFocusWindowFrame());
 

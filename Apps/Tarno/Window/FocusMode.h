@@ -3,9 +3,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
+#include <QSize>
 #include <QSizeF>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -55,6 +57,8 @@ private:
     // Counts entries, so a restore from an earlier leave never lands while
     // focus mode is on again.
     quint64 m_entries = 0;
+    // The window's least size before focus mode lowered it.
+    std::optional<QSize> m_savedMinimumSize;
 };
 
 } // namespace tarno

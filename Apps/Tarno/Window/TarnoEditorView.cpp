@@ -136,6 +136,10 @@ TarnoEditorView::TarnoEditorView(std::shared_ptr<TarnoDocument> document, Prefer
     connect(&m_preferences, &Preferences::changed, this, [this](const QString& key) {
         if (key == QLatin1String(PreferenceKeys::dimWhileWriting))
             m_state->setDimWhileWriting(m_preferences.dimWhileWriting());
+        // The page view reads the spelling keys itself when it is updated.
+        if (key == QLatin1String(PreferenceKeys::spellCheckEnabled) ||
+            key == QLatin1String(PreferenceKeys::grammarCheckEnabled))
+            refreshPage();
     });
 
     buildLayout();
@@ -237,7 +241,7 @@ void TarnoEditorView::bindState()
           &EditorState::pageNumberStartAtChanged, &EditorState::pageNumberFormatChanged,
           &EditorState::watermarkTextChanged, &EditorState::watermarkFontSizeChanged,
           &EditorState::watermarkColorChanged, &EditorState::watermarkRotationChanged})
-        connect(m_state, signal, this, &TarnoEditorView::updatePage);
+        connect(m_state, signal, this, &TarnoEditorView::refreshPage);
     // The document saves which zones its pages use.
     connect(m_state, &EditorState::differentFirstPageChanged, this,
             [this] { m_document->differentFirstPage = m_state->differentFirstPage(); });
@@ -383,7 +387,7 @@ void TarnoEditorView::installDefaultPage()
     setDocumentContent(editorFor(*m_document, *m_state, *m_selectionState, m_preferences).makeView());
 }
 
-void TarnoEditorView::updatePage()
+void TarnoEditorView::refreshPage()
 {
     if (PagedDocumentView* view = pageView())
         editorFor(*m_document, *m_state, *m_selectionState, m_preferences).updateView(view);

@@ -82,6 +82,11 @@ public:
     // The default page view, while the page area shows it.
     PagedDocumentView* pageView() const;
 
+    // Brings the default page view in line with the document's page size
+    // and margins and the spelling settings; the state's own changes reach
+    // it by themselves.
+    void refreshPage();
+
     // What the actions call into for features built elsewhere; each does
     // nothing until set.
     void setFindSteps(Action next, Action previous);
@@ -120,7 +125,6 @@ private:
     void appear();
     void fillActions();
     void installDefaultPage();
-    void updatePage();
     void updateChrome(bool animateFade);
     void updatePanels();
     void placeExitButton();

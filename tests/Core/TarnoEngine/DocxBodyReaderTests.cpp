@@ -476,12 +476,15 @@ TEST(DocxBodyReader, Footnotes)
         <w:footnote w:id="2"><w:p><w:r><w:rPr><w:b w:val="0"/><w:i w:val="1"/></w:rPr><w:t>plain</w:t></w:r><w:del><w:r><w:delText>gone</w:delText></w:r></w:del></w:p></w:footnote>
         <w:footnote w:id="3"><w:p><w:r><w:t>cut</w:t></w:r>)");
     const auto document = readBody("<w:p/>", {{"word/footnotes.xml", footnotes}});
-    ASSERT_EQ(document.footnotes.size(), 3u);
-    EXPECT_EQ(describe(document.footnotes.at("5").at(0)), "notice");
+    // The continuation notice is left out like the separators: no text
+    // refers to it.
+    ASSERT_EQ(document.footnotes.size(), 2u);
+    EXPECT_EQ(document.footnotes.count("5"), 0u);
 
+    // The one space after the reference mark separates it from the text.
     const auto& first = document.footnotes.at("1");
     ASSERT_EQ(first.size(), 2u);
-    EXPECT_EQ(describe(first[0]), " one two");
+    EXPECT_EQ(describe(first[0]), "one two");
     EXPECT_TRUE(first[1].runs.empty());
     ParagraphStyle noteParagraph;
     noteParagraph.spacingAfter = 4;

@@ -28,6 +28,23 @@ std::string messageOf(const std::function<void()>& call)
     return "(no error)";
 }
 
+// The start of a compound file: its signature, a header's worth of zeros,
+// then directory entries of the given stream names (UTF-16, 128 bytes each).
+Bytes compoundFile(const std::vector<std::string>& streamNames)
+{
+    Bytes bytes{0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    bytes.resize(512);
+    for (const auto& name : streamNames) {
+        Bytes entry(128, 0);
+        for (std::size_t k = 0; k < name.size(); ++k)
+            entry[2 * k] = static_cast<std::uint8_t>(name[k]);
+        entry[64] = static_cast<std::uint8_t>(2 * (name.size() + 1));
+        entry[66] = 2; // a stream
+        bytes.insert(bytes.end(), entry.begin(), entry.end());
+    }
+    return bytes;
+}
+
 TEST(DocxParser, ReadsHeadingRunsAndMergedShadedBorderlessTable)
 {
     const auto document = readBody(R"(
@@ -85,6 +102,64 @@ TEST(DocxParser, PackageWithOnlyTheMainPartOpens)
     EXPECT_EQ(document.metadata, DocumentMetadata());
 }
 
+TEST(DocxParser, MainPartAndItsPartsAreFoundByRelationship)
+{
+    const auto packageRels = relationshipsXml(
+        R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="/word/main.xml"/>)");
+    const auto mainRels = relationshipsXml(relationship("s", "styles", "look.xml") +
+                                           relationship("f", "footnotes", "../notes/n.xml"));
+    const auto styles = partXml("styles", R"(<w:style w:styleId="Loud"><w:rPr><w:b/></w:rPr></w:style>)");
+    const auto notes =
+        partXml("footnotes", R"(<w:footnote w:id="1"><w:p><w:r><w:t>note</w:t></w:r></w:p></w:footnote>)");
+    const auto document = DocxParser::parse(makePackage(
+        {{"_rels/.rels", packageRels},
+         {"word/main.xml",
+          documentXml(R"(<w:p><w:r><w:rPr><w:rStyle w:val="Loud"/></w:rPr><w:t>body</w:t></w:r></w:p>)")},
+         {"word/_rels/main.xml.rels", mainRels},
+         {"word/look.xml", styles},
+         {"notes/n.xml", notes}}));
+    ASSERT_EQ(document.blocks.size(), 1u);
+    EXPECT_EQ(describe(paragraphAt(document, 0)), "body");
+    EXPECT_TRUE(textRunAt(paragraphAt(document, 0), 0).style.isBold);
+    ASSERT_EQ(document.footnotes.count("1"), 1u);
+
+    // A relationship to a part that is not there falls back to the usual place.
+    const auto fallback = DocxParser::parse(makePackage(
+        {{"_rels/.rels",
+          relationshipsXml(
+              R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/gone.xml"/>)")},
+         {"word/document.xml", documentXml("<w:p><w:r><w:t>usual</w:t></w:r></w:p>")}}));
+    EXPECT_EQ(describe(paragraphAt(fallback, 0)), "usual");
+}
+
+TEST(DocxParser, LongStyleChainsInheritFromEveryAncestor)
+{
+    // Each style based on the previous one, the last listed first: whatever
+    // the order, every style sees the whole chain above it.
+    constexpr int count = 20'000;
+    std::string styles;
+    for (int k = count - 1; k >= 0; --k) {
+        styles += "<w:style w:styleId=\"S" + std::to_string(k) + "\">";
+        if (k > 0)
+            styles += "<w:basedOn w:val=\"S" + std::to_string(k - 1) + "\"/>";
+        if (k == 0)
+            styles += "<w:rPr><w:b/></w:rPr>";
+        if (k == count / 2)
+            styles += R"(<w:rPr><w:rFonts w:ascii="Middle"/></w:rPr>)";
+        styles += "</w:style>";
+    }
+    const auto document = readBody(
+        R"(<w:p><w:r><w:rPr><w:rStyle w:val="S19999"/></w:rPr><w:t>last</w:t></w:r>
+           <w:r><w:rPr><w:rStyle w:val="S10"/></w:rPr><w:t>early</w:t></w:r></w:p>)",
+        {{"word/styles.xml", partXml("styles", styles)}});
+    const auto& last = textRunAt(paragraphAt(document, 0), 0).style;
+    EXPECT_TRUE(last.isBold);
+    EXPECT_EQ(last.fontName, "Middle");
+    const auto& early = textRunAt(paragraphAt(document, 0), 1).style;
+    EXPECT_TRUE(early.isBold);
+    EXPECT_EQ(early.fontName, std::nullopt);
+}
+
 TEST(DocxParser, FailuresCarryTheirExactDescriptions)
 {
     struct Case
@@ -104,6 +179,9 @@ TEST(DocxParser, FailuresCarryTheirExactDescriptions)
         {"empty main part", makePackage({{"word/document.xml", ""}}),
          "Failed to parse DOCX XML: no element found "
          "(line 1, column 0)"},
+        {"encrypted package", compoundFile({"EncryptionInfo", "EncryptedPackage"}),
+         "This document is password-protected."},
+        {"other compound file", compoundFile({"WordDocument"}), "The file is not a valid ZIP archive"},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.name);

@@ -154,13 +154,13 @@ TEST(DocxReaderRoundTrip, WhatTheWriterWritesReadsBack)
                 EXPECT_EQ(*backImage.resolveImageData(), *image->imageData);
             }
             if (std::holds_alternative<FootnoteReference>(paragraph.runs[r])) {
-                // The note the reference names holds the original's text
-                // (after the space the writer puts behind the number).
+                // The note the reference names holds the original's text;
+                // the space the writer puts behind the number is not part of it.
                 const auto& id = std::get<FootnoteReference>(back.runs[r]).id;
                 ASSERT_EQ(read.footnotes.count(id), 1u);
                 const auto& note = read.footnotes.at(id);
                 ASSERT_EQ(note.size(), 1u);
-                EXPECT_EQ(plainText(note[0]), " The note.");
+                EXPECT_EQ(plainText(note[0]), "The note.");
                 EXPECT_EQ(note[0].style, original.footnotes.at("1")[0].style);
             }
         }

@@ -157,7 +157,9 @@ TEST(DocxWriter, ParagraphPropertiesFollowTheStyle)
          "<w:pPr><w:jc w:val=\"both\"/></w:pPr>"},
         {"heading 2 overrides its style's spacing", with([](auto& s) { s.headingLevel = 2; }),
          "<w:pPr><w:pStyle w:val=\"Heading2\"/>" + defaultSpacing + "</w:pPr>"},
-        {"heading 7 has no style", with([](auto& s) { s.headingLevel = 7; }), "<w:pPr></w:pPr>"},
+        {"heading 9 has its style", with([](auto& s) { s.headingLevel = 9; }),
+         "<w:pPr><w:pStyle w:val=\"Heading9\"/>" + defaultSpacing + "</w:pPr>"},
+        {"heading 10 has no style", with([](auto& s) { s.headingLevel = 10; }), "<w:pPr></w:pPr>"},
         {"lower roman at level 1", with([](auto& s) { s.listType = ListType::lowerRoman, s.listLevel = 1; }),
          "<w:pPr><w:pStyle w:val=\"ListParagraph\"/><w:numPr><w:ilvl w:val=\"1\"/><w:numId w:val=\"5\"/>"
          "</w:numPr>" +

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <fcntl.h>
 #include <limits>
@@ -443,6 +445,39 @@ TEST(ODTWriter, PageBreakCharactersBecomeBreaksBeforeTheNextParagraph)
         SCOPED_TRACE(texts[i]);
         EXPECT_EQ(plainText(paragraphAt(back, i)), texts[i]);
         EXPECT_EQ(paragraphAt(back, i).style.isPageBreakBefore, breaks[i]);
+    }
+}
+
+TEST(ODTWriter, BreaksInARowKeepTheirBlankPages)
+{
+    ParagraphStyle breaking;
+    breaking.isPageBreakBefore = true;
+    struct Case
+    {
+        const char* name;
+        std::vector<Paragraph> paragraphs;
+    };
+    const std::vector<Case> cases{
+        {"two break paragraphs",
+         {paragraph({text("one")}), paragraph({text("\f")}), paragraph({text("\f")}),
+          paragraph({text("two")})}},
+        {"two breaks in one run", {paragraph({text("one\f\f")}), paragraph({text("two")})}},
+        {"a break before a breaking paragraph",
+         {paragraph({text("one")}), paragraph({text("\f")}), Paragraph{{text("two")}, breaking}}},
+        {"two breaks at the end", {paragraph({text("one")}), paragraph({text("\f\f")})}},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        const RichDocument back =
+            ODTParser::parse(ODTWriter::writeToData(RichDocument::fromParagraphs(entry.paragraphs)));
+        int breaks = 0;
+        for (const auto& read : back.paragraphs()) {
+            breaks += read.style.isPageBreakBefore ? 1 : 0;
+            const auto content = plainText(read);
+            breaks += static_cast<int>(std::count(content.begin(), content.end(), '\f'));
+        }
+        EXPECT_EQ(breaks, 2);
+        EXPECT_EQ(plainText(paragraphAt(back, 0)), "one");
     }
 }
 

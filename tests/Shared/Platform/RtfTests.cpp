@@ -341,13 +341,19 @@ TEST(RtfRoundTrip, ParagraphExtrasPassThroughTheHooks)
     const auto read =
         RtfReader::read(rtf, {}, [&](const RtfParagraphExtras& extras, QTextBlockFormat&, QTextCharFormat&) {
             seen.push_back(extras);
+            return extras.list ? QStringLiteral("#%1 ").arg(extras.list->number) : QString();
         });
     ASSERT_EQ(seen.size(), paragraphs.size());
+    // The list text is dropped: each list item starts with the sink's marker.
+    const int numbers[] = {0, 1, 1, 2, 0, 1, 1};
     for (std::size_t i = 0; i < paragraphs.size(); ++i) {
         const RtfParagraphExtras& want = paragraphs[i].second;
         const RtfParagraphExtras& got = seen[i];
         SCOPED_TRACE(paragraphs[i].first.toStdString());
-        EXPECT_EQ(read->findBlockByNumber(int(i)).text(), paragraphs[i].first); // each marker once
+        const int markerLength = want.list ? want.list->markerLength : 0;
+        EXPECT_EQ(read->findBlockByNumber(int(i)).text(),
+                  (numbers[i] ? QStringLiteral("#%1 ").arg(numbers[i]) : QString()) +
+                      paragraphs[i].first.mid(markerLength));
         const auto sameBorder = [](const std::optional<RtfBorder>& a, const std::optional<RtfBorder>& b) {
             return a.has_value() == b.has_value() && (!a || (a->color == b->color && a->width == b->width));
         };
@@ -393,9 +399,12 @@ TEST(RtfReader, ReadsListsBordersAndShadingOfOtherWriters)
     const auto read =
         RtfReader::read(rtf, {}, [&](const RtfParagraphExtras& extras, QTextBlockFormat&, QTextCharFormat&) {
             seen.push_back(extras);
+            return QString();
         });
     ASSERT_EQ(seen.size(), 6u);
-    EXPECT_EQ(read->firstBlock().text(), QStringLiteral("\u2022 dot"));
+    EXPECT_EQ(read->firstBlock().text(), QStringLiteral("dot")); // the list draws the marker
+    // Without a sink the list text stays, tidied to the marker as drawn.
+    EXPECT_EQ(RtfReader::read(rtf)->firstBlock().text(), QStringLiteral("\u2022 dot"));
     ASSERT_TRUE(seen[0].list);
     EXPECT_EQ(seen[0].list->numbering, RtfList::Numbering::bullet);
     EXPECT_EQ(seen[0].list->bullet, QStringLiteral("\u2022"));
@@ -405,7 +414,8 @@ TEST(RtfReader, ReadsListsBordersAndShadingOfOtherWriters)
     ASSERT_TRUE(seen[2].list);
     EXPECT_EQ(seen[2].list->numbering, RtfList::Numbering::lowerRoman);
     EXPECT_EQ(seen[2].list->start, 4);
-    EXPECT_EQ(read->findBlockByNumber(2).text(), QStringLiteral("iv.\troman"));
+    EXPECT_EQ(seen[2].list->number, 4);
+    EXPECT_EQ(read->findBlockByNumber(2).text(), QStringLiteral("roman"));
 
     const RtfParagraphExtras& boxed = seen[3];
     EXPECT_FALSE(boxed.list); // \ls9 names no list
@@ -495,13 +505,41 @@ TEST(RtfReader, ReadsOfficeSuiteOutput)
     EXPECT_EQ(read->findBlockByNumber(2).text(), QStringLiteral("last"));
 }
 
+TEST(RtfReader, SkipsWhatWritersAddForOlderReaders)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray rtf;
+        QString text;
+    } cases[] = {
+        {"nested table text for readers without nesting",
+         "{\\rtf1\\pard\\intbl a\\nestcell{\\*\\nesttableprops\\trowd\\cellx100\\nestrow}"
+         "{\\nonesttables\\par a\\par}\\cell\\row\\pard after\\par}",
+         QStringLiteral("\na\n\nafter")},
+        {"old-style list text after the new",
+         "{\\rtf1\\pard{\\listtext 1.\\tab}{\\*\\pn\\pnlvlbody}{\\pntext 1)\\tab}one\\par}",
+         QStringLiteral("1.\tone")},
+        {"old-style list text before the new", "{\\rtf1\\pard{\\pntext 1)\\tab}{\\listtext 1.\\tab}one\\par}",
+         QStringLiteral("1.\tone")},
+        {"old-style list text alone is the marker", "{\\rtf1\\pard{\\pntext 1)\\tab}one\\par}",
+         QStringLiteral("1)\tone")},
+        {"text after the document's closing brace", "{\\rtf1 body\\par}\r\n{\\rtf1 more}\\par garbage",
+         QStringLiteral("body")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RtfReader::read(c.rtf)->toPlainText(), c.text);
+    }
+}
+
 TEST(RtfReader, HostileAndDamagedInput)
 {
     EXPECT_THROW(RtfReader::read("plain text"), RtfError);
     EXPECT_THROW(RtfReader::read(""), RtfError);
     // Cut off, unbalanced, deeply nested, a huge \bin: read as far as it goes.
     EXPECT_EQ(RtfReader::read("{\\rtf1 abc")->toPlainText(), QStringLiteral("abc"));
-    EXPECT_EQ(RtfReader::read("{\\rtf1 a}}}b")->toPlainText(), QStringLiteral("a\nb"));
+    EXPECT_EQ(RtfReader::read("{\\rtf1 a}}}b")->toPlainText(), QStringLiteral("a"));
     const QByteArray deep = "{\\rtf1 " + QByteArray(100000, '{') + "x" + QByteArray(100000, '}') + "}";
     EXPECT_EQ(RtfReader::read(deep)->toPlainText(), QStringLiteral("x"));
     EXPECT_EQ(RtfReader::read("{\\rtf1 a\\bin999999999 b}")->toPlainText(), QStringLiteral("a"));

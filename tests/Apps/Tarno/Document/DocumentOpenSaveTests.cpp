@@ -11,6 +11,7 @@
 #include "Platform/RtfWriter.h"
 #include "Platform/WordDocumentConverter.h"
 #include "TarnoEngine/DocxParser.h"
+#include "TarnoEngine/ODTParser.h"
 #include "TarnoEngine/ODTWriter.h"
 
 #include <QDir>
@@ -471,6 +472,83 @@ TEST(DocumentOpenSave, SaveRacingEditsWritesWholeSnapshots)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 2 * writers + 1);
 }
 
+TEST(DocumentOpenSave, LineBreaksStayInsideTheirParagraphInEveryFormat)
+{
+    const QString broken = QStringLiteral("A line\u2028break");
+    const QString item = QStringLiteral("\u2022 item\u2028more");
+    // Opened from HTML, from DOCX (a line break run) and from Markdown (a
+    // trailing backslash), in a list item too.
+    const Bytes docx = DocxParser::writeToData(RichDocument::fromParagraphs(
+        {paragraph(std::vector<tarno::Run>{textRun("A line"), LineBreak{}, textRun("break")}),
+         paragraph(std::vector<tarno::Run>{textRun("item"), LineBreak{}, textRun("more")},
+                   test::listStyle(ParagraphStyle::ListType::bullet))}));
+    const struct
+    {
+        const char* name;
+        TarnoDocument document;
+        QString text;
+    } sources[] = {
+        {"html", open(bytesOf("<p>A line<br>break</p>"), ContentType::html()), broken},
+        {"docx", open(docx, ContentType::docx()), broken + u'\n' + item},
+        {"markdown", open(bytesOf("A line\\\nbreak\n\n- item\\\nmore\n"), ContentType::markdown()),
+         broken + QStringLiteral("\n\u2022  item\u2028more")},
+    };
+    for (const auto& source : sources) {
+        SCOPED_TRACE(source.name);
+        EXPECT_EQ(textOf(source.document), source.text);
+        for (const ContentType& type :
+             {ContentType::docx(), ContentType::odt(), ContentType::rtf(), ContentType::markdown()}) {
+            SCOPED_TRACE(type.identifier().toStdString());
+            const TarnoDocument reopened = open(source.document.fileWrapper(type), type);
+            EXPECT_EQ(textOf(reopened).count(u'\u2028'), source.text.count(u'\u2028'));
+            EXPECT_EQ(textOf(reopened).count(u'\n'), source.text.count(u'\n'));
+            EXPECT_TRUE(textOf(reopened).startsWith(broken)) << textOf(reopened).toStdString();
+        }
+        // Other programs read a break element, not the character.
+        const RichDocument saved = DocxParser::parse(source.document.fileWrapper(ContentType::docx()));
+        ASSERT_FALSE(saved.blocks.empty());
+        const auto& first = std::get<Paragraph>(saved.blocks.front());
+        EXPECT_EQ(std::count_if(first.runs.begin(), first.runs.end(),
+                                [](const tarno::Run& run) { return std::holds_alternative<LineBreak>(run); }),
+                  1);
+    }
+}
+
+TEST(DocumentOpenSave, RtfListsSaveWithOneMarkerPerItem)
+{
+    // As other writers give lists: list text before each item, old-style
+    // list text beside it, a numbered list starting at 3.
+    const QByteArray rtf =
+        "{\\rtf1\\ansi{\\*\\listtable{\\list{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226 ?;}}\\listid1}"
+        "{\\list{\\listlevel\\levelnfc0\\levelstartat3{\\leveltext\\'02\\'00.;}}\\listid2}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}{\\listoverride\\listid2\\ls2}}"
+        "\\pard\\ls1{\\listtext \\u8226 ?\\tab}{\\pntext \\'b7\\tab}one\\par"
+        "\\pard\\ls1{\\listtext \\u8226 ?\\tab}two\\par"
+        "\\pard\\ls2{\\listtext 3.\\tab}Process\\par"
+        "\\pard\\ls2{\\listtext 4.\\tab}Review\\par}";
+    const TarnoDocument document = open(bytesOf(rtf), ContentType::rtf());
+    EXPECT_EQ(textOf(document), QStringLiteral("\u2022\tone\n\u2022\ttwo\n3.\tProcess\n4.\tReview"));
+    const std::vector<std::string> items = {"one", "two", "Process", "Review"};
+    for (const ContentType& type : {ContentType::docx(), ContentType::odt()}) {
+        SCOPED_TRACE(type.identifier().toStdString());
+        const Bytes saved = document.fileWrapper(type);
+        const RichDocument model =
+            type == ContentType::docx() ? DocxParser::parse(saved) : ODTParser::parse(saved);
+        const std::vector<Paragraph> paragraphs = test::paragraphsOf(model);
+        ASSERT_EQ(paragraphs.size(), items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            EXPECT_EQ(test::runText(paragraphs[i]), items[i]);
+            EXPECT_EQ(paragraphs[i].style.listType,
+                      i < 2 ? ParagraphStyle::ListType::bullet : ParagraphStyle::ListType::numbered);
+        }
+        // Reopened, each item shows the marker its list draws, once.
+        const QStringList lines = textOf(open(saved, type)).split(u'\n');
+        ASSERT_EQ(lines.size(), qsizetype(items.size()));
+        for (std::size_t i = 0; i < items.size(); ++i)
+            EXPECT_EQ(lines[qsizetype(i)].section(u' ', 1), QString::fromStdString(items[i]));
+    }
+}
+
 TEST(DocumentOpenSave, WordDocumentsThroughTheOfficeConverter)
 {
     if (!WordDocumentConverter().isAvailable())
@@ -489,6 +567,18 @@ TEST(DocumentOpenSave, WordDocumentsThroughTheOfficeConverter)
     ASSERT_TRUE(document.originalData);
     EXPECT_EQ(document.fileWrapper(ContentType::doc()), doc);
     expectSavesToEveryType(document, expected);
+}
+
+TEST(DocumentOpenSave, WordDocumentFieldsShowTheNameItWasOpenedUnder)
+{
+    if (!WordDocumentConverter().isAvailable())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const QByteArray doc = WordDocumentConverter().rtfToDoc(
+        "{\\rtf1\\ansi Name: {\\field{\\*\\fldinst FILENAME}{\\fldrslt old.doc}} end\\par}");
+    const TarnoDocument document =
+        open(bytesOf(doc), ContentType::doc(), QStringLiteral("Quarterly plan.doc"));
+    EXPECT_TRUE(textOf(document).contains(QStringLiteral("Quarterly plan")))
+        << textOf(document).toStdString();
 }
 
 } // namespace

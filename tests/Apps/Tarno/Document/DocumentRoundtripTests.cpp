@@ -73,8 +73,7 @@ TEST(DocumentRoundtripTest, ParagraphsAreTheBlocksAndAFinalEmptyBlockIsNone)
         {"a\n\nb", {"a", "", "b"}},
         {"a\xE2\x80\xA8"
          "b\fc",
-         {"a\xE2\x80\xA8"
-          "b\fc"}}, // U+2028 and U+000C stay inside
+         {"ab\fc"}}, // U+2028 (a line break run) and U+000C stay inside
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -158,9 +158,11 @@ TEST(MarkdownImporterBlocks, ClassifiesLinesAsTheBlockParserSays)
     const Case cases[] = {
         {"#######\n#", {"#######", "#"}},
         {"    # Heading", {"Heading"}},
-        {"1. a\n\n2. b", {"1.  a", "1.  b"}},
-        {"1. a\n  - b\n2. c", {"1.  a", "\u25E6  b", "1.  c"}},
-        {"5. a\n9. b", {"1.  a", "2.  b"}},
+        // A list starts at its first item's number, then counts.
+        {"1. a\n\n2. b", {"1.  a", "2.  b"}},
+        {"1. a\n  - b\n2. c", {"1.  a", "\u25E6  b", "2.  c"}},
+        {"5. a\n9. b", {"5.  a", "6.  b"}},
+        {"7. seven\n\n1. one", {"7.  seven", "1.  one"}},
         {"1. a\n: def\n2. b", {"1.  a", "def", "2.  b"}},
         {"1) Buy milk.", {"1.  Buy milk."}},
         {"1.5 million", {"1.5 million"}},
@@ -180,7 +182,8 @@ TEST(MarkdownImporterBlocks, ClassifiesLinesAsTheBlockParserSays)
         {"```\n\n\na\n\nb\n```", {"a", "", "b"}},
         // Only a run at least as long as the opener closes a fence.
         {"````js\n```\n```` x\n`````\nafter", {"```", "after"}},
-        {"~~~", {"~~~"}},
+        // Tilde fences are fences; a backtick line does not close one.
+        {"~~~\na ~~b~~\n```\n~~~\nafter", {"a ~~b~~", "```", "after"}},
         {"Title\n=====", {"Title ====="}},
         {"Title\n---", {"Title", std::string()}}, // replaced below
         {"a\r\nb", {"a b"}},
@@ -242,8 +245,10 @@ TEST(MarkdownImporterInline, FormatsEmphasisCodeLinksAndImages)
     const Case cases[] = {
         {"**a *b* c**", {{"a ", true}, {"b", true, true}, {" c", true}}},
         {"***x***", {{"x", true, true}}},
-        {"snake_case_name", {{"snake"}, {"case", false, true}, {"name"}}},
-        {"2 * 3 * 4", {{"2 "}, {" 3 ", false, true}, {" 4"}}},
+        // Flanking: "_" inside a word and "*" between spaces are literal.
+        {"snake_case_name https://a.org/x_y_z", {{"snake_case_name https://a.org/x_y_z"}}},
+        {"2 * 3 * 4 and _a_ *b*", {{"2 * 3 * 4 and "}, {"a", false, true}, {" "}, {"b", false, true}}},
+        {"a * b_ _c", {{"a * b_ _c"}}},
         {"**unclosed", {{"**unclosed"}}},
         {"~x~ ~~gone~~", {{"~x~ "}, {"gone", false, false, true}}},
         {"`a*b` and ``", {{"a*b", false, false, false, true}, {" and "}}},

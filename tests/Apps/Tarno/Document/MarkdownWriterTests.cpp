@@ -66,7 +66,7 @@ TEST(MarkdownWriterOutput, WritesTheDocumentedExamplesExactly)
         {"# **bold** title", "# bold title\n"},
         {"- [x] Buy milk\n- [ ] ~~keep~~", "- [x] Buy milk\n- [ ] ~~keep~~\n"},
         {"- **Item**", "- Item\n"},
-        {"1. a\n  - b\n    2. c", "1. a\n  - b\n    1. c\n"},
+        {"1. a\n  - b\n    2. c", "1. a\n  - b\n    2. c\n"},
         {"> a\n>> b", "> a\n>> b\n"},
         {"a\n\n---\n\nb", "a\n\n---\n\nb\n"},
         {"| a | b |\n|---|:-:|\n| 1 |", "| a   | b   |\n|---|---|\n| 1   |     |\n"},
@@ -155,14 +155,13 @@ TEST(MarkdownWriterOutput, KeepsCellsFootnotesFormulasAndRules)
                                  "[^1]: The \\*note\\*\n";
     EXPECT_EQ(write(document), expected);
 
-    // What was written reads back with the same texts.
+    // What was written reads back with the same texts, the note as a note.
     const auto reread = MarkdownImporter::parse(QString::fromStdString(expected));
     const std::vector<std::string> texts = paragraphTexts(*reread);
-    ASSERT_EQ(texts.size(), 6u);
-    EXPECT_EQ(texts[0], "Intro[^1] and $x^2$");
+    ASSERT_EQ(texts.size(), 5u);
+    EXPECT_EQ(texts[0], "Intro1 and $x^2$");
     EXPECT_EQ(texts[3], "first second");
     EXPECT_EQ(texts[4], "a|b");
-    EXPECT_EQ(texts[5], "[^1]: The *note*");
 }
 
 TEST(MarkdownWriterClassification, ReadsHeadingsCodeAndRulesFromFormats)

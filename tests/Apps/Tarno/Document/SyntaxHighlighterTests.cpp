@@ -237,8 +237,10 @@ TEST(SyntaxHighlightLine, EachCallColoursWithItsOwnThemeAndBase)
         const SyntaxTheme* theme;
         const QTextCharFormat* base;
     };
-    const Case cases[] = {{&SyntaxTheme::defaultTheme(), &base}, {&other, &base},
-                          {&other, &bigger},                     {&SyntaxTheme::defaultTheme(), &base}};
+    const Case cases[] = {{&SyntaxTheme::defaultTheme(), &base},
+                          {&other, &base},
+                          {&other, &bigger},
+                          {&SyntaxTheme::defaultTheme(), &base}};
     for (const Case& c : cases) {
         bool open = false;
         const HighlightedLine runs = SyntaxHighlighter::highlightLine(

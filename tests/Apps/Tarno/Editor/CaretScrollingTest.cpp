@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QScrollBar>
 
 using namespace tarno;
@@ -136,9 +137,10 @@ TEST(FocusDimming, SentenceAtTheCaretOrItsParagraph)
         TextRange expected;
     };
     const QString three = QStringLiteral("One is here. Two is here. Three ends it.");
-    for (const Case c : {Case{"One is here. Two is here. Three ends it.", 15, {13, 13}},
-                         Case{"One is here. Two is here. Three ends it.", 0, {0, 13}},
-                         Case{"Only one sentence", 4, {0, 17}}}) {
+    for (const Case c :
+         {Case{"One is here. Two is here. Three ends it.", 15, {13, 13}},
+          Case{"One is here. Two is here. Three ends it.", 0, {0, 13}}, Case{"Only one sentence", 4, {0, 17}},
+          Case{"The caret is. A third one.", 3, {0, 14}}}) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(FocusDimming::sentenceRange(QString::fromUtf8(c.text), c.index), c.expected);
     }
@@ -153,7 +155,9 @@ TEST(FocusDimming, SentenceAtTheCaretOrItsParagraph)
 
 TEST(FocusDimming, OnlyTheCaretSentenceStaysUndimmedAndNothingReachesTheText)
 {
-    EditorHost host(textOf(QStringLiteral("One is here. Two is here. Three ends it.")));
+    // The third sentence runs on to a second line.
+    EditorHost host(textOf(QStringLiteral("One is here. Two is here. Three") +
+                           QStringLiteral(" goes on").repeated(20) + QStringLiteral(" ends it.")));
     RichTextEditor editor = host.value();
     editor.focusMode = true;
     host.make(editor);
@@ -164,10 +168,36 @@ TEST(FocusDimming, OnlyTheCaretSentenceStaysUndimmedAndNothingReachesTheText)
     EXPECT_EQ(dimmed[0].cursor.selectionStart(), 0);
     EXPECT_EQ(dimmed[0].cursor.selectionEnd(), 13);
     EXPECT_EQ(dimmed[1].cursor.selectionStart(), 26);
-    EXPECT_EQ(dimmed[1].cursor.selectionEnd(), 40);
+    EXPECT_EQ(dimmed[1].cursor.selectionEnd(), host.storage()->characterCount() - 1);
     const QColor dim = dimmed[0].format.foreground().color();
     EXPECT_NEAR(dim.alphaF(), 0.35, 0.01);
     EXPECT_EQ(host.coordinator()->lastFocusHighlightRange, (TextRange{13, 13}));
+
+    // Drawn so: dark ink only in the second sentence, on both sides of it
+    // the dim colour.
+    QImage image(612, 120, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette.setColor(QPalette::Text, Qt::black);
+        context.clip = QRectF(0, 0, 612, 120);
+        host.layout()->draw(&painter, context);
+    }
+    auto darkInk = [&](int from, int to) {
+        const QRectF a = host.layout()->caretRect(from);
+        const QRectF b = host.layout()->caretRect(to);
+        int dark = 0;
+        for (int y = int(a.top()); y < int(a.bottom()); ++y) {
+            for (int x = int(a.left()); x < int(b.left()); ++x) {
+                dark += image.pixelColor(x, y).lightness() < 90 ? 1 : 0;
+            }
+        }
+        return dark;
+    };
+    EXPECT_EQ(darkInk(0, 12), 0);
+    EXPECT_GT(darkInk(13, 25), 20);
+    EXPECT_EQ(darkInk(26, 40), 0);
 
     // The text carries none of it: no colour, no undo step.
     for (QTextBlock::iterator it = host.storage()->begin().begin(); !it.atEnd(); ++it) {

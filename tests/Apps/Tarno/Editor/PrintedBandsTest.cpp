@@ -34,15 +34,17 @@ QList<QList<Word>> pdfWords(const QString& path)
     const QString html = QString::fromUtf8(process.readAllStandardOutput());
     static const QRegularExpression page(QStringLiteral("<page [^>]*>(.*?)</page>"),
                                          QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression word(QStringLiteral("<word xMin=\"([-\\d.]+)\" yMin=\"([-\\d.]+)\" "
-                                                        "xMax=\"([-\\d.]+)\" yMax=\"([-\\d.]+)\">([^<]*)</word>"));
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([-\\d.]+)\" yMin=\"([-\\d.]+)\" "
+                       "xMax=\"([-\\d.]+)\" yMax=\"([-\\d.]+)\">([^<]*)</word>"));
     QList<QList<Word>> pages;
     for (auto p = page.globalMatch(html); p.hasNext();) {
         QList<Word> words;
         for (auto w = word.globalMatch(p.next().captured(1)); w.hasNext();) {
             const auto m = w.next();
-            words.append({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                                                QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+            words.append(
+                {m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                       QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
         }
         pages.append(words);
     }
@@ -74,7 +76,8 @@ const Word* find(const QList<Word>& words, const QString& text)
 std::shared_ptr<QTextDocument> threePages()
 {
     const QChar pageBreak(0x0C);
-    return textOf(QStringLiteral("one") + pageBreak + QStringLiteral("two") + pageBreak + QStringLiteral("three"));
+    return textOf(QStringLiteral("one") + pageBreak + QStringLiteral("two") + pageBreak +
+                  QStringLiteral("three"));
 }
 
 TEST(PrintedBands, EveryPageShowsItsNumbersInsideItsBands)
@@ -110,13 +113,15 @@ TEST(PrintedBands, EveryPageShowsItsNumbersInsideItsBands)
     ASSERT_EQ(romanPages.size(), 3);
     const QStringList expectedFooters = {QStringLiteral("Page 1 of 3"), QStringLiteral("Page 2 of 3"),
                                          QStringLiteral("Page 3 of 3")};
-    const QStringList expectedHeaders = {QStringLiteral("Left X / XII Right"), QStringLiteral("Left XI / XII Right"),
+    const QStringList expectedHeaders = {QStringLiteral("Left X / XII Right"),
+                                         QStringLiteral("Left XI / XII Right"),
                                          QStringLiteral("Left XII / XII Right")};
     for (int page = 0; page < 3; ++page) {
         SCOPED_TRACE(page);
         EXPECT_EQ(footer(decimalPages[page]), expectedFooters[page]);
         EXPECT_EQ(header(romanPages[page]), expectedHeaders[page]);
-        EXPECT_EQ(footer(romanPages[page]), QStringLiteral("Page %1 of XII").arg(QStringList{"X", "XI", "XII"}[page]));
+        EXPECT_EQ(footer(romanPages[page]),
+                  QStringLiteral("Page %1 of XII").arg(QStringList{"X", "XI", "XII"}[page]));
     }
 
     // Left at the band's left edge, the middle centred, Right ending at the

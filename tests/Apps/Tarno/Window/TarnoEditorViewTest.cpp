@@ -135,6 +135,18 @@ TEST(EditorViewAppear, StartValuesComeFromThePreferencesAndTheDocument)
     }
 }
 
+TEST(EditorViewLayout, PageFollowsTheStateAndTheDocumentsPageSize)
+{
+    WindowHost host;
+    TarnoEditorView& view = host.show();
+    host.state().setZoom(1.5);
+    EXPECT_DOUBLE_EQ(view.pageView()->zoom(), 1.5);
+    host.document->pageWidth = 842;
+    host.document->pageHeight = 595;
+    view.refreshPage();
+    EXPECT_EQ(view.pageView()->pageRect(0).size(), QSizeF(842, 595));
+}
+
 TEST(EditorViewAppear, RunsOnceSoShowingAgainKeepsTheWindowsChanges)
 {
     WindowHost host({{K::defaultZoom, 150}});

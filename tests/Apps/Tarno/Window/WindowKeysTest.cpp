@@ -273,6 +273,18 @@ TEST(WindowFocusMode, SlidingPanelsDoNotHoldTheWindowWide)
     WindowAnimations::setEnabled(false);
 }
 
+TEST(WindowFocusMode, TheWindowsLeastSizeGivesWayToThePage)
+{
+    WindowHost host;
+    TarnoEditorView& view = host.show();
+    view.setMinimumSize(800, 600);
+    view.editorActions().toggleFocusMode();
+    EXPECT_EQ(view.frameGeometry().width(), host.document->pageWidth + 160);
+    view.editorActions().toggleFocusMode();
+    EXPECT_EQ(view.minimumSize(), QSize(800, 600));
+    EXPECT_EQ(view.frameGeometry(), host.state().preFocusWindowFrame());
+}
+
 TEST(WindowFocusMode, EnteringAgainBeforeThePanelsReturnKeepsThemClosed)
 {
     WindowHost host;

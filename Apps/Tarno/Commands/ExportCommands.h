@@ -1,0 +1,57 @@
+#pragma once
+
+// Printing and export of the front-most document. The dialogs are not
+// modal: each command returns at once and does its work when the user has
+// chosen; the functions that take the choice are public, for callers that
+// already know it.
+
+#include "Commands/CommandTarget.h"
+
+#include <QString>
+
+#include <optional>
+
+class QPrinter;
+class QTextDocument;
+class QWidget;
+
+namespace tarno {
+class PagedDocumentView;
+}
+
+namespace tarno::RichTextCommands {
+
+// The paged view of the front-most window that holds one (windows without
+// one, such as the settings, are passed over); null for none.
+PagedDocumentView* activePagedView();
+
+// The file name an export proposes: the window title without its "[*]"
+// mark ("Untitled" when there is none), with ".pdf" or ".html" added unless
+// it already ends so ("Report.docx.pdf", "Report.pdf", "report.PDF.pdf").
+QString defaultExportName(const QString& windowTitle, const QString& extension);
+
+// Shows the print dialog for the active paged view; printing shows its
+// progress page by page and can be cancelled there.
+void printDocument();
+// Asks where to save a PDF of the active paged view, then writes it.
+void exportPDF();
+// Asks where to save the target text as HTML, then writes it. The target is
+// the body, or the header or footer zone being edited.
+void exportHTML(const CommandTarget& target = activeTextView());
+
+// Prints the view's pages on a printer set up with printDocument's settings,
+// showing the progress over `parent`. Returns false when the job failed or
+// was cancelled.
+bool printPages(PagedDocumentView* view, QPrinter& printer, QWidget* parent);
+// Writes the view's pages as a PDF, replacing the file only once it is
+// complete. Returns the reason of a failure, or nothing.
+std::optional<QString> writePdf(PagedDocumentView* view, const QString& path,
+                                QWidget* progressParent = nullptr);
+// The text as an HTML document: the platform writer's HTML, with rules as
+// <hr> and pictures embedded as data: images.
+QString htmlOf(const QTextDocument& text);
+// Writes htmlOf(text) as UTF-8, atomically. Returns the reason of a failure,
+// or nothing.
+std::optional<QString> writeHtml(const QTextDocument& text, const QString& path);
+
+} // namespace tarno::RichTextCommands

@@ -1,0 +1,301 @@
+#include "Commands/TableOfContents.h"
+
+#include "Commands/CommandFonts.h"
+#include "Commands/CommandScope.h"
+#include "Document/DocumentFonts.h"
+#include "Document/TextAttributes.h"
+#include "Editor/PagedLayout.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <cmath>
+
+namespace tarno::RichTextCommands {
+
+namespace {
+
+constexpr qreal entrySize = 11;
+constexpr qreal titleSize = 14;
+constexpr qreal spacerSize = 4;
+constexpr qreal indentPerLevel = 24;
+// The text width of a text that is not laid out on pages.
+constexpr qreal fallbackWidth = 468;
+// A leader never shrinks below this many dots; the line wraps instead.
+constexpr int minimumDots = 2;
+
+const QString tableTitle = QStringLiteral("Table of Contents");
+
+QColor leaderColor()
+{
+    return QColor(0x99, 0x99, 0x99);
+}
+
+QTextCharFormat marked(QTextCharFormat format)
+{
+    setValue(format, TextKeys::tocBlock, true);
+    return format;
+}
+
+QTextCharFormat fontFormat(bool bold, qreal size)
+{
+    QTextCharFormat format;
+    setFont(format, withBold(systemFont(size), bold));
+    return format;
+}
+
+int headingLevel(const QTextCharFormat& format)
+{
+    if (const auto name = stringValue(format, TextKeys::paragraphStyleName)) {
+        if (*name == u"Title" || *name == u"Heading 1") {
+            return 1;
+        }
+        for (int level = 2; level <= 4; ++level) {
+            if (*name == QStringLiteral("Heading %1").arg(level)) {
+                return level;
+            }
+        }
+    }
+    const std::optional<QFont> font = fontOf(format);
+    if (!font || !isBold(*font)) {
+        return 0;
+    }
+    const qreal size = font->pointSizeF();
+    return size >= 20 ? 1 : size >= 16 ? 2 : size >= 14 ? 3 : 0;
+}
+
+// A contiguous run of marked characters: one table.
+struct MarkedRun
+{
+    int from = 0;
+    int to = 0;
+};
+
+std::vector<MarkedRun> markedRuns(const QTextDocument& text)
+{
+    std::vector<MarkedRun> runs;
+    auto mark = [&](int from, int to) {
+        if (!runs.empty() && runs.back().to == from) {
+            runs.back().to = to;
+        } else {
+            runs.push_back({from, to});
+        }
+    };
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+        // The paragraph break that starts a block carries the block's char
+        // format; it belongs to the table when that is marked.
+        if (block.position() > 0 && boolValue(block.charFormat(), TextKeys::tocBlock)) {
+            mark(block.position() - 1, block.position());
+        }
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (boolValue(fragment.charFormat(), TextKeys::tocBlock)) {
+                mark(fragment.position(), fragment.position() + fragment.length());
+            }
+        }
+    }
+    return runs;
+}
+
+// What the table is measured and numbered with.
+class TableBuilder
+{
+public:
+    explicit TableBuilder(QTextDocument* text)
+        : m_layout(qobject_cast<PagedLayout*>(text->documentLayout())), m_device(4, 4, QImage::Format_RGB32)
+    {
+        // Measured as the pages lay out: on a 72-dpi device.
+        m_device.setDotsPerMeterX(2835);
+        m_device.setDotsPerMeterY(2835);
+        m_width = m_layout ? m_layout->geometry().contentWidth() : fallbackWidth;
+    }
+
+    int pageOf(int position) const { return m_layout ? m_layout->pageOfPosition(position) + 1 : 1; }
+
+    // Writes the table at the edit cursor; the text after it goes to a
+    // paragraph of format `following` that types in `after`. Page numbers
+    // are looked up before anything changes.
+    void write(QTextCursor& edit, const std::vector<TableOfContentsHeading>& headings,
+               const QTextBlockFormat& following, const QTextCharFormat& after) const
+    {
+        std::vector<int> pages;
+        pages.reserve(headings.size());
+        for (const TableOfContentsHeading& heading : headings) {
+            pages.push_back(pageOf(heading.position));
+        }
+        const QTextCharFormat small = marked(fontFormat(false, entrySize));
+        const QTextCharFormat bold = marked(fontFormat(true, entrySize));
+        QTextCharFormat leader = small;
+        leader.setForeground(leaderColor());
+        const QFontMetricsF smallMetrics(fontOf(small).value_or(QFont()), &m_device);
+        const QFontMetricsF boldMetrics(fontOf(bold).value_or(QFont()), &m_device);
+        const qreal dot = smallMetrics.horizontalAdvance(QLatin1Char('.'));
+        const qreal space = smallMetrics.horizontalAdvance(QLatin1Char(' '));
+
+        const QTextCharFormat title = marked(fontFormat(true, titleSize));
+        // The title starts a line of its own.
+        if (edit.atBlockStart()) {
+            edit.setBlockFormat(QTextBlockFormat());
+        } else {
+            edit.insertBlock(QTextBlockFormat(), title);
+        }
+        edit.insertText(tableTitle, title);
+        edit.insertBlock(QTextBlockFormat(), marked(fontFormat(false, spacerSize)));
+        for (std::size_t k = 0; k < headings.size(); ++k) {
+            const TableOfContentsHeading& heading = headings[k];
+            const qreal indent = (heading.level - 1) * indentPerLevel;
+            const QTextCharFormat& entry = heading.level == 1 ? bold : small;
+            QTextBlockFormat paragraph;
+            paragraph.setLeftMargin(indent);
+            edit.insertBlock(paragraph, entry);
+            edit.insertText(heading.title, entry);
+            const QString page = QString::number(pages[k]);
+            const qreal titleWidth =
+                (heading.level == 1 ? boldMetrics : smallMetrics).horizontalAdvance(heading.title);
+            const qreal numberWidth = smallMetrics.horizontalAdvance(QLatin1Char(' ') + page);
+            const int dots =
+                std::max(minimumDots,
+                         int(std::floor((m_width - (indent + titleWidth) - numberWidth - 2 * space) / dot)));
+            edit.insertText(QLatin1Char(' ') + QString(dots, QLatin1Char('.')) + QLatin1Char(' '), leader);
+            edit.insertText(page, small);
+        }
+        // The last line's end and the empty line after the table belong to
+        // it; the paragraph after takes its own format back and types
+        // unmarked.
+        edit.insertBlock(QTextBlockFormat(), marked(after));
+        QTextCharFormat plain = after;
+        clearValue(plain, TextKeys::tocBlock);
+        edit.insertBlock(following, plain);
+    }
+
+private:
+    PagedLayout* m_layout;
+    QImage m_device;
+    qreal m_width = fallbackWidth;
+};
+
+std::vector<TableOfContentsHeading> headingsAfter(const QTextDocument& text, int position, bool skipTables)
+{
+    std::vector<TableOfContentsHeading> headings = tableOfContentsHeadings(text, position);
+    if (skipTables) {
+        std::erase_if(headings, [&](const TableOfContentsHeading& heading) {
+            return boolValue(firstCharacterFormat(text.findBlock(heading.position)), TextKeys::tocBlock);
+        });
+    }
+    return headings;
+}
+
+void placeCaret(const CommandTarget& target, int position)
+{
+    QTextCursor caret = target.textCursor();
+    caret.setPosition(position);
+    target.setTextCursor(caret);
+}
+
+QTextCharFormat unmarkedTyping(const CommandScope& scope)
+{
+    QTextCharFormat format = scope.typingFormat();
+    clearValue(format, TextKeys::tocBlock);
+    return format;
+}
+
+} // namespace
+
+std::vector<TableOfContentsHeading> tableOfContentsHeadings(const QTextDocument& text, int position)
+{
+    std::vector<TableOfContentsHeading> headings;
+    const int length = text.characterCount() - 1;
+    if (position >= length) {
+        return headings;
+    }
+    for (QTextBlock block = text.findBlock(std::max(0, position)); block.isValid(); block = block.next()) {
+        // The caret's own paragraph counts from the caret.
+        const int start = std::max(block.position(), position);
+        const QString title = block.text().mid(start - block.position()).trimmed();
+        if (title.isEmpty() || start >= length) {
+            continue;
+        }
+        QTextCursor at(block);
+        at.setPosition(start);
+        at.setPosition(start + 1, QTextCursor::KeepAnchor);
+        if (const int level = headingLevel(at.charFormat())) {
+            headings.push_back({title, level, start});
+        }
+    }
+    return headings;
+}
+
+void insertTableOfContents(const CommandTarget& target)
+{
+    CommandScope scope(target);
+    if (!scope) {
+        return;
+    }
+    const int position = scope.selection().position();
+    const auto headings = headingsAfter(*scope.document(), position, false);
+    if (headings.empty()) {
+        scope.cancel();
+        return;
+    }
+    const TableBuilder builder(scope.document());
+    QTextCursor& edit = scope.edit();
+    edit.setPosition(position);
+    builder.write(edit, headings, edit.blockFormat(), unmarkedTyping(scope));
+    placeCaret(target, edit.position());
+}
+
+void updateTableOfContents(const CommandTarget& target)
+{
+    CommandScope scope(target);
+    if (!scope) {
+        return;
+    }
+    const std::vector<MarkedRun> runs = markedRuns(*scope.document());
+    if (runs.empty()) {
+        const int position = scope.selection().position();
+        const auto headings = headingsAfter(*scope.document(), position, true);
+        if (headings.empty()) {
+            scope.cancel();
+            return;
+        }
+        const TableBuilder builder(scope.document());
+        QTextCursor& edit = scope.edit();
+        edit.setPosition(position);
+        builder.write(edit, headings, edit.blockFormat(), unmarkedTyping(scope));
+        placeCaret(target, edit.position());
+        return;
+    }
+    // Everything is looked up before the first change: inside the one edit
+    // the pages do not follow until it ends.
+    const TableBuilder builder(scope.document());
+    std::vector<std::vector<TableOfContentsHeading>> headings;
+    for (const MarkedRun& run : runs) {
+        headings.push_back(headingsAfter(*scope.document(), run.to, true));
+    }
+    QTextCursor& edit = scope.edit();
+    // From the last table, so that the earlier ones stay where they are.
+    for (std::size_t k = runs.size(); k-- > 0;) {
+        const MarkedRun& run = runs[k];
+        // The paragraph after the table: the run ends at its break.
+        const QTextBlock next = scope.document()->findBlock(run.to + 1);
+        const QTextBlockFormat following = next.blockFormat();
+        QTextCharFormat plain = next.charFormat();
+        clearValue(plain, TextKeys::tocBlock);
+        edit.setPosition(run.from);
+        edit.setPosition(run.to, QTextCursor::KeepAnchor);
+        edit.removeSelectedText();
+        if (headings[k].empty()) {
+            continue;
+        }
+        // The table ends with a paragraph break of its own: the one that was
+        // left before the next paragraph goes.
+        builder.write(edit, headings[k], following, plain);
+        edit.deleteChar();
+    }
+    placeCaret(target, runs.front().from);
+}
+
+} // namespace tarno::RichTextCommands

@@ -1,0 +1,118 @@
+#include "Shell/ResponderActions.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextEdit>
+
+namespace tarno::ResponderActions {
+
+namespace {
+
+// The first widget from the focus widget up that has the slot `signature`.
+QWidget* answering(const char* signature)
+{
+    for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
+        if (widget->metaObject()->indexOfMethod(signature) >= 0)
+            return widget;
+    }
+    return nullptr;
+}
+
+QGraphicsTextItem* focusedTextItem(QWidget* widget)
+{
+    auto* view = qobject_cast<QGraphicsView*>(widget);
+    if (!view || !view->scene())
+        return nullptr;
+    return qgraphicsitem_cast<QGraphicsTextItem*>(view->scene()->focusItem());
+}
+
+QKeySequence::StandardKey standardKey(Edit request)
+{
+    switch (request) {
+    case Edit::undo:
+        return QKeySequence::Undo;
+    case Edit::redo:
+        return QKeySequence::Redo;
+    case Edit::cut:
+        return QKeySequence::Cut;
+    case Edit::copy:
+        return QKeySequence::Copy;
+    case Edit::paste:
+        return QKeySequence::Paste;
+    case Edit::deleteSelection:
+        return QKeySequence::Delete;
+    case Edit::selectAll:
+        return QKeySequence::SelectAll;
+    }
+    return QKeySequence::UnknownKey;
+}
+
+} // namespace
+
+void edit(Edit request)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return;
+    // The widget's own key handling knows what the request means for it
+    // (the page's editor included); the key goes to it directly, past the
+    // menu's shortcuts.
+    const QList<QKeySequence> keys = QKeySequence::keyBindings(standardKey(request));
+    if (keys.isEmpty())
+        return;
+    const QKeyCombination combination = keys.front()[0];
+    QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
+    QKeyEvent release(QEvent::KeyRelease, combination.key(), combination.keyboardModifiers());
+    QApplication::sendEvent(focus, &press);
+    QApplication::sendEvent(focus, &release);
+}
+
+void pasteAsPlainText()
+{
+    if (QWidget* widget = answering("pasteAsPlainText()")) {
+        QMetaObject::invokeMethod(widget, "pasteAsPlainText");
+        return;
+    }
+    const QString text = QApplication::clipboard()->text();
+    for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
+        if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+            if (!line->isReadOnly())
+                line->insert(text);
+            return;
+        }
+        if (auto* editor = qobject_cast<QTextEdit*>(widget)) {
+            if (!editor->isReadOnly())
+                editor->insertPlainText(text);
+            return;
+        }
+        if (auto* editor = qobject_cast<QPlainTextEdit*>(widget)) {
+            if (!editor->isReadOnly())
+                editor->insertPlainText(text);
+            return;
+        }
+        if (QGraphicsTextItem* item = focusedTextItem(widget)) {
+            if (item->textInteractionFlags() & Qt::TextEditable) {
+                QTextCursor cursor = item->textCursor();
+                // The character format at the caret: the pasted text matches it.
+                cursor.insertText(text);
+                item->setTextCursor(cursor);
+            }
+            return;
+        }
+    }
+}
+
+void pasteOriginal()
+{
+    if (QWidget* widget = answering("pasteOriginal()"))
+        QMetaObject::invokeMethod(widget, "pasteOriginal");
+}
+
+} // namespace tarno::ResponderActions

@@ -1,0 +1,100 @@
+// Real key presses through an X server: the parent test runs this binary
+// again under xvfb-run, once per keyboard layout, and the child drives its
+// own window with xdotool.
+
+#include "ShellTestSupport.h"
+
+#include "Editor/PageTextItem.h"
+#include "Editor/PagedDocumentView.h"
+#include "Window/EditorState.h"
+#include "Window/TarnoEditorView.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTextCursor>
+
+using namespace tarno;
+using namespace tarno::test;
+
+namespace {
+
+bool isChild()
+{
+    return qEnvironmentVariableIsSet("TARNO_KEYPRESS_CHILD");
+}
+
+void press(const QString& keys)
+{
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"),
+                                {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys}),
+              0);
+    turns(20);
+}
+
+class KeyPresses : public ShellFixture
+{
+};
+
+} // namespace
+
+TEST(KeyPressesUnderX, UsAndGermanLayouts)
+{
+    if (isChild())
+        GTEST_SKIP() << "the child runs the presses";
+    for (const char* tool : {"xvfb-run", "xdotool", "setxkbmap"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed";
+    }
+    for (const char* layout : {"us", "de"}) {
+        SCOPED_TRACE(layout);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TARNO_KEYPRESS_CHILD"), QString::fromLatin1(layout));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QStringLiteral("xvfb-run"),
+                    {QStringLiteral("-a"), QCoreApplication::applicationFilePath(),
+                     QStringLiteral("--gtest_filter=KeyPresses.*")});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QString output = QString::fromUtf8(child.readAll());
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    }
+}
+
+TEST_F(KeyPresses, ShortcutsReachTheirItems)
+{
+    if (!isChild())
+        GTEST_SKIP() << "runs under an X server only";
+    ASSERT_EQ(QProcess::execute(QStringLiteral("setxkbmap"), {qEnvironmentVariable("TARNO_KEYPRESS_CHILD")}),
+              0);
+    start();
+    DocumentWindow* window = app->documents().newDocument();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    turns(10);
+    auto& view = *window->findChild<TarnoEditorView*>();
+    PageTextItem* item = view.pageView()->textItem();
+    QTextCursor cursor(item->document());
+    cursor.insertText(QStringLiteral("x2"));
+    cursor.setPosition(1);
+    cursor.setPosition(2, QTextCursor::KeepAnchor);
+    item->setTextCursor(cursor);
+    view.pageView()->setFocus();
+    item->setFocus();
+    turns(5);
+
+    const double zoom = view.state().zoom();
+    press(QStringLiteral("ctrl+plus"));
+    EXPECT_NEAR(view.state().zoom(), zoom + 0.1, 1e-9);
+
+    press(QStringLiteral("ctrl+shift+p"));
+    QTextCursor at(item->document());
+    at.setPosition(2);
+    EXPECT_EQ(at.charFormat().verticalAlignment(), QTextCharFormat::AlignSuperScript);
+
+    EXPECT_FALSE(view.state().showFindBar());
+    press(QStringLiteral("ctrl+shift+g"));
+    EXPECT_TRUE(view.state().showFindBar());
+    EXPECT_TRUE(visibleWindows<QFileDialog>().isEmpty());
+}

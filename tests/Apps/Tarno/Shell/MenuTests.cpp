@@ -1,0 +1,198 @@
+#include "ShellTestSupport.h"
+
+#include "Document/TextAttributes.h"
+#include "Editor/PageTextItem.h"
+#include "Editor/PagedDocumentView.h"
+#include "Shell/HelpSite.h"
+#include "Shell/TarnoCommands.h"
+#include "Window/EditorState.h"
+#include "Window/TarnoEditorView.h"
+
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTextCursor>
+
+#include <set>
+
+using namespace tarno;
+using namespace tarno::test;
+
+namespace {
+
+QAction* menuAction(QWidget* window, const QString& path)
+{
+    const QStringList parts = path.split(QLatin1String(" > "));
+    QList<QAction*> actions = static_cast<DocumentWindow*>(window)->menuBar()->actions();
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        QAction* found = nullptr;
+        for (QAction* action : actions) {
+            if (action->text() == parts[i])
+                found = action;
+        }
+        if (!found)
+            return nullptr;
+        if (i + 1 == parts.size())
+            return found;
+        if (!found->menu())
+            return nullptr;
+        actions = found->menu()->actions();
+    }
+    return nullptr;
+}
+
+class Menus : public ShellFixture
+{
+protected:
+    DocumentWindow* documentWith(const QString& text)
+    {
+        DocumentWindow* window = app->documents().newDocument();
+        QApplication::setActiveWindow(window);
+        turns(5);
+        PagedDocumentView* page = view(window).pageView();
+        EXPECT_TRUE(page);
+        QTextCursor cursor(page->textItem()->document());
+        cursor.insertText(text);
+        cursor.select(QTextCursor::Document);
+        page->textItem()->setTextCursor(cursor);
+        page->textItem()->setFocus();
+        turns();
+        return window;
+    }
+
+    static TarnoEditorView& view(QWidget* window) { return *window->findChild<TarnoEditorView*>(); }
+    static QTextDocument* text(QWidget* window) { return view(window).pageView()->textItem()->document(); }
+    static bool bold(QWidget* window)
+    {
+        QTextCursor cursor(text(window));
+        cursor.setPosition(1);
+        return cursor.charFormat().fontWeight() >= QFont::DemiBold;
+    }
+};
+
+} // namespace
+
+TEST_F(Menus, OneKeyPerItemAndNoSharedKeyPress)
+{
+    const std::vector<MenuItem> rows = TarnoCommands::table({});
+    std::map<QString, QString> sequences, presses;
+    for (const MenuItem& row : rows) {
+        if (row.key.isEmpty())
+            continue;
+        SCOPED_TRACE(row.title.toStdString());
+        EXPECT_EQ(row.key.count(), 1);
+        const QString sequence = row.key.toString(QKeySequence::PortableText);
+        EXPECT_TRUE(sequences.emplace(sequence, row.title).second)
+            << "shared with " << sequences[sequence].toStdString();
+        const QString press = TarnoCommands::usKeyPress(row.key);
+        EXPECT_TRUE(presses.emplace(press, row.title).second)
+            << "same key press as " << presses[press].toStdString();
+    }
+    // The helper itself: a shifted character is its key with Shift.
+    EXPECT_EQ(TarnoCommands::usKeyPress(QKeySequence(QStringLiteral("Ctrl++"))),
+              TarnoCommands::usKeyPress(QKeySequence(QStringLiteral("Ctrl+Shift+="))));
+    EXPECT_NE(TarnoCommands::usKeyPress(QKeySequence(QStringLiteral("Ctrl+-"))),
+              TarnoCommands::usKeyPress(QKeySequence(QStringLiteral("Ctrl+Shift+-"))));
+
+    const auto keyOf = [&](const QString& title) {
+        for (const MenuItem& row : rows) {
+            if (row.title == title)
+                return row.key.toString(QKeySequence::PortableText);
+        }
+        return QStringLiteral("missing");
+    };
+    EXPECT_EQ(keyOf(QStringLiteral("Superscript")), QStringLiteral("Ctrl+Shift+P"));
+    EXPECT_EQ(keyOf(QStringLiteral("Image...")), QString());
+    EXPECT_EQ(keyOf(QStringLiteral("Table (3x3)")), QStringLiteral("Ctrl+Shift+T"));
+    EXPECT_EQ(keyOf(QStringLiteral("Find Previous")), QStringLiteral("Ctrl+Shift+G"));
+    EXPECT_EQ(keyOf(QStringLiteral("Settings...")), QStringLiteral("Ctrl+,"));
+    for (const char* none :
+         {"Title", "Caption", "Quote", "Term", "Definition", "Info", "Warning", "Export as HTML..."})
+        EXPECT_EQ(keyOf(QString::fromLatin1(none)), QString()) << none;
+}
+
+TEST_F(Menus, EachDocumentWindowHasTheMenusInOrder)
+{
+    start();
+    DocumentWindow* window = app->documents().newDocument();
+    QStringList titles;
+    for (QAction* action : window->menuBar()->actions())
+        titles.push_back(action->text());
+    EXPECT_EQ(titles, TarnoCommands::menuOrder());
+    for (const char* path :
+         {"File > New", "File > Open...", "File > Open Recent", "File > Close", "File > Save",
+          "File > Save As...", "File > Quit", "Edit > Undo", "Edit > Redo", "Edit > Cut", "Edit > Copy",
+          "Edit > Paste", "Edit > Delete", "Edit > Select All", "Edit > Settings...",
+          "Format > Paragraph Style > Heading 1", "Format > Alignment > Justify", "View > Zoom In",
+          "Help > Tarno Help"}) {
+        EXPECT_TRUE(menuAction(window, QString::fromLatin1(path))) << path;
+    }
+    // A command that is not built yet is shown, disabled.
+    EXPECT_FALSE(menuAction(window, QStringLiteral("Insert > Footnote"))->isEnabled());
+    EXPECT_TRUE(menuAction(window, QStringLiteral("Format > Strikethrough"))->isEnabled());
+}
+
+TEST_F(Menus, ShortcutsActOnTheActiveWindowOnly)
+{
+    start();
+    DocumentWindow* first = documentWith(QStringLiteral("first words"));
+    DocumentWindow* second = documentWith(QStringLiteral("second words"));
+    QApplication::setActiveWindow(second);
+    turns();
+    view(second).pageView()->textItem()->setFocus();
+
+    QTest::keySequence(second, QKeySequence(QStringLiteral("Ctrl+B")));
+    turns();
+    EXPECT_TRUE(bold(second));
+    EXPECT_FALSE(bold(first));
+
+    const double firstZoom = view(first).state().zoom();
+    QTest::keySequence(second, QKeySequence(QStringLiteral("Ctrl++")));
+    turns();
+    EXPECT_NEAR(view(second).state().zoom(), firstZoom + 0.1, 1e-9);
+    EXPECT_EQ(view(first).state().zoom(), firstZoom);
+
+    QApplication::setActiveWindow(first);
+    turns();
+    view(first).pageView()->textItem()->setFocus();
+    menuAction(first, QStringLiteral("Format > Callout > Warning"))->trigger();
+    QTextCursor cursor(text(first));
+    cursor.setPosition(1);
+    EXPECT_EQ(stringValue(cursor.charFormat(), TextKeys::paragraphStyleName),
+              QStringLiteral("Callout: Warning"));
+}
+
+TEST_F(Menus, HelpOpensTheSitePage)
+{
+    start();
+    QStringList opened;
+    app->openUrl = [&](const QUrl& url) { opened.push_back(url.toString()); };
+    DocumentWindow* window = app->documents().newDocument();
+    menuAction(window, QStringLiteral("Help > Tarno Help"))->trigger();
+    menuAction(window, QStringLiteral("Help > Acknowledgements"))->trigger();
+    EXPECT_EQ(opened, QStringList({QStringLiteral("https://%1/tarno").arg(HelpSite::host()),
+                                   QStringLiteral("https://%1/acknowledgements").arg(HelpSite::host())}));
+}
+
+TEST_F(Menus, PastingIntoAFieldOfTheWindow)
+{
+    start();
+    DocumentWindow* window = app->documents().newDocument();
+    QApplication::setActiveWindow(window);
+    turns(5);
+    auto* field = new QLineEdit(&view(window));
+    field->show();
+    field->setFocus();
+    turns();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    auto* data = new QMimeData;
+    data->setText(QStringLiteral("plain"));
+    data->setHtml(QStringLiteral("<b>plain</b>"));
+    QApplication::clipboard()->setMimeData(data);
+
+    menuAction(window, QStringLiteral("Edit > Paste with Original Formatting"))->trigger();
+    EXPECT_EQ(field->text(), QString());
+    menuAction(window, QStringLiteral("Edit > Paste and Match Style"))->trigger();
+    EXPECT_EQ(field->text(), QStringLiteral("plain"));
+}
