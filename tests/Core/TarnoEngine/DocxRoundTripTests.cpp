@@ -324,56 +324,57 @@ TEST(DocxRoundTrip, EveryHeaderAndFooterZoneAndBothSwitchesSurvive)
     EXPECT_TRUE(readBare.differentFirstPage);
     EXPECT_TRUE(readBare.oddEvenHeaders);
     EXPECT_FALSE(roundTrip(RichDocument({textParagraph("body")})).oddEvenHeaders);
+}
 
-    TEST(DocxRoundTrip, FootnotesReadBackUnchangedSaveAfterSave)
-    {
-        Paragraph body{{TextRun{"text", {}}, FootnoteReference{"1"}}, {}};
-        RichDocument document({body});
-        // A note's own leading space is its text, not the separator.
-        document.footnotes["1"] = {textParagraph(" starts with a space"), textParagraph("second")};
+TEST(DocxRoundTrip, FootnotesReadBackUnchangedSaveAfterSave)
+{
+    Paragraph body{{TextRun{"text", {}}, FootnoteReference{"1"}}, {}};
+    RichDocument document({body});
+    // A note's own leading space is its text, not the separator.
+    document.footnotes["1"] = {textParagraph(" starts with a space"), textParagraph("second")};
 
-        const auto once = roundTrip(document);
-        ASSERT_EQ(once.footnotes.size(), 1u);
-        const auto& note = once.footnotes.begin()->second;
-        ASSERT_EQ(note.size(), 2u);
-        EXPECT_EQ(plainText(note[0]), " starts with a space");
-        EXPECT_EQ(plainText(note[1]), "second");
-        const auto thrice = roundTrip(roundTrip(once));
-        EXPECT_EQ(thrice.footnotes, once.footnotes);
-    }
+    const auto once = roundTrip(document);
+    ASSERT_EQ(once.footnotes.size(), 1u);
+    const auto& note = once.footnotes.begin()->second;
+    ASSERT_EQ(note.size(), 2u);
+    EXPECT_EQ(plainText(note[0]), " starts with a space");
+    EXPECT_EQ(plainText(note[1]), "second");
+    const auto thrice = roundTrip(roundTrip(once));
+    EXPECT_EQ(thrice.footnotes, once.footnotes);
+}
 
-    TEST(DocxRoundTrip, PageBreakParagraphsKeepOneBreakEach)
-    {
-        ParagraphStyle breaking;
-        breaking.isPageBreakBefore = true;
-        const auto document = RichDocument::fromParagraphs({
-            textParagraph("before"),
-            textParagraph("\fafter", breaking),
-            textParagraph("\f"),
-        });
-        const auto breaksIn = [](const RichDocument& written) {
-            std::size_t count = 0;
-            for (const auto& part : DocxWriter(written).generateParts()) {
-                if (part.path != "word/document.xml") {
-                    continue;
-                }
-                for (const std::string needle : {"<w:pageBreakBefore/>", "<w:br w:type=\"page\"/>"}) {
-                    for (auto at = part.xml.find(needle); at != std::string::npos;
-                         at = part.xml.find(needle, at + 1)) {
-                        ++count;
-                    }
+TEST(DocxRoundTrip, PageBreakParagraphsKeepOneBreakEach)
+{
+    ParagraphStyle breaking;
+    breaking.isPageBreakBefore = true;
+    const auto document = RichDocument::fromParagraphs({
+        textParagraph("before"),
+        textParagraph("\fafter", breaking),
+        textParagraph("\f"),
+    });
+    const auto breaksIn = [](const RichDocument& written) {
+        std::size_t count = 0;
+        for (const auto& part : DocxWriter(written).generateParts()) {
+            if (part.path != "word/document.xml") {
+                continue;
+            }
+            for (const std::string needle : {"<w:pageBreakBefore/>", "<w:br w:type=\"page\"/>"}) {
+                for (auto at = part.xml.find(needle); at != std::string::npos;
+                     at = part.xml.find(needle, at + 1)) {
+                    ++count;
                 }
             }
-            return count;
-        };
-        EXPECT_EQ(breaksIn(document), 2u);
+        }
+        return count;
+    };
+    EXPECT_EQ(breaksIn(document), 2u);
 
-        const auto read = roundTrip(document);
-        ASSERT_EQ(read.blocks.size(), 3u);
-        EXPECT_FALSE(paragraphAt(read, 0).style.isPageBreakBefore);
-        EXPECT_TRUE(paragraphAt(read, 1).style.isPageBreakBefore);
-        EXPECT_EQ(plainText(paragraphAt(read, 1)), "after");
-        // Saving what was read gives the same breaks again, never more.
-        EXPECT_EQ(breaksIn(read), 2u);
-        EXPECT_EQ(breaksIn(roundTrip(read)), 2u);
-    }
+    const auto read = roundTrip(document);
+    ASSERT_EQ(read.blocks.size(), 3u);
+    EXPECT_FALSE(paragraphAt(read, 0).style.isPageBreakBefore);
+    EXPECT_TRUE(paragraphAt(read, 1).style.isPageBreakBefore);
+    EXPECT_EQ(plainText(paragraphAt(read, 1)), "after");
+    // Saving what was read gives the same breaks again, never more.
+    EXPECT_EQ(breaksIn(read), 2u);
+    EXPECT_EQ(breaksIn(roundTrip(read)), 2u);
+}
