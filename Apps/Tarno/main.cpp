@@ -1,11 +1,16 @@
 #include "Document/DocumentFonts.h"
 #include "Document/Preferences.h"
+#include "Shell/MainThreadWatchdog.h"
 #include "Shell/RecentDocuments.h"
 #include "Shell/SingleInstance.h"
 #include "Shell/TarnoApp.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
+
+#include <chrono>
+#include <thread>
 
 int main(int argc, char* argv[])
 {
@@ -29,6 +34,16 @@ int main(int argc, char* argv[])
     QObject::connect(&instance, &tarno::SingleInstance::filesReceived, &tarnoApp,
                      &tarno::TarnoApp::openFiles);
     QObject::connect(&instance, &tarno::SingleInstance::reopenRequested, &tarnoApp, &tarno::TarnoApp::reopen);
+    tarnoApp.startWatchdog = [] { tarno::MainThreadWatchdog::shared().start(); };
+
+    // A test switch: blocks the main thread for the given seconds shortly
+    // after launch, so that the hang alert can be seen.
+    const int blockSeconds = qEnvironmentVariableIntValue("TARNO_TEST_BLOCK_MAIN_THREAD");
+    if (blockSeconds > 0)
+        QTimer::singleShot(1000, &tarnoApp, [blockSeconds] {
+            std::this_thread::sleep_for(std::chrono::seconds(blockSeconds));
+        });
+
     tarnoApp.launch(files);
     return QApplication::exec();
 }

@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdint>
 #include <optional>
+#include <tuple>
 
 namespace tarno {
 namespace {
@@ -82,6 +83,9 @@ enum class Element : std::uint8_t
     tc,
     tcPr,
     tcW,
+    tblW,
+    tblInd,
+    gridCol,
     vMerge,
     gridSpan,
     drawing,
@@ -94,6 +98,9 @@ enum class Element : std::uint8_t
     footnoteReference,
     commentRangeStart,
     sectPr,
+    pgSz,
+    pgMar,
+    type,
     headerReference,
     footerReference,
     titlePg,
@@ -162,6 +169,12 @@ Element elementFor(std::string_view name)
             return Element::ilvl;
         if (name == "tabs")
             return Element::tabs;
+        if (name == "pgSz")
+            return Element::pgSz;
+        if (name == "tblW")
+            return Element::tblW;
+        if (name == "type")
+            return Element::type;
         if (name == "trPr")
             return Element::trPr;
         if (name == "tcPr")
@@ -178,6 +191,8 @@ Element elementFor(std::string_view name)
             return Element::color;
         if (name == "docPr")
             return Element::docPr;
+        if (name == "pgMar")
+            return Element::pgMar;
         break;
     case 6:
         if (name == "pStyle")
@@ -196,6 +211,8 @@ Element elementFor(std::string_view name)
             return Element::extent;
         if (name == "sectPr")
             return Element::sectPr;
+        if (name == "tblInd")
+            return Element::tblInd;
         if (name == "Choice")
             return Element::Choice;
         break;
@@ -208,6 +225,8 @@ Element elementFor(std::string_view name)
             return Element::insideV;
         if (name == "drawing")
             return Element::drawing;
+        if (name == "gridCol")
+            return Element::gridCol;
         if (name == "fldChar")
             return Element::fldChar;
         if (name == "titlePg")
@@ -285,11 +304,6 @@ Element elementFor(std::string_view name)
     return Element::other;
 }
 
-std::optional<std::string> owned(std::optional<std::string_view> value)
-{
-    return value ? std::optional<std::string>(*value) : std::nullopt;
-}
-
 // The token a header or footer shows in place of a field, by field type.
 std::optional<std::string_view> placeholderFor(std::string_view instruction)
 {
@@ -351,6 +365,8 @@ struct ParagraphEntry
 {
     Paragraph paragraph;
     std::vector<std::string> commentIds;
+    // Its mark ends a section (a w:sectPr in its properties).
+    bool endsSection = false;
 };
 
 // One open paragraph. Paragraphs nest through text boxes: the inner ones are
@@ -535,6 +551,9 @@ private:
         case Element::tr:
         case Element::tc:
         case Element::tcW:
+        case Element::tblW:
+        case Element::tblInd:
+        case Element::gridCol:
         case Element::vMerge:
         case Element::gridSpan:
             tableElement(element, attributes);
@@ -587,6 +606,15 @@ private:
                     m_pendingCommentIds.emplace_back(*id);
             }
             break;
+        case Element::sectPr:
+            m_section = SectionState{};
+            break;
+        case Element::pgSz:
+        case Element::pgMar:
+        case Element::type:
+            if (isOpen(Element::sectPr))
+                sectionProperty(element, attributes);
+            break;
         case Element::headerReference:
         case Element::footerReference:
             if (isOpen(Element::sectPr)) {
@@ -627,6 +655,9 @@ private:
         case Element::tc:
             endTableElement(element);
             break;
+        case Element::sectPr:
+            endSection();
+            break;
         case Element::hyperlink:
             if (m_hyperlinkOverflow > 0)
                 --m_hyperlinkOverflow;
@@ -661,7 +692,12 @@ private:
             ++m_ignoredParagraphDepth;
             return;
         }
-        m_frames.emplace_back();
+        ParagraphFrame& open = m_frames.emplace_back();
+        if (const DocxStyleDefaults* defaults = m_context.defaults) {
+            open.entry.paragraph.style = defaults->paragraph;
+            open.baseCharStyle = defaults->paragraphCharacter;
+            open.charStyle = open.baseCharStyle;
+        }
     }
 
     void endParagraph()
@@ -749,7 +785,83 @@ private:
         for (auto& id : entry.commentIds)
             m_result.commentRangeStarts.insert_or_assign(std::move(id), m_paragraphIndex);
         m_result.blocks.emplace_back(std::move(entry.paragraph));
+        if (entry.endsSection)
+            m_sectionEndBlock = m_result.blocks.size() - 1;
         ++m_paragraphIndex;
+    }
+
+    // Sections. A section's w:type says how it starts, so the break after
+    // a section's last paragraph is known only at the next w:sectPr.
+
+    void sectionProperty(Element element, const XmlAttributes& attributes)
+    {
+        const auto twips = [&](std::string_view name, std::string_view prefixed) -> std::optional<double> {
+            const auto text = attributes.value(name, prefixed);
+            const auto value = text ? docx::parseDecimal(*text) : std::nullopt;
+            return value ? std::optional<double>(*value / 20) : std::nullopt;
+        };
+        PageSetup& page = m_section.page;
+        switch (element) {
+        case Element::type:
+            m_section.continuous = attributes.value("val", "w:val") == "continuous";
+            break;
+        case Element::pgSz: {
+            m_section.statesPage = true;
+            if (const auto width = twips("w", "w:w"))
+                page.width = *width;
+            if (const auto height = twips("h", "w:h"))
+                page.height = *height;
+            // Most writers swap the sizes themselves; some give the portrait
+            // sizes and only the orientation.
+            const bool landscape = attributes.value("orient", "w:orient") == "landscape";
+            if (landscape != (page.width > page.height) && page.width != page.height)
+                std::swap(page.width, page.height);
+            break;
+        }
+        case Element::pgMar:
+            m_section.statesPage = true;
+            for (const auto& [name, prefixed, field] :
+                 {std::tuple{"top", "w:top", &PageSetup::marginTop},
+                  std::tuple{"bottom", "w:bottom", &PageSetup::marginBottom},
+                  std::tuple{"left", "w:left", &PageSetup::marginLeft},
+                  std::tuple{"right", "w:right", &PageSetup::marginRight},
+                  std::tuple{"header", "w:header", &PageSetup::headerDistance},
+                  std::tuple{"footer", "w:footer", &PageSetup::footerDistance}}) {
+                if (const auto value = twips(name, prefixed))
+                    page.*field = *value;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    void endSection()
+    {
+        if (m_section.statesPage)
+            m_result.pageSetup = m_section.page;
+        // The previous section's last paragraph ends its page unless this
+        // section continues on it.
+        if (m_sectionEndBlock) {
+            if (!m_section.continuous) {
+                if (auto* paragraph = std::get_if<Paragraph>(&m_result.blocks[*m_sectionEndBlock]))
+                    appendPageBreak(*paragraph);
+            }
+            m_sectionEndBlock.reset();
+        }
+        if (auto* open = frame(); open && !m_table)
+            open->entry.endsSection = true;
+    }
+
+    static void appendPageBreak(Paragraph& paragraph)
+    {
+        if (!paragraph.runs.empty()) {
+            if (auto* text = std::get_if<TextRun>(&paragraph.runs.back())) {
+                text->text += '\f';
+                return;
+            }
+        }
+        paragraph.runs.emplace_back(TextRun{"\f", {}});
     }
 
     void startRun()
@@ -818,18 +930,13 @@ private:
             return;
         auto& style = open->entry.paragraph.style;
         if (const auto found = m_context.styles.find(std::string(styleId)); found != m_context.styles.end()) {
-            const ParagraphStyle& own = found->second.paragraphStyle;
-            style.alignment = own.alignment;
-            if (own.spacingBefore > 0)
-                style.spacingBefore = own.spacingBefore;
-            if (own.spacingAfter > 0)
-                style.spacingAfter = own.spacingAfter;
-            if (own.lineSpacing != ParagraphStyle().lineSpacing)
-                style.lineSpacing = own.lineSpacing;
-            if (own.indent > 0)
-                style.indent = own.indent;
-            open->baseCharStyle = open->baseCharStyle.merging(found->second.characterStyle);
-            open->charStyle = open->charStyle.merging(found->second.characterStyle);
+            mergeDocxParagraphStyle(style, found->second.paragraphStyle);
+            // A named style brings its own base styles: beneath it lie the
+            // document defaults, not the default paragraph style.
+            const CharacterStyle beneath =
+                m_context.defaults ? m_context.defaults->documentCharacter : CharacterStyle{};
+            open->baseCharStyle = found->second.characterStyle.merging(beneath);
+            open->charStyle = open->baseCharStyle;
         }
         if (auto level = headingLevelForStyleId(styleId))
             style.headingLevel = level;
@@ -866,8 +973,8 @@ private:
                 style.spacingBefore = *before / 20;
             if (auto after = decimal("after", "w:after"))
                 style.spacingAfter = *after / 20;
-            if (auto line = decimal("line", "w:line"))
-                style.lineSpacing = *line / 240;
+            if (auto line = attributes.value("line", "w:line"))
+                applyDocxLineSpacing(style, *line, attributes.value("lineRule", "w:lineRule"));
             break;
         case Element::ind: {
             auto left = decimal("left", "w:left");
@@ -968,6 +1075,11 @@ private:
             if (size)
                 style.bottomBorderSize = size;
             break;
+        case Element::right:
+            style.rightBorderColor = color.value_or("999999");
+            if (size)
+                style.rightBorderSize = size;
+            break;
         default:
             break;
         }
@@ -1012,13 +1124,11 @@ private:
                     style.fontSize = size;
             }
             break;
-        case Element::rFonts: {
-            auto font = attributes.value("ascii", "w:ascii");
-            if (!font)
-                font = attributes.value("hAnsi", "w:hAnsi");
-            style.fontName = owned(font);
+        case Element::rFonts:
+            if (auto font =
+                    docxFontOf(attributes, m_context.themeFonts ? *m_context.themeFonts : DocxThemeFonts{}))
+                style.fontName = std::move(font);
             break;
-        }
         case Element::color:
             if (inRunProperties)
                 style.color = val ? docx::normalizedColor(*val) : std::nullopt;
@@ -1065,9 +1175,27 @@ private:
             m_cell = TableCell{};
             break;
         case Element::tcW:
-            if (auto width = attributes.value("w", "w:w"); width && m_cell) {
-                if (auto value = docx::parseDecimal(*width))
-                    m_cell->width = *value / 20;
+            if (m_cell)
+                readWidth(attributes, m_cell->width, m_cell->widthPercent);
+            break;
+        case Element::tblW:
+            if (!m_row)
+                readWidth(attributes, m_table->width, m_table->widthPercent);
+            break;
+        case Element::tblInd:
+            if (!m_row) {
+                std::optional<double> indent;
+                std::optional<double> percent;
+                readWidth(attributes, indent, percent);
+                m_table->indent = indent.value_or(0);
+            }
+            break;
+        case Element::gridCol:
+            if (!m_row && m_table->gridColumns.size() < std::size_t(docx::maxGridSpan)) {
+                const auto text = attributes.value("w", "w:w");
+                const auto twips = text ? docx::parseDecimal(*text) : std::nullopt;
+                m_table->gridColumns.push_back(
+                    std::clamp(twips.value_or(0) / 20, 0.0, docx::maxImageExtentPoints));
             }
             break;
         case Element::vMerge:
@@ -1082,6 +1210,29 @@ private:
             break;
         default:
             break;
+        }
+    }
+
+    // A w:tcW or w:tblW by its w:type: dxa (the default) in twentieths of a
+    // point, pct in fiftieths of a percent or as "N%"; auto and nil state no
+    // width, so the column takes its share of what is left.
+    static void readWidth(const XmlAttributes& attributes, std::optional<double>& points,
+                          std::optional<double>& percent)
+    {
+        const auto text = attributes.value("w", "w:w");
+        if (!text)
+            return;
+        const auto type = attributes.value("type", "w:type").value_or("dxa");
+        std::string_view value = *text;
+        if (type == "pct" || value.ends_with('%')) {
+            const bool literal = value.ends_with('%');
+            if (literal)
+                value.remove_suffix(1);
+            if (const auto number = docx::parseDecimal(value); number && *number > 0)
+                percent = std::min(literal ? *number : *number / 50, 100.0);
+        } else if (type == "dxa") {
+            if (const auto number = docx::parseDecimal(value); number && *number > 0)
+                points = std::min(*number / 20, docx::maxImageExtentPoints);
         }
     }
 
@@ -1268,6 +1419,17 @@ private:
     int m_simpleFieldOverflow = 0;
     // Open fields whose text is not shown (instructions, replaced results).
     int m_hiddenFieldDepth = 0;
+
+    struct SectionState
+    {
+        PageSetup page;
+        bool statesPage = false;
+        bool continuous = false;
+    };
+    SectionState m_section;
+    // The body paragraph that ends the last section read, until the next
+    // section says whether a page break follows it.
+    std::optional<std::size_t> m_sectionEndBlock;
 
     std::vector<bool> m_alternateContent; // true once a choice was read
     int m_alternateContentOverflow = 0;

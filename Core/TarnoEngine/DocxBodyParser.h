@@ -42,6 +42,9 @@ public:
         // Charged for every paragraph, table, row, cell and run text read;
         // may be null. Throws ReadBudget::Exceeded out of parse().
         ReadBudget* budget = nullptr;
+        // What paragraphs and runs start from; none gives the model's defaults.
+        const DocxStyleDefaults* defaults = nullptr;
+        const DocxThemeFonts* themeFonts = nullptr;
     };
 
     // A header or footer a section of the part refers to (w:headerReference,
@@ -65,6 +68,8 @@ public:
         // Some section asks for a first-page header and footer of its own
         // (w:titlePg).
         bool titlePage = false;
+        // The page of the last section that states one (w:pgSz, w:pgMar).
+        std::optional<PageSetup> pageSetup;
     };
 
     DocxBodyParser() = delete;

@@ -194,12 +194,30 @@ std::string DocxBodyWriter::generateDocumentXML()
         }
     }
     const auto parts = headerFooterParts(m_document);
-    if (!parts.empty() || m_document.differentFirstPage) {
+    const std::optional<PageSetup>& page = m_document.pageSetup;
+    if (!parts.empty() || m_document.differentFirstPage || page) {
         out += "<w:sectPr>";
         for (const auto& part : parts) {
             out += part.isHeader ? "<w:headerReference" : "<w:footerReference";
             appendAttribute(out, "w:type", part.type);
             appendAttribute(out, "r:id", part.relationshipId);
+            out += "/>";
+        }
+        if (page) {
+            out += "<w:pgSz";
+            appendAttribute(out, "w:w", toUnits(page->width, 20));
+            appendAttribute(out, "w:h", toUnits(page->height, 20));
+            if (page->width > page->height) {
+                appendAttribute(out, "w:orient", "landscape");
+            }
+            out += "/><w:pgMar";
+            appendAttribute(out, "w:top", toUnits(page->marginTop, 20));
+            appendAttribute(out, "w:right", toUnits(page->marginRight, 20));
+            appendAttribute(out, "w:bottom", toUnits(page->marginBottom, 20));
+            appendAttribute(out, "w:left", toUnits(page->marginLeft, 20));
+            appendAttribute(out, "w:header", toUnits(page->headerDistance, 20));
+            appendAttribute(out, "w:footer", toUnits(page->footerDistance, 20));
+            appendAttribute(out, "w:gutter", 0);
             out += "/>";
         }
         if (m_document.differentFirstPage) {
@@ -347,6 +365,7 @@ void DocxBodyWriter::appendParagraphProperties(std::string& out, const Paragraph
         {"w:top", style.topBorderColor, style.topBorderSize, defaultTopBorderSize, "1"},
         {"w:left", style.leftBorderColor, style.leftBorderSize, defaultLeftBorderSize, "8"},
         {"w:bottom", style.bottomBorderColor, style.bottomBorderSize, defaultBottomBorderSize, "1"},
+        {"w:right", style.rightBorderColor, style.rightBorderSize, defaultRightBorderSize, "4"},
     };
     const bool hasBorder = std::any_of(std::begin(borders), std::end(borders),
                                        [](const Border& b) { return isValidColor(b.color); });
@@ -375,11 +394,12 @@ void DocxBodyWriter::appendParagraphProperties(std::string& out, const Paragraph
 
     const long long before = toUnits(style.spacingBefore, 20);
     const long long after = toUnits(style.spacingAfter, 20);
-    const long long line = toUnits(style.lineSpacing, 240);
+    const bool multiple = style.lineRule == ParagraphStyle::LineRule::multiple;
+    const long long line = toUnits(style.lineSpacing, multiple ? 240 : 20);
     // A heading or list style brings spacing of its own, which the model's
     // values must override even when they are the defaults.
     const bool hasStyle = isHeading || style.listType;
-    if (hasStyle || before != defaultBeforeTwips || after != defaultAfterTwips ||
+    if (hasStyle || before != defaultBeforeTwips || after != defaultAfterTwips || !multiple ||
         line != defaultLineTwoHundredForties) {
         out += "<w:spacing";
         if (before != 0 || hasStyle) {
@@ -387,7 +407,10 @@ void DocxBodyWriter::appendParagraphProperties(std::string& out, const Paragraph
         }
         appendAttribute(out, "w:after", after);
         appendAttribute(out, "w:line", line);
-        appendAttribute(out, "w:lineRule", "auto");
+        appendAttribute(out, "w:lineRule",
+                        multiple                                            ? "auto"
+                        : style.lineRule == ParagraphStyle::LineRule::exact ? "exact"
+                                                                            : "atLeast");
         out += "/>";
     }
 
@@ -640,8 +663,24 @@ void DocxBodyWriter::appendImageRun(std::string& out, const ImageRun& run)
 void DocxBodyWriter::appendTable(std::string& out, const DocTable& table)
 {
     endListContext();
-    out +=
-        "<w:tbl><w:tblPr><w:tblStyle w:val=\"TableGrid\"/><w:tblW w:w=\"0\" w:type=\"auto\"/><w:tblBorders>";
+    out += "<w:tbl><w:tblPr><w:tblStyle w:val=\"TableGrid\"/><w:tblW";
+    if (table.width) {
+        appendAttribute(out, "w:w", toUnits(*table.width, 20));
+        appendAttribute(out, "w:type", "dxa");
+    } else if (table.widthPercent) {
+        appendAttribute(out, "w:w", toUnits(*table.widthPercent, 50));
+        appendAttribute(out, "w:type", "pct");
+    } else {
+        out += " w:w=\"0\" w:type=\"auto\"";
+    }
+    out += "/>";
+    if (table.indent != 0) {
+        out += "<w:tblInd";
+        appendAttribute(out, "w:w", toUnits(table.indent, 20));
+        appendAttribute(out, "w:type", "dxa");
+        out += "/>";
+    }
+    out += "<w:tblBorders>";
     for (const std::string_view edge : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"}) {
         out += '<';
         out += edge;
@@ -685,6 +724,13 @@ void DocxBodyWriter::appendTable(std::string& out, const DocTable& table)
             }
         }
     }
+    if (table.gridColumns.size() == columnCount) {
+        for (std::size_t k = 0; k < columnCount; ++k) {
+            if (!columnWidths[k]) {
+                columnWidths[k] = toUnits(table.gridColumns[k], 20);
+            }
+        }
+    }
     for (const auto& width : columnWidths) {
         out += "<w:gridCol";
         appendAttribute(out, "w:w", width.value_or(defaultGridColumnTwips));
@@ -700,6 +746,11 @@ void DocxBodyWriter::appendTable(std::string& out, const DocTable& table)
                 out += "<w:tcW";
                 appendAttribute(out, "w:w", toUnits(*cell.width, 20));
                 appendAttribute(out, "w:type", "dxa");
+                out += "/>";
+            } else if (cell.widthPercent) {
+                out += "<w:tcW";
+                appendAttribute(out, "w:w", toUnits(*cell.widthPercent, 50));
+                appendAttribute(out, "w:type", "pct");
                 out += "/>";
             }
             if (spanOf(cell) >= 2) {

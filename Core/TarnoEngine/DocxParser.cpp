@@ -12,6 +12,7 @@
 #include "TarnoEngine/DocxStylesParser.h"
 #include "TarnoEngine/DocxValues.h"
 #include "TarnoEngine/ReadBudget.h"
+#include "TarnoEngine/DocxThemeParser.h"
 #include "TarnoEngine/XmlCharacterFilter.h"
 #include "TarnoEngine/XmlReader.h"
 
@@ -139,7 +140,25 @@ struct SharedTables
 {
     DocxStyleTable styles;
     DocxNumberingTable numbering;
+    DocxStyleDefaults defaults;
+    DocxThemeFonts themeFonts;
 };
+
+// The theme part the main part names; absent or damaged counts as none.
+DocxThemeFonts readThemeFonts(const OOXMLArchive& archive, const DocxRelationshipTable& relationships,
+                              const std::string& mainPath, ReadBudget& budget)
+{
+    for (const auto& [id, relationship] : relationships) {
+        if (relationship.isExternal || !relationship.type.ends_with("/theme"))
+            continue;
+        const auto path = DocxRelationshipsParser::resolveTarget(mainPath, relationship.target);
+        if (!path)
+            continue;
+        if (const auto bytes = readOptionalPart(archive, *path, budget))
+            return DocxThemeParser::parse(*bytes);
+    }
+    return {};
+}
 
 // Header and footer parts in the order they are tried for one kind
 // ("default", "first" or "even"): those the sections name for it. The default
@@ -218,7 +237,8 @@ readHeaderOrFooter(bool header, std::string_view kind, const DocxBodyParser::Res
                                   : DocxRelationshipTable{};
         try {
             const DocxBodyParser::Context context{
-                tables.styles, tables.numbering, ownRelationships, *path, store, archive, true, &budget};
+                tables.styles, tables.numbering, ownRelationships, *path, store, archive, true, &budget,
+                &tables.defaults, &tables.themeFonts};
             auto part = DocxBodyParser::parse(*bytes, context);
             std::vector<Paragraph> paragraphs;
             for (auto& block : part.blocks) {
@@ -272,18 +292,21 @@ RichDocument readPackage(const std::shared_ptr<const OOXMLArchive>& archive, Rea
     const auto commentsPart = namedPart("comments", "comments.xml");
 
     SharedTables tables;
+    tables.themeFonts = readThemeFonts(*archive, relationships, mainPath, budget);
     if (stylesPart)
-        tables.styles = DocxStylesParser::parse(*stylesPart);
+        tables.styles = DocxStylesParser::parse(*stylesPart, tables.themeFonts, &tables.defaults);
     if (numberingPart)
         tables.numbering = DocxNumberingParser::parse(*numberingPart);
 
-    const DocxBodyParser::Context context{tables.styles, tables.numbering, relationships, mainPath,
-                                          store,         archive,          false,         &budget};
+    const DocxBodyParser::Context context{tables.styles, tables.numbering, relationships,     mainPath,
+                                          store,         archive,          false,             &budget,
+                                          &tables.defaults, &tables.themeFonts};
     auto body = DocxBodyParser::parse(mainPart, context);
 
     RichDocument document;
     document.blocks = std::move(body.blocks);
     document.imageStore = store;
+    document.pageSetup = body.pageSetup;
 
     if (footnotesPart)
         document.footnotes = DocxFootnotesParser::parse(*footnotesPart);

@@ -40,8 +40,13 @@ struct RawStyle
 
 struct StylesHandler : DocxPartHandler<StylesHandler>
 {
+    explicit StylesHandler(const DocxThemeFonts& themeFonts) : theme(themeFonts) {}
+
+    const DocxThemeFonts& theme;
     std::unordered_map<std::string, RawStyle> styles;
     std::vector<std::string> order; // ids as first met in the file
+    std::optional<RawStyle> documentDefaults;
+    std::optional<std::string> defaultParagraphStyleId;
     std::optional<std::string> currentStyleId;
     RawStyle current;
     int runPropertiesDepth = 0;
@@ -55,10 +60,16 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
 
         if (name == "rPr") {
             ++runPropertiesDepth;
+        } else if (name == "docDefaults") {
+            currentStyleId.reset();
+            current = RawStyle();
         } else if (name == "style") {
             const auto id = attributes.value("styleId", "w:styleId");
             currentStyleId = id ? std::optional<std::string>(*id) : std::nullopt;
             current = RawStyle();
+            if (id && attributes.value("type", "w:type") == "paragraph" &&
+                isOn(attributes.value("default", "w:default")) && !defaultParagraphStyleId)
+                defaultParagraphStyleId = std::string(*id);
         } else if (name == "basedOn") {
             current.style.basedOn = val ? std::optional<std::string>(*val) : std::nullopt;
         } else if (name == "jc") {
@@ -75,8 +86,8 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
                 paragraph.spacingBefore = *docx::parseDecimal(*before) / 20;
             if (auto after = attributes.value("after", "w:after"); after && docx::parseDecimal(*after))
                 paragraph.spacingAfter = *docx::parseDecimal(*after) / 20;
-            if (auto line = attributes.value("line", "w:line"); line && docx::parseDecimal(*line))
-                paragraph.lineSpacing = *docx::parseDecimal(*line) / 240;
+            if (auto line = attributes.value("line", "w:line"))
+                applyDocxLineSpacing(paragraph, *line, attributes.value("lineRule", "w:lineRule"));
         } else if (name == "ind") {
             auto left = attributes.value("left", "w:left");
             if (!left)
@@ -106,10 +117,8 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
                     character.fontSize = size;
             }
         } else if (name == "rFonts") {
-            auto font = attributes.value("ascii", "w:ascii");
-            if (!font)
-                font = attributes.value("hAnsi", "w:hAnsi");
-            character.fontName = font ? std::optional<std::string>(*font) : std::nullopt;
+            if (auto font = docxFontOf(attributes, theme))
+                character.fontName = std::move(font);
         } else if (name == "color") {
             if (runPropertiesDepth > 0)
                 character.color = val ? docx::normalizedColor(*val) : std::nullopt;
@@ -132,6 +141,8 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
             if (currentStyleId && styles.insert_or_assign(*currentStyleId, current).second)
                 order.push_back(*currentStyleId);
             currentStyleId.reset();
+        } else if (name == "docDefaults") {
+            documentDefaults = current;
         }
     }
 };
@@ -191,11 +202,81 @@ DocxStyleTable resolveInheritance(std::unordered_map<std::string, RawStyle>& sty
 
 } // namespace
 
-DocxStyleTable DocxStylesParser::parse(const Bytes& xml)
+void mergeDocxParagraphStyle(ParagraphStyle& style, const ParagraphStyle& own)
 {
-    StylesHandler handler;
+    style.alignment = own.alignment;
+    if (own.spacingBefore > 0)
+        style.spacingBefore = own.spacingBefore;
+    // The styles part fills what a style leaves open with the model's
+    // defaults; 8 points after is taken as left open, so that the document
+    // defaults beneath show through.
+    if (own.spacingAfter > 0 && own.spacingAfter != ParagraphStyle().spacingAfter)
+        style.spacingAfter = own.spacingAfter;
+    if (own.lineSpacing != ParagraphStyle().lineSpacing || own.lineRule != ParagraphStyle().lineRule) {
+        style.lineSpacing = own.lineSpacing;
+        style.lineRule = own.lineRule;
+    }
+    if (own.indent > 0)
+        style.indent = own.indent;
+}
+
+void applyDocxLineSpacing(ParagraphStyle& style, std::string_view line, std::optional<std::string_view> rule)
+{
+    const auto value = docx::parseDecimal(line);
+    if (!value || *value <= 0)
+        return;
+    if (rule == "exact" || rule == "atLeast") {
+        style.lineSpacing = *value / 20;
+        style.lineRule =
+            rule == "exact" ? ParagraphStyle::LineRule::exact : ParagraphStyle::LineRule::atLeast;
+    } else {
+        style.lineSpacing = *value / 240;
+        style.lineRule = ParagraphStyle::LineRule::multiple;
+    }
+}
+
+std::optional<std::string> docxFontOf(const XmlAttributes& attributes, const DocxThemeFonts& theme)
+{
+    // A theme attribute wins over the family named beside it.
+    for (const auto& [name, prefixed] :
+         {std::pair{"asciiTheme", "w:asciiTheme"}, std::pair{"hAnsiTheme", "w:hAnsiTheme"}}) {
+        if (const auto value = attributes.value(name, prefixed)) {
+            if (auto family = theme.resolve(*value))
+                return family;
+        }
+    }
+    auto font = attributes.value("ascii", "w:ascii");
+    if (!font)
+        font = attributes.value("hAnsi", "w:hAnsi");
+    if (!font || font->empty())
+        return std::nullopt;
+    return std::string(*font);
+}
+
+DocxStyleTable DocxStylesParser::parse(const Bytes& xml, const DocxThemeFonts& theme,
+                                       DocxStyleDefaults* defaults)
+{
+    StylesHandler handler(theme);
     XmlReader::parse(xml, handler); // an optional part: what was read before an error stands
-    return resolveInheritance(handler.styles, handler.order);
+    DocxStyleTable table = resolveInheritance(handler.styles, handler.order);
+    if (defaults) {
+        *defaults = DocxStyleDefaults{};
+        if (handler.documentDefaults) {
+            CharacterStyle character = handler.documentDefaults->style.characterStyle;
+            applySwitches(character, handler.documentDefaults->switches);
+            defaults->documentCharacter = character;
+            defaults->paragraph = handler.documentDefaults->style.paragraphStyle;
+        }
+        defaults->paragraphCharacter = defaults->documentCharacter;
+        if (handler.defaultParagraphStyleId) {
+            if (const auto found = table.find(*handler.defaultParagraphStyleId); found != table.end()) {
+                defaults->paragraphCharacter =
+                    found->second.characterStyle.merging(defaults->documentCharacter);
+                mergeDocxParagraphStyle(defaults->paragraph, found->second.paragraphStyle);
+            }
+        }
+    }
+    return table;
 }
 
 } // namespace tarno

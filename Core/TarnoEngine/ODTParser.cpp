@@ -61,6 +61,7 @@ RichDocument ODTParser::readPackage(const std::shared_ptr<const OOXMLArchive>& a
     ODTContentParser parser(styles, archive, store, &budget);
     RichDocument document = parser.parse(content);
     document.imageStore = std::move(store);
+    document.pageSetup = styles.pageSetup();
     return document;
 }
 

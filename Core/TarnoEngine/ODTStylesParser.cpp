@@ -162,8 +162,10 @@ void ParsedODTStyle::applyParagraph(ParagraphStyle& target, const ParsedODTStyle
         target.spacingBefore = from.spacingBefore;
     if (fields & spacingAfterField)
         target.spacingAfter = from.spacingAfter;
-    if (fields & lineSpacingField)
+    if (fields & lineSpacingField) {
         target.lineSpacing = from.lineSpacing;
+        target.lineRule = from.lineRule;
+    }
     if (fields & indentField)
         target.indent = from.indent;
     if (fields & indentRightField)
@@ -183,6 +185,10 @@ void ParsedODTStyle::applyParagraph(ParagraphStyle& target, const ParsedODTStyle
     if (fields & bottomBorderField) {
         target.bottomBorderColor = from.bottomBorderColor;
         target.bottomBorderSize = from.bottomBorderSize;
+    }
+    if (fields & rightBorderField) {
+        target.rightBorderColor = from.rightBorderColor;
+        target.rightBorderSize = from.rightBorderSize;
     }
     if (fields & backgroundField)
         target.backgroundColor = from.backgroundColor;
@@ -222,6 +228,18 @@ void ODTStyleTable::merge(ODTStyleTable other)
         listStyles[name] = levels;
     for (auto& [name, family] : other.fontFaces)
         fontFaces[name] = std::move(family);
+    for (auto& [name, page] : other.pageLayouts)
+        pageLayouts[name] = page;
+    if (!firstMasterPageLayout)
+        firstMasterPageLayout = std::move(other.firstMasterPageLayout);
+}
+
+std::optional<PageSetup> ODTStyleTable::pageSetup() const
+{
+    if (!firstMasterPageLayout)
+        return std::nullopt;
+    const auto found = pageLayouts.find(*firstMasterPageLayout);
+    return found == pageLayouts.end() ? std::nullopt : std::optional<PageSetup>(found->second);
 }
 
 std::optional<ParsedODTStyle> ODTStyleTable::resolve(const std::string& name) const
@@ -287,6 +305,16 @@ void ODTStylesParser::startElement(std::string_view name, const XmlAttributes& a
         if (const auto parent = attributes.value("style:parent-style-name"))
             m_current.parentStyleName = std::string(*parent);
         m_inStyle = true;
+    } else if (local == "page-layout") {
+        const auto layoutName = attributes.value("style:name");
+        m_currentPageLayoutName = layoutName ? std::optional<std::string>(*layoutName) : std::nullopt;
+        m_currentPageLayout = PageSetup{};
+    } else if (local == "page-layout-properties" && m_currentPageLayoutName) {
+        readPageLayoutProperties(attributes);
+    } else if (local == "master-page") {
+        if (const auto layout = attributes.value("style:page-layout-name");
+            layout && !m_table.firstMasterPageLayout)
+            m_table.firstMasterPageLayout = std::string(*layout);
     } else if (local == "font-face") {
         const auto faceName = attributes.value("style:name");
         const auto family = attributes.value("svg:font-family");
@@ -330,10 +358,30 @@ void ODTStylesParser::endElement(std::string_view name)
         m_current = ParsedODTStyle();
         m_currentStyleName.reset();
         m_inStyle = false;
+    } else if (local == "page-layout") {
+        if (m_currentPageLayoutName)
+            m_table.pageLayouts[*m_currentPageLayoutName] = m_currentPageLayout;
+        m_currentPageLayoutName.reset();
     } else if (local == "list-style") {
         if (m_currentListStyleName)
             m_table.listStyles[*m_currentListStyleName] = m_currentListLevels;
         m_currentListStyleName.reset();
+    }
+}
+
+void ODTStylesParser::readPageLayoutProperties(const XmlAttributes& attributes)
+{
+    PageSetup& page = m_currentPageLayout;
+    for (const auto& [name, field] :
+         {std::pair{"fo:page-width", &PageSetup::width}, std::pair{"fo:page-height", &PageSetup::height},
+          std::pair{"fo:margin-top", &PageSetup::marginTop},
+          std::pair{"fo:margin-bottom", &PageSetup::marginBottom},
+          std::pair{"fo:margin-left", &PageSetup::marginLeft},
+          std::pair{"fo:margin-right", &PageSetup::marginRight}}) {
+        if (const auto text = attributes.value(name)) {
+            if (const auto points = parseODTLength(*text))
+                page.*field = *points;
+        }
     }
 }
 
@@ -374,6 +422,18 @@ void ODTStylesParser::readParagraphProperties(const XmlAttributes& attributes)
         if (endsWith(value, "%")) {
             const auto percent = parseNumber(value.substr(0, value.size() - 1));
             style.lineSpacing = percent ? *percent / 100.0 : 1.0;
+            style.lineRule = ParagraphStyle::LineRule::multiple;
+            fields |= Field::lineSpacingField;
+        } else if (const auto points = parseODTLength(value); points && *points > 0) {
+            style.lineSpacing = *points;
+            style.lineRule = ParagraphStyle::LineRule::exact;
+            fields |= Field::lineSpacingField;
+        }
+    }
+    if (const auto atLeast = attributes.value("style:line-height-at-least")) {
+        if (const auto points = parseODTLength(*atLeast); points && *points > 0) {
+            style.lineSpacing = *points;
+            style.lineRule = ParagraphStyle::LineRule::atLeast;
             fields |= Field::lineSpacingField;
         }
     }
@@ -397,6 +457,7 @@ void ODTStylesParser::readParagraphProperties(const XmlAttributes& attributes)
         setBorder(*all, style.topBorderColor, style.topBorderSize, Field::topBorderField);
         setBorder(*all, style.leftBorderColor, style.leftBorderSize, Field::leftBorderField);
         setBorder(*all, style.bottomBorderColor, style.bottomBorderSize, Field::bottomBorderField);
+        setBorder(*all, style.rightBorderColor, style.rightBorderSize, Field::rightBorderField);
     }
     if (const auto top = attributes.value("fo:border-top"))
         setBorder(*top, style.topBorderColor, style.topBorderSize, Field::topBorderField);
@@ -404,6 +465,8 @@ void ODTStylesParser::readParagraphProperties(const XmlAttributes& attributes)
         setBorder(*left, style.leftBorderColor, style.leftBorderSize, Field::leftBorderField);
     if (const auto bottom = attributes.value("fo:border-bottom"))
         setBorder(*bottom, style.bottomBorderColor, style.bottomBorderSize, Field::bottomBorderField);
+    if (const auto right = attributes.value("fo:border-right"))
+        setBorder(*right, style.rightBorderColor, style.rightBorderSize, Field::rightBorderField);
 }
 
 void ODTStylesParser::readTextProperties(const XmlAttributes& attributes)

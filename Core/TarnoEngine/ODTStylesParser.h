@@ -33,6 +33,7 @@ struct ParsedODTStyle
         leftBorderField = 1u << 9,
         bottomBorderField = 1u << 10,
         backgroundField = 1u << 11,
+        rightBorderField = 1u << 12,
     };
     // Bits of characterFields.
     enum CharacterField : std::uint32_t
@@ -74,9 +75,14 @@ struct ODTStyleTable
     std::map<std::string, ParsedODTStyle> styles;
     std::map<std::string, ODTListLevels> listStyles;
     std::map<std::string, std::string> fontFaces; // declared name -> family
+    std::map<std::string, PageSetup> pageLayouts;
+    // The page layout the first master page names.
+    std::optional<std::string> firstMasterPageLayout;
 
     // Later definitions replace earlier ones of the same name.
     void merge(ODTStyleTable other);
+    // The page layout of the first master page, when both exist.
+    std::optional<PageSetup> pageSetup() const;
 
     // The style with the properties of its ancestors filled in, nearest
     // first: at most ten ancestors are looked at and a cycle ends at the
@@ -108,11 +114,14 @@ private:
     void readParagraphProperties(const XmlAttributes& attributes);
     void readTextProperties(const XmlAttributes& attributes);
     void readCellProperties(const XmlAttributes& attributes);
+    void readPageLayoutProperties(const XmlAttributes& attributes);
 
     ODTStyleTable m_table;
     std::optional<std::string> m_currentStyleName;
     ParsedODTStyle m_current;
     bool m_inStyle = false;
+    std::optional<std::string> m_currentPageLayoutName;
+    PageSetup m_currentPageLayout;
     std::optional<std::string> m_currentListStyleName;
     ODTListLevels m_currentListLevels;
 };

@@ -253,8 +253,19 @@ private:
             attribute(body, "fo:text-indent", points(style.firstLineIndent));
         }
         attribute(body, "fo:margin-right", points(style.indentRight));
-        if (std::isfinite(style.lineSpacing) && style.lineSpacing > 0)
-            attribute(body, "fo:line-height", number(style.lineSpacing * 100, 2) + "%");
+        if (std::isfinite(style.lineSpacing) && style.lineSpacing > 0) {
+            switch (style.lineRule) {
+            case ParagraphStyle::LineRule::multiple:
+                attribute(body, "fo:line-height", number(style.lineSpacing * 100, 2) + "%");
+                break;
+            case ParagraphStyle::LineRule::exact:
+                attribute(body, "fo:line-height", points(style.lineSpacing));
+                break;
+            case ParagraphStyle::LineRule::atLeast:
+                attribute(body, "style:line-height-at-least", points(style.lineSpacing));
+                break;
+            }
+        }
         switch (style.alignment) {
         case ParagraphStyle::TextAlignment::left:
             attribute(body, "fo:text-align", "start");
@@ -284,6 +295,10 @@ private:
         }
         if (const auto bottom = hexColor(style.bottomBorderColor)) {
             attribute(body, "fo:border-bottom", border(*bottom, style.bottomBorderSize, 4));
+            hasBorder = true;
+        }
+        if (const auto right = hexColor(style.rightBorderColor)) {
+            attribute(body, "fo:border-right", border(*right, style.rightBorderSize, 4));
             hasBorder = true;
         }
         if (hasBorder)
@@ -865,7 +880,7 @@ std::string manifest(const std::vector<Picture>& pictures)
     return out;
 }
 
-std::string styles()
+std::string styles(const std::optional<PageSetup>& page)
 {
     std::string out =
         "<office:document-styles"
@@ -886,7 +901,21 @@ std::string styles()
                "<style:text-properties fo:font-size=\"" +
                std::string(sizes[level - 1]) + "pt\" fo:font-weight=\"bold\"/></style:style>";
     }
-    out += "</office:styles></office:document-styles>";
+    out += "</office:styles>";
+    if (page) {
+        out += "<office:automatic-styles><style:page-layout style:name=\"pm1\"><style:page-layout-properties";
+        out +=
+            " fo:page-width=\"" + points(page->width) + "\" fo:page-height=\"" + points(page->height) + "\"";
+        out += std::string(" style:print-orientation=\"") +
+               (page->width > page->height ? "landscape" : "portrait") + "\"";
+        out += " fo:margin-top=\"" + points(page->marginTop) + "\" fo:margin-bottom=\"" +
+               points(page->marginBottom) + "\" fo:margin-left=\"" + points(page->marginLeft) +
+               "\" fo:margin-right=\"" + points(page->marginRight) + "\"/></style:page-layout>";
+        out += "</office:automatic-styles><office:master-styles>"
+               "<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\"/>"
+               "</office:master-styles>";
+    }
+    out += "</office:document-styles>";
     return out;
 }
 
@@ -901,7 +930,7 @@ Bytes ODTWriter::writeToData(const RichDocument& document)
     writer.addPart("mimetype", Bytes(mimetype.begin(), mimetype.end()));
     writer.addXMLPart("META-INF/manifest.xml", manifest(content.pictures()));
     writer.addXMLPart("content.xml", contentXml);
-    writer.addXMLPart("styles.xml", styles());
+    writer.addXMLPart("styles.xml", styles(document.pageSetup));
     for (const Picture& picture : content.pictures())
         writer.addPart(picture.path, *picture.bytes);
     return writer.writeToData();

@@ -64,6 +64,14 @@ struct ParagraphStyle
         lowerRoman,
         upperRoman
     };
+    // How lineSpacing reads: a multiple of single spacing, or a line height
+    // in points that is fixed or a minimum.
+    enum class LineRule
+    {
+        multiple,
+        exact,
+        atLeast
+    };
 
     TextAlignment alignment = TextAlignment::left;
     std::optional<int> headingLevel;
@@ -77,16 +85,20 @@ struct ParagraphStyle
     double firstLineIndent = 0; // negative = hanging indent
     bool isPageBreakBefore = false;
     // A border exists only when its colour is present. Sizes are in eighths
-    // of a point; absent means the consumer's default (4 top and bottom, 16
-    // left).
+    // of a point; absent means the consumer's default (4 top, bottom and right,
+    // 16 left).
     std::optional<std::string> topBorderColor;
     std::optional<int> topBorderSize;
     std::optional<std::string> leftBorderColor;
     std::optional<int> leftBorderSize;
     std::optional<std::string> bottomBorderColor;
     std::optional<int> bottomBorderSize;
+    std::optional<std::string> rightBorderColor;
+    std::optional<int> rightBorderSize;
     std::optional<std::string> backgroundColor;
     std::optional<std::string> codeLanguage;
+    // How lineSpacing reads.
+    LineRule lineRule = LineRule::multiple;
 
     bool operator==(const ParagraphStyle&) const = default;
 };
@@ -167,6 +179,9 @@ struct TableCell
     std::optional<VerticalMerge> verticalMerge;
     std::optional<std::string> backgroundColor;
     int columnSpan = 1;
+    // A width stated as a share of the table's width, in percent; `width`
+    // wins where both are present.
+    std::optional<double> widthPercent;
 
     bool operator==(const TableCell&) const = default;
 };
@@ -182,6 +197,14 @@ struct DocTable
 {
     std::vector<TableRow> rows;
     bool hasBorders = true;
+    // The column widths the file's grid gives, left to right; empty when it
+    // gives none.
+    std::vector<double> gridColumns;
+    // The table's own width, in points or in percent of the text width.
+    std::optional<double> width;
+    std::optional<double> widthPercent;
+    // From the text's left edge to the table's.
+    double indent = 0;
 
     bool operator==(const DocTable&) const = default;
 };
@@ -217,6 +240,23 @@ struct DocumentMetadata
     bool operator==(const DocumentMetadata&) const = default;
 };
 
+// The paper and its margins as a file states them.
+struct PageSetup
+{
+    double width = 612;
+    double height = 792;
+    double marginTop = 72;
+    double marginBottom = 72;
+    double marginLeft = 72;
+    double marginRight = 72;
+    // From the paper's top edge to the header, and from its bottom edge to
+    // the footer.
+    double headerDistance = 36;
+    double footerDistance = 36;
+
+    bool operator==(const PageSetup&) const = default;
+};
+
 struct RichDocument
 {
     std::vector<DocumentBlock> blocks;
@@ -234,6 +274,8 @@ struct RichDocument
     bool oddEvenHeaders = false;
     std::map<std::string, std::vector<Paragraph>> footnotes; // by footnote id
     std::vector<DocumentComment> comments;
+    // The page of the file's last section; absent when the file states none.
+    std::optional<PageSetup> pageSetup;
 
     RichDocument() = default;
     explicit RichDocument(std::vector<DocumentBlock> blocks, DocumentMetadata metadata = {});

@@ -13,4 +13,6 @@
 #include "Commands/LinkCommands.h"
 #include "Commands/ParagraphCommands.h"
 #include "Commands/ParagraphStyleCommands.h"
+#include "Commands/TableCommands.h"
 #include "Commands/TableOfContents.h"
+#include "Commands/TextColumns.h"

@@ -202,6 +202,23 @@ QTextCharFormat unmarkedTyping(const CommandScope& scope)
     return format;
 }
 
+// Writes a new table at the caret from the headings after it; nothing
+// happens, and no undo step is made, when there are none.
+void insertAtCaret(CommandScope& scope, const CommandTarget& target, bool skipTables)
+{
+    const int position = scope.selection().position();
+    const auto headings = headingsAfter(*scope.document(), position, skipTables);
+    if (headings.empty()) {
+        scope.cancel();
+        return;
+    }
+    const TableBuilder builder(scope.document());
+    QTextCursor& edit = scope.edit();
+    edit.setPosition(position);
+    builder.write(edit, headings, edit.blockFormat(), unmarkedTyping(scope));
+    placeCaret(target, edit.position());
+}
+
 } // namespace
 
 std::vector<TableOfContentsHeading> tableOfContentsHeadings(const QTextDocument& text, int position)
@@ -234,17 +251,7 @@ void insertTableOfContents(const CommandTarget& target)
     if (!scope) {
         return;
     }
-    const int position = scope.selection().position();
-    const auto headings = headingsAfter(*scope.document(), position, false);
-    if (headings.empty()) {
-        scope.cancel();
-        return;
-    }
-    const TableBuilder builder(scope.document());
-    QTextCursor& edit = scope.edit();
-    edit.setPosition(position);
-    builder.write(edit, headings, edit.blockFormat(), unmarkedTyping(scope));
-    placeCaret(target, edit.position());
+    insertAtCaret(scope, target, false);
 }
 
 void updateTableOfContents(const CommandTarget& target)
@@ -255,17 +262,7 @@ void updateTableOfContents(const CommandTarget& target)
     }
     const std::vector<MarkedRun> runs = markedRuns(*scope.document());
     if (runs.empty()) {
-        const int position = scope.selection().position();
-        const auto headings = headingsAfter(*scope.document(), position, true);
-        if (headings.empty()) {
-            scope.cancel();
-            return;
-        }
-        const TableBuilder builder(scope.document());
-        QTextCursor& edit = scope.edit();
-        edit.setPosition(position);
-        builder.write(edit, headings, edit.blockFormat(), unmarkedTyping(scope));
-        placeCaret(target, edit.position());
+        insertAtCaret(scope, target, true);
         return;
     }
     // Everything is looked up before the first change: inside the one edit

@@ -83,15 +83,19 @@ QSizeF objectSize(const QTextFormat& format)
 
 namespace {
 
-void registerOnCurrentLayout(QTextDocument* document)
+void registerOnLayout(QTextDocument* document, QAbstractTextDocumentLayout* layout)
 {
-    QAbstractTextDocumentLayout* layout = document->documentLayout();
     layout->registerHandler(TextObjects::lazyImage,
                             handlerOf<LazyImageAttachmentCell>(document, lazyHandlerName));
     layout->registerHandler(TextObjects::image, handlerOf<ImageAttachmentCell>(document, imageHandlerName));
     layout->registerHandler(TextObjects::horizontalRule,
                             handlerOf<HorizontalRuleAttachment>(document, ruleHandlerName));
-    registerFormulaHandler(document);
+    registerFormulaHandler(document, layout);
+}
+
+void registerOnCurrentLayout(QTextDocument* document)
+{
+    registerOnLayout(document, document->documentLayout());
 }
 
 constexpr char followsLayoutsProperty[] = "tarnoHandlersFollowLayouts";
@@ -113,6 +117,12 @@ void registerAttachmentHandlers(QTextDocument* document)
     }
     if (document->findChild<QAbstractTextDocumentLayout*>(QString(), Qt::FindDirectChildrenOnly))
         registerOnCurrentLayout(document);
+}
+
+void registerAttachmentHandlers(QTextDocument* document, QAbstractTextDocumentLayout* layout)
+{
+    if (document && layout)
+        registerOnLayout(document, layout);
 }
 
 // ---- pictures ----

@@ -61,6 +61,9 @@ QSizeF objectSize(const QTextFormat& format);
 // (QTextDocument::setDocumentLayout() or the first documentLayout() call),
 // without making one. The handlers belong to the document.
 void registerAttachmentHandlers(QTextDocument* document);
+// The same on a layout not installed yet: installing it afterwards lays the
+// text out once, with every object at its size from the first pass.
+void registerAttachmentHandlers(QTextDocument* document, QAbstractTextDocumentLayout* layout);
 
 // Handler of lazy pictures. Each picture is decoded at most once: the first
 // drawing (or the print path) calls ensureLoaded(); bytes that are missing or

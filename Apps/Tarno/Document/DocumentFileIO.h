@@ -85,6 +85,7 @@ private:
     qint64 m_changeCount = 0;
     QString m_lineEnding;
     HeaderFooterTexts m_zones; // copies, like m_text
+    PageSetup m_pageSetup;
 };
 
 // Replaces the file at `path` with `data` atomically: the bytes go to a new

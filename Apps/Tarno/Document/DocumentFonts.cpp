@@ -20,6 +20,15 @@ void installFontSubstitutions()
     QFont::insertSubstitutions(QStringLiteral("Helvetica"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans")});
     QFont::insertSubstitutions(QStringLiteral("Georgia"), {QStringLiteral("DejaVu Serif")});
+    // Families common in files from other word processors, drawn with the
+    // installed faces of the same metrics, so that lines break where their
+    // authors saw them break.
+    QFont::insertSubstitutions(QStringLiteral("Calibri"), {QStringLiteral("Carlito")});
+    QFont::insertSubstitutions(QStringLiteral("Calibri Light"), {QStringLiteral("Carlito")});
+    QFont::insertSubstitutions(QStringLiteral("Cambria"), {QStringLiteral("Caladea")});
+    QFont::insertSubstitutions(QStringLiteral("Times New Roman"), {QStringLiteral("Liberation Serif")});
+    QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Courier New"), {QStringLiteral("Liberation Mono")});
 }
 
 QString systemFontFamily()

@@ -13,6 +13,7 @@
 #include "Document/ColorHex.h"
 #include "Document/DocumentFonts.h"
 #include "Document/ListMarkers.h"
+#include "Document/PageSetupLimits.h"
 #include "Document/ParagraphSpacing.h"
 #include "Document/ParagraphStyleCatalog.h"
 #include "Document/TarnoDocument.h"
@@ -30,6 +31,7 @@
 #include <QTextTable>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -40,6 +42,10 @@ namespace {
 
 // Cell widths are stored as percentages of this text width (points).
 constexpr double fullTextWidth = 468;
+// No column is narrower than this (points): room for a short word beside the
+// cell padding, so that a file's auto or zero width never stacks a column's
+// text one letter a line.
+constexpr double minimumColumnWidth = 36;
 // A column span or column count from a file never makes a table wider than
 // this: beyond it, spans are cut, as a grid that wide is no table anyone reads.
 constexpr int maxTableColumns = 64;
@@ -96,6 +102,9 @@ QTextCharFormat paragraphKeys(const ParagraphStyle& style, std::optional<int> li
     if (style.bottomBorderColor)
         setValue(keys, TextKeys::tarnoBottomBorder,
                  borderValue(*style.bottomBorderColor, style.bottomBorderSize, defaultBottomBorderSize));
+    if (style.rightBorderColor)
+        setValue(keys, TextKeys::tarnoRightBorder,
+                 borderValue(*style.rightBorderColor, style.rightBorderSize, defaultRightBorderSize));
     if (style.listType && listLevel) {
         const QString kind = *style.listType == ParagraphStyle::ListType::bullet ? QStringLiteral("bullet")
                                                                                  : QStringLiteral("numbered");
@@ -247,9 +256,27 @@ private:
         format.setTextIndent(firstLineHeadIndent - headIndent);
         if (style.indentRight != 0)
             format.setRightMargin(style.indentRight);
-        const double lineHeight = style.lineSpacing > 0 ? style.lineSpacing : 1.15;
-        format.setLineHeight(lineHeight * 100, QTextBlockFormat::ProportionalHeight);
+        setLineHeight(format, style);
         return format;
+    }
+
+    static void setLineHeight(QTextBlockFormat& format, const ParagraphStyle& style)
+    {
+        if (!(style.lineSpacing > 0) || !std::isfinite(style.lineSpacing)) {
+            format.setLineHeight(115, QTextBlockFormat::ProportionalHeight);
+            return;
+        }
+        switch (style.lineRule) {
+        case ParagraphStyle::LineRule::multiple:
+            format.setLineHeight(style.lineSpacing * 100, QTextBlockFormat::ProportionalHeight);
+            break;
+        case ParagraphStyle::LineRule::exact:
+            format.setLineHeight(style.lineSpacing, QTextBlockFormat::FixedHeight);
+            break;
+        case ParagraphStyle::LineRule::atLeast:
+            format.setLineHeight(style.lineSpacing, QTextBlockFormat::MinimumHeight);
+            break;
+        }
     }
 
     static void setSpacing(QTextBlockFormat& format, const ParagraphStyle& style,
@@ -417,6 +444,99 @@ private:
 
     static int spanOf(const TableCell& cell) { return std::clamp(cell.columnSpan, 1, maxTableColumns); }
 
+    // The width of the text on the document's page.
+    double textWidth() const
+    {
+        if (m_model.pageSetup && leavesTextArea(*m_model.pageSetup))
+            return m_model.pageSetup->width - m_model.pageSetup->marginLeft - m_model.pageSetup->marginRight;
+        return fullTextWidth;
+    }
+
+    // Column widths in points for a table that states any width: a cell's
+    // own width (points, or percent of the table) for the columns it covers,
+    // else the grid's, else an even share of what is left. No column is
+    // narrower than a short word needs, and the table fits the text width.
+    // Absent for a table that states no width at all.
+    static std::optional<std::vector<double>> columnWidths(const DocTable& table, int columns,
+                                                           double available)
+    {
+        bool stated = !table.gridColumns.empty() || table.width || table.widthPercent;
+        for (const TableRow& row : table.rows) {
+            for (const TableCell& cell : row.cells)
+                stated = stated || cell.width || cell.widthPercent;
+        }
+        if (!stated)
+            return std::nullopt;
+
+        double gridTotal = 0;
+        for (double width : table.gridColumns)
+            gridTotal += width;
+        double tableWidth = available;
+        if (table.width)
+            tableWidth = *table.width;
+        else if (table.widthPercent)
+            tableWidth = available * *table.widthPercent / 100;
+        else if (gridTotal > 0)
+            tableWidth = gridTotal;
+
+        std::vector<std::optional<double>> widths(static_cast<std::size_t>(columns));
+        for (const TableRow& row : table.rows) {
+            int c = 0;
+            for (const TableCell& cell : row.cells) {
+                if (c >= columns)
+                    break;
+                const int span = std::min(columns - c, spanOf(cell));
+                std::optional<double> width = cell.width;
+                if (!width && cell.widthPercent)
+                    width = tableWidth * *cell.widthPercent / 100;
+                if (span == 1 && width && !widths[std::size_t(c)])
+                    widths[std::size_t(c)] = *width;
+                c += span;
+            }
+        }
+        double known = 0;
+        int unknown = 0;
+        for (int c = 0; c < columns; ++c) {
+            auto& width = widths[std::size_t(c)];
+            if (!width && std::size_t(c) < table.gridColumns.size() && table.gridColumns[std::size_t(c)] > 0)
+                width = table.gridColumns[std::size_t(c)];
+            if (width)
+                known += *width;
+            else
+                ++unknown;
+        }
+        const double share = unknown > 0 ? std::max(0.0, tableWidth - known) / unknown : 0;
+        std::vector<double> result;
+        result.reserve(std::size_t(columns));
+        for (const auto& width : widths)
+            result.push_back(width.value_or(share));
+        fitColumns(result, available);
+        return result;
+    }
+
+    // Raises narrow columns to the minimum and scales the table down to the
+    // text width, taking the room from the wider columns.
+    static void fitColumns(std::vector<double>& widths, double available)
+    {
+        const double columns = double(widths.size());
+        if (columns * minimumColumnWidth >= available) {
+            std::fill(widths.begin(), widths.end(), available / columns);
+            return;
+        }
+        double total = 0;
+        double flexible = 0;
+        for (double& width : widths) {
+            width = std::max(width, minimumColumnWidth);
+            total += width;
+            flexible += width - minimumColumnWidth;
+        }
+        if (total <= available || flexible <= 0)
+            return;
+        const double excess = total - available;
+        for (double& width : widths)
+            width -= excess * (width - minimumColumnWidth) / flexible;
+    }
+
     static std::vector<double> columnPercentages(const DocTable& table, int columns)
     {
         std::vector<double> percentages(std::size_t(columns), 100.0 / columns);
@@ -545,8 +665,18 @@ private:
             format.setBorderStyle(QTextFrameFormat::BorderStyle_None);
         }
         QList<QTextLength> constraints;
-        for (double percentage : columnPercentages(table, columns))
-            constraints.push_back(QTextLength(QTextLength::PercentageLength, percentage));
+        if (const auto widths = columnWidths(table, columns, textWidth())) {
+            double total = 0;
+            for (double width : *widths) {
+                constraints.push_back(QTextLength(QTextLength::FixedLength, width));
+                total += width;
+            }
+            format.setWidth(QTextLength(QTextLength::FixedLength, total));
+            format.setLeftMargin(std::clamp(table.indent, 0.0, std::max(0.0, textWidth() - total)));
+        } else {
+            for (double percentage : columnPercentages(table, columns))
+                constraints.push_back(QTextLength(QTextLength::PercentageLength, percentage));
+        }
         format.setColumnWidthConstraints(constraints);
 
         // The block the table follows stays before it; an unclaimed one (at

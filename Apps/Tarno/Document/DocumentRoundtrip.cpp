@@ -348,6 +348,8 @@ private:
                    style.leftBorderSize);
         readBorder(paragraphString(block, TextKeys::tarnoBottomBorder), style.bottomBorderColor,
                    style.bottomBorderSize);
+        readBorder(paragraphString(block, TextKeys::tarnoRightBorder), style.rightBorderColor,
+                   style.rightBorderSize);
         if (auto language = paragraphString(block, TextKeys::tarnoCodeLanguage))
             style.codeLanguage = stdString(*language);
         if (auto list = paragraphString(block, TextKeys::tarnoListType)) {
@@ -432,8 +434,23 @@ private:
             style.indentRight = std::max(0.0, format.rightMargin());
         if (format.hasProperty(QTextFormat::TextIndent))
             style.firstLineIndent = format.textIndent();
-        if (format.lineHeightType() == QTextBlockFormat::ProportionalHeight && format.lineHeight() > 0)
-            style.lineSpacing = format.lineHeight() / 100;
+        if (format.lineHeight() > 0) {
+            switch (format.lineHeightType()) {
+            case QTextBlockFormat::ProportionalHeight:
+                style.lineSpacing = format.lineHeight() / 100;
+                break;
+            case QTextBlockFormat::FixedHeight:
+                style.lineSpacing = format.lineHeight();
+                style.lineRule = ParagraphStyle::LineRule::exact;
+                break;
+            case QTextBlockFormat::MinimumHeight:
+                style.lineSpacing = format.lineHeight();
+                style.lineRule = ParagraphStyle::LineRule::atLeast;
+                break;
+            default:
+                break;
+            }
+        }
         // A block background from Qt's readers is paragraph shading.
         if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush) {
             const QString hex = hexString(format.background().color());
@@ -506,6 +523,17 @@ private:
         const int rows = table.rows();
         const int columns = table.columns();
         const QList<QTextLength> constraints = format.columnWidthConstraints();
+        if (format.width().type() == QTextLength::FixedLength && format.width().rawValue() > 0) {
+            result.width = format.width().rawValue();
+            result.indent = format.leftMargin();
+            for (const QTextLength& length : constraints) {
+                if (length.type() != QTextLength::FixedLength) {
+                    result.gridColumns.clear();
+                    break;
+                }
+                result.gridColumns.push_back(length.rawValue());
+            }
+        }
         auto columnWidth = [&](int column) -> std::optional<double> {
             if (column >= constraints.size())
                 return std::nullopt;
@@ -717,20 +745,8 @@ private:
     {
         const ParagraphStyle& old = from.style;
         ParagraphStyle& style = to.style;
-        if (old.backgroundColor)
-            style.backgroundColor = old.backgroundColor;
-        if (old.topBorderColor) {
-            style.topBorderColor = old.topBorderColor;
-            style.topBorderSize = old.topBorderSize;
-        }
-        if (old.leftBorderColor) {
-            style.leftBorderColor = old.leftBorderColor;
-            style.leftBorderSize = old.leftBorderSize;
-        }
-        if (old.bottomBorderColor) {
-            style.bottomBorderColor = old.bottomBorderColor;
-            style.bottomBorderSize = old.bottomBorderSize;
-        }
+        // Shading and borders are not carried: the text holds them, so one
+        // the user removed must stay removed.
         if (old.headingLevel && *old.headingLevel >= 1)
             style.headingLevel = old.headingLevel;
         // The renderer wrote the break as U+000C in the text, which saving
@@ -773,6 +789,7 @@ private:
                 zoneParagraphs(document, zone) = zoneParagraphs(*m_previous, zone);
             document.differentFirstPage = m_previous->differentFirstPage;
             document.oddEvenHeaders = m_previous->oddEvenHeaders;
+            document.pageSetup = m_previous->pageSetup;
         }
         for (const auto& [id, text] : m_footnotes) {
             std::vector<Paragraph> paragraphs;

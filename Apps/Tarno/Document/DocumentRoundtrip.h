@@ -18,7 +18,7 @@ namespace DocumentRoundtrip {
 // imported document). From it come the metadata and the header and footer
 // paragraphs; the comments and footnotes that the renderer could not place
 // in the text; and paragraph and table properties the text cannot hold
-// (heading level, page break before, borders, shading, cell widths, merges),
+// (heading level, page break before, cell widths, merges),
 // carried over only to blocks whose text still matches the previous block,
 // aligned by content, so an inserted or deleted paragraph moves nothing.
 RichDocument richDocument(const QTextDocument& text, const RichDocument* previous = nullptr);

@@ -155,6 +155,7 @@ RtfParagraphExtras paragraphExtras(const QTextBlock& block)
     extras.top = borderOf(block, TextKeys::tarnoTopBorder, defaultTopBorderSize);
     extras.left = borderOf(block, TextKeys::tarnoLeftBorder, defaultLeftBorderSize);
     extras.bottom = borderOf(block, TextKeys::tarnoBottomBorder, defaultBottomBorderSize);
+    extras.right = borderOf(block, TextKeys::tarnoRightBorder, defaultRightBorderSize);
     extras.list = listOf(block);
     return extras;
 }
@@ -177,7 +178,8 @@ QString applyParagraphExtras(const RtfParagraphExtras& extras, QTextBlockFormat&
         put(TextKeys::tarnoLeftBorder, borderValue(*extras.left, defaultLeftBorderSize));
     if (extras.bottom)
         put(TextKeys::tarnoBottomBorder, borderValue(*extras.bottom, defaultBottomBorderSize));
-    // The editor draws no right border: a right border read is dropped.
+    if (extras.right)
+        put(TextKeys::tarnoRightBorder, borderValue(*extras.right, defaultRightBorderSize));
     if (extras.list) {
         const RtfList& list = *extras.list;
         const ParagraphStyle::ListType type = listTypeFor(list.numbering);

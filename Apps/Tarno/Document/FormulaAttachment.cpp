@@ -106,7 +106,13 @@ bool isFormula(const QTextFormat& format)
 
 void registerFormulaHandler(QTextDocument* document)
 {
-    if (!document)
+    if (document)
+        registerFormulaHandler(document, document->documentLayout());
+}
+
+void registerFormulaHandler(QTextDocument* document, QAbstractTextDocumentLayout* layout)
+{
+    if (!document || !layout)
         return;
     auto* handler =
         document->findChild<FormulaAttachmentCell*>(QLatin1String(handlerName), Qt::FindDirectChildrenOnly);
@@ -114,7 +120,7 @@ void registerFormulaHandler(QTextDocument* document)
         handler = new FormulaAttachmentCell(document); // owned by the document
         handler->setObjectName(QLatin1String(handlerName));
     }
-    document->documentLayout()->registerHandler(TextObjects::formula, handler);
+    layout->registerHandler(TextObjects::formula, handler);
 }
 
 FormulaAttachmentCell::FormulaAttachmentCell(QObject* parent) : QObject(parent) {}

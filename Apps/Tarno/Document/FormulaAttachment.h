@@ -56,6 +56,7 @@ bool isFormula(const QTextFormat& format);
 // Registers the formula handler on the document's current layout (again
 // after each QTextDocument::setDocumentLayout). Owned by the document.
 void registerFormulaHandler(QTextDocument* document);
+void registerFormulaHandler(QTextDocument* document, QAbstractTextDocumentLayout* layout);
 
 class FormulaAttachmentCell : public QObject, public QTextObjectInterface
 {

@@ -188,4 +188,48 @@ int numberedMarkerLength(ParagraphStyle::ListType type, QStringView text)
     return int(i + 1);
 }
 
+int labelValue(ParagraphStyle::ListType type, QStringView label)
+{
+    using T = ParagraphStyle::ListType;
+    // Labels longer than this name no item anyone numbers.
+    constexpr qsizetype longestLabel = 16;
+    if (label.isEmpty() || label.size() > longestLabel)
+        return 0;
+    const QString lower = label.toString().toLower();
+    int value = 0;
+    if (type == T::lowerAlpha || type == T::upperAlpha) {
+        for (const QChar c : lower)
+            value = value * 26 + (c.unicode() - u'a' + 1);
+        return value > 0 && alphabeticLabel(value) == lower ? value : 0;
+    }
+    if (type == T::lowerRoman || type == T::upperRoman) {
+        const auto digit = [](QChar c) {
+            switch (c.unicode()) {
+            case u'i':
+                return 1;
+            case u'v':
+                return 5;
+            case u'x':
+                return 10;
+            case u'l':
+                return 50;
+            case u'c':
+                return 100;
+            case u'd':
+                return 500;
+            case u'm':
+                return 1000;
+            default:
+                return 0;
+            }
+        };
+        for (qsizetype i = 0; i < lower.size(); ++i) {
+            const int d = digit(lower[i]);
+            value += i + 1 < lower.size() && d < digit(lower[i + 1]) ? -d : d;
+        }
+        return value > 0 && toRoman(value) == lower ? value : 0;
+    }
+    return 0;
+}
+
 } // namespace tarno

@@ -53,5 +53,8 @@ std::optional<ParagraphStyle::ListType> listTypeForMarkerFormat(const QString& f
 // type (e.g. "xiv." for lowerRoman, "aa." for lowerAlpha), 0 when the text
 // does not start with one.
 int numberedMarkerLength(ParagraphStyle::ListType type, QStringView text);
+// The number a lettered or roman label stands for ("iv" 4, "aa" 27); 0 when
+// the label is not one listMarker writes for that type.
+int labelValue(ParagraphStyle::ListType type, QStringView label);
 
 } // namespace tarno

@@ -516,7 +516,19 @@ public:
         if (list) {
             info.level = list->level;
             const QString& kind = list->kind;
-            const qsizetype prefix = listPrefixLength(text, &info.shownNumber);
+            qsizetype prefix = listPrefixLength(text, &info.shownNumber);
+            // A lettered or roman item is written with its number, its own
+            // label left out: "1. iv. x" would show two markers.
+            const std::optional<ParagraphStyle::ListType> type = listTypeForMarkerFormat(
+                stringValue(block.blockFormat(), TextKeys::listMarkerFormat).value_or(QString()));
+            if (prefix == 0 && kind == QLatin1String("numbered") && type) {
+                if (const int length = numberedMarkerLength(*type, text); length > 0) {
+                    info.shownNumber = labelValue(*type, QStringView(text).left(length - 1));
+                    prefix = length;
+                    if (prefix < text.size() && (text[prefix] == u'\t' || text[prefix] == u' '))
+                        ++prefix;
+                }
+            }
             const bool checked =
                 kind == QLatin1String("task") &&
                 paragraphString(block, TextKeys::tarnoTaskListState) == QLatin1String("checked");

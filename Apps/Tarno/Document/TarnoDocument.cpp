@@ -2,6 +2,7 @@
 
 #include "Document/Attachments.h"
 #include "Document/DocumentFonts.h"
+#include "Document/PageSetupLimits.h"
 #include "Document/Preferences.h"
 #include "Platform/TextFill.h"
 
@@ -70,6 +71,31 @@ TarnoDocument::TarnoDocument(const Preferences& preferences)
         if (pageHeight - marginTop - marginBottom < minimumTextExtent)
             marginTop = marginBottom = 72;
     }
+}
+
+PageSetup TarnoDocument::pageSetup() const
+{
+    PageSetup page = richDocument && richDocument->pageSetup ? *richDocument->pageSetup : PageSetup{};
+    page.width = pageWidth;
+    page.height = pageHeight;
+    page.marginTop = marginTop;
+    page.marginBottom = marginBottom;
+    page.marginLeft = marginLeft;
+    page.marginRight = marginRight;
+    return page;
+}
+
+void TarnoDocument::adoptPageSetup(const PageSetup& asked)
+{
+    const PageSetup page = usablePageSetup(asked, pageSetup());
+    pageWidth = page.width;
+    pageHeight = page.height;
+    marginTop = page.marginTop;
+    marginBottom = page.marginBottom;
+    marginLeft = page.marginLeft;
+    marginRight = page.marginRight;
+    if (richDocument)
+        richDocument->pageSetup = page;
 }
 
 std::unique_ptr<QTextDocument> TarnoDocument::defaultAttributedString(const QString& text,

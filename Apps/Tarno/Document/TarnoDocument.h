@@ -87,6 +87,13 @@ struct TarnoDocument
     double marginLeft = 72;
     double marginRight = 72;
 
+    // The page geometry above as the engine's page value; the header and
+    // footer distances come from the file's page where it stated one.
+    PageSetup pageSetup() const;
+    // Takes a file's page where it leaves a text area (else as much of it as
+    // does, see usablePageSetup) and records it for the next save.
+    void adoptPageSetup(const PageSetup& page);
+
     // The editor's body text of a model: paragraphs, lists, footnote markers,
     // pictures (never decoded here), tables and comments. The result has its
     // attachment handlers registered and undo enabled with an empty history.

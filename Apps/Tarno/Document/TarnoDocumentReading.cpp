@@ -196,6 +196,8 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
                 oddEvenHeaders = document.oddEvenHeaders;
             }
             richDocument = std::move(document);
+            if (richDocument->pageSetup)
+                adoptPageSetup(*richDocument->pageSetup);
             keepBytes(type.identifier());
         } catch (const std::exception&) {
             openAsText(std::current_exception());

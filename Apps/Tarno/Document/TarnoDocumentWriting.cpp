@@ -33,6 +33,9 @@ struct SaveSource
     qint64 changeCount;
     const QString& lineEnding;
     const HeaderFooterTexts& zones;
+    // The document's page; written when the file had one or it differs from
+    // the default page.
+    const PageSetup& page;
 };
 
 Bytes bytesOf(const QByteArray& data)
@@ -72,9 +75,11 @@ Bytes write(const SaveSource& source, const ContentType& type)
     }();
     const auto converted = [&] {
         const RichDocument* previous = source.richDocument ? &*source.richDocument : nullptr;
-        RichDocument document = DocumentRoundtrip::richDocument(text, previous);
-        DocumentRoundtrip::applyHeaderFooterTexts(document, source.zones, previous);
-        return document;
+        RichDocument model = DocumentRoundtrip::richDocument(text, previous);
+        DocumentRoundtrip::applyHeaderFooterTexts(model, source.zones, previous);
+        if (model.pageSetup || source.page != PageSetup{})
+            model.pageSetup = source.page;
+        return model;
     };
     if (type == ContentType::docx())
         return DocxParser::writeToData(converted());
@@ -100,7 +105,7 @@ Bytes write(const SaveSource& source, const ContentType& type)
 Bytes TarnoDocument::fileWrapper(const ContentType& contentType) const
 {
     return write(SaveSource{*attributedText, richDocument, originalData, originalType, changeCount,
-                            lineEnding, headerFooterTexts()},
+                            lineEnding, headerFooterTexts(), pageSetup()},
                  contentType);
 }
 
@@ -120,13 +125,14 @@ DocumentSnapshot TarnoDocument::snapshot() const
         if (zone)
             zone.reset(zone->clone());
     }
+    copy.m_pageSetup = pageSetup();
     return copy;
 }
 
 Bytes DocumentSnapshot::fileWrapper(const ContentType& contentType) const
 {
     return write(SaveSource{*m_text, m_richDocument, m_originalData, m_originalType, m_changeCount,
-                            m_lineEnding, m_zones},
+                            m_lineEnding, m_zones, m_pageSetup},
                  contentType);
 }
 

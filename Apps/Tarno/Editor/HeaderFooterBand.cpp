@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 namespace tarno {
 
@@ -68,11 +69,44 @@ void prepareZoneDocument(QTextDocument& zone)
     zone.setDefaultFont(font);
 }
 
-void setBandTabs(QTextDocument& zone, qreal width)
+namespace {
+
+QList<QTextOption::Tab> bandTabs(qreal width, qreal rightEdge)
 {
     const qreal scale = tabPositionScale();
-    const QList<QTextOption::Tab> tabs{QTextOption::Tab(width / 2 * scale, QTextOption::CenterTab),
-                                       QTextOption::Tab(width * scale, QTextOption::RightTab)};
+    return {QTextOption::Tab(width / 2 * scale, QTextOption::CenterTab),
+            QTextOption::Tab(rightEdge * scale, QTextOption::RightTab)};
+}
+
+// Qt measures the text after a right tab with advances that can differ by a
+// point or two from those it then lays out, which puts the last word past
+// the band's edge or on a line of its own. Laid out with room to spare, a
+// one-line block shows by how much; its right tab is pulled back by that.
+void pullBackRightTabs(QTextDocument& band, qreal width)
+{
+    constexpr qreal room = 8;
+    band.setTextWidth(width + room);
+    QTextCursor cursor(&band);
+    for (QTextBlock block = band.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        if (!layout || layout->lineCount() != 1 || !block.text().contains(u'\t'))
+            continue;
+        const qreal overshoot = layout->lineAt(0).naturalTextWidth() - width;
+        if (overshoot <= 0)
+            continue;
+        QTextBlockFormat format;
+        format.setTabPositions(bandTabs(width, width - overshoot));
+        cursor.setPosition(block.position());
+        cursor.mergeBlockFormat(format);
+    }
+    band.setTextWidth(width);
+}
+
+} // namespace
+
+void setBandTabs(QTextDocument& zone, qreal width)
+{
+    const QList<QTextOption::Tab> tabs = bandTabs(width, width);
     QTextCursor cursor(&zone);
     bool changed = false;
     for (QTextBlock block = zone.begin(); block.isValid(); block = block.next()) {
@@ -104,7 +138,7 @@ std::unique_ptr<QTextDocument> bandDocument(const QTextDocument& zone, qreal wid
     substituteVariables(*copy, pageIndex, pageCount, decorations.pageNumberStartAt,
                         decorations.pageNumberFormat, now);
     setBandTabs(*copy, width);
-    copy->setTextWidth(width);
+    pullBackRightTabs(*copy, width);
     return copy;
 }
 

@@ -1,5 +1,6 @@
 #include "Editor/PagedDocumentView.h"
 
+#include "Document/Attachments.h"
 #include "Editor/PagePainter.h"
 #include "Editor/PagePrinter.h"
 #include "Editor/PageTextItem.h"
@@ -11,6 +12,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -25,6 +27,10 @@ PagedDocumentView::PagedDocumentView(QTextDocument* document, const PageGeometry
     m_layout = qobject_cast<PagedLayout*>(document->documentLayout());
     if (!m_layout) {
         m_layout = new PagedLayout(document, geometry);
+        // A layout starts without object handlers, and the first layout runs
+        // as soon as it is installed: pictures, formulas and rules laid out
+        // before their handlers exist would keep a zero size.
+        registerAttachmentHandlers(document, m_layout);
         document->setDocumentLayout(m_layout);
     } else {
         m_layout->setGeometry(geometry);
@@ -138,8 +144,16 @@ void PagedDocumentView::updateSceneRect()
     const qreal scale = std::max(0.01, transform().m11());
     const qreal visible = viewport()->width() / scale;
     const qreal left = pagesLeft();
-    const qreal width =
-        std::max(pageGeometry().width + 2 * pageGap + (m_commentGutter ? commentGutterWidth : 0), visible);
+    const qreal needed = pageGeometry().width + 2 * pageGap + (m_commentGutter ? commentGutterWidth : 0);
+    // The view decides on a horizontal scroll bar as if a vertical one took
+    // the style's full width, which the slim scroll bars do not: pages that
+    // fit get a scene no wider than that decision allows.
+    qreal fitting = maximumViewportSize().width();
+    if (verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) {
+        fitting -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    }
+    fitting /= scale;
+    const qreal width = needed <= fitting ? fitting : std::max(needed, visible);
     const qreal height = m_layout->documentSize().height() + 2 * pageGap;
     setSceneRect(QRectF(-left, -pageGap, width, height));
 }

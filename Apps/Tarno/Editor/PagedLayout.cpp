@@ -516,7 +516,9 @@ void PagedLayout::breakTable(Item& item)
     } else {
         tableWidth = taken;
     }
-    qreal x = m_geometry.marginLeft;
+    // A table's indent moves it right, never past the text area's edge.
+    qreal x =
+        m_geometry.marginLeft + std::max<qreal>(0, std::min(format.leftMargin(), available - tableWidth));
     if (format.alignment() & Qt::AlignHCenter) {
         x += (available - tableWidth) / 2;
     } else if (format.alignment() & Qt::AlignRight) {

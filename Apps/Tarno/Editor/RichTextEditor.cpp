@@ -1,6 +1,5 @@
 #include "Editor/RichTextEditor.h"
 
-#include "Document/Attachments.h"
 #include "Document/CanonicalText.h"
 #include "Document/Preferences.h"
 #include "Document/TarnoDocument.h"
@@ -162,8 +161,6 @@ PagedDocumentView* RichTextEditor::makeView(QWidget* parent) const
         geometry = PageGeometry{};
     }
     auto* view = new PagedDocumentView(storage.get(), geometry, parent);
-    // The view installed its own layout, which starts without handlers.
-    registerAttachmentHandlers(storage.get());
     // The page surface stays light whatever the desktop's colour scheme.
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
         view->setPalette(fusion->standardPalette());

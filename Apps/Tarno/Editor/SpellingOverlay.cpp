@@ -16,9 +16,8 @@ namespace tarno {
 
 namespace {
 
-// The overlay covers every page whatever the page count, so that it never has
-// to follow the document's size.
-const QRectF everywhere(-1e6, -1e6, 2e7, 2e9);
+// Room around the pages, in points, for waves that reach past the text area.
+constexpr qreal overhang = 8;
 
 // Wave period and amplitude in points.
 constexpr qreal wavePeriod = 3;
@@ -38,16 +37,29 @@ void drawWave(QPainter* painter, qreal left, qreal right, qreal y)
 } // namespace
 
 SpellingOverlay::SpellingOverlay(PagedLayout* layout, SpellChecker* checker, QGraphicsItem* parent)
-    : QGraphicsItem(parent), m_layout(layout), m_checker(checker)
+    : QGraphicsObject(parent), m_layout(layout), m_checker(checker)
 {
     setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
     setAcceptedMouseButtons(Qt::NoButton);
     setAcceptHoverEvents(false);
+    followDocumentSize();
+    connect(m_layout, &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &SpellingOverlay::followDocumentSize);
 }
 
 QRectF SpellingOverlay::boundingRect() const
 {
-    return everywhere;
+    return m_bounds;
+}
+
+void SpellingOverlay::followDocumentSize()
+{
+    const QSizeF size = m_layout->documentSize();
+    const QRectF bounds(-overhang, -overhang, size.width() + 2 * overhang, size.height() + 2 * overhang);
+    if (bounds != m_bounds) {
+        prepareGeometryChange();
+        m_bounds = bounds;
+    }
 }
 
 const std::vector<std::pair<int, int>>& SpellingOverlay::misspellings(const QTextBlock& block)

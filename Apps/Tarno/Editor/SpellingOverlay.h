@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QGraphicsItem>
+#include <QGraphicsObject>
 #include <QHash>
 #include <QString>
 
@@ -21,9 +21,12 @@ class SpellChecker;
 // they are first drawn and again only after their text changed.
 //
 // Placed as a child of the page text item, whose coordinates (the layout's
-// points) it shares.
-class SpellingOverlay : public QGraphicsItem
+// points) it shares. It covers the pages and follows their count: a fixed
+// huge rectangle would overflow the view's integer device coordinates once
+// scaled by the zoom, and the underlines would vanish.
+class SpellingOverlay : public QGraphicsObject
 {
+    Q_OBJECT
 public:
     SpellingOverlay(PagedLayout* layout, SpellChecker* checker, QGraphicsItem* parent);
 
@@ -40,8 +43,11 @@ private:
         std::vector<std::pair<int, int>> ranges;
     };
 
+    void followDocumentSize();
+
     PagedLayout* m_layout;
     SpellChecker* m_checker;
+    QRectF m_bounds;
     QHash<int, Entry> m_cache; // by the block's fragment index
 };
 

@@ -1,4 +1,5 @@
 #include "Shell/DocumentController.h"
+#include "Shell/SaveDialogNotes.h"
 
 #include "Commands/WindowOrder.h"
 #include "Document/DocumentFileIO.h"
@@ -289,6 +290,7 @@ void DocumentController::saveAs(OpenDocument& document, DocumentSaving::Completi
         dialog->setDirectory(file.absolutePath());
     dialog->selectFile(QFileInfo(document.displayName()).completeBaseName() + QLatin1Char('.') +
                        saveFormats[chosen].type().preferredFilenameExtension().value_or(QString()));
+    addSaveDialogNotes(*dialog, document.hasFile() ? QString() : document.displayName());
 
     QPointer<OpenDocument> target(&document);
     auto answered = std::make_shared<bool>(false);

@@ -55,6 +55,7 @@ void OpenDocument::markSaved(qint64 changeCount)
 {
     m_savedChangeCount = changeCount;
     changeCountChanged();
+    emit saved(changeCount);
 }
 
 std::optional<ContentType> OpenDocument::typeToWrite() const

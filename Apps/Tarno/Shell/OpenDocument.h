@@ -58,6 +58,10 @@ public:
     bool needsNewName() const override;
     void save(Completion completion) override;
 
+signals:
+    // Every successful save, from a menu, a close or autosave.
+    void saved(qint64 changeCount);
+
 private:
     void refreshWindow();
 

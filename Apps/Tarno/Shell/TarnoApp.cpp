@@ -13,6 +13,7 @@
 #include "Shell/TarnoCommands.h"
 #include "Shell/WelcomeWindow.h"
 #include "Themes/AppearanceColor.h"
+#include "Window/AutoSave.h"
 #include "Window/TarnoEditorView.h"
 
 #include <QApplication>
@@ -47,6 +48,11 @@ const AppearanceColor pageBackground(QColor(0xEB, 0xEB, 0xEB), QColor(0x1E, 0x1E
 QWidget* editorContent(Preferences& preferences, OpenDocument& open, DocumentWindow& window)
 {
     auto* view = new TarnoEditorView(open.sharedDocument(), preferences, &window);
+    // Autosave saves through the document's own controller, and a save
+    // from a menu or on closing counts as saved for autosave's status too.
+    view->setDocumentSaving(&open);
+    QObject::connect(&open, &OpenDocument::saved, view,
+                     [view](qint64 changeCount) { view->autoSave().recordSave(changeCount); });
     QPointer<OpenDocument> target(&open);
     const auto watchEdits = [view, target] {
         PagedDocumentView* page = view->pageView();

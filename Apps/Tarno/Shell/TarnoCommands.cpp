@@ -221,7 +221,8 @@ std::vector<MenuItem> TarnoCommands::table(const Context& context)
         // Find Previous keeps Ctrl+Shift+G.
         item(insert, QStringLiteral("Image..."), {}, notYet),
         // Desktops take Ctrl+Alt+T for a terminal.
-        item(insert, QStringLiteral("Table (3x3)"), QStringLiteral("Ctrl+Shift+T"), notYet),
+        item(insert, QStringLiteral("Table (3x3)"), QStringLiteral("Ctrl+Shift+T"),
+             [] { RichTextCommands::insertTable(3, 3); }),
         item(insert, QStringLiteral("Link..."), QStringLiteral("Ctrl+K"), editorAction(&A::showLinkPopover)),
         item(insert, QStringLiteral("Footnote"), QStringLiteral("Ctrl+Alt+F"), notYet),
         item(insert, QStringLiteral("Remove Footnote"), {}, notYet),

@@ -3,26 +3,39 @@
 #include "Commands/RichTextCommands.h"
 #include "Document/Preferences.h"
 #include "Document/TarnoDocument.h"
+#include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/RichTextEditor.h"
+#include "Editor/RichTextEditorCoordinator.h"
 #include "Editor/TextSelectionState.h"
 #include "Themes/LiquidGlassBackground.h"
 #include "Themes/SuiteDivider.h"
 #include "UIComponents/PaintedButton.h"
 #include "UIComponents/SymbolImage.h"
 #include "UIComponents/WindowAccessor.h"
+#include "Window/AutoSave.h"
 #include "Window/ChromeSlot.h"
+#include "Window/CommentsSidebar.h"
+#include "Window/DocumentCounts.h"
+#include "Window/DocumentHost.h"
 #include "Window/EditorState.h"
+#include "Window/FindBar.h"
+#include "Window/FindState.h"
 #include "Window/FocusMode.h"
+#include "Window/ImportBanner.h"
+#include "Window/OutlineSidebar.h"
+#include "Window/StatusBar.h"
 #include "Window/TarnoEditorActions.h"
 #include "Window/TypingDetector.h"
 #include "Window/WindowAnimations.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
+#include <QMessageBox>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -38,6 +51,7 @@ constexpr int chromeFadeMs = 300;
 constexpr int focusModeToggleMs = 300;
 constexpr int inspectorToggleMs = 200;
 constexpr int exitButtonFadeMs = 200;
+constexpr int importBannerCloseMs = 200;
 constexpr int exitButtonSize = 24;
 constexpr int exitButtonTopInset = 20;
 constexpr int exitButtonTrailingInset = 48;
@@ -142,8 +156,21 @@ TarnoEditorView::TarnoEditorView(std::shared_ptr<TarnoDocument> document, Prefer
             refreshPage();
     });
 
+    m_host = new DocumentHost(*m_document, *m_state, *m_selectionState, m_preferences, this);
+    connect(m_host, &DocumentHost::textChanged, this, &TarnoEditorView::scheduleCounts);
+    m_autoSave = new AutoSave(*m_document, m_preferences, this);
+    connect(m_autoSave, &AutoSave::saveFailed, this, [this](const QString& reason) {
+        auto* box =
+            new QMessageBox(QMessageBox::Warning, QStringLiteral("Tarno"),
+                            QStringLiteral("The document could not be saved."), QMessageBox::Ok, this);
+        box->setInformativeText(reason);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    });
+
     buildLayout();
     installDefaultPage();
+    fillSlots();
     bindState();
     updatePanels();
     updateChrome(false);
@@ -171,7 +198,7 @@ void TarnoEditorView::buildLayout()
     m_findBar = new ChromeSlot(ChromeSlot::Kind::bar, findBarMinimumHeight, this);
     m_importBanner = new ChromeSlot(ChromeSlot::Kind::bar, 0, this);
     m_statusBar = new ChromeSlot(ChromeSlot::Kind::bar, 0, this);
-    for (ChromeSlot* bar : {m_formatBar, m_findBar})
+    for (ChromeSlot* bar : {m_formatBar, m_findBar, m_statusBar})
         bar->setGlassBackground(m_state->formatBarMaterial(), m_state->formatBarBlending());
 
     m_pageArea = new QWidget(this);
@@ -231,22 +258,48 @@ void TarnoEditorView::bindState()
                         &EditorState::focusModeChanged})
         connect(m_state, signal, this, &TarnoEditorView::updatePanels);
     connect(m_state, &EditorState::chromeChanged, this, [this] { updateChrome(true); });
-    for (auto signal :
-         {&EditorState::zoomChanged, &EditorState::focusModeChanged, &EditorState::isTypingChanged,
-          &EditorState::showLayoutGuidesChanged, &EditorState::showColumnGuidesChanged,
-          &EditorState::columnCountChanged, &EditorState::columnWidthsChanged,
-          &EditorState::showHeaderChanged, &EditorState::showFooterChanged,
-          &EditorState::headerHeightPtChanged, &EditorState::footerHeightPtChanged,
-          &EditorState::differentFirstPageChanged, &EditorState::oddEvenHeadersChanged,
-          &EditorState::pageNumberStartAtChanged, &EditorState::pageNumberFormatChanged,
-          &EditorState::watermarkTextChanged, &EditorState::watermarkFontSizeChanged,
-          &EditorState::watermarkColorChanged, &EditorState::watermarkRotationChanged})
-        connect(m_state, signal, this, &TarnoEditorView::refreshPage);
     // The document saves which zones its pages use.
     connect(m_state, &EditorState::differentFirstPageChanged, this,
             [this] { m_document->differentFirstPage = m_state->differentFirstPage(); });
     connect(m_state, &EditorState::oddEvenHeadersChanged, this,
             [this] { m_document->oddEvenHeaders = m_state->oddEvenHeaders(); });
+    connect(m_state, &EditorState::showOutlineSidebarChanged, this, [this] {
+        if (m_state->showOutlineSidebar())
+            refreshOutline();
+    });
+}
+
+void TarnoEditorView::fillSlots()
+{
+    m_statusBarContent = new StatusBar(*m_state, *m_selectionState, m_preferences, *m_autoSave);
+    setSlotContent(Slot::statusBar, m_statusBarContent);
+
+    m_find = new FindState([this] { return pageView(); }, this);
+    setSlotContent(Slot::findBar, new FindBar(*m_find, *m_state));
+    setFindSteps([this] { m_find->findNext(); }, [this] { m_find->findPrevious(); });
+
+    m_outlineContent = new OutlineSidebar;
+    setSlotContent(Slot::outline, m_outlineContent);
+    connect(m_outlineContent, &OutlineSidebar::refreshRequested, this, &TarnoEditorView::refreshOutline);
+    connect(m_outlineContent, &OutlineSidebar::closeRequested, this,
+            [this] { m_state->setShowOutlineSidebar(false); });
+    connect(m_outlineContent, &OutlineSidebar::entryActivated, this, &TarnoEditorView::goToLocation);
+
+    m_commentsContent = new CommentsSidebar;
+    setSlotContent(Slot::comments, m_commentsContent);
+    connect(m_commentsContent, &CommentsSidebar::closeRequested, this,
+            [this] { m_state->setShowCommentsSidebar(false); });
+    connect(m_commentsContent, &CommentsSidebar::goToRequested, this, &TarnoEditorView::goToComment);
+    // Queued: the card that asked is rebuilt by the refresh.
+    connect(m_commentsContent, &CommentsSidebar::deleteRequested, this, &TarnoEditorView::deleteComment,
+            Qt::QueuedConnection);
+    setCommentsRefresh([this] { refreshComments(); });
+
+    m_importBannerContent = new ImportBanner;
+    m_importBannerContent->setSource(m_document->importedFrom.value_or(QString()));
+    setSlotContent(Slot::importBanner, m_importBannerContent);
+    connect(m_importBannerContent, &ImportBanner::closeRequested, this,
+            [this] { animated(importBannerCloseMs, [this] { m_state->setShowImportBanner(false); }); });
 }
 
 void TarnoEditorView::setSlotContent(Slot slot, QWidget* content)
@@ -331,66 +384,95 @@ void TarnoEditorView::animated(int milliseconds, const std::function<void()>& ch
     m_transitionMs = outer;
 }
 
-namespace {
-
-RichTextEditor editorFor(TarnoDocument& document, const EditorState& state, TextSelectionState& selection,
-                         const Preferences& preferences)
-{
-    RichTextEditor editor;
-    editor.attributedText = Binding<std::shared_ptr<QTextDocument>>::to(document.attributedText);
-    editor.changeCount = Binding<qint64>::to(document.changeCount);
-    editor.selectionState = &selection;
-    editor.preferences = &preferences;
-    editor.zoom = state.zoom();
-    editor.pageWidth = document.pageWidth;
-    editor.pageHeight = document.pageHeight;
-    editor.marginTop = document.marginTop;
-    editor.marginBottom = document.marginBottom;
-    editor.marginLeft = document.marginLeft;
-    editor.marginRight = document.marginRight;
-    editor.showLayoutGuides = state.showLayoutGuides();
-    editor.showColumnGuides = state.showColumnGuides();
-    editor.columnCount = state.columnCount();
-    editor.columnWidths = state.columnWidths();
-    editor.showHeader = state.showHeader();
-    editor.showFooter = state.showFooter();
-    editor.headerHeight = state.headerHeightPt();
-    editor.footerHeight = state.footerHeightPt();
-    editor.differentFirstPage = state.differentFirstPage();
-    editor.oddEvenHeaders = state.oddEvenHeaders();
-    editor.pageNumberStartAt = state.pageNumberStartAt();
-    editor.pageNumberFormat = state.pageNumberFormat();
-    editor.watermarkText = state.watermarkText();
-    editor.watermarkFontSize = state.watermarkFontSize();
-    editor.watermarkColor = state.watermarkColor();
-    editor.watermarkRotation = state.watermarkRotation();
-    editor.headerAttributedText = document.headerAttributedText;
-    editor.footerAttributedText = document.footerAttributedText;
-    editor.firstPageHeaderAttributedText = document.firstPageHeaderAttributedText;
-    editor.firstPageFooterAttributedText = document.firstPageFooterAttributedText;
-    editor.evenHeaderAttributedText = document.evenHeaderAttributedText;
-    editor.evenFooterAttributedText = document.evenFooterAttributedText;
-    editor.isTyping = state.isTyping();
-    editor.focusMode = state.focusMode();
-    TarnoDocument* target = &document;
-    editor.onTextChange = [target](const QString& text) { target->text = text; };
-    editor.onHeaderFooterChange = [target](HeaderFooterZone zone, std::shared_ptr<QTextDocument> text) {
-        target->zoneText(zone) = std::move(text);
-    };
-    return editor;
-}
-
-} // namespace
-
 void TarnoEditorView::installDefaultPage()
 {
-    setDocumentContent(editorFor(*m_document, *m_state, *m_selectionState, m_preferences).makeView());
+    setDocumentContent(m_host->makeView());
 }
 
 void TarnoEditorView::refreshPage()
 {
-    if (PagedDocumentView* view = pageView())
-        editorFor(*m_document, *m_state, *m_selectionState, m_preferences).updateView(view);
+    m_host->updateView();
+}
+
+void TarnoEditorView::setDocumentSaving(DocumentSaving* saving)
+{
+    m_autoSave->setSaving(saving);
+}
+
+void TarnoEditorView::updateCounts()
+{
+    m_countsPending = false;
+    const DocumentCounts counts = DocumentCounts::of(m_document->text);
+    m_state->setWordCount(counts.words);
+    m_state->setCharCount(counts.characters);
+    m_state->setPageCount(counts.pages);
+}
+
+void TarnoEditorView::scheduleCounts()
+{
+    if (m_countsPending)
+        return;
+    m_countsPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_countsPending)
+                updateCounts();
+        },
+        Qt::QueuedConnection);
+}
+
+QTextDocument* TarnoEditorView::bodyText() const
+{
+    if (PagedDocumentView* view = m_host->view()) {
+        if (RichTextEditorCoordinator* coordinator = RichTextEditor::coordinator(view))
+            if (coordinator->textStorage())
+                return coordinator->textStorage().get();
+        return view->document();
+    }
+    return m_document->attributedText.get();
+}
+
+void TarnoEditorView::refreshComments()
+{
+    const QTextDocument* text = bodyText();
+    m_commentsList = text ? commentEntries(*text) : std::vector<CommentEntry>{};
+    m_commentsContent->setEntries(m_commentsList);
+}
+
+void TarnoEditorView::refreshOutline()
+{
+    const QTextDocument* text = bodyText();
+    m_outlineEntries = text ? tarno::outlineEntries(*text) : std::vector<OutlineEntry>{};
+    m_outlineContent->setEntries(m_outlineEntries);
+}
+
+void TarnoEditorView::goToLocation(int position)
+{
+    PagedDocumentView* view = m_host->view();
+    if (!view || !view->textItem())
+        return;
+    PageTextItem* item = view->textItem();
+    QTextCursor cursor = item->textCursor();
+    // A place from before the text shrank goes to the text's end.
+    const int end = std::max(0, view->document()->characterCount() - 1);
+    const int target = std::clamp(position, 0, end);
+    item->setFocus(Qt::OtherFocusReason);
+    cursor.setPosition(target);
+    item->setTextCursor(cursor);
+    view->scrollRangeIntoView(target, target < end ? 1 : 0);
+}
+
+void TarnoEditorView::goToComment(const CommentEntry& entry)
+{
+    goToLocation(entry.charLocation);
+}
+
+void TarnoEditorView::deleteComment(const CommentEntry& entry)
+{
+    if (QTextDocument* text = bodyText())
+        tarno::deleteComment(*text, entry);
+    refreshComments();
 }
 
 void TarnoEditorView::updatePanels()
@@ -440,7 +522,7 @@ void TarnoEditorView::updateChrome(bool animateFade)
     m_formatBar->setOpacity(s.focusMode() ? 0.0 : opacity, fade);
     for (ChromeSlot* slot : {m_findBar, m_outline, m_comments, m_inspector, m_statusBar})
         slot->setOpacity(opacity, fade);
-    for (ChromeSlot* bar : {m_formatBar, m_findBar})
+    for (ChromeSlot* bar : {m_formatBar, m_findBar, m_statusBar})
         bar->setGlassBackground(s.formatBarMaterial(), s.formatBarBlending());
 }
 
@@ -471,9 +553,11 @@ void TarnoEditorView::appear()
     s.setIsLandscape(m_document->pageHeight < m_document->pageWidth);
     s.setDifferentFirstPage(m_document->differentFirstPage);
     s.setOddEvenHeaders(m_document->oddEvenHeaders);
+    updateCounts();
     fillActions();
     if (m_document->importedFrom)
         s.setShowImportBanner(true);
+    m_autoSave->start();
     emit appeared();
 }
 
@@ -541,6 +625,7 @@ void TarnoEditorView::hideEvent(QHideEvent* event)
     if (event->spontaneous())
         return;
     m_typing->detach();
+    m_autoSave->stop();
     emit disappeared();
 }
 

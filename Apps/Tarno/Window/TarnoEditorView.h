@@ -3,16 +3,28 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "Window/DocumentLists.h"
+
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAbstractButton;
 class QScrollArea;
+class QTextDocument;
 
 namespace tarno {
 
+class AutoSave;
 class ChromeSlot;
+class CommentsSidebar;
+class DocumentHost;
+class DocumentSaving;
 class EditorState;
+class ImportBanner;
+class OutlineSidebar;
+class StatusBar;
+class FindState;
 class FocusMode;
 class PagedDocumentView;
 class Preferences;
@@ -66,6 +78,8 @@ public:
     const std::shared_ptr<TarnoDocument>& sharedDocument() const { return m_document; }
     Preferences& preferences() const { return m_preferences; }
     EditorState& state() const { return *m_state; }
+    // The find bar's search over the body of the page view.
+    FindState& findState() const { return *m_find; }
     TarnoEditorActions& editorActions() const { return *m_actions; }
     // Written by the page view, read by the format bar, inspector and status
     // bar.
@@ -95,6 +109,37 @@ public:
     void setCommentPopoverOpener(Action open);
     void setCommentsRefresh(Action refresh);
 
+    // The page view's maker, the periodic save and the filled slots.
+    DocumentHost& host() const { return *m_host; }
+    AutoSave& autoSave() const { return *m_autoSave; }
+    StatusBar& statusBar() const { return *m_statusBarContent; }
+    OutlineSidebar& outlineSidebar() const { return *m_outlineContent; }
+    CommentsSidebar& commentsSidebar() const { return *m_commentsContent; }
+    ImportBanner& importBanner() const { return *m_importBannerContent; }
+    // How the document is saved (not owned; null: the window's own way).
+    void setDocumentSaving(DocumentSaving* saving);
+
+    // Recounts words, characters and the page estimate from the document's
+    // text now; counts asked for during an event-loop turn run once, on the
+    // next turn.
+    void updateCounts();
+    void scheduleCounts();
+
+    // The two lists, rebuilt from this window's body text only, moving no
+    // focus.
+    void refreshComments();
+    void refreshOutline();
+    const std::vector<CommentEntry>& commentsList() const { return m_commentsList; }
+    const std::vector<OutlineEntry>& outlineEntries() const { return m_outlineEntries; }
+    // A card's actions: the caret to the comment's start (a place beyond the
+    // text's end goes to the end), and the comment's removal as one undo step.
+    void goToComment(const CommentEntry& entry);
+    void deleteComment(const CommentEntry& entry);
+    // The caret to a place of the body text, scrolled into view.
+    void goToLocation(int position);
+    // The body text the page view edits.
+    QTextDocument* bodyText() const;
+
     // Whether the first show has run the start-up step.
     bool hasAppeared() const { return m_appeared; }
 
@@ -121,6 +166,7 @@ protected:
 
 private:
     void buildLayout();
+    void fillSlots();
     void bindState();
     void appear();
     void fillActions();
@@ -137,6 +183,7 @@ private:
     TextSelectionState* m_selectionState;
     TypingDetector* m_typing;
     FocusMode* m_focusMode;
+    FindState* m_find = nullptr;
 
     ChromeSlot* m_formatBar = nullptr;
     ChromeSlot* m_findBar = nullptr;
@@ -155,6 +202,16 @@ private:
     Action m_openLinkPopover;
     Action m_openCommentPopover;
     Action m_refreshComments;
+
+    DocumentHost* m_host = nullptr;
+    AutoSave* m_autoSave = nullptr;
+    StatusBar* m_statusBarContent = nullptr;
+    OutlineSidebar* m_outlineContent = nullptr;
+    CommentsSidebar* m_commentsContent = nullptr;
+    ImportBanner* m_importBannerContent = nullptr;
+    std::vector<CommentEntry> m_commentsList;
+    std::vector<OutlineEntry> m_outlineEntries;
+    bool m_countsPending = false;
 
     bool m_appeared = false;
     // The slide of the panel changes being made now, in milliseconds.

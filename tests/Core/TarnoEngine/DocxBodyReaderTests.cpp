@@ -57,9 +57,11 @@ TEST(DocxBodyReader, ParagraphProperties)
     using List = ParagraphStyle::ListType;
     const std::vector<ParagraphCase> cases{
         {"nothing", "", [](ParagraphStyle&) {}},
-        {"line 360 whatever the rule, before 240",
+        {"line 360 exact is 18 points, before 240",
          R"(<w:spacing w:before="240" w:line="360" w:lineRule="exact"/>)",
-         [](auto& s) { s.lineSpacing = 1.5, s.spacingBefore = 12; }},
+         [](auto& s) {
+             s.lineSpacing = 18, s.lineRule = ParagraphStyle::LineRule::exact, s.spacingBefore = 12;
+         }},
         {"direct after 0", R"(<w:spacing w:after="0"/>)", [](auto& s) { s.spacingAfter = 0; }},
         {"hanging wins over first line", R"(<w:ind w:firstLine="720" w:hanging="360"/>)",
          [](auto& s) { s.firstLineIndent = -18; }},
@@ -80,7 +82,7 @@ TEST(DocxBodyReader, ParagraphProperties)
          [](auto& s) { s.topBorderColor = "999999", s.topBorderSize = 0; }},
         {"bottom colour lower case",
          R"(<w:pBdr><w:bottom w:color="ab12cd" w:sz="x"/><w:right w:color="FF0000"/></w:pBdr>)",
-         [](auto& s) { s.bottomBorderColor = "AB12CD"; }},
+         [](auto& s) { s.bottomBorderColor = "AB12CD", s.rightBorderColor = "FF0000"; }},
         {"malformed border colour", R"(<w:pBdr><w:bottom w:color="#FF0000"/></w:pBdr>)",
          [](auto& s) { s.bottomBorderColor = "999999"; }},
         {"shading", R"(<w:shd w:val="clear" w:fill="d9d9d9"/>)",
@@ -142,7 +144,7 @@ struct RunCase
 TEST(DocxBodyReader, RunPropertiesAndCharacterStyles)
 {
     const std::vector<RunCase> cases{
-        {"nothing: no document defaults", "", "", [](CharacterStyle&) {}},
+        {"nothing: the document defaults", "", "", [](CharacterStyle&) {}},
         {"bold without value", "", "<w:b/>", [](auto& s) { s.isBold = true; }},
         {"switches off", "", R"(<w:b w:val="off"/><w:i w:val="false"/><w:strike w:val="0"/>)",
          [](CharacterStyle&) {}},
@@ -156,8 +158,9 @@ TEST(DocxBodyReader, RunPropertiesAndCharacterStyles)
         {"size not finite", "", R"(<w:sz w:val="NaN"/>)", [](CharacterStyle&) {}},
         {"font", "", R"(<w:rFonts w:ascii="Georgia" w:hAnsi="Other"/>)",
          [](auto& s) { s.fontName = "Georgia"; }},
-        {"theme font only clears", R"(<w:pStyle w:val="Base"/>)", R"(<w:rFonts w:asciiTheme="minorHAnsi"/>)",
-         [](auto& s) { s.isBold = true, s.fontSize = 12, s.color = "112233"; }},
+        {"a theme font without a theme keeps the style's", R"(<w:pStyle w:val="Base"/>)",
+         R"(<w:rFonts w:asciiTheme="minorHAnsi"/>)",
+         [](auto& s) { s.isBold = true, s.fontSize = 12, s.fontName = "Base Font", s.color = "112233"; }},
         {"colour upper-cased", "", R"(<w:color w:val="a1b2c3"/>)", [](auto& s) { s.color = "A1B2C3"; }},
         {"colour auto is none", R"(<w:pStyle w:val="Red"/>)", R"(<w:color w:val="auto"/>)",
          [](auto& s) { s.isBold = true; }},
@@ -195,6 +198,7 @@ TEST(DocxBodyReader, RunPropertiesAndCharacterStyles)
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.name);
         CharacterStyle expected;
+        expected.fontSize = 20; // the document defaults, beneath every style
         entry.expect(expected);
         const auto paragraph = readParagraph(entry.pPr, entry.rPr);
         ASSERT_EQ(describe(paragraph), "x");
@@ -382,7 +386,9 @@ TEST(DocxBodyReader, Hyperlinks)
         {{"word/_rels/document.xml.rels", rels}, {"word/styles.xml", stylesPart}});
     const auto& paragraph = paragraphAt(document, 0);
     ASSERT_EQ(describe(paragraph), "styled|green|anchor|again|after|image id");
-    CharacterStyle link;
+    CharacterStyle plain;
+    plain.fontSize = 20; // the document defaults
+    CharacterStyle link = plain;
     link.hyperlinkURL = "https://example.com/a";
     link.color = "0563C1";
     link.isUnderline = true;
@@ -392,10 +398,10 @@ TEST(DocxBodyReader, Hyperlinks)
     auto green = link;
     green.color = "00FF00";
     EXPECT_EQ(textRunAt(paragraph, 1).style, green);
-    EXPECT_EQ(textRunAt(paragraph, 2).style, CharacterStyle()); // an internal link has no URL
-    EXPECT_EQ(textRunAt(paragraph, 3).style, link);             // the outer link resumes
-    EXPECT_EQ(textRunAt(paragraph, 4).style, CharacterStyle());
-    EXPECT_EQ(textRunAt(paragraph, 5).style, CharacterStyle());
+    EXPECT_EQ(textRunAt(paragraph, 2).style, plain); // an internal link has no URL
+    EXPECT_EQ(textRunAt(paragraph, 3).style, link);  // the outer link resumes
+    EXPECT_EQ(textRunAt(paragraph, 4).style, plain);
+    EXPECT_EQ(textRunAt(paragraph, 5).style, plain);
 }
 
 TEST(DocxBodyReader, NestedContentKeepsItsText)
@@ -438,11 +444,11 @@ TEST(DocxBodyReader, NestedContentKeepsItsText)
     EXPECT_EQ(first.backgroundColor, std::nullopt); // the nested cell's shading stays there
     EXPECT_EQ(first.columnSpan, 1);
     const auto& second = table.rows[0].cells[1];
-    EXPECT_EQ(second.width, 250);
+    EXPECT_EQ(second.widthPercent, 100); // 5000 fiftieths of a percent
     EXPECT_EQ(second.columnSpan, 63);
     EXPECT_EQ(second.backgroundColor, std::nullopt);
     const auto& below = table.rows[1].cells.at(0);
-    EXPECT_EQ(below.width, 0);
+    EXPECT_EQ(below.width, std::nullopt); // auto states no width
     EXPECT_EQ(below.columnSpan, 1);
     ASSERT_EQ(below.paragraphs.size(), 2u);
     EXPECT_EQ(describe(below.paragraphs[1]), "cell box");

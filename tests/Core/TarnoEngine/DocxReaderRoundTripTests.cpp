@@ -127,7 +127,11 @@ TEST(DocxReaderRoundTrip, WhatTheWriterWritesReadsBack)
     for (std::size_t i = 0; i < original.blocks.size(); ++i) {
         SCOPED_TRACE("block " + std::to_string(i));
         if (const auto* table = std::get_if<DocTable>(&original.blocks[i])) {
-            EXPECT_EQ(tableAt(read, i), *table);
+            // Every written table has a grid, which comes back with it.
+            DocTable back = tableAt(read, i);
+            EXPECT_FALSE(back.gridColumns.empty());
+            back.gridColumns.clear();
+            EXPECT_EQ(back, *table);
             continue;
         }
         const auto& paragraph = std::get<Paragraph>(original.blocks[i]);

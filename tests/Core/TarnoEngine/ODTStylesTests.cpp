@@ -114,7 +114,8 @@ TEST(ODTStyles, PropertiesAreRead)
 
     const auto q = styles.resolve("Q");
     ASSERT_TRUE(q);
-    EXPECT_DOUBLE_EQ(q->paragraphStyle.lineSpacing, 1.15);
+    EXPECT_DOUBLE_EQ(q->paragraphStyle.lineSpacing, 14.17325); // a length is an exact line height
+    EXPECT_EQ(q->paragraphStyle.lineRule, ParagraphStyle::LineRule::exact);
     EXPECT_EQ(q->characterStyle.fontName, "Quoted \"Name\"");
     EXPECT_FALSE(q->characterStyle.isBold); // another prefix for the namespace is not read
     EXPECT_TRUE(q->characterStyle.isSuperscript);

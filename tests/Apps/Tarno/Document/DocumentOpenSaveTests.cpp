@@ -549,6 +549,21 @@ TEST(DocumentOpenSave, RtfListsSaveWithOneMarkerPerItem)
     }
 }
 
+TEST(DocumentOpenSave, LetteredAndRomanListsSaveAsMarkdownWithOneMarker)
+{
+    using LT = ParagraphStyle::ListType;
+    const Bytes docx = DocxParser::writeToData(
+        RichDocument::fromParagraphs({paragraph("one", test::listStyle(LT::numbered)), paragraph("then"),
+                                      paragraph("roman", test::listStyle(LT::lowerRoman)),
+                                      paragraph("again", test::listStyle(LT::lowerRoman)), paragraph("and"),
+                                      paragraph("letter", test::listStyle(LT::upperAlpha))}));
+    const TarnoDocument document = open(docx, ContentType::docx());
+    const Bytes markdown = document.fileWrapper(ContentType::markdown());
+    // Each item is written with the number it shows and one marker.
+    EXPECT_EQ(textOf(open(markdown, ContentType::markdown())),
+              QStringLiteral("1.  one\nthen\n1.  roman\n2.  again\nand\n1.  letter"));
+}
+
 TEST(DocumentOpenSave, WordDocumentsThroughTheOfficeConverter)
 {
     if (!WordDocumentConverter().isAvailable())

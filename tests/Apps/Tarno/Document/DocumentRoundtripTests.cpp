@@ -431,3 +431,24 @@ TEST(DocumentRoundtripTest, PropertiesCarryOverToBlocksWhoseTextStillMatches)
     EXPECT_EQ(p[2].style.headingLevel, 6);
     EXPECT_FALSE(p[3].style.headingLevel);
 }
+
+TEST(DocumentRoundtripTest, ShadingAndBordersRemovedInTheEditorStayRemoved)
+{
+    ParagraphStyle boxed;
+    boxed.backgroundColor = "EEEEEE";
+    boxed.topBorderColor = "FF0000";
+    boxed.bottomBorderColor = "FF0000";
+    const RichDocument opened({paragraph("boxed", boxed), paragraph("kept", boxed)});
+    const auto text = TarnoDocument::attributedString(opened);
+    QTextCursor cursor(text.get());
+    for (const TextKey* key :
+         {&TextKeys::tarnoParagraphBg, &TextKeys::tarnoTopBorder, &TextKeys::tarnoBottomBorder})
+        clearParagraphValue(cursor, *key);
+    const std::vector<Paragraph> p = DocumentRoundtrip::richDocument(*text, &opened).paragraphs();
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_FALSE(p[0].style.backgroundColor);
+    EXPECT_FALSE(p[0].style.topBorderColor);
+    EXPECT_FALSE(p[0].style.bottomBorderColor);
+    EXPECT_EQ(p[1].style.backgroundColor, "EEEEEE");
+    EXPECT_EQ(p[1].style.topBorderColor, "FF0000");
+}

@@ -332,14 +332,17 @@ TEST(RenderingTest, TableColumnWidthsFromTheFirstRow)
     {
         const char* name;
         std::vector<std::optional<double>> widths;
-        std::vector<double> percentages;
+        QTextLength::Type type;
+        std::vector<double> lengths; // percent, or points for fixed columns
     };
+    // Stated widths are kept in points on the 468-point text width of the
+    // default page: too wide scales down, no column below 36 points.
     const Case cases[] = {
-        {"no widths", {std::nullopt, std::nullopt}, {50, 50}},
-        {"half and half", {234.0, 234.0}, {50, 50}},
-        {"capped then normalised", {468.0, 468.0}, {50, 50}},
-        {"quarter and rest", {117.0, std::nullopt}, {25, 75}},
-        {"capped at 90", {460.0, std::nullopt}, {90, 10}},
+        {"no widths", {std::nullopt, std::nullopt}, QTextLength::PercentageLength, {50, 50}},
+        {"half and half", {234.0, 234.0}, QTextLength::FixedLength, {234, 234}},
+        {"too wide, scaled to fit", {468.0, 468.0}, QTextLength::FixedLength, {234, 234}},
+        {"quarter and the rest", {117.0, std::nullopt}, QTextLength::FixedLength, {117, 351}},
+        {"the rest below the minimum", {460.0, std::nullopt}, QTextLength::FixedLength, {432, 36}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -353,10 +356,10 @@ TEST(RenderingTest, TableColumnWidthsFromTheFirstRow)
         QTextTable* table = firstTable(*document);
         ASSERT_NE(table, nullptr);
         const auto constraints = table->format().columnWidthConstraints();
-        ASSERT_EQ(constraints.size(), qsizetype(c.percentages.size()));
-        for (std::size_t i = 0; i < c.percentages.size(); ++i) {
-            EXPECT_EQ(constraints[qsizetype(i)].type(), QTextLength::PercentageLength);
-            EXPECT_NEAR(constraints[qsizetype(i)].rawValue(), c.percentages[i], 0.01);
+        ASSERT_EQ(constraints.size(), qsizetype(c.lengths.size()));
+        for (std::size_t i = 0; i < c.lengths.size(); ++i) {
+            EXPECT_EQ(constraints[qsizetype(i)].type(), c.type);
+            EXPECT_NEAR(constraints[qsizetype(i)].rawValue(), c.lengths[i], 0.01);
         }
     }
 }

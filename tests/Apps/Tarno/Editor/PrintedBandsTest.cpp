@@ -124,9 +124,13 @@ TEST(PrintedBands, EveryPageShowsItsNumbersInsideItsBands)
                   QStringLiteral("Page %1 of XII").arg(QStringList{"X", "XI", "XII"}[page]));
     }
 
-    // Left at the band's left edge, the middle centred, Right ending at the
-    // right edge, whatever tabs the zone had.
-    const QList<Word>& first = romanPages[0];
+    // In the header band: Left at its left edge, the middle centred, Right
+    // ending at its right edge, whatever tabs the zone had.
+    QList<Word> first;
+    for (const Word& word : romanPages[0]) {
+        if (word.box.bottom() <= 58.5)
+            first.append(word);
+    }
     const Word* left = find(first, QStringLiteral("Left"));
     const Word* number = find(first, QStringLiteral("X"));
     const Word* slash = find(first, QStringLiteral("/"));

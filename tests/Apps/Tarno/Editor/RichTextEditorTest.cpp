@@ -4,6 +4,7 @@
 #include "EditorHostSupport.h"
 
 #include "Document/CanonicalText.h"
+#include "Document/TarnoDocument.h"
 #include "Editor/SpellingOverlay.h"
 
 #include <QGraphicsScene>
@@ -11,6 +12,7 @@
 #include <QInputMethodEvent>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -307,6 +309,75 @@ TEST(RichTextEditorTest, SpellingIsDrawnOverTheTextWithoutEditingIt)
     EXPECT_FALSE(overlay->isVisible());
     EXPECT_FALSE(host.coordinator()->textChecking().continuousSpellChecking);
     EXPECT_TRUE(host.coordinator()->textChecking().grammarChecking);
+}
+
+} // namespace
+} // namespace tarno
+
+namespace tarno {
+namespace {
+
+// Whether the view's pixels hold any of the spelling underline's red.
+bool showsSpellingRed(PagedDocumentView& view)
+{
+    const QImage image = view.viewport()->grab().toImage();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() - c.green() > 50 && c.red() - c.blue() > 50)
+                return true;
+        }
+    }
+    return false;
+}
+
+TEST(RichTextEditorTest, SpellingUnderlinesShowAtEveryZoom)
+{
+    EditorHost host(textOf(QStringLiteral("We recieve teh letters.")));
+    host.make();
+    for (const qreal zoom : {0.5, 1.0, 2.0, 4.0}) {
+        SCOPED_TRACE(zoom);
+        host.view->setZoom(zoom);
+        host.view->horizontalScrollBar()->setValue(0);
+        host.view->verticalScrollBar()->setValue(0);
+        host.view->centerOn(QPointF(90, 80));
+        EXPECT_TRUE(showsSpellingRed(*host.view));
+    }
+}
+
+TEST(RichTextEditorTest, NoHorizontalScrollBarWhilePagesFitTheWidth)
+{
+    QString text;
+    for (int k = 0; k < 400; ++k)
+        text += QStringLiteral("Several words that fill lines and pages. ");
+    EditorHost host(textOf(text));
+    host.make();
+    ASSERT_GT(host.view->pageCount(), 1);
+    EXPECT_FALSE(host.view->horizontalScrollBar()->isVisible());
+
+    host.view->setZoom(2.0); // 612 points at 200% no longer fit 900 pixels
+    EditorHost::turns(2);
+    EXPECT_TRUE(host.view->horizontalScrollBar()->isVisible());
+}
+
+TEST(RichTextEditorTest, AnOpenedPictureTakesItsHeightFromTheFirstLayout)
+{
+    test::ensureApp();
+    std::vector<Paragraph> paragraphs(3);
+    paragraphs[0].runs.emplace_back(TextRun{"Before", {}});
+    paragraphs[1].runs.emplace_back(ImageRun::withData(Bytes{1, 2, 3}, 200, 100));
+    paragraphs[2].runs.emplace_back(TextRun{"After", {}});
+    std::shared_ptr<QTextDocument> text =
+        TarnoDocument::attributedString(RichDocument::fromParagraphs(std::move(paragraphs)));
+    EditorHost host(text);
+    host.make();
+
+    const QTextBlock picture = host.storage()->begin().next();
+    ASSERT_TRUE(picture.layout() && picture.layout()->lineCount() == 1);
+    const QTextLine line = picture.layout()->lineAt(0);
+    EXPECT_GE(line.ascent() + line.descent(), 100);
+    const QTextLine after = picture.next().layout()->lineAt(0);
+    EXPECT_GE(after.y() - line.y(), 100);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "ShellTestSupport.h"
 
 #include "Shell/RecentDocuments.h"
+#include "Window/AutoSave.h"
+#include "Window/TarnoEditorView.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -134,6 +136,25 @@ TEST_F(Documents, SaveWritesInPlaceAndFailuresKeepTheFile)
     if (!QFile(folder + QStringLiteral("/probe")).open(QIODevice::WriteOnly))
         expectRefused(path);
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_F(Documents, ASaveFromTheMenuCountsAsSavedForAutosave)
+{
+    start();
+    const QString path = file(QStringLiteral("menu.txt"), "first\n");
+    DocumentWindow* window = openAndWait(path);
+    ASSERT_TRUE(window);
+    OpenDocument& document = *controller().documentOf(window);
+    auto* view = window->findChild<TarnoEditorView*>();
+    ASSERT_TRUE(view);
+    edit(window, document, QStringLiteral("more "));
+    const qint64 edited = document.document().changeCount;
+
+    controller().saveFromMenu(window);
+    ASSERT_TRUE(waitFor([&] { return !window->isWindowModified(); }));
+    EXPECT_EQ(contents(path), QByteArray("more first\n"));
+    EXPECT_EQ(view->autoSave().lastSavedChangeCount(), edited);
+    EXPECT_EQ(view->autoSave().status(), SaveStatus::saved);
 }
 
 TEST_F(Documents, ClosingAnEditedWindowAsks)

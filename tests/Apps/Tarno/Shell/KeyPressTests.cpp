@@ -6,9 +6,12 @@
 
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
+#include "Shell/HelpSite.h"
 #include "Window/EditorState.h"
 #include "Window/TarnoEditorView.h"
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTextCursor>
@@ -59,7 +62,7 @@ TEST(KeyPressesUnderX, UsAndGermanLayouts)
         ASSERT_TRUE(child.waitForFinished(120000));
         const QString output = QString::fromUtf8(child.readAll());
         EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 2 tests"))) << output.toStdString();
     }
 }
 
@@ -97,4 +100,33 @@ TEST_F(KeyPresses, ShortcutsReachTheirItems)
     press(QStringLiteral("ctrl+shift+g"));
     EXPECT_TRUE(view.state().showFindBar());
     EXPECT_TRUE(visibleWindows<QFileDialog>().isEmpty());
+}
+
+TEST_F(KeyPresses, HelpHandsTheAddressToTheDesktop)
+{
+    if (!isChild())
+        GTEST_SKIP() << "runs under an X server only";
+    // A stand-in for the desktop's opener, first on the search path.
+    QTemporaryDir bin;
+    const QString log = bin.filePath(QStringLiteral("opened.txt"));
+    QFile script(bin.filePath(QStringLiteral("xdg-open")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\n").arg(log).toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8() + ':' + path);
+
+    start();
+    DocumentWindow* window = app->documents().newDocument();
+    for (QAction* menu : window->menuBar()->actions()) {
+        if (menu->text() == QLatin1String("Help"))
+            menu->menu()->actions().front()->trigger();
+    }
+    const bool handed = waitFor([&] { return QFile::exists(log) && QFileInfo(log).size() > 0; });
+    qputenv("PATH", path);
+    ASSERT_TRUE(handed);
+    QFile opened(log);
+    ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(opened.readAll()), QStringLiteral("https://%1/tarno").arg(HelpSite::host()));
 }

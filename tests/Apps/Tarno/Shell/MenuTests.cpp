@@ -141,6 +141,9 @@ TEST_F(Menus, ShortcutsActOnTheActiveWindowOnly)
     QApplication::setActiveWindow(second);
     turns();
     view(second).pageView()->textItem()->setFocus();
+    // Edits on the page mark their own window edited.
+    EXPECT_TRUE(first->isWindowModified());
+    EXPECT_TRUE(second->isWindowModified());
 
     QTest::keySequence(second, QKeySequence(QStringLiteral("Ctrl+B")));
     turns();

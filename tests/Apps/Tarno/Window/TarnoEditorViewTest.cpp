@@ -140,6 +140,8 @@ TEST(EditorViewLayout, PageFollowsTheStateAndTheDocumentsPageSize)
     WindowHost host;
     TarnoEditorView& view = host.show();
     host.state().setZoom(1.5);
+    // The page follows on the next turn, once for all changes of this one.
+    WindowHost::turns();
     EXPECT_DOUBLE_EQ(view.pageView()->zoom(), 1.5);
     host.document->pageWidth = 842;
     host.document->pageHeight = 595;

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -47,6 +48,8 @@ public:
     TarnoEditorView& show(int width = 1100, int height = 800)
     {
         view = std::make_unique<TarnoEditorView>(document, *prefs);
+        if (beforeShow)
+            beforeShow(*view);
         view->resize(width, height);
         view->show();
         [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(view.get());
@@ -64,6 +67,10 @@ public:
             QCoreApplication::processEvents();
     }
 
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    // Runs on the new view before it is first shown.
+    std::function<void(TarnoEditorView&)> beforeShow;
     std::unique_ptr<Preferences> prefs;
     std::shared_ptr<TarnoDocument> document;
     std::unique_ptr<TarnoEditorView> view;

@@ -1,0 +1,172 @@
+#include "Window/AutoSave.h"
+
+#include "Document/Preferences.h"
+#include "Document/TarnoDocument.h"
+#include "Window/FileDocumentSaving.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarno {
+
+QString timeAgoText(const QDateTime& date, const QDateTime& now)
+{
+    const qint64 seconds = date.msecsTo(now) / 1000; // truncated toward zero
+    if (seconds < 10)
+        return QStringLiteral("just now");
+    if (seconds < 60)
+        return QStringLiteral("%1s ago").arg(seconds);
+    if (seconds < 3600)
+        return QStringLiteral("%1 min ago").arg(seconds / 60);
+    return QStringLiteral("%1h ago").arg(seconds / 3600);
+}
+
+AutoSave::AutoSave(TarnoDocument& document, Preferences& preferences, QObject* parent)
+    : QObject(parent), m_document(document), m_preferences(preferences),
+      m_defaultSaving(std::make_unique<FileDocumentSaving>(document)), m_saving(m_defaultSaving.get()),
+      m_clock([] { return QDateTime::currentDateTimeUtc(); }), m_autoSaveTimer(new QTimer(this)),
+      m_statusTimer(new QTimer(this))
+{
+    m_statusTimer->setInterval(statusCheckMs);
+    connect(m_autoSaveTimer, &QTimer::timeout, this, &AutoSave::tick);
+    connect(m_statusTimer, &QTimer::timeout, this, &AutoSave::checkStatus);
+    connect(&m_preferences, &Preferences::changed, this, [this](const QString& key) {
+        if (key == QLatin1String(PreferenceKeys::autoSaveInterval) && m_autoSaveTimer->isActive())
+            restartAutoSaveTimer();
+    });
+}
+
+AutoSave::~AutoSave() = default;
+
+double AutoSave::intervalFor(const QVariant& stored)
+{
+    bool ok = false;
+    const double seconds = stored.toDouble(&ok);
+    if (!ok || !std::isfinite(seconds))
+        return defaultInterval;
+    return std::max(seconds, minimumInterval);
+}
+
+void AutoSave::setSaving(DocumentSaving* saving)
+{
+    m_saving = saving ? saving : m_defaultSaving.get();
+}
+
+DocumentSaving& AutoSave::saving() const
+{
+    return *m_saving;
+}
+
+void AutoSave::start()
+{
+    m_stopped = false;
+    if (m_status == SaveStatus::notSaved && m_saving->hasFile())
+        setStatus(SaveStatus::saved);
+    restartAutoSaveTimer();
+    m_statusTimer->start();
+}
+
+void AutoSave::stop()
+{
+    m_stopped = true;
+    ++m_generation;
+    m_autoSaveTimer->stop();
+    m_statusTimer->stop();
+}
+
+void AutoSave::restartAutoSaveTimer()
+{
+    // The bound preference keeps a stored 0, which means the shortest period.
+    const QVariant stored = m_preferences.boundValue(QLatin1String(PreferenceKeys::autoSaveInterval));
+    m_autoSaveTimer->start(int(std::lround(intervalFor(stored) * 1000)));
+}
+
+void AutoSave::tick()
+{
+    QMetaObject::invokeMethod(this, &AutoSave::triggerAutoSave, Qt::QueuedConnection);
+}
+
+void AutoSave::checkStatus()
+{
+    QMetaObject::invokeMethod(this, &AutoSave::statusCheck, Qt::QueuedConnection);
+}
+
+void AutoSave::triggerAutoSave()
+{
+    if (m_stopped || m_status == SaveStatus::saving || m_document.changeCount == m_lastSavedChangeCount)
+        return;
+    if (!m_saving->hasFile() || m_saving->needsNewName()) {
+        // Offered once; the answer is kept with the window, never stored.
+        if (m_newNameOffered)
+            return;
+        m_newNameOffered = true;
+    }
+    const qint64 changeCount = m_document.changeCount;
+    setStatus(SaveStatus::saving);
+    QPointer<AutoSave> self(this);
+    const int generation = m_generation;
+    m_saving->save([self, generation, changeCount](const SaveOutcome& outcome) {
+        if (self && self->m_generation == generation)
+            self->finish(outcome, changeCount);
+    });
+}
+
+void AutoSave::finish(const SaveOutcome& outcome, qint64 changeCount)
+{
+    if (outcome.kind == SaveOutcome::Kind::success) {
+        recordSave(changeCount);
+        return;
+    }
+    if (outcome.kind == SaveOutcome::Kind::failure && !m_errorShown) {
+        m_errorShown = true;
+        emit saveFailed(outcome.reason);
+    }
+    setStatus(m_document.changeCount == m_lastSavedChangeCount ? SaveStatus::saved
+                                                               : SaveStatus::unsavedChanges);
+}
+
+void AutoSave::recordSave(qint64 changeCount)
+{
+    m_lastSavedChangeCount = changeCount;
+    m_lastSavedTime = now();
+    m_errorShown = false;
+    m_status = SaveStatus::saved;
+    emit statusChanged();
+}
+
+void AutoSave::statusCheck()
+{
+    if (m_status != SaveStatus::saving && m_document.changeCount != m_lastSavedChangeCount)
+        m_status = SaveStatus::unsavedChanges;
+    // Also when nothing changed: the age of the last save moves on.
+    emit statusChanged();
+}
+
+void AutoSave::setStatus(SaveStatus status)
+{
+    if (m_status == status)
+        return;
+    m_status = status;
+    emit statusChanged();
+}
+
+QString AutoSave::statusText() const
+{
+    switch (m_status) {
+    case SaveStatus::notSaved:
+        return QStringLiteral("Not saved");
+    case SaveStatus::saved:
+        return m_lastSavedTime ? QStringLiteral("Saved ") + timeAgoText(*m_lastSavedTime, now())
+                               : QStringLiteral("Saved");
+    case SaveStatus::unsavedChanges:
+        return QStringLiteral("Edited");
+    case SaveStatus::saving:
+        break;
+    }
+    return QStringLiteral("Saving...");
+}
+
+} // namespace tarno

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "Window/DocumentSaving.h"
+
+#include <QDateTime>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTimer;
+
+namespace tarno {
+
+class Preferences;
+struct TarnoDocument;
+
+enum class SaveStatus
+{
+    notSaved,
+    saved,
+    unsavedChanges,
+    saving
+};
+
+// The age of a save as the status bar shows it: "just now" under 10 seconds
+// (a time ahead included), then "Ns ago", "N min ago", "Nh ago".
+QString timeAgoText(const QDateTime& date, const QDateTime& now);
+
+// One window's periodic save and its save status. A tick saves the document
+// when its change count moved since the last successful save; a status check
+// every 2 seconds turns the status to "edited" when it did. The status says
+// "saved" only once a save really succeeded; a failed or cancelled save goes
+// back to "edited" and the next tick tries again. A document without a file,
+// or one that must get a new name (an import), is offered the save dialog
+// once, never again while the window lives, so autosave never writes over an
+// imported file.
+//
+// The timers and the clock can be replaced, so the ticks can be driven
+// without waiting.
+class AutoSave : public QObject
+{
+    Q_OBJECT
+public:
+    using Clock = std::function<QDateTime()>;
+
+    static constexpr double minimumInterval = 5;
+    static constexpr double defaultInterval = 30;
+    static constexpr int statusCheckMs = 2000;
+
+    AutoSave(TarnoDocument& document, Preferences& preferences, QObject* parent = nullptr);
+    ~AutoSave() override;
+
+    // The seconds between ticks for a stored "autoSaveInterval": at least 5,
+    // 30 when it is not a number.
+    static double intervalFor(const QVariant& stored);
+
+    // How the document is saved; not owned, must outlive this object or be
+    // replaced first. Null restores the default.
+    void setSaving(DocumentSaving* saving);
+    DocumentSaving& saving() const;
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+    QDateTime now() const { return m_clock(); }
+
+    // The window was first shown: an opened file reads "saved", and both
+    // timers start.
+    void start();
+    // The window closed: both timers stop; a pending save's completion then
+    // changes nothing.
+    void stop();
+
+    // The timer bodies: each queues its work on the next event-loop turn.
+    void tick();
+    void checkStatus();
+    // One autosave attempt and one status check, done now.
+    void triggerAutoSave();
+    void statusCheck();
+
+    // A save made elsewhere (a menu) succeeded with the document as it was at
+    // `changeCount`.
+    void recordSave(qint64 changeCount);
+
+    SaveStatus status() const { return m_status; }
+    std::optional<QDateTime> lastSavedTime() const { return m_lastSavedTime; }
+    qint64 lastSavedChangeCount() const { return m_lastSavedChangeCount; }
+    // The status bar's text for the current status.
+    QString statusText() const;
+
+    QTimer& autoSaveTimer() const { return *m_autoSaveTimer; }
+    QTimer& statusTimer() const { return *m_statusTimer; }
+
+signals:
+    // The status or the age of the last save may read differently.
+    void statusChanged();
+    // A save failed; said once until a save succeeds again.
+    void saveFailed(const QString& reason);
+
+private:
+    void restartAutoSaveTimer();
+    void setStatus(SaveStatus status);
+    void finish(const SaveOutcome& outcome, qint64 changeCount);
+
+    TarnoDocument& m_document;
+    Preferences& m_preferences;
+    std::unique_ptr<DocumentSaving> m_defaultSaving;
+    DocumentSaving* m_saving = nullptr;
+    Clock m_clock;
+    QTimer* m_autoSaveTimer;
+    QTimer* m_statusTimer;
+    SaveStatus m_status = SaveStatus::notSaved;
+    std::optional<QDateTime> m_lastSavedTime;
+    qint64 m_lastSavedChangeCount = 0;
+    bool m_newNameOffered = false;
+    bool m_errorShown = false;
+    bool m_stopped = false;
+    // Bumped by stop(): completions of an earlier run are dropped.
+    int m_generation = 0;
+};
+
+} // namespace tarno

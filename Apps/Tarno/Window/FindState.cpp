@@ -1,0 +1,180 @@
+#include "Window/FindState.h"
+
+#include "Commands/CommandText.h"
+#include "Commands/FindCommands.h"
+#include "Document/CanonicalText.h"
+#include "Editor/PageTextItem.h"
+#include "Editor/PagedDocumentView.h"
+#include "Editor/RichTextEditor.h"
+#include "Editor/RichTextEditorCoordinator.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace tarno {
+
+FindState::FindState(ViewSource view, QObject* parent) : QObject(parent), m_view(std::move(view)) {}
+
+void FindState::setFindText(const QString& text)
+{
+    if (text == m_findText)
+        return;
+    m_findText = text;
+    emit findTextChanged();
+    performFind();
+}
+
+void FindState::setReplaceText(const QString& text)
+{
+    if (text == m_replaceText)
+        return;
+    m_replaceText = text;
+    emit replaceTextChanged();
+}
+
+void FindState::setOptions(FindOptions options)
+{
+    if (options == m_options)
+        return;
+    m_options = options;
+    emit optionsChanged();
+    performFind();
+}
+
+void FindState::watch(QTextDocument* document)
+{
+    if (document == m_watched)
+        return;
+    if (m_watched)
+        disconnect(m_watched, nullptr, this, nullptr);
+    m_watched = document;
+    ++m_revision;
+    if (document)
+        connect(document, &QTextDocument::contentsChange, this, [this] { ++m_revision; });
+}
+
+void FindState::performFind()
+{
+    PagedDocumentView* view = m_view ? m_view() : nullptr;
+    QTextDocument* document = view ? view->document() : nullptr;
+    watch(document);
+    std::optional<std::vector<TextRange>> hits;
+    if (document && !m_findText.isEmpty()) {
+        m_searchedText = CanonicalText(*document).text();
+        hits = matchSearch(m_searchedText, m_findText, m_options);
+    }
+    m_searchedDocument = document;
+    m_searchedRevision = m_revision;
+    if (!hits) {
+        m_matches.clear();
+    } else {
+        m_matches = std::move(*hits);
+        m_index = m_matches.empty() ? 0 : std::min(m_index, int(m_matches.size()) - 1);
+    }
+    emit matchesChanged();
+    if (!m_matches.empty())
+        RichTextCommands::highlightFindMatch(view, m_matches[size_t(m_index)]);
+}
+
+void FindState::refreshIfStale()
+{
+    PagedDocumentView* view = m_view ? m_view() : nullptr;
+    QTextDocument* document = view ? view->document() : nullptr;
+    watch(document);
+    if (document == m_searchedDocument && m_revision == m_searchedRevision)
+        return;
+    // Format-only changes move the revision too: search again only when the
+    // text itself is not the one searched.
+    if (document && document == m_searchedDocument && CanonicalText(*document).text() == m_searchedText) {
+        m_searchedRevision = m_revision;
+        return;
+    }
+    performFind();
+}
+
+void FindState::step(int delta)
+{
+    refreshIfStale();
+    if (m_matches.empty())
+        return;
+    const int count = int(m_matches.size());
+    m_index = ((m_index + delta) % count + count) % count;
+    emit matchesChanged();
+    RichTextCommands::selectRange(m_view ? m_view() : nullptr, m_matches[size_t(m_index)]);
+}
+
+void FindState::findNext()
+{
+    step(1);
+}
+
+void FindState::findPrevious()
+{
+    step(-1);
+}
+
+bool FindState::replaceCurrent()
+{
+    refreshIfStale();
+    if (m_matches.empty() || m_index >= int(m_matches.size()))
+        return false;
+    const TextRange hit = m_matches[size_t(m_index)];
+    RichTextCommands::replaceRange(m_view ? m_view() : nullptr, hit,
+                                   m_searchedText.mid(hit.location, hit.length), m_replaceText);
+    performFind();
+    return true;
+}
+
+void FindState::replaceOne()
+{
+    replaceCurrent();
+}
+
+void FindState::replaceAndFind()
+{
+    if (replaceCurrent() && !m_matches.empty())
+        findNext();
+}
+
+void FindState::replaceAllMatches()
+{
+    refreshIfStale();
+    PagedDocumentView* view = m_view ? m_view() : nullptr;
+    QTextDocument* document = view ? view->document() : nullptr;
+    if (m_matches.empty() || !document)
+        return;
+    const CanonicalText canonical(*document);
+    QTextCursor edit(document);
+    // From the last hit to the first, so the earlier hits keep their
+    // positions; one block is one undo step and one sync.
+    edit.beginEditBlock();
+    for (auto hit = m_matches.rbegin(); hit != m_matches.rend(); ++hit) {
+        if (hit->location + hit->length > canonical.text().size() ||
+            QStringView(canonical.text()).mid(hit->location, hit->length) !=
+                QStringView(m_searchedText).mid(hit->location, hit->length))
+            continue;
+        const int from = canonical.positionAt(hit->location);
+        const int to = canonical.positionAt(hit->location + hit->length);
+        edit.setPosition(from);
+        edit.setPosition(to, QTextCursor::KeepAnchor);
+        const QTextCharFormat format =
+            hit->length > 0 ? characterFormatAt(document, from) : edit.charFormat();
+        edit.insertText(m_replaceText, format);
+    }
+    edit.endEditBlock();
+    if (RichTextEditorCoordinator* coordinator = RichTextEditor::coordinator(view))
+        coordinator->updateSelectionState(view->textItem());
+    performFind();
+}
+
+void FindState::clear()
+{
+    if (!m_findText.isEmpty()) {
+        m_findText.clear();
+        emit findTextChanged();
+    }
+    m_matches.clear();
+    emit matchesChanged();
+}
+
+} // namespace tarno

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+class QAbstractButton;
+class QLabel;
+
+namespace tarno {
+
+// The thin strip over the page of an imported document: where it came from,
+// how to keep its formatting, and a close button. Closing changes nothing
+// in the document.
+class ImportBanner : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ImportBanner(QWidget* parent = nullptr);
+
+    void setSource(const QString& source);
+    QLabel& sourceLabel() const { return *m_source; }
+    QLabel& adviceLabel() const { return *m_advice; }
+    QAbstractButton& closeButton() const { return *m_close; }
+
+signals:
+    void closeRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QLabel* m_source;
+    QLabel* m_advice;
+    QAbstractButton* m_close;
+};
+
+} // namespace tarno

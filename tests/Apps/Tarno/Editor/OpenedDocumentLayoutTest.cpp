@@ -1,0 +1,254 @@
+// Files from other word processors laid out as their authors laid them out:
+// small DOCX fixtures written here, opened as a document and paged.
+
+#include "../../../Core/TarnoEngine/ExternalTool.h"
+#include "../../../Shared/FormatKit/PackageBuilder.h"
+#include "EditorTestSupport.h"
+
+#include "Document/DocumentFileIO.h"
+#include "Document/DocumentFonts.h"
+#include "Document/TarnoDocument.h"
+#include "Editor/PagedLayout.h"
+#include "Platform/ContentType.h"
+
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTextTable>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+
+namespace tarno {
+namespace {
+
+constexpr std::string_view wordNamespace = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+
+// A package the office suite opens too: content types and the package
+// relationship beside the main part.
+Bytes docx(std::string_view body, std::vector<fixture::PackageEntry> more = {})
+{
+    std::vector<fixture::PackageEntry> entries{
+        {"[Content_Types].xml",
+         R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+         R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+         R"(<Default Extension="xml" ContentType="application/xml"/>)"
+         R"(<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>)"
+         R"(<Override PartName="/word/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml"/>)"
+         R"(<Override PartName="/word/theme/theme1.xml" ContentType="application/vnd.openxmlformats-officedocument.theme+xml"/>)"
+         "</Types>"},
+        {"_rels/.rels",
+         R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+         R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/>)"
+         "</Relationships>"},
+        {"word/document.xml", R"(<?xml version="1.0" encoding="UTF-8"?><w:document xmlns:w=")" +
+                                  std::string(wordNamespace) + R"("><w:body>)" + std::string(body) +
+                                  "</w:body></w:document>"}};
+    for (auto& entry : more)
+        entries.push_back(std::move(entry));
+    return fixture::makePackage(entries);
+}
+
+// One paragraph of 12-point Liberation Serif, with paragraph properties.
+std::string paragraph(const std::string& text, std::string_view properties = {})
+{
+    return "<w:p><w:pPr>" + std::string(properties) +
+           R"(</w:pPr><w:r><w:rPr><w:rFonts w:ascii="Liberation Serif" w:hAnsi="Liberation Serif"/>)"
+           R"(<w:sz w:val="24"/></w:rPr><w:t xml:space="preserve">)" +
+           text + "</w:t></w:r></w:p>";
+}
+
+std::string prose(int paragraphs, std::string_view properties = {})
+{
+    std::string body;
+    for (int n = 0; n < paragraphs; ++n)
+        body += paragraph(test::generatedParagraph(n).toStdString(), properties);
+    return body;
+}
+
+// The file opened as the application opens it, paged on its own page.
+struct Opened
+{
+    TarnoDocument document;
+    PagedLayout* layout = nullptr;
+
+    explicit Opened(const Bytes& bytes)
+        : document((test::ensureApp(), installFontSubstitutions(),
+                    ReadConfiguration{ContentType::docx(), bytes, QStringLiteral("fixture.docx")}))
+    {
+        PageGeometry geometry;
+        geometry.width = document.pageWidth;
+        geometry.height = document.pageHeight;
+        geometry.marginTop = document.marginTop;
+        geometry.marginBottom = document.marginBottom;
+        geometry.marginLeft = document.marginLeft;
+        geometry.marginRight = document.marginRight;
+        layout = new PagedLayout(document.attributedText.get(), geometry);
+        document.attributedText->setDocumentLayout(layout); // the document owns it
+    }
+
+    QTextBlock block(int index) const { return document.attributedText->findBlockByNumber(index); }
+};
+
+TEST(OpenedDocumentLayout, ExactAndAtLeastLineRulesSpaceTheLines)
+{
+    const std::string text = test::generatedParagraph(3).toStdString();
+    Opened opened(docx(paragraph(text, R"(<w:spacing w:line="240" w:lineRule="exact"/>)") +
+                       paragraph(text, R"(<w:spacing w:line="240" w:lineRule="atLeast"/>)") +
+                       paragraph(text, R"(<w:spacing w:line="100" w:lineRule="atLeast"/>)")));
+    const auto pitch = [&](int block) {
+        const QTextLayout* layout = opened.block(block).layout();
+        EXPECT_GE(layout->lineCount(), 2);
+        return layout->lineAt(1).y() - layout->lineAt(0).y();
+    };
+    EXPECT_DOUBLE_EQ(pitch(0), 12);
+    // A 12-point face is taller than 12 points, so the minimum does not bind.
+    EXPECT_GT(pitch(1), 12);
+    EXPECT_DOUBLE_EQ(pitch(2), pitch(1));
+}
+
+TEST(OpenedDocumentLayout, TheFilePageSizeAndMarginsPageTheText)
+{
+    Opened opened(docx(prose(1) + R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top="1440" )"
+                                  R"(w:right="1800" w:bottom="1440" w:left="1800"/></w:sectPr>)"));
+    EXPECT_NEAR(opened.layout->pageRect(0).width(), 595, 0.5);
+    EXPECT_NEAR(opened.layout->pageRect(0).height(), 842, 0.5);
+    const QTextLine first = opened.block(0).layout()->lineAt(0);
+    EXPECT_DOUBLE_EQ(first.x(), 90);
+    EXPECT_DOUBLE_EQ(first.y(), 72);
+    EXPECT_LE(first.width(), 595.3 - 180 + 0.01);
+}
+
+TEST(OpenedDocumentLayout, NewPageSectionBreaksStartPagesAndContinuousOnesDoNot)
+{
+    const auto withBreak = [](std::string_view secondType) {
+        return docx(paragraph("First section", "<w:sectPr/>") + paragraph("Second section") +
+                    R"(<w:sectPr><w:type w:val=")" + std::string(secondType) + R"("/></w:sectPr>)");
+    };
+    EXPECT_EQ(Opened(withBreak("nextPage")).layout->pageCount(), 2);
+    EXPECT_EQ(Opened(withBreak("continuous")).layout->pageCount(), 1);
+}
+
+// The x of the first line of each cell of the first table row.
+std::vector<qreal> cellStarts(const Opened& opened)
+{
+    std::vector<qreal> starts;
+    for (QTextBlock block = opened.document.attributedText->begin(); block.isValid(); block = block.next()) {
+        auto* table = qobject_cast<QTextTable*>(QTextCursor(block).currentTable());
+        if (table && table->cellAt(block.position()).row() == 0 && block.layout()->lineCount() > 0)
+            starts.push_back(block.layout()->lineAt(0).x());
+    }
+    return starts;
+}
+
+TEST(OpenedDocumentLayout, TableColumnsFollowTheGridAndTheCellWidths)
+{
+    const auto table = [](std::string_view properties, std::string_view grid, std::string_view width) {
+        const std::string cell =
+            "<w:tc><w:tcPr>" + std::string(width) + "</w:tcPr>" + paragraph("cell") + "</w:tc>";
+        return "<w:tbl><w:tblPr>" + std::string(properties) + "</w:tblPr><w:tblGrid>" + std::string(grid) +
+               "</w:tblGrid><w:tr>" + cell + cell + "</w:tr></w:tbl>";
+    };
+    struct Case
+    {
+        const char* name;
+        std::string table;
+        qreal secondColumnOffset;
+    };
+    for (const Case& c : {
+             Case{"grid with auto cells",
+                  table("", R"(<w:gridCol w:w="2000"/><w:gridCol w:w="6000"/>)",
+                        R"(<w:tcW w:w="0" w:type="auto"/>)"),
+                  100},
+             Case{"percent of a full-width table",
+                  table(R"(<w:tblW w:w="5000" w:type="pct"/>)", "", R"(<w:tcW w:w="2500" w:type="pct"/>)"),
+                  234},
+             // Columns of a sixth of a point still leave a word room.
+             Case{"tiny grid", table("", R"(<w:gridCol w:w="4"/><w:gridCol w:w="4"/>)", ""), 36},
+         }) {
+        SCOPED_TRACE(c.name);
+        Opened opened(docx(c.table + paragraph("after")));
+        const std::vector<qreal> starts = cellStarts(opened);
+        ASSERT_EQ(starts.size(), 2u);
+        EXPECT_NEAR(starts[1] - starts[0], c.secondColumnOffset, 0.01);
+    }
+}
+
+TEST(OpenedDocumentLayout, ThemeFontsThroughTheDefaultsReachEveryRun)
+{
+    const std::string theme =
+        R"(<a:theme xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"><a:themeElements><a:fontScheme name="f">)"
+        R"(<a:majorFont><a:latin typeface="Calibri Light"/></a:majorFont><a:minorFont><a:latin typeface="Cambria"/>)"
+        "</a:minorFont></a:fontScheme></a:themeElements></a:theme>";
+    const std::string styles =
+        R"(<w:styles xmlns:w=")" + std::string(wordNamespace) +
+        R"("><w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:asciiTheme="minorHAnsi" )"
+        R"(w:hAnsiTheme="minorHAnsi"/></w:rPr></w:rPrDefault></w:docDefaults></w:styles>)";
+    const std::string rels =
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)"
+        R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/theme" Target="theme/theme1.xml"/>)"
+        "</Relationships>";
+    Opened opened(docx("<w:p><w:r><w:t>one</w:t></w:r></w:p><w:p><w:r><w:t>two</w:t></w:r></w:p>",
+                       {{"word/styles.xml", styles},
+                        {"word/theme/theme1.xml", theme},
+                        {"word/_rels/document.xml.rels", rels}}));
+    int runs = 0;
+    for (QTextBlock block = opened.document.attributedText->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it, ++runs)
+            EXPECT_EQ(it.fragment().charFormat().fontFamilies().toStringList().value(0),
+                      QStringLiteral("Cambria"));
+    }
+    EXPECT_EQ(runs, 2);
+}
+
+// The page counts of the office suite's PDF export, against ours.
+TEST(OpenedDocumentLayout, PageCountsAgreeWithTheOfficeSuite)
+{
+    const auto soffice = testing::findTool("soffice");
+    const auto pdfinfo = testing::findTool("pdfinfo");
+    if (!soffice || !pdfinfo)
+        GTEST_SKIP() << "soffice or pdfinfo is not installed";
+
+    std::string table;
+    for (int row = 0; row < 30; ++row) {
+        table += "<w:tr><w:tc>" + paragraph("Row " + std::to_string(row)) + "</w:tc><w:tc>" +
+                 paragraph(test::generatedParagraph(row).toStdString().substr(0, 200)) + "</w:tc></w:tr>";
+    }
+    const std::vector<std::pair<std::string, Bytes>> fixtures{
+        {"text", docx(prose(40))},
+        {"table", docx("<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid>"
+                       "<w:gridCol w:w=\"1500\"/><w:gridCol w:w=\"7000\"/></w:tblGrid>" +
+                       table + "</w:tbl>" + paragraph("end"))},
+        {"exact", docx(prose(30, R"(<w:spacing w:after="0" w:line="300" w:lineRule="exact"/>)"))},
+        {"a4", docx(prose(40) + R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top="1440" )"
+                                R"(w:right="1800" w:bottom="1440" w:left="1800"/></w:sectPr>)")},
+    };
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const std::filesystem::path folder = directory.path().toStdString();
+    std::vector<std::string> arguments{
+        "--headless",   "--norestore", "-env:UserInstallation=file://" + (folder / "profile").string(),
+        "--convert-to", "pdf",         "--outdir",
+        folder.string()};
+    for (const auto& [name, bytes] : fixtures) {
+        std::ofstream(folder / (name + ".docx"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        arguments.push_back((folder / (name + ".docx")).string());
+    }
+    testing::runTool(*soffice, arguments, folder);
+    for (const auto& [name, bytes] : fixtures) {
+        SCOPED_TRACE(name);
+        const auto info = testing::runTool(*pdfinfo, {(folder / (name + ".pdf")).string()}, folder);
+        std::smatch pages;
+        ASSERT_TRUE(std::regex_search(info.output, pages, std::regex(R"(Pages:\s+(\d+))"))) << info.output;
+        const int reference = std::stoi(pages[1].str());
+        const int ours = Opened(bytes).layout->pageCount();
+        EXPECT_LE(std::abs(ours - reference), 1) << "ours " << ours << ", reference " << reference;
+    }
+}
+
+} // namespace
+} // namespace tarno

@@ -1,0 +1,341 @@
+#include "Window/AutoSave.h"
+#include "Document/DocumentFileIO.h"
+#include "Editor/PageTextItem.h"
+#include "Editor/PagedDocumentView.h"
+#include "Window/FileDocumentSaving.h"
+#include "Window/ImportBanner.h"
+#include "Window/StatusBar.h"
+#include "WindowTestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTextCursor>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace tarno {
+namespace {
+
+using test::WindowHost;
+namespace K = PreferenceKeys;
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A window over a file opened from disk, saving through the window's own
+// default, with a clock the test moves.
+struct FileWindow
+{
+    explicit FileWindow(const QString& name, const QByteArray& contents,
+                        std::map<QString, QVariant> prefs = {})
+        : host(prefs)
+    {
+        filePath = host.path(name);
+        writeAll(filePath, contents);
+        host.document = std::make_shared<TarnoDocument>(ReadConfiguration::fromFile(filePath));
+        saving = std::make_unique<FileDocumentSaving>(*host.document, filePath);
+        host.beforeShow = [this](TarnoEditorView& view) {
+            view.setDocumentSaving(saving.get());
+            view.autoSave().setClock([this] { return now; });
+        };
+        host.show();
+    }
+
+    TarnoEditorView& view() const { return *host.view; }
+    AutoSave& autoSave() const { return host.view->autoSave(); }
+    StatusBar& bar() const { return host.view->statusBar(); }
+
+    void type(const QString& text) const
+    {
+        PageTextItem* page = view().pageView()->textItem();
+        QTextCursor cursor = page->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(text);
+        WindowHost::turns();
+    }
+    // The two timer bodies, each followed by the turn they queue for.
+    void check() const
+    {
+        autoSave().statusTimer().timeout({});
+        WindowHost::turns(1);
+    }
+    void tick() const
+    {
+        autoSave().autoSaveTimer().timeout({});
+        WindowHost::turns(1);
+    }
+    // Lets a save running on a worker finish and report back.
+    static void finishSaves()
+    {
+        QThreadPool::globalInstance()->waitForDone();
+        WindowHost::turns();
+    }
+
+    WindowHost host;
+    QString filePath;
+    std::unique_ptr<FileDocumentSaving> saving;
+    QDateTime now = QDateTime::fromSecsSinceEpoch(1800000000, Qt::UTC);
+};
+
+// Saves through another saving, handing its completion to the test first.
+class HeldSaving : public DocumentSaving
+{
+public:
+    HeldSaving(DocumentSaving& inner, Completion& held) : m_inner(inner), m_held(held) {}
+    bool hasFile() const override { return m_inner.hasFile(); }
+    bool needsNewName() const override { return m_inner.needsNewName(); }
+    void save(Completion completion) override
+    {
+        m_held = std::move(completion);
+        m_inner.save({});
+        FileWindow::finishSaves();
+    }
+
+private:
+    DocumentSaving& m_inner;
+    Completion& m_held;
+};
+
+QFileDialog* openSaveDialog()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+int openSaveDialogs()
+{
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<QFileDialog*>(widget) && widget->isVisible())
+            ++count;
+    return count;
+}
+
+TEST(AutoSaveWindow, AnEditIsSavedThroughEditedSavingAndSaved)
+{
+    FileWindow window(QStringLiteral("notes.txt"), "one two three");
+    StatusBar& bar = window.bar();
+    EXPECT_EQ(bar.pageLabel().text(), QStringLiteral("Page 1 of 1"));
+    EXPECT_EQ(bar.wordLabel().text(), QStringLiteral("3 words"));
+    EXPECT_TRUE(bar.wordLabel().isVisible());
+    EXPECT_EQ(window.autoSave().status(), SaveStatus::saved);
+    EXPECT_EQ(bar.saveLabel().text(), QStringLiteral("Saved"));
+
+    // Nothing changed: the tick saves nothing.
+    window.tick();
+    EXPECT_EQ(window.autoSave().status(), SaveStatus::saved);
+    EXPECT_EQ(readAll(window.filePath), "one two three");
+
+    window.type(QStringLiteral(" four"));
+    EXPECT_EQ(bar.wordLabel().text(), QStringLiteral("4 words"));
+    window.check();
+    EXPECT_EQ(bar.saveLabel().text(), QStringLiteral("Edited"));
+    // The save's completion is held until the test lets it through.
+    DocumentSaving::Completion held;
+    HeldSaving holder(*window.saving, held);
+    window.view().setDocumentSaving(&holder);
+    window.tick();
+    EXPECT_EQ(bar.saveLabel().text(), QStringLiteral("Saving..."));
+    // An edit while saving does not turn the status to "Edited" yet.
+    window.type(QStringLiteral(" five"));
+    window.check();
+    EXPECT_EQ(window.autoSave().status(), SaveStatus::saving);
+    ASSERT_TRUE(held);
+    held(SaveOutcome::succeeded());
+    window.view().setDocumentSaving(window.saving.get());
+    EXPECT_EQ(bar.saveLabel().text(), QStringLiteral("Saved just now"));
+    EXPECT_TRUE(readAll(window.filePath).startsWith("one two three four"));
+
+    // The age moves on at each status check; the later edit shows then.
+    window.now = window.now.addSecs(75);
+    window.check();
+    EXPECT_EQ(bar.saveLabel().text(), QStringLiteral("Edited"));
+    window.tick();
+    FileWindow::finishSaves();
+    EXPECT_EQ(readAll(window.filePath), "one two three four five");
+    window.now = window.now.addSecs(75);
+    window.check();
+    EXPECT_EQ(bar.saveLabel().text(), QStringLiteral("Saved 1 min ago"));
+}
+
+TEST(AutoSaveWindow, AFailedSaveNeverShowsSavedReportsOnceAndIsRetried)
+{
+    FileWindow window(QStringLiteral("notes.txt"), "one");
+    // The document's file now lies in a folder that does not exist yet.
+    const QString folder = window.host.path(QStringLiteral("later"));
+    const QString target = folder + QStringLiteral("/notes.txt");
+    window.saving = std::make_unique<FileDocumentSaving>(*window.host.document, target);
+    window.view().setDocumentSaving(window.saving.get());
+    QSignalSpy failures(&window.autoSave(), &AutoSave::saveFailed);
+
+    window.type(QStringLiteral(" two"));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        window.tick();
+        FileWindow::finishSaves();
+        EXPECT_EQ(window.autoSave().status(), SaveStatus::unsavedChanges);
+        EXPECT_EQ(window.bar().saveLabel().text(), QStringLiteral("Edited"));
+    }
+    EXPECT_EQ(failures.count(), 1);
+    EXPECT_FALSE(failures.first().first().toString().isEmpty());
+
+    ASSERT_TRUE(QDir().mkpath(folder));
+    window.tick();
+    FileWindow::finishSaves();
+    EXPECT_EQ(window.autoSave().status(), SaveStatus::saved);
+    EXPECT_EQ(readAll(target), "one two");
+    EXPECT_EQ(window.autoSave().lastSavedChangeCount(), window.host.document->changeCount);
+}
+
+TEST(AutoSaveWindow, ANewDocumentIsOfferedTheDialogOnceAndNothingIsStored)
+{
+    WindowHost host;
+    TarnoEditorView& view = host.show();
+    AutoSave& autoSave = view.autoSave();
+    EXPECT_EQ(autoSave.status(), SaveStatus::notSaved);
+    EXPECT_EQ(view.statusBar().saveLabel().text(), QStringLiteral("Not saved"));
+    QTextCursor cursor = view.pageView()->textItem()->textCursor();
+    cursor.insertText(QStringLiteral("draft"));
+    WindowHost::turns();
+
+    autoSave.tick();
+    WindowHost::turns(1);
+    EXPECT_EQ(openSaveDialogs(), 1);
+    QFileDialog* dialog = openSaveDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->reject();
+    WindowHost::turns();
+    EXPECT_EQ(autoSave.status(), SaveStatus::unsavedChanges);
+
+    cursor.insertText(QStringLiteral(" more"));
+    autoSave.tick();
+    WindowHost::turns();
+    EXPECT_EQ(openSaveDialogs(), 0);
+    EXPECT_EQ(autoSave.status(), SaveStatus::unsavedChanges);
+    host.prefs.reset(); // writes the settings file out
+    EXPECT_FALSE(readAll(host.path(QStringLiteral("prefs.ini"))).contains("autosavePromptShown"));
+}
+
+TEST(AutoSaveWindow, AnImportedHtmlFileIsNeverWrittenOverAndShowsItsBanner)
+{
+    const QByteArray html = "<html><body><p>Hello <b>web</b></p></body></html>";
+    FileWindow window(QStringLiteral("page.html"), html);
+    ASSERT_EQ(window.host.document->importedFrom, QStringLiteral("HTML"));
+    TarnoEditorView& view = window.view();
+    ChromeSlot& bannerSlot = window.host.slot(TarnoEditorView::Slot::importBanner);
+    EXPECT_TRUE(bannerSlot.isRevealed());
+    EXPECT_EQ(view.importBanner().sourceLabel().text(), QStringLiteral("Imported from HTML"));
+    EXPECT_EQ(view.importBanner().adviceLabel().text(),
+              QStringLiteral("Save as DOCX, Markdown, RTF, or ODT to keep formatting"));
+
+    window.type(QStringLiteral(" again"));
+    const qint64 changes = window.host.document->changeCount;
+    const SaveStatus status = window.autoSave().status();
+    view.importBanner().closeButton().click();
+    WindowHost::turns();
+    EXPECT_FALSE(bannerSlot.isRevealed());
+    EXPECT_EQ(window.host.document->changeCount, changes);
+    EXPECT_EQ(window.autoSave().status(), status);
+
+    window.tick();
+    EXPECT_EQ(openSaveDialogs(), 1);
+    if (QFileDialog* dialog = openSaveDialog())
+        dialog->reject();
+    WindowHost::turns();
+    window.tick();
+    FileWindow::finishSaves();
+    EXPECT_EQ(openSaveDialogs(), 0);
+    EXPECT_EQ(readAll(window.filePath), html);
+}
+
+TEST(AutoSaveWindow, ADocumentThatWasNotImportedShowsNoBannerAndNoGap)
+{
+    WindowHost host;
+    TarnoEditorView& view = host.show();
+    ChromeSlot& bannerSlot = host.slot(TarnoEditorView::Slot::importBanner);
+    EXPECT_FALSE(bannerSlot.isRevealed());
+    EXPECT_FALSE(bannerSlot.isVisible());
+    const ChromeSlot& formatBar = host.slot(TarnoEditorView::Slot::formatBar);
+    EXPECT_EQ(view.pageArea().y(), formatBar.y() + formatBar.height());
+}
+
+TEST(AutoSaveWindow, TheIntervalFollowsThePreferenceAtOnce)
+{
+    FileWindow window(QStringLiteral("notes.txt"), "one", {{K::autoSaveInterval, 0}});
+    QTimer& timer = window.autoSave().autoSaveTimer();
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(timer.interval(), 5000);
+    EXPECT_EQ(window.autoSave().statusTimer().interval(), 2000);
+    const struct
+    {
+        QVariant stored;
+        int ms;
+    } rows[] = {{2, 5000}, {45, 45000}, {5, 5000}, {std::numeric_limits<double>::quiet_NaN(), 30000}};
+    for (const auto& row : rows) {
+        window.host.prefs->setValue(QLatin1String(K::autoSaveInterval), row.stored);
+        EXPECT_TRUE(timer.isActive());
+        EXPECT_EQ(timer.interval(), row.ms);
+    }
+}
+
+TEST(AutoSaveWindow, TwoWindowsSaveTheirOwnDocuments)
+{
+    FileWindow first(QStringLiteral("a.txt"), "first");
+    FileWindow second(QStringLiteral("b.txt"), "second");
+    first.type(QStringLiteral(" edit"));
+    first.tick();
+    second.tick();
+    FileWindow::finishSaves();
+    EXPECT_EQ(readAll(first.filePath), "first edit");
+    EXPECT_EQ(readAll(second.filePath), "second");
+    EXPECT_EQ(first.autoSave().status(), SaveStatus::saved);
+    EXPECT_EQ(second.autoSave().status(), SaveStatus::saved);
+}
+
+TEST(AutoSaveWindow, ClosingStopsTheTimersAndDropsAPendingCompletion)
+{
+    FileWindow window(QStringLiteral("notes.txt"), "one");
+    window.type(QStringLiteral(" two"));
+    window.tick();
+    window.view().close();
+    WindowHost::turns();
+    EXPECT_FALSE(window.autoSave().autoSaveTimer().isActive());
+    EXPECT_FALSE(window.autoSave().statusTimer().isActive());
+    FileWindow::finishSaves();
+    EXPECT_EQ(window.autoSave().status(), SaveStatus::saving);
+}
+
+TEST(AutoSaveWindow, ASaveMadeElsewhereCountsAsSaved)
+{
+    FileWindow window(QStringLiteral("notes.txt"), "one");
+    window.type(QStringLiteral(" two"));
+    window.check();
+    EXPECT_EQ(window.autoSave().status(), SaveStatus::unsavedChanges);
+    window.autoSave().recordSave(window.host.document->changeCount);
+    EXPECT_EQ(window.bar().saveLabel().text(), QStringLiteral("Saved just now"));
+    window.check();
+    EXPECT_EQ(window.autoSave().status(), SaveStatus::saved);
+}
+
+} // namespace
+} // namespace tarno

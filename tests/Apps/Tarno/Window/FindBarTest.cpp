@@ -1,0 +1,87 @@
+#include "Window/FindBar.h"
+#include "Editor/PageTextItem.h"
+#include "Editor/PagedDocumentView.h"
+#include "Window/FindState.h"
+#include "Window/TarnoEditorActions.h"
+#include "WindowTestSupport.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
+#include <QTextCursor>
+
+#include <gtest/gtest.h>
+
+namespace tarno {
+namespace {
+
+using test::WindowHost;
+
+struct BarFixture
+{
+    explicit BarFixture(const QString& text)
+    {
+        view = &host.show();
+        QTextCursor(view->pageView()->document()).insertText(text);
+        view->editorActions().toggleFind();
+        WindowHost::turns();
+        bar = qobject_cast<FindBar*>(view->slotContent(TarnoEditorView::Slot::findBar));
+    }
+    WindowHost host;
+    TarnoEditorView* view = nullptr;
+    FindBar* bar = nullptr;
+};
+
+TEST(FindBar, TypingSearchesAndTheCounterFollows)
+{
+    BarFixture f(QStringLiteral("the cat and the other then tea"));
+    ASSERT_NE(f.bar, nullptr);
+    EXPECT_FALSE(f.bar->counter().isVisible());
+    std::vector<QString> counts;
+    QObject::connect(&f.view->findState(), &FindState::matchesChanged,
+                     [&] { counts.push_back(f.bar->counter().text()); });
+    f.bar->findField().setFocus();
+    QTest::keyClicks(&f.bar->findField(), QStringLiteral("the"));
+    EXPECT_EQ(counts, (std::vector<QString>{"1 of 6", "1 of 4", "1 of 4"}));
+    EXPECT_TRUE(f.bar->counter().isVisible());
+    EXPECT_FALSE(f.view->pageView()->textItem()->textCursor().hasSelection());
+
+    QTest::keyClick(&f.bar->findField(), Qt::Key_Return);
+    EXPECT_EQ(f.bar->counter().text(), QStringLiteral("2 of 4"));
+    EXPECT_EQ(f.view->pageView()->textItem()->textCursor().selectionStart(), 12);
+
+    QTest::keyClicks(&f.bar->findField(), QStringLiteral("x"));
+    EXPECT_EQ(f.bar->counter().text(), QStringLiteral("No matches"));
+    for (QAbstractButton* button : {&f.bar->previousButton(), &f.bar->nextButton(), &f.bar->replaceButton(),
+                                    &f.bar->replaceAndFindButton(), &f.bar->replaceAllButton()})
+        EXPECT_FALSE(button->isEnabled());
+
+    EXPECT_FALSE(f.bar->showsOptionsDot());
+    f.bar->wholeWordAction().trigger();
+    EXPECT_TRUE(f.bar->showsOptionsDot());
+    EXPECT_TRUE(f.view->findState().options().wholeWord);
+    f.bar->wholeWordAction().trigger();
+    EXPECT_FALSE(f.bar->showsOptionsDot());
+}
+
+TEST(FindBar, EscapeClosesAndClearsButHidingKeepsTheText)
+{
+    BarFixture f(QStringLiteral("one two one"));
+    f.bar->findField().setFocus();
+    QTest::keyClicks(&f.bar->findField(), QStringLiteral("one"));
+    f.view->editorActions().toggleFind();
+    EXPECT_FALSE(f.host.state().showFindBar());
+    f.view->editorActions().toggleFind();
+    EXPECT_EQ(f.bar->findField().text(), QStringLiteral("one"));
+    EXPECT_EQ(f.bar->counter().text(), QStringLiteral("1 of 2"));
+
+    QTest::keyClick(&f.bar->replaceField(), Qt::Key_Escape);
+    EXPECT_TRUE(f.host.state().showFindBar());
+    QTest::keyClick(&f.bar->findField(), Qt::Key_Escape);
+    EXPECT_FALSE(f.host.state().showFindBar());
+    EXPECT_TRUE(f.bar->findField().text().isEmpty());
+    EXPECT_TRUE(f.view->findState().matches().empty());
+}
+
+} // namespace
+} // namespace tarno

@@ -1,0 +1,316 @@
+// How the layout a file states reaches the model: line rules, page geometry,
+// section breaks, default and theme fonts and table widths, read from DOCX
+// and ODT and kept through a save in either format.
+
+#include "DocxTestSupport.h"
+#include "ODTTestSupport.h"
+
+#include "TarnoEngine/DocxParser.h"
+#include "TarnoEngine/ODTParser.h"
+#include "TarnoEngine/ODTWriter.h"
+
+#include <gtest/gtest.h>
+
+namespace tarno {
+namespace {
+
+using LineRule = ParagraphStyle::LineRule;
+
+// The document written as DOCX and as ODT and read back, each.
+std::vector<std::pair<std::string, RichDocument>> savedAndReopened(const RichDocument& document)
+{
+    return {{"docx", DocxParser::parse(DocxParser::writeToData(document))},
+            {"odt", ODTParser::parse(ODTWriter::writeToData(document))}};
+}
+
+const Paragraph& firstParagraph(const RichDocument& document)
+{
+    return docxtest::paragraphAt(document, 0);
+}
+
+TEST(LineRules, DocxSpacingReadsEachRuleAndEachFormatKeepsIt)
+{
+    struct Case
+    {
+        std::string spacing;
+        double lineSpacing;
+        LineRule rule;
+    };
+    for (const Case& c : {Case{R"(w:line="360" w:lineRule="auto")", 1.5, LineRule::multiple},
+                          Case{R"(w:line="480")", 2.0, LineRule::multiple},
+                          Case{R"(w:line="240" w:lineRule="exact")", 12, LineRule::exact},
+                          Case{R"(w:line="240" w:lineRule="atLeast")", 12, LineRule::atLeast},
+                          Case{R"(w:line="-5" w:lineRule="exact")", 1.15, LineRule::multiple}}) {
+        SCOPED_TRACE(c.spacing);
+        const RichDocument read = docxtest::readBody("<w:p><w:pPr><w:spacing " + c.spacing +
+                                                     "/></w:pPr><w:r><w:t>x</w:t></w:r></w:p>");
+        const ParagraphStyle& style = firstParagraph(read).style;
+        EXPECT_DOUBLE_EQ(style.lineSpacing, c.lineSpacing);
+        EXPECT_EQ(style.lineRule, c.rule);
+        for (const auto& [format, again] : savedAndReopened(read)) {
+            SCOPED_TRACE(format);
+            EXPECT_NEAR(firstParagraph(again).style.lineSpacing, c.lineSpacing, 0.01);
+            EXPECT_EQ(firstParagraph(again).style.lineRule, c.rule);
+        }
+    }
+}
+
+TEST(LineRules, AStyleCarriesItsRuleToItsParagraphs)
+{
+    const std::string styles = docxtest::partXml(
+        "styles", R"(<w:style w:type="paragraph" w:styleId="Tight"><w:pPr><w:spacing w:line="280" )"
+                  R"(w:lineRule="exact"/></w:pPr></w:style>)");
+    const RichDocument read =
+        docxtest::readBody(R"(<w:p><w:pPr><w:pStyle w:val="Tight"/></w:pPr><w:r><w:t>x</w:t></w:r></w:p>)",
+                           {{"word/styles.xml", styles}});
+    EXPECT_DOUBLE_EQ(firstParagraph(read).style.lineSpacing, 14);
+    EXPECT_EQ(firstParagraph(read).style.lineRule, LineRule::exact);
+}
+
+TEST(LineRules, OdtLineHeightInPointsPercentOrAtLeast)
+{
+    struct Case
+    {
+        std::string properties;
+        double lineSpacing;
+        LineRule rule;
+    };
+    for (const Case& c : {Case{R"(fo:line-height="150%")", 1.5, LineRule::multiple},
+                          Case{R"(fo:line-height="12pt")", 12, LineRule::exact},
+                          Case{R"(fo:line-height="0.5in")", 36, LineRule::exact},
+                          Case{R"(style:line-height-at-least="14pt")", 14, LineRule::atLeast}}) {
+        SCOPED_TRACE(c.properties);
+        const std::string styles = R"(<style:style style:name="P1" style:family="paragraph">)"
+                                   "<style:paragraph-properties " +
+                                   c.properties + "/></style:style>";
+        const RichDocument read = ODTParser::parse(
+            odtfixture::odt(odtfixture::content(R"(<text:p text:style-name="P1">x</text:p>)", styles)));
+        EXPECT_NEAR(firstParagraph(read).style.lineSpacing, c.lineSpacing, 1e-9);
+        EXPECT_EQ(firstParagraph(read).style.lineRule, c.rule);
+    }
+}
+
+// An A4 page, 1440 twips (72 points) top and bottom, 1800 (90) at the sides.
+constexpr std::string_view a4Section =
+    R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/>)"
+    R"(<w:pgMar w:top="1440" w:right="1800" w:bottom="1440" w:left="1800" )"
+    R"(w:header="708" w:footer="709" w:gutter="0"/></w:sectPr>)";
+
+TEST(PageSetupReading, DocxLastSectionGivesThePageAndBothFormatsKeepIt)
+{
+    const RichDocument read =
+        docxtest::readBody("<w:p><w:r><w:t>x</w:t></w:r></w:p>" + std::string(a4Section));
+    ASSERT_TRUE(read.pageSetup);
+    const PageSetup& page = *read.pageSetup;
+    EXPECT_NEAR(page.width, 595.3, 0.01);
+    EXPECT_NEAR(page.height, 841.9, 0.01);
+    EXPECT_DOUBLE_EQ(page.marginTop, 72);
+    EXPECT_DOUBLE_EQ(page.marginBottom, 72);
+    EXPECT_DOUBLE_EQ(page.marginLeft, 90);
+    EXPECT_DOUBLE_EQ(page.marginRight, 90);
+    EXPECT_DOUBLE_EQ(page.headerDistance, 35.4);
+    for (const auto& [format, again] : savedAndReopened(read)) {
+        SCOPED_TRACE(format);
+        ASSERT_TRUE(again.pageSetup);
+        EXPECT_NEAR(again.pageSetup->width, page.width, 0.05);
+        EXPECT_NEAR(again.pageSetup->height, page.height, 0.05);
+        EXPECT_NEAR(again.pageSetup->marginLeft, 90, 0.05);
+        EXPECT_NEAR(again.pageSetup->marginTop, 72, 0.05);
+    }
+    // A file that states no page keeps none, and a save adds none.
+    const RichDocument plain = docxtest::readBody("<w:p><w:r><w:t>x</w:t></w:r></w:p>");
+    EXPECT_FALSE(plain.pageSetup);
+    for (const auto& [format, again] : savedAndReopened(plain)) {
+        SCOPED_TRACE(format);
+        EXPECT_FALSE(again.pageSetup);
+    }
+}
+
+TEST(PageSetupReading, LandscapeOrientationWithPortraitSizesIsTurned)
+{
+    const RichDocument read = docxtest::readBody(
+        R"(<w:p/><w:sectPr><w:pgSz w:w="12240" w:h="15840" w:orient="landscape"/></w:sectPr>)");
+    ASSERT_TRUE(read.pageSetup);
+    EXPECT_DOUBLE_EQ(read.pageSetup->width, 792);
+    EXPECT_DOUBLE_EQ(read.pageSetup->height, 612);
+    const RichDocument again = DocxParser::parse(DocxParser::writeToData(read));
+    EXPECT_EQ(again.pageSetup, read.pageSetup);
+}
+
+TEST(PageSetupReading, OdtFirstMasterPageGivesThePage)
+{
+    const std::string styles =
+        "<?xml version=\"1.0\"?><office:document-styles" + std::string(odtfixture::namespaces) +
+        R"(><office:automatic-styles><style:page-layout style:name="pmOther"><style:page-layout-properties )"
+        R"(fo:page-width="8.5in" fo:page-height="11in"/></style:page-layout>)"
+        R"(<style:page-layout style:name="pm1"><style:page-layout-properties fo:page-width="21cm" )"
+        R"(fo:page-height="29.7cm" fo:margin-top="2cm" fo:margin-bottom="2cm" fo:margin-left="1in" )"
+        R"(fo:margin-right="1in"/></style:page-layout></office:automatic-styles><office:master-styles>)"
+        R"(<style:master-page style:name="Standard" style:page-layout-name="pm1"/>)"
+        R"(<style:master-page style:name="Other" style:page-layout-name="pmOther"/>)"
+        "</office:master-styles></office:document-styles>";
+    const RichDocument read =
+        ODTParser::parse(odtfixture::odt(odtfixture::content("<text:p>x</text:p>"), styles));
+    ASSERT_TRUE(read.pageSetup);
+    EXPECT_NEAR(read.pageSetup->width, 595.28, 0.01);
+    EXPECT_NEAR(read.pageSetup->height, 841.89, 0.01);
+    EXPECT_NEAR(read.pageSetup->marginTop, 56.69, 0.01);
+    EXPECT_DOUBLE_EQ(read.pageSetup->marginLeft, 72);
+    for (const auto& [format, again] : savedAndReopened(read)) {
+        SCOPED_TRACE(format);
+        ASSERT_TRUE(again.pageSetup);
+        EXPECT_NEAR(again.pageSetup->width, 595.28, 0.05);
+        EXPECT_NEAR(again.pageSetup->marginTop, 56.69, 0.05);
+    }
+}
+
+// The page breaks of the body: "F" for a paragraph ending in U+000C.
+std::string breaksOf(const RichDocument& document)
+{
+    std::string out;
+    for (const DocumentBlock& block : document.blocks) {
+        const auto* paragraph = std::get_if<Paragraph>(&block);
+        if (!paragraph)
+            continue;
+        const auto* last = paragraph->runs.empty() ? nullptr : std::get_if<TextRun>(&paragraph->runs.back());
+        out += last && !last->text.empty() && last->text.back() == '\f' ? 'F' : '.';
+    }
+    return out;
+}
+
+TEST(SectionBreaks, ANewPageSectionBreaksTheParagraphThatEndsThePreviousSection)
+{
+    // A section's type says how it starts: the break after the first
+    // section's last paragraph depends on the second section's type.
+    const auto section = [](std::string_view type) {
+        return type.empty() ? std::string("<w:sectPr/>")
+                            : R"(<w:sectPr><w:type w:val=")" + std::string(type) + R"("/></w:sectPr>)";
+    };
+    struct Case
+    {
+        std::string secondType;
+        std::string breaks;
+    };
+    for (const Case& c : {Case{"", "F."}, Case{"nextPage", "F."}, Case{"oddPage", "F."},
+                          Case{"evenPage", "F."}, Case{"continuous", ".."}}) {
+        SCOPED_TRACE(c.secondType);
+        const RichDocument read = docxtest::readBody(
+            "<w:p><w:pPr>" + section("continuous") + "</w:pPr><w:r><w:t>one</w:t></w:r></w:p>" +
+            "<w:p><w:r><w:t>two</w:t></w:r></w:p>" + section(c.secondType));
+        EXPECT_EQ(breaksOf(read), c.breaks);
+        EXPECT_EQ(docxtest::textRunAt(firstParagraph(read), 0).text.substr(0, 3), "one");
+    }
+    // The last section's own break never adds a page after the text.
+    EXPECT_EQ(breaksOf(docxtest::readBody("<w:p><w:r><w:t>only</w:t></w:r></w:p><w:sectPr/>")), ".");
+}
+
+std::string themeWithFonts(std::string_view major, std::string_view minor)
+{
+    return R"(<a:theme xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"><a:themeElements>)"
+           R"(<a:fontScheme name="x"><a:majorFont><a:latin typeface=")" +
+           std::string(major) + R"("/><a:ea typeface=""/></a:majorFont><a:minorFont><a:latin typeface=")" +
+           std::string(minor) + R"("/></a:minorFont></a:fontScheme></a:themeElements></a:theme>)";
+}
+
+std::vector<docxtest::PackageEntry> themedPackage(std::string_view styles)
+{
+    return {{"word/styles.xml", docxtest::partXml("styles", styles)},
+            {"word/theme/theme1.xml", themeWithFonts("Calibri Light", "Cambria")},
+            {"word/_rels/document.xml.rels",
+             docxtest::relationshipsXml(docxtest::relationship("rIdTheme", "theme", "theme/theme1.xml"))}};
+}
+
+const CharacterStyle& runStyle(const RichDocument& document, std::size_t paragraph, std::size_t run = 0)
+{
+    return docxtest::textRunAt(docxtest::paragraphAt(document, paragraph), run).style;
+}
+
+TEST(DocumentFonts, DefaultsAndThemeFontsReachEveryRunBeneathStylesAndDirectFormatting)
+{
+    const std::string styles =
+        R"(<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:asciiTheme="minorHAnsi" w:hAnsiTheme="minorHAnsi" )"
+        R"(w:ascii="Ignored"/><w:sz w:val="22"/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr>)"
+        R"(<w:spacing w:after="200" w:line="276" w:lineRule="auto"/></w:pPr></w:pPrDefault></w:docDefaults>)"
+        R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:rPr><w:sz w:val="24"/></w:rPr></w:style>)"
+        R"(<w:style w:type="paragraph" w:styleId="Heading1"><w:basedOn w:val="Normal"/><w:rPr>)"
+        R"(<w:rFonts w:asciiTheme="majorHAnsi"/><w:sz w:val="32"/></w:rPr></w:style>)"
+        R"(<w:style w:type="paragraph" w:styleId="Loose"><w:rPr><w:b/></w:rPr></w:style>)";
+    const RichDocument read = docxtest::readBody(
+        R"(<w:p><w:r><w:t>plain</w:t></w:r><w:r><w:rPr><w:rFonts w:ascii="Arial"/></w:rPr><w:t>own</w:t></w:r></w:p>)"
+        R"(<w:p><w:pPr><w:pStyle w:val="Heading1"/></w:pPr><w:r><w:t>heading</w:t></w:r></w:p>)"
+        R"(<w:p><w:pPr><w:pStyle w:val="Loose"/></w:pPr><w:r><w:rPr><w:rFonts w:eastAsia="SimSun"/></w:rPr>)"
+        R"(<w:t>loose</w:t></w:r></w:p>)",
+        themedPackage(styles));
+    EXPECT_EQ(runStyle(read, 0).fontName, "Cambria");
+    EXPECT_EQ(runStyle(read, 0).fontSize, 12); // the default paragraph style over the defaults
+    EXPECT_EQ(runStyle(read, 0, 1).fontName, "Arial");
+    EXPECT_EQ(runStyle(read, 1).fontName, "Calibri Light");
+    EXPECT_EQ(runStyle(read, 1).fontSize, 16);
+    // A style not based on the default paragraph style lies on the defaults only.
+    EXPECT_EQ(runStyle(read, 2).fontName, "Cambria");
+    EXPECT_EQ(runStyle(read, 2).fontSize, 11);
+    EXPECT_TRUE(runStyle(read, 2).isBold);
+    EXPECT_DOUBLE_EQ(docxtest::paragraphAt(read, 0).style.spacingAfter, 10);
+    EXPECT_DOUBLE_EQ(docxtest::paragraphAt(read, 0).style.lineSpacing, 1.15);
+
+    for (const auto& [format, again] : savedAndReopened(read)) {
+        SCOPED_TRACE(format);
+        EXPECT_EQ(runStyle(again, 0).fontName, "Cambria");
+        EXPECT_EQ(runStyle(again, 0, 1).fontName, "Arial");
+        EXPECT_EQ(runStyle(again, 1).fontName, "Calibri Light");
+    }
+}
+
+TEST(DocumentFonts, AFileThatSetsNothingKeepsTheModelDefaults)
+{
+    const RichDocument read =
+        docxtest::readBody("<w:p><w:r><w:t>x</w:t></w:r></w:p>", themedPackage("<w:docDefaults/>"));
+    EXPECT_EQ(runStyle(read, 0), CharacterStyle{});
+    EXPECT_EQ(docxtest::paragraphAt(read, 0).style, ParagraphStyle{});
+}
+
+std::string tableXml(std::string_view properties, std::string_view grid, std::string_view firstCell,
+                     std::string_view secondCell)
+{
+    const auto cell = [](std::string_view width) {
+        return "<w:tc><w:tcPr>" + std::string(width) + "</w:tcPr><w:p><w:r><w:t>x</w:t></w:r></w:p></w:tc>";
+    };
+    return "<w:tbl><w:tblPr>" + std::string(properties) + "</w:tblPr><w:tblGrid>" + std::string(grid) +
+           "</w:tblGrid><w:tr>" + cell(firstCell) + cell(secondCell) + "</w:tr></w:tbl>";
+}
+
+TEST(TableWidths, GridTableWidthAndCellWidthsAreReadByTheirTypes)
+{
+    const RichDocument read = docxtest::readBody(
+        tableXml(R"(<w:tblW w:w="2500" w:type="pct"/><w:tblInd w:w="360" w:type="dxa"/>)",
+                 R"(<w:gridCol w:w="2000"/><w:gridCol w:w="6000"/>)", R"(<w:tcW w:w="0" w:type="auto"/>)",
+                 R"(<w:tcW w:w="50%" w:type="pct"/>)") +
+        tableXml(R"(<w:tblW w:w="7200" w:type="dxa"/>)", "", R"(<w:tcW w:w="2500" w:type="pct"/>)",
+                 R"(<w:tcW w:w="1440"/>)"));
+    const DocTable& gridded = docxtest::tableAt(read, 0);
+    EXPECT_EQ(gridded.gridColumns, (std::vector<double>{100, 300}));
+    EXPECT_EQ(gridded.widthPercent, 50);
+    EXPECT_DOUBLE_EQ(gridded.indent, 18);
+    EXPECT_FALSE(gridded.rows[0].cells[0].width); // auto states no width
+    EXPECT_FALSE(gridded.rows[0].cells[0].widthPercent);
+    EXPECT_EQ(gridded.rows[0].cells[1].widthPercent, 50);
+
+    const DocTable& fixed = docxtest::tableAt(read, 1);
+    EXPECT_EQ(fixed.width, 360);
+    EXPECT_EQ(fixed.rows[0].cells[0].widthPercent, 50); // 2500 fiftieths
+    EXPECT_EQ(fixed.rows[0].cells[1].width, 72);        // no type: twentieths of a point
+
+    for (const auto& [format, again] : savedAndReopened(read)) {
+        SCOPED_TRACE(format);
+        const DocTable& table = docxtest::tableAt(again, 0);
+        if (format == "docx") {
+            EXPECT_EQ(table.gridColumns, (std::vector<double>{100, 300}));
+            EXPECT_DOUBLE_EQ(table.indent, 18);
+            EXPECT_EQ(docxtest::tableAt(again, 1).rows[0].cells[0].widthPercent, 50);
+        }
+        EXPECT_EQ(docxtest::tableAt(again, 1).rows[0].cells[1].width, 72);
+    }
+}
+
+} // namespace
+} // namespace tarno
