@@ -48,7 +48,17 @@ QStringList FontVariantPicker::faceNames() const
 {
     if (m_fontFamily.isEmpty())
         return {};
-    return QFontDatabase::styles(m_fontFamily);
+    const QStringList faces = QFontDatabase::styles(m_fontFamily);
+    if (!faces.isEmpty())
+        return faces;
+    // A family drawn through a substitute ("Helvetica") offers the faces
+    // that are drawn, so a bold run shows "Bold" rather than nothing.
+    for (const QString& substitute : QFont::substitutes(m_fontFamily)) {
+        const QStringList drawn = QFontDatabase::styles(substitute);
+        if (!drawn.isEmpty())
+            return drawn;
+    }
+    return {};
 }
 
 void FontVariantPicker::populateItems()

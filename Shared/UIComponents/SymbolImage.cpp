@@ -54,6 +54,14 @@ void textLines(QPainter& p, std::initializer_list<std::pair<qreal, qreal>> spans
     }
 }
 
+void tableCells(QPainter& p)
+{
+    p.drawRoundedRect(QRectF(0.1, 0.18, 0.8, 0.58), 0.06, 0.06);
+    lines(
+        p,
+        {{0.1, 0.37, 0.9, 0.37}, {0.1, 0.56, 0.9, 0.56}, {0.37, 0.18, 0.37, 0.76}, {0.63, 0.18, 0.63, 0.76}});
+}
+
 const QHash<QString, Drawer>& drawers()
 {
     static const QHash<QString, Drawer> table = {
@@ -205,6 +213,163 @@ const QHash<QString, Drawer>& drawers()
                  p.drawLine(QPointF(0.5 + 0.26 * std::cos(a), 0.5 + 0.26 * std::sin(a)),
                             QPointF(0.5 + 0.4 * std::cos(a), 0.5 + 0.4 * std::sin(a)));
              }
+         }},
+        {"gear",
+         [](QPainter& p) {
+             // Broad teeth drawn as short thick strokes, a ring and a hub.
+             p.drawEllipse(QPointF(0.5, 0.5), 0.24, 0.24);
+             p.drawEllipse(QPointF(0.5, 0.5), 0.08, 0.08);
+             QPen tooth = p.pen();
+             tooth.setWidthF(tooth.widthF() * 2.2);
+             tooth.setCapStyle(Qt::FlatCap);
+             p.save();
+             p.setPen(tooth);
+             for (int i = 0; i < 6; ++i) {
+                 const qreal a = i * M_PI / 3;
+                 p.drawLine(QPointF(0.5 + 0.24 * std::cos(a), 0.5 + 0.24 * std::sin(a)),
+                            QPointF(0.5 + 0.38 * std::cos(a), 0.5 + 0.38 * std::sin(a)));
+             }
+             p.restore();
+         }},
+        {"envelope",
+         [](QPainter& p) {
+             p.drawRoundedRect(QRectF(0.1, 0.24, 0.8, 0.52), 0.06, 0.06);
+             polyline(p, {{0.12, 0.28}, {0.5, 0.56}, {0.88, 0.28}});
+         }},
+        {"doc.richtext",
+         [](QPainter& p) {
+             polyline(p, {{0.6, 0.1}, {0.22, 0.1}, {0.22, 0.9}, {0.78, 0.9}, {0.78, 0.28}, {0.6, 0.1}});
+             // A small picture beside two lines of text.
+             p.drawRect(QRectF(0.32, 0.36, 0.16, 0.14));
+             lines(p, {{0.54, 0.4, 0.68, 0.4},
+                       {0.54, 0.48, 0.68, 0.48},
+                       {0.32, 0.64, 0.68, 0.64},
+                       {0.32, 0.76, 0.58, 0.76}});
+         }},
+        {"note.text",
+         [](QPainter& p) {
+             p.drawRoundedRect(QRectF(0.14, 0.14, 0.72, 0.72), 0.1, 0.1);
+             lines(p, {{0.14, 0.3, 0.86, 0.3},
+                       {0.28, 0.46, 0.72, 0.46},
+                       {0.28, 0.6, 0.72, 0.6},
+                       {0.28, 0.74, 0.56, 0.74}});
+         }},
+        {"checkmark.circle.fill",
+         [](QPainter& p) {
+             // A filled disc with a white check on it.
+             p.save();
+             p.setBrush(p.pen().color());
+             p.drawEllipse(QPointF(0.5, 0.5), 0.42, 0.42);
+             QPen cut = p.pen();
+             cut.setColor(Qt::white);
+             cut.setWidthF(cut.widthF() * 1.3);
+             p.setPen(cut);
+             polyline(p, {{0.3, 0.52}, {0.45, 0.66}, {0.7, 0.36}});
+             p.restore();
+         }},
+        {"arrow.uturn.backward",
+         [](QPainter& p) {
+             QPainterPath path(QPointF(0.22, 0.4));
+             path.lineTo(0.62, 0.4);
+             path.arcTo(QRectF(0.44, 0.4, 0.4, 0.4), 90, -180);
+             path.lineTo(0.4, 0.8);
+             p.drawPath(path);
+             polyline(p, {{0.38, 0.24}, {0.22, 0.4}, {0.38, 0.56}});
+         }},
+        {"arrow.uturn.forward",
+         [](QPainter& p) {
+             QPainterPath path(QPointF(0.78, 0.4));
+             path.lineTo(0.38, 0.4);
+             path.arcTo(QRectF(0.16, 0.4, 0.4, 0.4), 90, 180);
+             path.lineTo(0.6, 0.8);
+             p.drawPath(path);
+             polyline(p, {{0.62, 0.24}, {0.78, 0.4}, {0.62, 0.56}});
+         }},
+        {"increase.indent",
+         [](QPainter& p) {
+             textLines(p, {{0.15, 0.85}, {0.45, 0.85}, {0.45, 0.85}, {0.15, 0.85}});
+             polyline(p, {{0.15, 0.38}, {0.3, 0.5}, {0.15, 0.62}});
+         }},
+        {"decrease.indent",
+         [](QPainter& p) {
+             textLines(p, {{0.15, 0.85}, {0.45, 0.85}, {0.45, 0.85}, {0.15, 0.85}});
+             polyline(p, {{0.3, 0.38}, {0.15, 0.5}, {0.3, 0.62}});
+         }},
+        {"circle.fill",
+         [](QPainter& p) {
+             p.setBrush(p.pen().color());
+             p.drawEllipse(QPointF(0.5, 0.5), 0.25, 0.25);
+         }},
+        {"square.fill",
+         [](QPainter& p) {
+             p.setBrush(p.pen().color());
+             p.drawRect(QRectF(0.27, 0.27, 0.46, 0.46));
+         }},
+        {"tablecells", tableCells},
+        {"tablecells.badge.ellipsis",
+         [](QPainter& p) {
+             tableCells(p);
+             p.setBrush(p.pen().color());
+             for (qreal x : {0.62, 0.74, 0.86})
+                 p.drawEllipse(QPointF(x, 0.9), 0.025, 0.025);
+         }},
+        {"photo.badge.arrow.down",
+         [](QPainter& p) {
+             p.drawRoundedRect(QRectF(0.08, 0.14, 0.66, 0.5), 0.06, 0.06);
+             polyline(p, {{0.12, 0.58}, {0.34, 0.36}, {0.5, 0.52}, {0.7, 0.36}});
+             lines(p, {{0.8, 0.5, 0.8, 0.9}});
+             polyline(p, {{0.68, 0.78}, {0.8, 0.9}, {0.92, 0.78}});
+         }},
+        {"link",
+         [](QPainter& p) {
+             p.save();
+             p.translate(0.5, 0.5);
+             p.rotate(-45);
+             p.drawRoundedRect(QRectF(-0.42, -0.13, 0.46, 0.26), 0.13, 0.13);
+             p.drawRoundedRect(QRectF(-0.04, -0.13, 0.46, 0.26), 0.13, 0.13);
+             p.restore();
+         }},
+        {"arrow.down.doc",
+         [](QPainter& p) {
+             polyline(p, {{0.6, 0.1}, {0.22, 0.1}, {0.22, 0.9}, {0.78, 0.9}, {0.78, 0.28}, {0.6, 0.1}});
+             lines(p, {{0.5, 0.34, 0.5, 0.72}});
+             polyline(p, {{0.37, 0.6}, {0.5, 0.73}, {0.63, 0.6}});
+         }},
+        {"rectangle.split.1x2",
+         [](QPainter& p) {
+             p.drawRoundedRect(QRectF(0.15, 0.12, 0.7, 0.76), 0.08, 0.08);
+             lines(p, {{0.15, 0.5, 0.85, 0.5}});
+         }},
+        {"rectangle.split.3x1",
+         [](QPainter& p) {
+             p.drawRoundedRect(QRectF(0.08, 0.2, 0.84, 0.6), 0.08, 0.08);
+             lines(p, {{0.36, 0.2, 0.36, 0.8}, {0.64, 0.2, 0.64, 0.8}});
+         }},
+        {"text.append",
+         [](QPainter& p) {
+             textLines(p, {{0.15, 0.85}, {0.15, 0.85}, {0.15, 0.55}});
+             lines(p, {{0.72, 0.62, 0.72, 0.86}, {0.6, 0.74, 0.84, 0.74}});
+         }},
+        {"list.bullet.rectangle",
+         [](QPainter& p) {
+             p.drawRoundedRect(QRectF(0.08, 0.14, 0.84, 0.72), 0.1, 0.1);
+             for (qreal y : {0.36, 0.5, 0.64}) {
+                 p.drawPoint(QPointF(0.26, y));
+                 p.drawLine(QPointF(0.38, y), QPointF(0.76, y));
+             }
+         }},
+        {"sidebar.right",
+         [](QPainter& p) {
+             p.drawRoundedRect(QRectF(0.1, 0.2, 0.8, 0.6), 0.1, 0.1);
+             p.drawLine(QPointF(0.62, 0.2), QPointF(0.62, 0.8));
+             lines(p, {{0.68, 0.32, 0.82, 0.32}, {0.68, 0.42, 0.82, 0.42}});
+         }},
+        {"bubble.left.and.exclamationmark.bubble.right",
+         [](QPainter& p) {
+             p.drawRoundedRect(QRectF(0.06, 0.14, 0.56, 0.4), 0.12, 0.12);
+             polyline(p, {{0.18, 0.54}, {0.14, 0.66}, {0.3, 0.54}});
+             p.drawRoundedRect(QRectF(0.4, 0.42, 0.54, 0.38), 0.12, 0.12);
+             lines(p, {{0.67, 0.5, 0.67, 0.64}, {0.67, 0.71, 0.67, 0.72}});
          }},
         {"arrow.clockwise",
          [](QPainter& p) {

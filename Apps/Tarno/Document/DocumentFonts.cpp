@@ -49,4 +49,11 @@ QFont systemFont(double pointSize)
     return font;
 }
 
+QString installedFamilyOr(const QString& family)
+{
+    if (QFontDatabase::hasFamily(family) || !QFont::substitutes(family).isEmpty())
+        return family;
+    return systemFontFamily();
+}
+
 } // namespace tarno

@@ -26,4 +26,8 @@ bool isSystemFontFamily(const QString& family);
 // The system font at a size in points, at normal weight.
 QFont systemFont(double pointSize);
 
+// The family new text is written in for a preferred name: the name itself
+// when it is installed or has a substitute, else the system family.
+QString installedFamilyOr(const QString& family);
+
 } // namespace tarno

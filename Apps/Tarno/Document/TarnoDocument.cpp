@@ -6,7 +6,6 @@
 #include "Document/Preferences.h"
 #include "Platform/TextFill.h"
 
-#include <QFontDatabase>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -33,13 +32,6 @@ PageSize pageSizeFor(const QString& name, const QString& orientation)
     if (orientation == QLatin1String("Landscape"))
         std::swap(size.width, size.height);
     return size;
-}
-
-QString installedFamilyOr(const QString& family)
-{
-    if (QFontDatabase::hasFamily(family) || !QFont::substitutes(family).isEmpty())
-        return family;
-    return systemFontFamily();
 }
 
 } // namespace

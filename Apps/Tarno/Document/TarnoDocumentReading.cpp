@@ -225,8 +225,9 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
         break;
     }
     case Format::markdown:
-        text = requireUtf8Text(bytes);
-        attributedText = MarkdownImporter::parse(text);
+        attributedText = MarkdownImporter::parse(requireUtf8Text(bytes));
+        // The words a reader sees, not the markup's "#" and "*".
+        text = CanonicalText(*attributedText).text();
         richDocument = DocumentRoundtrip::richDocument(*attributedText);
         originalData = bytes;
         originalType = ContentType::markdown().identifier();

@@ -6,6 +6,7 @@
 #include "Editor/RichTextEditor.h"
 #include "Editor/RichTextEditorCoordinator.h"
 #include "FormatKit/OOXMLArchive.h"
+#include "Shell/AppIconView.h"
 #include "Shell/DocumentController.h"
 #include "Shell/DocumentWindow.h"
 #include "Shell/OpenDocument.h"
@@ -36,7 +37,6 @@ namespace tarno {
 
 namespace {
 
-const char iconResource[] = ":/tarno/AppIcon.svg";
 // Set on a window once it got its first-activation look.
 const char decoratedProperty[] = "tarnoDecorated";
 
@@ -123,8 +123,8 @@ void TarnoApp::launch(const QStringList& files)
     if (removeStaleTemporaryFiles)
         removeStaleTemporaryFiles();
     startWatchdog();
-    if (QFile::exists(QLatin1String(iconResource)))
-        QApplication::setWindowIcon(QIcon(QLatin1String(iconResource)));
+    if (QFile::exists(QLatin1String(appIconPath)))
+        QApplication::setWindowIcon(QIcon(QLatin1String(appIconPath)));
     qApp->installEventFilter(this);
     checkDefaultAppStatus();
     QTimer::singleShot(0, this, [this, files] {
@@ -183,10 +183,25 @@ void TarnoApp::showWelcomeWindow()
         return;
     }
     delete m_welcome;
-    m_welcome = new WelcomeWindow;
-    connect(m_welcome, &WelcomeWindow::newDocumentRequested, m_documents, &DocumentController::newDocument);
-    connect(m_welcome, &WelcomeWindow::openDocumentRequested, m_documents,
-            [this] { m_documents->showOpenDialog(); });
+    WelcomeView::Actions actions;
+    const QPointer<DocumentController> documents(m_documents);
+    actions.newDocument = [documents]() -> QWidget* {
+        return documents ? documents->newDocument() : nullptr;
+    };
+    actions.showOpenDialog = [this, documents] {
+        if (!documents)
+            return;
+        documents->showOpenDialog([this] {
+            // Nothing chosen: back to the welcome window, not an empty screen.
+            if (m_documents->windows().isEmpty() && !m_documents->isOpening())
+                showWelcomeWindow();
+        });
+    };
+    actions.openFile = [documents](const QString& path) {
+        if (documents)
+            documents->openFiles({path});
+    };
+    m_welcome = new WelcomeWindow(m_preferences, *m_recents, std::move(actions));
     m_welcome->installEventFilter(this);
     m_welcome->show();
     m_welcome->raise();

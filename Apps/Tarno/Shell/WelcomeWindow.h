@@ -1,8 +1,10 @@
 #pragma once
 
-// The small window shown at launch when no document opens: New and Open.
-// Its title is also its identity: the window decoration leaves a window of
-// this title alone. It has no menu bar.
+// The welcome window: a fixed 720 x 460 window holding the WelcomeView. Its
+// title is also its identity: the window decoration leaves a window of this
+// title alone. It has no menu bar.
+
+#include "Shell/WelcomeView.h"
 
 #include <QWidget>
 
@@ -17,11 +19,13 @@ public:
     static constexpr int width = 720;
     static constexpr int height = 460;
 
-    explicit WelcomeWindow(QWidget* parent = nullptr);
+    WelcomeWindow(Preferences& preferences, const RecentDocuments& recents, WelcomeView::Actions actions,
+                  QWidget* parent = nullptr);
 
-signals:
-    void newDocumentRequested();
-    void openDocumentRequested();
+    WelcomeView* view() const { return m_view; }
+
+private:
+    WelcomeView* m_view;
 };
 
 } // namespace tarno

@@ -1,5 +1,7 @@
 #include "Window/DocumentCounts.h"
 
+#include "Document/ListMarkers.h"
+
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -19,12 +21,27 @@ bool isWhiteSpace(char32_t c)
 
 int graphemeCount(const QString& text)
 {
-    if (text.isEmpty())
-        return 0;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    // The counts follow every key, so the boundary finder, slow on a whole
+    // book, only sees the lines that need it: below U+0300 no character
+    // joins its neighbour, CR aside, and a line feed always ends a cluster.
     int count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
+    const qsizetype length = text.size();
+    qsizetype start = 0;
+    while (start < length) {
+        const qsizetype feed = text.indexOf(u'\n', start);
+        const qsizetype end = feed < 0 ? length : feed + 1;
+        const QStringView line = QStringView(text).mid(start, end - start);
+        const bool simple =
+            std::all_of(line.begin(), line.end(), [](QChar c) { return c.unicode() < 0x300 && c != u'\r'; });
+        if (simple) {
+            count += int(line.size());
+        } else {
+            QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, line);
+            while (finder.toNextBoundary() != -1)
+                ++count;
+        }
+        start = end;
+    }
     return count;
 }
 
@@ -44,7 +61,14 @@ QString graphemePrefix(const QString& text, int count)
 DocumentCounts DocumentCounts::of(const QString& text)
 {
     DocumentCounts counts;
+    // Bullets and quote bars stand in the text in front of their items, but
+    // nobody wrote them as words.
+    const auto isMarker = [](char32_t c) {
+        return !QChar::requiresSurrogates(c) &&
+               (isListGlyph(QChar(char16_t(c))) || isQuoteBar(QChar(char16_t(c))));
+    };
     bool inWord = false;
+    bool onlyMarkers = false;
     const qsizetype length = text.size();
     for (qsizetype i = 0; i < length; ++i) {
         char32_t c = text[i].unicode();
@@ -53,10 +77,16 @@ DocumentCounts DocumentCounts::of(const QString& text)
             ++i;
         }
         const bool space = isWhiteSpace(c);
-        if (!space && !inWord)
+        if (space && inWord && !onlyMarkers)
             ++counts.words;
+        if (!space && !inWord)
+            onlyMarkers = true;
+        if (!space)
+            onlyMarkers = onlyMarkers && isMarker(c);
         inWord = !space;
     }
+    if (inWord && !onlyMarkers)
+        ++counts.words;
     counts.characters = graphemeCount(text);
     counts.pages = std::max(1, counts.words / wordsPerPage);
     return counts;

@@ -60,8 +60,18 @@ void FindState::performFind()
     watch(document);
     std::optional<std::vector<TextRange>> hits;
     if (document && !m_findText.isEmpty()) {
-        m_searchedText = CanonicalText(*document).text();
-        hits = matchSearch(m_searchedText, m_findText, m_options);
+        // Each key in the find field searches again: the body's text is read
+        // afresh only when it has changed since.
+        if (document != m_searchedDocument || m_revision != m_searchedRevision || !m_textRead) {
+            m_searchedText = CanonicalText(*document).text();
+            m_foldedText.clear();
+        }
+        m_textRead = true;
+        if (!m_options.caseSensitive && !m_options.useRegex && m_foldedText.isNull())
+            m_foldedText = foldedForSearch(m_searchedText);
+        hits = matchSearch(m_searchedText, m_foldedText, m_findText, m_options);
+    } else {
+        m_textRead = false;
     }
     m_searchedDocument = document;
     m_searchedRevision = m_revision;

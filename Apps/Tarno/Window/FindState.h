@@ -95,6 +95,10 @@ private:
     QPointer<QTextDocument> m_watched;
     quint64 m_revision = 0;
     quint64 m_searchedRevision = 0;
+    // m_searchedText lower-cased for plain searches, made on first need.
+    QString m_foldedText;
+    // Whether m_searchedText was read at m_searchedRevision.
+    bool m_textRead = false;
 };
 
 } // namespace tarno

@@ -37,9 +37,10 @@ bool isWholeWord(const QString& text, qsizetype from, qsizetype to)
     return to >= text.size() || !isWordCharacter(codePointAt(text, to));
 }
 
-std::vector<TextRange> plainSearch(const QString& text, const QString& pattern, FindOptions options)
+std::vector<TextRange> plainSearch(const QString& text, const QString& folded, const QString& pattern,
+                                   FindOptions options)
 {
-    const QString haystack = options.caseSensitive ? text : foldedForSearch(text);
+    const QString& haystack = options.caseSensitive ? text : folded;
     const QString needle = options.caseSensitive ? pattern : foldedForSearch(pattern);
     std::vector<TextRange> hits;
     qsizetype from = 0;
@@ -67,8 +68,14 @@ std::optional<std::vector<TextRange>> regexSearch(const QString& text, const QSt
         return std::nullopt;
     std::vector<TextRange> hits;
     qsizetype offset = 0;
+    // The engine checks the whole text's encoding on every call unless told
+    // not to; once is enough, or a search with many hits grows with the
+    // square of the text. Every later offset is on a character boundary.
+    QRegularExpression::MatchOptions check = QRegularExpression::NoMatchOption;
     while (offset <= text.size()) {
-        const QRegularExpressionMatch match = expression.match(text, offset);
+        const QRegularExpressionMatch match =
+            expression.match(text, offset, QRegularExpression::NormalMatch, check);
+        check = QRegularExpression::DontCheckSubjectStringMatchOption;
         // An engine error (such as the match limit) is not a "no match".
         if (!match.isValid())
             return std::nullopt;
@@ -107,6 +114,12 @@ QString foldedForSearch(const QString& text)
             i += 2;
             continue;
         }
+        if (c.unicode() < 0x80) {
+            if (c.unicode() >= u'A' && c.unicode() <= u'Z')
+                out[i] = QChar(char16_t(c.unicode() + (u'a' - u'A')));
+            ++i;
+            continue;
+        }
         const char32_t lower = QChar::toLower(char32_t(c.unicode()));
         if (!QChar::requiresSurrogates(lower))
             out[i] = QChar(char16_t(lower));
@@ -118,9 +131,17 @@ QString foldedForSearch(const QString& text)
 std::optional<std::vector<TextRange>> matchSearch(const QString& text, const QString& pattern,
                                                   FindOptions options)
 {
+    const bool folds = !options.caseSensitive && !options.useRegex && !pattern.isEmpty();
+    return matchSearch(text, folds ? foldedForSearch(text) : QString(), pattern, options);
+}
+
+std::optional<std::vector<TextRange>> matchSearch(const QString& text, const QString& foldedText,
+                                                  const QString& pattern, FindOptions options)
+{
     if (pattern.isEmpty())
         return std::nullopt;
-    return options.useRegex ? regexSearch(text, pattern, options) : plainSearch(text, pattern, options);
+    return options.useRegex ? regexSearch(text, pattern, options)
+                            : plainSearch(text, foldedText, pattern, options);
 }
 
 } // namespace tarno

@@ -29,6 +29,10 @@ struct FindOptions
 // limit, gives nothing, as does an empty pattern: no search took place.
 std::optional<std::vector<TextRange>> matchSearch(const QString& text, const QString& pattern,
                                                   FindOptions options);
+// The same with the text's foldedForSearch() given, for a caller that
+// searches one text for many patterns.
+std::optional<std::vector<TextRange>> matchSearch(const QString& text, const QString& foldedText,
+                                                  const QString& pattern, FindOptions options);
 
 // The text with each code point lower-cased on its own (length kept), as the
 // plain search compares it without caseSensitive.

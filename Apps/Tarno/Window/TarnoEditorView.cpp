@@ -21,6 +21,7 @@
 #include "Window/EditorState.h"
 #include "Window/FindBar.h"
 #include "Window/FindState.h"
+#include "Window/FormatBar.h"
 #include "Window/FocusMode.h"
 #include "Window/ImportBanner.h"
 #include "Window/OutlineSidebar.h"
@@ -271,11 +272,25 @@ void TarnoEditorView::bindState()
 
 void TarnoEditorView::fillSlots()
 {
+    setSlotContent(Slot::formatBar, new FormatBar(*this));
+
     m_statusBarContent = new StatusBar(*m_state, *m_selectionState, m_preferences, *m_autoSave);
     setSlotContent(Slot::statusBar, m_statusBarContent);
 
     m_find = new FindState([this] { return pageView(); }, this);
-    setSlotContent(Slot::findBar, new FindBar(*m_find, *m_state));
+    auto* findBar = new FindBar(*m_find, *m_state);
+    setSlotContent(Slot::findBar, findBar);
+    // Showing the bar asks for a search to be typed; once it goes, keys
+    // would land nowhere unless the page takes them back.
+    connect(m_state, &EditorState::showFindBarChanged, findBar, [this, findBar] {
+        if (m_state->showFindBar()) {
+            findBar->findField().setFocus(Qt::ShortcutFocusReason);
+            findBar->findField().selectAll();
+        } else if (findBar->isAncestorOf(focusWidget())) {
+            if (PagedDocumentView* view = pageView())
+                view->setFocus(Qt::OtherFocusReason);
+        }
+    });
     setFindSteps([this] { m_find->findNext(); }, [this] { m_find->findPrevious(); });
 
     m_outlineContent = new OutlineSidebar;

@@ -130,6 +130,18 @@ TEST(FontVariantPickerTest, UnknownFamilyShowsRegularAndIsRebuiltOnEveryUpdate)
     EXPECT_EQ(picker.popUpButton()->selectedTitle(), "Regular");
 }
 
+TEST(FontVariantPickerTest, ASubstitutedFamilyOffersTheFacesItIsDrawnWith)
+{
+    const QString family = familyWithFaces();
+    ASSERT_FALSE(family.isEmpty());
+    const QString face = QFontDatabase::styles(family).last();
+    QFont::insertSubstitution("Tarno Substituted Family", family);
+    FontVariantPicker picker("Tarno Substituted Family", face);
+    EXPECT_EQ(titles(picker.popUpButton()), QFontDatabase::styles(family));
+    EXPECT_EQ(picker.popUpButton()->selectedTitle(), face);
+    QFont::removeSubstitutions("Tarno Substituted Family");
+}
+
 TEST(FontVariantPickerTest, KeepsItsFacesUntilTheFamilysFacesDiffer)
 {
     const QString family = familyWithFaces();

@@ -66,8 +66,8 @@ TEST_F(Launch, NewWindowBehaviorDecidesWhatOpens)
         for (WelcomeWindow* welcome : visibleWindows<WelcomeWindow>()) {
             EXPECT_EQ(welcome->windowTitle(), QStringLiteral("Welcome to Tarno"));
             EXPECT_EQ(welcome->size(), QSize(720, 460));
-            EXPECT_TRUE(welcome->findChild<QWidget*>(QStringLiteral("newButton")));
-            EXPECT_TRUE(welcome->findChild<QWidget*>(QStringLiteral("openButton")));
+            EXPECT_TRUE(welcome->findChild<QWidget*>(QStringLiteral("startTypingButton")));
+            EXPECT_TRUE(welcome->findChild<QWidget*>(QStringLiteral("openExistingRow")));
         }
         for (DocumentWindow* window : visibleWindows<DocumentWindow>()) {
             EXPECT_EQ(window->windowTitle(), QStringLiteral("Untitled[*]"));
@@ -102,8 +102,9 @@ TEST_F(Launch, WelcomeWindowIsRaisedNotDoubled)
     EXPECT_EQ(tarno.welcomeWindow(), first);
     EXPECT_EQ(whatIsShown().welcome, 1);
 
-    // New from the welcome window replaces it with a document.
-    QTest::mouseClick(first->findChild<QPushButton*>(QStringLiteral("newButton")), Qt::LeftButton);
+    // Start Typing replaces it with a document.
+    QTest::mouseClick(first->findChild<QAbstractButton*>(QStringLiteral("startTypingButton")),
+                      Qt::LeftButton);
     turns();
     EXPECT_EQ(whatIsShown().welcome, 0);
     EXPECT_EQ(whatIsShown().documents, 1);

@@ -2,6 +2,7 @@
 #include "Document/DocumentFileIO.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
+#include "TarnoEngine/DocxParser.h"
 #include "Window/FileDocumentSaving.h"
 #include "Window/ImportBanner.h"
 #include "Window/StatusBar.h"
@@ -268,15 +269,26 @@ TEST(AutoSaveWindow, AnImportedHtmlFileIsNeverWrittenOverAndShowsItsBanner)
     EXPECT_EQ(readAll(window.filePath), html);
 }
 
-TEST(AutoSaveWindow, ADocumentThatWasNotImportedShowsNoBannerAndNoGap)
+TEST(AutoSaveWindow, ADocxFileShowsNoBannerAndNoGap)
 {
-    WindowHost host;
-    TarnoEditorView& view = host.show();
-    ChromeSlot& bannerSlot = host.slot(TarnoEditorView::Slot::importBanner);
+    Paragraph paragraph;
+    paragraph.runs.push_back(TextRun{.text = "Written elsewhere"});
+    const Bytes docx = DocxParser::writeToData(RichDocument::fromParagraphs({paragraph}));
+    FileWindow window(QStringLiteral("report.docx"),
+                      QByteArray(reinterpret_cast<const char*>(docx.data()), qsizetype(docx.size())));
+    ASSERT_FALSE(window.host.document->importedFrom.has_value());
+    ASSERT_TRUE(window.view().pageView()->document()->toPlainText().startsWith(u"Written elsewhere"));
+    ChromeSlot& bannerSlot = window.host.slot(TarnoEditorView::Slot::importBanner);
     EXPECT_FALSE(bannerSlot.isRevealed());
     EXPECT_FALSE(bannerSlot.isVisible());
-    const ChromeSlot& formatBar = host.slot(TarnoEditorView::Slot::formatBar);
-    EXPECT_EQ(view.pageArea().y(), formatBar.y() + formatBar.height());
+    const ChromeSlot& formatBar = window.host.slot(TarnoEditorView::Slot::formatBar);
+    EXPECT_EQ(window.view().pageArea().y(), formatBar.y() + formatBar.height());
+}
+
+TEST(AutoSaveWindow, AnOpenedMarkdownFileCountsItsWordsNotItsMarkup)
+{
+    FileWindow window(QStringLiteral("notes.md"), "# Title\n\n*one* two\n\n- three\n");
+    EXPECT_EQ(window.host.state().wordCount(), 4);
 }
 
 TEST(AutoSaveWindow, TheIntervalFollowsThePreferenceAtOnce)

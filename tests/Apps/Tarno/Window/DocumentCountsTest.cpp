@@ -34,6 +34,10 @@ TEST(DocumentCounts, WordsCharactersAndPages)
         {"line separator separates", QStringLiteral("a\u2028b"), {2, 3, 1}},
         {"tab, paragraph end, CR LF as one character", QStringLiteral("\ta\u2029b\r\n"), {2, 5, 1}},
         {"letters outside the basic plane", QStringLiteral("\U0001D400\U0001D401 x"), {2, 4, 1}},
+        {"bullets and quote bars are not words",
+         QStringLiteral("\u2022 one\n\u2503 two \u25E6\u25E6"),
+         {2, 14, 1}},
+        {"an accent joins its letter among plain lines", QStringLiteral("e\u0301\nab\r\nc"), {3, 6, 1}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

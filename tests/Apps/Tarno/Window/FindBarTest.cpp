@@ -64,10 +64,39 @@ TEST(FindBar, TypingSearchesAndTheCounterFollows)
     EXPECT_FALSE(f.bar->showsOptionsDot());
 }
 
+TEST(FindBar, StepsWrapAndReturnHandsTheFocusToTheDocument)
+{
+    BarFixture f(QStringLiteral("the x ").repeated(12));
+    f.bar->findField().setFocus();
+    QTest::keyClicks(&f.bar->findField(), QStringLiteral("the"));
+    const QColor withHits = f.bar->counter().palette().color(QPalette::WindowText);
+    EXPECT_EQ(f.bar->counter().text(), QStringLiteral("1 of 12"));
+
+    f.bar->nextButton().click();
+    f.bar->nextButton().click();
+    EXPECT_EQ(f.bar->counter().text(), QStringLiteral("3 of 12"));
+    for (int k = 0; k < 3; ++k)
+        f.bar->previousButton().click();
+    EXPECT_EQ(f.bar->counter().text(), QStringLiteral("12 of 12"));
+    EXPECT_EQ(f.view->pageView()->textItem()->textCursor().selectionStart(), 66);
+    f.bar->nextButton().click();
+    EXPECT_EQ(f.bar->counter().text(), QStringLiteral("1 of 12"));
+
+    f.bar->findField().setFocus();
+    QTest::keyClick(&f.bar->findField(), Qt::Key_Return);
+    EXPECT_EQ(f.bar->counter().text(), QStringLiteral("2 of 12"));
+    EXPECT_EQ(f.view->focusWidget(), f.view->pageView());
+
+    QTest::keyClicks(&f.bar->findField(), QStringLiteral("q"));
+    EXPECT_EQ(f.bar->counter().text(), QStringLiteral("No matches"));
+    EXPECT_LT(f.bar->counter().palette().color(QPalette::WindowText).alphaF(), withHits.alphaF());
+}
+
 TEST(FindBar, EscapeClosesAndClearsButHidingKeepsTheText)
 {
     BarFixture f(QStringLiteral("one two one"));
-    f.bar->findField().setFocus();
+    // Showing the bar puts the keys in its find field.
+    EXPECT_EQ(f.view->focusWidget(), &f.bar->findField());
     QTest::keyClicks(&f.bar->findField(), QStringLiteral("one"));
     f.view->editorActions().toggleFind();
     EXPECT_FALSE(f.host.state().showFindBar());
@@ -80,6 +109,7 @@ TEST(FindBar, EscapeClosesAndClearsButHidingKeepsTheText)
     QTest::keyClick(&f.bar->findField(), Qt::Key_Escape);
     EXPECT_FALSE(f.host.state().showFindBar());
     EXPECT_TRUE(f.bar->findField().text().isEmpty());
+    EXPECT_EQ(f.view->focusWidget(), f.view->pageView());
     EXPECT_TRUE(f.view->findState().matches().empty());
 }
 

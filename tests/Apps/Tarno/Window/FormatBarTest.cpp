@@ -1,0 +1,414 @@
+#include "Window/FormatBar.h"
+#include "Commands/RichTextCommands.h"
+#include "Commands/WindowOrder.h"
+#include "Editor/PageTextItem.h"
+#include "Editor/PagedDocumentView.h"
+#include "Editor/RichTextEditor.h"
+#include "Editor/RichTextEditorCoordinator.h"
+#include "Editor/TextSelectionState.h"
+#include "Themes/SuiteTheme.h"
+#include "UIComponents/ColorWell.h"
+#include "UIComponents/SystemFontPicker.h"
+#include "UIComponents/ToolbarColorButton.h"
+#include "Window/CommentPopover.h"
+#include "Window/FormatBarButton.h"
+#include "Window/FormatBarMenuButton.h"
+#include "Window/LinkPopover.h"
+#include "Window/TarnoEditorActions.h"
+#include "WindowTestSupport.h"
+
+#include <QAction>
+#include <QEnterEvent>
+#include <QGraphicsScene>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextTable>
+
+#include <gtest/gtest.h>
+
+namespace tarno {
+namespace {
+
+using test::WindowHost;
+
+// A shown, active window whose page holds `text`, the caret at its start.
+struct BarWindow
+{
+    explicit BarWindow(const QString& text = {}, int width = 1100)
+    {
+        WindowOrder::shared();
+        view = &host.show(width);
+        view->activateWindow();
+        [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(view);
+        page()->setFocus();
+        QTextCursor cursor = page()->textCursor();
+        cursor.insertText(text);
+        cursor.setPosition(0);
+        page()->setTextCursor(cursor);
+        page()->document()->clearUndoRedoStacks();
+        WindowHost::turns();
+        bar = qobject_cast<FormatBar*>(view->slotContent(TarnoEditorView::Slot::formatBar));
+    }
+    PageTextItem* page() const { return view->pageView()->textItem(); }
+    QTextDocument* text() const { return page()->document(); }
+    void select(int from, int to)
+    {
+        QTextCursor cursor(text());
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        page()->setTextCursor(cursor);
+        WindowHost::turns();
+    }
+    QTextCharFormat formatAt(int position) const
+    {
+        QTextCursor cursor(text());
+        cursor.setPosition(position + 1);
+        return cursor.charFormat();
+    }
+    void trigger(const QString& entry)
+    {
+        QAction* action = bar->entry(entry);
+        ASSERT_NE(action, nullptr) << entry.toStdString();
+        action->trigger();
+        WindowHost::turns();
+    }
+
+    WindowHost host;
+    TarnoEditorView* view = nullptr;
+    FormatBar* bar = nullptr;
+};
+
+bool isBold(const QTextCharFormat& format)
+{
+    return format.fontWeight() >= QFont::DemiBold;
+}
+
+TEST(FormatBar, ControlsFollowTheSelectionAndBoldIsOneUndoStep)
+{
+    BarWindow w(QStringLiteral("plain bold plain"));
+    ASSERT_NE(w.bar, nullptr);
+    QTextCursor bold(w.text());
+    bold.setPosition(6);
+    bold.setPosition(10, QTextCursor::KeepAnchor);
+    QTextCharFormat boldFormat;
+    boldFormat.setFontWeight(QFont::Bold);
+    bold.mergeCharFormat(boldFormat);
+    w.text()->clearUndoRedoStacks();
+
+    w.select(8, 8);
+    EXPECT_TRUE(w.bar->boldButton().isActive());
+    w.select(1, 1);
+    EXPECT_FALSE(w.bar->boldButton().isActive());
+
+    w.select(6, 10);
+    QTest::mouseClick(&w.bar->boldButton(), Qt::LeftButton);
+    WindowHost::turns();
+    EXPECT_FALSE(isBold(w.formatAt(7)));
+    EXPECT_FALSE(w.bar->boldButton().isActive());
+
+    QTest::mouseClick(&w.bar->undoButton(), Qt::LeftButton);
+    WindowHost::turns();
+    EXPECT_TRUE(isBold(w.formatAt(7)));
+    EXPECT_FALSE(w.text()->isUndoAvailable()) << "the toggle was more than one step";
+    QTest::mouseClick(&w.bar->redoButton(), Qt::LeftButton);
+    WindowHost::turns();
+    EXPECT_FALSE(isBold(w.formatAt(7)));
+    // The click left the keyboard focus in the page.
+    EXPECT_TRUE(w.page()->hasFocus());
+}
+
+TEST(FormatBar, StrikethroughAloneTintsTheUnderlineSymbol)
+{
+    BarWindow w(QStringLiteral("struck"));
+    const FormatBarMenuButton& underline = w.bar->underlineMenu();
+    EXPECT_FALSE(underline.isTinted());
+    w.select(0, 6);
+    w.trigger(QStringLiteral("strikethrough"));
+    w.select(2, 2);
+    EXPECT_TRUE(w.formatAt(2).fontStrikeOut());
+    EXPECT_FALSE(w.formatAt(2).fontUnderline());
+    EXPECT_TRUE(underline.isTinted());
+    EXPECT_NE(underline.symbolColor(), w.bar->boldButton().foregroundColor());
+}
+
+TEST(FormatBar, AlignmentLabelFollowsTheParagraphAndCenterStaysCentred)
+{
+    BarWindow w(QStringLiteral("a paragraph"));
+    EXPECT_EQ(w.bar->alignmentMenu().symbol(), QStringLiteral("text.alignleft"));
+    for (int k = 0; k < 2; ++k) {
+        w.trigger(QStringLiteral("alignCenter"));
+        EXPECT_EQ(w.text()->begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    }
+    EXPECT_EQ(w.bar->alignmentMenu().symbol(), QStringLiteral("text.aligncenter"));
+}
+
+TEST(FormatBar, FamilyPickedWhileAHeaderZoneIsEditedChangesTheZoneAndKeepsItsFocus)
+{
+    BarWindow w(QStringLiteral("body"));
+    auto* zone = new QGraphicsTextItem();
+    QTextCursor(zone->document()).insertText(QStringLiteral("header"));
+    w.view->pageView()->scene()->addItem(zone);
+    zone->setTextInteractionFlags(Qt::TextEditorInteraction);
+    RichTextEditor::coordinator(w.view->pageView())->addZoneEditor(zone, true);
+    zone->setFocus();
+    QTextCursor end(zone->document());
+    end.movePosition(QTextCursor::End);
+    zone->setTextCursor(end);
+    WindowHost::turns();
+
+    w.bar->fontPicker().pick(QStringLiteral("DejaVu Serif"));
+    WindowHost::turns();
+    EXPECT_TRUE(zone->hasFocus());
+    QTest::keyClicks(w.view->pageView()->viewport(), QStringLiteral("xy"));
+    WindowHost::turns();
+    EXPECT_EQ(zone->document()->toRawText(), QStringLiteral("headerxy"));
+    QTextCursor typed(zone->document());
+    typed.setPosition(7);
+    EXPECT_EQ(typed.charFormat().fontFamilies().toStringList().value(0), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(w.text()->toRawText(), QStringLiteral("body"));
+}
+
+TEST(FormatBar, TextColourPickedWithNoTextStaysForTheNextClick)
+{
+    WindowHost host;
+    TarnoEditorView& view = host.show();
+    auto* bar = qobject_cast<FormatBar*>(view.slotContent(TarnoEditorView::Slot::formatBar));
+    const QColor red(200, 0, 0);
+    bar->colorButton().colorWell()->takeColorFromPanel(red);
+    bar->colorButton().colorWell()->setActive(false);
+    WindowHost::turns();
+    EXPECT_EQ(host.state().stickyTextColor(), red);
+    EXPECT_EQ(bar->colorButton().color(), red);
+}
+
+TEST(FormatBar, NarrowWindowScrollsTheRowAndKeepsTheTrailingButtonsAtTheEdge)
+{
+    BarWindow w({}, 800);
+    QScrollArea& row = w.bar->controlRow();
+    EXPECT_GT(row.horizontalScrollBar()->maximum(), 0);
+    const QPoint inspectorRight =
+        w.bar->inspectorButton().mapTo(w.bar, QPoint(w.bar->inspectorButton().width(), 0));
+    EXPECT_EQ(inspectorRight.x(), w.bar->width() - FormatBar::rowPadding);
+    EXPECT_TRUE(w.bar->findButton().isVisible());
+    // Nothing of the row is hidden; it scrolls.
+    EXPECT_TRUE(w.bar->insertMenu().isVisibleTo(w.bar));
+}
+
+TEST(FormatBar, ButtonLooks)
+{
+    FormatBarButton button(QStringLiteral("bold"), QStringLiteral("Bold"));
+    EXPECT_EQ(button.backgroundColor().alpha(), 0);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(&button, &enter);
+    const QColor hovered = button.backgroundColor();
+    EXPECT_EQ(hovered.alpha(), 255);
+    EXPECT_NE(hovered, SuiteTheme::windowBg().resolved(&button)) << "the bar's own colour hides the hover";
+    button.setActive(true);
+    EXPECT_NEAR(button.backgroundColor().alphaF(), 0.1, 0.01);
+    EXPECT_EQ(button.foregroundColor().rgb(), button.backgroundColor().rgb());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&button, &leave);
+    EXPECT_NEAR(button.backgroundColor().alphaF(), 0.1, 0.01) << "active wins over hover";
+    button.setDim(true);
+    EXPECT_DOUBLE_EQ(button.drawnOpacity(), 0.35);
+    EXPECT_EQ(button.focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(button.size(), QSize(30, 30));
+}
+
+TEST(FormatBarInsertMenu, EntriesAndWhatTheyDo)
+{
+    BarWindow w(QStringLiteral("text"));
+    QMenu* menu = w.bar->insertMenu().menu();
+    QStringList sections;
+    for (QAction* action : menu->actions())
+        if (action->objectName().startsWith(QStringLiteral("section ")))
+            sections << action->text();
+    EXPECT_EQ(sections, (QStringList{"Insert", "Document", "View", "Review"}));
+
+    const auto titles = [&](const QString& submenu) {
+        QStringList out;
+        for (QAction* action : w.bar->entry(submenu)->menu()->actions())
+            if (!action->isSeparator())
+                out << action->text();
+        return out;
+    };
+    EXPECT_EQ(titles(QStringLiteral("tableMenu")),
+              (QStringList{"2 x 2", "3 x 3", "4 x 4", "5 x 5", "3 x 2", "2 x 4"}));
+    EXPECT_EQ(titles(QStringLiteral("tableStyleMenu")),
+              (QStringList{"Plain", "Grid Light", "Grid Medium", "Striped Rows", "Striped Blue",
+                           "Bold Header", "Minimal"}));
+    EXPECT_EQ(titles(QStringLiteral("textWrappingMenu")),
+              (QStringList{"Inline with Text", "Break from Text", "Wrap Around", "Behind Text"}));
+    // Two entries share the title "Image"; their names tell them apart.
+    EXPECT_EQ(w.bar->entry(QStringLiteral("insertImage"))->text(), QStringLiteral("Image"));
+    EXPECT_EQ(w.bar->entry(QStringLiteral("imageLayoutMenu"))->text(), QStringLiteral("Image"));
+    // Shown with its ampersand, not as a mnemonic.
+    EXPECT_EQ(w.bar->entry(QStringLiteral("headersFooters"))->iconText(), QStringLiteral("Headers & Footers"));
+
+    w.trigger(QStringLiteral("table 3 x 2"));
+    QTextCursor probe(w.text());
+    QTextTable* table = nullptr;
+    for (; !probe.atEnd() && !table; probe.movePosition(QTextCursor::NextCharacter))
+        table = probe.currentTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rows(), 3);
+    EXPECT_EQ(table->columns(), 2);
+}
+
+TEST(FormatBarInsertMenu, ViewAndInspectorEntries)
+{
+    BarWindow w(QStringLiteral("First"));
+    EditorState& s = w.host.state();
+    RichTextCommands::applyParagraphStyle(QStringLiteral("Heading 1"));
+    const auto addHeading = [&] {
+        QTextCursor end(w.text());
+        end.movePosition(QTextCursor::End);
+        end.insertBlock(w.text()->begin().blockFormat(), w.text()->begin().charFormat());
+        end.insertText(QStringLiteral("Second"));
+    };
+
+    QAction* outline = w.bar->entry(QStringLiteral("outline"));
+    EXPECT_EQ(outline->text(), QStringLiteral("Show Outline"));
+    w.trigger(QStringLiteral("outline"));
+    EXPECT_TRUE(s.showOutlineSidebar());
+    EXPECT_EQ(outline->text(), QStringLiteral("Hide Outline"));
+    ASSERT_EQ(w.view->outlineEntries().size(), 1u);
+    addHeading();
+    w.trigger(QStringLiteral("outline"));
+    EXPECT_FALSE(s.showOutlineSidebar());
+    EXPECT_EQ(w.view->outlineEntries().size(), 1u) << "hiding rebuilt the outline";
+    w.trigger(QStringLiteral("outline"));
+    EXPECT_EQ(w.view->outlineEntries().size(), 2u) << "showing did not rebuild the outline";
+
+    s.setShowInspector(false);
+    s.setShowParagraphSection(true);
+    s.setShowDocStatsSection(false);
+    w.trigger(QStringLiteral("wordCount"));
+    EXPECT_TRUE(s.showInspector());
+    EXPECT_TRUE(s.showDocStatsSection());
+    EXPECT_TRUE(s.showParagraphSection());
+    EXPECT_TRUE(s.showPageSetupSection());
+
+    s.setShowInspector(false);
+    s.setShowPageSetupSection(false);
+    w.trigger(QStringLiteral("pageSetup"));
+    EXPECT_TRUE(s.showInspector());
+    EXPECT_TRUE(s.showPageSetupSection());
+    EXPECT_TRUE(w.view->chromeSlot(TarnoEditorView::Slot::inspector).isRevealed());
+}
+
+// The link form, opened through the window's action as the menus do.
+struct LinkCase
+{
+    const char* name;
+    const char* text;
+    int from, to;        // selection when the form opens
+    const char* url;     // typed
+    const char* display; // typed; null leaves the field alone
+    const char* button;  // "apply", "cancel", "outside"
+    const char* expectedText;
+    int probe; // where the link is looked for afterwards
+    const char* expectedHref;
+};
+
+TEST(LinkPopover, Cases)
+{
+    const LinkCase cases[] = {
+        {"selection linked with the trimmed url", "see here", 4, 8, " example.org\n", nullptr, "apply",
+         "see here", 5, "https://example.org"},
+        {"mailto kept", "mail", 0, 4, "mailto:a@b.c", nullptr, "apply", "mail", 1, "mailto:a@b.c"},
+        {"blank url changes nothing", "text", 0, 4, "   ", nullptr, "apply", "text", 1, ""},
+        {"spaces as display text pass none", "go ", 3, 3, "example.org", "   ", "apply", "go example.org", 4,
+         "https://example.org"},
+        {"display text at a caret", "go ", 3, 3, "example.org", " Example ", "apply", "go Example", 4,
+         "https://example.org"},
+        {"cancel runs nothing", "text", 0, 4, "example.org", nullptr, "cancel", "text", 1, ""},
+        {"a click outside runs nothing", "text", 0, 4, "example.org", nullptr, "outside", "text", 1, ""},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        BarWindow w(QString::fromUtf8(c.text));
+        w.select(c.from, c.to);
+        w.view->editorActions().showLinkPopover();
+        LinkPopover& form = w.bar->linkPopover();
+        ASSERT_TRUE(form.isVisible());
+        const bool selected = c.from != c.to;
+        EXPECT_EQ(form.title().text(), selected ? "Link Selected Text" : "Insert Link");
+        EXPECT_EQ(form.note().isVisibleTo(&form), selected);
+        EXPECT_EQ(form.displayField().isVisibleTo(&form), !selected);
+        EXPECT_FALSE(form.removeButton().isVisibleTo(&form));
+        EXPECT_EQ(form.urlField().text(), QStringLiteral("https://"));
+        form.urlField().setText(QString::fromUtf8(c.url));
+        if (c.display)
+            form.displayField().setText(QString::fromUtf8(c.display));
+        // The caret moves before applying: the range saved at opening counts.
+        w.select(0, 0);
+        const QString button = QString::fromUtf8(c.button);
+        if (button == QLatin1String("apply"))
+            form.applyButton().click();
+        else if (button == QLatin1String("cancel"))
+            form.cancelButton().click();
+        else
+            // Through the window system, as a real click outside the form.
+            QTest::mouseClick(w.view->windowHandle(), Qt::LeftButton, {}, QPoint(400, 400));
+        WindowHost::turns();
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(w.text()->toRawText(), QString::fromUtf8(c.expectedText));
+        EXPECT_EQ(w.formatAt(c.probe).anchorHref(), QString::fromUtf8(c.expectedHref));
+        if (button != QLatin1String("apply"))
+            EXPECT_EQ(form.urlField().text(), QString::fromUtf8(c.url)) << "the inputs were not kept";
+    }
+}
+
+TEST(LinkPopover, AtALinkShowsItsUrlAndRemoveLinkRemovesIt)
+{
+    BarWindow w(QStringLiteral("a link here"));
+    QTextCursor link(w.text());
+    link.setPosition(2);
+    link.setPosition(6, QTextCursor::KeepAnchor);
+    QTextCharFormat anchor;
+    anchor.setAnchor(true);
+    anchor.setAnchorHref(QStringLiteral("https://example.org"));
+    link.mergeCharFormat(anchor);
+    w.select(3, 3);
+    w.view->editorActions().showLinkPopover();
+    LinkPopover& form = w.bar->linkPopover();
+    EXPECT_EQ(form.urlField().text(), QStringLiteral("https://example.org"));
+    EXPECT_TRUE(form.displayField().isVisibleTo(&form));
+    EXPECT_TRUE(form.displayField().text().isEmpty());
+    ASSERT_TRUE(form.removeButton().isVisibleTo(&form));
+    form.removeButton().click();
+    WindowHost::turns();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(w.formatAt(3).anchorHref().isEmpty());
+}
+
+TEST(CommentPopover, OpensOnlyForASelectionAndABlankCommentClosesIt)
+{
+    BarWindow w(QStringLiteral("comment me"));
+    CommentPopover& form = w.bar->commentPopover();
+    w.trigger(QStringLiteral("addComment"));
+    EXPECT_FALSE(form.isVisible());
+
+    w.select(0, 7);
+    w.trigger(QStringLiteral("addComment"));
+    ASSERT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.commentField().toPlainText().isEmpty());
+    EXPECT_EQ(form.commentField().width(), CommentPopover::fieldWidth);
+    EXPECT_GE(form.commentField().height(), CommentPopover::fieldMinimumHeight);
+    form.commentField().setPlainText(QStringLiteral(" \n "));
+    const int revision = w.text()->revision();
+    form.addButton().click();
+    WindowHost::turns();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(w.text()->revision(), revision);
+}
+
+} // namespace
+} // namespace tarno
