@@ -3,6 +3,7 @@
 #include "UIComponents/PopUpButton.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QHBoxLayout>
 
 namespace tarno {
@@ -53,12 +54,9 @@ QStringList FontVariantPicker::faceNames() const
         return faces;
     // A family drawn through a substitute ("Helvetica") offers the faces
     // that are drawn, so a bold run shows "Bold" rather than nothing.
-    for (const QString& substitute : QFont::substitutes(m_fontFamily)) {
-        const QStringList drawn = QFontDatabase::styles(substitute);
-        if (!drawn.isEmpty())
-            return drawn;
-    }
-    return {};
+    if (QFont::substitutes(m_fontFamily).isEmpty())
+        return {};
+    return QFontDatabase::styles(QFontInfo(QFont(m_fontFamily)).family());
 }
 
 void FontVariantPicker::populateItems()

@@ -9,7 +9,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace tarno {
@@ -17,25 +16,20 @@ namespace tarno {
 namespace {
 constexpr int contentWidth = 150;
 constexpr int padding = 10;
-constexpr int arrowHeight = 8;
-constexpr int arrowHalfWidth = 9;
 constexpr int swatchSide = 28;
 constexpr int gridSpacing = 6;
 constexpr int columns = 4;
 constexpr qreal swatchRadius = 4;
-constexpr qreal cornerRadius = 8;
 const QColor systemGray(142, 142, 147);
 } // namespace
 
-HighlightPopover::HighlightPopover(HighlightColorPicker* picker)
-    : QWidget(picker, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint), m_picker(picker)
+HighlightPopover::HighlightPopover(HighlightColorPicker* picker) : PopoverFrame(picker), m_picker(picker)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(padding, padding + arrowHeight, padding, padding);
+    layout->setContentsMargins(contentMargins(padding));
     layout->setSpacing(8);
 
     auto* grid = new QGridLayout;
@@ -112,18 +106,6 @@ HighlightPopover::HighlightPopover(HighlightColorPicker* picker)
     adjustSize();
 }
 
-void HighlightPopover::showBelow(QWidget* anchor)
-{
-    const QPoint anchorBottom = anchor->mapToGlobal(QPoint(anchor->width() / 2, anchor->height()));
-    QPoint topLeft(anchorBottom.x() - width() / 2, anchorBottom.y());
-    if (const QScreen* screen = anchor->screen()) {
-        const QRect area = screen->availableGeometry();
-        topLeft.setX(std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() - width())));
-    }
-    move(topLeft);
-    show();
-}
-
 void HighlightPopover::refresh()
 {
     for (QAbstractButton* swatch : m_swatches)
@@ -150,41 +132,6 @@ bool HighlightPopover::isMarked(const QString& presetName) const
     return false;
 }
 
-QPainterPath HighlightPopover::outline() const
-{
-    const QRectF body = QRectF(rect()).adjusted(0.5, arrowHeight + 0.5, -0.5, -0.5);
-    QPainterPath shape;
-    shape.addRoundedRect(body, cornerRadius, cornerRadius);
-    // The arrow points up at the anchor's bottom edge.
-    const qreal arrowX = width() / 2.0;
-    QPainterPath arrow;
-    arrow.moveTo(arrowX - arrowHalfWidth, body.top() + 1);
-    arrow.lineTo(arrowX, 0.5);
-    arrow.lineTo(arrowX + arrowHalfWidth, body.top() + 1);
-    arrow.closeSubpath();
-    return shape.united(arrow);
-}
-
-void HighlightPopover::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    // Without a compositor the translucent corners beside the arrow and the
-    // rounded body come out black; the mask keeps only the popover's shape.
-    QPainterPath grown = outline();
-    grown.addPath(QPainterPath(outline()).translated(0.5, 0.5));
-    setMask(QRegion(grown.toFillPolygon().toPolygon(), Qt::WindingFill));
-}
-
-void HighlightPopover::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath shape = outline();
-    painter.fillPath(shape, SuiteTheme::windowBg().resolved(this));
-    painter.setPen(QPen(SuiteTheme::dividerColor().resolved(this), 1));
-    painter.drawPath(shape);
-}
-
 void HighlightPopover::mousePressEvent(QMouseEvent* event)
 {
     // A press on the picker that closes the popover must not reach the picker
@@ -194,12 +141,12 @@ void HighlightPopover::mousePressEvent(QMouseEvent* event)
         if (pickerArea.contains(event->globalPosition().toPoint()))
             setAttribute(Qt::WA_NoMouseReplay);
     }
-    QWidget::mousePressEvent(event);
+    PopoverFrame::mousePressEvent(event);
 }
 
 void HighlightPopover::hideEvent(QHideEvent* event)
 {
-    QWidget::hideEvent(event);
+    PopoverFrame::hideEvent(event);
     if (m_picker && m_picker->popover() == this)
         m_picker->setPopoverShown(false);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QPainterPath>
+#include "UIComponents/PopoverFrame.h"
+
 #include <QPointer>
-#include <QWidget>
 
 #include <vector>
 
@@ -17,13 +17,12 @@ class HighlightColorPicker;
 // picker's colour outlined in the accent colour) and a "No Highlight" row.
 // A pop-up window that hangs below the picker with its arrow pointing up at
 // it, and closes when the user clicks elsewhere. Deletes itself when closed.
-class HighlightPopover : public QWidget
+class HighlightPopover : public PopoverFrame
 {
     Q_OBJECT
 public:
     explicit HighlightPopover(HighlightColorPicker* picker);
 
-    void showBelow(QWidget* anchor);
     // Redraws the swatch marks after the picker's colour changed.
     void refresh();
 
@@ -33,15 +32,10 @@ public:
     bool isMarked(const QString& presetName) const;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
-    // The rounded body with its arrow, in widget coordinates.
-    QPainterPath outline() const;
-
     QPointer<HighlightColorPicker> m_picker;
     std::vector<QAbstractButton*> m_swatches;
     QAbstractButton* m_noHighlight;

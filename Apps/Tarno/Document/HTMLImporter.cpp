@@ -1,8 +1,11 @@
 #include "Document/HTMLImporter.h"
 
 #include "Document/Attachments.h"
+#include "Document/ListMarkers.h"
 #include "Document/RestrictedResourceDocument.h"
+#include "Document/TextAttributes.h"
 #include "Platform/TextFill.h"
+#include "TarnoEngine/DocxValues.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -11,6 +14,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextList>
 
 #include <algorithm>
 #include <vector>
@@ -167,6 +171,79 @@ void raiseParagraphSpacing(QTextDocument& document)
     }
 }
 
+ParagraphStyle::ListType listTypeOf(QTextListFormat::Style style)
+{
+    using T = ParagraphStyle::ListType;
+    switch (style) {
+    case QTextListFormat::ListDecimal:
+        return T::numbered;
+    case QTextListFormat::ListLowerAlpha:
+        return T::lowerAlpha;
+    case QTextListFormat::ListUpperAlpha:
+        return T::upperAlpha;
+    case QTextListFormat::ListLowerRoman:
+        return T::lowerRoman;
+    case QTextListFormat::ListUpperRoman:
+        return T::upperRoman;
+    default:
+        return T::bullet;
+    }
+}
+
+// Lists stand in the text as typed markers, as every other reader leaves
+// them: Qt's own lists are neither drawn on the page nor saved.
+void typeListMarkers(QTextDocument& document)
+{
+    struct Item
+    {
+        int blockNumber;
+        ParagraphStyle::ListType type;
+        int level;
+        int number;
+    };
+    // Numbered before any list is taken apart, which renumbers the rest.
+    std::vector<Item> items;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (const QTextList* list = block.textList()) {
+            const QTextListFormat format = list->format();
+            items.push_back({block.blockNumber(), listTypeOf(format.style()),
+                             std::clamp(format.indent() - 1, 0, docx::maxListLevel),
+                             list->itemNumber(block) + 1});
+        }
+    }
+    QTextCursor cursor(&document);
+    for (const Item& item : items) {
+        const QTextBlock block = document.findBlockByNumber(item.blockNumber);
+        if (QTextList* list = block.textList())
+            list->remove(block);
+        const bool bullet = item.type == ParagraphStyle::ListType::bullet;
+        QTextCharFormat keys;
+        setValue(keys, TextKeys::tarnoListType,
+                 (bullet ? QStringLiteral("bullet:") : QStringLiteral("numbered:")) +
+                     QString::number(item.level));
+        QTextBlockFormat blockFormat = block.blockFormat();
+        blockFormat.setIndent(0);
+        const double headIndent = (item.level + 1) * 28.0;
+        blockFormat.setLeftMargin(headIndent);
+        blockFormat.setTextIndent(-16);
+        blockFormat.merge(keys);
+        setValue(blockFormat, TextKeys::listMarkerFormat, listMarkerFormatName(item.type));
+        cursor.setPosition(block.position());
+        cursor.setBlockFormat(blockFormat);
+        cursor.mergeBlockCharFormat(keys);
+        cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(keys);
+
+        QTextCharFormat markerFormat = block.charFormat();
+        if (auto it = block.begin(); !it.atEnd())
+            markerFormat = it.fragment().charFormat();
+        if (markerFormat.isImageFormat() || markerFormat.objectType() != QTextFormat::NoObject)
+            markerFormat = block.charFormat();
+        cursor.setPosition(block.position());
+        cursor.insertText(listMarker(item.type, item.level, item.number) + u' ', markerFormat);
+    }
+}
+
 } // namespace
 
 std::unique_ptr<QTextDocument> HTMLImporter::parse(const QString& html, const QString& defaultFamily)
@@ -187,6 +264,7 @@ std::unique_ptr<QTextDocument> HTMLImporter::parse(const QString& html, const QS
         const TextFill fill(*document);
         rewriteFonts(*document, family);
         raiseParagraphSpacing(*document);
+        typeListMarkers(*document);
     }
     registerAttachmentHandlers(document.get());
     return document;

@@ -1,5 +1,6 @@
 #include "Editor/TextSelectionState.h"
 
+#include "Document/ColorHex.h"
 #include "Document/ListMarkers.h"
 #include "Document/TextAttributes.h"
 
@@ -138,10 +139,10 @@ void TextSelectionState::applyCharacterFormat(const QTextCharFormat& format, con
     }
     setIsUnderline(format.fontUnderline() || format.underlineStyle() != QTextCharFormat::NoUnderline);
     setIsStrikethrough(format.fontStrikeOut());
-    // Without a colour of its own the text keeps showing the last one.
-    if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush) {
-        setTextColor(format.foreground().color());
-    }
+    const bool ownColor =
+        format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush;
+    setTextColor(ownColor ? format.foreground().color() : QGuiApplication::palette().color(QPalette::Text));
+    setHasTextColor(ownColor);
     if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush) {
         setHighlightColor(format.background().color());
     } else {
@@ -167,6 +168,11 @@ void TextSelectionState::applyBlockFormat(const QTextBlockFormat& format)
     setIndentRight(format.rightMargin() > 0 ? -format.rightMargin() : 0);
     setFirstLineIndent(format.leftMargin() + format.textIndent());
     setTabStops(format.tabPositions());
+    // Shading shows as the paragraph's background where the text has none.
+    if (!m_highlightColor) {
+        if (const std::optional<QString> shading = stringValue(format, TextKeys::tarnoParagraphBg))
+            setHighlightColor(colorFromHexString(*shading));
+    }
     const std::optional<QString> marker = stringValue(format, TextKeys::listMarkerFormat);
     if (marker) {
         setListStyle(ListStyle::forMarkerFormat(*marker));
@@ -216,6 +222,11 @@ void TextSelectionState::setTextColor(const QColor& value)
 {
     m_textColor = value;
     emit textColorChanged();
+}
+void TextSelectionState::setHasTextColor(bool value)
+{
+    m_hasTextColor = value;
+    emit hasTextColorChanged();
 }
 void TextSelectionState::setHighlightColor(const std::optional<QColor>& value)
 {

@@ -71,6 +71,7 @@ class TextSelectionState : public QObject
     Q_PROPERTY(QString fontVariant READ fontVariant WRITE setFontVariant NOTIFY fontVariantChanged)
     Q_PROPERTY(qreal fontSize READ fontSize WRITE setFontSize NOTIFY fontSizeChanged)
     Q_PROPERTY(QColor textColor READ textColor WRITE setTextColor NOTIFY textColorChanged)
+    Q_PROPERTY(bool hasTextColor READ hasTextColor WRITE setHasTextColor NOTIFY hasTextColorChanged)
     Q_PROPERTY(std::optional<QColor> highlightColor READ highlightColor WRITE setHighlightColor NOTIFY
                    highlightColorChanged)
     Q_PROPERTY(Qt::Alignment alignment READ alignment WRITE setAlignment NOTIFY alignmentChanged)
@@ -102,7 +103,11 @@ public:
     QString fontName() const { return m_fontName; }
     QString fontVariant() const { return m_fontVariant; }
     qreal fontSize() const { return m_fontSize; }
+    // The text's own colour; without one, the palette's text colour.
     QColor textColor() const { return m_textColor; }
+    // Whether the text carries a colour of its own (black included).
+    bool hasTextColor() const { return m_hasTextColor; }
+    // A character background, or else the paragraph's shading.
     std::optional<QColor> highlightColor() const { return m_highlightColor; }
     Qt::Alignment alignment() const { return m_alignment; }
     // Line-height multiple.
@@ -131,6 +136,7 @@ public:
     void setFontVariant(const QString& value);
     void setFontSize(qreal value);
     void setTextColor(const QColor& value);
+    void setHasTextColor(bool value);
     void setHighlightColor(const std::optional<QColor>& value);
     void setAlignment(Qt::Alignment value);
     void setLineSpacing(qreal value);
@@ -164,6 +170,7 @@ signals:
     void fontVariantChanged();
     void fontSizeChanged();
     void textColorChanged();
+    void hasTextColorChanged();
     void highlightColorChanged();
     void alignmentChanged();
     void lineSpacingChanged();
@@ -193,6 +200,7 @@ private:
     QString m_fontVariant = QStringLiteral("Regular");
     qreal m_fontSize = 12;
     QColor m_textColor;
+    bool m_hasTextColor = false;
     std::optional<QColor> m_highlightColor;
     Qt::Alignment m_alignment = Qt::AlignLeft;
     qreal m_lineSpacing = 1.5;

@@ -7,10 +7,12 @@
 #include "Editor/RichTextEditorCoordinator.h"
 #include "FormatKit/OOXMLArchive.h"
 #include "Shell/AppIconView.h"
+#include "Shell/DefaultApplication.h"
 #include "Shell/DocumentController.h"
 #include "Shell/DocumentWindow.h"
 #include "Shell/OpenDocument.h"
 #include "Shell/RecentDocuments.h"
+#include "Shell/SettingsWindow.h"
 #include "Shell/TarnoCommands.h"
 #include "Shell/WelcomeWindow.h"
 #include "Themes/AppearanceColor.h"
@@ -54,6 +56,10 @@ QWidget* editorContent(Preferences& preferences, OpenDocument& open, DocumentWin
     QObject::connect(&open, &OpenDocument::saved, view,
                      [view](qint64 changeCount) { view->autoSave().recordSave(changeCount); });
     QPointer<OpenDocument> target(&open);
+    QObject::connect(view, &TarnoEditorView::changeCountRaised, view, [target] {
+        if (target)
+            target->changeCountChanged();
+    });
     const auto watchEdits = [view, target] {
         PagedDocumentView* page = view->pageView();
         RichTextEditorCoordinator* coordinator = page ? RichTextEditor::coordinator(page) : nullptr;
@@ -78,7 +84,8 @@ QWidget* editorContent(Preferences& preferences, OpenDocument& open, DocumentWin
 
 TarnoApp::TarnoApp(Preferences& preferences, const QString& recentsPath, QObject* parent)
     : QObject(parent), m_preferences(preferences), m_recents(std::make_unique<RecentDocuments>(recentsPath)),
-      m_documents(new DocumentController(preferences, *m_recents, this))
+      m_documents(new DocumentController(preferences, *m_recents, this)),
+      m_defaultApplication(new DefaultApplication(this))
 {
     registerShellResources();
     // Formatting commands and the window list go by activation order, so
@@ -98,6 +105,7 @@ TarnoApp::TarnoApp(Preferences& preferences, const QString& recentsPath, QObject
         context.documents = m_documents;
         context.quit = [this] { quit(); };
         context.openUrl = openUrl;
+        context.showSettings = [this] { showSettingsWindow(); };
         TarnoCommands::build(*window.menuBar(), context);
     });
     connect(m_documents, &DocumentController::documentShown, this, [this] {
@@ -116,6 +124,7 @@ TarnoApp::~TarnoApp()
 {
     qApp->removeEventFilter(this);
     delete m_welcome;
+    delete m_settings;
 }
 
 void TarnoApp::launch(const QStringList& files)
@@ -211,6 +220,22 @@ void TarnoApp::showWelcomeWindow()
 WelcomeWindow* TarnoApp::welcomeWindow() const
 {
     return m_welcome;
+}
+
+void TarnoApp::showSettingsWindow()
+{
+    if (!m_settings) {
+        m_settings = new SettingsWindow(m_preferences, *m_defaultApplication, QLatin1String(appIconPath));
+        m_settings->setOpenUrl(openUrl);
+    }
+    m_settings->show();
+    m_settings->raise();
+    m_settings->activateWindow();
+}
+
+SettingsWindow* TarnoApp::settingsWindow() const
+{
+    return m_settings;
 }
 
 void TarnoApp::quit()

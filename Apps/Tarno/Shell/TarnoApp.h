@@ -14,8 +14,10 @@
 
 namespace tarno {
 
+class DefaultApplication;
 class DocumentController;
 class Preferences;
+class SettingsWindow;
 class RecentDocuments;
 class WelcomeWindow;
 
@@ -48,6 +50,10 @@ public:
 
     void showWelcomeWindow();
     WelcomeWindow* welcomeWindow() const;
+    // The one settings window: made on first use, raised afterwards.
+    void showSettingsWindow();
+    SettingsWindow* settingsWindow() const;
+    DefaultApplication& defaultApplication() const { return *m_defaultApplication; }
     DocumentController& documents() const { return *m_documents; }
     // Asks to save each edited document, then quits.
     void quit();
@@ -64,6 +70,8 @@ private:
     std::unique_ptr<RecentDocuments> m_recents;
     DocumentController* m_documents = nullptr;
     QPointer<WelcomeWindow> m_welcome;
+    DefaultApplication* m_defaultApplication = nullptr;
+    QPointer<SettingsWindow> m_settings;
 };
 
 } // namespace tarno

@@ -152,7 +152,7 @@ std::vector<MenuItem> TarnoCommands::table(const Context& context)
         item(edit, QStringLiteral("Find Previous"), QStringLiteral("Ctrl+Shift+G"),
              editorAction(&A::findPreviousAction)),
         separator(edit),
-        item(edit, QStringLiteral("Settings..."), QStringLiteral("Ctrl+,"), notYet),
+        item(edit, QStringLiteral("Settings..."), QStringLiteral("Ctrl+,"), context.showSettings),
 
         item(view, QStringLiteral("Toggle Inspector"), QStringLiteral("Ctrl+Alt+I"),
              editorAction(&A::toggleInspector)),

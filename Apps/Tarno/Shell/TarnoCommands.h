@@ -50,6 +50,8 @@ public:
         std::function<void()> quit;
         // Opens a help page; QDesktopServices::openUrl unless replaced.
         std::function<void(const QUrl&)> openUrl;
+        // Opens the settings window.
+        std::function<void()> showSettings;
     };
 
     // The top-level menus, in order.

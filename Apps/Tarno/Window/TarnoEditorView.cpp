@@ -24,6 +24,7 @@
 #include "Window/FormatBar.h"
 #include "Window/FocusMode.h"
 #include "Window/ImportBanner.h"
+#include "Window/Inspector.h"
 #include "Window/OutlineSidebar.h"
 #include "Window/StatusBar.h"
 #include "Window/TarnoEditorActions.h"
@@ -217,14 +218,6 @@ void TarnoEditorView::buildLayout()
     m_inspector = new ChromeSlot(ChromeSlot::Kind::panelFromTrailing, inspectorWidth, this);
     m_inspector->setGlassBackground(Material::sidebar, Blending::behindWindow);
     m_inspector->setLeadingLine(0.5);
-    m_inspectorScroll = new QScrollArea;
-    m_inspectorScroll->setFrameShape(QFrame::NoFrame);
-    m_inspectorScroll->setWidgetResizable(true);
-    m_inspectorScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_inspectorScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_inspectorScroll->viewport()->setAutoFillBackground(false);
-    m_inspectorScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    m_inspector->setContent(m_inspectorScroll);
 
     auto* mainRow = new QHBoxLayout;
     mainRow->setContentsMargins(0, 0, 0, 0);
@@ -309,6 +302,17 @@ void TarnoEditorView::fillSlots()
     connect(m_commentsContent, &CommentsSidebar::deleteRequested, this, &TarnoEditorView::deleteComment,
             Qt::QueuedConnection);
     setCommentsRefresh([this] { refreshComments(); });
+
+    m_inspectorContent = new Inspector(InspectorContext{*m_state,
+                                                        *m_selectionState,
+                                                        *m_document,
+                                                        m_preferences,
+                                                        [this] { m_actions->toggleFocusMode(); },
+                                                        [this] { m_host->scheduleUpdate(); },
+                                                        [this] { emit changeCountRaised(); },
+                                                        {}});
+    m_inspectorScroll = m_inspectorContent;
+    m_inspector->setContent(m_inspectorContent);
 
     m_importBannerContent = new ImportBanner;
     m_importBannerContent->setSource(m_document->importedFrom.value_or(QString()));

@@ -22,6 +22,7 @@ class DocumentHost;
 class DocumentSaving;
 class EditorState;
 class ImportBanner;
+class Inspector;
 class OutlineSidebar;
 class StatusBar;
 class FindState;
@@ -116,6 +117,7 @@ public:
     OutlineSidebar& outlineSidebar() const { return *m_outlineContent; }
     CommentsSidebar& commentsSidebar() const { return *m_commentsContent; }
     ImportBanner& importBanner() const { return *m_importBannerContent; }
+    Inspector& inspector() const { return *m_inspectorContent; }
     // How the document is saved (not owned; null: the window's own way).
     void setDocumentSaving(DocumentSaving* saving);
 
@@ -158,6 +160,9 @@ signals:
     void appeared();
     // The window was closed (not minimised): keys are no longer watched.
     void disappeared();
+    // The document's change count rose by something other than a text edit
+    // (turning the page).
+    void changeCountRaised();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -209,6 +214,7 @@ private:
     OutlineSidebar* m_outlineContent = nullptr;
     CommentsSidebar* m_commentsContent = nullptr;
     ImportBanner* m_importBannerContent = nullptr;
+    Inspector* m_inspectorContent = nullptr;
     std::vector<CommentEntry> m_commentsList;
     std::vector<OutlineEntry> m_outlineEntries;
     bool m_countsPending = false;

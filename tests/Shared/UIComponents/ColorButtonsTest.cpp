@@ -98,7 +98,9 @@ TEST_F(HighlightColorPickerTest, OffersTheEightPresetsInOrder)
     ASSERT_FALSE(mask.isEmpty());
     EXPECT_FALSE(mask.contains(QPoint(0, 0)));
     EXPECT_FALSE(mask.contains(QPoint(picker->popover()->width() - 1, 0)));
-    EXPECT_TRUE(mask.contains(QPoint(picker->popover()->width() / 2, 2)));
+    // The arrow points at the picker, also where the popover is kept on screen.
+    const int arrowX = picker->mapToGlobal(QPoint(picker->width() / 2, 0)).x() - picker->popover()->x();
+    EXPECT_TRUE(mask.contains(QPoint(arrowX, 2)));
     EXPECT_TRUE(mask.contains(picker->popover()->rect().center()));
 }
 

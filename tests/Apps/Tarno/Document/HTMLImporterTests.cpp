@@ -1,6 +1,7 @@
 #include "DocumentTestSupport.h"
 
 #include "Document/Attachments.h"
+#include "Document/DocumentRoundtrip.h"
 #include "Document/HTMLImporter.h"
 
 #include <QFile>
@@ -142,4 +143,36 @@ TEST(HTMLImporterTest, TextWithoutUtf8FormIsRefused)
     QString broken = QStringLiteral("<p>a</p>");
     broken.append(QChar(0xD800));
     EXPECT_FALSE(HTMLImporter::parse(broken));
+}
+
+TEST(HTMLImporterTest, ListsBecomeTypedMarkersThatSaveAsLists)
+{
+    const auto document =
+        HTMLImporter::parse(QStringLiteral("<ul><li>one</li><li><b>two</b><ul><li>inner</li></ul>"
+                                           "</li></ul><ol><li>x</li><li>y</li></ol><p>after</p>"),
+                            QStringLiteral("Liberation Serif"));
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(lines(*document), (QStringList{QStringLiteral("\u2022 one"), QStringLiteral("\u2022 two"),
+                                             QStringLiteral("\u25E6 inner"), QStringLiteral("1. x"),
+                                             QStringLiteral("2. y"), QStringLiteral("after")}));
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        EXPECT_EQ(block.textList(), nullptr);
+
+    using T = ParagraphStyle::ListType;
+    const std::vector<Paragraph> paragraphs = paragraphsOf(DocumentRoundtrip::richDocument(*document));
+    const struct
+    {
+        const char* text;
+        std::optional<T> type;
+        int level;
+    } expected[] = {{"one", T::bullet, 0}, {"two", T::bullet, 0}, {"inner", T::bullet, 1},
+                    {"x", T::numbered, 0}, {"y", T::numbered, 0}, {"after", std::nullopt, 0}};
+    ASSERT_EQ(paragraphs.size(), std::size(expected));
+    for (size_t k = 0; k < paragraphs.size(); ++k) {
+        SCOPED_TRACE(expected[k].text);
+        EXPECT_EQ(runText(paragraphs[k]), expected[k].text);
+        EXPECT_EQ(paragraphs[k].style.listType, expected[k].type);
+        if (expected[k].type)
+            EXPECT_EQ(paragraphs[k].style.listLevel, expected[k].level);
+    }
 }

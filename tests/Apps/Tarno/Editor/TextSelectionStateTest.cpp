@@ -7,6 +7,9 @@
 
 #include <QTextBlock>
 
+#include <QGuiApplication>
+#include <QPalette>
+
 #include <gtest/gtest.h>
 
 namespace tarno {
@@ -137,13 +140,17 @@ TEST(TextSelectionStateTest, FallbacksWithoutAFontOrColourOrStyleName)
     EXPECT_DOUBLE_EQ(state.firstLineIndent(), 18);
     EXPECT_DOUBLE_EQ(state.indentRight(), -10);
 
-    // A caret in plain text: the colour stays, the highlight and link go.
+    EXPECT_TRUE(state.hasTextColor());
+
+    // A caret in plain text: colour, highlight and link go; the text shows
+    // the palette's colour as its own default.
     QTextCharFormat hidden;
     hidden.setFontFamilies({QStringLiteral(".HiddenSystemUI")});
     setValue(hidden, TextKeys::paragraphStyleName, QStringLiteral("Heading 1"));
     state.refresh(&document, {0, 0}, hidden, QTextBlockFormat());
     EXPECT_EQ(state.fontName(), QStringLiteral("SF Pro"));
-    EXPECT_EQ(state.textColor(), QColor(Qt::red));
+    EXPECT_FALSE(state.hasTextColor());
+    EXPECT_EQ(state.textColor(), QGuiApplication::palette().color(QPalette::Text));
     EXPECT_FALSE(state.highlightColor());
     EXPECT_FALSE(state.linkURL());
     EXPECT_EQ(state.paragraphStyleName(), QStringLiteral("Heading 1"));
@@ -153,6 +160,31 @@ TEST(TextSelectionStateTest, FallbacksWithoutAFontOrColourOrStyleName)
     state.refresh(&empty, {0, 3}, {}, {});
     EXPECT_TRUE(state.hasSelection());
     EXPECT_EQ(state.paragraphStyleName(), QStringLiteral("Heading 1"));
+}
+
+TEST(TextSelectionStateTest, ExplicitBlackIsOwnColourAndShadingReadsAsHighlight)
+{
+    TextSelectionState state;
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextCharFormat black;
+    black.setForeground(QColor(Qt::black));
+    cursor.insertText(QStringLiteral("black"), black);
+    QTextBlockFormat shaded;
+    setValue(shaded, TextKeys::tarnoParagraphBg, QStringLiteral("FFEE00"));
+    cursor.setBlockFormat(shaded);
+
+    state.refresh(&document, {0, 2}, {}, {});
+    EXPECT_TRUE(state.hasTextColor());
+    EXPECT_EQ(state.textColor(), QColor(Qt::black));
+    EXPECT_EQ(state.highlightColor(), QColor(0xFF, 0xEE, 0x00));
+
+    // A character background wins over the paragraph's shading.
+    QTextCharFormat marked;
+    marked.setBackground(QColor(Qt::green));
+    cursor.insertText(QStringLiteral("x"), marked);
+    state.refresh(&document, {5, 1}, {}, {});
+    EXPECT_EQ(state.highlightColor(), QColor(Qt::green));
 }
 
 TEST(TextSelectionStateTest, TheSyncPublishesThePageCountAtOnce)

@@ -1,0 +1,56 @@
+#pragma once
+
+// Whether Tarno is the desktop's default application for Word documents,
+// and making it the default. The desktop's registry is read and written by
+// xdg-mime, run with an argument list (never through a shell) and never
+// waited for on the main thread: answers come back through callbacks.
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+
+namespace tarno {
+
+class DefaultApplication : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Tarno's desktop entry id, set when the build is configured
+    // (TARNO_DESKTOP_ID).
+    static QString desktopId();
+    // What the launch prompt claims: DOCX, DOC, RTF, ODT and plain text.
+    static QStringList launchTypes();
+    // What the settings window claims: the same with Markdown before plain
+    // text.
+    static QStringList settingsTypes();
+    // The one-line message of a registration that did not take.
+    static QString failureMessage();
+
+    explicit DefaultApplication(QObject* parent = nullptr);
+
+    // The xdg-mime program; found on the search path unless replaced.
+    void setProgram(const QString& program) { m_program = program; }
+    const QString& program() const { return m_program; }
+
+    // Asks who opens .docx files; `answered` gets whether it is Tarno. A
+    // program that fails, or hangs past a limit, counts as "not Tarno".
+    void checkIsDefault(std::function<void(bool isDefault)> answered);
+    // Registers Tarno for `mimeTypes`, then asks again: `done` gets true only
+    // when xdg-mime succeeded and the check agrees.
+    void makeDefault(const QStringList& mimeTypes, std::function<void(bool succeeded)> done);
+
+    // The desktop entry a run from the build tree writes before registering,
+    // when no installed one is found: `executable` quoted for its Exec line.
+    static QByteArray desktopEntry(const QString& executable);
+
+private:
+    void run(const QStringList& arguments,
+             std::function<void(bool succeeded, const QByteArray& output)> done);
+    void ensureDesktopEntry();
+
+    QString m_program = QStringLiteral("xdg-mime");
+};
+
+} // namespace tarno

@@ -1,0 +1,149 @@
+#include "Document/TarnoDocument.h"
+#include "Themes/SuiteTheme.h"
+#include "UIComponents/PopUpButton.h"
+#include "Window/EditorState.h"
+#include "Window/InspectorBlocks.h"
+#include "Window/InspectorSections.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+
+namespace tarno {
+
+namespace {
+
+constexpr int heightFieldWidth = 44;
+constexpr int startLabelWidth = 30;
+constexpr int firstStart = 1;
+constexpr int lastStart = 999;
+
+struct NumberFormat
+{
+    const char* title;
+    const char* value;
+};
+
+constexpr std::array<NumberFormat, 5> numberFormats = {{{"1, 2, 3", "decimal"},
+                                                        {"I, II, III", "roman"},
+                                                        {"i, ii, iii", "romanLower"},
+                                                        {"A, B, C", "alpha"},
+                                                        {"a, b, c", "alphaLower"}}};
+
+InspectorText* caption(const QString& text)
+{
+    return new InspectorText(text, 11, QFont::Medium, InspectorTone::secondary());
+}
+
+} // namespace
+
+HeaderFooterSectionBody::HeaderFooterSectionBody(InspectorContext& context)
+    : InspectorBody(context), m_header(new InspectorSwitch), m_footer(new InspectorSwitch),
+      m_firstPage(new InspectorSwitch), m_oddEven(new InspectorSwitch)
+{
+    QVBoxLayout* column = inspectorColumn(this);
+
+    const auto heightRow = [this](InspectorNumberField*& field, void (EditorState::*set)(double)) {
+        field = new InspectorNumberField([this, set](double points) {
+            // A zone of no height holds nothing; refused like any page
+            // change that leaves no room.
+            if (points > 0)
+                (m_context.state.*set)(zoneHeight(points));
+            m_context.changed();
+        });
+        field->setFixedWidth(heightFieldWidth);
+        field->setFont(SuiteTheme::systemFont(11));
+        return inspectorRow(QStringLiteral("Height"),
+                            inspectorHBox({field, new InspectorText(QStringLiteral("pt"), 11, QFont::Normal,
+                                                                    InspectorTone::secondary())},
+                                          4));
+    };
+    const auto bind = [this](InspectorSwitch* toggle, void (EditorState::*set)(bool)) {
+        connect(toggle, &QAbstractButton::clicked, this, [this, set](bool on) {
+            (m_context.state.*set)(on);
+            m_context.changed();
+        });
+    };
+
+    column->addWidget(inspectorToggleRow(QStringLiteral("Header"), m_header));
+    bind(m_header, &EditorState::setShowHeader);
+    m_headerHeightRow = heightRow(m_headerHeight, &EditorState::setHeaderHeightPt);
+    column->addWidget(m_headerHeightRow);
+    column->addWidget(inspectorToggleRow(QStringLiteral("Footer"), m_footer));
+    bind(m_footer, &EditorState::setShowFooter);
+    m_footerHeightRow = heightRow(m_footerHeight, &EditorState::setFooterHeightPt);
+    column->addWidget(m_footerHeightRow);
+
+    m_options = new QWidget;
+    QVBoxLayout* options = inspectorColumn(m_options);
+    options->addWidget(inspectorToggleRow(QStringLiteral("Different First Page"), m_firstPage));
+    bind(m_firstPage, &EditorState::setDifferentFirstPage);
+    options->addWidget(inspectorToggleRow(QStringLiteral("Different Odd/Even Pages"), m_oddEven));
+    bind(m_oddEven, &EditorState::setOddEvenHeaders);
+    auto* hint = new InspectorText(QStringLiteral("Click the header or footer area on the page to edit it."),
+                                   11, QFont::Normal, InspectorTone::tertiary());
+    hint->setWordWrap(true);
+    hint->setContentsMargins(0, 2, 0, 0);
+    options->addWidget(hint);
+
+    QStringList formatTitles;
+    for (const NumberFormat& format : numberFormats)
+        formatTitles << QString::fromLatin1(format.title);
+    m_format = makeInspectorMenu(formatTitles);
+    connect(m_format, &QComboBox::activated, this, [this](int index) {
+        m_context.state.setPageNumberFormat(QString::fromLatin1(numberFormats[index].value));
+        m_context.changed();
+    });
+    options->addWidget(inspectorHBox({caption(QStringLiteral("Format:")), m_format}, 6, true));
+
+    m_startAt = new InspectorText(QString(), 11, QFont::Normal, InspectorTone::primary());
+    m_startAt->setFixedWidth(startLabelWidth);
+    QWidget* arrows = makeStepArrows(m_startUp, m_startDown);
+    const auto step = [this](int by) {
+        EditorState& s = m_context.state;
+        s.setPageNumberStartAt(std::clamp(s.pageNumberStartAt() + by, firstStart, lastStart));
+        m_context.changed();
+    };
+    connect(m_startUp, &QAbstractButton::clicked, this, [step] { step(1); });
+    connect(m_startDown, &QAbstractButton::clicked, this, [step] { step(-1); });
+    options->addWidget(inspectorHBox({caption(QStringLiteral("Start at:")), m_startAt, arrows}, 6));
+    column->addWidget(m_options);
+}
+
+double HeaderFooterSectionBody::zoneHeight(double points) const
+{
+    // A zone taller than half the page would leave the body no room.
+    return std::min(points, m_context.document.pageHeight / 2);
+}
+
+QAbstractButton* HeaderFooterSectionBody::tokenButton(const QString& title) const
+{
+    for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
+        if (button->text() == title)
+            return button;
+    }
+    return nullptr;
+}
+
+void HeaderFooterSectionBody::refresh()
+{
+    const EditorState& state = m_context.state;
+    m_header->setChecked(state.showHeader());
+    m_footer->setChecked(state.showFooter());
+    m_headerHeightRow->setVisible(state.showHeader());
+    m_footerHeightRow->setVisible(state.showFooter());
+    m_headerHeight->setValue(state.headerHeightPt());
+    m_footerHeight->setValue(state.footerHeightPt());
+    m_options->setVisible(state.showHeader() || state.showFooter());
+    m_firstPage->setChecked(state.differentFirstPage());
+    m_oddEven->setChecked(state.oddEvenHeaders());
+    for (std::size_t k = 0; k < numberFormats.size(); ++k) {
+        if (state.pageNumberFormat() == QLatin1String(numberFormats[k].value))
+            m_format->setCurrentIndex(static_cast<int>(k));
+    }
+    m_startAt->setText(QString::number(state.pageNumberStartAt()));
+}
+
+} // namespace tarno

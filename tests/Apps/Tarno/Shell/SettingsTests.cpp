@@ -1,0 +1,350 @@
+#include "ShellTestSupport.h"
+
+#include "Shell/AppIconView.h"
+#include "Shell/DefaultApplication.h"
+#include "Shell/HelpSite.h"
+#include "Shell/SettingsWindow.h"
+#include "Window/AutoSave.h"
+#include "Window/TarnoEditorView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+using namespace tarno;
+using namespace tarno::test;
+
+namespace {
+
+// A stand-in for xdg-mime that logs its calls: "query" prints the answer
+// file, "default" exits with the status file's code and, on success, makes
+// the registered entry the answer.
+class FakeXdgMime
+{
+public:
+    FakeXdgMime()
+    {
+        QFile script(m_dir.filePath(QStringLiteral("xdg-mime")));
+        script.open(QIODevice::WriteOnly);
+        script.write(QStringLiteral("#!/bin/sh\n"
+                                    "d='%1'\n"
+                                    "printf '%s\\n' \"$*\" >> \"$d/calls\"\n"
+                                    "case \"$1\" in\n"
+                                    "query) cat \"$d/answer\" 2>/dev/null; exit 0;;\n"
+                                    "default) s=$(cat \"$d/status\" 2>/dev/null || echo 0)\n"
+                                    "  [ \"$s\" = 0 ] && echo \"$2\" > \"$d/answer\"; exit $s;;\n"
+                                    "esac\n")
+                         .arg(m_dir.path())
+                         .toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    QString program() const { return m_dir.filePath(QStringLiteral("xdg-mime")); }
+    void answer(const QString& desktopId) { write(QStringLiteral("answer"), desktopId + QLatin1Char('\n')); }
+    void failRegistration() { write(QStringLiteral("status"), QStringLiteral("1")); }
+    QStringList calls() const
+    {
+        QFile log(m_dir.filePath(QStringLiteral("calls")));
+        if (!log.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+private:
+    void write(const QString& name, const QString& text)
+    {
+        QFile file(m_dir.filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(text.toUtf8());
+    }
+
+    QTemporaryDir m_dir;
+};
+
+class Settings : public ShellFixture
+{
+protected:
+    SettingsWindow& open(const std::map<QString, QVariant>& values = {})
+    {
+        start(values);
+        app->defaultApplication().setProgram(xdgMime.program());
+        app->showSettingsWindow();
+        SettingsWindow& window = *app->settingsWindow();
+        EXPECT_TRUE(QSignalSpy(&window, &SettingsWindow::defaultAppChecked).wait(5000));
+        return window;
+    }
+
+    template <typename T> T& control(const char* name)
+    {
+        T* found = app->settingsWindow()->findChild<T*>(QLatin1String(name));
+        EXPECT_TRUE(found) << name;
+        return *found;
+    }
+    QVariant stored(const char* key) const { return preferences->value(QLatin1String(key)); }
+    void choose(const char* name, const QString& title)
+    {
+        auto& box = control<QComboBox>(name);
+        const int index = box.findText(title);
+        ASSERT_GE(index, 0) << title.toStdString();
+        box.setCurrentIndex(index);
+        emit box.activated(index);
+    }
+    void enter(const char* name, const QString& text)
+    {
+        auto& field = control<QLineEdit>(name);
+        field.setText(text);
+        emit field.editingFinished();
+    }
+    // Shown when its tab is: pages other than the current one are hidden as a whole.
+    bool shown(const char* name) { return !control<QWidget>(name).isHidden(); }
+
+    FakeXdgMime xdgMime;
+};
+
+} // namespace
+
+TEST_F(Settings, OneWindowFromTheMenuWithFourTabs)
+{
+    start();
+    app->defaultApplication().setProgram(xdgMime.program());
+    DocumentWindow* document = app->documents().newDocument();
+    const auto settingsItem = [&] {
+        for (QAction* menu : document->menuBar()->actions()) {
+            for (QAction* item : menu->menu() ? menu->menu()->actions() : QList<QAction*>()) {
+                if (item->text() == QLatin1String("Settings..."))
+                    return item;
+            }
+        }
+        return static_cast<QAction*>(nullptr);
+    };
+    ASSERT_TRUE(settingsItem() && settingsItem()->isEnabled());
+    settingsItem()->trigger();
+    SettingsWindow* first = app->settingsWindow();
+    ASSERT_TRUE(first && first->isVisible());
+    settingsItem()->trigger();
+    EXPECT_EQ(app->settingsWindow(), first);
+    EXPECT_EQ(visibleWindows<SettingsWindow>().size(), 1);
+    EXPECT_EQ(first->tabs()->size(), QSize(480, 460));
+    QStringList tabs;
+    for (int i = 0; i < first->tabs()->count(); ++i)
+        tabs.push_back(first->tabs()->tabText(i));
+    EXPECT_EQ(tabs, QStringList({"General", "Editor", "Formats", "About"}));
+}
+
+TEST_F(Settings, EmptyStoreShowsTheDefaults)
+{
+    open();
+    EXPECT_EQ(control<QComboBox>("newWindowBehavior").currentText(), QStringLiteral("Show Welcome screen"));
+    EXPECT_EQ(control<QComboBox>("defaultZoom").currentText(), QStringLiteral("100%"));
+    EXPECT_EQ(control<QLineEdit>("autoSaveInterval").text(), QStringLiteral("30"));
+    const std::pair<const char*, bool> toggles[] = {
+        {"showInspectorOnLaunch", true},
+        {"showLayoutGuidesDefault", false},
+        {"showColumnGuidesDefault", false},
+        {"spellCheckEnabled", true},
+        {"grammarCheckEnabled", false},
+        {"autocorrectEnabled", true},
+        {"smartQuotesEnabled", true},
+        {"showWordCount", true},
+        {"askOnLaunch", true},
+        {"showHeaderDefault", false},
+        {"showFooterDefault", false},
+    };
+    for (const auto& [name, on] : toggles)
+        EXPECT_EQ(control<QCheckBox>(name).isChecked(), on) << name;
+    EXPECT_EQ(control<QPushButton>("fontFamilyLink").text(), QStringLiteral("SF Pro"));
+    EXPECT_EQ(control<QLineEdit>("defaultFontSize").text(), QStringLiteral("14"));
+    EXPECT_EQ(control<QComboBox>("defaultLineSpacing").currentText(), QStringLiteral("1.5"));
+    EXPECT_EQ(control<QComboBox>("defaultPageSize").currentText(), QStringLiteral("A4 (210 x 297 mm)"));
+    EXPECT_EQ(control<QComboBox>("defaultMarginPreset").currentText(), QStringLiteral("Normal (1 in)"));
+    EXPECT_EQ(control<QComboBox>("measurementUnit").currentText(), QStringLiteral("Inches (in)"));
+    EXPECT_FALSE(shown("headerHeightRow"));
+    EXPECT_FALSE(shown("customMarginsRow"));
+    // Nothing was written by showing.
+    EXPECT_FALSE(preferences->contains(QStringLiteral("autoSaveInterval")));
+    EXPECT_FALSE(preferences->contains(QStringLiteral("defaultMarginTop")));
+
+    // The header height shows the settings' 36 once its row appears.
+    control<QCheckBox>("showHeaderDefault").click();
+    EXPECT_TRUE(shown("headerHeightRow"));
+    EXPECT_EQ(control<QLineEdit>("defaultHeaderHeight").text(), QStringLiteral("36"));
+}
+
+TEST_F(Settings, ControlsStoreWhatTheUserSets)
+{
+    open({{"defaultFontSize", 0.0}});
+    // A stored 0 shows as 0.
+    EXPECT_EQ(control<QLineEdit>("defaultFontSize").text(), QStringLiteral("0"));
+
+    control<QCheckBox>("askOnLaunch").click();
+    EXPECT_EQ(stored("suppressDefaultAppPrompt"), QVariant(true));
+    control<QCheckBox>("askOnLaunch").click();
+    EXPECT_EQ(stored("suppressDefaultAppPrompt"), QVariant(false));
+
+    choose("defaultMarginPreset", QStringLiteral("Narrow (0.5 in)"));
+    for (const char* side :
+         {"defaultMarginTop", "defaultMarginBottom", "defaultMarginLeft", "defaultMarginRight"})
+        EXPECT_EQ(stored(side).toDouble(), 36) << side;
+    choose("defaultMarginPreset", QStringLiteral("Custom"));
+    EXPECT_TRUE(shown("customMarginsRow"));
+    EXPECT_EQ(control<QLineEdit>("defaultMarginTop").text(), QStringLiteral("0.50"));
+    EXPECT_EQ(stored("defaultMarginTop").toDouble(), 36);
+
+    // A unit changes only what the fields show.
+    preferences->setValue(QStringLiteral("defaultMarginLeft"), 72.0);
+    choose("measurementUnit", QStringLiteral("Centimeters (cm)"));
+    EXPECT_EQ(control<QLineEdit>("defaultMarginLeft").text(), QStringLiteral("2.54"));
+    EXPECT_EQ(control<QLabel>("marginRightLabel").text(), QStringLiteral("Right (cm)"));
+    EXPECT_EQ(stored("defaultMarginLeft").toDouble(), 72);
+    enter("defaultMarginTop", QStringLiteral("2.5"));
+    EXPECT_DOUBLE_EQ(stored("defaultMarginTop").toDouble(), 70.86625);
+    EXPECT_EQ(control<QLineEdit>("defaultMarginTop").text(), QStringLiteral("2.50"));
+
+    // Text that is no number is never stored.
+    enter("defaultMarginTop", QStringLiteral("wide"));
+    EXPECT_DOUBLE_EQ(stored("defaultMarginTop").toDouble(), 70.86625);
+    EXPECT_EQ(control<QLineEdit>("defaultMarginTop").text(), QStringLiteral("2.50"));
+
+    // An unknown unit shows inches.
+    preferences->setValue(QStringLiteral("measurementUnit"), QStringLiteral("mm"));
+    EXPECT_EQ(control<QLineEdit>("defaultMarginLeft").text(), QStringLiteral("1.00"));
+    EXPECT_EQ(control<QLabel>("marginRightLabel").text(), QStringLiteral("Right (in)"));
+    EXPECT_EQ(control<QComboBox>("measurementUnit").currentIndex(), -1);
+
+    // A change from elsewhere shows at once.
+    preferences->setValue(QStringLiteral("showWordCount"), false);
+    EXPECT_FALSE(control<QCheckBox>("showWordCount").isChecked());
+    preferences->setValue(QStringLiteral("defaultZoom"), 150);
+    EXPECT_EQ(control<QComboBox>("defaultZoom").currentText(), QStringLiteral("150%"));
+}
+
+TEST_F(Settings, NumberFieldsReadTheUsersLocale)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    open({{"defaultMarginPreset", "Custom"}});
+    EXPECT_EQ(control<QLineEdit>("defaultMarginTop").text(), QStringLiteral("1,00"));
+    enter("defaultMarginTop", QStringLiteral("1,25"));
+    EXPECT_EQ(stored("defaultMarginTop").toDouble(), 90);
+    enter("defaultParagraphSpacing", QStringLiteral("6,5"));
+    EXPECT_EQ(stored("defaultParagraphSpacing").toDouble(), 6.5);
+    QLocale::setDefault(before);
+}
+
+TEST_F(Settings, AutoSaveIntervalRestartsAnOpenWindowsTimer)
+{
+    open();
+    DocumentWindow* window = app->documents().newDocument();
+    QTimer& timer = window->findChild<TarnoEditorView*>()->autoSave().autoSaveTimer();
+    ASSERT_TRUE(timer.isActive());
+    EXPECT_EQ(timer.interval(), 30'000);
+    enter("autoSaveInterval", QStringLiteral("2"));
+    EXPECT_EQ(stored("autoSaveInterval"), QVariant(2.0));
+    // The editor ticks at least every 5 seconds.
+    EXPECT_EQ(timer.interval(), 5'000);
+    EXPECT_TRUE(timer.isActive());
+}
+
+TEST_F(Settings, FontDialogStoresFamilyAndOnlyAChangedSize)
+{
+    open({{"defaultFontName", "DejaVu Sans"}, {"defaultFontSize", 11.5}});
+    SettingsWindow& window = *app->settingsWindow();
+    window.openFontPanel();
+    QFontDialog* dialog = window.fontDialog();
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    EXPECT_EQ(dialog->currentFont().family(), QStringLiteral("DejaVu Sans"));
+
+    QFont serif(QStringLiteral("DejaVu Serif"));
+    serif.setPointSizeF(dialog->currentFont().pointSizeF());
+    dialog->setCurrentFont(serif);
+    dialog->accept();
+    EXPECT_EQ(stored("defaultFontName"), QVariant(QStringLiteral("DejaVu Serif")));
+    EXPECT_EQ(stored("defaultFontSize"), QVariant(11.5));
+    EXPECT_EQ(control<QPushButton>("fontFamilyLink").text(), QStringLiteral("DejaVu Serif"));
+
+    window.openFontPanel();
+    QFont larger(QStringLiteral("DejaVu Serif"));
+    larger.setPointSizeF(18);
+    dialog->setCurrentFont(larger);
+    dialog->accept();
+    EXPECT_EQ(stored("defaultFontSize").toDouble(), 18);
+
+    // A family that is not installed opens the dialog on the system font.
+    preferences->setValue(QStringLiteral("defaultFontName"), QStringLiteral("No Such Family"));
+    window.openFontPanel();
+    EXPECT_NE(dialog->currentFont().family(), QStringLiteral("No Such Family"));
+    dialog->reject();
+    EXPECT_EQ(control<QPushButton>("fontFamilyLink").text(), QStringLiteral("No Such Family"));
+}
+
+TEST_F(Settings, DefaultApplicationRowShowsTheRealResult)
+{
+    {
+        SCOPED_TRACE("already the default");
+        xdgMime.answer(DefaultApplication::desktopId());
+        open();
+        EXPECT_TRUE(shown("defaultAppCheckmark"));
+        EXPECT_FALSE(shown("setAsDefaultButton"));
+        EXPECT_FALSE(shown("askOnLaunch"));
+        EXPECT_EQ(control<QLabel>("defaultAppStatus").text(),
+                  QStringLiteral("Tarno is your default document editor"));
+        TearDown();
+    }
+    {
+        SCOPED_TRACE("another application");
+        xdgMime.answer(QStringLiteral("other.desktop"));
+        SettingsWindow& window = open();
+        EXPECT_TRUE(shown("setAsDefaultButton"));
+        EXPECT_FALSE(shown("defaultAppCheckmark"));
+        control<QPushButton>("setAsDefaultButton").click();
+        ASSERT_TRUE(QSignalSpy(&window, &SettingsWindow::defaultAppChecked).wait(5000));
+        EXPECT_TRUE(shown("defaultAppCheckmark"));
+        EXPECT_FALSE(shown("setAsDefaultButton"));
+        const QString registered = QStringLiteral("default tarno.desktop ") +
+                                   DefaultApplication::settingsTypes().join(QLatin1Char(' '));
+        EXPECT_TRUE(xdgMime.calls().contains(registered))
+            << xdgMime.calls().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(DefaultApplication::settingsTypes().size(), 6);
+        EXPECT_TRUE(DefaultApplication::settingsTypes().contains(QStringLiteral("text/markdown")));
+        TearDown();
+    }
+    {
+        SCOPED_TRACE("registration fails");
+        xdgMime.answer(QString());
+        xdgMime.failRegistration();
+        SettingsWindow& window = open();
+        control<QPushButton>("setAsDefaultButton").click();
+        ASSERT_TRUE(QSignalSpy(&window, &SettingsWindow::defaultAppChecked).wait(5000));
+        EXPECT_TRUE(shown("setAsDefaultButton"));
+        EXPECT_FALSE(shown("defaultAppCheckmark"));
+        EXPECT_EQ(control<QLabel>("defaultAppFailure").text(),
+                  QStringLiteral("Tarno could not be made the default application."));
+    }
+}
+
+TEST_F(Settings, AboutTab)
+{
+    start();
+    app->defaultApplication().setProgram(xdgMime.program());
+    SettingsWindow window(*preferences, app->defaultApplication(), dir.filePath(QStringLiteral("none.svg")));
+    QList<QUrl> opened;
+    window.setOpenUrl([&opened](const QUrl& url) { opened.push_back(url); });
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("aboutVersion"))->text(),
+              QStringLiteral("Version dev (build 0)"));
+    EXPECT_TRUE(window.findChild<AppIconView*>(QStringLiteral("aboutIcon"))->showsMonogram());
+    EXPECT_EQ(window.findChild<AppIconView*>(QStringLiteral("aboutIcon"))->size(), QSize(64, 64));
+    for (QPushButton* link : window.findChildren<QPushButton*>(QStringLiteral("aboutLink")))
+        link->click();
+    const QString host = QStringLiteral("https://") + HelpSite::host();
+    EXPECT_EQ(opened, QList<QUrl>({QUrl(host + "/tarno/whats-new"), QUrl(host + "/acknowledgements"),
+                                   QUrl(host + "/privacy"), QUrl(host + "/terms")}));
+    SettingsWindow withIcon(*preferences, app->defaultApplication(), QLatin1String(appIconPath));
+    EXPECT_FALSE(withIcon.findChild<AppIconView*>(QStringLiteral("aboutIcon"))->showsMonogram());
+}

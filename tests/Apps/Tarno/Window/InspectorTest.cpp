@@ -1,0 +1,642 @@
+// The inspector of a real editor window: what its sections show for the
+// text at the caret and the page, and what their controls do to the text,
+// the page and the window.
+
+#include "Window/Inspector.h"
+#include "Commands/WindowOrder.h"
+#include "Document/DocumentRoundtrip.h"
+#include "Document/TextAttributes.h"
+#include "Editor/PageTextItem.h"
+#include "Editor/PagedDocumentView.h"
+#include "Editor/TextSelectionState.h"
+#include "TarnoEngine/DocxParser.h"
+#include "UIComponents/NativeColorWell.h"
+#include "UIComponents/PopUpButton.h"
+#include "Window/InspectorBlocks.h"
+#include "Window/InspectorSection.h"
+#include "Window/TarnoEditorActions.h"
+#include "WindowTestSupport.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QLocale>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+
+#include <gtest/gtest.h>
+
+namespace tarno {
+namespace {
+
+using test::WindowHost;
+using Section = Inspector::Section;
+
+// A shown window whose page holds `paragraphs`, the caret in the first.
+struct InspectorWindow
+{
+    WindowHost host;
+    TarnoEditorView* view = nullptr;
+    PageTextItem* page = nullptr;
+
+    explicit InspectorWindow(const QStringList& paragraphs = {QStringLiteral("first paragraph")},
+                             const std::map<QString, QVariant>& preferences = {})
+        : host(preferences)
+    {
+        WindowOrder::shared();
+        // A Letter page, whatever a new document's default is.
+        host.document->pageWidth = 612;
+        host.document->pageHeight = 792;
+        view = &host.show();
+        view->activateWindow();
+        page = view->pageView()->textItem();
+        page->setFocus();
+        QTextCursor cursor = page->textCursor();
+        cursor.insertText(paragraphs.join(QChar(u'\n')));
+        caretAt(0);
+    }
+
+    Inspector& inspector() const { return view->inspector(); }
+    EditorState& state() const { return host.state(); }
+    QTextDocument* text() const { return page->document(); }
+
+    void caretAt(int position, int length = 0)
+    {
+        QTextCursor cursor(text());
+        cursor.setPosition(position);
+        cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+        page->setTextCursor(cursor);
+        WindowHost::turns();
+    }
+
+    template <typename Body> Body& open(Section section, void (EditorState::*expand)(bool))
+    {
+        (state().*expand)(true);
+        WindowHost::turns();
+        Body* body = inspector().body<Body>(section);
+        EXPECT_TRUE(body);
+        return *body;
+    }
+
+    ParagraphSectionBody& paragraph()
+    {
+        return open<ParagraphSectionBody>(Section::paragraph, &EditorState::setShowParagraphSection);
+    }
+    PageSetupSectionBody& pageSetup()
+    {
+        return open<PageSetupSectionBody>(Section::pageSetup, &EditorState::setShowPageSetupSection);
+    }
+    HeaderFooterSectionBody& headerFooter()
+    {
+        return open<HeaderFooterSectionBody>(Section::headerFooter, &EditorState::setShowHeaderFooterSection);
+    }
+    QTextBlockFormat caretBlock() const { return page->textCursor().blockFormat(); }
+};
+
+// Typing into a field and pressing Return, as a user commits a value.
+void commit(QLineEdit* field, const QString& typed)
+{
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, typed);
+    QTest::keyClick(field, Qt::Key_Return);
+    WindowHost::turns();
+}
+
+// The locale for the length of a scope.
+struct LocaleScope
+{
+    QLocale before;
+    explicit LocaleScope(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~LocaleScope() { QLocale::setDefault(before); }
+};
+
+TEST(InspectorFrame, SixSectionsInOrderOpenAsTheWindowSaysAndBuildOnFirstExpansion)
+{
+    InspectorWindow window;
+    Inspector& inspector = window.inspector();
+    EXPECT_EQ(inspector.parentWidget()->parentWidget()->width(), 280);
+    const std::vector<std::pair<QString, bool>> expected = {
+        {QStringLiteral("SELECTION"), true},  {QStringLiteral("PARAGRAPH"), false},
+        {QStringLiteral("PAGE SETUP"), true}, {QStringLiteral("HEADERS & FOOTERS"), false},
+        {QStringLiteral("WRITING"), true},    {QStringLiteral("DOCUMENT STATS"), false}};
+    int previousTop = -1;
+    for (int k = 0; k < Inspector::sectionCount; ++k) {
+        SCOPED_TRACE(k);
+        InspectorSection& section = inspector.section(static_cast<Section>(k));
+        EXPECT_EQ(section.shownTitle(), expected[k].first);
+        EXPECT_EQ(section.isExpanded(), expected[k].second);
+        EXPECT_EQ(section.chevronSymbol(),
+                  expected[k].second ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"));
+        // Collapsed sections have built nothing yet.
+        EXPECT_EQ(section.body() != nullptr, expected[k].second);
+        EXPECT_GT(section.y(), previousTop);
+        previousTop = section.y();
+    }
+
+    // A click on the header's empty part toggles through the window's state.
+    InspectorSection& paragraph = inspector.section(Section::paragraph);
+    QTest::mouseClick(paragraph.header(), Qt::LeftButton, {}, QPoint(paragraph.header()->width() - 4, 4));
+    WindowHost::turns();
+    EXPECT_TRUE(window.state().showParagraphSection());
+    EXPECT_TRUE(paragraph.isExpanded());
+    EXPECT_TRUE(paragraph.body());
+    paragraph.header()->click();
+    WindowHost::turns();
+    EXPECT_FALSE(window.state().showParagraphSection());
+    EXPECT_FALSE(paragraph.body()->isVisible());
+}
+
+TEST(InspectorFrame, ManyChangesInOneTurnReadTheSectionsOnce)
+{
+    InspectorWindow window;
+    const int before = window.inspector().refreshCount();
+    TextSelectionState& selection = window.view->selectionState();
+    for (int k = 0; k < 20; ++k)
+        selection.setFontSize(10 + k);
+    window.state().setWatermarkText(QStringLiteral("x"));
+    WindowHost::turns();
+    EXPECT_EQ(window.inspector().refreshCount(), before + 1);
+}
+
+TEST(InspectorSelection, SizeColourAndHighlightFollowTheCaret)
+{
+    InspectorWindow window({QStringLiteral("plain"), QStringLiteral("black"), QStringLiteral("marked")});
+    QTextCursor cursor(window.text());
+    QTextCharFormat black;
+    black.setForeground(QColor(Qt::black));
+    black.setFontPointSize(12.5);
+    cursor.setPosition(6);
+    cursor.setPosition(11, QTextCursor::KeepAnchor);
+    cursor.mergeCharFormat(black);
+    QTextCharFormat marked;
+    marked.setBackground(QColor(Qt::yellow));
+    cursor.setPosition(12);
+    cursor.setPosition(18, QTextCursor::KeepAnchor);
+    cursor.mergeCharFormat(marked);
+    auto* body = window.inspector().body<SelectionSectionBody>(Section::selection);
+    ASSERT_TRUE(body);
+
+    window.caretAt(1, 2);
+    EXPECT_EQ(body->colorWord(), QStringLiteral("Default"));
+    EXPECT_FALSE(body->highlight());
+    window.caretAt(7, 2);
+    EXPECT_EQ(body->sizeText(), QStringLiteral("12 pt"));
+    EXPECT_EQ(body->colorWord(), QStringLiteral("Custom"));
+    EXPECT_FALSE(body->highlight());
+    window.caretAt(13, 2);
+    ASSERT_TRUE(body->highlight());
+    EXPECT_EQ(body->highlight()->color(), QColor(Qt::yellow));
+    EXPECT_EQ(body->highlight()->word(), QStringLiteral("Active"));
+}
+
+TEST(InspectorParagraph, LineSpacingShowsStepsAndCommits)
+{
+    InspectorWindow window;
+    ParagraphSectionBody& body = window.paragraph();
+    QTextBlockFormat spaced;
+    spaced.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
+    QTextCursor(window.text()).setBlockFormat(spaced);
+    window.caretAt(1);
+    InspectorStepper& stepper = *body.lineSpacing();
+    EXPECT_EQ(stepper.field()->text(), QStringLiteral("1.5"));
+
+    const auto multiple = [&window] { return window.caretBlock().lineHeight() / 100; };
+    stepper.stepUp();
+    WindowHost::turns();
+    EXPECT_EQ(stepper.field()->text(), QStringLiteral("1.55"));
+    for (int k = 0; k < 2; ++k) {
+        stepper.stepDown();
+        WindowHost::turns();
+    }
+    EXPECT_EQ(stepper.field()->text(), QStringLiteral("1.45"));
+
+    struct Case
+    {
+        const char* typed;
+        double applied;
+    };
+    // The field passes what the stepper would not; nothing for no height
+    // or for letters.
+    for (const Case& c : {Case{"7", 7}, Case{"0", 7}, Case{"-2", 7}, Case{"abc", 7}, Case{"5", 5}}) {
+        SCOPED_TRACE(c.typed);
+        commit(stepper.field(), QString::fromLatin1(c.typed));
+        EXPECT_DOUBLE_EQ(multiple(), c.applied);
+        EXPECT_EQ(stepper.field()->text(), QLocale().toString(c.applied));
+    }
+    stepper.stepUp();
+    WindowHost::turns();
+    EXPECT_DOUBLE_EQ(multiple(), 5.0);
+    commit(stepper.field(), QStringLiteral("0.5"));
+    stepper.stepDown();
+    WindowHost::turns();
+    EXPECT_DOUBLE_EQ(multiple(), 0.5);
+}
+
+TEST(InspectorParagraph, IndentsAndSpacingReachTheParagraphOneUndoEach)
+{
+    InspectorWindow window({QStringLiteral("a paragraph long enough to wrap onto a second line when it is "
+                                           "narrowed by a right indent of half an inch or so")});
+    ParagraphSectionBody& body = window.paragraph();
+    const QTextBlock block = window.text()->firstBlock();
+    const qreal fullWidth = block.layout()->lineAt(0).width();
+    const int undoBefore = window.text()->availableUndoSteps();
+
+    commit(body.indentRight(), QStringLiteral("36"));
+    EXPECT_EQ(body.indentRight()->text(), QStringLiteral("36"));
+    EXPECT_DOUBLE_EQ(window.caretBlock().rightMargin(), 36);
+    EXPECT_NEAR(window.text()->firstBlock().layout()->lineAt(0).width(), fullWidth - 36, 0.5);
+
+    commit(body.firstLine(), QStringLiteral("40"));
+    commit(body.indentLeft(), QStringLiteral("18"));
+    // A left indent takes the first line with it.
+    EXPECT_EQ(body.firstLine()->text(), QStringLiteral("18"));
+    commit(body.before(), QStringLiteral("6"));
+    commit(body.after(), QStringLiteral("10"));
+    EXPECT_DOUBLE_EQ(window.caretBlock().topMargin(), 6);
+    EXPECT_DOUBLE_EQ(window.caretBlock().bottomMargin(), 10);
+    EXPECT_EQ(window.text()->availableUndoSteps(), undoBefore + 5);
+    // Letters change nothing and leave no undo step.
+    commit(body.after(), QStringLiteral("ten"));
+    EXPECT_EQ(body.after()->text(), QStringLiteral("10"));
+    EXPECT_EQ(window.text()->availableUndoSteps(), undoBefore + 5);
+}
+
+TEST(InspectorParagraph, NumbersReadAndParseInTheLocale)
+{
+    LocaleScope german(QLocale(QLocale::German, QLocale::Germany));
+    InspectorWindow window;
+    ParagraphSectionBody& body = window.paragraph();
+    commit(body.lineSpacing()->field(), QStringLiteral("1,5"));
+    EXPECT_DOUBLE_EQ(window.caretBlock().lineHeight(), 150);
+    EXPECT_EQ(body.lineSpacing()->field()->text(), QStringLiteral("1,5"));
+}
+
+TEST(InspectorParagraph, BorderMenuDrawsEachSideAndTheSidesSurviveDocx)
+{
+    InspectorWindow window({QStringLiteral("above"), QStringLiteral("bordered"), QStringLiteral("below")});
+    ParagraphSectionBody& body = window.paragraph();
+    window.caretAt(8);
+    window.page->clearFocus();
+
+    // Long runs of changed pixels, grouped into separate lines: borders are
+    // lines across the paragraph (rows) and down its sides (columns).
+    struct Lines
+    {
+        int rows = 0;
+        int columns = 0;
+    };
+    const auto grab = [&window] {
+        WindowHost::turns();
+        window.page->clearFocus();
+        return window.view->pageView()->viewport()->grab().toImage();
+    };
+    const QImage bare = grab();
+    const auto linesAgainstBare = [&bare](const QImage& image) {
+        std::vector<int> rowRuns(image.height()), columnRuns(image.width());
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != bare.pixel(x, y)) {
+                    ++rowRuns[y];
+                    ++columnRuns[x];
+                }
+        const auto groups = [](const std::vector<int>& runs, int longer) {
+            int count = 0;
+            bool inside = false;
+            for (int run : runs) {
+                const bool line = run > longer;
+                count += line && !inside ? 1 : 0;
+                inside = line;
+            }
+            return count;
+        };
+        return Lines{groups(rowRuns, 200), groups(columnRuns, 12)};
+    };
+
+    struct Case
+    {
+        const char* sides;
+        int rows;
+        int columns;
+    };
+    for (const Case& c : {Case{"all", 2, 2}, Case{"topBottom", 2, 0}, Case{"bottom", 1, 0}}) {
+        SCOPED_TRACE(c.sides);
+        body.chooseBorder(QString::fromLatin1(c.sides));
+        const Lines lines = linesAgainstBare(grab());
+        EXPECT_EQ(lines.rows, c.rows);
+        EXPECT_EQ(lines.columns, c.columns);
+
+        const std::unique_ptr<QTextDocument> reopened = TarnoDocument::attributedString(
+            DocxParser::parse(DocxParser::writeToData(DocumentRoundtrip::richDocument(*window.text()))));
+        const QTextBlock saved = reopened->findBlockByNumber(1);
+        ASSERT_EQ(saved.text(), QStringLiteral("bordered"));
+        const std::string sides = c.sides;
+        EXPECT_TRUE(paragraphString(saved, TextKeys::tarnoBottomBorder));
+        EXPECT_EQ(paragraphString(saved, TextKeys::tarnoTopBorder).has_value(), sides != "bottom");
+        EXPECT_EQ(paragraphString(saved, TextKeys::tarnoLeftBorder).has_value(), sides == "all");
+        EXPECT_EQ(paragraphString(saved, TextKeys::tarnoRightBorder).has_value(), sides == "all");
+    }
+    // The chosen entry again does nothing: no undo step.
+    const int undoSteps = window.text()->availableUndoSteps();
+    body.chooseBorder(QStringLiteral("bottom"));
+    EXPECT_EQ(window.text()->availableUndoSteps(), undoSteps);
+
+    // Shading shows as the Selection section's highlight; None keeps it;
+    // Clear removes it.
+    window.caretAt(8);
+    body.pickShading(QColor(0xFF, 0xEE, 0x88));
+    body.chooseBorder(QStringLiteral("none"));
+    WindowHost::turns();
+    const QTextBlock block = window.text()->findBlockByNumber(1);
+    EXPECT_FALSE(paragraphString(block, TextKeys::tarnoBottomBorder));
+    EXPECT_EQ(paragraphString(block, TextKeys::tarnoParagraphBg), QStringLiteral("FFEE88"));
+    auto* selection = window.inspector().body<SelectionSectionBody>(Section::selection);
+    ASSERT_TRUE(selection->highlight());
+    EXPECT_EQ(selection->highlight()->color(), QColor(0xFF, 0xEE, 0x88));
+    body.clearShading()->click();
+    WindowHost::turns();
+    EXPECT_FALSE(paragraphString(window.text()->findBlockByNumber(1), TextKeys::tarnoParagraphBg));
+    EXPECT_FALSE(selection->highlight());
+    EXPECT_EQ(window.state().paraShadingColor().alpha(), 0);
+}
+
+TEST(InspectorPageSetup, PaperSizesPresetsAndOrientation)
+{
+    InspectorWindow window;
+    PageSetupSectionBody& body = window.pageSetup();
+    TarnoDocument& document = *window.host.document;
+
+    struct SizeCase
+    {
+        double width;
+        double height;
+        const char* shown;
+    };
+    for (const SizeCase& c : {SizeCase{595, 842, "A4"}, SizeCase{842, 595, "A4"},
+                              SizeCase{600, 800, "Letter"}, SizeCase{612, 1008, "Legal"}}) {
+        SCOPED_TRACE(c.shown);
+        document.pageWidth = c.width;
+        document.pageHeight = c.height;
+        window.inspector().refresh();
+        EXPECT_EQ(body.sizeMenu()->selectedTitle(), QLatin1String(c.shown));
+    }
+
+    document.pageWidth = 612;
+    document.pageHeight = 792;
+    const qint64 changes = document.changeCount;
+    body.chooseOrientation(true);
+    EXPECT_EQ(document.pageWidth, 792);
+    EXPECT_EQ(document.changeCount, changes + 1);
+    EXPECT_TRUE(window.state().isLandscape());
+    body.choosePageSize(QStringLiteral("Legal"));
+    EXPECT_EQ(document.pageWidth, 1008);
+    EXPECT_EQ(document.pageHeight, 612);
+    body.chooseMarginPreset(QStringLiteral("Narrow"));
+    EXPECT_EQ(document.marginLeft, 36);
+    EXPECT_EQ(document.changeCount, changes + 1);
+    // The pages follow on the next turn.
+    WindowHost::turns();
+    EXPECT_EQ(window.view->pageView()->pageRect(0).width(), 1008);
+    body.chooseOrientation(false);
+    EXPECT_EQ(document.pageWidth, 612);
+    EXPECT_EQ(document.changeCount, changes + 2);
+    body.chooseOrientation(false);
+    EXPECT_EQ(document.changeCount, changes + 2);
+}
+
+TEST(InspectorPageSetup, CustomMarginsInInchesKeepATextArea)
+{
+    InspectorWindow window;
+    PageSetupSectionBody& body = window.pageSetup();
+    TarnoDocument& document = *window.host.document;
+    document.marginRight = 36;
+    window.inspector().refresh();
+    EXPECT_EQ(body.marginMenu()->selectedTitle(), QStringLiteral("Custom"));
+    ASSERT_TRUE(body.customMargins()->isVisibleTo(&body));
+    const QStringList shown = {body.marginField(0)->text(), body.marginField(1)->text(),
+                               body.marginField(2)->text(), body.marginField(3)->text()};
+    EXPECT_EQ(shown, (QStringList{"1.00", "1.00", "1.00", "0.50"}));
+
+    commit(body.marginField(2), QStringLiteral("1.39"));
+    EXPECT_NEAR(document.marginLeft, 100.08, 1e-9);
+    // Nine inches of a Letter page's 8.5 leave no text: refused, shown as
+    // it was.
+    commit(body.marginField(2), QStringLiteral("9"));
+    EXPECT_NEAR(document.marginLeft, 100.08, 1e-9);
+    EXPECT_EQ(body.marginField(2)->text(), QStringLiteral("1.39"));
+    commit(body.marginField(0), QStringLiteral("-1"));
+    EXPECT_EQ(document.marginTop, 72);
+    // A portrait page with deep top and bottom margins cannot turn.
+    document.marginTop = document.marginBottom = 300;
+    body.chooseOrientation(true);
+    EXPECT_EQ(document.pageWidth, 612);
+    EXPECT_FALSE(window.state().isLandscape());
+
+    document.marginTop = document.marginBottom = 108;
+    for (int k : {2, 3})
+        commit(body.marginField(k), QStringLiteral("1.5"));
+    EXPECT_EQ(document.marginLeft, 108);
+    EXPECT_EQ(body.marginMenu()->selectedTitle(), QStringLiteral("Wide"));
+    EXPECT_FALSE(body.customMargins()->isVisibleTo(&body));
+    // "Custom" with preset margins changes nothing.
+    body.chooseMarginPreset(QStringLiteral("Custom"));
+    EXPECT_EQ(body.marginMenu()->selectedTitle(), QStringLiteral("Wide"));
+}
+
+TEST(InspectorPageSetup, ColumnGuidesOfferTheLayoutsOfTheirCount)
+{
+    InspectorWindow window;
+    PageSetupSectionBody& body = window.pageSetup();
+    EditorState& state = window.state();
+    const qint64 changes = window.host.document->changeCount;
+    EXPECT_FALSE(body.columnsRow()->isVisibleTo(&body));
+    body.columnGuides()->click();
+    WindowHost::turns();
+    EXPECT_EQ(state.columnCount(), 2);
+    EXPECT_TRUE(body.columnsRow()->isVisibleTo(&body));
+    EXPECT_EQ(body.layoutMenu()->itemTitles(), (QStringList{"Equal", "Wide Left", "Wide Right"}));
+
+    body.chooseColumnCount(3);
+    WindowHost::turns();
+    EXPECT_EQ(body.layoutMenu()->itemTitles(), (QStringList{"Equal", "Wide Center"}));
+    body.chooseColumnPreset(QStringLiteral("wideCenter"));
+    EXPECT_EQ(state.columnWidths(), (QList<qreal>{0.25, 0.5, 0.25}));
+    body.columnGuides()->click();
+    body.columnGuides()->click();
+    WindowHost::turns();
+    EXPECT_EQ(state.columnCount(), 3);
+    EXPECT_EQ(body.layoutMenu()->selectedTitle(), QStringLiteral("Wide Center"));
+    body.chooseColumnCount(4);
+    WindowHost::turns();
+    EXPECT_EQ(body.layoutMenu()->itemTitles(), QStringList{"Equal"});
+    EXPECT_EQ(state.columnPreset(), QStringLiteral("equal"));
+    EXPECT_TRUE(state.columnWidths().isEmpty());
+    EXPECT_EQ(window.host.document->changeCount, changes);
+}
+
+TEST(InspectorPageSetup, WatermarkRowsFollowItsTextAndEveryPdfPageShowsIt)
+{
+    InspectorWindow window({QStringLiteral("one") + QChar(0x0C) + QStringLiteral("two") + QChar(0x0C) +
+                            QStringLiteral("three")});
+    PageSetupSectionBody& body = window.pageSetup();
+    EditorState& state = window.state();
+    state.setShowWatermarkSection(true);
+    WindowHost::turns();
+    EXPECT_FALSE(body.watermarkOptions()->isVisibleTo(&body));
+    QTest::keyClicks(body.watermarkText(), QStringLiteral("D"));
+    WindowHost::turns();
+    EXPECT_TRUE(body.watermarkOptions()->isVisibleTo(&body));
+    EXPECT_EQ(body.watermarkSize()->field()->text(), QStringLiteral("54"));
+    EXPECT_EQ(body.watermarkStyle()->selectedTitle(), QStringLiteral("Light Gray"));
+
+    body.chooseWatermarkPreset(QStringLiteral("red"));
+    EXPECT_NEAR(state.watermarkColor().alphaF(), 0.12, 0.002);
+    EXPECT_GT(state.watermarkColor().red(), 200);
+    struct Case
+    {
+        const char* typed;
+        double size;
+    };
+    for (const Case& c : {Case{"150", 150}, Case{"0", 150}, Case{"5000", 1000}}) {
+        SCOPED_TRACE(c.typed);
+        commit(body.watermarkSize()->field(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(state.watermarkFontSize(), c.size);
+    }
+    body.watermarkSize()->field()->setFocus();
+    commit(body.watermarkSize()->field(), QStringLiteral("60"));
+    QTest::keyClicks(body.watermarkText(), QStringLiteral("RAFT"));
+    WindowHost::turns();
+    EXPECT_EQ(state.watermarkText(), QStringLiteral("DRAFT"));
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("marked.pdf"));
+    ASSERT_TRUE(window.view->pageView()->exportPdf(pdf));
+    // pdftotext breaks the turned text into pieces: compare without spaces,
+    // page by page.
+    for (int pageNumber = 1; pageNumber <= 3; ++pageNumber) {
+        SCOPED_TRACE(pageNumber);
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-f"), QString::number(pageNumber), QStringLiteral("-l"),
+                    QString::number(pageNumber), pdf, QStringLiteral("-")});
+        if (!text.waitForFinished(20000) || text.exitStatus() != QProcess::NormalExit)
+            GTEST_SKIP() << "pdftotext is not available";
+        const QString extracted =
+            QString::fromUtf8(text.readAllStandardOutput()).remove(QRegularExpression("\\s"));
+        EXPECT_TRUE(extracted.contains(QStringLiteral("DRAFT"))) << extracted.toStdString();
+    }
+
+    body.watermarkText()->selectAll();
+    QTest::keyClick(body.watermarkText(), Qt::Key_Backspace);
+    WindowHost::turns();
+    EXPECT_FALSE(body.watermarkOptions()->isVisibleTo(&body));
+    EXPECT_EQ(state.watermarkFontSize(), 60);
+    EXPECT_EQ(state.watermarkPreset(), QStringLiteral("red"));
+}
+
+TEST(InspectorHeadersFooters, OptionsOnlyWithAZoneAndHeightsAndStartKeepTheirBounds)
+{
+    InspectorWindow window;
+    HeaderFooterSectionBody& body = window.headerFooter();
+    EditorState& state = window.state();
+    EXPECT_FALSE(body.options()->isVisibleTo(&body));
+    EXPECT_FALSE(body.headerHeightRow()->isVisibleTo(&body));
+    body.header()->click();
+    WindowHost::turns();
+    EXPECT_TRUE(state.showHeader());
+    EXPECT_TRUE(body.options()->isVisibleTo(&body));
+    EXPECT_FALSE(body.footerHeightRow()->isVisibleTo(&body));
+
+    struct Case
+    {
+        const char* typed;
+        double height;
+    };
+    // Nothing for no height; at most half of the 792-point page.
+    for (const Case& c : {Case{"72", 72}, Case{"0", 72}, Case{"-5", 72}, Case{"900", 396}}) {
+        SCOPED_TRACE(c.typed);
+        commit(body.headerHeight(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(state.headerHeightPt(), c.height);
+    }
+
+    state.setPageNumberStartAt(2);
+    body.startDown()->click();
+    body.startDown()->click();
+    EXPECT_EQ(state.pageNumberStartAt(), 1);
+    state.setPageNumberStartAt(998);
+    body.startUp()->click();
+    body.startUp()->click();
+    EXPECT_EQ(state.pageNumberStartAt(), 999);
+    WindowHost::turns();
+    EXPECT_EQ(body.startAt()->text(), QStringLiteral("999"));
+
+    body.differentFirstPage()->click();
+    EXPECT_TRUE(state.differentFirstPage());
+    body.header()->click();
+    WindowHost::turns();
+    EXPECT_FALSE(body.options()->isVisibleTo(&body));
+}
+
+TEST(InspectorWriting, DimWhileWritingIsOnePreferenceForEveryWindow)
+{
+    InspectorWindow window;
+    auto* writing = window.inspector().body<WritingSectionBody>(Section::writing);
+    ASSERT_TRUE(writing);
+    EXPECT_TRUE(writing->dimWhileWriting()->isChecked());
+    // A second window over the same preferences.
+    TarnoEditorView other(window.host.document, *window.host.prefs);
+    writing->dimWhileWriting()->click();
+    WindowHost::turns();
+    EXPECT_FALSE(window.host.prefs->dimWhileWriting());
+    EXPECT_FALSE(window.state().dimWhileWriting());
+    EXPECT_FALSE(other.state().dimWhileWriting());
+    window.state().setIsTyping(true);
+    EXPECT_EQ(window.state().chromeOpacity(), 1.0);
+}
+
+TEST(InspectorWriting, FocusModeSwitchEntersAndComesBackOff)
+{
+    InspectorWindow window;
+    auto* writing = window.inspector().body<WritingSectionBody>(Section::writing);
+    ASSERT_TRUE(writing);
+    writing->focusMode()->click();
+    WindowHost::turns();
+    EXPECT_TRUE(window.state().focusMode());
+    EXPECT_FALSE(window.state().showInspector());
+    window.view->editorActions().toggleFocusMode();
+    WindowHost::turns();
+    EXPECT_TRUE(window.state().showInspector());
+    EXPECT_FALSE(writing->focusMode()->isChecked());
+}
+
+TEST(InspectorStats, CountsAndReadingTime)
+{
+    InspectorWindow window;
+    auto& stats = window.open<DocStatsSectionBody>(Section::docStats, &EditorState::setShowDocStatsSection);
+    struct Case
+    {
+        int words;
+        int characters;
+        int pages;
+        QStringList shown;
+    };
+    const std::vector<Case> cases = {
+        {0, 0, 1, {"0", "0", "1", "~1 min"}},
+        {399, 2000, 2, {"399", "2000", "2", "~1 min"}},
+        {400, 2400, 2, {"400", "2400", "2", "~2 min"}},
+        {12345, 67890, 50, {"12345", "67890", "50", "~61 min"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words);
+        window.state().setWordCount(c.words);
+        window.state().setCharCount(c.characters);
+        window.state().setPageCount(c.pages);
+        WindowHost::turns();
+        EXPECT_EQ(stats.values(), c.shown);
+    }
+}
+
+} // namespace
+} // namespace tarno
