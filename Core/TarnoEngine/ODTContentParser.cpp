@@ -24,6 +24,8 @@ constexpr int maxGridColumns = 1024;
 constexpr int maxRowSpan = 1 << 20;
 // OpenDocument outline levels run from 1 to 10.
 constexpr int maxOutlineLevel = 10;
+// Far above any list a document numbers, and small enough for any label.
+constexpr long long maxListStart = 32767;
 // Size of an image whose frame gives none.
 constexpr double defaultImageSize = 100.0;
 
@@ -184,6 +186,13 @@ struct ODTContentParser::State
     std::vector<OpenTable> tables;
     std::vector<OpenNote> notes;
     std::vector<std::string> lists; // effective list style name per open list
+    // The model's id of the outermost open list, the id each xml:id names,
+    // the last id given, and where each list counts from by level.
+    int listId = 0;
+    int listCount = 0;
+    std::map<std::string, int> listIdsByXmlId;
+    std::map<std::pair<int, int>, int> listStarts;
+    std::optional<int> pendingListStart; // of the list item just opened
     std::vector<bool> formattingPushed;
     std::string* capture = nullptr; // svg:desc or svg:title of a frame, author or date of a comment
     std::vector<DocumentComment> comments;
@@ -337,6 +346,22 @@ struct ODTContentParser::State
         return ImageRun::withData(std::move(bytes), width, height, std::move(alt));
     }
 
+    // An outermost list is a list of its own unless it goes on with one
+    // before it: the one its text:continue-list names, or the last one.
+    void openList(const XmlAttributes& attributes)
+    {
+        int id = 0;
+        if (const auto named = attributes.value("text:continue-list")) {
+            if (const auto found = listIdsByXmlId.find(std::string(*named)); found != listIdsByXmlId.end())
+                id = found->second;
+        } else if (attributes.value("text:continue-numbering") == "true") {
+            id = listId;
+        }
+        listId = id != 0 ? id : ++listCount;
+        if (const auto own = attributes.value("xml:id"))
+            listIdsByXmlId.insert_or_assign(std::string(*own), listId);
+    }
+
     void startParagraph(std::string_view local, const XmlAttributes& attributes)
     {
         chargeBlock();
@@ -363,6 +388,14 @@ struct ODTContentParser::State
             }
             paragraph.style.listType = type ? *type : listTypeFromName(listStyle);
             paragraph.style.listLevel = level;
+            paragraph.style.listId = listId;
+            if (pendingListStart) {
+                listStarts[{listId, level}] = *pendingListStart;
+                pendingListStart.reset();
+            }
+            if (const auto start = listStarts.find({listId, level});
+                start != listStarts.end() && start->second != 1)
+                paragraph.style.listStart = start->second;
         }
         paragraph.formatting.push_back(std::move(base));
         paragraphs.push_back(std::move(paragraph));
@@ -642,7 +675,14 @@ struct ODTContentParser::State
                 styleName = std::string(*own);
             else if (!lists.empty())
                 styleName = lists.back();
+            if (lists.empty())
+                openList(attributes);
             lists.push_back(std::move(styleName));
+        } else if (local == "list-item" || local == "list-header") {
+            if (const auto start = parseInteger(attributes.value("text:start-value")))
+                pendingListStart = static_cast<int>(std::clamp<long long>(*start, 0, maxListStart));
+            else
+                pendingListStart.reset();
         } else if (local == "note") {
             OpenNote note;
             if (directParagraph())

@@ -205,13 +205,16 @@ private:
         } else {
             const int level = std::clamp(style.listLevel, 0, maxListLevel);
             listLevel = level;
-            m_numberedListCounter.erase(m_numberedListCounter.upper_bound(level),
-                                        m_numberedListCounter.end());
-            if (!m_lastWasList)
-                m_numberedListCounter.clear();
+            // A list the model names counts on wherever its items stand;
+            // one it does not name ends where the items do.
+            std::map<int, int>& counters =
+                style.listId != 0 ? m_namedListCounters[style.listId] : m_numberedListCounter;
+            counters.erase(counters.upper_bound(level), counters.end());
+            if (style.listId == 0 && !m_lastWasList)
+                counters.clear();
             int number = 0;
             if (*style.listType != ParagraphStyle::ListType::bullet) {
-                number = ++m_numberedListCounter[level];
+                number = ++counters.try_emplace(level, style.listStart.value_or(1) - 1).first->second;
             }
             marker = listMarker(*style.listType, level, number) + QLatin1Char(' ');
             m_lastWasList = true;
@@ -814,6 +817,7 @@ private:
 
     const RichDocument& m_model;
     QTextDocument& m_document;
+    std::map<int, std::map<int, int>> m_namedListCounters; // by list id, then level
     QTextCursor m_cursor;
     bool m_blockUsed = false;
     std::map<int, int> m_numberedListCounter;

@@ -550,7 +550,15 @@ public:
                 info.text = indent + QStringLiteral("- ") + item;
             } else {
                 info.type = BlockType::numbered;
-                info.text = indent + QString::number(writtenNumber(info)) + QStringLiteral(". ") + item;
+                // Lettered and roman items keep their own label, so they
+                // read back as themselves; a lone capital takes two spaces.
+                const bool labelled = type && *type != ParagraphStyle::ListType::numbered &&
+                                      *type != ParagraphStyle::ListType::bullet;
+                const QString label = labelled ? listMarker(*type, info.level, writtenNumber(info))
+                                               : QString::number(writtenNumber(info)) + u'.';
+                const bool loneCapital = label.size() == 2 && label[0].isUpper();
+                info.text =
+                    indent + label + (loneCapital ? QStringLiteral("  ") : QStringLiteral(" ")) + item;
             }
             return info;
         }

@@ -525,11 +525,15 @@ void FormatBar::refreshSidebarTitles()
 
 void FormatBar::openLinkPopover()
 {
+    // In a narrow window the row may have scrolled the button out of sight;
+    // the form hangs from where the user can see it.
+    m_row->ensureWidgetVisible(m_insertMenu, 0, 0);
     m_linkPopover->open(m_insertMenu);
 }
 
 void FormatBar::openCommentPopover()
 {
+    m_row->ensureWidgetVisible(m_insertMenu, 0, 0);
     m_commentPopover->open(m_insertMenu);
 }
 

@@ -171,6 +171,18 @@ TEST(FormatBar, FamilyPickedWhileAHeaderZoneIsEditedChangesTheZoneAndKeepsItsFoc
     QTextCursor typed(zone->document());
     typed.setPosition(7);
     EXPECT_EQ(typed.charFormat().fontFamilies().toStringList().value(0), QStringLiteral("DejaVu Serif"));
+
+    // A colour picked goes to the zone as well, and typing goes on there.
+    const QColor red(200, 0, 0);
+    w.bar->colorButton().colorWell()->takeColorFromPanel(red);
+    w.bar->colorButton().colorWell()->setActive(false);
+    WindowHost::turns();
+    EXPECT_TRUE(zone->hasFocus());
+    QTest::keyClicks(w.view->pageView()->viewport(), QStringLiteral("z"));
+    WindowHost::turns();
+    EXPECT_EQ(zone->document()->toRawText(), QStringLiteral("headerxyz"));
+    typed.setPosition(9);
+    EXPECT_EQ(typed.charFormat().foreground().color(), red);
     EXPECT_EQ(w.text()->toRawText(), QStringLiteral("body"));
 }
 
@@ -196,8 +208,14 @@ TEST(FormatBar, NarrowWindowScrollsTheRowAndKeepsTheTrailingButtonsAtTheEdge)
         w.bar->inspectorButton().mapTo(w.bar, QPoint(w.bar->inspectorButton().width(), 0));
     EXPECT_EQ(inspectorRight.x(), w.bar->width() - FormatBar::rowPadding);
     EXPECT_TRUE(w.bar->findButton().isVisible());
-    // Nothing of the row is hidden; it scrolls.
+    // Nothing of the row is hidden; it scrolls, also to show the button the
+    // link form hangs from.
     EXPECT_TRUE(w.bar->insertMenu().isVisibleTo(w.bar));
+    row.horizontalScrollBar()->setValue(0);
+    w.view->editorActions().showLinkPopover();
+    const QRect insert(w.bar->insertMenu().mapTo(w.bar, QPoint(0, 0)), w.bar->insertMenu().size());
+    EXPECT_TRUE(QRect(row.mapTo(w.bar, QPoint(0, 0)), row.size()).contains(insert));
+    w.bar->linkPopover().close();
 }
 
 TEST(FormatBar, ButtonLooks)
@@ -249,7 +267,8 @@ TEST(FormatBarInsertMenu, EntriesAndWhatTheyDo)
     EXPECT_EQ(w.bar->entry(QStringLiteral("insertImage"))->text(), QStringLiteral("Image"));
     EXPECT_EQ(w.bar->entry(QStringLiteral("imageLayoutMenu"))->text(), QStringLiteral("Image"));
     // Shown with its ampersand, not as a mnemonic.
-    EXPECT_EQ(w.bar->entry(QStringLiteral("headersFooters"))->iconText(), QStringLiteral("Headers & Footers"));
+    EXPECT_EQ(w.bar->entry(QStringLiteral("headersFooters"))->iconText(),
+              QStringLiteral("Headers & Footers"));
 
     w.trigger(QStringLiteral("table 3 x 2"));
     QTextCursor probe(w.text());
