@@ -750,6 +750,12 @@ private:
         return styleName("Cell", "table-cell", body);
     }
 
+    double textWidth() const
+    {
+        const PageSetup page = m_document.pageSetup.value_or(PageSetup());
+        return std::max(0.0, page.width - page.marginLeft - page.marginRight);
+    }
+
     void writeTable(std::string& out, const DocTable& table, bool pageBreakBefore)
     {
         const std::string name = "Table" + std::to_string(++m_tableCount);
@@ -791,17 +797,36 @@ private:
                     for (int k = start; k < end; ++k)
                         widths[static_cast<std::size_t>(k)] = *cell.width / (end - start);
             }
+        // The grid the table was read with fills the columns no cell gives.
+        if (table.gridColumns.size() == widths.size()) {
+            for (std::size_t c = 0; c < widths.size(); ++c)
+                if (!widths[c] && usable(table.gridColumns[c]))
+                    widths[c] = table.gridColumns[c];
+        }
         const bool allWidths =
             columns > 0 &&
             std::all_of(widths.begin(), widths.end(), [](const auto& width) { return width.has_value(); });
 
         std::string tableBody = "><style:table-properties";
-        if (allWidths) {
+        std::optional<double> tableWidth = usable(table.width) ? table.width : std::nullopt;
+        if (!tableWidth && allWidths) {
             double total = 0;
             for (const auto& width : widths)
                 total += *width;
-            attribute(tableBody, "style:width", points(total));
+            tableWidth = total;
+        }
+        const bool percent =
+            table.widthPercent && std::isfinite(*table.widthPercent) && *table.widthPercent > 0;
+        if (tableWidth || percent) {
+            // A width in percent needs a width in length beside it: the text
+            // width's share where nothing else gives one.
+            attribute(tableBody, "style:width",
+                      points(tableWidth.value_or(textWidth() * *table.widthPercent / 100)));
+            if (percent)
+                attribute(tableBody, "style:rel-width", number(*table.widthPercent) + "%");
             attribute(tableBody, "table:align", "left");
+            if (std::isfinite(table.indent) && table.indent != 0)
+                attribute(tableBody, "fo:margin-left", points(table.indent));
         } else {
             attribute(tableBody, "table:align", "margins");
         }

@@ -105,7 +105,7 @@ QString withoutLeadingSpaces(QString text)
 
 // Strips the marker the editor drew and returns the number it showed (0 for
 // a bullet or no marker).
-int stripListPrefix(std::vector<Run>& runs, ParagraphStyle::ListType type)
+int stripListPrefix(std::vector<Run>& runs, ParagraphStyle::ListType type, int level)
 {
     if (runs.empty())
         return 0;
@@ -113,6 +113,21 @@ int stripListPrefix(std::vector<Run>& runs, ParagraphStyle::ListType type)
     if (!first)
         return 0;
     const QString text = QString::fromStdString(first->text);
+    // Items made in the editor: any marker it writes, with its TAB, whatever
+    // the level's numbering.
+    if (const int tabbed = tabbedMarkerLength(text)) {
+        first->text = stdString(text.mid(tabbed));
+        const QStringView label = QStringView(text).left(tabbed - 2);
+        if (const auto number = decimalInteger(label.toString()))
+            return static_cast<int>(std::clamp<long long>(*number, 0, maxShownNumber));
+        // A numbered list's nested levels count in letters, then in roman
+        // numerals, whatever the list's own kind.
+        using T = ParagraphStyle::ListType;
+        const T levelType = type == T::numbered && level % 3 == 1   ? T::lowerAlpha
+                            : type == T::numbered && level % 3 == 2 ? T::lowerRoman
+                                                                    : type;
+        return labelValue(levelType, label);
+    }
     if (!text.isEmpty() && isListGlyph(text.at(0))) {
         first->text = stdString(withoutMarkerSeparator(text.mid(1)));
         return 0;
@@ -404,7 +419,7 @@ private:
         if (paragraph.runs.empty())
             paragraph.runs.emplace_back(TextRun{});
         if (style.listType) {
-            const int number = stripListPrefix(paragraph.runs, *style.listType);
+            const int number = stripListPrefix(paragraph.runs, *style.listType, style.listLevel);
             if (shownNumber)
                 *shownNumber = number;
         }

@@ -517,6 +517,10 @@ public:
             info.level = list->level;
             const QString& kind = list->kind;
             qsizetype prefix = listPrefixLength(text, &info.shownNumber);
+            // An item nested in the editor shows its level's label ("a.",
+            // "ii.") whatever its list's format.
+            if (prefix == 0)
+                prefix = tabbedMarkerLength(text);
             // A lettered or roman item is written with its number, its own
             // label left out: "1. iv. x" would show two markers.
             const std::optional<ParagraphStyle::ListType> type = listTypeForMarkerFormat(

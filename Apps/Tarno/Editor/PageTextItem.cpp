@@ -5,6 +5,7 @@
 
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QStyleOptionGraphicsItem>
 #include <QTextBlock>
@@ -142,6 +143,21 @@ void PageTextItem::movePage(int direction, bool keepAnchor)
     ensureVisible(m_layout->caretRect(position), 0, 24);
 }
 
+bool PageTextItem::sceneEvent(QEvent* event)
+{
+    // The base class hands Tab and Shift+Tab straight to its editing control,
+    // past keyPressEvent; the key rules must see them first.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && m_keyRules &&
+            m_keyRules(this, key)) {
+            key->accept();
+            return true;
+        }
+    }
+    return QGraphicsTextItem::sceneEvent(event);
+}
+
 void PageTextItem::keyPressEvent(QKeyEvent* event)
 {
     const bool shift = event->modifiers() & Qt::ShiftModifier;
@@ -150,7 +166,32 @@ void PageTextItem::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (m_keyRules && m_keyRules(this, event)) {
+        event->accept();
+        return;
+    }
+    defaultKeyPress(event);
+}
+
+void PageTextItem::defaultKeyPress(QKeyEvent* event)
+{
+    m_edited = false;
     QGraphicsTextItem::keyPressEvent(event);
+    if (m_edited && m_inputRules && !event->text().isEmpty()) {
+        m_edited = false;
+        m_inputRules(this, event->text());
+    }
+}
+
+void PageTextItem::inputMethodEvent(QInputMethodEvent* event)
+{
+    m_edited = false;
+    const QString typed = event->commitString();
+    QGraphicsTextItem::inputMethodEvent(event);
+    if (m_edited && m_inputRules && !typed.isEmpty()) {
+        m_edited = false;
+        m_inputRules(this, typed);
+    }
 }
 
 } // namespace tarno

@@ -176,8 +176,10 @@ std::vector<MenuItem> TarnoCommands::table(const Context& context)
         separator(format),
         submenu(format, QStringLiteral("Alignment")),
         separator(format),
-        item(format, QStringLiteral("Increase Indent"), QStringLiteral("Ctrl+]"), notYet),
-        item(format, QStringLiteral("Decrease Indent"), QStringLiteral("Ctrl+["), notYet),
+        item(format, QStringLiteral("Increase Indent"), QStringLiteral("Ctrl+]"),
+             [] { RichTextCommands::increaseIndent(); }),
+        item(format, QStringLiteral("Decrease Indent"), QStringLiteral("Ctrl+["),
+             [] { RichTextCommands::decreaseIndent(); }),
         item(format, QStringLiteral("Strikethrough"), QStringLiteral("Ctrl+Shift+X"),
              [] { RichTextCommands::toggleStrikethrough(); }),
         // Ctrl+Shift+= is Zoom In's key press on a US keyboard.

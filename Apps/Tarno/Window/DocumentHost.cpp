@@ -1,5 +1,6 @@
 #include "Window/DocumentHost.h"
 
+#include "Commands/PageKeys.h"
 #include "Document/TarnoDocument.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/RichTextEditor.h"
@@ -102,8 +103,10 @@ RichTextEditor DocumentHost::editor() const
 
 PagedDocumentView* DocumentHost::makeView()
 {
-    if (!m_view)
+    if (!m_view) {
         m_view = editor().makeView();
+        RichTextCommands::installPageRules(m_view);
+    }
     return m_view;
 }
 
