@@ -104,6 +104,7 @@ enum class Element : std::uint8_t
     type,
     headerReference,
     footerReference,
+    titlePg,
     AlternateContent,
     Choice,
     count
@@ -229,6 +230,8 @@ Element elementFor(std::string_view name)
             return Element::gridCol;
         if (name == "fldChar")
             return Element::fldChar;
+        if (name == "titlePg")
+            return Element::titlePg;
         if (name == "delText")
             return Element::skip;
         break;
@@ -623,6 +626,10 @@ private:
                          std::string(*id)});
                 }
             }
+            break;
+        case Element::titlePg:
+            if (isOpen(Element::sectPr) && docx::isOn(attributes.value("val", "w:val")))
+                m_result.titlePage = true;
             break;
         case Element::AlternateContent:
             if (m_alternateContent.size() < maxAlternateContentNesting)

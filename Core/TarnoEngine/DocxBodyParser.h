@@ -65,6 +65,9 @@ public:
         // the next top-level paragraph, or the last one when none follows.
         std::unordered_map<std::string, int> commentRangeStarts;
         std::vector<SectionPartReference> sectionReferences;
+        // Some section asks for a first-page header and footer of its own
+        // (w:titlePg).
+        bool titlePage = false;
         // The page of the last section that states one (w:pgSz, w:pgMar).
         std::optional<PageSetup> pageSetup;
     };

@@ -193,21 +193,14 @@ std::string DocxBodyWriter::generateDocumentXML()
             appendTable(out, std::get<DocTable>(block));
         }
     }
-    const bool hasHeader = !m_document.headerParagraphs.empty();
-    const bool hasFooter = !m_document.footerParagraphs.empty();
+    const auto parts = headerFooterParts(m_document);
     const std::optional<PageSetup>& page = m_document.pageSetup;
-    if (hasHeader || hasFooter || page) {
+    if (!parts.empty() || m_document.differentFirstPage || page) {
         out += "<w:sectPr>";
-        if (hasHeader) {
-            out += "<w:headerReference";
-            appendAttribute(out, "w:type", "default");
-            appendAttribute(out, "r:id", headerRelationshipId);
-            out += "/>";
-        }
-        if (hasFooter) {
-            out += "<w:footerReference";
-            appendAttribute(out, "w:type", "default");
-            appendAttribute(out, "r:id", footerRelationshipId);
+        for (const auto& part : parts) {
+            out += part.isHeader ? "<w:headerReference" : "<w:footerReference";
+            appendAttribute(out, "w:type", part.type);
+            appendAttribute(out, "r:id", part.relationshipId);
             out += "/>";
         }
         if (page) {
@@ -227,33 +220,45 @@ std::string DocxBodyWriter::generateDocumentXML()
             appendAttribute(out, "w:gutter", 0);
             out += "/>";
         }
+        if (m_document.differentFirstPage) {
+            out += "<w:titlePg/>";
+        }
         out += "</w:sectPr>";
     }
     out += "</w:body></w:document>";
     return out;
 }
 
-std::string DocxBodyWriter::generateHeaderXML()
+std::vector<DocxBodyWriter::HeaderFooterPart> DocxBodyWriter::headerFooterParts(const RichDocument& document)
 {
-    return generateHeaderFooterXML("w:hdr", m_document.headerParagraphs);
+    const HeaderFooterPart all[] = {
+        {true, "default", "rIdHeader", "header1.xml", &document.headerParagraphs},
+        {false, "default", "rIdFooter", "footer1.xml", &document.footerParagraphs},
+        {true, "first", "rIdHeaderFirst", "header2.xml", &document.firstPageHeaderParagraphs},
+        {false, "first", "rIdFooterFirst", "footer2.xml", &document.firstPageFooterParagraphs},
+        {true, "even", "rIdHeaderEven", "header3.xml", &document.evenHeaderParagraphs},
+        {false, "even", "rIdFooterEven", "footer3.xml", &document.evenFooterParagraphs},
+    };
+    std::vector<HeaderFooterPart> parts;
+    for (const auto& part : all) {
+        if (!part.paragraphs->empty()) {
+            parts.push_back(part);
+        }
+    }
+    return parts;
 }
 
-std::string DocxBodyWriter::generateFooterXML()
+std::string DocxBodyWriter::generateHeaderFooterXML(const HeaderFooterPart& part)
 {
-    return generateHeaderFooterXML("w:ftr", m_document.footerParagraphs);
-}
-
-std::string DocxBodyWriter::generateHeaderFooterXML(std::string_view root,
-                                                    const std::vector<Paragraph>& paragraphs)
-{
+    const std::string_view root = part.isHeader ? "w:hdr" : "w:ftr";
     std::string out;
     appendRootStart(out, root);
     endListContext();
-    for (const auto& paragraph : paragraphs) {
+    for (const auto& paragraph : *part.paragraphs) {
         appendParagraph(out, paragraph);
     }
     // A header or footer part must hold at least one paragraph.
-    if (paragraphs.empty()) {
+    if (part.paragraphs->empty()) {
         out += "<w:p></w:p>";
     }
     endListContext();

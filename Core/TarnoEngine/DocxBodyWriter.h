@@ -59,20 +59,29 @@ public:
     // nine outline levels the reader knows; deeper levels are body text.
     static constexpr int headingStyleCount = 9;
 
-    // Relationship ids of the header and footer parts, when written.
-    static constexpr std::string_view headerRelationshipId = "rIdHeader";
-    static constexpr std::string_view footerRelationshipId = "rIdFooter";
+    // One header or footer part the package holds: the default, first-page
+    // or even-page header or footer of the document's one section.
+    struct HeaderFooterPart
+    {
+        bool isHeader = true;
+        std::string_view type; // "default", "first" or "even"
+        std::string_view relationshipId;
+        std::string_view fileName; // in the "word" folder
+        const std::vector<Paragraph>* paragraphs = nullptr;
+    };
+    // The parts written for the document, those with paragraphs only: the
+    // default header and footer first, then the first-page, then the even.
+    static std::vector<HeaderFooterPart> headerFooterParts(const RichDocument& document);
 
     // The document must outlive the writer.
     explicit DocxBodyWriter(const RichDocument& document);
 
     // "word/document.xml". The final section properties reference the
-    // header and footer parts when the document has header or footer
-    // paragraphs.
+    // header and footer parts and ask for a first-page header and footer
+    // when the document does.
     std::string generateDocumentXML();
-    // "word/header1.xml" (root "w:hdr") and "word/footer1.xml" ("w:ftr").
-    std::string generateHeaderXML();
-    std::string generateFooterXML();
+    // One header (root "w:hdr") or footer ("w:ftr") part.
+    std::string generateHeaderFooterXML(const HeaderFooterPart& part);
 
     // One w:p. `commentIds` are the written ids of the comments anchored on
     // this paragraph (may be null). Comments are written under their
@@ -117,7 +126,6 @@ private:
     void appendTextRun(std::string& out, const TextRun& run);
     void appendSingleTextRun(std::string& out, std::string_view text, const CharacterStyle& style);
     void appendImageRun(std::string& out, const ImageRun& run);
-    std::string generateHeaderFooterXML(std::string_view root, const std::vector<Paragraph>& paragraphs);
     int numberingIdFor(const ParagraphStyle& style);
     int newListInstance(ParagraphStyle::ListType type);
     void endListContext();

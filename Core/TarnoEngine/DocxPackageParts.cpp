@@ -3,6 +3,7 @@
 
 #include "TarnoEngine/DocxWriter.h"
 
+#include "TarnoEngine/DocxRelationshipsParser.h"
 #include "TarnoEngine/XmlText.h"
 
 #include <set>
@@ -20,9 +21,6 @@ constexpr std::string_view relationshipTypeBase =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 constexpr std::string_view mainContentTypeBase =
     "application/vnd.openxmlformats-officedocument.wordprocessingml.";
-
-constexpr std::string_view headerPath = "word/header1.xml";
-constexpr std::string_view footerPath = "word/footer1.xml";
 
 constexpr int listLevelCount = 9;
 
@@ -134,11 +132,11 @@ std::string generateContentTypes(const RichDocument& document, const DocxBodyWri
     if (!document.comments.empty()) {
         appendOverride(out, "/word/comments.xml", "comments");
     }
-    if (!document.headerParagraphs.empty()) {
-        appendOverride(out, "/word/header1.xml", "header");
+    for (const auto& part : DocxBodyWriter::headerFooterParts(document)) {
+        appendOverride(out, "/word/" + std::string(part.fileName), part.isHeader ? "header" : "footer");
     }
-    if (!document.footerParagraphs.empty()) {
-        appendOverride(out, "/word/footer1.xml", "footer");
+    if (document.oddEvenHeaders) {
+        appendOverride(out, "/word/settings.xml", "settings");
     }
     out += "</Types>";
     return out;
@@ -301,22 +299,22 @@ std::vector<DocxWriter::Part> DocxWriter::generateParts() const
 {
     DocxBodyWriter body(m_document);
     std::string documentXML = body.generateDocumentXML();
-    const std::size_t bodyImages = body.imageEntries().size();
-    const std::size_t bodyLinks = body.hyperlinkEntries().size();
 
-    std::string headerXML;
-    std::string footerXML;
-    std::size_t headerImages = bodyImages;
-    std::size_t headerLinks = bodyLinks;
-    const bool hasHeader = !m_document.headerParagraphs.empty();
-    const bool hasFooter = !m_document.footerParagraphs.empty();
-    if (hasHeader) {
-        headerXML = body.generateHeaderXML();
-        headerImages = body.imageEntries().size();
-        headerLinks = body.hyperlinkEntries().size();
-    }
-    if (hasFooter) {
-        footerXML = body.generateFooterXML();
+    // Each header and footer part with the range of the writer's image and
+    // link entries its paragraphs added.
+    struct WrittenZone
+    {
+        DocxBodyWriter::HeaderFooterPart part;
+        std::string xml;
+        std::size_t imageBegin, imageEnd, linkBegin, linkEnd;
+    };
+    std::vector<WrittenZone> zones;
+    for (const auto& part : DocxBodyWriter::headerFooterParts(m_document)) {
+        const std::size_t imageBegin = body.imageEntries().size();
+        const std::size_t linkBegin = body.hyperlinkEntries().size();
+        std::string xml = body.generateHeaderFooterXML(part);
+        zones.push_back({part, std::move(xml), imageBegin, body.imageEntries().size(), linkBegin,
+                         body.hyperlinkEntries().size()});
     }
     const std::size_t allImages = body.imageEntries().size();
     const std::size_t allLinks = body.hyperlinkEntries().size();
@@ -335,11 +333,12 @@ std::vector<DocxWriter::Part> DocxWriter::generateParts() const
     if (!m_document.comments.empty()) {
         appendRelationship(documentRels, "rIdComments", "comments", "comments.xml");
     }
-    if (hasHeader) {
-        appendRelationship(documentRels, DocxBodyWriter::headerRelationshipId, "header", "header1.xml");
+    for (const auto& zone : zones) {
+        appendRelationship(documentRels, zone.part.relationshipId, zone.part.isHeader ? "header" : "footer",
+                           zone.part.fileName);
     }
-    if (hasFooter) {
-        appendRelationship(documentRels, DocxBodyWriter::footerRelationshipId, "footer", "footer1.xml");
+    if (m_document.oddEvenHeaders) {
+        appendRelationship(documentRels, "rIdSettings", "settings", "settings.xml");
     }
     appendEntryRelationships(documentRels, body, 0, allImages, 0, allLinks);
     documentRels += "</Relationships>";
@@ -368,19 +367,18 @@ std::vector<DocxWriter::Part> DocxWriter::generateParts() const
     if (!m_document.comments.empty()) {
         parts.push_back({"word/comments.xml", generateCommentsXML(m_document), nullptr});
     }
-    if (hasHeader) {
-        parts.push_back({std::string(headerPath), std::move(headerXML), nullptr});
-        if (headerImages > bodyImages || headerLinks > bodyLinks) {
-            parts.push_back({"word/_rels/header1.xml.rels",
-                             partRelationships(bodyImages, headerImages, bodyLinks, headerLinks), nullptr});
+    for (auto& zone : zones) {
+        const std::string path = "word/" + std::string(zone.part.fileName);
+        parts.push_back({path, std::move(zone.xml), nullptr});
+        if (zone.imageEnd > zone.imageBegin || zone.linkEnd > zone.linkBegin) {
+            parts.push_back({DocxRelationshipsParser::relationshipsPartPath(path),
+                             partRelationships(zone.imageBegin, zone.imageEnd, zone.linkBegin, zone.linkEnd),
+                             nullptr});
         }
     }
-    if (hasFooter) {
-        parts.push_back({std::string(footerPath), std::move(footerXML), nullptr});
-        if (allImages > headerImages || allLinks > headerLinks) {
-            parts.push_back({"word/_rels/footer1.xml.rels",
-                             partRelationships(headerImages, allImages, headerLinks, allLinks), nullptr});
-        }
+    if (m_document.oddEvenHeaders) {
+        parts.push_back({"word/settings.xml",
+                         wordRootStart("w:settings") + "<w:evenAndOddHeaders/></w:settings>", nullptr});
     }
     for (const auto& entry : body.imageEntries()) {
         parts.push_back({"word/" + mediaTarget(entry), {}, entry.data});

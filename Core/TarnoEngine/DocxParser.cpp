@@ -10,9 +10,11 @@
 #include "TarnoEngine/DocxNumberingParser.h"
 #include "TarnoEngine/DocxRelationshipsParser.h"
 #include "TarnoEngine/DocxStylesParser.h"
+#include "TarnoEngine/DocxValues.h"
 #include "TarnoEngine/ReadBudget.h"
 #include "TarnoEngine/DocxThemeParser.h"
 #include "TarnoEngine/XmlCharacterFilter.h"
+#include "TarnoEngine/XmlReader.h"
 
 #include <algorithm>
 #include <array>
@@ -118,6 +120,22 @@ bool isEncryptedPackage(const std::filesystem::path& url)
     return isEncryptedPackage(data);
 }
 
+// Whether the settings ask for separate even-page headers and footers.
+bool readsEvenAndOddHeaders(const Bytes& settings)
+{
+    struct Handler : XmlHandler
+    {
+        bool on = false;
+        void startElement(std::string_view name, const XmlAttributes& attributes) override
+        {
+            if (XmlReader::localName(name) == "evenAndOddHeaders")
+                on = docx::isOn(attributes.value("val", "w:val"));
+        }
+    } handler;
+    XmlReader::parse(settings, handler); // what was read before an error stands
+    return handler.on;
+}
+
 struct SharedTables
 {
     DocxStyleTable styles;
@@ -142,10 +160,12 @@ DocxThemeFonts readThemeFonts(const OOXMLArchive& archive, const DocxRelationshi
     return {};
 }
 
-// Header and footer parts in the order they are tried: those the sections
-// name, the default ones first, then any other header or footer
-// relationship, in Id order.
-std::vector<std::string> headerFooterCandidates(bool header, const DocxBodyParser::Result& body,
+// Header and footer parts in the order they are tried for one kind
+// ("default", "first" or "even"): those the sections name for it. The default
+// kind then falls back on any other header or footer relationship, in Id
+// order, that no section names for the first or even pages.
+std::vector<std::string> headerFooterCandidates(bool header, std::string_view kind,
+                                                const DocxBodyParser::Result& body,
                                                 const DocxRelationshipTable& relationships)
 {
     std::vector<std::string> ids;
@@ -154,16 +174,27 @@ std::vector<std::string> headerFooterCandidates(bool header, const DocxBodyParse
         if (seen.insert(id).second)
             ids.push_back(id);
     };
-    for (const bool defaultOnly : {true, false}) {
-        for (const auto& reference : body.sectionReferences) {
-            if (reference.isHeader == header && (reference.type == "default") == defaultOnly)
-                add(reference.relationshipId);
-        }
+    const bool isDefault = kind == "default";
+    std::set<std::string> otherKinds;
+    for (const auto& reference : body.sectionReferences) {
+        if (reference.isHeader != header)
+            continue;
+        if (reference.type == kind)
+            add(reference.relationshipId);
+        else if (reference.type == "first" || reference.type == "even")
+            otherKinds.insert(reference.relationshipId);
+    }
+    if (!isDefault)
+        return ids;
+    for (const auto& reference : body.sectionReferences) {
+        if (reference.isHeader == header && !otherKinds.contains(reference.relationshipId))
+            add(reference.relationshipId);
     }
     std::set<std::string> others;
     for (const auto& [id, relationship] : relationships) {
         const std::string_view target = relationship.target;
-        if (target.ends_with(".xml") && target.find(header ? "header" : "footer") != std::string_view::npos)
+        if (target.ends_with(".xml") && target.find(header ? "header" : "footer") != std::string_view::npos &&
+            !otherKinds.contains(id))
             others.insert(id);
     }
     for (const auto& id : others)
@@ -182,14 +213,13 @@ std::optional<std::string> headerFooterPartPath(const DocxRelationship& relation
 }
 
 // The paragraphs of the first candidate part that reads and holds any.
-std::vector<Paragraph> readHeaderOrFooter(bool header, const DocxBodyParser::Result& body,
-                                          const DocxRelationshipTable& relationships,
-                                          const SharedTables& tables, const std::string& mainPath,
-                                          const std::shared_ptr<const OOXMLArchive>& archive,
-                                          const std::shared_ptr<DocumentImageStore>& store,
-                                          ReadBudget& budget)
+std::vector<Paragraph>
+readHeaderOrFooter(bool header, std::string_view kind, const DocxBodyParser::Result& body,
+                   const DocxRelationshipTable& relationships, const SharedTables& tables,
+                   const std::string& mainPath, const std::shared_ptr<const OOXMLArchive>& archive,
+                   const std::shared_ptr<DocumentImageStore>& store, ReadBudget& budget)
 {
-    for (const auto& id : headerFooterCandidates(header, body, relationships)) {
+    for (const auto& id : headerFooterCandidates(header, kind, body, relationships)) {
         const auto relationship = relationships.find(id);
         if (relationship == relationships.end())
             continue;
@@ -291,10 +321,19 @@ RichDocument readPackage(const std::shared_ptr<const OOXMLArchive>& archive, Rea
         }
     }
 
-    document.headerParagraphs =
-        readHeaderOrFooter(true, body, relationships, tables, mainPath, archive, store, budget);
-    document.footerParagraphs =
-        readHeaderOrFooter(false, body, relationships, tables, mainPath, archive, store, budget);
+    const auto zone = [&](bool header, std::string_view kind) {
+        return readHeaderOrFooter(header, kind, body, relationships, tables, mainPath, archive, store,
+                                  budget);
+    };
+    document.headerParagraphs = zone(true, "default");
+    document.footerParagraphs = zone(false, "default");
+    document.firstPageHeaderParagraphs = zone(true, "first");
+    document.firstPageFooterParagraphs = zone(false, "first");
+    document.evenHeaderParagraphs = zone(true, "even");
+    document.evenFooterParagraphs = zone(false, "even");
+    document.differentFirstPage = body.titlePage;
+    if (const auto settingsPart = namedPart("settings", "settings.xml"))
+        document.oddEvenHeaders = readsEvenAndOddHeaders(*settingsPart);
     return document;
 }
 

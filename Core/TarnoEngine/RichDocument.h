@@ -272,6 +272,14 @@ struct RichDocument
     std::shared_ptr<DocumentImageStore> imageStore;
     std::vector<Paragraph> headerParagraphs;
     std::vector<Paragraph> footerParagraphs;
+    // The first page's own header and footer (shown while differentFirstPage
+    // is set) and the even pages' own (shown while oddEvenHeaders is set).
+    std::vector<Paragraph> firstPageHeaderParagraphs;
+    std::vector<Paragraph> firstPageFooterParagraphs;
+    std::vector<Paragraph> evenHeaderParagraphs;
+    std::vector<Paragraph> evenFooterParagraphs;
+    bool differentFirstPage = false;
+    bool oddEvenHeaders = false;
     std::map<std::string, std::vector<Paragraph>> footnotes; // by footnote id
     std::vector<DocumentComment> comments;
     // The page of the file's last section; absent when the file states none.

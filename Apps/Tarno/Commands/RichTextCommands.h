@@ -9,6 +9,7 @@
 #include "Commands/CommandTarget.h"
 #include "Commands/CommentCommands.h"
 #include "Commands/ExportCommands.h"
+#include "Commands/FieldTokenCommands.h"
 #include "Commands/FindCommands.h"
 #include "Commands/FootnoteCommands.h"
 #include "Commands/InputRules.h"

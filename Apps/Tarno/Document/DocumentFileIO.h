@@ -4,6 +4,7 @@
 // machinery: the read configuration, the errors of opening, the copy of the
 // document that a save writes, and the file-level steps around them.
 
+#include "Document/HeaderFooterZone.h"
 #include "FormatKit/Bytes.h"
 #include "Platform/ContentType.h"
 #include "TarnoEngine/RichDocument.h"
@@ -83,6 +84,7 @@ private:
     std::optional<QString> m_originalType;
     qint64 m_changeCount = 0;
     QString m_lineEnding;
+    HeaderFooterTexts m_zones; // copies, like m_text
     PageSetup m_pageSetup;
 };
 

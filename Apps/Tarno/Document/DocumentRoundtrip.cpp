@@ -8,6 +8,7 @@
 #include "Document/ListMarkers.h"
 #include "Document/ParagraphSpacing.h"
 #include "Document/ParagraphStyleCatalog.h"
+#include "Document/TarnoDocument.h"
 #include "Document/TextAttributes.h"
 #include "Document/TextColors.h"
 
@@ -820,8 +821,10 @@ private:
         std::vector<DocumentComment> comments = collectedComments();
         if (m_previous) {
             document.metadata = m_previous->metadata;
-            document.headerParagraphs = m_previous->headerParagraphs;
-            document.footerParagraphs = m_previous->footerParagraphs;
+            for (const HeaderFooterZone zone : allHeaderFooterZones)
+                zoneParagraphs(document, zone) = zoneParagraphs(*m_previous, zone);
+            document.differentFirstPage = m_previous->differentFirstPage;
+            document.oddEvenHeaders = m_previous->oddEvenHeaders;
             document.pageSetup = m_previous->pageSetup;
         }
         for (const auto& [id, text] : m_footnotes) {
@@ -866,6 +869,29 @@ private:
 RichDocument DocumentRoundtrip::richDocument(const QTextDocument& text, const RichDocument* previous)
 {
     return Converter(text, previous).run();
+}
+
+void DocumentRoundtrip::applyHeaderFooterTexts(RichDocument& document, const HeaderFooterTexts& zones,
+                                               const RichDocument* previous)
+{
+    document.differentFirstPage = zones.differentFirstPage;
+    document.oddEvenHeaders = zones.oddEvenHeaders;
+    for (const HeaderFooterZone zone : allHeaderFooterZones) {
+        const std::shared_ptr<QTextDocument>& text = zones[zone];
+        if (!text)
+            continue;
+        const QString plain = CanonicalText(*text).text();
+        if (previous) {
+            const std::vector<Paragraph>& opened = zoneParagraphs(*previous, zone);
+            if (!opened.empty() &&
+                CanonicalText(*TarnoDocument::hfAttributedString(opened)).text() == plain) {
+                zoneParagraphs(document, zone) = opened;
+                continue;
+            }
+        }
+        zoneParagraphs(document, zone) =
+            plain.isEmpty() ? std::vector<Paragraph>{} : richDocument(*text).paragraphs();
+    }
 }
 
 } // namespace tarno

@@ -3,6 +3,7 @@
 // The editor's text back to the document model, for saving and after an
 // import that produced text directly.
 
+#include "Document/HeaderFooterZone.h"
 #include "TarnoEngine/RichDocument.h"
 
 class QTextDocument;
@@ -21,6 +22,14 @@ namespace DocumentRoundtrip {
 // carried over only to blocks whose text still matches the previous block,
 // aligned by content, so an inserted or deleted paragraph moves nothing.
 RichDocument richDocument(const QTextDocument& text, const RichDocument* previous = nullptr);
+
+// Puts the zone texts into the document's header and footer paragraphs and
+// sets its two switches. A zone without a text keeps what the document has;
+// a zone whose text still reads as `previous`'s zone keeps `previous`'s
+// paragraphs (and so what the zone text cannot show, such as pictures); an
+// empty text gives no paragraphs; any other text is converted anew.
+void applyHeaderFooterTexts(RichDocument& document, const HeaderFooterTexts& zones,
+                            const RichDocument* previous);
 
 } // namespace DocumentRoundtrip
 

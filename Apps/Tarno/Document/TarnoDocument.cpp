@@ -10,6 +10,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <utility>
+
 namespace tarno {
 
 namespace {
@@ -126,6 +128,40 @@ RichDocument TarnoDocument::richDocumentFromPlainText(const QString& text)
         paragraphs.push_back(std::move(paragraph));
     }
     return RichDocument::fromParagraphs(std::move(paragraphs));
+}
+
+const std::shared_ptr<QTextDocument>& TarnoDocument::zoneText(HeaderFooterZone zone) const
+{
+    switch (zone) {
+    case HeaderFooterZone::header:
+        return headerAttributedText;
+    case HeaderFooterZone::footer:
+        return footerAttributedText;
+    case HeaderFooterZone::firstPageHeader:
+        return firstPageHeaderAttributedText;
+    case HeaderFooterZone::firstPageFooter:
+        return firstPageFooterAttributedText;
+    case HeaderFooterZone::evenHeader:
+        return evenHeaderAttributedText;
+    case HeaderFooterZone::evenFooter:
+        break;
+    }
+    return evenFooterAttributedText;
+}
+
+std::shared_ptr<QTextDocument>& TarnoDocument::zoneText(HeaderFooterZone zone)
+{
+    return const_cast<std::shared_ptr<QTextDocument>&>(std::as_const(*this).zoneText(zone));
+}
+
+HeaderFooterTexts TarnoDocument::headerFooterTexts() const
+{
+    HeaderFooterTexts zones;
+    for (const HeaderFooterZone zone : allHeaderFooterZones)
+        zones[zone] = zoneText(zone);
+    zones.differentFirstPage = differentFirstPage;
+    zones.oddEvenHeaders = oddEvenHeaders;
+    return zones;
 }
 
 QString TarnoDocument::extractPlainText(const RichDocument& document)

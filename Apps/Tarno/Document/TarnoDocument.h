@@ -4,6 +4,7 @@
 // document. Its text is a QTextDocument shared with the editor (after the
 // first edit both hold the same object), so copying the value shares it.
 
+#include "Document/HeaderFooterZone.h"
 #include "FormatKit/Bytes.h"
 #include "TarnoEngine/RichDocument.h"
 
@@ -55,6 +56,18 @@ struct TarnoDocument
     // The header and footer zone texts; null when the document has none.
     std::shared_ptr<QTextDocument> headerAttributedText;
     std::shared_ptr<QTextDocument> footerAttributedText;
+    std::shared_ptr<QTextDocument> firstPageHeaderAttributedText;
+    std::shared_ptr<QTextDocument> firstPageFooterAttributedText;
+    std::shared_ptr<QTextDocument> evenHeaderAttributedText;
+    std::shared_ptr<QTextDocument> evenFooterAttributedText;
+    // Page 1 shows the first-page zones; even pages show the even zones.
+    bool differentFirstPage = false;
+    bool oddEvenHeaders = false;
+    // The field above that holds a zone's text.
+    std::shared_ptr<QTextDocument>& zoneText(HeaderFooterZone zone);
+    const std::shared_ptr<QTextDocument>& zoneText(HeaderFooterZone zone) const;
+    // All six zone texts, shared rather than copied, and the two switches.
+    HeaderFooterTexts headerFooterTexts() const;
     // The file's bytes as read and the content type they were read as; both
     // set or both absent.
     std::optional<Bytes> originalData;

@@ -187,10 +187,14 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
             RichDocument document = docx ? DocxParser::parse(bytes) : ODTParser::parse(bytes);
             text = extractPlainText(document);
             attributedText = attributedString(document);
-            if (docx && !document.headerParagraphs.empty())
-                headerAttributedText = hfAttributedString(document.headerParagraphs);
-            if (docx && !document.footerParagraphs.empty())
-                footerAttributedText = hfAttributedString(document.footerParagraphs);
+            if (docx) {
+                for (const HeaderFooterZone zone : allHeaderFooterZones) {
+                    if (!zoneParagraphs(document, zone).empty())
+                        zoneText(zone) = hfAttributedString(zoneParagraphs(document, zone));
+                }
+                differentFirstPage = document.differentFirstPage;
+                oddEvenHeaders = document.oddEvenHeaders;
+            }
             richDocument = std::move(document);
             if (richDocument->pageSetup)
                 adoptPageSetup(*richDocument->pageSetup);

@@ -32,6 +32,7 @@ struct SaveSource
     const std::optional<QString>& originalType;
     qint64 changeCount;
     const QString& lineEnding;
+    const HeaderFooterTexts& zones;
     // The document's page; written when the file had one or it differs from
     // the default page.
     const PageSetup& page;
@@ -73,8 +74,9 @@ Bytes write(const SaveSource& source, const ContentType& type)
         return *withoutDisplayOnly;
     }();
     const auto converted = [&] {
-        RichDocument model =
-            DocumentRoundtrip::richDocument(text, source.richDocument ? &*source.richDocument : nullptr);
+        const RichDocument* previous = source.richDocument ? &*source.richDocument : nullptr;
+        RichDocument model = DocumentRoundtrip::richDocument(text, previous);
+        DocumentRoundtrip::applyHeaderFooterTexts(model, source.zones, previous);
         if (model.pageSetup || source.page != PageSetup{})
             model.pageSetup = source.page;
         return model;
@@ -103,7 +105,7 @@ Bytes write(const SaveSource& source, const ContentType& type)
 Bytes TarnoDocument::fileWrapper(const ContentType& contentType) const
 {
     return write(SaveSource{*attributedText, richDocument, originalData, originalType, changeCount,
-                            lineEnding, pageSetup()},
+                            lineEnding, headerFooterTexts(), pageSetup()},
                  contentType);
 }
 
@@ -116,6 +118,13 @@ DocumentSnapshot TarnoDocument::snapshot() const
     copy.m_originalType = originalType;
     copy.m_changeCount = changeCount;
     copy.m_lineEnding = lineEnding;
+    // Copies, so that the zones may be written on another thread while
+    // their editors go on.
+    copy.m_zones = headerFooterTexts();
+    for (auto& zone : copy.m_zones.texts) {
+        if (zone)
+            zone.reset(zone->clone());
+    }
     copy.m_pageSetup = pageSetup();
     return copy;
 }
@@ -123,7 +132,7 @@ DocumentSnapshot TarnoDocument::snapshot() const
 Bytes DocumentSnapshot::fileWrapper(const ContentType& contentType) const
 {
     return write(SaveSource{*m_text, m_richDocument, m_originalData, m_originalType, m_changeCount,
-                            m_lineEnding, m_pageSetup},
+                            m_lineEnding, m_zones, m_pageSetup},
                  contentType);
 }
 

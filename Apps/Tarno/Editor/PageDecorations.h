@@ -24,6 +24,13 @@ struct PageDecorations
     qreal watermarkFontSize = 54;
     QColor watermarkColor = QColor::fromRgbF(0.5, 0.5, 0.5, 0.15);
     qreal watermarkRotation = -45; // degrees; negative rises to the right
+    // Page 1 shows the first-page zones, even pages the even zones.
+    bool differentFirstPage = false;
+    bool oddEvenHeaders = false;
+    // The number of the first page and the style of page numbers
+    // ("decimal", "roman", "romanLower", "alpha", "alphaLower").
+    int pageNumberStartAt = 1;
+    QString pageNumberFormat = QStringLiteral("decimal");
     // Page whose header or footer band is being edited, -1 for none.
     int editingHeaderOnPage = -1;
     int editingFooterOnPage = -1;

@@ -2,6 +2,7 @@
 
 #include "Editor/PageNotes.h"
 #include "Editor/PagedLayout.h"
+#include "Editor/PointDevice.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -23,20 +24,6 @@ QColor withAlpha(QColor color, qreal alpha)
 {
     color.setAlphaF(float(alpha));
     return color;
-}
-
-// Fonts resolved on a 72-dpi device, so that a size in points is that many
-// layout units under any painter scale (QPainter::setFont would resolve
-// them again for the target device).
-QPaintDevice* pointDevice()
-{
-    static QImage device = [] {
-        QImage image(4, 4, QImage::Format_RGB32);
-        image.setDotsPerMeterX(2835);
-        image.setDotsPerMeterY(2835);
-        return image;
-    }();
-    return &device;
 }
 
 struct PointText
@@ -62,9 +49,18 @@ struct PointText
 } // namespace
 
 PagePainter::PagePainter(const PagedLayout& layout, const PageDecorations& decorations,
-                         const PageNotes* notes)
-    : m_layout(layout), m_decorations(decorations), m_notes(notes)
+                         const ZoneTexts& zones, const PageNotes* notes)
+    : m_layout(layout), m_decorations(decorations), m_zones(zones), m_notes(notes),
+      m_now(QDateTime::currentDateTime())
 {
+}
+
+void PagePainter::paintBandText(QPainter* painter, int page, bool header, const QRectF& band) const
+{
+    const HeaderFooterZone zone = HeaderFooterBand::zoneForPage(page, header, m_decorations);
+    if (const QTextDocument* text = m_zones[zoneIndex(zone)]) {
+        HeaderFooterBand::drawBand(painter, *text, band, page, m_layout.pageCount(), m_decorations, m_now);
+    }
 }
 
 void PagePainter::paintScreenPage(QPainter* painter, int page) const
@@ -92,14 +88,16 @@ void PagePainter::paintBands(QPainter* painter, int page, const QRectF& rect) co
     const PageDecorations& d = m_decorations;
     const bool editing = d.editingHeaderOnPage >= 0 || d.editingFooterOnPage >= 0;
     const QColor accent = QGuiApplication::palette().color(QPalette::Highlight);
-    const QRectF header(rect.left() + g.marginLeft, rect.top() + 4, g.contentWidth(), d.headerHeight - 4);
-    const QRectF footer(rect.left() + g.marginLeft, rect.bottom() - d.footerHeight, g.contentWidth(),
-                        d.footerHeight - 4);
+    const QRectF header = HeaderFooterBand::screenHeaderRect(rect, g, d.headerHeight);
+    const QRectF footer = HeaderFooterBand::screenFooterRect(rect, g, d.footerHeight);
     if (editing) {
         // Everything but the band being edited steps back.
         painter->fillRect(m_layout.contentRect(page), QColor::fromRgbF(1, 1, 1, 0.6f));
     }
     auto band = [&](const QRectF& box, int editingPage, bool openTop) {
+        if (box.isEmpty()) {
+            return;
+        }
         if (editingPage == page) {
             painter->fillRect(box, withAlpha(accent, 0.04));
             painter->setPen(QPen(withAlpha(accent, 0.25), 0.5));
@@ -113,6 +111,10 @@ void PagePainter::paintBands(QPainter* painter, int page, const QRectF& rect) co
         } else if (editingPage >= 0) {
             painter->fillRect(box, withAlpha(accent, 0.02));
         }
+        // The band being edited shows its editor instead of its text.
+        if (editingPage != page) {
+            paintBandText(painter, page, openTop, box);
+        }
     };
     if (d.showHeader) {
         band(header, d.editingHeaderOnPage, true);
@@ -121,10 +123,10 @@ void PagePainter::paintBands(QPainter* painter, int page, const QRectF& rect) co
         band(footer, d.editingFooterOnPage, false);
     }
     if (!editing) {
-        if (d.showHeader) {
+        if (d.showHeader && !header.isEmpty()) {
             painter->fillRect(header, QColor::fromRgbF(1, 1, 1, 0.25f));
         }
-        if (d.showFooter) {
+        if (d.showFooter && !footer.isEmpty()) {
             painter->fillRect(footer, QColor::fromRgbF(1, 1, 1, 0.25f));
         }
     }
@@ -138,6 +140,15 @@ void PagePainter::paintPrintPage(QPainter* painter, int page) const
     paintWatermark(painter, rect);
     if (m_notes) {
         m_notes->paintFootnoteArea(painter, page);
+    }
+    const PageGeometry& g = m_layout.geometry();
+    if (m_decorations.showHeader) {
+        paintBandText(painter, page, true,
+                      HeaderFooterBand::printHeaderRect(rect, g, m_decorations.headerHeight));
+    }
+    if (m_decorations.showFooter) {
+        paintBandText(painter, page, false,
+                      HeaderFooterBand::printFooterRect(rect, g, m_decorations.footerHeight));
     }
     painter->restore();
 }

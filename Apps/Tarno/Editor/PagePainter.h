@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Editor/HeaderFooterBand.h"
 #include "Editor/PageDecorations.h"
+
+#include <QDateTime>
 
 #include <QList>
 #include <QRectF>
@@ -13,12 +16,14 @@ class PageNotes;
 class PagedLayout;
 
 // Paints everything of a page that is not body text, in layout coordinates
-// (points): the sheet, watermark, guides and break marks on screen; only the
-// sheet and watermark on paper; the footnote area on both.
+// (points): the sheet, watermark, guides, break marks and header and footer
+// bands on screen; the sheet, watermark and band texts on paper; the
+// footnote area on both. Field tokens show the date and time at which the
+// painter was made.
 class PagePainter
 {
 public:
-    PagePainter(const PagedLayout& layout, const PageDecorations& decorations,
+    PagePainter(const PagedLayout& layout, const PageDecorations& decorations, const ZoneTexts& zones = {},
                 const PageNotes* notes = nullptr);
 
     void paintScreenPage(QPainter* painter, int page) const;
@@ -34,11 +39,14 @@ private:
     void paintWatermark(QPainter* painter, const QRectF& page) const;
     void paintGuides(QPainter* painter, const QRectF& page) const;
     void paintBands(QPainter* painter, int page, const QRectF& rect) const;
+    void paintBandText(QPainter* painter, int page, bool header, const QRectF& band) const;
     void paintBreakMark(QPainter* painter, int page) const;
 
     const PagedLayout& m_layout;
     const PageDecorations& m_decorations;
+    const ZoneTexts& m_zones;
     const PageNotes* m_notes;
+    const QDateTime m_now;
 };
 
 } // namespace tarno

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Editor/HeaderFooterBand.h"
 #include "Editor/PageDecorations.h"
 
 #include <QString>
@@ -14,9 +15,10 @@ class PageNotes;
 class PagedLayout;
 
 // Prints the paged layout page by page: paper of the page size, no paper
-// margins, the sheet's watermark and the body text, nothing of the screen's
-// guides, marks or highlights (find indicator, focus dimming). The layout is
-// the screen's, so lines break identically.
+// margins, the sheet's watermark, the header and footer bands of `zones`
+// with their field tokens replaced, and the body text; nothing of the
+// screen's guides, break marks, band tints or highlights (find indicator,
+// focus dimming). The layout is the screen's, so lines break identically.
 class PagePrinter
 {
 public:
@@ -29,14 +31,15 @@ public:
     // refuses a new page or the callback stops the job.
     // `notes` (when given) draws each page's footnote area.
     static bool print(PagedLayout& layout, const PageDecorations& decorations, QPagedPaintDevice& device,
-                      const PageCallback& onPage = {}, const PageNotes* notes = nullptr);
+                      const PageCallback& onPage = {}, const ZoneTexts& zones = {},
+                      const PageNotes* notes = nullptr);
     // Writes a PDF to `path` through a temporary file that replaces the old
     // one only once complete, so a failed export leaves an existing file as
     // it was. On failure returns false and sets `error` (when given) to the
     // reason.
     static bool exportPdf(PagedLayout& layout, const PageDecorations& decorations, const QString& path,
                           QString* error = nullptr, const PageCallback& onPage = {},
-                          const PageNotes* notes = nullptr);
+                          const ZoneTexts& zones = {}, const PageNotes* notes = nullptr);
 };
 
 } // namespace tarno

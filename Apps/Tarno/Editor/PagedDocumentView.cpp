@@ -7,9 +7,12 @@
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedLayout.h"
 #include "Editor/PagedViewAccessible.h"
+#include "Editor/ZoneItem.h"
 
 #include <QGraphicsScene>
+#include <QMouseEvent>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -121,7 +124,17 @@ void PagedDocumentView::setDecorations(const PageDecorations& decorations)
     if (decorations == m_decorations) {
         return;
     }
+    const bool headerGone = m_decorations.editingHeaderOnPage >= 0 && !decorations.showHeader;
+    const bool footerGone = m_decorations.editingFooterOnPage >= 0 && !decorations.showFooter;
+    // Which band is being edited is the view's own state.
+    const int editingHeader = m_decorations.editingHeaderOnPage;
+    const int editingFooter = m_decorations.editingFooterOnPage;
     m_decorations = decorations;
+    m_decorations.editingHeaderOnPage = editingHeader;
+    m_decorations.editingFooterOnPage = editingFooter;
+    if (headerGone || footerGone) {
+        deactivateZoneEditing();
+    }
     resetCachedContent();
     viewport()->update();
 }
@@ -200,7 +213,7 @@ void PagedDocumentView::drawBackground(QPainter* painter, const QRectF& rect)
     // Shadows reach beyond the sheet; widen the search by that much.
     const int first = std::max(0, int(std::floor((rect.top() - pageGap) / stride)));
     const int last = std::min(m_layout->pageCount() - 1, int(std::floor((rect.bottom() + pageGap) / stride)));
-    const PagePainter pagePainter(*m_layout, m_decorations, m_notes.get());
+    const PagePainter pagePainter(*m_layout, m_decorations, m_zones, m_notes.get());
     for (int page = first; page <= last; ++page) {
         pagePainter.paintScreenPage(painter, page);
     }
@@ -208,13 +221,159 @@ void PagedDocumentView::drawBackground(QPainter* painter, const QRectF& rect)
 
 bool PagedDocumentView::print(QPagedPaintDevice& device, const PagePrinter::PageCallback& onPage)
 {
-    return PagePrinter::print(*m_layout, m_decorations, device, onPage, m_notes.get());
+    return PagePrinter::print(*m_layout, m_decorations, device, onPage, m_zones, m_notes.get());
 }
 
 bool PagedDocumentView::exportPdf(const QString& path, QString* error,
                                   const PagePrinter::PageCallback& onPage)
 {
-    return PagePrinter::exportPdf(*m_layout, m_decorations, path, error, onPage, m_notes.get());
+    return PagePrinter::exportPdf(*m_layout, m_decorations, path, error, onPage, m_zones, m_notes.get());
+}
+
+void PagedDocumentView::setZoneText(HeaderFooterZone zone, QTextDocument* text)
+{
+    const std::size_t index = zoneIndex(zone);
+    m_zones[index] = text;
+    ZoneItem*& item = m_zoneItems[index];
+    if (!item && text) {
+        item = new ZoneItem(zone, text);
+        scene()->addItem(item);
+    } else if (item && text) {
+        item->setDocument(text);
+    } else if (item) {
+        // An editor without a text cannot stay: its control would make one.
+        if (item == activeZoneItem()) {
+            deactivateZoneEditing();
+        }
+        delete item;
+        item = nullptr;
+    }
+    viewport()->update();
+}
+
+ZoneItem* PagedDocumentView::activeZoneItem() const
+{
+    for (ZoneItem* item : m_zoneItems) {
+        if (item && item->isVisible()) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+HeaderFooterZone PagedDocumentView::headerZoneForPage(int page) const
+{
+    return HeaderFooterBand::zoneForPage(page, true, m_decorations);
+}
+
+HeaderFooterZone PagedDocumentView::footerZoneForPage(int page) const
+{
+    return HeaderFooterBand::zoneForPage(page, false, m_decorations);
+}
+
+QRectF PagedDocumentView::headerRect(int page) const
+{
+    return HeaderFooterBand::screenHeaderRect(pageRect(page), pageGeometry(), m_decorations.headerHeight);
+}
+
+QRectF PagedDocumentView::footerRect(int page) const
+{
+    return HeaderFooterBand::screenFooterRect(pageRect(page), pageGeometry(), m_decorations.footerHeight);
+}
+
+bool PagedDocumentView::activateHeaderEditing(int page)
+{
+    return activateZoneEditing(page, true);
+}
+
+bool PagedDocumentView::activateFooterEditing(int page)
+{
+    return activateZoneEditing(page, false);
+}
+
+bool PagedDocumentView::activateZoneEditing(int page, bool header)
+{
+    deactivateZoneEditing();
+    if (page < 0 || page >= pageCount() || !(header ? m_decorations.showHeader : m_decorations.showFooter)) {
+        return false;
+    }
+    const QRectF band = header ? headerRect(page) : footerRect(page);
+    ZoneItem* item = zoneItem(header ? headerZoneForPage(page) : footerZoneForPage(page));
+    if (band.isEmpty() || !item) {
+        return false;
+    }
+    item->setPos(band.topLeft());
+    item->setTextWidth(band.width());
+    {
+        // Placing the editor is no edit of the zone: no change reaches the
+        // document.
+        const QSignalBlocker quiet(item->document());
+        HeaderFooterBand::setBandTabs(*item->document(), band.width());
+    }
+    item->show();
+    m_activeZoneRect = band;
+    (header ? m_decorations.editingHeaderOnPage : m_decorations.editingFooterOnPage) = page;
+    scene()->setFocusItem(item);
+    resetCachedContent();
+    viewport()->update();
+    return true;
+}
+
+void PagedDocumentView::deactivateZoneEditing()
+{
+    if (!activeZoneItem() && m_decorations.editingHeaderOnPage < 0 && m_decorations.editingFooterOnPage < 0) {
+        return;
+    }
+    bool hadFocus = false;
+    for (ZoneItem* item : m_zoneItems) {
+        if (item && item->isVisible()) {
+            hadFocus = hadFocus || item->hasFocus();
+            item->hide();
+        }
+    }
+    m_decorations.editingHeaderOnPage = -1;
+    m_decorations.editingFooterOnPage = -1;
+    m_activeZoneRect = QRectF();
+    if (hadFocus) {
+        scene()->setFocusItem(m_item);
+    }
+    resetCachedContent();
+    viewport()->update();
+}
+
+int PagedDocumentView::pageAt(const QPointF& point) const
+{
+    const qreal stride = m_layout->pageStride();
+    const int page = stride > 0 ? int(std::floor(point.y() / stride)) : -1;
+    for (const int candidate : {page - 1, page, page + 1}) {
+        if (candidate >= 0 && candidate < pageCount() && pageRect(candidate).contains(point)) {
+            return candidate;
+        }
+    }
+    return -1;
+}
+
+void PagedDocumentView::mousePressEvent(QMouseEvent* event)
+{
+    const QPointF point = mapToScene(event->position().toPoint());
+    // A press inside the open editor edits there.
+    if (activeZoneItem() && m_activeZoneRect.contains(point)) {
+        QGraphicsView::mousePressEvent(event);
+        return;
+    }
+    const int page = pageAt(point);
+    if (page >= 0 && !m_layout->contentRect(page).contains(point)) {
+        if (m_decorations.showHeader && headerRect(page).contains(point) && activateHeaderEditing(page)) {
+            event->accept();
+            return;
+        }
+        if (m_decorations.showFooter && footerRect(page).contains(point) && activateFooterEditing(page)) {
+            event->accept();
+            return;
+        }
+    }
+    deactivateZoneEditing();
+    QGraphicsView::mousePressEvent(event);
 }
 
 void PagedDocumentView::scrollRangeIntoView(int position, int length)

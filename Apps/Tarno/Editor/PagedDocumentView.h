@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Editor/HeaderFooterBand.h"
 #include "Editor/PageDecorations.h"
 #include "Editor/PageGeometry.h"
 #include "Editor/PagePrinter.h"
@@ -19,6 +20,7 @@ class CommentNotesItem;
 class PageNotes;
 class PagedLayout;
 class PageTextItem;
+class ZoneItem;
 
 // The page surface: the shared document flowed into pages of its paper
 // size, shown in one column with 24 points above, between and below the
@@ -82,6 +84,34 @@ public:
     void showFindIndicator(int position, int length);
     void clearFindIndicator();
 
+    // The text a zone's bands show and its editor edits. The view does not
+    // own it; it must outlive the view or be replaced first. Makes the
+    // zone's editor (hidden) on first use.
+    void setZoneText(HeaderFooterZone zone, QTextDocument* text);
+    QTextDocument* zoneText(HeaderFooterZone zone) const { return m_zones[zoneIndex(zone)]; }
+    const ZoneTexts& zoneTexts() const { return m_zones; }
+    // The zone's editor, null before it has a text.
+    ZoneItem* zoneItem(HeaderFooterZone zone) const { return m_zoneItems[zoneIndex(zone)]; }
+    // The editor placed over a band, or null.
+    ZoneItem* activeZoneItem() const;
+
+    // The zone a 0-based page shows in its header or footer band.
+    HeaderFooterZone headerZoneForPage(int page) const;
+    HeaderFooterZone footerZoneForPage(int page) const;
+    // The bands of a page on screen, in scene points; empty when the band
+    // is too short to exist.
+    QRectF headerRect(int page) const;
+    QRectF footerRect(int page) const;
+
+    // Places the page's zone editor over its band, gives it the keyboard
+    // and tints the band; any other zone editing ends first. False (and
+    // nothing placed) when the band does not exist.
+    bool activateHeaderEditing(int page);
+    bool activateFooterEditing(int page);
+    // Hides the zone editors and shows the painted bands again; the body
+    // gets the keyboard back when a zone editor had it.
+    void deactivateZoneEditing();
+
 signals:
     void pageCountChanged(int pages);
     void zoomChanged(qreal zoom);
@@ -89,12 +119,17 @@ signals:
 protected:
     void drawBackground(QPainter* painter, const QRectF& rect) override;
     void resizeEvent(QResizeEvent* event) override;
+    // A press in a shown band outside the text area opens that band's
+    // editor; any other press ends zone editing and goes on to the items.
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void updateSceneRect();
     // The text or its layout changed: notes are collected again once this
     // turn's changes are done.
     void notesChanged();
+    bool activateZoneEditing(int page, bool header);
+    int pageAt(const QPointF& point) const;
 
     QPointer<QTextDocument> m_document;
     PagedLayout* m_layout = nullptr;
@@ -102,6 +137,9 @@ private:
     PageDecorations m_decorations;
     qreal m_zoom = 1.0;
     bool m_commentGutter = false;
+    ZoneTexts m_zones;
+    std::array<ZoneItem*, 6> m_zoneItems{}; // owned by the scene
+    QRectF m_activeZoneRect;
     QTimer m_findIndicatorTimer;
     std::unique_ptr<PageNotes> m_notes;
     CommentNotesItem* m_commentNotes = nullptr;

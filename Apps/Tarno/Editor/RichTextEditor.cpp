@@ -6,10 +6,12 @@
 #include "Document/TextAttributes.h"
 #include "Editor/CaretScroller.h"
 #include "Editor/FocusDimming.h"
+#include "Editor/HeaderFooterBand.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/PagedLayout.h"
 #include "Editor/RichTextEditorCoordinator.h"
+#include "Editor/ZoneItem.h"
 
 #include <QScrollBar>
 #include <QStyle>
@@ -69,6 +71,21 @@ QString plainTextOf(const std::shared_ptr<QTextDocument>& text)
     return text ? CanonicalText(*text).text() : QString();
 }
 
+// A zone text as its editor and bands use it: laid out in points, with the
+// band's tab stops, centred when it starts empty, and no undo history.
+void makeZoneText(QTextDocument& text, qreal bandWidth)
+{
+    HeaderFooterBand::prepareZoneDocument(text);
+    if (text.isEmpty()) {
+        QTextBlockFormat centred;
+        centred.setAlignment(Qt::AlignHCenter);
+        QTextCursor(&text).setBlockFormat(centred);
+    }
+    HeaderFooterBand::setBandTabs(text, bandWidth);
+    text.clearUndoRedoStacks();
+    text.setModified(false);
+}
+
 // Caret scrolling after body edits, focus mode's dimming, and the note that
 // lets the page item run the typed input rules.
 void installCaretHooks(RichTextEditorCoordinator& coordinator, PagedDocumentView* view)
@@ -105,6 +122,25 @@ void installCaretHooks(RichTextEditorCoordinator& coordinator, PagedDocumentView
 }
 
 } // namespace
+
+const std::shared_ptr<QTextDocument>& RichTextEditor::zoneAttributedText(HeaderFooterZone zone) const
+{
+    switch (zone) {
+    case HeaderFooterZone::header:
+        return headerAttributedText;
+    case HeaderFooterZone::footer:
+        return footerAttributedText;
+    case HeaderFooterZone::firstPageHeader:
+        return firstPageHeaderAttributedText;
+    case HeaderFooterZone::firstPageFooter:
+        return firstPageFooterAttributedText;
+    case HeaderFooterZone::evenHeader:
+        return evenHeaderAttributedText;
+    case HeaderFooterZone::evenFooter:
+        break;
+    }
+    return evenFooterAttributedText;
+}
 
 const Preferences& RichTextEditor::effectivePreferences() const
 {
@@ -157,13 +193,24 @@ PagedDocumentView* RichTextEditor::makeView(QWidget* parent) const
     decorations.showFooter = showFooter;
     decorations.headerHeight = headerHeight;
     decorations.footerHeight = footerHeight;
-    // A stored header or footer is shown whatever the window asks.
-    std::shared_ptr<QTextDocument> header = headerAttributedText ? copyOf(*headerAttributedText) : nullptr;
-    std::shared_ptr<QTextDocument> footer = footerAttributedText ? copyOf(*footerAttributedText) : nullptr;
-    decorations.showHeader = decorations.showHeader || header;
-    decorations.showFooter = decorations.showFooter || footer;
+    // Every zone has a text of its own from the start, a copy of the stored
+    // one or an empty one; a stored header or footer is shown whatever the
+    // window asks.
+    std::array<std::shared_ptr<QTextDocument>, 6> zones;
+    const qreal bandWidth = view->pageGeometry().contentWidth();
+    for (const HeaderFooterZone zone : allHeaderFooterZones) {
+        const std::shared_ptr<QTextDocument>& stored = zoneAttributedText(zone);
+        std::shared_ptr<QTextDocument> text = stored ? copyOf(*stored) : std::make_shared<QTextDocument>();
+        (isHeaderZone(zone) ? decorations.showHeader : decorations.showFooter) |= !isEmptyText(stored);
+        makeZoneText(*text, bandWidth);
+        zones[zoneIndex(zone)] = std::move(text);
+    }
     view->setDecorations(decorations);
-    coordinator->setZoneTexts(std::move(header), std::move(footer));
+    for (const HeaderFooterZone zone : allHeaderFooterZones) {
+        view->setZoneText(zone, zones[zoneIndex(zone)].get());
+        coordinator->addZoneEditor(view->zoneItem(zone), zone);
+    }
+    coordinator->setZoneTexts(std::move(zones));
 
     // Focus and the first selection refresh come two main-loop turns later,
     // once the window holding the view is shown.
@@ -242,6 +289,10 @@ void RichTextEditor::updateView(PagedDocumentView* view) const
     }
     take(decorations.headerHeight, headerHeight);
     take(decorations.footerHeight, footerHeight);
+    decorations.differentFirstPage = differentFirstPage;
+    decorations.oddEvenHeaders = oddEvenHeaders;
+    decorations.pageNumberStartAt = pageNumberStartAt;
+    decorations.pageNumberFormat = pageNumberFormat;
     decorations.watermarkText = watermarkText;
     decorations.watermarkFontSize = watermarkFontSize;
     decorations.watermarkColor = watermarkColor;

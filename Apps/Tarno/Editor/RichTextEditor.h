@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Document/HeaderFooterZone.h"
 #include "Editor/Binding.h"
 
 #include <QColor>
@@ -67,15 +68,20 @@ struct RichTextEditor
     QColor watermarkColor = QColor::fromRgbF(0.5, 0.5, 0.5, 0.15);
     qreal watermarkRotation = -45;
     // The document's stored header and footer texts, read once when the view
-    // is made; they then show whatever showHeader and showFooter say.
+    // is made; they then show whatever showHeader and showFooter say. Null
+    // where the document has none: that zone starts empty.
     std::shared_ptr<QTextDocument> headerAttributedText;
     std::shared_ptr<QTextDocument> footerAttributedText;
+    std::shared_ptr<QTextDocument> firstPageHeaderAttributedText;
+    std::shared_ptr<QTextDocument> firstPageFooterAttributedText;
+    std::shared_ptr<QTextDocument> evenHeaderAttributedText;
+    std::shared_ptr<QTextDocument> evenFooterAttributedText;
     // True while the user types: the scroll bars are hidden meanwhile.
     bool isTyping = false;
     bool focusMode = false;
-    // After every edit of a header (true) or footer zone, with a copy of the
-    // zone's text.
-    std::function<void(bool isHeader, std::shared_ptr<QTextDocument> text)> onHeaderFooterChange;
+    // After every edit of a header or footer zone, with the zone and a copy
+    // of its text.
+    std::function<void(HeaderFooterZone zone, std::shared_ptr<QTextDocument> text)> onHeaderFooterChange;
     // After every body edit, with the whole plain text.
     std::function<void(const QString& plainText)> onTextChange;
     // First on every edit, body or zone.
@@ -95,6 +101,8 @@ struct RichTextEditor
     static Coordinator* coordinator(const PagedDocumentView* view);
 
     const Preferences& effectivePreferences() const;
+    // The stored text of a zone: one of the six fields above.
+    const std::shared_ptr<QTextDocument>& zoneAttributedText(HeaderFooterZone zone) const;
 };
 
 } // namespace tarno

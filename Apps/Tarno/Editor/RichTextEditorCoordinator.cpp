@@ -53,11 +53,9 @@ void RichTextEditorCoordinator::attach(PagedDocumentView* view, std::shared_ptr<
     m_spelling->setVisible(m_textChecking.continuousSpellChecking);
 }
 
-void RichTextEditorCoordinator::setZoneTexts(std::shared_ptr<QTextDocument> header,
-                                             std::shared_ptr<QTextDocument> footer)
+void RichTextEditorCoordinator::setZoneTexts(std::array<std::shared_ptr<QTextDocument>, 6> texts)
 {
-    m_headerText = std::move(header);
-    m_footerText = std::move(footer);
+    m_zoneTexts = std::move(texts);
 }
 
 void RichTextEditorCoordinator::watchSelection(QGraphicsTextItem* textView)
@@ -80,9 +78,9 @@ void RichTextEditorCoordinator::controlSelectionChanged()
     }
 }
 
-void RichTextEditorCoordinator::addZoneEditor(QGraphicsTextItem* editor, bool isHeader)
+void RichTextEditorCoordinator::addZoneEditor(QGraphicsTextItem* editor, HeaderFooterZone zone)
 {
-    m_zones.push_back({editor, isHeader});
+    m_zones.push_back({editor, zone});
     const QPointer<QGraphicsTextItem> guarded(editor);
     connect(editor->document(), &QTextDocument::contentsChanged, this, [this, guarded] {
         if (guarded) {
@@ -109,12 +107,12 @@ void RichTextEditorCoordinator::textDidChange(QGraphicsTextItem* textView)
     const auto zone = std::find_if(m_zones.begin(), m_zones.end(),
                                    [textView](const Zone& z) { return z.editor == textView; });
     if (zone != m_zones.end()) {
-        const bool isHeader = zone->isHeader;
+        const HeaderFooterZone which = zone->zone;
         if (keystroke) {
             keystroke();
         }
         if (const auto callback = m_parent.onHeaderFooterChange) {
-            callback(isHeader, std::shared_ptr<QTextDocument>(textView->document()->clone()));
+            callback(which, std::shared_ptr<QTextDocument>(textView->document()->clone()));
         }
         const auto count = m_parent.changeCount;
         count.set(count.get() + 1);

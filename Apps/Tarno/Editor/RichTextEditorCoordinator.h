@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Document/HeaderFooterZone.h"
 #include "Editor/RichTextEditor.h"
 #include "Editor/TextSelectionState.h"
 
@@ -8,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -107,8 +109,9 @@ public:
     void updateSelectionState(QGraphicsTextItem* textView);
 
     // Zone editors of the header and footer bands; their edits take the zone
-    // path. The editor must outlive nothing: it may be deleted at any time.
-    void addZoneEditor(QGraphicsTextItem* editor, bool isHeader);
+    // path and name their zone. The editor must outlive nothing: it may be
+    // deleted at any time.
+    void addZoneEditor(QGraphicsTextItem* editor, HeaderFooterZone zone);
     bool isHeaderFooterTextView(const QGraphicsTextItem* textView) const;
 
     // The page text view's checking settings; setTextChecking writes only the
@@ -117,14 +120,17 @@ public:
     void setTextChecking(const TextChecking& checking);
     SpellingOverlay* spellingOverlay() const { return m_spelling; }
 
-    // The stored header and footer texts as loaded when the view was made
-    // (null when the document had none): the zones' editing copies.
-    const std::shared_ptr<QTextDocument>& headerText() const { return m_headerText; }
-    const std::shared_ptr<QTextDocument>& footerText() const { return m_footerText; }
+    // The zones' texts, which their editors edit and their bands show:
+    // the document's stored texts as loaded when the view was made, an empty
+    // text for a zone the document had none for.
+    const std::shared_ptr<QTextDocument>& zoneText(HeaderFooterZone zone) const
+    {
+        return m_zoneTexts[zoneIndex(zone)];
+    }
 
     // Used by RichTextEditor while making and updating the view.
     void attach(PagedDocumentView* view, std::shared_ptr<QTextDocument> storage);
-    void setZoneTexts(std::shared_ptr<QTextDocument> header, std::shared_ptr<QTextDocument> footer);
+    void setZoneTexts(std::array<std::shared_ptr<QTextDocument>, 6> texts);
     // Replaces the storage's content with a copy of `text` without running
     // the edit steps or raising the change count.
     void reload(const QTextDocument& text, const QString& plainText);
@@ -148,13 +154,12 @@ private:
     struct Zone
     {
         QPointer<QGraphicsTextItem> editor;
-        bool isHeader = true;
+        HeaderFooterZone zone = HeaderFooterZone::header;
     };
     std::vector<Zone> m_zones;
     TextChecking m_textChecking;
     SpellingOverlay* m_spelling = nullptr; // a child item of the page text item
-    std::shared_ptr<QTextDocument> m_headerText;
-    std::shared_ptr<QTextDocument> m_footerText;
+    std::array<std::shared_ptr<QTextDocument>, 6> m_zoneTexts;
 };
 
 } // namespace tarno

@@ -208,10 +208,10 @@ void DocumentController::openFiles(const QStringList& paths)
                 opened->type = configuration.contentType;
                 opened->document.emplace(configuration);
                 // The texts were made here; the windows use them on the main thread.
-                for (const auto& text :
-                     {opened->document->attributedText, opened->document->headerAttributedText,
-                      opened->document->footerAttributedText}) {
-                    if (text)
+                if (opened->document->attributedText)
+                    opened->document->attributedText->moveToThread(mainThread);
+                for (const HeaderFooterZone zone : allHeaderFooterZones) {
+                    if (const auto& text = opened->document->zoneText(zone))
                         text->moveToThread(mainThread);
                 }
             } catch (const std::exception& error) {

@@ -11,6 +11,8 @@
 
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace tarno {
 
 DocumentHost::DocumentHost(TarnoDocument& document, EditorState& state, TextSelectionState& selection,
@@ -58,8 +60,14 @@ RichTextEditor DocumentHost::editor() const
     editor.columnCount = state.columnCount();
     editor.columnWidths = state.columnWidths();
     // A stored zone shows even while its switch is off.
-    editor.showHeader = state.showHeader() || document.headerAttributedText != nullptr;
-    editor.showFooter = state.showFooter() || document.footerAttributedText != nullptr;
+    const auto stored = [&](bool header) {
+        return std::any_of(allHeaderFooterZones.begin(), allHeaderFooterZones.end(),
+                           [&](HeaderFooterZone zone) {
+                               return isHeaderZone(zone) == header && document.zoneText(zone) != nullptr;
+                           });
+    };
+    editor.showHeader = state.showHeader() || stored(true);
+    editor.showFooter = state.showFooter() || stored(false);
     editor.headerHeight = state.headerHeightPt();
     editor.footerHeight = state.footerHeightPt();
     editor.differentFirstPage = state.differentFirstPage();
@@ -72,6 +80,10 @@ RichTextEditor DocumentHost::editor() const
     editor.watermarkRotation = state.watermarkRotation();
     editor.headerAttributedText = document.headerAttributedText;
     editor.footerAttributedText = document.footerAttributedText;
+    editor.firstPageHeaderAttributedText = document.firstPageHeaderAttributedText;
+    editor.firstPageFooterAttributedText = document.firstPageFooterAttributedText;
+    editor.evenHeaderAttributedText = document.evenHeaderAttributedText;
+    editor.evenFooterAttributedText = document.evenFooterAttributedText;
     editor.isTyping = state.isTyping();
     editor.focusMode = state.focusMode();
     QPointer<DocumentHost> self(const_cast<DocumentHost*>(this));
@@ -82,14 +94,11 @@ RichTextEditor DocumentHost::editor() const
         emit self->textChanged();
     };
     // Each zone's text goes to that zone's own field; the editor raises the
-    // change count itself. The default header and footer are the two zones
-    // the editor reports today; first-page and even zones get their own
-    // fields here once the document has them.
-    editor.onHeaderFooterChange = [self](bool isHeader, std::shared_ptr<QTextDocument> text) {
+    // change count itself.
+    editor.onHeaderFooterChange = [self](HeaderFooterZone zone, std::shared_ptr<QTextDocument> text) {
         if (!self)
             return;
-        (isHeader ? self->m_document.headerAttributedText : self->m_document.footerAttributedText) =
-            std::move(text);
+        self->m_document.zoneText(zone) = std::move(text);
     };
     return editor;
 }

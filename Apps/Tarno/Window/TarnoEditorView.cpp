@@ -252,6 +252,11 @@ void TarnoEditorView::bindState()
                         &EditorState::focusModeChanged})
         connect(m_state, signal, this, &TarnoEditorView::updatePanels);
     connect(m_state, &EditorState::chromeChanged, this, [this] { updateChrome(true); });
+    // The document saves which zones its pages use.
+    connect(m_state, &EditorState::differentFirstPageChanged, this,
+            [this] { m_document->differentFirstPage = m_state->differentFirstPage(); });
+    connect(m_state, &EditorState::oddEvenHeadersChanged, this,
+            [this] { m_document->oddEvenHeaders = m_state->oddEvenHeaders(); });
     connect(m_state, &EditorState::showOutlineSidebarChanged, this, [this] {
         if (m_state->showOutlineSidebar())
             refreshOutline();
@@ -565,6 +570,8 @@ void TarnoEditorView::appear()
         EditorState::zoneHeight(prefs.value(QLatin1String(PreferenceKeys::defaultFooterHeight))));
     s.setZoom(EditorState::zoomForDefaultPercent(prefs.value(QLatin1String(PreferenceKeys::defaultZoom))));
     s.setIsLandscape(m_document->pageHeight < m_document->pageWidth);
+    s.setDifferentFirstPage(m_document->differentFirstPage);
+    s.setOddEvenHeaders(m_document->oddEvenHeaders);
     updateCounts();
     fillActions();
     if (m_document->importedFrom)

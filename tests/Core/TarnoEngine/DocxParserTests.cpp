@@ -405,6 +405,57 @@ TEST(DocxParser, HeaderAndFooterComeFromTheSectionsDefaultParts)
     EXPECT_EQ(describe(document.headerParagraphs[1]), "<img:word/media/logo.png>");
     ASSERT_EQ(document.footerParagraphs.size(), 1u);
     EXPECT_EQ(describe(document.footerParagraphs[0]), "Page |{page}");
+    // The first-page header is kept apart, and unused without w:titlePg.
+    ASSERT_EQ(document.firstPageHeaderParagraphs.size(), 1u);
+    EXPECT_EQ(describe(document.firstPageHeaderParagraphs[0]), "first page");
+    EXPECT_FALSE(document.differentFirstPage);
+    EXPECT_FALSE(document.oddEvenHeaders);
+}
+
+TEST(DocxParser, FirstPageAndEvenZonesComeWithTheirSwitches)
+{
+    const auto rels = relationshipsXml(
+        relationship("rHF", "header", "header1.xml") + relationship("rHE", "header", "header2.xml") +
+        relationship("rFF", "footer", "footer1.xml") + relationship("rFE", "footer", "footer2.xml") +
+        relationship("rS", "settings", "prefs.xml"));
+    const auto paragraphXml = [](std::string_view text) {
+        return "<w:p><w:r><w:t>" + std::string(text) + "</w:t></w:r></w:p>";
+    };
+    const auto document = readBody(
+        R"(<w:p/><w:sectPr><w:headerReference w:type="first" r:id="rHF"/><w:headerReference w:type="even" r:id="rHE"/>
+             <w:footerReference w:type="first" r:id="rFF"/><w:footerReference w:type="even" r:id="rFE"/>
+             <w:pgSz w:w="12240" w:h="15840"/><w:titlePg/></w:sectPr>)",
+        {{"word/_rels/document.xml.rels", rels},
+         {"word/header1.xml", partXml("hdr", paragraphXml("first head"))},
+         {"word/header2.xml", partXml("hdr", paragraphXml("even head"))},
+         {"word/footer1.xml", partXml("ftr", paragraphXml("first foot"))},
+         {"word/footer2.xml", partXml("ftr", paragraphXml("even foot"))},
+         // The settings part is found by its relationship, not by its name.
+         {"word/prefs.xml", partXml("settings", R"(<w:zoom w:percent="100"/><w:evenAndOddHeaders/>)")}});
+
+    EXPECT_TRUE(document.differentFirstPage);
+    EXPECT_TRUE(document.oddEvenHeaders);
+    const auto only = [](const std::vector<Paragraph>& paragraphs) {
+        return paragraphs.size() == 1 ? describe(paragraphs[0])
+                                      : "(" + std::to_string(paragraphs.size()) + ")";
+    };
+    EXPECT_EQ(only(document.firstPageHeaderParagraphs), "first head");
+    EXPECT_EQ(only(document.evenHeaderParagraphs), "even head");
+    EXPECT_EQ(only(document.firstPageFooterParagraphs), "first foot");
+    EXPECT_EQ(only(document.evenFooterParagraphs), "even foot");
+    // Parts named for the first or even pages never stand in for the
+    // default ones.
+    EXPECT_TRUE(document.headerParagraphs.empty());
+    EXPECT_TRUE(document.footerParagraphs.empty());
+}
+
+TEST(DocxParser, SwitchesSetToOffAreOff)
+{
+    const auto document =
+        readBody(R"(<w:p/><w:sectPr><w:titlePg w:val="0"/></w:sectPr>)",
+                 {{"word/settings.xml", partXml("settings", R"(<w:evenAndOddHeaders w:val="false"/>)")}});
+    EXPECT_FALSE(document.differentFirstPage);
+    EXPECT_FALSE(document.oddEvenHeaders);
 }
 
 TEST(DocxParser, HeaderCandidatesThatGiveNoParagraphsAreSkipped)

@@ -286,6 +286,46 @@ TEST(DocxRoundTrip, ImagesLinksFootnotesCommentsHeaderAndFooterSurvive)
     EXPECT_EQ(plainText(read.footerParagraphs[0]), "Footer {page}");
 }
 
+TEST(DocxRoundTrip, EveryHeaderAndFooterZoneAndBothSwitchesSurvive)
+{
+    RichDocument document({textParagraph("body")});
+    document.headerParagraphs = {textParagraph("default head")};
+    document.footerParagraphs = {textParagraph("default foot {page}")};
+    document.firstPageHeaderParagraphs = {textParagraph("first head")};
+    document.firstPageFooterParagraphs = {textParagraph("first foot"), textParagraph("second line")};
+    document.evenHeaderParagraphs = {textParagraph("even head")};
+    document.evenFooterParagraphs = {textParagraph("even foot {pages}")};
+    document.differentFirstPage = true;
+    document.oddEvenHeaders = true;
+
+    const auto read = roundTrip(document);
+    const auto texts = [](const std::vector<Paragraph>& paragraphs) {
+        std::vector<std::string> out;
+        for (const auto& paragraph : paragraphs) {
+            out.push_back(plainText(paragraph));
+        }
+        return out;
+    };
+    using Texts = std::vector<std::string>;
+    EXPECT_EQ(texts(read.headerParagraphs), Texts{"default head"});
+    EXPECT_EQ(texts(read.footerParagraphs), Texts{"default foot {page}"});
+    EXPECT_EQ(texts(read.firstPageHeaderParagraphs), Texts{"first head"});
+    EXPECT_EQ(texts(read.firstPageFooterParagraphs), (Texts{"first foot", "second line"}));
+    EXPECT_EQ(texts(read.evenHeaderParagraphs), Texts{"even head"});
+    EXPECT_EQ(texts(read.evenFooterParagraphs), Texts{"even foot {pages}"});
+    EXPECT_TRUE(read.differentFirstPage);
+    EXPECT_TRUE(read.oddEvenHeaders);
+
+    // Switches alone, without any zone text, still reach the file.
+    RichDocument bare({textParagraph("body")});
+    bare.differentFirstPage = true;
+    bare.oddEvenHeaders = true;
+    const auto readBare = roundTrip(bare);
+    EXPECT_TRUE(readBare.differentFirstPage);
+    EXPECT_TRUE(readBare.oddEvenHeaders);
+    EXPECT_FALSE(roundTrip(RichDocument({textParagraph("body")})).oddEvenHeaders);
+}
+
 TEST(DocxRoundTrip, FootnotesReadBackUnchangedSaveAfterSave)
 {
     Paragraph body{{TextRun{"text", {}}, FootnoteReference{"1"}}, {}};

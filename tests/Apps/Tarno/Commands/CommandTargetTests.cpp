@@ -47,7 +47,7 @@ TEST(CommandTarget, FocusedZoneEditorIsTheTarget)
         .insertText(QStringLiteral("header"), fontFormat(QStringLiteral("Helvetica"), 10));
     window.host.view->scene()->addItem(zone);
     zone->setTextInteractionFlags(Qt::TextEditorInteraction);
-    window.host.coordinator()->addZoneEditor(zone, true);
+    window.host.coordinator()->addZoneEditor(zone, HeaderFooterZone::header);
     window.host.view->scene()->setFocusItem(zone);
     window.host.view->setFocus();
     // The page text changes its selection after the zone got the focus.
@@ -64,7 +64,7 @@ TEST(CommandTarget, FocusedZoneEditorIsTheTarget)
     EXPECT_LT(formatAt(window.text(), 0).fontWeight(), QFont::DemiBold);
     EXPECT_EQ(window.host.changeCount, count + 1);
     ASSERT_FALSE(window.host.zoneChanges.isEmpty());
-    EXPECT_TRUE(window.host.zoneChanges.last().isHeader);
+    EXPECT_EQ(window.host.zoneChanges.last().zone, HeaderFooterZone::header);
 }
 
 TEST(CommandTarget, WithoutEditorWindowsTheKeyWindowsTextOrNothing)

@@ -76,7 +76,7 @@ TEST(FindCommands, ReplaceKeepsTheFormatAndActsOnTheBodyOnly)
     QTextCursor(zone->document()).insertText(QStringLiteral("say hello now"));
     window.host.view->scene()->addItem(zone);
     zone->setTextInteractionFlags(Qt::TextEditorInteraction);
-    window.host.coordinator()->addZoneEditor(zone, true);
+    window.host.coordinator()->addZoneEditor(zone, HeaderFooterZone::header);
     window.host.view->scene()->setFocusItem(zone);
     const qint64 count = window.host.changeCount;
 

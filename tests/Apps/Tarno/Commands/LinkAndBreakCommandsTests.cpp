@@ -25,7 +25,7 @@ QGraphicsTextItem* focusedZone(EditorWindow& window, const QString& text)
     QTextCursor(zone->document()).insertText(text);
     window.host.view->scene()->addItem(zone);
     zone->setTextInteractionFlags(Qt::TextEditorInteraction);
-    window.host.coordinator()->addZoneEditor(zone, true);
+    window.host.coordinator()->addZoneEditor(zone, HeaderFooterZone::header);
     window.host.view->scene()->setFocusItem(zone);
     window.host.view->setFocus();
     QTextCursor caret(zone->document());

@@ -142,6 +142,62 @@ TEST(DocumentOpenSave, DocxOpensSavesByteForByteAndConvertsAfterAnEdit)
     EXPECT_EQ(textOf(open(edited, ContentType::docx())), sampleText + QStringLiteral(" more"));
 }
 
+TEST(DocumentOpenSave, EveryZoneEditedAloneSurvivesSaveAndReopen)
+{
+    RichDocument model = sampleModel();
+    for (const HeaderFooterZone zone : allHeaderFooterZones)
+        zoneParagraphs(model, zone) = {paragraph("zone " + std::to_string(zoneIndex(zone)))};
+    model.differentFirstPage = true;
+    model.oddEvenHeaders = true;
+    const Bytes docx = DocxParser::writeToData(model);
+    const auto zoneTextOf = [](const TarnoDocument& document, HeaderFooterZone zone) {
+        const auto& text = document.zoneText(zone);
+        return text ? CanonicalText(*text).text() : QStringLiteral("(none)");
+    };
+
+    for (const HeaderFooterZone edited : allHeaderFooterZones) {
+        SCOPED_TRACE(zoneIndex(edited));
+        TarnoDocument document = open(docx, ContentType::docx(), QStringLiteral("a.docx"));
+        EXPECT_TRUE(document.differentFirstPage);
+        EXPECT_TRUE(document.oddEvenHeaders);
+        ASSERT_TRUE(document.zoneText(edited));
+        // The window replaces a zone's text with the editor's copy.
+        auto copy = std::shared_ptr<QTextDocument>(document.zoneText(edited)->clone());
+        QTextCursor(copy.get()).insertText(QStringLiteral("new "));
+        document.zoneText(edited) = copy;
+        ++document.changeCount;
+
+        // Saved directly and through a snapshot, to both the same effect.
+        for (const Bytes& saved : {document.fileWrapper(ContentType::docx()),
+                                   document.snapshot().fileWrapper(ContentType::docx())}) {
+            const TarnoDocument reopened = open(saved, ContentType::docx());
+            EXPECT_TRUE(reopened.differentFirstPage);
+            EXPECT_TRUE(reopened.oddEvenHeaders);
+            for (const HeaderFooterZone zone : allHeaderFooterZones) {
+                const QString expected = QStringLiteral("%1zone %2")
+                                             .arg(zone == edited ? QStringLiteral("new ") : QString())
+                                             .arg(zoneIndex(zone));
+                EXPECT_EQ(zoneTextOf(reopened, zone), expected) << zoneIndex(zone);
+            }
+        }
+    }
+}
+
+TEST(DocumentOpenSave, SwitchesAndNewZoneTextsOfANewDocumentAreSaved)
+{
+    TarnoDocument document;
+    edit(document, QStringLiteral("Body"));
+    document.evenFooterAttributedText = std::make_shared<QTextDocument>(QStringLiteral("Even {page}"));
+    document.headerAttributedText = std::make_shared<QTextDocument>(QString()); // emptied: no part
+    document.oddEvenHeaders = true;
+    const TarnoDocument reopened = open(document.fileWrapper(ContentType::docx()), ContentType::docx());
+    EXPECT_TRUE(reopened.oddEvenHeaders);
+    EXPECT_FALSE(reopened.differentFirstPage);
+    ASSERT_TRUE(reopened.evenFooterAttributedText);
+    EXPECT_EQ(CanonicalText(*reopened.evenFooterAttributedText).text(), QStringLiteral("Even {page}"));
+    EXPECT_FALSE(reopened.headerAttributedText);
+}
+
 TEST(DocumentOpenSave, OdtOpensSavesByteForByteAndConvertsAfterAnEdit)
 {
     const Bytes odt = ODTWriter::writeToData(sampleModel());

@@ -2,7 +2,7 @@
 
 // A window's side of the editor host, as the tests play it: the document's
 // text and change count behind the bindings, the selection state, recorded
-// callbacks and preferences kept in a temporary file.
+// callbacks (zone edits by zone) and preferences kept in a temporary file.
 
 #include "Document/DocumentFonts.h"
 #include "Document/Preferences.h"
@@ -57,8 +57,8 @@ public:
         editor.changeCount = Binding<qint64>::to(changeCount);
         editor.selectionState = &state;
         editor.onTextChange = [this](const QString& text) { texts.append(text); };
-        editor.onHeaderFooterChange = [this](bool isHeader, std::shared_ptr<QTextDocument> text) {
-            zoneChanges.append({isHeader, text ? text->toRawText() : QString()});
+        editor.onHeaderFooterChange = [this](HeaderFooterZone zone, std::shared_ptr<QTextDocument> text) {
+            zoneChanges.append({zone, text ? text->toRawText() : QString()});
         };
         editor.preferences = prefs.get();
         return editor;
@@ -100,7 +100,7 @@ public:
 
     struct ZoneChange
     {
-        bool isHeader;
+        HeaderFooterZone zone;
         QString text;
     };
 

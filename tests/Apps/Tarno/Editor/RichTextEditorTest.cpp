@@ -79,16 +79,16 @@ TEST(RichTextEditorTest, AZoneEditRunsOnlyItsOwnCallback)
     auto* footer = new QGraphicsTextItem;
     host.view->scene()->addItem(header);
     host.view->scene()->addItem(footer);
-    host.coordinator()->addZoneEditor(header, true);
-    host.coordinator()->addZoneEditor(footer, false);
+    host.coordinator()->addZoneEditor(header, HeaderFooterZone::header);
+    host.coordinator()->addZoneEditor(footer, HeaderFooterZone::evenFooter);
 
     QTextCursor(header->document()).insertText(QStringLiteral("Title"));
     QTextCursor(footer->document()).insertText(QStringLiteral("Page"));
 
     ASSERT_EQ(host.zoneChanges.size(), 2);
-    EXPECT_TRUE(host.zoneChanges[0].isHeader);
+    EXPECT_EQ(host.zoneChanges[0].zone, HeaderFooterZone::header);
     EXPECT_EQ(host.zoneChanges[0].text, QStringLiteral("Title"));
-    EXPECT_FALSE(host.zoneChanges[1].isHeader);
+    EXPECT_EQ(host.zoneChanges[1].zone, HeaderFooterZone::evenFooter);
     EXPECT_EQ(host.zoneChanges[1].text, QStringLiteral("Page"));
     EXPECT_EQ(host.changeCount, 2);
     EXPECT_TRUE(host.texts.isEmpty());
@@ -273,8 +273,8 @@ TEST(RichTextEditorTest, AStoredHeaderIsShownWhateverTheWindowAsks)
     host.make(editor);
     EXPECT_TRUE(host.view->decorations().showHeader);
     EXPECT_FALSE(host.view->decorations().showFooter);
-    ASSERT_TRUE(host.coordinator()->headerText());
-    EXPECT_EQ(plain(*host.coordinator()->headerText()), QStringLiteral("Letterhead"));
+    ASSERT_TRUE(host.coordinator()->zoneText(HeaderFooterZone::header));
+    EXPECT_EQ(plain(*host.coordinator()->zoneText(HeaderFooterZone::header)), QStringLiteral("Letterhead"));
 
     // The window may still switch it off.
     editor.updateView(host.view.get());

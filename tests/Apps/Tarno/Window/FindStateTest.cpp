@@ -149,7 +149,7 @@ TEST(FindState, ReplaceAllIsOneUndoStepOnTheBodyOnly)
     QTextCursor(zone->document()).insertText(QStringLiteral("the header"));
     f.view()->scene()->addItem(zone);
     zone->setTextInteractionFlags(Qt::TextEditorInteraction);
-    RichTextEditor::coordinator(f.view())->addZoneEditor(zone, true);
+    RichTextEditor::coordinator(f.view())->addZoneEditor(zone, HeaderFooterZone::header);
     f.view()->scene()->setFocusItem(zone);
 
     f.find.setFindText(QStringLiteral("the"));

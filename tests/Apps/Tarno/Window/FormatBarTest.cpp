@@ -155,7 +155,7 @@ TEST(FormatBar, FamilyPickedWhileAHeaderZoneIsEditedChangesTheZoneAndKeepsItsFoc
     QTextCursor(zone->document()).insertText(QStringLiteral("header"));
     w.view->pageView()->scene()->addItem(zone);
     zone->setTextInteractionFlags(Qt::TextEditorInteraction);
-    RichTextEditor::coordinator(w.view->pageView())->addZoneEditor(zone, true);
+    RichTextEditor::coordinator(w.view->pageView())->addZoneEditor(zone, HeaderFooterZone::header);
     zone->setFocus();
     QTextCursor end(zone->document());
     end.movePosition(QTextCursor::End);

@@ -1,0 +1,24 @@
+#pragma once
+
+// The header and footer field commands: each types its token ("{page}",
+// "{pages}", "{pageXofY}", "{date}", "{time}") into the key window's focused
+// text as typing would: at the caret or over the selection, in the insertion
+// format, undoable, and through the text's own change handling, so that an
+// edit in a zone editor reaches the document. Any focused text qualifies
+// (in the body the token stays literal text); without a key window or a
+// focused text nothing happens.
+
+class QString;
+
+namespace tarno::RichTextCommands {
+
+void insertPageNumber();
+void insertPageCount();
+void insertPageXofY();
+void insertDate();
+void insertTime();
+
+// The shared body of the five.
+void insertFieldToken(const QString& token);
+
+} // namespace tarno::RichTextCommands

@@ -1,0 +1,61 @@
+#pragma once
+
+// The six header and footer zones of a document: a default header and
+// footer, the first page's own (used while differentFirstPage is set) and the
+// even pages' own (used while oddEvenHeaders is set).
+
+#include "TarnoEngine/RichDocument.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class QTextDocument;
+
+namespace tarno {
+
+enum class HeaderFooterZone
+{
+    header,
+    footer,
+    firstPageHeader,
+    firstPageFooter,
+    evenHeader,
+    evenFooter
+};
+
+inline constexpr std::array<HeaderFooterZone, 6> allHeaderFooterZones = {
+    HeaderFooterZone::header,          HeaderFooterZone::footer,     HeaderFooterZone::firstPageHeader,
+    HeaderFooterZone::firstPageFooter, HeaderFooterZone::evenHeader, HeaderFooterZone::evenFooter};
+
+constexpr bool isHeaderZone(HeaderFooterZone zone)
+{
+    return zone == HeaderFooterZone::header || zone == HeaderFooterZone::firstPageHeader ||
+           zone == HeaderFooterZone::evenHeader;
+}
+
+constexpr std::size_t zoneIndex(HeaderFooterZone zone)
+{
+    return static_cast<std::size_t>(zone);
+}
+
+// The model's paragraphs of one zone.
+std::vector<Paragraph>& zoneParagraphs(RichDocument& document, HeaderFooterZone zone);
+const std::vector<Paragraph>& zoneParagraphs(const RichDocument& document, HeaderFooterZone zone);
+
+// One text per zone (null where the document has none) and the two switches
+// that choose which zone each page shows.
+struct HeaderFooterTexts
+{
+    std::array<std::shared_ptr<QTextDocument>, 6> texts;
+    bool differentFirstPage = false;
+    bool oddEvenHeaders = false;
+
+    std::shared_ptr<QTextDocument>& operator[](HeaderFooterZone zone) { return texts[zoneIndex(zone)]; }
+    const std::shared_ptr<QTextDocument>& operator[](HeaderFooterZone zone) const
+    {
+        return texts[zoneIndex(zone)];
+    }
+};
+
+} // namespace tarno

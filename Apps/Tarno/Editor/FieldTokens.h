@@ -1,0 +1,42 @@
+#pragma once
+
+// Field tokens of header and footer bands: plain text in the zone, replaced
+// by their values for each page only in the copy that is drawn.
+
+#include <QDateTime>
+#include <QString>
+
+class QTextDocument;
+
+namespace tarno {
+
+namespace FieldTokens {
+
+inline const QString page = QStringLiteral("{page}");
+inline const QString pages = QStringLiteral("{pages}");
+inline const QString pageXofY = QStringLiteral("{pageXofY}");
+inline const QString date = QStringLiteral("{date}");
+inline const QString time = QStringLiteral("{time}");
+
+} // namespace FieldTokens
+
+// A page number in a numbering format: "roman" and "romanLower" roman
+// numerals, "alpha" and "alphaLower" letters in bijective base 26 (both
+// empty below 1), any other format the decimal number with its sign.
+QString formatPageNumber(int number, const QString& format);
+
+// The date in the locale's medium style (its long date format with the
+// month abbreviated and without the weekday: "Dec 14, 2026") and the time
+// in its short style.
+QString mediumDateText(const QDate& date, const QLocale& locale);
+QString shortTimeText(const QTime& time, const QLocale& locale);
+
+// Replaces every token of the text, in the order page, pages, pageXofY,
+// date, time; each value takes the format of its token's first character.
+// Matches are exact and case-sensitive ("{Page}" stays), and the search
+// goes on after each inserted value, so a value is never searched again.
+// pageIndex counts from 0; startAt is the first page's number.
+void substituteVariables(QTextDocument& text, int pageIndex, int pageCount, int startAt,
+                         const QString& format, const QDateTime& now);
+
+} // namespace tarno

@@ -1,0 +1,71 @@
+#pragma once
+
+// The header and footer bands of a page: which zone a page shows, where its
+// bands lie on screen and on paper, and the drawing of a band's text with
+// its field tokens replaced.
+
+#include "Document/HeaderFooterZone.h"
+#include "Editor/PageDecorations.h"
+#include "Editor/PageGeometry.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QRectF>
+
+#include <array>
+#include <memory>
+
+class QPainter;
+class QTextDocument;
+
+namespace tarno {
+
+// The six zone texts the bands show, by zone index; null shows nothing.
+using ZoneTexts = std::array<QPointer<QTextDocument>, 6>;
+
+namespace HeaderFooterBand {
+
+// Distance of a band from the paper's edge on screen and on paper.
+inline constexpr qreal screenInset = 4;
+inline constexpr qreal printInset = 18;
+// The text of a zone that has not been given any.
+inline constexpr qreal zoneFontPointSize = 11;
+
+// The zone a 0-based page shows: the first-page zone on the first page while
+// differentFirstPage is set, else the even zone on even-numbered pages while
+// oddEvenHeaders is set, else the default zone. The physical page decides,
+// whatever number the first page carries.
+HeaderFooterZone zoneForPage(int page, bool header, const PageDecorations& decorations);
+
+// The bands of a page (its rectangle in `page`), the width of its text area.
+// On screen a band starts 4 points inside the paper's edge and is the band
+// height less 4 high; on paper 18 points inside and the full height. A band
+// too short to exist is empty, never negative.
+QRectF screenHeaderRect(const QRectF& page, const PageGeometry& geometry, qreal headerHeight);
+QRectF screenFooterRect(const QRectF& page, const PageGeometry& geometry, qreal footerHeight);
+QRectF printHeaderRect(const QRectF& page, const PageGeometry& geometry, qreal headerHeight);
+QRectF printFooterRect(const QRectF& page, const PageGeometry& geometry, qreal footerHeight);
+
+// Lays a zone text out in points: a 72-dpi layout, no document margin, and
+// for a text without its own font the 11-point system font.
+void prepareZoneDocument(QTextDocument& zone);
+// Gives every paragraph of the zone exactly two tab stops, centred at half
+// the width and right-aligned at the full width; nothing else changes.
+void setBandTabs(QTextDocument& zone, qreal width);
+
+// The copy of a zone that a band of `width` shows on page `pageIndex` of
+// `pageCount`: tokens replaced, tabs set, laid out in points.
+std::unique_ptr<QTextDocument> bandDocument(const QTextDocument& zone, qreal width, int pageIndex,
+                                            int pageCount, const PageDecorations& decorations,
+                                            const QDateTime& now);
+// Draws that copy into `rect`, clipped to it, in layout coordinates; an
+// empty band or zone draws nothing.
+void drawBand(QPainter* painter, const QTextDocument& zone, const QRectF& rect, int pageIndex, int pageCount,
+              const PageDecorations& decorations, const QDateTime& now);
+
+// The colour of band text that has no colour of its own.
+QColor secondaryTextColor();
+
+} // namespace HeaderFooterBand
+
+} // namespace tarno

@@ -1,0 +1,245 @@
+// Header and footer bands on the pages: which zone a page shows, the click
+// that opens a zone's editor over its band, and what an edit there reaches.
+
+#include "EditorHostSupport.h"
+
+#include "Document/CanonicalText.h"
+#include "Editor/HeaderFooterBand.h"
+#include "Editor/ZoneItem.h"
+
+#include <QGraphicsScene>
+#include <QTextBlock>
+
+#include <gtest/gtest.h>
+
+namespace tarno {
+namespace {
+
+using test::EditorHost;
+using test::textOf;
+
+QString plain(const QTextDocument& document)
+{
+    return CanonicalText(document).text();
+}
+
+// Four pages, one word each.
+std::shared_ptr<QTextDocument> fourPages()
+{
+    const QChar pageBreak(0x0C);
+    return textOf(QStringLiteral("one") + pageBreak + QStringLiteral("two") + pageBreak +
+                  QStringLiteral("three") + pageBreak + QStringLiteral("four"));
+}
+
+void clickAt(EditorHost& host, const QPointF& scenePoint)
+{
+    host.view->centerOn(scenePoint);
+    QTest::mouseClick(host.view->viewport(), Qt::LeftButton, {}, host.view->mapFromScene(scenePoint));
+}
+
+// A point inside the header band of a page, clear of its edges.
+QPointF inHeader(const EditorHost& host, int page)
+{
+    const QRectF page_ = host.view->pageRect(page);
+    return {page_.center().x(), page_.top() + 20};
+}
+
+QPointF inFooter(const EditorHost& host, int page)
+{
+    const QRectF page_ = host.view->pageRect(page);
+    return {page_.center().x(), page_.bottom() - 20};
+}
+
+struct OpenCase
+{
+    bool differentFirstPage;
+    bool oddEvenHeaders;
+    int page;
+    HeaderFooterZone expected;
+};
+
+TEST(HeaderFooterZones, AClickInABandOpensTheZoneOfThatPage)
+{
+    using Z = HeaderFooterZone;
+    const OpenCase cases[] = {
+        {true, false, 0, Z::firstPageHeader}, {true, false, 1, Z::header},
+        {false, true, 1, Z::evenHeader},      {false, true, 2, Z::header},
+        {true, true, 0, Z::firstPageHeader},  {true, true, 2, Z::header},
+        {true, true, 3, Z::evenHeader},       {false, false, 1, Z::header},
+    };
+    for (const OpenCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.differentFirstPage << c.oddEvenHeaders << " page " << c.page);
+        EditorHost host(fourPages());
+        RichTextEditor editor = host.value();
+        editor.showHeader = true;
+        editor.showFooter = true;
+        editor.differentFirstPage = c.differentFirstPage;
+        editor.oddEvenHeaders = c.oddEvenHeaders;
+        host.make(editor);
+        ASSERT_EQ(host.view->pageCount(), 4);
+
+        clickAt(host, inHeader(host, c.page));
+        ZoneItem* active = host.view->activeZoneItem();
+        ASSERT_TRUE(active);
+        EXPECT_EQ(active->zone(), c.expected);
+        EXPECT_TRUE(active->hasFocus());
+        EXPECT_EQ(host.view->decorations().editingHeaderOnPage, c.page);
+        EXPECT_EQ(active->pos(), host.view->headerRect(c.page).topLeft());
+
+        // The footer rule is the same over the footer zones.
+        clickAt(host, inFooter(host, c.page));
+        ASSERT_TRUE(host.view->activeZoneItem());
+        EXPECT_EQ(zoneIndex(host.view->activeZoneItem()->zone()), zoneIndex(c.expected) + 1);
+        EXPECT_EQ(host.view->decorations().editingHeaderOnPage, -1);
+        EXPECT_EQ(host.view->decorations().editingFooterOnPage, c.page);
+    }
+}
+
+TEST(HeaderFooterZones, BandsAreInsetOnScreenAndTooShortBandsDoNotExist)
+{
+    EditorHost host(fourPages());
+    RichTextEditor editor = host.value();
+    editor.showHeader = true;
+    editor.showFooter = true;
+    editor.headerHeight = 50;
+    host.make(editor);
+    const QRectF page = host.view->pageRect(1);
+    const QRectF header = host.view->headerRect(1);
+    EXPECT_EQ(header, QRectF(page.left() + 72, page.top() + 4, 468, 46));
+    EXPECT_EQ(host.view->footerRect(1).bottom(), page.bottom() - 4);
+
+    // 2 points below the page's top edge is above the band: editing ends.
+    clickAt(host, inHeader(host, 1));
+    ASSERT_TRUE(host.view->activeZoneItem());
+    clickAt(host, QPointF(page.center().x(), page.top() + 2));
+    EXPECT_FALSE(host.view->activeZoneItem());
+    EXPECT_EQ(host.view->decorations().editingHeaderOnPage, -1);
+
+    // A header of 2 points has no band: nothing to draw, hit or edit.
+    editor.headerHeight = 2;
+    editor.updateView(host.view.get());
+    EXPECT_TRUE(host.view->headerRect(1).isEmpty());
+    EXPECT_FALSE(host.view->activateHeaderEditing(1));
+    clickAt(host, QPointF(page.center().x(), page.top() + 3));
+    EXPECT_FALSE(host.view->activeZoneItem());
+}
+
+TEST(HeaderFooterZones, ASwitchedOffBandNeverOpensAndSwitchingOffEndsEditing)
+{
+    EditorHost host(fourPages());
+    RichTextEditor editor = host.value();
+    editor.showHeader = false;
+    editor.showFooter = true;
+    host.make(editor);
+    clickAt(host, inHeader(host, 0));
+    EXPECT_FALSE(host.view->activeZoneItem());
+
+    clickAt(host, inFooter(host, 2));
+    ASSERT_TRUE(host.view->activeZoneItem());
+    editor.showFooter = false;
+    editor.updateView(host.view.get());
+    EXPECT_FALSE(host.view->activeZoneItem());
+    EXPECT_EQ(host.view->decorations().editingFooterOnPage, -1);
+    // The body has the keyboard again.
+    EXPECT_TRUE(host.item()->hasFocus());
+}
+
+TEST(HeaderFooterZones, TypingInTheEvenZoneChangesThatZoneOnly)
+{
+    EditorHost host(fourPages());
+    RichTextEditor editor = host.value();
+    editor.showHeader = true;
+    editor.oddEvenHeaders = true;
+    editor.headerAttributedText = textOf(QStringLiteral("Default"));
+    host.make(editor);
+
+    clickAt(host, inHeader(host, 1));
+    ZoneItem* even = host.view->activeZoneItem();
+    ASSERT_TRUE(even);
+    ASSERT_EQ(even->zone(), HeaderFooterZone::evenHeader);
+    QTest::keyClicks(host.view.get(), QStringLiteral("Ev"));
+
+    ASSERT_EQ(host.zoneChanges.size(), 2);
+    EXPECT_EQ(host.zoneChanges.last().zone, HeaderFooterZone::evenHeader);
+    EXPECT_EQ(host.zoneChanges.last().text, QStringLiteral("Ev"));
+    EXPECT_EQ(host.changeCount, 2);
+    EXPECT_EQ(plain(*host.coordinator()->zoneText(HeaderFooterZone::evenHeader)), QStringLiteral("Ev"));
+    EXPECT_EQ(plain(*host.coordinator()->zoneText(HeaderFooterZone::header)), QStringLiteral("Default"));
+    EXPECT_TRUE(host.texts.isEmpty()); // no body edit
+    // Undo takes the typing away, and nothing the placing did.
+    even->document()->undo();
+    EXPECT_EQ(plain(*even->document()), QString());
+    EXPECT_FALSE(even->document()->isUndoAvailable());
+}
+
+TEST(HeaderFooterZones, PlacingAnEditorReplacesOnlyTabStops)
+{
+    auto header = textOf(QStringLiteral("Right aligned"));
+    QTextBlockFormat format;
+    format.setAlignment(Qt::AlignRight);
+    format.setBottomMargin(6);
+    format.setTabPositions({QTextOption::Tab(10, QTextOption::LeftTab)});
+    QTextCursor(header.get()).setBlockFormat(format);
+    EditorHost host(fourPages());
+    RichTextEditor editor = host.value();
+    editor.headerAttributedText = header;
+    host.make(editor);
+    ASSERT_TRUE(host.view->activateHeaderEditing(0));
+
+    const QTextBlockFormat placed = host.view->activeZoneItem()->document()->begin().blockFormat();
+    EXPECT_EQ(placed.alignment(), Qt::AlignRight);
+    EXPECT_EQ(placed.bottomMargin(), 6);
+    ASSERT_EQ(placed.tabPositions().size(), 2);
+    EXPECT_EQ(placed.tabPositions()[0].type, QTextOption::CenterTab);
+    EXPECT_EQ(placed.tabPositions()[1].type, QTextOption::RightTab);
+    EXPECT_EQ(host.changeCount, 0);
+    EXPECT_TRUE(host.zoneChanges.isEmpty());
+}
+
+TEST(HeaderFooterZones, BandTextSitsAtTheBandsEdgesAndCentreWhateverItsTabs)
+{
+    test::ensureApp();
+    QTextDocument zone;
+    HeaderFooterBand::prepareZoneDocument(zone);
+    QTextCursor cursor(&zone);
+    QTextBlockFormat format;
+    format.setTabPositions(
+        {QTextOption::Tab(30, QTextOption::LeftTab), QTextOption::Tab(60, QTextOption::LeftTab)});
+    cursor.setBlockFormat(format);
+    cursor.insertText(QStringLiteral("Left\tMiddle\tRight {page}"));
+
+    constexpr qreal width = 400;
+    const auto band = HeaderFooterBand::bandDocument(zone, width, 6, 9, PageDecorations{}, QDateTime());
+    const QString text = band->begin().text();
+    ASSERT_EQ(text, QStringLiteral("Left\tMiddle\tRight 7"));
+    const QTextLayout* layout = band->begin().layout();
+    ASSERT_EQ(layout->lineCount(), 1);
+    const QTextLine line = layout->lineAt(0);
+    const auto x = [&](const QString& piece) { return line.cursorToX(int(text.indexOf(piece))); };
+    EXPECT_NEAR(x(QStringLiteral("Left")), 0, 0.5);
+    const qreal middleStart = x(QStringLiteral("Middle"));
+    const qreal middleEnd = x(QStringLiteral("\tRight"));
+    EXPECT_NEAR((middleStart + middleEnd) / 2, width / 2, 0.5);
+    EXPECT_NEAR(line.cursorToX(int(text.size())), width, 0.5);
+    // The zone itself keeps its token and its own tabs.
+    EXPECT_TRUE(zone.toPlainText().contains(QStringLiteral("{page}")));
+    EXPECT_EQ(zone.begin().blockFormat().tabPositions().size(), 2);
+    EXPECT_EQ(zone.begin().blockFormat().tabPositions()[0].type, QTextOption::LeftTab);
+}
+
+TEST(HeaderFooterZones, DrawingTheViewLeavesTheZonesTokens)
+{
+    EditorHost host(fourPages());
+    RichTextEditor editor = host.value();
+    editor.showFooter = true;
+    editor.footerAttributedText = textOf(QStringLiteral("{page} of {pages}"));
+    host.make(editor);
+    const QImage shot = host.view->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_EQ(plain(*host.coordinator()->zoneText(HeaderFooterZone::footer)),
+              QStringLiteral("{page} of {pages}"));
+    EXPECT_EQ(host.changeCount, 0);
+}
+
+} // namespace
+} // namespace tarno

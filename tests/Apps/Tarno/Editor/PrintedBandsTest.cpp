@@ -1,0 +1,149 @@
+// Header and footer bands on paper: the view printed to PDF, read back with
+// pdftotext -bbox, shows each page's numbers where its bands lie.
+
+#include "EditorHostSupport.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tarno {
+namespace {
+
+using test::EditorHost;
+using test::textOf;
+
+struct Word
+{
+    QString text;
+    QRectF box;
+};
+
+// The words of every page of a PDF with their boxes in points, top-left
+// origin, as pdftotext reads them.
+QList<QList<Word>> pdfWords(const QString& path)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    EXPECT_FALSE(tool.isEmpty()) << "pdftotext (poppler-utils) is not installed";
+    QProcess process;
+    process.start(tool, {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    EXPECT_TRUE(process.waitForFinished(30000));
+    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+    static const QRegularExpression page(QStringLiteral("<page [^>]*>(.*?)</page>"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([-\\d.]+)\" yMin=\"([-\\d.]+)\" "
+                       "xMax=\"([-\\d.]+)\" yMax=\"([-\\d.]+)\">([^<]*)</word>"));
+    QList<QList<Word>> pages;
+    for (auto p = page.globalMatch(html); p.hasNext();) {
+        QList<Word> words;
+        for (auto w = word.globalMatch(p.next().captured(1)); w.hasNext();) {
+            const auto m = w.next();
+            words.append(
+                {m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                       QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+        }
+        pages.append(words);
+    }
+    return pages;
+}
+
+// The words whose boxes lie between two heights, joined by spaces.
+QString wordsBetween(const QList<Word>& words, qreal top, qreal bottom)
+{
+    QStringList found;
+    for (const Word& word : words) {
+        if (word.box.top() >= top - 0.5 && word.box.bottom() <= bottom + 0.5) {
+            found.append(word.text);
+        }
+    }
+    return found.join(u' ');
+}
+
+const Word* find(const QList<Word>& words, const QString& text)
+{
+    for (const Word& word : words) {
+        if (word.text == text) {
+            return &word;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<QTextDocument> threePages()
+{
+    const QChar pageBreak(0x0C);
+    return textOf(QStringLiteral("one") + pageBreak + QStringLiteral("two") + pageBreak +
+                  QStringLiteral("three"));
+}
+
+TEST(PrintedBands, EveryPageShowsItsNumbersInsideItsBands)
+{
+    EditorHost host(threePages());
+    RichTextEditor editor = host.value();
+    editor.headerHeight = 40;
+    editor.footerHeight = 30;
+    editor.headerAttributedText = textOf(QStringLiteral("Left\t{page} / {pages}\tRight"));
+    editor.footerAttributedText = textOf(QStringLiteral("{pageXofY}"));
+    host.make(editor);
+    ASSERT_EQ(host.view->pageCount(), 3);
+    // An open zone editor neither shows on paper nor stops the job.
+    ASSERT_TRUE(host.view->activateHeaderEditing(1));
+
+    QTemporaryDir dir;
+    const QString decimal = dir.filePath(QStringLiteral("decimal.pdf"));
+    ASSERT_TRUE(host.view->exportPdf(decimal));
+    editor.pageNumberStartAt = 10;
+    editor.pageNumberFormat = QStringLiteral("roman");
+    editor.updateView(host.view.get());
+    const QString roman = dir.filePath(QStringLiteral("roman.pdf"));
+    ASSERT_TRUE(host.view->exportPdf(roman));
+    EXPECT_TRUE(host.view->activeZoneItem());
+
+    // The header band: 18 points below the paper's top edge, 40 high; the
+    // footer band: 30 high, ending 18 points above the bottom edge.
+    const auto header = [](const QList<Word>& words) { return wordsBetween(words, 18, 58); };
+    const auto footer = [](const QList<Word>& words) { return wordsBetween(words, 792 - 48, 792 - 18); };
+    const auto decimalPages = pdfWords(decimal);
+    ASSERT_EQ(decimalPages.size(), 3);
+    const auto romanPages = pdfWords(roman);
+    ASSERT_EQ(romanPages.size(), 3);
+    const QStringList expectedFooters = {QStringLiteral("Page 1 of 3"), QStringLiteral("Page 2 of 3"),
+                                         QStringLiteral("Page 3 of 3")};
+    const QStringList expectedHeaders = {QStringLiteral("Left X / XII Right"),
+                                         QStringLiteral("Left XI / XII Right"),
+                                         QStringLiteral("Left XII / XII Right")};
+    for (int page = 0; page < 3; ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(footer(decimalPages[page]), expectedFooters[page]);
+        EXPECT_EQ(header(romanPages[page]), expectedHeaders[page]);
+        EXPECT_EQ(footer(romanPages[page]),
+                  QStringLiteral("Page %1 of XII").arg(QStringList{"X", "XI", "XII"}[page]));
+    }
+
+    // In the header band: Left at its left edge, the middle centred, Right
+    // ending at its right edge, whatever tabs the zone had.
+    QList<Word> first;
+    for (const Word& word : romanPages[0]) {
+        if (word.box.bottom() <= 58.5)
+            first.append(word);
+    }
+    const Word* left = find(first, QStringLiteral("Left"));
+    const Word* number = find(first, QStringLiteral("X"));
+    const Word* slash = find(first, QStringLiteral("/"));
+    const Word* total = find(first, QStringLiteral("XII"));
+    const Word* right = find(first, QStringLiteral("Right"));
+    ASSERT_TRUE(left && number && slash && total && right);
+    EXPECT_NEAR(left->box.left(), 72, 1);
+    EXPECT_NEAR((number->box.left() + total->box.right()) / 2, 306, 1.5);
+    EXPECT_NEAR(right->box.right(), 540, 1);
+    // The zone keeps its tokens.
+    EXPECT_EQ(host.coordinator()->zoneText(HeaderFooterZone::header)->toPlainText(),
+              QStringLiteral("Left\t{page} / {pages}\tRight"));
+}
+
+} // namespace
+} // namespace tarno
