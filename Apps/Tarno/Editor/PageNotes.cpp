@@ -1,5 +1,7 @@
 #include "Editor/PageNotes.h"
 
+#include "Editor/PointDevice.h"
+
 #include "Document/DocumentFonts.h"
 #include "Document/NoteMarks.h"
 #include "Document/TextAttributes.h"
@@ -20,19 +22,6 @@
 namespace tarno {
 
 namespace {
-
-// Text laid out on a 72-dpi device, so a size in points is that many
-// layout units under any painter scale.
-QPaintDevice* pointDevice()
-{
-    static QImage device = [] {
-        QImage image(4, 4, QImage::Format_RGB32);
-        image.setDotsPerMeterX(2835);
-        image.setDotsPerMeterY(2835);
-        return image;
-    }();
-    return &device;
-}
 
 QFont noteFont()
 {
