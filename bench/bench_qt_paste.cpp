@@ -148,15 +148,15 @@ void BM_Formulas(benchmark::State& state)
 }
 BENCHMARK(BM_Formulas)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The cleaned text put into the editor, its layout brought up to date.
-void BM_InsertAndRelayout(benchmark::State& state)
+// Times `paste` at the end of the editor's text with the layout brought up
+// to date, then undoes it untimed.
+template <typename Paste> void pasteAtEnd(benchmark::State& state, Paste paste)
 {
     Editor& e = editor();
-    auto pasted = HTMLTableHelper::convertHTML(html(), pasteFont());
     for (auto _ : state) {
         QTextCursor cursor(e.view->document());
         cursor.movePosition(QTextCursor::End);
-        PasteHandling::insertText(cursor, *pasted);
+        paste(e, cursor);
         QCoreApplication::processEvents();
         state.PauseTiming();
         state.counters["pages"] = e.view->pagedLayout()->pageCount();
@@ -165,27 +165,27 @@ void BM_InsertAndRelayout(benchmark::State& state)
         state.ResumeTiming();
     }
 }
+
+// The cleaned text put into the editor.
+void BM_InsertAndRelayout(benchmark::State& state)
+{
+    editor();
+    auto pasted = HTMLTableHelper::convertHTML(html(), pasteFont());
+    pasteAtEnd(state, [&](Editor&, QTextCursor& cursor) { PasteHandling::insertText(cursor, *pasted); });
+}
 BENCHMARK(BM_InsertAndRelayout)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PasteEndToEnd(benchmark::State& state)
 {
-    Editor& e = editor();
+    editor();
     auto* data = new QMimeData;
     data->setHtml(html());
     data->setText(QStringLiteral("plain"));
     QApplication::clipboard()->setMimeData(data);
-    for (auto _ : state) {
-        QTextCursor caret(e.view->document());
-        caret.movePosition(QTextCursor::End);
-        e.view->textItem()->setTextCursor(caret);
+    pasteAtEnd(state, [](Editor& e, QTextCursor& cursor) {
+        e.view->textItem()->setTextCursor(cursor);
         e.view->textItem()->pasteFromClipboard(PasteMode::Clean);
-        QCoreApplication::processEvents();
-        state.PauseTiming();
-        state.counters["pages"] = e.view->pagedLayout()->pageCount();
-        e.view->document()->undo();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
+    });
 }
 BENCHMARK(BM_PasteEndToEnd)->Unit(benchmark::kMillisecond)->Iterations(3);
 
