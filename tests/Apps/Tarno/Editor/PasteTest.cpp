@@ -409,20 +409,20 @@ TEST(Paste, MonospacedParagraphsBecomeOneColouredCodeBlock)
 
 TEST(Paste, PastesLeaveNothingInTheTemporaryFolder)
 {
+    // The application and the view first: Qt makes its own runtime folder
+    // under the temporary folder when it starts without XDG_RUNTIME_DIR.
+    EditorHost host(textOf(QString()));
+    host.make();
     QTemporaryDir temporary;
     const QByteArray savedTemp = qgetenv("TMPDIR");
     const QByteArray savedDebug = qgetenv("TARNO_PASTE_DEBUG");
     qputenv("TMPDIR", temporary.path().toLocal8Bit());
     qunsetenv("TARNO_PASTE_DEBUG");
-    {
-        EditorHost host(textOf(QString()));
-        host.make();
-        setClipboardHtml(
-            QStringLiteral("<table><tr><td>$x^2$</td></tr></table><p>%1 $$a+b$$</p>").arg(imageHtml(40, 20)));
-        host.item()->pasteFromClipboard(PasteMode::Clean);
-        host.turns(2);
-        EXPECT_EQ(tableCount(*host.storage()), 1);
-    }
+    setClipboardHtml(
+        QStringLiteral("<table><tr><td>$x^2$</td></tr></table><p>%1 $$a+b$$</p>").arg(imageHtml(40, 20)));
+    host.item()->pasteFromClipboard(PasteMode::Clean);
+    host.turns(2);
+    EXPECT_EQ(tableCount(*host.storage()), 1);
     EXPECT_TRUE(
         QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
     qputenv("TMPDIR", savedTemp);
