@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
@@ -23,6 +25,8 @@
 #include <QTextBlock>
 #include <QTextFragment>
 #include <QTextTable>
+
+#include <optional>
 
 using namespace tarno;
 using namespace tarno::test;
@@ -425,8 +429,24 @@ TEST(Paste, PastesLeaveNothingInTheTemporaryFolder)
     EditorHost host(textOf(QString()));
     host.make();
     QTemporaryDir temporary;
-    const QByteArray savedTemp = qgetenv("TMPDIR");
-    const QByteArray savedDebug = qgetenv("TARNO_PASTE_DEBUG");
+    // Both variables come back as they were, set or not, however the test
+    // ends: an empty TMPDIR left behind breaks every later test in this
+    // process that asks for the temporary folder.
+    struct RestoredVariable
+    {
+        const char* name;
+        std::optional<QByteArray> value =
+            qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+        ~RestoredVariable()
+        {
+            if (value)
+                qputenv(name, *value);
+            else
+                qunsetenv(name);
+        }
+    };
+    const RestoredVariable savedTemp{"TMPDIR"};
+    const RestoredVariable savedDebug{"TARNO_PASTE_DEBUG"};
     qputenv("TMPDIR", temporary.path().toLocal8Bit());
     qunsetenv("TARNO_PASTE_DEBUG");
     setClipboardHtml(
@@ -436,9 +456,6 @@ TEST(Paste, PastesLeaveNothingInTheTemporaryFolder)
     EXPECT_EQ(tableCount(*host.storage()), 1);
     EXPECT_TRUE(
         QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
-    qputenv("TMPDIR", savedTemp);
-    if (!savedDebug.isEmpty())
-        qputenv("TARNO_PASTE_DEBUG", savedDebug);
 }
 
 TEST(Paste, ImagesAndPlainTextFromTheClipboard)
