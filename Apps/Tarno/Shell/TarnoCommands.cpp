@@ -53,9 +53,6 @@ MenuItem submenu(const QString& menu, const QString& title)
     return {menu, title, {}, Kind::submenu, {}};
 }
 
-// Not built yet: shown, disabled.
-[[maybe_unused]] const std::function<void()> notYet;
-
 } // namespace
 
 const QStringList& TarnoCommands::menuOrder()
