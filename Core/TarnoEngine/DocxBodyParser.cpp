@@ -432,7 +432,7 @@ public:
             // A deleted row drops out when the change is accepted; so does a
             // deleted paragraph mark, joining its paragraph to the next.
             if (isOpen(Element::trPr) && structuralTableOpen())
-                m_rowDeleted = true;
+                m_tables.back().rowDeleted = true;
             else if (isOpen(Element::pPr) && isOpen(Element::rPr) && frame())
                 frame()->markDeleted = true;
             skipElement();
@@ -485,7 +485,8 @@ public:
 
 private:
     bool isOpen(Element element) const { return m_open[static_cast<std::size_t>(element)] > 0; }
-    bool structuralTableOpen() const { return m_table && m_flatTableDepth == 0; }
+    bool structuralTableOpen() const { return !m_tables.empty() && m_flatTableDepth == 0; }
+    std::optional<TableCell>& openCell() { return m_tables.back().cell; }
     ParagraphFrame* frame() { return m_frames.empty() ? nullptr : &m_frames.back(); }
 
     void charge(std::size_t characters)
@@ -723,7 +724,7 @@ private:
         FinishedParagraph paragraph{std::move(finished.entry), std::move(finished.trailing)};
         // A paragraph whose mark was deleted joins the next one of its
         // story, which keeps its own formatting.
-        auto& carry = m_table ? m_cellCarry : m_bodyCarry;
+        auto& carry = m_tables.empty() ? m_bodyCarry : m_tables.back().cellCarry;
         if (carry) {
             auto& runs = paragraph.entry.paragraph.runs;
             runs.insert(runs.begin(), std::make_move_iterator(carry->entry.paragraph.runs.begin()),
@@ -746,7 +747,7 @@ private:
     // follow it, where it belongs: the open cell, or the body.
     void place(FinishedParagraph paragraph)
     {
-        if (m_table) {
+        if (!m_tables.empty()) {
             // Comments anchored in a cell count for the next body paragraph.
             auto takeComments = [this](ParagraphEntry& entry) {
                 std::move(entry.commentIds.begin(), entry.commentIds.end(),
@@ -755,11 +756,12 @@ private:
             takeComments(paragraph.entry);
             for (auto& entry : paragraph.trailing)
                 takeComments(entry);
-            if (!m_cell)
+            auto& cell = openCell();
+            if (!cell)
                 return;
-            m_cell->paragraphs.push_back(std::move(paragraph.entry.paragraph));
+            cell->paragraphs.push_back(std::move(paragraph.entry.paragraph));
             for (auto& entry : paragraph.trailing)
-                m_cell->paragraphs.push_back(std::move(entry.paragraph));
+                cell->paragraphs.push_back(std::move(entry.paragraph));
             return;
         }
         emitBodyParagraph(std::move(paragraph.entry));
@@ -850,7 +852,7 @@ private:
             }
             m_sectionEndBlock.reset();
         }
-        if (auto* open = frame(); open && !m_table)
+        if (auto* open = frame(); open && m_tables.empty())
             open->entry.endsSection = true;
     }
 
@@ -1036,8 +1038,8 @@ private:
         if (!color)
             return;
         if (isOpen(Element::tcPr)) {
-            if (structuralTableOpen() && m_cell)
-                m_cell->backgroundColor = color;
+            if (structuralTableOpen() && openCell())
+                openCell()->backgroundColor = color;
         } else if (isOpen(Element::pPr)) {
             if (auto* open = frame())
                 open->entry.paragraph.style.backgroundColor = color;
@@ -1049,7 +1051,7 @@ private:
         if (isOpen(Element::tblBorders)) {
             const auto val = attributes.value("val", "w:val").value_or("");
             if ((val == "none" || val == "nil") && structuralTableOpen())
-                m_table->hasBorders = false;
+                m_tables.back().table.hasBorders = false;
             return;
         }
         auto* open = frame();
@@ -1153,65 +1155,72 @@ private:
         }
     }
 
-    // Tables. Only a table that starts outside any paragraph and table has
-    // rows and cells of its own; a table nested in a cell or a text box is
-    // flattened: its paragraphs join the enclosing cell or paragraph.
+    // Tables. A table in the body or directly in a cell has rows and cells
+    // of its own, down to maxTableNesting levels; a table in a text box or
+    // deeper is flattened: its paragraphs join the enclosing cell or
+    // paragraph.
 
     void tableElement(Element element, const XmlAttributes& attributes)
     {
         if (element == Element::tbl) {
-            if (m_table || !m_frames.empty()) {
+            const bool nestable =
+                m_tables.empty() || (m_tables.back().cell && m_tables.size() < maxTableNesting);
+            if (!m_frames.empty() || m_flatTableDepth > 0 || !nestable) {
                 ++m_flatTableDepth;
             } else {
-                placeCarry(m_bodyCarry);
-                m_table = DocTable{};
+                placeCarry(m_tables.empty() ? m_bodyCarry : m_tables.back().cellCarry);
+                m_tables.emplace_back();
             }
             return;
         }
         if (!structuralTableOpen())
             return;
         const auto val = attributes.value("val", "w:val");
+        auto& open = m_tables.back();
+        auto& table = open.table;
+        auto& row = open.row;
+        auto& cell = open.cell;
         switch (element) {
         case Element::tr:
-            m_row = TableRow{};
-            m_rowDeleted = false;
+            row = TableRow{};
+            open.rowDeleted = false;
             break;
         case Element::tc:
-            m_cell = TableCell{};
+            cell = TableCell{};
             break;
         case Element::tcW:
-            if (m_cell)
-                readWidth(attributes, m_cell->width, m_cell->widthPercent);
+            if (cell)
+                readWidth(attributes, cell->width, cell->widthPercent);
             break;
         case Element::tblW:
-            if (!m_row)
-                readWidth(attributes, m_table->width, m_table->widthPercent);
+            if (!row)
+                readWidth(attributes, table.width, table.widthPercent);
             break;
         case Element::tblInd:
-            if (!m_row) {
+            if (!row) {
                 std::optional<double> indent;
                 std::optional<double> percent;
                 readWidth(attributes, indent, percent);
-                m_table->indent = indent.value_or(0);
+                table.indent = indent.value_or(0);
             }
             break;
         case Element::gridCol:
-            if (!m_row && m_table->gridColumns.size() < std::size_t(docx::maxGridSpan)) {
+            if (!row && table.gridColumns.size() < std::size_t(docx::maxGridSpan)) {
                 const auto text = attributes.value("w", "w:w");
                 const auto twips = text ? docx::parseDecimal(*text) : std::nullopt;
-                m_table->gridColumns.push_back(
+                table.gridColumns.push_back(
                     std::clamp(twips.value_or(0) / 20, 0.0, docx::maxImageExtentPoints));
             }
             break;
         case Element::vMerge:
-            if (m_cell) {
-                m_cell->verticalMerge = val == "restart" ? TableCell::VerticalMerge::restart
-                                                         : TableCell::VerticalMerge::continues;
+            if (cell) {
+                cell->verticalMerge = val == "restart" ? TableCell::VerticalMerge::restart
+                                                       : TableCell::VerticalMerge::continues;
             }
             break;
         case Element::gridSpan:
-            if (auto span = val ? docx::parseInteger(*val) : std::nullopt; span && *span >= 2 && m_cell)
-                m_cell->columnSpan = static_cast<int>(std::min(*span, docx::maxGridSpan));
+            if (auto span = val ? docx::parseInteger(*val) : std::nullopt; span && *span >= 2 && cell)
+                cell->columnSpan = static_cast<int>(std::min(*span, docx::maxGridSpan));
             break;
         default:
             break;
@@ -1246,26 +1255,31 @@ private:
         if (element == Element::tbl) {
             if (m_flatTableDepth > 0) {
                 --m_flatTableDepth;
-            } else if (m_table) {
-                m_result.blocks.emplace_back(std::move(*m_table));
-                m_table.reset();
-                m_row.reset();
-                m_cell.reset();
+            } else if (!m_tables.empty()) {
+                DocTable table = std::move(m_tables.back().table);
+                m_tables.pop_back();
+                if (m_tables.empty()) {
+                    m_result.blocks.emplace_back(std::move(table));
+                } else if (auto& cell = openCell()) {
+                    const std::size_t before = cell->paragraphs.size();
+                    cell->nestedTables.push_back(NestedTable{before, std::move(table)});
+                }
             }
             return;
         }
         if (!structuralTableOpen())
             return;
+        auto& open = m_tables.back();
         if (element == Element::tc) {
-            placeCarry(m_cellCarry);
-            if (m_cell && m_row)
-                m_row->cells.push_back(std::move(*m_cell));
-            m_cell.reset();
+            placeCarry(open.cellCarry);
+            if (open.cell && open.row)
+                open.row->cells.push_back(std::move(*open.cell));
+            open.cell.reset();
         } else if (element == Element::tr) {
-            if (m_row && !m_rowDeleted)
-                m_table->rows.push_back(std::move(*m_row));
-            m_row.reset();
-            m_rowDeleted = false;
+            if (open.row && !open.rowDeleted)
+                open.table.rows.push_back(std::move(*open.row));
+            open.row.reset();
+            open.rowDeleted = false;
         }
     }
 
@@ -1419,13 +1433,18 @@ private:
     int m_paragraphIndex = 0;
     std::vector<std::string> m_pendingCommentIds;
 
-    std::optional<DocTable> m_table;
-    std::optional<TableRow> m_row;
-    std::optional<TableCell> m_cell;
-    bool m_rowDeleted = false;
+    // The tables being read, the outermost first.
+    struct OpenTable
+    {
+        DocTable table;
+        std::optional<TableRow> row;
+        std::optional<TableCell> cell;
+        bool rowDeleted = false;
+        std::optional<FinishedParagraph> cellCarry;
+    };
+    std::vector<OpenTable> m_tables;
     int m_flatTableDepth = 0;
     std::optional<FinishedParagraph> m_bodyCarry;
-    std::optional<FinishedParagraph> m_cellCarry;
 
     double m_pendingImageWidth = 0;
     double m_pendingImageHeight = 0;

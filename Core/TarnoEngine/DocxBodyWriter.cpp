@@ -784,11 +784,20 @@ void DocxBodyWriter::appendTable(std::string& out, const DocTable& table)
             }
             out += "</w:tcPr>";
             endListContext();
-            for (const auto& paragraph : cell.paragraphs) {
-                appendParagraph(out, paragraph);
+            // A cell, like every story, ends with a paragraph.
+            bool endsWithParagraph = false;
+            for (const CellContent& item : cellContent(cell)) {
+                endsWithParagraph = std::holds_alternative<const Paragraph*>(item);
+                if (endsWithParagraph) {
+                    appendParagraph(out, *std::get<const Paragraph*>(item));
+                } else {
+                    endListContext();
+                    appendTable(out, *std::get<const DocTable*>(item));
+                    endListContext();
+                }
             }
             endListContext();
-            if (cell.paragraphs.empty()) {
+            if (!endsWithParagraph) {
                 out += "<w:p></w:p>";
             }
             out += "</w:tc>";

@@ -107,7 +107,8 @@ struct ODTContentParser::State
     struct Container
     {
         ContainerKind kind = ContainerKind::body;
-        std::vector<Paragraph> paragraphs; // cell and note body content
+        std::vector<Paragraph> paragraphs;     // cell and note body content
+        std::vector<NestedTable> nestedTables; // cell content
         // frame: the paragraph (index into `paragraphs` of the state) it sits
         // in, and its picture
         std::size_t owner = npos;
@@ -278,8 +279,8 @@ struct ODTContentParser::State
     // Where a finished paragraph or table goes: the innermost cell or note
     // body opened inside the enclosing paragraph, else after that paragraph,
     // else the body.
-    template <typename OnParagraphs, typename OnBody, typename OnFollower>
-    void route(OnParagraphs&& toParagraphs, OnBody&& toBody, OnFollower&& toFollower)
+    template <typename OnContainer, typename OnBody, typename OnFollower>
+    void route(OnContainer&& toContainer, OnBody&& toBody, OnFollower&& toFollower)
     {
         const bool hasOwner = !paragraphs.empty();
         const std::size_t ownerDepth = hasOwner ? paragraphs.back().containerDepth : 0;
@@ -287,7 +288,7 @@ struct ODTContentParser::State
             Container& container = containers[i];
             if (container.kind == ContainerKind::cell || container.kind == ContainerKind::noteBody ||
                 container.kind == ContainerKind::annotation)
-                return toParagraphs(container.paragraphs);
+                return toContainer(container);
             if (container.kind == ContainerKind::body)
                 return toBody();
         }
@@ -298,7 +299,7 @@ struct ODTContentParser::State
 
     void deliver(Paragraph paragraph)
     {
-        route([&](std::vector<Paragraph>& target) { target.push_back(std::move(paragraph)); },
+        route([&](Container& target) { target.paragraphs.push_back(std::move(paragraph)); },
               [&] {
                   blocks.emplace_back(std::move(paragraph));
                   ++bodyParagraphCount;
@@ -306,24 +307,31 @@ struct ODTContentParser::State
               [&](std::vector<DocumentBlock>& followers) { followers.emplace_back(std::move(paragraph)); });
     }
 
-    // The model's cells hold paragraphs only, so a table inside a cell (or a
-    // note, or a text box) gives up its grid and keeps its text.
-    static std::vector<Paragraph> flattened(DocTable table)
+    // A table in a note, an annotation or a text box, or nested deeper
+    // than the model keeps, gives up its grid and keeps its text.
+    static void flatten(const DocTable& table, std::vector<Paragraph>& target)
     {
-        std::vector<Paragraph> result;
-        for (TableRow& row : table.rows)
-            for (TableCell& cell : row.cells)
-                for (Paragraph& paragraph : cell.paragraphs)
-                    result.push_back(std::move(paragraph));
-        return result;
+        for (const TableRow& row : table.rows) {
+            for (const TableCell& cell : row.cells) {
+                for (const CellContent& item : cellContent(cell)) {
+                    if (const auto* paragraph = std::get_if<const Paragraph*>(&item))
+                        target.push_back(**paragraph);
+                    else
+                        flatten(*std::get<const DocTable*>(item), target);
+                }
+            }
+        }
     }
 
     void deliver(DocTable table)
     {
         route(
-            [&](std::vector<Paragraph>& target) {
-                for (Paragraph& paragraph : flattened(std::move(table)))
-                    target.push_back(std::move(paragraph));
+            [&](Container& target) {
+                // `tables` still holds the tables around this one.
+                if (target.kind == ContainerKind::cell && tables.size() < maxTableNesting)
+                    target.nestedTables.push_back(NestedTable{target.paragraphs.size(), std::move(table)});
+                else
+                    flatten(table, target.paragraphs);
             },
             [&] { blocks.emplace_back(std::move(table)); },
             [&](std::vector<DocumentBlock>& followers) { followers.emplace_back(std::move(table)); });
@@ -484,24 +492,32 @@ struct ODTContentParser::State
     {
         OpenTable& table = tables.back();
         std::vector<Paragraph> content = std::move(containers.back().paragraphs);
+        std::vector<NestedTable> nestedTables = std::move(containers.back().nestedTables);
         containers.pop_back();
         table.inCell = false;
         if (table.cellMode == CellMode::covered) {
             // A cell hidden under a horizontal span: its text, if any, joins
             // the cell that covers it.
-            const bool hasText = std::any_of(content.begin(), content.end(), [](const Paragraph& paragraph) {
-                return !paragraph.runs.empty();
-            });
+            const bool hasText = !nestedTables.empty() ||
+                                 std::any_of(content.begin(), content.end(), [](const Paragraph& paragraph) {
+                                     return !paragraph.runs.empty();
+                                 });
             if (!hasText)
                 return;
             if (!table.row.cells.empty()) {
-                auto& target = table.row.cells.back().paragraphs;
-                target.insert(target.end(), std::make_move_iterator(content.begin()),
-                              std::make_move_iterator(content.end()));
+                TableCell& target = table.row.cells.back();
+                const std::size_t offset = target.paragraphs.size();
+                for (NestedTable& nested : nestedTables) {
+                    nested.beforeParagraph += offset;
+                    target.nestedTables.push_back(std::move(nested));
+                }
+                target.paragraphs.insert(target.paragraphs.end(), std::make_move_iterator(content.begin()),
+                                         std::make_move_iterator(content.end()));
                 return;
             }
         }
         table.cell.paragraphs = std::move(content);
+        table.cell.nestedTables = std::move(nestedTables);
         table.row.cells.push_back(std::move(table.cell));
     }
 

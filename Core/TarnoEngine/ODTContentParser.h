@@ -27,7 +27,7 @@ class ReadBudget;
 // leading and trailing spaces of a paragraph go; text:s, text:tab and
 // text:line-break are kept). Notes become footnotes numbered from 1 with a
 // reference in the text. Content nested where the model cannot nest it
-// (tables in cells, text boxes in paragraphs) is kept as flat paragraphs
+// (tables in notes, text boxes in paragraphs) is kept as flat paragraphs
 // rather than dropped. Annotations become comments on the body paragraph
 // that holds them. Tracked deletions and index templates are skipped.
 class ODTContentParser : public XmlHandler

@@ -591,6 +591,26 @@ private:
         }
     }
 
+    void writeCellContent(std::string& out, const TableCell& cell)
+    {
+        if (cell.nestedTables.empty()) {
+            writeParagraphs(out, cell.paragraphs, false);
+            return;
+        }
+        std::vector<DocumentBlock> wrapped;
+        for (const CellContent& item : cellContent(cell)) {
+            if (const auto* paragraph = std::get_if<const Paragraph*>(&item))
+                wrapped.emplace_back(**paragraph);
+            else
+                wrapped.emplace_back(*std::get<const DocTable*>(item));
+        }
+        std::vector<const DocumentBlock*> blocks;
+        blocks.reserve(wrapped.size());
+        for (const DocumentBlock& block : wrapped)
+            blocks.push_back(&block);
+        writeBlocks(out, blocks, false, false);
+    }
+
     void writeParagraphs(std::string& out, const std::vector<Paragraph>& paragraphs, bool inNote)
     {
         if (paragraphs.empty()) {
@@ -875,8 +895,8 @@ private:
                     std::min(std::clamp(cell.columnSpan, 1, maxGridColumns), columns - starts[r][c]);
                 if (continuing[r][c]) {
                     out += "<table:covered-table-cell>";
-                    if (!cell.paragraphs.empty())
-                        writeParagraphs(out, cell.paragraphs, false);
+                    if (!cell.paragraphs.empty() || !cell.nestedTables.empty())
+                        writeCellContent(out, cell);
                     out += "</table:covered-table-cell>";
                 } else {
                     out += "<table:table-cell table:style-name=\"" + cellStyle(cell, table.hasBorders) +
@@ -891,7 +911,7 @@ private:
                             out += " table:number-rows-spanned=\"" + std::to_string(rows) + "\"";
                     }
                     out += ">";
-                    writeParagraphs(out, cell.paragraphs, false);
+                    writeCellContent(out, cell);
                     out += "</table:table-cell>";
                 }
                 for (int k = 1; k < span; ++k)

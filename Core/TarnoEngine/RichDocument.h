@@ -11,6 +11,7 @@
 #include "FormatKit/Bytes.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -174,6 +175,8 @@ struct Paragraph
     bool operator==(const Paragraph&) const = default;
 };
 
+struct NestedTable;
+
 struct TableCell
 {
     enum class VerticalMerge
@@ -190,6 +193,9 @@ struct TableCell
     // A width stated as a share of the table's width, in percent; `width`
     // wins where both are present.
     std::optional<double> widthPercent;
+    // Tables inside the cell, in the order they stand; each comes before
+    // the paragraph its index names, or after the last one.
+    std::vector<NestedTable> nestedTables;
 
     bool operator==(const TableCell&) const = default;
 };
@@ -216,6 +222,23 @@ struct DocTable
 
     bool operator==(const DocTable&) const = default;
 };
+
+struct NestedTable
+{
+    std::size_t beforeParagraph = 0; // an index into the cell's paragraphs
+    DocTable table;
+
+    bool operator==(const NestedTable&) const = default;
+};
+
+// How deep tables nest inside cells; deeper tables are read as the
+// paragraphs of the innermost cell kept.
+constexpr std::size_t maxTableNesting = 8;
+
+// The cell's paragraphs and nested tables in the order they stand (a table
+// whose index lies past the last paragraph comes last).
+using CellContent = std::variant<const Paragraph*, const DocTable*>;
+std::vector<CellContent> cellContent(const TableCell& cell);
 
 using DocumentBlock = std::variant<Paragraph, DocTable>;
 

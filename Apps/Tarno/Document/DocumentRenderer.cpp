@@ -169,7 +169,7 @@ public:
             } else {
                 m_lastWasList = false;
                 m_numberedListCounter.clear();
-                writeTable(std::get<DocTable>(block));
+                writeTable(std::get<DocTable>(block), {m_cursor, m_blockUsed}, textWidth());
             }
         }
         if (!m_model.comments.empty())
@@ -438,6 +438,7 @@ private:
         int column;
         int rowSpan;
         int columnSpan;
+        double width = 0; // what the cell's content has, in points
     };
 
     static int spanOf(const TableCell& cell) { return std::clamp(cell.columnSpan, 1, maxTableColumns); }
@@ -600,16 +601,23 @@ private:
         return 0.299 * rgb.redF() + 0.587 * rgb.greenF() + 0.114 * rgb.blueF() < 0.5;
     }
 
-    void markUnusedBlockAsSeparator()
+    // In a cell the block's character format is merged, as beginBlock does.
+    static void markUnusedBlockAsSeparator(QTextCursor& cursor, bool inCell)
     {
         QTextBlockFormat separator;
         setValue(separator, TextKeys::frameSeparator, true);
-        m_cursor.setBlockFormat(separator);
-        m_cursor.setBlockCharFormat(systemFontFormat({}, defaultFontSize));
+        cursor.setBlockFormat(separator);
+        if (inCell)
+            cursor.mergeBlockCharFormat(systemFontFormat({}, defaultFontSize));
+        else
+            cursor.setBlockCharFormat(systemFontFormat({}, defaultFontSize));
     }
 
-    void writeTable(const DocTable& table)
+    // Writes the table at the target, which is the body or a cell;
+    // `available` is the width it may take.
+    void writeTable(const DocTable& table, Target target, double available)
     {
+        const bool nested = &target.cursor != &m_cursor;
         if (table.rows.empty())
             return;
         int columns = 1;
@@ -663,26 +671,35 @@ private:
             format.setBorderStyle(QTextFrameFormat::BorderStyle_None);
         }
         QList<QTextLength> constraints;
-        if (const auto widths = columnWidths(table, columns, textWidth())) {
+        std::vector<double> columnPoints;
+        if (const auto widths = columnWidths(table, columns, available)) {
             double total = 0;
             for (double width : *widths) {
                 constraints.push_back(QTextLength(QTextLength::FixedLength, width));
                 total += width;
             }
+            columnPoints = *widths;
             format.setWidth(QTextLength(QTextLength::FixedLength, total));
-            format.setLeftMargin(std::clamp(table.indent, 0.0, std::max(0.0, textWidth() - total)));
+            format.setLeftMargin(std::clamp(table.indent, 0.0, std::max(0.0, available - total)));
         } else {
-            for (double percentage : columnPercentages(table, columns))
+            for (double percentage : columnPercentages(table, columns)) {
                 constraints.push_back(QTextLength(QTextLength::PercentageLength, percentage));
+                columnPoints.push_back(available * percentage / 100);
+            }
+        }
+        for (CellPlacement& placement : placements) {
+            for (int k = placement.column; k < placement.column + placement.columnSpan; ++k)
+                placement.width += columnPoints[std::size_t(k)];
+            placement.width = std::max(0.0, placement.width - 2 * format.cellPadding() - format.border());
         }
         format.setColumnWidthConstraints(constraints);
 
         // The block the table follows stays before it; an unclaimed one (at
         // the start of the text or right after another table) is only there
         // because QTextDocument needs it.
-        if (!m_blockUsed)
-            markUnusedBlockAsSeparator();
-        QTextTable* qtable = m_cursor.insertTable(rows, columns, format);
+        if (!target.blockUsed)
+            markUnusedBlockAsSeparator(target.cursor, nested);
+        QTextTable* qtable = target.cursor.insertTable(rows, columns, format);
 
         for (const CellPlacement& placement : placements) {
             if (placement.rowSpan > 1 || placement.columnSpan > 1)
@@ -691,9 +708,15 @@ private:
         for (const CellPlacement& placement : placements)
             writeCell(*qtable, placement);
 
-        m_cursor.movePosition(QTextCursor::End);
-        markUnusedBlockAsSeparator();
-        m_blockUsed = false;
+        if (nested) {
+            // Qt keeps a block after a table inside a cell as well.
+            target.cursor = qtable->lastCursorPosition();
+            target.cursor.movePosition(QTextCursor::NextBlock);
+        } else {
+            target.cursor.movePosition(QTextCursor::End);
+        }
+        markUnusedBlockAsSeparator(target.cursor, nested);
+        target.blockUsed = false;
     }
 
     void writeCell(QTextTable& table, const CellPlacement& placement)
@@ -714,7 +737,12 @@ private:
         ParagraphContext context;
         context.inCell = true;
         context.cellTextColor = textColor;
-        for (const Paragraph& paragraph : placement.cell->paragraphs) {
+        for (const CellContent& item : cellContent(*placement.cell)) {
+            if (const auto* table = std::get_if<const DocTable*>(&item)) {
+                writeTable(**table, {cursor, blockUsed}, placement.width);
+                continue;
+            }
+            const Paragraph& paragraph = *std::get<const Paragraph*>(item);
             QTextBlockFormat blockFormat;
             setSpacing(blockFormat, paragraph.style, displayedSpacing(paragraph.style, true));
             blockFormat.setAlignment(alignmentFor(paragraph.style.alignment));

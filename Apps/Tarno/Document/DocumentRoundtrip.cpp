@@ -551,6 +551,39 @@ private:
         return true;
     }
 
+    // The cell's blocks and the tables inside it. Blank paragraphs go where
+    // the cell holds anything else (they are the blocks Qt keeps around
+    // tables and the cell's trailing one); an empty cell keeps one.
+    void convertCellContent(const QTextTableCell& cell, TableCell& converted)
+    {
+        std::vector<std::variant<Paragraph, DocTable>> items;
+        std::size_t paragraphCount = 0;
+        for (auto it = cell.begin(); !it.atEnd(); ++it) {
+            if (QTextFrame* child = it.currentFrame()) {
+                if (auto* table = qobject_cast<QTextTable*>(child))
+                    items.emplace_back(convertTable(*table));
+                continue;
+            }
+            items.emplace_back(convertParagraph(it.currentBlock(), true));
+            ++paragraphCount;
+        }
+        if (paragraphCount >= 2 || paragraphCount < items.size()) {
+            std::erase_if(items, [](const auto& item) {
+                const auto* paragraph = std::get_if<Paragraph>(&item);
+                return paragraph && isBlankForCell(*paragraph);
+            });
+        }
+        for (auto& item : items) {
+            if (auto* paragraph = std::get_if<Paragraph>(&item))
+                converted.paragraphs.push_back(std::move(*paragraph));
+            else
+                converted.nestedTables.push_back(
+                    NestedTable{converted.paragraphs.size(), std::move(std::get<DocTable>(item))});
+        }
+        if (converted.paragraphs.empty())
+            converted.paragraphs.emplace_back();
+    }
+
     DocTable convertTable(const QTextTable& table)
     {
         DocTable result;
@@ -599,16 +632,7 @@ private:
                     c = cell.column() + span;
                     continue;
                 }
-                std::vector<Paragraph> paragraphs;
-                for (QTextBlock block = m_document.findBlock(cell.firstPosition());
-                     block.isValid() && block.position() <= cell.lastPosition(); block = block.next())
-                    paragraphs.push_back(convertParagraph(block, true));
-                if (paragraphs.size() >= 2) {
-                    std::erase_if(paragraphs, isBlankForCell);
-                }
-                if (paragraphs.empty())
-                    paragraphs.emplace_back();
-                converted.paragraphs = std::move(paragraphs);
+                convertCellContent(cell, converted);
                 double width = 0;
                 bool hasWidth = true;
                 for (int k = c; k < c + span; ++k) {
@@ -722,8 +746,12 @@ private:
         QString text;
         for (const TableRow& row : table.rows) {
             for (const TableCell& cell : row.cells) {
-                for (const Paragraph& paragraph : cell.paragraphs)
-                    text += paragraphText(paragraph) + QLatin1Char('\n');
+                for (const CellContent& item : cellContent(cell)) {
+                    if (const auto* paragraph = std::get_if<const Paragraph*>(&item))
+                        text += paragraphText(**paragraph) + QLatin1Char('\n');
+                    else
+                        text += QChar(0x1D) + tableText(*std::get<const DocTable*>(item)) + QChar(0x1D);
+                }
                 text += QChar(0x1F);
             }
             text += QChar(0x1E);

@@ -280,10 +280,16 @@ TEST(ODTReader, TablesKeepWidthsSpansMergesAndBackgrounds)
     const TableCell& tall = table.rows[0].cells[1];
     EXPECT_EQ(tall.verticalMerge, TableCell::VerticalMerge::restart);
     ASSERT_EQ(table.rows[1].cells.size(), 3u);
+    // A table in a cell stays a table, before the paragraph that follows it.
     const TableCell& nested = table.rows[1].cells[1];
-    ASSERT_EQ(nested.paragraphs.size(), 2u);
-    EXPECT_EQ(plainText(nested.paragraphs[0]), "inner");
-    EXPECT_EQ(plainText(nested.paragraphs[1]), "after inner");
+    ASSERT_EQ(nested.paragraphs.size(), 1u);
+    EXPECT_EQ(plainText(nested.paragraphs[0]), "after inner");
+    ASSERT_EQ(nested.nestedTables.size(), 1u);
+    EXPECT_EQ(nested.nestedTables[0].beforeParagraph, 0u);
+    const DocTable& inner = nested.nestedTables[0].table;
+    ASSERT_EQ(inner.rows.size(), 1u);
+    ASSERT_EQ(inner.rows[0].cells.size(), 1u);
+    EXPECT_EQ(plainText(inner.rows[0].cells[0].paragraphs.at(0)), "inner");
     EXPECT_EQ(table.rows[1].cells[2].verticalMerge, TableCell::VerticalMerge::continues);
     EXPECT_NEAR(*table.rows[1].cells[2].width, 56.693, 1e-6);
 
