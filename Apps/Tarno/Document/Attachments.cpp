@@ -57,6 +57,15 @@ QTextCharFormat horizontalRuleFormat()
     return format;
 }
 
+QTextBlockFormat objectParagraphFormat()
+{
+    QTextBlockFormat paragraph;
+    paragraph.setAlignment(Qt::AlignHCenter);
+    paragraph.setTopMargin(8);
+    paragraph.setBottomMargin(8);
+    return paragraph;
+}
+
 bool isHorizontalRule(const QTextFormat& format)
 {
     return format.objectType() == TextObjects::horizontalRule;
