@@ -110,7 +110,8 @@ void checkOpenSize(std::uint64_t byteCount, const QString& fileName)
 ReadConfiguration ReadConfiguration::fromFile(const QString& path)
 {
     const QFileInfo info(path);
-    ReadConfiguration configuration{ContentType::forFileName(info.fileName()), std::nullopt, info.fileName()};
+    ReadConfiguration configuration{ContentType::forFileName(info.fileName()), std::nullopt, info.fileName(),
+                                    info.absolutePath()};
     if (!info.isFile())
         return configuration; // opening reports it as a corrupt file
     checkOpenSize(std::uint64_t(info.size()), info.fileName());
@@ -225,7 +226,7 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
         break;
     }
     case Format::markdown:
-        attributedText = MarkdownImporter::parse(requireUtf8Text(bytes));
+        attributedText = MarkdownImporter::parse(requireUtf8Text(bytes), configuration.folder);
         // The words a reader sees, not the markup's "#" and "*".
         text = CanonicalText(*attributedText).text();
         richDocument = DocumentRoundtrip::richDocument(*attributedText);
