@@ -2,6 +2,7 @@
 
 #include "Document/NoteMarks.h"
 #include "Document/TextAttributes.h"
+#include "Document/TextColors.h"
 #include "Editor/LinkOpening.h"
 #include "Editor/PagedLayout.h"
 #include "Editor/PasteHandling.h"
@@ -41,6 +42,7 @@ PageTextItem::PageTextItem(QTextDocument* document, PagedLayout* layout, QGraphi
 {
     setDocument(document);
     setTextInteractionFlags(Qt::TextEditorInteraction);
+    setDefaultTextColor(pageTextColor());
     // Without this the item is asked to paint its whole bounding rectangle,
     // every page, on each repaint.
     setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
