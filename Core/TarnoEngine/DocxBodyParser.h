@@ -6,6 +6,7 @@
 #include "TarnoEngine/DocxStylesParser.h"
 #include "TarnoEngine/RichDocument.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -17,8 +18,9 @@ class DocumentImageStore;
 class OOXMLArchive;
 class ReadBudget;
 
-// Reads one WordprocessingML story part (the main part, a header or a footer)
-// into blocks, in one pass of the streaming XML reader.
+// Reads one WordprocessingML story part (the main part, a header, a footer,
+// or the footnotes part) into blocks, in one pass of the streaming XML
+// reader.
 class DocxBodyParser
 {
 public:
@@ -42,6 +44,9 @@ public:
         // Charged for every paragraph, table, row, cell and run text read;
         // may be null. Throws ReadBudget::Exceeded out of parse().
         ReadBudget* budget = nullptr;
+        // A notes part: each note's paragraphs go to Result::notes by id, with
+        // the runs formatted as in the body; separator notes are left out.
+        bool notes = false;
     };
 
     // A header or footer a section of the part refers to (w:headerReference,
@@ -62,11 +67,14 @@ public:
         // the next top-level paragraph, or the last one when none follows.
         std::unordered_map<std::string, int> commentRangeStarts;
         std::vector<SectionPartReference> sectionReferences;
+        // Of a notes part: note id -> paragraphs.
+        std::map<std::string, std::vector<Paragraph>> notes;
     };
 
     DocxBodyParser() = delete;
 
-    // Throws DocxError::xmlParsingFailed when the part is not well-formed.
+    // Throws DocxError::xmlParsingFailed when the part is not well-formed;
+    // of a notes part, the notes completed before the error are returned.
     static Result parse(const Bytes& xml, const Context& context);
 };
 

@@ -193,8 +193,8 @@ std::string DocxBodyWriter::generateDocumentXML()
             appendTable(out, std::get<DocTable>(block));
         }
     }
-    const bool hasHeader = !m_document.headerParagraphs.empty();
-    const bool hasFooter = !m_document.footerParagraphs.empty();
+    const bool hasHeader = !m_document.headerBlocks.empty();
+    const bool hasFooter = !m_document.footerBlocks.empty();
     if (hasHeader || hasFooter) {
         out += "<w:sectPr>";
         if (hasHeader) {
@@ -217,31 +217,67 @@ std::string DocxBodyWriter::generateDocumentXML()
 
 std::string DocxBodyWriter::generateHeaderXML()
 {
-    return generateHeaderFooterXML("w:hdr", m_document.headerParagraphs);
+    return generateHeaderFooterXML("w:hdr", m_document.headerBlocks);
 }
 
 std::string DocxBodyWriter::generateFooterXML()
 {
-    return generateHeaderFooterXML("w:ftr", m_document.footerParagraphs);
+    return generateHeaderFooterXML("w:ftr", m_document.footerBlocks);
 }
 
 std::string DocxBodyWriter::generateHeaderFooterXML(std::string_view root,
-                                                    const std::vector<Paragraph>& paragraphs)
+                                                    const std::vector<DocumentBlock>& blocks)
 {
     std::string out;
     appendRootStart(out, root);
     endListContext();
-    for (const auto& paragraph : paragraphs) {
-        appendParagraph(out, paragraph);
+    for (const auto& block : blocks) {
+        if (const auto* paragraph = std::get_if<Paragraph>(&block))
+            appendParagraph(out, *paragraph);
+        else
+            appendTable(out, std::get<DocTable>(block));
     }
-    // A header or footer part must hold at least one paragraph.
-    if (paragraphs.empty()) {
+    // A header or footer part must end with a paragraph, as every story
+    // does (a table may not be its last element).
+    if (blocks.empty() || !std::holds_alternative<Paragraph>(blocks.back())) {
         out += "<w:p></w:p>";
     }
     endListContext();
     out += "</";
     out += root;
     out += '>';
+    return out;
+}
+
+std::string DocxBodyWriter::generateFootnotesXML()
+{
+    std::string out;
+    appendRootStart(out, "w:footnotes");
+    out += "<w:footnote w:type=\"separator\" w:id=\"0\"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>"
+           "<w:footnote w:type=\"continuationSeparator\" w:id=\"1\"><w:p><w:r><w:continuationSeparator/>"
+           "</w:r></w:p></w:footnote>";
+    constexpr std::string_view paragraphStart =
+        "<w:p><w:pPr><w:pStyle w:val=\"FootnoteText\"/></w:pPr><w:r><w:rPr><w:rStyle "
+        "w:val=\"FootnoteReference\"/></w:rPr><w:footnoteRef/></w:r><w:r><w:t xml:space=\"preserve\"> "
+        "</w:t></w:r>";
+    for (const auto& slot : m_footnoteSlots) {
+        out += "<w:footnote w:id=\"";
+        appendNumber(out, slot.writtenId);
+        out += "\">";
+        for (const auto& paragraph : *slot.paragraphs) {
+            out += paragraphStart;
+            for (const auto& run : paragraph.runs)
+                appendRun(out, run);
+            out += "</w:p>";
+        }
+        // A note needs a paragraph to show its number in.
+        if (slot.paragraphs->empty()) {
+            out += paragraphStart;
+            out += "</w:p>";
+        }
+        out += "</w:footnote>";
+    }
+    out += "</w:footnotes>";
     return out;
 }
 

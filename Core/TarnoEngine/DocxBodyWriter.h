@@ -66,11 +66,16 @@ public:
 
     // "word/document.xml". The final section properties reference the
     // header and footer parts when the document has header or footer
-    // paragraphs.
+    // content.
     std::string generateDocumentXML();
     // "word/header1.xml" (root "w:hdr") and "word/footer1.xml" ("w:ftr").
     std::string generateHeaderXML();
     std::string generateFooterXML();
+    // "word/footnotes.xml": the two separator notes, then each note of
+    // footnoteSlots() with its runs written as the body's are (links,
+    // pictures, breaks); the note's number and a space start each of its
+    // paragraphs.
+    std::string generateFootnotesXML();
 
     // One w:p. `commentIds` are the written ids of the comments anchored on
     // this paragraph (may be null). Comments are written under their
@@ -115,7 +120,7 @@ private:
     void appendTextRun(std::string& out, const TextRun& run);
     void appendSingleTextRun(std::string& out, std::string_view text, const CharacterStyle& style);
     void appendImageRun(std::string& out, const ImageRun& run);
-    std::string generateHeaderFooterXML(std::string_view root, const std::vector<Paragraph>& paragraphs);
+    std::string generateHeaderFooterXML(std::string_view root, const std::vector<DocumentBlock>& blocks);
     int numberingIdFor(ParagraphStyle::ListType type);
     void endListContext();
 

@@ -134,55 +134,13 @@ std::string generateContentTypes(const RichDocument& document, const DocxBodyWri
     if (!document.comments.empty()) {
         appendOverride(out, "/word/comments.xml", "comments");
     }
-    if (!document.headerParagraphs.empty()) {
+    if (!document.headerBlocks.empty()) {
         appendOverride(out, "/word/header1.xml", "header");
     }
-    if (!document.footerParagraphs.empty()) {
+    if (!document.footerBlocks.empty()) {
         appendOverride(out, "/word/footer1.xml", "footer");
     }
     out += "</Types>";
-    return out;
-}
-
-std::string generateFootnotesXML(const DocxBodyWriter& body)
-{
-    std::string out = wordRootStart("w:footnotes");
-    out += "<w:footnote w:type=\"separator\" w:id=\"0\"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>"
-           "<w:footnote w:type=\"continuationSeparator\" w:id=\"1\"><w:p><w:r><w:continuationSeparator/>"
-           "</w:r></w:p></w:footnote>";
-    constexpr std::string_view paragraphStart =
-        "<w:p><w:pPr><w:pStyle w:val=\"FootnoteText\"/></w:pPr><w:r><w:rPr><w:rStyle "
-        "w:val=\"FootnoteReference\"/></w:rPr><w:footnoteRef/></w:r><w:r><w:t xml:space=\"preserve\"> "
-        "</w:t></w:r>";
-    for (const auto& slot : body.footnoteSlots()) {
-        out += "<w:footnote w:id=\"";
-        out += std::to_string(slot.writtenId);
-        out += "\">";
-        for (const auto& paragraph : *slot.paragraphs) {
-            out += paragraphStart;
-            for (const auto& run : paragraph.runs) {
-                if (const auto* text = std::get_if<TextRun>(&run)) {
-                    out += "<w:r>";
-                    DocxBodyWriter::appendRunProperties(out, text->style, false);
-                    out += "<w:t xml:space=\"preserve\">";
-                    XmlText::appendEscaped(out, text->text);
-                    out += "</w:t></w:r>";
-                } else if (std::holds_alternative<LineBreak>(run)) {
-                    out += "<w:r><w:br/></w:r>";
-                } else if (std::holds_alternative<Tab>(run)) {
-                    out += "<w:r><w:tab/></w:r>";
-                }
-            }
-            out += "</w:p>";
-        }
-        // A note needs a paragraph to show its number in.
-        if (slot.paragraphs->empty()) {
-            out += paragraphStart;
-            out += "</w:p>";
-        }
-        out += "</w:footnote>";
-    }
-    out += "</w:footnotes>";
     return out;
 }
 
@@ -303,8 +261,8 @@ std::vector<DocxWriter::Part> DocxWriter::generateParts() const
     std::string footerXML;
     std::size_t headerImages = bodyImages;
     std::size_t headerLinks = bodyLinks;
-    const bool hasHeader = !m_document.headerParagraphs.empty();
-    const bool hasFooter = !m_document.footerParagraphs.empty();
+    const bool hasHeader = !m_document.headerBlocks.empty();
+    const bool hasFooter = !m_document.footerBlocks.empty();
     if (hasHeader) {
         headerXML = body.generateHeaderXML();
         headerImages = body.imageEntries().size();
@@ -312,6 +270,12 @@ std::vector<DocxWriter::Part> DocxWriter::generateParts() const
     }
     if (hasFooter) {
         footerXML = body.generateFooterXML();
+    }
+    const std::size_t footerImages = body.imageEntries().size();
+    const std::size_t footerLinks = body.hyperlinkEntries().size();
+    std::string footnotesXML;
+    if (!m_document.footnotes.empty()) {
+        footnotesXML = body.generateFootnotesXML();
     }
     const std::size_t allImages = body.imageEntries().size();
     const std::size_t allLinks = body.hyperlinkEntries().size();
@@ -358,7 +322,12 @@ std::vector<DocxWriter::Part> DocxWriter::generateParts() const
     parts.push_back({"word/numbering.xml", generateNumberingXML(body.listInstances()), nullptr});
     parts.push_back({"word/_rels/document.xml.rels", std::move(documentRels), nullptr});
     if (!m_document.footnotes.empty()) {
-        parts.push_back({"word/footnotes.xml", generateFootnotesXML(body), nullptr});
+        parts.push_back({"word/footnotes.xml", std::move(footnotesXML), nullptr});
+        // The notes' own links and pictures.
+        if (allImages > footerImages || allLinks > footerLinks) {
+            parts.push_back({"word/_rels/footnotes.xml.rels",
+                             partRelationships(footerImages, allImages, footerLinks, allLinks), nullptr});
+        }
     }
     if (!m_document.comments.empty()) {
         parts.push_back({"word/comments.xml", generateCommentsXML(m_document), nullptr});
@@ -372,9 +341,10 @@ std::vector<DocxWriter::Part> DocxWriter::generateParts() const
     }
     if (hasFooter) {
         parts.push_back({std::string(footerPath), std::move(footerXML), nullptr});
-        if (allImages > headerImages || allLinks > headerLinks) {
+        if (footerImages > headerImages || footerLinks > headerLinks) {
             parts.push_back({"word/_rels/footer1.xml.rels",
-                             partRelationships(headerImages, allImages, headerLinks, allLinks), nullptr});
+                             partRelationships(headerImages, footerImages, headerLinks, footerLinks),
+                             nullptr});
         }
     }
     for (const auto& entry : body.imageEntries()) {

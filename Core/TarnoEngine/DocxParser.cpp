@@ -6,7 +6,6 @@
 #include "TarnoEngine/DocxBodyParser.h"
 #include "TarnoEngine/DocxCommentsParser.h"
 #include "TarnoEngine/DocxError.h"
-#include "TarnoEngine/DocxFootnotesParser.h"
 #include "TarnoEngine/DocxNumberingParser.h"
 #include "TarnoEngine/DocxRelationshipsParser.h"
 #include "TarnoEngine/DocxStylesParser.h"
@@ -162,13 +161,13 @@ std::optional<std::string> headerFooterPartPath(const DocxRelationship& relation
     return DocxRelationshipsParser::resolveTarget(mainPath, relationship.target);
 }
 
-// The paragraphs of the first candidate part that reads and holds any.
-std::vector<Paragraph> readHeaderOrFooter(bool header, const DocxBodyParser::Result& body,
-                                          const DocxRelationshipTable& relationships,
-                                          const SharedTables& tables, const std::string& mainPath,
-                                          const std::shared_ptr<const OOXMLArchive>& archive,
-                                          const std::shared_ptr<DocumentImageStore>& store,
-                                          ReadBudget& budget)
+// The blocks of the first candidate part that reads and holds any.
+std::vector<DocumentBlock> readHeaderOrFooter(bool header, const DocxBodyParser::Result& body,
+                                              const DocxRelationshipTable& relationships,
+                                              const SharedTables& tables, const std::string& mainPath,
+                                              const std::shared_ptr<const OOXMLArchive>& archive,
+                                              const std::shared_ptr<DocumentImageStore>& store,
+                                              ReadBudget& budget)
 {
     for (const auto& id : headerFooterCandidates(header, body, relationships)) {
         const auto relationship = relationships.find(id);
@@ -190,13 +189,8 @@ std::vector<Paragraph> readHeaderOrFooter(bool header, const DocxBodyParser::Res
             const DocxBodyParser::Context context{
                 tables.styles, tables.numbering, ownRelationships, *path, store, archive, true, &budget};
             auto part = DocxBodyParser::parse(*bytes, context);
-            std::vector<Paragraph> paragraphs;
-            for (auto& block : part.blocks) {
-                if (auto* paragraph = std::get_if<Paragraph>(&block))
-                    paragraphs.push_back(std::move(*paragraph));
-            }
-            if (!paragraphs.empty())
-                return paragraphs;
+            if (!part.blocks.empty())
+                return std::move(part.blocks);
         } catch (const DocxError&) {
             // A malformed header or footer is skipped like a missing one.
         }
@@ -255,8 +249,20 @@ RichDocument readPackage(const std::shared_ptr<const OOXMLArchive>& archive, Rea
     document.blocks = std::move(body.blocks);
     document.imageStore = store;
 
-    if (footnotesPart)
-        document.footnotes = DocxFootnotesParser::parse(*footnotesPart);
+    if (footnotesPart) {
+        // The notes' links and pictures are named by the part's own
+        // relationships.
+        const std::string notesPath = namedPartPath(relationships, mainPath, "footnotes", "footnotes.xml");
+        const auto notesRelationshipsPart =
+            readOptionalPart(*archive, DocxRelationshipsParser::relationshipsPartPath(notesPath), budget);
+        const DocxRelationshipTable notesRelationships =
+            notesRelationshipsPart ? DocxRelationshipsParser::parse(*notesRelationshipsPart)
+                                   : DocxRelationshipTable{};
+        const DocxBodyParser::Context notesContext{
+            tables.styles, tables.numbering, notesRelationships, notesPath, store, archive, false, &budget,
+            true};
+        document.footnotes = DocxBodyParser::parse(*footnotesPart, notesContext).notes;
+    }
 
     if (commentsPart) {
         for (auto& comment : DocxCommentsParser::parse(*commentsPart)) {
@@ -268,9 +274,9 @@ RichDocument readPackage(const std::shared_ptr<const OOXMLArchive>& archive, Rea
         }
     }
 
-    document.headerParagraphs =
+    document.headerBlocks =
         readHeaderOrFooter(true, body, relationships, tables, mainPath, archive, store, budget);
-    document.footerParagraphs =
+    document.footerBlocks =
         readHeaderOrFooter(false, body, relationships, tables, mainPath, archive, store, budget);
     return document;
 }

@@ -190,8 +190,10 @@ struct RichDocument {
     std::vector<DocumentBlock> blocks;
     DocumentMetadata metadata;
     std::shared_ptr<DocumentImageStore> imageStore;
-    std::vector<Paragraph> headerParagraphs;
-    std::vector<Paragraph> footerParagraphs;
+    // Page header and footer content, as the body holds it (a header may
+    // be a table); empty by default.
+    std::vector<DocumentBlock> headerBlocks;
+    std::vector<DocumentBlock> footerBlocks;
     std::map<std::string, std::vector<Paragraph>> footnotes; // by footnote id
     std::vector<DocumentComment> comments;
 

@@ -768,8 +768,8 @@ private:
         std::vector<DocumentComment> comments = collectedComments();
         if (m_previous) {
             document.metadata = m_previous->metadata;
-            document.headerParagraphs = m_previous->headerParagraphs;
-            document.footerParagraphs = m_previous->footerParagraphs;
+            document.headerBlocks = m_previous->headerBlocks;
+            document.footerBlocks = m_previous->footerBlocks;
         }
         for (const auto& [id, text] : m_footnotes) {
             std::vector<Paragraph> paragraphs;

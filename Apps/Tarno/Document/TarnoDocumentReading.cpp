@@ -187,10 +187,10 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
             RichDocument document = docx ? DocxParser::parse(bytes) : ODTParser::parse(bytes);
             text = extractPlainText(document);
             attributedText = attributedString(document);
-            if (docx && !document.headerParagraphs.empty())
-                headerAttributedText = hfAttributedString(document.headerParagraphs);
-            if (docx && !document.footerParagraphs.empty())
-                footerAttributedText = hfAttributedString(document.footerParagraphs);
+            if (docx && !document.headerBlocks.empty())
+                headerAttributedText = hfAttributedString(document.headerBlocks);
+            if (docx && !document.footerBlocks.empty())
+                footerAttributedText = hfAttributedString(document.footerBlocks);
             richDocument = std::move(document);
             keepBytes(type.identifier());
         } catch (const std::exception&) {

@@ -224,8 +224,11 @@ TEST(DocxRoundTrip, ImagesLinksFootnotesCommentsHeaderAndFooterSurvive)
         DocumentComment{"a", "Ann", "2024-01-02T03:04:05Z", "on third", 2, 0, 0},
         DocumentComment{"b", "Bo", "", "on first <&>", 0, 0, 0},
     };
-    document.headerParagraphs = {textParagraph("Header text")};
-    document.footerParagraphs = {textParagraph("Footer {page}")};
+    DocTable headerTable;
+    headerTable.rows.push_back(
+        TableRow{{TableCell{{textParagraph("left")}}, TableCell{{textParagraph("right")}}}});
+    document.headerBlocks = {textParagraph("Header text"), headerTable};
+    document.footerBlocks = {textParagraph("Footer {page}")};
 
     const auto read = roundTrip(document);
     ASSERT_EQ(read.blocks.size(), 4u);
@@ -280,10 +283,18 @@ TEST(DocxRoundTrip, ImagesLinksFootnotesCommentsHeaderAndFooterSurvive)
         }
     }
 
-    ASSERT_EQ(read.headerParagraphs.size(), 1u);
-    EXPECT_EQ(plainText(read.headerParagraphs[0]), "Header text");
-    ASSERT_EQ(read.footerParagraphs.size(), 1u);
-    EXPECT_EQ(plainText(read.footerParagraphs[0]), "Footer {page}");
+    // The header part ends with a paragraph after its table, as the format
+    // asks.
+    ASSERT_EQ(read.headerBlocks.size(), 3u);
+    EXPECT_EQ(plainText(std::get<Paragraph>(read.headerBlocks[0])), "Header text");
+    const auto* readTable = std::get_if<DocTable>(&read.headerBlocks[1]);
+    ASSERT_NE(readTable, nullptr);
+    ASSERT_EQ(readTable->rows.size(), 1u);
+    ASSERT_EQ(readTable->rows[0].cells.size(), 2u);
+    EXPECT_EQ(plainText(readTable->rows[0].cells[1].paragraphs.at(0)), "right");
+    EXPECT_TRUE(std::get<Paragraph>(read.headerBlocks[2]).runs.empty());
+    ASSERT_EQ(read.footerBlocks.size(), 1u);
+    EXPECT_EQ(plainText(std::get<Paragraph>(read.footerBlocks[0])), "Footer {page}");
 }
 
 TEST(DocxRoundTrip, FootnotesReadBackUnchangedSaveAfterSave)
@@ -301,6 +312,37 @@ TEST(DocxRoundTrip, FootnotesReadBackUnchangedSaveAfterSave)
     EXPECT_EQ(plainText(note[1]), "second");
     const auto thrice = roundTrip(roundTrip(once));
     EXPECT_EQ(thrice.footnotes, once.footnotes);
+}
+
+TEST(DocxRoundTrip, FootnoteRunsKeepTheirFormatting)
+{
+    CharacterStyle link;
+    link.hyperlinkURL = "https://example.com/note";
+    CharacterStyle underline;
+    underline.isUnderline = true;
+    CharacterStyle superscript;
+    superscript.isSuperscript = true;
+    superscript.fontSize = 8;
+    Paragraph note{{TextRun{"see ", {}}, TextRun{"here", link}, Tab{}, TextRun{"under", underline},
+                    LineBreak{}, TextRun{"2", superscript}},
+                   {}};
+    RichDocument document({Paragraph{{TextRun{"body", {}}, FootnoteReference{"1"}}, {}}});
+    document.footnotes["1"] = {note};
+
+    const auto read = roundTrip(document);
+    ASSERT_EQ(read.footnotes.size(), 1u);
+    const auto& runs = read.footnotes.begin()->second.at(0).runs;
+    ASSERT_EQ(runs.size(), 6u);
+    EXPECT_EQ(std::get<TextRun>(runs[0]).text, "see ");
+    EXPECT_EQ(std::get<TextRun>(runs[1]).style.hyperlinkURL, link.hyperlinkURL);
+    EXPECT_TRUE(std::holds_alternative<Tab>(runs[2]));
+    EXPECT_TRUE(std::get<TextRun>(runs[3]).style.isUnderline);
+    EXPECT_TRUE(std::holds_alternative<LineBreak>(runs[4]));
+    const auto& small = std::get<TextRun>(runs[5]).style;
+    EXPECT_TRUE(small.isSuperscript);
+    EXPECT_EQ(small.fontSize, 8);
+    // Runs without a size of their own are note-sized.
+    EXPECT_EQ(std::get<TextRun>(runs[0]).style.fontSize, 10);
 }
 
 TEST(DocxRoundTrip, PageBreakParagraphsKeepOneBreakEach)
