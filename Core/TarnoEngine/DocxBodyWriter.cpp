@@ -232,16 +232,16 @@ std::string DocxBodyWriter::generateDocumentXML()
 std::vector<DocxBodyWriter::HeaderFooterPart> DocxBodyWriter::headerFooterParts(const RichDocument& document)
 {
     const HeaderFooterPart all[] = {
-        {true, "default", "rIdHeader", "header1.xml", &document.headerParagraphs},
-        {false, "default", "rIdFooter", "footer1.xml", &document.footerParagraphs},
-        {true, "first", "rIdHeaderFirst", "header2.xml", &document.firstPageHeaderParagraphs},
-        {false, "first", "rIdFooterFirst", "footer2.xml", &document.firstPageFooterParagraphs},
-        {true, "even", "rIdHeaderEven", "header3.xml", &document.evenHeaderParagraphs},
-        {false, "even", "rIdFooterEven", "footer3.xml", &document.evenFooterParagraphs},
+        {true, "default", "rIdHeader", "header1.xml", &document.headerBlocks},
+        {false, "default", "rIdFooter", "footer1.xml", &document.footerBlocks},
+        {true, "first", "rIdHeaderFirst", "header2.xml", &document.firstPageHeaderBlocks},
+        {false, "first", "rIdFooterFirst", "footer2.xml", &document.firstPageFooterBlocks},
+        {true, "even", "rIdHeaderEven", "header3.xml", &document.evenHeaderBlocks},
+        {false, "even", "rIdFooterEven", "footer3.xml", &document.evenFooterBlocks},
     };
     std::vector<HeaderFooterPart> parts;
     for (const auto& part : all) {
-        if (!part.paragraphs->empty()) {
+        if (!part.blocks->empty()) {
             parts.push_back(part);
         }
     }
@@ -254,17 +254,53 @@ std::string DocxBodyWriter::generateHeaderFooterXML(const HeaderFooterPart& part
     std::string out;
     appendRootStart(out, root);
     endListContext();
-    for (const auto& paragraph : *part.paragraphs) {
-        appendParagraph(out, paragraph);
+    for (const auto& block : *part.blocks) {
+        if (const auto* paragraph = std::get_if<Paragraph>(&block))
+            appendParagraph(out, *paragraph);
+        else
+            appendTable(out, std::get<DocTable>(block));
     }
-    // A header or footer part must hold at least one paragraph.
-    if (part.paragraphs->empty()) {
+    // A header or footer part must end with a paragraph, as every story
+    // does (a table may not be its last element).
+    if (part.blocks->empty() || !std::holds_alternative<Paragraph>(part.blocks->back())) {
         out += "<w:p></w:p>";
     }
     endListContext();
     out += "</";
     out += root;
     out += '>';
+    return out;
+}
+
+std::string DocxBodyWriter::generateFootnotesXML()
+{
+    std::string out;
+    appendRootStart(out, "w:footnotes");
+    out += "<w:footnote w:type=\"separator\" w:id=\"0\"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>"
+           "<w:footnote w:type=\"continuationSeparator\" w:id=\"1\"><w:p><w:r><w:continuationSeparator/>"
+           "</w:r></w:p></w:footnote>";
+    constexpr std::string_view paragraphStart =
+        "<w:p><w:pPr><w:pStyle w:val=\"FootnoteText\"/></w:pPr><w:r><w:rPr><w:rStyle "
+        "w:val=\"FootnoteReference\"/></w:rPr><w:footnoteRef/></w:r><w:r><w:t xml:space=\"preserve\"> "
+        "</w:t></w:r>";
+    for (const auto& slot : m_footnoteSlots) {
+        out += "<w:footnote w:id=\"";
+        appendNumber(out, slot.writtenId);
+        out += "\">";
+        for (const auto& paragraph : *slot.paragraphs) {
+            out += paragraphStart;
+            for (const auto& run : paragraph.runs)
+                appendRun(out, run);
+            out += "</w:p>";
+        }
+        // A note needs a paragraph to show its number in.
+        if (slot.paragraphs->empty()) {
+            out += paragraphStart;
+            out += "</w:p>";
+        }
+        out += "</w:footnote>";
+    }
+    out += "</w:footnotes>";
     return out;
 }
 

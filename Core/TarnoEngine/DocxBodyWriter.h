@@ -65,9 +65,9 @@ public:
         std::string_view type; // "default", "first" or "even"
         std::string_view relationshipId;
         std::string_view fileName; // in the "word" folder
-        const std::vector<Paragraph>* paragraphs = nullptr;
+        const std::vector<DocumentBlock>* blocks = nullptr;
     };
-    // The parts written for the document, those with paragraphs only: the
+    // The parts written for the document, those with content only: the
     // default header and footer first, then the first-page, then the even.
     static std::vector<HeaderFooterPart> headerFooterParts(const RichDocument& document);
 
@@ -80,6 +80,11 @@ public:
     std::string generateDocumentXML();
     // One header (root "w:hdr") or footer ("w:ftr") part.
     std::string generateHeaderFooterXML(const HeaderFooterPart& part);
+    // "word/footnotes.xml": the two separator notes, then each note of
+    // footnoteSlots() with its runs written as the body's are (links,
+    // pictures, breaks); the note's number and a space start each of its
+    // paragraphs.
+    std::string generateFootnotesXML();
 
     // One w:p. `commentIds` are the written ids of the comments anchored on
     // this paragraph (may be null). Comments are written under their

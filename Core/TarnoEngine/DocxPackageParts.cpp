@@ -142,48 +142,6 @@ std::string generateContentTypes(const RichDocument& document, const DocxBodyWri
     return out;
 }
 
-std::string generateFootnotesXML(const DocxBodyWriter& body)
-{
-    std::string out = wordRootStart("w:footnotes");
-    out += "<w:footnote w:type=\"separator\" w:id=\"0\"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>"
-           "<w:footnote w:type=\"continuationSeparator\" w:id=\"1\"><w:p><w:r><w:continuationSeparator/>"
-           "</w:r></w:p></w:footnote>";
-    constexpr std::string_view paragraphStart =
-        "<w:p><w:pPr><w:pStyle w:val=\"FootnoteText\"/></w:pPr><w:r><w:rPr><w:rStyle "
-        "w:val=\"FootnoteReference\"/></w:rPr><w:footnoteRef/></w:r><w:r><w:t xml:space=\"preserve\"> "
-        "</w:t></w:r>";
-    for (const auto& slot : body.footnoteSlots()) {
-        out += "<w:footnote w:id=\"";
-        out += std::to_string(slot.writtenId);
-        out += "\">";
-        for (const auto& paragraph : *slot.paragraphs) {
-            out += paragraphStart;
-            for (const auto& run : paragraph.runs) {
-                if (const auto* text = std::get_if<TextRun>(&run)) {
-                    out += "<w:r>";
-                    DocxBodyWriter::appendRunProperties(out, text->style, false);
-                    out += "<w:t xml:space=\"preserve\">";
-                    XmlText::appendEscaped(out, text->text);
-                    out += "</w:t></w:r>";
-                } else if (std::holds_alternative<LineBreak>(run)) {
-                    out += "<w:r><w:br/></w:r>";
-                } else if (std::holds_alternative<Tab>(run)) {
-                    out += "<w:r><w:tab/></w:r>";
-                }
-            }
-            out += "</w:p>";
-        }
-        // A note needs a paragraph to show its number in.
-        if (slot.paragraphs->empty()) {
-            out += paragraphStart;
-            out += "</w:p>";
-        }
-        out += "</w:footnote>";
-    }
-    out += "</w:footnotes>";
-    return out;
-}
-
 std::string generateCommentsXML(const RichDocument& document)
 {
     std::string out = wordRootStart("w:comments");
@@ -297,7 +255,7 @@ std::vector<DocxWriter::Part> DocxWriter::generateParts() const
     std::string documentXML = body.generateDocumentXML();
 
     // Each header and footer part with the range of the writer's image and
-    // link entries its paragraphs added.
+    // link entries its blocks added.
     struct WrittenZone
     {
         DocxBodyWriter::HeaderFooterPart part;
@@ -311,6 +269,12 @@ std::vector<DocxWriter::Part> DocxWriter::generateParts() const
         std::string xml = body.generateHeaderFooterXML(part);
         zones.push_back({part, std::move(xml), imageBegin, body.imageEntries().size(), linkBegin,
                          body.hyperlinkEntries().size()});
+    }
+    const std::size_t notesImages = body.imageEntries().size();
+    const std::size_t notesLinks = body.hyperlinkEntries().size();
+    std::string footnotesXML;
+    if (!m_document.footnotes.empty()) {
+        footnotesXML = body.generateFootnotesXML();
     }
     const std::size_t allImages = body.imageEntries().size();
     const std::size_t allLinks = body.hyperlinkEntries().size();
@@ -358,7 +322,12 @@ std::vector<DocxWriter::Part> DocxWriter::generateParts() const
     parts.push_back({"word/numbering.xml", generateNumberingXML(body.listInstances()), nullptr});
     parts.push_back({"word/_rels/document.xml.rels", std::move(documentRels), nullptr});
     if (!m_document.footnotes.empty()) {
-        parts.push_back({"word/footnotes.xml", generateFootnotesXML(body), nullptr});
+        parts.push_back({"word/footnotes.xml", std::move(footnotesXML), nullptr});
+        // The notes' own links and pictures.
+        if (allImages > notesImages || allLinks > notesLinks) {
+            parts.push_back({"word/_rels/footnotes.xml.rels",
+                             partRelationships(notesImages, allImages, notesLinks, allLinks), nullptr});
+        }
     }
     if (!m_document.comments.empty()) {
         parts.push_back({"word/comments.xml", generateCommentsXML(m_document), nullptr});

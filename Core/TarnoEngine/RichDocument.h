@@ -262,14 +262,16 @@ struct RichDocument
     std::vector<DocumentBlock> blocks;
     DocumentMetadata metadata;
     std::shared_ptr<DocumentImageStore> imageStore;
-    std::vector<Paragraph> headerParagraphs;
-    std::vector<Paragraph> footerParagraphs;
+    // Page header and footer content, as the body holds it (a header may
+    // be a table); empty by default.
+    std::vector<DocumentBlock> headerBlocks;
+    std::vector<DocumentBlock> footerBlocks;
     // The first page's own header and footer (shown while differentFirstPage
     // is set) and the even pages' own (shown while oddEvenHeaders is set).
-    std::vector<Paragraph> firstPageHeaderParagraphs;
-    std::vector<Paragraph> firstPageFooterParagraphs;
-    std::vector<Paragraph> evenHeaderParagraphs;
-    std::vector<Paragraph> evenFooterParagraphs;
+    std::vector<DocumentBlock> firstPageHeaderBlocks;
+    std::vector<DocumentBlock> firstPageFooterBlocks;
+    std::vector<DocumentBlock> evenHeaderBlocks;
+    std::vector<DocumentBlock> evenFooterBlocks;
     bool differentFirstPage = false;
     bool oddEvenHeaders = false;
     std::map<std::string, std::vector<Paragraph>> footnotes; // by footnote id

@@ -837,13 +837,25 @@ std::unique_ptr<QTextDocument> TarnoDocument::attributedString(const RichDocumen
     return document;
 }
 
-std::unique_ptr<QTextDocument> TarnoDocument::hfAttributedString(const std::vector<Paragraph>& paragraphs)
+std::unique_ptr<QTextDocument> TarnoDocument::hfAttributedString(const std::vector<DocumentBlock>& blocks)
 {
+    std::vector<const Paragraph*> paragraphs;
+    for (const DocumentBlock& block : blocks) {
+        if (const auto* paragraph = std::get_if<Paragraph>(&block)) {
+            paragraphs.push_back(paragraph);
+            continue;
+        }
+        for (const TableRow& row : std::get<DocTable>(block).rows)
+            for (const TableCell& cell : row.cells)
+                for (const Paragraph& paragraph : cell.paragraphs)
+                    paragraphs.push_back(&paragraph);
+    }
     auto document = std::make_unique<QTextDocument>();
     std::optional<TextFill> fill(std::in_place, *document);
     QTextCursor cursor(document.get());
     bool first = true;
-    for (const Paragraph& paragraph : paragraphs) {
+    for (const Paragraph* zoneParagraph : paragraphs) {
+        const Paragraph& paragraph = *zoneParagraph;
         QTextBlockFormat blockFormat;
         blockFormat.setAlignment(alignmentFor(paragraph.style.alignment));
         blockFormat.setTabPositions(

@@ -786,7 +786,7 @@ private:
         if (m_previous) {
             document.metadata = m_previous->metadata;
             for (const HeaderFooterZone zone : allHeaderFooterZones)
-                zoneParagraphs(document, zone) = zoneParagraphs(*m_previous, zone);
+                zoneBlocks(document, zone) = zoneBlocks(*m_previous, zone);
             document.differentFirstPage = m_previous->differentFirstPage;
             document.oddEvenHeaders = m_previous->oddEvenHeaders;
             document.pageSetup = m_previous->pageSetup;
@@ -845,15 +845,17 @@ void DocumentRoundtrip::applyHeaderFooterTexts(RichDocument& document, const Hea
             continue;
         const QString plain = CanonicalText(*text).text();
         if (previous) {
-            const std::vector<Paragraph>& opened = zoneParagraphs(*previous, zone);
+            const std::vector<DocumentBlock>& opened = zoneBlocks(*previous, zone);
             if (!opened.empty() &&
                 CanonicalText(*TarnoDocument::hfAttributedString(opened)).text() == plain) {
-                zoneParagraphs(document, zone) = opened;
+                zoneBlocks(document, zone) = opened;
                 continue;
             }
         }
-        zoneParagraphs(document, zone) =
-            plain.isEmpty() ? std::vector<Paragraph>{} : richDocument(*text).paragraphs();
+        // A zone shows a table's cells as paragraphs, so an edited zone
+        // comes back as paragraphs.
+        zoneBlocks(document, zone) =
+            plain.isEmpty() ? std::vector<DocumentBlock>{} : richDocument(*text).blocks;
     }
 }
 

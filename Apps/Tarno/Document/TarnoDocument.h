@@ -98,8 +98,10 @@ struct TarnoDocument
     // pictures (never decoded here), tables and comments. The result has its
     // attachment handlers registered and undo enabled with an empty history.
     static std::unique_ptr<QTextDocument> attributedString(const RichDocument& document);
-    // The header or footer zone text of a list of paragraphs.
-    static std::unique_ptr<QTextDocument> hfAttributedString(const std::vector<Paragraph>& paragraphs);
+    // The header or footer zone text of its blocks. The zone shows a
+    // table's text cell by cell, one paragraph each; the model keeps the
+    // table itself, which a save writes back.
+    static std::unique_ptr<QTextDocument> hfAttributedString(const std::vector<DocumentBlock>& blocks);
 
     // One paragraph per line of the text (split at "\n", empty lines kept),
     // each one unformatted text run.

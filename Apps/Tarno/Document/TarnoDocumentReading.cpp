@@ -189,8 +189,8 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
             attributedText = attributedString(document);
             if (docx) {
                 for (const HeaderFooterZone zone : allHeaderFooterZones) {
-                    if (!zoneParagraphs(document, zone).empty())
-                        zoneText(zone) = hfAttributedString(zoneParagraphs(document, zone));
+                    if (!zoneBlocks(document, zone).empty())
+                        zoneText(zone) = hfAttributedString(zoneBlocks(document, zone));
                 }
                 differentFirstPage = document.differentFirstPage;
                 oddEvenHeaders = document.oddEvenHeaders;

@@ -116,7 +116,9 @@ void expectSavesToEveryType(const TarnoDocument& document, const QString& expect
 TEST(DocumentOpenSave, DocxOpensSavesByteForByteAndConvertsAfterAnEdit)
 {
     RichDocument model = sampleModel();
-    model.headerParagraphs.push_back(paragraph("Header text"));
+    model.headerBlocks.push_back(paragraph("Header text"));
+    model.headerBlocks.push_back(
+        DocTable{{TableRow{{TableCell{{paragraph("left")}}, TableCell{{paragraph("right")}}}}}});
     const Bytes docx = DocxParser::writeToData(model);
 
     TarnoDocument document = open(docx, ContentType::docx(), QStringLiteral("a.docx"));
@@ -124,7 +126,9 @@ TEST(DocumentOpenSave, DocxOpensSavesByteForByteAndConvertsAfterAnEdit)
     EXPECT_GE(formatAt(document, QStringLiteral("bold")).fontWeight(), QFont::Bold);
     EXPECT_LT(formatAt(document, QStringLiteral("Then")).fontWeight(), QFont::DemiBold);
     ASSERT_TRUE(document.headerAttributedText);
-    EXPECT_EQ(document.headerAttributedText->toPlainText(), QStringLiteral("Header text"));
+    // A header table shows its cells' text; the table itself stays in the
+    // model and comes back on a save after an edit.
+    EXPECT_EQ(document.headerAttributedText->toPlainText(), QStringLiteral("Header text\nleft\nright\n"));
     EXPECT_FALSE(document.footerAttributedText);
     EXPECT_EQ(document.pageWidth, 612);
     EXPECT_EQ(document.pageHeight, 792);
@@ -139,13 +143,16 @@ TEST(DocumentOpenSave, DocxOpensSavesByteForByteAndConvertsAfterAnEdit)
     const Bytes edited = document.fileWrapper(ContentType::docx());
     EXPECT_NE(edited, docx);
     EXPECT_EQ(textOf(open(edited, ContentType::docx())), sampleText + QStringLiteral(" more"));
+    const RichDocument reread = DocxParser::parse(edited);
+    ASSERT_GE(reread.headerBlocks.size(), 2u);
+    EXPECT_TRUE(std::holds_alternative<DocTable>(reread.headerBlocks[1]));
 }
 
 TEST(DocumentOpenSave, EveryZoneEditedAloneSurvivesSaveAndReopen)
 {
     RichDocument model = sampleModel();
     for (const HeaderFooterZone zone : allHeaderFooterZones)
-        zoneParagraphs(model, zone) = {paragraph("zone " + std::to_string(zoneIndex(zone)))};
+        zoneBlocks(model, zone) = {paragraph("zone " + std::to_string(zoneIndex(zone)))};
     model.differentFirstPage = true;
     model.oddEvenHeaders = true;
     const Bytes docx = DocxParser::writeToData(model);
