@@ -43,7 +43,7 @@ void BM_CaretMoveWithEverySectionOpen(benchmark::State& state)
         QTextCursor cursor(&text);
         QTextCharFormat chars;
         chars.setFont(proseFont());
-        for (int n = 0; n < 2600; ++n) {
+        for (int n = 0; n < 3250; ++n) {
             if (n)
                 cursor.insertBlock(proseBlockFormat(), chars);
             cursor.insertText(generatedParagraph(n), chars);

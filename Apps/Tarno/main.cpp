@@ -35,6 +35,7 @@ int main(int argc, char* argv[])
                      &tarno::TarnoApp::openFiles);
     QObject::connect(&instance, &tarno::SingleInstance::reopenRequested, &tarnoApp, &tarno::TarnoApp::reopen);
     tarnoApp.startWatchdog = [] { tarno::MainThreadWatchdog::shared().start(); };
+    tarnoApp.checkDefaultAppStatus = [&tarnoApp] { tarnoApp.checkDefaultApplication(); };
 
     // A test switch: blocks the main thread for the given seconds shortly
     // after launch, so that the hang alert can be seen.

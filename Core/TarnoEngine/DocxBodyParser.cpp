@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <tuple>
+#include <unordered_map>
 
 namespace tarno {
 namespace {
@@ -1087,18 +1088,22 @@ private:
                 break;
             if (*val == "0") {
                 style.listType.reset();
+                style.listId = 0;
+                style.listStart.reset();
                 break;
             }
             if (auto found =
                     m_context.numbering.find(std::string(*val) + ":" + std::to_string(style.listLevel));
                 found != m_context.numbering.end()) {
-                style.listType = found->second;
+                applyListLevel(style, found->second);
             } else if (auto bare = m_context.numbering.find(std::string(*val));
                        bare != m_context.numbering.end()) {
-                style.listType = bare->second;
+                applyListLevel(style, bare->second);
             } else {
                 style.listType = ParagraphStyle::ListType::bullet;
+                style.listStart.reset();
             }
+            style.listId = listIdFor(*val);
             break;
         default:
             break;
@@ -1468,8 +1473,24 @@ private:
             ++m_hiddenFieldDepth;
     }
 
+    static void applyListLevel(ParagraphStyle& style, const DocxListLevel& level)
+    {
+        style.listType = level.type;
+        style.listStart = level.start != 1 ? std::optional<int>(level.start) : std::nullopt;
+    }
+
+    // Each numbering instance is a list of its own, numbered 1, 2, ... in the
+    // order the part first uses them.
+    int listIdFor(std::string_view numberingId)
+    {
+        const auto [found, added] =
+            m_listIds.try_emplace(std::string(numberingId), static_cast<int>(m_listIds.size()) + 1);
+        return found->second;
+    }
+
     const DocxBodyParser::Context& m_context;
     DocxBodyParser::Result m_result;
+    std::unordered_map<std::string, int> m_listIds;
 
     std::vector<Element> m_stack;
     std::array<int, static_cast<std::size_t>(Element::count)> m_open{};

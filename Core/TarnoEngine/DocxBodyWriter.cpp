@@ -132,7 +132,7 @@ DocxBodyWriter::DocxBodyWriter(const RichDocument& document) : m_document(docume
     for (const auto type : {ParagraphStyle::ListType::bullet, ParagraphStyle::ListType::numbered,
                             ParagraphStyle::ListType::lowerAlpha, ParagraphStyle::ListType::upperAlpha,
                             ParagraphStyle::ListType::lowerRoman, ParagraphStyle::ListType::upperRoman}) {
-        m_listInstances.push_back({type, false});
+        m_listInstances.push_back({type, false, {}});
     }
 
     m_footnoteSlots.reserve(document.footnotes.size());
@@ -309,21 +309,37 @@ void DocxBodyWriter::endListContext()
     m_currentListIds.clear();
 }
 
-int DocxBodyWriter::numberingIdFor(ParagraphStyle::ListType type)
+int DocxBodyWriter::newListInstance(ParagraphStyle::ListType type)
 {
-    if (const auto found = m_currentListIds.find(type); found != m_currentListIds.end()) {
-        return found->second;
-    }
-    int id = 0;
     bool& used = m_typeUsed[listTypeIndex(type)];
     if (!used) {
         used = true;
-        id = listTypeIndex(type) + 1;
-    } else {
-        m_listInstances.push_back({type, true});
-        id = static_cast<int>(m_listInstances.size());
+        return listTypeIndex(type) + 1;
     }
-    m_currentListIds[type] = id;
+    m_listInstances.push_back({type, true, {}});
+    return static_cast<int>(m_listInstances.size());
+}
+
+int DocxBodyWriter::numberingIdFor(const ParagraphStyle& style)
+{
+    const ParagraphStyle::ListType type = *style.listType;
+    int id = 0;
+    if (style.listId != 0) {
+        const auto key = std::pair(style.listId, type);
+        if (const auto found = m_namedListIds.find(key); found != m_namedListIds.end())
+            id = found->second;
+        else
+            id = m_namedListIds[key] = newListInstance(type);
+    } else if (const auto found = m_currentListIds.find(type); found != m_currentListIds.end()) {
+        id = found->second;
+    } else {
+        id = m_currentListIds[type] = newListInstance(type);
+    }
+    if (style.listStart && isNumbered(type)) {
+        // The first item of a level says where the level counts from.
+        m_listInstances[static_cast<std::size_t>(id - 1)].levelStarts.try_emplace(
+            std::clamp(style.listLevel, 0, maxListLevel), *style.listStart);
+    }
     return id;
 }
 
@@ -385,7 +401,7 @@ void DocxBodyWriter::appendParagraphProperties(std::string& out, const Paragraph
     if (style.listType) {
         out += "<w:numPr>";
         appendValElement(out, "w:ilvl", std::clamp(style.listLevel, 0, maxListLevel));
-        appendValElement(out, "w:numId", numberingIdFor(*style.listType));
+        appendValElement(out, "w:numId", numberingIdFor(style));
         out += "</w:numPr>";
     }
 

@@ -36,6 +36,8 @@ struct DocxListInstance
 {
     ParagraphStyle::ListType type = ParagraphStyle::ListType::bullet;
     bool restartsNumbering = false; // a later list of a type already used
+    // Levels that count from another number than 1, by level.
+    std::map<int, int> levelStarts;
 };
 
 class DocxBodyWriter
@@ -129,7 +131,8 @@ private:
     void appendTextRun(std::string& out, const TextRun& run);
     void appendSingleTextRun(std::string& out, std::string_view text, const CharacterStyle& style);
     void appendImageRun(std::string& out, const ImageRun& run);
-    int numberingIdFor(ParagraphStyle::ListType type);
+    int numberingIdFor(const ParagraphStyle& style);
+    int newListInstance(ParagraphStyle::ListType type);
     void endListContext();
 
     const RichDocument& m_document;
@@ -146,6 +149,9 @@ private:
     // its numbers start again at 1.
     std::vector<DocxListInstance> m_listInstances;
     std::map<ParagraphStyle::ListType, int> m_currentListIds; // of the list being written
+    // Lists the model names, by id and type: each keeps one instance
+    // wherever its items stand.
+    std::map<std::pair<int, ParagraphStyle::ListType>, int> m_namedListIds;
     bool m_typeUsed[6] = {};
 
     // While a paragraph that already breaks the page before it has written

@@ -1,7 +1,9 @@
 #include "TarnoEngine/DocxNumberingParser.h"
 
 #include "TarnoEngine/DocxPartHandler.h"
+#include "TarnoEngine/DocxValues.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -31,10 +33,40 @@ struct NumberingHandler : DocxPartHandler<NumberingHandler>
     // Inside w:abstractNum its id; inside w:num the instance's id.
     std::optional<std::string> currentId;
     std::optional<std::string> currentLevel;
-    std::unordered_map<std::string, std::vector<std::pair<std::string, ParagraphStyle::ListType>>>
-        abstractLevelFormats;
+    struct AbstractLevel
+    {
+        std::string level;
+        DocxListLevel value;
+        bool hasFormat = false;
+    };
+    std::unordered_map<std::string, std::vector<AbstractLevel>> abstractLevels;
     std::unordered_map<std::string, std::string> numIdToAbstractId;
+    // The instance's own start numbers by level (w:lvlOverride/w:startOverride).
+    std::unordered_map<std::string, int> startOverrides;
+    std::optional<std::string> overrideLevel;
     bool inAbstractNum = false;
+
+    AbstractLevel* openLevel()
+    {
+        if (!inAbstractNum || !currentId || !currentLevel)
+            return nullptr;
+        auto& levels = abstractLevels[*currentId];
+        if (levels.empty() || levels.back().level != *currentLevel)
+            levels.push_back({*currentLevel, {}, false});
+        return &levels.back();
+    }
+
+    static std::optional<int> startValue(const XmlAttributes& attributes)
+    {
+        const auto value = attributes.value("val", "w:val");
+        const auto number = value ? docx::parseInteger(*value) : std::nullopt;
+        if (!number)
+            return std::nullopt;
+        return static_cast<int>(std::clamp<long long>(*number, 0, maxStart));
+    }
+
+    // Far above any list a document numbers, and small enough for any label.
+    static constexpr long long maxStart = 32767;
 
     void startContent(std::string_view name, const XmlAttributes& attributes)
     {
@@ -49,13 +81,25 @@ struct NumberingHandler : DocxPartHandler<NumberingHandler>
             }
         } else if (name == "numFmt") {
             const auto format = attributes.value("val", "w:val");
-            if (inAbstractNum && format && currentId && currentLevel)
-                abstractLevelFormats[*currentId].emplace_back(*currentLevel, listTypeForFormat(*format));
+            if (AbstractLevel* level = format ? openLevel() : nullptr) {
+                level->value.type = listTypeForFormat(*format);
+                level->hasFormat = true;
+            }
+        } else if (name == "start") {
+            if (AbstractLevel* level = openLevel())
+                level->value.start = startValue(attributes).value_or(1);
         } else if (name == "num") {
             if (const auto id = attributes.value("numId", "w:numId")) {
                 currentId = std::string(*id);
                 inAbstractNum = false;
+                startOverrides.clear();
             }
+        } else if (name == "lvlOverride") {
+            const auto level = attributes.value("ilvl", "w:ilvl");
+            overrideLevel = level ? std::optional<std::string>(*level) : std::nullopt;
+        } else if (name == "startOverride") {
+            if (const auto start = startValue(attributes); start && overrideLevel && !inAbstractNum)
+                startOverrides.insert_or_assign(*overrideLevel, *start);
         } else if (name == "abstractNumId") {
             const auto abstractId = attributes.value("val", "w:val");
             if (!inAbstractNum && abstractId && currentId)
@@ -73,6 +117,8 @@ struct NumberingHandler : DocxPartHandler<NumberingHandler>
         } else if (name == "num") {
             resolveInstance();
             currentId.reset();
+        } else if (name == "lvlOverride") {
+            overrideLevel.reset();
         }
     }
 
@@ -83,13 +129,18 @@ struct NumberingHandler : DocxPartHandler<NumberingHandler>
         const auto abstractId = numIdToAbstractId.find(*currentId);
         if (abstractId == numIdToAbstractId.end())
             return;
-        const auto levels = abstractLevelFormats.find(abstractId->second);
-        if (levels == abstractLevelFormats.end())
+        const auto levels = abstractLevels.find(abstractId->second);
+        if (levels == abstractLevels.end())
             return;
-        for (const auto& [level, type] : levels->second) {
-            result.insert_or_assign(*currentId + ":" + level, type);
-            if (level == "0")
-                result.insert_or_assign(*currentId, type);
+        for (const AbstractLevel& level : levels->second) {
+            if (!level.hasFormat)
+                continue;
+            DocxListLevel value = level.value;
+            if (const auto start = startOverrides.find(level.level); start != startOverrides.end())
+                value.start = start->second;
+            result.insert_or_assign(*currentId + ":" + level.level, value);
+            if (level.level == "0")
+                result.insert_or_assign(*currentId, value);
         }
     }
 };

@@ -8,10 +8,16 @@
 
 namespace tarno {
 
-// List kinds by numbering instance and level: the key is the w:numId, ":"
-// and the w:ilvl as written ("3:0"); level "0" is also stored under the bare
-// w:numId ("3").
-using DocxNumberingTable = std::unordered_map<std::string, ParagraphStyle::ListType>;
+// A level of a numbering instance: its kind and the number it counts from.
+struct DocxListLevel
+{
+    ParagraphStyle::ListType type = ParagraphStyle::ListType::numbered;
+    int start = 1;
+};
+
+// Levels by numbering instance: the key is the w:numId, ":" and the w:ilvl
+// as written ("3:0"); level "0" is also stored under the bare w:numId ("3").
+using DocxNumberingTable = std::unordered_map<std::string, DocxListLevel>;
 
 // Reads "word/numbering.xml". An instance is resolved when its w:num ends, so
 // its abstract definition must come first, as the format prescribes.

@@ -237,10 +237,14 @@ std::string DocxWriter::generateNumberingXML(const std::vector<DocxListInstance>
         const auto abstractId = static_cast<int>(instances[i].type);
         out += "<w:num w:numId=\"" + std::to_string(i + 1) + "\"><w:abstractNumId w:val=\"" +
                std::to_string(abstractId) + "\"/>";
-        if (instances[i].restartsNumbering && !definitions[abstractId].isBullet) {
+        if (!definitions[abstractId].isBullet) {
             for (int level = 0; level < listLevelCount; ++level) {
-                out += "<w:lvlOverride w:ilvl=\"" + std::to_string(level) +
-                       "\"><w:startOverride w:val=\"1\"/></w:lvlOverride>";
+                const auto start = instances[i].levelStarts.find(level);
+                if (start == instances[i].levelStarts.end() && !instances[i].restartsNumbering)
+                    continue;
+                const int value = start != instances[i].levelStarts.end() ? start->second : 1;
+                out += "<w:lvlOverride w:ilvl=\"" + std::to_string(level) + "\"><w:startOverride w:val=\"" +
+                       std::to_string(value) + "\"/></w:lvlOverride>";
             }
         }
         out += "</w:num>";

@@ -24,6 +24,8 @@ constexpr int maxGridColumns = 1024;
 constexpr int maxRowSpan = 1 << 20;
 // OpenDocument outline levels run from 1 to 10.
 constexpr int maxOutlineLevel = 10;
+// Far above any list a document numbers, and small enough for any label.
+constexpr long long maxListStart = 32767;
 // Size of an image whose frame gives none.
 constexpr double defaultImageSize = 100.0;
 
@@ -150,6 +152,11 @@ struct ODTContentParser::State
     {
         std::vector<TableRow> rows;
         std::vector<std::optional<double>> columnWidths;
+        std::vector<std::optional<double>> columnShares; // style:rel-column-width
+        std::optional<double> width;
+        std::optional<double> widthPercent;
+        double indent = 0;
+        bool columnsSettled = false;
         bool inRow = false;
         TableRow row;
         int column = 0;
@@ -184,6 +191,13 @@ struct ODTContentParser::State
     std::vector<OpenTable> tables;
     std::vector<OpenNote> notes;
     std::vector<std::string> lists; // effective list style name per open list
+    // The model's id of the outermost open list, the id each xml:id names,
+    // the last id given, and where each list counts from by level.
+    int listId = 0;
+    int listCount = 0;
+    std::map<std::string, int> listIdsByXmlId;
+    std::map<std::pair<int, int>, int> listStarts;
+    std::optional<int> pendingListStart; // of the list item just opened
     std::vector<bool> formattingPushed;
     std::string* capture = nullptr; // svg:desc or svg:title of a frame, author or date of a comment
     std::vector<DocumentComment> comments;
@@ -337,6 +351,22 @@ struct ODTContentParser::State
         return ImageRun::withData(std::move(bytes), width, height, std::move(alt));
     }
 
+    // An outermost list is a list of its own unless it goes on with one
+    // before it: the one its text:continue-list names, or the last one.
+    void openList(const XmlAttributes& attributes)
+    {
+        int id = 0;
+        if (const auto named = attributes.value("text:continue-list")) {
+            if (const auto found = listIdsByXmlId.find(std::string(*named)); found != listIdsByXmlId.end())
+                id = found->second;
+        } else if (attributes.value("text:continue-numbering") == "true") {
+            id = listId;
+        }
+        listId = id != 0 ? id : ++listCount;
+        if (const auto own = attributes.value("xml:id"))
+            listIdsByXmlId.insert_or_assign(std::string(*own), listId);
+    }
+
     void startParagraph(std::string_view local, const XmlAttributes& attributes)
     {
         chargeBlock();
@@ -363,6 +393,14 @@ struct ODTContentParser::State
             }
             paragraph.style.listType = type ? *type : listTypeFromName(listStyle);
             paragraph.style.listLevel = level;
+            paragraph.style.listId = listId;
+            if (pendingListStart) {
+                listStarts[{listId, level}] = *pendingListStart;
+                pendingListStart.reset();
+            }
+            if (const auto start = listStarts.find({listId, level});
+                start != listStarts.end() && start->second != 1)
+                paragraph.style.listStart = start->second;
         }
         paragraph.formatting.push_back(std::move(base));
         paragraphs.push_back(std::move(paragraph));
@@ -421,6 +459,8 @@ struct ODTContentParser::State
             }
             if (widthKnown)
                 table.cell.width = width;
+            else
+                table.cell.widthPercent = sharePercent(table, column, columns);
             if (const ParsedODTStyle* style = resolve(attributes.value("table:style-name"))) {
                 table.cell.backgroundColor = style->cellBackgroundColor;
                 if (style->cellHasBorder)
@@ -480,12 +520,60 @@ struct ODTContentParser::State
         ++table.rowIndex;
     }
 
+    // Columns that give only their share of the table's width take it from
+    // a table width the table states; without one they keep the shares as
+    // percentages, set on the cells.
+    static void settleColumns(OpenTable& table)
+    {
+        if (table.columnsSettled)
+            return;
+        table.columnsSettled = true;
+        const bool allKnown = std::all_of(table.columnWidths.begin(), table.columnWidths.end(),
+                                          [](const auto& width) { return width.has_value(); });
+        const bool allShares =
+            !table.columnShares.empty() && std::all_of(table.columnShares.begin(), table.columnShares.end(),
+                                                       [](const auto& share) { return share.has_value(); });
+        if (allKnown || !allShares || !table.width)
+            return;
+        double total = 0;
+        for (const auto& share : table.columnShares)
+            total += *share;
+        for (std::size_t i = 0; i < table.columnWidths.size(); ++i)
+            table.columnWidths[i] = *table.width * *table.columnShares[i] / total;
+    }
+
+    static std::optional<double> sharePercent(const OpenTable& table, int column, int columns)
+    {
+        double total = 0;
+        for (const auto& share : table.columnShares) {
+            if (!share)
+                return std::nullopt;
+            total += *share;
+        }
+        double part = 0;
+        for (int c = column; c < column + columns; ++c) {
+            const auto index = static_cast<std::size_t>(c);
+            if (index >= table.columnShares.size())
+                return std::nullopt;
+            part += *table.columnShares[index];
+        }
+        return total > 0 ? std::optional<double>(100 * part / total) : std::nullopt;
+    }
+
     void endTable()
     {
         OpenTable table = std::move(tables.back());
         tables.pop_back();
         DocTable result;
         result.rows = std::move(table.rows);
+        result.width = table.width;
+        result.widthPercent = table.widthPercent;
+        result.indent = table.indent;
+        if (!table.columnWidths.empty() && std::all_of(table.columnWidths.begin(), table.columnWidths.end(),
+                                                       [](const auto& width) { return width.has_value(); })) {
+            for (const auto& width : table.columnWidths)
+                result.gridColumns.push_back(*width);
+        }
         // Borderless only when the cells say so; a table whose cells carry no
         // border properties at all keeps the usual grid.
         result.hasBorders = table.anyCellBordered || !table.anyCellUnbordered;
@@ -642,7 +730,14 @@ struct ODTContentParser::State
                 styleName = std::string(*own);
             else if (!lists.empty())
                 styleName = lists.back();
+            if (lists.empty())
+                openList(attributes);
             lists.push_back(std::move(styleName));
+        } else if (local == "list-item" || local == "list-header") {
+            if (const auto start = parseInteger(attributes.value("text:start-value")))
+                pendingListStart = static_cast<int>(std::clamp<long long>(*start, 0, maxListStart));
+            else
+                pendingListStart.reset();
         } else if (local == "note") {
             OpenNote note;
             if (directParagraph())
@@ -659,18 +754,26 @@ struct ODTContentParser::State
         } else if (local == "table") {
             chargeBlock();
             tables.emplace_back();
+            if (const ParsedODTStyle* style = resolve(attributes.value("table:style-name"))) {
+                tables.back().width = style->tableWidth;
+                tables.back().widthPercent = style->tableWidthPercent;
+                tables.back().indent = style->tableIndent.value_or(0);
+            }
         } else if (local == "table-column") {
             if (!tables.empty() && !tables.back().inRow) {
                 OpenTable& table = tables.back();
                 const int repeat =
                     clampedCount(attributes.value("table:number-columns-repeated"), maxGridColumns);
                 const ParsedODTStyle* style = resolve(attributes.value("table:style-name"));
-                for (int i = 0; i < repeat && table.columnWidths.size() < maxGridColumns; ++i)
+                for (int i = 0; i < repeat && table.columnWidths.size() < maxGridColumns; ++i) {
                     table.columnWidths.push_back(style ? style->columnWidth : std::nullopt);
+                    table.columnShares.push_back(style ? style->relativeColumnWidth : std::nullopt);
+                }
             }
         } else if (local == "table-row") {
             if (!tables.empty() && !tables.back().inRow) {
                 chargeBlock();
+                settleColumns(tables.back());
                 tables.back().inRow = true;
                 tables.back().column = 0;
             }

@@ -273,6 +273,14 @@ std::optional<ParsedODTStyle> ODTStyleTable::resolve(const std::string& name) co
         result.characterFields |= style.characterFields;
         if (style.columnWidth)
             result.columnWidth = style.columnWidth;
+        if (style.relativeColumnWidth)
+            result.relativeColumnWidth = style.relativeColumnWidth;
+        if (style.tableWidth)
+            result.tableWidth = style.tableWidth;
+        if (style.tableWidthPercent)
+            result.tableWidthPercent = style.tableWidthPercent;
+        if (style.tableIndent)
+            result.tableIndent = style.tableIndent;
         if (style.cellBackgroundColor)
             result.cellBackgroundColor = style.cellBackgroundColor;
         if (style.cellHasBorder)
@@ -346,6 +354,13 @@ void ODTStylesParser::startElement(std::string_view name, const XmlAttributes& a
     } else if (m_inStyle && local == "table-column-properties") {
         if (const auto width = attributes.value("style:column-width"))
             m_current.columnWidth = parseODTLength(*width);
+        if (const auto share = attributes.value("style:rel-column-width"); share && endsWith(*share, "*")) {
+            const auto value = parseNumber(share->substr(0, share->size() - 1));
+            if (value && std::isfinite(*value) && *value > 0)
+                m_current.relativeColumnWidth = *value;
+        }
+    } else if (m_inStyle && local == "table-properties") {
+        readTableProperties(attributes);
     }
 }
 
@@ -533,6 +548,21 @@ void ODTStylesParser::readTextProperties(const XmlAttributes& attributes)
         }
         fields |= Field::positionField;
     }
+}
+
+void ODTStylesParser::readTableProperties(const XmlAttributes& attributes)
+{
+    const auto positive = [](std::optional<double> value) {
+        return value && std::isfinite(*value) && *value > 0 ? value : std::nullopt;
+    };
+    if (const auto width = attributes.value("style:width"))
+        m_current.tableWidth = positive(parseODTLength(*width));
+    if (const auto share = attributes.value("style:rel-width"); share && endsWith(*share, "%"))
+        m_current.tableWidthPercent = positive(parseNumber(share->substr(0, share->size() - 1)));
+    // A table set against the margins or centred takes no indent of its own.
+    const auto align = attributes.value("table:align");
+    if (const auto margin = attributes.value("fo:margin-left"); margin && (!align || *align == "left"))
+        m_current.tableIndent = parseODTLength(*margin);
 }
 
 void ODTStylesParser::readCellProperties(const XmlAttributes& attributes)

@@ -57,6 +57,10 @@ struct ParsedODTStyle
 
     // Table column and cell properties.
     std::optional<double> columnWidth;              // points
+    std::optional<double> relativeColumnWidth;      // a share among the table's columns ("1234*")
+    std::optional<double> tableWidth;               // points
+    std::optional<double> tableWidthPercent;        // of the text width
+    std::optional<double> tableIndent;              // points, from the left margin
     std::optional<std::string> cellBackgroundColor; // RRGGBB
     std::optional<bool> cellHasBorder;              // absent: the style says nothing
 
@@ -113,6 +117,7 @@ public:
 private:
     void readParagraphProperties(const XmlAttributes& attributes);
     void readTextProperties(const XmlAttributes& attributes);
+    void readTableProperties(const XmlAttributes& attributes);
     void readCellProperties(const XmlAttributes& attributes);
     void readPageLayoutProperties(const XmlAttributes& attributes);
 

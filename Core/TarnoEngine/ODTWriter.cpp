@@ -340,6 +340,25 @@ private:
         return styleName("T", "text", body);
     }
 
+    // The xml:id of a text:list of a list the model names, and the
+    // continuation of that list's previous text:list where another block
+    // interrupted it.
+    std::string listIdentity(int listId, bool& continues)
+    {
+        continues = false;
+        if (listId == 0)
+            return {};
+        const std::string id = "list" + std::to_string(++m_listElementCount);
+        std::string attributes = " xml:id=\"" + id + "\"";
+        const auto [found, added] = m_lastListElement.try_emplace(listId, id);
+        if (!added) {
+            attributes += " text:continue-list=\"" + found->second + "\"";
+            found->second = id;
+            continues = true;
+        }
+        return attributes;
+    }
+
     std::string listStyle(const std::array<ListType, listLevels>& kinds)
     {
         std::string key;
@@ -390,19 +409,23 @@ private:
     public:
         bool isOpen() const { return m_depth > 0; }
 
-        bool accepts(ListType kind, int level) const
+        bool accepts(const ParagraphStyle& style, int level) const
         {
             const auto& known = m_kinds[static_cast<std::size_t>(level)];
-            return !known || *known == kind;
+            return (!known || *known == *style.listType) && style.listId == m_listId;
         }
 
         // Opens or moves the nesting to `level` and opens an item there.
         // `upcoming` holds the list paragraphs from this one on; the first
         // item of a group reads them to fix the kind of every level.
-        void item(ContentWriter& writer, std::string& out, int level,
+        void item(ContentWriter& writer, std::string& out, const ParagraphStyle& style, int level,
                   const std::vector<const Paragraph*>& upcoming)
         {
             const int target = level + 1;
+            // A level that opens with this item counts from its start.
+            const std::string start = style.listStart && isNumbered(*style.listType)
+                                          ? " text:start-value=\"" + std::to_string(*style.listStart) + "\""
+                                          : std::string();
             if (m_depth == 0) {
                 // Fix the kinds of the whole group up front, so the style is
                 // written once on the outermost list.
@@ -423,7 +446,12 @@ private:
                         inherited = *m_kinds[static_cast<std::size_t>(l)];
                     kinds[static_cast<std::size_t>(l)] = inherited;
                 }
-                out += "<text:list text:style-name=\"" + writer.listStyle(kinds) + "\"><text:list-item>";
+                m_listId = style.listId;
+                bool continues = false;
+                out += "<text:list text:style-name=\"" + writer.listStyle(kinds) + "\"" +
+                       writer.listIdentity(style.listId, continues) + ">";
+                // A list that goes on after an interruption keeps counting.
+                out += continues || target > 1 ? "<text:list-item>" : "<text:list-item" + start + ">";
                 m_depth = 1;
             } else {
                 while (m_depth > target) {
@@ -434,8 +462,9 @@ private:
                     out += "</text:list-item><text:list-item>";
             }
             while (m_depth < target) {
-                out += "<text:list><text:list-item>";
                 ++m_depth;
+                out += m_depth == target ? "<text:list><text:list-item" + start + ">"
+                                         : "<text:list><text:list-item>";
             }
         }
 
@@ -444,10 +473,12 @@ private:
             for (; m_depth > 0; --m_depth)
                 out += "</text:list-item></text:list>";
             m_kinds = {};
+            m_listId = 0;
         }
 
     private:
         int m_depth = 0;
+        int m_listId = 0;
         std::array<std::optional<ListType>, listLevels> m_kinds{};
     };
 
@@ -532,18 +563,18 @@ private:
             pendingBreaks = breaksAfter;
             if (paragraph.style.listType) {
                 const int level = std::clamp(paragraph.style.listLevel, 0, listLevels - 1);
-                if (list.isOpen() && !list.accepts(*paragraph.style.listType, level))
+                if (list.isOpen() && !list.accepts(paragraph.style, level))
                     list.close(out);
                 if (!list.isOpen()) {
                     upcoming.clear();
                     for (std::size_t k = b; k < blocks.size(); ++k) {
                         const auto* next = std::get_if<Paragraph>(blocks[k]);
-                        if (!next || !next->style.listType)
+                        if (!next || !next->style.listType || next->style.listId != paragraph.style.listId)
                             break;
                         upcoming.push_back(next);
                     }
                 }
-                list.item(*this, out, level, upcoming);
+                list.item(*this, out, paragraph.style, level, upcoming);
             } else {
                 list.close(out);
             }
@@ -719,6 +750,12 @@ private:
         return styleName("Cell", "table-cell", body);
     }
 
+    double textWidth() const
+    {
+        const PageSetup page = m_document.pageSetup.value_or(PageSetup());
+        return std::max(0.0, page.width - page.marginLeft - page.marginRight);
+    }
+
     void writeTable(std::string& out, const DocTable& table, bool pageBreakBefore)
     {
         const std::string name = "Table" + std::to_string(++m_tableCount);
@@ -760,17 +797,36 @@ private:
                     for (int k = start; k < end; ++k)
                         widths[static_cast<std::size_t>(k)] = *cell.width / (end - start);
             }
+        // The grid the table was read with fills the columns no cell gives.
+        if (table.gridColumns.size() == widths.size()) {
+            for (std::size_t c = 0; c < widths.size(); ++c)
+                if (!widths[c] && usable(table.gridColumns[c]))
+                    widths[c] = table.gridColumns[c];
+        }
         const bool allWidths =
             columns > 0 &&
             std::all_of(widths.begin(), widths.end(), [](const auto& width) { return width.has_value(); });
 
         std::string tableBody = "><style:table-properties";
-        if (allWidths) {
+        std::optional<double> tableWidth = usable(table.width) ? table.width : std::nullopt;
+        if (!tableWidth && allWidths) {
             double total = 0;
             for (const auto& width : widths)
                 total += *width;
-            attribute(tableBody, "style:width", points(total));
+            tableWidth = total;
+        }
+        const bool percent =
+            table.widthPercent && std::isfinite(*table.widthPercent) && *table.widthPercent > 0;
+        if (tableWidth || percent) {
+            // A width in percent needs a width in length beside it: the text
+            // width's share where nothing else gives one.
+            attribute(tableBody, "style:width",
+                      points(tableWidth.value_or(textWidth() * *table.widthPercent / 100)));
+            if (percent)
+                attribute(tableBody, "style:rel-width", number(*table.widthPercent) + "%");
             attribute(tableBody, "table:align", "left");
+            if (std::isfinite(table.indent) && table.indent != 0)
+                attribute(tableBody, "fo:margin-left", points(table.indent));
         } else {
             attribute(tableBody, "table:align", "margins");
         }
@@ -853,6 +909,8 @@ private:
     std::unordered_map<std::string, std::string> m_styleNames;
     std::map<std::string, int> m_styleCounts;
     std::map<std::string, std::string> m_listStyles;
+    std::map<int, std::string> m_lastListElement; // by model list id
+    int m_listElementCount = 0;
     std::vector<Picture> m_pictures;
     std::map<const Bytes*, std::string> m_picturePaths;
     std::map<int, std::vector<const DocumentComment*>> m_commentsByParagraph;

@@ -77,6 +77,14 @@ struct ParagraphStyle
     std::optional<int> headingLevel;
     std::optional<ListType> listType;
     int listLevel = 0;
+    // Which list the item belongs to: items with one id count as one list
+    // whatever stands between them, so a numbered list interrupted by
+    // another list goes on where it stopped. 0 leaves it to the neighbours:
+    // the list then ends at the first paragraph that is no item.
+    int listId = 0;
+    // The number the item's list counts from at the item's level; absent
+    // is 1.
+    std::optional<int> listStart;
     double spacingBefore = 0;
     double spacingAfter = 8.0;
     double lineSpacing = 1.15;

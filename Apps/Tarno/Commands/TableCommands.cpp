@@ -334,6 +334,39 @@ int tableRowCount(const QTextTable* table)
     return table ? table->rows() : 0;
 }
 
+void tableTabToNextCell(const CommandTarget& target)
+{
+    const std::optional<TableCellInfo> at = tableCellAtCursor(target);
+    if (!at) {
+        return;
+    }
+    // Grid positions in reading order after the caret's cell; a position a
+    // merged cell covers from before is passed over, so Tab never sticks in
+    // a wide cell.
+    QTextTable* table = at->table;
+    int row = at->row;
+    int column = at->column + at->cell.columnSpan();
+    for (;;) {
+        if (column >= table->columns()) {
+            row += 1;
+            column = 0;
+        }
+        if (row >= table->rows()) {
+            tableAddRow(target);
+            return;
+        }
+        const QTextTableCell cell = table->cellAt(row, column);
+        if (cell.isValid() && cell.row() == row && cell.column() == column) {
+            QTextCursor selection = target.textCursor();
+            selection.setPosition(cell.firstPosition());
+            selection.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
+            target.setTextCursor(selection);
+            return;
+        }
+        column += cell.isValid() ? std::max(1, cell.columnSpan()) : 1;
+    }
+}
+
 void tableAddRow(const CommandTarget& target)
 {
     CommandScope scope(target);

@@ -76,6 +76,9 @@ int tableRowCount(const QTextTable* table);
 
 // A row below the caret's cell; the caret goes to its first cell.
 void tableAddRow(const CommandTarget& target = activeTextView());
+// Selects the text of the cell after the caret's, row by row; in the last
+// cell adds a row instead.
+void tableTabToNextCell(const CommandTarget& target = activeTextView());
 // A column right of the caret's cell; all columns become equally wide.
 void tableAddColumn(const CommandTarget& target = activeTextView());
 // The rows a selection touches in the caret's table (the caret's row

@@ -13,6 +13,7 @@
 #include "Document/ColorHex.h"
 #include "Document/DocumentFonts.h"
 #include "Document/ListMarkers.h"
+#include "Document/NoteMarks.h"
 #include "Document/PageSetupLimits.h"
 #include "Document/ParagraphSpacing.h"
 #include "Document/ParagraphStyleCatalog.h"
@@ -52,7 +53,6 @@ constexpr int maxTableColumns = 64;
 // List levels deeper than this are drawn at this level (the DOCX maximum).
 constexpr int maxListLevel = 8;
 constexpr double defaultFontSize = 12;
-constexpr double footnoteMarkerSize = 9;
 constexpr double headerFooterFontSize = 9;
 
 QString qString(const std::string& text)
@@ -205,13 +205,16 @@ private:
         } else {
             const int level = std::clamp(style.listLevel, 0, maxListLevel);
             listLevel = level;
-            m_numberedListCounter.erase(m_numberedListCounter.upper_bound(level),
-                                        m_numberedListCounter.end());
-            if (!m_lastWasList)
-                m_numberedListCounter.clear();
+            // A list the model names counts on wherever its items stand;
+            // one it does not name ends where the items do.
+            std::map<int, int>& counters =
+                style.listId != 0 ? m_namedListCounters[style.listId] : m_numberedListCounter;
+            counters.erase(counters.upper_bound(level), counters.end());
+            if (style.listId == 0 && !m_lastWasList)
+                counters.clear();
             int number = 0;
             if (*style.listType != ParagraphStyle::ListType::bullet) {
-                number = ++m_numberedListCounter[level];
+                number = ++counters.try_emplace(level, style.listStart.value_or(1) - 1).first->second;
             }
             marker = listMarker(*style.listType, level, number) + QLatin1Char(' ');
             m_lastWasList = true;
@@ -410,12 +413,7 @@ private:
             // "\n" keeps the note's paragraphs apart; saving splits there again.
             noteText = paragraphs.join(QLatin1Char('\n'));
         }
-        QTextCharFormat format = systemFontFormat(keys, footnoteMarkerSize);
-        format.setForeground(linkColor());
-        format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
-        setValue(format, TextKeys::footnoteId, number);
-        setValue(format, TextKeys::footnoteText, noteText);
-        cursor.insertText(QString::number(number), format);
+        cursor.insertText(QString::number(number), footnoteMarkerFormat(keys, number, noteText));
     }
 
     static void writeImage(const ImageRun& image, const QTextCharFormat& keys, QTextCursor& cursor)
@@ -761,45 +759,9 @@ private:
 
     void markComment(const DocumentComment& comment, int start, int end)
     {
-        // Collect the fragments first: changing formats splits and merges them.
-        struct Piece
-        {
-            int from;
-            int to;
-            QTextCharFormat format;
-        };
-        std::vector<Piece> pieces;
-        for (QTextBlock block = m_document.findBlock(start); block.isValid() && block.position() < end;
-             block = block.next()) {
-            for (auto it = block.begin(); !it.atEnd(); ++it) {
-                const QTextFragment fragment = it.fragment();
-                const int from = std::max(start, fragment.position());
-                const int to = std::min(end, fragment.position() + fragment.length());
-                if (from < to)
-                    pieces.push_back({from, to, fragment.charFormat()});
-            }
-        }
-        QTextCursor cursor(&m_document);
-        for (Piece& piece : pieces) {
-            QTextCharFormat& format = piece.format;
-            setValue(format, TextKeys::comment, qString(comment.text));
-            setValue(format, TextKeys::commentId, qString(comment.id));
-            if (!comment.author.empty())
-                setValue(format, TextKeys::commentAuthor, qString(comment.author));
-            if (!comment.date.empty())
-                setValue(format, TextKeys::commentDate, qString(comment.date));
-            // The mark does not cover the run's own underline or highlight,
-            // so the conversion back can tell them from the mark.
-            if (!format.fontUnderline()) {
-                format.setFontUnderline(true);
-                format.setUnderlineColor(commentUnderlineColor());
-            }
-            if (!format.hasProperty(QTextFormat::BackgroundBrush))
-                format.setBackground(commentHighlightColor());
-            cursor.setPosition(piece.from);
-            cursor.setPosition(piece.to, QTextCursor::KeepAnchor);
-            cursor.setCharFormat(format);
-        }
+        tarno::markComment(m_document, start, end,
+                           CommentMark{qString(comment.text), qString(comment.id), qString(comment.author),
+                                       qString(comment.date)});
     }
 
     void recordUnplacedFootnotes()
@@ -814,6 +776,7 @@ private:
 
     const RichDocument& m_model;
     QTextDocument& m_document;
+    std::map<int, std::map<int, int>> m_namedListCounters; // by list id, then level
     QTextCursor m_cursor;
     bool m_blockUsed = false;
     std::map<int, int> m_numberedListCounter;

@@ -4,6 +4,7 @@
 #include "Document/CanonicalText.h"
 #include "Document/ColorHex.h"
 #include "Document/DocumentFonts.h"
+#include "Document/ListIdentity.h"
 #include "Document/ListMarkers.h"
 #include "Document/ParagraphSpacing.h"
 #include "Document/ParagraphStyleCatalog.h"
@@ -45,6 +46,9 @@ std::string stdString(const QString& text)
 }
 
 // ---- values of the engine keys ----
+
+// Numbers a marker shows past this are read as this: no list counts so far.
+constexpr long long maxShownNumber = 32767;
 
 std::optional<long long> decimalInteger(const QString& piece)
 {
@@ -99,28 +103,49 @@ QString withoutLeadingSpaces(QString text)
     return text.mid(i);
 }
 
-void stripListPrefix(std::vector<Run>& runs, ParagraphStyle::ListType type)
+// Strips the marker the editor drew and returns the number it showed (0 for
+// a bullet or no marker).
+int stripListPrefix(std::vector<Run>& runs, ParagraphStyle::ListType type, int level)
 {
     if (runs.empty())
-        return;
+        return 0;
     auto* first = std::get_if<TextRun>(&runs.front());
     if (!first)
-        return;
+        return 0;
     const QString text = QString::fromStdString(first->text);
+    // Items made in the editor: any marker it writes, with its TAB, whatever
+    // the level's numbering.
+    if (const int tabbed = tabbedMarkerLength(text)) {
+        first->text = stdString(text.mid(tabbed));
+        const QStringView label = QStringView(text).left(tabbed - 2);
+        if (const auto number = decimalInteger(label.toString()))
+            return static_cast<int>(std::clamp<long long>(*number, 0, maxShownNumber));
+        // A numbered list's nested levels count in letters, then in roman
+        // numerals, whatever the list's own kind.
+        using T = ParagraphStyle::ListType;
+        const T levelType = type == T::numbered && level % 3 == 1   ? T::lowerAlpha
+                            : type == T::numbered && level % 3 == 2 ? T::lowerRoman
+                                                                    : type;
+        return labelValue(levelType, label);
+    }
     if (!text.isEmpty() && isListGlyph(text.at(0))) {
         first->text = stdString(withoutMarkerSeparator(text.mid(1)));
-        return;
+        return 0;
     }
     if (type == ParagraphStyle::ListType::bullet || type == ParagraphStyle::ListType::numbered) {
         const qsizetype stop = text.indexOf(QLatin1Char('.'));
-        if (stop >= 0 && decimalInteger(text.left(stop)))
-            first->text = stdString(withoutMarkerSeparator(text.mid(stop + 1)));
-        return;
+        const auto number = stop >= 0 ? decimalInteger(text.left(stop)) : std::nullopt;
+        if (!number)
+            return 0;
+        first->text = stdString(withoutMarkerSeparator(text.mid(stop + 1)));
+        return static_cast<int>(std::clamp<long long>(*number, 0, maxShownNumber));
     }
     // Lettered and roman lists the renderer wrote: the marker of their own kind.
     const int length = numberedMarkerLength(type, text);
-    if (length > 0)
-        first->text = stdString(withoutMarkerSeparator(text.mid(length)));
+    if (length == 0)
+        return 0;
+    first->text = stdString(withoutMarkerSeparator(text.mid(length)));
+    return labelValue(type, QStringView(text).left(length - 1));
 }
 
 void stripBlockquotePrefix(std::vector<Run>& runs)
@@ -314,9 +339,10 @@ private:
         const QTextBlock lastBlock = m_document.lastBlock();
         for (auto it = frame.begin(); !it.atEnd(); ++it) {
             if (QTextFrame* child = it.currentFrame()) {
-                if (auto* table = qobject_cast<QTextTable*>(child))
+                if (auto* table = qobject_cast<QTextTable*>(child)) {
+                    m_lists.interrupt();
                     m_blocks.emplace_back(convertTable(*table));
-                else
+                } else
                     walkFrame(*child); // a plain frame (HTML): its paragraphs join the body
                 continue;
             }
@@ -328,11 +354,18 @@ private:
                     continue;
             }
             m_paragraphFirstBlock.push_back(block.blockNumber());
-            m_blocks.emplace_back(convertParagraph(block));
+            int shownNumber = 0;
+            Paragraph paragraph = convertParagraph(block, false, &shownNumber);
+            if (paragraph.style.listType)
+                m_lists.item(paragraph.style, shownNumber);
+            else
+                m_lists.interrupt();
+            m_blocks.emplace_back(std::move(paragraph));
         }
     }
 
-    Paragraph convertParagraph(const QTextBlock& block, bool inCell = false)
+    // `shownNumber`, where given, receives the number the list marker showed.
+    Paragraph convertParagraph(const QTextBlock& block, bool inCell = false, int* shownNumber = nullptr)
     {
         Paragraph paragraph;
         ParagraphStyle& style = paragraph.style;
@@ -385,8 +418,11 @@ private:
         restoreSourceSpacing(block.blockFormat(), style, inCell);
         if (paragraph.runs.empty())
             paragraph.runs.emplace_back(TextRun{});
-        if (style.listType)
-            stripListPrefix(paragraph.runs, *style.listType);
+        if (style.listType) {
+            const int number = stripListPrefix(paragraph.runs, *style.listType, style.listLevel);
+            if (shownNumber)
+                *shownNumber = number;
+        }
         if (style.leftBorderColor)
             stripBlockquotePrefix(paragraph.runs);
         if (style.bottomBorderColor)
@@ -823,6 +859,7 @@ private:
     CanonicalText m_canonical;
     std::vector<DocumentBlock> m_blocks;
     std::vector<int> m_paragraphFirstBlock; // Qt block number of each paragraph block
+    ListIdentity m_lists;                   // the body's list items, in reading order
     Footnotes m_footnotes;
     std::vector<CommentRun> m_commentRuns;
 };

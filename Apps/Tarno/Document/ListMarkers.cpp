@@ -115,6 +115,26 @@ QString listMarker(ParagraphStyle::ListType type, int level, int number)
     return {};
 }
 
+int tabbedMarkerLength(QStringView text)
+{
+    if (text.size() >= 2 && isListGlyph(text.at(0)) && text.at(1) == u'\t')
+        return 2;
+    qsizetype i = 0;
+    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const auto isLetter = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+    if (!text.isEmpty() && isDigit(text.at(0))) {
+        while (i < text.size() && isDigit(text.at(i)))
+            ++i;
+    } else {
+        while (i < text.size() && isLetter(text.at(i)))
+            ++i;
+    }
+    if (i == 0 || i + 1 >= text.size() || (text.at(i) != u'.' && text.at(i) != u')') ||
+        text.at(i + 1) != u'\t')
+        return 0;
+    return int(i + 2);
+}
+
 QString listMarkerFormatName(ParagraphStyle::ListType type)
 {
     using T = ParagraphStyle::ListType;

@@ -42,6 +42,11 @@ inline bool isQuoteBar(QChar c)
     return c.unicode() == quoteBar || c.unicode() == u'\u2502';
 }
 
+// The length of a marker the editor writes in front of a list item (a list
+// bullet, or digits or letters with "." or ")") together with the TAB after
+// it; 0 when the text does not start with one.
+int tabbedMarkerLength(QStringView text);
+
 // "{disc}", "{decimal}", "{lower-alpha}", "{upper-alpha}", "{lower-roman}",
 // "{upper-roman}".
 QString listMarkerFormatName(ParagraphStyle::ListType type);

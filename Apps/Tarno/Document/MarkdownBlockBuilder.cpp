@@ -2,6 +2,7 @@
 
 #include "Document/DocumentFonts.h"
 #include "Document/ListMarkers.h"
+#include "Document/NoteMarks.h"
 #include "Document/ParagraphStyleCatalog.h"
 #include "Document/SyntaxHighlighter.h"
 #include "Document/TextAttributes.h"
@@ -271,6 +272,7 @@ void MarkdownBlockBuilder::appendInline(const QString& text, BlockKind& kind)
         format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
         setValue(format, TextKeys::footnoteId, number);
         setValue(format, TextKeys::footnoteText, *note);
+        setValue(format, TextKeys::footnoteUid, newNoteId());
         appendText(QString::number(number), format);
     }
 }
@@ -487,11 +489,16 @@ void MarkdownBlockBuilder::table(const QStringList& lines)
 }
 
 void MarkdownBlockBuilder::listItem(const QString& marker, const QString& text, const QString& listType,
-                                    int level, std::optional<bool> checked)
+                                    int level, std::optional<bool> checked, ParagraphStyle::ListType type)
 {
     QString key = QStringLiteral("list/") + listType;
     if (checked)
         key += *checked ? QLatin1String("/checked") : QLatin1String("/unchecked");
+    // Lettered and roman items say so, as the editor's own lists do.
+    const bool labelled =
+        type != ParagraphStyle::ListType::numbered && type != ParagraphStyle::ListType::bullet;
+    if (labelled)
+        key += u'/' + listMarkerFormatName(type);
     BlockKind& kind = blockKind(key, [&] {
         QTextBlockFormat blockFormat;
         setLineHeight(blockFormat, 1.5);
@@ -500,6 +507,8 @@ void MarkdownBlockBuilder::listItem(const QString& marker, const QString& text, 
 
         BlockStyle style{m_settingsFont, std::nullopt, {}, false};
         setParagraphKey(blockFormat, style.keys, TextKeys::tarnoListType, listType);
+        if (labelled)
+            setValue(blockFormat, TextKeys::listMarkerFormat, listMarkerFormatName(type));
         if (checked)
             setParagraphKey(blockFormat, style.keys, TextKeys::tarnoTaskListState,
                             *checked ? QStringLiteral("checked") : QStringLiteral("unchecked"));
@@ -525,10 +534,11 @@ void MarkdownBlockBuilder::bulletItem(const QString& text, int level)
              std::nullopt);
 }
 
-void MarkdownBlockBuilder::numberedItem(const QString& text, int number, int level)
+void MarkdownBlockBuilder::numberedItem(const QString& text, int number, int level,
+                                        ParagraphStyle::ListType type)
 {
-    listItem(QStringLiteral("%1.  ").arg(number), text, QStringLiteral("numbered:%1").arg(level), level,
-             std::nullopt);
+    listItem(listMarker(type, level, number) + QStringLiteral("  "), text,
+             QStringLiteral("numbered:%1").arg(level), level, std::nullopt, type);
 }
 
 void MarkdownBlockBuilder::body(const QString& text)

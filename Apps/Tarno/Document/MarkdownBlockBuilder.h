@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Document/MarkdownInlineScanner.h"
+#include "TarnoEngine/RichDocument.h"
 
 #include <QFont>
 #include <QString>
@@ -39,7 +40,9 @@ public:
     void table(const QStringList& lines);
     void taskItem(const QString& text, bool checked, int level);
     void bulletItem(const QString& text, int level);
-    void numberedItem(const QString& text, int number, int level);
+    // A numbered item; lettered and roman types show their own label.
+    void numberedItem(const QString& text, int number, int level,
+                      ParagraphStyle::ListType type = ParagraphStyle::ListType::numbered);
     void body(const QString& text);
     // A fenced code block: highlighted when the language word names a known
     // language, else one plain code paragraph per line.
@@ -101,7 +104,8 @@ private:
 
     static QTextCharFormat blockAttributes(const BlockStyle& style);
     void listItem(const QString& marker, const QString& text, const QString& listType, int level,
-                  std::optional<bool> checked);
+                  std::optional<bool> checked,
+                  ParagraphStyle::ListType type = ParagraphStyle::ListType::bullet);
 
     QTextCursor m_cursor;
     bool m_atFreshBlock = true;

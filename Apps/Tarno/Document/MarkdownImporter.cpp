@@ -1,5 +1,6 @@
 #include "Document/MarkdownImporter.h"
 
+#include "Document/ListMarkers.h"
 #include "Document/MarkdownBlockBuilder.h"
 #include "Document/MarkdownInlineScanner.h"
 #include "Platform/TextFill.h"
@@ -126,7 +127,40 @@ struct OrderedItem
 {
     QStringView text;
     int number = 1; // as written
+    ParagraphStyle::ListType type = ParagraphStyle::ListType::numbered;
 };
+
+// The readings of a lettered or roman item ("a. ", "iv. ", "B.  "): "i."
+// reads as roman one and as the ninth letter, the list around it decides. A
+// lone capital needs two spaces after its full stop, so that an initial
+// opening a sentence ("A. Smith said") stays text.
+std::vector<OrderedItem> parseLabelledListItem(QStringView line)
+{
+    using T = ParagraphStyle::ListType;
+    qsizetype stop = 0;
+    while (stop < line.size() && line[stop].isLetter() && line[stop].unicode() < 0x80)
+        ++stop;
+    if (stop == 0 || stop + 1 >= line.size() || line[stop] != u'.' || line[stop + 1] != u' ')
+        return {};
+    const QStringView label = line.left(stop);
+    qsizetype textStart = stop + 2;
+    if (stop == 1 && label[0].isUpper()) {
+        if (textStart >= line.size() || line[textStart] != u' ')
+            return {};
+        ++textStart;
+    }
+    const bool lower = label.toString() == label.toString().toLower();
+    const bool upper = label.toString() == label.toString().toUpper();
+    std::vector<OrderedItem> readings;
+    for (const T type : {T::lowerAlpha, T::upperAlpha, T::lowerRoman, T::upperRoman}) {
+        const bool lowerType = type == T::lowerAlpha || type == T::lowerRoman;
+        if (lowerType ? !lower : !upper)
+            continue;
+        if (const int value = labelValue(type, label); value > 0)
+            readings.push_back({line.mid(textStart), std::min(value, maxListNumber), type});
+    }
+    return readings;
+}
 
 std::optional<OrderedItem> parseOrderedListItem(QStringView line)
 {
@@ -308,11 +342,18 @@ private:
         if (const auto item = parseOrderedListItem(trim)) {
             // A list starts at its first item's number, then counts.
             const auto counter = m_counters.find(level);
-            const int number =
-                counter == m_counters.end() ? item->number : std::min(counter->second + 1, maxListNumber);
-            m_counters[level] = number;
+            const int number = counter == m_counters.end() || counter->second.type != item->type
+                                   ? item->number
+                                   : std::min(counter->second.number + 1, maxListNumber);
+            m_counters[level] = {number, item->type};
             qsizetype next = index + 1;
             m_out.numberedItem(withBrokenLines(item->text.toString(), next), number, level);
+            return next;
+        }
+        if (const auto item = labelledItem(trim, level)) {
+            m_counters[level] = {item->number, item->type};
+            qsizetype next = index + 1;
+            m_out.numberedItem(withBrokenLines(item->text.toString(), next), item->number, level, item->type);
             return next;
         }
         if (trim.startsWith(QLatin1String(": "))) {
@@ -472,7 +513,31 @@ private:
     int m_quoteLevel = 1;
     std::optional<QString> m_calloutKind;
     bool m_quotePending = false;
-    std::map<int, int> m_counters;
+    struct Counter
+    {
+        int number = 0;
+        ParagraphStyle::ListType type = ParagraphStyle::ListType::numbered;
+    };
+    std::map<int, Counter> m_counters; // the last number shown by level
+
+    // A lettered or roman item goes on with the list of its kind at its
+    // level, or starts one at its first label; any other label is text.
+    std::optional<OrderedItem> labelledItem(QStringView line, int level) const
+    {
+        const std::vector<OrderedItem> readings = parseLabelledListItem(line);
+        const auto counter = m_counters.find(level);
+        for (const OrderedItem& reading : readings) {
+            if (counter != m_counters.end() && counter->second.type == reading.type &&
+                counter->second.number + 1 == reading.number)
+                return reading;
+        }
+        // "i." opens a roman list, "a." a lettered one.
+        for (const OrderedItem& reading : readings) {
+            if (reading.number == 1)
+                return reading;
+        }
+        return std::nullopt;
+    }
     QSet<qsizetype> m_footnoteLines;
 };
 

@@ -517,6 +517,10 @@ public:
             info.level = list->level;
             const QString& kind = list->kind;
             qsizetype prefix = listPrefixLength(text, &info.shownNumber);
+            // An item nested in the editor shows its level's label ("a.",
+            // "ii.") whatever its list's format.
+            if (prefix == 0)
+                prefix = tabbedMarkerLength(text);
             // A lettered or roman item is written with its number, its own
             // label left out: "1. iv. x" would show two markers.
             const std::optional<ParagraphStyle::ListType> type = listTypeForMarkerFormat(
@@ -550,7 +554,15 @@ public:
                 info.text = indent + QStringLiteral("- ") + item;
             } else {
                 info.type = BlockType::numbered;
-                info.text = indent + QString::number(writtenNumber(info)) + QStringLiteral(". ") + item;
+                // Lettered and roman items keep their own label, so they
+                // read back as themselves; a lone capital takes two spaces.
+                const bool labelled = type && *type != ParagraphStyle::ListType::numbered &&
+                                      *type != ParagraphStyle::ListType::bullet;
+                const QString label = labelled ? listMarker(*type, info.level, writtenNumber(info))
+                                               : QString::number(writtenNumber(info)) + u'.';
+                const bool loneCapital = label.size() == 2 && label[0].isUpper();
+                info.text =
+                    indent + label + (loneCapital ? QStringLiteral("  ") : QStringLiteral(" ")) + item;
             }
             return info;
         }

@@ -44,6 +44,7 @@ constexpr std::array allKeyList{
     TextKeys::listStart,
     TextKeys::frameSeparator,
     TextKeys::imageSource,
+    TextKeys::footnoteUid,
 };
 
 // The engine declares the names; the editor's keys must never drift from them.

@@ -111,6 +111,9 @@ inline constexpr TextKey mathLatex{base + 30, "tarnoMathLatex", VT::string};
 // The source an imported Markdown image names, as written, on the characters
 // of its placeholder text ("[Image: alt]"), which alone would lose it.
 inline constexpr TextKey imageSource{base + 31, "TarnoImageSource", VT::string};
+// A footnote marker's stable id (an upper-case UUID): the note editor finds
+// its note by it whatever number the marker shows by then. Never saved.
+inline constexpr TextKey footnoteUid{base + 32, "TarnoFootnoteUID", VT::string};
 
 // Block-format properties of list paragraphs.
 inline constexpr TextKey listMarkerFormat{base + 40, "TarnoListMarkerFormat", VT::string};

@@ -1,5 +1,6 @@
 #include "Editor/PagePainter.h"
 
+#include "Editor/PageNotes.h"
 #include "Editor/PagedLayout.h"
 #include "Editor/PointDevice.h"
 
@@ -48,8 +49,9 @@ struct PointText
 } // namespace
 
 PagePainter::PagePainter(const PagedLayout& layout, const PageDecorations& decorations,
-                         const ZoneTexts& zones)
-    : m_layout(layout), m_decorations(decorations), m_zones(zones), m_now(QDateTime::currentDateTime())
+                         const ZoneTexts& zones, const PageNotes* notes)
+    : m_layout(layout), m_decorations(decorations), m_zones(zones), m_notes(notes),
+      m_now(QDateTime::currentDateTime())
 {
 }
 
@@ -73,6 +75,9 @@ void PagePainter::paintScreenPage(QPainter* painter, int page) const
     paintBands(painter, page, rect);
     if (m_decorations.showLayoutGuides) {
         paintBreakMark(painter, page);
+    }
+    if (m_notes) {
+        m_notes->paintFootnoteArea(painter, page);
     }
     painter->restore();
 }
@@ -133,6 +138,9 @@ void PagePainter::paintPrintPage(QPainter* painter, int page) const
     painter->save();
     painter->fillRect(rect, Qt::white);
     paintWatermark(painter, rect);
+    if (m_notes) {
+        m_notes->paintFootnoteArea(painter, page);
+    }
     const PageGeometry& g = m_layout.geometry();
     if (m_decorations.showHeader) {
         paintBandText(painter, page, true,

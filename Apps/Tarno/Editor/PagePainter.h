@@ -12,16 +12,19 @@ class QPainter;
 
 namespace tarno {
 
+class PageNotes;
 class PagedLayout;
 
 // Paints everything of a page that is not body text, in layout coordinates
 // (points): the sheet, watermark, guides, break marks and header and footer
-// bands on screen; the sheet, watermark and band texts on paper. Field
-// tokens show the date and time at which the painter was made.
+// bands on screen; the sheet, watermark and band texts on paper; the
+// footnote area on both. Field tokens show the date and time at which the
+// painter was made.
 class PagePainter
 {
 public:
-    PagePainter(const PagedLayout& layout, const PageDecorations& decorations, const ZoneTexts& zones = {});
+    PagePainter(const PagedLayout& layout, const PageDecorations& decorations, const ZoneTexts& zones = {},
+                const PageNotes* notes = nullptr);
 
     void paintScreenPage(QPainter* painter, int page) const;
     void paintPrintPage(QPainter* painter, int page) const;
@@ -42,6 +45,7 @@ private:
     const PagedLayout& m_layout;
     const PageDecorations& m_decorations;
     const ZoneTexts& m_zones;
+    const PageNotes* m_notes;
     const QDateTime m_now;
 };
 

@@ -12,7 +12,7 @@
 namespace tarno {
 
 bool PagePrinter::print(PagedLayout& layout, const PageDecorations& decorations, QPagedPaintDevice& device,
-                        const PageCallback& onPage, const ZoneTexts& zones)
+                        const PageCallback& onPage, const ZoneTexts& zones, const PageNotes* notes)
 {
     const PageGeometry& g = layout.geometry();
     const QPageSize size(QSizeF(g.width, g.height), QPageSize::Point, QString(), QPageSize::ExactMatch);
@@ -28,7 +28,7 @@ bool PagePrinter::print(PagedLayout& layout, const PageDecorations& decorations,
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const qreal scale = device.logicalDpiX() / 72.0;
-    const PagePainter pagePainter(layout, decorations, zones);
+    const PagePainter pagePainter(layout, decorations, zones, notes);
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, Qt::black);
     context.cursorPosition = -1;
@@ -52,7 +52,8 @@ bool PagePrinter::print(PagedLayout& layout, const PageDecorations& decorations,
 }
 
 bool PagePrinter::exportPdf(PagedLayout& layout, const PageDecorations& decorations, const QString& path,
-                            QString* error, const PageCallback& onPage, const ZoneTexts& zones)
+                            QString* error, const PageCallback& onPage, const ZoneTexts& zones,
+                            const PageNotes* notes)
 {
     auto fail = [error](const QString& reason) {
         if (error) {
@@ -67,7 +68,7 @@ bool PagePrinter::exportPdf(PagedLayout& layout, const PageDecorations& decorati
     {
         QPdfWriter writer(&file);
         writer.setCreator(QStringLiteral("Tarno"));
-        if (!print(layout, decorations, writer, onPage, zones)) {
+        if (!print(layout, decorations, writer, onPage, zones, notes)) {
             file.cancelWriting();
             return fail(QStringLiteral("The pages could not be drawn."));
         }

@@ -11,6 +11,7 @@ class QPagedPaintDevice;
 
 namespace tarno {
 
+class PageNotes;
 class PagedLayout;
 
 // Prints the paged layout page by page: paper of the page size, no paper
@@ -28,15 +29,17 @@ public:
     // Sets the device's page layout to the page size with zero margins and
     // draws every page. Returns false when the device cannot be painted on,
     // refuses a new page or the callback stops the job.
+    // `notes` (when given) draws each page's footnote area.
     static bool print(PagedLayout& layout, const PageDecorations& decorations, QPagedPaintDevice& device,
-                      const PageCallback& onPage = {}, const ZoneTexts& zones = {});
+                      const PageCallback& onPage = {}, const ZoneTexts& zones = {},
+                      const PageNotes* notes = nullptr);
     // Writes a PDF to `path` through a temporary file that replaces the old
     // one only once complete, so a failed export leaves an existing file as
     // it was. On failure returns false and sets `error` (when given) to the
     // reason.
     static bool exportPdf(PagedLayout& layout, const PageDecorations& decorations, const QString& path,
                           QString* error = nullptr, const PageCallback& onPage = {},
-                          const ZoneTexts& zones = {});
+                          const ZoneTexts& zones = {}, const PageNotes* notes = nullptr);
 };
 
 } // namespace tarno

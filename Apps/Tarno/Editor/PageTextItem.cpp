@@ -1,10 +1,13 @@
 #include "Editor/PageTextItem.h"
 
+#include "Document/NoteMarks.h"
+#include "Document/TextAttributes.h"
 #include "Editor/LinkOpening.h"
 #include "Editor/PagedLayout.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QStyleOptionGraphicsItem>
 #include <QTextBlock>
@@ -15,6 +18,17 @@
 #include <QUrl>
 
 namespace tarno {
+
+namespace {
+
+QTextCharFormat characterFormat(QTextDocument* document, int position)
+{
+    QTextCursor cursor(document);
+    cursor.setPosition(position + 1);
+    return cursor.charFormat();
+}
+
+} // namespace
 
 PageTextItem::PageTextItem(QTextDocument* document, PagedLayout* layout, QGraphicsItem* parent)
     : QGraphicsTextItem(parent), m_layout(layout)
@@ -56,17 +70,24 @@ void PageTextItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
         event->accept();
         return;
     }
+    if (event->button() == Qt::LeftButton && m_footnoteOpener) {
+        const int c = characterAt(event->pos());
+        if (c >= 0 && hasValue(characterFormat(document(), c), TextKeys::footnoteId)) {
+            // The caret stays where it was: the click edits the note.
+            event->accept();
+            m_footnoteOpener(c);
+            return;
+        }
+    }
     QGraphicsTextItem::mousePressEvent(event);
 }
 
-namespace {
-
-// The link target of the character drawn under a point; the layout's own hit
-// test is fuzzy and would find a link from anywhere in the margin.
-QString anchorUnder(QTextDocument* document, int position, const QPointF& point)
+int PageTextItem::characterAt(const QPointF& point) const
 {
+    QTextDocument* text = document();
+    const int position = m_layout->hitTest(point, Qt::FuzzyHit);
     for (const int c : {position, position - 1}) {
-        const QTextBlock block = document->findBlock(c);
+        const QTextBlock block = text->findBlock(c);
         if (c < 0 || !block.isValid() || c - block.position() >= block.length() - 1) {
             continue;
         }
@@ -79,25 +100,21 @@ QString anchorUnder(QTextDocument* document, int position, const QPointF& point)
         const qreal b = line.cursorToX(inBlock + 1);
         const QRectF glyph(QPointF(std::min(a, b), line.y()),
                            QPointF(std::max(a, b), line.y() + line.height()));
-        if (!glyph.contains(point)) {
-            continue;
-        }
-        QTextCursor cursor(document);
-        cursor.setPosition(c + 1);
-        const QTextCharFormat format = cursor.charFormat();
-        if (format.isAnchor() && !format.anchorHref().isEmpty()) {
-            return format.anchorHref();
+        if (glyph.contains(point)) {
+            return c;
         }
     }
-    return {};
+    return -1;
 }
-
-} // namespace
 
 bool PageTextItem::openLinkAt(const QPointF& point)
 {
-    const int position = m_layout->hitTest(point, Qt::FuzzyHit);
-    const QString href = anchorUnder(document(), position, point);
+    const int c = characterAt(point);
+    if (c < 0) {
+        return false;
+    }
+    const QTextCharFormat format = characterFormat(document(), c);
+    const QString href = format.isAnchor() ? format.anchorHref() : QString();
     if (href.isEmpty()) {
         return false;
     }
@@ -142,6 +159,21 @@ void PageTextItem::movePage(int direction, bool keepAnchor)
     ensureVisible(m_layout->caretRect(position), 0, 24);
 }
 
+bool PageTextItem::sceneEvent(QEvent* event)
+{
+    // The base class hands Tab and Shift+Tab straight to its editing control,
+    // past keyPressEvent; the key rules must see them first.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && m_keyRules &&
+            m_keyRules(this, key)) {
+            key->accept();
+            return true;
+        }
+    }
+    return QGraphicsTextItem::sceneEvent(event);
+}
+
 void PageTextItem::keyPressEvent(QKeyEvent* event)
 {
     const bool shift = event->modifiers() & Qt::ShiftModifier;
@@ -150,7 +182,42 @@ void PageTextItem::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (m_keyRules && m_keyRules(this, event)) {
+        event->accept();
+        return;
+    }
+    defaultKeyPress(event);
+}
+
+void PageTextItem::defaultKeyPress(QKeyEvent* event)
+{
+    m_edited = false;
+    if (!event->text().isEmpty() && event->text().at(0).isPrint()) {
+        // Text typed after a footnote number never joins the marker.
+        QTextCursor cursor = textCursor();
+        if (!cursor.hasSelection()) {
+            if (const auto plain = typingFormatBesideMarker(*document(), cursor.position())) {
+                cursor.setCharFormat(*plain);
+                setTextCursor(cursor);
+            }
+        }
+    }
     QGraphicsTextItem::keyPressEvent(event);
+    if (m_edited && m_inputRules && !event->text().isEmpty()) {
+        m_edited = false;
+        m_inputRules(this, event->text());
+    }
+}
+
+void PageTextItem::inputMethodEvent(QInputMethodEvent* event)
+{
+    m_edited = false;
+    const QString typed = event->commitString();
+    QGraphicsTextItem::inputMethodEvent(event);
+    if (m_edited && m_inputRules && !typed.isEmpty()) {
+        m_edited = false;
+        m_inputRules(this, typed);
+    }
 }
 
 } // namespace tarno

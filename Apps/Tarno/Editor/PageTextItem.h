@@ -39,8 +39,31 @@ public:
     using LinkHandler = std::function<void(const QUrl&)>;
     void setLinkHandler(LinkHandler handler) { m_linkHandler = std::move(handler); }
 
+    // A click on a footnote number hands the number's character position
+    // here instead of moving the caret; unset, the click places the caret.
+    using FootnoteOpener = std::function<void(int position)>;
+    void setFootnoteOpener(FootnoteOpener opener) { m_footnoteOpener = std::move(opener); }
+
+    // The character whose glyph is drawn under a point, or -1.
+    int characterAt(const QPointF& point) const;
+    // Word-processor keys (lists, tables, breaks, undoing a typed
+    // conversion), tried before Qt's own handling; true takes the key.
+    using KeyRules = std::function<bool(PageTextItem*, QKeyEvent*)>;
+    void setKeyRules(KeyRules rules) { m_keyRules = std::move(rules); }
+    // Typed shortcuts, run after Qt's key or input-method handling has
+    // inserted `typed`, when that changed the text. No rule may edit inside
+    // the text's change notification, so the coordinator only notes the
+    // change there (noteEdit) and the rules run here, afterwards.
+    using InputRules = std::function<void(PageTextItem*, const QString& typed)>;
+    void setInputRules(InputRules rules) { m_inputRules = std::move(rules); }
+    void noteEdit() { m_edited = true; }
+    // Qt's own handling of a key, followed by the input rules.
+    void defaultKeyPress(QKeyEvent* event);
+
 protected:
+    bool sceneEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
 
 private slots:
@@ -53,6 +76,10 @@ private:
     bool m_autoScroll = true;
     bool m_skipAutoScroll = false;
     LinkHandler m_linkHandler;
+    FootnoteOpener m_footnoteOpener;
+    KeyRules m_keyRules;
+    InputRules m_inputRules;
+    bool m_edited = false;
 };
 
 } // namespace tarno

@@ -1,6 +1,7 @@
 #include "Editor/PagedDocumentView.h"
 
 #include "Document/Attachments.h"
+#include "Editor/PageNotes.h"
 #include "Editor/PagePainter.h"
 #include "Editor/PagePrinter.h"
 #include "Editor/PageTextItem.h"
@@ -29,11 +30,15 @@ PagedDocumentView::PagedDocumentView(QTextDocument* document, const PageGeometry
         m_layout = new PagedLayout(document, geometry);
         // A layout starts without object handlers, and the first layout runs
         // as soon as it is installed: pictures, formulas and rules laid out
-        // before their handlers exist would keep a zero size.
+        // before their handlers exist would keep a zero size. Notes alike.
         registerAttachmentHandlers(document, m_layout);
+        m_notes = std::make_unique<PageNotes>(*m_layout, document);
+        m_layout->setNoteHeightFunction(m_notes->noteHeightFunction());
         document->setDocumentLayout(m_layout);
     } else {
         m_layout->setGeometry(geometry);
+        m_notes = std::make_unique<PageNotes>(*m_layout, document);
+        m_layout->setNoteHeightFunction(m_notes->noteHeightFunction());
     }
     auto* scene = new QGraphicsScene(this);
     scene->setItemIndexMethod(QGraphicsScene::NoIndex);
@@ -41,6 +46,13 @@ PagedDocumentView::PagedDocumentView(QTextDocument* document, const PageGeometry
     m_item = new PageTextItem(document, m_layout);
     scene->addItem(m_item);
     m_item->setPos(0, 0);
+    m_commentNotes = new CommentNotesItem(*m_layout, *m_notes);
+    scene->addItem(m_commentNotes);
+    connect(document, &QTextDocument::contentsChanged, this, &PagedDocumentView::notesChanged);
+    connect(m_layout, &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &PagedDocumentView::notesChanged);
+    setShowsCommentGutter(m_notes->hasComments());
+    m_commentNotes->setVisible(m_commentGutter);
 
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
@@ -60,7 +72,36 @@ PagedDocumentView::PagedDocumentView(QTextDocument* document, const PageGeometry
     setZoom(1.0);
 }
 
-PagedDocumentView::~PagedDocumentView() = default;
+PagedDocumentView::~PagedDocumentView()
+{
+    // The layout outlives the view with its document; its note function
+    // must not outlive the notes.
+    if (m_layout) {
+        m_layout->setNoteHeightFunction({}, false);
+    }
+}
+
+void PagedDocumentView::notesChanged()
+{
+    m_notes->invalidate();
+    if (m_notesPending) {
+        return;
+    }
+    m_notesPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_notesPending = false;
+            m_notes->invalidate();
+            setShowsCommentGutter(m_notes->hasComments());
+            m_commentNotes->setVisible(m_commentGutter);
+            if (m_commentGutter) {
+                m_commentNotes->refresh();
+            }
+            viewport()->update();
+        },
+        Qt::QueuedConnection);
+}
 
 const PageGeometry& PagedDocumentView::pageGeometry() const
 {
@@ -72,6 +113,7 @@ bool PagedDocumentView::setPageGeometry(const PageGeometry& geometry)
     if (!m_layout->setGeometry(geometry)) {
         return false;
     }
+    notesChanged();
     updateSceneRect();
     viewport()->update();
     return true;
@@ -171,7 +213,7 @@ void PagedDocumentView::drawBackground(QPainter* painter, const QRectF& rect)
     // Shadows reach beyond the sheet; widen the search by that much.
     const int first = std::max(0, int(std::floor((rect.top() - pageGap) / stride)));
     const int last = std::min(m_layout->pageCount() - 1, int(std::floor((rect.bottom() + pageGap) / stride)));
-    const PagePainter pagePainter(*m_layout, m_decorations, m_zones);
+    const PagePainter pagePainter(*m_layout, m_decorations, m_zones, m_notes.get());
     for (int page = first; page <= last; ++page) {
         pagePainter.paintScreenPage(painter, page);
     }
@@ -179,13 +221,13 @@ void PagedDocumentView::drawBackground(QPainter* painter, const QRectF& rect)
 
 bool PagedDocumentView::print(QPagedPaintDevice& device, const PagePrinter::PageCallback& onPage)
 {
-    return PagePrinter::print(*m_layout, m_decorations, device, onPage, m_zones);
+    return PagePrinter::print(*m_layout, m_decorations, device, onPage, m_zones, m_notes.get());
 }
 
 bool PagedDocumentView::exportPdf(const QString& path, QString* error,
                                   const PagePrinter::PageCallback& onPage)
 {
-    return PagePrinter::exportPdf(*m_layout, m_decorations, path, error, onPage, m_zones);
+    return PagePrinter::exportPdf(*m_layout, m_decorations, path, error, onPage, m_zones, m_notes.get());
 }
 
 void PagedDocumentView::setZoneText(HeaderFooterZone zone, QTextDocument* text)

@@ -9,11 +9,15 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <memory>
+
 class QPagedPaintDevice;
 class QTextDocument;
 
 namespace tarno {
 
+class CommentNotesItem;
+class PageNotes;
 class PagedLayout;
 class PageTextItem;
 class ZoneItem;
@@ -40,6 +44,9 @@ public:
     QTextDocument* document() const { return m_document; }
     PagedLayout* pagedLayout() const { return m_layout; }
     PageTextItem* textItem() const { return m_item; }
+    // The footnotes and comments the pages show, and the gutter's notes.
+    const PageNotes& notes() const { return *m_notes; }
+    CommentNotesItem* commentNotes() const { return m_commentNotes; }
 
     const PageGeometry& pageGeometry() const;
     // Refuses (returns false, changes nothing) a geometry without text area.
@@ -48,7 +55,8 @@ public:
     const PageDecorations& decorations() const { return m_decorations; }
     void setDecorations(const PageDecorations& decorations);
 
-    // Widens the view by the comment gutter to the right of the pages.
+    // Widens the view by the comment gutter to the right of the pages. The
+    // view does so by itself whenever the text holds a comment.
     bool showsCommentGutter() const { return m_commentGutter; }
     void setShowsCommentGutter(bool show);
 
@@ -117,6 +125,9 @@ protected:
 
 private:
     void updateSceneRect();
+    // The text or its layout changed: notes are collected again once this
+    // turn's changes are done.
+    void notesChanged();
     bool activateZoneEditing(int page, bool header);
     int pageAt(const QPointF& point) const;
 
@@ -130,6 +141,9 @@ private:
     std::array<ZoneItem*, 6> m_zoneItems{}; // owned by the scene
     QRectF m_activeZoneRect;
     QTimer m_findIndicatorTimer;
+    std::unique_ptr<PageNotes> m_notes;
+    CommentNotesItem* m_commentNotes = nullptr;
+    bool m_notesPending = false;
 };
 
 } // namespace tarno

@@ -87,10 +87,12 @@ bool PagedLayout::setGeometry(const PageGeometry& geometry)
     return true;
 }
 
-void PagedLayout::setNoteHeightFunction(NoteHeightFunction function)
+void PagedLayout::setNoteHeightFunction(NoteHeightFunction function, bool relayoutNow)
 {
     m_noteHeight = std::move(function);
-    relayout();
+    if (relayoutNow && document()->documentLayout() == this) {
+        relayout();
+    }
 }
 
 void PagedLayout::setExtraSelections(const QList<Selection>& selections, ExtraSelectionSet set)
@@ -307,6 +309,9 @@ void PagedLayout::layoutFrom(std::size_t first, std::size_t newItems, Flow flow)
 void PagedLayout::finishLayout(int firstDirtyPage)
 {
     const int oldCount = m_pageCount;
+    // Bounds the pages added for waiting notes: each takes at least one
+    // entry, so this is reached only by notes that never fit.
+    constexpr int maxNotePages = 10000;
     m_pageCount = m_items.empty() ? 1 : std::max(1, m_items.back().after.page + 1);
 
     m_pages.assign(std::size_t(m_pageCount), PageInfo{});
@@ -323,10 +328,24 @@ void PagedLayout::finishLayout(int firstDirtyPage)
                 m_pages[std::size_t(mark.page)].end->section = true;
             }
         }
+        for (const auto& [ended, area] : item.noteAreas) {
+            if (ended < m_pageCount) {
+                m_pages[std::size_t(ended)].reserve = area;
+            }
+        }
         const std::size_t page = std::size_t(item.after.page);
         if (page < m_pages.size()) {
-            m_pages[page].reserve = item.after.reserve;
+            m_pages[page].reserve = item.after.notes.reserve(noteLimit());
         }
+    }
+    // Notes still waiting after the last line get pages of their own.
+    if (!m_items.empty()) {
+        NoteFill fill = m_items.back().after.notes;
+        while (!fill.waiting.empty() && m_pages.size() < std::size_t(maxNotePages + m_pageCount)) {
+            fill = fill.next(noteLimit());
+            m_pages.push_back(PageInfo{int(m_items.size()), fill.reserve(noteLimit()), std::nullopt});
+        }
+        m_pageCount = int(m_pages.size());
     }
     for (; next < m_pages.size(); ++next) {
         m_pages[next].firstItem = int(m_items.size());
@@ -453,8 +472,10 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
         line.setPosition(QPointF(x, 0));
         info.height = lineHeightOf(line, format);
         if (m_noteHeight) {
-            info.noteHeight =
-                std::max<qreal>(0, m_noteHeight(block.position() + line.textStart(), line.textLength()));
+            info.notes = m_noteHeight(block.position() + line.textStart(), line.textLength());
+            for (qreal& note : info.notes) {
+                note = std::isfinite(note) ? std::max<qreal>(0, note) : 0;
+            }
         }
         result.lines.push_back(info);
     }
@@ -593,6 +614,8 @@ void PagedLayout::breakTable(Item& item)
 PagedLayout::Flow PagedLayout::placeItem(Item& item, Flow flow)
 {
     item.marks.clear();
+    item.noteAreas.clear();
+    m_noteAreas = &item.noteAreas;
     Flow result = item.table ? placeTable(item, flow) : placeBlock(item.lines, flow, &item.marks, true);
     if (!item.table) {
         const std::vector<LineInfo>& lines = item.lines.lines;
@@ -617,12 +640,7 @@ PagedLayout::Flow PagedLayout::placeBlock(BlockLines& lines, Flow flow, std::vec
             ++flow.pending;
         }
     };
-    auto newPage = [&](int pages) {
-        flow.page += pages;
-        flow.y = 0;
-        flow.reserve = 0;
-        flow.pending = 0;
-    };
+    auto newPage = [&](int pages) { flow = nextPage(flow, pages); };
     const int count = std::min<int>(layout->lineCount(), int(lines.lines.size()));
     for (int k = 0; k < count; ++k) {
         const LineInfo& info = lines.lines[std::size_t(k)];
@@ -636,13 +654,16 @@ PagedLayout::Flow PagedLayout::placeBlock(BlockLines& lines, Flow flow, std::vec
         if (k == 0) {
             flow.y += lines.topMargin;
         }
-        if (!atTop && flow.y + info.height > height - flow.reserve - info.noteHeight + epsilon) {
+        NoteFill notes = withNotes(flow.notes, info.notes);
+        if (!atTop && flow.y + info.height > height - notes.reserve(noteLimit()) + epsilon) {
+            // The line goes to the next page, and its notes with it.
             newPage(1);
+            notes = withNotes(flow.notes, info.notes);
         }
         QTextLine line = layout->lineAt(k);
         line.setPosition(QPointF(line.x(), linePageTop(flow.page) + flow.y));
         flow.y += info.height;
-        flow.reserve += info.noteHeight;
+        flow.notes = std::move(notes);
         if (honourBreaks && info.trailingBreaks > 0) {
             addBreaks(info.trailingBreaks, info.trailingSection);
         }
@@ -661,19 +682,79 @@ PagedLayout::Flow PagedLayout::placeCell(CellBox& cell, Flow flow, bool mayBreak
         const int count = std::min<int>(layout->lineCount(), int(lines.lines.size()));
         for (int k = 0; k < count; ++k) {
             const LineInfo& info = lines.lines[std::size_t(k)];
-            if (mayBreak && flow.y > epsilon && flow.y + info.height > height - flow.reserve + epsilon) {
-                ++flow.page;
+            NoteFill notes = withNotes(flow.notes, info.notes);
+            if (mayBreak && flow.y > epsilon &&
+                flow.y + info.height > height - notes.reserve(noteLimit()) + epsilon) {
+                flow = nextPage(flow, 1);
                 flow.y = cell.padTop;
-                flow.reserve = 0;
+                notes = withNotes(flow.notes, info.notes);
             }
             QTextLine line = layout->lineAt(k);
             line.setPosition(QPointF(line.x(), linePageTop(flow.page) + flow.y));
             flow.y += info.height;
+            flow.notes = std::move(notes);
         }
         flow.y += lines.bottomMargin;
     }
     flow.y += cell.padBottom;
     return flow;
+}
+
+PagedLayout::Flow PagedLayout::nextPage(Flow flow, int pages)
+{
+    const qreal limit = noteLimit();
+    if (m_noteAreas && flow.notes.height > 0) {
+        m_noteAreas->emplace_back(flow.page, flow.notes.reserve(limit));
+    }
+    NoteFill notes = flow.notes.next(limit);
+    // Pages skipped by breaks in a row take waiting notes too.
+    for (int k = 1; k < pages; ++k) {
+        if (m_noteAreas && notes.height > 0) {
+            m_noteAreas->emplace_back(flow.page + k, notes.reserve(limit));
+        }
+        notes = notes.next(limit);
+    }
+    flow.page += pages;
+    flow.y = 0;
+    flow.pending = 0;
+    flow.notes = std::move(notes);
+    return flow;
+}
+
+PagedLayout::NoteFill PagedLayout::withNotes(const NoteFill& fill, const std::vector<qreal>& notes) const
+{
+    if (notes.empty()) {
+        return fill;
+    }
+    NoteFill result = fill;
+    for (const qreal note : notes) {
+        result.add(note, noteLimit());
+    }
+    return result;
+}
+
+bool PagedLayout::NoteFill::add(qreal entry, qreal limit)
+{
+    if (height <= 0) {
+        height = noteAreaTop + entry;
+        return true;
+    }
+    if (!full && height + entry <= limit + 1e-6) {
+        height += entry;
+        return true;
+    }
+    full = true;
+    waiting.push_back(entry);
+    return false;
+}
+
+PagedLayout::NoteFill PagedLayout::NoteFill::next(qreal limit) const
+{
+    NoteFill fill;
+    for (const qreal entry : waiting) {
+        fill.add(entry, limit);
+    }
+    return fill;
 }
 
 PagedLayout::Flow PagedLayout::placeRows(TableBox& box, int firstRow, int lastRow, Flow flow, bool mayBreak)
@@ -687,16 +768,27 @@ PagedLayout::Flow PagedLayout::placeRows(TableBox& box, int firstRow, int lastRo
         if (flowBefore(end, spanEnd[std::size_t(r - firstRow)])) {
             end = spanEnd[std::size_t(r - firstRow)];
         }
+        // The cells of a row share their page's note area: each starts with
+        // the notes of the cells before it.
+        Flow running = start;
         for (CellBox& cell : box.cells) {
             if (cell.row != r) {
                 continue;
             }
-            const Flow cellEnd = placeCell(cell, start, mayBreak);
+            Flow cellStart = start;
+            cellStart.notes = running.notes;
+            const Flow cellEnd = placeCell(cell, cellStart, mayBreak);
+            if (cellEnd.page == start.page) {
+                running.notes = cellEnd.notes;
+            }
             const int lastOfCell = std::min(lastRow, r + cell.rowSpan - 1);
             Flow& target = lastOfCell == r ? end : spanEnd[std::size_t(lastOfCell - firstRow)];
             if (flowBefore(target, cellEnd)) {
                 target = cellEnd;
             }
+        }
+        if (end.page == start.page) {
+            end.notes = running.notes;
         }
         box.rowEnd[std::size_t(r)] = end;
         start = end;
@@ -710,10 +802,7 @@ PagedLayout::Flow PagedLayout::placeTable(Item& item, Flow flow)
     const QTextTableFormat format = item.table->format();
     const qreal height = m_geometry.contentHeight();
     if (flow.pending > 0) {
-        flow.page += flow.pending;
-        flow.y = 0;
-        flow.reserve = 0;
-        flow.pending = 0;
+        flow = nextPage(flow, flow.pending);
     }
     if (flow.y > epsilon) {
         flow.y += format.topMargin();
@@ -722,12 +811,16 @@ PagedLayout::Flow PagedLayout::placeTable(Item& item, Flow flow)
     item.firstPage = flow.page;
     for (int r = 0; r < rows;) {
         const int last = box.groupEnd[std::size_t(r)];
+        auto overflows = [&](const Flow& end) {
+            const qreal reserve = (end.page == flow.page ? end.notes : flow.notes).reserve(noteLimit());
+            return end.y > height - reserve + epsilon;
+        };
         Flow end = placeRows(box, r, last, flow, false);
-        if (end.y > height - flow.reserve + epsilon && flow.y > epsilon) {
-            flow = Flow{flow.page + 1, 0, 0, 0};
+        if (overflows(end) && flow.y > epsilon) {
+            flow = nextPage(flow, 1);
             end = placeRows(box, r, last, flow, false);
         }
-        if (end.y > height - flow.reserve + epsilon) {
+        if (overflows(end)) {
             end = placeRows(box, r, last, flow, true);
         }
         if (r == 0) {

@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextTable>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,10 +36,31 @@ class PagedLayout : public QAbstractTextDocumentLayout
 {
     Q_OBJECT
 public:
-    // Height in points of the notes referenced by the characters
-    // [position, position + length) of one line; that much room is kept free
-    // at the bottom of the line's page.
-    using NoteHeightFunction = std::function<qreal(int position, int length)>;
+    // The note entries referenced by the characters [position,
+    // position + length) of one line, in text order: the height in points
+    // each takes in its page's note area (gap included). A page with notes
+    // keeps its area free at its bottom: noteAreaTop plus its entries, at
+    // most noteAreaShare of the content height; entries that do not fit
+    // wait, in order, for the next page's area.
+    using NoteHeightFunction = std::function<std::vector<qreal>(int position, int length)>;
+    static constexpr qreal noteAreaTop = 14;
+    static constexpr qreal noteAreaShare = 0.4;
+
+    // The entries of one page's note area as they are added in text order.
+    struct NoteFill
+    {
+        qreal height = 0;           // 0, or noteAreaTop and the entries shown
+        bool full = false;          // an entry had to wait: all later ones wait too
+        std::vector<qreal> waiting; // entries carried to the next page
+        // Adds an entry; true when it is shown on this page. The first entry
+        // of an area is always shown (cut at the limit when taller).
+        bool add(qreal entry, qreal limit);
+        qreal reserve(qreal limit) const { return std::min(height, limit); }
+        // The next page's area, starting with the entries that waited.
+        NoteFill next(qreal limit) const;
+        bool operator==(const NoteFill&) const = default;
+    };
+    qreal noteLimit() const { return m_geometry.contentHeight() * noteAreaShare; }
 
     // Throws std::invalid_argument when the geometry leaves no text area.
     explicit PagedLayout(QTextDocument* document, const PageGeometry& geometry = {});
@@ -73,10 +95,13 @@ public:
         bool section = false;
     };
     std::optional<PageEnd> pageEnd(int page) const;
-    // Room kept for notes at the bottom of a page.
+    // Room kept for notes at the bottom of a page: the height of its note
+    // area.
     qreal noteReserve(int page) const;
 
-    void setNoteHeightFunction(NoteHeightFunction function);
+    // Lays the text out again unless told not to (a function taken away as
+    // its owner goes).
+    void setNoteHeightFunction(NoteHeightFunction function, bool relayoutNow = true);
 
     // Decorations drawn like selections, kept as two sets so that neither
     // owner clears the other's: the find indicator and focus dimming. They
@@ -102,15 +127,15 @@ private:
     struct Flow
     {
         int page = 0;
-        qreal y = 0;       // from the top of the page's content area
-        qreal reserve = 0; // note room taken on this page so far
-        int pending = 0;   // page breaks seen, taking effect at the next line
+        qreal y = 0;     // from the top of the page's content area
+        NoteFill notes;  // this page's note area so far
+        int pending = 0; // page breaks seen, taking effect at the next line
         bool operator==(const Flow&) const = default;
     };
     struct LineInfo
     {
         qreal height = 0;
-        qreal noteHeight = 0;
+        std::vector<qreal> notes;
         int leadingBreaks = 0; // breaks before the line's printable text
         int trailingBreaks = 0;
         bool leadingSection = false;
@@ -153,6 +178,9 @@ private:
         BlockLines lines;
         std::unique_ptr<TableBox> box;
         std::vector<BreakMark> marks;
+        // Note areas of the pages this item ended (the page it ends on is
+        // in `after`).
+        std::vector<std::pair<int, qreal>> noteAreas;
     };
     struct PageInfo
     {
@@ -175,6 +203,10 @@ private:
     Flow placeTable(Item& item, Flow flow);
     Flow placeRows(TableBox& box, int firstRow, int lastRow, Flow flow, bool mayBreak);
     Flow placeCell(CellBox& cell, Flow flow, bool mayBreak);
+    // The flow `pages` pages on, its note area started with the entries
+    // that wait; the note area of the page left is recorded.
+    Flow nextPage(Flow flow, int pages);
+    NoteFill withNotes(const NoteFill& fill, const std::vector<qreal>& notes) const;
     qreal linePageTop(int page) const { return page * pageStride() + m_geometry.marginTop; }
 
     void drawBlock(QPainter* painter, const PaintContext& context, const QTextBlock& block,
@@ -192,6 +224,7 @@ private:
     std::vector<Item> m_items;
     std::vector<PageInfo> m_pages;
     NoteHeightFunction m_noteHeight;
+    std::vector<std::pair<int, qreal>>* m_noteAreas = nullptr; // of the item being placed
     QList<Selection> m_findSelections;
     QList<Selection> m_dimmingSelections;
     bool m_drawsExtraSelections = true;

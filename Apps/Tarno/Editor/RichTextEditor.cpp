@@ -86,7 +86,8 @@ void makeZoneText(QTextDocument& text, qreal bandWidth)
     text.setModified(false);
 }
 
-// Caret scrolling after body edits and focus mode's dimming.
+// Caret scrolling after body edits, focus mode's dimming, and the note that
+// lets the page item run the typed input rules.
 void installCaretHooks(RichTextEditorCoordinator& coordinator, PagedDocumentView* view)
 {
     auto* scroller = new CaretScroller(view);
@@ -99,6 +100,12 @@ void installCaretHooks(RichTextEditorCoordinator& coordinator, PagedDocumentView
         // The edit is handled: the editing control's own scroll to the caret
         // would cut the glide short.
         item->skipAutoScrollThisTurn();
+    };
+    // The rules themselves run once the key that made the change is handled.
+    coordinator.hooks().applyInputRules = [item](QGraphicsTextItem* textView) {
+        if (textView == item) {
+            item->noteEdit();
+        }
     };
     const QPointer<RichTextEditorCoordinator> guarded(&coordinator);
     coordinator.hooks().updateFocusDimming = [guarded, view](QGraphicsTextItem* textView) {

@@ -44,6 +44,9 @@ public:
         QString originalText;
         TextRange originalRange;
         TextRange convertedRange;
+        // What the conversion left in convertedRange; a revert acts only
+        // while the text still holds it.
+        QString convertedText;
         QString styleName;
         QDateTime timestamp;
     };

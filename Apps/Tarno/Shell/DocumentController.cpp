@@ -33,9 +33,9 @@ struct SaveFormat
 
 // The Save As dialog's types, in the order the document writes them.
 const SaveFormat saveFormats[] = {
-    {&ContentType::docx, "Word Document"},    {&ContentType::doc, "Word 97-2004 Document"},
-    {&ContentType::odt, "OpenDocument Text"}, {&ContentType::rtf, "Rich Text Format"},
-    {&ContentType::markdown, "Markdown"},     {&ContentType::plainText, "Plain Text"},
+    {&ContentType::docx, "Word Document"}, {&ContentType::doc, "Word 97-2004"},
+    {&ContentType::odt, "OpenDocument"},   {&ContentType::rtf, "Rich Text"},
+    {&ContentType::markdown, "Markdown"},  {&ContentType::plainText, "Plain Text"},
 };
 
 QString filterOf(const SaveFormat& format)

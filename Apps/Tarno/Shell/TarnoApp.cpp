@@ -26,6 +26,8 @@
 #include <QGraphicsTextItem>
 #include <QIcon>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -215,6 +217,70 @@ void TarnoApp::showWelcomeWindow()
     m_welcome->show();
     m_welcome->raise();
     m_welcome->activateWindow();
+}
+
+void TarnoApp::checkDefaultApplication()
+{
+    if (m_preferences.suppressDefaultAppPrompt())
+        return;
+    // The prompt waits for the answer and for the delay, whichever is later,
+    // so a slow desktop registry never holds up the first window.
+    struct Pending
+    {
+        bool answered = false;
+        bool isDefault = false;
+        bool due = false;
+    };
+    auto pending = std::make_shared<Pending>();
+    const auto promptWhenReady = [this, pending] {
+        if (pending->answered && pending->due && !pending->isDefault)
+            showDefaultAppPrompt();
+    };
+    m_defaultApplication->checkIsDefault([pending, promptWhenReady](bool isDefault) {
+        pending->answered = true;
+        pending->isDefault = isDefault;
+        promptWhenReady();
+    });
+    QTimer::singleShot(defaultAppPromptDelay, this, [pending, promptWhenReady] {
+        pending->due = true;
+        promptWhenReady();
+    });
+}
+
+void TarnoApp::showDefaultAppPrompt()
+{
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Tarno"),
+                                QStringLiteral("Set Tarno as your default document editor?"));
+    box->setObjectName(QStringLiteral("defaultAppPrompt"));
+    box->setInformativeText(QStringLiteral(
+        "Tarno can open Word (.docx), Rich Text (.rtf), OpenDocument (.odt), and plain text files. Would you "
+        "like to make Tarno the default app for these file types?"));
+    if (!QApplication::windowIcon().isNull())
+        box->setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
+    // One role for all three: desktops reorder buttons of different roles.
+    QPushButton* setDefault = box->addButton(QStringLiteral("Set as Default"), QMessageBox::ActionRole);
+    // "Not Now" stores nothing: the next launch asks again.
+    box->addButton(QStringLiteral("Not Now"), QMessageBox::ActionRole);
+    QPushButton* never = box->addButton(QStringLiteral("Don't Ask Again"), QMessageBox::ActionRole);
+    box->setDefaultButton(setDefault);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::finished, this, [this, box, setDefault, never] {
+        QAbstractButton* answer = box->clickedButton();
+        if (answer == setDefault) {
+            m_defaultApplication->makeDefault(DefaultApplication::launchTypes(), [](bool succeeded) {
+                if (succeeded)
+                    return;
+                auto* failed = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tarno"),
+                                               DefaultApplication::failureMessage(), QMessageBox::Ok);
+                failed->setObjectName(QStringLiteral("defaultAppFailure"));
+                failed->setAttribute(Qt::WA_DeleteOnClose);
+                failed->open();
+            });
+        } else if (answer == never) {
+            m_preferences.setValue(QLatin1String(PreferenceKeys::suppressDefaultAppPrompt), true);
+        }
+    });
+    box->open();
 }
 
 WelcomeWindow* TarnoApp::welcomeWindow() const

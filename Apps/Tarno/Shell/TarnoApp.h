@@ -48,6 +48,12 @@ public:
     // Another launch with files.
     void openFiles(const QStringList& files);
 
+    // At launch: unless the user asked not to be asked, finds out whether
+    // Tarno opens Word documents and, when it does not, offers to make it
+    // so, no sooner than `defaultAppPromptDelay` after the call.
+    void checkDefaultApplication();
+    int defaultAppPromptDelay = 1500; // milliseconds
+
     void showWelcomeWindow();
     WelcomeWindow* welcomeWindow() const;
     // The one settings window: made on first use, raised afterwards.
@@ -65,6 +71,7 @@ private:
     void launchBehavior();
     void quitWhenNothingIsOpen();
     void decorateOnFirstActivation(QWidget* window);
+    void showDefaultAppPrompt();
 
     Preferences& m_preferences;
     std::unique_ptr<RecentDocuments> m_recents;

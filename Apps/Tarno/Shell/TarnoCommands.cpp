@@ -176,8 +176,10 @@ std::vector<MenuItem> TarnoCommands::table(const Context& context)
         separator(format),
         submenu(format, QStringLiteral("Alignment")),
         separator(format),
-        item(format, QStringLiteral("Increase Indent"), QStringLiteral("Ctrl+]"), notYet),
-        item(format, QStringLiteral("Decrease Indent"), QStringLiteral("Ctrl+["), notYet),
+        item(format, QStringLiteral("Increase Indent"), QStringLiteral("Ctrl+]"),
+             [] { RichTextCommands::increaseIndent(); }),
+        item(format, QStringLiteral("Decrease Indent"), QStringLiteral("Ctrl+["),
+             [] { RichTextCommands::decreaseIndent(); }),
         item(format, QStringLiteral("Strikethrough"), QStringLiteral("Ctrl+Shift+X"),
              [] { RichTextCommands::toggleStrikethrough(); }),
         // Ctrl+Shift+= is Zoom In's key press on a US keyboard.
@@ -224,8 +226,9 @@ std::vector<MenuItem> TarnoCommands::table(const Context& context)
         item(insert, QStringLiteral("Table (3x3)"), QStringLiteral("Ctrl+Shift+T"),
              [] { RichTextCommands::insertTable(3, 3); }),
         item(insert, QStringLiteral("Link..."), QStringLiteral("Ctrl+K"), editorAction(&A::showLinkPopover)),
-        item(insert, QStringLiteral("Footnote"), QStringLiteral("Ctrl+Alt+F"), notYet),
-        item(insert, QStringLiteral("Remove Footnote"), {}, notYet),
+        item(insert, QStringLiteral("Footnote"), QStringLiteral("Ctrl+Alt+F"),
+             [] { RichTextCommands::insertFootnote(); }),
+        item(insert, QStringLiteral("Remove Footnote"), {}, [] { RichTextCommands::removeFootnote(); }),
         separator(insert),
         item(insert, QStringLiteral("Page Break"), QStringLiteral("Ctrl+Shift+Return"),
              [] { RichTextCommands::insertPageBreak(); }),
@@ -237,7 +240,7 @@ std::vector<MenuItem> TarnoCommands::table(const Context& context)
              [] { RichTextCommands::updateTableOfContents(); }),
 
         item(review, QStringLiteral("Add Comment"), {}, editorAction(&A::addComment)),
-        item(review, QStringLiteral("Remove Comment"), {}, notYet),
+        item(review, QStringLiteral("Remove Comment"), {}, [] { RichTextCommands::removeComment(); }),
         separator(review),
         item(review, QStringLiteral("Show Comments Sidebar"), {}, editorAction(&A::toggleCommentsSidebar)),
 

@@ -1,6 +1,9 @@
 #include "Window/DocumentHost.h"
 
+#include "Commands/FootnoteCommands.h"
+#include "Commands/PageKeys.h"
 #include "Document/TarnoDocument.h"
+#include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/RichTextEditor.h"
 #include "Editor/TextSelectionState.h"
@@ -102,8 +105,16 @@ RichTextEditor DocumentHost::editor() const
 
 PagedDocumentView* DocumentHost::makeView()
 {
-    if (!m_view)
+    if (!m_view) {
         m_view = editor().makeView();
+        RichTextCommands::installPageRules(m_view);
+        // A click on a footnote number opens its note editor.
+        if (QPointer<PageTextItem> item = m_view->textItem())
+            item->setFootnoteOpener([item](int position) {
+                if (item)
+                    RichTextCommands::editFootnoteAt(CommandTarget(item.data()), position);
+            });
+    }
     return m_view;
 }
 

@@ -1,7 +1,8 @@
 #include "Window/DocumentLists.h"
 
+#include "Document/NoteMarks.h"
+
 #include "Document/TextAttributes.h"
-#include "Document/TextColors.h"
 #include "Window/DocumentCounts.h"
 
 #include <QTextBlock>
@@ -104,11 +105,6 @@ QString excerptOf(const QString& raw, int from, int length)
     return excerpt;
 }
 
-bool sameColor(const QBrush& brush, const QColor& color)
-{
-    return brush.style() != Qt::NoBrush && brush.color().rgba() == color.rgba();
-}
-
 } // namespace
 
 std::vector<OutlineEntry> outlineEntries(const QTextDocument& text)
@@ -153,50 +149,6 @@ std::vector<CommentEntry> commentEntries(const QTextDocument& text)
         entries.push_back(std::move(entry));
     }
     return entries;
-}
-
-void removeCommentMarks(QTextDocument& text, int from, int to, const QString& commentText)
-{
-    // Collect first: changing formats merges and splits the fragments.
-    struct Piece
-    {
-        int from;
-        int to;
-        QTextCharFormat format;
-    };
-    std::vector<Piece> pieces;
-    for (QTextBlock block = text.findBlock(from); block.isValid() && block.position() < to;
-         block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const int start = std::max(from, fragment.position());
-            const int end = std::min(to, fragment.position() + fragment.length());
-            if (start >= end)
-                continue;
-            const QTextCharFormat format = fragment.charFormat();
-            const std::optional<QString> value = stringValue(format, TextKeys::comment);
-            if (!value || (!commentText.isEmpty() && *value != commentText))
-                continue;
-            pieces.push_back({start, end, format});
-        }
-    }
-    QTextCursor cursor(&text);
-    for (Piece& piece : pieces) {
-        QTextCharFormat& format = piece.format;
-        for (const TextKey* key :
-             {&TextKeys::comment, &TextKeys::commentId, &TextKeys::commentAuthor, &TextKeys::commentDate})
-            clearValue(format, *key);
-        if (sameColor(format.background(), commentHighlightColor()))
-            format.clearProperty(QTextFormat::BackgroundBrush);
-        if (format.fontUnderline() && format.underlineColor().rgba() == commentUnderlineColor().rgba()) {
-            format.clearProperty(QTextFormat::TextUnderlineStyle);
-            format.clearProperty(QTextFormat::FontUnderline);
-            format.clearProperty(QTextFormat::TextUnderlineColor);
-        }
-        cursor.setPosition(piece.from);
-        cursor.setPosition(piece.to, QTextCursor::KeepAnchor);
-        cursor.setCharFormat(format);
-    }
 }
 
 bool deleteComment(QTextDocument& text, const CommentEntry& entry)

@@ -47,12 +47,6 @@ std::vector<OutlineEntry> outlineEntries(const QTextDocument& text);
 // One entry per run of equal comment text, in text order.
 std::vector<CommentEntry> commentEntries(const QTextDocument& text);
 
-// Removes what a comment added to the characters of [from, to) that carry
-// the comment `commentText` (all when empty): the comment's keys, and its
-// highlight and underline where they are the comment's own marks (a user's
-// highlight or underline stays). The caller owns the edit block.
-void removeCommentMarks(QTextDocument& text, int from, int to, const QString& commentText = {});
-
 // Deletes the comment of a card, as one undo step: every run carrying its
 // id, or, for a comment without an id, the run at the card's place while it
 // still carries the card's text. Returns whether anything was removed.

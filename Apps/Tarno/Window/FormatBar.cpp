@@ -1,5 +1,6 @@
 #include "Window/FormatBar.h"
 
+#include "Commands/ImageCommands.h"
 #include "Commands/RichTextCommands.h"
 #include "Editor/TextSelectionState.h"
 #include "Themes/SuiteTheme.h"
@@ -37,9 +38,6 @@ constexpr int rowVerticalPadding = 4;
 constexpr qreal labelSymbolPoints = 14;
 constexpr qreal listSymbolPoints = 13;
 constexpr qreal insertSymbolPoints = 13;
-
-// The command of an entry that is not built yet: the entry shows, disabled.
-const Run notYet;
 
 // The row scrolls sideways only; a vertical wheel scrolls it too, as there
 // is nothing to scroll upwards or downwards.
@@ -159,8 +157,8 @@ FormatBar::FormatBar(TarnoEditorView& view, QWidget* parent)
 
     m_linkPopover = new LinkPopover(m_selection, this);
     m_commentPopover = new CommentPopover(
-        [this](const QString&) {
-            // Adding the comment itself waits for the comment command.
+        [this](const QString& text) {
+            RichTextCommands::addComment(text);
             if (m_state.showCommentsSidebar())
                 m_view.refreshComments();
         },
@@ -303,15 +301,16 @@ void FormatBar::buildAlignmentMenu()
     menu->addSeparator();
     addSectionTitle(menu, QStringLiteral("Indent"));
     addEntry(menu, QStringLiteral("increaseIndent"), QStringLiteral("Increase Indent"),
-             QStringLiteral("increase.indent"), notYet);
+             QStringLiteral("increase.indent"), [] { RichTextCommands::increaseIndent(); });
     addEntry(menu, QStringLiteral("decreaseIndent"), QStringLiteral("Decrease Indent"),
-             QStringLiteral("decrease.indent"), notYet);
+             QStringLiteral("decrease.indent"), [] { RichTextCommands::decreaseIndent(); });
 }
 
 void FormatBar::buildListMenu()
 {
     QMenu* menu = attachMenu(m_listMenu);
-    addEntry(menu, QStringLiteral("noList"), QStringLiteral("No List"), QStringLiteral("minus"), notYet);
+    addEntry(menu, QStringLiteral("noList"), QStringLiteral("No List"), QStringLiteral("minus"),
+             [] { RichTextCommands::removeList(); });
     menu->addSeparator();
     addSectionTitle(menu, QStringLiteral("Bullets"));
     struct ListEntry
@@ -334,13 +333,17 @@ void FormatBar::buildListMenu()
         {"upperRoman", "I. II. III. ...", "", "{upper-roman}"},
         {"lowerRoman", "i. ii. iii. ...", "", "{lower-roman}"},
     };
-    for (const ListEntry& entry : bullets)
+    const auto add = [menu](const ListEntry& entry) {
+        const QString format = QLatin1String(entry.format);
         addEntry(menu, QLatin1String(entry.name), QLatin1String(entry.title), QLatin1String(entry.symbol),
-                 notYet);
+                 [format] { RichTextCommands::setListStyle(format); });
+    };
+    for (const ListEntry& entry : bullets)
+        add(entry);
     menu->addSeparator();
     addSectionTitle(menu, QStringLiteral("Numbering"));
     for (const ListEntry& entry : numbering)
-        addEntry(menu, QLatin1String(entry.name), QLatin1String(entry.title), {}, notYet);
+        add(entry);
 }
 
 void FormatBar::buildInsertMenu()
@@ -350,7 +353,8 @@ void FormatBar::buildInsertMenu()
     TarnoEditorActions& actions = m_view.editorActions();
 
     addSectionTitle(menu, QStringLiteral("Insert"));
-    addEntry(menu, QStringLiteral("insertImage"), QStringLiteral("Image"), QStringLiteral("photo"), notYet);
+    addEntry(menu, QStringLiteral("insertImage"), QStringLiteral("Image"), QStringLiteral("photo"),
+             [] { C::insertImageFromPicker(); });
     QMenu* tables =
         addSubmenu(menu, QStringLiteral("tableMenu"), QStringLiteral("Table"), QStringLiteral("tablecells"));
     for (const auto& [rows, columns] : {std::pair{2, 2}, {3, 3}, {4, 4}, {5, 5}, {0, 0}, {3, 2}, {2, 4}}) {
@@ -382,9 +386,11 @@ void FormatBar::buildInsertMenu()
 
     QMenu* image = addSubmenu(menu, QStringLiteral("imageLayoutMenu"), QStringLiteral("Image"),
                               QStringLiteral("photo.badge.arrow.down"));
-    addEntry(image, QStringLiteral("imageAlignLeft"), QStringLiteral("Align Left"), {}, notYet);
-    addEntry(image, QStringLiteral("imageAlignCenter"), QStringLiteral("Align Center"), {}, notYet);
-    addEntry(image, QStringLiteral("imageAlignRight"), QStringLiteral("Align Right"), {}, notYet);
+    for (const auto& [name, title, alignment] : {std::tuple{"imageAlignLeft", "Align Left", Qt::AlignLeft},
+                                                 {"imageAlignCenter", "Align Center", Qt::AlignHCenter},
+                                                 {"imageAlignRight", "Align Right", Qt::AlignRight}})
+        addEntry(image, QLatin1String(name), QLatin1String(title), {},
+                 [alignment = alignment] { C::setImageAlignment(alignment); });
     image->addSeparator();
     QMenu* wrapping =
         addSubmenu(image, QStringLiteral("textWrappingMenu"), QStringLiteral("Text Wrapping"), {});
@@ -392,11 +398,18 @@ void FormatBar::buildInsertMenu()
                                      {"break", "Break from Text"},
                                      {"tight", "Wrap Around"},
                                      {"behind", "Behind Text"}})
-        addEntry(wrapping, QStringLiteral("wrap ") + QLatin1String(raw), QLatin1String(title), {}, notYet);
+        addEntry(wrapping, QStringLiteral("wrap ") + QLatin1String(raw), QLatin1String(title), {},
+                 [mode = C::imageWrapModeFromRaw(QLatin1String(raw))] {
+                     if (mode)
+                         C::setImageWrapMode(*mode);
+                 });
     image->addSeparator();
-    addEntry(image, QStringLiteral("makeLarger"), QStringLiteral("Make Larger"), {}, notYet);
-    addEntry(image, QStringLiteral("makeSmaller"), QStringLiteral("Make Smaller"), {}, notYet);
-    addEntry(image, QStringLiteral("originalSize"), QStringLiteral("Original Size"), {}, notYet);
+    // Original Size passes 0: the picture's own pixel size.
+    for (const auto& [name, title, factor] : {std::tuple{"makeLarger", "Make Larger", 1.25},
+                                              {"makeSmaller", "Make Smaller", 0.8},
+                                              {"originalSize", "Original Size", 0.0}})
+        addEntry(image, QLatin1String(name), QLatin1String(title), {},
+                 [factor = factor] { C::resizeImageAtCursor(factor); });
 
     addEntry(menu, QStringLiteral("link"), QStringLiteral("Link"), QStringLiteral("link"),
              [&actions] { actions.showLinkPopover(); });
@@ -407,7 +420,7 @@ void FormatBar::buildInsertMenu()
     addEntry(menu, QStringLiteral("horizontalRule"), QStringLiteral("Horizontal Rule"),
              QStringLiteral("minus"), [] { C::insertHorizontalRule(); });
     addEntry(menu, QStringLiteral("footnote"), QStringLiteral("Footnote"), QStringLiteral("text.append"),
-             notYet);
+             [] { C::insertFootnote(); });
 
     menu->addSeparator();
     addSectionTitle(menu, QStringLiteral("Document"));
@@ -443,7 +456,7 @@ void FormatBar::buildInsertMenu()
     addEntry(menu, QStringLiteral("addComment"), QStringLiteral("Add Comment"), QStringLiteral("bubble.left"),
              [&actions] { actions.addComment(); });
     addEntry(menu, QStringLiteral("removeComment"), QStringLiteral("Remove Comment"),
-             QStringLiteral("bubble.left.and.exclamationmark.bubble.right"), notYet);
+             QStringLiteral("bubble.left.and.exclamationmark.bubble.right"), [] { C::removeComment(); });
     menu->addSeparator();
     m_commentsSidebarEntry =
         addEntry(menu, QStringLiteral("commentsSidebar"), QStringLiteral("Show Comments Sidebar"),
@@ -525,11 +538,15 @@ void FormatBar::refreshSidebarTitles()
 
 void FormatBar::openLinkPopover()
 {
+    // In a narrow window the row may have scrolled the button out of sight;
+    // the form hangs from where the user can see it.
+    m_row->ensureWidgetVisible(m_insertMenu, 0, 0);
     m_linkPopover->open(m_insertMenu);
 }
 
 void FormatBar::openCommentPopover()
 {
+    m_row->ensureWidgetVisible(m_insertMenu, 0, 0);
     m_commentPopover->open(m_insertMenu);
 }
 

@@ -3,9 +3,11 @@
 #include "UIComponents/PaintedButton.h"
 #include "UIComponents/SymbolLabel.h"
 #include "Window/InspectorBlocks.h"
+#include "Window/WindowAnimations.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -20,6 +22,7 @@ constexpr int bodyTop = 2;
 constexpr int bodyBottom = 12;
 constexpr int bodySpacing = 10;
 constexpr qreal hairline = 0.5;
+constexpr int expandMs = 150;
 } // namespace
 
 InspectorSection::InspectorSection(const QString& title, Builder build, QWidget* parent)
@@ -75,8 +78,34 @@ void InspectorSection::setExpanded(bool expanded)
         m_column->addWidget(m_body);
         emit bodyBuilt(content);
     }
-    if (m_body)
+    if (!m_body)
+        return;
+    if (m_animation)
+        m_animation->stop();
+    const int duration = WindowAnimations::duration(expandMs);
+    if (duration == 0 || !isVisible()) {
+        m_body->setMaximumHeight(QWIDGETSIZE_MAX);
         m_body->setVisible(expanded);
+        return;
+    }
+    // The body grows from nothing or shrinks to nothing, the sections below
+    // moving with it.
+    const int full = m_body->sizeHint().height();
+    if (!m_animation) {
+        m_animation = new QPropertyAnimation(m_body, "maximumHeight", this);
+        m_animation->setEasingCurve(QEasingCurve::InOutQuad);
+        connect(m_animation, &QPropertyAnimation::finished, this, [this] {
+            m_body->setVisible(m_expanded);
+            m_body->setMaximumHeight(QWIDGETSIZE_MAX);
+        });
+    }
+    const int from = m_body->isVisible() ? std::min(m_body->height(), full) : 0;
+    m_body->setMaximumHeight(from);
+    m_body->setVisible(true);
+    m_animation->setDuration(duration);
+    m_animation->setStartValue(from);
+    m_animation->setEndValue(expanded ? full : 0);
+    m_animation->start();
 }
 
 void InspectorSection::paintEvent(QPaintEvent*)

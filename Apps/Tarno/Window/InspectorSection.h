@@ -5,6 +5,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QPropertyAnimation;
 class QVBoxLayout;
 
 namespace tarno {
@@ -50,6 +51,7 @@ private:
     InspectorText* m_title;
     QWidget* m_body = nullptr;
     QVBoxLayout* m_column;
+    QPropertyAnimation* m_animation = nullptr;
 };
 
 } // namespace tarno

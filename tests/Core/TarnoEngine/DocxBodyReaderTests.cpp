@@ -127,6 +127,8 @@ TEST(DocxBodyReader, ParagraphProperties)
         SCOPED_TRACE(entry.name);
         ParagraphStyle expected;
         entry.expect(expected);
+        if (expected.listType)
+            expected.listId = 1; // the first numbering instance the part uses
         const auto paragraph = readParagraph(entry.pPr);
         EXPECT_EQ(paragraph.style, expected);
         EXPECT_EQ(describe(paragraph), "x");

@@ -144,8 +144,12 @@ TEST(DocxReaderRoundTrip, WhatTheWriterWritesReadsBack)
             continue;
         }
         auto expectedStyle = paragraph.style;
-        if (expectedStyle.listType)
+        if (expectedStyle.listType) {
             expectedStyle.indent = 36; // from the list paragraph style
+            // Each list comes back as a list of its own.
+            EXPECT_GT(back.style.listId, 0);
+            expectedStyle.listId = back.style.listId;
+        }
         EXPECT_EQ(back.style, expectedStyle);
         for (std::size_t r = 0; r < paragraph.runs.size(); ++r) {
             if (const auto* run = std::get_if<TextRun>(&paragraph.runs[r]))

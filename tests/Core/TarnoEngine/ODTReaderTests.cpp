@@ -296,6 +296,42 @@ TEST(ODTReader, TablesKeepWidthsSpansMergesAndBackgrounds)
     EXPECT_FALSE(tableAt(plain, 0).hasBorders);
 }
 
+TEST(ODTReader, TablesKeepTheirWidthIndentAndColumnShares)
+{
+    const std::string styles =
+        "<style:style style:name=\"T\" style:family=\"table\"><style:table-properties style:width=\"300pt\" "
+        "fo:margin-left=\"36pt\" table:align=\"left\"/></style:style>"
+        "<style:style style:name=\"Half\" style:family=\"table\"><style:table-properties "
+        "style:rel-width=\"50%\" table:align=\"margins\" fo:margin-left=\"9pt\"/></style:style>"
+        "<style:style style:name=\"One\" style:family=\"table-column\"><style:table-column-properties "
+        "style:rel-column-width=\"1000*\"/></style:style>"
+        "<style:style style:name=\"Three\" style:family=\"table-column\"><style:table-column-properties "
+        "style:rel-column-width=\"3000*\"/></style:style>";
+    const std::string row = "<table:table-row><table:table-cell><text:p>a</text:p></table:table-cell>"
+                            "<table:table-cell><text:p>b</text:p></table:table-cell></table:table-row>";
+    const std::string columns =
+        "<table:table-column table:style-name=\"One\"/><table:table-column table:style-name=\"Three\"/>";
+    const RichDocument document =
+        read("<table:table table:style-name=\"T\">" + columns + row + "</table:table>" +
+                 "<table:table table:style-name=\"Half\">" + columns + row + "</table:table>",
+             styles);
+    ASSERT_EQ(document.blocks.size(), 2u);
+    // Shares of a stated width become lengths.
+    const DocTable& stated = tableAt(document, 0);
+    EXPECT_EQ(stated.width, 300.0);
+    EXPECT_EQ(stated.indent, 36.0);
+    EXPECT_EQ(stated.gridColumns, (std::vector<double>{75, 225}));
+    EXPECT_EQ(stated.rows[0].cells[1].width, 225.0);
+    // Without one they stay shares; a table set against the margins has no indent.
+    const DocTable& half = tableAt(document, 1);
+    EXPECT_EQ(half.widthPercent, 50.0);
+    EXPECT_EQ(half.indent, 0.0);
+    EXPECT_TRUE(half.gridColumns.empty());
+    EXPECT_EQ(half.rows[0].cells[0].width, std::nullopt);
+    EXPECT_EQ(half.rows[0].cells[0].widthPercent, 25.0);
+    EXPECT_EQ(half.rows[0].cells[1].widthPercent, 75.0);
+}
+
 TEST(ODTReader, TextBoxesAndStrayRowsKeepTheirText)
 {
     const RichDocument document = read(

@@ -481,6 +481,28 @@ TEST(ODTWriter, BreaksInARowKeepTheirBlankPages)
     }
 }
 
+TEST(ODTWriter, TableWidthPercentIndentAndGridSurviveASave)
+{
+    DocTable stated;
+    stated.rows = {TableRow{{cell("a", std::nullopt), cell("b", std::nullopt)}}};
+    stated.gridColumns = {100, 200};
+    stated.width = 300;
+    stated.indent = 36;
+    DocTable half;
+    half.rows = stated.rows;
+    half.widthPercent = 50;
+    const RichDocument read = ODTParser::parse(ODTWriter::writeToData(RichDocument({stated, half})));
+    ASSERT_EQ(read.blocks.size(), 2u);
+    const DocTable& statedBack = std::get<DocTable>(read.blocks[0]);
+    EXPECT_EQ(statedBack.width, 300.0);
+    EXPECT_EQ(statedBack.indent, 36.0);
+    EXPECT_EQ(statedBack.gridColumns, stated.gridColumns);
+    EXPECT_EQ(statedBack.rows[0].cells[1].width, 200.0);
+    const DocTable& halfBack = std::get<DocTable>(read.blocks[1]);
+    EXPECT_EQ(halfBack.widthPercent, 50.0);
+    EXPECT_EQ(halfBack.indent, 0.0);
+}
+
 TEST(ODTWriter, EmptyDocumentAndEmptyCells)
 {
     const Bytes empty = ODTWriter::writeToData(RichDocument());

@@ -1,6 +1,7 @@
 #include "CommandTestSupport.h"
 #include "Commands/RichTextCommands.h"
 #include "Document/Attachments.h"
+#include "Document/HTMLImporter.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -181,6 +182,15 @@ TEST(ExportCommands, HtmlHoldsRulesAndEmbeddedPictures)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(QStringLiteral("<hr")));
     EXPECT_NE(C::writeHtml(*document, dir.filePath(QStringLiteral("missing/out.html"))), std::nullopt);
+}
+
+TEST(ExportCommands, HtmlKeepsALineBreakInsideItsParagraph)
+{
+    auto document = std::shared_ptr<QTextDocument>(makeDocument().release());
+    QTextCursor(document.get()).insertText(QStringLiteral("A line\u2028break\nnext"));
+    const std::unique_ptr<QTextDocument> reopened = HTMLImporter::parse(C::htmlOf(*document));
+    EXPECT_EQ(reopened->blockCount(), 2);
+    EXPECT_EQ(reopened->firstBlock().text(), QStringLiteral("A line\u2028break"));
 }
 
 } // namespace

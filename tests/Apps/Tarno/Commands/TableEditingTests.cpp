@@ -1,5 +1,8 @@
 #include "CommandTestSupport.h"
 #include "Commands/RichTextCommands.h"
+#include "Document/DocumentRoundtrip.h"
+#include "Document/TarnoDocument.h"
+#include "TarnoEngine/DocxParser.h"
 
 #include <QTextTable>
 
@@ -180,6 +183,50 @@ TEST(TableEditing, BorderToggleFollowsTheFirstSelectedParagraph)
     EXPECT_EQ(formatOf(t.table, 0, 0).leftBorder(), 0);
     EXPECT_EQ(formatOf(t.table, 0, 1).topBorder(), 0);
     EXPECT_EQ(formatOf(t.table, 1, 1).leftBorder(), 0);
+}
+
+TEST(TableEditing, AnEditedDocxTableKeepsItsShapeSpansAndBackgroundsThroughSaving)
+{
+    auto throughDocx = [](const QTextDocument& text) {
+        return std::shared_ptr<QTextDocument>(
+            TarnoDocument::attributedString(
+                DocxParser::parse(DocxParser::writeToData(DocumentRoundtrip::richDocument(text))))
+                .release());
+    };
+    // A 3 x 4 table with a red cell and a merged pair in its last row, as a
+    // DOCX file brings it.
+    std::shared_ptr<QTextDocument> opened;
+    {
+        TableWindow t(3, 4);
+        t.caretIn(2, 0);
+        C::setTableCellBackgroundColor(QColor(Qt::red));
+        t.table->mergeCells(2, 1, 1, 2);
+        opened = throughDocx(*t.window.host.documentText);
+    }
+    EditorWindow window(opened);
+    QTextTable* table = onlyTable(window.text());
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->columns(), 4);
+    window.host.setCursor(table->cellAt(1, 1).firstPosition());
+    C::tableAddRow();
+    window.host.setCursor(table->cellAt(0, 3).firstPosition());
+    C::tableDeleteColumn();
+    ASSERT_EQ(table->rows(), 4);
+    ASSERT_EQ(table->columns(), 3);
+
+    const std::shared_ptr<QTextDocument> reopened = throughDocx(*window.host.documentText);
+    QTextTable* saved = onlyTable(reopened.get());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->rows(), 4);
+    EXPECT_EQ(saved->columns(), 3);
+    EXPECT_EQ(textIn(saved, 0, 0), "0,0");
+    EXPECT_EQ(textIn(saved, 1, 2), "1,2");
+    EXPECT_EQ(textIn(saved, 2, 0).trimmed(), "");
+    EXPECT_EQ(textIn(saved, 3, 0), "2,0");
+    EXPECT_EQ(formatOf(saved, 3, 0).background().color(), QColor(Qt::red));
+    EXPECT_EQ(formatOf(saved, 1, 0).background().style(), Qt::NoBrush);
+    EXPECT_EQ(saved->cellAt(3, 1).columnSpan(), 2);
+    EXPECT_TRUE(textIn(saved, 3, 1).startsWith(QStringLiteral("2,1")));
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -556,6 +557,31 @@ TEST(DocumentOpenSave, RtfListsSaveWithOneMarkerPerItem)
     }
 }
 
+TEST(DocumentOpenSave, ListsKeepTheirOwnNumberingThroughEverySave)
+{
+    // A numbered list after a bullet list starts again; one that goes on
+    // after a paragraph keeps counting; a start number stays.
+    const TarnoDocument document =
+        open(bytesOf("1. a\n\n- b\n\n1. c\n2. d\n\ntext\n\n3. e\n\n7. seven\n"), ContentType::markdown());
+    const QStringList markers = {QStringLiteral("1."), QStringLiteral("\u2022"), QStringLiteral("1."),
+                                 QStringLiteral("2."), QStringLiteral("text"),   QStringLiteral("3."),
+                                 QStringLiteral("7.")};
+    const auto firstWords = [](const TarnoDocument& opened) {
+        QStringList words;
+        for (const QString& line : textOf(opened).split(u'\n'))
+            words.push_back(line.section(QRegularExpression(QStringLiteral("\\s")), 0, 0));
+        return words;
+    };
+    EXPECT_EQ(firstWords(document), markers);
+    for (const ContentType& type : {ContentType::docx(), ContentType::odt()}) {
+        SCOPED_TRACE(type.identifier().toStdString());
+        const TarnoDocument reopened = open(document.fileWrapper(type), type);
+        EXPECT_EQ(firstWords(reopened), markers);
+        // And once more, from what the first save read back.
+        EXPECT_EQ(firstWords(open(reopened.fileWrapper(type), type)), markers);
+    }
+}
+
 TEST(DocumentOpenSave, LetteredAndRomanListsSaveAsMarkdownWithOneMarker)
 {
     using LT = ParagraphStyle::ListType;
@@ -566,9 +592,11 @@ TEST(DocumentOpenSave, LetteredAndRomanListsSaveAsMarkdownWithOneMarker)
                                       paragraph("letter", test::listStyle(LT::upperAlpha))}));
     const TarnoDocument document = open(docx, ContentType::docx());
     const Bytes markdown = document.fileWrapper(ContentType::markdown());
-    // Each item is written with the number it shows and one marker.
-    EXPECT_EQ(textOf(open(markdown, ContentType::markdown())),
-              QStringLiteral("1.  one\nthen\n1.  roman\n2.  again\nand\n1.  letter"));
+    // Each item is written with the label it shows, once, and reads back
+    // as an item of its own kind.
+    const TarnoDocument reopened = open(markdown, ContentType::markdown());
+    EXPECT_EQ(textOf(reopened).toStdString(), "1.  one\nthen\ni.  roman\nii.  again\nand\nA.  letter");
+    EXPECT_EQ(reopened.fileWrapper(ContentType::markdown()), markdown);
 }
 
 TEST(DocumentOpenSave, WordDocumentsThroughTheOfficeConverter)

@@ -166,6 +166,14 @@ TEST(MarkdownImporterBlocks, ClassifiesLinesAsTheBlockParserSays)
         {"1. a\n: def\n2. b", {"1.  a", "def", "2.  b"}},
         {"1) Buy milk.", {"1.  Buy milk."}},
         {"1.5 million", {"1.5 million"}},
+        // Lettered and roman lists start at their first label and count on;
+        // "i." after "h." is a letter; an initial stays text.
+        {"i. a\nii. b\n\nI.  c\nII. d", {"i.  a", "ii.  b", "I.  c", "II.  d"}},
+        {"a. x\nb. y\n\nh. p\n\na. one\nb. two\nc. three\nd. four\ne. five\nf. six\ng. seven\nh. "
+         "eight\ni. nine",
+         {"a.  x", "b.  y", "h. p", "a.  one", "b.  two", "c.  three", "d.  four", "e.  five", "f.  six",
+          "g.  seven", "h.  eight", "i.  nine"}},
+        {"A. Smith said so.\n\nv. Jones", {"A. Smith said so.", "v. Jones"}},
         {"- [ ] x\n- [ ]", {"\u2610 x", "\u2022  [ ]"}},
         {"    - deep\n      - deeper", {"\u25AA  deep", "\u25AA  deeper"}},
         {"* * *\n\n- - -\n\n___", {std::string(120, '\0')}}, // replaced below

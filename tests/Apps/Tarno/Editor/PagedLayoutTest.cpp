@@ -189,7 +189,8 @@ TEST(PagedLayout, LineWithANoteMovesWhenItsNoteNoLongerFits)
     QStringList lines = numbered(33);
     lines[31] += QStringLiteral(" *");
     paged.layout->setNoteHeightFunction([&](int position, int length) {
-        return paged.document->toRawText().mid(position, length).contains(u'*') ? 40.0 : 0.0;
+        return paged.document->toRawText().mid(position, length).contains(u'*') ? std::vector<qreal>{26.0}
+                                                                                : std::vector<qreal>{};
     });
     paged.setFixedParagraphs(lines);
     // Line 31 would end exactly at the page bottom; its note does not fit

@@ -129,7 +129,8 @@ TEST_F(Menus, EachDocumentWindowHasTheMenusInOrder)
         EXPECT_TRUE(menuAction(window, QString::fromLatin1(path))) << path;
     }
     // A command that is not built yet is shown, disabled.
-    EXPECT_FALSE(menuAction(window, QStringLiteral("Insert > Footnote"))->isEnabled());
+    EXPECT_FALSE(menuAction(window, QStringLiteral("Insert > Image..."))->isEnabled());
+    EXPECT_TRUE(menuAction(window, QStringLiteral("Insert > Footnote"))->isEnabled());
     EXPECT_TRUE(menuAction(window, QStringLiteral("Format > Strikethrough"))->isEnabled());
 }
 

@@ -1,7 +1,14 @@
+#include "ShellTestSupport.h"
+
+#include "Editor/PageTextItem.h"
+#include "Editor/PagedDocumentView.h"
 #include "Shell/SaveDialogNotes.h"
+#include "Window/TarnoEditorView.h"
 
 #include <QFileDialog>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 
 #include <gtest/gtest.h>
 
@@ -15,14 +22,10 @@ TEST(SaveDialogNotes, NoteForEachFormat)
         const char* startsWith; // nullptr: no note
     };
     const Case cases[] = {
-        {"Plain Text (*.txt)", "Warning: Plain text"},
-        {"Markdown (*.md)", "Note: Markdown"},
-        {"Rich Text Format (*.rtf)", "Warning: RTF"},
-        {"Word 97-2004 Document (*.doc)", "Note: Word 97-2004"},
-        {"Word 97-2004 (.doc)", "Note: Word 97-2004"},
-        {"Word Document (.docx)", nullptr},
-        {"Word Document (*.docx)", nullptr},
-        {"OpenDocument Text (*.odt)", nullptr},
+        {"Plain Text (*.txt)", "Warning: Plain text"}, {"Markdown (*.md)", "Note: Markdown"},
+        {"Rich Text (*.rtf)", "Warning: RTF"},         {"Word 97-2004 (*.doc)", "Note: Word 97-2004"},
+        {"Word 97-2004 (.doc)", "Note: Word 97-2004"}, {"Word Document (.docx)", nullptr},
+        {"Word Document (*.docx)", nullptr},           {"OpenDocument (*.odt)", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -60,5 +63,62 @@ TEST(SaveDialogNotes, UntitledMessageAndNoteFollowTheType)
         EXPECT_TRUE(note->text().startsWith(QLatin1String("Warning: Plain text")));
         emit dialog.filterSelected(QStringLiteral("Word Document (*.docx)"));
         EXPECT_FALSE(note->isVisible());
+    }
+}
+
+namespace {
+
+class SaveDialogs : public tarno::test::ShellFixture
+{
+protected:
+    QFileDialog* dialogAfter(tarno::DocumentWindow* window, const char* item)
+    {
+        // The export commands work on the text that has the focus.
+        window->findChild<tarno::TarnoEditorView*>()->pageView()->textItem()->setFocus();
+        for (QAction* menu : window->menuBar()->actions()) {
+            if (menu->text() != QLatin1String("File"))
+                continue;
+            for (QAction* action : menu->menu()->actions()) {
+                if (action->text() == QLatin1String(item))
+                    action->trigger();
+            }
+        }
+        tarno::test::turns();
+        const QList<QFileDialog*> dialogs = tarno::test::visibleWindows<QFileDialog>();
+        return dialogs.size() == 1 ? dialogs.front() : nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(SaveDialogs, OnlyTheDocumentsSaveDialogTakesTheNotes)
+{
+    start();
+    tarno::DocumentWindow* window = app->documents().newDocument();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    {
+        SCOPED_TRACE("Save As of an untitled document");
+        QFileDialog* dialog = dialogAfter(window, "Save As...");
+        ASSERT_TRUE(dialog);
+        QStringList filters = dialog->nameFilters();
+        for (QString& filter : filters)
+            filter = filter.section(QLatin1String(" ("), 0, 0);
+        EXPECT_EQ(filters, QStringList({"Word Document", "Word 97-2004", "OpenDocument", "Rich Text",
+                                        "Markdown", "Plain Text"}));
+        EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("untitledMessage")));
+        EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("downgradeNote")));
+        dialog->reject();
+        tarno::test::turns();
+    }
+    for (const char* item : {"Export as PDF..."}) {
+        SCOPED_TRACE(item);
+        QFileDialog* dialog = dialogAfter(window, item);
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->windowTitle(), QString::fromLatin1(item).chopped(3));
+        EXPECT_FALSE(dialog->findChild<QLabel*>(QStringLiteral("untitledMessage")));
+        EXPECT_FALSE(dialog->findChild<QLabel*>(QStringLiteral("downgradeNote")));
+        dialog->reject();
+        tarno::test::turns();
     }
 }

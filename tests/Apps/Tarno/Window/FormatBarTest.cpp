@@ -1,4 +1,5 @@
 #include "Window/FormatBar.h"
+#include "Commands/ImageCommands.h"
 #include "Commands/RichTextCommands.h"
 #include "Commands/WindowOrder.h"
 #include "Editor/PageTextItem.h"
@@ -20,6 +21,7 @@
 #include <QAction>
 #include <QEnterEvent>
 #include <QGraphicsScene>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -27,6 +29,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextTable>
 
@@ -148,6 +151,25 @@ TEST(FormatBar, AlignmentLabelFollowsTheParagraphAndCenterStaysCentred)
     EXPECT_EQ(w.bar->alignmentMenu().symbol(), QStringLiteral("text.aligncenter"));
 }
 
+TEST(FormatBar, ListMenuWritesMarkersAndTheLabelFollows)
+{
+    BarWindow w(QStringLiteral("item"));
+    FormatBarMenuButton& label = w.bar->listMenu();
+    EXPECT_FALSE(label.isTinted());
+    w.trigger(QStringLiteral("square"));
+    EXPECT_EQ(w.text()->toRawText(), QStringLiteral("\u25A0\titem"));
+    EXPECT_TRUE(label.isTinted());
+    EXPECT_EQ(label.symbol(), QStringLiteral("list.bullet"));
+    w.trigger(QStringLiteral("upperRoman"));
+    EXPECT_EQ(w.text()->toRawText(), QStringLiteral("I.\titem"));
+    EXPECT_EQ(label.symbol(), QStringLiteral("list.number"));
+    EXPECT_TRUE(label.isTinted());
+    w.trigger(QStringLiteral("noList"));
+    EXPECT_EQ(w.text()->toRawText(), QStringLiteral("item"));
+    EXPECT_FALSE(label.isTinted());
+    EXPECT_EQ(label.symbol(), QStringLiteral("list.bullet"));
+}
+
 TEST(FormatBar, FamilyPickedWhileAHeaderZoneIsEditedChangesTheZoneAndKeepsItsFocus)
 {
     BarWindow w(QStringLiteral("body"));
@@ -171,6 +193,18 @@ TEST(FormatBar, FamilyPickedWhileAHeaderZoneIsEditedChangesTheZoneAndKeepsItsFoc
     QTextCursor typed(zone->document());
     typed.setPosition(7);
     EXPECT_EQ(typed.charFormat().fontFamilies().toStringList().value(0), QStringLiteral("DejaVu Serif"));
+
+    // A colour picked goes to the zone as well, and typing goes on there.
+    const QColor red(200, 0, 0);
+    w.bar->colorButton().colorWell()->takeColorFromPanel(red);
+    w.bar->colorButton().colorWell()->setActive(false);
+    WindowHost::turns();
+    EXPECT_TRUE(zone->hasFocus());
+    QTest::keyClicks(w.view->pageView()->viewport(), QStringLiteral("z"));
+    WindowHost::turns();
+    EXPECT_EQ(zone->document()->toRawText(), QStringLiteral("headerxyz"));
+    typed.setPosition(9);
+    EXPECT_EQ(typed.charFormat().foreground().color(), red);
     EXPECT_EQ(w.text()->toRawText(), QStringLiteral("body"));
 }
 
@@ -196,8 +230,14 @@ TEST(FormatBar, NarrowWindowScrollsTheRowAndKeepsTheTrailingButtonsAtTheEdge)
         w.bar->inspectorButton().mapTo(w.bar, QPoint(w.bar->inspectorButton().width(), 0));
     EXPECT_EQ(inspectorRight.x(), w.bar->width() - FormatBar::rowPadding);
     EXPECT_TRUE(w.bar->findButton().isVisible());
-    // Nothing of the row is hidden; it scrolls.
+    // Nothing of the row is hidden; it scrolls, also to show the button the
+    // link form hangs from.
     EXPECT_TRUE(w.bar->insertMenu().isVisibleTo(w.bar));
+    row.horizontalScrollBar()->setValue(0);
+    w.view->editorActions().showLinkPopover();
+    const QRect insert(w.bar->insertMenu().mapTo(w.bar, QPoint(0, 0)), w.bar->insertMenu().size());
+    EXPECT_TRUE(QRect(row.mapTo(w.bar, QPoint(0, 0)), row.size()).contains(insert));
+    w.bar->linkPopover().close();
 }
 
 TEST(FormatBar, ButtonLooks)
@@ -249,7 +289,8 @@ TEST(FormatBarInsertMenu, EntriesAndWhatTheyDo)
     EXPECT_EQ(w.bar->entry(QStringLiteral("insertImage"))->text(), QStringLiteral("Image"));
     EXPECT_EQ(w.bar->entry(QStringLiteral("imageLayoutMenu"))->text(), QStringLiteral("Image"));
     // Shown with its ampersand, not as a mnemonic.
-    EXPECT_EQ(w.bar->entry(QStringLiteral("headersFooters"))->iconText(), QStringLiteral("Headers & Footers"));
+    EXPECT_EQ(w.bar->entry(QStringLiteral("headersFooters"))->iconText(),
+              QStringLiteral("Headers & Footers"));
 
     w.trigger(QStringLiteral("table 3 x 2"));
     QTextCursor probe(w.text());
@@ -259,6 +300,42 @@ TEST(FormatBarInsertMenu, EntriesAndWhatTheyDo)
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->rows(), 3);
     EXPECT_EQ(table->columns(), 2);
+}
+
+TEST(FormatBarInsertMenu, ImageSizesAndOriginalSize)
+{
+    BarWindow w(QStringLiteral("picture"));
+    QImage pixels(80, 40, QImage::Format_RGB32);
+    pixels.fill(Qt::darkCyan);
+    const QString path = w.host.path(QStringLiteral("picture.png"));
+    ASSERT_TRUE(pixels.save(path));
+    RichTextCommands::insertImage(path);
+    WindowHost::turns();
+    const auto pictureSize = [&] {
+        for (QTextBlock block = w.text()->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().hasProperty(QTextFormat::ImageWidth)) {
+                    const QTextFormat format = it.fragment().charFormat();
+                    return QSizeF(format.doubleProperty(QTextFormat::ImageWidth),
+                                  format.doubleProperty(QTextFormat::ImageHeight));
+                }
+        return QSizeF();
+    };
+    const QSizeF inserted = pictureSize();
+    ASSERT_TRUE(inserted.isValid());
+    // The caret goes back into the picture's paragraph.
+    QTextCursor back = w.page()->textCursor();
+    back.movePosition(QTextCursor::PreviousBlock);
+    w.page()->setTextCursor(back);
+    WindowHost::turns();
+
+    w.trigger(QStringLiteral("makeLarger"));
+    EXPECT_NEAR(pictureSize().width(), inserted.width() * 1.25, 0.5);
+    w.trigger(QStringLiteral("makeSmaller"));
+    EXPECT_NEAR(pictureSize().width(), inserted.width(), 0.5);
+    w.trigger(QStringLiteral("makeSmaller"));
+    w.trigger(QStringLiteral("originalSize"));
+    EXPECT_NEAR(pictureSize().width(), 80, 0.5) << "Original Size is the picture's own size";
 }
 
 TEST(FormatBarInsertMenu, ViewAndInspectorEntries)
@@ -408,6 +485,30 @@ TEST(CommentPopover, OpensOnlyForASelectionAndABlankCommentClosesIt)
     WindowHost::turns();
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(w.text()->revision(), revision);
+}
+
+TEST(CommentPopover, AddShowsTheCardAtOnceOnlyWhileThePanelIsShown)
+{
+    BarWindow w(QStringLiteral("one two three"));
+    CommentPopover& form = w.bar->commentPopover();
+    const auto add = [&](int from, int to, const QString& text) {
+        w.select(from, to);
+        w.trigger(QStringLiteral("addComment"));
+        ASSERT_TRUE(form.isVisible());
+        form.commentField().setPlainText(text);
+        form.addButton().click();
+        WindowHost::turns();
+        EXPECT_FALSE(form.isVisible());
+    };
+    add(0, 3, QStringLiteral("  first note\n"));
+    EXPECT_TRUE(w.view->commentsList().empty()) << "the hidden panel was rebuilt";
+    ASSERT_EQ(commentEntries(*w.text()).size(), 1u);
+    EXPECT_EQ(commentEntries(*w.text()).front().text, QStringLiteral("first note"));
+
+    w.view->editorActions().toggleCommentsSidebar();
+    ASSERT_EQ(w.view->commentsList().size(), 1u);
+    add(4, 7, QStringLiteral("second"));
+    EXPECT_EQ(w.view->commentsList().size(), 2u);
 }
 
 } // namespace

@@ -1,0 +1,187 @@
+#include "Commands/FootnotePopover.h"
+
+#include "Commands/CommandScope.h"
+#include "Document/NoteMarks.h"
+#include "Document/TextAttributes.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QTimer>
+
+#include <functional>
+
+namespace tarno {
+
+// The popup itself: frameless, closed by a click outside it, telling its
+// controller when it goes.
+class FootnotePopover : public QWidget
+{
+public:
+    FootnotePopover(const std::function<void()>& done, std::function<void()> hidden)
+        : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint), m_hidden(std::move(hidden))
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setFixedSize(300, 120);
+        setAutoFillBackground(true);
+        title = new QLabel(this);
+        title->setGeometry(12, 12, 200, 18);
+        QFont bold = QApplication::font();
+        bold.setPointSizeF(11);
+        bold.setBold(true);
+        title->setFont(bold);
+        title->setForegroundRole(QPalette::PlaceholderText);
+        editor = new QPlainTextEdit(this);
+        editor->setGeometry(12, 34, 276, 50);
+        editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        QFont body = QApplication::font();
+        body.setPointSizeF(12);
+        editor->setFont(body);
+        editor->installEventFilter(this);
+        doneButton = new QPushButton(QStringLiteral("Done"), this);
+        doneButton->setGeometry(220, 88, 68, 28);
+        doneButton->setDefault(true);
+        QObject::connect(doneButton, &QPushButton::clicked, this, done);
+    }
+
+    QLabel* title = nullptr;
+    QPlainTextEdit* editor = nullptr;
+    QPushButton* doneButton = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Return is Done; Shift+Return still breaks the line.
+        if (watched == editor && event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                !(key->modifiers() & Qt::ShiftModifier)) {
+                doneButton->click();
+                return true;
+            }
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    void hideEvent(QHideEvent* event) override
+    {
+        QWidget::hideEvent(event);
+        if (m_hidden) {
+            const std::function<void()> hidden = std::move(m_hidden);
+            m_hidden = {};
+            hidden();
+        }
+    }
+
+private:
+    std::function<void()> m_hidden;
+};
+
+FootnotePopoverController& FootnotePopoverController::shared()
+{
+    static auto* controller = new FootnotePopoverController();
+    return *controller;
+}
+
+void FootnotePopoverController::show(const QString& uid, int number, const QString& currentText,
+                                     const QRectF& anchor, QWidget* view, const CommandTarget& source)
+{
+    close();
+    m_uid = uid;
+    m_source = source;
+    auto* popup = new FootnotePopover([this] { donePressed(); }, [this] { popupHidden(); });
+    m_popup = popup;
+    popup->title->setText(QStringLiteral("Footnote ") + QString::number(number));
+    popup->editor->setPlainText(currentText == footnotePlaceholderText() ? QString() : currentText);
+    QPoint where = anchor.bottomLeft().toPoint();
+    if (view) {
+        where = view->mapToGlobal(where);
+    }
+    popup->move(where);
+    popup->show();
+    QTimer::singleShot(0, popup, [popup] {
+        popup->editor->setFocus(Qt::PopupFocusReason);
+        if (!popup->editor->document()->isEmpty()) {
+            popup->editor->selectAll();
+        }
+    });
+}
+
+void FootnotePopoverController::commitText()
+{
+    QTextDocument* text = m_source.document();
+    if (!m_popup || !text) {
+        return;
+    }
+    QString note = m_popup->editor->toPlainText();
+    if (note.isEmpty()) {
+        note = footnotePlaceholderText();
+    }
+    std::vector<FootnoteRun> targets;
+    for (const FootnoteRun& run : footnoteRuns(*text)) {
+        if (run.uid == m_uid && run.text != note) {
+            targets.push_back(run);
+        }
+    }
+    if (targets.empty()) {
+        return;
+    }
+    CommandScope scope(m_source);
+    QTextCursor& edit = scope.edit();
+    QTextCharFormat change;
+    setValue(change, TextKeys::footnoteText, note);
+    for (const FootnoteRun& run : targets) {
+        edit.setPosition(run.from);
+        edit.setPosition(run.to, QTextCursor::KeepAnchor);
+        edit.mergeCharFormat(change);
+    }
+}
+
+void FootnotePopoverController::close()
+{
+    if (m_popup) {
+        m_popup->close();
+    }
+    m_popup = nullptr;
+}
+
+void FootnotePopoverController::donePressed()
+{
+    close();
+}
+
+void FootnotePopoverController::popupHidden()
+{
+    // Every way out of the popup commits, once.
+    if (m_closing) {
+        return;
+    }
+    m_closing = true;
+    commitText();
+    m_closing = false;
+    m_popup = nullptr;
+}
+
+QWidget* FootnotePopoverController::popup() const
+{
+    return m_popup;
+}
+
+QPlainTextEdit* FootnotePopoverController::editor() const
+{
+    return m_popup ? m_popup->editor : nullptr;
+}
+
+QPushButton* FootnotePopoverController::doneButton() const
+{
+    return m_popup ? m_popup->doneButton : nullptr;
+}
+
+QString FootnotePopoverController::title() const
+{
+    return m_popup ? m_popup->title->text() : QString();
+}
+
+} // namespace tarno

@@ -1,0 +1,74 @@
+#pragma once
+
+// How footnote markers and comment marks look in the editor's text. The
+// renderer of opened documents and the commands that add notes write them
+// through these functions, so a note made either way reads the same to the
+// page drawing, the note editors and saving.
+
+#include <QString>
+#include <QTextCharFormat>
+
+#include <optional>
+#include <vector>
+
+class QTextDocument;
+
+namespace tarno {
+
+// The text a new footnote holds until the user writes one.
+QString footnotePlaceholderText();
+
+// The marker of footnote `number`: `base` (the text's format there) set in
+// the system font at 9 points, raised, in the link colour, carrying the
+// footnote keys and a new stable id.
+QTextCharFormat footnoteMarkerFormat(const QTextCharFormat& base, int number, const QString& noteText);
+// A new stable id for a footnote marker: an upper-case UUID without braces.
+QString newNoteId();
+
+// `format` without anything that makes a footnote marker: the footnote
+// keys, the raising, and the marker's own font and colour, which are taken
+// from `plain` (the text before the marker).
+QTextCharFormat withoutMarker(const QTextCharFormat& format, const QTextCharFormat& plain);
+// The format typing at `position` should take when the character before it
+// is a footnote marker: the format before that marker, with nothing of the
+// marker. Nothing to change (std::nullopt) when the character before is no
+// marker.
+std::optional<QTextCharFormat> typingFormatBesideMarker(QTextDocument& text, int position);
+
+// A footnote marker as the text holds it: a maximal run of characters with
+// the same footnote number and id, within one paragraph.
+struct FootnoteRun
+{
+    int from = 0;
+    int to = 0;
+    int number = 0;
+    QString uid;
+    QString text;
+};
+// Every marker of the text (table cells included), in text order. Markers
+// whose number is not an integer are not listed.
+std::vector<FootnoteRun> footnoteRuns(const QTextDocument& text);
+
+// One comment's keys, as they lie on every character of its range.
+struct CommentMark
+{
+    QString text;
+    QString id;
+    QString author;
+    QString date;
+};
+
+// Marks [from, to) as commented: the four keys, and the comment's highlight
+// and underline where the text has no highlight or underline of its own (so
+// that saving and removing can tell the mark from the user's formatting).
+// The caller owns the edit block.
+void markComment(QTextDocument& text, int from, int to, const CommentMark& mark);
+// Removes from [from, to) a comment's own marks: its keys and the comment
+// highlight and underline, never a highlight or underline the user set.
+// With `commentText` only the pieces of that comment. The caller owns the
+// edit block.
+void removeCommentMarks(QTextDocument& text, int from, int to, const QString& commentText = {});
+// `format` without any comment mark.
+QTextCharFormat withoutCommentMarks(QTextCharFormat format);
+
+} // namespace tarno

@@ -1,0 +1,393 @@
+#include "Editor/PageNotes.h"
+
+#include "Editor/PointDevice.h"
+
+#include "Document/DocumentFonts.h"
+#include "Document/NoteMarks.h"
+#include "Document/TextAttributes.h"
+#include "Document/TextColors.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPalette>
+#include <QStyleOptionGraphicsItem>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarno {
+
+namespace {
+
+QFont noteFont()
+{
+    QFont font(systemFontFamily());
+    font.setPointSizeF(PageNotes::noteFontSize);
+    return font;
+}
+
+// A paragraph of note text wrapped to a width: its layout and its height.
+struct WrappedText
+{
+    WrappedText(const QString& text, qreal width, const QFont& font) : layout(text, font, pointDevice())
+    {
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+        }
+        layout.endLayout();
+    }
+    QTextLayout layout;
+    qreal height = 0;
+};
+
+QString multiLine(QString text)
+{
+    // Paragraphs of a note are kept apart by "\n"; a layout wants U+2028.
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return text;
+}
+
+QColor systemYellow(qreal alpha)
+{
+    QColor color(255, 204, 0);
+    color.setAlphaF(float(alpha));
+    return color;
+}
+
+// The page and the top of the line (from the page's content top) of a
+// character.
+std::pair<int, qreal> placeOf(const PagedLayout& layout, const QTextDocument& text, int position)
+{
+    const QTextBlock block = text.findBlock(position);
+    const QTextLayout* blockLayout = block.isValid() ? block.layout() : nullptr;
+    if (!blockLayout || blockLayout->lineCount() == 0) {
+        return {-1, 0};
+    }
+    QTextLine line = blockLayout->lineForTextPosition(position - block.position());
+    if (!line.isValid()) {
+        line = blockLayout->lineAt(0);
+    }
+    const int page = std::clamp(int(line.y() / layout.pageStride()), 0, layout.pageCount() - 1);
+    return {page, line.y() - page * layout.pageStride() - layout.geometry().marginTop};
+}
+
+} // namespace
+
+PageNotes::PageNotes(const PagedLayout& layout, QTextDocument* document)
+    : m_layout(layout), m_document(document)
+{
+}
+
+void PageNotes::invalidate()
+{
+    m_collected = false;
+}
+
+const std::vector<CommentInfo>& PageNotes::comments() const
+{
+    collect();
+    return m_comments;
+}
+
+const std::vector<FootnoteInfo>& PageNotes::footnotes() const
+{
+    collect();
+    return m_footnotes;
+}
+
+bool PageNotes::hasComments() const
+{
+    if (!m_document) {
+        return false;
+    }
+    // Formats stay in the document after their text goes, so a comment
+    // format there only says that the text may hold one.
+    const QList<QTextFormat> formats = m_document->allFormats();
+    const bool mayHold = std::any_of(formats.begin(), formats.end(), [](const QTextFormat& format) {
+        return hasValue(format, TextKeys::comment);
+    });
+    return mayHold && !comments().empty();
+}
+
+void PageNotes::collect() const
+{
+    if (m_collected) {
+        return;
+    }
+    m_collected = true;
+    m_comments.clear();
+    m_footnotes.clear();
+    m_shown.clear();
+    if (!m_document) {
+        return;
+    }
+    const QTextDocument& text = *m_document;
+
+    // Comments: runs of one comment text, joined across paragraph ends.
+    std::optional<CommentInfo> open;
+    auto close = [&] {
+        if (open) {
+            const auto [page, y] = placeOf(m_layout, text, open->from);
+            if (page >= 0) {
+                open->pageIndex = page;
+                open->yPosition = y;
+                m_comments.push_back(*open);
+            }
+            open.reset();
+        }
+    };
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const std::optional<QString> comment = stringValue(fragment.charFormat(), TextKeys::comment);
+            if (!comment) {
+                close();
+                continue;
+            }
+            if (open && open->commentText == *comment && open->to + 1 >= fragment.position()) {
+                open->to = fragment.position() + fragment.length();
+                continue;
+            }
+            close();
+            open = CommentInfo{*comment,
+                               stringValue(fragment.charFormat(), TextKeys::commentId).value_or(QString()),
+                               fragment.position(),
+                               fragment.position() + fragment.length(),
+                               0,
+                               0};
+        }
+        if (open && block.next().isValid() && open->to != block.position() + block.length() - 1) {
+            close();
+        }
+    }
+    close();
+
+    for (const FootnoteRun& run : footnoteRuns(text)) {
+        const auto [page, y] = placeOf(m_layout, text, run.from);
+        if (page >= 0) {
+            m_footnotes.push_back(FootnoteInfo{run.number, run.text, run.from, run.to, page, y});
+        }
+    }
+    std::stable_sort(
+        m_footnotes.begin(), m_footnotes.end(),
+        [](const FootnoteInfo& a, const FootnoteInfo& b) { return a.footnoteID < b.footnoteID; });
+
+    // Which page's area shows each entry, as the layout kept room for them.
+    const int pages = m_layout.pageCount();
+    std::vector<std::vector<int>> own(std::size_t(std::max(pages, 1)));
+    for (std::size_t i = 0; i < m_footnotes.size(); ++i) {
+        own[std::size_t(std::clamp(m_footnotes[i].pageIndex, 0, pages - 1))].push_back(int(i));
+    }
+    const qreal limit = m_layout.noteLimit();
+    std::vector<int> waiting;
+    for (int page = 0; page < pages; ++page) {
+        PagedLayout::NoteFill fill;
+        std::vector<int> shown;
+        std::vector<int> next;
+        auto add = [&](int index) {
+            const qreal height = entryHeight(m_footnotes[std::size_t(index)].footnoteText) + entryGap;
+            (fill.add(height, limit) ? shown : next).push_back(index);
+        };
+        std::for_each(waiting.begin(), waiting.end(), add);
+        std::for_each(own[std::size_t(page)].begin(), own[std::size_t(page)].end(), add);
+        m_shown.push_back(std::move(shown));
+        waiting = std::move(next);
+    }
+}
+
+std::vector<const FootnoteInfo*> PageNotes::footnotesShownOn(int page) const
+{
+    collect();
+    std::vector<const FootnoteInfo*> shown;
+    if (page >= 0 && page < int(m_shown.size())) {
+        for (const int index : m_shown[std::size_t(page)]) {
+            shown.push_back(&m_footnotes[std::size_t(index)]);
+        }
+    }
+    return shown;
+}
+
+qreal PageNotes::entryHeight(const QString& text) const
+{
+    const qreal width = m_layout.geometry().contentWidth() - 2 * textIndent;
+    if (width != m_heightsWidth) {
+        m_heights.clear();
+        m_heightsWidth = width;
+    }
+    if (const auto known = m_heights.constFind(text); known != m_heights.constEnd()) {
+        return *known;
+    }
+    const WrappedText wrapped(multiLine(text), std::max<qreal>(width, 1), noteFont());
+    const qreal height = std::max(std::min<qreal>(wrapped.height, 400) + entryGap, minimumEntryHeight);
+    m_heights.insert(text, height);
+    return height;
+}
+
+PagedLayout::NoteHeightFunction PageNotes::noteHeightFunction() const
+{
+    return [this](int position, int length) {
+        std::vector<qreal> entries;
+        if (!m_document || length <= 0) {
+            return entries;
+        }
+        const QTextBlock block = m_document->findBlock(position);
+        int lastEnd = -1;
+        std::optional<int> lastNumber;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int from = fragment.position();
+            const int to = from + fragment.length();
+            if (to <= position || from >= position + length) {
+                continue;
+            }
+            const QTextCharFormat format = fragment.charFormat();
+            const std::optional<int> number = intValue(format, TextKeys::footnoteId);
+            if (!number) {
+                lastNumber.reset();
+                continue;
+            }
+            // A marker cut into fragments is still one entry.
+            if (lastNumber != number || lastEnd != from) {
+                entries.push_back(
+                    entryHeight(stringValue(format, TextKeys::footnoteText).value_or(QString())) + entryGap);
+            }
+            lastNumber = number;
+            lastEnd = to;
+        }
+        return entries;
+    };
+}
+
+void PageNotes::paintFootnoteArea(QPainter* painter, int page) const
+{
+    const std::vector<const FootnoteInfo*> shown = footnotesShownOn(page);
+    if (shown.empty()) {
+        return;
+    }
+    const PageGeometry& g = m_layout.geometry();
+    qreal total = PagedLayout::noteAreaTop;
+    for (const FootnoteInfo* note : shown) {
+        total += entryHeight(note->footnoteText) + entryGap;
+    }
+    const qreal height = std::min(total, m_layout.noteLimit());
+    const QRectF content = m_layout.contentRect(page);
+    const qreal bottom = content.bottom();
+    const qreal top = bottom - height;
+    painter->save();
+    painter->fillRect(QRectF(content.left(), top, g.contentWidth(), height), Qt::white);
+    painter->setPen(QPen(QGuiApplication::palette().color(QPalette::Mid), 0.5));
+    painter->drawLine(QPointF(content.left(), top + 6),
+                      QPointF(content.left() + g.contentWidth() * 0.33, top + 6));
+    painter->setClipRect(QRectF(content.left(), top, g.contentWidth(), height), Qt::IntersectClip);
+    const QColor color = secondaryLabelColor();
+    QFont numberFont = noteFont();
+    numberFont.setPointSizeF(noteFontSize * 0.7);
+    const qreal x = content.left() + 4;
+    qreal y = top + 10;
+    for (const FootnoteInfo* note : shown) {
+        const qreal entry = entryHeight(note->footnoteText);
+        if (y + entry > bottom && y > top + 10) {
+            break;
+        }
+        painter->setPen(color);
+        WrappedText number(QString::number(note->footnoteID), 1e6, numberFont);
+        number.layout.draw(painter, QPointF(x, y - 1));
+        WrappedText text(multiLine(note->footnoteText), g.contentWidth() - 2 * textIndent, noteFont());
+        text.layout.draw(painter, QPointF(x + textIndent, y));
+        y += entry + entryGap;
+    }
+    painter->restore();
+}
+
+// ---------------------------------------------------------------- comments
+
+CommentNotesItem::CommentNotesItem(const PagedLayout& layout, const PageNotes& notes)
+    : m_layout(layout), m_pageNotes(notes)
+{
+    setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
+    setAcceptedMouseButtons(Qt::NoButton);
+    refresh();
+}
+
+void CommentNotesItem::refresh()
+{
+    m_placed = false;
+    prepareGeometryChange();
+    const PageGeometry& g = m_layout.geometry();
+    qreal bottom = m_layout.documentSize().height();
+    for (const Note& note : notes()) {
+        bottom = std::max(bottom, note.rect.bottom() + 1);
+    }
+    m_bounds = QRectF(g.width, 0, gap + width + 1, bottom);
+    update();
+}
+
+const std::vector<CommentNotesItem::Note>& CommentNotesItem::notes() const
+{
+    if (m_placed) {
+        return m_notes;
+    }
+    m_placed = true;
+    m_notes.clear();
+    const PageGeometry& g = m_layout.geometry();
+    const qreal x = g.width + gap;
+    int page = -1;
+    qreal running = 0;
+    for (const CommentInfo& comment : m_pageNotes.comments()) {
+        const qreal anchor = m_layout.pageRect(comment.pageIndex).top() + g.marginTop + comment.yPosition;
+        if (comment.pageIndex != page) {
+            page = comment.pageIndex;
+            running = anchor;
+        }
+        const qreal top = std::max(running, anchor);
+        const WrappedText text(multiLine(comment.commentText), textWidth, noteFont());
+        const qreal height = std::max(std::min(text.height, textLimit) + 10, minimumHeight);
+        m_notes.push_back(
+            Note{QRectF(x, top, width, height), QPointF(g.width, anchor + 6), comment.commentText});
+        running = top + height + stackGap;
+    }
+    return m_notes;
+}
+
+QRectF CommentNotesItem::boundingRect() const
+{
+    return m_bounds;
+}
+
+void CommentNotesItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*)
+{
+    const QRectF exposed = option->exposedRect;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QColor textColor = QGuiApplication::palette().color(QPalette::WindowText);
+    for (const Note& note : notes()) {
+        if (!note.rect.united(QRectF(note.anchor, QSizeF(1, 1))).intersects(exposed)) {
+            continue;
+        }
+        painter->setPen(QPen(systemYellow(0.5), 0.5));
+        painter->drawLine(note.anchor, QPointF(note.rect.left(), note.rect.center().y()));
+        painter->setPen(QPen(systemYellow(0.4), 0.5));
+        painter->setBrush(systemYellow(0.12));
+        painter->drawRoundedRect(note.rect, 4, 4);
+        painter->setPen(textColor);
+        WrappedText text(multiLine(note.text), textWidth, noteFont());
+        painter->save();
+        painter->setClipRect(note.rect.adjusted(6, 5, -6, -5), Qt::IntersectClip);
+        text.layout.draw(painter, note.rect.topLeft() + QPointF(6, 5));
+        painter->restore();
+    }
+    painter->restore();
+}
+
+} // namespace tarno

@@ -1,0 +1,125 @@
+#pragma once
+
+// The notes the page view shows beside and below the body text: comments as
+// notes in a gutter right of their page, footnotes in an area at the bottom
+// of the page that shows their markers. Both are read from the text's keys,
+// kept until the text or its layout changes, and never change the text.
+
+#include "Editor/PagedLayout.h"
+
+#include <QGraphicsObject>
+#include <QPointer>
+#include <QString>
+
+#include <vector>
+
+class QPainter;
+class QTextDocument;
+
+namespace tarno {
+
+// One comment as the gutter shows it.
+struct CommentInfo
+{
+    QString commentText;
+    QString commentID; // empty when the comment has none
+    int from = 0;
+    int to = 0;
+    int pageIndex = 0;   // the page showing the comment's first character
+    qreal yPosition = 0; // top of that character's line, from the page's content top
+};
+
+// One footnote marker.
+struct FootnoteInfo
+{
+    int footnoteID = 0;
+    QString footnoteText;
+    int from = 0;
+    int to = 0;
+    int pageIndex = 0;
+    qreal yPosition = 0;
+};
+
+class PageNotes
+{
+public:
+    static constexpr qreal noteFontSize = 9;
+    static constexpr qreal entryGap = 2;
+    static constexpr qreal minimumEntryHeight = 12;
+    static constexpr qreal textIndent = 14;
+
+    PageNotes(const PagedLayout& layout, QTextDocument* document);
+
+    // Forgets what was collected; the next question collects again.
+    void invalidate();
+
+    // In text order.
+    const std::vector<CommentInfo>& comments() const;
+    // By number (text order, as numbers follow it).
+    const std::vector<FootnoteInfo>& footnotes() const;
+    // Whether any character of the text is commented (cheap when none is).
+    bool hasComments() const;
+
+    // The footnotes whose entries a page's area shows, in order: those
+    // waiting from earlier pages, then the page's own.
+    std::vector<const FootnoteInfo*> footnotesShownOn(int page) const;
+    // The height an entry takes in a note area (without the gap after it).
+    qreal entryHeight(const QString& text) const;
+    // The layout's note function: one entry (its height and gap) for each
+    // marker in the range.
+    PagedLayout::NoteHeightFunction noteHeightFunction() const;
+
+    // Paints a page's footnote area: white ground, a separator a third of
+    // the content width long, then the entries by number.
+    void paintFootnoteArea(QPainter* painter, int page) const;
+
+private:
+    void collect() const;
+
+    const PagedLayout& m_layout;
+    QPointer<QTextDocument> m_document;
+    mutable bool m_collected = false;
+    mutable std::vector<CommentInfo> m_comments;
+    mutable std::vector<FootnoteInfo> m_footnotes;
+    mutable std::vector<std::vector<int>> m_shown; // indexes into m_footnotes, by page
+    mutable QHash<QString, qreal> m_heights;
+    mutable qreal m_heightsWidth = -1;
+};
+
+// The comment notes of all pages, as one scene item in the gutter right of
+// the pages. Shown on screen only.
+class CommentNotesItem : public QGraphicsObject
+{
+public:
+    static constexpr qreal gap = 12;
+    static constexpr qreal width = 160;
+    static constexpr qreal textWidth = 148;
+    static constexpr qreal textLimit = 200;
+    static constexpr qreal stackGap = 6;
+    static constexpr qreal minimumHeight = 24;
+
+    CommentNotesItem(const PagedLayout& layout, const PageNotes& notes);
+
+    // Where each note of the text is drawn, in text order.
+    struct Note
+    {
+        QRectF rect;
+        QPointF anchor; // the connector's end on the page edge
+        QString text;
+    };
+    const std::vector<Note>& notes() const;
+    // The notes were collected again (the text or its layout changed).
+    void refresh();
+
+    QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+private:
+    const PagedLayout& m_layout;
+    const PageNotes& m_pageNotes;
+    mutable bool m_placed = false;
+    mutable std::vector<Note> m_notes;
+    QRectF m_bounds;
+};
+
+} // namespace tarno

@@ -1,0 +1,241 @@
+#include "CommandTestSupport.h"
+#include "Commands/FootnotePopover.h"
+#include "Commands/RichTextCommands.h"
+#include "Document/NoteMarks.h"
+#include "Document/TextAttributes.h"
+#include "Document/TextColors.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace tarno::test {
+namespace {
+
+namespace C = RichTextCommands;
+
+// A text from a pattern where each "^" is a footnote marker, numbered in
+// order, whose note reads "Note <n>".
+std::shared_ptr<QTextDocument> notesText(const QString& pattern)
+{
+    auto text = textOf(QString());
+    QTextCursor cursor(text.get());
+    QTextCharFormat plain;
+    plain.setFontPointSize(12);
+    int number = 0;
+    for (const QChar c : pattern) {
+        if (c == u'^') {
+            ++number;
+            cursor.insertText(QString::number(number),
+                              footnoteMarkerFormat(plain, number, QStringLiteral("Note %1").arg(number)));
+        } else {
+            cursor.insertText(c, plain);
+        }
+    }
+    text->clearUndoRedoStacks();
+    return text;
+}
+
+// The text with each marker shown as "[number:note]".
+QString shown(const QTextDocument& text)
+{
+    QString result = text.toRawText();
+    const std::vector<FootnoteRun> runs = footnoteRuns(text);
+    for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
+        result.replace(it->from, it->to - it->from, QStringLiteral("[%1:%2]").arg(it->number).arg(it->text));
+    }
+    return result;
+}
+
+struct PopoverClosed
+{
+    ~PopoverClosed() { FootnotePopoverController::shared().close(); }
+};
+
+TEST(FootnoteCommands, FirstFootnoteOpensAnEmptyNoteWhoseTextIsStoredOnClose)
+{
+    PopoverClosed closeAtEnd;
+    EditorWindow window(textOf(QStringLiteral("See here.")));
+    window.host.setCursor(8);
+    const qint64 before = window.host.changeCount;
+    C::insertFootnote();
+
+    QTextDocument* text = window.text();
+    EXPECT_EQ(text->toRawText(), QStringLiteral("See here1."));
+    const QTextCharFormat marker = formatAt(text, 8);
+    EXPECT_EQ(marker.verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    EXPECT_EQ(marker.fontPointSize(), 9);
+    EXPECT_EQ(marker.foreground().color(), linkColor());
+    EXPECT_EQ(intValue(marker, TextKeys::footnoteId), 1);
+    EXPECT_EQ(stringValue(marker, TextKeys::footnoteText), QStringLiteral("Footnote text"));
+    EXPECT_FALSE(stringValue(marker, TextKeys::footnoteUid).value_or(QString()).isEmpty());
+    EXPECT_EQ(window.host.item()->textCursor().position(), 9);
+    EXPECT_EQ(window.host.changeCount, before + 1);
+
+    FootnotePopoverController& popover = FootnotePopoverController::shared();
+    ASSERT_NE(popover.popup(), nullptr);
+    EXPECT_TRUE(popover.popup()->isVisible());
+    EXPECT_EQ(popover.popup()->size(), QSize(300, 120));
+    EXPECT_EQ(popover.title(), QStringLiteral("Footnote 1"));
+    EXPECT_TRUE(popover.editor()->toPlainText().isEmpty());
+
+    popover.editor()->setPlainText(QStringLiteral("See p. 4"));
+    // A click elsewhere closes the popup, which stores the note.
+    QTest::mouseClick(window.host.view->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    EditorHost::turns(2);
+    if (popover.popup()) {
+        popover.close(); // a platform without popup grabs
+    }
+    EXPECT_EQ(popover.popup(), nullptr);
+    EXPECT_EQ(stringValue(formatAt(text, 8), TextKeys::footnoteText), QStringLiteral("See p. 4"));
+    EXPECT_EQ(window.host.changeCount, before + 2);
+
+    // Typing after the marker is plain text of its own.
+    window.host.setCursor(9);
+    window.host.view->setFocus();
+    window.host.view->scene()->setFocusItem(window.host.item());
+    QTest::keyClicks(window.host.view->viewport(), QStringLiteral("xy"));
+    EXPECT_EQ(text->toRawText(), QStringLiteral("See here1xy."));
+    const QTextCharFormat typed = formatAt(text, 9);
+    EXPECT_FALSE(hasValue(typed, TextKeys::footnoteId));
+    EXPECT_NE(typed.verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    EXPECT_EQ(typed.fontPointSize(), 12);
+    EXPECT_EQ(shown(*text), QStringLiteral("See here[1:See p. 4]xy."));
+}
+
+TEST(FootnoteCommands, NumbersFollowTextOrder)
+{
+    PopoverClosed closeAtEnd;
+    QString eleven;
+    for (int k = 0; k < 11; ++k) {
+        eleven += QStringLiteral("t^");
+    }
+    struct Case
+    {
+        const char* name;
+        QString pattern;
+        int caret;
+        bool insert; // else remove
+        QString expected;
+    };
+    const QString elevenAfter = [] {
+        QString s = QStringLiteral("tt");
+        for (int k = 2; k <= 11; ++k) {
+            s += QStringLiteral("[%1:Note %2]t").arg(k - 1).arg(k);
+        }
+        s.chop(1);
+        return s;
+    }();
+    const std::vector<Case> cases = {
+        {"new before 1", QStringLiteral("a^b^c"), 0, true,
+         QStringLiteral("[1:Footnote text]a[2:Note 1]b[3:Note 2]c")},
+        {"new between", QStringLiteral("a^b^c"), 3, true,
+         QStringLiteral("a[1:Note 1]b[2:Footnote text][3:Note 2]c")},
+        {"remove 2 of 3, caret after it", QStringLiteral("a^b^c^"), 4, false,
+         QStringLiteral("a[1:Note 1]bc[2:Note 3]")},
+        {"remove the marker after the caret", QStringLiteral("a^b^c"), 3, false,
+         QStringLiteral("a[1:Note 1]bc")},
+        {"remove footnote 1 of eleven", eleven, 2, false, elevenAfter},
+        {"start of the text", QStringLiteral("^a"), 0, false, QStringLiteral("[1:Note 1]a")},
+        {"away from markers", QStringLiteral("ab^cd"), 1, false, QStringLiteral("ab[1:Note 1]cd")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorWindow window(notesText(c.pattern));
+        window.host.setCursor(c.caret);
+        const QString before = shown(*window.text());
+        const CommandTarget target(window.host.item());
+        if (c.insert) {
+            C::insertFootnote(target);
+            FootnotePopoverController::shared().close();
+        } else {
+            C::removeFootnote(target);
+        }
+        EXPECT_EQ(shown(*window.text()), c.expected);
+        if (shown(*window.text()) != before) {
+            window.text()->undo();
+            EXPECT_EQ(shown(*window.text()), before);
+        }
+    }
+}
+
+TEST(FootnoteCommands, RemovingTheMarkerBeforeTheCaretLeavesTheCaretWhereItBegan)
+{
+    EditorWindow window(notesText(QStringLiteral("a^b^^c")));
+    window.host.setCursor(5); // after the "3" of "a1b23c"
+    C::removeFootnote(CommandTarget(window.host.item()));
+    EXPECT_EQ(shown(*window.text()), QStringLiteral("a[1:Note 1]b[2:Note 2]c"));
+    EXPECT_EQ(window.host.item()->textCursor().position(), 4);
+}
+
+TEST(FootnoteCommands, AnOpenNoteFollowsItsMarkerThroughRenumbering)
+{
+    PopoverClosed closeAtEnd;
+    EditorWindow window(notesText(QStringLiteral("a^b^c")));
+    C::editFootnoteAt(CommandTarget(window.host.item()), 3);
+    FootnotePopoverController& popover = FootnotePopoverController::shared();
+    ASSERT_NE(popover.editor(), nullptr);
+    EXPECT_EQ(popover.title(), QStringLiteral("Footnote 2"));
+    EXPECT_EQ(popover.editor()->textCursor().selectedText(), QString()); // selected on the next turn
+    EditorHost::turns(2);
+    EXPECT_EQ(popover.editor()->textCursor().selectedText(), QStringLiteral("Note 2"));
+    popover.editor()->setPlainText(QStringLiteral("Moved"));
+
+    // Removing footnote 1 is an edit of the text; the note stays open.
+    QTextCursor caret(window.text());
+    caret.setPosition(2);
+    window.host.item()->setTextCursor(caret);
+    C::removeFootnote(CommandTarget(window.host.item()));
+    EXPECT_EQ(shown(*window.text()), QStringLiteral("ab[1:Note 2]c"));
+    if (!popover.popup()) {
+        GTEST_SKIP() << "the popup closed when the editor took the focus back";
+    }
+    QTest::keyClick(popover.editor(), Qt::Key_Return);
+    EditorHost::turns(1);
+    EXPECT_EQ(popover.popup(), nullptr);
+    EXPECT_EQ(shown(*window.text()), QStringLiteral("ab[1:Moved]c"));
+}
+
+TEST(FootnoteCommands, ANoteWhoseMarkerIsGoneReceivesNothingAndAnEmptyNoteIsThePlaceholder)
+{
+    PopoverClosed closeAtEnd;
+    EditorWindow window(notesText(QStringLiteral("a^b^")));
+    FootnotePopoverController& popover = FootnotePopoverController::shared();
+
+    C::editFootnoteAt(CommandTarget(window.host.item()), 1);
+    popover.editor()->clear();
+    popover.doneButton()->click();
+    EXPECT_EQ(shown(*window.text()), QStringLiteral("a[1:Footnote text]b[2:Note 2]"));
+
+    C::editFootnoteAt(CommandTarget(window.host.item()), 3);
+    const qint64 count = window.host.changeCount;
+    QTextCursor all(window.text());
+    all.setPosition(2);
+    all.setPosition(4, QTextCursor::KeepAnchor);
+    all.removeSelectedText();
+    popover.editor()->setPlainText(QStringLiteral("lost"));
+    popover.close();
+    EXPECT_EQ(shown(*window.text()), QStringLiteral("a[1:Footnote text]"));
+    EXPECT_EQ(window.host.changeCount, count + 1); // the deletion alone
+}
+
+TEST(FootnoteCommands, RenumberingGivesACopiedMarkerItsOwnNumberAndId)
+{
+    EditorWindow window(notesText(QStringLiteral("a^b")));
+    QTextCursor copy(window.text());
+    copy.setPosition(1);
+    copy.setPosition(2, QTextCursor::KeepAnchor);
+    const QTextCharFormat marker = copy.charFormat();
+    copy.setPosition(3);
+    copy.insertText(QStringLiteral("1"), marker);
+    const CommandTarget target(window.host.item());
+    C::renumberFootnotes(target);
+    const std::vector<FootnoteRun> runs = footnoteRuns(*window.text());
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(shown(*window.text()), QStringLiteral("a[1:Note 1]b[2:Note 1]"));
+    EXPECT_NE(runs[0].uid, runs[1].uid);
+}
+
+} // namespace
+} // namespace tarno::test

@@ -1,0 +1,340 @@
+// The page text's keys and typed shortcuts, pressed as a user presses them.
+
+#include "CommandTestSupport.h"
+#include "Commands/CommandFonts.h"
+#include "Commands/ListHelper.h"
+#include "Commands/RichTextCommands.h"
+#include "Document/Attachments.h"
+#include "Document/ParagraphStyleCatalog.h"
+#include "Document/TextAttributes.h"
+
+#include <QTextBlock>
+#include <QTextTable>
+
+#include <gtest/gtest.h>
+
+namespace tarno::test {
+namespace {
+
+namespace C = RichTextCommands;
+
+QString paragraphsOf(const QString& lines)
+{
+    return QString(lines).replace(u'\n', QChar::ParagraphSeparator);
+}
+
+// An editor window with the page keys and input rules installed, as the
+// document window installs them, on a clock the test moves.
+struct KeyWindow
+{
+    EditorWindow window;
+    QDateTime now = QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC);
+
+    explicit KeyWindow(const QString& lines) : window(textOf(paragraphsOf(lines)))
+    {
+        C::installPageRules(window.host.view.get());
+        C::setInputRuleClock([this] { return now; });
+    }
+    ~KeyWindow() { C::setInputRuleClock({}); }
+
+    QTextDocument* text() const { return window.text(); }
+    QWidget* view() const { return window.host.view.get(); }
+    QStringList paragraphs() const
+    {
+        QStringList lines;
+        for (QTextBlock block = text()->begin(); block.isValid(); block = block.next()) {
+            lines << block.text();
+        }
+        return lines;
+    }
+    QTextBlock block(int k) const { return text()->findBlockByNumber(k); }
+    int caret() const { return window.host.item()->textCursor().position(); }
+    void caretAt(int paragraph, int offset) { window.host.setCursor(block(paragraph).position() + offset); }
+    void caretAtEnd(int paragraph) { caretAt(paragraph, block(paragraph).length() - 1); }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(view(), key, modifiers);
+    }
+    void type(const QString& typed) { QTest::keyClicks(view(), typed); }
+    QString styleName(int paragraph) const
+    {
+        return stringValue(firstCharacterFormat(block(paragraph)), TextKeys::paragraphStyleName)
+            .value_or(QStringLiteral("Body"));
+    }
+};
+
+// A numbered list "1. one", "2. two", "3. three".
+struct NumberedWindow : KeyWindow
+{
+    NumberedWindow() : KeyWindow(QStringLiteral("one\ntwo\nthree"))
+    {
+        window.host.setCursor(block(2).position() + 1, 0);
+        C::setListStyle(QStringLiteral("{decimal}"));
+    }
+};
+
+TEST(PageKeys, ReturnContinuesAndEndsLists)
+{
+    NumberedWindow w;
+    w.caretAtEnd(1);
+    w.press(Qt::Key_Return);
+    EXPECT_EQ(w.paragraphs(), QStringList({"1.\tone", "2.\ttwo", "3.\t", "4.\tthree"}));
+    EXPECT_EQ(ListHelper::listFormat(w.block(2)), "{decimal}");
+    EXPECT_EQ(w.block(2).blockFormat().leftMargin(), 36);
+    w.type(QStringLiteral("new"));
+    EXPECT_EQ(w.block(2).text(), "3.\tnew");
+    // The continuation with its renumbering is one undo step.
+    w.text()->undo();
+    w.text()->undo();
+    EXPECT_EQ(w.paragraphs(), QStringList({"1.\tone", "2.\ttwo", "3.\tthree"}));
+
+    // Mid-item, the rest of the text moves into the new item.
+    w.caretAt(0, 4);
+    w.press(Qt::Key_Return);
+    EXPECT_EQ(w.paragraphs(), QStringList({"1.\to", "2.\tne", "3.\ttwo", "4.\tthree"}));
+    EXPECT_EQ(w.caret(), w.block(1).position() + 3);
+
+    // Return on an item holding only its marker ends the list there.
+    w.caretAtEnd(3);
+    w.press(Qt::Key_Return);
+    w.press(Qt::Key_Return);
+    EXPECT_EQ(w.paragraphs(), QStringList({"1.\to", "2.\tne", "3.\ttwo", "4.\tthree", ""}));
+    EXPECT_FALSE(ListHelper::listFormat(w.block(4)));
+}
+
+TEST(PageKeys, ReturnOnAnEmptyIndentedBulletEndsTheList)
+{
+    KeyWindow w(QStringLiteral("x"));
+    w.caretAt(0, 1);
+    C::setListStyle(QStringLiteral("{disc}"));
+    C::increaseIndent();
+    w.caretAtEnd(0);
+    w.press(Qt::Key_Return);
+    EXPECT_EQ(w.paragraphs(), QStringList({"\u25E6\tx", "\u25E6\t"}));
+    w.press(Qt::Key_Return);
+    EXPECT_EQ(w.paragraphs(), QStringList({"\u25E6\tx", ""}));
+}
+
+TEST(PageKeys, ShiftReturnInsertsALineBreak)
+{
+    NumberedWindow w;
+    w.caretAt(0, 4);
+    w.press(Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(w.paragraphs(), QStringList({QStringLiteral("1.\to\u2028ne"), "2.\ttwo", "3.\tthree"}));
+}
+
+TEST(PageKeys, TabAndShiftTabInLists)
+{
+    NumberedWindow w;
+    w.caretAtEnd(1);
+    w.press(Qt::Key_Tab);
+    EXPECT_EQ(w.paragraphs(), QStringList({"1.\tone", "a.\ttwo", "2.\tthree"}));
+    w.press(Qt::Key_Tab);
+    EXPECT_EQ(w.block(1).text(), "i.\ttwo");
+    // At 108 and 72 Shift+Tab outdents; at 36 it takes the item out.
+    w.press(Qt::Key_Backtab, Qt::ShiftModifier);
+    w.press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(w.block(1).blockFormat().leftMargin(), 36);
+    EXPECT_EQ(w.block(1).text(), "2.\ttwo");
+    w.press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(w.paragraphs(), QStringList({"1.\tone", "two", "3.\tthree"}));
+    EXPECT_FALSE(ListHelper::listFormat(w.block(1)));
+}
+
+TEST(PageKeys, BackspaceInTheMarkerTakesTheItemOut)
+{
+    NumberedWindow w;
+    w.caretAt(1, 3);
+    w.press(Qt::Key_Backspace);
+    EXPECT_EQ(w.block(1).text(), "two");
+    EXPECT_EQ(w.caret(), w.block(1).position());
+    // Further in, Backspace deletes one character.
+    w.caretAt(2, 5);
+    w.press(Qt::Key_Backspace);
+    EXPECT_EQ(w.block(2).text(), "3.\ttree");
+}
+
+TEST(PageKeys, TabInTableCellsMovesOnAndAddsARowAfterTheLast)
+{
+    KeyWindow w(QStringLiteral("x"));
+    w.caretAt(0, 1);
+    C::insertTable(2, 2);
+    QTextTable* table = nullptr;
+    for (QTextFrame* frame : w.text()->rootFrame()->childFrames()) {
+        table = qobject_cast<QTextTable*>(frame);
+    }
+    ASSERT_TRUE(table);
+    w.window.host.setCursor(table->cellAt(0, 1).firstPosition());
+    w.press(Qt::Key_Tab);
+    QTextCursor selection = w.window.host.item()->textCursor();
+    EXPECT_EQ(selection.selectionStart(), table->cellAt(1, 0).firstPosition());
+    EXPECT_EQ(selection.selectionEnd(), table->cellAt(1, 0).lastPosition());
+
+    w.window.host.setCursor(table->cellAt(1, 1).firstPosition());
+    w.press(Qt::Key_Tab);
+    EXPECT_EQ(table->rows(), 3);
+    EXPECT_EQ(w.caret(), table->cellAt(2, 0).firstPosition());
+}
+
+TEST(PageKeys, BackspaceAndDeleteTakeOnlyTheBreak)
+{
+    KeyWindow w(QStringLiteral("ab"));
+    w.caretAt(0, 1);
+    C::insertPageBreak();
+    C::insertSectionBreak();
+    ASSERT_EQ(w.block(0).text(), QStringLiteral("a\u000C\u001Db"));
+    w.caretAt(0, 2);
+    w.press(Qt::Key_Backspace);
+    EXPECT_EQ(w.block(0).text(), QStringLiteral("a\u001Db"));
+    EXPECT_EQ(w.caret(), 1);
+    w.press(Qt::Key_Delete);
+    EXPECT_EQ(w.block(0).text(), QStringLiteral("ab"));
+}
+
+TEST(PageKeys, ReturnAfterACalloutGivesAPlainParagraph)
+{
+    KeyWindow w(QStringLiteral("Note"));
+    w.caretAt(0, 1);
+    C::applyParagraphStyle(QStringLiteral("Callout: Info"));
+    w.caretAtEnd(0);
+    w.press(Qt::Key_Return);
+    w.type(QStringLiteral("after"));
+    ASSERT_EQ(w.paragraphs(), QStringList({"Note", "after"}));
+    EXPECT_TRUE(paragraphString(w.block(0), TextKeys::tarnoParagraphBg));
+    EXPECT_EQ(w.styleName(0), "Callout: Info");
+    EXPECT_FALSE(paragraphString(w.block(1), TextKeys::tarnoParagraphBg));
+    EXPECT_FALSE(paragraphString(w.block(1), TextKeys::tarnoLeftBorder));
+    EXPECT_EQ(w.styleName(1), "Body");
+    EXPECT_EQ(w.block(1).blockFormat().leftMargin(), 0);
+}
+
+TEST(InputRules, BlockRulesInBodyParagraphs)
+{
+    struct Case
+    {
+        const char* typed;
+        const char* styleName;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"# x", "Heading 1", "x"},    {"#### x", "Heading 4", "x"}, {"> x", "Quote", "x"},
+        {"- x", "Body", "\u2022\tx"}, {"* x", "Body", "\u2022\tx"}, {"3. x", "Body", "1.\tx"},
+        {"#x", "Body", "#x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        KeyWindow w(QStringLiteral("before\n"));
+        w.caretAt(1, 0);
+        w.type(QString::fromUtf8(c.typed));
+        EXPECT_EQ(w.block(1).text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(w.styleName(1), c.styleName);
+    }
+}
+
+TEST(InputRules, ThreeHyphensMakeARule)
+{
+    KeyWindow w(QStringLiteral("before\n\nafter"));
+    w.caretAt(1, 0);
+    w.type(QStringLiteral("---"));
+    ASSERT_EQ(w.paragraphs().size(), 4);
+    EXPECT_TRUE(isHorizontalRule(w.text()->findBlockByNumber(1).begin().fragment().charFormat()));
+    EXPECT_EQ(w.block(2).text(), "");
+    EXPECT_EQ(w.caret(), w.block(2).position());
+    // One Undo gives back the typed hyphens.
+    w.text()->undo();
+    EXPECT_EQ(w.paragraphs(), QStringList({"before", "---", "after"}));
+}
+
+TEST(InputRules, InlineRulesStyleTheWordAndNotTheBlank)
+{
+    KeyWindow w(QStringLiteral(""));
+    w.type(QStringLiteral("a **bold** and `x` "));
+    EXPECT_EQ(w.block(0).text(), "a bold and x ");
+    EXPECT_TRUE(isBold(formatAt(w.text(), 3).font()));
+    EXPECT_FALSE(isBold(formatAt(w.text(), 6).font()));
+    const QTextCharFormat code = formatAt(w.text(), 11);
+    EXPECT_EQ(code.fontFamilies().toStringList().value(0), "Courier");
+    EXPECT_EQ(code.background().color(), QColor::fromRgbF(0.92f, 0.92f, 0.92f));
+    EXPECT_FALSE(formatAt(w.text(), 12).hasProperty(QTextFormat::BackgroundBrush));
+
+    // A match never runs across a line break inside the paragraph.
+    KeyWindow broken(QStringLiteral(""));
+    broken.type(QStringLiteral("*a"));
+    broken.press(Qt::Key_Return, Qt::ShiftModifier);
+    broken.type(QStringLiteral("b* "));
+    EXPECT_EQ(broken.block(0).text(), QStringLiteral("*a\u2028b* "));
+}
+
+TEST(InputRules, NothingInListsOrInsideAnExistingHeadingLine)
+{
+    NumberedWindow w;
+    w.caretAtEnd(0);
+    w.type(QStringLiteral(" **x** "));
+    EXPECT_EQ(w.block(0).text(), "1.\tone **x** ");
+
+    // An opened "# x" Body paragraph is never restyled by an edit in it.
+    KeyWindow opened(QStringLiteral("# title"));
+    opened.caretAtEnd(0);
+    opened.type(QStringLiteral("s "));
+    EXPECT_EQ(opened.block(0).text(), "# titles ");
+    EXPECT_EQ(opened.styleName(0), "Body");
+}
+
+TEST(InputRules, BackspaceRevertsAConversionWithinThreeSeconds)
+{
+    KeyWindow w(QStringLiteral("before\n"));
+    w.caretAt(1, 0);
+    w.type(QStringLiteral("## "));
+    ASSERT_EQ(w.styleName(1), "Heading 2");
+    w.now = w.now.addMSecs(2900);
+    w.press(Qt::Key_Backspace);
+    EXPECT_EQ(w.block(1).text(), "## ");
+    EXPECT_EQ(w.styleName(1), "Body");
+    EXPECT_EQ(w.caret(), w.block(1).position() + 3);
+
+    // After three seconds Backspace is ordinary: it joins the paragraphs.
+    KeyWindow late(QStringLiteral("before\n"));
+    late.caretAt(1, 0);
+    late.type(QStringLiteral("## "));
+    late.now = late.now.addMSecs(3000);
+    late.press(Qt::Key_Backspace);
+    EXPECT_EQ(late.paragraphs(), QStringList({"before"}));
+
+    // A list conversion reverts from right after its marker.
+    KeyWindow list(QStringLiteral(""));
+    list.type(QStringLiteral("- "));
+    ASSERT_EQ(list.block(0).text(), "\u2022\t");
+    list.press(Qt::Key_Backspace);
+    EXPECT_EQ(list.block(0).text(), "- ");
+    EXPECT_FALSE(ListHelper::listFormat(list.block(0)));
+}
+
+TEST(InputRules, BackspaceAfterARuleNeverTouchesTheNextParagraph)
+{
+    KeyWindow w(QStringLiteral("\nnext"));
+    w.caretAt(0, 0);
+    w.type(QStringLiteral("---"));
+    w.type(QStringLiteral("abc"));
+    // Right after the rule, but the paragraph there is no longer empty.
+    w.caretAt(1, 0);
+    w.press(Qt::Key_Backspace);
+    EXPECT_TRUE(isHorizontalRule(w.text()->begin().begin().fragment().charFormat()));
+    EXPECT_EQ(w.block(w.paragraphs().size() - 1).text(), "next");
+    EXPECT_FALSE(w.paragraphs().contains(QStringLiteral("---")));
+}
+
+TEST(InputRules, UndoAfterAConversionGivesBackTheTypedText)
+{
+    for (const char* typed : {"# ", "> ", "- ", "1. ", "**b** "}) {
+        SCOPED_TRACE(typed);
+        KeyWindow w(QStringLiteral(""));
+        w.type(QString::fromLatin1(typed));
+        w.text()->undo();
+        EXPECT_EQ(w.block(0).text(), QString::fromLatin1(typed));
+        EXPECT_EQ(w.styleName(0), "Body");
+        EXPECT_FALSE(ListHelper::listFormat(w.block(0)));
+    }
+}
+
+} // namespace
+} // namespace tarno::test

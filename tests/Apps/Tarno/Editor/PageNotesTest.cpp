@@ -1,0 +1,260 @@
+#include "EditorHostSupport.h"
+
+#include "Document/NoteMarks.h"
+#include "Document/TextAttributes.h"
+#include "Editor/PageNotes.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextTable>
+
+#include <gtest/gtest.h>
+
+namespace tarno::test {
+namespace {
+
+QTextCharFormat bodyFormat()
+{
+    QTextCharFormat format;
+    format.setFontFamilies({QStringLiteral("Liberation Serif")});
+    format.setFontPointSize(12);
+    format.setForeground(QColor(255, 0, 0)); // told apart from the notes in pixel probes
+    return format;
+}
+
+int markerCount = 0;
+
+void insertMarker(QTextCursor& cursor, const QString& note)
+{
+    ++markerCount;
+    cursor.insertText(QString::number(markerCount), footnoteMarkerFormat(bodyFormat(), markerCount, note));
+}
+
+// `paragraphs` paragraphs of prose; those listed in `notes` end with a
+// marker whose note is "Note <n>".
+std::shared_ptr<QTextDocument> proseWithNotes(int paragraphs, const std::vector<int>& notes)
+{
+    markerCount = 0;
+    auto text = std::shared_ptr<QTextDocument>(makeDocument().release());
+    QTextCursor cursor(text.get());
+    for (int p = 0; p < paragraphs; ++p) {
+        if (p > 0) {
+            cursor.insertBlock();
+        }
+        cursor.insertText(generatedParagraph(p), bodyFormat());
+        if (std::find(notes.begin(), notes.end(), p) != notes.end()) {
+            insertMarker(cursor, QStringLiteral("Note %1").arg(markerCount + 1));
+        }
+    }
+    return text;
+}
+
+std::vector<int> numbersShownOn(const PageNotes& notes, int page)
+{
+    std::vector<int> numbers;
+    for (const FootnoteInfo* note : notes.footnotesShownOn(page)) {
+        numbers.push_back(note->footnoteID);
+    }
+    return numbers;
+}
+
+TEST(PageNotes, AnAreaOfThreeOneLineNotesHoldsThemByNumber)
+{
+    EditorHost host(proseWithNotes(3, {0, 1, 2}));
+    host.make();
+    const PageNotes& notes = host.view->notes();
+    const qreal h = notes.entryHeight(QStringLiteral("Note 1"));
+    EXPECT_GE(h, 12);
+    EXPECT_DOUBLE_EQ(host.layout()->noteReserve(0), 14 + 3 * (h + 2));
+    EXPECT_EQ(numbersShownOn(notes, 0), (std::vector<int>{1, 2, 3}));
+}
+
+TEST(PageNotes, NotesBeyondTheLimitContinueOnTheNextPageAndBodyTextKeepsClear)
+{
+    // Sixty short lines, each with a note: more notes than one area holds.
+    markerCount = 0;
+    auto text = std::shared_ptr<QTextDocument>(makeDocument().release());
+    QTextCursor cursor(text.get());
+    for (int p = 0; p < 60; ++p) {
+        if (p > 0) {
+            cursor.insertBlock();
+        }
+        cursor.insertText(QStringLiteral("Line %1 ").arg(p), bodyFormat());
+        insertMarker(cursor, QStringLiteral("Note %1").arg(p + 1));
+    }
+    EditorHost host(text);
+    host.make();
+    PagedLayout& layout = *host.layout();
+    const PageNotes& notes = host.view->notes();
+    const qreal limit = layout.geometry().contentHeight() * 0.4;
+
+    std::vector<int> all;
+    for (int page = 0; page < layout.pageCount(); ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_LE(layout.noteReserve(page), limit + 1e-6);
+        for (const int n : numbersShownOn(notes, page)) {
+            all.push_back(n);
+        }
+        // No line of body text reaches into the page's area.
+        const qreal areaTop = layout.contentRect(page).bottom() - layout.noteReserve(page);
+        for (const LinePlace& place : linePlaces(*host.storage())) {
+            const QTextLine line =
+                host.storage()->findBlockByNumber(place.block).layout()->lineAt(place.line);
+            if (int(line.y() / layout.pageStride()) == page) {
+                EXPECT_LE(line.y() + line.height(), areaTop + 0.5);
+            }
+        }
+    }
+    // Every note is shown once, in order, none dropped.
+    std::vector<int> expected(60);
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(all, expected);
+    EXPECT_GT(layout.noteReserve(0), limit * 0.75); // the first page's area is full
+
+    // Pixel probe: no body glyph (red) inside the first page's area.
+    QImage page(612, 792, QImage::Format_ARGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = layout.pageRect(0);
+        layout.drawWithoutExtraSelections(&painter, context);
+        notes.paintFootnoteArea(&painter, 0);
+    }
+    const QRectF content = layout.contentRect(0);
+    int red = 0;
+    for (int y = int(content.bottom() - layout.noteReserve(0)) + 1; y < int(content.bottom()); ++y) {
+        for (int x = int(content.left()); x < int(content.right()); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+        }
+    }
+    EXPECT_EQ(red, 0);
+}
+
+TEST(PageNotes, ANoteInATableCellHasRoomToo)
+{
+    markerCount = 0;
+    auto text = std::shared_ptr<QTextDocument>(makeDocument().release());
+    QTextCursor cursor(text.get());
+    // Fill most of page 1, then a table whose cell holds a marker.
+    for (int p = 0; p < 7; ++p) {
+        cursor.insertText(generatedParagraph(p), bodyFormat());
+        cursor.insertBlock();
+    }
+    QTextTable* table = cursor.insertTable(2, 2);
+    QTextCursor cell = table->cellAt(1, 1).firstCursorPosition();
+    cell.insertText(QStringLiteral("cell"), bodyFormat());
+    insertMarker(cell, QStringLiteral("Cell note"));
+    EditorHost host(text);
+    host.make();
+    PagedLayout& layout = *host.layout();
+    const std::vector<FootnoteRun> runs = footnoteRuns(*host.storage());
+    ASSERT_EQ(runs.size(), 1u);
+    const int page = layout.pageOfPosition(runs[0].from);
+    ASSERT_GT(layout.noteReserve(page), 14);
+    EXPECT_EQ(numbersShownOn(host.view->notes(), page), (std::vector<int>{1}));
+    const QTextBlock block = host.storage()->findBlock(runs[0].from);
+    ASSERT_NE(block.layout()->lineCount(), 0);
+    const QTextLine line = block.layout()->lineAt(0);
+    EXPECT_LE(line.y() + line.height(), layout.contentRect(page).bottom() - layout.noteReserve(page) + 0.5);
+}
+
+TEST(PageNotes, ThePdfHoldsEveryNoteOnceAndNoComment)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        GTEST_SKIP() << "pdftotext is not installed";
+    }
+    auto text = proseWithNotes(12, {1, 5, 11});
+    QTextCursor cursor(text.get());
+    cursor.setPosition(3);
+    cursor.setPosition(20, QTextCursor::KeepAnchor);
+    markComment(*text, 3, 20, CommentMark{QStringLiteral("Zebracomment"), newNoteId(), {}, {}});
+    EditorHost host(text);
+    host.make();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("notes.pdf"));
+    ASSERT_TRUE(host.view->exportPdf(pdf));
+    QProcess run;
+    run.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(run.waitForFinished(20000));
+    const QString out = QString::fromUtf8(run.readAllStandardOutput());
+    for (const char* note : {"Note 1", "Note 2", "Note 3"}) {
+        EXPECT_EQ(out.count(QString::fromLatin1(note)), 1) << note;
+    }
+    EXPECT_FALSE(out.contains(QStringLiteral("Zebracomment")));
+}
+
+// ---------------------------------------------------------------- comments
+
+void comment(QTextDocument& text, int from, int to, const QString& note)
+{
+    QTextCursor block(&text);
+    block.beginEditBlock();
+    markComment(text, from, to, CommentMark{note, newNoteId(), {}, {}});
+    block.endEditBlock();
+}
+
+TEST(CommentNotes, NotesStackBesideTheirLinesAndALongCommentHasOneNote)
+{
+    auto text = std::shared_ptr<QTextDocument>(makeDocument().release());
+    QTextCursor cursor(text.get());
+    QTextBlockFormat tight;
+    tight.setLineHeight(10, QTextBlockFormat::FixedHeight);
+    cursor.setBlockFormat(tight);
+    cursor.insertText(QStringLiteral("first"), bodyFormat());
+    cursor.insertBlock(tight);
+    cursor.insertText(QStringLiteral("second"), bodyFormat());
+    EditorHost host(text);
+    host.make();
+    comment(*host.storage(), 0, 3, QStringLiteral("one"));
+    comment(*host.storage(), 6, 9, QStringLiteral("two"));
+    EditorHost::turns(2);
+    const auto& notes = host.view->commentNotes()->notes();
+    ASSERT_EQ(notes.size(), 2u);
+    const qreal pageRight = host.layout()->geometry().width;
+    EXPECT_DOUBLE_EQ(notes[0].rect.left(), pageRight + 12);
+    EXPECT_DOUBLE_EQ(notes[0].rect.width(), 160);
+    EXPECT_DOUBLE_EQ(notes[1].anchor.y() - notes[0].anchor.y(), 10);
+    EXPECT_DOUBLE_EQ(notes[1].rect.top(), notes[0].rect.bottom() + 6);
+
+    // A comment over three pages: one note, beside its first page.
+    auto longText = proseWithNotes(40, {});
+    EditorHost second(longText);
+    second.make();
+    PagedLayout& layout = *second.layout();
+    ASSERT_GE(layout.pageCount(), 3);
+    const int from = layout.pageStartPosition(1) + 5;
+    const int to = layout.pageStartPosition(2) + 40;
+    comment(*second.storage(), from, to, QStringLiteral("long"));
+    EditorHost::turns(2);
+    const auto& longNotes = second.view->commentNotes()->notes();
+    ASSERT_EQ(longNotes.size(), 1u);
+    EXPECT_GT(longNotes[0].rect.top(), layout.pageRect(1).top());
+    EXPECT_LT(longNotes[0].rect.top(), layout.pageRect(1).bottom());
+}
+
+TEST(CommentNotes, TheFirstCommentWidensTheViewAndLeavesThePages)
+{
+    EditorHost host(textOf(QStringLiteral("some words here")));
+    host.make();
+    host.view->resize(700, 600);
+    EditorHost::turns(2);
+    EXPECT_FALSE(host.view->showsCommentGutter());
+    EXPECT_FALSE(host.view->commentNotes()->isVisible());
+    const qreal left = host.view->pagesLeft();
+    const QPointF pageOnScreen = host.view->mapFromScene(QPointF(0, 0));
+    comment(*host.storage(), 0, 4, QStringLiteral("hi"));
+    EditorHost::turns(2);
+    EXPECT_TRUE(host.view->showsCommentGutter());
+    EXPECT_TRUE(host.view->commentNotes()->isVisible());
+    EXPECT_GE(host.view->sceneRect().width(), 612 + 48 + 200);
+    EXPECT_DOUBLE_EQ(host.view->pagesLeft(), left);
+    EXPECT_EQ(host.view->mapFromScene(QPointF(0, 0)), pageOnScreen);
+}
+
+} // namespace
+} // namespace tarno::test

@@ -1,0 +1,187 @@
+#include "ShellTestSupport.h"
+
+#include "Shell/DefaultApplication.h"
+
+#include <QStandardPaths>
+
+using namespace tarno;
+using namespace tarno::test;
+
+namespace {
+
+QMessageBox* prompt()
+{
+    for (QMessageBox* box : visibleWindows<QMessageBox>()) {
+        if (box->objectName() == QLatin1String("defaultAppPrompt"))
+            return box;
+    }
+    return nullptr;
+}
+
+void answer(const char* title)
+{
+    QMessageBox* box = prompt();
+    ASSERT_TRUE(box);
+    for (QAbstractButton* button : box->buttons()) {
+        if (button->text() == QLatin1String(title))
+            button->click();
+    }
+}
+
+// A logging xdg-mime that fails every registration and knows no handler.
+QString failingXdgMime(const QTemporaryDir& dir)
+{
+    const QString path = dir.filePath(QStringLiteral("xdg-mime"));
+    QFile script(path);
+    script.open(QIODevice::WriteOnly);
+    script.write(
+        QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '%1'\n[ \"$1\" = query ] && exit 0\nexit 4\n")
+            .arg(dir.filePath(QStringLiteral("calls")))
+            .toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+class DefaultAppPrompt : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        // The desktop's own applications stay out of it: no handler at first.
+        qputenv("XDG_DATA_DIRS", dataDirs.path().toUtf8());
+        QFile::remove(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                      QStringLiteral("/mimeapps.list"));
+        QFile::remove(QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation) +
+                      QStringLiteral("/tarno.desktop"));
+    }
+    void TearDown() override
+    {
+        ShellFixture::TearDown();
+        qunsetenv("XDG_DATA_DIRS");
+    }
+
+    TarnoApp& launchChecking(const std::map<QString, QVariant>& values = {}, const QString& program = {})
+    {
+        TarnoApp& tarno = start(values);
+        tarno.defaultAppPromptDelay = 0;
+        if (!program.isEmpty())
+            tarno.defaultApplication().setProgram(program);
+        tarno.checkDefaultAppStatus = [&tarno] { tarno.checkDefaultApplication(); };
+        tarno.launch({});
+        return tarno;
+    }
+
+    QString mimeApps() const
+    {
+        QFile file(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                   QStringLiteral("/mimeapps.list"));
+        file.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(file.readAll());
+    }
+
+    QTemporaryDir dataDirs;
+};
+
+} // namespace
+
+TEST_F(DefaultAppPrompt, OffersItselfAndRegistersFiveTypes)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-mime")).isEmpty())
+        GTEST_SKIP() << "xdg-utils is not installed";
+    EXPECT_EQ(start().defaultAppPromptDelay, 1500);
+    TearDown();
+
+    launchChecking();
+    ASSERT_TRUE(waitFor([] { return prompt() != nullptr; }));
+    QStringList buttons;
+    for (QAbstractButton* button : prompt()->buttons())
+        buttons.push_back(button->text());
+    EXPECT_EQ(buttons, QStringList({"Set as Default", "Not Now", "Don't Ask Again"}));
+    EXPECT_EQ(prompt()->defaultButton()->text(), QStringLiteral("Set as Default"));
+    EXPECT_EQ(prompt()->text(), QStringLiteral("Set Tarno as your default document editor?"));
+
+    bool registered = false;
+    answer("Set as Default");
+    ASSERT_TRUE(waitFor([&] {
+        registered = mimeApps().contains(QStringLiteral("text/plain=tarno.desktop"));
+        return registered;
+    }));
+    for (const QString& type : DefaultApplication::launchTypes())
+        EXPECT_TRUE(mimeApps().contains(type + QStringLiteral("=tarno.desktop"))) << type.toStdString();
+    EXPECT_FALSE(mimeApps().contains(QStringLiteral("text/markdown")));
+    TearDown();
+
+    // The next launch finds itself the handler and stays silent.
+    TarnoApp& again = launchChecking();
+    bool checked = false;
+    again.defaultApplication().checkIsDefault([&checked](bool isDefault) { checked = isDefault; });
+    ASSERT_TRUE(waitFor([&] { return checked; }));
+    turns(10);
+    EXPECT_FALSE(prompt());
+}
+
+TEST_F(DefaultAppPrompt, AnswersAreRemembered)
+{
+    QTemporaryDir bin;
+    const QString program = failingXdgMime(bin);
+    const auto calls = [&bin] {
+        QFile log(bin.filePath(QStringLiteral("calls")));
+        log.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    };
+
+    launchChecking({}, program);
+    ASSERT_TRUE(waitFor([] { return prompt() != nullptr; }));
+    answer("Not Now");
+    EXPECT_FALSE(preferences->contains(QStringLiteral("suppressDefaultAppPrompt")));
+    TearDown();
+
+    launchChecking({}, program);
+    ASSERT_TRUE(waitFor([] { return prompt() != nullptr; }));
+    answer("Set as Default");
+    ASSERT_TRUE(waitFor([] {
+        const auto boxes = visibleWindows<QMessageBox>();
+        return std::any_of(boxes.begin(), boxes.end(), [](QMessageBox* box) {
+            return box->text() == QLatin1String("Tarno could not be made the default application.");
+        });
+    }));
+    EXPECT_TRUE(calls().contains(QStringLiteral("default tarno.desktop ") +
+                                 DefaultApplication::launchTypes().join(QLatin1Char(' '))));
+    TearDown();
+
+    launchChecking({}, program);
+    ASSERT_TRUE(waitFor([] { return prompt() != nullptr; }));
+    answer("Don't Ask Again");
+    EXPECT_EQ(preferences->value(QStringLiteral("suppressDefaultAppPrompt")), QVariant(true));
+    const qsizetype before = calls().size();
+    TearDown();
+
+    // Silenced: the desktop is not even asked.
+    launchChecking({{"suppressDefaultAppPrompt", true}}, program);
+    turns(10);
+    EXPECT_FALSE(prompt());
+    EXPECT_EQ(calls().size(), before);
+}
+
+TEST(DesktopEntry, ExecLineQuotesThePathAndListsTheReadableTypes)
+{
+    const QString entry =
+        QString::fromUtf8(DefaultApplication::desktopEntry(QStringLiteral("/opt/my \"x\" $y%/tarno")));
+    EXPECT_TRUE(entry.contains(QStringLiteral("Exec=\"/opt/my \\\"x\\\" \\$y%%/tarno\" %F\n")))
+        << entry.toStdString();
+    // The installed entry claims the same types.
+    QFile installed(QStringLiteral(TARNO_SOURCE_DIR "/Apps/Tarno/Shell/tarno.desktop"));
+    ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(installed.readAll());
+    const auto mimeLine = [](const QString& desktop) {
+        for (const QString& line : desktop.split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1String("MimeType=")))
+                return line;
+        }
+        return QString();
+    };
+    EXPECT_EQ(mimeLine(text), mimeLine(entry));
+    EXPECT_TRUE(text.contains(QStringLiteral("Exec=tarno %F")));
+}
