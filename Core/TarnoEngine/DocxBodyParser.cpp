@@ -100,6 +100,7 @@ enum class Element : std::uint8_t
     fldChar,
     fldSimple,
     footnoteReference,
+    endnoteReference,
     footnote,
     endnote,
     footnoteRef,
@@ -307,6 +308,8 @@ Element elementFor(std::string_view name)
     case 16:
         if (name == "AlternateContent")
             return Element::AlternateContent;
+        if (name == "endnoteReference")
+            return Element::endnoteReference;
         break;
     case 17:
         if (name == "footnoteReference")
@@ -634,6 +637,10 @@ private:
         case Element::footnoteReference:
             if (auto id = attributes.value("id", "w:id"); id && !id->empty())
                 addInline(FootnoteReference{std::string(*id)});
+            break;
+        case Element::endnoteReference:
+            if (auto id = attributes.value("id", "w:id"); id && !id->empty())
+                addInline(FootnoteReference{std::string(*id), true});
             break;
         case Element::footnoteRef:
         case Element::endnoteRef:

@@ -6,6 +6,7 @@
 #include "TarnoEngine/DocxRelationshipsParser.h"
 #include "TarnoEngine/XmlText.h"
 
+#include <optional>
 #include <set>
 #include <string_view>
 
@@ -129,6 +130,9 @@ std::string generateContentTypes(const RichDocument& document, const DocxBodyWri
     if (!document.footnotes.empty()) {
         appendOverride(out, "/word/footnotes.xml", "footnotes");
     }
+    if (!document.endnotes.empty()) {
+        appendOverride(out, "/word/endnotes.xml", "endnotes");
+    }
     if (!document.comments.empty()) {
         appendOverride(out, "/word/comments.xml", "comments");
     }
@@ -196,6 +200,11 @@ std::string DocxWriter::generateStylesXML()
         "<w:basedOn w:val=\"Normal\"/><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/>"
         "</w:pPr><w:rPr><w:sz w:val=\"20\"/><w:szCs w:val=\"20\"/></w:rPr></w:style>"
         "<w:style w:type=\"character\" w:styleId=\"FootnoteReference\"><w:name w:val=\"footnote reference\"/>"
+        "<w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"EndnoteText\"><w:name w:val=\"endnote text\"/>"
+        "<w:basedOn w:val=\"Normal\"/><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/>"
+        "</w:pPr><w:rPr><w:sz w:val=\"20\"/><w:szCs w:val=\"20\"/></w:rPr></w:style>"
+        "<w:style w:type=\"character\" w:styleId=\"EndnoteReference\"><w:name w:val=\"endnote reference\"/>"
         "<w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr></w:style>";
     out += "</w:styles>";
     return out;
@@ -274,12 +283,31 @@ std::vector<DocxWriter::Part> DocxWriter::generateParts() const
         zones.push_back({part, std::move(xml), imageBegin, body.imageEntries().size(), linkBegin,
                          body.hyperlinkEntries().size()});
     }
-    const std::size_t notesImages = body.imageEntries().size();
-    const std::size_t notesLinks = body.hyperlinkEntries().size();
-    std::string footnotesXML;
-    if (!m_document.footnotes.empty()) {
-        footnotesXML = body.generateFootnotesXML();
-    }
+    // Each notes part with the range of image and link entries its notes
+    // added, as for the zones.
+    struct WrittenNotes
+    {
+        std::string xml;
+        std::size_t imageBegin = 0;
+        std::size_t imageEnd = 0;
+        std::size_t linkBegin = 0;
+        std::size_t linkEnd = 0;
+    };
+    const auto writeNotes = [&](bool endnotes) {
+        WrittenNotes notes;
+        notes.imageBegin = body.imageEntries().size();
+        notes.linkBegin = body.hyperlinkEntries().size();
+        notes.xml = endnotes ? body.generateEndnotesXML() : body.generateFootnotesXML();
+        notes.imageEnd = body.imageEntries().size();
+        notes.linkEnd = body.hyperlinkEntries().size();
+        return notes;
+    };
+    std::optional<WrittenNotes> footnotes;
+    if (!m_document.footnotes.empty())
+        footnotes = writeNotes(false);
+    std::optional<WrittenNotes> endnotes;
+    if (!m_document.endnotes.empty())
+        endnotes = writeNotes(true);
     const std::size_t allImages = body.imageEntries().size();
     const std::size_t allLinks = body.hyperlinkEntries().size();
 
@@ -293,6 +321,9 @@ std::vector<DocxWriter::Part> DocxWriter::generateParts() const
     appendRelationship(documentRels, "rIdNumbering", "numbering", "numbering.xml");
     if (!m_document.footnotes.empty()) {
         appendRelationship(documentRels, "rIdFootnotes", "footnotes", "footnotes.xml");
+    }
+    if (!m_document.endnotes.empty()) {
+        appendRelationship(documentRels, "rIdEndnotes", "endnotes", "endnotes.xml");
     }
     if (!m_document.comments.empty()) {
         appendRelationship(documentRels, "rIdComments", "comments", "comments.xml");
@@ -325,14 +356,20 @@ std::vector<DocxWriter::Part> DocxWriter::generateParts() const
     parts.push_back({"word/styles.xml", generateStylesXML(), nullptr});
     parts.push_back({"word/numbering.xml", generateNumberingXML(body.listInstances()), nullptr});
     parts.push_back({"word/_rels/document.xml.rels", std::move(documentRels), nullptr});
-    if (!m_document.footnotes.empty()) {
-        parts.push_back({"word/footnotes.xml", std::move(footnotesXML), nullptr});
+    const auto addNotes = [&](std::optional<WrittenNotes>& notes, std::string_view name) {
+        if (!notes)
+            return;
+        parts.push_back({"word/" + std::string(name), std::move(notes->xml), nullptr});
         // The notes' own links and pictures.
-        if (allImages > notesImages || allLinks > notesLinks) {
-            parts.push_back({"word/_rels/footnotes.xml.rels",
-                             partRelationships(notesImages, allImages, notesLinks, allLinks), nullptr});
+        if (notes->imageEnd > notes->imageBegin || notes->linkEnd > notes->linkBegin) {
+            parts.push_back(
+                {"word/_rels/" + std::string(name) + ".rels",
+                 partRelationships(notes->imageBegin, notes->imageEnd, notes->linkBegin, notes->linkEnd),
+                 nullptr});
         }
-    }
+    };
+    addNotes(footnotes, "footnotes.xml");
+    addNotes(endnotes, "endnotes.xml");
     if (!m_document.comments.empty()) {
         parts.push_back({"word/comments.xml", generateCommentsXML(m_document), nullptr});
     }

@@ -283,6 +283,7 @@ RichDocument readPackage(const std::shared_ptr<const OOXMLArchive>& archive, Rea
     const auto stylesPart = namedPart("styles", "styles.xml");
     const auto numberingPart = namedPart("numbering", "numbering.xml");
     const auto footnotesPart = namedPart("footnotes", "footnotes.xml");
+    const auto endnotesPart = namedPart("endnotes", "endnotes.xml");
     const auto commentsPart = namedPart("comments", "comments.xml");
 
     SharedTables tables;
@@ -302,10 +303,10 @@ RichDocument readPackage(const std::shared_ptr<const OOXMLArchive>& archive, Rea
     document.imageStore = store;
     document.pageSetup = body.pageSetup;
 
-    if (footnotesPart) {
-        // The notes' links and pictures are named by the part's own
-        // relationships.
-        const std::string notesPath = namedPartPath(relationships, mainPath, "footnotes", "footnotes.xml");
+    // Each notes part's links and pictures are named by its own
+    // relationships.
+    const auto readNotes = [&](const Bytes& part, std::string_view type, std::string_view usualName) {
+        const std::string notesPath = namedPartPath(relationships, mainPath, type, usualName);
         const auto notesRelationshipsPart =
             readOptionalPart(*archive, DocxRelationshipsParser::relationshipsPartPath(notesPath), budget);
         const DocxRelationshipTable notesRelationships =
@@ -314,8 +315,12 @@ RichDocument readPackage(const std::shared_ptr<const OOXMLArchive>& archive, Rea
         const DocxBodyParser::Context notesContext{
             tables.styles, tables.numbering, notesRelationships, notesPath,          store, archive,
             false,         &budget,          &tables.defaults,   &tables.themeFonts, true};
-        document.footnotes = DocxBodyParser::parse(*footnotesPart, notesContext).notes;
-    }
+        return DocxBodyParser::parse(part, notesContext).notes;
+    };
+    if (footnotesPart)
+        document.footnotes = readNotes(*footnotesPart, "footnotes", "footnotes.xml");
+    if (endnotesPart)
+        document.endnotes = readNotes(*endnotesPart, "endnotes", "endnotes.xml");
 
     if (commentsPart) {
         for (auto& comment : DocxCommentsParser::parse(*commentsPart)) {

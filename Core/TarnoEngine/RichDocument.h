@@ -149,7 +149,11 @@ struct ImageRun
 
 struct FootnoteReference
 {
-    std::string id; // a key of RichDocument::footnotes
+    std::string id; // a key of RichDocument::footnotes, or of endnotes
+    // An endnote's reference: the note is in RichDocument::endnotes, a
+    // series numbered apart from the footnotes (the two number from 1 each
+    // in the files, so their ids may be the same).
+    bool isEndnote = false;
 
     bool operator==(const FootnoteReference&) const = default;
 };
@@ -283,6 +287,7 @@ struct RichDocument
     bool differentFirstPage = false;
     bool oddEvenHeaders = false;
     std::map<std::string, std::vector<Paragraph>> footnotes; // by footnote id
+    std::map<std::string, std::vector<Paragraph>> endnotes;  // by endnote id
     std::vector<DocumentComment> comments;
     // The page of the file's last section; absent when the file states none.
     std::optional<PageSetup> pageSetup;
