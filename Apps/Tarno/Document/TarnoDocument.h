@@ -98,9 +98,8 @@ struct TarnoDocument
     // pictures (never decoded here), tables and comments. The result has its
     // attachment handlers registered and undo enabled with an empty history.
     static std::unique_ptr<QTextDocument> attributedString(const RichDocument& document);
-    // The header or footer zone text of its blocks. The zone shows a
-    // table's text cell by cell, one paragraph each; the model keeps the
-    // table itself, which a save writes back.
+    // The header or footer zone text of its blocks; a table stays a table,
+    // its cells side by side.
     static std::unique_ptr<QTextDocument> hfAttributedString(const std::vector<DocumentBlock>& blocks);
 
     // One paragraph per line of the text (split at "\n", empty lines kept),

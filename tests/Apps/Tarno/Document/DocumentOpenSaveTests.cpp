@@ -5,6 +5,7 @@
 #include "Document/DisplayOnlyText.h"
 #include "Document/DocumentFileIO.h"
 #include "Document/TarnoDocument.h"
+#include "Document/TextAttributes.h"
 #include "DocumentTestSupport.h"
 #include "Platform/ActivityLabel.h"
 #include "Platform/ContentType.h"
@@ -24,6 +25,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 
 #include <gtest/gtest.h>
 
@@ -127,9 +129,15 @@ TEST(DocumentOpenSave, DocxOpensSavesByteForByteAndConvertsAfterAnEdit)
     EXPECT_GE(formatAt(document, QStringLiteral("bold")).fontWeight(), QFont::Bold);
     EXPECT_LT(formatAt(document, QStringLiteral("Then")).fontWeight(), QFont::DemiBold);
     ASSERT_TRUE(document.headerAttributedText);
-    // A header table shows its cells' text; the table itself stays in the
-    // model and comes back on a save after an edit.
-    EXPECT_EQ(document.headerAttributedText->toPlainText(), QStringLiteral("Header text\nleft\nright\n"));
+    // A header table stays a table in its zone, its cells side by side.
+    const QList<QTextFrame*> frames = document.headerAttributedText->rootFrame()->childFrames();
+    ASSERT_EQ(frames.size(), 1);
+    const auto* headerTable = qobject_cast<QTextTable*>(frames[0]);
+    ASSERT_TRUE(headerTable);
+    EXPECT_EQ(headerTable->rows(), 1);
+    ASSERT_EQ(headerTable->columns(), 2);
+    EXPECT_EQ(headerTable->cellAt(0, 1).firstCursorPosition().block().text(), QStringLiteral("right"));
+    EXPECT_TRUE(document.headerAttributedText->toPlainText().startsWith(QStringLiteral("Header text\n")));
     EXPECT_FALSE(document.footerAttributedText);
     EXPECT_EQ(document.pageWidth, 612);
     EXPECT_EQ(document.pageHeight, 792);
@@ -144,9 +152,77 @@ TEST(DocumentOpenSave, DocxOpensSavesByteForByteAndConvertsAfterAnEdit)
     const Bytes edited = document.fileWrapper(ContentType::docx());
     EXPECT_NE(edited, docx);
     EXPECT_EQ(textOf(open(edited, ContentType::docx())), sampleText + QStringLiteral(" more"));
-    const RichDocument reread = DocxParser::parse(edited);
-    ASSERT_GE(reread.headerBlocks.size(), 2u);
-    EXPECT_TRUE(std::holds_alternative<DocTable>(reread.headerBlocks[1]));
+    // The table comes back from either package format, and the zone shows
+    // it again.
+    for (const RichDocument& reread :
+         {DocxParser::parse(edited), ODTParser::parse(document.fileWrapper(ContentType::odt()))}) {
+        ASSERT_GE(reread.headerBlocks.size(), 2u);
+        const auto* table = std::get_if<DocTable>(&reread.headerBlocks[1]);
+        ASSERT_TRUE(table);
+        ASSERT_EQ(table->rows.size(), 1u);
+        EXPECT_EQ(table->rows[0].cells.size(), 2u);
+    }
+    const TarnoDocument fromOdt = open(document.fileWrapper(ContentType::odt()), ContentType::odt());
+    ASSERT_TRUE(fromOdt.headerAttributedText);
+    EXPECT_EQ(fromOdt.headerAttributedText->rootFrame()->childFrames().size(), 1);
+
+    // An edit in the zone itself keeps the table (the zone text converts
+    // back with it).
+    auto zone = std::shared_ptr<QTextDocument>(document.headerAttributedText->clone());
+    QTextCursor(zone.get()).insertText(QStringLiteral("New "));
+    document.headerAttributedText = zone;
+    ++document.changeCount;
+    const RichDocument zoneEdited = DocxParser::parse(document.fileWrapper(ContentType::docx()));
+    ASSERT_GE(zoneEdited.headerBlocks.size(), 2u);
+    EXPECT_TRUE(std::holds_alternative<DocTable>(zoneEdited.headerBlocks[1]));
+}
+
+TEST(DocumentOpenSave, EndnotesAndFormattedFootnotesSurviveAnEditedSave)
+{
+    CharacterStyle link;
+    link.hyperlinkURL = "https://example.com/";
+    RichDocument model = RichDocument::fromParagraphs({paragraph(std::vector<tarno::Run>{
+        textRun("Body"), FootnoteReference{"5"}, textRun(" and"), FootnoteReference{"5", true},
+        textRun(" more"), FootnoteReference{"9", true}})});
+    model.footnotes["5"] = {paragraph(std::vector<tarno::Run>{textRun("see "), textRun("site", link)})};
+    model.endnotes["5"] = {paragraph("first endnote")};
+    model.endnotes["9"] = {paragraph("second endnote")};
+
+    TarnoDocument document = open(DocxParser::writeToData(model), ContentType::docx());
+    // Endnotes show as their own series, in lower-case roman numerals.
+    EXPECT_EQ(textOf(document), QStringLiteral("Body1 andi moreii"));
+    EXPECT_EQ(intValue(formatAt(document, QStringLiteral("ii")), TextKeys::endnoteId), 2);
+    EXPECT_FALSE(hasValue(formatAt(document, QStringLiteral("ii")), TextKeys::footnoteId));
+
+    edit(document, QStringLiteral("!"));
+    for (const ContentType& type : {ContentType::docx(), ContentType::odt()}) {
+        SCOPED_TRACE(type.identifier().toStdString());
+        const Bytes saved = document.fileWrapper(type);
+        const RichDocument reread =
+            type == ContentType::docx() ? DocxParser::parse(saved) : ODTParser::parse(saved);
+        std::vector<std::string> notes;
+        for (const tarno::Run& run : reread.paragraphs().at(0).runs) {
+            const auto* reference = std::get_if<FootnoteReference>(&run);
+            if (!reference)
+                continue;
+            const auto& kind = reference->isEndnote ? reread.endnotes : reread.footnotes;
+            const auto note = kind.find(reference->id);
+            ASSERT_NE(note, kind.end());
+            std::string words;
+            for (const tarno::Run& noteRun : note->second.at(0).runs) {
+                if (const auto* text = std::get_if<TextRun>(&noteRun)) {
+                    words += text->text;
+                    // The unchanged footnote keeps its link.
+                    if (text->text == "site")
+                        EXPECT_EQ(text->style.hyperlinkURL, link.hyperlinkURL);
+                }
+            }
+            notes.push_back((reference->isEndnote ? "end: " : "foot: ") + words);
+        }
+        EXPECT_EQ(notes,
+                  (std::vector<std::string>{"foot: see site", "end: first endnote", "end: second endnote"}));
+        EXPECT_EQ(textOf(open(saved, type)), QStringLiteral("Body1 andi moreii!"));
+    }
 }
 
 TEST(DocumentOpenSave, EveryZoneEditedAloneSurvivesSaveAndReopen)
