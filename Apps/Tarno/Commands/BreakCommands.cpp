@@ -71,11 +71,7 @@ void insertHorizontalRule(const CommandTarget& target)
     QTextCursor& edit = editAtSelection(scope);
     edit.removeSelectedText();
     const QTextBlockFormat paragraph = edit.blockFormat();
-    QTextBlockFormat rule;
-    rule.setAlignment(Qt::AlignHCenter);
-    rule.setTopMargin(8);
-    rule.setBottomMargin(8);
-    edit.insertBlock(rule, typing);
+    edit.insertBlock(objectParagraphFormat(), typing);
     edit.insertText(QString(QChar::ObjectReplacementCharacter), horizontalRuleFormat());
     edit.insertBlock(paragraph, typing);
     placeCaret(target, edit.position());

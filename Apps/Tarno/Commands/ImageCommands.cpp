@@ -181,11 +181,7 @@ void insertImage(const QString& path, const CommandTarget& target)
     edit.setPosition(selection.selectionEnd(), QTextCursor::KeepAnchor);
     edit.removeSelectedText();
     const QTextBlockFormat paragraph = edit.blockFormat();
-    QTextBlockFormat centred;
-    centred.setAlignment(Qt::AlignHCenter);
-    centred.setTopMargin(8);
-    centred.setBottomMargin(8);
-    edit.insertBlock(centred, picture);
+    edit.insertBlock(objectParagraphFormat(), picture);
     edit.insertText(QString(QChar::ObjectReplacementCharacter), picture);
     edit.insertBlock(paragraph, typing);
     QTextCursor caret = target.textCursor();

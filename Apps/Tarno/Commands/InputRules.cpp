@@ -134,11 +134,7 @@ std::optional<Conversion> checkBlockLevelRule(PageTextItem* item, const QTextBlo
         edit.setPosition(start + int(text.size()), QTextCursor::KeepAnchor);
         edit.removeSelectedText();
         const QTextBlockFormat paragraph = edit.blockFormat();
-        QTextBlockFormat rule;
-        rule.setAlignment(Qt::AlignHCenter);
-        rule.setTopMargin(8);
-        rule.setBottomMargin(8);
-        edit.setBlockFormat(rule);
+        edit.setBlockFormat(objectParagraphFormat());
         edit.insertText(QString(QChar::ObjectReplacementCharacter), horizontalRuleFormat());
         // Typing goes on in a fresh paragraph below the rule.
         edit.insertBlock(paragraph, typing);

@@ -135,6 +135,17 @@ std::optional<TableCellInfo> cellAt(QTextDocument* document, int position)
     return TableCellInfo{table, cell, document->findBlock(position), cell.row(), cell.column()};
 }
 
+// The cell the command's selection starts in; outside a table the command
+// ends here and leaves no undo step.
+std::optional<TableCellInfo> caretCell(CommandScope& scope)
+{
+    std::optional<TableCellInfo> at = cellAt(scope.document(), scope.selection().selectionStart());
+    if (!at) {
+        scope.cancel();
+    }
+    return at;
+}
+
 void placeCaret(const CommandTarget& target, int position)
 {
     QTextCursor caret = target.textCursor();
@@ -273,9 +284,8 @@ void applyTableStyle(TableStylePreset preset, const CommandTarget& target)
     if (!scope) {
         return;
     }
-    const std::optional<TableCellInfo> at = cellAt(scope.document(), scope.selection().selectionStart());
+    const std::optional<TableCellInfo> at = caretCell(scope);
     if (!at) {
-        scope.cancel();
         return;
     }
     const TableStyleConfig style = config(preset);
@@ -373,9 +383,8 @@ void tableAddRow(const CommandTarget& target)
     if (!scope) {
         return;
     }
-    const std::optional<TableCellInfo> at = cellAt(scope.document(), scope.selection().selectionStart());
+    const std::optional<TableCellInfo> at = caretCell(scope);
     if (!at) {
-        scope.cancel();
         return;
     }
     scope.edit();
@@ -404,9 +413,8 @@ void tableAddColumn(const CommandTarget& target)
     if (!scope) {
         return;
     }
-    const std::optional<TableCellInfo> at = cellAt(scope.document(), scope.selection().selectionStart());
+    const std::optional<TableCellInfo> at = caretCell(scope);
     if (!at) {
-        scope.cancel();
         return;
     }
     scope.edit();
@@ -428,12 +436,11 @@ void tableDeleteRow(const CommandTarget& target)
     if (!scope) {
         return;
     }
-    const QTextCursor& selection = scope.selection();
-    const std::optional<TableCellInfo> at = cellAt(scope.document(), selection.selectionStart());
+    const std::optional<TableCellInfo> at = caretCell(scope);
     if (!at) {
-        scope.cancel();
         return;
     }
+    const QTextCursor& selection = scope.selection();
     QTextTable* table = at->table;
     std::set<int> rows;
     if (selection.hasSelection()) {
@@ -463,8 +470,11 @@ void tableDeleteColumn(const CommandTarget& target)
     if (!scope) {
         return;
     }
-    const std::optional<TableCellInfo> at = cellAt(scope.document(), scope.selection().selectionStart());
-    if (!at || at->table->columns() < 2) {
+    const std::optional<TableCellInfo> at = caretCell(scope);
+    if (!at) {
+        return;
+    }
+    if (at->table->columns() < 2) {
         scope.cancel();
         return;
     }

@@ -1,13 +1,12 @@
 #include "Document/Attachments.h"
 #include "Document/FormulaAttachment.h"
+#include "Document/TextColors.h"
 
 #include "TarnoEngine/DocumentImageStore.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPalette>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -55,6 +54,15 @@ QTextCharFormat horizontalRuleFormat()
     QTextCharFormat format;
     format.setObjectType(TextObjects::horizontalRule);
     return format;
+}
+
+QTextBlockFormat objectParagraphFormat()
+{
+    QTextBlockFormat paragraph;
+    paragraph.setAlignment(Qt::AlignHCenter);
+    paragraph.setTopMargin(8);
+    paragraph.setBottomMargin(8);
+    return paragraph;
 }
 
 bool isHorizontalRule(const QTextFormat& format)
@@ -203,10 +211,9 @@ bool LazyImageAttachmentCell::hasFailed(const QTextFormat& format) const
 
 void LazyImageAttachmentCell::drawPlaceholder(QPainter* painter, const QRectF& rect)
 {
-    const QPalette palette = QGuiApplication::palette();
-    QColor fill = palette.color(QPalette::Text);
+    QColor fill = pageTextColor();
     fill.setAlphaF(0.1f);
-    QColor label = palette.color(QPalette::Text);
+    QColor label = pageTextColor();
     label.setAlphaF(0.5f);
 
     painter->save();
@@ -240,7 +247,7 @@ QSizeF HorizontalRuleAttachment::intrinsicSize(QTextDocument* document, int posI
 void HorizontalRuleAttachment::drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int,
                                           const QTextFormat&)
 {
-    QColor separator = QGuiApplication::palette().color(QPalette::Text);
+    QColor separator = pageTextColor();
     separator.setAlphaF(0.25f);
     painter->save();
     painter->setPen(QPen(separator, 1));

@@ -48,6 +48,9 @@ QTextCharFormat lazyImageFormat(const ImageRun& run, QSizeF displaySize);
 // The char format of an inserted picture; run holds the file's bytes.
 QTextCharFormat insertedImageFormat(const ImageRun& run, QSizeF size);
 QTextCharFormat horizontalRuleFormat();
+// The paragraph a rule, a picture or a display formula stands in alone:
+// centred, with room above and below so it does not touch the text.
+QTextBlockFormat objectParagraphFormat();
 
 bool isHorizontalRule(const QTextFormat& format);
 // True for lazy and inserted pictures (not formulas).

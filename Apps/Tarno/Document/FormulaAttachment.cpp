@@ -2,13 +2,12 @@
 
 #include "Document/Attachments.h"
 #include "Document/TextAttributes.h"
+#include "Document/TextColors.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QPalette>
 #include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QTextDocument>
@@ -139,7 +138,7 @@ void FormulaAttachmentCell::drawObject(QPainter* painter, const QRectF& rect, QT
     if (svg.isEmpty())
         return;
     if (format.boolProperty(FormulaProperties::followsTextColor))
-        svg = withRootColor(svg, QGuiApplication::palette().color(QPalette::Text));
+        svg = withRootColor(svg, pageTextColor());
     // Formulas are few; a text full of them just starts the cache over.
     if (m_renderers.size() > 512 && !m_renderers.contains(svg))
         m_renderers.clear();

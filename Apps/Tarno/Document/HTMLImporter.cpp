@@ -101,6 +101,20 @@ FragmentEdit pictureEdit(const QTextFragment& fragment)
     return edit;
 }
 
+void applyEdits(QTextDocument& document, const std::vector<FragmentEdit>& edits)
+{
+    QTextCursor cursor(&document);
+    // Back to front: removing a picture leaves the earlier positions valid.
+    for (auto it = edits.rbegin(); it != edits.rend(); ++it) {
+        cursor.setPosition(it->position);
+        cursor.setPosition(it->position + it->length, QTextCursor::KeepAnchor);
+        if (it->remove)
+            cursor.removeSelectedText();
+        else
+            cursor.setCharFormat(it->format);
+    }
+}
+
 void rewriteFonts(QTextDocument& document, const QString& family)
 {
     std::vector<FragmentEdit> edits;
@@ -108,10 +122,6 @@ void rewriteFonts(QTextDocument& document, const QString& family)
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
-            if (format.isImageFormat()) {
-                edits.push_back(pictureEdit(fragment));
-                continue;
-            }
             if (format.objectType() != QTextFormat::NoObject)
                 continue;
             const QFont resolved = format.font(); // resolved against the default font
@@ -125,16 +135,7 @@ void rewriteFonts(QTextDocument& document, const QString& family)
             cursor.setBlockCharFormat(rewrittenFont(format, format.font(), family));
         }
     }
-    QTextCursor cursor(&document);
-    // Back to front: removing a picture leaves the earlier positions valid.
-    for (auto it = edits.rbegin(); it != edits.rend(); ++it) {
-        cursor.setPosition(it->position);
-        cursor.setPosition(it->position + it->length, QTextCursor::KeepAnchor);
-        if (it->remove)
-            cursor.removeSelectedText();
-        else
-            cursor.setCharFormat(it->format);
-    }
+    applyEdits(document, edits);
 }
 
 void raiseParagraphSpacing(QTextDocument& document)
@@ -246,6 +247,18 @@ void typeListMarkers(QTextDocument& document)
 
 } // namespace
 
+void HTMLImporter::adoptPictures(QTextDocument& document)
+{
+    std::vector<FragmentEdit> edits;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().isImageFormat())
+                edits.push_back(pictureEdit(it.fragment()));
+        }
+    }
+    applyEdits(document, edits);
+}
+
 std::unique_ptr<QTextDocument> HTMLImporter::parse(const QString& html, const QString& defaultFamily)
 {
     // Lone surrogates have no UTF-8 form.
@@ -262,6 +275,7 @@ std::unique_ptr<QTextDocument> HTMLImporter::parse(const QString& html, const QS
     document->setHtml(html);
     {
         const TextFill fill(*document);
+        adoptPictures(*document);
         rewriteFonts(*document, family);
         raiseParagraphSpacing(*document);
         typeListMarkers(*document);

@@ -33,6 +33,11 @@ public:
     // addresses are left out, and the returned document refuses to load
     // anything later. The caller owns the result.
     static std::unique_ptr<QTextDocument> parse(const QString& html, const QString& defaultFamily = {});
+
+    // Turns the pictures Qt's reader left as URLs into pictures of the
+    // editor's own kind, which keep their bytes for a save: inline "data:"
+    // pictures are decoded, every other one is removed unread.
+    static void adoptPictures(QTextDocument& document);
 };
 
 } // namespace tarno

@@ -1,5 +1,6 @@
 #include "Document/MathRenderer.h"
 
+#include "Document/Attachments.h"
 #include "Document/CanonicalText.h"
 #include "Document/FormulaAttachment.h"
 #include "Document/MathTypesetter.h"
@@ -80,11 +81,7 @@ void insertFormula(QTextDocument& document, int start, int end, const QTextCharF
         cursor.insertBlock(surrounding, surroundingChars);
         cursor.movePosition(QTextCursor::PreviousBlock);
     }
-    QTextBlockFormat centred;
-    centred.setAlignment(Qt::AlignHCenter);
-    centred.setTopMargin(8);
-    centred.setBottomMargin(8);
-    cursor.setBlockFormat(centred);
+    cursor.setBlockFormat(objectParagraphFormat());
 }
 
 } // namespace

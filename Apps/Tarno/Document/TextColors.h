@@ -9,6 +9,14 @@
 
 namespace tarno {
 
+// Text left without a colour of its own, and whatever else is drawn on the
+// page in the text's colour (rules, picture placeholders, formulas). The page
+// keeps the light appearance whatever the system's, so this is not the
+// palette's text colour, which is light in a dark appearance.
+inline QColor pageTextColor()
+{
+    return QColor(Qt::black);
+}
 // The foreground of links and footnote markers.
 inline QColor linkColor()
 {

@@ -431,7 +431,7 @@ void CommentNotesItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* 
     const QRectF exposed = option->exposedRect;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    const QColor textColor = QGuiApplication::palette().color(QPalette::WindowText);
+    const QColor textColor = pageTextColor();
     for (const Note& note : notes()) {
         if (!note.rect.united(QRectF(note.anchor, QSizeF(1, 1))).intersects(exposed)) {
             continue;

@@ -2,9 +2,14 @@
 
 #include "Document/NoteMarks.h"
 #include "Document/TextAttributes.h"
+#include "Document/TextColors.h"
 #include "Editor/LinkOpening.h"
 #include "Editor/PagedLayout.h"
+#include "Editor/PasteHandling.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QInputMethodEvent>
@@ -16,6 +21,8 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace tarno {
 
@@ -35,6 +42,7 @@ PageTextItem::PageTextItem(QTextDocument* document, PagedLayout* layout, QGraphi
 {
     setDocument(document);
     setTextInteractionFlags(Qt::TextEditorInteraction);
+    setDefaultTextColor(pageTextColor());
     // Without this the item is asked to paint its whole bounding rectangle,
     // every page, on each repaint.
     setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
@@ -174,8 +182,49 @@ bool PageTextItem::sceneEvent(QEvent* event)
     return QGraphicsTextItem::sceneEvent(event);
 }
 
+void PageTextItem::pasteFromClipboard(PasteMode mode)
+{
+    if (!(textInteractionFlags() & Qt::TextEditable)) {
+        return;
+    }
+    if (const QMimeData* data = QApplication::clipboard()->mimeData()) {
+        PasteHandling::paste(*this, *data, mode, m_layout->geometry().contentWidth());
+    }
+}
+
+void PageTextItem::dropEvent(QGraphicsSceneDragDropEvent* event)
+{
+    if (!(textInteractionFlags() & Qt::TextEditable) || !event->mimeData()) {
+        event->ignore();
+        return;
+    }
+    const int position = m_layout->hitTest(event->pos(), Qt::FuzzyHit);
+    if (position < 0) {
+        event->ignore();
+        return;
+    }
+    const bool fromHere =
+        scene() && std::any_of(scene()->views().cbegin(), scene()->views().cend(),
+                               [source = event->source()](const QGraphicsView* view) {
+                                   return source && (source == view || source == view->viewport());
+                               });
+    const bool move = fromHere && event->proposedAction() == Qt::MoveAction;
+    if (PasteHandling::drop(*this, *event->mimeData(), position, move, m_layout->geometry().contentWidth())) {
+        event->setDropAction(move ? Qt::MoveAction : Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+    setFocus(Qt::MouseFocusReason);
+}
+
 void PageTextItem::keyPressEvent(QKeyEvent* event)
 {
+    if (event->matches(QKeySequence::Paste)) {
+        pasteFromClipboard(PasteMode::Clean);
+        event->accept();
+        return;
+    }
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     if (event->key() == Qt::Key_PageDown || event->key() == Qt::Key_PageUp) {
         movePage(event->key() == Qt::Key_PageDown ? 1 : -1, shift);

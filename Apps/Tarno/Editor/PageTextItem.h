@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Editor/PasteMode.h"
+
 #include <QGraphicsTextItem>
 
 #include <functional>
@@ -60,11 +62,17 @@ public:
     // Qt's own handling of a key, followed by the input rules.
     void defaultKeyPress(QKeyEvent* event);
 
+    // Pastes the clipboard in place of the selection as one undo step.
+    // Qt's own paste is never used: it would read the pictures pasted HTML
+    // names from files or the network.
+    void pasteFromClipboard(PasteMode mode);
+
 protected:
     bool sceneEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void dropEvent(QGraphicsSceneDragDropEvent* event) override;
 
 private slots:
     void showRequested(const QRectF& rect);

@@ -4,6 +4,7 @@
 #include "Document/Preferences.h"
 #include "Document/TarnoDocument.h"
 #include "Document/TextAttributes.h"
+#include "Document/TextColors.h"
 #include "Editor/CaretScroller.h"
 #include "Editor/FocusDimming.h"
 #include "Editor/HeaderFooterBand.h"
@@ -110,7 +111,7 @@ void installCaretHooks(RichTextEditorCoordinator& coordinator, PagedDocumentView
     const QPointer<RichTextEditorCoordinator> guarded(&coordinator);
     coordinator.hooks().updateFocusDimming = [guarded, view](QGraphicsTextItem* textView) {
         if (guarded && textView) {
-            FocusDimming::update(*view->pagedLayout(), view->palette().color(QPalette::Text),
+            FocusDimming::update(*view->pagedLayout(), pageTextColor(),
                                  textView->textCursor().selectionStart(), guarded->lastFocusHighlightRange);
         }
     };
@@ -169,9 +170,8 @@ PagedDocumentView* RichTextEditor::makeView(QWidget* parent) const
     }
     auto* view = new PagedDocumentView(storage.get(), geometry, parent);
     // The page surface stays light whatever the desktop's colour scheme.
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
+    if (const std::unique_ptr<QStyle> fusion{QStyleFactory::create(QStringLiteral("Fusion"))}) {
         view->setPalette(fusion->standardPalette());
-        delete fusion;
     }
     view->verticalScrollBar()->setStyleSheet(QLatin1String(subtleScrollBars));
     view->horizontalScrollBar()->setStyleSheet(QLatin1String(subtleScrollBars));

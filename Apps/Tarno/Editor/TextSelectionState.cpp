@@ -3,9 +3,8 @@
 #include "Document/ColorHex.h"
 #include "Document/ListMarkers.h"
 #include "Document/TextAttributes.h"
+#include "Document/TextColors.h"
 
-#include <QGuiApplication>
-#include <QPalette>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -89,10 +88,7 @@ ListStyle ListStyle::forMarkerFormat(const QString& format)
     return bullet(QStringLiteral("\u2022"));
 }
 
-TextSelectionState::TextSelectionState(QObject* parent)
-    : QObject(parent), m_textColor(QGuiApplication::palette().color(QPalette::Text))
-{
-}
+TextSelectionState::TextSelectionState(QObject* parent) : QObject(parent), m_textColor(pageTextColor()) {}
 
 void TextSelectionState::refresh(const QTextDocument* document, TextRange selection,
                                  const QTextCharFormat& typingFormat,
@@ -141,7 +137,7 @@ void TextSelectionState::applyCharacterFormat(const QTextCharFormat& format, con
     setIsStrikethrough(format.fontStrikeOut());
     const bool ownColor =
         format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush;
-    setTextColor(ownColor ? format.foreground().color() : QGuiApplication::palette().color(QPalette::Text));
+    setTextColor(ownColor ? format.foreground().color() : pageTextColor());
     setHasTextColor(ownColor);
     if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush) {
         setHighlightColor(format.background().color());

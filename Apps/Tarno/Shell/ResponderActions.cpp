@@ -1,5 +1,7 @@
 #include "Shell/ResponderActions.h"
 
+#include "Editor/PageTextItem.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QGraphicsScene>
@@ -31,6 +33,16 @@ QGraphicsTextItem* focusedTextItem(QWidget* widget)
     if (!view || !view->scene())
         return nullptr;
     return qgraphicsitem_cast<QGraphicsTextItem*>(view->scene()->focusItem());
+}
+
+// The page's editor when it has the focus.
+PageTextItem* focusedPage()
+{
+    for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
+        if (auto* view = qobject_cast<QGraphicsView*>(widget); view && view->scene())
+            return dynamic_cast<PageTextItem*>(view->scene()->focusItem());
+    }
+    return nullptr;
 }
 
 QKeySequence::StandardKey standardKey(Edit request)
@@ -76,6 +88,10 @@ void edit(Edit request)
 
 void pasteAsPlainText()
 {
+    if (PageTextItem* page = focusedPage()) {
+        page->pasteFromClipboard(PasteMode::MatchStyle);
+        return;
+    }
     if (QWidget* widget = answering("pasteAsPlainText()")) {
         QMetaObject::invokeMethod(widget, "pasteAsPlainText");
         return;
@@ -111,6 +127,10 @@ void pasteAsPlainText()
 
 void pasteOriginal()
 {
+    if (PageTextItem* page = focusedPage()) {
+        page->pasteFromClipboard(PasteMode::Original);
+        return;
+    }
     if (QWidget* widget = answering("pasteOriginal()"))
         QMetaObject::invokeMethod(widget, "pasteOriginal");
 }

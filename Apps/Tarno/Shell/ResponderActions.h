@@ -20,8 +20,8 @@ enum class Edit
 void edit(Edit request);
 // Pastes the clipboard's plain text: text fields, text editors and the page.
 void pasteAsPlainText();
-// Pastes with the copied formatting kept; only a widget with the slot
-// pasteOriginal() answers it.
+// Pastes with the copied formatting kept: the page, or a widget with the
+// slot pasteOriginal().
 void pasteOriginal();
 
 } // namespace tarno::ResponderActions

@@ -1,3 +1,4 @@
+#include "Commands/FieldTokenCommands.h"
 #include "Document/TarnoDocument.h"
 #include "Themes/SuiteTheme.h"
 #include "UIComponents/PopUpButton.h"
@@ -25,6 +26,20 @@ struct NumberFormat
     const char* title;
     const char* value;
 };
+
+struct FieldButton
+{
+    const char* title;
+    void (*insert)();
+};
+
+// Two rows: the page fields, then the clock fields.
+constexpr std::array<FieldButton, 3> pageFieldButtons = {
+    {{"Page #", &RichTextCommands::insertPageNumber},
+     {"Total", &RichTextCommands::insertPageCount},
+     {"Page X of Y", &RichTextCommands::insertPageXofY}}};
+constexpr std::array<FieldButton, 2> clockFieldButtons = {
+    {{"Date", &RichTextCommands::insertDate}, {"Time", &RichTextCommands::insertTime}}};
 
 constexpr std::array<NumberFormat, 5> numberFormats = {{{"1, 2, 3", "decimal"},
                                                         {"I, II, III", "roman"},
@@ -87,6 +102,28 @@ HeaderFooterSectionBody::HeaderFooterSectionBody(InspectorContext& context)
     hint->setWordWrap(true);
     hint->setContentsMargins(0, 2, 0, 0);
     options->addWidget(hint);
+
+    // The buttons never take focus, so a press types into the zone being
+    // edited rather than into the inspector.
+    const auto buttonRow = [](const auto& buttons) {
+        auto* row = new QWidget;
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(4);
+        for (const FieldButton& field : buttons) {
+            QAbstractButton* button = makeSmallButton(QString::fromLatin1(field.title), row);
+            QObject::connect(button, &QAbstractButton::clicked, row, [insert = field.insert] { insert(); });
+            layout->addWidget(button);
+        }
+        layout->addStretch(1);
+        return row;
+    };
+    auto* fields = new QWidget;
+    QVBoxLayout* fieldStack = inspectorColumn(fields, 6);
+    fieldStack->addWidget(caption(QStringLiteral("Insert at cursor:")));
+    fieldStack->addWidget(buttonRow(pageFieldButtons));
+    fieldStack->addWidget(buttonRow(clockFieldButtons));
+    options->addWidget(fields);
 
     QStringList formatTitles;
     for (const NumberFormat& format : numberFormats)

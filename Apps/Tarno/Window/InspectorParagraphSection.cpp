@@ -1,3 +1,4 @@
+#include "Commands/ListCommands.h"
 #include "Commands/ParagraphCommands.h"
 #include "Editor/TextSelectionState.h"
 #include "UIComponents/NativeColorWell.h"
@@ -94,6 +95,7 @@ ParagraphSectionBody::ParagraphSectionBody(InspectorContext& context)
     m_listStart = new InspectorStepper(0, 100, 1, [this](double value) {
         const int start = listStartFor(value);
         m_context.state.setListStartNumber(start);
+        C::setListStartingNumber(start);
         m_context.changed();
     });
     m_listStartRow = inspectorRow(QStringLiteral("List Start #"), m_listStart);

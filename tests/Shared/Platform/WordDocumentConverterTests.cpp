@@ -1,8 +1,10 @@
 #include "Platform/WordDocumentConverter.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -66,14 +68,23 @@ TEST(WordDocumentConverter, TimeLimitEndsTheWholeProcessGroup)
     ASSERT_TRUE(childFile.open(QIODevice::ReadOnly));
     const pid_t child = childFile.readAll().trimmed().toInt();
     ASSERT_GT(child, 0);
-    // The orphaned child was killed with its group (it may linger as a
-    // zombie of init for a moment, so look at its state, not its existence).
-    QFile status(QStringLiteral("/proc/%1/stat").arg(child));
-    if (status.open(QIODevice::ReadOnly)) {
+    // The orphaned child was killed with its group. A killed process may
+    // still run for a moment until the kernel delivers the signal, and may
+    // linger as a zombie of init, so wait (bounded) for it to stop running.
+    const auto childState = [child]() -> QByteArray {
+        QFile status(QStringLiteral("/proc/%1/stat").arg(child));
+        if (!status.open(QIODevice::ReadOnly))
+            return "gone";
         const QByteArray stat = status.readAll();
-        const QByteArray state = stat.mid(stat.lastIndexOf(')') + 2, 1);
-        EXPECT_EQ(state, "Z");
+        return stat.mid(stat.lastIndexOf(')') + 2, 1);
+    };
+    QDeadlineTimer deadline(5000);
+    QByteArray state = childState();
+    while (state != "Z" && state != "X" && state != "gone" && !deadline.hasExpired()) {
+        QThread::msleep(10);
+        state = childState();
     }
+    EXPECT_TRUE(state == "Z" || state == "X" || state == "gone") << state.constData();
 }
 
 } // namespace

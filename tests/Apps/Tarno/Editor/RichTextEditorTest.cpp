@@ -345,6 +345,41 @@ TEST(RichTextEditorTest, SpellingUnderlinesShowAtEveryZoom)
     }
 }
 
+// How many of the view's pixels inside the first page are darker than mid-grey.
+int darkPixelsOnFirstPage(PagedDocumentView& view)
+{
+    const QImage image = view.viewport()->grab().toImage();
+    const QRect page = view.mapFromScene(view.pageRect(0)).boundingRect().intersected(image.rect());
+    int dark = 0;
+    for (int y = page.top(); y <= page.bottom(); ++y) {
+        for (int x = page.left(); x <= page.right(); ++x) {
+            if (image.pixelColor(x, y).lightness() < 100)
+                ++dark;
+        }
+    }
+    return dark;
+}
+
+TEST(RichTextEditorTest, TextWithoutAColourIsDarkOnThePageInADarkAppearance)
+{
+    test::ensureApp();
+    const QPalette before = QGuiApplication::palette();
+    QPalette dark = before;
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+    QGuiApplication::setPalette(dark);
+    {
+        EditorHost host(textOf(QStringLiteral("Readable words on white paper"), 28));
+        host.make();
+        host.view->horizontalScrollBar()->setValue(0);
+        host.view->verticalScrollBar()->setValue(0);
+        EXPECT_GT(darkPixelsOnFirstPage(*host.view), 200);
+    }
+    QGuiApplication::setPalette(before);
+}
+
 TEST(RichTextEditorTest, NoHorizontalScrollBarWhilePagesFitTheWidth)
 {
     QString text;

@@ -3,12 +3,14 @@
 // the page and the window.
 
 #include "Window/Inspector.h"
+#include "Commands/ListCommands.h"
 #include "Commands/WindowOrder.h"
 #include "Document/DocumentRoundtrip.h"
 #include "Document/TextAttributes.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/TextSelectionState.h"
+#include "Editor/ZoneItem.h"
 #include "TarnoEngine/DocxParser.h"
 #include "UIComponents/NativeColorWell.h"
 #include "UIComponents/PopUpButton.h"
@@ -103,6 +105,19 @@ void commit(QLineEdit* field, const QString& typed)
     QTest::keyClicks(field, typed);
     QTest::keyClick(field, Qt::Key_Return);
     WindowHost::turns();
+}
+
+// The text of one page of a PDF without its white space (pdftotext breaks
+// turned or tabbed text into pieces); empty when pdftotext cannot run.
+std::optional<QString> pdfPageText(const QString& pdf, int pageNumber)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"),
+               {QStringLiteral("-f"), QString::number(pageNumber), QStringLiteral("-l"),
+                QString::number(pageNumber), pdf, QStringLiteral("-")});
+    if (!text.waitForFinished(20000) || text.exitStatus() != QProcess::NormalExit || text.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(text.readAllStandardOutput()).remove(QRegularExpression("\\s"));
 }
 
 // The locale for the length of a scope.
@@ -362,6 +377,57 @@ TEST(InspectorParagraph, BorderMenuDrawsEachSideAndTheSidesSurviveDocx)
     EXPECT_EQ(window.state().paraShadingColor().alpha(), 0);
 }
 
+TEST(InspectorParagraph, ListStartRenumbersTheListAtTheCaretFromTheWholeNumberTyped)
+{
+    InspectorWindow window(
+        {QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma"), QStringLiteral("tail")});
+    window.caretAt(0, 16);
+    RichTextCommands::setListStyle(QStringLiteral("{decimal}"));
+    window.caretAt(9);
+    ParagraphSectionBody& body = window.paragraph();
+    ASSERT_TRUE(body.listStartRow()->isVisibleTo(&body));
+    EXPECT_EQ(body.listStart()->field()->text(), QStringLiteral("1"));
+
+    const auto markers = [&window] {
+        QStringList shown;
+        for (QTextBlock block = window.text()->firstBlock(); block.isValid(); block = block.next())
+            shown << block.text().section(QLatin1Char('\t'), 0, 0);
+        return shown;
+    };
+    const QStringList fromOne = {"1.", "2.", "3.", "tail"};
+    ASSERT_EQ(markers(), fromOne);
+
+    struct Case
+    {
+        const char* typed;
+        int start;
+    };
+    for (const Case& c : {Case{"5", 5}, Case{"0", 1}, Case{"7", 7}, Case{"-3", 1}, Case{"0.4", 1},
+                          Case{"2.7", 2}, Case{"abc", 2}}) {
+        SCOPED_TRACE(c.typed);
+        commit(body.listStart()->field(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(window.state().listStartNumber(), c.start);
+        EXPECT_EQ(body.listStart()->field()->text(), QString::number(c.start));
+        EXPECT_EQ(markers(), (QStringList{QString::number(c.start) + '.', QString::number(c.start + 1) + '.',
+                                          QString::number(c.start + 2) + '.', "tail"}));
+    }
+    // Stepping down to 0 applies 1.
+    body.listStart()->stepDown();
+    body.listStart()->stepDown();
+    WindowHost::turns();
+    EXPECT_EQ(markers(), fromOne);
+
+    // One commit is one undo step.
+    commit(body.listStart()->field(), QStringLiteral("5"));
+    window.text()->undo();
+    EXPECT_EQ(markers(), fromOne);
+
+    // Outside the list the row goes; the window keeps its number.
+    window.caretAt(window.text()->lastBlock().position() + 1);
+    EXPECT_FALSE(body.listStartRow()->isVisibleTo(&body));
+    EXPECT_EQ(window.state().listStartNumber(), 5);
+}
+
 TEST(InspectorPageSetup, PaperSizesPresetsAndOrientation)
 {
     InspectorWindow window;
@@ -517,15 +583,10 @@ TEST(InspectorPageSetup, WatermarkRowsFollowItsTextAndEveryPdfPageShowsIt)
     // page by page.
     for (int pageNumber = 1; pageNumber <= 3; ++pageNumber) {
         SCOPED_TRACE(pageNumber);
-        QProcess text;
-        text.start(QStringLiteral("pdftotext"),
-                   {QStringLiteral("-f"), QString::number(pageNumber), QStringLiteral("-l"),
-                    QString::number(pageNumber), pdf, QStringLiteral("-")});
-        if (!text.waitForFinished(20000) || text.exitStatus() != QProcess::NormalExit)
+        const std::optional<QString> extracted = pdfPageText(pdf, pageNumber);
+        if (!extracted)
             GTEST_SKIP() << "pdftotext is not available";
-        const QString extracted =
-            QString::fromUtf8(text.readAllStandardOutput()).remove(QRegularExpression("\\s"));
-        EXPECT_TRUE(extracted.contains(QStringLiteral("DRAFT"))) << extracted.toStdString();
+        EXPECT_TRUE(extracted->contains(QStringLiteral("DRAFT"))) << extracted->toStdString();
     }
 
     body.watermarkText()->selectAll();
@@ -577,6 +638,65 @@ TEST(InspectorHeadersFooters, OptionsOnlyWithAZoneAndHeightsAndStartKeepTheirBou
     body.header()->click();
     WindowHost::turns();
     EXPECT_FALSE(body.options()->isVisibleTo(&body));
+}
+
+TEST(InspectorHeadersFooters, FieldButtonsTypeIntoTheEditedZoneAndPagesNumberFromTheStart)
+{
+    const QChar pageBreak(0x0C);
+    InspectorWindow window(
+        {QStringLiteral("one") + pageBreak + QStringLiteral("two") + pageBreak + QStringLiteral("three")});
+    HeaderFooterSectionBody& body = window.headerFooter();
+    PagedDocumentView& pages = *window.view->pageView();
+    body.header()->click();
+    for (int k = 0; k < 4; ++k)
+        body.startUp()->click();
+    WindowHost::turns();
+    ASSERT_EQ(pages.pageCount(), 3);
+    EXPECT_EQ(window.state().pageNumberStartAt(), 5);
+    for (const char* title : {"Page #", "Total", "Page X of Y", "Date", "Time"})
+        EXPECT_TRUE(body.tokenButton(QString::fromLatin1(title))) << title;
+
+    // Page 2 shows the default zone; the button leaves the keyboard there.
+    ASSERT_TRUE(pages.activateHeaderEditing(1));
+    ZoneItem* zone = pages.activeZoneItem();
+    ASSERT_TRUE(zone);
+    EXPECT_EQ(zone->zone(), HeaderFooterZone::header);
+    body.tokenButton(QStringLiteral("Page X of Y"))->click();
+    WindowHost::turns();
+    EXPECT_EQ(zone->document()->toPlainText(), QStringLiteral("{pageXofY}"));
+    EXPECT_TRUE(zone->hasFocus());
+    EXPECT_FALSE(window.text()->toPlainText().contains(QLatin1Char('{')));
+
+    // With a first page of its own, page 1's band edits another zone.
+    body.differentFirstPage()->click();
+    WindowHost::turns();
+    ASSERT_TRUE(pages.activateHeaderEditing(0));
+    ASSERT_TRUE(pages.activeZoneItem());
+    EXPECT_EQ(pages.activeZoneItem()->zone(), HeaderFooterZone::firstPageHeader);
+    body.tokenButton(QStringLiteral("Page #"))->click();
+    WindowHost::turns();
+    EXPECT_EQ(pages.activeZoneItem()->document()->toPlainText(), QStringLiteral("{page}"));
+    EXPECT_EQ(zone->document()->toPlainText(), QStringLiteral("{pageXofY}"));
+    pages.deactivateZoneEditing();
+    WindowHost::turns();
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("numbered.pdf"));
+    ASSERT_TRUE(pages.exportPdf(pdf));
+    struct Case
+    {
+        int page;
+        const char* shows;
+        const char* lacks;
+    };
+    for (const Case& c : {Case{1, "5", "Page"}, Case{2, "Page6of7", "5"}, Case{3, "Page7of7", "6"}}) {
+        SCOPED_TRACE(c.page);
+        const std::optional<QString> extracted = pdfPageText(pdf, c.page);
+        if (!extracted)
+            GTEST_SKIP() << "pdftotext is not available";
+        EXPECT_TRUE(extracted->contains(QLatin1String(c.shows))) << extracted->toStdString();
+        EXPECT_FALSE(extracted->contains(QLatin1String(c.lacks))) << extracted->toStdString();
+    }
 }
 
 TEST(InspectorWriting, DimWhileWritingIsOnePreferenceForEveryWindow)

@@ -1,0 +1,158 @@
+#include "Editor/PasteHandling.h"
+
+#include "Document/Attachments.h"
+#include "Document/HTMLImporter.h"
+#include "Document/HTMLTableHelper.h"
+#include "Document/RestrictedResourceDocument.h"
+#include "Platform/ActivityLabel.h"
+#include "Platform/ClipboardTypes.h"
+
+#include <QBuffer>
+#include <QGraphicsTextItem>
+#include <QImage>
+#include <QMimeData>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+
+#include <optional>
+
+namespace tarno {
+
+namespace {
+
+std::unique_ptr<QTextDocument> scratchDocument()
+{
+    auto scratch = std::make_unique<RestrictedResourceDocument>();
+    scratch->setUndoRedoEnabled(false);
+    return scratch;
+}
+
+// Plain text in the caret's formats, as typing it would give.
+std::unique_ptr<QTextDocument> plainText(const QString& text, const QTextCursor& at)
+{
+    auto scratch = scratchDocument();
+    QTextCursor cursor(scratch.get());
+    cursor.setBlockFormat(at.blockFormat());
+    const QTextCharFormat format = at.charFormat();
+    QString normalized = text;
+    normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QStringList lines = normalized.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            cursor.insertBlock(at.blockFormat(), format);
+        cursor.insertText(lines.at(i), format);
+    }
+    return scratch;
+}
+
+std::unique_ptr<QTextDocument> htmlText(const QString& html)
+{
+    auto scratch = scratchDocument();
+    scratch->setHtml(html);
+    HTMLImporter::adoptPictures(*scratch);
+    return scratch;
+}
+
+std::unique_ptr<QTextDocument> pictureText(const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (image.isNull() || !image.save(&buffer, "PNG"))
+        return nullptr;
+    QSizeF size = image.size();
+    const qreal ratio = image.devicePixelRatio();
+    size /= ratio > 0 ? ratio : 1;
+    const ImageRun run = ImageRun::withData(Bytes(png.cbegin(), png.cend()), size.width(), size.height());
+    auto scratch = scratchDocument();
+    QTextCursor cursor(scratch.get());
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter), insertedImageFormat(run, size));
+    return scratch;
+}
+
+bool isBlank(const QTextDocument& text)
+{
+    // An object character is content even where the plain text is blank.
+    return text.toRawText().trimmed().isEmpty();
+}
+
+} // namespace
+
+std::unique_ptr<QTextDocument> PasteHandling::pastedText(const QMimeData& data, PasteMode mode,
+                                                         const QTextCursor& at, qreal maxWidth)
+{
+    Q_UNUSED(maxWidth);
+    ClipboardTypes::record(data.formats());
+    if (mode == PasteMode::MatchStyle)
+        return data.hasText() ? plainText(data.text(), at) : nullptr;
+
+    std::unique_ptr<QTextDocument> text;
+    if (data.hasHtml()) {
+        const QString html = data.html();
+        if (mode == PasteMode::Clean && html.contains(QLatin1String("<table"), Qt::CaseInsensitive)) {
+            HTMLTableHelper::dumpClipboardHTML(html);
+            text = HTMLTableHelper::convertHTML(html, QFont(QStringLiteral("SF Pro"), 14));
+            if (text)
+                HTMLImporter::adoptPictures(*text);
+        }
+        if (!text)
+            text = htmlText(html);
+        if (isBlank(*text))
+            text.reset();
+    }
+    if (!text && data.hasImage())
+        text = pictureText(qvariant_cast<QImage>(data.imageData()));
+    if (!text && data.hasText())
+        text = plainText(data.text(), at);
+    return text;
+}
+
+void PasteHandling::insertText(QTextCursor& cursor, const QTextDocument& text)
+{
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    cursor.insertFragment(QTextDocumentFragment(&text));
+    cursor.endEditBlock();
+}
+
+bool PasteHandling::paste(QGraphicsTextItem& target, const QMimeData& data, PasteMode mode, qreal maxWidth)
+{
+    std::optional<ActivityScope> activity;
+    if (mode == PasteMode::Clean)
+        activity.emplace(QStringLiteral("paste"));
+    QTextCursor cursor = target.textCursor();
+    const std::unique_ptr<QTextDocument> text = pastedText(data, mode, cursor, maxWidth);
+    if (!text)
+        return false;
+    insertText(cursor, *text);
+    target.setTextCursor(cursor);
+    return true;
+}
+
+bool PasteHandling::drop(QGraphicsTextItem& target, const QMimeData& data, int position, bool moveSelection,
+                         qreal maxWidth)
+{
+    QTextCursor selection = target.textCursor();
+    if (moveSelection && selection.hasSelection()) {
+        if (position >= selection.selectionStart() && position <= selection.selectionEnd())
+            return false;
+        const QTextDocumentFragment moved(selection);
+        QTextCursor cursor(target.document());
+        cursor.setPosition(position);
+        cursor.beginEditBlock();
+        cursor.insertFragment(moved);
+        // The selection's cursor followed the insertion.
+        selection.removeSelectedText();
+        cursor.endEditBlock();
+        target.setTextCursor(cursor);
+        return true;
+    }
+    QTextCursor caret(target.document());
+    caret.setPosition(position);
+    target.setTextCursor(caret);
+    return paste(target, data, PasteMode::Clean, maxWidth);
+}
+
+} // namespace tarno

@@ -1,0 +1,57 @@
+#pragma once
+
+// Everything that comes into the page's text from outside: the clipboard
+// (Paste and its two variants) and drops. What arrives is first made editor
+// text in a scratch document that loads no resource but inline "data:"
+// pictures, converted and cleaned there, and only then inserted, in one edit
+// block: one Undo removes exactly the pasted text, tables included, and the
+// editor's usual edit steps run once.
+
+#include "Editor/PasteMode.h"
+
+#include <QtGlobal>
+
+#include <memory>
+
+class QGraphicsTextItem;
+class QMimeData;
+class QTextCursor;
+class QTextDocument;
+
+namespace tarno {
+
+class PasteHandling
+{
+public:
+    PasteHandling() = delete;
+
+    // Where a picture wider than the text is scaled to when the paste has
+    // no page to measure.
+    static constexpr qreal fallbackWidth = 500;
+
+    // What `data` holds as editor text for `mode`, or null when it holds
+    // nothing pasteable. Plain text takes the formats at `at`; `maxWidth` is
+    // the text width in points that pictures are fitted to. No file or
+    // network resource is ever read.
+    static std::unique_ptr<QTextDocument> pastedText(const QMimeData& data, PasteMode mode,
+                                                     const QTextCursor& at, qreal maxWidth);
+
+    // Replaces the item's selection by what `data` holds and leaves the
+    // caret after it; nothing changes when it holds nothing pasteable.
+    // Returns whether anything was inserted.
+    static bool paste(QGraphicsTextItem& target, const QMimeData& data, PasteMode mode, qreal maxWidth);
+
+    // A drop at the character position `position`: what `data` holds is
+    // pasted there, cleaned as a paste is. With `moveSelection` the item's
+    // own selection is dragged: it moves there, formats kept, in one undo
+    // step; a drop inside it changes nothing. Returns whether the text
+    // changed.
+    static bool drop(QGraphicsTextItem& target, const QMimeData& data, int position, bool moveSelection,
+                     qreal maxWidth);
+
+    // Replaces the cursor's selection by `text` in one edit block; the
+    // cursor ends after the inserted text.
+    static void insertText(QTextCursor& cursor, const QTextDocument& text);
+};
+
+} // namespace tarno
