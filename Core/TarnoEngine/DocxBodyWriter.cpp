@@ -363,23 +363,24 @@ int DocxBodyWriter::newListInstance(ParagraphStyle::ListType type)
 int DocxBodyWriter::numberingIdFor(const ParagraphStyle& style)
 {
     const ParagraphStyle::ListType type = *style.listType;
+    const int level = std::clamp(style.listLevel, 0, maxListLevel);
     int id = 0;
     if (style.listId != 0) {
-        const auto key = std::pair(style.listId, type);
-        if (const auto found = m_namedListIds.find(key); found != m_namedListIds.end())
+        if (const auto found = m_namedListIds.find(style.listId); found != m_namedListIds.end())
             id = found->second;
         else
-            id = m_namedListIds[key] = newListInstance(type);
+            id = m_namedListIds[style.listId] = newListInstance(type);
     } else if (const auto found = m_currentListIds.find(type); found != m_currentListIds.end()) {
         id = found->second;
     } else {
         id = m_currentListIds[type] = newListInstance(type);
     }
-    if (style.listStart && isNumbered(type)) {
-        // The first item of a level says where the level counts from.
-        m_listInstances[static_cast<std::size_t>(id - 1)].levelStarts.try_emplace(
-            std::clamp(style.listLevel, 0, maxListLevel), *style.listStart);
-    }
+    DocxListInstance& instance = m_listInstances[static_cast<std::size_t>(id - 1)];
+    // The first item of a level says how the level numbers and where it
+    // counts from.
+    instance.levelTypes.try_emplace(level, type);
+    if (style.listStart && isNumbered(type))
+        instance.levelStarts.try_emplace(level, *style.listStart);
     return id;
 }
 

@@ -38,6 +38,9 @@ struct DocxListInstance
     bool restartsNumbering = false; // a later list of a type already used
     // Levels that count from another number than 1, by level.
     std::map<int, int> levelStarts;
+    // The format of each level the items use ("a." nested under "1."); a
+    // level no item uses takes the list's own.
+    std::map<int, ParagraphStyle::ListType> levelTypes;
 };
 
 class DocxBodyWriter
@@ -160,9 +163,10 @@ private:
     // its numbers start again at 1.
     std::vector<DocxListInstance> m_listInstances;
     std::map<ParagraphStyle::ListType, int> m_currentListIds; // of the list being written
-    // Lists the model names, by id and type: each keeps one instance
-    // wherever its items stand.
-    std::map<std::pair<int, ParagraphStyle::ListType>, int> m_namedListIds;
+    // Lists the model names, by id: each keeps one instance wherever its
+    // items stand and whatever format its nested levels use, so a nested
+    // level counts afresh under each item above it.
+    std::map<int, int> m_namedListIds;
     bool m_typeUsed[6] = {};
 
     // While a paragraph that already breaks the page before it has written

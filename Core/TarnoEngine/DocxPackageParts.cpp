@@ -210,9 +210,9 @@ std::string DocxWriter::generateStylesXML()
     return out;
 }
 
-// One abstract definition per list type, in the order of the model's list
-// types (its index is the abstract id), and one instance per list the body
-// wrote. An instance for a later list of a type starts its numbers again.
+// One abstract definition per list the body wrote (its index is the
+// abstract id), each level in the format its items use, and one instance of
+// it. An instance for a later list of a type starts its numbers again.
 std::string DocxWriter::generateNumberingXML(const std::vector<DocxListInstance>& instances)
 {
     struct Definition
@@ -220,15 +220,21 @@ std::string DocxWriter::generateNumberingXML(const std::vector<DocxListInstance>
         std::string_view format;
         bool isBullet;
     };
+    // By list type.
     constexpr Definition definitions[] = {
         {"bullet", true},       {"decimal", false},    {"lowerLetter", false},
         {"upperLetter", false}, {"lowerRoman", false}, {"upperRoman", false},
     };
+    const auto levelDefinition = [&](const DocxListInstance& instance, int level) -> const Definition& {
+        const auto used = instance.levelTypes.find(level);
+        const auto type = used != instance.levelTypes.end() ? used->second : instance.type;
+        return definitions[static_cast<std::size_t>(type)];
+    };
     std::string out = wordRootStart("w:numbering");
-    for (std::size_t id = 0; id < std::size(definitions); ++id) {
-        const auto& definition = definitions[id];
+    for (std::size_t id = 0; id < instances.size(); ++id) {
         out += "<w:abstractNum w:abstractNumId=\"" + std::to_string(id) + "\">";
         for (int level = 0; level < listLevelCount; ++level) {
+            const Definition& definition = levelDefinition(instances[id], level);
             out += "<w:lvl w:ilvl=\"" + std::to_string(level) + "\"><w:start w:val=\"1\"/><w:numFmt w:val=\"";
             out += definition.format;
             out += "\"/><w:lvlText w:val=\"";
@@ -243,18 +249,17 @@ std::string DocxWriter::generateNumberingXML(const std::vector<DocxListInstance>
         out += "</w:abstractNum>";
     }
     for (std::size_t i = 0; i < instances.size(); ++i) {
-        const auto abstractId = static_cast<int>(instances[i].type);
         out += "<w:num w:numId=\"" + std::to_string(i + 1) + "\"><w:abstractNumId w:val=\"" +
-               std::to_string(abstractId) + "\"/>";
-        if (!definitions[abstractId].isBullet) {
-            for (int level = 0; level < listLevelCount; ++level) {
-                const auto start = instances[i].levelStarts.find(level);
-                if (start == instances[i].levelStarts.end() && !instances[i].restartsNumbering)
-                    continue;
-                const int value = start != instances[i].levelStarts.end() ? start->second : 1;
-                out += "<w:lvlOverride w:ilvl=\"" + std::to_string(level) + "\"><w:startOverride w:val=\"" +
-                       std::to_string(value) + "\"/></w:lvlOverride>";
-            }
+               std::to_string(i) + "\"/>";
+        for (int level = 0; level < listLevelCount; ++level) {
+            if (levelDefinition(instances[i], level).isBullet)
+                continue;
+            const auto start = instances[i].levelStarts.find(level);
+            if (start == instances[i].levelStarts.end() && !instances[i].restartsNumbering)
+                continue;
+            const int value = start != instances[i].levelStarts.end() ? start->second : 1;
+            out += "<w:lvlOverride w:ilvl=\"" + std::to_string(level) + "\"><w:startOverride w:val=\"" +
+                   std::to_string(value) + "\"/></w:lvlOverride>";
         }
         out += "</w:num>";
     }

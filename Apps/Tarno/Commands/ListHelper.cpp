@@ -171,6 +171,14 @@ int countListItems(const QTextDocument* document, int upTo, const QString& forma
     return count;
 }
 
+int countRunItems(const QTextBlock& block, const QString& format)
+{
+    int count = 0;
+    for (QTextBlock item = block; item.isValid() && listFormat(item) == format; item = item.previous())
+        ++count;
+    return count;
+}
+
 void renumberList(QTextCursor& edit, int around)
 {
     QTextDocument* document = edit.document();
@@ -195,11 +203,14 @@ void renumberList(QTextCursor& edit, int around)
         const int number = found == counters.end() ? (level == 0 ? start : 1) : found->second + 1;
         counters[level] = number;
         const QString text = block.text();
-        const std::optional<QString> marker = tabbedMarker(text);
-        if (!marker)
-            continue;
         const QString wanted = markerForLevel(*format, level, number);
-        if (*marker == wanted)
+        // Most items of a long run already show their number: tell so
+        // without the pattern match, which would cost every Return a pass of
+        // it over the whole run.
+        if (text.size() > wanted.size() && text.startsWith(wanted) && text.at(wanted.size()) == u'\t')
+            continue;
+        const std::optional<QString> marker = tabbedMarker(text);
+        if (!marker || *marker == wanted)
             continue;
         // The block object stays valid across an edit inside it.
         edit.setPosition(block.position());

@@ -60,6 +60,10 @@ QString markerForLevel(const QString& format, int level, int itemNumber);
 
 // How many paragraphs before `upTo` belong to a list of the format.
 int countListItems(const QTextDocument* document, int upTo, const QString& format);
+// How many paragraphs of the list's run, from its first up to and including
+// `block`, belong to a list of the format: the same count for an item of an
+// uninterrupted run without walking the text in front of it.
+int countRunItems(const QTextBlock& block, const QString& format);
 
 // Rewrites the numbered markers of the list run around a position, counting
 // each level on its own; a marker is rewritten only where a TAB follows it.

@@ -9,6 +9,7 @@
 #include "Commands/TableCommands.h"
 #include "Document/ColorHex.h"
 #include "Document/DocumentFonts.h"
+#include "Document/ListMarkers.h"
 #include "Document/ParagraphStyleCatalog.h"
 #include "Document/TextAttributes.h"
 #include "Editor/PageTextItem.h"
@@ -30,6 +31,23 @@ constexpr QChar sectionBreak(0x1D);
 bool isBreak(QChar c)
 {
     return c == pageBreak || c == sectionBreak;
+}
+
+// The marker of the item after one an opened file's list shows ("2." after
+// "1.", the same bullet), in that list's own numbering; nothing when the
+// marker's number cannot be read.
+std::optional<QString> nextOpenedMarker(const QString& marker, const QString& format, int level)
+{
+    const std::optional<ParagraphStyle::ListType> type = listTypeForMarkerFormat(format);
+    if (!type || !isNumbered(*type))
+        return marker;
+    const QString label = marker.chopped(1);
+    bool isDecimal = false;
+    const int decimal = label.toInt(&isDecimal);
+    const int number = isDecimal ? decimal : labelValue(*type, label);
+    if (number < 1)
+        return std::nullopt;
+    return listMarker(*type, level, number + 1);
 }
 
 // What a key meets: the selection, the caret's paragraph and what that
@@ -160,13 +178,21 @@ bool returnKey(const KeyContext& at, bool shift)
     const QTextCharFormat typing = caret.charFormat();
     const int level = ListHelper::listLevel(at.paragraph);
     // A first guess at the number; the renumbering below sets the real one.
-    const int number =
-        ListHelper::countListItems(at.document, at.paragraph.position() + at.paragraph.length(), *at.list) +
-        1;
+    // Only the run is counted: a long text in front of the list would cost
+    // every Return a walk over all of it.
+    const int number = ListHelper::countRunItems(at.paragraph, *at.list) + 1;
+    // An opened file's items show their markers with a space after them and
+    // are never renumbered: the new item follows them in kind.
+    const bool opened = marker && text.size() > marker->size() && text.at(marker->size()) == u' ';
+    const std::optional<QString> openedNext =
+        opened ? nextOpenedMarker(*marker, *at.list, level) : std::nullopt;
+    const QString newMarker = openedNext
+                                  ? *openedNext + QLatin1Char(' ')
+                                  : ListHelper::markerForLevel(*at.list, level, number) + QLatin1Char('\t');
     caret.beginEditBlock();
     caret.removeSelectedText();
     caret.insertBlock(at.paragraph.blockFormat(), typing);
-    caret.insertText(ListHelper::markerForLevel(*at.list, level, number) + QLatin1Char('\t'), typing);
+    caret.insertText(newMarker, typing);
     ListHelper::renumberList(edit, caret.position());
     caret.endEditBlock();
     at.item->setTextCursor(caret);

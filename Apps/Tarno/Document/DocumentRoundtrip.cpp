@@ -104,8 +104,9 @@ QString withoutLeadingSpaces(QString text)
 }
 
 // Strips the marker the editor drew and returns the number it showed (0 for
-// a bullet or no marker).
-int stripListPrefix(std::vector<Run>& runs, ParagraphStyle::ListType type, int level)
+// a bullet or no marker). An item made in the editor takes the type its
+// level numbers in, which is what it showed.
+int stripListPrefix(std::vector<Run>& runs, ParagraphStyle::ListType& type, int level)
 {
     if (runs.empty())
         return 0;
@@ -117,16 +118,11 @@ int stripListPrefix(std::vector<Run>& runs, ParagraphStyle::ListType type, int l
     // the level's numbering.
     if (const int tabbed = tabbedMarkerLength(text)) {
         first->text = stdString(text.mid(tabbed));
+        type = nestedListType(type, level);
         const QStringView label = QStringView(text).left(tabbed - 2);
         if (const auto number = decimalInteger(label.toString()))
             return static_cast<int>(std::clamp<long long>(*number, 0, maxShownNumber));
-        // A numbered list's nested levels count in letters, then in roman
-        // numerals, whatever the list's own kind.
-        using T = ParagraphStyle::ListType;
-        const T levelType = type == T::numbered && level % 3 == 1   ? T::lowerAlpha
-                            : type == T::numbered && level % 3 == 2 ? T::lowerRoman
-                                                                    : type;
-        return labelValue(levelType, label);
+        return labelValue(type, label);
     }
     if (!text.isEmpty() && isListGlyph(text.at(0))) {
         first->text = stdString(withoutMarkerSeparator(text.mid(1)));

@@ -115,6 +115,15 @@ QString listMarker(ParagraphStyle::ListType type, int level, int number)
     return {};
 }
 
+ParagraphStyle::ListType nestedListType(ParagraphStyle::ListType type, int level)
+{
+    using T = ParagraphStyle::ListType;
+    if (level <= 0 || !isNumbered(type))
+        return type;
+    constexpr T cycle[] = {T::numbered, T::lowerAlpha, T::lowerRoman};
+    return cycle[level % 3];
+}
+
 int tabbedMarkerLength(QStringView text)
 {
     if (text.size() >= 2 && isListGlyph(text.at(0)) && text.at(1) == u'\t')

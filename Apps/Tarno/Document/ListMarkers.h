@@ -42,6 +42,12 @@ inline bool isQuoteBar(QChar c)
     return c.unicode() == quoteBar || c.unicode() == u'\u2502';
 }
 
+// The numbering an item the editor made shows at a nesting level: a
+// numbered list keeps its own at the first level, and its nested items
+// count in decimals, letters and roman numerals in turn ("1." holds "a."
+// holds "i." holds "1."); bullets stay bullets.
+ParagraphStyle::ListType nestedListType(ParagraphStyle::ListType type, int level);
+
 // The length of a marker the editor writes in front of a list item (a list
 // bullet, or digits or letters with "." or ")") together with the TAB after
 // it; 0 when the text does not start with one.

@@ -112,6 +112,41 @@ TEST(DocxRoundTrip, ParagraphFormattingSurvives)
     EXPECT_EQ(decoratedStyle.bottomBorderSize, 12);
 }
 
+TEST(DocxRoundTrip, ANamedListKeepsEachLevelsFormatAndCountsNestedItemsUnderTheirItem)
+{
+    struct Item
+    {
+        ListType type;
+        int level;
+    };
+    // "1. a. i. 2. a.": one list whose levels number in formats of their own.
+    const Item items[] = {{ListType::numbered, 0},
+                          {ListType::lowerAlpha, 1},
+                          {ListType::lowerRoman, 2},
+                          {ListType::numbered, 0},
+                          {ListType::lowerAlpha, 1}};
+    std::vector<Paragraph> paragraphs;
+    for (const Item& item : items) {
+        ParagraphStyle style;
+        style.listType = item.type;
+        style.listLevel = item.level;
+        style.listId = 1;
+        paragraphs.push_back(textParagraph("item", style));
+    }
+    const RichDocument document = RichDocument::fromParagraphs(paragraphs);
+    const auto read = roundTrip(document);
+    ASSERT_EQ(read.blocks.size(), std::size(items));
+    const int listId = paragraphAt(read, 0).style.listId;
+    EXPECT_GT(listId, 0);
+    for (std::size_t i = 0; i < std::size(items); ++i) {
+        SCOPED_TRACE(i);
+        const ParagraphStyle& style = paragraphAt(read, i).style;
+        EXPECT_EQ(style.listType, items[i].type);
+        EXPECT_EQ(style.listLevel, items[i].level);
+        EXPECT_EQ(style.listId, listId);
+    }
+}
+
 TEST(DocxRoundTrip, HeadingsAndListsKeepTheirLevelsAndKinds)
 {
     struct Item

@@ -472,12 +472,18 @@ TEST(DocxWriter, ListsUseNumberingThatRestartsForEachList)
     EXPECT_EQ(countOf(body, "<w:numId w:val=\"7\"/>"), 1u);
 
     const std::string& numbering = parts.at("word/numbering.xml");
-    for (const char* format :
-         {"bullet", "decimal", "lowerLetter", "upperLetter", "lowerRoman", "upperRoman"}) {
-        EXPECT_EQ(countOf(numbering, std::string("<w:numFmt w:val=\"") + format + "\"/>"), 9u) << format;
+    // Seven lists, each with a definition of its own; the two numbered
+    // ones write decimals at all nine levels.
+    for (const auto& [format, count] : std::vector<std::pair<std::string, std::size_t>>{{"bullet", 9},
+                                                                                        {"decimal", 18},
+                                                                                        {"lowerLetter", 9},
+                                                                                        {"upperLetter", 9},
+                                                                                        {"lowerRoman", 9},
+                                                                                        {"upperRoman", 9}}) {
+        EXPECT_EQ(countOf(numbering, "<w:numFmt w:val=\"" + format + "\"/>"), count) << format;
     }
     EXPECT_NE(numbering.find("<w:ind w:left=\"6480\" w:hanging=\"360\"/>"), std::string::npos);
-    const auto restart = numbering.find("<w:num w:numId=\"7\"><w:abstractNumId w:val=\"1\"/><w:lvlOverride "
+    const auto restart = numbering.find("<w:num w:numId=\"7\"><w:abstractNumId w:val=\"6\"/><w:lvlOverride "
                                         "w:ilvl=\"0\"><w:startOverride w:val=\"1\"/></w:lvlOverride>");
     EXPECT_NE(restart, std::string::npos);
     EXPECT_NE(numbering.find("<w:num w:numId=\"2\"><w:abstractNumId w:val=\"1\"/></w:num>"),

@@ -6,6 +6,7 @@
 #include "Commands/RichTextCommands.h"
 #include "Document/DocumentRoundtrip.h"
 #include "Document/MarkdownWriter.h"
+#include "Document/TarnoDocument.h"
 #include "Document/TextAttributes.h"
 #include "TarnoEngine/DocxParser.h"
 
@@ -316,7 +317,7 @@ TEST(ListCommands, ListsSaveToDocxWithoutMarkers)
         T type;
         int level;
     };
-    const Expected expected[] = {{"one", T::numbered, 0},     {"two", T::numbered, 1},
+    const Expected expected[] = {{"one", T::numbered, 0},     {"two", T::lowerAlpha, 1},
                                  {"alpha", T::lowerAlpha, 0}, {"beta", T::lowerAlpha, 0},
                                  {"dot", T::bullet, 0},       {"nested", T::bullet, 1}};
     std::vector<const Paragraph*> body;
@@ -337,6 +338,37 @@ TEST(ListCommands, ListsSaveToDocxWithoutMarkers)
         EXPECT_EQ(runs, expected[k].text);
         EXPECT_EQ(body[k]->style.listType, expected[k].type);
         EXPECT_EQ(body[k]->style.listLevel, expected[k].level);
+    }
+}
+
+TEST(ListCommands, NestedLevelsReopenFromDocxInTheirOwnFormatsUnderTheirItem)
+{
+    EditorWindow window(
+        textOf(QStringLiteral("one\ntwo\ndeep\nthree\nfour").replace(u'\n', QChar::ParagraphSeparator)));
+    QTextDocument* text = window.text();
+    window.host.setCursor(positionOf(text, 4, 1), 0);
+    C::setListStyle(QStringLiteral("{decimal}"));
+    for (const int k : {1, 2, 4}) {
+        window.host.setCursor(positionOf(text, k, 1));
+        C::increaseIndent();
+    }
+    window.host.setCursor(positionOf(text, 2, 1));
+    C::increaseIndent();
+    const QStringList made = {"1.\tone", "a.\ttwo", "i.\tdeep", "2.\tthree", "a.\tfour"};
+    ASSERT_EQ(paragraphs(text), made);
+
+    // Each cycle saves what the last one opened: the nested levels keep
+    // their letters and numerals, and the second "a." starts again under
+    // its own item rather than counting on to "b.".
+    const QStringList shown = {"1. one", "a. two", "i. deep", "2. three", "a. four"};
+    std::unique_ptr<QTextDocument> current;
+    const QTextDocument* saved = window.host.documentText.get();
+    for (int cycle = 1; cycle <= 2; ++cycle) {
+        SCOPED_TRACE(cycle);
+        current = TarnoDocument::attributedString(
+            DocxParser::parse(DocxParser::writeToData(DocumentRoundtrip::richDocument(*saved))));
+        EXPECT_EQ(paragraphs(current.get()), shown);
+        saved = current.get();
     }
 }
 

@@ -6,7 +6,9 @@
 #include "Commands/RichTextCommands.h"
 #include "Document/Attachments.h"
 #include "Document/ParagraphStyleCatalog.h"
+#include "Document/TarnoDocument.h"
 #include "Document/TextAttributes.h"
+#include "Editor/ZoneItem.h"
 
 #include <QTextBlock>
 #include <QTextTable>
@@ -100,6 +102,37 @@ TEST(PageKeys, ReturnContinuesAndEndsLists)
     w.press(Qt::Key_Return);
     EXPECT_EQ(w.paragraphs(), QStringList({"1.\to", "2.\tne", "3.\ttwo", "4.\tthree", ""}));
     EXPECT_FALSE(ListHelper::listFormat(w.block(4)));
+}
+
+TEST(PageKeys, ReturnInAnOpenedListContinuesItsOwnMarkers)
+{
+    using T = ParagraphStyle::ListType;
+    const auto item = [](const char* text, T type, int level) {
+        Paragraph paragraph;
+        paragraph.runs.emplace_back(TextRun{.text = text});
+        paragraph.style.listType = type;
+        paragraph.style.listLevel = level;
+        return paragraph;
+    };
+    const std::vector<Paragraph> opened = {item("one", T::numbered, 0), item("two", T::numbered, 0),
+                                           item("sub", T::lowerAlpha, 1), item("dot", T::bullet, 0)};
+    struct Case
+    {
+        int paragraph;
+        const char* added;
+    };
+    for (const Case& c : {Case{1, "3. x"}, Case{2, "b. x"}, Case{3, "\u2022 x"}}) {
+        SCOPED_TRACE(c.added);
+        std::shared_ptr<QTextDocument> text =
+            TarnoDocument::attributedString(RichDocument::fromParagraphs(opened));
+        EditorWindow window(text);
+        C::installPageRules(window.host.view.get());
+        const QTextBlock block = window.text()->findBlockByNumber(c.paragraph);
+        window.host.setCursor(block.position() + block.length() - 1);
+        QTest::keyClick(window.host.view.get(), Qt::Key_Return);
+        QTest::keyClicks(window.host.view.get(), QStringLiteral("x"));
+        EXPECT_EQ(window.text()->findBlockByNumber(c.paragraph + 1).text(), QString::fromUtf8(c.added));
+    }
 }
 
 TEST(PageKeys, ReturnOnAnEmptyIndentedBulletEndsTheList)
@@ -278,6 +311,33 @@ TEST(InputRules, NothingInListsOrInsideAnExistingHeadingLine)
     opened.type(QStringLiteral("s "));
     EXPECT_EQ(opened.block(0).text(), "# titles ");
     EXPECT_EQ(opened.styleName(0), "Body");
+}
+
+TEST(InputRules, NothingInHeaderAndFooterZones)
+{
+    KeyWindow w(QStringLiteral("body"));
+    RichTextEditor editor = w.window.host.value();
+    editor.showHeader = true;
+    editor.updateView(w.window.host.view.get());
+    ASSERT_TRUE(w.window.host.view->activateHeaderEditing(0));
+    ZoneItem* zone = w.window.host.view->activeZoneItem();
+    ASSERT_TRUE(zone && zone->hasFocus());
+
+    const QString typed[] = {"# title", "- item", "3. item", "> quote", "**bold** and `code` ", "---"};
+    for (const QString& line : typed) {
+        if (&line != &typed[0])
+            w.press(Qt::Key_Return);
+        w.type(line);
+    }
+    QStringList lines;
+    for (QTextBlock block = zone->document()->begin(); block.isValid(); block = block.next()) {
+        lines << block.text();
+        EXPECT_FALSE(stringValue(firstCharacterFormat(block), TextKeys::paragraphStyleName))
+            << block.text().toStdString();
+        EXPECT_FALSE(isBold(firstCharacterFormat(block).font())) << block.text().toStdString();
+    }
+    EXPECT_EQ(lines, QStringList(std::begin(typed), std::end(typed)));
+    EXPECT_EQ(w.paragraphs(), QStringList{"body"});
 }
 
 TEST(InputRules, BackspaceRevertsAConversionWithinThreeSeconds)
