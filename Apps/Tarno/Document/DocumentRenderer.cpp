@@ -50,6 +50,20 @@ constexpr double minimumColumnWidth = 36;
 // A column span or column count from a file never makes a table wider than
 // this: beyond it, spans are cut, as a grid that wide is no table anyone reads.
 constexpr int maxTableColumns = 64;
+
+// The grid a table needs: its widest row, spans counted, capped.
+int columnCount(const DocTable& table)
+{
+    int columns = 1;
+    for (const TableRow& row : table.rows) {
+        int sum = 0;
+        for (const TableCell& cell : row.cells)
+            sum += std::clamp(cell.columnSpan, 1, maxTableColumns);
+        columns = std::max(columns, std::min(sum, maxTableColumns));
+    }
+    return columns;
+}
+
 // List levels deeper than this are drawn at this level (the DOCX maximum).
 constexpr int maxListLevel = 8;
 constexpr double defaultFontSize = 12;
@@ -629,13 +643,7 @@ private:
     {
         if (table.rows.empty())
             return;
-        int columns = 1;
-        for (const TableRow& row : table.rows) {
-            int sum = 0;
-            for (const TableCell& cell : row.cells)
-                sum += spanOf(cell);
-            columns = std::max(columns, std::min(sum, maxTableColumns));
-        }
+        const int columns = columnCount(table);
         const int rows = int(table.rows.size());
 
         std::vector<CellPlacement> placements;
@@ -868,13 +876,7 @@ std::unique_ptr<QTextDocument> TarnoDocument::hfAttributedString(const std::vect
     const auto writeTable = [&](const DocTable& table) {
         if (table.rows.empty())
             return;
-        int columns = 1;
-        for (const TableRow& row : table.rows) {
-            int sum = 0;
-            for (const TableCell& cell : row.cells)
-                sum += std::max(1, cell.columnSpan);
-            columns = std::max(columns, std::min(sum, maxTableColumns));
-        }
+        const int columns = columnCount(table);
         QTextTableFormat format;
         format.setBorderCollapse(true);
         format.setCellSpacing(0);
@@ -895,8 +897,14 @@ std::unique_ptr<QTextDocument> TarnoDocument::hfAttributedString(const std::vect
                 format.setColumnWidthConstraints(constraints);
             }
         }
-        if (!blockUnused)
-            cursor.insertBlock(QTextBlockFormat(), endFormat);
+        // The table follows the block the cursor is in; an unclaimed one is
+        // only there because QTextDocument keeps a block before a table.
+        if (blockUnused) {
+            QTextBlockFormat separator;
+            setValue(separator, TextKeys::frameSeparator, true);
+            cursor.setBlockFormat(separator);
+            cursor.setBlockCharFormat(endFormat);
+        }
         QTextTable* written = cursor.insertTable(int(table.rows.size()), columns, format);
         for (int r = 0; r < int(table.rows.size()); ++r) {
             int c = 0;

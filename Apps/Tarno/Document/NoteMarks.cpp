@@ -59,6 +59,17 @@ void applyPieces(QTextDocument& text, const std::vector<Piece>& pieces)
     }
 }
 
+// How every note marker looks, over the text's format where it stands.
+QTextCharFormat markerLook(const QTextCharFormat& base)
+{
+    QTextCharFormat format = base;
+    format.setFontFamilies({systemFontFamily()});
+    format.setFontPointSize(markerPointSize);
+    format.setForeground(linkColor());
+    format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    return format;
+}
+
 QTextCharFormat formatOfCharacter(QTextDocument& text, int position)
 {
     QTextCursor cursor(&text);
@@ -80,11 +91,7 @@ QString newNoteId()
 
 QTextCharFormat footnoteMarkerFormat(const QTextCharFormat& base, int number, const QString& noteText)
 {
-    QTextCharFormat format = base;
-    format.setFontFamilies({systemFontFamily()});
-    format.setFontPointSize(markerPointSize);
-    format.setForeground(linkColor());
-    format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    QTextCharFormat format = markerLook(base);
     setValue(format, TextKeys::footnoteId, number);
     setValue(format, TextKeys::footnoteText, noteText);
     setValue(format, TextKeys::footnoteUid, newNoteId());
@@ -93,11 +100,7 @@ QTextCharFormat footnoteMarkerFormat(const QTextCharFormat& base, int number, co
 
 QTextCharFormat endnoteMarkerFormat(const QTextCharFormat& base, int number, const QString& noteText)
 {
-    QTextCharFormat format = base;
-    format.setFontFamilies({systemFontFamily()});
-    format.setFontPointSize(markerPointSize);
-    format.setForeground(linkColor());
-    format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    QTextCharFormat format = markerLook(base);
     setValue(format, TextKeys::endnoteId, number);
     setValue(format, TextKeys::endnoteText, noteText);
     return format;

@@ -1,6 +1,7 @@
 // Notes (footnotes and endnotes) and header and footer zones through a save
 // and a reopen, in both package formats the engine writes.
 
+#include "ExternalTool.h"
 #include "ODTTestSupport.h"
 
 #include "TarnoEngine/DocxParser.h"
@@ -9,6 +10,8 @@
 #include "TarnoEngine/ODTWriter.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -266,6 +269,46 @@ TEST(ZonesRoundTrip, OdtZoneWithoutAnEvenOneOfItsOwnKeepsTheEvenZoneEmpty)
     EXPECT_EQ(blockTexts(read.evenHeaderBlocks), std::vector<std::string>{"even only"});
     EXPECT_FALSE(read.differentFirstPage);
     EXPECT_TRUE(read.footerBlocks.empty());
+}
+
+TEST(ZonesRoundTrip, AnOfficeSuiteKeepsOurOdtZonesAndEndnotes)
+{
+    // The suite reads the written package and saves it in its own form,
+    // which the reader must then understand.
+    const auto office = tarno::testing::findTool("soffice");
+    ASSERT_TRUE(office) << "soffice is not installed";
+    const auto directory =
+        std::filesystem::temp_directory_path() / ("tarno-zones-lo-" + std::to_string(getpid()));
+    std::filesystem::create_directories(directory / "out");
+    DocTable logoRow;
+    logoRow.hasBorders = false;
+    logoRow.rows.push_back(
+        TableRow{{TableCell{{textParagraph("logo")}}, TableCell{{textParagraph("title")}}}});
+    RichDocument document({Paragraph{{TextRun{"body", {}}, FootnoteReference{"1", true}}, {}}});
+    document.endnotes["1"] = {textParagraph("the endnote")};
+    document.headerBlocks = {logoRow, textParagraph("default head")};
+    document.evenHeaderBlocks = {textParagraph("even head")};
+    document.footerBlocks = {textParagraph("foot")};
+    document.oddEvenHeaders = true;
+    document.pageSetup = PageSetup{};
+    fixture::writeFile(directory / "zones.odt", ODTWriter::writeToData(document));
+    const auto result = tarno::testing::runTool(
+        *office,
+        {"--headless", "--norestore", "-env:UserInstallation=file://" + (directory / "profile").string(),
+         "--convert-to", "odt", "--outdir", (directory / "out").string(), (directory / "zones.odt").string()},
+        directory);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const RichDocument back = ODTParser::parse(fixture::readFile(directory / "out" / "zones.odt"));
+    std::filesystem::remove_all(directory);
+
+    using Texts = std::vector<std::string>;
+    Texts header = blockTexts(back.headerBlocks);
+    EXPECT_EQ(header, (Texts{"table: logo title", "default head"}));
+    EXPECT_TRUE(back.oddEvenHeaders);
+    EXPECT_EQ(blockTexts(back.evenHeaderBlocks), Texts{"even head"});
+    EXPECT_EQ(blockTexts(back.footerBlocks), Texts{"foot"});
+    ASSERT_EQ(back.endnotes.size(), 1u);
+    EXPECT_EQ(plainText(back.endnotes.begin()->second.at(0)), "the endnote");
 }
 
 TEST(ZonesRoundTrip, OdtMasterPageZonesAsOtherProgramsWriteThem)

@@ -183,14 +183,14 @@ TEST(DocumentOpenSave, EndnotesAndFormattedFootnotesSurviveAnEditedSave)
     link.hyperlinkURL = "https://example.com/";
     RichDocument model = RichDocument::fromParagraphs({paragraph(std::vector<tarno::Run>{
         textRun("Body"), FootnoteReference{"5"}, textRun(" and"), FootnoteReference{"5", true},
-        textRun(" more"), FootnoteReference{"9", true}})});
+        textRun(" more"), FootnoteReference{"9", true}, textRun(".")})});
     model.footnotes["5"] = {paragraph(std::vector<tarno::Run>{textRun("see "), textRun("site", link)})};
     model.endnotes["5"] = {paragraph("first endnote")};
     model.endnotes["9"] = {paragraph("second endnote")};
 
     TarnoDocument document = open(DocxParser::writeToData(model), ContentType::docx());
     // Endnotes show as their own series, in lower-case roman numerals.
-    EXPECT_EQ(textOf(document), QStringLiteral("Body1 andi moreii"));
+    EXPECT_EQ(textOf(document), QStringLiteral("Body1 andi moreii."));
     EXPECT_EQ(intValue(formatAt(document, QStringLiteral("ii")), TextKeys::endnoteId), 2);
     EXPECT_FALSE(hasValue(formatAt(document, QStringLiteral("ii")), TextKeys::footnoteId));
 
@@ -201,7 +201,9 @@ TEST(DocumentOpenSave, EndnotesAndFormattedFootnotesSurviveAnEditedSave)
         const RichDocument reread =
             type == ContentType::docx() ? DocxParser::parse(saved) : ODTParser::parse(saved);
         std::vector<std::string> notes;
-        for (const tarno::Run& run : reread.paragraphs().at(0).runs) {
+        const std::vector<Paragraph> paragraphs = reread.paragraphs();
+        ASSERT_FALSE(paragraphs.empty());
+        for (const tarno::Run& run : paragraphs[0].runs) {
             const auto* reference = std::get_if<FootnoteReference>(&run);
             if (!reference)
                 continue;
@@ -221,7 +223,7 @@ TEST(DocumentOpenSave, EndnotesAndFormattedFootnotesSurviveAnEditedSave)
         }
         EXPECT_EQ(notes,
                   (std::vector<std::string>{"foot: see site", "end: first endnote", "end: second endnote"}));
-        EXPECT_EQ(textOf(open(saved, type)), QStringLiteral("Body1 andi moreii!"));
+        EXPECT_EQ(textOf(open(saved, type)), QStringLiteral("Body1 andi moreii.!"));
     }
 }
 

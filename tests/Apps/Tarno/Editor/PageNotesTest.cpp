@@ -214,8 +214,10 @@ TEST(PageNotes, EndnotesAreListedWhereTheTextEndsWithTheirNumerals)
         shown.push_back(note->label + QLatin1Char(' ') + note->footnoteText);
     EXPECT_EQ(shown,
               (std::vector<QString>{QStringLiteral("i Endnote one"), QStringLiteral("ii Endnote two")}));
-    EXPECT_TRUE(numbersShownOn(notes, 0).empty());
-    // The last page keeps room for them, and the footnote stays on its own page.
+    // The first page, where both are referred to, lists no endnote.
+    for (const FootnoteInfo* note : notes.footnotesShownOn(0))
+        EXPECT_TRUE(note->label.isEmpty()) << note->footnoteText.toStdString();
+    // The last page keeps room for them.
     EXPECT_GT(host.layout()->noteReserve(last), 14 + 2 * notes.entryHeight(QStringLiteral("Endnote one")));
 
     QTemporaryDir dir;
