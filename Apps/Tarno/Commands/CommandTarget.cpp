@@ -170,6 +170,11 @@ CommandTarget keyWindowText(QWidget* keyWindow)
     if (focused && !focused->isReadOnly()) {
         return CommandTarget(focused);
     }
+    // A window whose caret has not moved yet has no last active text: its
+    // page text is the one to act on.
+    if (PagedDocumentView* view = findPagedDocView(keyWindow); view && isEditable(view->textItem())) {
+        return CommandTarget(view->textItem());
+    }
     if (QTextEdit* edit = findTextView(keyWindow)) {
         return CommandTarget(edit);
     }

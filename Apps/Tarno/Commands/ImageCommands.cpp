@@ -194,6 +194,7 @@ void insertImageFromPicker()
 {
     auto* dialog = new QFileDialog(nullptr, QStringLiteral("Choose an image to insert"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilter(QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.tif *.tiff *.bmp *.webp)"));
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [](const QString& path) {
@@ -201,7 +202,8 @@ void insertImageFromPicker()
         QMetaObject::invokeMethod(
             qApp, [path] { insertImage(path); }, Qt::QueuedConnection);
     });
-    dialog->open();
+    // A window of its own: the document stays usable while it is open.
+    dialog->show();
 }
 
 std::optional<ImageWrapMode> imageWrapModeAtCursor(const CommandTarget& target)

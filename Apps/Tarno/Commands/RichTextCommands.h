@@ -12,6 +12,7 @@
 #include "Commands/FieldTokenCommands.h"
 #include "Commands/FindCommands.h"
 #include "Commands/FootnoteCommands.h"
+#include "Commands/ImageCommands.h"
 #include "Commands/InputRules.h"
 #include "Commands/LinkCommands.h"
 #include "Commands/ListCommands.h"

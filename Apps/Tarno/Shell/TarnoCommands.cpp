@@ -54,7 +54,7 @@ MenuItem submenu(const QString& menu, const QString& title)
 }
 
 // Not built yet: shown, disabled.
-const std::function<void()> notYet;
+[[maybe_unused]] const std::function<void()> notYet;
 
 } // namespace
 
@@ -221,7 +221,7 @@ std::vector<MenuItem> TarnoCommands::table(const Context& context)
              editorAction(&A::alignJustify)),
 
         // Find Previous keeps Ctrl+Shift+G.
-        item(insert, QStringLiteral("Image..."), {}, notYet),
+        item(insert, QStringLiteral("Image..."), {}, [] { RichTextCommands::insertImageFromPicker(); }),
         // Desktops take Ctrl+Alt+T for a terminal.
         item(insert, QStringLiteral("Table (3x3)"), QStringLiteral("Ctrl+Shift+T"),
              [] { RichTextCommands::insertTable(3, 3); }),

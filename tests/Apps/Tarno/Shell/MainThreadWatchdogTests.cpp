@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <gmock/gmock.h>
@@ -140,6 +141,35 @@ TEST(MainThreadWatchdog, AlertsOnlyForUnansweredPingsAndWatchesOn)
             alertsAt.push_back(alert.atPing);
         EXPECT_EQ(alertsAt, c.alertsAtPing);
     }
+}
+
+// The alert as the application shows it: a program of its own, run again
+// for every ping left unanswered after the user chose Wait, and not once
+// the main thread answers again.
+TEST(MainThreadWatchdog, AfterWaitEachUnansweredPingRunsTheAlertProgramAgain)
+{
+    QTemporaryDir dir;
+    const std::string shown = dir.filePath(QStringLiteral("shown")).toStdString();
+    const QString program = dir.filePath(QStringLiteral("alert"));
+    {
+        std::ofstream script(program.toStdString());
+        script << "#!/bin/sh\necho shown >> '" << shown << "'\nexit 0\n";
+    }
+    std::filesystem::permissions(program.toStdString(), std::filesystem::perms::owner_all);
+
+    ScriptedMainThread main("ddda", {});
+    MainThreadWatchdog::Hooks hooks = main.hooks();
+    hooks.alert = [program] { return MainThreadWatchdog::runAlertProgram(program); };
+    {
+        MainThreadWatchdog watchdog(hooks, shortIntervals);
+        watchdog.start();
+        ASSERT_TRUE(main.waitForPings(8));
+    }
+    std::ifstream log(shown);
+    int runs = 0;
+    for (std::string line; std::getline(log, line);)
+        runs += line == "shown";
+    EXPECT_EQ(runs, 3);
 }
 
 TEST(MainThreadWatchdog, StartTwiceMakesOneThread)

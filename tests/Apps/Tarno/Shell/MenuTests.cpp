@@ -9,9 +9,12 @@
 #include "Window/TarnoEditorView.h"
 
 #include <QClipboard>
+#include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QTextCursor>
 
 #include <set>
@@ -128,8 +131,7 @@ TEST_F(Menus, EachDocumentWindowHasTheMenusInOrder)
           "Help > Tarno Help"}) {
         EXPECT_TRUE(menuAction(window, QString::fromLatin1(path))) << path;
     }
-    // A command that is not built yet is shown, disabled.
-    EXPECT_FALSE(menuAction(window, QStringLiteral("Insert > Image..."))->isEnabled());
+    EXPECT_TRUE(menuAction(window, QStringLiteral("Insert > Image..."))->isEnabled());
     EXPECT_TRUE(menuAction(window, QStringLiteral("Insert > Footnote"))->isEnabled());
     EXPECT_TRUE(menuAction(window, QStringLiteral("Format > Strikethrough"))->isEnabled());
 }
@@ -199,4 +201,34 @@ TEST_F(Menus, PastingIntoAFieldOfTheWindow)
     EXPECT_EQ(field->text(), QString());
     menuAction(window, QStringLiteral("Edit > Paste and Match Style"))->trigger();
     EXPECT_EQ(field->text(), QStringLiteral("plain"));
+}
+
+TEST_F(Menus, InsertImageOpensAChooserThatLeavesTheWindowUsable)
+{
+    start();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dot.png"));
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(path));
+    DocumentWindow* window = documentWith(QStringLiteral("words"));
+
+    menuAction(window, QStringLiteral("Insert > Image..."))->trigger();
+    turns();
+    QFileDialog* chooser = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
+            chooser = dialog;
+    }
+    ASSERT_TRUE(chooser);
+    EXPECT_EQ(chooser->windowTitle(), QStringLiteral("Choose an image to insert"));
+    EXPECT_EQ(chooser->windowModality(), Qt::NonModal);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    // What the chooser's Open reports (its own file browsing is Qt's).
+    emit chooser->fileSelected(path);
+    chooser->close();
+    QApplication::setActiveWindow(window);
+    turns(3);
+    EXPECT_TRUE(text(window)->toRawText().contains(QChar::ObjectReplacementCharacter));
 }

@@ -73,7 +73,10 @@ class SaveDialogs : public tarno::test::ShellFixture
 protected:
     QFileDialog* dialogAfter(tarno::DocumentWindow* window, const char* item)
     {
-        // The export commands work on the text that has the focus.
+        // The export commands work on the text that has the focus in the
+        // key window, which a closed dialog does not give back offscreen.
+        window->activateWindow();
+        [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(window);
         window->findChild<tarno::TarnoEditorView*>()->pageView()->textItem()->setFocus();
         for (QAction* menu : window->menuBar()->actions()) {
             if (menu->text() != QLatin1String("File"))
@@ -111,7 +114,7 @@ TEST_F(SaveDialogs, OnlyTheDocumentsSaveDialogTakesTheNotes)
         dialog->reject();
         tarno::test::turns();
     }
-    for (const char* item : {"Export as PDF..."}) {
+    for (const char* item : {"Export as PDF...", "Export as HTML..."}) {
         SCOPED_TRACE(item);
         QFileDialog* dialog = dialogAfter(window, item);
         ASSERT_TRUE(dialog);
