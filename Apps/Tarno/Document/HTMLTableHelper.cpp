@@ -269,24 +269,13 @@ QString cellSummary(const HTMLTableHelper::CellData& cell)
 
 // ---- building ----
 
+const QColor headerBackground = QColor::fromRgbF(0.96f, 0.96f, 0.96f);
+
 void buildTable(QTextCursor& cursor, const HTMLTableHelper::ParsedTable& table, const QFont& font)
 {
     const int columns = int(table.front().size());
     const int rows = int(table.size());
-    const QColor border = QColor::fromRgbF(0.78f, 0.78f, 0.78f);
-    const QColor headerBackground = QColor::fromRgbF(0.96f, 0.96f, 0.96f);
-
-    QTextTableFormat format;
-    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-    format.setBorderCollapse(true);
-    format.setBorder(0.5);
-    format.setBorderBrush(border);
-    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    format.setCellSpacing(0);
-    format.setCellPadding(6);
-    format.setColumnWidthConstraints(
-        QList<QTextLength>(columns, QTextLength(QTextLength::PercentageLength, 100.0 / columns)));
-    QTextTable* textTable = cursor.insertTable(rows, columns, format);
+    QTextTable* textTable = cursor.insertTable(rows, columns);
 
     QTextCharFormat regular;
     regular.setFont(font);
@@ -305,13 +294,16 @@ void buildTable(QTextCursor& cursor, const HTMLTableHelper::ParsedTable& table, 
             // block's char format.
             QTextCursor cellCursor = textTable->cellAt(r, c).firstCursorPosition();
             cellCursor.insertText(text, data.isHeader ? bold : regular);
+        }
+    }
+    HTMLTableHelper::applyPastedTableLook(*textTable);
+    for (int r = 1; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            if (!table[size_t(r)][size_t(c)].isHeader)
+                continue;
             QTextTableCell cell = textTable->cellAt(r, c);
             QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
-            cellFormat.setBorder(0.5);
-            cellFormat.setBorderBrush(border);
-            cellFormat.setPadding(6);
-            if (r == 0 || data.isHeader)
-                cellFormat.setBackground(headerBackground);
+            cellFormat.setBackground(headerBackground);
             cell.setFormat(cellFormat);
         }
     }
@@ -322,6 +314,40 @@ void buildTable(QTextCursor& cursor, const HTMLTableHelper::ParsedTable& table, 
 }
 
 } // namespace
+
+void HTMLTableHelper::applyPastedTableLook(QTextTable& table)
+{
+    const QColor border = QColor::fromRgbF(0.78f, 0.78f, 0.78f);
+    const int columns = table.columns();
+    QTextTableFormat format = table.format();
+    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    format.setBorderCollapse(true);
+    format.setBorder(0.5);
+    format.setBorderBrush(border);
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    format.setCellSpacing(0);
+    format.setCellPadding(6);
+    if (columns >= 1) {
+        format.setColumnWidthConstraints(
+            QList<QTextLength>(columns, QTextLength(QTextLength::PercentageLength, 100.0 / columns)));
+    }
+    table.setFormat(format);
+    for (int r = 0; r < table.rows(); ++r) {
+        for (int c = 0; c < columns; ++c) {
+            QTextTableCell cell = table.cellAt(r, c);
+            // A merged cell is met once per grid place it covers.
+            if (cell.row() != r || cell.column() != c)
+                continue;
+            QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
+            cellFormat.setBorder(0.5);
+            cellFormat.setBorderBrush(border);
+            cellFormat.setPadding(6);
+            if (r == 0)
+                cellFormat.setBackground(headerBackground);
+            cell.setFormat(cellFormat);
+        }
+    }
+}
 
 bool HTMLTableHelper::diagnosticsEnabled()
 {

@@ -20,6 +20,7 @@
 #include <vector>
 
 class QTextDocument;
+class QTextTable;
 
 namespace tarno {
 
@@ -55,6 +56,11 @@ public:
     // The pasted text with each table built as a QTextTable, or null when
     // nothing could be converted. The caller owns the result.
     static std::unique_ptr<QTextDocument> convertHTML(const QString& html, const QFont& defaultFont);
+
+    // The look of a pasted table: the full text width with even columns,
+    // light collapsed half-point borders, 6 points of padding and a shaded
+    // first row.
+    static void applyPastedTableLook(QTextTable& table);
 
     // Keeps a copy of the pasted HTML when diagnostics are on; else nothing.
     static void dumpClipboardHTML(const QString& html);

@@ -6,6 +6,7 @@
 #include "Editor/LinkOpening.h"
 #include "Editor/PagedLayout.h"
 #include "Editor/PasteHandling.h"
+#include "Platform/ClipboardTypes.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,6 +15,7 @@
 #include <QGraphicsView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QStyleOptionGraphicsItem>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -188,12 +190,27 @@ void PageTextItem::pasteFromClipboard(PasteMode mode)
         return;
     }
     if (const QMimeData* data = QApplication::clipboard()->mimeData()) {
+        ClipboardTypes::record(data->formats());
         PasteHandling::paste(*this, *data, mode, m_layout->geometry().contentWidth());
     }
 }
 
+void PageTextItem::copySelection()
+{
+    PasteHandling::copy(*this, false);
+}
+
+void PageTextItem::cutSelection()
+{
+    PasteHandling::copy(*this, true);
+}
+
 void PageTextItem::dropEvent(QGraphicsSceneDragDropEvent* event)
 {
+    // The editing control drew a caret where the drop would go; only its
+    // own drop or a leave takes it away.
+    QGraphicsSceneDragDropEvent leave(QEvent::GraphicsSceneDragLeave);
+    QGraphicsTextItem::dragLeaveEvent(&leave);
     if (!(textInteractionFlags() & Qt::TextEditable) || !event->mimeData()) {
         event->ignore();
         return;
@@ -222,6 +239,11 @@ void PageTextItem::keyPressEvent(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Paste)) {
         pasteFromClipboard(PasteMode::Clean);
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)) {
+        PasteHandling::copy(*this, event->matches(QKeySequence::Cut));
         event->accept();
         return;
     }

@@ -66,6 +66,11 @@ public:
     // Qt's own paste is never used: it would read the pictures pasted HTML
     // names from files or the network.
     void pasteFromClipboard(PasteMode mode);
+    // Copy and Cut put the editor's own form of the selection on the
+    // clipboard, so pictures, rules, formulas and markers survive a paste
+    // into another document.
+    void copySelection();
+    void cutSelection();
 
 protected:
     bool sceneEvent(QEvent* event) override;

@@ -3,11 +3,16 @@
 #include "Document/Attachments.h"
 #include "Document/HTMLImporter.h"
 #include "Document/HTMLTableHelper.h"
+#include "Document/MathRenderer.h"
 #include "Document/RestrictedResourceDocument.h"
+#include "Editor/EditorFragment.h"
+#include "Editor/PasteCleanup.h"
 #include "Platform/ActivityLabel.h"
 #include "Platform/ClipboardTypes.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QGraphicsTextItem>
 #include <QImage>
 #include <QMimeData>
@@ -20,6 +25,9 @@
 namespace tarno {
 
 namespace {
+
+// Formulas in text without a size of its own.
+constexpr double formulaSize = 14;
 
 std::unique_ptr<QTextDocument> scratchDocument()
 {
@@ -34,7 +42,9 @@ std::unique_ptr<QTextDocument> plainText(const QString& text, const QTextCursor&
     auto scratch = scratchDocument();
     QTextCursor cursor(scratch.get());
     cursor.setBlockFormat(at.blockFormat());
-    const QTextCharFormat format = at.charFormat();
+    // Beside a picture the caret's format is the picture's.
+    const QTextCharFormat format =
+        at.charFormat().objectType() == QTextFormat::NoObject ? at.charFormat() : at.blockCharFormat();
     QString normalized = text;
     normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -72,6 +82,16 @@ std::unique_ptr<QTextDocument> pictureText(const QImage& image)
     return scratch;
 }
 
+// The whole text at each step: a formula replaced shortens it.
+void clean(QTextDocument& text, qreal maxWidth)
+{
+    auto length = [&text] { return text.characterCount() - 1; };
+    PasteCleanup::lightCleanPastedRange(text, 0, length(), maxWidth);
+    MathRenderer::replaceMathInRange(text, 0, length(), formulaSize);
+    PasteCleanup::fixPastedTableWidths(text, 0, length());
+    PasteCleanup::styleCodeBlocks(text, 0, length());
+}
+
 bool isBlank(const QTextDocument& text)
 {
     // An object character is content even where the plain text is blank.
@@ -83,10 +103,13 @@ bool isBlank(const QTextDocument& text)
 std::unique_ptr<QTextDocument> PasteHandling::pastedText(const QMimeData& data, PasteMode mode,
                                                          const QTextCursor& at, qreal maxWidth)
 {
-    Q_UNUSED(maxWidth);
-    ClipboardTypes::record(data.formats());
     if (mode == PasteMode::MatchStyle)
         return data.hasText() ? plainText(data.text(), at) : nullptr;
+    // The editor's own text was made for a page already: it is not cleaned.
+    if (data.hasFormat(EditorFragment::mimeType())) {
+        if (auto own = EditorFragment::read(data.data(EditorFragment::mimeType())))
+            return own;
+    }
 
     std::unique_ptr<QTextDocument> text;
     if (data.hasHtml()) {
@@ -106,6 +129,8 @@ std::unique_ptr<QTextDocument> PasteHandling::pastedText(const QMimeData& data, 
         text = pictureText(qvariant_cast<QImage>(data.imageData()));
     if (!text && data.hasText())
         text = plainText(data.text(), at);
+    if (text && mode == PasteMode::Clean)
+        clean(*text, maxWidth);
     return text;
 }
 
@@ -129,6 +154,20 @@ bool PasteHandling::paste(QGraphicsTextItem& target, const QMimeData& data, Past
     insertText(cursor, *text);
     target.setTextCursor(cursor);
     return true;
+}
+
+void PasteHandling::copy(QGraphicsTextItem& source, bool cut)
+{
+    QTextCursor selection = source.textCursor();
+    if (!selection.hasSelection())
+        return;
+    std::unique_ptr<QMimeData> data = EditorFragment::mimeData(selection);
+    ClipboardTypes::record(data->formats());
+    QApplication::clipboard()->setMimeData(data.release());
+    if (cut && (source.textInteractionFlags() & Qt::TextEditable)) {
+        selection.removeSelectedText();
+        source.setTextCursor(selection);
+    }
 }
 
 bool PasteHandling::drop(QGraphicsTextItem& target, const QMimeData& data, int position, bool moveSelection,

@@ -41,6 +41,12 @@ public:
     // Returns whether anything was inserted.
     static bool paste(QGraphicsTextItem& target, const QMimeData& data, PasteMode mode, qreal maxWidth);
 
+    // Puts the item's selection on the clipboard in the editor's own form
+    // (see EditorFragment) with HTML and plain text beside it; with `cut`
+    // the selection is then removed, as one undo step. Nothing happens
+    // without a selection.
+    static void copy(QGraphicsTextItem& source, bool cut);
+
     // A drop at the character position `position`: what `data` holds is
     // pasted there, cleaned as a paste is. With `moveSelection` the item's
     // own selection is dragged: it moves there, formats kept, in one undo

@@ -1,7 +1,13 @@
 #include "EditorHostSupport.h"
 
 #include "Document/Attachments.h"
+#include "Document/SyntaxTheme.h"
+#include "Document/TextAttributes.h"
+#include "Editor/EditorFragment.h"
+#include "Editor/PasteCleanup.h"
 #include "Editor/PasteHandling.h"
+#include "Platform/ActivityLabel.h"
+#include "Platform/ClipboardTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -133,4 +139,438 @@ TEST(Paste, PicturesInHtmlAreTheEditorsOwnAndNoFileIsRead)
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size())),
               inlineBytes);
     EXPECT_EQ(QFileInfo(path).lastRead().toSecsSinceEpoch(), longAgo.toSecsSinceEpoch());
+}
+
+namespace {
+
+QTextCharFormat formatAt(const QTextDocument& text, int position)
+{
+    QTextCursor cursor(const_cast<QTextDocument*>(&text));
+    cursor.setPosition(position + 1);
+    return cursor.charFormat();
+}
+
+QString imageHtml(int width, int height)
+{
+    return QStringLiteral("<img src=\"data:image/png;base64,%1\">")
+        .arg(QString::fromLatin1(pngBytes(width, height).toBase64()));
+}
+
+QByteArray bytesOf(const QTextCharFormat& picture)
+{
+    const auto run = imageRunOf(picture);
+    const auto bytes = run ? run->resolveImageData() : nullptr;
+    return bytes ? QByteArray(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size()))
+                 : QByteArray();
+}
+
+} // namespace
+
+TEST(Paste, LightCleanDropsLightColoursAndHiddenSystemFonts)
+{
+    struct Case
+    {
+        const char* name;
+        QString family;
+        qreal size;
+        bool bold;
+        bool fixedPitch;
+        QColor colour; // invalid: none
+        QString expectedFamily;
+        qreal expectedSize;
+        bool keepsColour;
+    };
+    const Case cases[] = {
+        {"white text", QStringLiteral("Helvetica"), 12, false, false, Qt::white, QStringLiteral("Helvetica"),
+         12, false},
+        {"near white", QStringLiteral("Helvetica"), 12, false, false, QColor(235, 235, 240),
+         QStringLiteral("Helvetica"), 12, false},
+        {"mid grey", QStringLiteral("Helvetica"), 12, false, false, QColor::fromRgbF(0.5f, 0.5f, 0.5f),
+         QStringLiteral("Helvetica"), 12, true},
+        {"hidden UI font",
+         QStringLiteral(".AppleSystemUIFont"),
+         15,
+         true,
+         false,
+         {},
+         QStringLiteral("SF Pro"),
+         15,
+         false},
+        {"hidden fixed pitch",
+         QStringLiteral(".HiddenCodeFace"),
+         20,
+         false,
+         true,
+         {},
+         QStringLiteral("Courier"),
+         13,
+         false},
+        {"hidden mono by name",
+         QStringLiteral(".SFNSMono-Regular"),
+         11,
+         false,
+         false,
+         {},
+         QStringLiteral("Courier"),
+         13,
+         false},
+        {"CSS keyword",
+         QStringLiteral("-apple-system"),
+         16,
+         false,
+         false,
+         {},
+         QStringLiteral("SF Pro"),
+         16,
+         false},
+        {"CSS keyword, other case",
+         QStringLiteral("System-UI"),
+         10,
+         false,
+         false,
+         {},
+         QStringLiteral("SF Pro"),
+         10,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto text = makeDocument();
+        QTextCursor cursor(text.get());
+        QTextCharFormat format;
+        format.setFontFamilies(QStringList{c.family});
+        format.setFontPointSize(c.size);
+        format.setFontWeight(c.bold ? QFont::Bold : QFont::Normal);
+        format.setFontFixedPitch(c.fixedPitch);
+        format.setBackground(Qt::black);
+        if (c.colour.isValid())
+            format.setForeground(c.colour);
+        cursor.insertText(QStringLiteral("pasted"), format);
+        PasteCleanup::lightCleanPastedRange(*text, 0, 6, 468);
+
+        const QTextCharFormat cleaned = formatAt(*text, 2);
+        EXPECT_EQ(cleaned.fontFamilies().toStringList(), QStringList{c.expectedFamily});
+        EXPECT_EQ(cleaned.fontPointSize(), c.expectedSize);
+        EXPECT_EQ(cleaned.fontWeight() >= QFont::Bold, c.bold);
+        EXPECT_FALSE(cleaned.hasProperty(QTextFormat::BackgroundBrush));
+        EXPECT_EQ(cleaned.hasProperty(QTextFormat::ForegroundBrush), c.keepsColour);
+    }
+    // A range past the end of the text changes nothing.
+    auto text = makeDocument();
+    QTextCharFormat white;
+    white.setForeground(Qt::white);
+    QTextCursor(text.get()).insertText(QStringLiteral("abc"), white);
+    PasteCleanup::lightCleanPastedRange(*text, 1, 3, 468);
+    EXPECT_TRUE(formatAt(*text, 1).hasProperty(QTextFormat::ForegroundBrush));
+}
+
+TEST(Paste, CleanAndOriginalPastesOfTheSameClipboard)
+{
+    const QString html =
+        QStringLiteral("<p><span style=\"color:#ffffff; font-family:'.AppleSystemUIFont'; "
+                       "font-size:15pt; font-weight:bold\">white words</span></p><p>%1</p><p>%2</p>")
+            .arg(imageHtml(1200, 600), imageHtml(300, 150));
+    for (const PasteMode mode : {PasteMode::Clean, PasteMode::Original}) {
+        SCOPED_TRACE(mode == PasteMode::Clean ? "clean" : "original");
+        EditorHost host(textOf(QString()));
+        host.make();
+        setClipboardHtml(html);
+        host.item()->pasteFromClipboard(mode);
+        QTextDocument* text = host.storage();
+        ASSERT_TRUE(text->toPlainText().startsWith(QStringLiteral("white words")));
+
+        const QTextCharFormat words = formatAt(*text, 1);
+        const auto pictures = objects(*text);
+        ASSERT_EQ(pictures.size(), 2u);
+        ASSERT_TRUE(isPicture(pictures[0]));
+        if (mode == PasteMode::Clean) {
+            EXPECT_FALSE(words.hasProperty(QTextFormat::ForegroundBrush));
+            EXPECT_EQ(words.fontFamilies().toStringList(), QStringList{QStringLiteral("SF Pro")});
+            EXPECT_EQ(words.fontPointSize(), 15);
+            EXPECT_EQ(words.fontWeight(), QFont::Bold);
+            // Fitted to the page's text width, proportions kept; the
+            // narrow one is left alone.
+            EXPECT_EQ(objectSize(pictures[0]), QSizeF(468, 234));
+            EXPECT_EQ(objectSize(pictures[1]), QSizeF(300, 150));
+        } else {
+            EXPECT_EQ(words.foreground().color(), QColor(Qt::white));
+            EXPECT_EQ(words.fontFamilies().toStringList(), QStringList{QStringLiteral(".AppleSystemUIFont")});
+            EXPECT_EQ(objectSize(pictures[0]), QSizeF(1200, 600));
+        }
+        // The layout shows the picture at its format's size.
+        host.turns(2);
+        const QTextBlock pictureBlock =
+            text->findBlock(text->toPlainText().indexOf(QChar::ObjectReplacementCharacter));
+        ASSERT_GT(pictureBlock.layout()->lineCount(), 0);
+        EXPECT_NEAR(pictureBlock.layout()->lineAt(0).naturalTextWidth(), objectSize(pictures[0]).width(),
+                    0.5);
+    }
+}
+
+TEST(Paste, PastedTablesTakeTheWidthWithEvenColumns)
+{
+    auto text = makeDocument();
+    text->setHtml(
+        QStringLiteral("<p>x</p><table border=\"3\" width=\"40%\"><tr><td>a</td><td>b</td><td>c</td></tr>"
+                       "<tr><td>d</td><td>e</td><td>f</td></tr></table><p>y</p>"));
+    PasteCleanup::fixPastedTableWidths(*text, 0, text->characterCount() - 1);
+    ASSERT_EQ(tableCount(*text), 1);
+    auto* table = qobject_cast<QTextTable*>(text->rootFrame()->childFrames().front());
+    const QTextTableFormat format = table->format();
+    EXPECT_EQ(format.width(), QTextLength(QTextLength::PercentageLength, 100));
+    EXPECT_TRUE(format.borderCollapse());
+    const auto columns = format.columnWidthConstraints();
+    ASSERT_EQ(columns.size(), 3);
+    for (const QTextLength& column : columns) {
+        EXPECT_EQ(column.type(), QTextLength::PercentageLength);
+        EXPECT_NEAR(column.rawValue(), 33.33, 0.01);
+    }
+    const QTextTableCellFormat first = table->cellAt(0, 1).format().toTableCellFormat();
+    const QTextTableCellFormat second = table->cellAt(1, 1).format().toTableCellFormat();
+    EXPECT_EQ(first.topBorder(), 0.5);
+    EXPECT_EQ(first.leftPadding(), 6);
+    EXPECT_EQ(first.background().color(), QColor::fromRgbF(0.96f, 0.96f, 0.96f));
+    EXPECT_EQ(second.bottomBorder(), 0.5);
+    EXPECT_EQ(second.background().style(), Qt::NoBrush);
+}
+
+TEST(Paste, GuessLanguage)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"import Foundation\n#include <x>", "swift"},
+        {"func f() { let a = 1 }", "swift"},
+        {"var x: Int -> Void", "swift"},
+        {"def area(r):", "py"},
+        {"def area(r): {", ""},
+        {"const a = 1;", "js"},
+        {"x => x + 1", "js"},
+        {"#include <stdio.h>", "cpp"},
+        {"int main() { return 0; }", "cpp"},
+        {"public class A {}", "java"},
+        {"<div>a</div>", "html"},
+        {"SELECT a FROM b", "sql"},
+        {"#!/bin/sh\nls", "sh"},
+        {"if x; then\n  y\nfi\ndone", "sh"},
+        {"fn main() -> i32 { let mut a = 1; a }", "rs"},
+        {"   plain words   ", ""},
+    };
+    for (const auto& [code, expected] : cases) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(PasteCleanup::guessLanguage(QString::fromUtf8(code)), QString::fromUtf8(expected));
+    }
+}
+
+TEST(Paste, MonospacedParagraphsBecomeOneColouredCodeBlock)
+{
+    auto text = makeDocument();
+    QTextCursor cursor(text.get());
+    QTextCharFormat prose;
+    prose.setFontFamilies(QStringList{QStringLiteral("Helvetica")});
+    prose.setFontPointSize(12);
+    QTextCharFormat menlo;
+    menlo.setFontFamilies(QStringList{QStringLiteral("Menlo")});
+    menlo.setFontPointSize(11);
+    cursor.insertText(QStringLiteral("Before"), prose);
+    const QStringList code{QStringLiteral("#include <stdio.h>"), QStringLiteral("int main() {"),
+                           QStringLiteral("    return 0; }")};
+    for (const QString& line : code) {
+        cursor.insertBlock();
+        cursor.insertText(line, menlo);
+    }
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("After"), prose);
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("tail code"), menlo);
+
+    // The range ends inside the last paragraph: its block is styled up to there.
+    const int rangeEnd = text->characterCount() - 1 - 4;
+    PasteCleanup::styleCodeBlocks(*text, 0, rangeEnd);
+
+    const SyntaxTheme& theme = SyntaxTheme::defaultTheme();
+    bool keywordColoured = false;
+    for (QTextBlock block = text->begin(); block.isValid(); block = block.next()) {
+        const bool isCode = code.contains(block.text()) || block.text() == QStringLiteral("tail code");
+        SCOPED_TRACE(block.text().toStdString());
+        EXPECT_EQ(block.blockFormat().leftMargin(), isCode ? 16 : 0);
+        const QTextCharFormat first = block.begin().fragment().charFormat();
+        EXPECT_EQ(first.fontFamilies().toStringList().value(0),
+                  isCode ? QStringLiteral("Courier") : QStringLiteral("Helvetica"));
+        if (isCode) {
+            EXPECT_EQ(first.fontPointSize(), 13);
+            EXPECT_EQ(block.blockFormat().tabPositions().size(), 12);
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                keywordColoured |= it.fragment().charFormat().foreground().color() == theme.keywordColor;
+        }
+    }
+    EXPECT_TRUE(keywordColoured);
+    EXPECT_NE(formatAt(*text, text->characterCount() - 3).fontFamilies().toStringList().value(0),
+              QStringLiteral("Courier"));
+}
+
+TEST(Paste, PastesLeaveNothingInTheTemporaryFolder)
+{
+    // The application and the view first: Qt makes its own runtime folder
+    // under the temporary folder when it starts without XDG_RUNTIME_DIR.
+    EditorHost host(textOf(QString()));
+    host.make();
+    QTemporaryDir temporary;
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    const QByteArray savedDebug = qgetenv("TARNO_PASTE_DEBUG");
+    qputenv("TMPDIR", temporary.path().toLocal8Bit());
+    qunsetenv("TARNO_PASTE_DEBUG");
+    setClipboardHtml(
+        QStringLiteral("<table><tr><td>$x^2$</td></tr></table><p>%1 $$a+b$$</p>").arg(imageHtml(40, 20)));
+    host.item()->pasteFromClipboard(PasteMode::Clean);
+    host.turns(2);
+    EXPECT_EQ(tableCount(*host.storage()), 1);
+    EXPECT_TRUE(
+        QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    qputenv("TMPDIR", savedTemp);
+    if (!savedDebug.isEmpty())
+        qputenv("TARNO_PASTE_DEBUG", savedDebug);
+}
+
+TEST(Paste, ImagesAndPlainTextFromTheClipboard)
+{
+    EditorHost host(textOf(QStringLiteral("ab")));
+    host.make();
+    host.setCursor(1);
+    QImage image(64, 32, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    auto* data = new QMimeData;
+    data->setImageData(image);
+    QApplication::clipboard()->setMimeData(data);
+    host.item()->pasteFromClipboard(PasteMode::Clean);
+    const auto pictures = objects(*host.storage());
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(objectSize(pictures[0]), QSizeF(64, 32));
+    EXPECT_EQ(QImage::fromData(bytesOf(pictures[0])).size(), QSize(64, 32));
+
+    // Paste and Match Style: the text alone, in the caret's format.
+    QApplication::clipboard()->setMimeData(new QMimeData);
+    setClipboardHtml(QStringLiteral("<b style=\"color:red\">bold</b>"), QStringLiteral("bold\nline"));
+    host.setCursor(1);
+    host.item()->pasteFromClipboard(PasteMode::MatchStyle);
+    EXPECT_EQ(host.storage()->toPlainText(), QStringLiteral("abold\nline\uFFFCb"));
+    const QTextCharFormat pasted = formatAt(*host.storage(), 3);
+    EXPECT_NE(pasted.fontWeight(), QFont::Bold);
+    EXPECT_EQ(pasted.fontFamilies().toStringList().value(0), QStringLiteral("Liberation Serif"));
+}
+
+TEST(Paste, CopyCarriesPicturesRulesFormulasAndMarkersIntoAnotherDocument)
+{
+    const QByteArray pictureBytes = pngBytes(50, 25);
+    auto source = textOf(QStringLiteral("Start "));
+    {
+        QTextCursor cursor(source.get());
+        cursor.movePosition(QTextCursor::End);
+        const ImageRun run = ImageRun::withData(Bytes(pictureBytes.cbegin(), pictureBytes.cend()), 50, 25);
+        cursor.insertText(QString(QChar::ObjectReplacementCharacter),
+                          insertedImageFormat(run, QSizeF(50, 25)));
+        QTextCharFormat marker;
+        setValue(marker, TextKeys::footnoteId, QStringLiteral("n1"));
+        cursor.insertText(QStringLiteral("1"), marker);
+        cursor.insertBlock();
+        cursor.insertText(QString(QChar::ObjectReplacementCharacter), horizontalRuleFormat());
+        cursor.insertBlock();
+        cursor.insertTable(2, 2)->cellAt(1, 1).firstCursorPosition().insertText(QStringLiteral("cell"));
+    }
+    EditorHost from(source);
+    from.make();
+    from.setCursor(from.storage()->characterCount() - 1, 2);
+    const QKeyCombination copy = QKeySequence(QKeySequence::Copy)[0];
+    QKeyEvent press(QEvent::KeyPress, copy.key(), copy.keyboardModifiers());
+    from.item()->setFocus();
+    QCoreApplication::sendEvent(from.item()->scene(), &press);
+    ASSERT_TRUE(QApplication::clipboard()->mimeData()->hasFormat(EditorFragment::mimeType()));
+    EXPECT_EQ(ClipboardTypes::current().value_or(QStringList()).contains(EditorFragment::mimeType()), true);
+
+    EditorHost to(textOf(QString()));
+    to.make();
+    pressPaste(to.item());
+    QTextDocument* text = to.storage();
+    EXPECT_EQ(text->toPlainText().left(6), QStringLiteral("art \uFFFC1"));
+    const auto found = objects(*text);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_TRUE(isPicture(found[0]));
+    EXPECT_EQ(bytesOf(found[0]), pictureBytes);
+    EXPECT_EQ(objectSize(found[0]), QSizeF(50, 25));
+    EXPECT_TRUE(isHorizontalRule(found[1]));
+    EXPECT_TRUE(hasValue(formatAt(*text, 5), TextKeys::footnoteId));
+    ASSERT_EQ(tableCount(*text), 1);
+    auto* table = qobject_cast<QTextTable*>(text->rootFrame()->childFrames().front());
+    EXPECT_EQ(table->cellAt(1, 1).firstCursorPosition().block().text(), QStringLiteral("cell"));
+
+    // Cut leaves the source without the selection, as one undo step.
+    const QKeyCombination cut = QKeySequence(QKeySequence::Cut)[0];
+    QKeyEvent cutPress(QEvent::KeyPress, cut.key(), cut.keyboardModifiers());
+    from.setCursor(6, 2);
+    QCoreApplication::sendEvent(from.item()->scene(), &cutPress);
+    EXPECT_TRUE(from.storage()->toPlainText().startsWith(QStringLiteral("St\uFFFC1")));
+    from.storage()->undo();
+    EXPECT_TRUE(from.storage()->toPlainText().startsWith(QStringLiteral("Start \uFFFC1")));
+}
+
+TEST(Paste, ForeignFragmentBytesAreRefused)
+{
+    auto text = textOf(QStringLiteral("some text"));
+    QTextCursor all(text.get());
+    all.select(QTextCursor::Document);
+    const QByteArray bytes = EditorFragment::write(all);
+    ASSERT_TRUE(EditorFragment::read(bytes));
+    EXPECT_EQ(EditorFragment::read(bytes)->toPlainText(), QStringLiteral("some text"));
+    for (const QByteArray& broken : {QByteArray(), bytes.left(bytes.size() / 2), QByteArray("TRNF garbage"),
+                                     QByteArray(bytes).replace(0, 4, "XXXX")}) {
+        EXPECT_FALSE(EditorFragment::read(broken));
+    }
+}
+
+TEST(Paste, DraggingTheSelectionMovesItInOneUndoStep)
+{
+    EditorHost host(textOf(QStringLiteral("one two three")));
+    host.make();
+    host.setCursor(8, 4); // "two "
+    QMimeData data;
+    data.setText(QStringLiteral("two "));
+    ASSERT_TRUE(PasteHandling::drop(*host.item(), data, 13, true, 468));
+    EXPECT_EQ(host.storage()->toPlainText(), QStringLiteral("one threetwo "));
+    host.storage()->undo();
+    EXPECT_EQ(host.storage()->toPlainText(), QStringLiteral("one two three"));
+    // Into itself: nothing moves.
+    host.setCursor(8, 4);
+    EXPECT_FALSE(PasteHandling::drop(*host.item(), data, 5, true, 468));
+    // From elsewhere: pasted at the drop point.
+    EXPECT_TRUE(PasteHandling::drop(*host.item(), data, 0, false, 468));
+    EXPECT_EQ(host.storage()->toPlainText(), QStringLiteral("two one two three"));
+}
+
+namespace {
+
+// Notes the activity label each time the paste reads the clipboard.
+class WatchedMimeData : public QMimeData
+{
+public:
+    mutable QStringList labels;
+
+protected:
+    QVariant retrieveData(const QString& type, QMetaType preferred) const override
+    {
+        labels.append(ActivityLabel::current());
+        return QMimeData::retrieveData(type, preferred);
+    }
+};
+
+} // namespace
+
+TEST(Paste, TheHangReportReadsPasteOnlyWhileAPasteRuns)
+{
+    EditorHost host(textOf(QString()));
+    host.make();
+    WatchedMimeData data;
+    data.setHtml(QStringLiteral("<p>words</p>"));
+    ASSERT_EQ(ActivityLabel::current(), QStringLiteral("idle"));
+    ASSERT_TRUE(PasteHandling::paste(*host.item(), data, PasteMode::Clean, 468));
+    ASSERT_FALSE(data.labels.isEmpty());
+    EXPECT_EQ(data.labels.front(), QStringLiteral("paste"));
+    EXPECT_EQ(ActivityLabel::current(), QStringLiteral("idle"));
 }

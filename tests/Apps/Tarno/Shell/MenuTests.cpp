@@ -203,6 +203,37 @@ TEST_F(Menus, PastingIntoAFieldOfTheWindow)
     EXPECT_EQ(field->text(), QStringLiteral("plain"));
 }
 
+TEST_F(Menus, TheThreePasteItemsReachThePage)
+{
+    start();
+    DocumentWindow* window = documentWith(QStringLiteral("x"));
+    auto* data = new QMimeData;
+    data->setText(QStringLiteral("white"));
+    data->setHtml(QStringLiteral("<span style=\"color:#ffffff; font-weight:bold\">white</span>"));
+    QApplication::clipboard()->setMimeData(data);
+    auto whiteAt = [&](int position) {
+        QTextCursor cursor(text(window));
+        cursor.setPosition(position + 1);
+        return cursor.charFormat().foreground().color() == QColor(Qt::white);
+    };
+
+    menuAction(window, QStringLiteral("Edit > Paste"))->trigger();
+    turns();
+    EXPECT_EQ(text(window)->toPlainText(), QStringLiteral("white"));
+    EXPECT_FALSE(whiteAt(0));
+    EXPECT_TRUE(bold(window));
+
+    menuAction(window, QStringLiteral("Edit > Paste with Original Formatting"))->trigger();
+    turns();
+    EXPECT_EQ(text(window)->toPlainText(), QStringLiteral("whitewhite"));
+    EXPECT_TRUE(whiteAt(5));
+
+    menuAction(window, QStringLiteral("Edit > Paste and Match Style"))->trigger();
+    turns();
+    EXPECT_EQ(text(window)->toPlainText(), QStringLiteral("whitewhitewhite"));
+    EXPECT_TRUE(whiteAt(10)); // the caret's format, which the text before it gives
+}
+
 TEST_F(Menus, InsertImageOpensAChooserThatLeavesTheWindowUsable)
 {
     start();

@@ -1,0 +1,290 @@
+#include "Editor/EditorFragment.h"
+
+#include "Document/Attachments.h"
+#include "Document/RestrictedResourceDocument.h"
+#include "Platform/TextFill.h"
+
+#include <QDataStream>
+#include <QIODevice>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextFrame>
+#include <QTextTable>
+
+#include <optional>
+
+namespace tarno {
+
+namespace {
+
+// Any program can put data under our type on the clipboard, so what is read
+// is bounded: tables nest at most this deep and hold at most this many rows
+// and columns (more than any page can show).
+constexpr int maxDepth = 16;
+constexpr qint32 maxTableSide = 10000;
+
+constexpr quint32 magic = 0x54524e46; // "TRNF"
+constexpr quint16 version = 1;
+
+enum Record : quint8
+{
+    block = 'B',
+    table = 'T',
+    cell = 'C',
+    end = 'E',
+};
+
+// A property Qt uses for its own object bookkeeping, which means nothing in
+// another document.
+bool isBookkeeping(int property)
+{
+    return property == QTextFormat::ObjectIndex;
+}
+
+void writeFormat(QDataStream& out, const QTextFormat& format)
+{
+    const QMap<int, QVariant> properties = format.properties();
+    QMap<int, QVariant> kept;
+    std::optional<ImageRun> run;
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+        if (isBookkeeping(it.key()))
+            continue;
+        if (it.key() == imageRunProperty) {
+            run = imageRunOf(format);
+            continue;
+        }
+        if (it.value().metaType().hasRegisteredDataStreamOperators())
+            kept.insert(it.key(), it.value());
+    }
+    out << qint32(format.type()) << kept;
+    const std::shared_ptr<const Bytes> bytes = run ? run->resolveImageData() : nullptr;
+    out << bool(bytes);
+    if (bytes) {
+        out << QByteArray(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size()))
+            << run->width << run->height << QString::fromStdString(run->altText.value_or(std::string()))
+            << run->altText.has_value();
+    }
+}
+
+QTextFormat readFormat(QDataStream& in)
+{
+    qint32 type = 0;
+    QMap<int, QVariant> properties;
+    bool hasRun = false;
+    in >> type >> properties >> hasRun;
+    QTextFormat format(type);
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+        if (!isBookkeeping(it.key()) && it.key() != imageRunProperty)
+            format.setProperty(it.key(), it.value());
+    }
+    if (hasRun) {
+        QByteArray bytes;
+        double width = 0;
+        double height = 0;
+        QString alt;
+        bool hasAlt = false;
+        in >> bytes >> width >> height >> alt >> hasAlt;
+        ImageRun run = ImageRun::withData(Bytes(bytes.cbegin(), bytes.cend()), width, height,
+                                          hasAlt ? std::optional(alt.toStdString()) : std::nullopt);
+        format.setProperty(imageRunProperty, QVariant::fromValue(run));
+    }
+    return format;
+}
+
+void writeBlock(QDataStream& out, const QTextBlock& paragraph)
+{
+    out << quint8(block);
+    writeFormat(out, paragraph.blockFormat());
+    writeFormat(out, paragraph.charFormat());
+    QList<QTextFragment> fragments;
+    for (auto it = paragraph.begin(); !it.atEnd(); ++it)
+        fragments.append(it.fragment());
+    out << qint32(fragments.size());
+    for (const QTextFragment& fragment : fragments) {
+        out << fragment.text();
+        writeFormat(out, fragment.charFormat());
+    }
+}
+
+void writeItems(QDataStream& out, QTextFrame::iterator it);
+
+void writeTable(QDataStream& out, QTextTable& source)
+{
+    out << quint8(table);
+    writeFormat(out, source.format());
+    out << qint32(source.rows()) << qint32(source.columns());
+    for (int r = 0; r < source.rows(); ++r) {
+        for (int c = 0; c < source.columns(); ++c) {
+            const QTextTableCell place = source.cellAt(r, c);
+            if (place.row() != r || place.column() != c)
+                continue;
+            out << quint8(cell) << qint32(r) << qint32(c) << qint32(place.rowSpan())
+                << qint32(place.columnSpan());
+            writeFormat(out, place.format());
+            writeItems(out, place.begin());
+        }
+    }
+    out << quint8(end);
+}
+
+void writeItems(QDataStream& out, QTextFrame::iterator it)
+{
+    for (; !it.atEnd(); ++it) {
+        if (QTextFrame* frame = it.currentFrame()) {
+            if (auto* inner = qobject_cast<QTextTable*>(frame))
+                writeTable(out, *inner);
+            else
+                writeItems(out, frame->begin());
+        } else {
+            writeBlock(out, it.currentBlock());
+        }
+    }
+    out << quint8(end);
+}
+
+class Reader
+{
+public:
+    explicit Reader(QDataStream& in) : m_in(in) {}
+
+    // The items up to their end record, from the cursor's empty block on.
+    bool readItems(QTextCursor& cursor, int depth)
+    {
+        if (depth > maxDepth)
+            return false;
+        bool freshBlock = true;
+        while (m_in.status() == QDataStream::Ok) {
+            quint8 record = 0;
+            m_in >> record;
+            if (record == end)
+                return m_in.status() == QDataStream::Ok;
+            if (record == block) {
+                if (!readBlock(cursor, freshBlock))
+                    return false;
+                freshBlock = false;
+            } else if (record == table) {
+                if (!readTable(cursor, depth))
+                    return false;
+                // The table was put before the cursor's paragraph.
+                freshBlock = true;
+            } else {
+                return false;
+            }
+        }
+        return false;
+    }
+
+private:
+    bool readBlock(QTextCursor& cursor, bool freshBlock)
+    {
+        const QTextBlockFormat format = readFormat(m_in).toBlockFormat();
+        const QTextCharFormat characters = readFormat(m_in).toCharFormat();
+        if (freshBlock) {
+            cursor.setBlockFormat(format);
+            cursor.setBlockCharFormat(characters);
+        } else {
+            cursor.insertBlock(format, characters);
+        }
+        qint32 count = 0;
+        m_in >> count;
+        for (qint32 i = 0; i < count && m_in.status() == QDataStream::Ok; ++i) {
+            QString piece;
+            m_in >> piece;
+            const QTextCharFormat pieceFormat = readFormat(m_in).toCharFormat();
+            cursor.insertText(piece, pieceFormat);
+        }
+        return m_in.status() == QDataStream::Ok;
+    }
+
+    bool readTable(QTextCursor& cursor, int depth)
+    {
+        const QTextTableFormat format = readFormat(m_in).toTableFormat();
+        qint32 rows = 0;
+        qint32 columns = 0;
+        m_in >> rows >> columns;
+        if (m_in.status() != QDataStream::Ok || rows < 1 || columns < 1 || rows > maxTableSide ||
+            columns > maxTableSide)
+            return false;
+        QTextTable* made = cursor.insertTable(rows, columns, format);
+        while (m_in.status() == QDataStream::Ok) {
+            quint8 record = 0;
+            m_in >> record;
+            if (record == end)
+                break;
+            if (record != cell)
+                return false;
+            qint32 r = 0;
+            qint32 c = 0;
+            qint32 rowSpan = 1;
+            qint32 columnSpan = 1;
+            m_in >> r >> c >> rowSpan >> columnSpan;
+            const QTextTableCellFormat cellFormat = readFormat(m_in).toTableCellFormat();
+            if (r < 0 || c < 0 || r >= rows || c >= columns || rowSpan < 1 || columnSpan < 1)
+                return false;
+            if (rowSpan > 1 || columnSpan > 1)
+                made->mergeCells(r, c, std::min(rowSpan, rows - r), std::min(columnSpan, columns - c));
+            QTextTableCell place = made->cellAt(r, c);
+            place.setFormat(cellFormat);
+            QTextCursor inCell = place.firstCursorPosition();
+            if (!readItems(inCell, depth + 1))
+                return false;
+        }
+        cursor.setPosition(made->lastPosition() + 1);
+        return m_in.status() == QDataStream::Ok;
+    }
+
+    QDataStream& m_in;
+};
+
+} // namespace
+
+QByteArray EditorFragment::write(const QTextCursor& selection)
+{
+    // A copy of the selection as a document of its own: Qt cuts partial
+    // tables and paragraphs into whole ones.
+    QTextDocument copy;
+    copy.setUndoRedoEnabled(false);
+    QTextCursor(&copy).insertFragment(QTextDocumentFragment(selection));
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << magic << version;
+    writeItems(out, copy.rootFrame()->begin());
+    return bytes;
+}
+
+std::unique_ptr<QTextDocument> EditorFragment::read(const QByteArray& bytes)
+{
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_4);
+    quint32 readMagic = 0;
+    quint16 readVersion = 0;
+    in >> readMagic >> readVersion;
+    if (in.status() != QDataStream::Ok || readMagic != magic || readVersion != version)
+        return nullptr;
+    auto text = std::make_unique<RestrictedResourceDocument>();
+    bool complete = false;
+    {
+        const TextFill fill(*text);
+        QTextCursor cursor(text.get());
+        complete = Reader(in).readItems(cursor, 0);
+    }
+    if (!complete)
+        return nullptr;
+    return text;
+}
+
+std::unique_ptr<QMimeData> EditorFragment::mimeData(const QTextCursor& selection)
+{
+    auto data = std::make_unique<QMimeData>();
+    const QTextDocumentFragment fragment(selection);
+    data->setData(mimeType(), write(selection));
+    data->setHtml(fragment.toHtml());
+    data->setText(fragment.toPlainText());
+    return data;
+}
+
+} // namespace tarno
