@@ -58,8 +58,13 @@ void indent(IndentStep step, const CommandTarget& target)
         const qreal newFirstLine = std::max<qreal>(0, firstLine + delta);
         format.setLeftMargin(head);
         format.setTextIndent(newFirstLine - head);
+        const bool item = ListHelper::listFormat(block).has_value();
         if (head > 0) {
-            format.setTabPositions({QTextOption::Tab(head, QTextOption::LeftTab)});
+            // The layout measures tab stops from where the first line starts:
+            // an item's stop lies that far short of its head indent, so its
+            // text lines up with the lines below it.
+            const qreal stop = item && newFirstLine < head ? head - newFirstLine : head;
+            format.setTabPositions({QTextOption::Tab(stop, QTextOption::LeftTab)});
         } else {
             format.setTabPositions({});
         }

@@ -85,6 +85,16 @@ bool isMonospacedName(const QString& family)
            lower.contains(QLatin1String("inconsolata"));
 }
 
+// Web pages size text in CSS pixels, which Qt's reader keeps as pixel
+// sizes; a CSS pixel is three quarters of a point.
+qreal pointSizeOf(const QTextCharFormat& format)
+{
+    if (format.fontPointSize() > 0)
+        return format.fontPointSize();
+    const int pixels = format.intProperty(QTextFormat::FontPixelSize);
+    return pixels > 0 ? pixels * 0.75 : 0;
+}
+
 void setFamily(QTextCharFormat& format, const QString& family, qreal pointSize)
 {
     format.setFontFamilies(QStringList{family});
@@ -236,7 +246,7 @@ void PasteCleanup::lightCleanPastedRange(QTextDocument& text, int position, int 
             if (format.fontFixedPitch() || family.contains(QLatin1String("mono"), Qt::CaseInsensitive))
                 setFamily(format, QStringLiteral("Courier"), codeFontSize);
             else
-                setFamily(format, QStringLiteral("SF Pro"), format.fontPointSize());
+                setFamily(format, QStringLiteral("SF Pro"), pointSizeOf(format));
         }
         if (isPicture(format)) {
             const QSizeF size = objectSize(format);

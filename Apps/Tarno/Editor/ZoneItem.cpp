@@ -1,8 +1,17 @@
 #include "Editor/ZoneItem.h"
 
 #include "Editor/HeaderFooterBand.h"
+#include "Editor/PasteHandling.h"
+#include "Platform/ClipboardTypes.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
+#include <QGraphicsSceneDragDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QStyleOptionGraphicsItem>
+#include <QTextDocument>
 
 namespace tarno {
 
@@ -23,6 +32,48 @@ void ZoneItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, 
     QStyleOptionGraphicsItem plain(*option);
     plain.state &= ~(QStyle::State_HasFocus | QStyle::State_Selected);
     QGraphicsTextItem::paint(painter, &plain, widget);
+}
+
+qreal ZoneItem::pictureWidth() const
+{
+    const qreal width = document() ? document()->textWidth() : -1;
+    return width > 0 ? width : PasteHandling::fallbackWidth;
+}
+
+void ZoneItem::keyPressEvent(QKeyEvent* event)
+{
+    const bool editable = textInteractionFlags() & Qt::TextEditable;
+    if (event->matches(QKeySequence::Paste)) {
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        if (editable && data) {
+            ClipboardTypes::record(data->formats());
+            PasteHandling::paste(*this, *data, PasteMode::Clean, pictureWidth());
+        }
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)) {
+        PasteHandling::copy(*this, editable && event->matches(QKeySequence::Cut));
+        event->accept();
+        return;
+    }
+    QGraphicsTextItem::keyPressEvent(event);
+}
+
+void ZoneItem::dropEvent(QGraphicsSceneDragDropEvent* event)
+{
+    // Takes away the drop caret the editing control drew.
+    QGraphicsSceneDragDropEvent leave(QEvent::GraphicsSceneDragLeave);
+    QGraphicsTextItem::dragLeaveEvent(&leave);
+    const int position = document() ? document()->documentLayout()->hitTest(event->pos(), Qt::FuzzyHit) : -1;
+    if (!(textInteractionFlags() & Qt::TextEditable) || !event->mimeData() || position < 0 ||
+        !PasteHandling::drop(*this, *event->mimeData(), position, false, pictureWidth())) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    setFocus(Qt::MouseFocusReason);
 }
 
 } // namespace tarno

@@ -21,7 +21,16 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
+protected:
+    // What comes in from the clipboard or a drop takes the page's paste path:
+    // Qt's own would load the pictures an HTML clipboard names from disk or
+    // the network.
+    void keyPressEvent(QKeyEvent* event) override;
+    void dropEvent(QGraphicsSceneDragDropEvent* event) override;
+
 private:
+    qreal pictureWidth() const;
+
     HeaderFooterZone m_zone;
 };
 

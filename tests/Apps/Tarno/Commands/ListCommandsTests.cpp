@@ -11,6 +11,7 @@
 #include "TarnoEngine/DocxParser.h"
 
 #include <QTextBlock>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -267,6 +268,29 @@ TEST(IndentCommands, NestedItemsCountOnTheirOwnLevel)
     window.host.setCursor(positionOf(text, 2, 1), positionOf(text, 1));
     C::increaseIndent();
     EXPECT_EQ(paragraphs(text), QStringList({"1.\ta", "a.\tb", "b.\tc", "2.\td"}));
+}
+
+TEST(IndentCommands, ANestedItemsTextStartsAtItsLevelsIndentOnEveryLine)
+{
+    EditorWindow window(
+        textOf(QStringLiteral("a\nan item long enough to wrap onto a second line of the page, "
+                              "which is where its text shows where the level's indent lies")
+                   .replace(u'\n', QChar::ParagraphSeparator)));
+    QTextDocument* text = window.text();
+    window.host.setCursor(positionOf(text, 1, 1), 0);
+    C::setListStyle(QStringLiteral("{decimal}"));
+    for (int level = 1; level <= 2; ++level) {
+        SCOPED_TRACE(level);
+        window.host.setCursor(positionOf(text, 1, 4));
+        C::increaseIndent();
+        EditorHost::turns(2);
+        const QTextBlock item = blockAt(text, 1);
+        QTextLayout* layout = item.layout();
+        ASSERT_GE(layout->lineCount(), 2);
+        const int afterTab = int(item.text().indexOf(QLatin1Char('\t'))) + 1;
+        const QTextLine first = layout->lineAt(0);
+        EXPECT_NEAR(first.cursorToX(afterTab), layout->lineAt(1).x(), 1);
+    }
 }
 
 TEST(IndentCommands, DecreaseClampsEachIndentOnItsOwn)

@@ -7,8 +7,14 @@
 #include "Editor/HeaderFooterBand.h"
 #include "Editor/ZoneItem.h"
 
+#include <QClipboard>
 #include <QGraphicsScene>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QTemporaryDir>
 #include <QTextBlock>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +176,32 @@ TEST(HeaderFooterZones, TypingInTheEvenZoneChangesThatZoneOnly)
     even->document()->undo();
     EXPECT_EQ(plain(*even->document()), QString());
     EXPECT_FALSE(even->document()->isUndoAvailable());
+}
+
+TEST(HeaderFooterZones, PastingIntoAZoneReadsNoPictureFromDisk)
+{
+    QTemporaryDir folder;
+    const QString picture = folder.filePath(QStringLiteral("logo.png"));
+    QImage(8, 8, QImage::Format_RGB32).save(picture);
+    EditorHost host(fourPages());
+    RichTextEditor editor = host.value();
+    editor.showHeader = true;
+    host.make(editor);
+    clickAt(host, inHeader(host, 0));
+    ZoneItem* zone = host.view->activeZoneItem();
+    ASSERT_TRUE(zone);
+
+    auto* data = new QMimeData;
+    data->setHtml(
+        QStringLiteral("<p>Hello<img src=\"%1\"></p>").arg(QUrl::fromLocalFile(picture).toString()));
+    QGuiApplication::clipboard()->setMimeData(data);
+    QTest::keySequence(host.view.get(), QKeySequence::Paste);
+
+    EXPECT_EQ(plain(*zone->document()), QStringLiteral("Hello"));
+    EXPECT_EQ(plain(*host.coordinator()->zoneText(HeaderFooterZone::header)), QStringLiteral("Hello"));
+    // One edit: one Undo takes the whole paste away.
+    zone->document()->undo();
+    EXPECT_EQ(plain(*zone->document()), QString());
 }
 
 TEST(HeaderFooterZones, PlacingAnEditorReplacesOnlyTabStops)

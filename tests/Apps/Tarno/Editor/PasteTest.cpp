@@ -255,6 +255,17 @@ TEST(Paste, LightCleanDropsLightColoursAndHiddenSystemFonts)
         EXPECT_FALSE(cleaned.hasProperty(QTextFormat::BackgroundBrush));
         EXPECT_EQ(cleaned.hasProperty(QTextFormat::ForegroundBrush), c.keepsColour);
     }
+    // A size in CSS pixels is kept as the same size in points.
+    {
+        auto text = makeDocument();
+        QTextCharFormat pixels;
+        pixels.setFontFamilies(QStringList{QStringLiteral("-apple-system")});
+        pixels.setProperty(QTextFormat::FontPixelSize, 20);
+        QTextCursor(text.get()).insertText(QStringLiteral("web"), pixels);
+        PasteCleanup::lightCleanPastedRange(*text, 0, 3, 468);
+        EXPECT_EQ(formatAt(*text, 1).fontPointSize(), 15);
+        EXPECT_FALSE(formatAt(*text, 1).hasProperty(QTextFormat::FontPixelSize));
+    }
     // A range past the end of the text changes nothing.
     auto text = makeDocument();
     QTextCharFormat white;
