@@ -3,6 +3,8 @@
 #include "Themes/SuiteTheme.h"
 #include "UIComponents/PopUpItemDelegate.h"
 
+#include <QWheelEvent>
+
 namespace tarno {
 
 PopUpButton::PopUpButton(int width, QWidget* parent) : QComboBox(parent)
@@ -16,6 +18,11 @@ PopUpButton::PopUpButton(int width, QWidget* parent) : QComboBox(parent)
     setMinimumContentsLength(1);
     setFixedWidth(width);
     setItemDelegate(new PopUpItemDelegate(this));
+}
+
+void PopUpButton::wheelEvent(QWheelEvent* event)
+{
+    event->ignore();
 }
 
 int PopUpButton::indexOfTitle(const QString& title) const

@@ -19,6 +19,11 @@ public:
     bool selectItemWithTitle(const QString& title);
     QStringList itemTitles() const;
     int indexOfTitle(const QString& title) const;
+
+protected:
+    // A wheel turned over a closed pop-up scrolls what holds it: choosing
+    // takes a click, so a pass over the inspector never changes a setting.
+    void wheelEvent(QWheelEvent* event) override;
 };
 
 } // namespace tarno

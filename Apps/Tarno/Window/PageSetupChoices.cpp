@@ -4,6 +4,7 @@
 #include "Document/TarnoDocument.h"
 
 #include <array>
+#include <cmath>
 #include <optional>
 
 namespace tarno::PageSetupChoices {
@@ -64,8 +65,10 @@ QStringList marginPresetNames()
 
 QString pageSizeName(const TarnoDocument& document)
 {
-    const double w = document.pageWidth;
-    const double h = document.pageHeight;
+    // Files give sizes in finer units than whole points (A4 is 595.3 x 841.9
+    // in most DOCX files), and nobody calls such a page by another name.
+    const double w = std::round(document.pageWidth);
+    const double h = std::round(document.pageHeight);
     for (const Paper& paper : papers) {
         if ((w == paper.shortSide && h == paper.longSide) || (w == paper.longSide && h == paper.shortSide))
             return QString::fromLatin1(paper.name);

@@ -10,9 +10,12 @@
 #include "UIComponents/PopUpButton.h"
 #include "UIComponents/SystemFontPicker.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QFontDatabase>
+#include <QScrollArea>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +45,30 @@ QString familyWithFaces(const QString& unlike = {})
             return family;
     }
     return {};
+}
+
+TEST(PopUpButtonTest, AWheelOverAClosedPopUpChoosesNothing)
+{
+    QScrollArea holder;
+    auto* content = new QWidget;
+    content->setFixedSize(200, 2000);
+    auto* popUp = new PopUpButton(120, content);
+    popUp->addItems({QStringLiteral("None"), QStringLiteral("All"), QStringLiteral("Bottom")});
+    holder.setWidget(content);
+    holder.resize(220, 300);
+    holder.show();
+    int activations = 0;
+    QObject::connect(popUp, &QComboBox::activated, [&activations] { ++activations; });
+
+    const QPointF centre = QRectF(popUp->rect()).center();
+    QWheelEvent down(centre, popUp->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(popUp, &down);
+
+    EXPECT_EQ(popUp->currentIndex(), 0);
+    EXPECT_EQ(activations, 0);
+    // Left to what holds it (a window's wheel event then scrolls the holder).
+    EXPECT_FALSE(down.isAccepted());
 }
 
 TEST(ParagraphStylePickerTest, ListsTheStylesInOrderEachInItsOwnFont)

@@ -441,7 +441,9 @@ TEST(InspectorPageSetup, PaperSizesPresetsAndOrientation)
         const char* shown;
     };
     for (const SizeCase& c : {SizeCase{595, 842, "A4"}, SizeCase{842, 595, "A4"},
-                              SizeCase{600, 800, "Letter"}, SizeCase{612, 1008, "Legal"}}) {
+                              SizeCase{600, 800, "Letter"}, SizeCase{612, 1008, "Legal"},
+                              // A4 as other programs store it, in twentieths of a point.
+                              SizeCase{595.3, 841.9, "A4"}, SizeCase{595.6, 842, "Letter"}}) {
         SCOPED_TRACE(c.shown);
         document.pageWidth = c.width;
         document.pageHeight = c.height;
