@@ -17,6 +17,7 @@
 #include "Commands/LinkCommands.h"
 #include "Commands/ListCommands.h"
 #include "Commands/PageKeys.h"
+#include "Commands/PageMenuCommands.h"
 #include "Commands/ParagraphCommands.h"
 #include "Commands/ParagraphStyleCommands.h"
 #include "Commands/TableCommands.h"

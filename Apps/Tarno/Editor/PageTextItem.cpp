@@ -6,15 +6,18 @@
 #include "Editor/LinkOpening.h"
 #include "Editor/PagedLayout.h"
 #include "Editor/PasteHandling.h"
+#include "Editor/PictureSelection.h"
 #include "Platform/ClipboardTypes.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QStyleOptionGraphicsItem>
 #include <QTextBlock>
@@ -48,6 +51,7 @@ PageTextItem::PageTextItem(QTextDocument* document, PagedLayout* layout, QGraphi
     // Without this the item is asked to paint its whole bounding rectangle,
     // every page, on each repaint.
     setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
+    m_pictures = new PictureSelection(this, layout);
     // The editing control asks its item to show the caret after every move;
     // route that request through autoScrollAllowed().
     for (QObject* child : children()) {
@@ -75,6 +79,13 @@ void PageTextItem::skipAutoScrollThisTurn()
 
 void PageTextItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
+    // Pictures first: a click on one selects it and goes no further; any
+    // other click clears the selection and goes on. (A press on a selected
+    // picture's handle never gets here: the handle item takes it.)
+    if (event->button() == Qt::LeftButton && m_pictures->press(event->pos())) {
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier) &&
         openLinkAt(event->pos())) {
         event->accept();
@@ -90,6 +101,24 @@ void PageTextItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
         }
     }
     QGraphicsTextItem::mousePressEvent(event);
+}
+
+void PageTextItem::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
+{
+    std::unique_ptr<QMenu> menu = contextMenu(event->pos());
+    event->accept();
+    if (!menu) {
+        return;
+    }
+    // Shown without a nested event loop; the menu goes once it closes.
+    QMenu* shown = menu.release();
+    shown->setAttribute(Qt::WA_DeleteOnClose);
+    shown->popup(event->screenPos());
+}
+
+std::unique_ptr<QMenu> PageTextItem::contextMenu(const QPointF& point)
+{
+    return pageContextMenu(*this, point, m_menuCommands);
 }
 
 int PageTextItem::characterAt(const QPointF& point) const

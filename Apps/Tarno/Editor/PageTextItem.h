@@ -2,13 +2,17 @@
 
 #include "Editor/PasteMode.h"
 
+#include "Editor/PageContextMenu.h"
+
 #include <QGraphicsTextItem>
 
 #include <functional>
+#include <memory>
 
 namespace tarno {
 
 class PagedLayout;
+class PictureSelection;
 
 // The one editor of all pages: Qt's own editing control (keys, selection,
 // input methods, undo, clipboard) over the paged layout. Its coordinates are
@@ -34,6 +38,11 @@ public:
     // show the caret are dropped: the host has scrolled for this edit
     // already, and two scrolls of one edit would fight.
     void skipAutoScrollThisTurn();
+    // Off while the item changes the text away from the caret (a picture
+    // resized by its handle): the view then stays where the user works
+    // instead of gliding to the caret, as it does after other edits.
+    bool followsCaretOnEdit() const { return m_followsCaret; }
+    void setFollowsCaretOnEdit(bool follows) { m_followsCaret = follows; }
 
     // Ctrl+click on a link hands its target here (after the click has been
     // handled); unset, the standard LinkOpener decides. A plain click only
@@ -61,6 +70,20 @@ public:
     void noteEdit() { m_edited = true; }
     // Qt's own handling of a key, followed by the input rules.
     void defaultKeyPress(QKeyEvent* event);
+    // A key as if typed: the word-processor keys, clipboard handling and
+    // Qt's own, in that order. Menu items that do what a key does use it.
+    void pressKey(QKeyEvent* event) { keyPressEvent(event); }
+
+    PagedLayout* pagedLayout() const { return m_layout; }
+    // The picture picked with the mouse, with its frame and handle.
+    PictureSelection& pictures() const { return *m_pictures; }
+
+    // The picture and table items of the context menu; the window installs
+    // them, as the editor knows no commands.
+    void setMenuCommands(PageMenuCommands commands) { m_menuCommands = std::move(commands); }
+    // The menu a right-click at a point (item coordinates) opens, made anew
+    // each time; it may move the caret.
+    std::unique_ptr<QMenu> contextMenu(const QPointF& point);
 
     // Pastes the clipboard in place of the selection as one undo step.
     // Qt's own paste is never used: it would read the pictures pasted HTML
@@ -77,6 +100,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
     void dropEvent(QGraphicsSceneDragDropEvent* event) override;
 
 private slots:
@@ -88,11 +112,14 @@ private:
 
     bool m_autoScroll = true;
     bool m_skipAutoScroll = false;
+    bool m_followsCaret = true;
     LinkHandler m_linkHandler;
     FootnoteOpener m_footnoteOpener;
     KeyRules m_keyRules;
     InputRules m_inputRules;
     bool m_edited = false;
+    PictureSelection* m_pictures = nullptr; // a child object
+    PageMenuCommands m_menuCommands;
 };
 
 } // namespace tarno

@@ -5,13 +5,16 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QStyle>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
+#include <QTextObjectInterface>
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 // Exported by QtGui: the dpi that QTextEngine scales tab positions against.
 Q_GUI_EXPORT int qt_defaultDpiY();
@@ -901,6 +904,67 @@ int PagedLayout::pageStartPosition(int page) const
         }
     }
     return best;
+}
+
+void PagedLayout::setObjectSizeOverride(int position, QSizeF size)
+{
+    const int previous = m_objectOverride.position;
+    m_objectOverride = {position, size};
+    if (previous >= 0 && previous != position) {
+        documentChanged(previous, 1, 1);
+    }
+    documentChanged(position, 1, 1);
+}
+
+void PagedLayout::clearObjectSizeOverride(bool relayoutNow)
+{
+    const int previous = std::exchange(m_objectOverride.position, -1);
+    if (previous >= 0 && relayoutNow && previous < document()->characterCount()) {
+        documentChanged(previous, 1, 1);
+    }
+}
+
+void PagedLayout::resizeInlineObject(QTextInlineObject item, int posInDocument, const QTextFormat& format)
+{
+    if (posInDocument != m_objectOverride.position) {
+        QAbstractTextDocumentLayout::resizeInlineObject(item, posInDocument, format);
+        return;
+    }
+    // As the base class sizes objects: sitting on the baseline.
+    item.setWidth(m_objectOverride.size.width());
+    item.setAscent(m_objectOverride.size.height());
+    item.setDescent(0);
+}
+
+QRectF PagedLayout::objectRect(int position) const
+{
+    const QTextBlock block = document()->findBlock(position);
+    const int relative = position - block.position();
+    if (!block.isValid() || relative >= block.length() - 1 ||
+        block.text().at(relative) != QChar::ObjectReplacementCharacter) {
+        return {};
+    }
+    const QTextLine line = block.layout()->lineForTextPosition(relative);
+    if (!line.isValid()) {
+        return {};
+    }
+    qreal height = 0;
+    if (position == m_objectOverride.position) {
+        height = m_objectOverride.size.height();
+    } else {
+        QTextCursor cursor(document());
+        cursor.setPosition(position + 1);
+        const QTextCharFormat format = cursor.charFormat();
+        QTextObjectInterface* handler = handlerForObject(format.objectType());
+        if (!handler) {
+            return {};
+        }
+        height = handler->intrinsicSize(document(), position, format).height();
+    }
+    // Objects stand on the baseline, as the base class sizes them.
+    const qreal a = line.cursorToX(relative);
+    const qreal b = line.cursorToX(relative + 1);
+    return QRectF(std::min(a, b), line.y() + line.ascent() - height, std::abs(b - a), height);
 }
 
 QRectF PagedLayout::caretRect(int position) const

@@ -120,8 +120,20 @@ public:
     // Lays out the whole document again.
     void relayout();
 
+    // Lays out and draws the object at a position at `size` instead of the
+    // size its format gives, without editing the text: a picture follows
+    // the mouse while it is resized, and the one real edit comes at the end.
+    // Only that object's paragraph is laid out again, unless `relayoutNow`
+    // is false (an edit that follows does it).
+    void setObjectSizeOverride(int position, QSizeF size);
+    void clearObjectSizeOverride(bool relayoutNow = true);
+    // The rectangle an object is drawn in, in layout coordinates; null when
+    // the position holds no laid-out object.
+    QRectF objectRect(int position) const;
+
 protected:
     void documentChanged(int from, int removed, int added) override;
+    void resizeInlineObject(QTextInlineObject item, int posInDocument, const QTextFormat& format) override;
 
 private:
     struct Flow
@@ -231,6 +243,12 @@ private:
     QFont m_laidOutFont;
     int m_pageCount = 1;
     QSizeF m_reportedSize;
+    struct ObjectSizeOverride
+    {
+        int position = -1;
+        QSizeF size;
+    };
+    ObjectSizeOverride m_objectOverride;
 };
 
 } // namespace tarno

@@ -94,7 +94,7 @@ void installCaretHooks(RichTextEditorCoordinator& coordinator, PagedDocumentView
     auto* scroller = new CaretScroller(view);
     PageTextItem* item = view->textItem();
     coordinator.hooks().ensureCursorVisible = [scroller, item](QGraphicsTextItem* textView) {
-        if (textView != item) {
+        if (textView != item || !item->followsCaretOnEdit()) {
             return;
         }
         scroller->ensureCursorVisible(item->textCursor().position());

@@ -2,6 +2,7 @@
 
 #include "Commands/FootnoteCommands.h"
 #include "Commands/PageKeys.h"
+#include "Commands/PageMenuCommands.h"
 #include "Document/TarnoDocument.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
@@ -109,6 +110,7 @@ PagedDocumentView* DocumentHost::makeView()
     if (!m_view) {
         m_view = editor().makeView();
         RichTextCommands::installPageRules(m_view);
+        RichTextCommands::installPageMenuCommands(m_view);
         // A click on a footnote number opens its note editor.
         if (QPointer<PageTextItem> item = m_view->textItem())
             item->setFootnoteOpener([item](int position) {
