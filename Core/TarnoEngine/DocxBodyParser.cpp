@@ -33,6 +33,9 @@ constexpr std::size_t maxInstructionBytes = 1024;
 // Default size of an image whose drawing gives no extent.
 constexpr double defaultImageWidth = 200;
 constexpr double defaultImageHeight = 150;
+// Note text is small, with a little space after each paragraph.
+constexpr double noteFontSize = 10;
+constexpr double noteSpacingAfter = 4;
 // Hyperlink runs are shown in the usual link colour, underlined.
 constexpr std::string_view hyperlinkColor = "0563C1";
 
@@ -97,6 +100,11 @@ enum class Element : std::uint8_t
     fldChar,
     fldSimple,
     footnoteReference,
+    endnoteReference,
+    footnote,
+    endnote,
+    footnoteRef,
+    endnoteRef,
     commentRangeStart,
     sectPr,
     pgSz,
@@ -234,10 +242,14 @@ Element elementFor(std::string_view name)
             return Element::titlePg;
         if (name == "delText")
             return Element::skip;
+        if (name == "endnote")
+            return Element::endnote;
         break;
     case 8:
         if (name == "gridSpan")
             return Element::gridSpan;
+        if (name == "footnote")
+            return Element::footnote;
         if (name == "moveFrom")
             return Element::skip;
         if (name == "Fallback")
@@ -262,6 +274,8 @@ Element elementFor(std::string_view name)
     case 10:
         if (name == "tblBorders")
             return Element::tblBorders;
+        if (name == "endnoteRef")
+            return Element::endnoteRef;
         if (name == "tcPrChange")
             return Element::skip;
         if (name == "trPrChange")
@@ -270,6 +284,8 @@ Element elementFor(std::string_view name)
     case 11:
         if (name == "tblPrChange")
             return Element::skip;
+        if (name == "footnoteRef")
+            return Element::footnoteRef;
         break;
     case 12:
         if (name == "delInstrText")
@@ -292,6 +308,8 @@ Element elementFor(std::string_view name)
     case 16:
         if (name == "AlternateContent")
             return Element::AlternateContent;
+        if (name == "endnoteReference")
+            return Element::endnoteReference;
         break;
     case 17:
         if (name == "footnoteReference")
@@ -437,6 +455,22 @@ public:
                 frame()->markDeleted = true;
             skipElement();
             return;
+        case Element::footnote:
+        case Element::endnote:
+            if (m_context.notes) {
+                // The separators and the continuation notice are page
+                // furniture, not notes: no text refers to them.
+                const auto id = attributes.value("id", "w:id").value_or("");
+                const auto type = attributes.value("type", "w:type").value_or("");
+                if (id.empty() || type == "separator" || type == "continuationSeparator" ||
+                    type == "continuationNotice") {
+                    skipElement();
+                    return;
+                }
+                m_noteId = std::string(id);
+                m_separatorSpacePending = false;
+            }
+            break;
         case Element::Choice:
             // One choice of an alternative-content block is read.
             if (!m_alternateContent.empty()) {
@@ -471,6 +505,11 @@ public:
             return;
         if (m_stack.back() == Element::t) {
             if (m_hiddenFieldDepth == 0 && !m_frames.empty() && m_frames.back().runOpen) {
+                if (m_separatorSpacePending && !text.empty()) {
+                    m_separatorSpacePending = false;
+                    if (text.front() == ' ')
+                        text.remove_prefix(1);
+                }
                 charge(text.size());
                 m_frames.back().runText += text;
             }
@@ -600,6 +639,16 @@ private:
             if (auto id = attributes.value("id", "w:id"); id && !id->empty())
                 addInline(FootnoteReference{std::string(*id)});
             break;
+        case Element::endnoteReference:
+            if (auto id = attributes.value("id", "w:id"); id && !id->empty())
+                addInline(FootnoteReference{std::string(*id), true});
+            break;
+        case Element::footnoteRef:
+        case Element::endnoteRef:
+            // The note's number is not kept as text; the one space after
+            // it separates it from the note's text.
+            m_separatorSpacePending = m_context.notes;
+            break;
         case Element::commentRangeStart:
             if (auto id = attributes.value("id", "w:id")) {
                 if (auto* open = frame())
@@ -648,6 +697,11 @@ private:
         switch (element) {
         case Element::p:
             endParagraph();
+            break;
+        case Element::footnote:
+        case Element::endnote:
+            if (m_context.notes && m_noteId)
+                endNote();
             break;
         case Element::r:
             endRun();
@@ -741,6 +795,39 @@ private:
             return;
         }
         place(std::move(paragraph));
+    }
+
+    // A note's paragraphs (a table in a note gives its cells' paragraphs)
+    // with the fixed look of note text: no paragraph formatting but a little
+    // space after, and 10-point runs where the file sets no size.
+    void endNote()
+    {
+        placeCarry(m_bodyCarry);
+        std::vector<Paragraph> paragraphs;
+        const auto take = [&](Paragraph& paragraph) {
+            ParagraphStyle style;
+            style.spacingAfter = noteSpacingAfter;
+            paragraph.style = style;
+            for (Run& run : paragraph.runs) {
+                if (auto* text = std::get_if<TextRun>(&run); text && !text->style.fontSize)
+                    text->style.fontSize = noteFontSize;
+            }
+            paragraphs.push_back(std::move(paragraph));
+        };
+        for (DocumentBlock& block : m_result.blocks) {
+            if (auto* paragraph = std::get_if<Paragraph>(&block)) {
+                take(*paragraph);
+                continue;
+            }
+            for (TableRow& row : std::get<DocTable>(block).rows)
+                for (TableCell& cell : row.cells)
+                    for (Paragraph& paragraph : cell.paragraphs)
+                        take(paragraph);
+        }
+        m_result.blocks.clear();
+        m_result.notes.insert_or_assign(std::move(*m_noteId), std::move(paragraphs));
+        m_noteId.reset();
+        m_separatorSpacePending = false;
     }
 
     // Puts a finished outermost paragraph, and the text-box paragraphs that
@@ -905,6 +992,7 @@ private:
         auto* open = frame();
         if (!open)
             return;
+        m_separatorSpacePending = false;
         if (open->runOpen)
             flushRunText(*open);
         open->entry.paragraph.runs.push_back(std::move(run));
@@ -1470,6 +1558,8 @@ private:
     // The body paragraph that ends the last section read, until the next
     // section says whether a page break follows it.
     std::optional<std::size_t> m_sectionEndBlock;
+    std::optional<std::string> m_noteId; // the note being read, in a notes part
+    bool m_separatorSpacePending = false;
 
     std::vector<bool> m_alternateContent; // true once a choice was read
     int m_alternateContentOverflow = 0;
@@ -1481,7 +1571,8 @@ DocxBodyParser::Result DocxBodyParser::parse(const Bytes& xml, const Context& co
 {
     BodyHandler handler(context);
     const auto result = XmlReader::parse(xml, handler);
-    if (!result.ok)
+    // The notes part is optional: the notes completed before an error stand.
+    if (!result.ok && !context.notes)
         throw DocxError::xmlParsingFailed(result.errorDescription);
     return handler.finish();
 }

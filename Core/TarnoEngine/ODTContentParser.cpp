@@ -90,6 +90,18 @@ bool isSkippedSubtree(std::string_view local)
            local.substr(local.size() - sourceSuffix.size()) == sourceSuffix;
 }
 
+// The band token of a field in a header or footer.
+std::optional<std::string_view> zoneToken(std::string_view local)
+{
+    if (local == "page-number")
+        return "{page}";
+    if (local == "page-count")
+        return "{pages}";
+    if (local == "date")
+        return "{date}";
+    return std::nullopt;
+}
+
 } // namespace
 
 struct ODTContentParser::State
@@ -174,6 +186,7 @@ struct ODTContentParser::State
     {
         std::vector<Paragraph> paragraphs;
         std::size_t owner = npos;
+        bool endnote = false;
     };
 
     const ODTStyleTable& styles;
@@ -183,9 +196,17 @@ struct ODTContentParser::State
 
     std::vector<DocumentBlock> blocks;
     std::map<std::string, std::vector<Paragraph>> footnotes;
+    std::map<std::string, std::vector<Paragraph>> endnotes;
     int noteCount = 0;
+    int endnoteCount = 0;
 
     bool inBody = false;
+    // Reading the first master page's headers and footers instead of a
+    // body: the element of the zone being read, and what each zone held.
+    bool readsZones = false;
+    int masterPages = 0;
+    std::string openZone;
+    std::map<std::string, std::vector<DocumentBlock>, std::less<>> zones;
     int skipDepth = 0;
     std::vector<Container> containers;
     std::vector<OpenParagraph> paragraphs;
@@ -687,6 +708,26 @@ struct ODTContentParser::State
         }
     }
 
+    // A header or footer of the first master page opens like a body; one
+    // the page does not show is skipped.
+    void startZone(std::string_view local, const XmlAttributes& attributes)
+    {
+        if (local == "master-page") {
+            ++masterPages;
+            return;
+        }
+        if (masterPages != 1 || (local != "header" && local != "header-left" && local != "header-first" &&
+                                 local != "footer" && local != "footer-left" && local != "footer-first"))
+            return;
+        if (attributes.value("style:display") == std::optional<std::string_view>("false")) {
+            skipDepth = 1;
+            return;
+        }
+        inBody = true;
+        openZone = std::string(local);
+        containers.push_back(Container{});
+    }
+
     void start(std::string_view name, const XmlAttributes& attributes)
     {
         if (skipDepth > 0) {
@@ -694,6 +735,10 @@ struct ODTContentParser::State
             return;
         }
         const std::string_view local = XmlReader::localName(name);
+        if (readsZones && !inBody) {
+            startZone(local, attributes);
+            return;
+        }
         if (local == "body") {
             if (!inBody) {
                 inBody = true;
@@ -706,6 +751,19 @@ struct ODTContentParser::State
         if (isSkippedSubtree(local)) {
             skipDepth = 1;
             return;
+        }
+        // A header's fields become the tokens the bands fill in; the
+        // number a field shows is what a program last drew.
+        if (readsZones) {
+            if (const auto token = zoneToken(local)) {
+                if (OpenParagraph* paragraph = directParagraph()) {
+                    paragraph->text += *token;
+                    paragraph->hasContent = true;
+                    paragraph->endsInCollapsibleSpace = false;
+                }
+                skipDepth = 1;
+                return;
+            }
         }
         if (local == "p" || local == "h") {
             startParagraph(local, attributes);
@@ -756,6 +814,7 @@ struct ODTContentParser::State
                 pendingListStart.reset();
         } else if (local == "note") {
             OpenNote note;
+            note.endnote = attributes.value("text:note-class") == std::optional<std::string_view>("endnote");
             if (directParagraph())
                 note.owner = paragraphs.size() - 1;
             notes.push_back(std::move(note));
@@ -827,6 +886,14 @@ struct ODTContentParser::State
         if (!inBody)
             return;
         const std::string_view local = XmlReader::localName(name);
+        if (readsZones && local == openZone && containers.size() == 1 && paragraphs.empty()) {
+            zones[openZone] = std::move(blocks);
+            blocks.clear();
+            containers.clear();
+            openZone.clear();
+            inBody = false;
+            return;
+        }
         if (local == "p" || local == "h") {
             if (!paragraphs.empty() && paragraphs.back().containerDepth == containers.size())
                 endParagraph();
@@ -854,10 +921,10 @@ struct ODTContentParser::State
                 return;
             OpenNote note = std::move(notes.back());
             notes.pop_back();
-            const std::string id = std::to_string(++noteCount);
-            footnotes[id] = std::move(note.paragraphs);
+            const std::string id = std::to_string(note.endnote ? ++endnoteCount : ++noteCount);
+            (note.endnote ? endnotes : footnotes)[id] = std::move(note.paragraphs);
             if (note.owner != npos && note.owner + 1 == paragraphs.size() && directParagraph())
-                addRun(paragraphs.back(), FootnoteReference{id});
+                addRun(paragraphs.back(), FootnoteReference{id, note.endnote});
         } else if (local == "table-cell" || local == "covered-table-cell") {
             if (!tables.empty() && tables.back().inCell && !containers.empty() &&
                 containers.back().kind == ContainerKind::cell)
@@ -910,8 +977,30 @@ RichDocument ODTContentParser::parse(const Bytes& contentXml)
         throw ODTError::xmlParsingFailed(result.errorDescription);
     RichDocument document(std::move(m_state->blocks));
     document.footnotes = std::move(m_state->footnotes);
+    document.endnotes = std::move(m_state->endnotes);
     document.comments = std::move(m_state->comments);
     return document;
+}
+
+ODTContentParser::MasterPageZones ODTContentParser::parseMasterPageZones(const Bytes& stylesXml)
+{
+    m_state->readsZones = true;
+    // The style part is optional: a damaged one keeps the zones read before
+    // the damage.
+    XmlReader::parse(stylesXml, *this);
+    MasterPageZones result;
+    const auto take = [&](std::string_view element) {
+        const auto found = m_state->zones.find(element);
+        return found == m_state->zones.end() ? std::optional<std::vector<DocumentBlock>>()
+                                             : std::optional(std::move(found->second));
+    };
+    result.header = take("header");
+    result.footer = take("footer");
+    result.evenHeader = take("header-left");
+    result.evenFooter = take("footer-left");
+    result.firstPageHeader = take("header-first");
+    result.firstPageFooter = take("footer-first");
+    return result;
 }
 
 void ODTContentParser::startElement(std::string_view name, const XmlAttributes& attributes)

@@ -44,6 +44,21 @@ public:
     // not well-formed; nothing partial is returned.
     RichDocument parse(const Bytes& contentXml);
 
+    // The headers and footers of the first master page of "styles.xml", read
+    // as a body is; absent where the page has no such element (or does not
+    // show it). "Left" zones are the even pages' own.
+    struct MasterPageZones
+    {
+        std::optional<std::vector<DocumentBlock>> header;
+        std::optional<std::vector<DocumentBlock>> footer;
+        std::optional<std::vector<DocumentBlock>> evenHeader;
+        std::optional<std::vector<DocumentBlock>> evenFooter;
+        std::optional<std::vector<DocumentBlock>> firstPageHeader;
+        std::optional<std::vector<DocumentBlock>> firstPageFooter;
+    };
+    // Use one parser for one call of either function.
+    MasterPageZones parseMasterPageZones(const Bytes& stylesXml);
+
     void startElement(std::string_view name, const XmlAttributes& attributes) override;
     void endElement(std::string_view name) override;
     void characters(std::string_view text) override;

@@ -150,7 +150,11 @@ struct ImageRun
 
 struct FootnoteReference
 {
-    std::string id; // a key of RichDocument::footnotes
+    std::string id; // a key of RichDocument::footnotes, or of endnotes
+    // An endnote's reference: the note is in RichDocument::endnotes, a
+    // series numbered apart from the footnotes (the two number from 1 each
+    // in the files, so their ids may be the same).
+    bool isEndnote = false;
 
     bool operator==(const FootnoteReference&) const = default;
 };
@@ -293,17 +297,20 @@ struct RichDocument
     std::vector<DocumentBlock> blocks;
     DocumentMetadata metadata;
     std::shared_ptr<DocumentImageStore> imageStore;
-    std::vector<Paragraph> headerParagraphs;
-    std::vector<Paragraph> footerParagraphs;
+    // Page header and footer content, as the body holds it (a header may
+    // be a table); empty by default.
+    std::vector<DocumentBlock> headerBlocks;
+    std::vector<DocumentBlock> footerBlocks;
     // The first page's own header and footer (shown while differentFirstPage
     // is set) and the even pages' own (shown while oddEvenHeaders is set).
-    std::vector<Paragraph> firstPageHeaderParagraphs;
-    std::vector<Paragraph> firstPageFooterParagraphs;
-    std::vector<Paragraph> evenHeaderParagraphs;
-    std::vector<Paragraph> evenFooterParagraphs;
+    std::vector<DocumentBlock> firstPageHeaderBlocks;
+    std::vector<DocumentBlock> firstPageFooterBlocks;
+    std::vector<DocumentBlock> evenHeaderBlocks;
+    std::vector<DocumentBlock> evenFooterBlocks;
     bool differentFirstPage = false;
     bool oddEvenHeaders = false;
     std::map<std::string, std::vector<Paragraph>> footnotes; // by footnote id
+    std::map<std::string, std::vector<Paragraph>> endnotes;  // by endnote id
     std::vector<DocumentComment> comments;
     // The page of the file's last section; absent when the file states none.
     std::optional<PageSetup> pageSetup;

@@ -50,6 +50,20 @@ constexpr double minimumColumnWidth = 36;
 // A column span or column count from a file never makes a table wider than
 // this: beyond it, spans are cut, as a grid that wide is no table anyone reads.
 constexpr int maxTableColumns = 64;
+
+// The grid a table needs: its widest row, spans counted, capped.
+int columnCount(const DocTable& table)
+{
+    int columns = 1;
+    for (const TableRow& row : table.rows) {
+        int sum = 0;
+        for (const TableCell& cell : row.cells)
+            sum += std::clamp(cell.columnSpan, 1, maxTableColumns);
+        columns = std::max(columns, std::min(sum, maxTableColumns));
+    }
+    return columns;
+}
+
 // List levels deeper than this are drawn at this level (the DOCX maximum).
 constexpr int maxListLevel = 8;
 constexpr double defaultFontSize = 12;
@@ -330,7 +344,10 @@ private:
                 target.cursor.insertText(QString(QChar::LineSeparator),
                                          systemFontFormat(keys, defaultFontSize));
             } else if (const auto* reference = std::get_if<FootnoteReference>(&run)) {
-                writeFootnoteMarker(reference->id, keys, target.cursor);
+                if (reference->isEndnote)
+                    writeEndnoteMarker(reference->id, keys, target.cursor);
+                else
+                    writeFootnoteMarker(reference->id, keys, target.cursor);
             } else if (const auto* image = std::get_if<ImageRun>(&run)) {
                 writeImage(*image, keys, target.cursor);
             }
@@ -391,29 +408,43 @@ private:
         return format;
     }
 
+    // A note's paragraphs as the marker keeps them: "\n" between them
+    // (saving splits there again).
+    static QString noteText(const std::vector<Paragraph>& note)
+    {
+        QStringList paragraphs;
+        for (const Paragraph& paragraph : note) {
+            QString text;
+            for (const Run& run : paragraph.runs) {
+                if (const auto* textRun = std::get_if<TextRun>(&run))
+                    text += qString(textRun->text);
+            }
+            // Note files put one space after the reference mark of each
+            // paragraph, and their writers add it again: it is no text.
+            if (text.startsWith(QLatin1Char(' ')))
+                text.remove(0, 1);
+            paragraphs.push_back(text);
+        }
+        return paragraphs.join(QLatin1Char('\n'));
+    }
+
     void writeFootnoteMarker(const std::string& id, const QTextCharFormat& keys, QTextCursor& cursor)
     {
         auto [it, added] = m_footnoteNumbers.try_emplace(id, int(m_footnoteNumbers.size()) + 1);
         const int number = it->second;
-        QString noteText;
-        if (const auto note = m_model.footnotes.find(id); note != m_model.footnotes.end()) {
-            QStringList paragraphs;
-            for (const Paragraph& paragraph : note->second) {
-                QString text;
-                for (const Run& run : paragraph.runs) {
-                    if (const auto* textRun = std::get_if<TextRun>(&run))
-                        text += qString(textRun->text);
-                }
-                // Note files put one space after the reference mark of each
-                // paragraph, and their writers add it again: it is no text.
-                if (text.startsWith(QLatin1Char(' ')))
-                    text.remove(0, 1);
-                paragraphs.push_back(text);
-            }
-            // "\n" keeps the note's paragraphs apart; saving splits there again.
-            noteText = paragraphs.join(QLatin1Char('\n'));
-        }
-        cursor.insertText(QString::number(number), footnoteMarkerFormat(keys, number, noteText));
+        const auto note = m_model.footnotes.find(id);
+        const QString text = note != m_model.footnotes.end() ? noteText(note->second) : QString();
+        cursor.insertText(QString::number(number), footnoteMarkerFormat(keys, number, text));
+    }
+
+    // Endnotes number in a series of their own, in lower-case roman numerals.
+    void writeEndnoteMarker(const std::string& id, const QTextCharFormat& keys, QTextCursor& cursor)
+    {
+        auto [it, added] = m_endnoteNumbers.try_emplace(id, int(m_endnoteNumbers.size()) + 1);
+        const int number = it->second;
+        const auto note = m_model.endnotes.find(id);
+        const QString text = note != m_model.endnotes.end() ? noteText(note->second) : QString();
+        cursor.insertText(toRoman(number), endnoteMarkerFormat(keys, number, text));
     }
 
     static void writeImage(const ImageRun& image, const QTextCharFormat& keys, QTextCursor& cursor)
@@ -620,13 +651,7 @@ private:
         const bool nested = &target.cursor != &m_cursor;
         if (table.rows.empty())
             return;
-        int columns = 1;
-        for (const TableRow& row : table.rows) {
-            int sum = 0;
-            for (const TableCell& cell : row.cells)
-                sum += spanOf(cell);
-            columns = std::max(columns, std::min(sum, maxTableColumns));
-        }
+        const int columns = columnCount(table);
         const int rows = int(table.rows.size());
 
         std::vector<CellPlacement> placements;
@@ -810,6 +835,7 @@ private:
     std::map<int, int> m_numberedListCounter;
     bool m_lastWasList = false;
     std::unordered_map<std::string, int> m_footnoteNumbers;
+    std::unordered_map<std::string, int> m_endnoteNumbers;
     std::vector<std::pair<int, int>> m_paragraphSpans; // per model paragraph block: [start, end)
 };
 
@@ -828,22 +854,24 @@ std::unique_ptr<QTextDocument> TarnoDocument::attributedString(const RichDocumen
     return document;
 }
 
-std::unique_ptr<QTextDocument> TarnoDocument::hfAttributedString(const std::vector<Paragraph>& paragraphs)
+std::unique_ptr<QTextDocument> TarnoDocument::hfAttributedString(const std::vector<DocumentBlock>& blocks)
 {
     auto document = std::make_unique<QTextDocument>();
     std::optional<TextFill> fill(std::in_place, *document);
     QTextCursor cursor(document.get());
-    bool first = true;
-    for (const Paragraph& paragraph : paragraphs) {
+    // The block the cursor is in holds nothing yet: at the start and in each
+    // fresh cell, and after a table (QTextDocument keeps a block there).
+    bool blockUnused = true;
+    const QTextCharFormat endFormat = systemFontFormat({}, headerFooterFontSize);
+    const auto writeParagraph = [&](const Paragraph& paragraph) {
         QTextBlockFormat blockFormat;
         blockFormat.setAlignment(alignmentFor(paragraph.style.alignment));
         blockFormat.setTabPositions(
             {QTextOption::Tab(234, QTextOption::CenterTab), QTextOption::Tab(468, QTextOption::RightTab)});
-        const QTextCharFormat endFormat = systemFontFormat({}, headerFooterFontSize);
-        if (first) {
+        if (blockUnused) {
             cursor.setBlockFormat(blockFormat);
             cursor.setBlockCharFormat(endFormat);
-            first = false;
+            blockUnused = false;
         } else {
             cursor.insertBlock(blockFormat, endFormat);
         }
@@ -870,6 +898,66 @@ std::unique_ptr<QTextDocument> TarnoDocument::hfAttributedString(const std::vect
                 cursor.insertText(QString(QChar::LineSeparator), endFormat);
             }
         }
+    };
+    // A zone's table (a logo beside a title, say) keeps its cells side by
+    // side, so a one-row table takes one line of the band.
+    const auto writeTable = [&](const DocTable& table) {
+        if (table.rows.empty())
+            return;
+        const int columns = columnCount(table);
+        QTextTableFormat format;
+        format.setBorderCollapse(true);
+        format.setCellSpacing(0);
+        format.setCellPadding(1);
+        format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        format.setBorder(table.hasBorders ? 0.5 : 0);
+        format.setBorderStyle(table.hasBorders ? QTextFrameFormat::BorderStyle_Solid
+                                               : QTextFrameFormat::BorderStyle_None);
+        if (int(table.gridColumns.size()) == columns) {
+            double total = 0;
+            for (double width : table.gridColumns)
+                total += std::max(width, 0.0);
+            if (total > 0) {
+                QList<QTextLength> constraints;
+                for (double width : table.gridColumns)
+                    constraints.push_back(
+                        QTextLength(QTextLength::PercentageLength, std::max(width, 0.0) * 100 / total));
+                format.setColumnWidthConstraints(constraints);
+            }
+        }
+        // The table follows the block the cursor is in; an unclaimed one is
+        // only there because QTextDocument keeps a block before a table.
+        if (blockUnused) {
+            QTextBlockFormat separator;
+            setValue(separator, TextKeys::frameSeparator, true);
+            cursor.setBlockFormat(separator);
+            cursor.setBlockCharFormat(endFormat);
+        }
+        QTextTable* written = cursor.insertTable(int(table.rows.size()), columns, format);
+        for (int r = 0; r < int(table.rows.size()); ++r) {
+            int c = 0;
+            for (const TableCell& cell : table.rows[std::size_t(r)].cells) {
+                if (c >= columns)
+                    break;
+                const int span = std::min(columns - c, std::max(1, cell.columnSpan));
+                if (span > 1)
+                    written->mergeCells(r, c, 1, span);
+                cursor = written->cellAt(r, c).firstCursorPosition();
+                blockUnused = true;
+                for (const Paragraph& paragraph : cell.paragraphs)
+                    writeParagraph(paragraph);
+                c += span;
+            }
+        }
+        cursor = written->lastCursorPosition();
+        cursor.movePosition(QTextCursor::NextBlock);
+        blockUnused = true;
+    };
+    for (const DocumentBlock& block : blocks) {
+        if (const auto* paragraph = std::get_if<Paragraph>(&block))
+            writeParagraph(*paragraph);
+        else
+            writeTable(std::get<DocTable>(block));
     }
     fill.reset();
     document->setModified(false);

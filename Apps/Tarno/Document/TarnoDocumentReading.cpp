@@ -188,14 +188,12 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
             RichDocument document = docx ? DocxParser::parse(bytes) : ODTParser::parse(bytes);
             text = extractPlainText(document);
             attributedText = attributedString(document);
-            if (docx) {
-                for (const HeaderFooterZone zone : allHeaderFooterZones) {
-                    if (!zoneParagraphs(document, zone).empty())
-                        zoneText(zone) = hfAttributedString(zoneParagraphs(document, zone));
-                }
-                differentFirstPage = document.differentFirstPage;
-                oddEvenHeaders = document.oddEvenHeaders;
+            for (const HeaderFooterZone zone : allHeaderFooterZones) {
+                if (!zoneBlocks(document, zone).empty())
+                    zoneText(zone) = hfAttributedString(zoneBlocks(document, zone));
             }
+            differentFirstPage = document.differentFirstPage;
+            oddEvenHeaders = document.oddEvenHeaders;
             richDocument = std::move(document);
             if (richDocument->pageSetup)
                 adoptPageSetup(*richDocument->pageSetup);

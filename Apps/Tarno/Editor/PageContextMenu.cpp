@@ -166,32 +166,39 @@ std::unique_ptr<QMenu> tableMenu(PageTextItem& item, int position, const PageMen
     return menu;
 }
 
-void pressKey(PageTextItem* item, QKeySequence::StandardKey key)
+void pressKey(const std::function<void(QKeyEvent*)>& press, QKeySequence::StandardKey key)
 {
-    if (!item) {
-        return;
-    }
     const QList<QKeySequence> bindings = QKeySequence::keyBindings(key);
     if (bindings.isEmpty()) {
         return;
     }
     const QKeyCombination combination = bindings.first()[0];
     QKeyEvent event(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
-    item->pressKey(&event);
+    press(&event);
 }
 
 } // namespace
 
 std::unique_ptr<QMenu> standardTextMenu(PageTextItem& item)
 {
-    auto menu = std::make_unique<QMenu>();
     const QPointer<PageTextItem> target(&item);
+    return standardTextMenu(item, [target](QKeyEvent* event) {
+        if (target) {
+            target->pressKey(event);
+        }
+    });
+}
+
+std::unique_ptr<QMenu> standardTextMenu(const QGraphicsTextItem& item,
+                                        const std::function<void(QKeyEvent*)>& press)
+{
+    auto menu = std::make_unique<QMenu>();
     QTextDocument* text = item.document();
     const bool selected = item.textCursor().hasSelection();
     const auto add = [&](const QString& title, QKeySequence::StandardKey key, bool enabled) {
         QAction* action = menu->addAction(title);
         action->setEnabled(enabled);
-        QObject::connect(action, &QAction::triggered, action, [target, key] { pressKey(target, key); });
+        QObject::connect(action, &QAction::triggered, action, [press, key] { pressKey(press, key); });
     };
     const QMimeData* clipboard = QApplication::clipboard()->mimeData();
     add(QStringLiteral("Undo"), QKeySequence::Undo, text->isUndoAvailable());

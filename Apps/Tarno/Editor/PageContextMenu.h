@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+class QGraphicsTextItem;
+class QKeyEvent;
 class QMenu;
 
 namespace tarno {
@@ -52,6 +54,10 @@ std::unique_ptr<QMenu> pageContextMenu(PageTextItem& item, const QPointF& point,
 // does in the text (so Copy and Paste go through the text's own clipboard
 // handling), enabled as the text allows.
 std::unique_ptr<QMenu> standardTextMenu(PageTextItem& item);
+// The same items for any editable text item; `press` hands the item a key as
+// if it were typed.
+std::unique_ptr<QMenu> standardTextMenu(const QGraphicsTextItem& item,
+                                        const std::function<void(QKeyEvent*)>& press);
 
 // The row-delete item's title for a selection: "Delete N Rows" when its
 // paragraphs lie in N >= 2 rows of `table`'s table (the one holding

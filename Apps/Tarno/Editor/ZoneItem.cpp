@@ -1,15 +1,19 @@
 #include "Editor/ZoneItem.h"
 
 #include "Editor/HeaderFooterBand.h"
+#include "Editor/PageContextMenu.h"
 #include "Editor/PasteHandling.h"
 #include "Platform/ClipboardTypes.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneDragDropEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QStyleOptionGraphicsItem>
 #include <QTextDocument>
 
@@ -74,6 +78,21 @@ void ZoneItem::dropEvent(QGraphicsSceneDragDropEvent* event)
     event->setDropAction(Qt::CopyAction);
     event->accept();
     setFocus(Qt::MouseFocusReason);
+}
+
+void ZoneItem::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
+{
+    // Qt's own menu would paste past the key handling above.
+    const QPointer<ZoneItem> self(this);
+    std::unique_ptr<QMenu> menu = standardTextMenu(*this, [self](QKeyEvent* key) {
+        if (self) {
+            self->keyPressEvent(key);
+        }
+    });
+    event->accept();
+    QMenu* shown = menu.release();
+    shown->setAttribute(Qt::WA_DeleteOnClose);
+    shown->popup(event->screenPos());
 }
 
 } // namespace tarno

@@ -27,6 +27,7 @@ protected:
     // the network.
     void keyPressEvent(QKeyEvent* event) override;
     void dropEvent(QGraphicsSceneDragDropEvent* event) override;
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
 
 private:
     qreal pictureWidth() const;

@@ -339,8 +339,8 @@ TEST(DocxBodyReader, HeaderFieldsBecomeTokens)
             readBody(R"(<w:p/><w:sectPr><w:headerReference w:type="default" r:id="rH"/></w:sectPr>)",
                      {{"word/_rels/document.xml.rels", rels},
                       {"word/header1.xml", partXml("hdr", "<w:p>" + content + "</w:p>")}});
-        return document.headerParagraphs.empty() ? std::string("(none)")
-                                                 : describe(document.headerParagraphs[0]);
+        return document.headerBlocks.empty() ? std::string("(none)")
+                                                 : describe(std::get<Paragraph>(document.headerBlocks[0]));
     };
     struct Case
     {

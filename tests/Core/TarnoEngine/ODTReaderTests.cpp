@@ -219,7 +219,7 @@ TEST(ODTReader, ListsKeepKindsAndLevels)
     EXPECT_EQ(paragraphAt(document, 7).style.headingLevel, 2);
 }
 
-TEST(ODTReader, NotesBecomeFootnotesCommentsStayOnTheirParagraph)
+TEST(ODTReader, NotesKeepTheirKindCommentsStayOnTheirParagraph)
 {
     const RichDocument document =
         read("<text:p>before<text:note text:id=\"ftn9\" text:note-class=\"footnote\">"
@@ -235,11 +235,14 @@ TEST(ODTReader, NotesBecomeFootnotesCommentsStayOnTheirParagraph)
     EXPECT_EQ(std::get<TextRun>(paragraph.runs[0]).text, "before");
     EXPECT_EQ(std::get<FootnoteReference>(paragraph.runs[1]).id, "1");
     EXPECT_EQ(std::get<TextRun>(paragraph.runs[2]).text, " after");
-    EXPECT_EQ(std::get<FootnoteReference>(paragraph.runs[3]).id, "2");
-    ASSERT_EQ(document.footnotes.size(), 2u);
+    // An endnote is numbered in its own series.
+    EXPECT_EQ(std::get<FootnoteReference>(paragraph.runs[3]), (FootnoteReference{"1", true}));
+    EXPECT_FALSE(std::get<FootnoteReference>(paragraph.runs[1]).isEndnote);
+    ASSERT_EQ(document.footnotes.size(), 1u);
     ASSERT_EQ(document.footnotes.at("1").size(), 2u);
     EXPECT_EQ(plainText(document.footnotes.at("1")[1]), "second");
-    EXPECT_EQ(plainText(document.footnotes.at("2")[0]), "end");
+    ASSERT_EQ(document.endnotes.size(), 1u);
+    EXPECT_EQ(plainText(document.endnotes.at("1")[0]), "end");
     // A comment belongs to its paragraph, and its text stays out of the body.
     EXPECT_EQ(plainText(paragraphAt(document, 1)), "xy");
     ASSERT_EQ(document.comments.size(), 1u);

@@ -7,10 +7,13 @@
 #include "Editor/HeaderFooterBand.h"
 #include "Editor/ZoneItem.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGraphicsScene>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -178,30 +181,54 @@ TEST(HeaderFooterZones, TypingInTheEvenZoneChangesThatZoneOnly)
     EXPECT_FALSE(even->document()->isUndoAvailable());
 }
 
+// The zone's paste, by key or by its context menu: a picture the HTML names
+// on disk is never read, and one Undo takes the whole paste away.
 TEST(HeaderFooterZones, PastingIntoAZoneReadsNoPictureFromDisk)
 {
     QTemporaryDir folder;
     const QString picture = folder.filePath(QStringLiteral("logo.png"));
     QImage(8, 8, QImage::Format_RGB32).save(picture);
-    EditorHost host(fourPages());
-    RichTextEditor editor = host.value();
-    editor.showHeader = true;
-    host.make(editor);
-    clickAt(host, inHeader(host, 0));
-    ZoneItem* zone = host.view->activeZoneItem();
-    ASSERT_TRUE(zone);
+    for (const bool byMenu : {false, true}) {
+        SCOPED_TRACE(byMenu ? "menu" : "key");
+        EditorHost host(fourPages());
+        RichTextEditor editor = host.value();
+        editor.showHeader = true;
+        host.make(editor);
+        clickAt(host, inHeader(host, 0));
+        ZoneItem* zone = host.view->activeZoneItem();
+        ASSERT_TRUE(zone);
 
-    auto* data = new QMimeData;
-    data->setHtml(
-        QStringLiteral("<p>Hello<img src=\"%1\"></p>").arg(QUrl::fromLocalFile(picture).toString()));
-    QGuiApplication::clipboard()->setMimeData(data);
-    QTest::keySequence(host.view.get(), QKeySequence::Paste);
+        auto* data = new QMimeData;
+        data->setHtml(
+            QStringLiteral("<p>Hello<img src=\"%1\"></p>").arg(QUrl::fromLocalFile(picture).toString()));
+        QGuiApplication::clipboard()->setMimeData(data);
+        if (byMenu) {
+            const QPoint at = host.view->mapFromScene(zone->mapToScene(zone->boundingRect().center()));
+            QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, host.view->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(host.view->viewport(), &menuEvent);
+            QMenu* menu = nullptr;
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* shown = qobject_cast<QMenu*>(widget); shown && shown->isVisible())
+                    menu = shown;
+            }
+            ASSERT_TRUE(menu);
+            QAction* paste = nullptr;
+            for (QAction* action : menu->actions()) {
+                if (action->text() == QStringLiteral("Paste"))
+                    paste = action;
+            }
+            ASSERT_TRUE(paste);
+            paste->trigger();
+            menu->close();
+        } else {
+            QTest::keySequence(host.view.get(), QKeySequence::Paste);
+        }
 
-    EXPECT_EQ(plain(*zone->document()), QStringLiteral("Hello"));
-    EXPECT_EQ(plain(*host.coordinator()->zoneText(HeaderFooterZone::header)), QStringLiteral("Hello"));
-    // One edit: one Undo takes the whole paste away.
-    zone->document()->undo();
-    EXPECT_EQ(plain(*zone->document()), QString());
+        EXPECT_EQ(plain(*zone->document()), QStringLiteral("Hello"));
+        EXPECT_EQ(plain(*host.coordinator()->zoneText(HeaderFooterZone::header)), QStringLiteral("Hello"));
+        zone->document()->undo();
+        EXPECT_EQ(plain(*zone->document()), QString());
+    }
 }
 
 TEST(HeaderFooterZones, PlacingAnEditorReplacesOnlyTabStops)
