@@ -3,14 +3,19 @@
 // writes them, headings, lists, about 300 tables and 200 images), read from
 // bytes as the application opens files. Reports the time per read and the
 // peak heap held during one read. Beside it, a package of 20,000 styles each
-// based on the previous one, which must read in linear time.
+// based on the previous one, which must read in linear time, and the hostile
+// packages the read budget refuses (a 256 MB flood of empty paragraphs, a
+// repeated-space element asking for 70 million spaces), with the time and
+// the peak heap their refusal takes.
 
 #include "FormatKit/OOXMLArchiveWriter.h"
 #include "TarnoEngine/DocxParser.h"
 
 #include <benchmark/benchmark.h>
 
+#include "../tests/Shared/FormatKit/PackageBuilder.h"
 #include "LongDocxSample.h"
+#include "TarnoEngine/ODTParser.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -130,5 +135,39 @@ void BM_ReadChainedStyles(benchmark::State& state)
     state.counters["packageKB"] = static_cast<double>(package.size()) / 1e3;
 }
 BENCHMARK(BM_ReadChainedStyles)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
+
+void BM_RefuseHostilePackage(benchmark::State& state)
+{
+    const bool docx = state.range(0) == 0;
+    const std::string wordNamespace =
+        R"(xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")";
+    const std::string odtNamespaces = R"(xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+                                      R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0")";
+    const Bytes package =
+        docx ? tarno::fixture::makeRepeatedTextPackage(
+                   "word/document.xml", {"<w:document " + wordNamespace + "><w:body>", "<w:p/>",
+                                         256u * 1024 * 1024 / 6, "</w:body></w:document>"})
+             : tarno::fixture::makeRepeatedTextPackage(
+                   "content.xml",
+                   {"<office:document-content " + odtNamespaces + "><office:body><office:text><text:p>",
+                    R"(<text:s text:c="10000"/>)", 7'000,
+                    "</text:p></office:text></office:body></office:document-content>"});
+    std::size_t peakDuringRead = 0;
+    for (auto _ : state) {
+        const std::size_t before = heapCurrent.load();
+        heapPeak.store(before);
+        try {
+            docx ? (void)tarno::DocxParser::parse(package) : (void)tarno::ODTParser::parse(package);
+            state.SkipWithError("the hostile package was read");
+        } catch (const std::exception&) {
+            // Refused, as it must be.
+        }
+        peakDuringRead = std::max(peakDuringRead, heapPeak.load() - before);
+    }
+    state.SetLabel(docx ? "DOCX empty-paragraph flood" : "ODT repeated spaces");
+    state.counters["packageKB"] = static_cast<double>(package.size()) / 1e3;
+    state.counters["peakHeapMB"] = static_cast<double>(peakDuringRead) / 1e6;
+}
+BENCHMARK(BM_RefuseHostilePackage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -33,6 +33,9 @@ constexpr std::size_t maxInstructionBytes = 1024;
 // Default size of an image whose drawing gives no extent.
 constexpr double defaultImageWidth = 200;
 constexpr double defaultImageHeight = 150;
+// Note text is small, with a little space after each paragraph.
+constexpr double noteFontSize = 10;
+constexpr double noteSpacingAfter = 4;
 // Hyperlink runs are shown in the usual link colour, underlined.
 constexpr std::string_view hyperlinkColor = "0563C1";
 
@@ -97,6 +100,11 @@ enum class Element : std::uint8_t
     fldChar,
     fldSimple,
     footnoteReference,
+    endnoteReference,
+    footnote,
+    endnote,
+    footnoteRef,
+    endnoteRef,
     commentRangeStart,
     sectPr,
     pgSz,
@@ -234,10 +242,14 @@ Element elementFor(std::string_view name)
             return Element::titlePg;
         if (name == "delText")
             return Element::skip;
+        if (name == "endnote")
+            return Element::endnote;
         break;
     case 8:
         if (name == "gridSpan")
             return Element::gridSpan;
+        if (name == "footnote")
+            return Element::footnote;
         if (name == "moveFrom")
             return Element::skip;
         if (name == "Fallback")
@@ -262,6 +274,8 @@ Element elementFor(std::string_view name)
     case 10:
         if (name == "tblBorders")
             return Element::tblBorders;
+        if (name == "endnoteRef")
+            return Element::endnoteRef;
         if (name == "tcPrChange")
             return Element::skip;
         if (name == "trPrChange")
@@ -270,6 +284,8 @@ Element elementFor(std::string_view name)
     case 11:
         if (name == "tblPrChange")
             return Element::skip;
+        if (name == "footnoteRef")
+            return Element::footnoteRef;
         break;
     case 12:
         if (name == "delInstrText")
@@ -292,6 +308,8 @@ Element elementFor(std::string_view name)
     case 16:
         if (name == "AlternateContent")
             return Element::AlternateContent;
+        if (name == "endnoteReference")
+            return Element::endnoteReference;
         break;
     case 17:
         if (name == "footnoteReference")
@@ -432,11 +450,27 @@ public:
             // A deleted row drops out when the change is accepted; so does a
             // deleted paragraph mark, joining its paragraph to the next.
             if (isOpen(Element::trPr) && structuralTableOpen())
-                m_rowDeleted = true;
+                m_tables.back().rowDeleted = true;
             else if (isOpen(Element::pPr) && isOpen(Element::rPr) && frame())
                 frame()->markDeleted = true;
             skipElement();
             return;
+        case Element::footnote:
+        case Element::endnote:
+            if (m_context.notes) {
+                // The separators and the continuation notice are page
+                // furniture, not notes: no text refers to them.
+                const auto id = attributes.value("id", "w:id").value_or("");
+                const auto type = attributes.value("type", "w:type").value_or("");
+                if (id.empty() || type == "separator" || type == "continuationSeparator" ||
+                    type == "continuationNotice") {
+                    skipElement();
+                    return;
+                }
+                m_noteId = std::string(id);
+                m_separatorSpacePending = false;
+            }
+            break;
         case Element::Choice:
             // One choice of an alternative-content block is read.
             if (!m_alternateContent.empty()) {
@@ -471,6 +505,11 @@ public:
             return;
         if (m_stack.back() == Element::t) {
             if (m_hiddenFieldDepth == 0 && !m_frames.empty() && m_frames.back().runOpen) {
+                if (m_separatorSpacePending && !text.empty()) {
+                    m_separatorSpacePending = false;
+                    if (text.front() == ' ')
+                        text.remove_prefix(1);
+                }
                 charge(text.size());
                 m_frames.back().runText += text;
             }
@@ -485,7 +524,8 @@ public:
 
 private:
     bool isOpen(Element element) const { return m_open[static_cast<std::size_t>(element)] > 0; }
-    bool structuralTableOpen() const { return m_table && m_flatTableDepth == 0; }
+    bool structuralTableOpen() const { return !m_tables.empty() && m_flatTableDepth == 0; }
+    std::optional<TableCell>& openCell() { return m_tables.back().cell; }
     ParagraphFrame* frame() { return m_frames.empty() ? nullptr : &m_frames.back(); }
 
     void charge(std::size_t characters)
@@ -599,6 +639,16 @@ private:
             if (auto id = attributes.value("id", "w:id"); id && !id->empty())
                 addInline(FootnoteReference{std::string(*id)});
             break;
+        case Element::endnoteReference:
+            if (auto id = attributes.value("id", "w:id"); id && !id->empty())
+                addInline(FootnoteReference{std::string(*id), true});
+            break;
+        case Element::footnoteRef:
+        case Element::endnoteRef:
+            // The note's number is not kept as text; the one space after
+            // it separates it from the note's text.
+            m_separatorSpacePending = m_context.notes;
+            break;
         case Element::commentRangeStart:
             if (auto id = attributes.value("id", "w:id")) {
                 if (auto* open = frame())
@@ -647,6 +697,11 @@ private:
         switch (element) {
         case Element::p:
             endParagraph();
+            break;
+        case Element::footnote:
+        case Element::endnote:
+            if (m_context.notes && m_noteId)
+                endNote();
             break;
         case Element::r:
             endRun();
@@ -723,7 +778,7 @@ private:
         FinishedParagraph paragraph{std::move(finished.entry), std::move(finished.trailing)};
         // A paragraph whose mark was deleted joins the next one of its
         // story, which keeps its own formatting.
-        auto& carry = m_table ? m_cellCarry : m_bodyCarry;
+        auto& carry = m_tables.empty() ? m_bodyCarry : m_tables.back().cellCarry;
         if (carry) {
             auto& runs = paragraph.entry.paragraph.runs;
             runs.insert(runs.begin(), std::make_move_iterator(carry->entry.paragraph.runs.begin()),
@@ -742,11 +797,44 @@ private:
         place(std::move(paragraph));
     }
 
+    // A note's paragraphs (a table in a note gives its cells' paragraphs)
+    // with the fixed look of note text: no paragraph formatting but a little
+    // space after, and 10-point runs where the file sets no size.
+    void endNote()
+    {
+        placeCarry(m_bodyCarry);
+        std::vector<Paragraph> paragraphs;
+        const auto take = [&](Paragraph& paragraph) {
+            ParagraphStyle style;
+            style.spacingAfter = noteSpacingAfter;
+            paragraph.style = style;
+            for (Run& run : paragraph.runs) {
+                if (auto* text = std::get_if<TextRun>(&run); text && !text->style.fontSize)
+                    text->style.fontSize = noteFontSize;
+            }
+            paragraphs.push_back(std::move(paragraph));
+        };
+        for (DocumentBlock& block : m_result.blocks) {
+            if (auto* paragraph = std::get_if<Paragraph>(&block)) {
+                take(*paragraph);
+                continue;
+            }
+            for (TableRow& row : std::get<DocTable>(block).rows)
+                for (TableCell& cell : row.cells)
+                    for (Paragraph& paragraph : cell.paragraphs)
+                        take(paragraph);
+        }
+        m_result.blocks.clear();
+        m_result.notes.insert_or_assign(std::move(*m_noteId), std::move(paragraphs));
+        m_noteId.reset();
+        m_separatorSpacePending = false;
+    }
+
     // Puts a finished outermost paragraph, and the text-box paragraphs that
     // follow it, where it belongs: the open cell, or the body.
     void place(FinishedParagraph paragraph)
     {
-        if (m_table) {
+        if (!m_tables.empty()) {
             // Comments anchored in a cell count for the next body paragraph.
             auto takeComments = [this](ParagraphEntry& entry) {
                 std::move(entry.commentIds.begin(), entry.commentIds.end(),
@@ -755,11 +843,12 @@ private:
             takeComments(paragraph.entry);
             for (auto& entry : paragraph.trailing)
                 takeComments(entry);
-            if (!m_cell)
+            auto& cell = openCell();
+            if (!cell)
                 return;
-            m_cell->paragraphs.push_back(std::move(paragraph.entry.paragraph));
+            cell->paragraphs.push_back(std::move(paragraph.entry.paragraph));
             for (auto& entry : paragraph.trailing)
-                m_cell->paragraphs.push_back(std::move(entry.paragraph));
+                cell->paragraphs.push_back(std::move(entry.paragraph));
             return;
         }
         emitBodyParagraph(std::move(paragraph.entry));
@@ -850,7 +939,7 @@ private:
             }
             m_sectionEndBlock.reset();
         }
-        if (auto* open = frame(); open && !m_table)
+        if (auto* open = frame(); open && m_tables.empty())
             open->entry.endsSection = true;
     }
 
@@ -903,6 +992,7 @@ private:
         auto* open = frame();
         if (!open)
             return;
+        m_separatorSpacePending = false;
         if (open->runOpen)
             flushRunText(*open);
         open->entry.paragraph.runs.push_back(std::move(run));
@@ -1036,8 +1126,8 @@ private:
         if (!color)
             return;
         if (isOpen(Element::tcPr)) {
-            if (structuralTableOpen() && m_cell)
-                m_cell->backgroundColor = color;
+            if (structuralTableOpen() && openCell())
+                openCell()->backgroundColor = color;
         } else if (isOpen(Element::pPr)) {
             if (auto* open = frame())
                 open->entry.paragraph.style.backgroundColor = color;
@@ -1049,7 +1139,7 @@ private:
         if (isOpen(Element::tblBorders)) {
             const auto val = attributes.value("val", "w:val").value_or("");
             if ((val == "none" || val == "nil") && structuralTableOpen())
-                m_table->hasBorders = false;
+                m_tables.back().table.hasBorders = false;
             return;
         }
         auto* open = frame();
@@ -1153,65 +1243,72 @@ private:
         }
     }
 
-    // Tables. Only a table that starts outside any paragraph and table has
-    // rows and cells of its own; a table nested in a cell or a text box is
-    // flattened: its paragraphs join the enclosing cell or paragraph.
+    // Tables. A table in the body or directly in a cell has rows and cells
+    // of its own, down to maxTableNesting levels; a table in a text box or
+    // deeper is flattened: its paragraphs join the enclosing cell or
+    // paragraph.
 
     void tableElement(Element element, const XmlAttributes& attributes)
     {
         if (element == Element::tbl) {
-            if (m_table || !m_frames.empty()) {
+            const bool nestable =
+                m_tables.empty() || (m_tables.back().cell && m_tables.size() < maxTableNesting);
+            if (!m_frames.empty() || m_flatTableDepth > 0 || !nestable) {
                 ++m_flatTableDepth;
             } else {
-                placeCarry(m_bodyCarry);
-                m_table = DocTable{};
+                placeCarry(m_tables.empty() ? m_bodyCarry : m_tables.back().cellCarry);
+                m_tables.emplace_back();
             }
             return;
         }
         if (!structuralTableOpen())
             return;
         const auto val = attributes.value("val", "w:val");
+        auto& open = m_tables.back();
+        auto& table = open.table;
+        auto& row = open.row;
+        auto& cell = open.cell;
         switch (element) {
         case Element::tr:
-            m_row = TableRow{};
-            m_rowDeleted = false;
+            row = TableRow{};
+            open.rowDeleted = false;
             break;
         case Element::tc:
-            m_cell = TableCell{};
+            cell = TableCell{};
             break;
         case Element::tcW:
-            if (m_cell)
-                readWidth(attributes, m_cell->width, m_cell->widthPercent);
+            if (cell)
+                readWidth(attributes, cell->width, cell->widthPercent);
             break;
         case Element::tblW:
-            if (!m_row)
-                readWidth(attributes, m_table->width, m_table->widthPercent);
+            if (!row)
+                readWidth(attributes, table.width, table.widthPercent);
             break;
         case Element::tblInd:
-            if (!m_row) {
+            if (!row) {
                 std::optional<double> indent;
                 std::optional<double> percent;
                 readWidth(attributes, indent, percent);
-                m_table->indent = indent.value_or(0);
+                table.indent = indent.value_or(0);
             }
             break;
         case Element::gridCol:
-            if (!m_row && m_table->gridColumns.size() < std::size_t(docx::maxGridSpan)) {
+            if (!row && table.gridColumns.size() < std::size_t(docx::maxGridSpan)) {
                 const auto text = attributes.value("w", "w:w");
                 const auto twips = text ? docx::parseDecimal(*text) : std::nullopt;
-                m_table->gridColumns.push_back(
+                table.gridColumns.push_back(
                     std::clamp(twips.value_or(0) / 20, 0.0, docx::maxImageExtentPoints));
             }
             break;
         case Element::vMerge:
-            if (m_cell) {
-                m_cell->verticalMerge = val == "restart" ? TableCell::VerticalMerge::restart
-                                                         : TableCell::VerticalMerge::continues;
+            if (cell) {
+                cell->verticalMerge = val == "restart" ? TableCell::VerticalMerge::restart
+                                                       : TableCell::VerticalMerge::continues;
             }
             break;
         case Element::gridSpan:
-            if (auto span = val ? docx::parseInteger(*val) : std::nullopt; span && *span >= 2 && m_cell)
-                m_cell->columnSpan = static_cast<int>(std::min(*span, docx::maxGridSpan));
+            if (auto span = val ? docx::parseInteger(*val) : std::nullopt; span && *span >= 2 && cell)
+                cell->columnSpan = static_cast<int>(std::min(*span, docx::maxGridSpan));
             break;
         default:
             break;
@@ -1246,26 +1343,31 @@ private:
         if (element == Element::tbl) {
             if (m_flatTableDepth > 0) {
                 --m_flatTableDepth;
-            } else if (m_table) {
-                m_result.blocks.emplace_back(std::move(*m_table));
-                m_table.reset();
-                m_row.reset();
-                m_cell.reset();
+            } else if (!m_tables.empty()) {
+                DocTable table = std::move(m_tables.back().table);
+                m_tables.pop_back();
+                if (m_tables.empty()) {
+                    m_result.blocks.emplace_back(std::move(table));
+                } else if (auto& cell = openCell()) {
+                    const std::size_t before = cell->paragraphs.size();
+                    cell->nestedTables.push_back(NestedTable{before, std::move(table)});
+                }
             }
             return;
         }
         if (!structuralTableOpen())
             return;
+        auto& open = m_tables.back();
         if (element == Element::tc) {
-            placeCarry(m_cellCarry);
-            if (m_cell && m_row)
-                m_row->cells.push_back(std::move(*m_cell));
-            m_cell.reset();
+            placeCarry(open.cellCarry);
+            if (open.cell && open.row)
+                open.row->cells.push_back(std::move(*open.cell));
+            open.cell.reset();
         } else if (element == Element::tr) {
-            if (m_row && !m_rowDeleted)
-                m_table->rows.push_back(std::move(*m_row));
-            m_row.reset();
-            m_rowDeleted = false;
+            if (open.row && !open.rowDeleted)
+                open.table.rows.push_back(std::move(*open.row));
+            open.row.reset();
+            open.rowDeleted = false;
         }
     }
 
@@ -1419,13 +1521,18 @@ private:
     int m_paragraphIndex = 0;
     std::vector<std::string> m_pendingCommentIds;
 
-    std::optional<DocTable> m_table;
-    std::optional<TableRow> m_row;
-    std::optional<TableCell> m_cell;
-    bool m_rowDeleted = false;
+    // The tables being read, the outermost first.
+    struct OpenTable
+    {
+        DocTable table;
+        std::optional<TableRow> row;
+        std::optional<TableCell> cell;
+        bool rowDeleted = false;
+        std::optional<FinishedParagraph> cellCarry;
+    };
+    std::vector<OpenTable> m_tables;
     int m_flatTableDepth = 0;
     std::optional<FinishedParagraph> m_bodyCarry;
-    std::optional<FinishedParagraph> m_cellCarry;
 
     double m_pendingImageWidth = 0;
     double m_pendingImageHeight = 0;
@@ -1451,6 +1558,8 @@ private:
     // The body paragraph that ends the last section read, until the next
     // section says whether a page break follows it.
     std::optional<std::size_t> m_sectionEndBlock;
+    std::optional<std::string> m_noteId; // the note being read, in a notes part
+    bool m_separatorSpacePending = false;
 
     std::vector<bool> m_alternateContent; // true once a choice was read
     int m_alternateContentOverflow = 0;
@@ -1462,7 +1571,8 @@ DocxBodyParser::Result DocxBodyParser::parse(const Bytes& xml, const Context& co
 {
     BodyHandler handler(context);
     const auto result = XmlReader::parse(xml, handler);
-    if (!result.ok)
+    // The notes part is optional: the notes completed before an error stand.
+    if (!result.ok && !context.notes)
         throw DocxError::xmlParsingFailed(result.errorDescription);
     return handler.finish();
 }

@@ -6,6 +6,7 @@
 #include "TarnoEngine/DocxStylesParser.h"
 #include "TarnoEngine/RichDocument.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -17,8 +18,9 @@ class DocumentImageStore;
 class OOXMLArchive;
 class ReadBudget;
 
-// Reads one WordprocessingML story part (the main part, a header or a footer)
-// into blocks, in one pass of the streaming XML reader.
+// Reads one WordprocessingML story part (the main part, a header, a footer,
+// or the footnotes part) into blocks, in one pass of the streaming XML
+// reader.
 class DocxBodyParser
 {
 public:
@@ -45,6 +47,9 @@ public:
         // What paragraphs and runs start from; none gives the model's defaults.
         const DocxStyleDefaults* defaults = nullptr;
         const DocxThemeFonts* themeFonts = nullptr;
+        // A notes part: each note's paragraphs go to Result::notes by id, with
+        // the runs formatted as in the body; separator notes are left out.
+        bool notes = false;
     };
 
     // A header or footer a section of the part refers to (w:headerReference,
@@ -70,11 +75,14 @@ public:
         bool titlePage = false;
         // The page of the last section that states one (w:pgSz, w:pgMar).
         std::optional<PageSetup> pageSetup;
+        // Of a notes part: note id -> paragraphs.
+        std::map<std::string, std::vector<Paragraph>> notes;
     };
 
     DocxBodyParser() = delete;
 
-    // Throws DocxError::xmlParsingFailed when the part is not well-formed.
+    // Throws DocxError::xmlParsingFailed when the part is not well-formed;
+    // of a notes part, the notes completed before the error are returned.
     static Result parse(const Bytes& xml, const Context& context);
 };
 

@@ -27,7 +27,7 @@ constexpr long long defaultGridColumnTwips = 2400;
 constexpr long long defaultBeforeTwips = 0;
 constexpr long long defaultAfterTwips = 160;
 constexpr long long defaultLineTwoHundredForties = 276;
-// Footnote ids 0 and 1 belong to the separator notes.
+// Note ids 0 and 1 belong to the separator notes.
 constexpr int firstFootnoteId = 2;
 
 constexpr std::string_view hyperlinkColor = "0563C1";
@@ -127,6 +127,25 @@ bool isValidColor(const std::optional<std::string>& color)
 
 } // namespace
 
+DocxBodyWriter::NoteSeries
+DocxBodyWriter::numberedNotes(const std::map<std::string, std::vector<Paragraph>>& notes)
+{
+    NoteSeries series;
+    series.slots.reserve(notes.size());
+    for (const auto& [id, paragraphs] : notes) {
+        series.slots.push_back({id, 0, &paragraphs});
+    }
+    std::stable_sort(series.slots.begin(), series.slots.end(), [](const auto& a, const auto& b) {
+        return footnoteSortKey(a.modelId) < footnoteSortKey(b.modelId);
+    });
+    int nextId = firstFootnoteId;
+    for (auto& slot : series.slots) {
+        slot.writtenId = nextId++;
+        series.writtenIds[slot.modelId] = slot.writtenId;
+    }
+    return series;
+}
+
 DocxBodyWriter::DocxBodyWriter(const RichDocument& document) : m_document(document)
 {
     for (const auto type : {ParagraphStyle::ListType::bullet, ParagraphStyle::ListType::numbered,
@@ -135,18 +154,8 @@ DocxBodyWriter::DocxBodyWriter(const RichDocument& document) : m_document(docume
         m_listInstances.push_back({type, false, {}});
     }
 
-    m_footnoteSlots.reserve(document.footnotes.size());
-    for (const auto& [id, paragraphs] : document.footnotes) {
-        m_footnoteSlots.push_back({id, 0, &paragraphs});
-    }
-    std::stable_sort(m_footnoteSlots.begin(), m_footnoteSlots.end(), [](const auto& a, const auto& b) {
-        return footnoteSortKey(a.modelId) < footnoteSortKey(b.modelId);
-    });
-    int nextFootnoteId = firstFootnoteId;
-    for (auto& slot : m_footnoteSlots) {
-        slot.writtenId = nextFootnoteId++;
-        m_footnoteIds[slot.modelId] = slot.writtenId;
-    }
+    m_footnotes = numberedNotes(document.footnotes);
+    m_endnotes = numberedNotes(document.endnotes);
 
     const auto paragraphCount =
         std::count_if(document.blocks.begin(), document.blocks.end(),
@@ -232,16 +241,16 @@ std::string DocxBodyWriter::generateDocumentXML()
 std::vector<DocxBodyWriter::HeaderFooterPart> DocxBodyWriter::headerFooterParts(const RichDocument& document)
 {
     const HeaderFooterPart all[] = {
-        {true, "default", "rIdHeader", "header1.xml", &document.headerParagraphs},
-        {false, "default", "rIdFooter", "footer1.xml", &document.footerParagraphs},
-        {true, "first", "rIdHeaderFirst", "header2.xml", &document.firstPageHeaderParagraphs},
-        {false, "first", "rIdFooterFirst", "footer2.xml", &document.firstPageFooterParagraphs},
-        {true, "even", "rIdHeaderEven", "header3.xml", &document.evenHeaderParagraphs},
-        {false, "even", "rIdFooterEven", "footer3.xml", &document.evenFooterParagraphs},
+        {true, "default", "rIdHeader", "header1.xml", &document.headerBlocks},
+        {false, "default", "rIdFooter", "footer1.xml", &document.footerBlocks},
+        {true, "first", "rIdHeaderFirst", "header2.xml", &document.firstPageHeaderBlocks},
+        {false, "first", "rIdFooterFirst", "footer2.xml", &document.firstPageFooterBlocks},
+        {true, "even", "rIdHeaderEven", "header3.xml", &document.evenHeaderBlocks},
+        {false, "even", "rIdFooterEven", "footer3.xml", &document.evenFooterBlocks},
     };
     std::vector<HeaderFooterPart> parts;
     for (const auto& part : all) {
-        if (!part.paragraphs->empty()) {
+        if (!part.blocks->empty()) {
             parts.push_back(part);
         }
     }
@@ -254,17 +263,84 @@ std::string DocxBodyWriter::generateHeaderFooterXML(const HeaderFooterPart& part
     std::string out;
     appendRootStart(out, root);
     endListContext();
-    for (const auto& paragraph : *part.paragraphs) {
-        appendParagraph(out, paragraph);
+    for (const auto& block : *part.blocks) {
+        if (const auto* paragraph = std::get_if<Paragraph>(&block))
+            appendParagraph(out, *paragraph);
+        else
+            appendTable(out, std::get<DocTable>(block));
     }
-    // A header or footer part must hold at least one paragraph.
-    if (part.paragraphs->empty()) {
+    // A header or footer part must end with a paragraph, as every story
+    // does (a table may not be its last element).
+    if (part.blocks->empty() || !std::holds_alternative<Paragraph>(part.blocks->back())) {
         out += "<w:p></w:p>";
     }
     endListContext();
     out += "</";
     out += root;
     out += '>';
+    return out;
+}
+
+std::string DocxBodyWriter::generateFootnotesXML()
+{
+    return generateNotesXML(false);
+}
+
+std::string DocxBodyWriter::generateEndnotesXML()
+{
+    return generateNotesXML(true);
+}
+
+std::string DocxBodyWriter::generateNotesXML(bool endnotes)
+{
+    const std::string_view note = endnotes ? "endnote" : "footnote";
+    const std::string_view style = endnotes ? "Endnote" : "Footnote";
+    std::string out;
+    appendRootStart(out, endnotes ? "w:endnotes" : "w:footnotes");
+    const auto separator = [&](std::string_view type, int id) {
+        out += "<w:";
+        out += note;
+        out += " w:type=\"";
+        out += type;
+        out += "\" w:id=\"";
+        appendNumber(out, id);
+        out += "\"><w:p><w:r><w:";
+        out += type;
+        out += "/></w:r></w:p></w:";
+        out += note;
+        out += ">";
+    };
+    separator("separator", 0);
+    separator("continuationSeparator", 1);
+    std::string paragraphStart = "<w:p><w:pPr><w:pStyle w:val=\"";
+    paragraphStart += style;
+    paragraphStart += "Text\"/></w:pPr><w:r><w:rPr><w:rStyle w:val=\"";
+    paragraphStart += style;
+    paragraphStart += "Reference\"/></w:rPr><w:";
+    paragraphStart += note;
+    paragraphStart += "Ref/></w:r><w:r><w:t xml:space=\"preserve\"> </w:t></w:r>";
+    for (const auto& slot : (endnotes ? m_endnotes : m_footnotes).slots) {
+        out += "<w:";
+        out += note;
+        out += " w:id=\"";
+        appendNumber(out, slot.writtenId);
+        out += "\">";
+        for (const auto& paragraph : *slot.paragraphs) {
+            out += paragraphStart;
+            for (const auto& run : paragraph.runs)
+                appendRun(out, run);
+            out += "</w:p>";
+        }
+        // A note needs a paragraph to show its number in.
+        if (slot.paragraphs->empty()) {
+            out += paragraphStart;
+            out += "</w:p>";
+        }
+        out += "</w:";
+        out += note;
+        out += ">";
+    }
+    out += endnotes ? "</w:endnotes>" : "</w:footnotes>";
     return out;
 }
 
@@ -482,12 +558,14 @@ void DocxBodyWriter::appendRun(std::string& out, const Run& run)
             } else if constexpr (std::is_same_v<T, FootnoteReference>) {
                 // A reference to a note the document does not hold would
                 // point at a separator or at nothing; it is left out.
-                const auto found = m_footnoteIds.find(value.id);
-                if (found == m_footnoteIds.end()) {
+                const auto& ids = (value.isEndnote ? m_endnotes : m_footnotes).writtenIds;
+                const auto found = ids.find(value.id);
+                if (found == ids.end()) {
                     return;
                 }
                 m_skipLeadingPageBreaks = false;
-                out += "<w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr><w:footnoteReference";
+                out += "<w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr>";
+                out += value.isEndnote ? "<w:endnoteReference" : "<w:footnoteReference";
                 appendAttribute(out, "w:id", found->second);
                 out += "/></w:r>";
             } else if constexpr (std::is_same_v<T, LineBreak>) {
@@ -785,11 +863,20 @@ void DocxBodyWriter::appendTable(std::string& out, const DocTable& table)
             }
             out += "</w:tcPr>";
             endListContext();
-            for (const auto& paragraph : cell.paragraphs) {
-                appendParagraph(out, paragraph);
+            // A cell, like every story, ends with a paragraph.
+            bool endsWithParagraph = false;
+            for (const CellContent& item : cellContent(cell)) {
+                endsWithParagraph = std::holds_alternative<const Paragraph*>(item);
+                if (endsWithParagraph) {
+                    appendParagraph(out, *std::get<const Paragraph*>(item));
+                } else {
+                    endListContext();
+                    appendTable(out, *std::get<const DocTable*>(item));
+                    endListContext();
+                }
             }
             endListContext();
-            if (cell.paragraphs.empty()) {
+            if (!endsWithParagraph) {
                 out += "<w:p></w:p>";
             }
             out += "</w:tc>";

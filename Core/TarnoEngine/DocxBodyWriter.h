@@ -70,9 +70,9 @@ public:
         std::string_view type; // "default", "first" or "even"
         std::string_view relationshipId;
         std::string_view fileName; // in the "word" folder
-        const std::vector<Paragraph>* paragraphs = nullptr;
+        const std::vector<DocumentBlock>* blocks = nullptr;
     };
-    // The parts written for the document, those with paragraphs only: the
+    // The parts written for the document, those with content only: the
     // default header and footer first, then the first-page, then the even.
     static std::vector<HeaderFooterPart> headerFooterParts(const RichDocument& document);
 
@@ -85,6 +85,13 @@ public:
     std::string generateDocumentXML();
     // One header (root "w:hdr") or footer ("w:ftr") part.
     std::string generateHeaderFooterXML(const HeaderFooterPart& part);
+    // "word/footnotes.xml": the two separator notes, then each note of
+    // footnoteSlots() with its runs written as the body's are (links,
+    // pictures, breaks); the note's number and a space start each of its
+    // paragraphs.
+    std::string generateFootnotesXML();
+    // "word/endnotes.xml", written as the footnotes are.
+    std::string generateEndnotesXML();
 
     // One w:p. `commentIds` are the written ids of the comments anchored on
     // this paragraph (may be null). Comments are written under their
@@ -111,17 +118,18 @@ public:
     const std::vector<DocxHyperlinkEntry>& hyperlinkEntries() const { return m_hyperlinkEntries; }
     const std::vector<DocxListInstance>& listInstances() const { return m_listInstances; }
 
-    // The document's footnotes in the order they are written, each with the
-    // w:id it is written under: ids start after the two separator notes
-    // (0 and 1) so they never collide with them, and footnote references in
-    // the body are rewritten with the same map.
+    // The document's footnotes (or endnotes) in the order they are written,
+    // each with the w:id it is written under: ids start after the two
+    // separator notes (0 and 1) so they never collide with them, and note
+    // references in the body are rewritten with the same map.
     struct FootnoteSlot
     {
         std::string modelId;
         int writtenId = 0;
         const std::vector<Paragraph>* paragraphs = nullptr;
     };
-    const std::vector<FootnoteSlot>& footnoteSlots() const { return m_footnoteSlots; }
+    const std::vector<FootnoteSlot>& footnoteSlots() const { return m_footnotes.slots; }
+    const std::vector<FootnoteSlot>& endnoteSlots() const { return m_endnotes.slots; }
 
 private:
     void appendParagraphProperties(std::string& out, const ParagraphStyle& style);
@@ -138,8 +146,16 @@ private:
     std::vector<DocxImageEntry> m_imageEntries;
     std::vector<DocxHyperlinkEntry> m_hyperlinkEntries;
 
-    std::vector<FootnoteSlot> m_footnoteSlots;
-    std::map<std::string, int> m_footnoteIds;              // model id -> written id
+    struct NoteSeries
+    {
+        std::vector<FootnoteSlot> slots;
+        std::map<std::string, int> writtenIds; // model id -> written id
+    };
+    static NoteSeries numberedNotes(const std::map<std::string, std::vector<Paragraph>>& notes);
+    std::string generateNotesXML(bool endnotes);
+
+    NoteSeries m_footnotes;
+    NoteSeries m_endnotes;
     std::map<int, std::vector<int>> m_commentsByParagraph; // top-level paragraph index -> comment ids
 
     // Numbering: instances 1 to 6 are the first list of each type; a list

@@ -6,6 +6,7 @@
 #include "TarnoEngine/DocxRelationshipsParser.h"
 #include "TarnoEngine/XmlText.h"
 
+#include <optional>
 #include <set>
 #include <string_view>
 
@@ -129,6 +130,9 @@ std::string generateContentTypes(const RichDocument& document, const DocxBodyWri
     if (!document.footnotes.empty()) {
         appendOverride(out, "/word/footnotes.xml", "footnotes");
     }
+    if (!document.endnotes.empty()) {
+        appendOverride(out, "/word/endnotes.xml", "endnotes");
+    }
     if (!document.comments.empty()) {
         appendOverride(out, "/word/comments.xml", "comments");
     }
@@ -139,48 +143,6 @@ std::string generateContentTypes(const RichDocument& document, const DocxBodyWri
         appendOverride(out, "/word/settings.xml", "settings");
     }
     out += "</Types>";
-    return out;
-}
-
-std::string generateFootnotesXML(const DocxBodyWriter& body)
-{
-    std::string out = wordRootStart("w:footnotes");
-    out += "<w:footnote w:type=\"separator\" w:id=\"0\"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>"
-           "<w:footnote w:type=\"continuationSeparator\" w:id=\"1\"><w:p><w:r><w:continuationSeparator/>"
-           "</w:r></w:p></w:footnote>";
-    constexpr std::string_view paragraphStart =
-        "<w:p><w:pPr><w:pStyle w:val=\"FootnoteText\"/></w:pPr><w:r><w:rPr><w:rStyle "
-        "w:val=\"FootnoteReference\"/></w:rPr><w:footnoteRef/></w:r><w:r><w:t xml:space=\"preserve\"> "
-        "</w:t></w:r>";
-    for (const auto& slot : body.footnoteSlots()) {
-        out += "<w:footnote w:id=\"";
-        out += std::to_string(slot.writtenId);
-        out += "\">";
-        for (const auto& paragraph : *slot.paragraphs) {
-            out += paragraphStart;
-            for (const auto& run : paragraph.runs) {
-                if (const auto* text = std::get_if<TextRun>(&run)) {
-                    out += "<w:r>";
-                    DocxBodyWriter::appendRunProperties(out, text->style, false);
-                    out += "<w:t xml:space=\"preserve\">";
-                    XmlText::appendEscaped(out, text->text);
-                    out += "</w:t></w:r>";
-                } else if (std::holds_alternative<LineBreak>(run)) {
-                    out += "<w:r><w:br/></w:r>";
-                } else if (std::holds_alternative<Tab>(run)) {
-                    out += "<w:r><w:tab/></w:r>";
-                }
-            }
-            out += "</w:p>";
-        }
-        // A note needs a paragraph to show its number in.
-        if (slot.paragraphs->empty()) {
-            out += paragraphStart;
-            out += "</w:p>";
-        }
-        out += "</w:footnote>";
-    }
-    out += "</w:footnotes>";
     return out;
 }
 
@@ -238,6 +200,11 @@ std::string DocxWriter::generateStylesXML()
         "<w:basedOn w:val=\"Normal\"/><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/>"
         "</w:pPr><w:rPr><w:sz w:val=\"20\"/><w:szCs w:val=\"20\"/></w:rPr></w:style>"
         "<w:style w:type=\"character\" w:styleId=\"FootnoteReference\"><w:name w:val=\"footnote reference\"/>"
+        "<w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"EndnoteText\"><w:name w:val=\"endnote text\"/>"
+        "<w:basedOn w:val=\"Normal\"/><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/>"
+        "</w:pPr><w:rPr><w:sz w:val=\"20\"/><w:szCs w:val=\"20\"/></w:rPr></w:style>"
+        "<w:style w:type=\"character\" w:styleId=\"EndnoteReference\"><w:name w:val=\"endnote reference\"/>"
         "<w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr></w:style>";
     out += "</w:styles>";
     return out;
@@ -306,7 +273,7 @@ std::vector<DocxWriter::Part> DocxWriter::generateParts() const
     std::string documentXML = body.generateDocumentXML();
 
     // Each header and footer part with the range of the writer's image and
-    // link entries its paragraphs added.
+    // link entries its blocks added.
     struct WrittenZone
     {
         DocxBodyWriter::HeaderFooterPart part;
@@ -321,6 +288,31 @@ std::vector<DocxWriter::Part> DocxWriter::generateParts() const
         zones.push_back({part, std::move(xml), imageBegin, body.imageEntries().size(), linkBegin,
                          body.hyperlinkEntries().size()});
     }
+    // Each notes part with the range of image and link entries its notes
+    // added, as for the zones.
+    struct WrittenNotes
+    {
+        std::string xml;
+        std::size_t imageBegin = 0;
+        std::size_t imageEnd = 0;
+        std::size_t linkBegin = 0;
+        std::size_t linkEnd = 0;
+    };
+    const auto writeNotes = [&](bool endnotes) {
+        WrittenNotes notes;
+        notes.imageBegin = body.imageEntries().size();
+        notes.linkBegin = body.hyperlinkEntries().size();
+        notes.xml = endnotes ? body.generateEndnotesXML() : body.generateFootnotesXML();
+        notes.imageEnd = body.imageEntries().size();
+        notes.linkEnd = body.hyperlinkEntries().size();
+        return notes;
+    };
+    std::optional<WrittenNotes> footnotes;
+    if (!m_document.footnotes.empty())
+        footnotes = writeNotes(false);
+    std::optional<WrittenNotes> endnotes;
+    if (!m_document.endnotes.empty())
+        endnotes = writeNotes(true);
     const std::size_t allImages = body.imageEntries().size();
     const std::size_t allLinks = body.hyperlinkEntries().size();
 
@@ -334,6 +326,9 @@ std::vector<DocxWriter::Part> DocxWriter::generateParts() const
     appendRelationship(documentRels, "rIdNumbering", "numbering", "numbering.xml");
     if (!m_document.footnotes.empty()) {
         appendRelationship(documentRels, "rIdFootnotes", "footnotes", "footnotes.xml");
+    }
+    if (!m_document.endnotes.empty()) {
+        appendRelationship(documentRels, "rIdEndnotes", "endnotes", "endnotes.xml");
     }
     if (!m_document.comments.empty()) {
         appendRelationship(documentRels, "rIdComments", "comments", "comments.xml");
@@ -366,9 +361,20 @@ std::vector<DocxWriter::Part> DocxWriter::generateParts() const
     parts.push_back({"word/styles.xml", generateStylesXML(), nullptr});
     parts.push_back({"word/numbering.xml", generateNumberingXML(body.listInstances()), nullptr});
     parts.push_back({"word/_rels/document.xml.rels", std::move(documentRels), nullptr});
-    if (!m_document.footnotes.empty()) {
-        parts.push_back({"word/footnotes.xml", generateFootnotesXML(body), nullptr});
-    }
+    const auto addNotes = [&](std::optional<WrittenNotes>& notes, std::string_view name) {
+        if (!notes)
+            return;
+        parts.push_back({"word/" + std::string(name), std::move(notes->xml), nullptr});
+        // The notes' own links and pictures.
+        if (notes->imageEnd > notes->imageBegin || notes->linkEnd > notes->linkBegin) {
+            parts.push_back(
+                {"word/_rels/" + std::string(name) + ".rels",
+                 partRelationships(notes->imageBegin, notes->imageEnd, notes->linkBegin, notes->linkEnd),
+                 nullptr});
+        }
+    };
+    addNotes(footnotes, "footnotes.xml");
+    addNotes(endnotes, "endnotes.xml");
     if (!m_document.comments.empty()) {
         parts.push_back({"word/comments.xml", generateCommentsXML(m_document), nullptr});
     }

@@ -6,13 +6,12 @@
 #include "TarnoEngine/DocxBodyParser.h"
 #include "TarnoEngine/DocxCommentsParser.h"
 #include "TarnoEngine/DocxError.h"
-#include "TarnoEngine/DocxFootnotesParser.h"
 #include "TarnoEngine/DocxNumberingParser.h"
 #include "TarnoEngine/DocxRelationshipsParser.h"
 #include "TarnoEngine/DocxStylesParser.h"
+#include "TarnoEngine/DocxThemeParser.h"
 #include "TarnoEngine/DocxValues.h"
 #include "TarnoEngine/ReadBudget.h"
-#include "TarnoEngine/DocxThemeParser.h"
 #include "TarnoEngine/XmlCharacterFilter.h"
 #include "TarnoEngine/XmlReader.h"
 
@@ -212,8 +211,8 @@ std::optional<std::string> headerFooterPartPath(const DocxRelationship& relation
     return DocxRelationshipsParser::resolveTarget(mainPath, relationship.target);
 }
 
-// The paragraphs of the first candidate part that reads and holds any.
-std::vector<Paragraph>
+// The blocks of the first candidate part that reads and holds any.
+std::vector<DocumentBlock>
 readHeaderOrFooter(bool header, std::string_view kind, const DocxBodyParser::Result& body,
                    const DocxRelationshipTable& relationships, const SharedTables& tables,
                    const std::string& mainPath, const std::shared_ptr<const OOXMLArchive>& archive,
@@ -237,16 +236,11 @@ readHeaderOrFooter(bool header, std::string_view kind, const DocxBodyParser::Res
                                   : DocxRelationshipTable{};
         try {
             const DocxBodyParser::Context context{
-                tables.styles, tables.numbering, ownRelationships, *path, store, archive, true, &budget,
-                &tables.defaults, &tables.themeFonts};
+                tables.styles, tables.numbering, ownRelationships,  *path, store, archive, true,
+                &budget,       &tables.defaults, &tables.themeFonts};
             auto part = DocxBodyParser::parse(*bytes, context);
-            std::vector<Paragraph> paragraphs;
-            for (auto& block : part.blocks) {
-                if (auto* paragraph = std::get_if<Paragraph>(&block))
-                    paragraphs.push_back(std::move(*paragraph));
-            }
-            if (!paragraphs.empty())
-                return paragraphs;
+            if (!part.blocks.empty())
+                return std::move(part.blocks);
         } catch (const DocxError&) {
             // A malformed header or footer is skipped like a missing one.
         }
@@ -289,6 +283,7 @@ RichDocument readPackage(const std::shared_ptr<const OOXMLArchive>& archive, Rea
     const auto stylesPart = namedPart("styles", "styles.xml");
     const auto numberingPart = namedPart("numbering", "numbering.xml");
     const auto footnotesPart = namedPart("footnotes", "footnotes.xml");
+    const auto endnotesPart = namedPart("endnotes", "endnotes.xml");
     const auto commentsPart = namedPart("comments", "comments.xml");
 
     SharedTables tables;
@@ -298,9 +293,9 @@ RichDocument readPackage(const std::shared_ptr<const OOXMLArchive>& archive, Rea
     if (numberingPart)
         tables.numbering = DocxNumberingParser::parse(*numberingPart);
 
-    const DocxBodyParser::Context context{tables.styles, tables.numbering, relationships,     mainPath,
-                                          store,         archive,          false,             &budget,
-                                          &tables.defaults, &tables.themeFonts};
+    const DocxBodyParser::Context context{
+        tables.styles, tables.numbering, relationships,    mainPath,          store, archive,
+        false,         &budget,          &tables.defaults, &tables.themeFonts};
     auto body = DocxBodyParser::parse(mainPart, context);
 
     RichDocument document;
@@ -308,8 +303,24 @@ RichDocument readPackage(const std::shared_ptr<const OOXMLArchive>& archive, Rea
     document.imageStore = store;
     document.pageSetup = body.pageSetup;
 
+    // Each notes part's links and pictures are named by its own
+    // relationships.
+    const auto readNotes = [&](const Bytes& part, std::string_view type, std::string_view usualName) {
+        const std::string notesPath = namedPartPath(relationships, mainPath, type, usualName);
+        const auto notesRelationshipsPart =
+            readOptionalPart(*archive, DocxRelationshipsParser::relationshipsPartPath(notesPath), budget);
+        const DocxRelationshipTable notesRelationships =
+            notesRelationshipsPart ? DocxRelationshipsParser::parse(*notesRelationshipsPart)
+                                   : DocxRelationshipTable{};
+        const DocxBodyParser::Context notesContext{
+            tables.styles, tables.numbering, notesRelationships, notesPath,          store, archive,
+            false,         &budget,          &tables.defaults,   &tables.themeFonts, true};
+        return DocxBodyParser::parse(part, notesContext).notes;
+    };
     if (footnotesPart)
-        document.footnotes = DocxFootnotesParser::parse(*footnotesPart);
+        document.footnotes = readNotes(*footnotesPart, "footnotes", "footnotes.xml");
+    if (endnotesPart)
+        document.endnotes = readNotes(*endnotesPart, "endnotes", "endnotes.xml");
 
     if (commentsPart) {
         for (auto& comment : DocxCommentsParser::parse(*commentsPart)) {
@@ -325,12 +336,12 @@ RichDocument readPackage(const std::shared_ptr<const OOXMLArchive>& archive, Rea
         return readHeaderOrFooter(header, kind, body, relationships, tables, mainPath, archive, store,
                                   budget);
     };
-    document.headerParagraphs = zone(true, "default");
-    document.footerParagraphs = zone(false, "default");
-    document.firstPageHeaderParagraphs = zone(true, "first");
-    document.firstPageFooterParagraphs = zone(false, "first");
-    document.evenHeaderParagraphs = zone(true, "even");
-    document.evenFooterParagraphs = zone(false, "even");
+    document.headerBlocks = zone(true, "default");
+    document.footerBlocks = zone(false, "default");
+    document.firstPageHeaderBlocks = zone(true, "first");
+    document.firstPageFooterBlocks = zone(false, "first");
+    document.evenHeaderBlocks = zone(true, "even");
+    document.evenFooterBlocks = zone(false, "even");
     document.differentFirstPage = body.titlePage;
     if (const auto settingsPart = namedPart("settings", "settings.xml"))
         document.oddEvenHeaders = readsEvenAndOddHeaders(*settingsPart);

@@ -90,6 +90,18 @@ bool isSkippedSubtree(std::string_view local)
            local.substr(local.size() - sourceSuffix.size()) == sourceSuffix;
 }
 
+// The band token of a field in a header or footer.
+std::optional<std::string_view> zoneToken(std::string_view local)
+{
+    if (local == "page-number")
+        return "{page}";
+    if (local == "page-count")
+        return "{pages}";
+    if (local == "date")
+        return "{date}";
+    return std::nullopt;
+}
+
 } // namespace
 
 struct ODTContentParser::State
@@ -107,7 +119,8 @@ struct ODTContentParser::State
     struct Container
     {
         ContainerKind kind = ContainerKind::body;
-        std::vector<Paragraph> paragraphs; // cell and note body content
+        std::vector<Paragraph> paragraphs;     // cell and note body content
+        std::vector<NestedTable> nestedTables; // cell content
         // frame: the paragraph (index into `paragraphs` of the state) it sits
         // in, and its picture
         std::size_t owner = npos;
@@ -173,6 +186,7 @@ struct ODTContentParser::State
     {
         std::vector<Paragraph> paragraphs;
         std::size_t owner = npos;
+        bool endnote = false;
     };
 
     const ODTStyleTable& styles;
@@ -182,9 +196,17 @@ struct ODTContentParser::State
 
     std::vector<DocumentBlock> blocks;
     std::map<std::string, std::vector<Paragraph>> footnotes;
+    std::map<std::string, std::vector<Paragraph>> endnotes;
     int noteCount = 0;
+    int endnoteCount = 0;
 
     bool inBody = false;
+    // Reading the first master page's headers and footers instead of a
+    // body: the element of the zone being read, and what each zone held.
+    bool readsZones = false;
+    int masterPages = 0;
+    std::string openZone;
+    std::map<std::string, std::vector<DocumentBlock>, std::less<>> zones;
     int skipDepth = 0;
     std::vector<Container> containers;
     std::vector<OpenParagraph> paragraphs;
@@ -278,8 +300,8 @@ struct ODTContentParser::State
     // Where a finished paragraph or table goes: the innermost cell or note
     // body opened inside the enclosing paragraph, else after that paragraph,
     // else the body.
-    template <typename OnParagraphs, typename OnBody, typename OnFollower>
-    void route(OnParagraphs&& toParagraphs, OnBody&& toBody, OnFollower&& toFollower)
+    template <typename OnContainer, typename OnBody, typename OnFollower>
+    void route(OnContainer&& toContainer, OnBody&& toBody, OnFollower&& toFollower)
     {
         const bool hasOwner = !paragraphs.empty();
         const std::size_t ownerDepth = hasOwner ? paragraphs.back().containerDepth : 0;
@@ -287,7 +309,7 @@ struct ODTContentParser::State
             Container& container = containers[i];
             if (container.kind == ContainerKind::cell || container.kind == ContainerKind::noteBody ||
                 container.kind == ContainerKind::annotation)
-                return toParagraphs(container.paragraphs);
+                return toContainer(container);
             if (container.kind == ContainerKind::body)
                 return toBody();
         }
@@ -298,7 +320,7 @@ struct ODTContentParser::State
 
     void deliver(Paragraph paragraph)
     {
-        route([&](std::vector<Paragraph>& target) { target.push_back(std::move(paragraph)); },
+        route([&](Container& target) { target.paragraphs.push_back(std::move(paragraph)); },
               [&] {
                   blocks.emplace_back(std::move(paragraph));
                   ++bodyParagraphCount;
@@ -306,24 +328,31 @@ struct ODTContentParser::State
               [&](std::vector<DocumentBlock>& followers) { followers.emplace_back(std::move(paragraph)); });
     }
 
-    // The model's cells hold paragraphs only, so a table inside a cell (or a
-    // note, or a text box) gives up its grid and keeps its text.
-    static std::vector<Paragraph> flattened(DocTable table)
+    // A table in a note, an annotation or a text box, or nested deeper
+    // than the model keeps, gives up its grid and keeps its text.
+    static void flatten(const DocTable& table, std::vector<Paragraph>& target)
     {
-        std::vector<Paragraph> result;
-        for (TableRow& row : table.rows)
-            for (TableCell& cell : row.cells)
-                for (Paragraph& paragraph : cell.paragraphs)
-                    result.push_back(std::move(paragraph));
-        return result;
+        for (const TableRow& row : table.rows) {
+            for (const TableCell& cell : row.cells) {
+                for (const CellContent& item : cellContent(cell)) {
+                    if (const auto* paragraph = std::get_if<const Paragraph*>(&item))
+                        target.push_back(**paragraph);
+                    else
+                        flatten(*std::get<const DocTable*>(item), target);
+                }
+            }
+        }
     }
 
     void deliver(DocTable table)
     {
         route(
-            [&](std::vector<Paragraph>& target) {
-                for (Paragraph& paragraph : flattened(std::move(table)))
-                    target.push_back(std::move(paragraph));
+            [&](Container& target) {
+                // `tables` still holds the tables around this one.
+                if (target.kind == ContainerKind::cell && tables.size() < maxTableNesting)
+                    target.nestedTables.push_back(NestedTable{target.paragraphs.size(), std::move(table)});
+                else
+                    flatten(table, target.paragraphs);
             },
             [&] { blocks.emplace_back(std::move(table)); },
             [&](std::vector<DocumentBlock>& followers) { followers.emplace_back(std::move(table)); });
@@ -484,24 +513,32 @@ struct ODTContentParser::State
     {
         OpenTable& table = tables.back();
         std::vector<Paragraph> content = std::move(containers.back().paragraphs);
+        std::vector<NestedTable> nestedTables = std::move(containers.back().nestedTables);
         containers.pop_back();
         table.inCell = false;
         if (table.cellMode == CellMode::covered) {
             // A cell hidden under a horizontal span: its text, if any, joins
             // the cell that covers it.
-            const bool hasText = std::any_of(content.begin(), content.end(), [](const Paragraph& paragraph) {
-                return !paragraph.runs.empty();
-            });
+            const bool hasText = !nestedTables.empty() ||
+                                 std::any_of(content.begin(), content.end(), [](const Paragraph& paragraph) {
+                                     return !paragraph.runs.empty();
+                                 });
             if (!hasText)
                 return;
             if (!table.row.cells.empty()) {
-                auto& target = table.row.cells.back().paragraphs;
-                target.insert(target.end(), std::make_move_iterator(content.begin()),
-                              std::make_move_iterator(content.end()));
+                TableCell& target = table.row.cells.back();
+                const std::size_t offset = target.paragraphs.size();
+                for (NestedTable& nested : nestedTables) {
+                    nested.beforeParagraph += offset;
+                    target.nestedTables.push_back(std::move(nested));
+                }
+                target.paragraphs.insert(target.paragraphs.end(), std::make_move_iterator(content.begin()),
+                                         std::make_move_iterator(content.end()));
                 return;
             }
         }
         table.cell.paragraphs = std::move(content);
+        table.cell.nestedTables = std::move(nestedTables);
         table.row.cells.push_back(std::move(table.cell));
     }
 
@@ -671,6 +708,26 @@ struct ODTContentParser::State
         }
     }
 
+    // A header or footer of the first master page opens like a body; one
+    // the page does not show is skipped.
+    void startZone(std::string_view local, const XmlAttributes& attributes)
+    {
+        if (local == "master-page") {
+            ++masterPages;
+            return;
+        }
+        if (masterPages != 1 || (local != "header" && local != "header-left" && local != "header-first" &&
+                                 local != "footer" && local != "footer-left" && local != "footer-first"))
+            return;
+        if (attributes.value("style:display") == std::optional<std::string_view>("false")) {
+            skipDepth = 1;
+            return;
+        }
+        inBody = true;
+        openZone = std::string(local);
+        containers.push_back(Container{});
+    }
+
     void start(std::string_view name, const XmlAttributes& attributes)
     {
         if (skipDepth > 0) {
@@ -678,6 +735,10 @@ struct ODTContentParser::State
             return;
         }
         const std::string_view local = XmlReader::localName(name);
+        if (readsZones && !inBody) {
+            startZone(local, attributes);
+            return;
+        }
         if (local == "body") {
             if (!inBody) {
                 inBody = true;
@@ -690,6 +751,19 @@ struct ODTContentParser::State
         if (isSkippedSubtree(local)) {
             skipDepth = 1;
             return;
+        }
+        // A header's fields become the tokens the bands fill in; the
+        // number a field shows is what a program last drew.
+        if (readsZones) {
+            if (const auto token = zoneToken(local)) {
+                if (OpenParagraph* paragraph = directParagraph()) {
+                    paragraph->text += *token;
+                    paragraph->hasContent = true;
+                    paragraph->endsInCollapsibleSpace = false;
+                }
+                skipDepth = 1;
+                return;
+            }
         }
         if (local == "p" || local == "h") {
             startParagraph(local, attributes);
@@ -740,6 +814,7 @@ struct ODTContentParser::State
                 pendingListStart.reset();
         } else if (local == "note") {
             OpenNote note;
+            note.endnote = attributes.value("text:note-class") == std::optional<std::string_view>("endnote");
             if (directParagraph())
                 note.owner = paragraphs.size() - 1;
             notes.push_back(std::move(note));
@@ -811,6 +886,14 @@ struct ODTContentParser::State
         if (!inBody)
             return;
         const std::string_view local = XmlReader::localName(name);
+        if (readsZones && local == openZone && containers.size() == 1 && paragraphs.empty()) {
+            zones[openZone] = std::move(blocks);
+            blocks.clear();
+            containers.clear();
+            openZone.clear();
+            inBody = false;
+            return;
+        }
         if (local == "p" || local == "h") {
             if (!paragraphs.empty() && paragraphs.back().containerDepth == containers.size())
                 endParagraph();
@@ -838,10 +921,10 @@ struct ODTContentParser::State
                 return;
             OpenNote note = std::move(notes.back());
             notes.pop_back();
-            const std::string id = std::to_string(++noteCount);
-            footnotes[id] = std::move(note.paragraphs);
+            const std::string id = std::to_string(note.endnote ? ++endnoteCount : ++noteCount);
+            (note.endnote ? endnotes : footnotes)[id] = std::move(note.paragraphs);
             if (note.owner != npos && note.owner + 1 == paragraphs.size() && directParagraph())
-                addRun(paragraphs.back(), FootnoteReference{id});
+                addRun(paragraphs.back(), FootnoteReference{id, note.endnote});
         } else if (local == "table-cell" || local == "covered-table-cell") {
             if (!tables.empty() && tables.back().inCell && !containers.empty() &&
                 containers.back().kind == ContainerKind::cell)
@@ -894,8 +977,30 @@ RichDocument ODTContentParser::parse(const Bytes& contentXml)
         throw ODTError::xmlParsingFailed(result.errorDescription);
     RichDocument document(std::move(m_state->blocks));
     document.footnotes = std::move(m_state->footnotes);
+    document.endnotes = std::move(m_state->endnotes);
     document.comments = std::move(m_state->comments);
     return document;
+}
+
+ODTContentParser::MasterPageZones ODTContentParser::parseMasterPageZones(const Bytes& stylesXml)
+{
+    m_state->readsZones = true;
+    // The style part is optional: a damaged one keeps the zones read before
+    // the damage.
+    XmlReader::parse(stylesXml, *this);
+    MasterPageZones result;
+    const auto take = [&](std::string_view element) {
+        const auto found = m_state->zones.find(element);
+        return found == m_state->zones.end() ? std::optional<std::vector<DocumentBlock>>()
+                                             : std::optional(std::move(found->second));
+    };
+    result.header = take("header");
+    result.footer = take("footer");
+    result.evenHeader = take("header-left");
+    result.evenFooter = take("footer-left");
+    result.firstPageHeader = take("header-first");
+    result.firstPageFooter = take("footer-first");
+    return result;
 }
 
 void ODTContentParser::startElement(std::string_view name, const XmlAttributes& attributes)

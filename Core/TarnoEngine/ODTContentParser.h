@@ -27,7 +27,7 @@ class ReadBudget;
 // leading and trailing spaces of a paragraph go; text:s, text:tab and
 // text:line-break are kept). Notes become footnotes numbered from 1 with a
 // reference in the text. Content nested where the model cannot nest it
-// (tables in cells, text boxes in paragraphs) is kept as flat paragraphs
+// (tables in notes, text boxes in paragraphs) is kept as flat paragraphs
 // rather than dropped. Annotations become comments on the body paragraph
 // that holds them. Tracked deletions and index templates are skipped.
 class ODTContentParser : public XmlHandler
@@ -43,6 +43,21 @@ public:
     // Parses the content part. Throws ODTError::xmlParsingFailed when it is
     // not well-formed; nothing partial is returned.
     RichDocument parse(const Bytes& contentXml);
+
+    // The headers and footers of the first master page of "styles.xml", read
+    // as a body is; absent where the page has no such element (or does not
+    // show it). "Left" zones are the even pages' own.
+    struct MasterPageZones
+    {
+        std::optional<std::vector<DocumentBlock>> header;
+        std::optional<std::vector<DocumentBlock>> footer;
+        std::optional<std::vector<DocumentBlock>> evenHeader;
+        std::optional<std::vector<DocumentBlock>> evenFooter;
+        std::optional<std::vector<DocumentBlock>> firstPageHeader;
+        std::optional<std::vector<DocumentBlock>> firstPageFooter;
+    };
+    // Use one parser for one call of either function.
+    MasterPageZones parseMasterPageZones(const Bytes& stylesXml);
 
     void startElement(std::string_view name, const XmlAttributes& attributes) override;
     void endElement(std::string_view name) override;

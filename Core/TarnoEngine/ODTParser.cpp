@@ -10,6 +10,28 @@
 
 namespace tarno {
 
+namespace {
+
+// A page without a left or first-page zone of its own shows the default one,
+// which the model asks for by name.
+void readZones(RichDocument& document, const ODTContentParser::MasterPageZones& zones)
+{
+    document.headerBlocks = zones.header.value_or(std::vector<DocumentBlock>());
+    document.footerBlocks = zones.footer.value_or(std::vector<DocumentBlock>());
+    document.oddEvenHeaders = zones.evenHeader || zones.evenFooter;
+    if (document.oddEvenHeaders) {
+        document.evenHeaderBlocks = zones.evenHeader.value_or(document.headerBlocks);
+        document.evenFooterBlocks = zones.evenFooter.value_or(document.footerBlocks);
+    }
+    document.differentFirstPage = zones.firstPageHeader || zones.firstPageFooter;
+    if (document.differentFirstPage) {
+        document.firstPageHeaderBlocks = zones.firstPageHeader.value_or(document.headerBlocks);
+        document.firstPageFooterBlocks = zones.firstPageFooter.value_or(document.footerBlocks);
+    }
+}
+
+} // namespace
+
 RichDocument ODTParser::parse(const Bytes& data)
 {
     return parseArchive(std::make_shared<const OOXMLArchive>(data));
@@ -47,19 +69,27 @@ RichDocument ODTParser::readPackage(const std::shared_ptr<const OOXMLArchive>& a
     }
 
     ODTStyleTable styles;
+    Bytes stylesPart;
     if (archive->hasPart("styles.xml")) {
         try {
             charge("styles.xml");
-            styles = ODTStylesParser::parse(archive->readPart("styles.xml"));
+            stylesPart = archive->readPart("styles.xml");
+            styles = ODTStylesParser::parse(stylesPart);
         } catch (const FormatKitError&) {
             // "styles.xml" is optional: a damaged one leaves the content's
             // own automatic styles.
         }
     }
+    // The master page's zones name the style part's own automatic styles,
+    // which the content part's may reuse the names of.
+    const ODTStyleTable zoneStyles = styles;
     styles.merge(ODTStylesParser::parse(content, styles.fontFaces));
 
     ODTContentParser parser(styles, archive, store, &budget);
     RichDocument document = parser.parse(content);
+    if (!stylesPart.empty())
+        readZones(document,
+                  ODTContentParser(zoneStyles, archive, store, &budget).parseMasterPageZones(stylesPart));
     document.imageStore = std::move(store);
     document.pageSetup = styles.pageSetup();
     return document;

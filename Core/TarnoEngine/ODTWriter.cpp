@@ -190,14 +190,63 @@ public:
             m_commentsByParagraph[std::clamp(comment.paragraphIndex, 0, last)].push_back(&comment);
     }
 
-    std::string content()
+    // The header and footer zones the master page holds, each as the
+    // element it is written in ("style:header", "style:footer-left", ...).
+    struct WrittenZone
+    {
+        std::string_view element;
+        std::string xml;
+    };
+
+    // Writes the body and then the zones: content() and styles() read what
+    // both left (fonts, pictures).
+    void write()
     {
         writeBody();
-        std::string out;
-        out.reserve(m_body.size() + m_styles.size() + 1024);
-        out += "<office:document-content";
-        out += namespaces;
-        out += " office:version=\"1.2\">";
+        m_styleTarget = &m_zoneStyles;
+        // The order the master page's schema asks for. An even zone applies
+        // only while the document has even pages of their own; a first-page
+        // zone only while the first page is different.
+        const struct
+        {
+            std::string_view element;
+            const std::vector<DocumentBlock>* blocks;
+            bool applies;
+        } zones[] = {
+            {"style:header", &m_document.headerBlocks, true},
+            {"style:header-left", &m_document.evenHeaderBlocks, m_document.oddEvenHeaders},
+            {"style:header-first", &m_document.firstPageHeaderBlocks, m_document.differentFirstPage},
+            {"style:footer", &m_document.footerBlocks, true},
+            {"style:footer-left", &m_document.evenFooterBlocks, m_document.oddEvenHeaders},
+            {"style:footer-first", &m_document.firstPageFooterBlocks, m_document.differentFirstPage},
+        };
+        // A family (headers, footers) with any content is written whole, so
+        // that an empty even or first-page zone stays empty rather than
+        // showing the default one, as a page without its own zone does.
+        const auto familyHasContent = [&](std::size_t from) {
+            return std::any_of(zones + from, zones + from + 3,
+                               [](const auto& zone) { return zone.applies && !zone.blocks->empty(); });
+        };
+        const bool family[] = {familyHasContent(0), familyHasContent(3)};
+        for (std::size_t z = 0; z < std::size(zones); ++z) {
+            const auto& zone = zones[z];
+            if (!zone.applies || !family[z / 3])
+                continue;
+            std::vector<const DocumentBlock*> blocks;
+            for (const DocumentBlock& block : *zone.blocks)
+                blocks.push_back(&block);
+            std::string xml;
+            writeBlocks(xml, blocks, false, true);
+            m_zones.push_back({zone.element, std::move(xml)});
+        }
+        m_styleTarget = &m_bodyStyles;
+    }
+
+    const std::vector<WrittenZone>& zones() const { return m_zones; }
+    const std::string& zoneStyles() const { return m_zoneStyles.xml; }
+
+    void appendFontFaces(std::string& out) const
+    {
         out += "<office:font-face-decls>";
         for (const std::string& font : m_fonts) {
             out += "<style:font-face";
@@ -206,8 +255,18 @@ public:
             out += "/>";
         }
         out += "</office:font-face-decls>";
+    }
+
+    std::string content()
+    {
+        std::string out;
+        out.reserve(m_body.size() + m_bodyStyles.xml.size() + 1024);
+        out += "<office:document-content";
+        out += namespaces;
+        out += " office:version=\"1.2\">";
+        appendFontFaces(out);
         out += "<office:automatic-styles>";
-        out += m_styles;
+        out += m_bodyStyles.xml;
         out += "</office:automatic-styles>";
         out += "<office:body><office:text>";
         out += m_body;
@@ -226,14 +285,16 @@ private:
         key += family;
         key += '|';
         key += body;
-        const auto found = m_styleNames.find(key);
-        if (found != m_styleNames.end())
+        StyleSet& set = *m_styleTarget;
+        const auto found = set.names.find(key);
+        if (found != set.names.end())
             return found->second;
-        std::string name = std::string(prefix) + std::to_string(++m_styleCounts[std::string(prefix)]);
-        m_styles += "<style:style style:name=\"" + name + "\" style:family=\"" + std::string(family) + "\"";
-        m_styles += body;
-        m_styles += "</style:style>";
-        m_styleNames.emplace(std::move(key), name);
+        std::string name =
+            set.prefix + std::string(prefix) + std::to_string(++set.counts[std::string(prefix)]);
+        set.xml += "<style:style style:name=\"" + name + "\" style:family=\"" + std::string(family) + "\"";
+        set.xml += body;
+        set.xml += "</style:style>";
+        set.names.emplace(std::move(key), name);
         return name;
     }
 
@@ -364,20 +425,21 @@ private:
         std::string key;
         for (const ListType kind : kinds)
             key += static_cast<char>('0' + static_cast<int>(kind));
-        const auto found = m_listStyles.find(key);
-        if (found != m_listStyles.end())
+        StyleSet& set = *m_styleTarget;
+        const auto found = set.lists.find(key);
+        if (found != set.lists.end())
             return found->second;
-        const std::string name = "L" + std::to_string(m_listStyles.size() + 1);
+        const std::string name = set.prefix + "L" + std::to_string(set.lists.size() + 1);
         static constexpr std::string_view bullets[] = {"\u2022", "\u25E6", "\u25AA"};
-        m_styles += "<text:list-style style:name=\"" + name + "\">";
+        set.xml += "<text:list-style style:name=\"" + name + "\">";
         for (int level = 1; level <= listLevels; ++level) {
             const ListType kind = kinds[static_cast<std::size_t>(level - 1)];
             const std::string indent = points(listIndentStep * level);
             const std::string element =
                 kind == ListType::bullet ? "text:list-level-style-bullet" : "text:list-level-style-number";
-            m_styles += "<" + element + " text:level=\"" + std::to_string(level) + "\"";
+            set.xml += "<" + element + " text:level=\"" + std::to_string(level) + "\"";
             if (kind == ListType::bullet) {
-                m_styles += " text:bullet-char=\"" + std::string(bullets[(level - 1) % 3]) + "\"";
+                set.xml += " text:bullet-char=\"" + std::string(bullets[(level - 1) % 3]) + "\"";
             } else {
                 std::string_view format = "1";
                 if (kind == ListType::lowerAlpha)
@@ -388,17 +450,17 @@ private:
                     format = "i";
                 else if (kind == ListType::upperRoman)
                     format = "I";
-                m_styles += " style:num-suffix=\".\" style:num-format=\"" + std::string(format) + "\"";
+                set.xml += " style:num-suffix=\".\" style:num-format=\"" + std::string(format) + "\"";
             }
-            m_styles +=
+            set.xml +=
                 "><style:list-level-properties text:list-level-position-and-space-mode=\"label-alignment\">"
                 "<style:list-level-label-alignment text:label-followed-by=\"listtab\" "
                 "text:list-tab-stop-position=\"" +
                 indent + "\" fo:text-indent=\"-18pt\" fo:margin-left=\"" + indent +
                 "\"/></style:list-level-properties></" + element + ">";
         }
-        m_styles += "</text:list-style>";
-        m_listStyles.emplace(key, name);
+        set.xml += "</text:list-style>";
+        set.lists.emplace(key, name);
         return name;
     }
 
@@ -591,6 +653,26 @@ private:
         }
     }
 
+    void writeCellContent(std::string& out, const TableCell& cell)
+    {
+        if (cell.nestedTables.empty()) {
+            writeParagraphs(out, cell.paragraphs, false);
+            return;
+        }
+        std::vector<DocumentBlock> wrapped;
+        for (const CellContent& item : cellContent(cell)) {
+            if (const auto* paragraph = std::get_if<const Paragraph*>(&item))
+                wrapped.emplace_back(**paragraph);
+            else
+                wrapped.emplace_back(*std::get<const DocTable*>(item));
+        }
+        std::vector<const DocumentBlock*> blocks;
+        blocks.reserve(wrapped.size());
+        for (const DocumentBlock& block : wrapped)
+            blocks.push_back(&block);
+        writeBlocks(out, blocks, false, false);
+    }
+
     void writeParagraphs(std::string& out, const std::vector<Paragraph>& paragraphs, bool inNote)
     {
         if (paragraphs.empty()) {
@@ -660,7 +742,7 @@ private:
             // Notes cannot nest; a reference inside a note body (or one
             // naming its own note) is left out rather than recursed into.
             if (!inNote)
-                writeNote(out, note->id);
+                writeNote(out, *note);
         } else if (std::holds_alternative<LineBreak>(run)) {
             out += "<text:line-break/>";
         } else if (std::holds_alternative<Tab>(run)) {
@@ -696,13 +778,16 @@ private:
         }
     }
 
-    void writeNote(std::string& out, const std::string& id)
+    void writeNote(std::string& out, const FootnoteReference& reference)
     {
-        const std::string number = std::to_string(++m_noteCount);
-        out += "<text:note text:id=\"ftn" + number + "\" text:note-class=\"footnote\"><text:note-citation>" +
-               number + "</text:note-citation><text:note-body>";
-        const auto found = m_document.footnotes.find(id);
-        if (found != m_document.footnotes.end())
+        int& count = reference.isEndnote ? m_endnoteCount : m_noteCount;
+        const std::string number = std::to_string(++count);
+        out += reference.isEndnote ? "<text:note text:id=\"edn" + number + "\" text:note-class=\"endnote\">"
+                                   : "<text:note text:id=\"ftn" + number + "\" text:note-class=\"footnote\">";
+        out += "<text:note-citation>" + number + "</text:note-citation><text:note-body>";
+        const auto& notes = reference.isEndnote ? m_document.endnotes : m_document.footnotes;
+        const auto found = notes.find(reference.id);
+        if (found != notes.end())
             writeParagraphs(out, found->second, true);
         else
             out += "<text:p/>";
@@ -875,8 +960,8 @@ private:
                     std::min(std::clamp(cell.columnSpan, 1, maxGridColumns), columns - starts[r][c]);
                 if (continuing[r][c]) {
                     out += "<table:covered-table-cell>";
-                    if (!cell.paragraphs.empty())
-                        writeParagraphs(out, cell.paragraphs, false);
+                    if (!cell.paragraphs.empty() || !cell.nestedTables.empty())
+                        writeCellContent(out, cell);
                     out += "</table:covered-table-cell>";
                 } else {
                     out += "<table:table-cell table:style-name=\"" + cellStyle(cell, table.hasBorders) +
@@ -891,7 +976,7 @@ private:
                             out += " table:number-rows-spanned=\"" + std::to_string(rows) + "\"";
                     }
                     out += ">";
-                    writeParagraphs(out, cell.paragraphs, false);
+                    writeCellContent(out, cell);
                     out += "</table:table-cell>";
                 }
                 for (int k = 1; k < span; ++k)
@@ -902,13 +987,26 @@ private:
         out += "</table:table>";
     }
 
+    // Automatic styles of one part: the body's go to "content.xml", the
+    // zones' to "styles.xml", where the body's are out of reach. The zones'
+    // names carry a prefix so that no reader that pools both parts' styles
+    // mixes them up.
+    struct StyleSet
+    {
+        std::string prefix;
+        std::string xml;
+        std::unordered_map<std::string, std::string> names;
+        std::map<std::string, int> counts;
+        std::map<std::string, std::string> lists;
+    };
+
     const RichDocument& m_document;
     std::string m_body;
-    std::string m_styles;
+    StyleSet m_bodyStyles;
+    StyleSet m_zoneStyles{"M"};
+    StyleSet* m_styleTarget = &m_bodyStyles;
+    std::vector<WrittenZone> m_zones;
     std::vector<std::string> m_fonts;
-    std::unordered_map<std::string, std::string> m_styleNames;
-    std::map<std::string, int> m_styleCounts;
-    std::map<std::string, std::string> m_listStyles;
     std::map<int, std::string> m_lastListElement; // by model list id
     int m_listElementCount = 0;
     std::vector<Picture> m_pictures;
@@ -918,6 +1016,7 @@ private:
     int m_bodyParagraphIndex = 0;
     int m_commentCount = 0;
     int m_noteCount = 0;
+    int m_endnoteCount = 0;
     int m_frameCount = 0;
     int m_tableCount = 0;
 };
@@ -938,18 +1037,14 @@ std::string manifest(const std::vector<Picture>& pictures)
     return out;
 }
 
-std::string styles(const std::optional<PageSetup>& page)
+std::string styles(const std::optional<PageSetup>& page, const ContentWriter& content)
 {
-    std::string out =
-        "<office:document-styles"
-        " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
-        " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
-        " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\""
-        " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
-        " office:version=\"1.2\"><office:styles>"
-        "<style:style style:name=\"Standard\" style:family=\"paragraph\">"
-        "<style:paragraph-properties fo:margin-top=\"0pt\" fo:margin-bottom=\"8pt\"/>"
-        "<style:text-properties style:font-name=\"Calibri\" fo:font-size=\"11pt\"/></style:style>";
+    std::string out = "<office:document-styles" + std::string(namespaces) + " office:version=\"1.2\">";
+    content.appendFontFaces(out);
+    out += "<office:styles>"
+           "<style:style style:name=\"Standard\" style:family=\"paragraph\">"
+           "<style:paragraph-properties fo:margin-top=\"0pt\" fo:margin-bottom=\"8pt\"/>"
+           "<style:text-properties style:font-name=\"Calibri\" fo:font-size=\"11pt\"/></style:style>";
     static constexpr std::string_view sizes[] = {"28.0", "22.0", "18.0", "16.0", "14.0",
                                                  "12.0", "12.0", "12.0", "12.0"};
     for (int level = 1; level <= headingStyles; ++level) {
@@ -960,20 +1055,35 @@ std::string styles(const std::optional<PageSetup>& page)
                std::string(sizes[level - 1]) + "pt\" fo:font-weight=\"bold\"/></style:style>";
     }
     out += "</office:styles>";
+    const std::vector<ContentWriter::WrittenZone>& zones = content.zones();
+    if (!page && zones.empty()) {
+        out += "</office:document-styles>";
+        return out;
+    }
+    out += "<office:automatic-styles>";
     if (page) {
-        out += "<office:automatic-styles><style:page-layout style:name=\"pm1\"><style:page-layout-properties";
+        out += "<style:page-layout style:name=\"pm1\"><style:page-layout-properties";
         out +=
             " fo:page-width=\"" + points(page->width) + "\" fo:page-height=\"" + points(page->height) + "\"";
         out += std::string(" style:print-orientation=\"") +
                (page->width > page->height ? "landscape" : "portrait") + "\"";
         out += " fo:margin-top=\"" + points(page->marginTop) + "\" fo:margin-bottom=\"" +
                points(page->marginBottom) + "\" fo:margin-left=\"" + points(page->marginLeft) +
-               "\" fo:margin-right=\"" + points(page->marginRight) + "\"/></style:page-layout>";
-        out += "</office:automatic-styles><office:master-styles>"
-               "<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\"/>"
-               "</office:master-styles>";
+               "\" fo:margin-right=\"" + points(page->marginRight) + "\"/>";
+        // A header or footer takes its height from its content.
+        out += "<style:header-style><style:header-footer-properties fo:min-height=\"0pt\"/>"
+               "</style:header-style><style:footer-style><style:header-footer-properties "
+               "fo:min-height=\"0pt\"/></style:footer-style></style:page-layout>";
     }
-    out += "</office:document-styles>";
+    out += content.zoneStyles();
+    out += "</office:automatic-styles><office:master-styles><style:master-page style:name=\"Standard\"";
+    if (page)
+        out += " style:page-layout-name=\"pm1\"";
+    out += ">";
+    for (const ContentWriter::WrittenZone& zone : zones) {
+        out += "<" + std::string(zone.element) + ">" + zone.xml + "</" + std::string(zone.element) + ">";
+    }
+    out += "</style:master-page></office:master-styles></office:document-styles>";
     return out;
 }
 
@@ -982,13 +1092,14 @@ std::string styles(const std::optional<PageSetup>& page)
 Bytes ODTWriter::writeToData(const RichDocument& document)
 {
     ContentWriter content(document);
+    content.write();
     const std::string contentXml = content.content();
 
     OOXMLArchiveWriter writer;
     writer.addPart("mimetype", Bytes(mimetype.begin(), mimetype.end()));
     writer.addXMLPart("META-INF/manifest.xml", manifest(content.pictures()));
     writer.addXMLPart("content.xml", contentXml);
-    writer.addXMLPart("styles.xml", styles(document.pageSetup));
+    writer.addXMLPart("styles.xml", styles(document.pageSetup, content));
     for (const Picture& picture : content.pictures())
         writer.addPart(picture.path, *picture.bytes);
     return writer.writeToData();

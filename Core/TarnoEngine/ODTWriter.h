@@ -8,8 +8,9 @@ namespace tarno {
 // Writes a RichDocument as an OpenDocument text package (.odt, ODF 1.2):
 // "mimetype" first and stored, the manifest, "content.xml" with automatic
 // styles for the paragraph, character and table formatting, notes and
-// comments, "styles.xml" and the pictures under "Pictures/". Metadata,
-// headers and footers are not written. A class of static functions only.
+// comments, "styles.xml" with the headers and footers of its one master page,
+// and the pictures under "Pictures/". Metadata is not written. A class of
+// static functions only.
 class ODTWriter
 {
 public:

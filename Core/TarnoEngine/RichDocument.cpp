@@ -2,6 +2,8 @@
 
 #include "TarnoEngine/DocumentImageStore.h"
 
+#include <algorithm>
+
 namespace tarno {
 
 CharacterStyle CharacterStyle::merging(const CharacterStyle& base) const
@@ -50,6 +52,28 @@ std::shared_ptr<const Bytes> ImageRun::resolveImageData() const
     if (imageStore && imagePath)
         return imageStore->imageData(*imagePath);
     return nullptr;
+}
+
+std::vector<CellContent> cellContent(const TableCell& cell)
+{
+    std::vector<const NestedTable*> tables;
+    tables.reserve(cell.nestedTables.size());
+    for (const NestedTable& nested : cell.nestedTables)
+        tables.push_back(&nested);
+    std::stable_sort(tables.begin(), tables.end(), [](const NestedTable* a, const NestedTable* b) {
+        return a->beforeParagraph < b->beforeParagraph;
+    });
+    std::vector<CellContent> content;
+    content.reserve(cell.paragraphs.size() + tables.size());
+    auto table = tables.begin();
+    for (std::size_t k = 0; k < cell.paragraphs.size(); ++k) {
+        for (; table != tables.end() && (*table)->beforeParagraph <= k; ++table)
+            content.emplace_back(&(*table)->table);
+        content.emplace_back(&cell.paragraphs[k]);
+    }
+    for (; table != tables.end(); ++table)
+        content.emplace_back(&(*table)->table);
+    return content;
 }
 
 RichDocument::RichDocument(std::vector<DocumentBlock> blocks, DocumentMetadata metadata)

@@ -11,6 +11,7 @@
 #include "FormatKit/Bytes.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -149,7 +150,11 @@ struct ImageRun
 
 struct FootnoteReference
 {
-    std::string id; // a key of RichDocument::footnotes
+    std::string id; // a key of RichDocument::footnotes, or of endnotes
+    // An endnote's reference: the note is in RichDocument::endnotes, a
+    // series numbered apart from the footnotes (the two number from 1 each
+    // in the files, so their ids may be the same).
+    bool isEndnote = false;
 
     bool operator==(const FootnoteReference&) const = default;
 };
@@ -174,6 +179,8 @@ struct Paragraph
     bool operator==(const Paragraph&) const = default;
 };
 
+struct NestedTable;
+
 struct TableCell
 {
     enum class VerticalMerge
@@ -190,6 +197,9 @@ struct TableCell
     // A width stated as a share of the table's width, in percent; `width`
     // wins where both are present.
     std::optional<double> widthPercent;
+    // Tables inside the cell, in the order they stand; each comes before
+    // the paragraph its index names, or after the last one.
+    std::vector<NestedTable> nestedTables;
 
     bool operator==(const TableCell&) const = default;
 };
@@ -216,6 +226,23 @@ struct DocTable
 
     bool operator==(const DocTable&) const = default;
 };
+
+struct NestedTable
+{
+    std::size_t beforeParagraph = 0; // an index into the cell's paragraphs
+    DocTable table;
+
+    bool operator==(const NestedTable&) const = default;
+};
+
+// How deep tables nest inside cells; deeper tables are read as the
+// paragraphs of the innermost cell kept.
+constexpr std::size_t maxTableNesting = 8;
+
+// The cell's paragraphs and nested tables in the order they stand (a table
+// whose index lies past the last paragraph comes last).
+using CellContent = std::variant<const Paragraph*, const DocTable*>;
+std::vector<CellContent> cellContent(const TableCell& cell);
 
 using DocumentBlock = std::variant<Paragraph, DocTable>;
 
@@ -270,17 +297,20 @@ struct RichDocument
     std::vector<DocumentBlock> blocks;
     DocumentMetadata metadata;
     std::shared_ptr<DocumentImageStore> imageStore;
-    std::vector<Paragraph> headerParagraphs;
-    std::vector<Paragraph> footerParagraphs;
+    // Page header and footer content, as the body holds it (a header may
+    // be a table); empty by default.
+    std::vector<DocumentBlock> headerBlocks;
+    std::vector<DocumentBlock> footerBlocks;
     // The first page's own header and footer (shown while differentFirstPage
     // is set) and the even pages' own (shown while oddEvenHeaders is set).
-    std::vector<Paragraph> firstPageHeaderParagraphs;
-    std::vector<Paragraph> firstPageFooterParagraphs;
-    std::vector<Paragraph> evenHeaderParagraphs;
-    std::vector<Paragraph> evenFooterParagraphs;
+    std::vector<DocumentBlock> firstPageHeaderBlocks;
+    std::vector<DocumentBlock> firstPageFooterBlocks;
+    std::vector<DocumentBlock> evenHeaderBlocks;
+    std::vector<DocumentBlock> evenFooterBlocks;
     bool differentFirstPage = false;
     bool oddEvenHeaders = false;
     std::map<std::string, std::vector<Paragraph>> footnotes; // by footnote id
+    std::map<std::string, std::vector<Paragraph>> endnotes;  // by endnote id
     std::vector<DocumentComment> comments;
     // The page of the file's last section; absent when the file states none.
     std::optional<PageSetup> pageSetup;

@@ -27,6 +27,9 @@ struct ReadConfiguration
     ContentType contentType;
     std::optional<Bytes> contents;
     QString fileName;
+    // The folder the file is in, where a Markdown file's pictures are
+    // looked for; empty for bytes from anywhere else.
+    QString folder = {};
 
     // Reads a file, typed by its name. The size limit is checked before the
     // bytes are read, so a huge file is refused without loading it. Throws
@@ -75,6 +78,10 @@ class DocumentSnapshot
 public:
     // The bytes of the document as `contentType`; see TarnoDocument::fileWrapper.
     Bytes fileWrapper(const ContentType& contentType) const;
+    // Writes the document to the file at `path` as `contentType`
+    // atomically; a Markdown file's pictures go into a folder beside it.
+    // Throws std::runtime_error with the system's reason.
+    void writeFile(const QString& path, const ContentType& contentType) const;
 
 private:
     friend struct TarnoDocument;

@@ -50,6 +50,20 @@ constexpr double minimumColumnWidth = 36;
 // A column span or column count from a file never makes a table wider than
 // this: beyond it, spans are cut, as a grid that wide is no table anyone reads.
 constexpr int maxTableColumns = 64;
+
+// The grid a table needs: its widest row, spans counted, capped.
+int columnCount(const DocTable& table)
+{
+    int columns = 1;
+    for (const TableRow& row : table.rows) {
+        int sum = 0;
+        for (const TableCell& cell : row.cells)
+            sum += std::clamp(cell.columnSpan, 1, maxTableColumns);
+        columns = std::max(columns, std::min(sum, maxTableColumns));
+    }
+    return columns;
+}
+
 // List levels deeper than this are drawn at this level (the DOCX maximum).
 constexpr int maxListLevel = 8;
 constexpr double defaultFontSize = 12;
@@ -169,7 +183,7 @@ public:
             } else {
                 m_lastWasList = false;
                 m_numberedListCounter.clear();
-                writeTable(std::get<DocTable>(block));
+                writeTable(std::get<DocTable>(block), {m_cursor, m_blockUsed}, textWidth());
             }
         }
         if (!m_model.comments.empty())
@@ -330,7 +344,10 @@ private:
                 target.cursor.insertText(QString(QChar::LineSeparator),
                                          systemFontFormat(keys, defaultFontSize));
             } else if (const auto* reference = std::get_if<FootnoteReference>(&run)) {
-                writeFootnoteMarker(reference->id, keys, target.cursor);
+                if (reference->isEndnote)
+                    writeEndnoteMarker(reference->id, keys, target.cursor);
+                else
+                    writeFootnoteMarker(reference->id, keys, target.cursor);
             } else if (const auto* image = std::get_if<ImageRun>(&run)) {
                 writeImage(*image, keys, target.cursor);
             }
@@ -391,29 +408,43 @@ private:
         return format;
     }
 
+    // A note's paragraphs as the marker keeps them: "\n" between them
+    // (saving splits there again).
+    static QString noteText(const std::vector<Paragraph>& note)
+    {
+        QStringList paragraphs;
+        for (const Paragraph& paragraph : note) {
+            QString text;
+            for (const Run& run : paragraph.runs) {
+                if (const auto* textRun = std::get_if<TextRun>(&run))
+                    text += qString(textRun->text);
+            }
+            // Note files put one space after the reference mark of each
+            // paragraph, and their writers add it again: it is no text.
+            if (text.startsWith(QLatin1Char(' ')))
+                text.remove(0, 1);
+            paragraphs.push_back(text);
+        }
+        return paragraphs.join(QLatin1Char('\n'));
+    }
+
     void writeFootnoteMarker(const std::string& id, const QTextCharFormat& keys, QTextCursor& cursor)
     {
         auto [it, added] = m_footnoteNumbers.try_emplace(id, int(m_footnoteNumbers.size()) + 1);
         const int number = it->second;
-        QString noteText;
-        if (const auto note = m_model.footnotes.find(id); note != m_model.footnotes.end()) {
-            QStringList paragraphs;
-            for (const Paragraph& paragraph : note->second) {
-                QString text;
-                for (const Run& run : paragraph.runs) {
-                    if (const auto* textRun = std::get_if<TextRun>(&run))
-                        text += qString(textRun->text);
-                }
-                // Note files put one space after the reference mark of each
-                // paragraph, and their writers add it again: it is no text.
-                if (text.startsWith(QLatin1Char(' ')))
-                    text.remove(0, 1);
-                paragraphs.push_back(text);
-            }
-            // "\n" keeps the note's paragraphs apart; saving splits there again.
-            noteText = paragraphs.join(QLatin1Char('\n'));
-        }
-        cursor.insertText(QString::number(number), footnoteMarkerFormat(keys, number, noteText));
+        const auto note = m_model.footnotes.find(id);
+        const QString text = note != m_model.footnotes.end() ? noteText(note->second) : QString();
+        cursor.insertText(QString::number(number), footnoteMarkerFormat(keys, number, text));
+    }
+
+    // Endnotes number in a series of their own, in lower-case roman numerals.
+    void writeEndnoteMarker(const std::string& id, const QTextCharFormat& keys, QTextCursor& cursor)
+    {
+        auto [it, added] = m_endnoteNumbers.try_emplace(id, int(m_endnoteNumbers.size()) + 1);
+        const int number = it->second;
+        const auto note = m_model.endnotes.find(id);
+        const QString text = note != m_model.endnotes.end() ? noteText(note->second) : QString();
+        cursor.insertText(toRoman(number), endnoteMarkerFormat(keys, number, text));
     }
 
     static void writeImage(const ImageRun& image, const QTextCharFormat& keys, QTextCursor& cursor)
@@ -438,6 +469,7 @@ private:
         int column;
         int rowSpan;
         int columnSpan;
+        double width = 0; // what the cell's content has, in points
     };
 
     static int spanOf(const TableCell& cell) { return std::clamp(cell.columnSpan, 1, maxTableColumns); }
@@ -600,25 +632,26 @@ private:
         return 0.299 * rgb.redF() + 0.587 * rgb.greenF() + 0.114 * rgb.blueF() < 0.5;
     }
 
-    void markUnusedBlockAsSeparator()
+    // In a cell the block's character format is merged, as beginBlock does.
+    static void markUnusedBlockAsSeparator(QTextCursor& cursor, bool inCell)
     {
         QTextBlockFormat separator;
         setValue(separator, TextKeys::frameSeparator, true);
-        m_cursor.setBlockFormat(separator);
-        m_cursor.setBlockCharFormat(systemFontFormat({}, defaultFontSize));
+        cursor.setBlockFormat(separator);
+        if (inCell)
+            cursor.mergeBlockCharFormat(systemFontFormat({}, defaultFontSize));
+        else
+            cursor.setBlockCharFormat(systemFontFormat({}, defaultFontSize));
     }
 
-    void writeTable(const DocTable& table)
+    // Writes the table at the target, which is the body or a cell;
+    // `available` is the width it may take.
+    void writeTable(const DocTable& table, Target target, double available)
     {
+        const bool nested = &target.cursor != &m_cursor;
         if (table.rows.empty())
             return;
-        int columns = 1;
-        for (const TableRow& row : table.rows) {
-            int sum = 0;
-            for (const TableCell& cell : row.cells)
-                sum += spanOf(cell);
-            columns = std::max(columns, std::min(sum, maxTableColumns));
-        }
+        const int columns = columnCount(table);
         const int rows = int(table.rows.size());
 
         std::vector<CellPlacement> placements;
@@ -663,26 +696,35 @@ private:
             format.setBorderStyle(QTextFrameFormat::BorderStyle_None);
         }
         QList<QTextLength> constraints;
-        if (const auto widths = columnWidths(table, columns, textWidth())) {
+        std::vector<double> columnPoints;
+        if (const auto widths = columnWidths(table, columns, available)) {
             double total = 0;
             for (double width : *widths) {
                 constraints.push_back(QTextLength(QTextLength::FixedLength, width));
                 total += width;
             }
+            columnPoints = *widths;
             format.setWidth(QTextLength(QTextLength::FixedLength, total));
-            format.setLeftMargin(std::clamp(table.indent, 0.0, std::max(0.0, textWidth() - total)));
+            format.setLeftMargin(std::clamp(table.indent, 0.0, std::max(0.0, available - total)));
         } else {
-            for (double percentage : columnPercentages(table, columns))
+            for (double percentage : columnPercentages(table, columns)) {
                 constraints.push_back(QTextLength(QTextLength::PercentageLength, percentage));
+                columnPoints.push_back(available * percentage / 100);
+            }
+        }
+        for (CellPlacement& placement : placements) {
+            for (int k = placement.column; k < placement.column + placement.columnSpan; ++k)
+                placement.width += columnPoints[std::size_t(k)];
+            placement.width = std::max(0.0, placement.width - 2 * format.cellPadding() - format.border());
         }
         format.setColumnWidthConstraints(constraints);
 
         // The block the table follows stays before it; an unclaimed one (at
         // the start of the text or right after another table) is only there
         // because QTextDocument needs it.
-        if (!m_blockUsed)
-            markUnusedBlockAsSeparator();
-        QTextTable* qtable = m_cursor.insertTable(rows, columns, format);
+        if (!target.blockUsed)
+            markUnusedBlockAsSeparator(target.cursor, nested);
+        QTextTable* qtable = target.cursor.insertTable(rows, columns, format);
 
         for (const CellPlacement& placement : placements) {
             if (placement.rowSpan > 1 || placement.columnSpan > 1)
@@ -691,9 +733,15 @@ private:
         for (const CellPlacement& placement : placements)
             writeCell(*qtable, placement);
 
-        m_cursor.movePosition(QTextCursor::End);
-        markUnusedBlockAsSeparator();
-        m_blockUsed = false;
+        if (nested) {
+            // Qt keeps a block after a table inside a cell as well.
+            target.cursor = qtable->lastCursorPosition();
+            target.cursor.movePosition(QTextCursor::NextBlock);
+        } else {
+            target.cursor.movePosition(QTextCursor::End);
+        }
+        markUnusedBlockAsSeparator(target.cursor, nested);
+        target.blockUsed = false;
     }
 
     void writeCell(QTextTable& table, const CellPlacement& placement)
@@ -714,7 +762,12 @@ private:
         ParagraphContext context;
         context.inCell = true;
         context.cellTextColor = textColor;
-        for (const Paragraph& paragraph : placement.cell->paragraphs) {
+        for (const CellContent& item : cellContent(*placement.cell)) {
+            if (const auto* table = std::get_if<const DocTable*>(&item)) {
+                writeTable(**table, {cursor, blockUsed}, placement.width);
+                continue;
+            }
+            const Paragraph& paragraph = *std::get<const Paragraph*>(item);
             QTextBlockFormat blockFormat;
             setSpacing(blockFormat, paragraph.style, displayedSpacing(paragraph.style, true));
             blockFormat.setAlignment(alignmentFor(paragraph.style.alignment));
@@ -782,6 +835,7 @@ private:
     std::map<int, int> m_numberedListCounter;
     bool m_lastWasList = false;
     std::unordered_map<std::string, int> m_footnoteNumbers;
+    std::unordered_map<std::string, int> m_endnoteNumbers;
     std::vector<std::pair<int, int>> m_paragraphSpans; // per model paragraph block: [start, end)
 };
 
@@ -800,22 +854,24 @@ std::unique_ptr<QTextDocument> TarnoDocument::attributedString(const RichDocumen
     return document;
 }
 
-std::unique_ptr<QTextDocument> TarnoDocument::hfAttributedString(const std::vector<Paragraph>& paragraphs)
+std::unique_ptr<QTextDocument> TarnoDocument::hfAttributedString(const std::vector<DocumentBlock>& blocks)
 {
     auto document = std::make_unique<QTextDocument>();
     std::optional<TextFill> fill(std::in_place, *document);
     QTextCursor cursor(document.get());
-    bool first = true;
-    for (const Paragraph& paragraph : paragraphs) {
+    // The block the cursor is in holds nothing yet: at the start and in each
+    // fresh cell, and after a table (QTextDocument keeps a block there).
+    bool blockUnused = true;
+    const QTextCharFormat endFormat = systemFontFormat({}, headerFooterFontSize);
+    const auto writeParagraph = [&](const Paragraph& paragraph) {
         QTextBlockFormat blockFormat;
         blockFormat.setAlignment(alignmentFor(paragraph.style.alignment));
         blockFormat.setTabPositions(
             {QTextOption::Tab(234, QTextOption::CenterTab), QTextOption::Tab(468, QTextOption::RightTab)});
-        const QTextCharFormat endFormat = systemFontFormat({}, headerFooterFontSize);
-        if (first) {
+        if (blockUnused) {
             cursor.setBlockFormat(blockFormat);
             cursor.setBlockCharFormat(endFormat);
-            first = false;
+            blockUnused = false;
         } else {
             cursor.insertBlock(blockFormat, endFormat);
         }
@@ -842,6 +898,66 @@ std::unique_ptr<QTextDocument> TarnoDocument::hfAttributedString(const std::vect
                 cursor.insertText(QString(QChar::LineSeparator), endFormat);
             }
         }
+    };
+    // A zone's table (a logo beside a title, say) keeps its cells side by
+    // side, so a one-row table takes one line of the band.
+    const auto writeTable = [&](const DocTable& table) {
+        if (table.rows.empty())
+            return;
+        const int columns = columnCount(table);
+        QTextTableFormat format;
+        format.setBorderCollapse(true);
+        format.setCellSpacing(0);
+        format.setCellPadding(1);
+        format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        format.setBorder(table.hasBorders ? 0.5 : 0);
+        format.setBorderStyle(table.hasBorders ? QTextFrameFormat::BorderStyle_Solid
+                                               : QTextFrameFormat::BorderStyle_None);
+        if (int(table.gridColumns.size()) == columns) {
+            double total = 0;
+            for (double width : table.gridColumns)
+                total += std::max(width, 0.0);
+            if (total > 0) {
+                QList<QTextLength> constraints;
+                for (double width : table.gridColumns)
+                    constraints.push_back(
+                        QTextLength(QTextLength::PercentageLength, std::max(width, 0.0) * 100 / total));
+                format.setColumnWidthConstraints(constraints);
+            }
+        }
+        // The table follows the block the cursor is in; an unclaimed one is
+        // only there because QTextDocument keeps a block before a table.
+        if (blockUnused) {
+            QTextBlockFormat separator;
+            setValue(separator, TextKeys::frameSeparator, true);
+            cursor.setBlockFormat(separator);
+            cursor.setBlockCharFormat(endFormat);
+        }
+        QTextTable* written = cursor.insertTable(int(table.rows.size()), columns, format);
+        for (int r = 0; r < int(table.rows.size()); ++r) {
+            int c = 0;
+            for (const TableCell& cell : table.rows[std::size_t(r)].cells) {
+                if (c >= columns)
+                    break;
+                const int span = std::min(columns - c, std::max(1, cell.columnSpan));
+                if (span > 1)
+                    written->mergeCells(r, c, 1, span);
+                cursor = written->cellAt(r, c).firstCursorPosition();
+                blockUnused = true;
+                for (const Paragraph& paragraph : cell.paragraphs)
+                    writeParagraph(paragraph);
+                c += span;
+            }
+        }
+        cursor = written->lastCursorPosition();
+        cursor.movePosition(QTextCursor::NextBlock);
+        blockUnused = true;
+    };
+    for (const DocumentBlock& block : blocks) {
+        if (const auto* paragraph = std::get_if<Paragraph>(&block))
+            writeParagraph(*paragraph);
+        else
+            writeTable(std::get<DocTable>(block));
     }
     fill.reset();
     document->setModified(false);

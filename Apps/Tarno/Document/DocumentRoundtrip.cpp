@@ -516,6 +516,12 @@ private:
                 m_footnotes[id] = stdString(stringValue(format, TextKeys::footnoteText).value_or(QString()));
                 continue;
             }
+            if (const auto number = intValue(format, TextKeys::endnoteId)) {
+                const std::string id = std::to_string(*number);
+                paragraph.runs.emplace_back(FootnoteReference{id, true});
+                m_endnotes[id] = stdString(stringValue(format, TextKeys::endnoteText).value_or(QString()));
+                continue;
+            }
             updateHeadingLevel(format, paragraph.style);
             // A line separator is the model's line break.
             const QStringList lines = fragment.text().split(QChar::LineSeparator);
@@ -545,6 +551,39 @@ private:
                 return false;
         }
         return true;
+    }
+
+    // The cell's blocks and the tables inside it. Blank paragraphs go where
+    // the cell holds anything else (they are the blocks Qt keeps around
+    // tables and the cell's trailing one); an empty cell keeps one.
+    void convertCellContent(const QTextTableCell& cell, TableCell& converted)
+    {
+        std::vector<std::variant<Paragraph, DocTable>> items;
+        std::size_t paragraphCount = 0;
+        for (auto it = cell.begin(); !it.atEnd(); ++it) {
+            if (QTextFrame* child = it.currentFrame()) {
+                if (auto* table = qobject_cast<QTextTable*>(child))
+                    items.emplace_back(convertTable(*table));
+                continue;
+            }
+            items.emplace_back(convertParagraph(it.currentBlock(), true));
+            ++paragraphCount;
+        }
+        if (paragraphCount >= 2 || paragraphCount < items.size()) {
+            std::erase_if(items, [](const auto& item) {
+                const auto* paragraph = std::get_if<Paragraph>(&item);
+                return paragraph && isBlankForCell(*paragraph);
+            });
+        }
+        for (auto& item : items) {
+            if (auto* paragraph = std::get_if<Paragraph>(&item))
+                converted.paragraphs.push_back(std::move(*paragraph));
+            else
+                converted.nestedTables.push_back(
+                    NestedTable{converted.paragraphs.size(), std::move(std::get<DocTable>(item))});
+        }
+        if (converted.paragraphs.empty())
+            converted.paragraphs.emplace_back();
     }
 
     DocTable convertTable(const QTextTable& table)
@@ -595,16 +634,7 @@ private:
                     c = cell.column() + span;
                     continue;
                 }
-                std::vector<Paragraph> paragraphs;
-                for (QTextBlock block = m_document.findBlock(cell.firstPosition());
-                     block.isValid() && block.position() <= cell.lastPosition(); block = block.next())
-                    paragraphs.push_back(convertParagraph(block, true));
-                if (paragraphs.size() >= 2) {
-                    std::erase_if(paragraphs, isBlankForCell);
-                }
-                if (paragraphs.empty())
-                    paragraphs.emplace_back();
-                converted.paragraphs = std::move(paragraphs);
+                convertCellContent(cell, converted);
                 double width = 0;
                 bool hasWidth = true;
                 for (int k = c; k < c + span; ++k) {
@@ -718,8 +748,12 @@ private:
         QString text;
         for (const TableRow& row : table.rows) {
             for (const TableCell& cell : row.cells) {
-                for (const Paragraph& paragraph : cell.paragraphs)
-                    text += paragraphText(paragraph) + QLatin1Char('\n');
+                for (const CellContent& item : cellContent(cell)) {
+                    if (const auto* paragraph = std::get_if<const Paragraph*>(&item))
+                        text += paragraphText(**paragraph) + QLatin1Char('\n');
+                    else
+                        text += QChar(0x1D) + tableText(*std::get<const DocTable*>(item)) + QChar(0x1D);
+                }
                 text += QChar(0x1F);
             }
             text += QChar(0x1E);
@@ -811,6 +845,83 @@ private:
 
     // ---- assembly ----
 
+    // The notes' texts as paragraphs. A note whose text still reads as the
+    // opened note of its number keeps that note's paragraphs, and so the
+    // formatting its text cannot carry (links, underline, breaks).
+    std::map<std::string, std::vector<Paragraph>> noteParagraphs(const Footnotes& texts, bool endnotes) const
+    {
+        std::vector<std::string> openedIds;
+        const std::map<std::string, std::vector<Paragraph>>* opened = nullptr;
+        if (m_previous) {
+            openedIds = noteIdsInOrder(*m_previous, endnotes);
+            opened = endnotes ? &m_previous->endnotes : &m_previous->footnotes;
+        }
+        std::map<std::string, std::vector<Paragraph>> notes;
+        for (const auto& [id, text] : texts) {
+            const std::size_t number = std::stoul(id);
+            if (opened && number >= 1 && number <= openedIds.size()) {
+                const auto note = opened->find(openedIds[number - 1]);
+                if (note != opened->end() && plainNoteText(note->second) == text) {
+                    notes.emplace(id, note->second);
+                    continue;
+                }
+            }
+            std::vector<Paragraph> paragraphs;
+            for (const QString& piece : QString::fromStdString(text).split(QLatin1Char('\n'))) {
+                Paragraph paragraph;
+                paragraph.runs.emplace_back(TextRun{stdString(piece), {}});
+                paragraphs.push_back(std::move(paragraph));
+            }
+            notes.emplace(id, std::move(paragraphs));
+        }
+        return notes;
+    }
+
+    // The ids of the notes of one kind in the order their first references
+    // come (table cells included): the order the renderer numbers them in.
+    static std::vector<std::string> noteIdsInOrder(const RichDocument& document, bool endnotes)
+    {
+        std::vector<std::string> ids;
+        const auto visit = [&](const Paragraph& paragraph) {
+            for (const Run& run : paragraph.runs) {
+                const auto* reference = std::get_if<FootnoteReference>(&run);
+                if (reference && reference->isEndnote == endnotes &&
+                    std::find(ids.begin(), ids.end(), reference->id) == ids.end())
+                    ids.push_back(reference->id);
+            }
+        };
+        for (const DocumentBlock& block : document.blocks) {
+            if (const auto* paragraph = std::get_if<Paragraph>(&block)) {
+                visit(*paragraph);
+                continue;
+            }
+            for (const TableRow& row : std::get<DocTable>(block).rows)
+                for (const TableCell& cell : row.cells)
+                    for (const Paragraph& paragraph : cell.paragraphs)
+                        visit(paragraph);
+        }
+        return ids;
+    }
+
+    // A note's text as its marker keeps it.
+    static std::string plainNoteText(const std::vector<Paragraph>& note)
+    {
+        std::string text;
+        for (std::size_t i = 0; i < note.size(); ++i) {
+            if (i > 0)
+                text += '\n';
+            std::string paragraph;
+            for (const Run& run : note[i].runs) {
+                if (const auto* textRun = std::get_if<TextRun>(&run))
+                    paragraph += textRun->text;
+            }
+            if (!paragraph.empty() && paragraph.front() == ' ')
+                paragraph.erase(0, 1);
+            text += paragraph;
+        }
+        return text;
+    }
+
     RichDocument assemble()
     {
         RichDocument document(std::move(m_blocks));
@@ -818,20 +929,13 @@ private:
         if (m_previous) {
             document.metadata = m_previous->metadata;
             for (const HeaderFooterZone zone : allHeaderFooterZones)
-                zoneParagraphs(document, zone) = zoneParagraphs(*m_previous, zone);
+                zoneBlocks(document, zone) = zoneBlocks(*m_previous, zone);
             document.differentFirstPage = m_previous->differentFirstPage;
             document.oddEvenHeaders = m_previous->oddEvenHeaders;
             document.pageSetup = m_previous->pageSetup;
         }
-        for (const auto& [id, text] : m_footnotes) {
-            std::vector<Paragraph> paragraphs;
-            for (const QString& piece : QString::fromStdString(text).split(QLatin1Char('\n'))) {
-                Paragraph paragraph;
-                paragraph.runs.emplace_back(TextRun{stdString(piece), {}});
-                paragraphs.push_back(std::move(paragraph));
-            }
-            document.footnotes.emplace(id, std::move(paragraphs));
-        }
+        document.footnotes = noteParagraphs(m_footnotes, false);
+        document.endnotes = noteParagraphs(m_endnotes, true);
         if (m_previous) {
             // Only what the text could not show comes from the opened model;
             // what the user deleted stays deleted.
@@ -857,6 +961,7 @@ private:
     std::vector<int> m_paragraphFirstBlock; // Qt block number of each paragraph block
     ListIdentity m_lists;                   // the body's list items, in reading order
     Footnotes m_footnotes;
+    Footnotes m_endnotes;
     std::vector<CommentRun> m_commentRuns;
 };
 
@@ -878,15 +983,15 @@ void DocumentRoundtrip::applyHeaderFooterTexts(RichDocument& document, const Hea
             continue;
         const QString plain = CanonicalText(*text).text();
         if (previous) {
-            const std::vector<Paragraph>& opened = zoneParagraphs(*previous, zone);
+            const std::vector<DocumentBlock>& opened = zoneBlocks(*previous, zone);
             if (!opened.empty() &&
                 CanonicalText(*TarnoDocument::hfAttributedString(opened)).text() == plain) {
-                zoneParagraphs(document, zone) = opened;
+                zoneBlocks(document, zone) = opened;
                 continue;
             }
         }
-        zoneParagraphs(document, zone) =
-            plain.isEmpty() ? std::vector<Paragraph>{} : richDocument(*text).paragraphs();
+        zoneBlocks(document, zone) =
+            plain.isEmpty() ? std::vector<DocumentBlock>{} : richDocument(*text).blocks;
     }
 }
 

@@ -23,11 +23,11 @@ namespace DocumentRoundtrip {
 // aligned by content, so an inserted or deleted paragraph moves nothing.
 RichDocument richDocument(const QTextDocument& text, const RichDocument* previous = nullptr);
 
-// Puts the zone texts into the document's header and footer paragraphs and
-// sets its two switches. A zone without a text keeps what the document has;
-// a zone whose text still reads as `previous`'s zone keeps `previous`'s
-// paragraphs (and so what the zone text cannot show, such as pictures); an
-// empty text gives no paragraphs; any other text is converted anew.
+// Puts the zone texts into the document's header and footer blocks and sets
+// its two switches. A zone without a text keeps what the document has; a
+// zone whose text still reads as `previous`'s zone keeps `previous`'s blocks
+// (and so what the zone text cannot show, such as pictures and tables); an
+// empty text gives no blocks; any other text is converted anew.
 void applyHeaderFooterTexts(RichDocument& document, const HeaderFooterTexts& zones,
                             const RichDocument* previous);
 

@@ -4,28 +4,28 @@
 
 namespace tarno {
 
-const std::vector<Paragraph>& zoneParagraphs(const RichDocument& document, HeaderFooterZone zone)
+const std::vector<DocumentBlock>& zoneBlocks(const RichDocument& document, HeaderFooterZone zone)
 {
     switch (zone) {
     case HeaderFooterZone::header:
-        return document.headerParagraphs;
+        return document.headerBlocks;
     case HeaderFooterZone::footer:
-        return document.footerParagraphs;
+        return document.footerBlocks;
     case HeaderFooterZone::firstPageHeader:
-        return document.firstPageHeaderParagraphs;
+        return document.firstPageHeaderBlocks;
     case HeaderFooterZone::firstPageFooter:
-        return document.firstPageFooterParagraphs;
+        return document.firstPageFooterBlocks;
     case HeaderFooterZone::evenHeader:
-        return document.evenHeaderParagraphs;
+        return document.evenHeaderBlocks;
     case HeaderFooterZone::evenFooter:
         break;
     }
-    return document.evenFooterParagraphs;
+    return document.evenFooterBlocks;
 }
 
-std::vector<Paragraph>& zoneParagraphs(RichDocument& document, HeaderFooterZone zone)
+std::vector<DocumentBlock>& zoneBlocks(RichDocument& document, HeaderFooterZone zone)
 {
-    return const_cast<std::vector<Paragraph>&>(zoneParagraphs(std::as_const(document), zone));
+    return const_cast<std::vector<DocumentBlock>&>(zoneBlocks(std::as_const(document), zone));
 }
 
 } // namespace tarno

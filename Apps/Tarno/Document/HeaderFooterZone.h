@@ -39,9 +39,9 @@ constexpr std::size_t zoneIndex(HeaderFooterZone zone)
     return static_cast<std::size_t>(zone);
 }
 
-// The model's paragraphs of one zone.
-std::vector<Paragraph>& zoneParagraphs(RichDocument& document, HeaderFooterZone zone);
-const std::vector<Paragraph>& zoneParagraphs(const RichDocument& document, HeaderFooterZone zone);
+// The model's blocks of one zone.
+std::vector<DocumentBlock>& zoneBlocks(RichDocument& document, HeaderFooterZone zone);
+const std::vector<DocumentBlock>& zoneBlocks(const RichDocument& document, HeaderFooterZone zone);
 
 // One text per zone (null where the document has none) and the two switches
 // that choose which zone each page shows.

@@ -2,6 +2,7 @@
 
 #include "Document/DocumentFonts.h"
 #include "Document/ListMarkers.h"
+#include "Document/MarkdownPictures.h"
 #include "Document/NoteMarks.h"
 #include "Document/ParagraphStyleCatalog.h"
 #include "Document/SyntaxHighlighter.h"
@@ -253,6 +254,14 @@ const QTextCharFormat& MarkdownBlockBuilder::runFormat(BlockKind& kind, const In
 void MarkdownBlockBuilder::appendInline(const QString& text, BlockKind& kind)
 {
     for (const InlineRun& run : scanInlineMarkdown(text)) {
+        if (run.kind == InlineRun::Kind::image && !m_pictureFolder.isEmpty()) {
+            const std::optional<QString> file = localMarkdownPicture(m_pictureFolder, run.target);
+            if (std::optional<QTextCharFormat> picture = file ? markdownPictureFormat(*file) : std::nullopt) {
+                picture->merge(kind.style.keys);
+                appendText(QString(QChar::ObjectReplacementCharacter), *picture);
+                continue;
+            }
+        }
         if (run.kind != InlineRun::Kind::footnote) {
             appendText(run.text, runFormat(kind, run));
             continue;

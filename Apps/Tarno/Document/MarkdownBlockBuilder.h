@@ -51,6 +51,9 @@ public:
     // The footnote texts by label, for the references ("[^label]") that
     // follow; a reference to a label without one stays literal text.
     void setFootnotes(QHash<QString, QString> texts) { m_footnoteTexts = std::move(texts); }
+    // The folder relative picture paths are read from; none shows every
+    // picture as its placeholder.
+    void setPictureFolder(QString folder) { m_pictureFolder = std::move(folder); }
 
     // The file extension a fence's language word stands for.
     static QString extensionForLanguageName(const QString& word);
@@ -114,6 +117,7 @@ private:
     QString m_pendingText;
     QTextCharFormat m_pendingFormat;
     QHash<QString, QString> m_footnoteTexts;
+    QString m_pictureFolder;
     std::map<QString, int> m_footnoteNumbers; // numbered by first reference
 };
 

@@ -248,7 +248,11 @@ const CalloutMarker calloutMarkers[] = {
 class BlockParser
 {
 public:
-    BlockParser(const QList<QStringView>& lines, QTextDocument& document) : m_lines(lines), m_out(document) {}
+    BlockParser(const QList<QStringView>& lines, QTextDocument& document, const QString& pictureFolder)
+        : m_lines(lines), m_out(document)
+    {
+        m_out.setPictureFolder(pictureFolder);
+    }
 
     void run()
     {
@@ -543,14 +547,14 @@ private:
 
 } // namespace
 
-std::unique_ptr<QTextDocument> MarkdownImporter::parse(const QString& markdown)
+std::unique_ptr<QTextDocument> MarkdownImporter::parse(const QString& markdown, const QString& pictureFolder)
 {
     auto document = std::make_unique<QTextDocument>();
-    parse(markdown, *document);
+    parse(markdown, *document, pictureFolder);
     return document;
 }
 
-void MarkdownImporter::parse(const QString& markdown, QTextDocument& document)
+void MarkdownImporter::parse(const QString& markdown, QTextDocument& document, const QString& pictureFolder)
 {
     // CRLF and lone CR files read exactly like their LF twins.
     QString text = markdown;
@@ -564,7 +568,7 @@ void MarkdownImporter::parse(const QString& markdown, QTextDocument& document)
     const TextFill fill(document);
     // The lines are views into `text`, which outlives the parse.
     const QList<QStringView> lines = QStringView(text).split(u'\n');
-    BlockParser(lines, document).run();
+    BlockParser(lines, document, pictureFolder).run();
 }
 
 } // namespace tarno

@@ -20,9 +20,11 @@ class MarkdownImporter
 public:
     MarkdownImporter() = delete;
 
-    static std::unique_ptr<QTextDocument> parse(const QString& markdown);
+    // Pictures with a relative path inside `pictureFolder` (the file's own
+    // folder) open as pictures; without a folder all stay placeholders.
+    static std::unique_ptr<QTextDocument> parse(const QString& markdown, const QString& pictureFolder = {});
     // Appends the blocks to `document`; the caller owns it.
-    static void parse(const QString& markdown, QTextDocument& document);
+    static void parse(const QString& markdown, QTextDocument& document, const QString& pictureFolder = {});
 };
 
 } // namespace tarno

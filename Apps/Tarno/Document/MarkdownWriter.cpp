@@ -2,6 +2,7 @@
 
 #include "Document/Attachments.h"
 #include "Document/ListMarkers.h"
+#include "Document/MarkdownPictures.h"
 #include "Document/ParagraphStyleCatalog.h"
 #include "Document/TextAttributes.h"
 
@@ -267,7 +268,10 @@ InlineOptions styledOptions(const QString& styleName, bool suppressBold = false)
 class InlineWriter
 {
 public:
-    explicit InlineWriter(std::vector<Footnote>& footnotes) : m_footnotes(footnotes) {}
+    InlineWriter(std::vector<Footnote>& footnotes, MarkdownPictureSink* pictures)
+        : m_footnotes(footnotes), m_pictures(pictures)
+    {
+    }
 
     QString write(const std::vector<Run>& allRuns, const InlineOptions& options)
     {
@@ -295,7 +299,7 @@ public:
                         out += onlyObject ? QStringLiteral("$$%1$$").arg(*latex)
                                           : QStringLiteral("$%1$").arg(*latex);
                     else
-                        out += QStringLiteral("![image]()");
+                        out += picture(f);
                 }
                 atStart = false;
                 continue;
@@ -368,7 +372,18 @@ private:
             m_footnotes.push_back({id, text});
     }
 
+    QString picture(const QTextCharFormat& format)
+    {
+        const std::optional<ImageRun> run = imageRunOf(format);
+        const QString reference = run && m_pictures ? m_pictures->add(*run) : QString();
+        if (reference.isEmpty())
+            return QStringLiteral("![image]()");
+        const QString alt = run->altText ? QString::fromStdString(*run->altText) : QStringLiteral("image");
+        return QStringLiteral("![%1](%2)").arg(escapeMarkdown(alt, Escape::text), reference);
+    }
+
     std::vector<Footnote>& m_footnotes;
+    MarkdownPictureSink* m_pictures;
 };
 
 enum class BlockType
@@ -462,7 +477,10 @@ qsizetype quotePrefixLength(const QString& text)
 class Classifier
 {
 public:
-    explicit Classifier(std::vector<Footnote>& footnotes) : m_inline(footnotes) {}
+    Classifier(std::vector<Footnote>& footnotes, MarkdownPictureSink* pictures)
+        : m_inline(footnotes, pictures)
+    {
+    }
 
     // `table` is the table holding the block, if any, and `position` the
     // block's position in the document.
@@ -978,8 +996,13 @@ private:
 
 QString MarkdownWriter::write(const QTextDocument& document)
 {
+    return write(document, nullptr);
+}
+
+QString MarkdownWriter::write(const QTextDocument& document, MarkdownPictureSink* pictures)
+{
     std::vector<Footnote> footnotes;
-    Classifier classifier(footnotes);
+    Classifier classifier(footnotes, pictures);
     TableFinder tables(document);
     std::vector<ParaInfo> paragraphs;
     // Blocks cover the text without gaps, so positions are counted along

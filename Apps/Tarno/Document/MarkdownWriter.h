@@ -7,6 +7,8 @@ class QTextDocument;
 
 namespace tarno {
 
+class MarkdownPictureSink;
+
 // Writes the editor's text as Markdown: every paragraph is classified by the
 // vocabulary it carries (list type, quote level, callout and heading style
 // names, code language, table cell, rule) and written as one line, with
@@ -20,6 +22,9 @@ public:
     // UTF-8 without a byte-order mark, lines ended by "\n".
     static QByteArray writeToData(const QTextDocument& document);
     static QString write(const QTextDocument& document);
+    // With a sink, pictures are handed to it and written as references to
+    // the files it names; without one they are "![image]()".
+    static QString write(const QTextDocument& document, MarkdownPictureSink* pictures);
 };
 
 } // namespace tarno

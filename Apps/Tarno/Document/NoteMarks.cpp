@@ -59,6 +59,17 @@ void applyPieces(QTextDocument& text, const std::vector<Piece>& pieces)
     }
 }
 
+// How every note marker looks, over the text's format where it stands.
+QTextCharFormat markerLook(const QTextCharFormat& base)
+{
+    QTextCharFormat format = base;
+    format.setFontFamilies({systemFontFamily()});
+    format.setFontPointSize(markerPointSize);
+    format.setForeground(linkColor());
+    format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    return format;
+}
+
 QTextCharFormat formatOfCharacter(QTextDocument& text, int position)
 {
     QTextCursor cursor(&text);
@@ -80,14 +91,18 @@ QString newNoteId()
 
 QTextCharFormat footnoteMarkerFormat(const QTextCharFormat& base, int number, const QString& noteText)
 {
-    QTextCharFormat format = base;
-    format.setFontFamilies({systemFontFamily()});
-    format.setFontPointSize(markerPointSize);
-    format.setForeground(linkColor());
-    format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    QTextCharFormat format = markerLook(base);
     setValue(format, TextKeys::footnoteId, number);
     setValue(format, TextKeys::footnoteText, noteText);
     setValue(format, TextKeys::footnoteUid, newNoteId());
+    return format;
+}
+
+QTextCharFormat endnoteMarkerFormat(const QTextCharFormat& base, int number, const QString& noteText)
+{
+    QTextCharFormat format = markerLook(base);
+    setValue(format, TextKeys::endnoteId, number);
+    setValue(format, TextKeys::endnoteText, noteText);
     return format;
 }
 
@@ -97,6 +112,8 @@ QTextCharFormat withoutMarker(const QTextCharFormat& format, const QTextCharForm
     clearValue(result, TextKeys::footnoteId);
     clearValue(result, TextKeys::footnoteText);
     clearValue(result, TextKeys::footnoteUid);
+    clearValue(result, TextKeys::endnoteId);
+    clearValue(result, TextKeys::endnoteText);
     result.clearProperty(QTextFormat::TextVerticalAlignment);
     for (const int property : {int(QTextFormat::FontFamilies), int(QTextFormat::FontPointSize),
                                int(QTextFormat::ForegroundBrush)}) {
@@ -115,14 +132,17 @@ std::optional<QTextCharFormat> typingFormatBesideMarker(QTextDocument& text, int
     if (!block.isValid() || position <= block.position()) {
         return std::nullopt;
     }
+    const auto isMarker = [](const QTextCharFormat& format) {
+        return hasValue(format, TextKeys::footnoteId) || hasValue(format, TextKeys::endnoteId);
+    };
     const QTextCharFormat before = formatOfCharacter(text, position - 1);
-    if (!hasValue(before, TextKeys::footnoteId)) {
+    if (!isMarker(before)) {
         return std::nullopt;
     }
     // Back over the marker (and any marker right before it) to the text the
     // user wrote there.
     int start = position - 1;
-    while (start > block.position() && hasValue(formatOfCharacter(text, start - 1), TextKeys::footnoteId)) {
+    while (start > block.position() && isMarker(formatOfCharacter(text, start - 1))) {
         --start;
     }
     const QTextCharFormat plain =

@@ -22,15 +22,18 @@ QString footnotePlaceholderText();
 // the system font at 9 points, raised, in the link colour, carrying the
 // footnote keys and a new stable id.
 QTextCharFormat footnoteMarkerFormat(const QTextCharFormat& base, int number, const QString& noteText);
+// The marker of endnote `number` (shown as a lower-case roman numeral): as a
+// footnote's, with the endnote keys instead.
+QTextCharFormat endnoteMarkerFormat(const QTextCharFormat& base, int number, const QString& noteText);
 // A new stable id for a footnote marker: an upper-case UUID without braces.
 QString newNoteId();
 
-// `format` without anything that makes a footnote marker: the footnote
-// keys, the raising, and the marker's own font and colour, which are taken
+// `format` without anything that makes a footnote or endnote marker: the
+// note keys, the raising, and the marker's own font and colour, which are taken
 // from `plain` (the text before the marker).
 QTextCharFormat withoutMarker(const QTextCharFormat& format, const QTextCharFormat& plain);
 // The format typing at `position` should take when the character before it
-// is a footnote marker: the format before that marker, with nothing of the
+// is a footnote or endnote marker: the format before that marker, with nothing of the
 // marker. Nothing to change (std::nullopt) when the character before is no
 // marker.
 std::optional<QTextCharFormat> typingFormatBesideMarker(QTextDocument& text, int position);

@@ -98,8 +98,9 @@ struct TarnoDocument
     // pictures (never decoded here), tables and comments. The result has its
     // attachment handlers registered and undo enabled with an empty history.
     static std::unique_ptr<QTextDocument> attributedString(const RichDocument& document);
-    // The header or footer zone text of a list of paragraphs.
-    static std::unique_ptr<QTextDocument> hfAttributedString(const std::vector<Paragraph>& paragraphs);
+    // The header or footer zone text of its blocks; a table stays a table,
+    // its cells side by side.
+    static std::unique_ptr<QTextDocument> hfAttributedString(const std::vector<DocumentBlock>& blocks);
 
     // One paragraph per line of the text (split at "\n", empty lines kept),
     // each one unformatted text run.

@@ -110,7 +110,8 @@ void checkOpenSize(std::uint64_t byteCount, const QString& fileName)
 ReadConfiguration ReadConfiguration::fromFile(const QString& path)
 {
     const QFileInfo info(path);
-    ReadConfiguration configuration{ContentType::forFileName(info.fileName()), std::nullopt, info.fileName()};
+    ReadConfiguration configuration{ContentType::forFileName(info.fileName()), std::nullopt, info.fileName(),
+                                    info.absolutePath()};
     if (!info.isFile())
         return configuration; // opening reports it as a corrupt file
     checkOpenSize(std::uint64_t(info.size()), info.fileName());
@@ -187,14 +188,12 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
             RichDocument document = docx ? DocxParser::parse(bytes) : ODTParser::parse(bytes);
             text = extractPlainText(document);
             attributedText = attributedString(document);
-            if (docx) {
-                for (const HeaderFooterZone zone : allHeaderFooterZones) {
-                    if (!zoneParagraphs(document, zone).empty())
-                        zoneText(zone) = hfAttributedString(zoneParagraphs(document, zone));
-                }
-                differentFirstPage = document.differentFirstPage;
-                oddEvenHeaders = document.oddEvenHeaders;
+            for (const HeaderFooterZone zone : allHeaderFooterZones) {
+                if (!zoneBlocks(document, zone).empty())
+                    zoneText(zone) = hfAttributedString(zoneBlocks(document, zone));
             }
+            differentFirstPage = document.differentFirstPage;
+            oddEvenHeaders = document.oddEvenHeaders;
             richDocument = std::move(document);
             if (richDocument->pageSetup)
                 adoptPageSetup(*richDocument->pageSetup);
@@ -225,7 +224,7 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
         break;
     }
     case Format::markdown:
-        attributedText = MarkdownImporter::parse(requireUtf8Text(bytes));
+        attributedText = MarkdownImporter::parse(requireUtf8Text(bytes), configuration.folder);
         // The words a reader sees, not the markup's "#" and "*".
         text = CanonicalText(*attributedText).text();
         richDocument = DocumentRoundtrip::richDocument(*attributedText);

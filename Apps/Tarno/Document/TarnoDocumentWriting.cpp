@@ -3,11 +3,13 @@
 
 #include "Document/TarnoDocument.h"
 
+#include "Document/Attachments.h"
 #include "Document/CanonicalText.h"
 #include "Document/DisplayOnlyText.h"
 #include "Document/DocumentFileIO.h"
 #include "Document/DocumentRoundtrip.h"
 #include "Document/DocumentRtf.h"
+#include "Document/MarkdownPictures.h"
 #include "Document/MarkdownWriter.h"
 #include "Platform/ActivityLabel.h"
 #include "Platform/ContentType.h"
@@ -134,6 +136,32 @@ Bytes DocumentSnapshot::fileWrapper(const ContentType& contentType) const
     return write(SaveSource{*m_text, m_richDocument, m_originalData, m_originalType, m_changeCount,
                             m_lineEnding, m_zones, m_pageSetup},
                  contentType);
+}
+
+void DocumentSnapshot::writeFile(const QString& path, const ContentType& contentType) const
+{
+    const auto holdsPicture = [](const QTextDocument& text) {
+        for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                if (isPicture(it.fragment().charFormat()))
+                    return true;
+            }
+        }
+        return false;
+    };
+    if (contentType != ContentType::markdown() || !holdsPicture(*m_text)) {
+        writeFileAtomically(path, fileWrapper(contentType));
+        return;
+    }
+    std::unique_ptr<QTextDocument> withoutDisplayOnly;
+    if (hasDisplayOnlyText(*m_text)) {
+        withoutDisplayOnly.reset(m_text->clone());
+        removeDisplayOnly(*withoutDisplayOnly);
+    }
+    MarkdownPictureSink pictures(markdownPictureFolderName(path));
+    const QString markdown =
+        MarkdownWriter::write(withoutDisplayOnly ? *withoutDisplayOnly : *m_text, &pictures);
+    writeMarkdownFile(path, markdown.toUtf8(), pictures.pictures());
 }
 
 void writeFileAtomically(const QString& path, const Bytes& data)

@@ -45,6 +45,8 @@ constexpr std::array allKeyList{
     TextKeys::frameSeparator,
     TextKeys::imageSource,
     TextKeys::footnoteUid,
+    TextKeys::endnoteId,
+    TextKeys::endnoteText,
 };
 
 // The engine declares the names; the editor's keys must never drift from them.

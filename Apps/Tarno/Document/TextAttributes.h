@@ -114,6 +114,10 @@ inline constexpr TextKey imageSource{base + 31, "TarnoImageSource", VT::string};
 // A footnote marker's stable id (an upper-case UUID): the note editor finds
 // its note by it whatever number the marker shows by then. Never saved.
 inline constexpr TextKey footnoteUid{base + 32, "TarnoFootnoteUID", VT::string};
+// An endnote marker: its number in the endnotes' own series (from 1, in text
+// order) and the note's text, as the footnote keys hold theirs.
+inline constexpr TextKey endnoteId{base + 33, "TarnoEndnoteID", VT::integer};
+inline constexpr TextKey endnoteText{base + 34, "TarnoEndnoteText", VT::string};
 
 // Block-format properties of list paragraphs.
 inline constexpr TextKey listMarkerFormat{base + 40, "TarnoListMarkerFormat", VT::string};

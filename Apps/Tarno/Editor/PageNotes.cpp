@@ -3,6 +3,7 @@
 #include "Editor/PointDevice.h"
 
 #include "Document/DocumentFonts.h"
+#include "Document/ListMarkers.h"
 #include "Document/NoteMarks.h"
 #include "Document/TextAttributes.h"
 #include "Document/TextColors.h"
@@ -182,6 +183,14 @@ void PageNotes::collect() const
     std::stable_sort(
         m_footnotes.begin(), m_footnotes.end(),
         [](const FootnoteInfo& a, const FootnoteInfo& b) { return a.footnoteID < b.footnoteID; });
+    const auto [lastPage, lastY] = placeOf(m_layout, text, std::max(0, text.characterCount() - 1));
+    if (lastPage >= 0) {
+        for (FootnoteInfo& endnote : endnotes(text)) {
+            endnote.pageIndex = lastPage;
+            endnote.yPosition = lastY;
+            m_footnotes.push_back(std::move(endnote));
+        }
+    }
 
     // Which page's area shows each entry, as the layout kept room for them.
     const int pages = m_layout.pageCount();
@@ -234,6 +243,49 @@ qreal PageNotes::entryHeight(const QString& text) const
     return height;
 }
 
+std::vector<FootnoteInfo> PageNotes::endnotes(const QTextDocument& text)
+{
+    std::vector<FootnoteInfo> notes;
+    // Formats stay in the document after their text goes, so only a text
+    // that may hold an endnote is walked.
+    const QList<QTextFormat> formats = text.allFormats();
+    if (std::none_of(formats.begin(), formats.end(),
+                     [](const QTextFormat& format) { return hasValue(format, TextKeys::endnoteId); })) {
+        return notes;
+    }
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+        bool open = false;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            const std::optional<int> number = intValue(format, TextKeys::endnoteId);
+            if (!number) {
+                open = false;
+                continue;
+            }
+            // A marker cut into fragments is still one entry.
+            if (open && notes.back().footnoteID == *number && notes.back().to == fragment.position()) {
+                notes.back().to += fragment.length();
+                continue;
+            }
+            open = true;
+            notes.push_back(FootnoteInfo{
+                *number, stringValue(format, TextKeys::endnoteText).value_or(QString()), fragment.position(),
+                fragment.position() + fragment.length(), 0, 0, toRoman(*number)});
+        }
+    }
+    std::stable_sort(notes.begin(), notes.end(), [](const FootnoteInfo& a, const FootnoteInfo& b) {
+        return a.footnoteID < b.footnoteID;
+    });
+    // Each endnote once, however many markers name it.
+    notes.erase(std::unique(notes.begin(), notes.end(),
+                            [](const FootnoteInfo& a, const FootnoteInfo& b) {
+                                return a.footnoteID == b.footnoteID;
+                            }),
+                notes.end());
+    return notes;
+}
+
 PagedLayout::NoteHeightFunction PageNotes::noteHeightFunction() const
 {
     return [this](int position, int length) {
@@ -241,6 +293,14 @@ PagedLayout::NoteHeightFunction PageNotes::noteHeightFunction() const
         if (!m_document || length <= 0) {
             return entries;
         }
+        // The last line also keeps the room of the endnotes.
+        const auto withEndnotes = [&] {
+            if (position + length >= m_document->characterCount() - 1) {
+                for (const FootnoteInfo& endnote : endnotes(*m_document))
+                    entries.push_back(entryHeight(endnote.footnoteText) + entryGap);
+            }
+            return entries;
+        };
         const QTextBlock block = m_document->findBlock(position);
         int lastEnd = -1;
         std::optional<int> lastNumber;
@@ -265,7 +325,7 @@ PagedLayout::NoteHeightFunction PageNotes::noteHeightFunction() const
             lastNumber = number;
             lastEnd = to;
         }
-        return entries;
+        return withEndnotes();
     };
 }
 
@@ -301,7 +361,8 @@ void PageNotes::paintFootnoteArea(QPainter* painter, int page) const
             break;
         }
         painter->setPen(color);
-        WrappedText number(QString::number(note->footnoteID), 1e6, numberFont);
+        WrappedText number(note->label.isEmpty() ? QString::number(note->footnoteID) : note->label, 1e6,
+                           numberFont);
         number.layout.draw(painter, QPointF(x, y - 1));
         WrappedText text(multiLine(note->footnoteText), g.contentWidth() - 2 * textIndent, noteFont());
         text.layout.draw(painter, QPointF(x + textIndent, y));

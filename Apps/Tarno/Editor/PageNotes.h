@@ -29,7 +29,7 @@ struct CommentInfo
     qreal yPosition = 0; // top of that character's line, from the page's content top
 };
 
-// One footnote marker.
+// One footnote marker, or an endnote's (which has a label).
 struct FootnoteInfo
 {
     int footnoteID = 0;
@@ -38,6 +38,9 @@ struct FootnoteInfo
     int to = 0;
     int pageIndex = 0;
     qreal yPosition = 0;
+    // What the area shows before the text: empty for a footnote (its
+    // number), an endnote's roman numeral.
+    QString label;
 };
 
 class PageNotes
@@ -55,7 +58,9 @@ public:
 
     // In text order.
     const std::vector<CommentInfo>& comments() const;
-    // By number (text order, as numbers follow it).
+    // Footnotes by number (text order, as numbers follow it), then the
+    // endnotes by number: these are listed where the text ends, as if the
+    // text's last line referred to them all.
     const std::vector<FootnoteInfo>& footnotes() const;
     // Whether any character of the text is commented (cheap when none is).
     bool hasComments() const;
@@ -75,6 +80,8 @@ public:
 
 private:
     void collect() const;
+    // The endnote markers of the text, one entry per endnote, by number.
+    static std::vector<FootnoteInfo> endnotes(const QTextDocument& text);
 
     const PagedLayout& m_layout;
     QPointer<QTextDocument> m_document;

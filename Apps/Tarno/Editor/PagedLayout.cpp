@@ -488,7 +488,14 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
 
 void PagedLayout::breakTable(Item& item)
 {
-    QTextTable* table = item.table;
+    item.box = breakTableBox(item.table, m_geometry.marginLeft, m_geometry.contentWidth());
+}
+
+// `left` and `available` give the room the table has: the text area, or
+// the cell that holds it.
+std::unique_ptr<PagedLayout::TableBox> PagedLayout::breakTableBox(QTextTable* table, qreal left,
+                                                                  qreal available)
+{
     auto box = std::make_unique<TableBox>();
     const QTextTableFormat format = table->format();
     const int rows = table->rows();
@@ -497,7 +504,6 @@ void PagedLayout::breakTable(Item& item)
 
     // Table width and column widths: fixed and percentage columns take their
     // share, variable columns split what remains.
-    const qreal available = m_geometry.contentWidth();
     qreal tableWidth = available;
     const QTextLength width = format.width();
     if (width.type() == QTextLength::FixedLength && width.rawValue() > 0) {
@@ -541,8 +547,7 @@ void PagedLayout::breakTable(Item& item)
         tableWidth = taken;
     }
     // A table's indent moves it right, never past the text area's edge.
-    qreal x =
-        m_geometry.marginLeft + std::max<qreal>(0, std::min(format.leftMargin(), available - tableWidth));
+    qreal x = left + std::max<qreal>(0, std::min(format.leftMargin(), available - tableWidth));
     if (format.alignment() & Qt::AlignHCenter) {
         x += (available - tableWidth) / 2;
     } else if (format.alignment() & Qt::AlignRight) {
@@ -580,16 +585,7 @@ void PagedLayout::breakTable(Item& item)
             const qreal cellLeft = box->columnX[std::size_t(c)] + cellBox.padLeft;
             const qreal cellWidth =
                 box->columnX[std::size_t(c + cellBox.columnSpan)] - cellLeft - cellBox.padRight;
-            // Nested frames are flattened into the cell's paragraphs.
-            const int firstPos = cell.firstPosition();
-            const int lastPos = cell.lastPosition();
-            for (QTextBlock block = document()->findBlock(firstPos);
-                 block.isValid() && block.position() <= lastPos; block = block.next()) {
-                const QTextBlockFormat blockFormat = block.blockFormat();
-                cellBox.blocks.push_back(
-                    breakBlock(block, cellLeft + blockFormat.leftMargin(),
-                               cellWidth - blockFormat.leftMargin() - blockFormat.rightMargin(), false));
-            }
+            breakCellContent(cell, cellBox, cellLeft, cellWidth);
             const int reach = r + cellBox.rowSpan - 1;
             groupReach[std::size_t(r)] = std::max(groupReach[std::size_t(r)], reach);
             box->cells.push_back(std::move(cellBox));
@@ -609,7 +605,39 @@ void PagedLayout::breakTable(Item& item)
     }
     box->rowStart.assign(std::size_t(rows), Flow{});
     box->rowEnd.assign(std::size_t(rows), Flow{});
-    item.box = std::move(box);
+    return box;
+}
+
+void PagedLayout::breakCellContent(const QTextTableCell& cell, CellBox& box, qreal left, qreal width)
+{
+    const auto addBlock = [&](const QTextBlock& block) {
+        const QTextBlockFormat blockFormat = block.blockFormat();
+        box.blocks.push_back(breakBlock(block, left + blockFormat.leftMargin(),
+                                        width - blockFormat.leftMargin() - blockFormat.rightMargin(), false));
+    };
+    for (auto it = cell.begin(); !it.atEnd(); ++it) {
+        QTextFrame* frame = it.currentFrame();
+        if (!frame) {
+            addBlock(it.currentBlock());
+            continue;
+        }
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table) {
+            // Any other frame's paragraphs join the cell's.
+            for (QTextBlock block = document()->findBlock(frame->firstPosition());
+                 block.isValid() && block.position() <= frame->lastPosition(); block = block.next())
+                addBlock(block);
+            continue;
+        }
+        NestedBox nested;
+        nested.firstBlock = box.blocks.size();
+        nested.table = table;
+        nested.box = breakTableBox(table, left, width);
+        for (const CellBox& inner : nested.box->cells)
+            box.blocks.insert(box.blocks.end(), inner.blocks.begin(), inner.blocks.end());
+        nested.blockCount = box.blocks.size() - nested.firstBlock;
+        box.nested.push_back(std::move(nested));
+    }
 }
 
 // ---------------------------------------------------------------- placing lines
@@ -679,7 +707,22 @@ PagedLayout::Flow PagedLayout::placeCell(CellBox& cell, Flow flow, bool mayBreak
 {
     const qreal height = m_geometry.contentHeight();
     flow.y += cell.padTop;
-    for (BlockLines& lines : cell.blocks) {
+    auto nested = cell.nested.begin();
+    for (std::size_t b = 0; b < cell.blocks.size(); ++b) {
+        if (nested != cell.nested.end() && nested->firstBlock == b) {
+            // The inner table's rows, each row group kept together as the
+            // outer table keeps its own.
+            TableBox& box = *nested->box;
+            const QTextTableFormat format = nested->table ? nested->table->format() : QTextTableFormat();
+            flow.y += format.topMargin();
+            for (int r = 0; r < int(box.rowStart.size()); r = box.groupEnd[std::size_t(r)] + 1)
+                flow = placeRows(box, r, box.groupEnd[std::size_t(r)], flow, mayBreak);
+            flow.y += format.bottomMargin();
+            b += nested->blockCount - 1;
+            ++nested;
+            continue;
+        }
+        BlockLines& lines = cell.blocks[b];
         QTextLayout* layout = lines.block.layout();
         flow.y += lines.topMargin;
         const int count = std::min<int>(layout->lineCount(), int(lines.lines.size()));
@@ -1182,17 +1225,29 @@ QRectF PagedLayout::cellRect(const TableBox& box, const CellBox& cell, int page)
 void PagedLayout::drawTable(QPainter* painter, const PaintContext& context, const Item& item, int firstPage,
                             int lastPage, const QRectF& clip) const
 {
-    const TableBox& box = *item.box;
     QTextTable* table = item.table;
     if (!table) {
         return;
     }
-    const QTextTableFormat format = table->format();
+    drawTableFrame(painter, *item.box, *table, firstPage, lastPage);
+    for (const CellBox& cell : item.box->cells) {
+        for (const BlockLines& lines : cell.blocks) {
+            drawBlock(painter, context, lines.block, clip);
+        }
+    }
+}
+
+// Backgrounds and borders of the table and of the tables inside its cells,
+// outer first; the text goes over them.
+void PagedLayout::drawTableFrame(QPainter* painter, const TableBox& box, QTextTable& table, int firstPage,
+                                 int lastPage) const
+{
+    const QTextTableFormat format = table.format();
     const QBrush tableBrush =
         format.borderBrush().style() == Qt::NoBrush ? QBrush(Qt::black) : format.borderBrush();
     for (const CellBox& cell : box.cells) {
         const QTextTableCellFormat cellFormat =
-            table->cellAt(cell.row, cell.column).format().toTableCellFormat();
+            table.cellAt(cell.row, cell.column).format().toTableCellFormat();
         const QBrush background = cellFormat.background();
         for (int page = std::max(firstPage, box.rowStart[std::size_t(cell.row)].page);
              page <= std::min(lastPage, box.rowEnd[std::size_t(cell.row + cell.rowSpan - 1)].page); ++page) {
@@ -1224,8 +1279,10 @@ void PagedLayout::drawTable(QPainter* painter, const PaintContext& context, cons
             edge(QTextFormat::TableCellRightBorder, QTextFormat::TableCellRightBorderBrush, rect.topRight(),
                  rect.bottomRight());
         }
-        for (const BlockLines& lines : cell.blocks) {
-            drawBlock(painter, context, lines.block, clip);
+        for (const NestedBox& nested : cell.nested) {
+            if (nested.table) {
+                drawTableFrame(painter, *nested.box, *nested.table, firstPage, lastPage);
+            }
         }
     }
 }

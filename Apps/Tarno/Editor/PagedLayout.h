@@ -166,11 +166,23 @@ private:
         qreal y = 0;
         bool section = false;
     };
+    struct TableBox;
+    // A table inside a cell: laid out as a box of its own, its blocks also
+    // listed among the cell's (from firstBlock on) for every query that
+    // walks a cell's blocks.
+    struct NestedBox
+    {
+        std::size_t firstBlock = 0;
+        std::size_t blockCount = 0;
+        QPointer<QTextTable> table;
+        std::unique_ptr<TableBox> box;
+    };
     struct CellBox
     {
         int row = 0, column = 0, rowSpan = 1, columnSpan = 1;
         qreal padTop = 0, padBottom = 0, padLeft = 0, padRight = 0;
         std::vector<BlockLines> blocks;
+        std::vector<NestedBox> nested; // in text order
     };
     struct TableBox
     {
@@ -209,6 +221,8 @@ private:
 
     BlockLines breakBlock(const QTextBlock& block, qreal left, qreal width, bool honourBreaks);
     void breakTable(Item& item);
+    std::unique_ptr<TableBox> breakTableBox(QTextTable* table, qreal left, qreal available);
+    void breakCellContent(const QTextTableCell& cell, CellBox& box, qreal left, qreal width);
     bool needsBreaking(const Item& item) const;
     Flow placeItem(Item& item, Flow flow);
     Flow placeBlock(BlockLines& lines, Flow flow, std::vector<BreakMark>* marks, bool honourBreaks);
@@ -227,6 +241,8 @@ private:
                              int firstPage, int lastPage) const;
     void drawTable(QPainter* painter, const PaintContext& context, const Item& item, int firstPage,
                    int lastPage, const QRectF& clip) const;
+    void drawTableFrame(QPainter* painter, const TableBox& box, QTextTable& table, int firstPage,
+                        int lastPage) const;
     QRectF cellRect(const TableBox& box, const CellBox& cell, int page) const;
     int nearestInBlocks(const std::vector<const BlockLines*>& blocks, const QPointF& point, int page,
                         qreal* distance) const;

@@ -326,7 +326,7 @@ void DocumentController::write(OpenDocument& document, const QString& path, cons
         [snapshot = std::move(snapshot), path, type, changeCount, target, self, completion] {
             SaveOutcome outcome = SaveOutcome::succeeded();
             try {
-                writeFileAtomically(path, snapshot.fileWrapper(type));
+                snapshot.writeFile(path, type);
             } catch (const std::exception& error) {
                 outcome = SaveOutcome::failed(QString::fromUtf8(error.what()));
             }

@@ -100,6 +100,7 @@ RichTextEditor DocumentHost::editor() const
         if (!self)
             return;
         self->m_document.zoneText(zone) = std::move(text);
+        emit self->zoneChanged();
     };
     return editor;
 }

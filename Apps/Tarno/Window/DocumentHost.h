@@ -47,6 +47,9 @@ public:
 signals:
     // After every body edit, once the document holds the new plain text.
     void textChanged();
+    // After every edit in a header or footer zone, once the document holds
+    // the zone's new text (the change count is raised right after).
+    void zoneChanged();
 
 private:
     void watchState();

@@ -81,7 +81,7 @@ void FileDocumentSaving::write(const QString& path, Completion completion)
     QThreadPool::globalInstance()->start([snapshot, path, type, receiver, completion] {
         SaveOutcome outcome = SaveOutcome::succeeded();
         try {
-            writeFileAtomically(path, snapshot->fileWrapper(type.value_or(ContentType::docx())));
+            snapshot->writeFile(path, type.value_or(ContentType::docx()));
         } catch (const std::exception& error) {
             outcome = SaveOutcome::failed(QString::fromUtf8(error.what()));
         }

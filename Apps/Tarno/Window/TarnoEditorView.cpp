@@ -21,8 +21,8 @@
 #include "Window/EditorState.h"
 #include "Window/FindBar.h"
 #include "Window/FindState.h"
-#include "Window/FormatBar.h"
 #include "Window/FocusMode.h"
+#include "Window/FormatBar.h"
 #include "Window/ImportBanner.h"
 #include "Window/Inspector.h"
 #include "Window/OutlineSidebar.h"
@@ -160,6 +160,10 @@ TarnoEditorView::TarnoEditorView(std::shared_ptr<TarnoDocument> document, Prefer
 
     m_host = new DocumentHost(*m_document, *m_state, *m_selectionState, m_preferences, this);
     connect(m_host, &DocumentHost::textChanged, this, &TarnoEditorView::scheduleCounts);
+    // Queued: the editor raises the change count after telling the host, and
+    // the window's edited mark must see the raised count.
+    connect(m_host, &DocumentHost::zoneChanged, this, &TarnoEditorView::changeCountRaised,
+            Qt::QueuedConnection);
     m_autoSave = new AutoSave(*m_document, m_preferences, this);
     connect(m_autoSave, &AutoSave::saveFailed, this, [this](const QString& reason) {
         auto* box =

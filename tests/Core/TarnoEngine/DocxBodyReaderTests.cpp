@@ -339,8 +339,8 @@ TEST(DocxBodyReader, HeaderFieldsBecomeTokens)
             readBody(R"(<w:p/><w:sectPr><w:headerReference w:type="default" r:id="rH"/></w:sectPr>)",
                      {{"word/_rels/document.xml.rels", rels},
                       {"word/header1.xml", partXml("hdr", "<w:p>" + content + "</w:p>")}});
-        return document.headerParagraphs.empty() ? std::string("(none)")
-                                                 : describe(document.headerParagraphs[0]);
+        return document.headerBlocks.empty() ? std::string("(none)")
+                                                 : describe(std::get<Paragraph>(document.headerBlocks[0]));
     };
     struct Case
     {
@@ -437,14 +437,23 @@ TEST(DocxBodyReader, NestedContentKeepsItsText)
     const auto& table = tableAt(document, 0);
     ASSERT_EQ(table.rows.size(), 2u);
     ASSERT_EQ(table.rows[0].cells.size(), 2u);
+    // The table in the first cell stays a table between "x" and "z", its
+    // own widths, spans and shading kept apart from the outer cell's.
     const auto& first = table.rows[0].cells[0];
-    ASSERT_EQ(first.paragraphs.size(), 4u);
-    EXPECT_EQ(describe(first.paragraphs[0]) + "," + describe(first.paragraphs[1]) + "," +
-                  describe(first.paragraphs[2]) + "," + describe(first.paragraphs[3]),
-              "x,y1,y2,z");
+    ASSERT_EQ(first.paragraphs.size(), 2u);
+    EXPECT_EQ(describe(first.paragraphs[0]) + "," + describe(first.paragraphs[1]), "x,z");
     EXPECT_EQ(first.width, 144);
-    EXPECT_EQ(first.backgroundColor, std::nullopt); // the nested cell's shading stays there
+    EXPECT_EQ(first.backgroundColor, std::nullopt);
     EXPECT_EQ(first.columnSpan, 1);
+    ASSERT_EQ(first.nestedTables.size(), 1u);
+    EXPECT_EQ(first.nestedTables[0].beforeParagraph, 1u);
+    const auto& inner = first.nestedTables[0].table;
+    ASSERT_EQ(inner.rows.size(), 1u);
+    ASSERT_EQ(inner.rows[0].cells.size(), 2u);
+    EXPECT_EQ(describe(inner.rows[0].cells[0].paragraphs.at(0)), "y1");
+    EXPECT_EQ(inner.rows[0].cells[0].backgroundColor, "FF0000");
+    EXPECT_EQ(inner.rows[0].cells[0].columnSpan, 5);
+    EXPECT_EQ(describe(inner.rows[0].cells[1].paragraphs.at(0)), "y2");
     const auto& second = table.rows[0].cells[1];
     EXPECT_EQ(second.widthPercent, 100); // 5000 fiftieths of a percent
     EXPECT_EQ(second.columnSpan, 63);

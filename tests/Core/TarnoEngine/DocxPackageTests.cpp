@@ -68,8 +68,8 @@ RichDocument fullDocument()
     });
     document.footnotes["1"] = {textParagraph("Footnote words")};
     document.comments = {DocumentComment{"c1", "Ann", "2024-05-06T07:08:09Z", "Comment words", 1, 0, 0}};
-    document.headerParagraphs = {textParagraph("Header words")};
-    document.footerParagraphs = {textParagraph("Footer words")};
+    document.headerBlocks = {textParagraph("Header words")};
+    document.footerBlocks = {textParagraph("Footer words")};
     return document;
 }
 

@@ -96,8 +96,8 @@ TEST(DocxParser, PackageWithOnlyTheMainPartOpens)
     EXPECT_EQ(document.blocks.size(), 1u);
     EXPECT_TRUE(document.footnotes.empty());
     EXPECT_TRUE(document.comments.empty());
-    EXPECT_TRUE(document.headerParagraphs.empty());
-    EXPECT_TRUE(document.footerParagraphs.empty());
+    EXPECT_TRUE(document.headerBlocks.empty());
+    EXPECT_TRUE(document.footerBlocks.empty());
     EXPECT_NE(document.imageStore, nullptr);
     EXPECT_EQ(document.metadata, DocumentMetadata());
 }
@@ -228,8 +228,8 @@ TEST(DocxParser, DisallowedCharactersAreRemovedFromEveryPartRead)
          {"word/comments.xml", partXml("comments", R"(<w:comment w:id="0"><w:p><w:r><w:t>c)" + junk +
                                                        "</w:t></w:r></w:p></w:comment>")}});
     EXPECT_EQ(describeBody(document), "ab|<fn:1>");
-    ASSERT_EQ(document.headerParagraphs.size(), 1u);
-    EXPECT_EQ(describe(document.headerParagraphs[0]), "h");
+    ASSERT_EQ(document.headerBlocks.size(), 1u);
+    EXPECT_EQ(describe(std::get<Paragraph>(document.headerBlocks[0])), "h");
     EXPECT_EQ(describe(document.footnotes.at("1").at(0)), "n");
     ASSERT_EQ(document.comments.size(), 1u);
     EXPECT_EQ(document.comments[0].text, "c");
@@ -399,15 +399,15 @@ TEST(DocxParser, HeaderAndFooterComeFromTheSectionsDefaultParts)
          {"word/footnotes.xml",
           partXml("footnotes", R"(<w:footnote w:id="1"><w:p><w:r><w:t>n</w:t></w:r></w:p></w:footnote>)")}});
 
-    ASSERT_EQ(document.headerParagraphs.size(), 2u);
-    EXPECT_EQ(describe(document.headerParagraphs[0]), "every page");
+    ASSERT_EQ(document.headerBlocks.size(), 2u);
+    EXPECT_EQ(describe(std::get<Paragraph>(document.headerBlocks[0])), "every page");
     // The header's picture is named by the header's own relationships.
-    EXPECT_EQ(describe(document.headerParagraphs[1]), "<img:word/media/logo.png>");
-    ASSERT_EQ(document.footerParagraphs.size(), 1u);
-    EXPECT_EQ(describe(document.footerParagraphs[0]), "Page |{page}");
+    EXPECT_EQ(describe(std::get<Paragraph>(document.headerBlocks[1])), "<img:word/media/logo.png>");
+    ASSERT_EQ(document.footerBlocks.size(), 1u);
+    EXPECT_EQ(describe(std::get<Paragraph>(document.footerBlocks[0])), "Page |{page}");
     // The first-page header is kept apart, and unused without w:titlePg.
-    ASSERT_EQ(document.firstPageHeaderParagraphs.size(), 1u);
-    EXPECT_EQ(describe(document.firstPageHeaderParagraphs[0]), "first page");
+    ASSERT_EQ(document.firstPageHeaderBlocks.size(), 1u);
+    EXPECT_EQ(describe(std::get<Paragraph>(document.firstPageHeaderBlocks[0])), "first page");
     EXPECT_FALSE(document.differentFirstPage);
     EXPECT_FALSE(document.oddEvenHeaders);
 }
@@ -435,18 +435,18 @@ TEST(DocxParser, FirstPageAndEvenZonesComeWithTheirSwitches)
 
     EXPECT_TRUE(document.differentFirstPage);
     EXPECT_TRUE(document.oddEvenHeaders);
-    const auto only = [](const std::vector<Paragraph>& paragraphs) {
-        return paragraphs.size() == 1 ? describe(paragraphs[0])
-                                      : "(" + std::to_string(paragraphs.size()) + ")";
+    const auto only = [](const std::vector<DocumentBlock>& blocks) {
+        const auto* paragraph = blocks.size() == 1 ? std::get_if<Paragraph>(&blocks[0]) : nullptr;
+        return paragraph ? describe(*paragraph) : "(" + std::to_string(blocks.size()) + ")";
     };
-    EXPECT_EQ(only(document.firstPageHeaderParagraphs), "first head");
-    EXPECT_EQ(only(document.evenHeaderParagraphs), "even head");
-    EXPECT_EQ(only(document.firstPageFooterParagraphs), "first foot");
-    EXPECT_EQ(only(document.evenFooterParagraphs), "even foot");
+    EXPECT_EQ(only(document.firstPageHeaderBlocks), "first head");
+    EXPECT_EQ(only(document.evenHeaderBlocks), "even head");
+    EXPECT_EQ(only(document.firstPageFooterBlocks), "first foot");
+    EXPECT_EQ(only(document.evenFooterBlocks), "even foot");
     // Parts named for the first or even pages never stand in for the
     // default ones.
-    EXPECT_TRUE(document.headerParagraphs.empty());
-    EXPECT_TRUE(document.footerParagraphs.empty());
+    EXPECT_TRUE(document.headerBlocks.empty());
+    EXPECT_TRUE(document.footerBlocks.empty());
 }
 
 TEST(DocxParser, SwitchesSetToOffAreOff)
@@ -458,7 +458,7 @@ TEST(DocxParser, SwitchesSetToOffAreOff)
     EXPECT_FALSE(document.oddEvenHeaders);
 }
 
-TEST(DocxParser, HeaderCandidatesThatGiveNoParagraphsAreSkipped)
+TEST(DocxParser, HeaderCandidatesThatGiveNoBlocksAreSkipped)
 {
     const auto rels = relationshipsXml(
         relationship("rA", "header", "header1.xml") + relationship("rB", "header", "header2.xml") +
@@ -466,14 +466,19 @@ TEST(DocxParser, HeaderCandidatesThatGiveNoParagraphsAreSkipped)
     const auto document = readBody(
         "<w:p/>",
         {{"word/_rels/document.xml.rels", rels},
-         {"word/header1.xml",
-          partXml("hdr", "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>t</w:t></w:r></w:p></w:tc></w:tr></w:tbl>")},
+         {"word/header1.xml", partXml("hdr", "")},
          {"word/header2.xml", partXml("hdr", "<w:p>")},
          // header3.xml is missing
-         {"word/header4.xml", partXml("hdr", "<w:p><w:r><w:t>kept</w:t></w:r></w:p>")}});
-    ASSERT_EQ(document.headerParagraphs.size(), 1u);
-    EXPECT_EQ(describe(document.headerParagraphs[0]), "kept");
-    EXPECT_TRUE(document.footerParagraphs.empty());
+         {"word/header4.xml",
+          partXml("hdr", "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>t</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
+                         "<w:p><w:r><w:t>kept</w:t></w:r></w:p>")}});
+    // A header may be a table, as the body may.
+    ASSERT_EQ(document.headerBlocks.size(), 2u);
+    const auto* table = std::get_if<DocTable>(&document.headerBlocks[0]);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(describe(table->rows.at(0).cells.at(0).paragraphs.at(0)), "t");
+    EXPECT_EQ(describe(std::get<Paragraph>(document.headerBlocks[1])), "kept");
+    EXPECT_TRUE(document.footerBlocks.empty());
 }
 
 // Comments and footnotes through the assembly.

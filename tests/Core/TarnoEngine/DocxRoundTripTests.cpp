@@ -259,8 +259,11 @@ TEST(DocxRoundTrip, ImagesLinksFootnotesCommentsHeaderAndFooterSurvive)
         DocumentComment{"a", "Ann", "2024-01-02T03:04:05Z", "on third", 2, 0, 0},
         DocumentComment{"b", "Bo", "", "on first <&>", 0, 0, 0},
     };
-    document.headerParagraphs = {textParagraph("Header text")};
-    document.footerParagraphs = {textParagraph("Footer {page}")};
+    DocTable headerTable;
+    headerTable.rows.push_back(
+        TableRow{{TableCell{{textParagraph("left")}}, TableCell{{textParagraph("right")}}}});
+    document.headerBlocks = {textParagraph("Header text"), headerTable};
+    document.footerBlocks = {textParagraph("Footer {page}")};
 
     const auto read = roundTrip(document);
     ASSERT_EQ(read.blocks.size(), 4u);
@@ -315,39 +318,52 @@ TEST(DocxRoundTrip, ImagesLinksFootnotesCommentsHeaderAndFooterSurvive)
         }
     }
 
-    ASSERT_EQ(read.headerParagraphs.size(), 1u);
-    EXPECT_EQ(plainText(read.headerParagraphs[0]), "Header text");
-    ASSERT_EQ(read.footerParagraphs.size(), 1u);
-    EXPECT_EQ(plainText(read.footerParagraphs[0]), "Footer {page}");
+    // The header part ends with a paragraph after its table, as the format
+    // asks.
+    ASSERT_EQ(read.headerBlocks.size(), 3u);
+    EXPECT_EQ(plainText(std::get<Paragraph>(read.headerBlocks[0])), "Header text");
+    const auto* readTable = std::get_if<DocTable>(&read.headerBlocks[1]);
+    ASSERT_NE(readTable, nullptr);
+    ASSERT_EQ(readTable->rows.size(), 1u);
+    ASSERT_EQ(readTable->rows[0].cells.size(), 2u);
+    EXPECT_EQ(plainText(readTable->rows[0].cells[1].paragraphs.at(0)), "right");
+    EXPECT_TRUE(std::get<Paragraph>(read.headerBlocks[2]).runs.empty());
+    ASSERT_EQ(read.footerBlocks.size(), 1u);
+    EXPECT_EQ(plainText(std::get<Paragraph>(read.footerBlocks[0])), "Footer {page}");
 }
 
 TEST(DocxRoundTrip, EveryHeaderAndFooterZoneAndBothSwitchesSurvive)
 {
     RichDocument document({textParagraph("body")});
-    document.headerParagraphs = {textParagraph("default head")};
-    document.footerParagraphs = {textParagraph("default foot {page}")};
-    document.firstPageHeaderParagraphs = {textParagraph("first head")};
-    document.firstPageFooterParagraphs = {textParagraph("first foot"), textParagraph("second line")};
-    document.evenHeaderParagraphs = {textParagraph("even head")};
-    document.evenFooterParagraphs = {textParagraph("even foot {pages}")};
+    document.headerBlocks = {textParagraph("default head")};
+    document.footerBlocks = {textParagraph("default foot {page}")};
+    // Any zone may hold a table, as the default ones may.
+    DocTable logoRow;
+    logoRow.rows.push_back(
+        TableRow{{TableCell{{textParagraph("logo")}}, TableCell{{textParagraph("title")}}}});
+    document.firstPageHeaderBlocks = {logoRow, textParagraph("first head")};
+    document.firstPageFooterBlocks = {textParagraph("first foot"), textParagraph("second line")};
+    document.evenHeaderBlocks = {textParagraph("even head")};
+    document.evenFooterBlocks = {textParagraph("even foot {pages}")};
     document.differentFirstPage = true;
     document.oddEvenHeaders = true;
 
     const auto read = roundTrip(document);
-    const auto texts = [](const std::vector<Paragraph>& paragraphs) {
+    const auto texts = [](const std::vector<DocumentBlock>& blocks) {
         std::vector<std::string> out;
-        for (const auto& paragraph : paragraphs) {
-            out.push_back(plainText(paragraph));
+        for (const auto& block : blocks) {
+            const auto* paragraph = std::get_if<Paragraph>(&block);
+            out.push_back(paragraph ? plainText(*paragraph) : "(table)");
         }
         return out;
     };
     using Texts = std::vector<std::string>;
-    EXPECT_EQ(texts(read.headerParagraphs), Texts{"default head"});
-    EXPECT_EQ(texts(read.footerParagraphs), Texts{"default foot {page}"});
-    EXPECT_EQ(texts(read.firstPageHeaderParagraphs), Texts{"first head"});
-    EXPECT_EQ(texts(read.firstPageFooterParagraphs), (Texts{"first foot", "second line"}));
-    EXPECT_EQ(texts(read.evenHeaderParagraphs), Texts{"even head"});
-    EXPECT_EQ(texts(read.evenFooterParagraphs), Texts{"even foot {pages}"});
+    EXPECT_EQ(texts(read.headerBlocks), Texts{"default head"});
+    EXPECT_EQ(texts(read.footerBlocks), Texts{"default foot {page}"});
+    EXPECT_EQ(texts(read.firstPageHeaderBlocks), (Texts{"(table)", "first head"}));
+    EXPECT_EQ(texts(read.firstPageFooterBlocks), (Texts{"first foot", "second line"}));
+    EXPECT_EQ(texts(read.evenHeaderBlocks), Texts{"even head"});
+    EXPECT_EQ(texts(read.evenFooterBlocks), Texts{"even foot {pages}"});
     EXPECT_TRUE(read.differentFirstPage);
     EXPECT_TRUE(read.oddEvenHeaders);
 
@@ -376,6 +392,37 @@ TEST(DocxRoundTrip, FootnotesReadBackUnchangedSaveAfterSave)
     EXPECT_EQ(plainText(note[1]), "second");
     const auto thrice = roundTrip(roundTrip(once));
     EXPECT_EQ(thrice.footnotes, once.footnotes);
+}
+
+TEST(DocxRoundTrip, FootnoteRunsKeepTheirFormatting)
+{
+    CharacterStyle link;
+    link.hyperlinkURL = "https://example.com/note";
+    CharacterStyle underline;
+    underline.isUnderline = true;
+    CharacterStyle superscript;
+    superscript.isSuperscript = true;
+    superscript.fontSize = 8;
+    Paragraph note{{TextRun{"see ", {}}, TextRun{"here", link}, Tab{}, TextRun{"under", underline},
+                    LineBreak{}, TextRun{"2", superscript}},
+                   {}};
+    RichDocument document({Paragraph{{TextRun{"body", {}}, FootnoteReference{"1"}}, {}}});
+    document.footnotes["1"] = {note};
+
+    const auto read = roundTrip(document);
+    ASSERT_EQ(read.footnotes.size(), 1u);
+    const auto& runs = read.footnotes.begin()->second.at(0).runs;
+    ASSERT_EQ(runs.size(), 6u);
+    EXPECT_EQ(std::get<TextRun>(runs[0]).text, "see ");
+    EXPECT_EQ(std::get<TextRun>(runs[1]).style.hyperlinkURL, link.hyperlinkURL);
+    EXPECT_TRUE(std::holds_alternative<Tab>(runs[2]));
+    EXPECT_TRUE(std::get<TextRun>(runs[3]).style.isUnderline);
+    EXPECT_TRUE(std::holds_alternative<LineBreak>(runs[4]));
+    const auto& small = std::get<TextRun>(runs[5]).style;
+    EXPECT_TRUE(small.isSuperscript);
+    EXPECT_EQ(small.fontSize, 8);
+    // Runs without a size of their own are note-sized.
+    EXPECT_EQ(std::get<TextRun>(runs[0]).style.fontSize, 10);
 }
 
 TEST(DocxRoundTrip, PageBreakParagraphsKeepOneBreakEach)

@@ -496,9 +496,9 @@ TEST(DocxWriter, HeaderAndFooterBecomePartsReferencedFromTheSection)
     auto document = documentOf({paragraphOf({textRun("body")})});
     CharacterStyle link;
     link.hyperlinkURL = "https://example.com/header";
-    document.headerParagraphs = {
+    document.headerBlocks = {
         paragraphOf({textRun("Head", link), ImageRun::withData(pngBytes(), 10, 10)})};
-    document.footerParagraphs = {paragraphOf({textRun("Page {page}")})};
+    document.footerBlocks = {paragraphOf({textRun("Page {page}")})};
 
     EXPECT_EQ(pathsOf(document),
               (std::vector<std::string>{
@@ -550,7 +550,7 @@ TEST(DocxWriter, HostileTextAndColoursStillGiveWellFormedParts)
         {paragraphOf({textRun(nasty, style), image, FootnoteReference{nasty}}, paragraphStyle), table});
     document.footnotes[nasty] = {paragraphOf({textRun(nasty, style)})};
     document.comments = {DocumentComment{nasty, nasty, nasty, nasty, 0, 0, 0}};
-    document.headerParagraphs = {paragraphOf({textRun(nasty, style)})};
+    document.headerBlocks = {paragraphOf({textRun(nasty, style)})};
 
     for (const auto& [path, xml] : xmlPartsOf(document)) {
         SCOPED_TRACE(path);

@@ -219,7 +219,7 @@ TEST(ODTReader, ListsKeepKindsAndLevels)
     EXPECT_EQ(paragraphAt(document, 7).style.headingLevel, 2);
 }
 
-TEST(ODTReader, NotesBecomeFootnotesCommentsStayOnTheirParagraph)
+TEST(ODTReader, NotesKeepTheirKindCommentsStayOnTheirParagraph)
 {
     const RichDocument document =
         read("<text:p>before<text:note text:id=\"ftn9\" text:note-class=\"footnote\">"
@@ -235,11 +235,14 @@ TEST(ODTReader, NotesBecomeFootnotesCommentsStayOnTheirParagraph)
     EXPECT_EQ(std::get<TextRun>(paragraph.runs[0]).text, "before");
     EXPECT_EQ(std::get<FootnoteReference>(paragraph.runs[1]).id, "1");
     EXPECT_EQ(std::get<TextRun>(paragraph.runs[2]).text, " after");
-    EXPECT_EQ(std::get<FootnoteReference>(paragraph.runs[3]).id, "2");
-    ASSERT_EQ(document.footnotes.size(), 2u);
+    // An endnote is numbered in its own series.
+    EXPECT_EQ(std::get<FootnoteReference>(paragraph.runs[3]), (FootnoteReference{"1", true}));
+    EXPECT_FALSE(std::get<FootnoteReference>(paragraph.runs[1]).isEndnote);
+    ASSERT_EQ(document.footnotes.size(), 1u);
     ASSERT_EQ(document.footnotes.at("1").size(), 2u);
     EXPECT_EQ(plainText(document.footnotes.at("1")[1]), "second");
-    EXPECT_EQ(plainText(document.footnotes.at("2")[0]), "end");
+    ASSERT_EQ(document.endnotes.size(), 1u);
+    EXPECT_EQ(plainText(document.endnotes.at("1")[0]), "end");
     // A comment belongs to its paragraph, and its text stays out of the body.
     EXPECT_EQ(plainText(paragraphAt(document, 1)), "xy");
     ASSERT_EQ(document.comments.size(), 1u);
@@ -280,10 +283,16 @@ TEST(ODTReader, TablesKeepWidthsSpansMergesAndBackgrounds)
     const TableCell& tall = table.rows[0].cells[1];
     EXPECT_EQ(tall.verticalMerge, TableCell::VerticalMerge::restart);
     ASSERT_EQ(table.rows[1].cells.size(), 3u);
+    // A table in a cell stays a table, before the paragraph that follows it.
     const TableCell& nested = table.rows[1].cells[1];
-    ASSERT_EQ(nested.paragraphs.size(), 2u);
-    EXPECT_EQ(plainText(nested.paragraphs[0]), "inner");
-    EXPECT_EQ(plainText(nested.paragraphs[1]), "after inner");
+    ASSERT_EQ(nested.paragraphs.size(), 1u);
+    EXPECT_EQ(plainText(nested.paragraphs[0]), "after inner");
+    ASSERT_EQ(nested.nestedTables.size(), 1u);
+    EXPECT_EQ(nested.nestedTables[0].beforeParagraph, 0u);
+    const DocTable& inner = nested.nestedTables[0].table;
+    ASSERT_EQ(inner.rows.size(), 1u);
+    ASSERT_EQ(inner.rows[0].cells.size(), 1u);
+    EXPECT_EQ(plainText(inner.rows[0].cells[0].paragraphs.at(0)), "inner");
     EXPECT_EQ(table.rows[1].cells[2].verticalMerge, TableCell::VerticalMerge::continues);
     EXPECT_NEAR(*table.rows[1].cells[2].width, 56.693, 1e-6);
 

@@ -47,7 +47,7 @@ TEST(RichDocumentTest, DefaultsOfTheModel)
     const RichDocument document;
     EXPECT_TRUE(document.blocks.empty());
     EXPECT_FALSE(document.imageStore);
-    EXPECT_TRUE(document.headerParagraphs.empty() && document.footerParagraphs.empty());
+    EXPECT_TRUE(document.headerBlocks.empty() && document.footerBlocks.empty());
     EXPECT_TRUE(document.footnotes.empty() && document.comments.empty());
 
     EXPECT_FALSE(isNumbered(ParagraphStyle::ListType::bullet));

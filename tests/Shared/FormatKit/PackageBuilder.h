@@ -90,6 +90,101 @@ inline Bytes makeDeflatedPackage(const std::vector<PackageEntry>& entries)
     return bytes;
 }
 
+// The text of one large entry: a head, `count` copies of a unit and a tail,
+// produced while libzip deflates it, so that a part of hundreds of megabytes
+// never exists whole.
+struct RepeatedText
+{
+    std::string head;
+    std::string unit;
+    std::size_t count = 0;
+    std::string tail;
+    std::uint64_t offset = 0;
+
+    std::uint64_t size() const { return head.size() + unit.size() * count + tail.size(); }
+
+    std::size_t read(char* out, std::size_t length)
+    {
+        std::size_t written = 0;
+        const std::uint64_t bodyEnd = head.size() + unit.size() * count;
+        while (written < length && offset < size()) {
+            std::string_view piece = tail;
+            std::uint64_t within = offset - bodyEnd;
+            if (offset < head.size()) {
+                piece = head;
+                within = offset;
+            } else if (offset < bodyEnd) {
+                piece = unit;
+                within = (offset - head.size()) % unit.size();
+            }
+            const auto take =
+                static_cast<std::size_t>(std::min<std::uint64_t>(piece.size() - within, length - written));
+            std::copy_n(piece.data() + within, take, out + written);
+            written += take;
+            offset += take;
+        }
+        return written;
+    }
+
+    static zip_int64_t callback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        auto& text = *static_cast<RepeatedText*>(state);
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+            text.offset = 0;
+            return 0;
+        case ZIP_SOURCE_READ:
+            return static_cast<zip_int64_t>(text.read(static_cast<char*>(data), length));
+        case ZIP_SOURCE_STAT: {
+            auto* stat = static_cast<zip_stat_t*>(data);
+            zip_stat_init(stat);
+            stat->size = text.size();
+            stat->valid |= ZIP_STAT_SIZE;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                                  ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default:
+            return 0;
+        }
+    }
+};
+
+// A package of one deflated entry made of repeated text (a hostile
+// document: a small file that inflates to a huge part).
+inline Bytes makeRepeatedTextPackage(const std::string& path, RepeatedText text)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (!buffer)
+        throw std::runtime_error("zip_source_buffer_create failed");
+    zip_source_keep(buffer);
+    std::unique_ptr<zip_source_t, decltype(&zip_source_free)> holder(buffer, &zip_source_free);
+    zip_t* zip = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+    if (!zip)
+        throw std::runtime_error("zip_open_from_source failed");
+    zip_source_t* source = zip_source_function(zip, &RepeatedText::callback, &text);
+    const zip_int64_t index = zip_file_add(zip, path.c_str(), source, ZIP_FL_ENC_UTF_8);
+    // The fastest level: the repeated text deflates a thousandfold anyway.
+    if (index < 0 ||
+        zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1) != 0 ||
+        zip_close(zip) != 0) {
+        zip_discard(zip);
+        throw std::runtime_error("zip_file_add failed");
+    }
+    zip_stat_t stat;
+    if (zip_source_stat(buffer, &stat) != 0 || zip_source_open(buffer) != 0)
+        throw std::runtime_error("cannot read the built package");
+    Bytes bytes(stat.size);
+    const zip_int64_t count = zip_source_read(buffer, bytes.data(), bytes.size());
+    zip_source_close(buffer);
+    if (count < 0 || static_cast<zip_uint64_t>(count) != stat.size)
+        throw std::runtime_error("cannot read the built package");
+    return bytes;
+}
+
 inline void writeFile(const std::filesystem::path& path, const Bytes& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -173,6 +173,10 @@ TEST(FootnoteCommands, AnOpenNoteFollowsItsMarkerThroughRenumbering)
 {
     PopoverClosed closeAtEnd;
     EditorWindow window(notesText(QStringLiteral("a^b^c")));
+    // The page already has the keyboard, so the removal below moves no
+    // focus: the popup stays open through it as it does for a user.
+    CommandTarget(window.host.item()).focus();
+    ASSERT_TRUE(CommandTarget(window.host.item()).isFocused());
     C::editFootnoteAt(CommandTarget(window.host.item()), 3);
     FootnotePopoverController& popover = FootnotePopoverController::shared();
     ASSERT_NE(popover.editor(), nullptr);
@@ -188,9 +192,7 @@ TEST(FootnoteCommands, AnOpenNoteFollowsItsMarkerThroughRenumbering)
     window.host.item()->setTextCursor(caret);
     C::removeFootnote(CommandTarget(window.host.item()));
     EXPECT_EQ(shown(*window.text()), QStringLiteral("ab[1:Note 2]c"));
-    if (!popover.popup()) {
-        GTEST_SKIP() << "the popup closed when the editor took the focus back";
-    }
+    ASSERT_NE(popover.popup(), nullptr);
     QTest::keyClick(popover.editor(), Qt::Key_Return);
     EditorHost::turns(1);
     EXPECT_EQ(popover.popup(), nullptr);

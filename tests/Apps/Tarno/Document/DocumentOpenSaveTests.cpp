@@ -5,6 +5,7 @@
 #include "Document/DisplayOnlyText.h"
 #include "Document/DocumentFileIO.h"
 #include "Document/TarnoDocument.h"
+#include "Document/TextAttributes.h"
 #include "DocumentTestSupport.h"
 #include "Platform/ActivityLabel.h"
 #include "Platform/ContentType.h"
@@ -24,6 +25,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 
 #include <gtest/gtest.h>
 
@@ -117,7 +119,9 @@ void expectSavesToEveryType(const TarnoDocument& document, const QString& expect
 TEST(DocumentOpenSave, DocxOpensSavesByteForByteAndConvertsAfterAnEdit)
 {
     RichDocument model = sampleModel();
-    model.headerParagraphs.push_back(paragraph("Header text"));
+    model.headerBlocks.push_back(paragraph("Header text"));
+    model.headerBlocks.push_back(
+        DocTable{{TableRow{{TableCell{{paragraph("left")}}, TableCell{{paragraph("right")}}}}}});
     const Bytes docx = DocxParser::writeToData(model);
 
     TarnoDocument document = open(docx, ContentType::docx(), QStringLiteral("a.docx"));
@@ -125,7 +129,15 @@ TEST(DocumentOpenSave, DocxOpensSavesByteForByteAndConvertsAfterAnEdit)
     EXPECT_GE(formatAt(document, QStringLiteral("bold")).fontWeight(), QFont::Bold);
     EXPECT_LT(formatAt(document, QStringLiteral("Then")).fontWeight(), QFont::DemiBold);
     ASSERT_TRUE(document.headerAttributedText);
-    EXPECT_EQ(document.headerAttributedText->toPlainText(), QStringLiteral("Header text"));
+    // A header table stays a table in its zone, its cells side by side.
+    const QList<QTextFrame*> frames = document.headerAttributedText->rootFrame()->childFrames();
+    ASSERT_EQ(frames.size(), 1);
+    const auto* headerTable = qobject_cast<QTextTable*>(frames[0]);
+    ASSERT_TRUE(headerTable);
+    EXPECT_EQ(headerTable->rows(), 1);
+    ASSERT_EQ(headerTable->columns(), 2);
+    EXPECT_EQ(headerTable->cellAt(0, 1).firstCursorPosition().block().text(), QStringLiteral("right"));
+    EXPECT_TRUE(document.headerAttributedText->toPlainText().startsWith(QStringLiteral("Header text\n")));
     EXPECT_FALSE(document.footerAttributedText);
     EXPECT_EQ(document.pageWidth, 612);
     EXPECT_EQ(document.pageHeight, 792);
@@ -140,13 +152,86 @@ TEST(DocumentOpenSave, DocxOpensSavesByteForByteAndConvertsAfterAnEdit)
     const Bytes edited = document.fileWrapper(ContentType::docx());
     EXPECT_NE(edited, docx);
     EXPECT_EQ(textOf(open(edited, ContentType::docx())), sampleText + QStringLiteral(" more"));
+    // The table comes back from either package format, and the zone shows
+    // it again.
+    for (const RichDocument& reread :
+         {DocxParser::parse(edited), ODTParser::parse(document.fileWrapper(ContentType::odt()))}) {
+        ASSERT_GE(reread.headerBlocks.size(), 2u);
+        const auto* table = std::get_if<DocTable>(&reread.headerBlocks[1]);
+        ASSERT_TRUE(table);
+        ASSERT_EQ(table->rows.size(), 1u);
+        EXPECT_EQ(table->rows[0].cells.size(), 2u);
+    }
+    const TarnoDocument fromOdt = open(document.fileWrapper(ContentType::odt()), ContentType::odt());
+    ASSERT_TRUE(fromOdt.headerAttributedText);
+    EXPECT_EQ(fromOdt.headerAttributedText->rootFrame()->childFrames().size(), 1);
+
+    // An edit in the zone itself keeps the table (the zone text converts
+    // back with it).
+    auto zone = std::shared_ptr<QTextDocument>(document.headerAttributedText->clone());
+    QTextCursor(zone.get()).insertText(QStringLiteral("New "));
+    document.headerAttributedText = zone;
+    ++document.changeCount;
+    const RichDocument zoneEdited = DocxParser::parse(document.fileWrapper(ContentType::docx()));
+    ASSERT_GE(zoneEdited.headerBlocks.size(), 2u);
+    EXPECT_TRUE(std::holds_alternative<DocTable>(zoneEdited.headerBlocks[1]));
+}
+
+TEST(DocumentOpenSave, EndnotesAndFormattedFootnotesSurviveAnEditedSave)
+{
+    CharacterStyle link;
+    link.hyperlinkURL = "https://example.com/";
+    RichDocument model = RichDocument::fromParagraphs({paragraph(std::vector<tarno::Run>{
+        textRun("Body"), FootnoteReference{"5"}, textRun(" and"), FootnoteReference{"5", true},
+        textRun(" more"), FootnoteReference{"9", true}, textRun(".")})});
+    model.footnotes["5"] = {paragraph(std::vector<tarno::Run>{textRun("see "), textRun("site", link)})};
+    model.endnotes["5"] = {paragraph("first endnote")};
+    model.endnotes["9"] = {paragraph("second endnote")};
+
+    TarnoDocument document = open(DocxParser::writeToData(model), ContentType::docx());
+    // Endnotes show as their own series, in lower-case roman numerals.
+    EXPECT_EQ(textOf(document), QStringLiteral("Body1 andi moreii."));
+    EXPECT_EQ(intValue(formatAt(document, QStringLiteral("ii")), TextKeys::endnoteId), 2);
+    EXPECT_FALSE(hasValue(formatAt(document, QStringLiteral("ii")), TextKeys::footnoteId));
+
+    edit(document, QStringLiteral("!"));
+    for (const ContentType& type : {ContentType::docx(), ContentType::odt()}) {
+        SCOPED_TRACE(type.identifier().toStdString());
+        const Bytes saved = document.fileWrapper(type);
+        const RichDocument reread =
+            type == ContentType::docx() ? DocxParser::parse(saved) : ODTParser::parse(saved);
+        std::vector<std::string> notes;
+        const std::vector<Paragraph> paragraphs = reread.paragraphs();
+        ASSERT_FALSE(paragraphs.empty());
+        for (const tarno::Run& run : paragraphs[0].runs) {
+            const auto* reference = std::get_if<FootnoteReference>(&run);
+            if (!reference)
+                continue;
+            const auto& kind = reference->isEndnote ? reread.endnotes : reread.footnotes;
+            const auto note = kind.find(reference->id);
+            ASSERT_NE(note, kind.end());
+            std::string words;
+            for (const tarno::Run& noteRun : note->second.at(0).runs) {
+                if (const auto* text = std::get_if<TextRun>(&noteRun)) {
+                    words += text->text;
+                    // The unchanged footnote keeps its link.
+                    if (text->text == "site")
+                        EXPECT_EQ(text->style.hyperlinkURL, link.hyperlinkURL);
+                }
+            }
+            notes.push_back((reference->isEndnote ? "end: " : "foot: ") + words);
+        }
+        EXPECT_EQ(notes,
+                  (std::vector<std::string>{"foot: see site", "end: first endnote", "end: second endnote"}));
+        EXPECT_EQ(textOf(open(saved, type)), QStringLiteral("Body1 andi moreii.!"));
+    }
 }
 
 TEST(DocumentOpenSave, EveryZoneEditedAloneSurvivesSaveAndReopen)
 {
     RichDocument model = sampleModel();
     for (const HeaderFooterZone zone : allHeaderFooterZones)
-        zoneParagraphs(model, zone) = {paragraph("zone " + std::to_string(zoneIndex(zone)))};
+        zoneBlocks(model, zone) = {paragraph("zone " + std::to_string(zoneIndex(zone)))};
     model.differentFirstPage = true;
     model.oddEvenHeaders = true;
     const Bytes docx = DocxParser::writeToData(model);

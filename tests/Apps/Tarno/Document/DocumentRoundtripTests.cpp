@@ -394,7 +394,7 @@ TEST(DocumentRoundtripTest, ThePreviousDocumentGivesOnlyWhatTheTextCannotHold)
 {
     RichDocument opened({paragraph("kept"), paragraph("plain")});
     opened.metadata.title = "Report";
-    opened.headerParagraphs = {paragraph("{page}")};
+    opened.headerBlocks = {paragraph("{page}"), DocTable{{TableRow{{TableCell{{paragraph("cell")}}}}}}};
     opened.footnotes["9"] = {paragraph("orphan note")};
     opened.comments.push_back({"GONE", "", "", "deleted later", 0, 0, 0});
     opened.comments.push_back({"EMPTY", "", "", "on an empty line", 5, 0, 0});
@@ -409,7 +409,7 @@ TEST(DocumentRoundtripTest, ThePreviousDocumentGivesOnlyWhatTheTextCannotHold)
     cursor.insertText(QStringLiteral("new text"), QTextCharFormat());
     const RichDocument saved = DocumentRoundtrip::richDocument(*text, &opened);
     EXPECT_EQ(saved.metadata.title, "Report");
-    EXPECT_EQ(saved.headerParagraphs, opened.headerParagraphs);
+    EXPECT_EQ(saved.headerBlocks, opened.headerBlocks);
     EXPECT_TRUE(saved.comments.empty());
     ASSERT_EQ(saved.footnotes.count("9"), 1u); // never shown, so still there
 }

@@ -204,6 +204,94 @@ TEST(OpenedDocumentLayout, ThemeFontsThroughTheDefaultsReachEveryRun)
     EXPECT_EQ(runs, 2);
 }
 
+// The texts of a table's cells row by row ("a|b / c|d"), a table inside a
+// cell in brackets where it stands.
+QString describeTable(const QTextTable& table)
+{
+    QStringList rows;
+    for (int r = 0; r < table.rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < table.columns(); ++c) {
+            QStringList parts;
+            const QTextTableCell cell = table.cellAt(r, c);
+            for (auto it = cell.begin(); !it.atEnd(); ++it) {
+                if (auto* inner = qobject_cast<QTextTable*>(it.currentFrame()))
+                    parts << QLatin1Char('[') + describeTable(*inner) + QLatin1Char(']');
+                else if (!it.currentFrame() && !it.currentBlock().text().isEmpty())
+                    parts << it.currentBlock().text();
+            }
+            cells << parts.join(QLatin1Char(','));
+        }
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows.join(QStringLiteral(" / "));
+}
+
+const QTextTable* firstTable(const QTextDocument& document)
+{
+    for (QTextFrame* frame : document.rootFrame()->childFrames())
+        if (auto* table = qobject_cast<QTextTable*>(frame))
+            return table;
+    return nullptr;
+}
+
+TEST(OpenedDocumentLayout, NestedTablesOpenInsideTheirCellAndSurviveSaves)
+{
+    const auto cell = [](const std::string& content) { return "<w:tc>" + content + "</w:tc>"; };
+    const std::string inner =
+        "<w:tbl><w:tblGrid><w:gridCol w:w=\"1000\"/><w:gridCol w:w=\"2000\"/></w:tblGrid>"
+        "<w:tr>" +
+        cell(paragraph("in a")) + cell(paragraph("in b")) + "</w:tr></w:tbl>";
+    const std::string body =
+        "<w:tbl><w:tblGrid><w:gridCol w:w=\"4000\"/><w:gridCol w:w=\"4000\"/></w:tblGrid>"
+        "<w:tr>" +
+        cell(paragraph("before") + inner + paragraph("after")) + cell(paragraph("right")) +
+        "</w:tr></w:tbl>" + paragraph("end");
+    Opened opened(docx(body));
+    const QTextTable* outer = firstTable(*opened.document.attributedText);
+    ASSERT_NE(outer, nullptr);
+    const QString expected = QStringLiteral("before,[in a|in b],after|right");
+    EXPECT_EQ(describeTable(*outer), expected);
+    // The inner table keeps its own grid: 50 and 100 points.
+    const QTextTable* nested = qobject_cast<QTextTable*>(outer->childFrames().value(0));
+    ASSERT_NE(nested, nullptr);
+    const auto constraints = nested->format().columnWidthConstraints();
+    ASSERT_EQ(constraints.size(), 2);
+    EXPECT_DOUBLE_EQ(constraints[0].rawValue(), 50);
+    EXPECT_DOUBLE_EQ(constraints[1].rawValue(), 100);
+    // On the page the inner cells stand side by side, 50 points apart,
+    // between "before" and "after".
+    const auto lineOf = [&](const QString& text) {
+        for (QTextBlock block = opened.document.attributedText->begin(); block.isValid();
+             block = block.next())
+            if (block.text() == text)
+                return block.layout()->lineAt(0);
+        ADD_FAILURE() << text.toStdString();
+        return QTextLine();
+    };
+    const QTextLine innerA = lineOf(QStringLiteral("in a"));
+    const QTextLine innerB = lineOf(QStringLiteral("in b"));
+    EXPECT_NEAR(innerB.x() - innerA.x(), 50, 0.01);
+    EXPECT_DOUBLE_EQ(innerA.y(), innerB.y());
+    EXPECT_GT(innerA.y(), lineOf(QStringLiteral("before")).y());
+    EXPECT_GT(lineOf(QStringLiteral("after")).y(), innerA.y() + innerA.height());
+    EXPECT_DOUBLE_EQ(lineOf(QStringLiteral("right")).y(), lineOf(QStringLiteral("before")).y());
+
+    // Edited, so the text is converted back, then saved in both formats.
+    QTextCursor cursor(opened.document.attributedText.get());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral(" more"));
+    ++opened.document.changeCount;
+    for (const ContentType& type : {ContentType::docx(), ContentType::odt()}) {
+        SCOPED_TRACE(type.identifier().toStdString());
+        const TarnoDocument reopened(
+            ReadConfiguration{type, opened.document.fileWrapper(type), QStringLiteral("saved")});
+        const QTextTable* table = firstTable(*reopened.attributedText);
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(describeTable(*table), expected);
+    }
+}
+
 // The page counts of the office suite's PDF export, against ours.
 TEST(OpenedDocumentLayout, PageCountsAgreeWithTheOfficeSuite)
 {

@@ -188,6 +188,51 @@ TEST(PageNotes, ThePdfHoldsEveryNoteOnceAndNoComment)
     EXPECT_FALSE(out.contains(QStringLiteral("Zebracomment")));
 }
 
+TEST(PageNotes, EndnotesAreListedWhereTheTextEndsWithTheirNumerals)
+{
+    // An endnote on the first of several pages, another named twice, and
+    // a footnote between them.
+    auto text = proseWithNotes(12, {5});
+    QTextCursor cursor(text.get());
+    cursor.setPosition(10);
+    cursor.insertText(QStringLiteral("i"),
+                      endnoteMarkerFormat(bodyFormat(), 1, QStringLiteral("Endnote one")));
+    cursor.insertText(QStringLiteral(" and "), bodyFormat());
+    cursor.insertText(QStringLiteral("ii"),
+                      endnoteMarkerFormat(bodyFormat(), 2, QStringLiteral("Endnote two")));
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral("ii"),
+                      endnoteMarkerFormat(bodyFormat(), 2, QStringLiteral("Endnote two")));
+    EditorHost host(text);
+    host.make();
+    const int last = host.view->pageCount() - 1;
+    ASSERT_GE(last, 1);
+
+    const PageNotes& notes = host.view->notes();
+    std::vector<QString> shown;
+    for (const FootnoteInfo* note : notes.footnotesShownOn(last))
+        shown.push_back(note->label + QLatin1Char(' ') + note->footnoteText);
+    EXPECT_EQ(shown,
+              (std::vector<QString>{QStringLiteral("i Endnote one"), QStringLiteral("ii Endnote two")}));
+    // The first page, where both are referred to, lists no endnote.
+    for (const FootnoteInfo* note : notes.footnotesShownOn(0))
+        EXPECT_TRUE(note->label.isEmpty()) << note->footnoteText.toStdString();
+    // The last page keeps room for them.
+    EXPECT_GT(host.layout()->noteReserve(last), 14 + 2 * notes.entryHeight(QStringLiteral("Endnote one")));
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("endnotes.pdf"));
+    ASSERT_TRUE(host.view->exportPdf(pdf));
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        << "pdftotext (poppler-utils) is not installed";
+    QProcess run;
+    run.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(run.waitForFinished(20000));
+    const QString out = QString::fromUtf8(run.readAllStandardOutput());
+    EXPECT_EQ(out.count(QStringLiteral("Endnote one")), 1);
+    EXPECT_EQ(out.count(QStringLiteral("Endnote two")), 1);
+}
+
 // ---------------------------------------------------------------- comments
 
 void comment(QTextDocument& text, int from, int to, const QString& note)

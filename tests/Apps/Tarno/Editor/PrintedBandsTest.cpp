@@ -1,6 +1,7 @@
 // Header and footer bands on paper: the view printed to PDF, read back with
 // pdftotext -bbox, shows each page's numbers where its bands lie.
 
+#include "Document/TarnoDocument.h"
 #include "EditorHostSupport.h"
 
 #include <QProcess>
@@ -143,6 +144,39 @@ TEST(PrintedBands, EveryPageShowsItsNumbersInsideItsBands)
     // The zone keeps its tokens.
     EXPECT_EQ(host.coordinator()->zoneText(HeaderFooterZone::header)->toPlainText(),
               QStringLiteral("Left\t{page} / {pages}\tRight"));
+}
+
+TEST(PrintedBands, AHeaderTableShowsItsCellsSideBySideInTheBand)
+{
+    const auto cell = [](std::string text) {
+        return TableCell{{Paragraph{{TextRun{std::move(text), {}}}, {}}}};
+    };
+    DocTable table;
+    table.hasBorders = false;
+    table.rows.push_back(TableRow{{cell("Logo"), cell("Title {page}")}});
+
+    EditorHost host(threePages());
+    RichTextEditor editor = host.value();
+    editor.headerHeight = 40;
+    editor.headerAttributedText = TarnoDocument::hfAttributedString({table});
+    host.make(editor);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("table.pdf"));
+    ASSERT_TRUE(host.view->exportPdf(pdf));
+
+    const auto pages = pdfWords(pdf);
+    ASSERT_EQ(pages.size(), 3);
+    for (int page = 0; page < 3; ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(wordsBetween(pages[page], 18, 58), QStringLiteral("Logo Title %1").arg(page + 1));
+        const Word* logo = find(pages[page], QStringLiteral("Logo"));
+        const Word* title = find(pages[page], QStringLiteral("Title"));
+        ASSERT_TRUE(logo && title);
+        // One line, the second cell starting in the right half.
+        EXPECT_NEAR(logo->box.top(), title->box.top(), 1);
+        EXPECT_NEAR(logo->box.left(), 72, 3);
+        EXPECT_GT(title->box.left(), 300);
+    }
 }
 
 } // namespace

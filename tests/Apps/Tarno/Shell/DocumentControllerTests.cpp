@@ -1,11 +1,15 @@
 #include "ShellTestSupport.h"
 
+#include "Editor/PagedDocumentView.h"
 #include "Shell/RecentDocuments.h"
 #include "Window/AutoSave.h"
+#include "Window/DocumentHost.h"
+#include "Window/EditorState.h"
 #include "Window/TarnoEditorView.h"
 
 #include <QFile>
 #include <QPushButton>
+#include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -155,6 +159,28 @@ TEST_F(Documents, ASaveFromTheMenuCountsAsSavedForAutosave)
     EXPECT_EQ(contents(path), QByteArray("more first\n"));
     EXPECT_EQ(view->autoSave().lastSavedChangeCount(), edited);
     EXPECT_EQ(view->autoSave().status(), SaveStatus::saved);
+}
+
+TEST_F(Documents, AnEditInAHeaderMarksTheWindowEdited)
+{
+    start();
+    DocumentWindow* window = controller().newDocument();
+    OpenDocument& document = *controller().documentOf(window);
+    auto* view = window->findChild<TarnoEditorView*>();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitFor([&] { return view->pageView() != nullptr; }));
+    view->state().setShowHeader(true);
+    view->host().updateView();
+    PagedDocumentView* page = view->pageView();
+    ASSERT_TRUE(page->activateHeaderEditing(0));
+    EXPECT_FALSE(window->isWindowModified());
+
+    QTest::keyClicks(page, QStringLiteral("Head"));
+    ASSERT_TRUE(waitFor([&] { return window->isWindowModified(); }));
+    ASSERT_TRUE(document.document().headerAttributedText);
+    EXPECT_EQ(document.document().headerAttributedText->toPlainText(), QStringLiteral("Head"));
+    // The body is untouched: the mark follows the zone alone.
+    EXPECT_TRUE(document.document().attributedText->toPlainText().isEmpty());
 }
 
 TEST_F(Documents, ClosingAnEditedWindowAsks)
