@@ -186,7 +186,12 @@ void PagedDocumentView::updateSceneRect()
     const qreal scale = std::max(0.01, transform().m11());
     const qreal visible = viewport()->width() / scale;
     const qreal left = pagesLeft();
-    const qreal needed = pageGeometry().width + 2 * pageGap + (m_commentGutter ? commentGutterWidth : 0);
+    const qreal gutter = m_commentGutter ? commentGutterWidth : 0;
+    // Centred pages put the gutter past the right edge of a window narrower
+    // than the page with a gutter on both sides: the scene reaches the
+    // gutter's far side, so its notes can be scrolled to.
+    const qreal needed =
+        std::max(pageGeometry().width + 2 * pageGap + gutter, left + pageGeometry().width + gutter + pageGap);
     // The view decides on a horizontal scroll bar as if a vertical one took
     // the style's full width, which the slim scroll bars do not: pages that
     // fit get a scene no wider than that decision allows.

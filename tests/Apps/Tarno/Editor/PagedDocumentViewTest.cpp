@@ -62,8 +62,11 @@ TEST(PagedDocumentView, PagesAreCentredButNeverCloserThanTheGap)
         const qreal left = std::max<qreal>(24, (visible - 612) / 2);
         EXPECT_DOUBLE_EQ(f.view->pagesLeft(), left);
         EXPECT_DOUBLE_EQ(f.view->sceneRect().left(), -left);
+        // A gutter is always within the scene, so its notes can be scrolled to.
+        const qreal gutter = c.gutter ? 200 : 0;
         EXPECT_DOUBLE_EQ(f.view->sceneRect().width(),
-                         std::max<qreal>(visible, 612 + 48 + (c.gutter ? 200 : 0)));
+                         std::max<qreal>({visible, 612 + 48 + gutter, left + 612 + gutter + 24}));
+        EXPECT_GE(f.view->sceneRect().right(), 612 + gutter);
     }
 }
 
