@@ -43,6 +43,27 @@ constexpr std::size_t zoneIndex(HeaderFooterZone zone)
 std::vector<DocumentBlock>& zoneBlocks(RichDocument& document, HeaderFooterZone zone);
 const std::vector<DocumentBlock>& zoneBlocks(const RichDocument& document, HeaderFooterZone zone);
 
+// The field holding a zone's text in a type that keeps the six zone texts
+// under their own names (the document, the editor's bound values).
+template <class Texts> auto& zoneTextField(Texts& texts, HeaderFooterZone zone)
+{
+    switch (zone) {
+    case HeaderFooterZone::header:
+        return texts.headerAttributedText;
+    case HeaderFooterZone::footer:
+        return texts.footerAttributedText;
+    case HeaderFooterZone::firstPageHeader:
+        return texts.firstPageHeaderAttributedText;
+    case HeaderFooterZone::firstPageFooter:
+        return texts.firstPageFooterAttributedText;
+    case HeaderFooterZone::evenHeader:
+        return texts.evenHeaderAttributedText;
+    case HeaderFooterZone::evenFooter:
+        break;
+    }
+    return texts.evenFooterAttributedText;
+}
+
 // One text per zone (null where the document has none) and the two switches
 // that choose which zone each page shows.
 struct HeaderFooterTexts

@@ -132,21 +132,7 @@ RichDocument TarnoDocument::richDocumentFromPlainText(const QString& text)
 
 const std::shared_ptr<QTextDocument>& TarnoDocument::zoneText(HeaderFooterZone zone) const
 {
-    switch (zone) {
-    case HeaderFooterZone::header:
-        return headerAttributedText;
-    case HeaderFooterZone::footer:
-        return footerAttributedText;
-    case HeaderFooterZone::firstPageHeader:
-        return firstPageHeaderAttributedText;
-    case HeaderFooterZone::firstPageFooter:
-        return firstPageFooterAttributedText;
-    case HeaderFooterZone::evenHeader:
-        return evenHeaderAttributedText;
-    case HeaderFooterZone::evenFooter:
-        break;
-    }
-    return evenFooterAttributedText;
+    return zoneTextField(*this, zone);
 }
 
 std::shared_ptr<QTextDocument>& TarnoDocument::zoneText(HeaderFooterZone zone)

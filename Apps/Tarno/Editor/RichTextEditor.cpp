@@ -126,21 +126,7 @@ void installCaretHooks(RichTextEditorCoordinator& coordinator, PagedDocumentView
 
 const std::shared_ptr<QTextDocument>& RichTextEditor::zoneAttributedText(HeaderFooterZone zone) const
 {
-    switch (zone) {
-    case HeaderFooterZone::header:
-        return headerAttributedText;
-    case HeaderFooterZone::footer:
-        return footerAttributedText;
-    case HeaderFooterZone::firstPageHeader:
-        return firstPageHeaderAttributedText;
-    case HeaderFooterZone::firstPageFooter:
-        return firstPageFooterAttributedText;
-    case HeaderFooterZone::evenHeader:
-        return evenHeaderAttributedText;
-    case HeaderFooterZone::evenFooter:
-        break;
-    }
-    return evenFooterAttributedText;
+    return zoneTextField(*this, zone);
 }
 
 const Preferences& RichTextEditor::effectivePreferences() const
