@@ -45,18 +45,22 @@ void FontVariantPicker::setSelectedVariant(const QString& variant)
     syncItems();
 }
 
-QStringList FontVariantPicker::faceNames() const
+QString FontVariantPicker::facesFamily() const
 {
-    if (m_fontFamily.isEmpty())
-        return {};
-    if (QFontDatabase::hasFamily(m_fontFamily))
-        return QFontDatabase::styles(m_fontFamily);
+    if (m_fontFamily.isEmpty() || QFontDatabase::hasFamily(m_fontFamily))
+        return m_fontFamily;
     // A family drawn through a substitute ("Helvetica") or a generic alias
     // ("Sans Serif", for which only made-up faces are known) offers the faces
     // that are drawn, so a bold run shows "Bold" rather than nothing.
     if (QFont::substitutes(m_fontFamily).isEmpty() && QFontDatabase::styles(m_fontFamily).isEmpty())
         return {};
-    return QFontDatabase::styles(QFontInfo(QFont(m_fontFamily)).family());
+    return QFontInfo(QFont(m_fontFamily)).family();
+}
+
+QStringList FontVariantPicker::faceNames() const
+{
+    const QString family = facesFamily();
+    return family.isEmpty() ? QStringList() : QFontDatabase::styles(family);
 }
 
 QString FontVariantPicker::shownFace() const
@@ -76,11 +80,12 @@ QString FontVariantPicker::shownFace() const
 void FontVariantPicker::populateItems()
 {
     m_popUp->clear();
+    const QString family = facesFamily();
     for (const QString& face : faceNames()) {
         if (face.isEmpty())
             continue;
         m_popUp->addItem(face);
-        QFont font = QFontDatabase::font(m_fontFamily, face, itemFontPixels);
+        QFont font = QFontDatabase::font(family, face, itemFontPixels);
         font.setPixelSize(itemFontPixels);
         m_popUp->setItemData(m_popUp->count() - 1, font, Qt::FontRole);
     }

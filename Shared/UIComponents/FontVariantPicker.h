@@ -34,6 +34,7 @@ signals:
     void variantChange(const QString& variant);
 
 private:
+    QString facesFamily() const;
     QStringList faceNames() const;
     QString shownFace() const;
     void populateItems();

@@ -166,6 +166,8 @@ TEST(FontVariantPickerTest, ASubstitutedFamilyOffersTheFacesItIsDrawnWith)
     FontVariantPicker picker("Tarno Substituted Family", face);
     EXPECT_EQ(titles(picker.popUpButton()), QFontDatabase::styles(family));
     EXPECT_EQ(picker.popUpButton()->selectedTitle(), face);
+    EXPECT_EQ(QFontInfo(itemFont(picker.popUpButton(), face)).styleName(), face)
+        << "each item drawn in its face";
     QFont::removeSubstitutions("Tarno Substituted Family");
 }
 
@@ -215,6 +217,8 @@ TEST(FontVariantPickerTest, AGenericAliasOffersTheFacesOfTheFamilyItIsDrawnWith)
     FontVariantPicker picker(alias, "Bold");
     EXPECT_EQ(titles(picker.popUpButton()), QFontDatabase::styles(drawn));
     EXPECT_EQ(picker.popUpButton()->selectedTitle(), "Bold");
+    EXPECT_EQ(QFontInfo(itemFont(picker.popUpButton(), "Bold")).family(), drawn);
+    EXPECT_TRUE(QFontInfo(itemFont(picker.popUpButton(), "Bold")).bold()) << "each item drawn in its face";
 }
 
 TEST(FontVariantPickerTest, KeepsItsFacesUntilTheFamilysFacesDiffer)
