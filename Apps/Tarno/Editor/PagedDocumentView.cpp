@@ -177,8 +177,10 @@ QRectF PagedDocumentView::pageRect(int page) const
 qreal PagedDocumentView::pagesLeft() const
 {
     const qreal scale = std::max(0.01, transform().m11());
-    const qreal visible = viewport()->width() / scale;
-    return std::max(pageGap, (visible - pageGeometry().width) / 2);
+    // Centred on the whole width, scroll bars or not: the vertical one comes
+    // and goes as typing starts and stops, and the pages must not move.
+    const qreal whole = maximumViewportSize().width() / scale;
+    return std::max(pageGap, (whole - pageGeometry().width) / 2);
 }
 
 void PagedDocumentView::updateSceneRect()
