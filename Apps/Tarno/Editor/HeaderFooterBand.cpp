@@ -10,6 +10,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTextTable>
 
 #include <algorithm>
 #include <functional>
@@ -63,6 +64,29 @@ QRectF printFooterRect(const QRectF& page, const PageGeometry& geometry, qreal f
                 geometry.contentWidth(), footerHeight);
 }
 
+namespace {
+
+// Qt's own layout scales a table's border by the device's dpi over its
+// default dpi, as it does tab positions, and on the point device draws no
+// grid line thinner than one point: a table read with a half-point grid
+// would show none. Such borders are raised to the thinnest one drawn.
+void raiseTableBorders(QTextFrame& frame)
+{
+    const qreal thinnest = tabPositionScale();
+    for (QTextFrame* child : frame.childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(child)) {
+            QTextTableFormat format = table->format();
+            if (format.border() > 0 && format.border() < thinnest) {
+                format.setBorder(thinnest);
+                table->setFormat(format);
+            }
+        }
+        raiseTableBorders(*child);
+    }
+}
+
+} // namespace
+
 void prepareZoneDocument(QTextDocument& zone)
 {
     zone.documentLayout()->setPaintDevice(pointDevice());
@@ -70,6 +94,7 @@ void prepareZoneDocument(QTextDocument& zone)
     QFont font(systemFontFamily());
     font.setPointSizeF(zoneFontPointSize);
     zone.setDefaultFont(font);
+    raiseTableBorders(*zone.rootFrame());
 }
 
 namespace {

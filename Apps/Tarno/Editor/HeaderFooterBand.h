@@ -47,7 +47,8 @@ QRectF printHeaderRect(const QRectF& page, const PageGeometry& geometry, qreal h
 QRectF printFooterRect(const QRectF& page, const PageGeometry& geometry, qreal footerHeight);
 
 // Lays a zone text out in points: a 72-dpi layout, no document margin, and
-// for a text without its own font the 11-point system font.
+// for a text without its own font the 11-point system font. A table grid
+// too thin for Qt's layout to draw there is made the thinnest it draws.
 void prepareZoneDocument(QTextDocument& zone);
 // Gives every paragraph of the zone exactly two tab stops, centred at half
 // the width and right-aligned at the full width; nothing else changes.

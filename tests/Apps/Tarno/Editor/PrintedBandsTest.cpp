@@ -4,6 +4,7 @@
 #include "Document/TarnoDocument.h"
 #include "EditorHostSupport.h"
 
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -177,6 +178,78 @@ TEST(PrintedBands, AHeaderTableShowsItsCellsSideBySideInTheBand)
         EXPECT_NEAR(logo->box.left(), 72, 3);
         EXPECT_GT(title->box.left(), 300);
     }
+}
+
+// Pixels that differ between two pictures of the same size.
+int differingPixels(const QImage& a, const QImage& b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int row = 0; row < std::min(x.height(), y.height()); ++row) {
+        for (int column = 0; column < std::min(x.width(), y.width()); ++column) {
+            count += x.pixel(column, row) != y.pixel(column, row);
+        }
+    }
+    return count;
+}
+
+// The first page of a PDF as pdftoppm renders it at 144 dpi.
+QImage firstPdfPage(const QString& pdf)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    EXPECT_FALSE(tool.isEmpty()) << "pdftoppm (poppler-utils) is not installed";
+    QProcess process;
+    process.start(tool,
+                  {QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-f"), QStringLiteral("1"),
+                   QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"), pdf, pdf});
+    EXPECT_TRUE(process.waitForFinished(30000));
+    return QImage(pdf + QStringLiteral("-1.png"));
+}
+
+// A header table read with borders shows them wherever the header shows:
+// its band on screen, its editor, and paper. Each picture of the bordered
+// table is compared with the same table read without borders.
+TEST(PrintedBands, AHeaderTableReadWithBordersShowsThemOnScreenInItsEditorAndOnPaper)
+{
+    const auto cell = [](std::string text) {
+        return TableCell{{Paragraph{{TextRun{std::move(text), {}}}, {}}}};
+    };
+    struct Pictures
+    {
+        QImage band, editor, paper;
+    };
+    QTemporaryDir dir;
+    const auto pictures = [&](bool borders) {
+        DocTable table;
+        table.hasBorders = borders;
+        table.rows.push_back(TableRow{{cell("Logo"), cell("Title")}});
+        table.rows.push_back(TableRow{{cell("Left"), cell("Right")}});
+        EditorHost host(threePages());
+        RichTextEditor editor = host.value();
+        editor.headerHeight = 50;
+        editor.headerAttributedText = TarnoDocument::hfAttributedString({table});
+        host.make(editor);
+        Pictures shot;
+        const QRect band = host.view->mapFromScene(host.view->headerRect(0)).boundingRect();
+        shot.band = host.view->grab(band).toImage();
+        EXPECT_TRUE(host.view->activateHeaderEditing(0));
+        shot.editor = host.view->grab(band).toImage();
+        const QString pdf =
+            dir.filePath(borders ? QStringLiteral("borders.pdf") : QStringLiteral("none.pdf"));
+        EXPECT_TRUE(host.view->exportPdf(pdf));
+        // The header band on paper: 18 points down, 50 high, at 2 pixels a point.
+        shot.paper = firstPdfPage(pdf).copy(QRect(0, 36, 1224, 100));
+        return shot;
+    };
+    const Pictures with = pictures(true);
+    const Pictures without = pictures(false);
+    ASSERT_FALSE(with.band.isNull() || with.editor.isNull() || with.paper.isNull());
+    // At least the two long lines of the table across the band.
+    const int lines = 2 * 468 * 4 / 5;
+    EXPECT_GT(differingPixels(with.band, without.band), lines);
+    EXPECT_GT(differingPixels(with.editor, without.editor), lines);
+    EXPECT_GT(differingPixels(with.paper, without.paper), 2 * lines);
 }
 
 } // namespace
