@@ -253,7 +253,7 @@ void PagedDocumentView::setZoneText(HeaderFooterZone zone, QTextDocument* text)
         item = new ZoneItem(zone, text);
         scene()->addItem(item);
     } else if (item && text) {
-        item->setDocument(text);
+        item->setZoneText(text);
     } else if (item) {
         // An editor without a text cannot stay: its control would make one.
         if (item == activeZoneItem()) {
@@ -316,14 +316,7 @@ bool PagedDocumentView::activateZoneEditing(int page, bool header)
     if (band.isEmpty() || !item) {
         return false;
     }
-    item->setPos(band.topLeft());
-    item->setTextWidth(band.width());
-    {
-        // Placing the editor is no edit of the zone: no change reaches the
-        // document.
-        const QSignalBlocker quiet(item->document());
-        HeaderFooterBand::setBandTabs(*item->document(), band.width());
-    }
+    item->place(band);
     item->show();
     m_activeZoneRect = band;
     (header ? m_decorations.editingHeaderOnPage : m_decorations.editingFooterOnPage) = page;
