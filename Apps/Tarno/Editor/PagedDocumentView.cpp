@@ -186,8 +186,14 @@ QRectF PagedDocumentView::pageRect(int page) const
 qreal PagedDocumentView::pagesLeft() const
 {
     const qreal scale = std::max(0.01, transform().m11());
-    const qreal visible = viewport()->width() / scale;
-    return std::max(pageGap, (visible - pageGeometry().width) / 2);
+    const qreal page = pageGeometry().width;
+    // Centred on the whole width, scroll bars or not: the vertical one comes
+    // and goes as typing starts and stops, and the pages must not move. In a
+    // window just wide enough, the gap right of the pages stays clear of the
+    // room the view keeps for a vertical bar, so the pages still fit.
+    const int whole = maximumViewportSize().width();
+    const qreal besideBar = (whole - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this)) / scale;
+    return std::max(pageGap, std::min((whole / scale - page) / 2, besideBar - page - pageGap));
 }
 
 void PagedDocumentView::updateSceneRect()
