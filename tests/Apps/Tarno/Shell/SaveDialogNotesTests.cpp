@@ -174,6 +174,16 @@ TEST_F(SaveDialogs, DialogsOpenInTheDocumentsFolderOrBesideTheDocument)
         EXPECT_EQ(folderAfter(untitled, item), documents);
         EXPECT_EQ(folderAfter(opened, item), elsewhere);
     }
+    {
+        SCOPED_TRACE("Open");
+        app->documents().showOpenDialog({});
+        tarno::test::turns();
+        const QList<QFileDialog*> dialogs = tarno::test::visibleWindows<QFileDialog>();
+        ASSERT_EQ(dialogs.size(), 1);
+        EXPECT_EQ(dialogs.front()->directory().absolutePath(), documents);
+        dialogs.front()->reject();
+        tarno::test::turns();
+    }
     // Without a documents folder, the home folder.
     ASSERT_TRUE(QDir(documents).removeRecursively());
     EXPECT_EQ(folderAfter(untitled, "Save As..."), QDir::homePath());
