@@ -3,68 +3,26 @@
 // with the paged layout brought up to date before the call returns.
 
 #include "Commands/CharacterCommands.h"
-#include "Document/DocumentFonts.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/PagedLayout.h"
-#include "Editor/RichTextEditor.h"
-#include "Editor/TextSelectionState.h"
 
 #include <benchmark/benchmark.h>
 
-#include "BenchApplication.h"
-#include "GeneratedProse.h"
+#include "BenchEditor.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
-
-#include <memory>
 
 using namespace tarno;
 
 namespace {
 
-// 2,850 paragraphs of 12-point Helvetica, 115% lines, 8 points after each:
-// about 500 pages of US Letter.
-std::shared_ptr<QTextDocument> makeText()
+// The whole text selected, as Select All leaves it.
+struct Editor : BenchEditor
 {
-    auto document = std::make_shared<QTextDocument>();
-    QTextCharFormat run;
-    run.setFontFamilies({QStringLiteral("Helvetica")});
-    run.setFontPointSize(12);
-    run.setFontWeight(QFont::Normal);
-    run.setFontItalic(false);
-    QTextBlockFormat format;
-    format.setBottomMargin(8);
-    format.setLineHeight(115, QTextBlockFormat::ProportionalHeight);
-    QTextCursor cursor(document.get());
-    cursor.beginEditBlock();
-    cursor.setBlockFormat(format);
-    for (int n = 0; n < 2850; ++n) {
-        if (n) {
-            cursor.insertBlock(format, run);
-        }
-        cursor.insertText(generatedParagraph(n), run);
-    }
-    cursor.endEditBlock();
-    document->clearUndoRedoStacks();
-    return document;
-}
-
-struct Editor
-{
-    std::shared_ptr<QTextDocument> text = makeText();
-    qint64 changeCount = 0;
-    TextSelectionState state;
-    std::unique_ptr<PagedDocumentView> view;
-
-    Editor()
+    Editor() : BenchEditor(helveticaProse(2850))
     {
-        RichTextEditor editor;
-        editor.attributedText = Binding<std::shared_ptr<QTextDocument>>::to(text);
-        editor.changeCount = Binding<qint64>::to(changeCount);
-        editor.selectionState = &state;
-        view.reset(editor.makeView());
         QTextCursor all(view->document());
         all.select(QTextCursor::Document);
         view->textItem()->setTextCursor(all);
@@ -73,10 +31,7 @@ struct Editor
 
 Editor& editor()
 {
-    benchApplication();
-    installFontSubstitutions();
-    static Editor* const shared = new Editor;
-    return *shared;
+    return sharedEditor<Editor>();
 }
 
 // Whether the command reached the whole text: its last character is bold.

@@ -8,12 +8,10 @@
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/PagedLayout.h"
-#include "Editor/RichTextEditor.h"
 
 #include <benchmark/benchmark.h>
 
-#include "BenchApplication.h"
-#include "GeneratedProse.h"
+#include "BenchEditor.h"
 
 #include <QKeyEvent>
 #include <QTextCursor>
@@ -60,24 +58,15 @@ std::shared_ptr<QTextDocument> makeDocument()
     return document;
 }
 
-struct Editor
+struct Editor : BenchEditor
 {
-    std::shared_ptr<QTextDocument> text = makeDocument();
-    qint64 changeCount = 0;
-    std::unique_ptr<PagedDocumentView> view;
-
     explicit Editor(bool focusMode)
+        : BenchEditor(makeDocument(), [focusMode](RichTextEditor& editor) {
+              editor.focusMode = focusMode;
+              editor.selectionState = nullptr;
+          })
     {
-        RichTextEditor editor;
-        editor.attributedText = Binding<std::shared_ptr<QTextDocument>>::to(text);
-        editor.changeCount = Binding<qint64>::to(changeCount);
-        editor.focusMode = focusMode;
-        view.reset(editor.makeView());
-        view->resize(1000, 800);
-        view->show();
-        for (int k = 0; k < 3; ++k) {
-            QCoreApplication::processEvents();
-        }
+        show(1000, 800, 3);
     }
     PageTextItem* item() const { return view->textItem(); }
     QTextDocument* storage() const { return item()->document(); }

@@ -5,7 +5,6 @@
 // undone outside the timing. Formulas are typeset only where the formula
 // helper is installed (counter "formulas").
 
-#include "Document/DocumentFonts.h"
 #include "Document/HTMLTableHelper.h"
 #include "Document/MathRenderer.h"
 #include "Editor/PageTextItem.h"
@@ -13,8 +12,6 @@
 #include "Editor/PagedLayout.h"
 #include "Editor/PasteCleanup.h"
 #include "Editor/PasteHandling.h"
-#include "Editor/RichTextEditor.h"
-#include "Editor/TextSelectionState.h"
 
 #include <QClipboard>
 #include <QMimeData>
@@ -23,8 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "BenchApplication.h"
-#include "GeneratedProse.h"
+#include "BenchEditor.h"
 
 #include <memory>
 
@@ -76,33 +72,22 @@ const QString& html()
     return text;
 }
 
-struct Editor
+// A short text of two paragraphs, shown.
+std::shared_ptr<QTextDocument> shortText()
 {
-    std::shared_ptr<QTextDocument> text = std::make_shared<QTextDocument>();
-    qint64 changeCount = 0;
-    TextSelectionState state;
-    std::unique_ptr<PagedDocumentView> view;
+    auto text = std::make_shared<QTextDocument>();
+    QTextCursor(text.get()).insertText(generatedParagraph(1) + u'\n' + generatedParagraph(2));
+    return text;
+}
 
-    Editor()
-    {
-        QTextCursor(text.get()).insertText(generatedParagraph(1) + u'\n' + generatedParagraph(2));
-        RichTextEditor editor;
-        editor.attributedText = Binding<std::shared_ptr<QTextDocument>>::to(text);
-        editor.changeCount = Binding<qint64>::to(changeCount);
-        editor.selectionState = &state;
-        view.reset(editor.makeView());
-        view->resize(1200, 900);
-        view->show();
-        QCoreApplication::processEvents();
-    }
+struct Editor : BenchEditor
+{
+    Editor() : BenchEditor(shortText()) { show(1200, 900); }
 };
 
 Editor& editor()
 {
-    benchApplication();
-    installFontSubstitutions();
-    static Editor* const shared = new Editor;
-    return *shared;
+    return sharedEditor<Editor>();
 }
 
 QFont pasteFont()

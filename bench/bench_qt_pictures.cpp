@@ -4,26 +4,20 @@
 // release, which writes the new size into the text once.
 
 #include "Document/Attachments.h"
-#include "Document/DocumentFonts.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/PagedLayout.h"
 #include "Editor/PictureSelection.h"
-#include "Editor/RichTextEditor.h"
-#include "Editor/TextSelectionState.h"
 
 #include <benchmark/benchmark.h>
 
-#include "BenchApplication.h"
-#include "GeneratedProse.h"
+#include "BenchEditor.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QMouseEvent>
 #include <QTextCursor>
 #include <QTextDocument>
-
-#include <memory>
 
 using namespace tarno;
 
@@ -32,17 +26,10 @@ namespace {
 constexpr int paragraphs = 2850;       // about 500 pages of US Letter
 constexpr int pictureParagraph = 1425; // about page 250
 
-// 12-point Helvetica, 115% lines, 8 points after each paragraph; one
-// paragraph in the middle holds a 200 x 100 picture.
+// The benchmarks' prose with one paragraph in the middle holding a
+// 200 x 100 picture.
 std::shared_ptr<QTextDocument> makeText()
 {
-    auto document = std::make_shared<QTextDocument>();
-    QTextCharFormat run;
-    run.setFontFamilies({QStringLiteral("Helvetica")});
-    run.setFontPointSize(12);
-    QTextBlockFormat format;
-    format.setBottomMargin(8);
-    format.setLineHeight(115, QTextBlockFormat::ProportionalHeight);
     QImage image(400, 200, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
     QByteArray png;
@@ -51,44 +38,21 @@ std::shared_ptr<QTextDocument> makeText()
     image.save(&buffer, "PNG");
     const QTextCharFormat picture =
         insertedImageFormat(ImageRun::withData(Bytes(png.begin(), png.end()), 200, 100), QSizeF(200, 100));
-    QTextCursor cursor(document.get());
-    cursor.beginEditBlock();
-    cursor.setBlockFormat(format);
-    for (int n = 0; n < paragraphs; ++n) {
-        if (n) {
-            cursor.insertBlock(format, run);
-        }
-        if (n == pictureParagraph) {
-            cursor.insertText(QString(QChar::ObjectReplacementCharacter), picture);
-        } else {
-            cursor.insertText(generatedParagraph(n), run);
-        }
-    }
-    cursor.endEditBlock();
-    document->clearUndoRedoStacks();
-    return document;
+    return helveticaProse(paragraphs, [&picture](QTextCursor& cursor, int n) {
+        if (n != pictureParagraph)
+            return false;
+        cursor.insertText(QString(QChar::ObjectReplacementCharacter), picture);
+        return true;
+    });
 }
 
-struct Editor
+struct Editor : BenchEditor
 {
-    std::shared_ptr<QTextDocument> text = makeText();
-    qint64 changeCount = 0;
-    TextSelectionState state;
-    std::unique_ptr<PagedDocumentView> view;
     int picture = -1;
 
-    Editor()
+    Editor() : BenchEditor(makeText())
     {
-        RichTextEditor editor;
-        editor.attributedText = Binding<std::shared_ptr<QTextDocument>>::to(text);
-        editor.changeCount = Binding<qint64>::to(changeCount);
-        editor.selectionState = &state;
-        view.reset(editor.makeView());
-        view->resize(1000, 800);
-        view->show();
-        for (int k = 0; k < 4; ++k) {
-            QCoreApplication::processEvents();
-        }
+        show(1000, 800, 4);
         picture = int(text->toRawText().indexOf(QChar::ObjectReplacementCharacter));
         const QRectF rect = view->pagedLayout()->objectRect(picture);
         view->centerOn(rect.center());
@@ -111,10 +75,7 @@ struct Editor
 
 Editor& editor()
 {
-    benchApplication();
-    installFontSubstitutions();
-    static Editor* const shared = new Editor;
-    return *shared;
+    return sharedEditor<Editor>();
 }
 
 // One mouse move of a drag, the picture growing or shrinking by 4 points,

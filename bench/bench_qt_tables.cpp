@@ -4,23 +4,17 @@
 // the call returns. Every change is undone outside the timing.
 
 #include "Commands/TableCommands.h"
-#include "Document/DocumentFonts.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/PagedLayout.h"
-#include "Editor/RichTextEditor.h"
-#include "Editor/TextSelectionState.h"
 
 #include <benchmark/benchmark.h>
 
-#include "BenchApplication.h"
-#include "GeneratedProse.h"
+#include "BenchEditor.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
-
-#include <memory>
 
 using namespace tarno;
 
@@ -29,60 +23,36 @@ namespace {
 constexpr int tableRows = 200;
 constexpr int tableColumns = 6;
 
-// 2,850 paragraphs of 12-point Helvetica (about 500 pages) with the table
-// after the 1,400th.
+// About 500 pages of prose with the table after the 1,400th paragraph.
 std::shared_ptr<QTextDocument> makeText()
 {
-    auto document = std::make_shared<QTextDocument>();
-    QTextCharFormat run;
-    run.setFontFamilies({QStringLiteral("Helvetica")});
-    run.setFontPointSize(12);
-    QTextBlockFormat format;
-    format.setBottomMargin(8);
-    format.setLineHeight(115, QTextBlockFormat::ProportionalHeight);
-    QTextCursor cursor(document.get());
-    cursor.beginEditBlock();
-    cursor.setBlockFormat(format);
-    for (int n = 0; n < 2850; ++n) {
-        if (n) {
-            cursor.insertBlock(format, run);
-        }
-        if (n == 1400) {
-            QTextTableFormat table;
-            table.setBorder(1);
-            table.setCellPadding(6);
-            QTextTable* inserted = cursor.insertTable(tableRows, tableColumns, table);
-            for (int r = 0; r < tableRows; ++r) {
-                for (int c = 0; c < tableColumns; ++c) {
-                    QTextCursor cell = inserted->cellAt(r, c).firstCursorPosition();
-                    cell.insertText(QStringLiteral("cell %1, %2").arg(r).arg(c), run);
-                }
+    return helveticaProse(2850, [](QTextCursor& cursor, int n) {
+        if (n != 1400)
+            return false;
+        const QTextCharFormat run = helveticaRun();
+        QTextTableFormat table;
+        table.setBorder(1);
+        table.setCellPadding(6);
+        QTextTable* inserted = cursor.insertTable(tableRows, tableColumns, table);
+        for (int r = 0; r < tableRows; ++r) {
+            for (int c = 0; c < tableColumns; ++c) {
+                QTextCursor cell = inserted->cellAt(r, c).firstCursorPosition();
+                cell.insertText(QStringLiteral("cell %1, %2").arg(r).arg(c), run);
             }
-            cursor.movePosition(QTextCursor::End);
-            cursor.insertBlock(format, run);
         }
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertBlock(helveticaParagraph(), run);
         cursor.insertText(generatedParagraph(n), run);
-    }
-    cursor.endEditBlock();
-    document->clearUndoRedoStacks();
-    return document;
+        return true;
+    });
 }
 
-struct Editor
+struct Editor : BenchEditor
 {
-    std::shared_ptr<QTextDocument> text = makeText();
-    qint64 changeCount = 0;
-    TextSelectionState state;
-    std::unique_ptr<PagedDocumentView> view;
     QTextTable* table = nullptr;
 
-    Editor()
+    Editor() : BenchEditor(makeText())
     {
-        RichTextEditor editor;
-        editor.attributedText = Binding<std::shared_ptr<QTextDocument>>::to(text);
-        editor.changeCount = Binding<qint64>::to(changeCount);
-        editor.selectionState = &state;
-        view.reset(editor.makeView());
         for (QTextFrame* frame : view->document()->rootFrame()->childFrames()) {
             if (auto* found = qobject_cast<QTextTable*>(frame)) {
                 table = found;
@@ -102,10 +72,7 @@ struct Editor
 
 Editor& editor()
 {
-    benchApplication();
-    installFontSubstitutions();
-    static Editor* const shared = new Editor;
-    return *shared;
+    return sharedEditor<Editor>();
 }
 
 void BM_AddColumn(benchmark::State& state)

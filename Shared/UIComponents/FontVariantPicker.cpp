@@ -45,34 +45,53 @@ void FontVariantPicker::setSelectedVariant(const QString& variant)
     syncItems();
 }
 
+QString FontVariantPicker::facesFamily() const
+{
+    if (m_fontFamily.isEmpty() || QFontDatabase::hasFamily(m_fontFamily))
+        return m_fontFamily;
+    // A family drawn through a substitute ("Helvetica") or a generic alias
+    // ("Sans Serif", for which only made-up faces are known) offers the faces
+    // that are drawn, so a bold run shows "Bold" rather than nothing.
+    if (QFont::substitutes(m_fontFamily).isEmpty() && QFontDatabase::styles(m_fontFamily).isEmpty())
+        return {};
+    return QFontInfo(QFont(m_fontFamily)).family();
+}
+
 QStringList FontVariantPicker::faceNames() const
 {
-    if (m_fontFamily.isEmpty())
-        return {};
-    const QStringList faces = QFontDatabase::styles(m_fontFamily);
-    if (!faces.isEmpty())
-        return faces;
-    // A family drawn through a substitute ("Helvetica") offers the faces
-    // that are drawn, so a bold run shows "Bold" rather than nothing.
-    if (QFont::substitutes(m_fontFamily).isEmpty())
-        return {};
-    return QFontDatabase::styles(QFontInfo(QFont(m_fontFamily)).family());
+    const QString family = facesFamily();
+    return family.isEmpty() ? QStringList() : QFontDatabase::styles(family);
+}
+
+QString FontVariantPicker::shownFace() const
+{
+    if (m_popUp->indexOfTitle(m_selectedVariant) >= 0 || m_fontFamily.isEmpty())
+        return m_selectedVariant;
+    // Text carries only a weight and a slant, so its variant has a generic
+    // name ("Regular", "Bold Italic") that many families name otherwise
+    // ("Book", "Bold Oblique"): show the face those are drawn with.
+    QFont font(m_fontFamily);
+    font.setWeight(m_selectedVariant.contains(u"Bold", Qt::CaseInsensitive) ? QFont::Bold : QFont::Normal);
+    font.setItalic(m_selectedVariant.contains(u"Italic", Qt::CaseInsensitive) ||
+                   m_selectedVariant.contains(u"Oblique", Qt::CaseInsensitive));
+    return QFontInfo(font).styleName();
 }
 
 void FontVariantPicker::populateItems()
 {
     m_popUp->clear();
+    const QString family = facesFamily();
     for (const QString& face : faceNames()) {
         if (face.isEmpty())
             continue;
         m_popUp->addItem(face);
-        QFont font = QFontDatabase::font(m_fontFamily, face, itemFontPixels);
+        QFont font = QFontDatabase::font(family, face, itemFontPixels);
         font.setPixelSize(itemFontPixels);
         m_popUp->setItemData(m_popUp->count() - 1, font, Qt::FontRole);
     }
     if (m_popUp->count() == 0)
         m_popUp->addItem(fallbackFace);
-    m_popUp->selectItemWithTitle(m_selectedVariant);
+    m_popUp->selectItemWithTitle(shownFace());
 }
 
 void FontVariantPicker::syncItems()
@@ -83,9 +102,10 @@ void FontVariantPicker::syncItems()
     // keeps the items it has.
     if (m_popUp->itemTitles() != expected)
         populateItems();
-    if (m_popUp->currentIndex() >= 0 && m_popUp->selectedTitle() == m_selectedVariant)
+    const QString shown = shownFace();
+    if (m_popUp->currentIndex() >= 0 && m_popUp->selectedTitle() == shown)
         return;
-    m_popUp->selectItemWithTitle(m_selectedVariant);
+    m_popUp->selectItemWithTitle(shown);
 }
 
 void FontVariantPicker::pick(const QString& title)

@@ -9,7 +9,8 @@ class PopUpButton;
 // Pop-up of the faces ("Regular", "Bold", ...) of one font family, each drawn
 // in its face. The list is rebuilt whenever it no longer matches the
 // family's faces; a family without known faces shows the single item
-// "Regular". A pick becomes the picker's face and is then reported.
+// "Regular". A generic face name the family lacks shows the face drawn for
+// its weight and slant. A pick becomes the picker's face and is then reported.
 class FontVariantPicker : public QWidget
 {
     Q_OBJECT
@@ -33,7 +34,9 @@ signals:
     void variantChange(const QString& variant);
 
 private:
+    QString facesFamily() const;
     QStringList faceNames() const;
+    QString shownFace() const;
     void populateItems();
     void syncItems();
     void itemPicked(int index);

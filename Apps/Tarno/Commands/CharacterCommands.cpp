@@ -5,6 +5,7 @@
 #include "Commands/CommandText.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -170,7 +171,14 @@ void setFontVariant(const QString& face, const CommandTarget& target)
     }
     const QFont reference = fontOf(scope.typingFormat()).value_or(fallbackReferenceFont());
     const QString family = reference.family().isEmpty() ? QStringLiteral("Helvetica") : reference.family();
-    const QString drawn = drawnFamily(family);
+    QString drawn = drawnFamily(family);
+    // A name drawn through an alias ("Sans Serif", the system font here, or a
+    // substitute naming it) has the faces of the family it resolves to, as
+    // the format bar lists them.
+    if (drawn.isEmpty() &&
+        (!QFont::substitutes(family).isEmpty() || !QFontDatabase::styles(family).isEmpty())) {
+        drawn = QFontInfo(QFont(family)).family();
+    }
     if (drawn.isEmpty() || !QFontDatabase::styles(drawn).contains(face)) {
         scope.cancel();
         return;

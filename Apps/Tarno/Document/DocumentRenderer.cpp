@@ -119,11 +119,9 @@ QTextCharFormat paragraphKeys(const ParagraphStyle& style, std::optional<int> li
     if (style.rightBorderColor)
         setValue(keys, TextKeys::tarnoRightBorder,
                  borderValue(*style.rightBorderColor, style.rightBorderSize, defaultRightBorderSize));
-    if (style.listType && listLevel) {
-        const QString kind = *style.listType == ParagraphStyle::ListType::bullet ? QStringLiteral("bullet")
-                                                                                 : QStringLiteral("numbered");
-        setValue(keys, TextKeys::tarnoListType, kind + QLatin1Char(':') + QString::number(*listLevel));
-    }
+    if (style.listType && listLevel)
+        setValue(keys, TextKeys::tarnoListType,
+                 listTypeValue(*style.listType == ParagraphStyle::ListType::bullet, *listLevel));
     const QString styleName = styleNameForHeadingLevel(headingLevelOf(style));
     if (!styleName.isEmpty())
         setValue(keys, TextKeys::paragraphStyleName, styleName);

@@ -184,15 +184,14 @@ QString applyParagraphExtras(const RtfParagraphExtras& extras, QTextBlockFormat&
         const RtfList& list = *extras.list;
         const ParagraphStyle::ListType type = listTypeFor(list.numbering);
         const bool bullet = type == ParagraphStyle::ListType::bullet;
-        put(TextKeys::tarnoListType, (bullet ? QStringLiteral("bullet:") : QStringLiteral("numbered:")) +
-                                         QString::number(std::clamp(list.level, 0, maxListLevel)));
+        const int level = std::clamp(list.level, 0, maxListLevel);
+        put(TextKeys::tarnoListType, listTypeValue(bullet, level));
         setValue(block, TextKeys::listMarkerFormat,
                  bullet ? markerFormatForGlyph(list.bullet) : listMarkerFormatName(type));
         if (!bullet && list.start != 1)
             setValue(block, TextKeys::listStart, list.start);
         // The marker as the editor shows it: the glyph of the bullet format
         // or the label, then the separator the file had.
-        const int level = std::clamp(list.level, 0, maxListLevel);
         const QString glyph = bullet ? glyphForMarkerFormat(markerFormatForGlyph(list.bullet)) : QString();
         QString marker = glyph.isEmpty() ? listMarker(type, level, list.number) : glyph;
         if (!list.separator.isNull())

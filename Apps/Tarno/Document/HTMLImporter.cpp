@@ -219,9 +219,7 @@ void typeListMarkers(QTextDocument& document)
             list->remove(block);
         const bool bullet = item.type == ParagraphStyle::ListType::bullet;
         QTextCharFormat keys;
-        setValue(keys, TextKeys::tarnoListType,
-                 (bullet ? QStringLiteral("bullet:") : QStringLiteral("numbered:")) +
-                     QString::number(item.level));
+        setValue(keys, TextKeys::tarnoListType, listTypeValue(bullet, item.level));
         QTextBlockFormat blockFormat = block.blockFormat();
         blockFormat.setIndent(0);
         const double headIndent = (item.level + 1) * 28.0;

@@ -263,6 +263,11 @@ std::optional<ListTypeValue> parseListType(const QString& value)
     return ListTypeValue{pieces[0], level};
 }
 
+QString listTypeValue(bool bullet, int level)
+{
+    return (bullet ? QStringLiteral("bullet:") : QStringLiteral("numbered:")) + QString::number(level);
+}
+
 QStringList unplacedCommentIds(const QTextDocument& document)
 {
     return document.property(unplacedCommentsProperty).toStringList();

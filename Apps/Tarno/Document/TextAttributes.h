@@ -175,6 +175,8 @@ struct ListTypeValue
     int level = 0;
 };
 std::optional<ListTypeValue> parseListType(const QString& value);
+// The value of a bullet or numbered list paragraph at a level.
+QString listTypeValue(bool bullet, int level);
 
 // Document-level notes written by the renderer (QObject properties of the
 // QTextDocument): the model's comment and footnote ids that no character of

@@ -52,9 +52,9 @@ inline Bytes makePackage(const std::vector<PackageEntry>& entries)
     return writer.writeToData();
 }
 
-// A package made by libzip directly, deflating every entry (as most office
-// programs do), in the given order. Duplicate paths are refused by libzip.
-inline Bytes makeDeflatedPackage(const std::vector<PackageEntry>& entries)
+// A package made by libzip in memory: `addEntries` adds to the open archive
+// and returns false when libzip refused an entry.
+template <typename AddEntries> Bytes makeZipPackage(AddEntries addEntries)
 {
     zip_error_t error;
     zip_error_init(&error);
@@ -66,14 +66,9 @@ inline Bytes makeDeflatedPackage(const std::vector<PackageEntry>& entries)
     zip_t* zip = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
     if (!zip)
         throw std::runtime_error("zip_open_from_source failed");
-    for (const auto& entry : entries) {
-        zip_source_t* data = zip_source_buffer(zip, entry.text.data(), entry.text.size(), 0);
-        const zip_int64_t index = zip_file_add(zip, entry.path.c_str(), data, ZIP_FL_ENC_UTF_8);
-        if (index < 0 ||
-            zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9) != 0) {
-            zip_discard(zip);
-            throw std::runtime_error("zip_file_add failed");
-        }
+    if (!addEntries(zip)) {
+        zip_discard(zip);
+        throw std::runtime_error("zip_file_add failed");
     }
     if (zip_close(zip) != 0) {
         zip_discard(zip);
@@ -88,6 +83,22 @@ inline Bytes makeDeflatedPackage(const std::vector<PackageEntry>& entries)
     if (count < 0 || static_cast<zip_uint64_t>(count) != stat.size)
         throw std::runtime_error("cannot read the built package");
     return bytes;
+}
+
+// A package made by libzip directly, deflating every entry (as most office
+// programs do), in the given order. Duplicate paths are refused by libzip.
+inline Bytes makeDeflatedPackage(const std::vector<PackageEntry>& entries)
+{
+    return makeZipPackage([&entries](zip_t* zip) {
+        for (const auto& entry : entries) {
+            zip_source_t* data = zip_source_buffer(zip, entry.text.data(), entry.text.size(), 0);
+            const zip_int64_t index = zip_file_add(zip, entry.path.c_str(), data, ZIP_FL_ENC_UTF_8);
+            if (index < 0 ||
+                zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9) != 0)
+                return false;
+        }
+        return true;
+    });
 }
 
 // The text of one large entry: a head, `count` copies of a unit and a tail,
@@ -155,34 +166,13 @@ struct RepeatedText
 // document: a small file that inflates to a huge part).
 inline Bytes makeRepeatedTextPackage(const std::string& path, RepeatedText text)
 {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-    if (!buffer)
-        throw std::runtime_error("zip_source_buffer_create failed");
-    zip_source_keep(buffer);
-    std::unique_ptr<zip_source_t, decltype(&zip_source_free)> holder(buffer, &zip_source_free);
-    zip_t* zip = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
-    if (!zip)
-        throw std::runtime_error("zip_open_from_source failed");
-    zip_source_t* source = zip_source_function(zip, &RepeatedText::callback, &text);
-    const zip_int64_t index = zip_file_add(zip, path.c_str(), source, ZIP_FL_ENC_UTF_8);
-    // The fastest level: the repeated text deflates a thousandfold anyway.
-    if (index < 0 ||
-        zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1) != 0 ||
-        zip_close(zip) != 0) {
-        zip_discard(zip);
-        throw std::runtime_error("zip_file_add failed");
-    }
-    zip_stat_t stat;
-    if (zip_source_stat(buffer, &stat) != 0 || zip_source_open(buffer) != 0)
-        throw std::runtime_error("cannot read the built package");
-    Bytes bytes(stat.size);
-    const zip_int64_t count = zip_source_read(buffer, bytes.data(), bytes.size());
-    zip_source_close(buffer);
-    if (count < 0 || static_cast<zip_uint64_t>(count) != stat.size)
-        throw std::runtime_error("cannot read the built package");
-    return bytes;
+    return makeZipPackage([&](zip_t* zip) {
+        zip_source_t* source = zip_source_function(zip, &RepeatedText::callback, &text);
+        const zip_int64_t index = zip_file_add(zip, path.c_str(), source, ZIP_FL_ENC_UTF_8);
+        // The fastest level: the repeated text deflates a thousandfold anyway.
+        return index >= 0 &&
+               zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1) == 0;
+    });
 }
 
 inline void writeFile(const std::filesystem::path& path, const Bytes& bytes)

@@ -166,7 +166,59 @@ TEST(FontVariantPickerTest, ASubstitutedFamilyOffersTheFacesItIsDrawnWith)
     FontVariantPicker picker("Tarno Substituted Family", face);
     EXPECT_EQ(titles(picker.popUpButton()), QFontDatabase::styles(family));
     EXPECT_EQ(picker.popUpButton()->selectedTitle(), face);
+    EXPECT_EQ(QFontInfo(itemFont(picker.popUpButton(), face)).styleName(), face)
+        << "each item drawn in its face";
     QFont::removeSubstitutions("Tarno Substituted Family");
+}
+
+TEST(FontVariantPickerTest, AGenericFaceNameShowsTheFaceItIsDrawnWith)
+{
+    // Text states its face only as a weight and a slant; families such as
+    // DejaVu name their upright face "Book" and their slanted ones "Oblique".
+    QString family;
+    for (const QString& candidate : FontFamilyList::families()) {
+        const QStringList faces = QFontDatabase::styles(candidate);
+        if (faces.size() >= 4 && !faces.contains("Regular") && !faces.contains("Italic"))
+            family = candidate;
+    }
+    if (family.isEmpty())
+        GTEST_SKIP() << "no installed family names its faces otherwise";
+    const struct
+    {
+        QString generic;
+        int weight;
+        bool italic;
+    } cases[] = {{"Regular", QFont::Normal, false},
+                 {"Bold", QFont::Bold, false},
+                 {"Italic", QFont::Normal, true},
+                 {"Bold Italic", QFont::Bold, true}};
+    for (const auto& c : cases) {
+        QFont drawn(family);
+        drawn.setWeight(QFont::Weight(c.weight));
+        drawn.setItalic(c.italic);
+        const QString face = QFontInfo(drawn).styleName();
+        FontVariantPicker picker(family, c.generic);
+        EXPECT_FALSE(picker.popUpButton()->selectedTitle().isEmpty()) << c.generic.toStdString();
+        EXPECT_EQ(picker.popUpButton()->selectedTitle(), face) << c.generic.toStdString();
+        EXPECT_EQ(picker.selectedVariant(), c.generic) << "the owner's value is kept";
+        picker.setFontFamilyAndVariant(family, "Regular");
+        picker.setFontFamilyAndVariant(family, c.generic);
+        EXPECT_EQ(picker.popUpButton()->selectedTitle(), face)
+            << "after an update: " << c.generic.toStdString();
+    }
+}
+
+TEST(FontVariantPickerTest, AGenericAliasOffersTheFacesOfTheFamilyItIsDrawnWith)
+{
+    const QString alias = "Sans Serif";
+    if (QFontDatabase::hasFamily(alias) || QFontDatabase::styles(alias).isEmpty())
+        GTEST_SKIP() << "the font database has no such alias here";
+    const QString drawn = QFontInfo(QFont(alias)).family();
+    FontVariantPicker picker(alias, "Bold");
+    EXPECT_EQ(titles(picker.popUpButton()), QFontDatabase::styles(drawn));
+    EXPECT_EQ(picker.popUpButton()->selectedTitle(), "Bold");
+    EXPECT_EQ(QFontInfo(itemFont(picker.popUpButton(), "Bold")).family(), drawn);
+    EXPECT_TRUE(QFontInfo(itemFont(picker.popUpButton(), "Bold")).bold()) << "each item drawn in its face";
 }
 
 TEST(FontVariantPickerTest, KeepsItsFacesUntilTheFamilysFacesDiffer)

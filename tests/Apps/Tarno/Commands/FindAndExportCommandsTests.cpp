@@ -1,3 +1,4 @@
+#include "../PictureBytes.h"
 #include "CommandTestSupport.h"
 #include "Commands/RichTextCommands.h"
 #include "Document/Attachments.h"
@@ -152,12 +153,7 @@ TEST(ExportCommands, PdfAndPrintingWriteEveryPageAndFailuresAreReported)
 TEST(ExportCommands, HtmlHoldsRulesAndEmbeddedPictures)
 {
     auto document = std::shared_ptr<QTextDocument>(makeDocument().release());
-    QImage red(4, 3, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    red.save(&buffer, "PNG");
+    const QByteArray png = test::pngData(4, 3, Qt::red);
     QTextCursor cursor(document.get());
     cursor.insertText(QStringLiteral("before"));
     cursor.insertText(QString(QChar::ObjectReplacementCharacter), horizontalRuleFormat());

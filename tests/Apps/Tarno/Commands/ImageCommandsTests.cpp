@@ -2,6 +2,7 @@
 // undo step, the file's bytes saved), the wrap mode and alignment of the
 // caret's picture paragraph, and resizing by the fixed steps.
 
+#include "../PictureBytes.h"
 #include "CommandTestSupport.h"
 #include "Commands/ImageCommands.h"
 #include "Document/Attachments.h"
@@ -22,17 +23,6 @@ namespace {
 
 namespace C = RichTextCommands;
 
-QByteArray pngOf(QSize pixels)
-{
-    QImage image(pixels, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
 {
     const QString path = dir.filePath(name);
@@ -50,7 +40,7 @@ int firstObject(QTextDocument* text)
 
 QTextCharFormat pictureFormat(QSizeF size, QSize pixels = {})
 {
-    const QByteArray png = pngOf(pixels.isEmpty() ? size.toSize() : pixels);
+    const QByteArray png = test::pngData(pixels.isEmpty() ? size.toSize() : pixels);
     return insertedImageFormat(ImageRun::withData(Bytes(png.begin(), png.end()), size.width(), size.height()),
                                size);
 }
@@ -70,7 +60,7 @@ std::shared_ptr<QTextDocument> textWithObjects(const std::vector<QTextCharFormat
 TEST(ImageInsertion, AWidePictureArrivesFittedCentredAsOneUndoStepAndSavesTheFileBytes)
 {
     QTemporaryDir dir;
-    const QByteArray png = pngOf({936, 400});
+    const QByteArray png = test::pngData({936, 400});
     const QString path = writeFile(dir, QStringLiteral("wide.png"), png);
 
     struct Case
@@ -136,7 +126,7 @@ TEST(ImageInsertion, ANarrowPictureKeepsItsSizeAndAFileThatIsNoPictureInsertsNot
     QTemporaryDir dir;
     EditorWindow window(textOf(QStringLiteral("Words")));
     window.host.setCursor(5);
-    C::insertImage(writeFile(dir, QStringLiteral("small.png"), pngOf({300, 150})));
+    C::insertImage(writeFile(dir, QStringLiteral("small.png"), test::pngData({300, 150})));
     EXPECT_EQ(objectSize(formatAt(window.text(), firstObject(window.text()))), QSizeF(300, 150));
 
     window.text()->clearUndoRedoStacks();

@@ -2,6 +2,7 @@
 // menu a place gives, what it holds, where the caret goes, and that its
 // items reach the commands for this text.
 
+#include "../PictureBytes.h"
 #include "CommandTestSupport.h"
 #include "Commands/ImageCommands.h"
 #include "Commands/PageMenuCommands.h"
@@ -78,12 +79,7 @@ struct MenuWindow
 
 QTextCharFormat picture(QSizeF size)
 {
-    QImage image(size.toSize(), QImage::Format_RGB32);
-    image.fill(Qt::gray);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    const QByteArray png = test::pngData(size.toSize(), Qt::gray);
     return insertedImageFormat(ImageRun::withData(Bytes(png.begin(), png.end()), size.width(), size.height()),
                                size);
 }

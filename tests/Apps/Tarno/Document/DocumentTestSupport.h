@@ -5,6 +5,8 @@
 #include "Document/CanonicalText.h"
 #include "TarnoEngine/RichDocument.h"
 
+#include "../PictureBytes.h"
+
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
@@ -53,18 +55,6 @@ inline TableCell cell(std::string text)
     TableCell result;
     result.paragraphs.push_back(paragraph(std::move(text)));
     return result;
-}
-
-// A small picture of one colour, encoded as PNG.
-inline QByteArray pngData(int width, int height, const QColor& color)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
 }
 
 inline Bytes pngBytes(int width, int height, const QColor& color)

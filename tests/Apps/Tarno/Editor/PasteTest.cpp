@@ -1,5 +1,6 @@
 #include "EditorHostSupport.h"
 
+#include "../PictureBytes.h"
 #include "Document/Attachments.h"
 #include "Document/SyntaxTheme.h"
 #include "Document/TextAttributes.h"
@@ -47,17 +48,6 @@ void pressPaste(PageTextItem* item)
     QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers());
     item->setFocus();
     QCoreApplication::sendEvent(item->scene(), &press);
-}
-
-QByteArray pngBytes(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 // Each object character's format, in text order.
@@ -114,7 +104,7 @@ TEST(Paste, PicturesInHtmlAreTheEditorsOwnAndNoFileIsRead)
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(pngBytes(20, 10));
+        file.write(test::pngData(20, 10));
     }
     // With the last read long before the last write, any read moves it.
     QFile file(path);
@@ -123,7 +113,7 @@ TEST(Paste, PicturesInHtmlAreTheEditorsOwnAndNoFileIsRead)
     ASSERT_TRUE(file.setFileTime(longAgo, QFileDevice::FileAccessTime));
     file.close();
 
-    const QByteArray inlineBytes = pngBytes(30, 15);
+    const QByteArray inlineBytes = test::pngData(30, 15);
     EditorHost host(textOf(QString()));
     host.make();
     setClipboardHtml(
@@ -157,7 +147,7 @@ QTextCharFormat formatAt(const QTextDocument& text, int position)
 QString imageHtml(int width, int height)
 {
     return QStringLiteral("<img src=\"data:image/png;base64,%1\">")
-        .arg(QString::fromLatin1(pngBytes(width, height).toBase64()));
+        .arg(QString::fromLatin1(test::pngData(width, height).toBase64()));
 }
 
 QByteArray bytesOf(const QTextCharFormat& picture)
@@ -487,7 +477,7 @@ TEST(Paste, ImagesAndPlainTextFromTheClipboard)
 
 TEST(Paste, CopyCarriesPicturesRulesFormulasAndMarkersIntoAnotherDocument)
 {
-    const QByteArray pictureBytes = pngBytes(50, 25);
+    const QByteArray pictureBytes = test::pngData(50, 25);
     auto source = textOf(QStringLiteral("Start "));
     {
         QTextCursor cursor(source.get());

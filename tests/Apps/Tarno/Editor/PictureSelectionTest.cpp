@@ -4,6 +4,7 @@
 // opened document's picture keeps its new size through a DOCX save.
 
 #include "Editor/PictureSelection.h"
+#include "../PictureBytes.h"
 #include "Document/Attachments.h"
 #include "Document/DocumentRoundtrip.h"
 #include "Document/NoteMarks.h"
@@ -22,20 +23,9 @@
 namespace tarno::test {
 namespace {
 
-QByteArray pngOf(QSize pixels)
-{
-    QImage image(pixels, QImage::Format_RGB32);
-    image.fill(Qt::darkMagenta);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 QTextCharFormat insertedPicture(QSizeF size)
 {
-    const QByteArray png = pngOf(size.toSize());
+    const QByteArray png = test::pngData(size.toSize());
     return insertedImageFormat(ImageRun::withData(Bytes(png.begin(), png.end()), size.width(), size.height()),
                                size);
 }
@@ -260,7 +250,7 @@ TEST(PictureSelection, TheHandleShowsTheResizeCursor)
 
 TEST(PictureSelection, AnOpenedPictureResizedByItsHandleKeepsItsSizeThroughADocxSave)
 {
-    const QByteArray png = pngOf({400, 200});
+    const QByteArray png = test::pngData({400, 200});
     Paragraph words;
     words.runs.emplace_back(TextRun{"Before the picture", {}});
     Paragraph holder;

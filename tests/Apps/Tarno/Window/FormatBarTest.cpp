@@ -2,6 +2,7 @@
 #include "Commands/ImageCommands.h"
 #include "Commands/RichTextCommands.h"
 #include "Commands/WindowOrder.h"
+#include "Document/DocumentFonts.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/RichTextEditor.h"
@@ -9,6 +10,8 @@
 #include "Editor/TextSelectionState.h"
 #include "Themes/SuiteTheme.h"
 #include "UIComponents/ColorWell.h"
+#include "UIComponents/FontVariantPicker.h"
+#include "UIComponents/PopUpButton.h"
 #include "UIComponents/SystemFontPicker.h"
 #include "UIComponents/ToolbarColorButton.h"
 #include "Window/CommentPopover.h"
@@ -124,6 +127,44 @@ TEST(FormatBar, ControlsFollowTheSelectionAndBoldIsOneUndoStep)
     EXPECT_FALSE(isBold(w.formatAt(7)));
     // The click left the keyboard focus in the page.
     EXPECT_TRUE(w.page()->hasFocus());
+}
+
+TEST(FormatBar, VariantPopUpShowsAndAppliesTheFacesOfFamiliesDrawnThroughOthers)
+{
+    // As in the application: the default family is drawn through a substitute,
+    // and a document without fonts of its own is in the system's alias.
+    installFontSubstitutions();
+    const QString systemAlias = systemFontFamily();
+    for (const QString& family : {QString(), systemAlias}) {
+        SCOPED_TRACE(family.isEmpty() ? "new document" : family.toStdString());
+        BarWindow w(family.isEmpty() ? QString() : QStringLiteral("word"));
+        ASSERT_NE(w.bar, nullptr);
+        if (!family.isEmpty()) {
+            QTextCursor all(w.text());
+            all.select(QTextCursor::Document);
+            QTextCharFormat inFamily;
+            inFamily.setFontFamilies(QStringList{family});
+            inFamily.setFontPointSize(12);
+            all.mergeCharFormat(inFamily);
+            w.select(2, 2);
+            ASSERT_EQ(w.bar->variantPicker().fontFamily(), family);
+        }
+        const PopUpButton* popUp = w.bar->variantPicker().popUpButton();
+        EXPECT_GT(popUp->count(), 1) << "the drawn family's faces are offered";
+        const QString shown = popUp->selectedTitle();
+        EXPECT_FALSE(shown.isEmpty());
+
+        // A picked face applies and the pop-up follows the text, both ways.
+        ASSERT_GE(popUp->indexOfTitle("Bold"), 0);
+        w.bar->variantPicker().pick("Bold");
+        WindowHost::turns();
+        EXPECT_TRUE(w.bar->boldButton().isActive());
+        EXPECT_EQ(popUp->selectedTitle(), "Bold");
+        w.bar->variantPicker().pick(shown);
+        WindowHost::turns();
+        EXPECT_FALSE(w.bar->boldButton().isActive());
+        EXPECT_EQ(popUp->selectedTitle(), shown);
+    }
 }
 
 TEST(FormatBar, StrikethroughAloneTintsTheUnderlineSymbol)
