@@ -11,6 +11,9 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <functional>
+
 namespace tarno {
 
 namespace HeaderFooterBand {
@@ -78,28 +81,35 @@ QList<QTextOption::Tab> bandTabs(qreal width, qreal rightEdge)
             QTextOption::Tab(rightEdge * scale, QTextOption::RightTab)};
 }
 
-// Qt measures the text after a right tab with advances that can differ by a
-// point or two from those it then lays out, which puts the last word past
-// the band's edge or on a line of its own. Laid out with room to spare, a
-// one-line block shows by how much; its right tab is pulled back by that.
-void pullBackRightTabs(QTextDocument& band, qreal width)
+// Qt places the text after a right tab by the advances of its letters, but
+// breaks a line where the ink of its last letter ends, a point or so past
+// the advance for letters such as "t" or "f": the last word then goes to a
+// line of its own. Laid out with room to spare, a one-line block with a tab
+// shows by how much it overshoots; `overshoot` hears of each such block.
+void measureOvershoots(QTextDocument& band, qreal width,
+                       const std::function<void(const QTextBlock&, qreal)>& overshoot)
 {
     constexpr qreal room = 8;
     band.setTextWidth(width + room);
-    QTextCursor cursor(&band);
     for (QTextBlock block = band.begin(); block.isValid(); block = block.next()) {
         const QTextLayout* layout = block.layout();
         if (!layout || layout->lineCount() != 1 || !block.text().contains(u'\t'))
             continue;
-        const qreal overshoot = layout->lineAt(0).naturalTextWidth() - width;
-        if (overshoot <= 0)
-            continue;
-        QTextBlockFormat format;
-        format.setTabPositions(bandTabs(width, width - overshoot));
-        cursor.setPosition(block.position());
-        cursor.mergeBlockFormat(format);
+        const qreal past = layout->lineAt(0).naturalTextWidth() - width;
+        if (past > 0)
+            overshoot(block, past);
     }
     band.setTextWidth(width);
+}
+
+// A copy of a zone to lay out on its own, undo off.
+std::unique_ptr<QTextDocument> zoneCopy(const QTextDocument& zone)
+{
+    std::unique_ptr<QTextDocument> copy(zone.clone());
+    copy->setUndoRedoEnabled(false);
+    prepareZoneDocument(*copy);
+    copy->setDefaultFont(zone.defaultFont());
+    return copy;
 }
 
 } // namespace
@@ -127,18 +137,32 @@ void setBandTabs(QTextDocument& zone, qreal width)
         cursor.endEditBlock();
 }
 
+qreal rightTabOvershoot(const QTextDocument& zone, qreal width)
+{
+    const std::unique_ptr<QTextDocument> probe = zoneCopy(zone);
+    setBandTabs(*probe, width);
+    qreal most = 0;
+    measureOvershoots(*probe, width, [&most](const QTextBlock&, qreal past) { most = std::max(most, past); });
+    return most;
+}
+
 std::unique_ptr<QTextDocument> bandDocument(const QTextDocument& zone, qreal width, int pageIndex,
                                             int pageCount, const PageDecorations& decorations,
                                             const QDateTime& now)
 {
-    std::unique_ptr<QTextDocument> copy(zone.clone());
-    copy->setUndoRedoEnabled(false);
-    prepareZoneDocument(*copy);
-    copy->setDefaultFont(zone.defaultFont());
+    std::unique_ptr<QTextDocument> copy = zoneCopy(zone);
     substituteVariables(*copy, pageIndex, pageCount, decorations.pageNumberStartAt,
                         decorations.pageNumberFormat, now);
     setBandTabs(*copy, width);
-    pullBackRightTabs(*copy, width);
+    // A copy of its own: the overshooting blocks get their right tab pulled
+    // back, so that the last letter's ink ends at the band's edge.
+    QTextCursor cursor(copy.get());
+    measureOvershoots(*copy, width, [&cursor, width](const QTextBlock& block, qreal past) {
+        QTextBlockFormat format;
+        format.setTabPositions(bandTabs(width, width - past));
+        cursor.setPosition(block.position());
+        cursor.mergeBlockFormat(format);
+    });
     return copy;
 }
 

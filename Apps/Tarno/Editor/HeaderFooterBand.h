@@ -52,6 +52,12 @@ void prepareZoneDocument(QTextDocument& zone);
 // Gives every paragraph of the zone exactly two tab stops, centred at half
 // the width and right-aligned at the full width; nothing else changes.
 void setBandTabs(QTextDocument& zone, qreal width);
+// How far past `width` the ink of the last letter after a right tab reaches
+// in the zone laid out with those stops, at most; 0 when nothing overshoots.
+// Qt would put such a word on a line of its own: the band's own copy pulls
+// its right tab back by that, and an editor, which cannot move stops that
+// are the user's undo history, lays its text out that much wider.
+qreal rightTabOvershoot(const QTextDocument& zone, qreal width);
 
 // The copy of a zone that a band of `width` shows on page `pageIndex` of
 // `pageCount`: tokens replaced, tabs set, laid out in points.

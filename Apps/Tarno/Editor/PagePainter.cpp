@@ -3,6 +3,7 @@
 #include "Editor/PageNotes.h"
 #include "Editor/PagedLayout.h"
 #include "Editor/PointDevice.h"
+#include "Editor/SheetShadow.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -155,17 +156,8 @@ void PagePainter::paintPrintPage(QPainter* painter, int page) const
 
 void PagePainter::paintSheet(QPainter* painter, const QRectF& page) const
 {
-    // A soft shadow, 12 points of blur, slightly offset downward, then a
-    // tighter one, then the sheet and its hairline border.
-    painter->setPen(Qt::NoPen);
-    constexpr int rings = 6;
-    for (int k = rings; k >= 1; --k) {
-        const qreal grow = 2.0 * k;
-        painter->setBrush(QColor::fromRgbF(0, 0, 0, 0.08f / rings));
-        painter->drawRoundedRect(page.adjusted(-grow, -grow + 1, grow, grow + 1), grow, grow);
-    }
-    painter->setBrush(QColor::fromRgbF(0, 0, 0, 0.06f));
-    painter->drawRect(page.adjusted(-0.75, -0.25, 0.75, 1.25));
+    // The shadow, then the sheet and its hairline border.
+    SheetShadow::paint(painter, page);
     painter->fillRect(page, Qt::white);
     painter->setBrush(Qt::NoBrush);
     painter->setPen(QPen(QColor::fromRgbF(0, 0, 0, 0.04f), 0.5));

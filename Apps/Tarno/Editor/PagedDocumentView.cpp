@@ -177,8 +177,14 @@ QRectF PagedDocumentView::pageRect(int page) const
 qreal PagedDocumentView::pagesLeft() const
 {
     const qreal scale = std::max(0.01, transform().m11());
-    const qreal visible = viewport()->width() / scale;
-    return std::max(pageGap, (visible - pageGeometry().width) / 2);
+    const qreal page = pageGeometry().width;
+    // Centred on the whole width, scroll bars or not: the vertical one comes
+    // and goes as typing starts and stops, and the pages must not move. In a
+    // window just wide enough, the gap right of the pages stays clear of the
+    // room the view keeps for a vertical bar, so the pages still fit.
+    const int whole = maximumViewportSize().width();
+    const qreal besideBar = (whole - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this)) / scale;
+    return std::max(pageGap, std::min((whole / scale - page) / 2, besideBar - page - pageGap));
 }
 
 void PagedDocumentView::updateSceneRect()
@@ -244,7 +250,7 @@ void PagedDocumentView::setZoneText(HeaderFooterZone zone, QTextDocument* text)
         item = new ZoneItem(zone, text);
         scene()->addItem(item);
     } else if (item && text) {
-        item->setDocument(text);
+        item->setZoneText(text);
     } else if (item) {
         // An editor without a text cannot stay: its control would make one.
         if (item == activeZoneItem()) {
@@ -307,14 +313,7 @@ bool PagedDocumentView::activateZoneEditing(int page, bool header)
     if (band.isEmpty() || !item) {
         return false;
     }
-    item->setPos(band.topLeft());
-    item->setTextWidth(band.width());
-    {
-        // Placing the editor is no edit of the zone: no change reaches the
-        // document.
-        const QSignalBlocker quiet(item->document());
-        HeaderFooterBand::setBandTabs(*item->document(), band.width());
-    }
+    item->place(band);
     item->show();
     m_activeZoneRect = band;
     (header ? m_decorations.editingHeaderOnPage : m_decorations.editingFooterOnPage) = page;

@@ -22,12 +22,46 @@ namespace tarno {
 ZoneItem::ZoneItem(HeaderFooterZone zone, QTextDocument* text, QGraphicsItem* parent)
     : QGraphicsTextItem(parent), m_zone(zone)
 {
-    setDocument(text);
+    setZoneText(text);
     setTextInteractionFlags(Qt::TextEditorInteraction);
     setDefaultTextColor(HeaderFooterBand::secondaryTextColor());
     // Above the page text item, whose bounds cover every page's margins.
     setZValue(1);
     hide();
+}
+
+void ZoneItem::setZoneText(QTextDocument* text)
+{
+    disconnect(m_watch);
+    setDocument(text);
+    // Each edit may change the last letter after a right tab, and with it
+    // how far its ink reaches; hidden, placing the editor again fits it.
+    m_watch = connect(text, &QTextDocument::contentsChanged, this, [this] {
+        if (isVisible())
+            fitWidth();
+    });
+    if (isVisible())
+        fitWidth();
+}
+
+void ZoneItem::place(const QRectF& band)
+{
+    setPos(band.topLeft());
+    m_bandWidth = band.width();
+    {
+        const QSignalBlocker quiet(document());
+        HeaderFooterBand::setBandTabs(*document(), m_bandWidth);
+    }
+    fitWidth();
+}
+
+void ZoneItem::fitWidth()
+{
+    if (!(m_bandWidth > 0))
+        return;
+    const qreal width = m_bandWidth + HeaderFooterBand::rightTabOvershoot(*document(), m_bandWidth);
+    if (document()->textWidth() != width)
+        setTextWidth(width);
 }
 
 void ZoneItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
@@ -40,8 +74,7 @@ void ZoneItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, 
 
 qreal ZoneItem::pictureWidth() const
 {
-    const qreal width = document() ? document()->textWidth() : -1;
-    return width > 0 ? width : PasteHandling::fallbackWidth;
+    return m_bandWidth > 0 ? m_bandWidth : PasteHandling::fallbackWidth;
 }
 
 void ZoneItem::keyPressEvent(QKeyEvent* event)

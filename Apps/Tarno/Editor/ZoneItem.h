@@ -18,6 +18,13 @@ public:
     ZoneItem(HeaderFooterZone zone, QTextDocument* text, QGraphicsItem* parent = nullptr);
 
     HeaderFooterZone zone() const { return m_zone; }
+    // Replaces the text edited, under the same terms.
+    void setZoneText(QTextDocument* text);
+    // Puts the editor over `band` (layout points) and gives its text the
+    // band's tab stops, as no edit of the zone: no change is signalled.
+    // The text is laid out as wide as the band, and wider by the overhang of
+    // a last letter after a right tab, which would otherwise wrap.
+    void place(const QRectF& band);
 
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
@@ -31,8 +38,11 @@ protected:
 
 private:
     qreal pictureWidth() const;
+    void fitWidth();
 
     HeaderFooterZone m_zone;
+    QMetaObject::Connection m_watch;
+    qreal m_bandWidth = 0;
 };
 
 } // namespace tarno

@@ -255,6 +255,56 @@ TEST(HeaderFooterZones, PlacingAnEditorReplacesOnlyTabStops)
     EXPECT_TRUE(host.zoneChanges.isEmpty());
 }
 
+// The editor in place lays a right-tabbed word out as the band draws it:
+// on the line of the tab, ending at the band's right edge, opened so or
+// typed so; undo and redo keep working as for any typing.
+TEST(HeaderFooterZones, TheZoneEditorKeepsARightTabbedWordAtTheEdge)
+{
+    struct Case
+    {
+        const char* name;
+        QString stored;
+        QString typed;
+    };
+    const Case cases[] = {
+        {"opened", QStringLiteral("Left\t{page} / {pages}\tRight"), QString()},
+        {"typed", QStringLiteral("Left\t{page} / {pages}\tRigh"), QStringLiteral("t")},
+        {"typed after an f", QStringLiteral("Left\tMiddle\t"), QStringLiteral("Leaf")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorHost host(fourPages());
+        RichTextEditor editor = host.value();
+        editor.showFooter = true;
+        editor.footerAttributedText = textOf(c.stored);
+        host.make(editor);
+        clickAt(host, inFooter(host, 0));
+        ZoneItem* zone = host.view->activeZoneItem();
+        ASSERT_TRUE(zone);
+        QTextDocument* text = zone->document();
+        EXPECT_FALSE(text->isUndoAvailable());
+        QTextCursor end(text);
+        end.movePosition(QTextCursor::End);
+        zone->setTextCursor(end);
+        QTest::keyClicks(host.view.get(), c.typed);
+
+        const QTextBlock block = text->begin();
+        ASSERT_EQ(block.text(), c.stored + c.typed);
+        ASSERT_EQ(block.layout()->lineCount(), 1);
+        const qreal width = host.view->footerRect(0).width();
+        EXPECT_NEAR(block.layout()->lineAt(0).cursorToX(int(block.text().size())), width, 0.5);
+
+        if (!c.typed.isEmpty()) {
+            text->undo();
+            EXPECT_EQ(plain(*text), c.stored);
+            EXPECT_FALSE(text->isUndoAvailable());
+            text->redo();
+            EXPECT_EQ(plain(*text), c.stored + c.typed);
+            EXPECT_EQ(text->begin().layout()->lineCount(), 1);
+        }
+    }
+}
+
 TEST(HeaderFooterZones, BandTextSitsAtTheBandsEdgesAndCentreWhateverItsTabs)
 {
     test::ensureApp();

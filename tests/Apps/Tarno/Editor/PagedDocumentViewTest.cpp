@@ -70,6 +70,25 @@ TEST(PagedDocumentView, PagesAreCentredButNeverCloserThanTheGap)
     }
 }
 
+TEST(PagedDocumentView, PagesStayPutAsTheVerticalScrollBarComesAndGoes)
+{
+    // Typing hides the scroll bars and stopping shows them again.
+    ViewFixture f(1100);
+    QTextCursor(f.document.get()).insertText(QString(QChar(0x0C)).repeated(3));
+    f.view->verticalScrollBar()->setStyleSheet("QScrollBar:vertical { width: 8px; }");
+    const auto pageX = [&] { return f.view->mapFromScene(f.view->pageRect(0).topLeft()).x(); };
+    const int hidden = pageX();
+    f.view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(f.view->verticalScrollBar()->isVisible());
+    ASSERT_LT(f.view->viewport()->width(), 1100);
+    EXPECT_EQ(pageX(), hidden);
+    EXPECT_FALSE(f.view->horizontalScrollBar()->isVisible());
+    f.view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pageX(), hidden);
+}
+
 TEST(PagedDocumentView, ZoomScalesTheViewAndStaysInRange)
 {
     ViewFixture f;
