@@ -2,6 +2,7 @@
 
 #include "Commands/WindowOrder.h"
 #include "Document/Attachments.h"
+#include "Document/DialogFolder.h"
 #include "Document/DocumentFileIO.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/PagedLayout.h"
@@ -77,6 +78,8 @@ QFileDialog* saveDialog(QWidget* parent, const QString& title, const QString& fi
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilter(filter);
     dialog->setDefaultSuffix(suffix);
+    // A document window names its file, if it has one, as its file path.
+    dialog->setDirectory(dialogFolder(parent ? parent->window()->windowFilePath() : QString()));
     dialog->selectFile(name);
     return dialog;
 }

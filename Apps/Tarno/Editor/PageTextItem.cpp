@@ -249,12 +249,7 @@ void PageTextItem::dropEvent(QGraphicsSceneDragDropEvent* event)
         event->ignore();
         return;
     }
-    const bool fromHere =
-        scene() && std::any_of(scene()->views().cbegin(), scene()->views().cend(),
-                               [source = event->source()](const QGraphicsView* view) {
-                                   return source && (source == view || source == view->viewport());
-                               });
-    const bool move = fromHere && event->proposedAction() == Qt::MoveAction;
+    const bool move = PasteHandling::isOwnDrag(*this, *event) && event->proposedAction() == Qt::MoveAction;
     if (PasteHandling::drop(*this, *event->mimeData(), position, move, m_layout->geometry().contentWidth())) {
         event->setDropAction(move ? Qt::MoveAction : Qt::CopyAction);
         event->accept();

@@ -13,13 +13,17 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QGraphicsScene>
+#include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsTextItem>
+#include <QGraphicsView>
 #include <QImage>
 #include <QMimeData>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 
+#include <algorithm>
 #include <optional>
 
 namespace tarno {
@@ -168,6 +172,21 @@ void PasteHandling::copy(QGraphicsTextItem& source, bool cut)
         selection.removeSelectedText();
         source.setTextCursor(selection);
     }
+}
+
+bool PasteHandling::isOwnDrag(const QGraphicsTextItem& target, const QGraphicsSceneDragDropEvent& event)
+{
+    const QGraphicsScene* scene = target.scene();
+    const QWidget* source = event.source();
+    // Every item of a view drags with the view as its source. A drag starts
+    // with a press on the selection, which gives its item the keyboard, and
+    // the keyboard stays there until the drop: that names the item.
+    if (!scene || !source || scene->focusItem() != &target)
+        return false;
+    const QList<QGraphicsView*> views = scene->views();
+    return std::any_of(views.cbegin(), views.cend(), [source](const QGraphicsView* view) {
+        return source == view || source == view->viewport();
+    });
 }
 
 bool PasteHandling::drop(QGraphicsTextItem& target, const QMimeData& data, int position, bool moveSelection,

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class QGraphicsSceneDragDropEvent;
 class QGraphicsTextItem;
 class QMimeData;
 class QTextCursor;
@@ -54,6 +55,11 @@ public:
     // changed.
     static bool drop(QGraphicsTextItem& target, const QMimeData& data, int position, bool moveSelection,
                      qreal maxWidth);
+
+    // Whether the drag `event` delivers was started from the selection of
+    // `target` itself, rather than from another item of its view (the page
+    // and the header and footer zones share one) or from elsewhere.
+    static bool isOwnDrag(const QGraphicsTextItem& target, const QGraphicsSceneDragDropEvent& event);
 
     // Replaces the cursor's selection by `text` in one edit block; the
     // cursor ends after the inserted text.

@@ -103,12 +103,17 @@ void ZoneItem::dropEvent(QGraphicsSceneDragDropEvent* event)
     QGraphicsSceneDragDropEvent leave(QEvent::GraphicsSceneDragLeave);
     QGraphicsTextItem::dragLeaveEvent(&leave);
     const int position = document() ? document()->documentLayout()->hitTest(event->pos(), Qt::FuzzyHit) : -1;
+    // Text dragged within the zone moves, unless the copy modifier asks for
+    // a copy; what comes from anywhere else is pasted.
+    const bool move = PasteHandling::isOwnDrag(*this, *event) && event->proposedAction() == Qt::MoveAction;
     if (!(textInteractionFlags() & Qt::TextEditable) || !event->mimeData() || position < 0 ||
-        !PasteHandling::drop(*this, *event->mimeData(), position, false, pictureWidth())) {
+        !PasteHandling::drop(*this, *event->mimeData(), position, move, pictureWidth())) {
         event->ignore();
         return;
     }
-    event->setDropAction(Qt::CopyAction);
+    // The editing control removes the dragged text itself only when it
+    // lands in another widget: here, the move above did.
+    event->setDropAction(move ? Qt::MoveAction : Qt::CopyAction);
     event->accept();
     setFocus(Qt::MouseFocusReason);
 }

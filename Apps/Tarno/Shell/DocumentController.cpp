@@ -2,6 +2,7 @@
 #include "Shell/SaveDialogNotes.h"
 
 #include "Commands/WindowOrder.h"
+#include "Document/DialogFolder.h"
 #include "Document/DocumentFileIO.h"
 #include "Document/Preferences.h"
 #include "Document/TarnoDocument.h"
@@ -179,6 +180,7 @@ void DocumentController::showOpenDialog(std::function<void()> cancelled)
     dialog->setFileMode(QFileDialog::ExistingFiles);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setNameFilters({openFilter(), QStringLiteral("All Files (*)")});
+    dialog->setDirectory(dialogFolder());
     connect(dialog, &QFileDialog::filesSelected, this, &DocumentController::openFiles);
     if (cancelled)
         connect(dialog, &QFileDialog::rejected, this, [cancelled] { cancelled(); });
@@ -285,9 +287,7 @@ void DocumentController::saveAs(OpenDocument& document, DocumentSaving::Completi
             chosen = i;
     }
     dialog->selectNameFilter(filters[chosen]);
-    const QFileInfo file(document.filePath());
-    if (document.hasFile())
-        dialog->setDirectory(file.absolutePath());
+    dialog->setDirectory(dialogFolder(document.filePath()));
     dialog->selectFile(QFileInfo(document.displayName()).completeBaseName() + QLatin1Char('.') +
                        saveFormats[chosen].type().preferredFilenameExtension().value_or(QString()));
     addSaveDialogNotes(*dialog, document.hasFile() ? QString() : document.displayName());

@@ -86,6 +86,8 @@ void OpenDocument::refreshWindow()
         return;
     // "[*]" is where the window shows its modified mark.
     m_window->setWindowTitle(displayName() + QStringLiteral("[*]"));
+    // Export dialogs open beside the document's file.
+    m_window->setWindowFilePath(filePath());
     m_window->setWindowModified(isEdited());
 }
 

@@ -1,5 +1,6 @@
 #include "Window/FileDocumentSaving.h"
 
+#include "Document/DialogFolder.h"
 #include "Document/DocumentFileIO.h"
 #include "Document/TarnoDocument.h"
 #include "Platform/ContentType.h"
@@ -53,6 +54,7 @@ void FileDocumentSaving::save(Completion completion)
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setLabelText(QFileDialog::LookIn, QStringLiteral("Saving enables autosave"));
     dialog->setNameFilter(QStringLiteral("Word Document (*.docx)"));
+    dialog->setDirectory(dialogFolder(m_path));
     dialog->selectFile(hasFile() ? QFileInfo(m_path).completeBaseName() + QStringLiteral(".docx")
                                  : QStringLiteral("Untitled.docx"));
     auto answered = std::make_shared<bool>(false);

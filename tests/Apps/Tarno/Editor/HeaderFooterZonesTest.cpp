@@ -11,12 +11,15 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGraphicsScene>
+#include <QGraphicsSceneDragDropEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextDocumentFragment>
+#include <QTextLayout>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -228,6 +231,106 @@ TEST(HeaderFooterZones, PastingIntoAZoneReadsNoPictureFromDisk)
         EXPECT_EQ(plain(*host.coordinator()->zoneText(HeaderFooterZone::header)), QStringLiteral("Hello"));
         zone->document()->undo();
         EXPECT_EQ(plain(*zone->document()), QString());
+    }
+}
+
+// A drop as the view hands it on: `source` is the widget the drag came
+// from (the view's viewport for all its items, none from another program).
+Qt::DropAction dropOn(QGraphicsItem& item, const QPointF& scenePoint, const QMimeData& data,
+                      Qt::DropAction proposed, QWidget* source)
+{
+    QGraphicsSceneDragDropEvent drop(QEvent::GraphicsSceneDrop);
+    drop.setScenePos(scenePoint);
+    drop.setPos(item.mapFromScene(scenePoint));
+    drop.setMimeData(&data);
+    drop.setSource(source);
+    drop.setPossibleActions(Qt::CopyAction | Qt::MoveAction);
+    drop.setProposedAction(proposed);
+    drop.setDropAction(proposed);
+    item.scene()->sendEvent(&item, &drop);
+    return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+}
+
+// What the editing control drags: the selection as HTML and text.
+std::unique_ptr<QMimeData> dragged(const QTextCursor& selection)
+{
+    auto data = std::make_unique<QMimeData>();
+    data->setHtml(QTextDocumentFragment(selection).toHtml());
+    data->setText(selection.selectedText());
+    return data;
+}
+
+// Text dragged within a zone moves there (copies with the copy modifier),
+// one Undo taking either back; a drag from elsewhere is pasted, reading no
+// picture from disk; and the page, which shares the zone's view, does not
+// take a drag from the zone for a move of its own selection.
+TEST(HeaderFooterZones, TextDraggedWithinAZoneMovesUnlessCopied)
+{
+    QTemporaryDir folder;
+    const QString picture = folder.filePath(QStringLiteral("logo.png"));
+    QImage(8, 8, QImage::Format_RGB32).save(picture);
+    struct Case
+    {
+        const char* name;
+        Qt::DropAction proposed;
+        bool fromOutside;
+        QString zoneAfter;
+        Qt::DropAction done;
+    };
+    const Case cases[] = {
+        {"move", Qt::MoveAction, false, QStringLiteral(" cdab"), Qt::MoveAction},
+        {"copy", Qt::CopyAction, false, QStringLiteral("ab cdab"), Qt::CopyAction},
+        {"from outside", Qt::MoveAction, true, QStringLiteral("ab cdxy"), Qt::CopyAction},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorHost host(fourPages());
+        RichTextEditor editor = host.value();
+        editor.showHeader = true;
+        editor.headerAttributedText = textOf(QStringLiteral("ab cd"));
+        host.make(editor);
+        clickAt(host, inHeader(host, 0));
+        ZoneItem* zone = host.view->activeZoneItem();
+        ASSERT_TRUE(zone);
+        QTextDocument* text = zone->document();
+        QTextCursor selection(text);
+        selection.setPosition(2, QTextCursor::KeepAnchor);
+        zone->setTextCursor(selection);
+
+        std::unique_ptr<QMimeData> data = dragged(selection);
+        if (c.fromOutside) {
+            data = std::make_unique<QMimeData>();
+            data->setHtml(
+                QStringLiteral("<p>xy<img src=\"%1\"></p>").arg(QUrl::fromLocalFile(picture).toString()));
+        }
+        const QTextLine line = text->begin().layout()->lineAt(0);
+        const QPointF end = zone->mapToScene(line.cursorToX(5) + 0.5, line.y() + line.height() / 2);
+        QWidget* source = c.fromOutside ? nullptr : host.view->viewport();
+        EXPECT_EQ(dropOn(*zone, end, *data, c.proposed, source), c.done);
+        EXPECT_EQ(plain(*text), c.zoneAfter);
+        EXPECT_EQ(plain(*host.coordinator()->zoneText(HeaderFooterZone::header)), c.zoneAfter);
+        text->undo();
+        EXPECT_EQ(plain(*text), QStringLiteral("ab cd"));
+
+        if (c.fromOutside)
+            continue;
+        // The same drag let go over the page's first word, its "two"
+        // selected: the zone's text arrives, the page's own stays put.
+        QTextCursor again(text);
+        again.setPosition(2, QTextCursor::KeepAnchor);
+        zone->setTextCursor(again);
+        QTextDocument* page = host.item()->document();
+        const QString pageBefore = plain(*page);
+        QTextCursor pageSelection(page);
+        pageSelection.setPosition(4);
+        pageSelection.setPosition(7, QTextCursor::KeepAnchor);
+        host.item()->setTextCursor(pageSelection);
+        ASSERT_EQ(pageSelection.selectedText(), QStringLiteral("two"));
+        const QPointF pageStart = host.layout()->contentRect(0).topLeft() + QPointF(0.5, 5);
+        EXPECT_EQ(dropOn(*host.item(), pageStart, *dragged(again), c.proposed, host.view->viewport()),
+                  Qt::CopyAction);
+        EXPECT_EQ(plain(*page), QStringLiteral("ab") + pageBefore);
+        EXPECT_EQ(plain(*text), QStringLiteral("ab cd"));
     }
 }
 

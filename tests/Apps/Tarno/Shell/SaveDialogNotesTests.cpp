@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -124,4 +125,66 @@ TEST_F(SaveDialogs, OnlyTheDocumentsSaveDialogTakesTheNotes)
         dialog->reject();
         tarno::test::turns();
     }
+}
+
+TEST_F(SaveDialogs, DialogsOpenInTheDocumentsFolderOrBesideTheDocument)
+{
+    // The tests run from the build folder, which no dialog may start in.
+    const QString documents = dir.filePath(QStringLiteral("My Documents"));
+    const QString userDirs = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/user-dirs.dirs");
+    QDir().mkpath(QFileInfo(userDirs).absolutePath());
+    {
+        QFile out(userDirs);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("XDG_DOCUMENTS_DIR=\"" + documents.toUtf8() + "\"\n");
+    }
+    const auto removeUserDirs = qScopeGuard([&] { QFile::remove(userDirs); });
+    ASSERT_TRUE(QDir().mkpath(documents));
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString saved = elsewhere + QStringLiteral("/notes.md");
+    {
+        QFile out(saved);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("Saved words\n");
+    }
+
+    start();
+    tarno::DocumentWindow* untitled = app->documents().newDocument();
+    app->documents().openFiles({saved});
+    ASSERT_TRUE(tarno::test::waitFor([&] { return app->documents().windows().size() == 2; }));
+    tarno::DocumentWindow* opened = nullptr;
+    for (tarno::DocumentWindow* window : app->documents().windows()) {
+        if (window != untitled)
+            opened = window;
+    }
+    ASSERT_TRUE(opened);
+
+    const auto folderAfter = [&](tarno::DocumentWindow* window, const char* item) {
+        QFileDialog* dialog = dialogAfter(window, item);
+        if (!dialog)
+            return QStringLiteral("no dialog");
+        const QString folder = dialog->directory().absolutePath();
+        dialog->reject();
+        tarno::test::turns();
+        return folder;
+    };
+    for (const char* item : {"Save As...", "Export as PDF...", "Export as HTML..."}) {
+        SCOPED_TRACE(item);
+        EXPECT_EQ(folderAfter(untitled, item), documents);
+        EXPECT_EQ(folderAfter(opened, item), elsewhere);
+    }
+    {
+        SCOPED_TRACE("Open");
+        app->documents().showOpenDialog({});
+        tarno::test::turns();
+        const QList<QFileDialog*> dialogs = tarno::test::visibleWindows<QFileDialog>();
+        ASSERT_EQ(dialogs.size(), 1);
+        EXPECT_EQ(dialogs.front()->directory().absolutePath(), documents);
+        dialogs.front()->reject();
+        tarno::test::turns();
+    }
+    // Without a documents folder, the home folder.
+    ASSERT_TRUE(QDir(documents).removeRecursively());
+    EXPECT_EQ(folderAfter(untitled, "Save As..."), QDir::homePath());
 }
