@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <tuple>
 
 namespace tarno {
 
@@ -88,11 +90,105 @@ std::pair<int, qreal> placeOf(const PagedLayout& layout, const QTextDocument& te
 PageNotes::PageNotes(const PagedLayout& layout, QTextDocument* document)
     : m_layout(layout), m_document(document)
 {
+    if (document) {
+        m_watch = QObject::connect(
+            document, &QTextDocument::contentsChange, document,
+            [this](int position, int removed, int added) { textChanged(position, removed, added); });
+    }
+    m_layoutWatch = QObject::connect(&layout, &PagedLayout::linesMoved, &layout,
+                                     [this](int from, int to) { linesMoved(from, to); });
+}
+
+PageNotes::~PageNotes()
+{
+    QObject::disconnect(m_watch);
+    QObject::disconnect(m_layoutWatch);
 }
 
 void PageNotes::invalidate()
 {
+    m_read = false;
     m_collected = false;
+}
+
+void PageNotes::layoutChanged()
+{
+    m_placeAll = true;
+    m_collected = false;
+}
+
+void PageNotes::linesMoved(int from, int to)
+{
+    m_collected = false;
+    m_moved = m_moved ? std::pair(std::min(m_moved->first, from), std::max(m_moved->second, to))
+                      : std::pair(from, to);
+}
+
+void PageNotes::textChanged(int position, int removed, int added)
+{
+    m_collected = false;
+    if (!m_read) {
+        return;
+    }
+    const int length = m_document->characterCount();
+    // A change that does not account for the new length was not told
+    // whole: only reading again is safe.
+    if (m_length - removed + added != length) {
+        m_read = false;
+        return;
+    }
+    // A note whose range the edit reaches, or lies beside (comments join
+    // across one character), may have changed or joined another.
+    const int end = position + removed;
+    const auto reaches = [&](const auto& run) { return position <= run.to + 1 && end >= run.from - 1; };
+    if (std::any_of(m_commentRuns.begin(), m_commentRuns.end(), reaches) ||
+        std::any_of(m_footnoteRuns.begin(), m_footnoteRuns.end(), reaches) ||
+        std::any_of(m_endnoteRuns.begin(), m_endnoteRuns.end(), reaches) ||
+        holdsNotes(position, position + added)) {
+        m_read = false;
+        return;
+    }
+    m_length = length;
+    const int delta = added - removed;
+    const auto shift = [&](auto& runs) {
+        for (auto& run : runs) {
+            if (run.from > end) {
+                run.from += delta;
+                run.to += delta;
+            }
+        }
+    };
+    shift(m_commentRuns);
+    shift(m_footnoteRuns);
+    shift(m_endnoteRuns);
+    // Lines that moved before this edit are still to be placed; the edited
+    // ones will be reported by the layout.
+    if (m_moved) {
+        const auto moved = [&](int p) {
+            return p > end && p != std::numeric_limits<int>::max() ? p + delta : p;
+        };
+        m_moved = std::pair(std::min(moved(m_moved->first), position),
+                            std::max(moved(m_moved->second), position + added));
+    }
+}
+
+bool PageNotes::holdsNotes(int from, int to) const
+{
+    for (QTextBlock block = m_document->findBlock(from); block.isValid() && block.position() < to;
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.position() >= to || fragment.position() + fragment.length() <= from) {
+                continue;
+            }
+            const QTextCharFormat format = fragment.charFormat();
+            if (hasValue(format, TextKeys::comment) || hasValue(format, TextKeys::footnoteId) ||
+                hasValue(format, TextKeys::endnoteId)) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 const std::vector<CommentInfo>& PageNotes::comments() const
@@ -112,39 +208,47 @@ bool PageNotes::hasComments() const
     if (!m_document) {
         return false;
     }
-    // Formats stay in the document after their text goes, so a comment
-    // format there only says that the text may hold one.
-    const QList<QTextFormat> formats = m_document->allFormats();
-    const bool mayHold = std::any_of(formats.begin(), formats.end(), [](const QTextFormat& format) {
-        return hasValue(format, TextKeys::comment);
-    });
-    return mayHold && !comments().empty();
+    if (!m_read) {
+        // Formats stay in the document after their text goes, so a comment
+        // format there only says that the text may hold one.
+        const QList<QTextFormat> formats = m_document->allFormats();
+        if (std::none_of(formats.begin(), formats.end(),
+                         [](const QTextFormat& format) { return hasValue(format, TextKeys::comment); })) {
+            return false;
+        }
+    }
+    return !comments().empty();
 }
 
 void PageNotes::collect() const
 {
-    if (m_collected) {
-        return;
+    if (!m_read) {
+        readNotes();
     }
-    m_collected = true;
-    m_comments.clear();
-    m_footnotes.clear();
-    m_shown.clear();
+    if (!m_collected) {
+        place();
+    }
+}
+
+void PageNotes::readNotes() const
+{
+    m_read = true;
+    m_placeAll = true;
+    m_collected = false;
+    m_commentRuns.clear();
+    m_footnoteRuns.clear();
+    m_endnoteRuns.clear();
     if (!m_document) {
         return;
     }
     const QTextDocument& text = *m_document;
+    m_length = text.characterCount();
 
     // Comments: runs of one comment text, joined across paragraph ends.
     std::optional<CommentInfo> open;
     auto close = [&] {
         if (open) {
-            const auto [page, y] = placeOf(m_layout, text, open->from);
-            if (page >= 0) {
-                open->pageIndex = page;
-                open->yPosition = y;
-                m_comments.push_back(*open);
-            }
+            m_commentRuns.push_back(*open);
             open.reset();
         }
     };
@@ -175,20 +279,66 @@ void PageNotes::collect() const
     close();
 
     for (const FootnoteRun& run : footnoteRuns(text)) {
-        const auto [page, y] = placeOf(m_layout, text, run.from);
-        if (page >= 0) {
-            m_footnotes.push_back(FootnoteInfo{run.number, run.text, run.from, run.to, page, y});
+        m_footnoteRuns.push_back(FootnoteInfo{run.number, run.text, run.from, run.to, 0, 0});
+    }
+    m_endnoteRuns = endnoteMarkers(text);
+}
+
+int PageNotes::revision() const
+{
+    collect();
+    return m_revision;
+}
+
+void PageNotes::place() const
+{
+    m_collected = true;
+    const std::vector<CommentInfo> oldComments = std::exchange(m_comments, {});
+    const std::vector<FootnoteInfo> oldFootnotes = std::exchange(m_footnotes, {});
+    const std::vector<std::vector<int>> oldShown = std::exchange(m_shown, {});
+    placeNotes();
+    if (m_comments != oldComments || m_footnotes != oldFootnotes || m_shown != oldShown) {
+        ++m_revision;
+    }
+}
+
+void PageNotes::placeNotes() const
+{
+    if (!m_document) {
+        return;
+    }
+    const QTextDocument& text = *m_document;
+    // Lines outside the moved range kept their place, and so did the notes
+    // on them.
+    const auto placeAgain = [&](auto& run) {
+        if (m_placeAll || (m_moved && run.from >= m_moved->first && run.from <= m_moved->second)) {
+            std::tie(run.pageIndex, run.yPosition) = placeOf(m_layout, text, run.from);
+        }
+        return run.pageIndex >= 0;
+    };
+    for (CommentInfo& run : m_commentRuns) {
+        if (placeAgain(run)) {
+            m_comments.push_back(run);
         }
     }
+    for (FootnoteInfo& run : m_footnoteRuns) {
+        if (placeAgain(run)) {
+            m_footnotes.push_back(run);
+        }
+    }
+    m_placeAll = false;
+    m_moved.reset();
     std::stable_sort(
         m_footnotes.begin(), m_footnotes.end(),
         [](const FootnoteInfo& a, const FootnoteInfo& b) { return a.footnoteID < b.footnoteID; });
-    const auto [lastPage, lastY] = placeOf(m_layout, text, std::max(0, text.characterCount() - 1));
-    if (lastPage >= 0) {
-        for (FootnoteInfo& endnote : endnotes(text)) {
-            endnote.pageIndex = lastPage;
-            endnote.yPosition = lastY;
-            m_footnotes.push_back(std::move(endnote));
+    if (!m_endnoteRuns.empty()) {
+        const auto [lastPage, lastY] = placeOf(m_layout, text, std::max(0, text.characterCount() - 1));
+        if (lastPage >= 0) {
+            for (FootnoteInfo endnote : oneEntryPerEndnote(m_endnoteRuns)) {
+                endnote.pageIndex = lastPage;
+                endnote.yPosition = lastY;
+                m_footnotes.push_back(std::move(endnote));
+            }
         }
     }
 
@@ -243,7 +393,7 @@ qreal PageNotes::entryHeight(const QString& text) const
     return height;
 }
 
-std::vector<FootnoteInfo> PageNotes::endnotes(const QTextDocument& text)
+std::vector<FootnoteInfo> PageNotes::endnoteMarkers(const QTextDocument& text)
 {
     std::vector<FootnoteInfo> notes;
     // Formats stay in the document after their text goes, so only a text
@@ -263,7 +413,7 @@ std::vector<FootnoteInfo> PageNotes::endnotes(const QTextDocument& text)
                 open = false;
                 continue;
             }
-            // A marker cut into fragments is still one entry.
+            // A marker cut into fragments is still one marker.
             if (open && notes.back().footnoteID == *number && notes.back().to == fragment.position()) {
                 notes.back().to += fragment.length();
                 continue;
@@ -274,16 +424,21 @@ std::vector<FootnoteInfo> PageNotes::endnotes(const QTextDocument& text)
                 fragment.position() + fragment.length(), 0, 0, toRoman(*number)});
         }
     }
-    std::stable_sort(notes.begin(), notes.end(), [](const FootnoteInfo& a, const FootnoteInfo& b) {
+    return notes;
+}
+
+std::vector<FootnoteInfo> PageNotes::oneEntryPerEndnote(std::vector<FootnoteInfo> markers)
+{
+    std::stable_sort(markers.begin(), markers.end(), [](const FootnoteInfo& a, const FootnoteInfo& b) {
         return a.footnoteID < b.footnoteID;
     });
     // Each endnote once, however many markers name it.
-    notes.erase(std::unique(notes.begin(), notes.end(),
-                            [](const FootnoteInfo& a, const FootnoteInfo& b) {
-                                return a.footnoteID == b.footnoteID;
-                            }),
-                notes.end());
-    return notes;
+    markers.erase(std::unique(markers.begin(), markers.end(),
+                              [](const FootnoteInfo& a, const FootnoteInfo& b) {
+                                  return a.footnoteID == b.footnoteID;
+                              }),
+                  markers.end());
+    return markers;
 }
 
 PagedLayout::NoteHeightFunction PageNotes::noteHeightFunction() const
@@ -296,7 +451,7 @@ PagedLayout::NoteHeightFunction PageNotes::noteHeightFunction() const
         // The last line also keeps the room of the endnotes.
         const auto withEndnotes = [&] {
             if (position + length >= m_document->characterCount() - 1) {
-                for (const FootnoteInfo& endnote : endnotes(*m_document))
+                for (const FootnoteInfo& endnote : oneEntryPerEndnote(endnoteMarkers(*m_document)))
                     entries.push_back(entryHeight(endnote.footnoteText) + entryGap);
             }
             return entries;
@@ -412,8 +567,13 @@ const std::vector<CommentNotesItem::Note>& CommentNotesItem::notes() const
             running = anchor;
         }
         const qreal top = std::max(running, anchor);
-        const WrappedText text(multiLine(comment.commentText), textWidth, noteFont());
-        const qreal height = std::max(std::min(text.height, textLimit) + 10, minimumHeight);
+        auto known = m_heights.constFind(comment.commentText);
+        if (known == m_heights.constEnd()) {
+            const WrappedText text(multiLine(comment.commentText), textWidth, noteFont());
+            known = m_heights.insert(comment.commentText,
+                                     std::max(std::min(text.height, textLimit) + 10, minimumHeight));
+        }
+        const qreal height = *known;
         m_notes.push_back(
             Note{QRectF(x, top, width, height), QPointF(g.width, anchor + 6), comment.commentText});
         running = top + height + stackGap;

@@ -2,15 +2,20 @@
 
 // The notes the page view shows beside and below the body text: comments as
 // notes in a gutter right of their page, footnotes in an area at the bottom
-// of the page that shows their markers. Both are read from the text's keys,
-// kept until the text or its layout changes, and never change the text.
+// of the page that shows their markers. Both are read from the text's keys
+// and never change the text. What was read is kept and follows each edit
+// that leaves the notes alone; an edit that may add, remove or change a note
+// has the text read again.
 
 #include "Editor/PagedLayout.h"
 
 #include <QGraphicsObject>
+#include <QHash>
 #include <QPointer>
 #include <QString>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -27,6 +32,8 @@ struct CommentInfo
     int to = 0;
     int pageIndex = 0;   // the page showing the comment's first character
     qreal yPosition = 0; // top of that character's line, from the page's content top
+
+    bool operator==(const CommentInfo&) const = default;
 };
 
 // One footnote marker, or an endnote's (which has a label).
@@ -41,6 +48,8 @@ struct FootnoteInfo
     // What the area shows before the text: empty for a footnote (its
     // number), an endnote's roman numeral.
     QString label;
+
+    bool operator==(const FootnoteInfo&) const = default;
 };
 
 class PageNotes
@@ -52,9 +61,15 @@ public:
     static constexpr qreal textIndent = 14;
 
     PageNotes(const PagedLayout& layout, QTextDocument* document);
+    ~PageNotes();
+    PageNotes(const PageNotes&) = delete;
+    PageNotes& operator=(const PageNotes&) = delete;
 
     // Forgets what was collected; the next question collects again.
     void invalidate();
+    // The layout moved lines: where each note stands is found again, the
+    // notes themselves are kept.
+    void layoutChanged();
 
     // In text order.
     const std::vector<CommentInfo>& comments() const;
@@ -64,6 +79,9 @@ public:
     const std::vector<FootnoteInfo>& footnotes() const;
     // Whether any character of the text is commented (cheap when none is).
     bool hasComments() const;
+    // Grows whenever what comments(), footnotes() or footnotesShownOn()
+    // give changes: most edits leave every note as and where it was.
+    int revision() const;
 
     // The footnotes whose entries a page's area shows, in order: those
     // waiting from earlier pages, then the page's own.
@@ -79,16 +97,42 @@ public:
     void paintFootnoteArea(QPainter* painter, int page) const;
 
 private:
+    void textChanged(int position, int removed, int added);
+    void linesMoved(int from, int to);
+    // Whether [from, to) holds a character of a comment or a note marker.
+    bool holdsNotes(int from, int to) const;
+    // Reads the notes from the text (when not known) and places them on
+    // the pages (when not placed).
     void collect() const;
-    // The endnote markers of the text, one entry per endnote, by number.
-    static std::vector<FootnoteInfo> endnotes(const QTextDocument& text);
+    void readNotes() const;
+    void place() const;
+    void placeNotes() const;
+    // The endnote markers of the text, in text order.
+    static std::vector<FootnoteInfo> endnoteMarkers(const QTextDocument& text);
+    // The entries the markers make: one per endnote, by number.
+    static std::vector<FootnoteInfo> oneEntryPerEndnote(std::vector<FootnoteInfo> markers);
 
     const PagedLayout& m_layout;
     QPointer<QTextDocument> m_document;
+    QMetaObject::Connection m_watch;
+    QMetaObject::Connection m_layoutWatch;
+    // The notes as the text holds them, in text order, each with the place
+    // it had when last placed; kept across edits that leave them alone.
+    mutable bool m_read = false;
+    mutable int m_length = 0; // the text's character count they were read or moved for
+    mutable std::vector<CommentInfo> m_commentRuns;
+    mutable std::vector<FootnoteInfo> m_footnoteRuns;
+    mutable std::vector<FootnoteInfo> m_endnoteRuns; // every marker, even of one endnote
+    // Which notes must be placed again: all, or those in a range of the
+    // text whose lines moved (in today's positions).
+    mutable bool m_placeAll = true;
+    mutable std::optional<std::pair<int, int>> m_moved;
+    // The notes as the pages show them.
     mutable bool m_collected = false;
     mutable std::vector<CommentInfo> m_comments;
     mutable std::vector<FootnoteInfo> m_footnotes;
     mutable std::vector<std::vector<int>> m_shown; // indexes into m_footnotes, by page
+    mutable int m_revision = 0;
     mutable QHash<QString, qreal> m_heights;
     mutable qreal m_heightsWidth = -1;
 };
@@ -126,6 +170,7 @@ private:
     const PageNotes& m_pageNotes;
     mutable bool m_placed = false;
     mutable std::vector<Note> m_notes;
+    mutable QHash<QString, qreal> m_heights; // a note's height by its text
     QRectF m_bounds;
 };
 

@@ -48,9 +48,12 @@ PagedDocumentView::PagedDocumentView(QTextDocument* document, const PageGeometry
     m_item->setPos(0, 0);
     m_commentNotes = new CommentNotesItem(*m_layout, *m_notes);
     scene->addItem(m_commentNotes);
+    // The notes follow each edit by themselves; the view shows them again.
     connect(document, &QTextDocument::contentsChanged, this, &PagedDocumentView::notesChanged);
-    connect(m_layout, &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            &PagedDocumentView::notesChanged);
+    connect(m_layout, &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] {
+        m_notes->layoutChanged();
+        notesChanged();
+    });
     setShowsCommentGutter(m_notes->hasComments());
     m_commentNotes->setVisible(m_commentGutter);
 
@@ -83,7 +86,6 @@ PagedDocumentView::~PagedDocumentView()
 
 void PagedDocumentView::notesChanged()
 {
-    m_notes->invalidate();
     if (m_notesPending) {
         return;
     }
@@ -92,9 +94,15 @@ void PagedDocumentView::notesChanged()
         this,
         [this] {
             m_notesPending = false;
-            m_notes->invalidate();
             setShowsCommentGutter(m_notes->hasComments());
             m_commentNotes->setVisible(m_commentGutter);
+            // Most edits leave every note as and where it was; the layout
+            // already asked for the edited pages to be drawn again.
+            const NotesShown shown{m_notes->revision(), m_layout->documentSize(), m_commentGutter};
+            if (shown == m_notesShown) {
+                return;
+            }
+            m_notesShown = shown;
             if (m_commentGutter) {
                 m_commentNotes->refresh();
             }
@@ -113,6 +121,7 @@ bool PagedDocumentView::setPageGeometry(const PageGeometry& geometry)
     if (!m_layout->setGeometry(geometry)) {
         return false;
     }
+    m_notes->layoutChanged();
     notesChanged();
     updateSceneRect();
     viewport()->update();

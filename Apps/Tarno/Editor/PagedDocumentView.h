@@ -125,8 +125,8 @@ protected:
 
 private:
     void updateSceneRect();
-    // The text or its layout changed: notes are collected again once this
-    // turn's changes are done.
+    // The text or its layout changed: the gutter and the notes are shown
+    // again once this turn's changes are done.
     void notesChanged();
     bool activateZoneEditing(int page, bool header);
     int pageAt(const QPointF& point) const;
@@ -144,6 +144,15 @@ private:
     std::unique_ptr<PageNotes> m_notes;
     CommentNotesItem* m_commentNotes = nullptr;
     bool m_notesPending = false;
+    // What the notes on screen were drawn for.
+    struct NotesShown
+    {
+        int revision = -1;
+        QSizeF documentSize;
+        bool gutter = false;
+        bool operator==(const NotesShown&) const = default;
+    };
+    NotesShown m_notesShown;
 };
 
 } // namespace tarno

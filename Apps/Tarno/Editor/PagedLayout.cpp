@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -285,7 +286,8 @@ void PagedLayout::documentChanged(int from, int removed, int added)
 void PagedLayout::layoutFrom(std::size_t first, std::size_t newItems, Flow flow)
 {
     const int firstDirtyPage = first < m_items.size() ? m_items[first].before.page : 0;
-    for (std::size_t i = first; i < m_items.size(); ++i) {
+    std::size_t i = first;
+    for (; i < m_items.size(); ++i) {
         Item& item = m_items[i];
         const bool isNew = i < first + newItems;
         const bool rebreak = isNew || needsBreaking(item);
@@ -306,6 +308,8 @@ void PagedLayout::layoutFrom(std::size_t first, std::size_t newItems, Flow flow)
         flow = placeItem(item, flow);
         item.after = flow;
     }
+    emit linesMoved(first < m_items.size() ? m_items[first].start : 0,
+                    i < m_items.size() ? m_items[i].start : std::numeric_limits<int>::max());
     finishLayout(firstDirtyPage);
 }
 

@@ -131,6 +131,12 @@ public:
     // the position holds no laid-out object.
     QRectF objectRect(int position) const;
 
+signals:
+    // The lines of the characters [from, to) were placed again and may have
+    // moved; every other line kept its place. `to` is INT_MAX when the pass
+    // ran to the end of the text.
+    void linesMoved(int from, int to);
+
 protected:
     void documentChanged(int from, int removed, int added) override;
     void resizeInlineObject(QTextInlineObject item, int posInDocument, const QTextFormat& format) override;

@@ -9,9 +9,12 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
 #include <QTextTable>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace tarno::test {
 namespace {
@@ -299,6 +302,167 @@ TEST(CommentNotes, TheFirstCommentWidensTheViewAndLeavesThePages)
     EXPECT_GE(host.view->sceneRect().width(), 612 + 48 + 200);
     EXPECT_DOUBLE_EQ(host.view->pagesLeft(), left);
     EXPECT_EQ(host.view->mapFromScene(QPointF(0, 0)), pageOnScreen);
+}
+
+// ---------------------------------------------------------------- following edits
+
+QStringList described(const PageNotes& notes, const PagedLayout& layout)
+{
+    QStringList out;
+    for (const CommentInfo& c : notes.comments()) {
+        out << QStringLiteral("comment %1 [%2,%3) p%4 y%5")
+                   .arg(c.commentText)
+                   .arg(c.from)
+                   .arg(c.to)
+                   .arg(c.pageIndex)
+                   .arg(c.yPosition);
+    }
+    for (const FootnoteInfo& f : notes.footnotes()) {
+        out << QStringLiteral("note %1%2 %3 [%4,%5) p%6 y%7")
+                   .arg(f.label)
+                   .arg(f.footnoteID)
+                   .arg(f.footnoteText)
+                   .arg(f.from)
+                   .arg(f.to)
+                   .arg(f.pageIndex)
+                   .arg(f.yPosition);
+    }
+    for (int page = 0; page < layout.pageCount(); ++page) {
+        QStringList shown;
+        for (const FootnoteInfo* f : notes.footnotesShownOn(page)) {
+            shown << f->label + QString::number(f->footnoteID);
+        }
+        out << QStringLiteral("area %1: %2").arg(page).arg(shown.join(QLatin1Char(' ')));
+    }
+    return out;
+}
+
+QStringList described(const CommentNotesItem& gutter)
+{
+    QStringList out;
+    for (const CommentNotesItem::Note& note : gutter.notes()) {
+        out << QStringLiteral("%1 at %2,%3 %4x%5 from %6,%7")
+                   .arg(note.text)
+                   .arg(note.rect.x())
+                   .arg(note.rect.y())
+                   .arg(note.rect.width())
+                   .arg(note.rect.height())
+                   .arg(note.anchor.x())
+                   .arg(note.anchor.y());
+    }
+    return out;
+}
+
+TEST(PageNotes, NotesKeptAcrossEditsMatchNotesReadAfresh)
+{
+    // Footnotes, comments and an endnote over several pages.
+    auto start = proseWithNotes(30, {2, 8, 14, 20, 26});
+    {
+        QTextCursor cursor(start.get());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QStringLiteral("i"),
+                          endnoteMarkerFormat(bodyFormat(), 1, QStringLiteral("The end")));
+    }
+    EditorHost host(start);
+    host.make();
+    QTextDocument& text = *host.storage();
+    const auto paragraph = [&](int n) { return text.findBlockByNumber(n).position(); };
+    for (const int n : {4, 10, 16, 22}) {
+        comment(text, paragraph(n) + 6, paragraph(n) + 20, QStringLiteral("Comment on %1").arg(n));
+    }
+    EditorHost::turns(2);
+    const PagedDocumentView& view = *host.view;
+    const auto firstComment = [&] { return view.notes().comments().front(); };
+    const auto insertAt = [&](int position, const QString& what, std::optional<QTextCharFormat> format = {}) {
+        QTextCursor cursor(&text);
+        cursor.setPosition(position);
+        if (format) {
+            cursor.insertText(what, *format);
+        } else {
+            cursor.insertText(what);
+        }
+    };
+    const auto removeRange = [&](int from, int to) {
+        QTextCursor cursor(&text);
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    };
+    int pushedNotePage = -1;
+
+    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+        {"typing far before every note", [&] { insertAt(3, QStringLiteral("abc"), bodyFormat()); }},
+        {"typing just before a comment",
+         [&] { insertAt(firstComment().from - 2, QStringLiteral("x"), bodyFormat()); }},
+        {"typing inside a comment", [&] { insertAt(firstComment().from + 3, QStringLiteral("yy")); }},
+        {"typing right after a comment",
+         [&] { insertAt(firstComment().to, QStringLiteral("z"), bodyFormat()); }},
+        {"typing between notes",
+         [&] { insertAt(paragraph(12) + 5, QStringLiteral("more words "), bodyFormat()); }},
+        {"a new paragraph between notes",
+         [&] {
+             QTextCursor cursor(&text);
+             cursor.setPosition(paragraph(18) + 30);
+             cursor.insertBlock();
+         }},
+        {"bold over plain text",
+         [&] {
+             QTextCursor cursor(&text);
+             cursor.setPosition(paragraph(6));
+             cursor.setPosition(paragraph(6) + 40, QTextCursor::KeepAnchor);
+             QTextCharFormat bold;
+             bold.setFontWeight(QFont::Bold);
+             cursor.mergeCharFormat(bold);
+         }},
+        {"deleting a footnote marker",
+         [&] {
+             const FootnoteRun second = footnoteRuns(text).at(1);
+             removeRange(second.from, second.to);
+         }},
+        {"undo", [&] { text.undo(); }},
+        {"an edit that pushes a note to the next page",
+         [&] {
+             const FootnoteRun third = footnoteRuns(text).at(2);
+             pushedNotePage = host.layout()->pageOfPosition(third.from);
+             insertAt(text.findBlock(third.from).position(), QString(30, QChar::ParagraphSeparator),
+                      bodyFormat());
+         }},
+        {"pasting text holding a comment",
+         [&] {
+             QTextCursor source(&text);
+             source.setPosition(firstComment().from - 3);
+             source.setPosition(firstComment().to + 3, QTextCursor::KeepAnchor);
+             const QTextDocumentFragment copied = source.selection();
+             QTextCursor target(&text);
+             target.setPosition(paragraph(24) + 10);
+             target.insertFragment(copied);
+         }},
+        {"deleting a whole comment", [&] { removeRange(firstComment().from - 1, firstComment().to + 1); }},
+        {"typing after the last note",
+         [&] { insertAt(text.characterCount() - 3, QStringLiteral("w"), bodyFormat()); }},
+        {"wider margins",
+         [&] {
+             PageGeometry geometry = host.layout()->geometry();
+             geometry.marginLeft += 72;
+             ASSERT_TRUE(host.view->setPageGeometry(geometry));
+         }},
+    };
+    // What is read afresh after each edit is what the view, which followed
+    // every edit, shows.
+    for (const auto& [name, edit] : edits) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(view.notes().comments().empty());
+        edit();
+        EditorHost::turns(2);
+        const PageNotes fresh(*host.layout(), &text);
+        EXPECT_EQ(described(view.notes(), *host.layout()), described(fresh, *host.layout()));
+        EXPECT_EQ(view.notes().hasComments(), fresh.hasComments());
+        const CommentNotesItem freshGutter(*host.layout(), fresh);
+        EXPECT_EQ(described(*view.commentNotes()), described(freshGutter));
+    }
+    // The pushing edit did push its note.
+    const FootnoteRun third = footnoteRuns(text).at(2);
+    EXPECT_GT(host.layout()->pageOfPosition(third.from), pushedNotePage);
 }
 
 } // namespace
