@@ -222,8 +222,15 @@ void PagedDocumentView::updateSceneRect()
 
 void PagedDocumentView::resizeEvent(QResizeEvent* event)
 {
+    // A view showing the left edge of the pages keeps showing it as the
+    // window narrows and the pages stop fitting.
+    QScrollBar* across = horizontalScrollBar();
+    const bool atLeft = across->value() <= across->minimum();
     QGraphicsView::resizeEvent(event);
     updateSceneRect();
+    if (atLeft) {
+        across->setValue(across->minimum());
+    }
 }
 
 void PagedDocumentView::drawBackground(QPainter* painter, const QRectF& rect)

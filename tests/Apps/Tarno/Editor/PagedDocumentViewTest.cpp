@@ -89,6 +89,21 @@ TEST(PagedDocumentView, PagesStayPutAsTheVerticalScrollBarComesAndGoes)
     EXPECT_EQ(pageX(), hidden);
 }
 
+TEST(PagedDocumentView, NarrowingTheWindowKeepsThePagesLeftEdgeInView)
+{
+    ViewFixture f(1400);
+    f.view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QCoreApplication::processEvents();
+    for (int width : {1000, 700, 500}) {
+        SCOPED_TRACE(width);
+        f.view->resize(width, 700);
+        QCoreApplication::processEvents();
+        const QPoint pageLeft = f.view->mapFromScene(f.view->pageRect(0).topLeft());
+        EXPECT_GE(pageLeft.x(), 0);
+        EXPECT_EQ(f.view->horizontalScrollBar()->value(), f.view->horizontalScrollBar()->minimum());
+    }
+}
+
 TEST(PagedDocumentView, ZoomScalesTheViewAndStaysInRange)
 {
     ViewFixture f;
