@@ -79,13 +79,13 @@ void BM_KeyPressToRepaintOnPage250(benchmark::State& state)
     std::shared_ptr<QTextDocument> text = generatedText(500);
     qint64 changeCount = 0;
     tarno::TextSelectionState selection;
-    qsizetype words = 0;
+    int textChanges = 0;
     tarno::RichTextEditor editor;
     editor.attributedText = tarno::Binding<std::shared_ptr<QTextDocument>>::to(text);
     editor.changeCount = tarno::Binding<qint64>::to(changeCount);
     editor.selectionState = &selection;
-    // The window recounts words after every edit.
-    editor.onTextChange = [&words](const QString& plain) { words = plain.size(); };
+    // The window only notes the change; it counts words later, from the text.
+    editor.onTextChange = [&textChanges] { ++textChanges; };
 
     std::unique_ptr<tarno::PagedDocumentView> view(editor.makeView());
     view->resize(1000, 800);
@@ -133,7 +133,7 @@ void BM_KeyPressToRepaintOnPage250(benchmark::State& state)
         state.counters["p95_ms"] = samples[std::min(samples.size() - 1, samples.size() * 95 / 100)];
     }
     state.counters["pages"] = pages;
-    benchmark::DoNotOptimize(words);
+    benchmark::DoNotOptimize(textChanges);
 }
 BENCHMARK(BM_KeyPressToRepaintOnPage250)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 

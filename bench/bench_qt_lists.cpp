@@ -88,12 +88,12 @@ void BM_ReturnAtTheEndOfALongList(benchmark::State& state)
     std::shared_ptr<QTextDocument> text = proseThenList();
     qint64 changeCount = 0;
     tarno::TextSelectionState selection;
-    qsizetype words = 0;
+    int textChanges = 0;
     tarno::RichTextEditor editor;
     editor.attributedText = tarno::Binding<std::shared_ptr<QTextDocument>>::to(text);
     editor.changeCount = tarno::Binding<qint64>::to(changeCount);
     editor.selectionState = &selection;
-    editor.onTextChange = [&words](const QString& plain) { words = plain.size(); };
+    editor.onTextChange = [&textChanges] { ++textChanges; };
 
     std::unique_ptr<tarno::PagedDocumentView> view(editor.makeView());
     tarno::RichTextCommands::installPageRules(view.get());
@@ -148,7 +148,7 @@ void BM_ReturnAtTheEndOfALongList(benchmark::State& state)
     }
     state.counters["pages"] = pages;
     state.counters["blocks"] = storage->blockCount();
-    benchmark::DoNotOptimize(words);
+    benchmark::DoNotOptimize(textChanges);
 }
 BENCHMARK(BM_ReturnAtTheEndOfALongList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 

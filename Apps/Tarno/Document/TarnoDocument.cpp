@@ -1,6 +1,7 @@
 #include "Document/TarnoDocument.h"
 
 #include "Document/Attachments.h"
+#include "Document/CanonicalText.h"
 #include "Document/DocumentFonts.h"
 #include "Document/PageSetupLimits.h"
 #include "Document/Preferences.h"
@@ -63,6 +64,21 @@ TarnoDocument::TarnoDocument(const Preferences& preferences)
         if (pageHeight - marginTop - marginBottom < minimumTextExtent)
             marginTop = marginBottom = 72;
     }
+}
+
+const QString& TarnoDocument::text() const
+{
+    if (m_textIsStale) {
+        m_text = CanonicalText(*attributedText).text();
+        m_textIsStale = false;
+    }
+    return m_text;
+}
+
+void TarnoDocument::setText(QString text)
+{
+    m_text = std::move(text);
+    m_textIsStale = false;
 }
 
 PageSetup TarnoDocument::pageSetup() const

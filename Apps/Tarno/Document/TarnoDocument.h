@@ -47,8 +47,15 @@ struct TarnoDocument
     // at save it supplies metadata, header and footer, and the comments and
     // footnotes the text could not show.
     std::optional<RichDocument> richDocument;
-    // The plain text as opened; the editor window keeps it current.
-    QString text;
+    // The plain text: the file's text as opened, and after the editor's
+    // first edit the canonical text of attributedText. An edit only marks it
+    // stale; the next read builds it again from attributedText (a book's
+    // text is too long to build on every key), so read it on the thread that
+    // owns attributedText.
+    const QString& text() const;
+    void setText(QString text);
+    // Says attributedText was edited: text() reads it again when next asked.
+    void textDidChange() { m_textIsStale = true; }
     // The editor's text. Never null.
     std::shared_ptr<QTextDocument> attributedText;
     // Edits since the document was created or opened.
@@ -112,6 +119,10 @@ struct TarnoDocument
     // The text with the new-document typing attributes of the preferences.
     static std::unique_ptr<QTextDocument> defaultAttributedString(const QString& text,
                                                                   const Preferences& preferences);
+
+private:
+    mutable QString m_text;
+    mutable bool m_textIsStale = false;
 };
 
 // The document's own open failure.

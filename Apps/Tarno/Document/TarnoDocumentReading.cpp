@@ -171,8 +171,8 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
         std::optional<QString> decoded = utf8Text(bytes);
         if (!decoded)
             std::rethrow_exception(readerError);
-        text = *decoded;
-        attributedText = defaultAttributedString(text, preferences);
+        setText(*decoded);
+        attributedText = defaultAttributedString(*decoded, preferences);
         openedAsText = true;
     };
     const auto keepBytes = [&](const QString& asType) {
@@ -186,7 +186,7 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
         const bool docx = formatFor(type) == Format::docx;
         try {
             RichDocument document = docx ? DocxParser::parse(bytes) : ODTParser::parse(bytes);
-            text = extractPlainText(document);
+            setText(extractPlainText(document));
             attributedText = attributedString(document);
             for (const HeaderFooterZone zone : allHeaderFooterZones) {
                 if (!zoneBlocks(document, zone).empty())
@@ -211,12 +211,12 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
                 doc ? WordDocumentConverter().docToRtf(byteArray(bytes), configuration.fileName)
                     : byteArray(bytes);
             attributedText = readRtfText(rtf);
-            text = CanonicalText(*attributedText).text();
+            setText(CanonicalText(*attributedText).text());
             if (doc) {
                 richDocument = DocumentRoundtrip::richDocument(*attributedText);
                 keepBytes(type.identifier());
             } else {
-                richDocument = richDocumentFromPlainText(text);
+                richDocument = richDocumentFromPlainText(text());
             }
         } catch (const std::exception&) {
             openAsText(std::current_exception());
@@ -226,33 +226,36 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
     case Format::markdown:
         attributedText = MarkdownImporter::parse(requireUtf8Text(bytes), configuration.folder);
         // The words a reader sees, not the markup's "#" and "*".
-        text = CanonicalText(*attributedText).text();
+        setText(CanonicalText(*attributedText).text());
         richDocument = DocumentRoundtrip::richDocument(*attributedText);
         originalData = bytes;
         originalType = ContentType::markdown().identifier();
         break;
-    case Format::html:
-        text = requireUtf8Text(bytes);
+    case Format::html: {
+        const QString source = requireUtf8Text(bytes);
+        setText(source);
         if (std::unique_ptr<QTextDocument> imported =
-                HTMLImporter::parse(text, preferences.defaultFontName())) {
+                HTMLImporter::parse(source, preferences.defaultFontName())) {
             attributedText = std::move(imported);
-            text = CanonicalText(*attributedText).text();
+            setText(CanonicalText(*attributedText).text());
             richDocument = DocumentRoundtrip::richDocument(*attributedText);
             importedFrom = QStringLiteral("HTML");
         } else {
             // What the importer rejects is still worth reading as its source.
-            richDocument = richDocumentFromPlainText(text);
+            richDocument = richDocumentFromPlainText(source);
             attributedText =
-                CodeListing::highlight(text, LanguageSyntax::html(), SyntaxTheme::defaultTheme());
+                CodeListing::highlight(source, LanguageSyntax::html(), SyntaxTheme::defaultTheme());
         }
         break;
+    }
     case Format::text: {
         const bool code = isCodeFile(type);
-        text = requireUtf8Text(bytes);
-        richDocument = richDocumentFromPlainText(text);
-        if (text.contains(QLatin1String("\r\n")))
+        const QString source = requireUtf8Text(bytes);
+        setText(source);
+        richDocument = richDocumentFromPlainText(source);
+        if (source.contains(QLatin1String("\r\n")))
             lineEnding = QStringLiteral("\r\n");
-        QString lines = text;
+        QString lines = source;
         lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         const QString suffix = QFileInfo(configuration.fileName).suffix();
         const LanguageSyntax* language =

@@ -82,8 +82,11 @@ struct RichTextEditor
     // After every edit of a header or footer zone, with the zone and a copy
     // of its text.
     std::function<void(HeaderFooterZone zone, std::shared_ptr<QTextDocument> text)> onHeaderFooterChange;
-    // After every body edit, with the whole plain text.
-    std::function<void(const QString& plainText)> onTextChange;
+    // After every body edit, once the text binding holds the edited text.
+    // No plain text comes with it: building one walks the whole text, too
+    // slow for every key in a long document; a caller that needs it reads
+    // it from the bound text when it needs it.
+    std::function<void()> onTextChange;
     // First on every edit, body or zone.
     std::function<void()> onKeystroke;
     // Where the typing defaults and the spelling settings are read; null

@@ -126,7 +126,7 @@ void RichTextEditorCoordinator::textDidChange(QGraphicsTextItem* textView)
     // paragraphs inside the edit, before this signal.
     syncAttributedText();
     if (const auto callback = m_parent.onTextChange) {
-        callback(m_lastPushedString);
+        callback();
     }
     // An input rule's own edits come back here; they run every step but
     // this one.
@@ -155,7 +155,7 @@ void RichTextEditorCoordinator::syncAttributedText()
     if (!m_documentView || !m_storage) {
         return;
     }
-    m_lastPushedString = CanonicalText(*m_storage).text();
+    m_lastPushedStringIsStale = true;
     const auto text = m_parent.attributedText;
     const auto count = m_parent.changeCount;
     const QPointer<TextSelectionState> state = m_parent.selectionState;
@@ -237,6 +237,16 @@ void RichTextEditorCoordinator::reload(const QTextDocument& text, const QString&
     setUnplacedCommentIds(*m_storage, unplacedCommentIds(text));
     setUnplacedFootnoteIds(*m_storage, unplacedFootnoteIds(text));
     m_lastPushedString = plainText;
+    m_lastPushedStringIsStale = false;
+}
+
+const QString& RichTextEditorCoordinator::lastPushedString() const
+{
+    if (m_lastPushedStringIsStale && m_storage) {
+        m_lastPushedString = CanonicalText(*m_storage).text();
+        m_lastPushedStringIsStale = false;
+    }
+    return m_lastPushedString;
 }
 
 void RichTextEditorCoordinator::finishFirstLayout()

@@ -87,8 +87,9 @@ public:
     const std::shared_ptr<QTextDocument>& textStorage() const { return m_storage; }
     // The text view whose selection changed last (page item or zone editor).
     QGraphicsTextItem* lastActiveTextView() const { return m_lastActiveTextView; }
-    // The storage's plain text at the last sync or reload.
-    const QString& lastPushedString() const { return m_lastPushedString; }
+    // The storage's plain text at the last sync or reload; built when read,
+    // as the storage never changes without a sync.
+    const QString& lastPushedString() const;
 
     bool isApplyingInputRule() const { return m_isApplyingInputRule; }
     void setApplyingInputRule(bool applying) { m_isApplyingInputRule = applying; }
@@ -147,7 +148,8 @@ private:
     QPointer<PagedDocumentView> m_documentView;
     std::shared_ptr<QTextDocument> m_storage;
     QPointer<QGraphicsTextItem> m_lastActiveTextView;
-    QString m_lastPushedString;
+    mutable QString m_lastPushedString;
+    mutable bool m_lastPushedStringIsStale = false;
     bool m_isApplyingInputRule = false;
     bool m_isReloading = false;
     Hooks m_hooks;

@@ -88,10 +88,10 @@ RichTextEditor DocumentHost::editor() const
     editor.isTyping = state.isTyping();
     editor.focusMode = state.focusMode();
     QPointer<DocumentHost> self(const_cast<DocumentHost*>(this));
-    editor.onTextChange = [self](const QString& text) {
+    editor.onTextChange = [self] {
         if (!self)
             return;
-        self->m_document.text = text;
+        self->m_document.textDidChange();
         emit self->textChanged();
     };
     // Each zone's text goes to that zone's own field; the editor raises the

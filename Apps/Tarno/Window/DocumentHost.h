@@ -18,9 +18,9 @@ struct TarnoDocument;
 // Connects one window to its page view: builds the editor's description
 // from the document and the window's state, makes the view once, and
 // brings it in line when a field it reads changes, at most once per
-// event-loop turn however many fields changed. Body edits write the plain
-// text back to the document and say so; zone edits store the zone's text in
-// that zone's own document field.
+// event-loop turn however many fields changed. Body edits mark the
+// document's plain text stale and say so; zone edits store the zone's text
+// in that zone's own document field.
 class DocumentHost : public QObject
 {
     Q_OBJECT
@@ -45,7 +45,8 @@ public:
     int updateCount() const { return m_updates; }
 
 signals:
-    // After every body edit, once the document holds the new plain text.
+    // After every body edit; the document's text() then reads the edited
+    // text.
     void textChanged();
     // After every edit in a header or footer zone, once the document holds
     // the zone's new text (the change count is raised right after).

@@ -425,7 +425,7 @@ void TarnoEditorView::setDocumentSaving(DocumentSaving* saving)
 void TarnoEditorView::updateCounts()
 {
     m_countsPending = false;
-    const DocumentCounts counts = DocumentCounts::of(m_document->text);
+    const DocumentCounts counts = DocumentCounts::of(m_document->text());
     m_state->setWordCount(counts.words);
     m_state->setCharCount(counts.characters);
     m_state->setPageCount(counts.pages);

@@ -4,6 +4,7 @@
 // text and change count behind the bindings, the selection state, recorded
 // callbacks (zone edits by zone) and preferences kept in a temporary file.
 
+#include "Document/CanonicalText.h"
 #include "Document/DocumentFonts.h"
 #include "Document/Preferences.h"
 #include "Editor/PageTextItem.h"
@@ -56,7 +57,10 @@ public:
         editor.attributedText = Binding<std::shared_ptr<QTextDocument>>::to(documentText);
         editor.changeCount = Binding<qint64>::to(changeCount);
         editor.selectionState = &state;
-        editor.onTextChange = [this](const QString& text) { texts.append(text); };
+        // What a host reading the bound text at the callback would see.
+        editor.onTextChange = [this] {
+            texts.append(documentText ? CanonicalText(*documentText).text() : QString());
+        };
         editor.onHeaderFooterChange = [this](HeaderFooterZone zone, std::shared_ptr<QTextDocument> text) {
             zoneChanges.append({zone, text ? text->toRawText() : QString()});
         };
