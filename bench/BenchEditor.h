@@ -61,7 +61,8 @@ template <typename Editor> Editor& sharedEditor()
     return *shared;
 }
 
-// 12-point Helvetica, 115% lines, 8 points after each paragraph.
+// 12-point Helvetica, in the prose's paragraphs (115% lines, 8 points
+// after each).
 QTextCharFormat helveticaRun()
 {
     QTextCharFormat run;
@@ -72,14 +73,6 @@ QTextCharFormat helveticaRun()
     return run;
 }
 
-QTextBlockFormat helveticaParagraph()
-{
-    QTextBlockFormat format;
-    format.setBottomMargin(8);
-    format.setLineHeight(115, QTextBlockFormat::ProportionalHeight);
-    return format;
-}
-
 // 2,850 paragraphs make about 500 pages of US Letter. `special` may write
 // paragraph n itself (returning true), at the cursor, in place of prose.
 using SpecialParagraph = std::function<bool(QTextCursor&, int)>;
@@ -87,7 +80,7 @@ std::shared_ptr<QTextDocument> helveticaProse(int paragraphs, const SpecialParag
 {
     auto document = std::make_shared<QTextDocument>();
     const QTextCharFormat run = helveticaRun();
-    const QTextBlockFormat format = helveticaParagraph();
+    const QTextBlockFormat format = proseBlockFormat();
     QTextCursor cursor(document.get());
     cursor.beginEditBlock();
     cursor.setBlockFormat(format);

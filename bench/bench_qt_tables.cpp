@@ -41,7 +41,7 @@ std::shared_ptr<QTextDocument> makeText()
             }
         }
         cursor.movePosition(QTextCursor::End);
-        cursor.insertBlock(helveticaParagraph(), run);
+        cursor.insertBlock(proseBlockFormat(), run);
         cursor.insertText(generatedParagraph(n), run);
         return true;
     });

@@ -24,6 +24,12 @@ struct Word
     QRectF box;
 };
 
+// A table cell holding one plain paragraph.
+TableCell cell(std::string text)
+{
+    return TableCell{{Paragraph{{TextRun{std::move(text), {}}}, {}}}};
+}
+
 // The words of every page of a PDF with their boxes in points, top-left
 // origin, as pdftotext reads them.
 QList<QList<Word>> pdfWords(const QString& path)
@@ -149,9 +155,6 @@ TEST(PrintedBands, EveryPageShowsItsNumbersInsideItsBands)
 
 TEST(PrintedBands, AHeaderTableShowsItsCellsSideBySideInTheBand)
 {
-    const auto cell = [](std::string text) {
-        return TableCell{{Paragraph{{TextRun{std::move(text), {}}}, {}}}};
-    };
     DocTable table;
     table.hasBorders = false;
     table.rows.push_back(TableRow{{cell("Logo"), cell("Title {page}")}});
@@ -212,9 +215,6 @@ QImage firstPdfPage(const QString& pdf)
 // table is compared with the same table read without borders.
 TEST(PrintedBands, AHeaderTableReadWithBordersShowsThemOnScreenInItsEditorAndOnPaper)
 {
-    const auto cell = [](std::string text) {
-        return TableCell{{Paragraph{{TextRun{std::move(text), {}}}, {}}}};
-    };
     struct Pictures
     {
         QImage band, editor, paper;
