@@ -67,11 +67,16 @@ struct MenuWindow
     {
         C::installPageMenuCommands(window.host.view.get());
     }
-    // The menu of a right-click on the character at a position.
+    // The menu of a right-click on the character at a position: a quarter
+    // into it, which puts the caret before it whatever font the text is
+    // drawn with.
     std::unique_ptr<QMenu> menuAt(int position) const
     {
-        return window.host.item()->contextMenu(window.host.layout()->caretRect(position).center() +
-                                               QPointF(1, 0));
+        const QRectF at = window.host.layout()->caretRect(position);
+        const QRectF next = window.host.layout()->caretRect(position + 1);
+        const qreal into =
+            qFuzzyCompare(next.top(), at.top()) ? (next.center().x() - at.center().x()) / 4 : 1;
+        return window.host.item()->contextMenu(at.center() + QPointF(into, 0));
     }
     std::unique_ptr<QMenu> menuAt(QPointF point) const { return window.host.item()->contextMenu(point); }
     QTextCursor cursor() const { return window.host.item()->textCursor(); }
