@@ -7,10 +7,7 @@
 #include "Editor/PagedLayout.h"
 #include "Editor/PasteHandling.h"
 #include "Editor/PictureSelection.h"
-#include "Platform/ClipboardTypes.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
@@ -215,13 +212,7 @@ bool PageTextItem::sceneEvent(QEvent* event)
 
 void PageTextItem::pasteFromClipboard(PasteMode mode)
 {
-    if (!(textInteractionFlags() & Qt::TextEditable)) {
-        return;
-    }
-    if (const QMimeData* data = QApplication::clipboard()->mimeData()) {
-        ClipboardTypes::record(data->formats());
-        PasteHandling::paste(*this, *data, mode, m_layout->geometry().contentWidth());
-    }
+    PasteHandling::pasteClipboard(*this, mode, m_layout->geometry().contentWidth());
 }
 
 void PageTextItem::copySelection()
@@ -261,13 +252,7 @@ void PageTextItem::dropEvent(QGraphicsSceneDragDropEvent* event)
 
 void PageTextItem::keyPressEvent(QKeyEvent* event)
 {
-    if (event->matches(QKeySequence::Paste)) {
-        pasteFromClipboard(PasteMode::Clean);
-        event->accept();
-        return;
-    }
-    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)) {
-        PasteHandling::copy(*this, event->matches(QKeySequence::Cut));
+    if (PasteHandling::clipboardKey(*this, *event, m_layout->geometry().contentWidth())) {
         event->accept();
         return;
     }

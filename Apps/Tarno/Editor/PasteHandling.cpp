@@ -18,6 +18,7 @@
 #include <QGraphicsTextItem>
 #include <QGraphicsView>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -172,6 +173,31 @@ void PasteHandling::copy(QGraphicsTextItem& source, bool cut)
         selection.removeSelectedText();
         source.setTextCursor(selection);
     }
+}
+
+void PasteHandling::pasteClipboard(QGraphicsTextItem& target, PasteMode mode, qreal maxWidth)
+{
+    if (!(target.textInteractionFlags() & Qt::TextEditable)) {
+        return;
+    }
+    if (const QMimeData* data = QApplication::clipboard()->mimeData()) {
+        ClipboardTypes::record(data->formats());
+        paste(target, *data, mode, maxWidth);
+    }
+}
+
+bool PasteHandling::clipboardKey(QGraphicsTextItem& item, const QKeyEvent& event, qreal maxWidth)
+{
+    if (event.matches(QKeySequence::Paste)) {
+        pasteClipboard(item, PasteMode::Clean, maxWidth);
+        return true;
+    }
+    if (event.matches(QKeySequence::Copy) || event.matches(QKeySequence::Cut)) {
+        const bool editable = item.textInteractionFlags() & Qt::TextEditable;
+        copy(item, editable && event.matches(QKeySequence::Cut));
+        return true;
+    }
+    return false;
 }
 
 bool PasteHandling::isOwnDrag(const QGraphicsTextItem& target, const QGraphicsSceneDragDropEvent& event)

@@ -14,6 +14,7 @@
 #include <memory>
 
 class QGraphicsSceneDragDropEvent;
+class QKeyEvent;
 class QGraphicsTextItem;
 class QMimeData;
 class QTextCursor;
@@ -41,6 +42,14 @@ public:
     // caret after it; nothing changes when it holds nothing pasteable.
     // Returns whether anything was inserted.
     static bool paste(QGraphicsTextItem& target, const QMimeData& data, PasteMode mode, qreal maxWidth);
+
+    // Pastes the clipboard into an editable item as `paste` does, noting
+    // the clipboard's types for diagnostics.
+    static void pasteClipboard(QGraphicsTextItem& target, PasteMode mode, qreal maxWidth);
+
+    // The clipboard keys of a text item: Paste (cleaned) and Cut only while
+    // it is editable, Copy always. Returns whether `event` was one of them.
+    static bool clipboardKey(QGraphicsTextItem& item, const QKeyEvent& event, qreal maxWidth);
 
     // Puts the item's selection on the clipboard in the editor's own form
     // (see EditorFragment) with HTML and plain text beside it; with `cut`

@@ -3,11 +3,8 @@
 #include "Editor/HeaderFooterBand.h"
 #include "Editor/PageContextMenu.h"
 #include "Editor/PasteHandling.h"
-#include "Platform/ClipboardTypes.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QApplication>
-#include <QClipboard>
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneDragDropEvent>
 #include <QKeyEvent>
@@ -79,18 +76,7 @@ qreal ZoneItem::pictureWidth() const
 
 void ZoneItem::keyPressEvent(QKeyEvent* event)
 {
-    const bool editable = textInteractionFlags() & Qt::TextEditable;
-    if (event->matches(QKeySequence::Paste)) {
-        const QMimeData* data = QApplication::clipboard()->mimeData();
-        if (editable && data) {
-            ClipboardTypes::record(data->formats());
-            PasteHandling::paste(*this, *data, PasteMode::Clean, pictureWidth());
-        }
-        event->accept();
-        return;
-    }
-    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)) {
-        PasteHandling::copy(*this, editable && event->matches(QKeySequence::Cut));
+    if (PasteHandling::clipboardKey(*this, *event, pictureWidth())) {
         event->accept();
         return;
     }
