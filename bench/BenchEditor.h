@@ -4,7 +4,7 @@
 // bindings written here), over a text the benchmark built; and that text's
 // usual shape, about 500 pages of 12-point Helvetica prose.
 
-#include "Document/DocumentFonts.h"
+#include "Document/Text/DocumentFonts.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/RichTextEditor.h"
 #include "Editor/TextSelectionState.h"

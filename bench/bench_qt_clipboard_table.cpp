@@ -1,5 +1,5 @@
 // Pasting a large HTML table from the clipboard: 2,000 rows of 10 cells.
-#include "Document/HTMLTableHelper.h"
+#include "Document/Html/HTMLTableHelper.h"
 
 #include <QTextDocument>
 

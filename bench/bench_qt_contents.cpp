@@ -4,7 +4,7 @@
 
 #include "Commands/CommandTarget.h"
 #include "Commands/TableOfContents.h"
-#include "Document/TextAttributes.h"
+#include "Document/Text/TextAttributes.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/PagedLayout.h"

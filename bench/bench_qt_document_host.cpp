@@ -6,11 +6,11 @@
 // are 16 ms a key, 100 ms of held thread and 100 ms a list.
 
 #include "Document/DocumentFileIO.h"
-#include "Document/DocumentFonts.h"
 #include "Document/Preferences.h"
 #include "Document/TarnoDocument.h"
-#include "Document/TextAttributes.h"
-#include "Document/TextColors.h"
+#include "Document/Text/DocumentFonts.h"
+#include "Document/Text/TextAttributes.h"
+#include "Document/Text/TextColors.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Platform/ContentType.h"

@@ -4,9 +4,9 @@
 // its Undo, layout included. The aims are 16 ms a key (100 ms at most for
 // "e") and one second for the replacement and for its Undo.
 
-#include "Document/DocumentFonts.h"
 #include "Document/Preferences.h"
 #include "Document/TarnoDocument.h"
+#include "Document/Text/DocumentFonts.h"
 #include "Editor/PagedDocumentView.h"
 #include "Window/EditorState.h"
 #include "Window/FindBar.h"

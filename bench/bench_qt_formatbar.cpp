@@ -3,9 +3,9 @@
 // time runs until the selection state has been refreshed and the bar has
 // repainted itself with the new state. The aim is one frame, under 16 ms.
 
-#include "Document/DocumentFonts.h"
 #include "Document/Preferences.h"
 #include "Document/TarnoDocument.h"
+#include "Document/Text/DocumentFonts.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/PagedLayout.h"

@@ -1,7 +1,7 @@
 // Opening a long source file as a listing: 10,000 lines of C++ coloured line
 // by line, with line numbers.
-#include "Document/CodeListing.h"
-#include "Document/DisplayOnlyText.h"
+#include "Document/Code/CodeListing.h"
+#include "Document/Text/DisplayOnlyText.h"
 
 #include <QStringList>
 #include <QTextDocument>

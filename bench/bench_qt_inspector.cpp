@@ -4,9 +4,9 @@
 // expanded, with their groups) reads its values again. The aim is under
 // 16 ms, one frame.
 
-#include "Document/DocumentFonts.h"
 #include "Document/Preferences.h"
 #include "Document/TarnoDocument.h"
+#include "Document/Text/DocumentFonts.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Window/EditorState.h"

@@ -4,7 +4,7 @@
 // callback) and the spelling overlay. Reports the median and the 95th
 // percentile in milliseconds; the aim is under 16 ms, one frame.
 
-#include "Document/DocumentFonts.h"
+#include "Document/Text/DocumentFonts.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/PagedLayout.h"

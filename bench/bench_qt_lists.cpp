@@ -7,8 +7,8 @@
 
 #include "Commands/ListHelper.h"
 #include "Commands/PageKeys.h"
-#include "Document/DocumentFonts.h"
-#include "Document/TextAttributes.h"
+#include "Document/Text/DocumentFonts.h"
+#include "Document/Text/TextAttributes.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/PagedLayout.h"

@@ -2,8 +2,8 @@
 // inline inputs that a naive scanner handles in quadratic time.
 #include "BenchApplication.h"
 
-#include "Document/MarkdownImporter.h"
-#include "Document/MarkdownWriter.h"
+#include "Document/Markdown/MarkdownImporter.h"
+#include "Document/Markdown/MarkdownWriter.h"
 
 #include <QTextDocument>
 

@@ -1,7 +1,7 @@
 // Pasting text with 200 LaTeX formulas. Starting the typesetter helper is
 // measured on its own: it happens once per run of the application.
-#include "Document/MathRenderer.h"
-#include "Document/MathTypesetter.h"
+#include "Document/Math/MathRenderer.h"
+#include "Document/Math/MathTypesetter.h"
 
 #include <QTextCursor>
 #include <QTextDocument>

@@ -5,7 +5,7 @@
 
 #include "Commands/CommandTarget.h"
 #include "Commands/FootnoteCommands.h"
-#include "Document/NoteMarks.h"
+#include "Document/Text/NoteMarks.h"
 #include "Editor/PageNotes.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"

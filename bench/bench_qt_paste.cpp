@@ -5,8 +5,8 @@
 // undone outside the timing. Formulas are typeset only where the formula
 // helper is installed (counter "formulas").
 
-#include "Document/HTMLTableHelper.h"
-#include "Document/MathRenderer.h"
+#include "Document/Html/HTMLTableHelper.h"
+#include "Document/Math/MathRenderer.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/PagedLayout.h"

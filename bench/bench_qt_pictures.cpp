@@ -3,7 +3,7 @@
 // the drag, with the relayout it causes and the repaint that follows; and the
 // release, which writes the new size into the text once.
 
-#include "Document/Attachments.h"
+#include "Document/Text/Attachments.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/PagedLayout.h"

@@ -5,9 +5,9 @@
 // with all fades mid-way). The aims are under 0.05 ms a key and 16 ms a
 // frame.
 
-#include "Document/DocumentFonts.h"
 #include "Document/Preferences.h"
 #include "Document/TarnoDocument.h"
+#include "Document/Text/DocumentFonts.h"
 #include "Window/ChromeSlot.h"
 #include "Window/EditorState.h"
 #include "Window/TarnoEditorView.h"

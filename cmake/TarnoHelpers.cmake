@@ -20,12 +20,17 @@ function(tarno_add_test)
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# tarno_module(NAME name DIR dir [QT] LIBS ...)
-# A static library of every .cpp/.h directly in DIR (new files are picked up
-# without editing any CMake file).
+# tarno_module(NAME name DIR dir [QT] [SUBDIRS sub ...] LIBS ...)
+# A static library of every .cpp/.h directly in DIR and in each of its role
+# subfolders SUBDIRS (new files are picked up without editing any CMake file).
+# Other subfolders are left out: they may hold programs of their own.
 function(tarno_module)
-  cmake_parse_arguments(M "QT" "NAME;DIR" "LIBS;INCLUDES" ${ARGN})
-  file(GLOB _srcs CONFIGURE_DEPENDS ${M_DIR}/*.cpp ${M_DIR}/*.h ${M_DIR}/*.qrc)
+  cmake_parse_arguments(M "QT" "NAME;DIR" "LIBS;INCLUDES;SUBDIRS" ${ARGN})
+  set(_globs ${M_DIR}/*.cpp ${M_DIR}/*.h ${M_DIR}/*.qrc)
+  foreach(_sub IN LISTS M_SUBDIRS)
+    list(APPEND _globs ${M_DIR}/${_sub}/*.cpp ${M_DIR}/${_sub}/*.h ${M_DIR}/${_sub}/*.qrc)
+  endforeach()
+  file(GLOB _srcs CONFIGURE_DEPENDS ${_globs})
   if(NOT _srcs)
     # A module whose code has not arrived yet still links.
     set(_stub ${CMAKE_CURRENT_BINARY_DIR}/${M_NAME}_empty.cpp)
@@ -41,11 +46,16 @@ function(tarno_module)
   tarno_warnings(${M_NAME})
 endfunction()
 
-# tarno_module_tests(NAME name DIR dir LIBS ...)
-# One test binary per module, made of every *.cpp in the module's test folder.
+# tarno_module_tests(NAME name DIR dir [SUBDIRS sub ...] LIBS ...)
+# One test binary per module, made of every *.cpp in the module's test folder
+# and in the subfolders that mirror the module's role subfolders.
 function(tarno_module_tests)
-  cmake_parse_arguments(T "" "NAME;DIR" "LIBS" ${ARGN})
-  file(GLOB _srcs CONFIGURE_DEPENDS ${T_DIR}/*.cpp ${T_DIR}/*.h)
+  cmake_parse_arguments(T "" "NAME;DIR" "LIBS;SUBDIRS" ${ARGN})
+  set(_globs ${T_DIR}/*.cpp ${T_DIR}/*.h)
+  foreach(_sub IN LISTS T_SUBDIRS)
+    list(APPEND _globs ${T_DIR}/${_sub}/*.cpp ${T_DIR}/${_sub}/*.h)
+  endforeach()
+  file(GLOB _srcs CONFIGURE_DEPENDS ${_globs})
   if(NOT _srcs)
     return()
   endif()

@@ -1,5 +1,5 @@
-#include "Document/DocumentFonts.h"
 #include "Document/Preferences.h"
+#include "Document/Text/DocumentFonts.h"
 #include "Shell/MainThreadWatchdog.h"
 #include "Shell/RecentDocuments.h"
 #include "Shell/SingleInstance.h"

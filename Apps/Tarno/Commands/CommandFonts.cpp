@@ -1,6 +1,6 @@
 #include "Commands/CommandFonts.h"
 
-#include "Document/DocumentFonts.h"
+#include "Document/Text/DocumentFonts.h"
 
 #include <QFontDatabase>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "Commands/CommentCommands.h"
 
 #include "Commands/CommandScope.h"
-#include "Document/NoteMarks.h"
-#include "Document/TextAttributes.h"
+#include "Document/Text/NoteMarks.h"
+#include "Document/Text/TextAttributes.h"
 
 #include <QDateTime>
 #include <QTextBlock>

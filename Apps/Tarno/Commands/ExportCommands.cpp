@@ -1,9 +1,9 @@
 #include "Commands/ExportCommands.h"
 
 #include "Commands/WindowOrder.h"
-#include "Document/Attachments.h"
 #include "Document/DialogFolder.h"
 #include "Document/DocumentFileIO.h"
+#include "Document/Text/Attachments.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/PagedLayout.h"
 

@@ -1,7 +1,7 @@
 #include "Commands/FindCommands.h"
 
 #include "Commands/CommandText.h"
-#include "Document/CanonicalText.h"
+#include "Document/Text/CanonicalText.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/RichTextEditor.h"

@@ -2,8 +2,8 @@
 
 #include "Commands/CommandScope.h"
 #include "Commands/FootnotePopover.h"
-#include "Document/NoteMarks.h"
-#include "Document/TextAttributes.h"
+#include "Document/Text/NoteMarks.h"
+#include "Document/Text/TextAttributes.h"
 #include "Editor/PagedLayout.h"
 
 #include <QGraphicsScene>

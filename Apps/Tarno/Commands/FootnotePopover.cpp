@@ -1,8 +1,8 @@
 #include "Commands/FootnotePopover.h"
 
 #include "Commands/CommandScope.h"
-#include "Document/NoteMarks.h"
-#include "Document/TextAttributes.h"
+#include "Document/Text/NoteMarks.h"
+#include "Document/Text/TextAttributes.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 #include "Commands/ImageCommands.h"
 
 #include "Commands/CommandScope.h"
-#include "Document/Attachments.h"
-#include "Document/TextAttributes.h"
+#include "Document/Text/Attachments.h"
+#include "Document/Text/TextAttributes.h"
 #include "Editor/PagedLayout.h"
 
 #include <QBuffer>

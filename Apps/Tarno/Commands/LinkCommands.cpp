@@ -2,7 +2,7 @@
 
 #include "Commands/CommandScope.h"
 #include "Commands/CommandText.h"
-#include "Document/TextColors.h"
+#include "Document/Text/TextColors.h"
 
 #include <QRegularExpression>
 #include <QTextBlock>

@@ -3,7 +3,7 @@
 #include "Commands/CommandScope.h"
 #include "Commands/CommandText.h"
 #include "Commands/ListHelper.h"
-#include "Document/TextAttributes.h"
+#include "Document/Text/TextAttributes.h"
 
 #include <QTextDocument>
 

@@ -1,7 +1,7 @@
 #include "Commands/ListHelper.h"
 
-#include "Document/ListMarkers.h"
-#include "Document/TextAttributes.h"
+#include "Document/Text/ListMarkers.h"
+#include "Document/Text/TextAttributes.h"
 
 #include <QRegularExpression>
 #include <QTextDocument>

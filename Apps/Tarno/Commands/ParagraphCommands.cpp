@@ -2,8 +2,8 @@
 
 #include "Commands/CommandScope.h"
 #include "Commands/CommandText.h"
-#include "Document/ColorHex.h"
-#include "Document/TextAttributes.h"
+#include "Document/Text/ColorHex.h"
+#include "Document/Text/TextAttributes.h"
 
 #include <QTextBlock>
 

@@ -3,9 +3,9 @@
 #include "Commands/CommandFonts.h"
 #include "Commands/CommandScope.h"
 #include "Commands/CommandText.h"
-#include "Document/DocumentFonts.h"
-#include "Document/ParagraphStyleCatalog.h"
-#include "Document/TextAttributes.h"
+#include "Document/Text/DocumentFonts.h"
+#include "Document/Text/ParagraphStyleCatalog.h"
+#include "Document/Text/TextAttributes.h"
 
 #include <QTextBlock>
 

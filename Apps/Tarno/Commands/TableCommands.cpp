@@ -3,8 +3,8 @@
 #include "Commands/CommandFonts.h"
 #include "Commands/CommandScope.h"
 #include "Commands/CommandText.h"
-#include "Document/DocumentFonts.h"
-#include "Document/TextAttributes.h"
+#include "Document/Text/DocumentFonts.h"
+#include "Document/Text/TextAttributes.h"
 
 #include <QTextDocument>
 

@@ -2,8 +2,8 @@
 
 #include "Commands/CommandFonts.h"
 #include "Commands/CommandScope.h"
-#include "Document/DocumentFonts.h"
-#include "Document/TextAttributes.h"
+#include "Document/Text/DocumentFonts.h"
+#include "Document/Text/TextAttributes.h"
 #include "Editor/PagedLayout.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -4,8 +4,8 @@
 #include "Commands/CommandScope.h"
 #include "Commands/CommandText.h"
 #include "Commands/TableCommands.h"
-#include "Document/DocumentFonts.h"
-#include "Document/TextAttributes.h"
+#include "Document/Text/DocumentFonts.h"
+#include "Document/Text/TextAttributes.h"
 
 #include <QTextDocument>
 #include <QTextTable>

@@ -4,7 +4,7 @@
 // machinery: the read configuration, the errors of opening, the copy of the
 // document that a save writes, and the file-level steps around them.
 
-#include "Document/HeaderFooterZone.h"
+#include "Document/Text/HeaderFooterZone.h"
 #include "FormatKit/Bytes.h"
 #include "Platform/ContentType.h"
 #include "TarnoEngine/RichDocument.h"

@@ -9,17 +9,17 @@
 // the user did not write: no rule line under a bottom border, no space in an
 // empty cell, no empty paragraph after a table.
 
-#include "Document/Attachments.h"
-#include "Document/ColorHex.h"
-#include "Document/DocumentFonts.h"
-#include "Document/ListMarkers.h"
-#include "Document/NoteMarks.h"
-#include "Document/PageSetupLimits.h"
-#include "Document/ParagraphSpacing.h"
-#include "Document/ParagraphStyleCatalog.h"
 #include "Document/TarnoDocument.h"
-#include "Document/TextAttributes.h"
-#include "Document/TextColors.h"
+#include "Document/Text/Attachments.h"
+#include "Document/Text/ColorHex.h"
+#include "Document/Text/DocumentFonts.h"
+#include "Document/Text/ListMarkers.h"
+#include "Document/Text/NoteMarks.h"
+#include "Document/Text/PageSetupLimits.h"
+#include "Document/Text/ParagraphSpacing.h"
+#include "Document/Text/ParagraphStyleCatalog.h"
+#include "Document/Text/TextAttributes.h"
+#include "Document/Text/TextColors.h"
 #include "Platform/TextFill.h"
 #include "TarnoEngine/EngineAttributeKeys.h"
 

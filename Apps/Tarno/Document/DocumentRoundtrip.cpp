@@ -1,16 +1,16 @@
 #include "Document/DocumentRoundtrip.h"
 
-#include "Document/Attachments.h"
-#include "Document/CanonicalText.h"
-#include "Document/ColorHex.h"
-#include "Document/DocumentFonts.h"
-#include "Document/ListIdentity.h"
-#include "Document/ListMarkers.h"
-#include "Document/ParagraphSpacing.h"
-#include "Document/ParagraphStyleCatalog.h"
 #include "Document/TarnoDocument.h"
-#include "Document/TextAttributes.h"
-#include "Document/TextColors.h"
+#include "Document/Text/Attachments.h"
+#include "Document/Text/CanonicalText.h"
+#include "Document/Text/ColorHex.h"
+#include "Document/Text/DocumentFonts.h"
+#include "Document/Text/ListIdentity.h"
+#include "Document/Text/ListMarkers.h"
+#include "Document/Text/ParagraphSpacing.h"
+#include "Document/Text/ParagraphStyleCatalog.h"
+#include "Document/Text/TextAttributes.h"
+#include "Document/Text/TextColors.h"
 
 #include <QBuffer>
 #include <QImage>

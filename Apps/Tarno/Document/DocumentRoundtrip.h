@@ -3,7 +3,7 @@
 // The editor's text back to the document model, for saving and after an
 // import that produced text directly.
 
-#include "Document/HeaderFooterZone.h"
+#include "Document/Text/HeaderFooterZone.h"
 #include "TarnoEngine/RichDocument.h"
 
 class QTextDocument;

@@ -1,9 +1,9 @@
 #include "Document/DocumentRtf.h"
 
-#include "Document/Attachments.h"
-#include "Document/ColorHex.h"
-#include "Document/ListMarkers.h"
-#include "Document/TextAttributes.h"
+#include "Document/Text/Attachments.h"
+#include "Document/Text/ColorHex.h"
+#include "Document/Text/ListMarkers.h"
+#include "Document/Text/TextAttributes.h"
 #include "Platform/RtfReader.h"
 #include "Platform/RtfWriter.h"
 #include "TarnoEngine/EngineAttributeKeys.h"

@@ -1,10 +1,10 @@
 #include "Document/TarnoDocument.h"
 
-#include "Document/Attachments.h"
-#include "Document/CanonicalText.h"
-#include "Document/DocumentFonts.h"
-#include "Document/PageSetupLimits.h"
 #include "Document/Preferences.h"
+#include "Document/Text/Attachments.h"
+#include "Document/Text/CanonicalText.h"
+#include "Document/Text/DocumentFonts.h"
+#include "Document/Text/PageSetupLimits.h"
 #include "Platform/TextFill.h"
 
 #include <QTextBlock>

@@ -4,7 +4,7 @@
 // document. Its text is a QTextDocument shared with the editor (after the
 // first edit both hold the same object), so copying the value shares it.
 
-#include "Document/HeaderFooterZone.h"
+#include "Document/Text/HeaderFooterZone.h"
 #include "FormatKit/Bytes.h"
 #include "TarnoEngine/RichDocument.h"
 

@@ -1,7 +1,7 @@
 #include "Editor/EditorFragment.h"
 
-#include "Document/Attachments.h"
-#include "Document/RestrictedResourceDocument.h"
+#include "Document/Html/RestrictedResourceDocument.h"
+#include "Document/Text/Attachments.h"
 #include "Platform/TextFill.h"
 
 #include <QDataStream>

@@ -1,6 +1,6 @@
 #include "Editor/FieldTokens.h"
 
-#include "Document/ListMarkers.h"
+#include "Document/Text/ListMarkers.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "Editor/HeaderFooterBand.h"
 
-#include "Document/DocumentFonts.h"
+#include "Document/Text/DocumentFonts.h"
 #include "Editor/FieldTokens.h"
 #include "Editor/PointDevice.h"
 

@@ -4,7 +4,7 @@
 // bands lie on screen and on paper, and the drawing of a band's text with
 // its field tokens replaced.
 
-#include "Document/HeaderFooterZone.h"
+#include "Document/Text/HeaderFooterZone.h"
 #include "Editor/PageDecorations.h"
 #include "Editor/PageGeometry.h"
 

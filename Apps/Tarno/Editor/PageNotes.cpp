@@ -2,11 +2,11 @@
 
 #include "Editor/PointDevice.h"
 
-#include "Document/DocumentFonts.h"
-#include "Document/ListMarkers.h"
-#include "Document/NoteMarks.h"
-#include "Document/TextAttributes.h"
-#include "Document/TextColors.h"
+#include "Document/Text/DocumentFonts.h"
+#include "Document/Text/ListMarkers.h"
+#include "Document/Text/NoteMarks.h"
+#include "Document/Text/TextAttributes.h"
+#include "Document/Text/TextColors.h"
 
 #include <QGuiApplication>
 #include <QImage>

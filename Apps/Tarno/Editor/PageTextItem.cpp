@@ -1,8 +1,8 @@
 #include "Editor/PageTextItem.h"
 
-#include "Document/NoteMarks.h"
-#include "Document/TextAttributes.h"
-#include "Document/TextColors.h"
+#include "Document/Text/NoteMarks.h"
+#include "Document/Text/TextAttributes.h"
+#include "Document/Text/TextColors.h"
 #include "Editor/LinkOpening.h"
 #include "Editor/PagedLayout.h"
 #include "Editor/PasteHandling.h"

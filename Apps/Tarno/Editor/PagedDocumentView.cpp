@@ -1,6 +1,6 @@
 #include "Editor/PagedDocumentView.h"
 
-#include "Document/Attachments.h"
+#include "Document/Text/Attachments.h"
 #include "Editor/PageNotes.h"
 #include "Editor/PagePainter.h"
 #include "Editor/PagePrinter.h"

@@ -1,7 +1,7 @@
 #include "Editor/ParagraphDecoration.h"
 
-#include "Document/ColorHex.h"
-#include "Document/TextAttributes.h"
+#include "Document/Text/ColorHex.h"
+#include "Document/Text/TextAttributes.h"
 
 #include <QTextBlockFormat>
 

@@ -1,9 +1,9 @@
 #include "Editor/PasteCleanup.h"
 
-#include "Document/Attachments.h"
-#include "Document/HTMLTableHelper.h"
-#include "Document/SyntaxHighlighter.h"
-#include "Document/SyntaxTheme.h"
+#include "Document/Code/SyntaxHighlighter.h"
+#include "Document/Code/SyntaxTheme.h"
+#include "Document/Html/HTMLTableHelper.h"
+#include "Document/Text/Attachments.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

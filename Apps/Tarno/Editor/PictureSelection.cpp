@@ -1,6 +1,6 @@
 #include "Editor/PictureSelection.h"
 
-#include "Document/Attachments.h"
+#include "Document/Text/Attachments.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedLayout.h"
 

@@ -1,10 +1,10 @@
 #include "Editor/RichTextEditor.h"
 
-#include "Document/CanonicalText.h"
 #include "Document/Preferences.h"
 #include "Document/TarnoDocument.h"
-#include "Document/TextAttributes.h"
-#include "Document/TextColors.h"
+#include "Document/Text/CanonicalText.h"
+#include "Document/Text/TextAttributes.h"
+#include "Document/Text/TextColors.h"
 #include "Editor/CaretScroller.h"
 #include "Editor/FocusDimming.h"
 #include "Editor/HeaderFooterBand.h"

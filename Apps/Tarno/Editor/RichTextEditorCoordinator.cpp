@@ -1,7 +1,7 @@
 #include "Editor/RichTextEditorCoordinator.h"
 
-#include "Document/CanonicalText.h"
-#include "Document/TextAttributes.h"
+#include "Document/Text/CanonicalText.h"
+#include "Document/Text/TextAttributes.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/PagedLayout.h"

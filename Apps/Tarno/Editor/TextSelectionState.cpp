@@ -1,9 +1,9 @@
 #include "Editor/TextSelectionState.h"
 
-#include "Document/ColorHex.h"
-#include "Document/ListMarkers.h"
-#include "Document/TextAttributes.h"
-#include "Document/TextColors.h"
+#include "Document/Text/ColorHex.h"
+#include "Document/Text/ListMarkers.h"
+#include "Document/Text/TextAttributes.h"
+#include "Document/Text/TextColors.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

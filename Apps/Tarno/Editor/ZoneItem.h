@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Document/HeaderFooterZone.h"
+#include "Document/Text/HeaderFooterZone.h"
 
 #include <QGraphicsTextItem>
 

@@ -1,11 +1,11 @@
 #include "Shell/DocumentTemplate.h"
 
 #include "Commands/CommandFonts.h"
-#include "Document/DocumentFonts.h"
-#include "Document/ParagraphStyleCatalog.h"
 #include "Document/Preferences.h"
-#include "Document/TextAttributes.h"
-#include "Document/TextColors.h"
+#include "Document/Text/DocumentFonts.h"
+#include "Document/Text/ParagraphStyleCatalog.h"
+#include "Document/Text/TextAttributes.h"
+#include "Document/Text/TextColors.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

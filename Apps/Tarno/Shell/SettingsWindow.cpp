@@ -1,7 +1,7 @@
 #include "Shell/SettingsWindow.h"
 
-#include "Document/DocumentFonts.h"
 #include "Document/Preferences.h"
+#include "Document/Text/DocumentFonts.h"
 #include "Shell/AppIconView.h"
 #include "Shell/DefaultApplication.h"
 #include "Shell/HelpSite.h"

@@ -1,6 +1,6 @@
 #include "Window/DocumentCounts.h"
 
-#include "Document/ListMarkers.h"
+#include "Document/Text/ListMarkers.h"
 
 #include <QTextBoundaryFinder>
 

@@ -1,8 +1,8 @@
 #include "Window/DocumentLists.h"
 
-#include "Document/NoteMarks.h"
+#include "Document/Text/NoteMarks.h"
 
-#include "Document/TextAttributes.h"
+#include "Document/Text/TextAttributes.h"
 #include "Window/DocumentCounts.h"
 
 #include <QTextBlock>

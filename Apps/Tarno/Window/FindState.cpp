@@ -2,7 +2,7 @@
 
 #include "Commands/CommandText.h"
 #include "Commands/FindCommands.h"
-#include "Document/CanonicalText.h"
+#include "Document/Text/CanonicalText.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/RichTextEditor.h"

@@ -18,7 +18,6 @@
 #include "Window/FormatBarMenuButton.h"
 #include "Window/LinkPopover.h"
 #include "Window/TarnoEditorActions.h"
-#include "Window/TarnoEditorView.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -132,8 +131,9 @@ QString alignmentSymbol(Qt::Alignment alignment)
 
 } // namespace
 
-FormatBar::FormatBar(TarnoEditorView& view, QWidget* parent)
-    : QWidget(parent), m_view(view), m_state(view.state()), m_selection(view.selectionState())
+FormatBar::FormatBar(TarnoEditorActions& actions, EditorState& state, const TextSelectionState& selection,
+                     QWidget* parent)
+    : QWidget(parent), m_actions(actions), m_state(state), m_selection(selection)
 {
     setObjectName(QStringLiteral("formatBar"));
     auto* layout = new QHBoxLayout(this);
@@ -160,11 +160,9 @@ FormatBar::FormatBar(TarnoEditorView& view, QWidget* parent)
         [this](const QString& text) {
             RichTextCommands::addComment(text);
             if (m_state.showCommentsSidebar())
-                m_view.refreshComments();
+                m_actions.refreshComments();
         },
         this);
-    m_view.setLinkPopoverOpener([this] { openLinkPopover(); });
-    m_view.setCommentPopoverOpener([this] { openCommentPopover(); });
 
     bindSelection();
     bindState();
@@ -180,9 +178,7 @@ QWidget* FormatBar::buildControls()
     layout->setSpacing(rowSpacing);
     layout->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
 
-    const auto slotRun = [this](Slot slot) -> Run {
-        return [this, slot] { (m_view.editorActions().*slot)(); };
-    };
+    const auto slotRun = [this](Slot slot) -> Run { return [this, slot] { (m_actions.*slot)(); }; };
     const auto button = [row](const QString& icon, const QString& help, Run run) {
         auto* made = new FormatBarButton(icon, help, row);
         QObject::connect(made, &QAbstractButton::clicked, row, [run = std::move(run)] { run(); });
@@ -264,11 +260,10 @@ QWidget* FormatBar::buildTrailingGroup()
     layout->setContentsMargins(0, rowVerticalPadding, rowPadding, rowVerticalPadding);
     layout->setSpacing(rowSpacing);
     m_find = new FormatBarButton(QStringLiteral("magnifyingglass"), QStringLiteral("Find (Ctrl+F)"), group);
-    connect(m_find, &QAbstractButton::clicked, this, [this] { m_view.editorActions().toggleFind(); });
+    connect(m_find, &QAbstractButton::clicked, this, [this] { m_actions.toggleFind(); });
     m_inspector =
         new FormatBarButton(QStringLiteral("sidebar.trailing"), QStringLiteral("Toggle Inspector"), group);
-    connect(m_inspector, &QAbstractButton::clicked, this,
-            [this] { m_view.editorActions().toggleInspector(); });
+    connect(m_inspector, &QAbstractButton::clicked, this, [this] { m_actions.toggleInspector(); });
     layout->addWidget(makeFormatBarDivider(group), 0, Qt::AlignVCenter);
     layout->addWidget(m_find, 0, Qt::AlignVCenter);
     layout->addWidget(m_inspector, 0, Qt::AlignVCenter);
@@ -279,7 +274,7 @@ void FormatBar::buildUnderlineMenu()
 {
     QMenu* menu = attachMenu(m_underlineMenu);
     addEntry(menu, QStringLiteral("underline"), QStringLiteral("Underline"), QStringLiteral("underline"),
-             [this] { m_view.editorActions().toggleUnderline(); });
+             [this] { m_actions.toggleUnderline(); });
     addEntry(menu, QStringLiteral("strikethrough"), QStringLiteral("Strikethrough"),
              QStringLiteral("strikethrough"), [] { RichTextCommands::toggleStrikethrough(); });
 }
@@ -287,7 +282,7 @@ void FormatBar::buildUnderlineMenu()
 void FormatBar::buildAlignmentMenu()
 {
     QMenu* menu = attachMenu(m_alignmentMenu);
-    TarnoEditorActions& actions = m_view.editorActions();
+    TarnoEditorActions& actions = m_actions;
     const auto slot = [&actions](Slot which) -> Run { return [&actions, which] { (actions.*which)(); }; };
     addSectionTitle(menu, QStringLiteral("Alignment"));
     addEntry(menu, QStringLiteral("alignLeft"), QStringLiteral("Align Left"),
@@ -350,7 +345,7 @@ void FormatBar::buildInsertMenu()
 {
     namespace C = RichTextCommands;
     QMenu* menu = attachMenu(m_insertMenu);
-    TarnoEditorActions& actions = m_view.editorActions();
+    TarnoEditorActions& actions = m_actions;
 
     addSectionTitle(menu, QStringLiteral("Insert"));
     addEntry(menu, QStringLiteral("insertImage"), QStringLiteral("Image"), QStringLiteral("photo"),

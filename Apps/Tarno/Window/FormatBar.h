@@ -21,7 +21,7 @@ class HighlightColorPicker;
 class LinkPopover;
 class ParagraphStylePicker;
 class SystemFontPicker;
-class TarnoEditorView;
+class TarnoEditorActions;
 class TextSelectionState;
 class ToolbarColorButton;
 
@@ -46,7 +46,10 @@ public:
     static constexpr int rowSpacing = 6;
     static constexpr int rowPadding = 8;
 
-    explicit FormatBar(TarnoEditorView& view, QWidget* parent = nullptr);
+    // The bar acts through the window's editor actions, never through the
+    // view that holds it.
+    FormatBar(TarnoEditorActions& actions, EditorState& state, const TextSelectionState& selection,
+              QWidget* parent = nullptr);
 
     // The two openers the window's actions call.
     void openLinkPopover();
@@ -87,7 +90,7 @@ private:
     void refreshFromSelection();
     void refreshSidebarTitles();
 
-    TarnoEditorView& m_view;
+    TarnoEditorActions& m_actions;
     EditorState& m_state;
     const TextSelectionState& m_selection;
 

@@ -1,7 +1,7 @@
 #include "Window/PageSetupChoices.h"
 
-#include "Document/PageSetupLimits.h"
 #include "Document/TarnoDocument.h"
+#include "Document/Text/PageSetupLimits.h"
 
 #include <array>
 #include <cmath>

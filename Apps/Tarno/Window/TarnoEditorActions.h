@@ -44,6 +44,8 @@ public:
     Action showLinkPopover = [] {};
     Action addComment = [] {};
     Action toggleCommentsSidebar = [] {};
+    // Reads the comments sidebar's list again after a comment was added.
+    Action refreshComments = [] {};
 };
 
 } // namespace tarno

@@ -269,7 +269,10 @@ void TarnoEditorView::bindState()
 
 void TarnoEditorView::fillSlots()
 {
-    setSlotContent(Slot::formatBar, new FormatBar(*this));
+    auto* formatBar = new FormatBar(*m_actions, *m_state, *m_selectionState);
+    setSlotContent(Slot::formatBar, formatBar);
+    setLinkPopoverOpener([formatBar] { formatBar->openLinkPopover(); });
+    setCommentPopoverOpener([formatBar] { formatBar->openCommentPopover(); });
 
     m_statusBarContent = new StatusBar(*m_state, *m_selectionState, m_preferences, *m_autoSave);
     setSlotContent(Slot::statusBar, m_statusBarContent);
@@ -619,6 +622,10 @@ void TarnoEditorView::fillActions()
     a.addComment = [this] {
         if (m_selectionState->hasSelection() && m_openCommentPopover)
             m_openCommentPopover();
+    };
+    a.refreshComments = [this] {
+        if (m_refreshComments)
+            m_refreshComments();
     };
     a.toggleCommentsSidebar = [this, &s] {
         s.setShowCommentsSidebar(!s.showCommentsSidebar());

@@ -6,7 +6,7 @@
 #include "Document/DocumentRoundtrip.h"
 #include "Document/DocumentRtf.h"
 #include "Document/TarnoDocument.h"
-#include "Document/TextAttributes.h"
+#include "Document/Text/TextAttributes.h"
 #include "TarnoEngine/DocxParser.h"
 #include "TarnoEngine/ODTParser.h"
 #include "TarnoEngine/ODTWriter.h"

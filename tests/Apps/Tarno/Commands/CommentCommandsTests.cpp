@@ -1,7 +1,7 @@
 #include "CommandTestSupport.h"
 #include "Commands/RichTextCommands.h"
-#include "Document/TextAttributes.h"
-#include "Document/TextColors.h"
+#include "Document/Text/TextAttributes.h"
+#include "Document/Text/TextColors.h"
 
 #include <QRegularExpression>
 

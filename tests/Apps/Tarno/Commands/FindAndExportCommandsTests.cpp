@@ -1,8 +1,8 @@
 #include "../PictureBytes.h"
 #include "CommandTestSupport.h"
 #include "Commands/RichTextCommands.h"
-#include "Document/Attachments.h"
-#include "Document/HTMLImporter.h"
+#include "Document/Html/HTMLImporter.h"
+#include "Document/Text/Attachments.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "CommandTestSupport.h"
 #include "Commands/FootnotePopover.h"
 #include "Commands/RichTextCommands.h"
-#include "Document/NoteMarks.h"
-#include "Document/TextAttributes.h"
-#include "Document/TextColors.h"
+#include "Document/Text/NoteMarks.h"
+#include "Document/Text/TextAttributes.h"
+#include "Document/Text/TextColors.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

@@ -5,9 +5,9 @@
 #include "../PictureBytes.h"
 #include "CommandTestSupport.h"
 #include "Commands/ImageCommands.h"
-#include "Document/Attachments.h"
 #include "Document/DocumentRoundtrip.h"
-#include "Document/TextAttributes.h"
+#include "Document/Text/Attachments.h"
+#include "Document/Text/TextAttributes.h"
 #include "TarnoEngine/DocxParser.h"
 
 #include <QBuffer>

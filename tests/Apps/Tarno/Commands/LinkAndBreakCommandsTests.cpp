@@ -1,8 +1,8 @@
 #include "CommandTestSupport.h"
 #include "Commands/RichTextCommands.h"
-#include "Document/Attachments.h"
-#include "Document/TextAttributes.h"
-#include "Document/TextColors.h"
+#include "Document/Text/Attachments.h"
+#include "Document/Text/TextAttributes.h"
+#include "Document/Text/TextColors.h"
 
 #include <QGraphicsScene>
 

@@ -5,9 +5,9 @@
 #include "Commands/ListHelper.h"
 #include "Commands/RichTextCommands.h"
 #include "Document/DocumentRoundtrip.h"
-#include "Document/MarkdownWriter.h"
+#include "Document/Markdown/MarkdownWriter.h"
 #include "Document/TarnoDocument.h"
-#include "Document/TextAttributes.h"
+#include "Document/Text/TextAttributes.h"
 #include "TarnoEngine/DocxParser.h"
 
 #include <QTextBlock>

@@ -7,7 +7,7 @@
 #include "Commands/ImageCommands.h"
 #include "Commands/PageMenuCommands.h"
 #include "Commands/TableCommands.h"
-#include "Document/Attachments.h"
+#include "Document/Text/Attachments.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -4,10 +4,10 @@
 #include "Commands/CommandFonts.h"
 #include "Commands/ListHelper.h"
 #include "Commands/RichTextCommands.h"
-#include "Document/Attachments.h"
-#include "Document/ParagraphStyleCatalog.h"
 #include "Document/TarnoDocument.h"
-#include "Document/TextAttributes.h"
+#include "Document/Text/Attachments.h"
+#include "Document/Text/ParagraphStyleCatalog.h"
+#include "Document/Text/TextAttributes.h"
 #include "Editor/ZoneItem.h"
 
 #include <QTextBlock>

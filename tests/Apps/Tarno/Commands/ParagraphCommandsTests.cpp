@@ -1,6 +1,6 @@
 #include "CommandTestSupport.h"
 #include "Commands/ParagraphCommands.h"
-#include "Document/TextAttributes.h"
+#include "Document/Text/TextAttributes.h"
 
 #include <QTextBlock>
 

@@ -1,6 +1,6 @@
 #include "CommandTestSupport.h"
 #include "Commands/ParagraphStyleCommands.h"
-#include "Document/TextAttributes.h"
+#include "Document/Text/TextAttributes.h"
 
 #include <QTextBlock>
 #include <QTextTable>

@@ -1,7 +1,7 @@
 #include "CommandTestSupport.h"
 #include "Commands/RichTextCommands.h"
 #include "Commands/TableOfContents.h"
-#include "Document/TextAttributes.h"
+#include "Document/Text/TextAttributes.h"
 
 #include <gtest/gtest.h>
 

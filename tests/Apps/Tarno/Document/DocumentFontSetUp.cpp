@@ -1,6 +1,6 @@
 // Documents here are drawn with the fonts the application substitutes at
 // start-up, so the test binary installs them too.
-#include "Document/DocumentFonts.h"
+#include "Document/Text/DocumentFonts.h"
 
 #include "QtTestEnvironment.h"
 

@@ -1,11 +1,11 @@
 // Opening every format into a TarnoDocument and saving it to every writable
 // type, with the fixtures built here.
 
-#include "Document/CanonicalText.h"
-#include "Document/DisplayOnlyText.h"
 #include "Document/DocumentFileIO.h"
 #include "Document/TarnoDocument.h"
-#include "Document/TextAttributes.h"
+#include "Document/Text/CanonicalText.h"
+#include "Document/Text/DisplayOnlyText.h"
+#include "Document/Text/TextAttributes.h"
 #include "DocumentTestSupport.h"
 #include "Platform/ActivityLabel.h"
 #include "Platform/ContentType.h"

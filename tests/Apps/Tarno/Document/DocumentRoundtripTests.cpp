@@ -1,11 +1,11 @@
 // Editor text to model, and model -> text -> model.
 #include "DocumentTestSupport.h"
 
-#include "Document/Attachments.h"
 #include "Document/DocumentRoundtrip.h"
 #include "Document/TarnoDocument.h"
-#include "Document/TextAttributes.h"
-#include "Document/TextColors.h"
+#include "Document/Text/Attachments.h"
+#include "Document/Text/TextAttributes.h"
+#include "Document/Text/TextColors.h"
 
 #include <QTextCursor>
 #include <QTextTable>

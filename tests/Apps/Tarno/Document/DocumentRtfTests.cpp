@@ -3,7 +3,7 @@
 
 #include "Document/DocumentRtf.h"
 #include "Document/TarnoDocument.h"
-#include "Document/TextAttributes.h"
+#include "Document/Text/TextAttributes.h"
 #include "Platform/WordDocumentConverter.h"
 
 #include <QTextCursor>

@@ -2,7 +2,7 @@
 
 // Small builders for models and texts used by the document tests.
 
-#include "Document/CanonicalText.h"
+#include "Document/Text/CanonicalText.h"
 #include "TarnoEngine/RichDocument.h"
 
 #include "../PictureBytes.h"

@@ -3,8 +3,8 @@
 
 #include "../../../Shared/FormatKit/PackageBuilder.h"
 #include "Document/DocumentFileIO.h"
-#include "Document/PageSetupLimits.h"
 #include "Document/TarnoDocument.h"
+#include "Document/Text/PageSetupLimits.h"
 #include "Platform/ContentType.h"
 
 #include <gtest/gtest.h>

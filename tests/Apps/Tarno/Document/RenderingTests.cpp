@@ -1,10 +1,10 @@
 // Model to editor text.
 #include "DocumentTestSupport.h"
 
-#include "Document/Attachments.h"
-#include "Document/DocumentFonts.h"
 #include "Document/TarnoDocument.h"
-#include "Document/TextAttributes.h"
+#include "Document/Text/Attachments.h"
+#include "Document/Text/DocumentFonts.h"
+#include "Document/Text/TextAttributes.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextTable>

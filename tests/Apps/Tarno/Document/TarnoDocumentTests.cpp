@@ -1,9 +1,9 @@
 #include "DocumentTestSupport.h"
 
-#include "Document/DocumentFonts.h"
 #include "Document/Preferences.h"
 #include "Document/TarnoDocument.h"
-#include "Document/TextAttributes.h"
+#include "Document/Text/DocumentFonts.h"
+#include "Document/Text/TextAttributes.h"
 
 #include <QSettings>
 #include <QSignalSpy>

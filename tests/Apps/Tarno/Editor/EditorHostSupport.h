@@ -4,9 +4,9 @@
 // text and change count behind the bindings, the selection state, recorded
 // callbacks (zone edits by zone) and preferences kept in a temporary file.
 
-#include "Document/CanonicalText.h"
-#include "Document/DocumentFonts.h"
 #include "Document/Preferences.h"
+#include "Document/Text/CanonicalText.h"
+#include "Document/Text/DocumentFonts.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/PagedLayout.h"

@@ -3,7 +3,7 @@
 
 #include "EditorHostSupport.h"
 
-#include "Document/CanonicalText.h"
+#include "Document/Text/CanonicalText.h"
 #include "Editor/HeaderFooterBand.h"
 #include "Editor/ZoneItem.h"
 

@@ -6,8 +6,8 @@
 #include "EditorTestSupport.h"
 
 #include "Document/DocumentFileIO.h"
-#include "Document/DocumentFonts.h"
 #include "Document/TarnoDocument.h"
+#include "Document/Text/DocumentFonts.h"
 #include "Editor/PagedLayout.h"
 #include "Platform/ContentType.h"
 

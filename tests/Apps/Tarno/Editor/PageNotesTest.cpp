@@ -1,7 +1,7 @@
 #include "EditorHostSupport.h"
 
-#include "Document/NoteMarks.h"
-#include "Document/TextAttributes.h"
+#include "Document/Text/NoteMarks.h"
+#include "Document/Text/TextAttributes.h"
 #include "Editor/PageNotes.h"
 
 #include <QFile>

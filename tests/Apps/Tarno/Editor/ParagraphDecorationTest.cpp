@@ -2,7 +2,7 @@
 
 #include "EditorTestSupport.h"
 
-#include "Document/TextAttributes.h"
+#include "Document/Text/TextAttributes.h"
 #include "Editor/PagedLayout.h"
 
 #include <QPainter>

@@ -1,9 +1,9 @@
 #include "EditorHostSupport.h"
 
 #include "../PictureBytes.h"
-#include "Document/Attachments.h"
-#include "Document/SyntaxTheme.h"
-#include "Document/TextAttributes.h"
+#include "Document/Code/SyntaxTheme.h"
+#include "Document/Text/Attachments.h"
+#include "Document/Text/TextAttributes.h"
 #include "Editor/EditorFragment.h"
 #include "Editor/PasteCleanup.h"
 #include "Editor/PasteHandling.h"

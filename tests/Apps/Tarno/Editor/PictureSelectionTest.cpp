@@ -5,10 +5,10 @@
 
 #include "Editor/PictureSelection.h"
 #include "../PictureBytes.h"
-#include "Document/Attachments.h"
 #include "Document/DocumentRoundtrip.h"
-#include "Document/NoteMarks.h"
 #include "Document/TarnoDocument.h"
+#include "Document/Text/Attachments.h"
+#include "Document/Text/NoteMarks.h"
 #include "Editor/CaretScroller.h"
 #include "EditorHostSupport.h"
 #include "TarnoEngine/DocxParser.h"

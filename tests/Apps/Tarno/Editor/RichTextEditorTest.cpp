@@ -3,8 +3,8 @@
 
 #include "EditorHostSupport.h"
 
-#include "Document/CanonicalText.h"
 #include "Document/TarnoDocument.h"
+#include "Document/Text/CanonicalText.h"
 #include "Editor/SpellingOverlay.h"
 
 #include <QGraphicsScene>

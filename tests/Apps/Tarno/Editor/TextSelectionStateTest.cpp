@@ -3,7 +3,7 @@
 
 #include "EditorHostSupport.h"
 
-#include "Document/TextAttributes.h"
+#include "Document/Text/TextAttributes.h"
 
 #include <QTextBlock>
 

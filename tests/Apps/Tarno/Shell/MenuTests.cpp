@@ -1,6 +1,6 @@
 #include "ShellTestSupport.h"
 
-#include "Document/TextAttributes.h"
+#include "Document/Text/TextAttributes.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Shell/HelpSite.h"

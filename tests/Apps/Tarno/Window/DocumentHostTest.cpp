@@ -1,6 +1,6 @@
 #include "Window/DocumentHost.h"
 #include "Commands/ListHelper.h"
-#include "Document/CanonicalText.h"
+#include "Document/Text/CanonicalText.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Window/DocumentCounts.h"

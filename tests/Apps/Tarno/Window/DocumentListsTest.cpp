@@ -1,6 +1,6 @@
 #include "Window/DocumentLists.h"
-#include "Document/TextAttributes.h"
-#include "Document/TextColors.h"
+#include "Document/Text/TextAttributes.h"
+#include "Document/Text/TextColors.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Window/CommentsSidebar.h"

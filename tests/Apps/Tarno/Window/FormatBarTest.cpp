@@ -2,7 +2,7 @@
 #include "Commands/ImageCommands.h"
 #include "Commands/RichTextCommands.h"
 #include "Commands/WindowOrder.h"
-#include "Document/DocumentFonts.h"
+#include "Document/Text/DocumentFonts.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/RichTextEditor.h"

@@ -6,7 +6,7 @@
 #include "Commands/ListCommands.h"
 #include "Commands/WindowOrder.h"
 #include "Document/DocumentRoundtrip.h"
-#include "Document/TextAttributes.h"
+#include "Document/Text/TextAttributes.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/TextSelectionState.h"

@@ -1,0 +1,24 @@
+#include "Document/Text/ParagraphSpacing.h"
+
+#include <algorithm>
+
+namespace tarno {
+
+DisplayedSpacing displayedSpacing(const ParagraphStyle& style, bool inCell)
+{
+    if (inCell)
+        return {1, 1};
+    DisplayedSpacing spacing;
+    spacing.before = style.spacingBefore > 0 ? style.spacingBefore : 0;
+    spacing.after = style.spacingAfter > 0 ? style.spacingAfter : 6;
+    const int heading = style.headingLevel.value_or(0);
+    if (heading >= 1) {
+        spacing.before = std::max(spacing.before, heading <= 2 ? 18.0 : 12.0);
+        spacing.after = std::max(spacing.after, heading <= 2 ? 8.0 : 6.0);
+    }
+    if (style.listType && spacing.after > 4)
+        spacing.after = 2;
+    return spacing;
+}
+
+} // namespace tarno

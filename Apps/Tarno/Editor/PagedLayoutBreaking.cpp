@@ -1,0 +1,308 @@
+// Breaking a block's text into lines and a table into its cells' lines,
+// before any of it is placed on a page.
+#include "Editor/PagedLayout.h"
+
+#include <QStyle>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextTable>
+
+#include <algorithm>
+#include <cmath>
+
+// Exported by QtGui: the dpi that QTextEngine scales tab positions against.
+Q_GUI_EXPORT int qt_defaultDpiY();
+
+namespace tarno {
+
+namespace {
+
+// Default distance between tab stops: half an inch.
+constexpr qreal defaultTabPoints = 36;
+
+bool isBreakChar(QChar c)
+{
+    return c == QChar(0x0C) || c == QChar(0x1D);
+}
+
+bool isSpaceChar(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == QChar(0x00A0);
+}
+
+qreal lineHeightOf(const QTextLine& line, const QTextBlockFormat& format)
+{
+    const qreal natural = line.ascent() + line.descent();
+    const qreal value = format.lineHeight();
+    switch (format.lineHeightType()) {
+    case QTextBlockFormat::ProportionalHeight:
+        return value > 0 ? natural * value / 100.0 : natural;
+    case QTextBlockFormat::FixedHeight:
+        return value > 0 ? value : natural;
+    case QTextBlockFormat::MinimumHeight:
+        return std::max(natural, value);
+    case QTextBlockFormat::LineDistanceHeight:
+        return natural + std::max<qreal>(value, 0);
+    default:
+        return natural;
+    }
+}
+
+} // namespace
+
+PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal left, qreal width,
+                                                bool honourBreaks)
+{
+    BlockLines result;
+    result.block = block;
+    const QTextBlockFormat format = block.blockFormat();
+    result.topMargin = format.topMargin();
+    result.bottomMargin = format.bottomMargin();
+
+    // QTextEngine scales tab positions by device dpi / qt_defaultDpiY(), so
+    // hand them over in those units to land on whole points.
+    const qreal tabScale = qt_defaultDpiY() / 72.0;
+    QTextOption option = document()->defaultTextOption();
+    option.setTextDirection(block.textDirection());
+    option.setAlignment(QStyle::visualAlignment(block.textDirection(), format.alignment()));
+    option.setTabStopDistance(defaultTabPoints * tabScale);
+    QList<QTextOption::Tab> tabs;
+    for (QTextOption::Tab tab : format.tabPositions()) {
+        tab.position *= tabScale;
+        tabs.append(tab);
+    }
+    option.setTabs(tabs);
+
+    QTextLayout* layout = block.layout();
+    layout->setTextOption(option);
+    layout->setPosition(QPointF(0, 0));
+    const QString text = block.text();
+    const bool rtl = block.textDirection() == Qt::RightToLeft;
+    const qreal indent = format.textIndent();
+
+    auto countBreaks = [&](int from, int to, bool* section) {
+        int n = 0;
+        for (int k = from; k < to && k < text.size(); ++k) {
+            if (isBreakChar(text[k])) {
+                ++n;
+                *section = *section || text[k] == QChar(0x1D);
+            }
+        }
+        return n;
+    };
+
+    layout->beginLayout();
+    for (;;) {
+        QTextLine line = layout->createLine();
+        if (!line.isValid()) {
+            break;
+        }
+        const bool firstLine = result.lines.empty();
+        const qreal lineIndent = firstLine ? indent : 0;
+        const qreal lineWidth = std::max<qreal>(1, width - lineIndent);
+        line.setLineWidth(lineWidth);
+        LineInfo info;
+        if (honourBreaks) {
+            const int s = line.textStart();
+            int e = s + line.textLength();
+            int k = s;
+            while (k < e && !isBreakChar(text[k])) {
+                ++k;
+            }
+            if (k < e) {
+                int firstCut = k;
+                if (k == s) {
+                    // Qt keeps a printable character on every line, so a
+                    // break that starts a line cannot be split off: the line
+                    // itself moves to the next page.
+                    int run = s;
+                    while (run < e && (isBreakChar(text[run]) || isSpaceChar(text[run]))) {
+                        ++run;
+                    }
+                    if (run < e) {
+                        info.leadingBreaks = countBreaks(s, run, &info.leadingSection);
+                        firstCut = run;
+                        while (firstCut < e && !isBreakChar(text[firstCut])) {
+                            ++firstCut;
+                        }
+                    }
+                }
+                if (firstCut < e) {
+                    if (firstCut + 1 < e) {
+                        line.setNumColumns(firstCut + 1 - s, lineWidth);
+                        e = s + line.textLength();
+                    }
+                    info.trailingBreaks = countBreaks(firstCut, e, &info.trailingSection);
+                }
+            }
+        }
+        const qreal x = rtl ? left : left + lineIndent;
+        line.setPosition(QPointF(x, 0));
+        info.height = lineHeightOf(line, format);
+        if (m_noteHeight) {
+            info.notes = m_noteHeight(block.position() + line.textStart(), line.textLength());
+            for (qreal& note : info.notes) {
+                note = std::isfinite(note) ? std::max<qreal>(0, note) : 0;
+            }
+        }
+        result.lines.push_back(info);
+    }
+    layout->endLayout();
+    return result;
+}
+
+void PagedLayout::breakTable(Item& item)
+{
+    item.box = breakTableBox(item.table, m_geometry.marginLeft, m_geometry.contentWidth());
+}
+
+// `left` and `available` give the room the table has: the text area, or
+// the cell that holds it.
+std::unique_ptr<PagedLayout::TableBox> PagedLayout::breakTableBox(QTextTable* table, qreal left,
+                                                                  qreal available)
+{
+    auto box = std::make_unique<TableBox>();
+    const QTextTableFormat format = table->format();
+    const int rows = table->rows();
+    const int columns = table->columns();
+    box->border = format.border();
+
+    // Table width and column widths: fixed and percentage columns take their
+    // share, variable columns split what remains.
+    qreal tableWidth = available;
+    const QTextLength width = format.width();
+    if (width.type() == QTextLength::FixedLength && width.rawValue() > 0) {
+        tableWidth = width.rawValue();
+    } else if (width.type() == QTextLength::PercentageLength && width.rawValue() > 0) {
+        tableWidth = available * std::min<qreal>(width.rawValue(), 100) / 100.0;
+    }
+    tableWidth = std::min(tableWidth, available);
+    const QList<QTextLength> constraints = format.columnWidthConstraints();
+    std::vector<qreal> widths(std::size_t(columns), 0);
+    qreal taken = 0;
+    int variable = 0;
+    for (int c = 0; c < columns; ++c) {
+        const QTextLength length = c < constraints.size() ? constraints[c] : QTextLength();
+        if (length.type() == QTextLength::FixedLength) {
+            widths[std::size_t(c)] = std::max<qreal>(0, length.rawValue());
+        } else if (length.type() == QTextLength::PercentageLength) {
+            widths[std::size_t(c)] = tableWidth * std::max<qreal>(0, length.rawValue()) / 100.0;
+        } else {
+            ++variable;
+            continue;
+        }
+        taken += widths[std::size_t(c)];
+    }
+    if (taken > tableWidth && taken > 0) {
+        const qreal scale = tableWidth / taken;
+        for (int c = 0; c < columns; ++c) {
+            widths[std::size_t(c)] *= scale;
+        }
+        taken = tableWidth;
+    }
+    if (variable > 0) {
+        const qreal share = (tableWidth - taken) / variable;
+        for (int c = 0; c < columns; ++c) {
+            const QTextLength length = c < constraints.size() ? constraints[c] : QTextLength();
+            if (length.type() == QTextLength::VariableLength) {
+                widths[std::size_t(c)] = share;
+            }
+        }
+    } else {
+        tableWidth = taken;
+    }
+    // A table's indent moves it right, never past the text area's edge.
+    qreal x = left + std::max<qreal>(0, std::min(format.leftMargin(), available - tableWidth));
+    if (format.alignment() & Qt::AlignHCenter) {
+        x += (available - tableWidth) / 2;
+    } else if (format.alignment() & Qt::AlignRight) {
+        x += available - tableWidth;
+    }
+    box->columnX.push_back(x);
+    for (qreal w : widths) {
+        x += w;
+        box->columnX.push_back(x);
+    }
+
+    const qreal padding = format.cellPadding();
+    const qreal halfBorder = box->border / 2;
+    std::vector<int> groupReach(std::size_t(rows), 0);
+    for (int r = 0; r < rows; ++r) {
+        groupReach[std::size_t(r)] = r;
+        for (int c = 0; c < columns; ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (!cell.isValid() || cell.row() != r || cell.column() != c) {
+                continue;
+            }
+            const QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
+            CellBox cellBox;
+            cellBox.row = r;
+            cellBox.column = c;
+            cellBox.rowSpan = std::max(1, std::min(cell.rowSpan(), rows - r));
+            cellBox.columnSpan = std::max(1, std::min(cell.columnSpan(), columns - c));
+            auto pad = [&](QTextFormat::Property property) {
+                return cellFormat.hasProperty(property) ? cellFormat.doubleProperty(property) : padding;
+            };
+            cellBox.padTop = pad(QTextFormat::TableCellTopPadding) + halfBorder;
+            cellBox.padBottom = pad(QTextFormat::TableCellBottomPadding) + halfBorder;
+            cellBox.padLeft = pad(QTextFormat::TableCellLeftPadding) + halfBorder;
+            cellBox.padRight = pad(QTextFormat::TableCellRightPadding) + halfBorder;
+            const qreal cellLeft = box->columnX[std::size_t(c)] + cellBox.padLeft;
+            const qreal cellWidth =
+                box->columnX[std::size_t(c + cellBox.columnSpan)] - cellLeft - cellBox.padRight;
+            breakCellContent(cell, cellBox, cellLeft, cellWidth);
+            const int reach = r + cellBox.rowSpan - 1;
+            groupReach[std::size_t(r)] = std::max(groupReach[std::size_t(r)], reach);
+            box->cells.push_back(std::move(cellBox));
+        }
+    }
+    // Rows joined by a vertical span move together.
+    box->groupEnd.assign(std::size_t(rows), 0);
+    for (int r = 0; r < rows;) {
+        int end = groupReach[std::size_t(r)];
+        for (int k = r; k <= end; ++k) {
+            end = std::max(end, groupReach[std::size_t(k)]);
+        }
+        for (int k = r; k <= end; ++k) {
+            box->groupEnd[std::size_t(k)] = end;
+        }
+        r = end + 1;
+    }
+    box->rowStart.assign(std::size_t(rows), Flow{});
+    box->rowEnd.assign(std::size_t(rows), Flow{});
+    return box;
+}
+
+void PagedLayout::breakCellContent(const QTextTableCell& cell, CellBox& box, qreal left, qreal width)
+{
+    const auto addBlock = [&](const QTextBlock& block) {
+        const QTextBlockFormat blockFormat = block.blockFormat();
+        box.blocks.push_back(breakBlock(block, left + blockFormat.leftMargin(),
+                                        width - blockFormat.leftMargin() - blockFormat.rightMargin(), false));
+    };
+    for (auto it = cell.begin(); !it.atEnd(); ++it) {
+        QTextFrame* frame = it.currentFrame();
+        if (!frame) {
+            addBlock(it.currentBlock());
+            continue;
+        }
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table) {
+            // Any other frame's paragraphs join the cell's.
+            for (QTextBlock block = document()->findBlock(frame->firstPosition());
+                 block.isValid() && block.position() <= frame->lastPosition(); block = block.next())
+                addBlock(block);
+            continue;
+        }
+        NestedBox nested;
+        nested.firstBlock = box.blocks.size();
+        nested.table = table;
+        nested.box = breakTableBox(table, left, width);
+        for (const CellBox& inner : nested.box->cells)
+            box.blocks.insert(box.blocks.end(), inner.blocks.begin(), inner.blocks.end());
+        nested.blockCount = box.blocks.size() - nested.firstBlock;
+        box.nested.push_back(std::move(nested));
+    }
+}
+
+} // namespace tarno

@@ -1,0 +1,222 @@
+// Drawing the placed layout: blocks with their decorations, and tables
+// with their backgrounds and borders.
+#include "Editor/PagedLayout.h"
+
+#include "Editor/ParagraphDecoration.h"
+
+#include <QPainter>
+#include <QScopedValueRollback>
+#include <QStyle>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextTable>
+
+#include <algorithm>
+
+namespace tarno {
+
+void PagedLayout::drawBlockDecoration(QPainter* painter, const BlockLines& lines, qreal left, qreal right,
+                                      int firstPage, int lastPage) const
+{
+    const ParagraphDecoration decoration = paragraphDecoration(lines.block.blockFormat());
+    if (decoration.isEmpty()) {
+        return;
+    }
+    const QTextLayout* layout = lines.block.layout();
+    // One box per page the paragraph touches.
+    int k = 0;
+    while (k < layout->lineCount()) {
+        const int page = int(layout->lineAt(k).y() / pageStride());
+        const qreal top = layout->lineAt(k).y();
+        qreal bottom = top;
+        while (k < layout->lineCount() && int(layout->lineAt(k).y() / pageStride()) == page) {
+            bottom = layout->lineAt(k).y() + lines.lines[std::size_t(k)].height;
+            ++k;
+        }
+        if (page < firstPage || page > lastPage) {
+            continue;
+        }
+        // Shading and borders stand a little outside the text they frame.
+        constexpr qreal inset = 4;
+        const QRectF box(left - inset, top, right - left + 2 * inset, bottom - top);
+        if (decoration.background.style() != Qt::NoBrush) {
+            painter->fillRect(box, decoration.background);
+        }
+        auto stroke = [&](const ParagraphBorder& border, QPointF a, QPointF b) {
+            painter->setPen(QPen(border.color, border.width));
+            painter->drawLine(a, b);
+        };
+        if (decoration.top) {
+            stroke(*decoration.top, box.topLeft(), box.topRight());
+        }
+        if (decoration.bottom) {
+            stroke(*decoration.bottom, box.bottomLeft(), box.bottomRight());
+        }
+        if (decoration.left) {
+            stroke(*decoration.left, box.topLeft(), box.bottomLeft());
+        }
+        if (decoration.right) {
+            stroke(*decoration.right, box.topRight(), box.bottomRight());
+        }
+    }
+}
+
+void PagedLayout::drawBlock(QPainter* painter, const PaintContext& context, const QTextBlock& block,
+                            const QRectF& clip) const
+{
+    QTextLayout* layout = block.layout();
+    if (!layout || layout->lineCount() == 0) {
+        return;
+    }
+    const int position = block.position();
+    const int length = block.length();
+    QList<QTextLayout::FormatRange> selections;
+    auto addSelection = [&](const Selection& selection) {
+        const int start = selection.cursor.selectionStart() - position;
+        const int end = selection.cursor.selectionEnd() - position;
+        if (start < length && end > 0 && end > start) {
+            QTextLayout::FormatRange range;
+            range.start = std::max(0, start);
+            range.length = end - range.start;
+            range.format = selection.format;
+            selections.append(range);
+        }
+    };
+    if (m_drawsExtraSelections) {
+        for (const Selection& selection : m_dimmingSelections) {
+            addSelection(selection);
+        }
+        for (const Selection& selection : m_findSelections) {
+            addSelection(selection);
+        }
+    }
+    for (const Selection& selection : context.selections) {
+        addSelection(selection);
+    }
+    painter->setPen(context.palette.color(QPalette::Text));
+    layout->draw(painter, QPointF(0, 0), selections, clip);
+
+    int caret = context.cursorPosition;
+    if (caret < -1) {
+        caret = layout->preeditAreaPosition() - (caret + 2);
+    } else {
+        caret -= position;
+    }
+    if (caret >= 0 && caret < length) {
+        QTextLine line = layout->lineForTextPosition(caret);
+        if (line.isValid()) {
+            // One device pixel wide at any zoom.
+            const qreal scale = std::max<qreal>(1e-6, std::abs(painter->deviceTransform().m11()));
+            const QRectF rect(line.cursorToX(caret), line.y(), 1 / scale, line.ascent() + line.descent());
+            painter->fillRect(rect, context.palette.color(QPalette::Text));
+        }
+    }
+}
+
+QRectF PagedLayout::cellRect(const TableBox& box, const CellBox& cell, int page) const
+{
+    const Flow start = box.rowStart[std::size_t(cell.row)];
+    const Flow end = box.rowEnd[std::size_t(cell.row + cell.rowSpan - 1)];
+    if (page < start.page || page > end.page) {
+        return QRectF();
+    }
+    const qreal top = linePageTop(page) + (page == start.page ? start.y : 0);
+    const qreal bottom = linePageTop(page) + (page == end.page ? end.y : m_geometry.contentHeight());
+    const qreal left = box.columnX[std::size_t(cell.column)];
+    const qreal right = box.columnX[std::size_t(cell.column + cell.columnSpan)];
+    return QRectF(left, top, right - left, bottom - top);
+}
+
+void PagedLayout::drawTable(QPainter* painter, const PaintContext& context, const Item& item, int firstPage,
+                            int lastPage, const QRectF& clip) const
+{
+    QTextTable* table = item.table;
+    if (!table) {
+        return;
+    }
+    drawTableFrame(painter, *item.box, *table, firstPage, lastPage);
+    for (const CellBox& cell : item.box->cells) {
+        for (const BlockLines& lines : cell.blocks) {
+            drawBlock(painter, context, lines.block, clip);
+        }
+    }
+}
+
+// Backgrounds and borders of the table and of the tables inside its cells,
+// outer first; the text goes over them.
+void PagedLayout::drawTableFrame(QPainter* painter, const TableBox& box, QTextTable& table, int firstPage,
+                                 int lastPage) const
+{
+    const QTextTableFormat format = table.format();
+    const QBrush tableBrush =
+        format.borderBrush().style() == Qt::NoBrush ? QBrush(Qt::black) : format.borderBrush();
+    for (const CellBox& cell : box.cells) {
+        const QTextTableCellFormat cellFormat =
+            table.cellAt(cell.row, cell.column).format().toTableCellFormat();
+        const QBrush background = cellFormat.background();
+        for (int page = std::max(firstPage, box.rowStart[std::size_t(cell.row)].page);
+             page <= std::min(lastPage, box.rowEnd[std::size_t(cell.row + cell.rowSpan - 1)].page); ++page) {
+            const QRectF rect = cellRect(box, cell, page);
+            if (rect.isEmpty()) {
+                continue;
+            }
+            if (background.style() != Qt::NoBrush) {
+                painter->fillRect(rect, background);
+            }
+            // Collapsed borders: every cell strokes its own edges on the
+            // grid line, so neighbours share one line.
+            auto edge = [&](QTextFormat::Property width, QTextFormat::Property brush, QPointF a, QPointF b) {
+                const qreal w = cellFormat.hasProperty(width) ? cellFormat.doubleProperty(width) : box.border;
+                if (w <= 0) {
+                    return;
+                }
+                const QBrush b2 =
+                    cellFormat.hasProperty(brush) ? cellFormat.brushProperty(brush) : tableBrush;
+                painter->setPen(QPen(b2, w, Qt::SolidLine, Qt::SquareCap));
+                painter->drawLine(a, b);
+            };
+            edge(QTextFormat::TableCellTopBorder, QTextFormat::TableCellTopBorderBrush, rect.topLeft(),
+                 rect.topRight());
+            edge(QTextFormat::TableCellBottomBorder, QTextFormat::TableCellBottomBorderBrush,
+                 rect.bottomLeft(), rect.bottomRight());
+            edge(QTextFormat::TableCellLeftBorder, QTextFormat::TableCellLeftBorderBrush, rect.topLeft(),
+                 rect.bottomLeft());
+            edge(QTextFormat::TableCellRightBorder, QTextFormat::TableCellRightBorderBrush, rect.topRight(),
+                 rect.bottomRight());
+        }
+        for (const NestedBox& nested : cell.nested) {
+            if (nested.table) {
+                drawTableFrame(painter, *nested.box, *nested.table, firstPage, lastPage);
+            }
+        }
+    }
+}
+
+void PagedLayout::draw(QPainter* painter, const PaintContext& context)
+{
+    if (m_pages.empty()) {
+        return;
+    }
+    const QRectF clip = context.clip.isValid() ? context.clip : QRectF(QPointF(0, 0), documentSize());
+    const int firstPage = std::clamp(int(std::floor(clip.top() / pageStride())), 0, m_pageCount - 1);
+    const int lastPage = std::clamp(int(std::floor(clip.bottom() / pageStride())), 0, m_pageCount - 1);
+    painter->save();
+    for (std::size_t i = std::size_t(m_pages[std::size_t(firstPage)].firstItem); i < m_items.size(); ++i) {
+        const Item& item = m_items[i];
+        if (item.firstPage > lastPage) {
+            break;
+        }
+        if (item.box) {
+            drawTable(painter, context, item, firstPage, lastPage, clip);
+        } else {
+            const QTextBlockFormat format = item.block.blockFormat();
+            drawBlockDecoration(painter, item.lines, m_geometry.marginLeft + format.leftMargin(),
+                                m_geometry.width - m_geometry.marginRight - format.rightMargin(), firstPage,
+                                lastPage);
+            drawBlock(painter, context, item.block, clip);
+        }
+    }
+    painter->restore();
+}
+
+} // namespace tarno

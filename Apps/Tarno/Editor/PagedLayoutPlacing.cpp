@@ -1,0 +1,261 @@
+// Placing broken lines, cells and rows on pages: page and section breaks,
+// rows that split across pages, and the room the page's notes take.
+#include "Editor/PagedLayout.h"
+
+#include <QTextTable>
+
+#include <algorithm>
+
+namespace tarno {
+
+namespace {
+
+// Tolerance for lengths summed line by line.
+constexpr qreal epsilon = 0.01;
+
+bool flowBefore(const auto& a, const auto& b)
+{
+    return a.page < b.page || (a.page == b.page && a.y < b.y - epsilon);
+}
+
+} // namespace
+
+PagedLayout::Flow PagedLayout::placeItem(Item& item, Flow flow)
+{
+    item.marks.clear();
+    item.noteAreas.clear();
+    m_noteAreas = &item.noteAreas;
+    Flow result = item.table ? placeTable(item, flow) : placeBlock(item.lines, flow, &item.marks, true);
+    if (!item.table) {
+        const std::vector<LineInfo>& lines = item.lines.lines;
+        const QTextLayout* layout = item.block.layout();
+        item.firstPage = lines.empty() ? result.page : int(layout->lineAt(0).y() / pageStride());
+        item.lastPage = result.page;
+    }
+    return result;
+}
+
+PagedLayout::Flow PagedLayout::placeBlock(BlockLines& lines, Flow flow, std::vector<BreakMark>* marks,
+                                          bool honourBreaks)
+{
+    QTextLayout* layout = lines.block.layout();
+    const qreal height = m_geometry.contentHeight();
+    auto addBreaks = [&](int count, bool section) {
+        for (int k = 0; k < count; ++k) {
+            if (marks) {
+                marks->push_back(
+                    BreakMark{flow.page + flow.pending, flow.pending == 0 ? flow.y : 0, section});
+            }
+            ++flow.pending;
+        }
+    };
+    auto newPage = [&](int pages) { flow = nextPage(flow, pages); };
+    const int count = std::min<int>(layout->lineCount(), int(lines.lines.size()));
+    for (int k = 0; k < count; ++k) {
+        const LineInfo& info = lines.lines[std::size_t(k)];
+        if (honourBreaks && info.leadingBreaks > 0) {
+            addBreaks(info.leadingBreaks, info.leadingSection);
+        }
+        if (flow.pending > 0) {
+            newPage(flow.pending);
+        }
+        bool atTop = flow.y <= epsilon;
+        if (k == 0) {
+            flow.y += lines.topMargin;
+        }
+        NoteFill notes = withNotes(flow.notes, info.notes);
+        if (!atTop && flow.y + info.height > height - notes.reserve(noteLimit()) + epsilon) {
+            // The line goes to the next page, and its notes with it.
+            newPage(1);
+            notes = withNotes(flow.notes, info.notes);
+        }
+        QTextLine line = layout->lineAt(k);
+        line.setPosition(QPointF(line.x(), linePageTop(flow.page) + flow.y));
+        flow.y += info.height;
+        flow.notes = std::move(notes);
+        if (honourBreaks && info.trailingBreaks > 0) {
+            addBreaks(info.trailingBreaks, info.trailingSection);
+        }
+    }
+    flow.y += lines.bottomMargin;
+    return flow;
+}
+
+PagedLayout::Flow PagedLayout::placeCell(CellBox& cell, Flow flow, bool mayBreak)
+{
+    const qreal height = m_geometry.contentHeight();
+    flow.y += cell.padTop;
+    auto nested = cell.nested.begin();
+    for (std::size_t b = 0; b < cell.blocks.size(); ++b) {
+        if (nested != cell.nested.end() && nested->firstBlock == b) {
+            // The inner table's rows, each row group kept together as the
+            // outer table keeps its own.
+            TableBox& box = *nested->box;
+            const QTextTableFormat format = nested->table ? nested->table->format() : QTextTableFormat();
+            flow.y += format.topMargin();
+            for (int r = 0; r < int(box.rowStart.size()); r = box.groupEnd[std::size_t(r)] + 1)
+                flow = placeRows(box, r, box.groupEnd[std::size_t(r)], flow, mayBreak);
+            flow.y += format.bottomMargin();
+            b += nested->blockCount - 1;
+            ++nested;
+            continue;
+        }
+        BlockLines& lines = cell.blocks[b];
+        QTextLayout* layout = lines.block.layout();
+        flow.y += lines.topMargin;
+        const int count = std::min<int>(layout->lineCount(), int(lines.lines.size()));
+        for (int k = 0; k < count; ++k) {
+            const LineInfo& info = lines.lines[std::size_t(k)];
+            NoteFill notes = withNotes(flow.notes, info.notes);
+            if (mayBreak && flow.y > epsilon &&
+                flow.y + info.height > height - notes.reserve(noteLimit()) + epsilon) {
+                flow = nextPage(flow, 1);
+                flow.y = cell.padTop;
+                notes = withNotes(flow.notes, info.notes);
+            }
+            QTextLine line = layout->lineAt(k);
+            line.setPosition(QPointF(line.x(), linePageTop(flow.page) + flow.y));
+            flow.y += info.height;
+            flow.notes = std::move(notes);
+        }
+        flow.y += lines.bottomMargin;
+    }
+    flow.y += cell.padBottom;
+    return flow;
+}
+
+PagedLayout::Flow PagedLayout::nextPage(Flow flow, int pages)
+{
+    const qreal limit = noteLimit();
+    if (m_noteAreas && flow.notes.height > 0) {
+        m_noteAreas->emplace_back(flow.page, flow.notes.reserve(limit));
+    }
+    NoteFill notes = flow.notes.next(limit);
+    // Pages skipped by breaks in a row take waiting notes too.
+    for (int k = 1; k < pages; ++k) {
+        if (m_noteAreas && notes.height > 0) {
+            m_noteAreas->emplace_back(flow.page + k, notes.reserve(limit));
+        }
+        notes = notes.next(limit);
+    }
+    flow.page += pages;
+    flow.y = 0;
+    flow.pending = 0;
+    flow.notes = std::move(notes);
+    return flow;
+}
+
+PagedLayout::NoteFill PagedLayout::withNotes(const NoteFill& fill, const std::vector<qreal>& notes) const
+{
+    if (notes.empty()) {
+        return fill;
+    }
+    NoteFill result = fill;
+    for (const qreal note : notes) {
+        result.add(note, noteLimit());
+    }
+    return result;
+}
+
+bool PagedLayout::NoteFill::add(qreal entry, qreal limit)
+{
+    if (height <= 0) {
+        height = noteAreaTop + entry;
+        return true;
+    }
+    if (!full && height + entry <= limit + 1e-6) {
+        height += entry;
+        return true;
+    }
+    full = true;
+    waiting.push_back(entry);
+    return false;
+}
+
+PagedLayout::NoteFill PagedLayout::NoteFill::next(qreal limit) const
+{
+    NoteFill fill;
+    for (const qreal entry : waiting) {
+        fill.add(entry, limit);
+    }
+    return fill;
+}
+
+PagedLayout::Flow PagedLayout::placeRows(TableBox& box, int firstRow, int lastRow, Flow flow, bool mayBreak)
+{
+    // A cell spanning rows ends on its last row, which grows to hold it.
+    std::vector<Flow> spanEnd(std::size_t(lastRow - firstRow + 1), flow);
+    Flow start = flow;
+    for (int r = firstRow; r <= lastRow; ++r) {
+        box.rowStart[std::size_t(r)] = start;
+        Flow end = start;
+        if (flowBefore(end, spanEnd[std::size_t(r - firstRow)])) {
+            end = spanEnd[std::size_t(r - firstRow)];
+        }
+        // The cells of a row share their page's note area: each starts with
+        // the notes of the cells before it.
+        Flow running = start;
+        for (CellBox& cell : box.cells) {
+            if (cell.row != r) {
+                continue;
+            }
+            Flow cellStart = start;
+            cellStart.notes = running.notes;
+            const Flow cellEnd = placeCell(cell, cellStart, mayBreak);
+            if (cellEnd.page == start.page) {
+                running.notes = cellEnd.notes;
+            }
+            const int lastOfCell = std::min(lastRow, r + cell.rowSpan - 1);
+            Flow& target = lastOfCell == r ? end : spanEnd[std::size_t(lastOfCell - firstRow)];
+            if (flowBefore(target, cellEnd)) {
+                target = cellEnd;
+            }
+        }
+        if (end.page == start.page) {
+            end.notes = running.notes;
+        }
+        box.rowEnd[std::size_t(r)] = end;
+        start = end;
+    }
+    return start;
+}
+
+PagedLayout::Flow PagedLayout::placeTable(Item& item, Flow flow)
+{
+    TableBox& box = *item.box;
+    const QTextTableFormat format = item.table->format();
+    const qreal height = m_geometry.contentHeight();
+    if (flow.pending > 0) {
+        flow = nextPage(flow, flow.pending);
+    }
+    if (flow.y > epsilon) {
+        flow.y += format.topMargin();
+    }
+    const int rows = int(box.rowStart.size());
+    item.firstPage = flow.page;
+    for (int r = 0; r < rows;) {
+        const int last = box.groupEnd[std::size_t(r)];
+        auto overflows = [&](const Flow& end) {
+            const qreal reserve = (end.page == flow.page ? end.notes : flow.notes).reserve(noteLimit());
+            return end.y > height - reserve + epsilon;
+        };
+        Flow end = placeRows(box, r, last, flow, false);
+        if (overflows(end) && flow.y > epsilon) {
+            flow = nextPage(flow, 1);
+            end = placeRows(box, r, last, flow, false);
+        }
+        if (overflows(end)) {
+            end = placeRows(box, r, last, flow, true);
+        }
+        if (r == 0) {
+            item.firstPage = box.rowStart.front().page;
+        }
+        flow = end;
+        r = last + 1;
+    }
+    item.lastPage = flow.page;
+    flow.y += format.bottomMargin();
+    return flow;
+}
+
+} // namespace tarno

@@ -1,0 +1,240 @@
+// What the placed layout answers: where a position is, which page holds it,
+// which position lies under a point, and the rectangles of objects.
+#include "Editor/PagedLayout.h"
+
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextObjectInterface>
+
+#include <algorithm>
+#include <limits>
+
+namespace tarno {
+
+std::optional<PagedLayout::PageEnd> PagedLayout::pageEnd(int page) const
+{
+    if (page < 0 || page >= int(m_pages.size())) {
+        return std::nullopt;
+    }
+    return m_pages[std::size_t(page)].end;
+}
+
+qreal PagedLayout::noteReserve(int page) const
+{
+    if (page < 0 || page >= int(m_pages.size())) {
+        return 0;
+    }
+    return m_pages[std::size_t(page)].reserve;
+}
+
+int PagedLayout::pageOfPosition(int position) const
+{
+    const QTextBlock block = document()->findBlock(position);
+    if (!block.isValid() || !block.layout() || block.layout()->lineCount() == 0) {
+        return 0;
+    }
+    const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
+    const qreal y = line.isValid() ? line.y() : block.layout()->lineAt(0).y();
+    return std::clamp(int(y / pageStride()), 0, m_pageCount - 1);
+}
+
+int PagedLayout::pageStartPosition(int page) const
+{
+    if (page < 0 || page >= int(m_pages.size())) {
+        return -1;
+    }
+    const qreal top = page * pageStride();
+    const qreal bottom = top + m_geometry.height;
+    int best = -1;
+    auto consider = [&](const QTextBlock& block) {
+        const QTextLayout* layout = block.layout();
+        for (int k = 0; k < layout->lineCount(); ++k) {
+            const QTextLine line = layout->lineAt(k);
+            if (line.y() >= top && line.y() < bottom) {
+                const int pos = block.position() + line.textStart();
+                best = best < 0 ? pos : std::min(best, pos);
+                return;
+            }
+        }
+    };
+    for (std::size_t i = std::size_t(m_pages[std::size_t(page)].firstItem); i < m_items.size(); ++i) {
+        const Item& item = m_items[i];
+        if (item.firstPage > page) {
+            break;
+        }
+        if (item.box) {
+            for (const CellBox& cell : item.box->cells) {
+                for (const BlockLines& lines : cell.blocks) {
+                    consider(lines.block);
+                }
+            }
+        } else if (item.block.isValid()) {
+            consider(item.block);
+        }
+        if (best >= 0 && !item.box) {
+            break;
+        }
+    }
+    return best;
+}
+
+void PagedLayout::setObjectSizeOverride(int position, QSizeF size)
+{
+    const int previous = m_objectOverride.position;
+    m_objectOverride = {position, size};
+    if (previous >= 0 && previous != position) {
+        documentChanged(previous, 1, 1);
+    }
+    documentChanged(position, 1, 1);
+}
+
+void PagedLayout::clearObjectSizeOverride(bool relayoutNow)
+{
+    const int previous = std::exchange(m_objectOverride.position, -1);
+    if (previous >= 0 && relayoutNow && previous < document()->characterCount()) {
+        documentChanged(previous, 1, 1);
+    }
+}
+
+void PagedLayout::resizeInlineObject(QTextInlineObject item, int posInDocument, const QTextFormat& format)
+{
+    if (posInDocument != m_objectOverride.position) {
+        QAbstractTextDocumentLayout::resizeInlineObject(item, posInDocument, format);
+        return;
+    }
+    // As the base class sizes objects: sitting on the baseline.
+    item.setWidth(m_objectOverride.size.width());
+    item.setAscent(m_objectOverride.size.height());
+    item.setDescent(0);
+}
+
+QRectF PagedLayout::objectRect(int position) const
+{
+    const QTextBlock block = document()->findBlock(position);
+    const int relative = position - block.position();
+    if (!block.isValid() || relative >= block.length() - 1 ||
+        block.text().at(relative) != QChar::ObjectReplacementCharacter) {
+        return {};
+    }
+    const QTextLine line = block.layout()->lineForTextPosition(relative);
+    if (!line.isValid()) {
+        return {};
+    }
+    qreal height = 0;
+    if (position == m_objectOverride.position) {
+        height = m_objectOverride.size.height();
+    } else {
+        QTextCursor cursor(document());
+        cursor.setPosition(position + 1);
+        const QTextCharFormat format = cursor.charFormat();
+        QTextObjectInterface* handler = handlerForObject(format.objectType());
+        if (!handler) {
+            return {};
+        }
+        height = handler->intrinsicSize(document(), position, format).height();
+    }
+    // Objects stand on the baseline, as the base class sizes them.
+    const qreal a = line.cursorToX(relative);
+    const qreal b = line.cursorToX(relative + 1);
+    return QRectF(std::min(a, b), line.y() + line.ascent() - height, std::abs(b - a), height);
+}
+
+QRectF PagedLayout::caretRect(int position) const
+{
+    const QTextBlock block = document()->findBlock(position);
+    if (!block.isValid() || block.layout()->lineCount() == 0) {
+        return QRectF();
+    }
+    const QTextLayout* layout = block.layout();
+    const int relative = position - block.position();
+    QTextLine line = layout->lineForTextPosition(relative);
+    if (!line.isValid()) {
+        line = layout->lineAt(layout->lineCount() - 1);
+    }
+    return QRectF(line.cursorToX(relative), line.y(), 1, line.ascent() + line.descent());
+}
+
+int PagedLayout::nearestInBlocks(const std::vector<const BlockLines*>& blocks, const QPointF& point, int page,
+                                 qreal* distance) const
+{
+    const qreal top = page * pageStride();
+    const qreal bottom = top + m_geometry.height;
+    int best = -1;
+    for (const BlockLines* lines : blocks) {
+        const QTextLayout* layout = lines->block.layout();
+        for (int k = 0; k < layout->lineCount(); ++k) {
+            const QTextLine line = layout->lineAt(k);
+            if (line.y() < top || line.y() >= bottom) {
+                continue;
+            }
+            const qreal lineHeight = line.ascent() + line.descent();
+            qreal dy = 0;
+            if (point.y() < line.y()) {
+                dy = line.y() - point.y();
+            } else if (point.y() > line.y() + lineHeight) {
+                dy = point.y() - line.y() - lineHeight;
+            }
+            qreal dx = 0;
+            if (point.x() < line.x()) {
+                dx = line.x() - point.x();
+            } else if (point.x() > line.x() + line.width()) {
+                dx = point.x() - line.x() - line.width();
+            }
+            const qreal d = dy * 1000 + dx;
+            if (best < 0 || d < *distance) {
+                *distance = d;
+                best = lines->block.position() + line.xToCursor(point.x());
+            }
+        }
+    }
+    return best;
+}
+
+int PagedLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const
+{
+    if (m_pages.empty()) {
+        return -1;
+    }
+    const int page = std::clamp(int(std::floor(point.y() / pageStride())), 0, m_pageCount - 1);
+    qreal bestDistance = 0;
+    int best = -1;
+    auto offer = [&](int position, qreal distance) {
+        if (position >= 0 && (best < 0 || distance < bestDistance)) {
+            best = position;
+            bestDistance = distance;
+        }
+    };
+    for (std::size_t i = std::size_t(m_pages[std::size_t(page)].firstItem); i < m_items.size(); ++i) {
+        const Item& item = m_items[i];
+        if (item.firstPage > page) {
+            break;
+        }
+        if (item.box) {
+            // Inside a cell, only that cell's lines are candidates.
+            std::vector<const BlockLines*> inCell;
+            std::vector<const BlockLines*> all;
+            for (const CellBox& cell : item.box->cells) {
+                const QRectF rect = cellRect(*item.box, cell, page);
+                for (const BlockLines& lines : cell.blocks) {
+                    all.push_back(&lines);
+                    if (rect.contains(point)) {
+                        inCell.push_back(&lines);
+                    }
+                }
+            }
+            qreal d = 0;
+            const int pos = nearestInBlocks(inCell.empty() ? all : inCell, point, page, &d);
+            offer(pos, inCell.empty() ? d : 0);
+        } else {
+            qreal d = 0;
+            const int pos = nearestInBlocks({&item.lines}, point, page, &d);
+            offer(pos, d);
+        }
+    }
+    if (accuracy == Qt::ExactHit && bestDistance > 0) {
+        return -1;
+    }
+    return best;
+}
+
+} // namespace tarno

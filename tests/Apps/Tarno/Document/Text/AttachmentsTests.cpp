@@ -1,0 +1,59 @@
+#include "DocumentTestSupport.h"
+
+#include "Document/Text/Attachments.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+using namespace tarno;
+using namespace tarno::test;
+
+TEST(AttachmentsTest, PicturesKeepTheirRunAndDecodeOnceOrShowThePlaceholder)
+{
+    QTextDocument document;
+    registerAttachmentHandlers(&document);
+    const ImageRun good = ImageRun::withData(pngBytes(4, 2, Qt::red), 40, 20);
+    const ImageRun bad = ImageRun::withData(Bytes{1, 2, 3}, 40, 20);
+    QTextCursor cursor(&document);
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter), lazyImageFormat(good, QSizeF(40, 20)));
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter), lazyImageFormat(bad, QSizeF(30, 10)));
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter), horizontalRuleFormat());
+
+    const QTextBlock block = document.firstBlock();
+    std::vector<QTextCharFormat> formats;
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+        formats.push_back(it.fragment().charFormat());
+    ASSERT_EQ(formats.size(), 3u);
+    EXPECT_TRUE(isPicture(formats[0]));
+    EXPECT_EQ(imageRunOf(formats[0])->imageData, good.imageData); // the same bytes, not a copy
+    EXPECT_EQ(objectSize(formats[1]), QSizeF(30, 10));
+    EXPECT_TRUE(isHorizontalRule(formats[2]));
+
+    auto* handler = qobject_cast<LazyImageAttachmentCell*>(
+        dynamic_cast<QObject*>(document.documentLayout()->handlerForObject(TextObjects::lazyImage)));
+    ASSERT_NE(handler, nullptr);
+    EXPECT_FALSE(handler->isLoaded(formats[0])); // nothing decoded before drawing
+    QImage canvas(100, 100, QImage::Format_ARGB32);
+    QPainter painter(&canvas);
+    handler->drawObject(&painter, QRectF(0, 0, 40, 20), &document, 0, formats[0]);
+    handler->drawObject(&painter, QRectF(0, 30, 30, 10), &document, 1, formats[1]);
+    EXPECT_TRUE(handler->isLoaded(formats[0]));
+    EXPECT_TRUE(handler->hasFailed(formats[1]));
+    EXPECT_EQ(handler->intrinsicSize(&document, 1, formats[1]), QSizeF(30, 10));
+}
+
+TEST(AttachmentsTest, EveryTextObjectKindHasItsHandler)
+{
+    QTextDocument document;
+    registerAttachmentHandlers(&document);
+    for (const int type :
+         {TextObjects::lazyImage, TextObjects::image, TextObjects::horizontalRule, TextObjects::formula}) {
+        SCOPED_TRACE(type);
+        EXPECT_NE(document.documentLayout()->handlerForObject(type), nullptr);
+    }
+}
