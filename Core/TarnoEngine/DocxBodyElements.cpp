@@ -1,0 +1,208 @@
+#include "TarnoEngine/DocxBodyElements.h"
+
+namespace tarno::docxbody {
+
+Element elementFor(std::string_view name)
+{
+    switch (name.size()) {
+    case 1:
+        if (name == "p")
+            return Element::p;
+        if (name == "r")
+            return Element::r;
+        if (name == "t")
+            return Element::t;
+        if (name == "b")
+            return Element::b;
+        if (name == "i")
+            return Element::i;
+        if (name == "u")
+            return Element::u;
+        break;
+    case 2:
+        if (name == "jc")
+            return Element::jc;
+        if (name == "sz")
+            return Element::sz;
+        if (name == "br")
+            return Element::br;
+        if (name == "tr")
+            return Element::tr;
+        if (name == "tc")
+            return Element::tc;
+        break;
+    case 3:
+        if (name == "del")
+            return Element::del;
+        if (name == "pPr")
+            return Element::pPr;
+        if (name == "rPr")
+            return Element::rPr;
+        if (name == "ind")
+            return Element::ind;
+        if (name == "shd")
+            return Element::shd;
+        if (name == "top")
+            return Element::top;
+        if (name == "tab")
+            return Element::tab;
+        if (name == "tbl")
+            return Element::tbl;
+        if (name == "tcW")
+            return Element::tcW;
+        break;
+    case 4:
+        if (name == "pBdr")
+            return Element::pBdr;
+        if (name == "left")
+            return Element::left;
+        if (name == "ilvl")
+            return Element::ilvl;
+        if (name == "tabs")
+            return Element::tabs;
+        if (name == "pgSz")
+            return Element::pgSz;
+        if (name == "tblW")
+            return Element::tblW;
+        if (name == "type")
+            return Element::type;
+        if (name == "trPr")
+            return Element::trPr;
+        if (name == "tcPr")
+            return Element::tcPr;
+        if (name == "blip")
+            return Element::blip;
+        break;
+    case 5:
+        if (name == "right")
+            return Element::right;
+        if (name == "numId")
+            return Element::numId;
+        if (name == "color")
+            return Element::color;
+        if (name == "docPr")
+            return Element::docPr;
+        if (name == "pgMar")
+            return Element::pgMar;
+        break;
+    case 6:
+        if (name == "pStyle")
+            return Element::pStyle;
+        if (name == "bottom")
+            return Element::bottom;
+        if (name == "rStyle")
+            return Element::rStyle;
+        if (name == "strike")
+            return Element::strike;
+        if (name == "rFonts")
+            return Element::rFonts;
+        if (name == "vMerge")
+            return Element::vMerge;
+        if (name == "extent")
+            return Element::extent;
+        if (name == "sectPr")
+            return Element::sectPr;
+        if (name == "tblInd")
+            return Element::tblInd;
+        if (name == "Choice")
+            return Element::Choice;
+        break;
+    case 7:
+        if (name == "spacing")
+            return Element::spacing;
+        if (name == "insideH")
+            return Element::insideH;
+        if (name == "insideV")
+            return Element::insideV;
+        if (name == "drawing")
+            return Element::drawing;
+        if (name == "gridCol")
+            return Element::gridCol;
+        if (name == "fldChar")
+            return Element::fldChar;
+        if (name == "titlePg")
+            return Element::titlePg;
+        if (name == "delText")
+            return Element::skip;
+        if (name == "endnote")
+            return Element::endnote;
+        break;
+    case 8:
+        if (name == "gridSpan")
+            return Element::gridSpan;
+        if (name == "footnote")
+            return Element::footnote;
+        if (name == "moveFrom")
+            return Element::skip;
+        if (name == "Fallback")
+            return Element::skip;
+        break;
+    case 9:
+        if (name == "instrText")
+            return Element::instrText;
+        if (name == "highlight")
+            return Element::highlight;
+        if (name == "vertAlign")
+            return Element::vertAlign;
+        if (name == "hyperlink")
+            return Element::hyperlink;
+        if (name == "fldSimple")
+            return Element::fldSimple;
+        if (name == "pPrChange")
+            return Element::skip;
+        if (name == "rPrChange")
+            return Element::skip;
+        break;
+    case 10:
+        if (name == "tblBorders")
+            return Element::tblBorders;
+        if (name == "endnoteRef")
+            return Element::endnoteRef;
+        if (name == "tcPrChange")
+            return Element::skip;
+        if (name == "trPrChange")
+            return Element::skip;
+        break;
+    case 11:
+        if (name == "tblPrChange")
+            return Element::skip;
+        if (name == "footnoteRef")
+            return Element::footnoteRef;
+        break;
+    case 12:
+        if (name == "delInstrText")
+            return Element::skip;
+        if (name == "sectPrChange")
+            return Element::skip;
+        break;
+    case 13:
+        if (name == "tblGridChange")
+            return Element::skip;
+        break;
+    case 15:
+        if (name == "pageBreakBefore")
+            return Element::pageBreakBefore;
+        if (name == "headerReference")
+            return Element::headerReference;
+        if (name == "footerReference")
+            return Element::footerReference;
+        break;
+    case 16:
+        if (name == "AlternateContent")
+            return Element::AlternateContent;
+        if (name == "endnoteReference")
+            return Element::endnoteReference;
+        break;
+    case 17:
+        if (name == "footnoteReference")
+            return Element::footnoteReference;
+        if (name == "commentRangeStart")
+            return Element::commentRangeStart;
+        break;
+    default:
+        break;
+    }
+    return Element::other;
+}
+
+} // namespace tarno::docxbody

@@ -1,0 +1,298 @@
+#include "TarnoEngine/DocxBodyHandler.h"
+
+#include "TarnoEngine/DocxValues.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace tarno::docxbody {
+
+namespace {
+
+std::optional<int> headingLevelForStyleId(std::string_view id)
+{
+    static constexpr std::array<std::pair<std::string_view, int>, 22> known{{
+        {"Heading1", 1},  {"heading1", 1},  {"Heading 1", 1}, {"Heading2", 2},  {"heading2", 2},
+        {"Heading 2", 2}, {"Heading3", 3},  {"heading3", 3},  {"Heading 3", 3}, {"Heading4", 4},
+        {"heading4", 4},  {"Heading 4", 4}, {"Heading5", 5},  {"heading5", 5},  {"Heading 5", 5},
+        {"Heading6", 6},  {"heading6", 6},  {"Heading 6", 6}, {"Title", 1},     {"title", 1},
+        {"Subtitle", 2},  {"subtitle", 2},
+    }};
+    for (const auto& [name, level] : known) {
+        if (id == name)
+            return level;
+    }
+    constexpr std::string_view prefix = "heading";
+    if (id.size() < prefix.size())
+        return std::nullopt;
+    for (std::size_t k = 0; k < prefix.size(); ++k) {
+        const char c = id[k];
+        if (((c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c) != prefix[k])
+            return std::nullopt;
+    }
+    std::string_view rest = id.substr(prefix.size());
+    const auto first = rest.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return std::nullopt;
+    rest = rest.substr(first, rest.find_last_not_of(" \t") - first + 1);
+    const auto level = docx::parseInteger(rest);
+    if (level && *level >= 1 && *level <= 9)
+        return static_cast<int>(*level);
+    return std::nullopt;
+}
+
+int clampedInt(long long value)
+{
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+} // namespace
+
+// Paragraph formatting.
+
+void BodyHandler::applyParagraphStyle(std::string_view styleId)
+{
+    auto* open = frame();
+    if (!open)
+        return;
+    auto& style = open->entry.paragraph.style;
+    if (const auto found = m_context.styles.find(std::string(styleId)); found != m_context.styles.end()) {
+        mergeDocxParagraphStyle(style, found->second.paragraphStyle);
+        // A named style brings its own base styles: beneath it lie the
+        // document defaults, not the default paragraph style.
+        const CharacterStyle beneath =
+            m_context.defaults ? m_context.defaults->documentCharacter : CharacterStyle{};
+        open->baseCharStyle = found->second.characterStyle.merging(beneath);
+        open->charStyle = open->baseCharStyle;
+    }
+    if (auto level = headingLevelForStyleId(styleId))
+        style.headingLevel = level;
+}
+
+void BodyHandler::paragraphProperty(Element element, const XmlAttributes& attributes)
+{
+    auto* open = frame();
+    if (!open)
+        return;
+    auto& style = open->entry.paragraph.style;
+    const auto val = attributes.value("val", "w:val");
+    const auto decimal = [&](std::string_view name, std::string_view prefixed) {
+        const auto text = attributes.value(name, prefixed);
+        return text ? docx::parseDecimal(*text) : std::nullopt;
+    };
+    switch (element) {
+    case Element::jc:
+        if (!isOpen(Element::pPr))
+            break;
+        if (val == "left" || val == "start")
+            style.alignment = ParagraphStyle::TextAlignment::left;
+        else if (val == "center")
+            style.alignment = ParagraphStyle::TextAlignment::center;
+        else if (val == "right" || val == "end")
+            style.alignment = ParagraphStyle::TextAlignment::right;
+        else if (val == "both")
+            style.alignment = ParagraphStyle::TextAlignment::justified;
+        break;
+    case Element::spacing:
+        if (!isOpen(Element::pPr))
+            break;
+        if (auto before = decimal("before", "w:before"))
+            style.spacingBefore = *before / 20;
+        if (auto after = decimal("after", "w:after"))
+            style.spacingAfter = *after / 20;
+        if (auto line = attributes.value("line", "w:line"))
+            applyDocxLineSpacing(style, *line, attributes.value("lineRule", "w:lineRule"));
+        break;
+    case Element::ind: {
+        auto left = decimal("left", "w:left");
+        if (!attributes.value("left", "w:left"))
+            left = decimal("start", "w:start");
+        auto right = decimal("right", "w:right");
+        if (!attributes.value("right", "w:right"))
+            right = decimal("end", "w:end");
+        if (left)
+            style.indent = *left / 20;
+        if (right)
+            style.indentRight = *right / 20;
+        if (auto firstLine = decimal("firstLine", "w:firstLine"))
+            style.firstLineIndent = *firstLine / 20;
+        if (auto hanging = decimal("hanging", "w:hanging"))
+            style.firstLineIndent = -(*hanging / 20);
+        break;
+    }
+    case Element::pageBreakBefore:
+        if (isOpen(Element::pPr) && docx::isOn(val))
+            style.isPageBreakBefore = true;
+        break;
+    case Element::ilvl:
+        if (auto level = val ? docx::parseInteger(*val) : std::nullopt)
+            style.listLevel = static_cast<int>(std::clamp<long long>(*level, 0, docx::maxListLevel));
+        break;
+    case Element::numId:
+        if (!val)
+            break;
+        if (*val == "0") {
+            style.listType.reset();
+            style.listId = 0;
+            style.listStart.reset();
+            break;
+        }
+        if (auto found = m_context.numbering.find(std::string(*val) + ":" + std::to_string(style.listLevel));
+            found != m_context.numbering.end()) {
+            applyListLevel(style, found->second);
+        } else if (auto bare = m_context.numbering.find(std::string(*val));
+                   bare != m_context.numbering.end()) {
+            applyListLevel(style, bare->second);
+        } else {
+            style.listType = ParagraphStyle::ListType::bullet;
+            style.listStart.reset();
+        }
+        style.listId = listIdFor(*val);
+        break;
+    default:
+        break;
+    }
+}
+
+void BodyHandler::shading(const XmlAttributes& attributes)
+{
+    const auto fill = attributes.value("fill", "w:fill");
+    const auto color = fill ? docx::normalizedColor(*fill) : std::nullopt;
+    if (!color)
+        return;
+    if (isOpen(Element::tcPr)) {
+        if (structuralTableOpen() && openCell())
+            openCell()->backgroundColor = color;
+    } else if (isOpen(Element::pPr)) {
+        if (auto* open = frame())
+            open->entry.paragraph.style.backgroundColor = color;
+    }
+}
+
+void BodyHandler::borderEdge(Element element, const XmlAttributes& attributes)
+{
+    if (isOpen(Element::tblBorders)) {
+        const auto val = attributes.value("val", "w:val").value_or("");
+        if ((val == "none" || val == "nil") && structuralTableOpen())
+            m_tables.back().table.hasBorders = false;
+        return;
+    }
+    auto* open = frame();
+    if (!isOpen(Element::pBdr) || !open)
+        return;
+    auto& style = open->entry.paragraph.style;
+    const auto colorValue = attributes.value("color", "w:color");
+    auto color = colorValue ? docx::normalizedColor(*colorValue) : std::nullopt;
+    const auto sizeValue = attributes.value("sz", "w:sz");
+    std::optional<int> size;
+    if (const auto parsed = sizeValue ? docx::parseInteger(*sizeValue) : std::nullopt)
+        size = clampedInt(*parsed);
+    switch (element) {
+    case Element::top:
+        style.topBorderColor = color.value_or("999999");
+        if (size)
+            style.topBorderSize = size;
+        break;
+    case Element::left:
+        style.leftBorderColor = color.value_or("007AFF");
+        if (size)
+            style.leftBorderSize = size;
+        // Keep the text clear of the bar; a later w:ind sets its own.
+        style.indent = std::max(style.indent, 20.0);
+        break;
+    case Element::bottom:
+        style.bottomBorderColor = color.value_or("999999");
+        if (size)
+            style.bottomBorderSize = size;
+        break;
+    case Element::right:
+        style.rightBorderColor = color.value_or("999999");
+        if (size)
+            style.rightBorderSize = size;
+        break;
+    default:
+        break;
+    }
+}
+
+// Run formatting.
+
+void BodyHandler::runProperty(Element element, const XmlAttributes& attributes)
+{
+    auto* open = frame();
+    if (!open)
+        return;
+    auto& style = open->charStyle;
+    const auto val = attributes.value("val", "w:val");
+    const bool inRunProperties = isOpen(Element::rPr);
+    switch (element) {
+    case Element::rStyle:
+        if (val) {
+            if (auto found = m_context.styles.find(std::string(*val)); found != m_context.styles.end())
+                style = style.merging(found->second.characterStyle);
+        }
+        break;
+    case Element::b:
+        if (inRunProperties)
+            style.isBold = docx::isOn(val);
+        break;
+    case Element::i:
+        if (inRunProperties)
+            style.isItalic = docx::isOn(val);
+        break;
+    case Element::u:
+        if (inRunProperties)
+            style.isUnderline = val != "none";
+        break;
+    case Element::strike:
+        if (inRunProperties)
+            style.isStrikethrough = docx::isOn(val);
+        break;
+    case Element::sz:
+        if (inRunProperties && val) {
+            if (auto size = docx::fontSizeFromHalfPoints(*val))
+                style.fontSize = size;
+        }
+        break;
+    case Element::rFonts:
+        if (auto font =
+                docxFontOf(attributes, m_context.themeFonts ? *m_context.themeFonts : DocxThemeFonts{}))
+            style.fontName = std::move(font);
+        break;
+    case Element::color:
+        if (inRunProperties)
+            style.color = val ? docx::normalizedColor(*val) : std::nullopt;
+        break;
+    case Element::highlight:
+        if (val)
+            style.highlightColor = docx::highlightColor(*val);
+        break;
+    case Element::vertAlign:
+        if (inRunProperties && val) {
+            style.isSuperscript = *val == "superscript";
+            style.isSubscript = *val == "subscript";
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// Lists.
+
+void BodyHandler::applyListLevel(ParagraphStyle& style, const DocxListLevel& level)
+{
+    style.listType = level.type;
+    style.listStart = level.start != 1 ? std::optional<int>(level.start) : std::nullopt;
+}
+
+// Each numbering instance is a list of its own, numbered 1, 2, ... in the
+// order the part first uses them.
+int BodyHandler::listIdFor(std::string_view numberingId)
+{
+    const auto [found, added] =
+        m_listIds.try_emplace(std::string(numberingId), static_cast<int>(m_listIds.size()) + 1);
+    return found->second;
+}
+
+} // namespace tarno::docxbody

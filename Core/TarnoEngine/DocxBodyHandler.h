@@ -1,0 +1,218 @@
+#pragma once
+
+#include "TarnoEngine/DocxBodyElements.h"
+#include "TarnoEngine/DocxBodyParser.h"
+#include "TarnoEngine/DocxPartHandler.h"
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace tarno::docxbody {
+
+// Nesting caps. Past each, content is still read, but as part of the
+// innermost level kept, so a file never decides how much state we hold.
+// Paragraphs nest only through text boxes, a few levels in real documents.
+constexpr std::size_t maxParagraphNesting = 32;
+// Fields nest inside fields' instructions and results (IF, nested REF).
+constexpr std::size_t maxFieldNesting = 32;
+constexpr std::size_t maxHyperlinkNesting = 32;
+constexpr std::size_t maxAlternateContentNesting = 32;
+// Only the field type at the start of an instruction matters.
+constexpr std::size_t maxInstructionBytes = 1024;
+
+// Default size of an image whose drawing gives no extent.
+constexpr double defaultImageWidth = 200;
+constexpr double defaultImageHeight = 150;
+// Note text is small, with a little space after each paragraph.
+constexpr double noteFontSize = 10;
+constexpr double noteSpacingAfter = 4;
+// Hyperlink runs are shown in the usual link colour, underlined.
+constexpr std::string_view hyperlinkColor = "0563C1";
+
+// A paragraph with the comment ranges that start in it.
+struct ParagraphEntry
+{
+    Paragraph paragraph;
+    std::vector<std::string> commentIds;
+    // Its mark ends a section (a w:sectPr in its properties).
+    bool endsSection = false;
+};
+
+// One open paragraph. Paragraphs nest through text boxes: the inner ones are
+// collected in `trailing` and emitted right after the paragraph that holds
+// them, so their text is neither lost nor mixed into the outer runs.
+struct ParagraphFrame
+{
+    ParagraphEntry entry;
+    // What the paragraph's style gives each of its runs.
+    CharacterStyle baseCharStyle;
+    // The formatting of the open run (or, before the first run, of the
+    // paragraph mark).
+    CharacterStyle charStyle;
+    bool runOpen = false;
+    std::string runText;
+    std::vector<ParagraphEntry> trailing;
+    bool markDeleted = false;
+};
+
+struct FinishedParagraph
+{
+    ParagraphEntry entry;
+    std::vector<ParagraphEntry> trailing;
+};
+
+struct FieldFrame
+{
+    std::string instruction;
+    bool inResult = false;
+    // A placeholder stands for the result, whose shown text is then dropped.
+    bool resultReplaced = false;
+};
+
+// The state of one pass over a story part, shared by the files that read
+// its paragraphs and runs, formatting, tables, sections, fields and images.
+class BodyHandler : public DocxPartHandler<BodyHandler>
+{
+public:
+    explicit BodyHandler(const DocxBodyParser::Context& context) : m_context(context) {}
+
+    DocxBodyParser::Result finish();
+
+    // elementFor sorts out what is passed over in the same lookup, and a
+    // deleted row or paragraph mark must be noted before its content goes.
+    static bool isSkipped(std::string_view) { return false; }
+
+    void startContent(std::string_view name, const XmlAttributes& attributes);
+    void endContent(std::string_view);
+    void contentCharacters(std::string_view text);
+
+private:
+    bool isOpen(Element element) const { return m_open[static_cast<std::size_t>(element)] > 0; }
+    bool structuralTableOpen() const { return !m_tables.empty() && m_flatTableDepth == 0; }
+    std::optional<TableCell>& openCell() { return m_tables.back().cell; }
+    ParagraphFrame* frame() { return m_frames.empty() ? nullptr : &m_frames.back(); }
+
+    void charge(std::size_t characters);
+    void start(Element element, const XmlAttributes& attributes);
+    void end(Element element);
+
+    // Paragraphs and runs.
+    void startParagraph();
+    void endParagraph();
+    // A note's paragraphs (a table in a note gives its cells' paragraphs)
+    // with the fixed look of note text: no paragraph formatting but a little
+    // space after, and 10-point runs where the file sets no size.
+    void endNote();
+    // Puts a finished outermost paragraph, and the text-box paragraphs that
+    // follow it, where it belongs: the open cell, or the body.
+    void place(FinishedParagraph paragraph);
+    // A deleted paragraph mark with nothing after it in its story stays a
+    // paragraph of its own.
+    void placeCarry(std::optional<FinishedParagraph>& carry);
+    void emitBodyParagraph(ParagraphEntry entry);
+    void startRun();
+    void endRun();
+    static void flushRunText(ParagraphFrame& open);
+    // An inline object lands after the text its run has collected so far.
+    void addInline(Run run);
+    void lineOrPageBreak(const XmlAttributes& attributes);
+    void startHyperlink(const XmlAttributes& attributes);
+
+    // Sections.
+    void sectionProperty(Element element, const XmlAttributes& attributes);
+    void endSection();
+    static void appendPageBreak(Paragraph& paragraph);
+
+    // Paragraph and run formatting, list membership.
+    void applyParagraphStyle(std::string_view styleId);
+    void paragraphProperty(Element element, const XmlAttributes& attributes);
+    void shading(const XmlAttributes& attributes);
+    void borderEdge(Element element, const XmlAttributes& attributes);
+    void runProperty(Element element, const XmlAttributes& attributes);
+    static void applyListLevel(ParagraphStyle& style, const DocxListLevel& level);
+    // Each numbering instance is a list of its own, numbered 1, 2, ... in the
+    // order the part first uses them.
+    int listIdFor(std::string_view numberingId);
+
+    // Tables.
+    void tableElement(Element element, const XmlAttributes& attributes);
+    // A w:tcW or w:tblW by its w:type: dxa (the default) in twentieths of a
+    // point, pct in fiftieths of a percent or as "N%"; auto and nil state no
+    // width, so the column takes its share of what is left.
+    static void readWidth(const XmlAttributes& attributes, std::optional<double>& points,
+                          std::optional<double>& percent);
+    void endTableElement(Element element);
+
+    // Images.
+    void image(const XmlAttributes& attributes);
+
+    // Fields.
+    // Whether the field, if it were shown now, would be visible: no enclosing
+    // field is in its instruction or has its result replaced.
+    bool enclosingFieldsVisible(int ownHiddenCount) const { return m_hiddenFieldDepth - ownHiddenCount == 0; }
+    void placePlaceholder(std::string_view placeholder);
+    void fieldCharacter(std::string_view type);
+    void startSimpleField(std::string_view instruction);
+
+    const DocxBodyParser::Context& m_context;
+    DocxBodyParser::Result m_result;
+    std::unordered_map<std::string, int> m_listIds;
+
+    std::vector<Element> m_stack;
+    std::array<int, static_cast<std::size_t>(Element::count)> m_open{};
+
+    std::vector<ParagraphFrame> m_frames;
+    int m_ignoredParagraphDepth = 0;
+    int m_paragraphIndex = 0;
+    std::vector<std::string> m_pendingCommentIds;
+
+    // The tables being read, the outermost first.
+    struct OpenTable
+    {
+        DocTable table;
+        std::optional<TableRow> row;
+        std::optional<TableCell> cell;
+        bool rowDeleted = false;
+        std::optional<FinishedParagraph> cellCarry;
+    };
+    std::vector<OpenTable> m_tables;
+    int m_flatTableDepth = 0;
+    std::optional<FinishedParagraph> m_bodyCarry;
+
+    double m_pendingImageWidth = 0;
+    double m_pendingImageHeight = 0;
+    std::optional<std::string> m_pendingImageDescription;
+
+    std::vector<std::optional<std::string>> m_hyperlinks;
+    int m_hyperlinkOverflow = 0;
+
+    std::vector<FieldFrame> m_fields;
+    int m_fieldOverflow = 0;
+    std::vector<bool> m_simpleFields; // true: the field's result is replaced
+    int m_simpleFieldOverflow = 0;
+    // Open fields whose text is not shown (instructions, replaced results).
+    int m_hiddenFieldDepth = 0;
+
+    struct SectionState
+    {
+        PageSetup page;
+        bool statesPage = false;
+        bool continuous = false;
+    };
+    SectionState m_section;
+    // The body paragraph that ends the last section read, until the next
+    // section says whether a page break follows it.
+    std::optional<std::size_t> m_sectionEndBlock;
+    std::optional<std::string> m_noteId; // the note being read, in a notes part
+    bool m_separatorSpacePending = false;
+
+    std::vector<bool> m_alternateContent; // true once a choice was read
+    int m_alternateContentOverflow = 0;
+};
+
+} // namespace tarno::docxbody

@@ -1,0 +1,219 @@
+#include "TarnoEngine/DocxBodyHandler.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace tarno::docxbody {
+
+void BodyHandler::startParagraph()
+{
+    if (m_frames.size() >= maxParagraphNesting) {
+        ++m_ignoredParagraphDepth;
+        return;
+    }
+    ParagraphFrame& open = m_frames.emplace_back();
+    if (const DocxStyleDefaults* defaults = m_context.defaults) {
+        open.entry.paragraph.style = defaults->paragraph;
+        open.baseCharStyle = defaults->paragraphCharacter;
+        open.charStyle = open.baseCharStyle;
+    }
+}
+
+void BodyHandler::endParagraph()
+{
+    if (m_ignoredParagraphDepth > 0) {
+        --m_ignoredParagraphDepth;
+        return;
+    }
+    if (m_frames.empty())
+        return;
+    ParagraphFrame finished = std::move(m_frames.back());
+    m_frames.pop_back();
+    if (finished.runOpen)
+        flushRunText(finished);
+
+    if (!m_frames.empty()) {
+        auto& trailing = m_frames.back().trailing;
+        trailing.push_back(std::move(finished.entry));
+        std::move(finished.trailing.begin(), finished.trailing.end(), std::back_inserter(trailing));
+        return;
+    }
+    FinishedParagraph paragraph{std::move(finished.entry), std::move(finished.trailing)};
+    // A paragraph whose mark was deleted joins the next one of its
+    // story, which keeps its own formatting.
+    auto& carry = m_tables.empty() ? m_bodyCarry : m_tables.back().cellCarry;
+    if (carry) {
+        auto& runs = paragraph.entry.paragraph.runs;
+        runs.insert(runs.begin(), std::make_move_iterator(carry->entry.paragraph.runs.begin()),
+                    std::make_move_iterator(carry->entry.paragraph.runs.end()));
+        auto& ids = paragraph.entry.commentIds;
+        ids.insert(ids.begin(), carry->entry.commentIds.begin(), carry->entry.commentIds.end());
+        paragraph.trailing.insert(paragraph.trailing.begin(),
+                                  std::make_move_iterator(carry->trailing.begin()),
+                                  std::make_move_iterator(carry->trailing.end()));
+        carry.reset();
+    }
+    if (finished.markDeleted) {
+        carry = std::move(paragraph);
+        return;
+    }
+    place(std::move(paragraph));
+}
+
+// A note's paragraphs (a table in a note gives its cells' paragraphs)
+// with the fixed look of note text: no paragraph formatting but a little
+// space after, and 10-point runs where the file sets no size.
+void BodyHandler::endNote()
+{
+    placeCarry(m_bodyCarry);
+    std::vector<Paragraph> paragraphs;
+    const auto take = [&](Paragraph& paragraph) {
+        ParagraphStyle style;
+        style.spacingAfter = noteSpacingAfter;
+        paragraph.style = style;
+        for (Run& run : paragraph.runs) {
+            if (auto* text = std::get_if<TextRun>(&run); text && !text->style.fontSize)
+                text->style.fontSize = noteFontSize;
+        }
+        paragraphs.push_back(std::move(paragraph));
+    };
+    for (DocumentBlock& block : m_result.blocks) {
+        if (auto* paragraph = std::get_if<Paragraph>(&block)) {
+            take(*paragraph);
+            continue;
+        }
+        for (TableRow& row : std::get<DocTable>(block).rows)
+            for (TableCell& cell : row.cells)
+                for (Paragraph& paragraph : cell.paragraphs)
+                    take(paragraph);
+    }
+    m_result.blocks.clear();
+    m_result.notes.insert_or_assign(std::move(*m_noteId), std::move(paragraphs));
+    m_noteId.reset();
+    m_separatorSpacePending = false;
+}
+
+// Puts a finished outermost paragraph, and the text-box paragraphs that
+// follow it, where it belongs: the open cell, or the body.
+void BodyHandler::place(FinishedParagraph paragraph)
+{
+    if (!m_tables.empty()) {
+        // Comments anchored in a cell count for the next body paragraph.
+        auto takeComments = [this](ParagraphEntry& entry) {
+            std::move(entry.commentIds.begin(), entry.commentIds.end(),
+                      std::back_inserter(m_pendingCommentIds));
+        };
+        takeComments(paragraph.entry);
+        for (auto& entry : paragraph.trailing)
+            takeComments(entry);
+        auto& cell = openCell();
+        if (!cell)
+            return;
+        cell->paragraphs.push_back(std::move(paragraph.entry.paragraph));
+        for (auto& entry : paragraph.trailing)
+            cell->paragraphs.push_back(std::move(entry.paragraph));
+        return;
+    }
+    emitBodyParagraph(std::move(paragraph.entry));
+    for (auto& entry : paragraph.trailing)
+        emitBodyParagraph(std::move(entry));
+}
+
+// A deleted paragraph mark with nothing after it in its story stays a
+// paragraph of its own.
+void BodyHandler::placeCarry(std::optional<FinishedParagraph>& carry)
+{
+    if (!carry)
+        return;
+    auto paragraph = std::move(*carry);
+    carry.reset();
+    place(std::move(paragraph));
+}
+
+void BodyHandler::emitBodyParagraph(ParagraphEntry entry)
+{
+    for (auto& id : m_pendingCommentIds)
+        m_result.commentRangeStarts.insert_or_assign(std::move(id), m_paragraphIndex);
+    m_pendingCommentIds.clear();
+    for (auto& id : entry.commentIds)
+        m_result.commentRangeStarts.insert_or_assign(std::move(id), m_paragraphIndex);
+    m_result.blocks.emplace_back(std::move(entry.paragraph));
+    if (entry.endsSection)
+        m_sectionEndBlock = m_result.blocks.size() - 1;
+    ++m_paragraphIndex;
+}
+
+void BodyHandler::startRun()
+{
+    auto* open = frame();
+    if (!open)
+        return;
+    open->runOpen = true;
+    open->runText.clear();
+    open->charStyle = open->baseCharStyle;
+    if (!m_hyperlinks.empty() && m_hyperlinks.back()) {
+        open->charStyle.hyperlinkURL = *m_hyperlinks.back();
+        open->charStyle.color = std::string(hyperlinkColor);
+        open->charStyle.isUnderline = true;
+    }
+}
+
+void BodyHandler::endRun()
+{
+    auto* open = frame();
+    if (!open || !open->runOpen)
+        return;
+    flushRunText(*open);
+    open->runOpen = false;
+}
+
+void BodyHandler::flushRunText(ParagraphFrame& open)
+{
+    if (open.runText.empty())
+        return;
+    open.entry.paragraph.runs.emplace_back(TextRun{std::move(open.runText), open.charStyle});
+    open.runText.clear();
+}
+
+// An inline object lands after the text its run has collected so far.
+void BodyHandler::addInline(Run run)
+{
+    auto* open = frame();
+    if (!open)
+        return;
+    m_separatorSpacePending = false;
+    if (open->runOpen)
+        flushRunText(*open);
+    open->entry.paragraph.runs.push_back(std::move(run));
+}
+
+void BodyHandler::lineOrPageBreak(const XmlAttributes& attributes)
+{
+    auto* open = frame();
+    if (!open)
+        return;
+    if (attributes.value("type", "w:type") != "page") {
+        addInline(LineBreak{});
+    } else if (open->runOpen) {
+        open->runText += '\f';
+    } else {
+        open->entry.paragraph.runs.emplace_back(TextRun{"\f", open->charStyle});
+    }
+}
+
+void BodyHandler::startHyperlink(const XmlAttributes& attributes)
+{
+    if (m_hyperlinks.size() >= maxHyperlinkNesting) {
+        ++m_hyperlinkOverflow;
+        return;
+    }
+    std::optional<std::string> url;
+    if (auto id = attributes.value("id", "r:id")) {
+        if (auto found = m_context.relationships.find(std::string(*id));
+            found != m_context.relationships.end() && found->second.type == "hyperlink")
+            url = found->second.target;
+    }
+    m_hyperlinks.push_back(std::move(url));
+}
+
+} // namespace tarno::docxbody

@@ -1,0 +1,84 @@
+#include "TarnoEngine/DocxBodyHandler.h"
+
+#include "TarnoEngine/DocxValues.h"
+
+#include <tuple>
+#include <utility>
+
+namespace tarno::docxbody {
+
+// Sections. A section's w:type says how it starts, so the break after
+// a section's last paragraph is known only at the next w:sectPr.
+
+void BodyHandler::sectionProperty(Element element, const XmlAttributes& attributes)
+{
+    const auto twips = [&](std::string_view name, std::string_view prefixed) -> std::optional<double> {
+        const auto text = attributes.value(name, prefixed);
+        const auto value = text ? docx::parseDecimal(*text) : std::nullopt;
+        return value ? std::optional<double>(*value / 20) : std::nullopt;
+    };
+    PageSetup& page = m_section.page;
+    switch (element) {
+    case Element::type:
+        m_section.continuous = attributes.value("val", "w:val") == "continuous";
+        break;
+    case Element::pgSz: {
+        m_section.statesPage = true;
+        if (const auto width = twips("w", "w:w"))
+            page.width = *width;
+        if (const auto height = twips("h", "w:h"))
+            page.height = *height;
+        // Most writers swap the sizes themselves; some give the portrait
+        // sizes and only the orientation.
+        const bool landscape = attributes.value("orient", "w:orient") == "landscape";
+        if (landscape != (page.width > page.height) && page.width != page.height)
+            std::swap(page.width, page.height);
+        break;
+    }
+    case Element::pgMar:
+        m_section.statesPage = true;
+        for (const auto& [name, prefixed, field] :
+             {std::tuple{"top", "w:top", &PageSetup::marginTop},
+              std::tuple{"bottom", "w:bottom", &PageSetup::marginBottom},
+              std::tuple{"left", "w:left", &PageSetup::marginLeft},
+              std::tuple{"right", "w:right", &PageSetup::marginRight},
+              std::tuple{"header", "w:header", &PageSetup::headerDistance},
+              std::tuple{"footer", "w:footer", &PageSetup::footerDistance}}) {
+            if (const auto value = twips(name, prefixed))
+                page.*field = *value;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void BodyHandler::endSection()
+{
+    if (m_section.statesPage)
+        m_result.pageSetup = m_section.page;
+    // The previous section's last paragraph ends its page unless this
+    // section continues on it.
+    if (m_sectionEndBlock) {
+        if (!m_section.continuous) {
+            if (auto* paragraph = std::get_if<Paragraph>(&m_result.blocks[*m_sectionEndBlock]))
+                appendPageBreak(*paragraph);
+        }
+        m_sectionEndBlock.reset();
+    }
+    if (auto* open = frame(); open && m_tables.empty())
+        open->entry.endsSection = true;
+}
+
+void BodyHandler::appendPageBreak(Paragraph& paragraph)
+{
+    if (!paragraph.runs.empty()) {
+        if (auto* text = std::get_if<TextRun>(&paragraph.runs.back())) {
+            text->text += '\f';
+            return;
+        }
+    }
+    paragraph.runs.emplace_back(TextRun{"\f", {}});
+}
+
+} // namespace tarno::docxbody

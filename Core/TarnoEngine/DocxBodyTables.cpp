@@ -1,0 +1,135 @@
+#include "TarnoEngine/DocxBodyHandler.h"
+
+#include "TarnoEngine/DocxValues.h"
+
+#include <algorithm>
+
+namespace tarno::docxbody {
+
+// Tables. A table in the body or directly in a cell has rows and cells
+// of its own, down to maxTableNesting levels; a table in a text box or
+// deeper is flattened: its paragraphs join the enclosing cell or
+// paragraph.
+
+void BodyHandler::tableElement(Element element, const XmlAttributes& attributes)
+{
+    if (element == Element::tbl) {
+        const bool nestable = m_tables.empty() || (m_tables.back().cell && m_tables.size() < maxTableNesting);
+        if (!m_frames.empty() || m_flatTableDepth > 0 || !nestable) {
+            ++m_flatTableDepth;
+        } else {
+            placeCarry(m_tables.empty() ? m_bodyCarry : m_tables.back().cellCarry);
+            m_tables.emplace_back();
+        }
+        return;
+    }
+    if (!structuralTableOpen())
+        return;
+    const auto val = attributes.value("val", "w:val");
+    auto& open = m_tables.back();
+    auto& table = open.table;
+    auto& row = open.row;
+    auto& cell = open.cell;
+    switch (element) {
+    case Element::tr:
+        row = TableRow{};
+        open.rowDeleted = false;
+        break;
+    case Element::tc:
+        cell = TableCell{};
+        break;
+    case Element::tcW:
+        if (cell)
+            readWidth(attributes, cell->width, cell->widthPercent);
+        break;
+    case Element::tblW:
+        if (!row)
+            readWidth(attributes, table.width, table.widthPercent);
+        break;
+    case Element::tblInd:
+        if (!row) {
+            std::optional<double> indent;
+            std::optional<double> percent;
+            readWidth(attributes, indent, percent);
+            table.indent = indent.value_or(0);
+        }
+        break;
+    case Element::gridCol:
+        if (!row && table.gridColumns.size() < std::size_t(docx::maxGridSpan)) {
+            const auto text = attributes.value("w", "w:w");
+            const auto twips = text ? docx::parseDecimal(*text) : std::nullopt;
+            table.gridColumns.push_back(std::clamp(twips.value_or(0) / 20, 0.0, docx::maxImageExtentPoints));
+        }
+        break;
+    case Element::vMerge:
+        if (cell) {
+            cell->verticalMerge =
+                val == "restart" ? TableCell::VerticalMerge::restart : TableCell::VerticalMerge::continues;
+        }
+        break;
+    case Element::gridSpan:
+        if (auto span = val ? docx::parseInteger(*val) : std::nullopt; span && *span >= 2 && cell)
+            cell->columnSpan = static_cast<int>(std::min(*span, docx::maxGridSpan));
+        break;
+    default:
+        break;
+    }
+}
+
+// A w:tcW or w:tblW by its w:type: dxa (the default) in twentieths of a
+// point, pct in fiftieths of a percent or as "N%"; auto and nil state no
+// width, so the column takes its share of what is left.
+void BodyHandler::readWidth(const XmlAttributes& attributes, std::optional<double>& points,
+                            std::optional<double>& percent)
+{
+    const auto text = attributes.value("w", "w:w");
+    if (!text)
+        return;
+    const auto type = attributes.value("type", "w:type").value_or("dxa");
+    std::string_view value = *text;
+    if (type == "pct" || value.ends_with('%')) {
+        const bool literal = value.ends_with('%');
+        if (literal)
+            value.remove_suffix(1);
+        if (const auto number = docx::parseDecimal(value); number && *number > 0)
+            percent = std::min(literal ? *number : *number / 50, 100.0);
+    } else if (type == "dxa") {
+        if (const auto number = docx::parseDecimal(value); number && *number > 0)
+            points = std::min(*number / 20, docx::maxImageExtentPoints);
+    }
+}
+
+void BodyHandler::endTableElement(Element element)
+{
+    if (element == Element::tbl) {
+        if (m_flatTableDepth > 0) {
+            --m_flatTableDepth;
+        } else if (!m_tables.empty()) {
+            DocTable table = std::move(m_tables.back().table);
+            m_tables.pop_back();
+            if (m_tables.empty()) {
+                m_result.blocks.emplace_back(std::move(table));
+            } else if (auto& cell = openCell()) {
+                const std::size_t before = cell->paragraphs.size();
+                cell->nestedTables.push_back(NestedTable{before, std::move(table)});
+            }
+        }
+        return;
+    }
+    if (!structuralTableOpen())
+        return;
+    auto& open = m_tables.back();
+    if (element == Element::tc) {
+        placeCarry(open.cellCarry);
+        if (open.cell && open.row)
+            open.row->cells.push_back(std::move(*open.cell));
+        open.cell.reset();
+    } else if (element == Element::tr) {
+        if (open.row && !open.rowDeleted)
+            open.table.rows.push_back(std::move(*open.row));
+        open.row.reset();
+        open.rowDeleted = false;
+    }
+}
+
+} // namespace tarno::docxbody

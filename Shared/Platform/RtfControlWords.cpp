@@ -1,0 +1,395 @@
+#include "Platform/RtfParser.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace tarno::rtfreader {
+
+namespace {
+
+QString hyperlinkTarget(const QString& instruction)
+{
+    const QString trimmed = instruction.trimmed();
+    if (!trimmed.startsWith(QLatin1String("HYPERLINK"), Qt::CaseInsensitive))
+        return {};
+    const QString rest = trimmed.mid(9).trimmed();
+    if (rest.startsWith(QLatin1Char('"'))) {
+        const int end = rest.indexOf(QLatin1Char('"'), 1);
+        return end < 0 ? rest.mid(1) : rest.mid(1, end - 1);
+    }
+    return rest.section(QLatin1Char(' '), 0, 0);
+}
+
+} // namespace
+
+void Parser::controlSymbol(char symbol)
+{
+    switch (symbol) {
+    case '\'': {
+        if (m_pos + 1 >= int(m_rtf.size()))
+            return;
+        const int high = hexValue(m_rtf[m_pos]);
+        const int low = hexValue(m_rtf[m_pos + 1]);
+        m_pos += 2;
+        if (consumeSkip() || high < 0 || low < 0)
+            return;
+        if (state().destination == Destination::body || state().destination == Destination::fontTable ||
+            state().destination == Destination::fieldInstruction ||
+            state().destination == Destination::listLevelText)
+            m_bytes += char(high * 16 + low);
+        return;
+    }
+    case '*':
+        m_starPending = true;
+        return;
+    case '\\':
+    case '{':
+    case '}':
+        if (!consumeSkip())
+            m_bytes += symbol;
+        return;
+    case '~':
+        flushBytes();
+        if (!consumeSkip())
+            emitText(QString(QChar(0x00A0)));
+        return;
+    case '_':
+        flushBytes();
+        if (!consumeSkip())
+            emitText(QString(QChar(0x2011)));
+        return;
+    case '\r':
+    case '\n':
+        flushBytes();
+        controlWord("par", std::nullopt);
+        return;
+    default:
+        flushBytes();
+        consumeSkip(); // "\-" and other symbols stand for nothing we keep
+        return;
+    }
+}
+
+void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
+{
+    GroupState& s = state();
+    const int value = parameter.value_or(0);
+    const bool on = !parameter || *parameter != 0;
+    const bool star = std::exchange(m_starPending, false);
+
+    if (word == "u") {
+        if (!consumeSkip() && parameter) {
+            flushBytes();
+            emitText(QString(QChar(char16_t(value < 0 ? value + 65536 : value))));
+        }
+        m_skipCount = s.unicodeSkip;
+        return;
+    }
+    if (word == "bin") {
+        // Raw bytes follow; they belong to a picture or to nothing.
+        const int length = std::clamp(value, 0, int(m_rtf.size()) - m_pos);
+        if (s.destination == Destination::picture && !m_pictures.empty())
+            m_pictures.back().data += m_rtf.mid(m_pos, length);
+        m_pos += length;
+        return;
+    }
+    if (consumeSkip())
+        return;
+
+    // Destinations.
+    if (word == "fonttbl") {
+        s.destination = Destination::fontTable;
+        return;
+    }
+    if (word == "colortbl") {
+        s.destination = Destination::colorTable;
+        return;
+    }
+    if (word == "pict") {
+        if (s.destination == Destination::skip)
+            return;
+        s.destination = Destination::picture;
+        s.opensPicture = true;
+        m_pictures.push_back(Picture{});
+        return;
+    }
+    if (word == "shppict") {
+        s.opensShapePicture = true;
+        return;
+    }
+    if (word == "nonshppict") {
+        // The same picture again for older readers: read it only when no
+        // \shppict came just before.
+        if (m_shapePictureJustRead)
+            s.destination = Destination::skip;
+        return;
+    }
+    if (word == "field") {
+        s.opensField = true;
+        m_fields.push_back(Field{});
+        return;
+    }
+    if (word == "fldinst") {
+        s.destination = Destination::fieldInstruction;
+        return;
+    }
+    if (word == "fldrslt") {
+        if (!m_fields.empty()) {
+            const QString target = hyperlinkTarget(m_fields.back().instruction);
+            if (!target.isEmpty())
+                s.href = target;
+        }
+        return;
+    }
+    if (word == "listtext" || word == "pntext") {
+        // Writers give old-style list text beside the new for older
+        // readers: only one of the two is the marker.
+        const bool oldStyle = word == "pntext";
+        if (m_para.listTextBegin) {
+            if (oldStyle || !m_para.listTextIsOldStyle) {
+                s.destination = Destination::skip;
+                return;
+            }
+            m_para.runs.resize(*m_para.listTextBegin);
+        }
+        m_para.listTextIsOldStyle = oldStyle;
+        // The list marker as the writer drew it: kept as text, in runs of
+        // its own so that the paragraph's list can tidy it.
+        s.opensListText = true;
+        m_para.listTextBegin = m_para.runs.size();
+        m_para.listTextEnd.reset();
+        m_runBarrier = true;
+        return;
+    }
+    if (word == "listtable") {
+        s.destination = Destination::listTable;
+        return;
+    }
+    if (word == "listoverridetable") {
+        s.destination = Destination::listOverrideTable;
+        return;
+    }
+    static const char* const skipped[] = {"stylesheet", "info", "header", "footer", "headerl", "headerr",
+                                          "headerf", "footerl", "footerr", "footerf", "footnote",
+                                          "annotation", "pn", "object", "atnid", "atnauthor", "revtbl",
+                                          "filetbl", "xe", "tc", "bkmkstart", "bkmkend", "themedata",
+                                          // The text of nested tables for readers that cannot nest them.
+                                          "nonesttables"};
+    for (const char* name : skipped) {
+        if (word == name) {
+            s.destination = Destination::skip;
+            return;
+        }
+    }
+    if (star) {
+        // An optional destination this reader does not know.
+        s.destination = Destination::skip;
+        return;
+    }
+    if (listWord(word, value))
+        return;
+
+    // Document.
+    if (word == "ansicpg") {
+        m_codePage = value;
+        if (m_codePage != 1252 && m_codePage > 0) {
+            m_decoder.emplace(QByteArray("windows-" + QByteArray::number(m_codePage)).constData());
+            if (!m_decoder->isValid())
+                m_decoder.reset();
+        }
+        return;
+    }
+    if (word == "deff") {
+        m_defaultFont = value;
+        s.chars.font = value;
+        return;
+    }
+    if (word == "uc") {
+        s.unicodeSkip = std::clamp(value, 0, 8);
+        return;
+    }
+
+    // Tables of fonts and colours.
+    if (s.destination == Destination::fontTable) {
+        if (word == "f") {
+            m_fontBeingNamed = std::clamp(value, 0, 4096);
+            m_fontName.clear();
+        }
+        return;
+    }
+    if (s.destination == Destination::colorTable) {
+        if (word == "red")
+            m_red = std::clamp(value, 0, 255);
+        else if (word == "green")
+            m_green = std::clamp(value, 0, 255);
+        else if (word == "blue")
+            m_blue = std::clamp(value, 0, 255);
+        return;
+    }
+    if (s.destination == Destination::picture) {
+        if (m_pictures.empty())
+            return;
+        Picture& picture = m_pictures.back();
+        if (word == "pngblip")
+            picture.kind = PictureKind::png;
+        else if (word == "jpegblip")
+            picture.kind = PictureKind::jpeg;
+        else if (word == "wmetafile" || word == "emfblip" || word == "macpict" || word == "dibitmap" ||
+                 word == "wbitmap" || word == "pmmetafile")
+            picture.kind = PictureKind::other;
+        else if (word == "picwgoal")
+            picture.widthGoal = std::max(0, value);
+        else if (word == "pichgoal")
+            picture.heightGoal = std::max(0, value);
+        else if (word == "picw")
+            picture.width = std::max(0, value);
+        else if (word == "pich")
+            picture.height = std::max(0, value);
+        else if (word == "picscalex")
+            picture.scaleX = value > 0 ? value : 100;
+        else if (word == "picscaley")
+            picture.scaleY = value > 0 ? value : 100;
+        return;
+    }
+    if (s.destination != Destination::body)
+        return;
+
+    // Special characters.
+    if (word == "par") {
+        endParagraph();
+    } else if (word == "sect") {
+        endParagraph();
+    } else if (word == "line") {
+        emitText(QString(QChar::LineSeparator));
+    } else if (word == "page") {
+        emitText(QString(QChar(0x000C)));
+    } else if (word == "tab") {
+        emitText(QStringLiteral("\t"));
+    } else if (word == "emdash") {
+        emitText(QString(QChar(0x2014)));
+    } else if (word == "endash") {
+        emitText(QString(QChar(0x2013)));
+    } else if (word == "bullet") {
+        emitText(QString(QChar(0x2022)));
+    } else if (word == "lquote") {
+        emitText(QString(QChar(0x2018)));
+    } else if (word == "rquote") {
+        emitText(QString(QChar(0x2019)));
+    } else if (word == "ldblquote") {
+        emitText(QString(QChar(0x201C)));
+    } else if (word == "rdblquote") {
+        emitText(QString(QChar(0x201D)));
+    }
+    // Character formatting.
+    else if (word == "plain") {
+        s.chars = CharState{};
+        s.chars.font = m_defaultFont;
+    } else if (word == "b") {
+        s.chars.bold = on;
+    } else if (word == "i") {
+        s.chars.italic = on;
+    } else if (word == "ul" || word == "uld" || word == "uldb" || word == "ulw" || word == "uldash" ||
+               word == "ulth" || word == "ulwave") {
+        s.chars.underline = on;
+    } else if (word == "ulnone") {
+        s.chars.underline = false;
+    } else if (word == "strike" || word == "striked") {
+        s.chars.strike = on;
+    } else if (word == "f") {
+        s.chars.font = value;
+    } else if (word == "fs") {
+        s.chars.halfPoints = std::clamp(value, 0, 3276);
+    } else if (word == "cf") {
+        s.chars.foreground = value;
+    } else if (word == "highlight" || word == "cb" || word == "chcbpat") {
+        s.chars.background = value;
+    } else if (word == "super") {
+        s.chars.vertical = 1;
+    } else if (word == "sub") {
+        s.chars.vertical = -1;
+    } else if (word == "nosupersub") {
+        s.chars.vertical = 0;
+    }
+    // Paragraph formatting.
+    else if (word == "pard") {
+        s.para = ParaState{};
+    } else if (word == "ql") {
+        s.para.alignment = Qt::AlignLeft;
+    } else if (word == "qc") {
+        s.para.alignment = Qt::AlignHCenter;
+    } else if (word == "qr") {
+        s.para.alignment = Qt::AlignRight;
+    } else if (word == "qj") {
+        s.para.alignment = Qt::AlignJustify;
+    } else if (word == "li") {
+        s.para.left = value;
+    } else if (word == "ri") {
+        s.para.right = value;
+    } else if (word == "fi") {
+        s.para.first = value;
+    } else if (word == "sb") {
+        s.para.before = value;
+    } else if (word == "sa") {
+        s.para.after = value;
+    } else if (word == "sl") {
+        s.para.line = value;
+    } else if (word == "slmult") {
+        s.para.lineMultiple = on;
+    } else if (word == "tqr") {
+        s.para.pendingTabType = QTextOption::RightTab;
+    } else if (word == "tqc") {
+        s.para.pendingTabType = QTextOption::CenterTab;
+    } else if (word == "tqdec") {
+        s.para.pendingTabType = QTextOption::DelimiterTab;
+    } else if (word == "tx" || word == "tb") {
+        QTextOption::Tab tab;
+        tab.position = value / twipsPerPoint;
+        tab.type = s.para.pendingTabType;
+        if (tab.type == QTextOption::DelimiterTab)
+            tab.delimiter = QLatin1Char('.');
+        s.para.tabs.push_back(tab);
+        s.para.pendingTabType = QTextOption::LeftTab;
+    } else if (word == "cbpat") {
+        s.para.shadingBackground = value;
+    } else if (word == "cfpat") {
+        s.para.shadingForeground = value;
+    } else if (word == "shading") {
+        s.para.shadingPercent = value;
+    } else if (word == "ls") {
+        s.para.listOverride = value;
+    } else if (word == "ilvl") {
+        s.para.listLevel = value;
+    } else if (borderWord(word, value)) {
+    }
+    // Tables.
+    else if (word == "intbl") {
+        s.para.inTable = true;
+    } else if (word == "trowd") {
+        m_rowDefs.clear();
+        m_pendingCellBackground.reset();
+        m_pendingCellMerge = CellMerge{};
+        m_rowHasBorders = false;
+        m_borderTarget = BorderTarget::none;
+    } else if (word == "clcbpat") {
+        if (value > 0 && size_t(value) < m_colors.size())
+            m_pendingCellBackground = m_colors[value];
+    } else if (word == "clmgf") {
+        m_pendingCellMerge.firstOfColumns = true;
+    } else if (word == "clmrg") {
+        m_pendingCellMerge.columns = true;
+    } else if (word == "clvmgf") {
+        m_pendingCellMerge.firstOfRows = true;
+    } else if (word == "clvmrg") {
+        m_pendingCellMerge.rows = true;
+    } else if (word == "cellx") {
+        m_rowDefs.push_back(CellDef{value, m_pendingCellBackground, m_pendingCellMerge});
+        m_pendingCellBackground.reset();
+        m_pendingCellMerge = CellMerge{};
+    } else if (word == "cell" || word == "nestcell") {
+        endCell();
+    } else if (word == "row" || word == "nestrow") {
+        endRow();
+    }
+}
+
+} // namespace tarno::rtfreader

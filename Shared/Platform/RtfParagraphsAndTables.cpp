@@ -1,0 +1,153 @@
+#include "Platform/RtfParser.h"
+
+#include <QImage>
+#include <QSizeF>
+
+#include <algorithm>
+#include <utility>
+
+namespace tarno::rtfreader {
+
+void Parser::emitText(const QString& text)
+{
+    GroupState& s = state();
+    switch (s.destination) {
+    case Destination::skip:
+    case Destination::picture:
+    case Destination::colorTable:
+        return;
+    case Destination::fieldInstruction:
+        if (!m_fields.empty())
+            m_fields.back().instruction += text;
+        return;
+    case Destination::listTable:
+    case Destination::listOverrideTable:
+        return;
+    case Destination::listLevelText:
+        if (!m_lists.empty() && !m_lists.back().levels.empty())
+            m_lists.back().levels.back().text += text;
+        return;
+    case Destination::fontTable:
+        for (const QChar c : text) {
+            if (c == QLatin1Char(';')) {
+                if (m_fontBeingNamed >= 0) {
+                    if (m_fonts.size() <= size_t(m_fontBeingNamed))
+                        m_fonts.resize(m_fontBeingNamed + 1);
+                    m_fonts[m_fontBeingNamed] = m_fontName.trimmed();
+                }
+                m_fontName.clear();
+            } else {
+                m_fontName += c;
+            }
+        }
+        return;
+    case Destination::body:
+        break;
+    }
+    m_shapePictureJustRead = false;
+    const QTextCharFormat format = charFormat();
+    if (!m_para.runs.empty() && !m_para.runs.back().picture && m_para.runs.back().format == format &&
+        !std::exchange(m_runBarrier, false))
+        m_para.runs.back().text += text;
+    else
+        m_para.runs.push_back(Run{text, format, std::nullopt});
+}
+
+void Parser::emitPicture(const Picture& picture)
+{
+    if (picture.kind != PictureKind::png && picture.kind != PictureKind::jpeg)
+        return;
+    QSizeF size;
+    if (picture.widthGoal > 0 && picture.heightGoal > 0) {
+        size = QSizeF(picture.widthGoal / twipsPerPoint * picture.scaleX / 100.0,
+                      picture.heightGoal / twipsPerPoint * picture.scaleY / 100.0);
+    } else {
+        QImage image;
+        image.loadFromData(picture.data);
+        const QSizeF pixels = image.isNull() ? QSizeF(picture.width, picture.height) : QSizeF(image.size());
+        size = QSizeF(pixels.width() * picture.scaleX / 100.0, pixels.height() * picture.scaleY / 100.0);
+    }
+    m_shapePictureJustRead = false;
+    m_para.runs.push_back(
+        Run{QString(QChar::ObjectReplacementCharacter), charFormat(), RtfPicture{picture.data, size}});
+}
+
+void Parser::finishParagraph()
+{
+    m_para.format = blockFormat();
+    m_para.extras = paragraphExtras();
+    m_para.markFormat = charFormat();
+    if (RtfList* list = m_para.extras.list ? &*m_para.extras.list : nullptr) {
+        std::array<int, maxListLevel + 1>& numbers = m_listNumbers[state().para.listOverride];
+        list->number = numbers[list->level] > 0 ? numbers[list->level] + 1 : list->start;
+        numbers[list->level] = list->number;
+        std::fill(numbers.begin() + list->level + 1, numbers.end(), 0);
+    }
+    if (m_dropListText && m_para.extras.list && m_para.listTextBegin) {
+        const std::size_t begin = std::min(*m_para.listTextBegin, m_para.runs.size());
+        QString listText;
+        for (std::size_t i = begin;
+             i < std::min(m_para.listTextEnd.value_or(m_para.runs.size()), m_para.runs.size()); ++i)
+            listText += m_para.runs[i].text;
+        // The level says what follows the marker; a level that says
+        // nothing (as our writer's) leaves it to the list text.
+        const ListLevelDef* level = listLevel();
+        const QChar last = listText.isEmpty() ? QChar() : listText.back();
+        const int follow = level ? level->follow : 2;
+        m_para.extras.list->separator = follow == 0                     ? QChar(u'\t')
+                                        : follow == 1                   ? QChar(u' ')
+                                        : last == u'\t' || last == u' ' ? last
+                                                                        : QChar();
+        const std::size_t end =
+            std::clamp(m_para.listTextEnd.value_or(m_para.runs.size()), begin, m_para.runs.size());
+        m_para.runs.erase(m_para.runs.begin() + std::ptrdiff_t(begin),
+                          m_para.runs.begin() + std::ptrdiff_t(end));
+    } else {
+        tidyListText();
+    }
+}
+
+void Parser::endParagraph()
+{
+    finishParagraph();
+    if (state().para.inTable) {
+        m_cell.paragraphs.push_back(std::move(m_para));
+    } else {
+        closeTable();
+        m_blocks.push_back(std::move(m_para));
+    }
+    m_para = Para{};
+}
+
+void Parser::endCell()
+{
+    finishParagraph();
+    m_cell.paragraphs.push_back(std::move(m_para));
+    m_para = Para{};
+    m_row.cells.push_back(std::move(m_cell));
+    m_cell = Cell{};
+}
+
+void Parser::endRow()
+{
+    if (!m_para.runs.empty() || !m_cell.paragraphs.empty())
+        endCell();
+    m_row.defs = m_rowDefs;
+    if (!m_table)
+        m_table = Table{};
+    m_table->borders = m_table->borders || m_rowHasBorders;
+    m_table->rows.push_back(std::move(m_row));
+    m_row = Row{};
+}
+
+void Parser::closeTable()
+{
+    if (!m_row.cells.empty())
+        endRow();
+    if (m_table) {
+        m_blocks.push_back(std::move(*m_table));
+        m_table.reset();
+    }
+}
+
+} // namespace tarno::rtfreader

@@ -1,0 +1,231 @@
+#pragma once
+
+#include "Platform/RtfReadBlocks.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringDecoder>
+#include <QTextOption>
+
+#include <array>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace tarno::rtfreader {
+
+// Groups deeper than this are read as if flat: a file never decides how
+// much state we keep.
+constexpr int maxGroupDepth = 2048;
+// Control-word names and parameters longer than the format allows are cut.
+constexpr int maxWordLength = 32;
+constexpr int maxParameterDigits = 10;
+// RTF lists have nine levels.
+constexpr int maxListLevel = 8;
+
+enum class Destination
+{
+    body,
+    skip,
+    fontTable,
+    colorTable,
+    picture,
+    fieldInstruction,
+    listTable,
+    listLevelText,
+    listOverrideTable,
+};
+
+// Where the border words that follow a side word go.
+enum class BorderTarget
+{
+    none,
+    paragraphTop,
+    paragraphLeft,
+    paragraphBottom,
+    paragraphRight,
+    paragraphBox,
+    table, // a cell's or row's border: only whether the table has borders
+};
+
+struct BorderState
+{
+    bool named = false; // the side word came
+    bool none = false;  // \brdrnone or \brdrnil
+    int widthTwips = 0;
+    int color = 0;
+};
+
+enum class PictureKind
+{
+    none,
+    png,
+    jpeg,
+    other
+};
+
+struct CharState
+{
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    int font = -1;
+    int halfPoints = 0;
+    int foreground = 0;
+    int background = 0;
+    int vertical = 0; // 1 super, -1 sub
+};
+
+struct ParaState
+{
+    Qt::Alignment alignment = Qt::AlignLeft;
+    int left = 0, right = 0, first = 0, before = 0, after = 0;
+    int line = 0;
+    bool lineMultiple = false;
+    QList<QTextOption::Tab> tabs;
+    QTextOption::TabType pendingTabType = QTextOption::LeftTab;
+    bool inTable = false;
+    BorderState topBorder, leftBorder, bottomBorder, rightBorder;
+    int shadingBackground = 0; // \cbpat
+    int shadingForeground = 0; // \cfpat
+    int shadingPercent = 0;    // \shading, in hundredths of a percent
+    int listOverride = 0;      // \ls
+    int listLevel = 0;         // \ilvl
+};
+
+struct GroupState
+{
+    CharState chars;
+    ParaState para;
+    Destination destination = Destination::body;
+    int unicodeSkip = 1;
+    QString href;
+    // What closing this group finishes.
+    bool opensPicture = false;
+    bool opensField = false;
+    bool opensShapePicture = false;
+    bool opensListText = false;
+};
+
+struct Field
+{
+    QString instruction;
+};
+
+struct ListLevelDef
+{
+    bool numbered = true; // false for levels that show no number
+    RtfList::Numbering numbering = RtfList::Numbering::decimal;
+    int start = 1;
+    int follow = 0; // \levelfollow: 0 tab, 1 space, 2 nothing
+    QString text;   // \leveltext: a length character, then the text
+};
+
+struct ListDef
+{
+    int id = 0;
+    std::vector<ListLevelDef> levels;
+};
+
+struct ListOverride
+{
+    int listId = 0;
+    int number = 0; // \ls
+};
+
+// Bullets that writers give in the private-use area of a symbol font.
+QString withStandardBullets(QString text);
+
+struct Picture
+{
+    PictureKind kind = PictureKind::none;
+    QByteArray data;
+    int widthGoal = 0, heightGoal = 0, width = 0, height = 0;
+    int scaleX = 100, scaleY = 100;
+    bool highNibble = true;
+    char nibble = 0;
+};
+
+int hexValue(char c);
+
+class Parser
+{
+public:
+    // `dropListText`: the list text of a list paragraph is left out, as its
+    // list draws the marker.
+    Parser(const QByteArray& rtf, bool dropListText) : m_rtf(rtf), m_dropListText(dropListText) {}
+
+    std::vector<Block> parse();
+
+private:
+    void openGroup();
+    void closeGroup();
+    void controlWord(const QByteArray& word, std::optional<int> parameter);
+    void controlSymbol(char symbol);
+    void textByte(char byte);
+    void flushBytes();
+    void emitText(const QString& text);
+    void emitPicture(const Picture& picture);
+    void finishParagraph();
+    void endParagraph();
+    void endCell();
+    void endRow();
+    void closeTable();
+    QTextCharFormat charFormat() const;
+    QTextBlockFormat blockFormat() const;
+    RtfParagraphExtras paragraphExtras() const;
+    const ListLevelDef* listLevel() const;
+    void tidyListText();
+    std::optional<RtfBorder> border(const BorderState& state) const;
+    std::optional<QColor> color(int index) const;
+    bool borderWord(const QByteArray& word, int value);
+    bool listWord(const QByteArray& word, int value);
+    bool consumeSkip();
+
+    GroupState& state() { return m_stack.back(); }
+
+    const QByteArray& m_rtf;
+    const bool m_dropListText;
+    // The last number given at each level of each list (by \ls).
+    std::map<int, std::array<int, maxListLevel + 1>> m_listNumbers;
+    int m_pos = 0;
+    std::vector<GroupState> m_stack{GroupState{}};
+    int m_ignoredGroups = 0;
+    bool m_starPending = false;
+    int m_skipCount = 0;
+    QByteArray m_bytes;
+    int m_codePage = 1252;
+    std::optional<QStringDecoder> m_decoder;
+
+    std::vector<QString> m_fonts;
+    int m_fontBeingNamed = -1;
+    QString m_fontName;
+    int m_defaultFont = -1;
+    std::vector<std::optional<QColor>> m_colors;
+    std::optional<int> m_red, m_green, m_blue;
+
+    std::vector<Field> m_fields;
+    std::vector<Picture> m_pictures;
+    bool m_shapePictureJustRead = false;
+
+    Para m_para;
+    std::vector<Block> m_blocks;
+    std::optional<Table> m_table;
+    Row m_row;
+    Cell m_cell;
+    std::vector<CellDef> m_rowDefs;
+    std::optional<QColor> m_pendingCellBackground;
+    CellMerge m_pendingCellMerge;
+    bool m_rowHasBorders = false;
+    BorderTarget m_borderTarget = BorderTarget::none;
+
+    std::vector<ListDef> m_lists;
+    std::vector<ListOverride> m_listOverrides;
+    // The next text starts a run of its own.
+    bool m_runBarrier = false;
+};
+
+} // namespace tarno::rtfreader

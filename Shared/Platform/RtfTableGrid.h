@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Platform/RtfReadBlocks.h"
+
+#include <QColor>
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+namespace tarno::rtfreader {
+
+// A cell of the read table at its place in the grid, with the cells merged
+// into it.
+struct PlacedCell
+{
+    int row = 0, column = 0, rowSpan = 1, columnSpan = 1;
+    std::optional<QColor> background;
+    std::vector<Para*> paragraphs;
+    std::size_t ownParagraphs = 0; // the rest came from the cells merged into it
+};
+
+// The grid lines of a table: every distinct right cell edge of every row.
+std::vector<int> gridLines(const Table& table);
+
+// Places every cell on the grid its rows' edges draw: a cell wider than the
+// grid columns spans them, and \clmrg and \clvmrg cells join the cell
+// before them or above them.
+std::vector<PlacedCell> placeCells(Table& table, int& columns);
+
+} // namespace tarno::rtfreader
