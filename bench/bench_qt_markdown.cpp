@@ -92,8 +92,11 @@ void BM_ImportHostileInline(benchmark::State& state)
     case 1: // 10,000 nested "**"
         text = QStringLiteral("**").repeated(10000) + u'x' + QStringLiteral("**").repeated(10000);
         break;
-    default: // unclosed openers of every kind
+    case 2: // unclosed openers of every kind
         text = QStringLiteral("[a_b~~c`").repeated(25000);
+        break;
+    default: // links whose titles never close
+        text = QStringLiteral("[a](b (").repeated(30000);
         break;
     }
     for (auto _ : state) {
@@ -101,6 +104,6 @@ void BM_ImportHostileInline(benchmark::State& state)
         benchmark::DoNotOptimize(document->characterCount());
     }
 }
-BENCHMARK(BM_ImportHostileInline)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportHostileInline)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -65,6 +65,9 @@ enum Table
     under2,
     tilde2,
     closeBracket,
+    quote,
+    apostrophe,
+    closeParen,
     tableCount
 };
 
@@ -112,6 +115,9 @@ public:
             set(under2, free && is(i, u'_') && is(i + 1, u'_') && closes(i));
             set(tilde2, free && is(i, u'~') && is(i + 1, u'~'));
             set(closeBracket, free && is(i, u']'));
+            set(quote, free && is(i, u'"'));
+            set(apostrophe, free && is(i, u'\''));
+            set(closeParen, free && is(i, u')'));
         }
         // Code spans are raw: a backslash does not protect their closer, so
         // every maximal run of backticks may close one.
@@ -408,11 +414,9 @@ private:
         const int afterTarget = i;
         i = skipSpaces(i);
         if (i > afterTarget && i < end && (t[i] == u'"' || t[i] == u'\'' || t[i] == u'(')) {
-            const QChar closing = t[i] == u'(' ? QChar(u')') : t[i];
-            int j = i + 1;
-            while (j < end && t[j] != closing)
-                j += t[j] == u'\\' && j + 1 < end ? 2 : 1;
-            if (j >= end)
+            const Table closing = t[i] == u'"' ? quote : t[i] == u'\'' ? apostrophe : closeParen;
+            const int j = closer(closing, i + 1, 1, end);
+            if (j == none)
                 return std::nullopt;
             found.title = unescaped(i + 1, j);
             i = skipSpaces(j + 1);
