@@ -164,9 +164,10 @@ void PagedDocumentView::setZoom(qreal zoom)
     zoom = std::clamp(zoom, minimumZoom, maximumZoom);
     const bool changed = zoom != m_zoom;
     m_zoom = zoom;
-    // 100% shows one inch of paper as one logical inch of screen.
-    const qreal scale = zoom * logicalDpiX() / 72.0;
-    setTransform(QTransform::fromScale(scale, scale));
+    // One point is one logical pixel, in the page as in the window's chrome
+    // and sizes: at 100% the page is as large as the platform's own
+    // documents show it, and beside the inspector it fits the window.
+    setTransform(QTransform::fromScale(zoom, zoom));
     updateSceneRect();
     if (changed) {
         emit zoomChanged(zoom);
