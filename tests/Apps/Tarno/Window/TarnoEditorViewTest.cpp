@@ -1,4 +1,7 @@
 #include "Commands/WindowOrder.h"
+#include "Commands/CommandTarget.h"
+#include "Commands/CommentCommands.h"
+#include "Editor/PageGeometry.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/TextSelectionState.h"
@@ -173,6 +176,38 @@ TEST(EditorViewLayout, DefaultWindowShowsTheWholePageBesideTheInspector)
         EXPECT_LE(onScreen.right(), pages.viewport()->width());
         EXPECT_EQ(pages.horizontalScrollBar()->maximum(), pages.horizontalScrollBar()->minimum());
     }
+}
+
+TEST(EditorViewLayout, TheFirstCommentLeavesThePageInPlaceAndItsNoteCanBeReachedBesideIt)
+{
+    WindowHost host;
+    host.document->pageWidth = 612;
+    host.document->pageHeight = 792;
+    TarnoEditorView& view = host.show();
+    PagedDocumentView& pages = *view.pageView();
+    PageTextItem* page = pages.textItem();
+    page->setFocus();
+    QTextCursor typing = page->textCursor();
+    typing.insertText(QStringLiteral("A remark on this sentence."));
+    WindowHost::turns();
+    const int before = pages.mapFromScene(pages.pageRect(0).topLeft()).x();
+
+    QTextCursor words(page->document());
+    words.setPosition(2);
+    words.setPosition(8, QTextCursor::KeepAnchor);
+    page->setTextCursor(words);
+    RichTextCommands::addComment(QStringLiteral("Which remark?"), CommandTarget(page));
+    WindowHost::turns();
+    EXPECT_EQ(pages.mapFromScene(pages.pageRect(0).topLeft()).x(), before);
+
+    // Beside the inspector the gutter is a short scroll away, and the page's
+    // text stays in view while it shows.
+    QScrollBar* across = pages.horizontalScrollBar();
+    across->setValue(across->maximum());
+    WindowHost::turns();
+    const QRectF gutter(pages.pageRect(0).topRight(), QSizeF(commentGutterWidth, pages.pageRect(0).height()));
+    EXPECT_GE(pages.mapFromScene(pages.pageRect(0).topLeft() + QPointF(host.document->marginLeft, 0)).x(), 0);
+    EXPECT_LE(pages.mapFromScene(gutter.topRight()).x(), pages.viewport()->width());
 }
 
 // Mouse events as the window system hands them to a widget, at a place on
