@@ -159,6 +159,9 @@ TarnoEditorView::TarnoEditorView(std::shared_ptr<TarnoDocument> document, Prefer
     });
 
     m_host = new DocumentHost(*m_document, *m_state, *m_selectionState, m_preferences, this);
+    m_countsTimer.setSingleShot(true);
+    m_countsTimer.setInterval(countsPauseMs);
+    connect(&m_countsTimer, &QTimer::timeout, this, &TarnoEditorView::updateCounts);
     connect(m_host, &DocumentHost::textChanged, this, &TarnoEditorView::scheduleCounts);
     // Queued: the editor raises the change count after telling the host, and
     // the window's edited mark must see the raised count.
@@ -427,7 +430,7 @@ void TarnoEditorView::setDocumentSaving(DocumentSaving* saving)
 
 void TarnoEditorView::updateCounts()
 {
-    m_countsPending = false;
+    m_countsTimer.stop();
     const DocumentCounts counts = DocumentCounts::of(m_document->text());
     m_state->setWordCount(counts.words);
     m_state->setCharCount(counts.characters);
@@ -436,16 +439,7 @@ void TarnoEditorView::updateCounts()
 
 void TarnoEditorView::scheduleCounts()
 {
-    if (m_countsPending)
-        return;
-    m_countsPending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (m_countsPending)
-                updateCounts();
-        },
-        Qt::QueuedConnection);
+    m_countsTimer.start();
 }
 
 QTextDocument* TarnoEditorView::bodyText() const
