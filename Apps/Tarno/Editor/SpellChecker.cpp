@@ -6,6 +6,10 @@
 
 #include <hunspell.hxx>
 
+#include <future>
+#include <memory>
+#include <mutex>
+
 namespace tarno {
 
 namespace {
@@ -37,10 +41,31 @@ bool isWordCharacter(QChar c)
 
 } // namespace
 
+namespace {
+
+std::shared_future<std::shared_ptr<SpellChecker>>& sharedLoad()
+{
+    static std::shared_future<std::shared_ptr<SpellChecker>> load;
+    return load;
+}
+
+} // namespace
+
+void SpellChecker::preload()
+{
+    static std::once_flag started;
+    std::call_once(started, [] {
+        const QString language = QLocale::system().name();
+        sharedLoad() = std::async(std::launch::async, [language] {
+                           return std::make_shared<SpellChecker>(language);
+                       }).share();
+    });
+}
+
 SpellChecker& SpellChecker::shared()
 {
-    static SpellChecker checker(QLocale::system().name());
-    return checker;
+    preload();
+    return *sharedLoad().get();
 }
 
 SpellChecker::SpellChecker(const QString& language)
