@@ -26,7 +26,11 @@
 #include "LongDocxSample.h"
 
 #include <algorithm>
+#include <csignal>
 #include <vector>
+
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -101,6 +105,9 @@ public:
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(path("home"));
         process.setReadChannel(QProcess::StandardError);
+        // A group of its own, so that whatever the application starts (the
+        // hang alert of a held main thread) goes with it.
+        process.setChildProcessModifier([] { ::setpgid(0, 0); });
 
         Launch result;
         QElapsedTimer timer;
@@ -119,7 +126,8 @@ public:
             QThread::msleep(1000);
             result.peakMb = peakMegabytes(process.processId());
         }
-        process.kill();
+        if (process.processId() > 0)
+            ::kill(-pid_t(process.processId()), SIGKILL);
         process.waitForFinished();
         return result;
     }
