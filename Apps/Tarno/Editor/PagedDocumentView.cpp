@@ -21,7 +21,8 @@
 
 namespace tarno {
 
-PagedDocumentView::PagedDocumentView(QTextDocument* document, const PageGeometry& geometry, QWidget* parent)
+PagedDocumentView::PagedDocumentView(QTextDocument* document, const PageGeometry& geometry, QWidget* parent,
+                                     FirstLayout firstLayout)
     : QGraphicsView(parent), m_document(document)
 {
     PagedViewAccessible::install();
@@ -34,6 +35,7 @@ PagedDocumentView::PagedDocumentView(QTextDocument* document, const PageGeometry
         registerAttachmentHandlers(document, m_layout);
         m_notes = std::make_unique<PageNotes>(*m_layout, document);
         m_layout->setNoteHeightFunction(m_notes->noteHeightFunction());
+        m_layout->setProgressiveBuild(firstLayout == FirstLayout::progressive);
         document->setDocumentLayout(m_layout);
     } else {
         m_layout->setGeometry(geometry);

@@ -10,6 +10,9 @@
 #include <hunspell.hxx>
 
 #include <algorithm>
+#include <future>
+#include <memory>
+#include <mutex>
 
 namespace tarno {
 
@@ -42,10 +45,32 @@ bool isWordCharacter(QChar c)
 
 } // namespace
 
+namespace {
+
+std::shared_future<std::shared_ptr<SpellChecker>>& sharedLoad()
+{
+    static std::shared_future<std::shared_ptr<SpellChecker>> load;
+    return load;
+}
+
+} // namespace
+
+void SpellChecker::preload()
+{
+    static std::once_flag started;
+    std::call_once(started, [] {
+        const QString language = QLocale::system().name();
+        sharedLoad() = std::async(std::launch::async, [language] {
+                           return std::make_shared<SpellChecker>(language);
+                       }).share();
+    });
+}
+
 SpellChecker& SpellChecker::shared()
 {
-    static SpellChecker checker(QLocale::system().name());
-    static const bool personal = [] {
+    preload();
+    SpellChecker& checker = *sharedLoad().get();
+    static const bool personal = [&checker] {
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
         if (!folder.isEmpty()) {
             checker.setPersonalWordList(folder + QLatin1String("/personal-words.txt"));

@@ -20,8 +20,12 @@ namespace tarno {
 class SpellChecker
 {
 public:
-    // The process-wide checker; main thread only.
+    // The process-wide checker; main thread only. Reading the dictionary
+    // takes a while: preload() starts it on a thread of its own (at launch,
+    // so that the first window does not wait for it) and the first use
+    // waits for what is left.
     static SpellChecker& shared();
+    static void preload();
 
     // Loads the dictionary named like "en_US" from the system's dictionary
     // folders; without one, every word passes.

@@ -110,6 +110,9 @@ TEST(StatusBar, CountsAtOpenAreThoseOfAnEditThatChangesNoWord)
     WindowHost::turns();
     QTest::keyClick(&window.pages(), Qt::Key_Backspace);
     WindowHost::turns();
+    // The recount comes once the typing pauses.
+    ASSERT_TRUE(window.view->countsTimer().isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.view->countsTimer().isActive(); }));
     ASSERT_GE(window.host.document->changeCount, 2);
     EXPECT_EQ(window.host.state().wordCount(), words);
     EXPECT_EQ(window.host.state().charCount(), characters);
