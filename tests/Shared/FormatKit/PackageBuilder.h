@@ -75,20 +75,27 @@ template <typename AddEntries> Bytes makeZipPackage(AddEntries addEntries)
     return bytes;
 }
 
-// A package made by libzip directly, deflating every entry (as most office
-// programs do), in the given order. Duplicate paths are refused by libzip.
-inline Bytes makeDeflatedPackage(const std::vector<PackageEntry>& entries)
+// A package made by libzip directly, every entry compressed with `method`
+// at `level`, in the given order. Duplicate paths are refused by libzip.
+inline Bytes makeZipPackageOf(const std::vector<PackageEntry>& entries, zip_int32_t method,
+                              zip_uint32_t level)
 {
-    return makeZipPackage([&entries](zip_t* zip) {
+    return makeZipPackage([&](zip_t* zip) {
         for (const auto& entry : entries) {
             zip_source_t* data = zip_source_buffer(zip, entry.text.data(), entry.text.size(), 0);
             const zip_int64_t index = zip_file_add(zip, entry.path.c_str(), data, ZIP_FL_ENC_UTF_8);
             if (index < 0 ||
-                zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9) != 0)
+                zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), method, level) != 0)
                 return false;
         }
         return true;
     });
+}
+
+// Every entry deflated, as most office programs do.
+inline Bytes makeDeflatedPackage(const std::vector<PackageEntry>& entries)
+{
+    return makeZipPackageOf(entries, ZIP_CM_DEFLATE, 9);
 }
 
 // A package of stored entries in the given order, no XML declaration added:
@@ -97,18 +104,7 @@ inline Bytes makeDeflatedPackage(const std::vector<PackageEntry>& entries)
 // archive.
 inline Bytes makePackage(const std::vector<PackageEntry>& entries)
 {
-    if (entries.empty())
-        return OOXMLArchiveWriter().writeToData();
-    return makeZipPackage([&entries](zip_t* zip) {
-        for (const auto& entry : entries) {
-            zip_source_t* data = zip_source_buffer(zip, entry.text.data(), entry.text.size(), 0);
-            const zip_int64_t index = zip_file_add(zip, entry.path.c_str(), data, ZIP_FL_ENC_UTF_8);
-            if (index < 0 ||
-                zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0) != 0)
-                return false;
-        }
-        return true;
-    });
+    return entries.empty() ? OOXMLArchiveWriter().writeToData() : makeZipPackageOf(entries, ZIP_CM_STORE, 0);
 }
 
 // The text of one large entry: a head, `count` copies of a unit and a tail,
