@@ -156,6 +156,8 @@ Element elementFor(std::string_view name)
     case 10:
         if (name == "tblBorders")
             return Element::tblBorders;
+        if (name == "softHyphen")
+            return Element::softHyphen;
         if (name == "endnoteRef")
             return Element::endnoteRef;
         if (name == "tcPrChange")
@@ -178,6 +180,8 @@ Element elementFor(std::string_view name)
     case 13:
         if (name == "tblGridChange")
             return Element::skip;
+        if (name == "noBreakHyphen")
+            return Element::noBreakHyphen;
         break;
     case 15:
         if (name == "pageBreakBefore")

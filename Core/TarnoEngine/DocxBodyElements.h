@@ -45,6 +45,8 @@ enum class Element : std::uint8_t
     vertAlign,
     br,
     tab,
+    softHyphen,
+    noBreakHyphen,
     tabs,
     tbl,
     tblBorders,

@@ -22,6 +22,8 @@ std::optional<std::string_view> placeholderFor(std::string_view instruction)
         return "{page}";
     if (type == "DATE" || type == "CREATEDATE" || type == "SAVEDATE" || type == "PRINTDATE")
         return "{date}";
+    if (type == "TIME")
+        return "{time}";
     return std::nullopt;
 }
 

@@ -163,6 +163,10 @@ void BodyHandler::shading(const XmlAttributes& attributes)
     if (isOpen(Element::tcPr)) {
         if (structuralTableOpen() && openCell())
             openCell()->backgroundColor = color;
+    } else if (isOpen(Element::rPr) && !isOpen(Element::pPr)) {
+        // A run's shading is its background; a highlight, drawn over it, wins.
+        if (auto* open = frame(); open && !open->charStyle.highlightColor && *color != "FFFFFF")
+            open->charStyle.highlightColor = color;
     } else if (isOpen(Element::pPr)) {
         if (auto* open = frame())
             open->entry.paragraph.style.backgroundColor = color;

@@ -98,6 +98,10 @@ private:
     ParagraphFrame* frame() { return m_frames.empty() ? nullptr : &m_frames.back(); }
 
     void charge(std::size_t characters);
+    // Records content of `name` that the model does not keep.
+    void noteUnkept(std::string_view name);
+    // Text of the open run (w:t, or a character an element stands for).
+    void runCharacters(std::string_view text);
     void start(Element element, const XmlAttributes& attributes);
     void end(Element element);
 
@@ -126,7 +130,7 @@ private:
     // Sections.
     void sectionProperty(Element element, const XmlAttributes& attributes);
     void endSection();
-    static void appendPageBreak(Paragraph& paragraph);
+    static void appendSectionBreak(Paragraph& paragraph);
 
     // Paragraph and run formatting, list membership.
     void applyParagraphStyle(std::string_view styleId);

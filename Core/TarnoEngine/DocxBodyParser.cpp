@@ -21,8 +21,21 @@ DocxBodyParser::Result BodyHandler::finish()
     return std::move(m_result);
 }
 
+void BodyHandler::noteUnkept(std::string_view name)
+{
+    UnkeptContent& unkept = m_result.unkept;
+    if (name == "ins" || name == "del" || name == "moveFrom" || name == "moveTo" || name == "rPrChange" ||
+        name == "pPrChange")
+        unkept.trackedChanges = true;
+    else if (name == "txbxContent" || name == "framePr")
+        unkept.textBoxes = true;
+    else if (name == "object" || name == "OLEObject")
+        unkept.embeddedObjects = true;
+}
+
 void BodyHandler::startContent(std::string_view name, const XmlAttributes& attributes)
 {
+    noteUnkept(name);
     const Element element = elementFor(name);
     switch (element) {
     case Element::skip:
@@ -86,21 +99,26 @@ void BodyHandler::contentCharacters(std::string_view text)
     if (m_stack.empty())
         return;
     if (m_stack.back() == Element::t) {
-        if (m_hiddenFieldDepth == 0 && !m_frames.empty() && m_frames.back().runOpen) {
-            if (m_separatorSpacePending && !text.empty()) {
-                m_separatorSpacePending = false;
-                if (text.front() == ' ')
-                    text.remove_prefix(1);
-            }
-            charge(text.size());
-            m_frames.back().runText += text;
-        }
+        runCharacters(text);
     } else if (m_stack.back() == Element::instrText) {
         if (m_fieldOverflow == 0 && !m_fields.empty() && !m_fields.back().inResult) {
             auto& instruction = m_fields.back().instruction;
             instruction.append(
                 text.substr(0, maxInstructionBytes - std::min(maxInstructionBytes, instruction.size())));
         }
+    }
+}
+
+void BodyHandler::runCharacters(std::string_view text)
+{
+    if (m_hiddenFieldDepth == 0 && !m_frames.empty() && m_frames.back().runOpen) {
+        if (m_separatorSpacePending && !text.empty()) {
+            m_separatorSpacePending = false;
+            if (text.front() == ' ')
+                text.remove_prefix(1);
+        }
+        charge(text.size());
+        m_frames.back().runText += text;
     }
 }
 
@@ -163,6 +181,14 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
     case Element::tab:
         if (!isOpen(Element::tabs))
             addInline(Tab{});
+        break;
+    // The hyphens that are elements of their own are their characters in
+    // the text, so that a word keeps where it may break.
+    case Element::softHyphen:
+        runCharacters("\u00AD");
+        break;
+    case Element::noBreakHyphen:
+        runCharacters("\u2011");
         break;
     case Element::tbl:
     case Element::tr:

@@ -77,6 +77,8 @@ public:
         std::optional<PageSetup> pageSetup;
         // Of a notes part: note id -> paragraphs.
         std::map<std::string, std::vector<Paragraph>> notes;
+        // What the part held that the model does not keep.
+        UnkeptContent unkept;
     };
 
     DocxBodyParser() = delete;

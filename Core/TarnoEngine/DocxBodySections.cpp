@@ -57,12 +57,12 @@ void BodyHandler::endSection()
 {
     if (m_section.statesPage)
         m_result.pageSetup = m_section.page;
-    // The previous section's last paragraph ends its page unless this
-    // section continues on it.
+    // The previous section's last paragraph ends its page with a section
+    // break unless this section continues on it.
     if (m_sectionEndBlock) {
         if (!m_section.continuous) {
             if (auto* paragraph = std::get_if<Paragraph>(&m_result.blocks[*m_sectionEndBlock]))
-                appendPageBreak(*paragraph);
+                appendSectionBreak(*paragraph);
         }
         m_sectionEndBlock.reset();
     }
@@ -70,15 +70,15 @@ void BodyHandler::endSection()
         open->entry.endsSection = true;
 }
 
-void BodyHandler::appendPageBreak(Paragraph& paragraph)
+void BodyHandler::appendSectionBreak(Paragraph& paragraph)
 {
     if (!paragraph.runs.empty()) {
         if (auto* text = std::get_if<TextRun>(&paragraph.runs.back())) {
-            text->text += '\f';
+            text->text += sectionBreakCharacter;
             return;
         }
     }
-    paragraph.runs.emplace_back(TextRun{"\f", {}});
+    paragraph.runs.emplace_back(TextRun{std::string(1, sectionBreakCharacter), {}});
 }
 
 } // namespace tarno::docxbody

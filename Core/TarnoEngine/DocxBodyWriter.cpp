@@ -195,47 +195,64 @@ std::string DocxBodyWriter::generateDocumentXML()
     for (const auto& block : m_document.blocks) {
         if (const auto* paragraph = std::get_if<Paragraph>(&block)) {
             const auto comments = m_commentsByParagraph.find(paragraphIndex);
-            appendParagraph(out, *paragraph,
-                            comments == m_commentsByParagraph.end() ? nullptr : &comments->second);
+            const std::vector<int>* commentIds =
+                comments == m_commentsByParagraph.end() ? nullptr : &comments->second;
+            // A section ends in the properties of its last paragraph.
+            const std::vector<Paragraph> pieces = splitAfterSectionBreaks(*paragraph);
+            if (pieces.empty()) {
+                appendParagraph(out, *paragraph, commentIds, endsWithSectionBreak(*paragraph));
+            }
+            for (std::size_t i = 0; i < pieces.size(); ++i) {
+                appendParagraph(out, pieces[i], i == 0 ? commentIds : nullptr,
+                                endsWithSectionBreak(pieces[i]));
+            }
             ++paragraphIndex;
         } else {
             appendTable(out, std::get<DocTable>(block));
         }
     }
-    const auto parts = headerFooterParts(m_document);
-    const std::optional<PageSetup>& page = m_document.pageSetup;
-    if (!parts.empty() || m_document.differentFirstPage || page) {
-        out += "<w:sectPr>";
-        for (const auto& part : parts) {
-            out += part.isHeader ? "<w:headerReference" : "<w:footerReference";
-            appendAttribute(out, "w:type", part.type);
-            appendAttribute(out, "r:id", part.relationshipId);
-            out += "/>";
-        }
-        if (page) {
-            out += "<w:pgSz";
-            appendAttribute(out, "w:w", toUnits(page->width, 20));
-            appendAttribute(out, "w:h", toUnits(page->height, 20));
-            if (page->width > page->height) {
-                appendAttribute(out, "w:orient", "landscape");
-            }
-            out += "/><w:pgMar";
-            appendAttribute(out, "w:top", toUnits(page->marginTop, 20));
-            appendAttribute(out, "w:right", toUnits(page->marginRight, 20));
-            appendAttribute(out, "w:bottom", toUnits(page->marginBottom, 20));
-            appendAttribute(out, "w:left", toUnits(page->marginLeft, 20));
-            appendAttribute(out, "w:header", toUnits(page->headerDistance, 20));
-            appendAttribute(out, "w:footer", toUnits(page->footerDistance, 20));
-            appendAttribute(out, "w:gutter", 0);
-            out += "/>";
-        }
-        if (m_document.differentFirstPage) {
-            out += "<w:titlePg/>";
-        }
-        out += "</w:sectPr>";
+    // A section break needs the last section's properties after it, which
+    // close the section that follows the break.
+    if (!headerFooterParts(m_document).empty() || m_document.differentFirstPage || m_document.pageSetup ||
+        m_wroteSectionBreak) {
+        appendSectionProperties(out);
     }
     out += "</w:body></w:document>";
     return out;
+}
+
+void DocxBodyWriter::appendSectionProperties(std::string& out)
+{
+    const auto parts = headerFooterParts(m_document);
+    const std::optional<PageSetup>& page = m_document.pageSetup;
+    out += "<w:sectPr>";
+    for (const auto& part : parts) {
+        out += part.isHeader ? "<w:headerReference" : "<w:footerReference";
+        appendAttribute(out, "w:type", part.type);
+        appendAttribute(out, "r:id", part.relationshipId);
+        out += "/>";
+    }
+    if (page) {
+        out += "<w:pgSz";
+        appendAttribute(out, "w:w", toUnits(page->width, 20));
+        appendAttribute(out, "w:h", toUnits(page->height, 20));
+        if (page->width > page->height) {
+            appendAttribute(out, "w:orient", "landscape");
+        }
+        out += "/><w:pgMar";
+        appendAttribute(out, "w:top", toUnits(page->marginTop, 20));
+        appendAttribute(out, "w:right", toUnits(page->marginRight, 20));
+        appendAttribute(out, "w:bottom", toUnits(page->marginBottom, 20));
+        appendAttribute(out, "w:left", toUnits(page->marginLeft, 20));
+        appendAttribute(out, "w:header", toUnits(page->headerDistance, 20));
+        appendAttribute(out, "w:footer", toUnits(page->footerDistance, 20));
+        appendAttribute(out, "w:gutter", 0);
+        out += "/>";
+    }
+    if (m_document.differentFirstPage) {
+        out += "<w:titlePg/>";
+    }
+    out += "</w:sectPr>";
 }
 
 std::vector<DocxBodyWriter::HeaderFooterPart> DocxBodyWriter::headerFooterParts(const RichDocument& document)
@@ -263,12 +280,14 @@ std::string DocxBodyWriter::generateHeaderFooterXML(const HeaderFooterPart& part
     std::string out;
     appendRootStart(out, root);
     endListContext();
+    m_writingZone = true;
     for (const auto& block : *part.blocks) {
         if (const auto* paragraph = std::get_if<Paragraph>(&block))
             appendParagraph(out, *paragraph);
         else
             appendTable(out, std::get<DocTable>(block));
     }
+    m_writingZone = false;
     // A header or footer part must end with a paragraph, as every story
     // does (a table may not be its last element).
     if (part.blocks->empty() || !std::holds_alternative<Paragraph>(part.blocks->back())) {
@@ -385,14 +404,14 @@ int DocxBodyWriter::numberingIdFor(const ParagraphStyle& style)
 }
 
 void DocxBodyWriter::appendParagraph(std::string& out, const Paragraph& paragraph,
-                                     const std::vector<int>* commentIds)
+                                     const std::vector<int>* commentIds, bool endsSection)
 {
     const auto& style = paragraph.style;
     if (!style.listType) {
         endListContext();
     }
     out += "<w:p>";
-    appendParagraphProperties(out, style);
+    appendParagraphProperties(out, style, endsSection);
     if (commentIds) {
         for (const int id : *commentIds) {
             out += "<w:commentRangeStart";
@@ -419,7 +438,8 @@ void DocxBodyWriter::appendParagraph(std::string& out, const Paragraph& paragrap
 
 // Children in the order the format's schema gives them, which strict
 // consumers insist on.
-void DocxBodyWriter::appendParagraphProperties(std::string& out, const ParagraphStyle& style)
+void DocxBodyWriter::appendParagraphProperties(std::string& out, const ParagraphStyle& style,
+                                               bool endsSection)
 {
     out += "<w:pPr>";
 
@@ -542,6 +562,10 @@ void DocxBodyWriter::appendParagraphProperties(std::string& out, const Paragraph
         appendValElement(out, "w:jc", "both");
         break;
     }
+    if (endsSection) {
+        appendSectionProperties(out);
+        m_wroteSectionBreak = true;
+    }
 
     out += "</w:pPr>";
 }
@@ -609,6 +633,21 @@ void DocxBodyWriter::appendTextRun(std::string& out, const TextRun& run)
 
 void DocxBodyWriter::appendSingleTextRun(std::string& out, std::string_view text, const CharacterStyle& style)
 {
+    if (m_writingZone && text.find('{') != std::string_view::npos) {
+        const std::vector<ZoneTextPiece> pieces = splitZoneFields(text);
+        if (pieces.size() > 1 || pieces.front().field) {
+            m_writingZone = false;
+            for (const ZoneTextPiece& piece : pieces) {
+                if (piece.field) {
+                    appendField(out, *piece.field, style);
+                } else {
+                    appendSingleTextRun(out, piece.text, style);
+                }
+            }
+            m_writingZone = true;
+            return;
+        }
+    }
     const bool isHyperlink = style.hyperlinkURL.has_value();
     if (isHyperlink) {
         const int number = m_nextRelId++;
@@ -645,7 +684,7 @@ void DocxBodyWriter::appendSingleTextRun(std::string& out, std::string_view text
 }
 
 // Children in schema order (fonts, bold, italic, strike, colour, size,
-// highlight, underline, vertical alignment).
+// highlight, underline, shading, vertical alignment).
 void DocxBodyWriter::appendRunProperties(std::string& out, const CharacterStyle& style, bool isHyperlink)
 {
     out += "<w:rPr>";
@@ -674,11 +713,20 @@ void DocxBodyWriter::appendRunProperties(std::string& out, const CharacterStyle&
         appendValElement(out, "w:sz", halfPoints);
         appendValElement(out, "w:szCs", halfPoints);
     }
-    if (isValidColor(style.highlightColor)) {
-        appendValElement(out, "w:highlight", highlightName(*style.highlightColor));
+    const bool validHighlight = isValidColor(style.highlightColor);
+    const auto highlight = validHighlight ? highlightName(*style.highlightColor) : std::nullopt;
+    if (highlight) {
+        appendValElement(out, "w:highlight", *highlight);
     }
     if (style.isUnderline || isHyperlink) {
         appendValElement(out, "w:u", "single");
+    }
+    // A background without a highlight name (the grey of inline code) is
+    // shading of its exact colour.
+    if (validHighlight && !highlight) {
+        out += "<w:shd w:val=\"clear\" w:color=\"auto\"";
+        appendAttribute(out, "w:fill", *style.highlightColor);
+        out += "/>";
     }
     // The format allows one vertical alignment; superscript wins when a
     // style asks for both.
@@ -690,7 +738,40 @@ void DocxBodyWriter::appendRunProperties(std::string& out, const CharacterStyle&
     out += "</w:rPr>";
 }
 
-std::string_view DocxBodyWriter::highlightName(std::string_view color)
+// A field other programs compute, with a result shown until they do.
+void DocxBodyWriter::appendField(std::string& out, ZoneField field, const CharacterStyle& style)
+{
+    std::string_view instruction;
+    std::string_view result;
+    switch (field) {
+    case ZoneField::page:
+        instruction = " PAGE ";
+        result = "1";
+        break;
+    case ZoneField::pageCount:
+        instruction = " NUMPAGES ";
+        result = "1";
+        break;
+    case ZoneField::date:
+        instruction = " DATE ";
+        break;
+    case ZoneField::time:
+        instruction = " TIME ";
+        break;
+    }
+    out += "<w:fldSimple";
+    appendAttribute(out, "w:instr", instruction);
+    out += "><w:r>";
+    appendRunProperties(out, style, false);
+    if (!result.empty()) {
+        out += "<w:t>";
+        out += result;
+        out += "</w:t>";
+    }
+    out += "</w:r></w:fldSimple>";
+}
+
+std::optional<std::string_view> DocxBodyWriter::highlightName(std::string_view color)
 {
     struct Entry
     {
@@ -713,7 +794,7 @@ std::string_view DocxBodyWriter::highlightName(std::string_view color)
             return entry.name;
         }
     }
-    return "yellow";
+    return std::nullopt;
 }
 
 void DocxBodyWriter::appendImageRun(std::string& out, const ImageRun& run)

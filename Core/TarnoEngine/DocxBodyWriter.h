@@ -7,6 +7,7 @@
 
 #include "FormatKit/Bytes.h"
 #include "TarnoEngine/RichDocument.h"
+#include "TarnoEngine/ZoneFieldTokens.h"
 
 #include <map>
 #include <memory>
@@ -97,16 +98,18 @@ public:
     // this paragraph (may be null). Comments are written under their
     // position in the document's list (0, 1, ...): the model's ids may be any
     // text, while the format wants decimal numbers.
+    // `endsSection` writes the section's properties into the paragraph's,
+    // so that the page ends after it as a section break.
     void appendParagraph(std::string& out, const Paragraph& paragraph,
-                         const std::vector<int>* commentIds = nullptr);
+                         const std::vector<int>* commentIds = nullptr, bool endsSection = false);
     void appendTable(std::string& out, const DocTable& table);
 
     // One w:rPr, written even when empty. Colours that are not six
     // hexadecimal digits are left out.
     static void appendRunProperties(std::string& out, const CharacterStyle& style, bool isHyperlink);
-    // The WordprocessingML highlight name for an RRGGBB colour; "yellow" for
-    // colours without a name of their own.
-    static std::string_view highlightName(std::string_view color);
+    // The WordprocessingML highlight name for an RRGGBB colour; absent for
+    // colours without a name of their own, which are written as shading.
+    static std::optional<std::string_view> highlightName(std::string_view color);
 
     // Model points times `factor`, truncated toward zero; a value that is not
     // finite counts as 0 and a huge one is clamped to what a 32-bit reader
@@ -132,11 +135,16 @@ public:
     const std::vector<FootnoteSlot>& endnoteSlots() const { return m_endnotes.slots; }
 
 private:
-    void appendParagraphProperties(std::string& out, const ParagraphStyle& style);
+    void appendParagraphProperties(std::string& out, const ParagraphStyle& style, bool endsSection = false);
+    // One w:sectPr: headers and footers, page and first-page switch, the
+    // same for every section (the model has one page setup).
+    void appendSectionProperties(std::string& out);
+
     void appendRun(std::string& out, const Run& run);
     void appendTextRun(std::string& out, const TextRun& run);
     void appendSingleTextRun(std::string& out, std::string_view text, const CharacterStyle& style);
     void appendImageRun(std::string& out, const ImageRun& run);
+    void appendField(std::string& out, ZoneField field, const CharacterStyle& style);
     int numberingIdFor(const ParagraphStyle& style);
     int newListInstance(ParagraphStyle::ListType type);
     void endListContext();
@@ -172,6 +180,9 @@ private:
     // While a paragraph that already breaks the page before it has written
     // no content, its leading form feeds would only add a blank page.
     bool m_skipLeadingPageBreaks = false;
+    // Writing a header or footer: its field tokens become fields.
+    bool m_writingZone = false;
+    bool m_wroteSectionBreak = false;
 };
 
 } // namespace tarno

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -343,6 +344,16 @@ RichDocument readPackage(const std::shared_ptr<const OOXMLArchive>& archive, Rea
     document.evenHeaderBlocks = zone(true, "even");
     document.evenFooterBlocks = zone(false, "even");
     document.differentFirstPage = body.titlePage;
+    document.unkept = body.unkept;
+    // A later section naming another header or footer of a kind than an
+    // earlier one: the document keeps only one of each kind.
+    std::map<std::pair<bool, std::string>, std::string> zoneIds;
+    for (const auto& reference : body.sectionReferences) {
+        const auto [found, added] =
+            zoneIds.try_emplace({reference.isHeader, reference.type}, reference.relationshipId);
+        if (!added && found->second != reference.relationshipId)
+            document.unkept.laterSectionHeaders = true;
+    }
     if (const auto settingsPart = namedPart("settings", "settings.xml"))
         document.oddEvenHeaders = readsEvenAndOddHeaders(*settingsPart);
     return document;

@@ -99,6 +99,8 @@ std::optional<std::string_view> zoneToken(std::string_view local)
         return "{pages}";
     if (local == "date")
         return "{date}";
+    if (local == "time")
+        return "{time}";
     return std::nullopt;
 }
 
@@ -405,6 +407,15 @@ struct ODTContentParser::State
         if (const ParsedODTStyle* style = resolve(attributes.value("text:style-name"))) {
             ParsedODTStyle::applyParagraph(paragraph.style, *style);
             ParsedODTStyle::applyCharacter(base, *style);
+            // A body paragraph that starts a master page after other content
+            // starts a new section: the page before it ends with a section
+            // break (the first page's master is the document's page).
+            const bool topLevel = paragraphs.empty() && tables.empty() &&
+                                  (containers.empty() || containers.back().kind == ContainerKind::body);
+            if (style->masterPageName && inBody && !readsZones && topLevel && !blocks.empty()) {
+                paragraph.runs.emplace_back(TextRun{std::string(1, sectionBreakCharacter), {}});
+                paragraph.style.isPageBreakBefore = false;
+            }
         }
         if (local == "h") {
             const auto level = parseInteger(attributes.value("text:outline-level"));

@@ -265,6 +265,7 @@ std::optional<ParsedODTStyle> ODTStyleTable::resolve(const std::string& name) co
 
     ParsedODTStyle result;
     result.parentStyleName = found->second.parentStyleName;
+    result.masterPageName = found->second.masterPageName;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const ParsedODTStyle& style = **it;
         ParsedODTStyle::applyParagraph(result.paragraphStyle, style);
@@ -312,6 +313,8 @@ void ODTStylesParser::startElement(std::string_view name, const XmlAttributes& a
         m_current = ParsedODTStyle();
         if (const auto parent = attributes.value("style:parent-style-name"))
             m_current.parentStyleName = std::string(*parent);
+        if (const auto master = attributes.value("style:master-page-name"); master && !master->empty())
+            m_current.masterPageName = std::string(*master);
         m_inStyle = true;
     } else if (local == "page-layout") {
         const auto layoutName = attributes.value("style:name");

@@ -52,6 +52,10 @@ struct ParsedODTStyle
     ParagraphStyle paragraphStyle;
     CharacterStyle characterStyle;
     std::optional<std::string> parentStyleName;
+    // A paragraph of this style starts a new page of the named master page:
+    // the previous page ends with a section break. The style's own value;
+    // not inherited.
+    std::optional<std::string> masterPageName;
     std::uint32_t paragraphFields = 0;
     std::uint32_t characterFields = 0;
 

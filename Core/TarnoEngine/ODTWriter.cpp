@@ -3,12 +3,14 @@
 #include "FormatKit/OOXMLArchiveWriter.h"
 #include "TarnoEngine/ImageFormat.h"
 #include "TarnoEngine/XmlText.h"
+#include "TarnoEngine/ZoneFieldTokens.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -204,6 +206,7 @@ public:
     {
         writeBody();
         m_styleTarget = &m_zoneStyles;
+        m_writingZones = true;
         // The order the master page's schema asks for. An even zone applies
         // only while the document has even pages of their own; a first-page
         // zone only while the first page is different.
@@ -239,6 +242,7 @@ public:
             writeBlocks(xml, blocks, false, true);
             m_zones.push_back({zone.element, std::move(xml)});
         }
+        m_writingZones = false;
         m_styleTarget = &m_bodyStyles;
     }
 
@@ -298,12 +302,23 @@ private:
         return name;
     }
 
-    std::string paragraphStyle(const ParagraphStyle& style, bool pageBreakBefore, int headingStyle,
+    // How the page ends before a paragraph: a page break, or a section
+    // break, which starts the page anew from the master page.
+    enum class BreakBefore
+    {
+        none,
+        page,
+        section
+    };
+
+    std::string paragraphStyle(const ParagraphStyle& style, BreakBefore breakBefore, int headingStyle,
                                bool inList)
     {
         std::string body;
         if (headingStyle > 0)
             body += " style:parent-style-name=\"Heading_20_" + std::to_string(headingStyle) + "\"";
+        if (breakBefore == BreakBefore::section)
+            body += " style:master-page-name=\"Standard\"";
         body += "><style:paragraph-properties";
         attribute(body, "fo:margin-top", points(style.spacingBefore));
         attribute(body, "fo:margin-bottom", points(style.spacingAfter));
@@ -341,7 +356,7 @@ private:
             attribute(body, "fo:text-align", "justify");
             break;
         }
-        if (pageBreakBefore)
+        if (breakBefore == BreakBefore::page)
             attribute(body, "fo:break-before", "page");
         if (const auto background = hexColor(style.backgroundColor))
             attribute(body, "fo:background-color", *background);
@@ -546,9 +561,12 @@ private:
 
     struct PageBreaks
     {
-        int before = 0;    // U+000C ahead of any content
-        int after = 0;     // U+000C after content
+        int before = 0;    // U+000C or U+001D ahead of any content
+        int after = 0;     // U+000C or U+001D after content
         bool empty = true; // nothing but page breaks
+        // The last break of each kind ends a section.
+        bool beforeEndsSection = false;
+        bool afterEndsSection = false;
     };
 
     static PageBreaks pageBreaks(const Paragraph& paragraph)
@@ -561,10 +579,13 @@ private:
                 continue;
             }
             for (const char c : text->text) {
-                if (c == '\f')
+                if (c == '\f' || c == sectionBreakCharacter) {
                     ++(breaks.empty ? breaks.before : breaks.after);
-                else
+                    (breaks.empty ? breaks.beforeEndsSection : breaks.afterEndsSection) =
+                        c == sectionBreakCharacter;
+                } else {
                     breaks.empty = false;
+                }
             }
         }
         return breaks;
@@ -576,7 +597,8 @@ private:
     void writeBlankPages(std::string& out, int& pendingBreaks)
     {
         for (; pendingBreaks > 1; --pendingBreaks)
-            out += "<text:p text:style-name=\"" + paragraphStyle(ParagraphStyle(), true, 0, false) + "\"/>";
+            out += "<text:p text:style-name=\"" +
+                   paragraphStyle(ParagraphStyle(), BreakBefore::page, 0, false) + "\"/>";
     }
 
     // A sequence of paragraphs (a cell's, a note's) or the body's blocks.
@@ -585,6 +607,7 @@ private:
     {
         ListGroup list;
         int pendingBreaks = 0;
+        bool pendingSection = false;            // the last pending break ends a section
         std::vector<const Paragraph*> upcoming; // the list paragraphs ahead, for the group's kinds
         for (std::size_t b = 0; b < blocks.size(); ++b) {
             if (const auto* table = std::get_if<DocTable>(blocks[b])) {
@@ -597,16 +620,24 @@ private:
             const Paragraph& paragraph = std::get<Paragraph>(*blocks[b]);
             std::vector<const DocumentComment*> comments;
             if (isBody) {
-                const auto found = m_commentsByParagraph.find(m_bodyParagraphIndex++);
+                const auto found = m_continuations.contains(blocks[b])
+                                       ? m_commentsByParagraph.end()
+                                       : m_commentsByParagraph.find(m_bodyParagraphIndex++);
                 if (found != m_commentsByParagraph.end())
                     comments = found->second;
                 comments.insert(comments.begin(), m_carriedComments.begin(), m_carriedComments.end());
                 m_carriedComments.clear();
             }
-            pendingBreaks += paragraph.style.isPageBreakBefore ? 1 : 0;
+            if (paragraph.style.isPageBreakBefore) {
+                ++pendingBreaks;
+                pendingSection = false;
+            }
             int breaksAfter = 0;
+            bool sectionAfter = false;
             if (isBody) {
                 const PageBreaks breaks = pageBreaks(paragraph);
+                if (breaks.before > 0)
+                    pendingSection = breaks.beforeEndsSection;
                 // The page breaks of a paragraph that holds nothing else
                 // move to the paragraph after it.
                 if (breaks.empty && breaks.before > 0) {
@@ -616,13 +647,17 @@ private:
                 }
                 pendingBreaks += breaks.before;
                 breaksAfter = breaks.after;
+                sectionAfter = breaks.afterEndsSection;
             }
             if (pendingBreaks > 1) {
                 list.close(out); // a blank page is no list item
                 writeBlankPages(out, pendingBreaks);
             }
-            const bool breakBefore = pendingBreaks > 0;
+            const BreakBefore breakBefore = pendingBreaks == 0 ? BreakBefore::none
+                                            : pendingSection   ? BreakBefore::section
+                                                               : BreakBefore::page;
             pendingBreaks = breaksAfter;
+            pendingSection = sectionAfter;
             if (paragraph.style.listType) {
                 const int level = std::clamp(paragraph.style.listLevel, 0, listLevels - 1);
                 if (list.isOpen() && !list.accepts(paragraph.style, level))
@@ -645,8 +680,11 @@ private:
         list.close(out);
         writeBlankPages(out, pendingBreaks);
         if (pendingBreaks > 0 || !m_carriedComments.empty()) {
-            out += "<text:p text:style-name=\"" +
-                   paragraphStyle(ParagraphStyle(), pendingBreaks > 0, 0, false) + "\">";
+            const BreakBefore breakBefore = pendingBreaks == 0 ? BreakBefore::none
+                                            : pendingSection   ? BreakBefore::section
+                                                               : BreakBefore::page;
+            out += "<text:p text:style-name=\"" + paragraphStyle(ParagraphStyle(), breakBefore, 0, false) +
+                   "\">";
             writeComments(out, m_carriedComments);
             out += "</text:p>";
             m_carriedComments.clear();
@@ -689,21 +727,46 @@ private:
 
     void writeBody()
     {
+        // A section break inside a paragraph cuts it there: the break starts
+        // the next paragraph's page, so the text after it needs a paragraph
+        // of its own. The pieces after the first continue the model's
+        // paragraph and take no further comments.
+        const std::vector<DocumentBlock>& body = m_document.blocks;
+        std::vector<std::vector<Paragraph>> cut(body.size());
+        std::size_t pieceCount = 0;
+        for (std::size_t i = 0; i < body.size(); ++i) {
+            if (const auto* paragraph = std::get_if<Paragraph>(&body[i])) {
+                cut[i] = splitAfterSectionBreaks(*paragraph);
+                pieceCount += cut[i].size();
+            }
+        }
+        std::vector<DocumentBlock> pieceBlocks;
+        pieceBlocks.reserve(pieceCount); // the pointers below must stay valid
         std::vector<const DocumentBlock*> blocks;
-        blocks.reserve(m_document.blocks.size());
-        for (const DocumentBlock& block : m_document.blocks)
-            blocks.push_back(&block);
+        blocks.reserve(body.size() + pieceCount);
+        for (std::size_t i = 0; i < body.size(); ++i) {
+            if (cut[i].empty()) {
+                blocks.push_back(&body[i]);
+                continue;
+            }
+            for (std::size_t k = 0; k < cut[i].size(); ++k) {
+                pieceBlocks.emplace_back(std::move(cut[i][k]));
+                blocks.push_back(&pieceBlocks.back());
+                if (k > 0)
+                    m_continuations.insert(blocks.back());
+            }
+        }
         writeBlocks(m_body, blocks, true, false);
     }
 
-    void writeParagraph(std::string& out, const Paragraph& paragraph, bool pageBreakBefore, bool inNote,
+    void writeParagraph(std::string& out, const Paragraph& paragraph, BreakBefore breakBefore, bool inNote,
                         const std::vector<const DocumentComment*>& comments = {})
     {
         const std::optional<int> level = paragraph.style.headingLevel;
         const bool isHeading = level && *level >= 1;
         const int headingStyle = isHeading ? std::min(*level, headingStyles) : 0;
-        const std::string style = paragraphStyle(paragraph.style, pageBreakBefore, headingStyle,
-                                                 paragraph.style.listType.has_value());
+        const std::string style =
+            paragraphStyle(paragraph.style, breakBefore, headingStyle, paragraph.style.listType.has_value());
         if (isHeading) {
             out += "<text:h text:style-name=\"" + style + "\" text:outline-level=\"" +
                    std::to_string(std::min(*level, maxOutlineLevel)) + "\">";
@@ -719,6 +782,32 @@ private:
         out += isHeading ? "</text:h>" : "</text:p>";
     }
 
+    // Header and footer text: its field tokens as fields other programs
+    // compute, each showing a result until they do.
+    static void appendZoneText(std::string& out, std::string_view text)
+    {
+        for (const ZoneTextPiece& piece : splitZoneFields(text)) {
+            if (!piece.field) {
+                appendText(out, piece.text);
+                continue;
+            }
+            switch (*piece.field) {
+            case ZoneField::page:
+                out += "<text:page-number text:select-page=\"current\">1</text:page-number>";
+                break;
+            case ZoneField::pageCount:
+                out += "<text:page-count>1</text:page-count>";
+                break;
+            case ZoneField::date:
+                out += "<text:date/>";
+                break;
+            case ZoneField::time:
+                out += "<text:time/>";
+                break;
+            }
+        }
+    }
+
     void writeRun(std::string& out, const Run& run, bool inNote)
     {
         if (const auto* text = std::get_if<TextRun>(&run)) {
@@ -731,7 +820,10 @@ private:
             const bool formatted = isFormatted(text->style);
             if (formatted)
                 out += "<text:span text:style-name=\"" + textStyle(text->style) + "\">";
-            appendText(out, text->text);
+            if (m_writingZones)
+                appendZoneText(out, text->text);
+            else
+                appendText(out, text->text);
             if (formatted)
                 out += "</text:span>";
             if (hasLink)
@@ -1014,6 +1106,8 @@ private:
     std::map<int, std::vector<const DocumentComment*>> m_commentsByParagraph;
     std::vector<const DocumentComment*> m_carriedComments;
     int m_bodyParagraphIndex = 0;
+    bool m_writingZones = false;
+    std::set<const DocumentBlock*> m_continuations; // body pieces that go on with a cut paragraph
     int m_commentCount = 0;
     int m_noteCount = 0;
     int m_endnoteCount = 0;

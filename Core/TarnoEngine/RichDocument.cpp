@@ -54,6 +54,64 @@ std::shared_ptr<const Bytes> ImageRun::resolveImageData() const
     return nullptr;
 }
 
+std::vector<Paragraph> splitAfterSectionBreaks(const Paragraph& paragraph)
+{
+    bool cut = false;
+    bool sawBreak = false;
+    for (const Run& run : paragraph.runs) {
+        const auto* text = std::get_if<TextRun>(&run);
+        if (!text) {
+            cut = cut || sawBreak;
+            continue;
+        }
+        const std::size_t found = text->text.find(sectionBreakCharacter);
+        if (found == std::string::npos) {
+            cut = cut || (sawBreak && !text->text.empty());
+            continue;
+        }
+        cut = cut || sawBreak ||
+              text->text.find_first_not_of(sectionBreakCharacter, found) != std::string::npos;
+        sawBreak = true;
+    }
+    if (!cut)
+        return {};
+    std::vector<Paragraph> pieces(1);
+    pieces.back().style = paragraph.style;
+    for (const Run& run : paragraph.runs) {
+        const auto* text = std::get_if<TextRun>(&run);
+        if (!text) {
+            pieces.back().runs.push_back(run);
+            continue;
+        }
+        std::size_t start = 0;
+        while (start < text->text.size()) {
+            const std::size_t end = text->text.find(sectionBreakCharacter, start);
+            if (end == std::string::npos) {
+                pieces.back().runs.emplace_back(TextRun{text->text.substr(start), text->style});
+                break;
+            }
+            pieces.back().runs.emplace_back(TextRun{text->text.substr(start, end + 1 - start), text->style});
+            Paragraph next;
+            next.style = paragraph.style;
+            next.style.isPageBreakBefore = false;
+            next.style.listType.reset();
+            pieces.push_back(std::move(next));
+            start = end + 1;
+        }
+    }
+    if (pieces.size() > 1 && pieces.back().runs.empty())
+        pieces.pop_back();
+    return pieces;
+}
+
+bool endsWithSectionBreak(const Paragraph& paragraph)
+{
+    if (paragraph.runs.empty())
+        return false;
+    const auto* text = std::get_if<TextRun>(&paragraph.runs.back());
+    return text && !text->text.empty() && text->text.back() == sectionBreakCharacter;
+}
+
 std::vector<CellContent> cellContent(const TableCell& cell)
 {
     std::vector<const NestedTable*> tables;

@@ -118,9 +118,12 @@ constexpr bool isNumbered(ParagraphStyle::ListType type)
     return type != ParagraphStyle::ListType::bullet;
 }
 
+// Ends a section and its page, as U+000C ends a page.
+inline constexpr char sectionBreakCharacter = '\x1D';
+
 struct TextRun
 {
-    std::string text; // may hold U+000C (page break) and U+2028
+    std::string text; // may hold U+000C (page break), U+001D (section break) and U+2028
     CharacterStyle style;
 
     bool operator==(const TextRun&) const = default;
@@ -170,6 +173,16 @@ struct Tab
 };
 
 using Run = std::variant<TextRun, ImageRun, FootnoteReference, LineBreak, Tab>;
+
+struct Paragraph;
+// The paragraph cut after each section break that has content after it:
+// every piece but the last ends with its break, the text after a break
+// goes on in a piece of the same look that neither breaks before it nor is
+// a further list item. Empty when there is nothing to cut (no break, or
+// breaks only at the end), so that the common case copies nothing.
+std::vector<Paragraph> splitAfterSectionBreaks(const Paragraph& paragraph);
+// Its last run is text that ends with a section break.
+bool endsWithSectionBreak(const Paragraph& paragraph);
 
 struct Paragraph
 {
@@ -292,6 +305,24 @@ struct PageSetup
     bool operator==(const PageSetup&) const = default;
 };
 
+// What a file held that the model cannot keep: a save writes the document
+// without it, so opening the file says so.
+struct UnkeptContent
+{
+    // Insertions and deletions awaiting review: read as if accepted.
+    bool trackedChanges = false;
+    // Text boxes and frames: their text flows into the body.
+    bool textBoxes = false;
+    // Sections after the first with headers or footers of their own: the
+    // document has the first section's.
+    bool laterSectionHeaders = false;
+    // Embedded objects (OLE objects), which are not read.
+    bool embeddedObjects = false;
+
+    bool any() const { return trackedChanges || textBoxes || laterSectionHeaders || embeddedObjects; }
+    bool operator==(const UnkeptContent&) const = default;
+};
+
 struct RichDocument
 {
     std::vector<DocumentBlock> blocks;
@@ -314,6 +345,8 @@ struct RichDocument
     std::vector<DocumentComment> comments;
     // The page of the file's last section; absent when the file states none.
     std::optional<PageSetup> pageSetup;
+    // Set by the readers; never written.
+    UnkeptContent unkept;
 
     RichDocument() = default;
     explicit RichDocument(std::vector<DocumentBlock> blocks, DocumentMetadata metadata = {});

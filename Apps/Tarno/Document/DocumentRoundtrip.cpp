@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 namespace tarno {
@@ -239,25 +240,57 @@ bool hasFont(const QTextCharFormat& format)
            format.hasProperty(QTextFormat::FontFamily);
 }
 
-void updateHeadingLevel(const QTextCharFormat& format, ParagraphStyle& style)
+// What the runs of one paragraph say about its heading level. A named
+// style decides (the last run that names one wins); without one, the
+// paragraph is a heading only when every run of text looks like one: bold
+// and of a heading's size, so that a bold large phrase inside body text
+// stays body text.
+class HeadingEvidence
 {
-    if (!hasFont(format))
-        return;
-    if (const auto name = stringValue(format, TextKeys::paragraphStyleName)) {
-        if (const int level = headingLevelForStyleName(*name))
-            style.headingLevel = level;
-        return;
+public:
+    void add(const QTextCharFormat& format, const QString& text)
+    {
+        if (!hasFont(format))
+            return;
+        if (const auto name = stringValue(format, TextKeys::paragraphStyleName)) {
+            m_named = true;
+            if (const int level = headingLevelForStyleName(*name))
+                m_level = level;
+            return;
+        }
+        if (text.trimmed().isEmpty())
+            return;
+        m_sawText = true;
+        const double size = format.fontPointSize();
+        if (format.fontWeight() < QFont::DemiBold || size < 17)
+            m_allLookLikeHeadings = false;
+        else
+            m_smallestSize = std::min(m_smallestSize, size);
     }
-    if (format.fontWeight() < QFont::DemiBold)
-        return;
-    const double size = format.fontPointSize();
-    if (size >= 26)
-        style.headingLevel = 1;
-    else if (size >= 21)
-        style.headingLevel = 2;
-    else if (size >= 17)
-        style.headingLevel = 3;
-}
+
+    // Sets the level the runs give; `fromLooks` says it came from the runs'
+    // looks rather than a named style.
+    void apply(ParagraphStyle& style, bool& fromLooks) const
+    {
+        fromLooks = false;
+        if (m_named) {
+            if (m_level)
+                style.headingLevel = m_level;
+            return;
+        }
+        if (!m_sawText || !m_allLookLikeHeadings)
+            return;
+        style.headingLevel = m_smallestSize >= 26 ? 1 : m_smallestSize >= 21 ? 2 : 3;
+        fromLooks = true;
+    }
+
+private:
+    bool m_named = false;
+    int m_level = 0;
+    bool m_sawText = false;
+    bool m_allLookLikeHeadings = true;
+    double m_smallestSize = std::numeric_limits<double>::infinity();
+};
 
 // ---- pictures ----
 
@@ -351,17 +384,22 @@ private:
             }
             m_paragraphFirstBlock.push_back(block.blockNumber());
             int shownNumber = 0;
-            Paragraph paragraph = convertParagraph(block, false, &shownNumber);
+            bool headingFromLooks = false;
+            Paragraph paragraph = convertParagraph(block, false, &shownNumber, &headingFromLooks);
             if (paragraph.style.listType)
                 m_lists.item(paragraph.style, shownNumber);
             else
                 m_lists.interrupt();
+            if (headingFromLooks)
+                m_headingsFromLooks.insert(m_blocks.size());
             m_blocks.emplace_back(std::move(paragraph));
         }
     }
 
-    // `shownNumber`, where given, receives the number the list marker showed.
-    Paragraph convertParagraph(const QTextBlock& block, bool inCell = false, int* shownNumber = nullptr)
+    // `shownNumber`, where given, receives the number the list marker showed;
+    // `headingFromLooks` whether its heading level came from its runs' looks.
+    Paragraph convertParagraph(const QTextBlock& block, bool inCell = false, int* shownNumber = nullptr,
+                               bool* headingFromLooks = nullptr)
     {
         Paragraph paragraph;
         ParagraphStyle& style = paragraph.style;
@@ -410,7 +448,10 @@ private:
             return paragraph;
         }
 
-        readRuns(block, paragraph, paragraphBackground);
+        bool fromLooks = false;
+        readRuns(block, paragraph, paragraphBackground, fromLooks);
+        if (headingFromLooks)
+            *headingFromLooks = fromLooks;
         restoreSourceSpacing(block.blockFormat(), style, inCell);
         if (paragraph.runs.empty())
             paragraph.runs.emplace_back(TextRun{});
@@ -493,8 +534,10 @@ private:
         }
     }
 
-    void readRuns(const QTextBlock& block, Paragraph& paragraph, const std::optional<std::string>& background)
+    void readRuns(const QTextBlock& block, Paragraph& paragraph, const std::optional<std::string>& background,
+                  bool& headingFromLooks)
     {
+        HeadingEvidence heading;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
@@ -522,7 +565,7 @@ private:
                 m_endnotes[id] = stdString(stringValue(format, TextKeys::endnoteText).value_or(QString()));
                 continue;
             }
-            updateHeadingLevel(format, paragraph.style);
+            heading.add(format, fragment.text());
             // A line separator is the model's line break.
             const QStringList lines = fragment.text().split(QChar::LineSeparator);
             for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -533,6 +576,7 @@ private:
                         TextRun{stdString(lines[i]), characterStyle(format, background)});
             }
         }
+        heading.apply(paragraph.style, headingFromLooks);
     }
 
     // ---- tables ----
@@ -648,8 +692,10 @@ private:
                     converted.width = width;
                 const QTextCharFormat cellFormat = cell.format();
                 if (cellFormat.hasProperty(QTextFormat::BackgroundBrush) &&
-                    cellFormat.background().style() != Qt::NoBrush) {
-                    const QString hex = hexString(cellFormat.background().color());
+                    cellFormat.background().style() != Qt::NoBrush &&
+                    cellFormat.background().color().alpha() > 0) {
+                    // A preset's translucent fill is saved as the colour it shows.
+                    const QString hex = hexString(shownOnWhite(cellFormat.background().color()));
                     if (hex != QLatin1String("000000"))
                         converted.backgroundColor = stdString(hex);
                 }
@@ -781,12 +827,18 @@ private:
 
         std::size_t nextParagraph = 0;
         std::size_t nextTable = 0;
-        for (DocumentBlock& block : m_blocks) {
+        for (std::size_t b = 0; b < m_blocks.size(); ++b) {
+            DocumentBlock& block = m_blocks[b];
             if (auto* paragraph = std::get_if<Paragraph>(&block)) {
                 const QString text = paragraphText(*paragraph);
                 const std::size_t limit = std::min(oldParagraphs.size(), nextParagraph + alignmentLookahead);
                 for (std::size_t k = nextParagraph; k < limit; ++k) {
                     if (oldTexts[k] == text) {
+                        // The file said what the paragraph is: a body
+                        // paragraph of large bold text stays body text.
+                        const auto& oldLevel = oldParagraphs[k]->style.headingLevel;
+                        if (m_headingsFromLooks.contains(b) && !(oldLevel && *oldLevel >= 1))
+                            paragraph->style.headingLevel.reset();
                         carryParagraph(*oldParagraphs[k], *paragraph);
                         nextParagraph = k + 1;
                         break;
@@ -958,8 +1010,9 @@ private:
     const RichDocument* m_previous;
     CanonicalText m_canonical;
     std::vector<DocumentBlock> m_blocks;
-    std::vector<int> m_paragraphFirstBlock; // Qt block number of each paragraph block
-    ListIdentity m_lists;                   // the body's list items, in reading order
+    std::vector<int> m_paragraphFirstBlock;    // Qt block number of each paragraph block
+    std::set<std::size_t> m_headingsFromLooks; // blocks whose heading level only their looks gave
+    ListIdentity m_lists;                      // the body's list items, in reading order
     Footnotes m_footnotes;
     Footnotes m_endnotes;
     std::vector<CommentRun> m_commentRuns;

@@ -7,6 +7,7 @@
 #include "Document/Text/PageSetupLimits.h"
 #include "Platform/TextFill.h"
 
+#include <QStringList>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -14,6 +15,26 @@
 #include <utility>
 
 namespace tarno {
+
+QString TarnoDocument::unkeptContentNotice() const
+{
+    if (!richDocument)
+        return {};
+    const UnkeptContent& unkept = richDocument->unkept;
+    QStringList sentences;
+    if (unkept.trackedChanges)
+        sentences << QStringLiteral("Tracked changes are shown accepted; saving keeps them accepted");
+    QStringList lost;
+    if (unkept.textBoxes)
+        lost << QStringLiteral("text boxes and frames (their text is in the body)");
+    if (unkept.laterSectionHeaders)
+        lost << QStringLiteral("the headers and footers of sections after the first");
+    if (unkept.embeddedObjects)
+        lost << QStringLiteral("embedded objects");
+    if (!lost.isEmpty())
+        sentences << QStringLiteral("Saving does not keep %1").arg(lost.join(QStringLiteral(", ")));
+    return sentences.join(QStringLiteral(". "));
+}
 
 namespace {
 

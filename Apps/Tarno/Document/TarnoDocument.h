@@ -42,6 +42,9 @@ struct TarnoDocument
     // An import or a rejected file read as text: saving over the original
     // would lose what the text cannot show, so a save asks for a new name.
     bool requiresSaveAs() const { return importedFrom.has_value() || openedAsText; }
+    // What the opened file holds that a save will not keep, as the import
+    // banner says it; empty when a save keeps everything the file held.
+    QString unkeptContentNotice() const;
 
     // The engine document read from the file or built from the opened text;
     // at save it supplies metadata, header and footer, and the comments and

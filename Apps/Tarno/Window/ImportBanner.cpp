@@ -33,6 +33,14 @@ void ImportBanner::setSource(const QString& source)
     m_source->setText(QStringLiteral("Imported from %1").arg(source));
 }
 
+void ImportBanner::setNotice(const QString& notice)
+{
+    if (notice.isEmpty())
+        return;
+    m_advice->setText(notice);
+    m_source->setVisible(!m_source->text().isEmpty());
+}
+
 void ImportBanner::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -17,6 +17,9 @@ public:
     explicit ImportBanner(QWidget* parent = nullptr);
 
     void setSource(const QString& source);
+    // What the opened file holds that a save will not keep: shown in place
+    // of the advice, after the source when there is one.
+    void setNotice(const QString& notice);
     QLabel& sourceLabel() const { return *m_source; }
     QLabel& adviceLabel() const { return *m_advice; }
     QAbstractButton& closeButton() const { return *m_close; }

@@ -326,7 +326,9 @@ void TarnoEditorView::fillSlots()
     m_inspector->setContent(m_inspectorContent);
 
     m_importBannerContent = new ImportBanner;
-    m_importBannerContent->setSource(m_document->importedFrom.value_or(QString()));
+    if (m_document->importedFrom)
+        m_importBannerContent->setSource(*m_document->importedFrom);
+    m_importBannerContent->setNotice(m_document->unkeptContentNotice());
     setSlotContent(Slot::importBanner, m_importBannerContent);
     connect(m_importBannerContent, &ImportBanner::closeRequested, this,
             [this] { animated(importBannerCloseMs, [this] { m_state->setShowImportBanner(false); }); });
@@ -502,11 +504,16 @@ void TarnoEditorView::deleteComment(const CommentEntry& entry)
     refreshComments();
 }
 
+bool TarnoEditorView::hasImportBanner() const
+{
+    return m_document->importedFrom.has_value() || !m_document->unkeptContentNotice().isEmpty();
+}
+
 void TarnoEditorView::updatePanels()
 {
     const EditorState& s = *m_state;
     m_findBar->setRevealed(s.showFindBar(), m_transitionMs);
-    m_importBanner->setRevealed(s.showImportBanner() && m_document->importedFrom.has_value(), m_transitionMs);
+    m_importBanner->setRevealed(s.showImportBanner() && hasImportBanner(), m_transitionMs);
     m_outline->setRevealed(s.showOutlineSidebar(), m_transitionMs);
     m_comments->setRevealed(s.showCommentsSidebar(), m_transitionMs);
     m_inspector->setRevealed(s.showInspector() && s.windowWidth() >= EditorState::inspectorAutoHideWidth,
@@ -582,7 +589,7 @@ void TarnoEditorView::appear()
     s.setOddEvenHeaders(m_document->oddEvenHeaders);
     updateCounts();
     fillActions();
-    if (m_document->importedFrom)
+    if (hasImportBanner())
         s.setShowImportBanner(true);
     m_autoSave->start();
     emit appeared();

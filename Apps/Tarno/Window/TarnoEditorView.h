@@ -182,6 +182,8 @@ private:
     void installDefaultPage();
     void updateChrome(bool animateFade);
     void updatePanels();
+    // An import, or a file holding what a save will not keep.
+    bool hasImportBanner() const;
     void placeExitButton();
     void watchOwnWindow();
 

@@ -173,12 +173,12 @@ std::string breaksOf(const RichDocument& document)
         if (!paragraph)
             continue;
         const auto* last = paragraph->runs.empty() ? nullptr : std::get_if<TextRun>(&paragraph->runs.back());
-        out += last && !last->text.empty() && last->text.back() == '\f' ? 'F' : '.';
+        out += last && !last->text.empty() && last->text.back() == sectionBreakCharacter ? 'S' : '.';
     }
     return out;
 }
 
-TEST(SectionBreaks, ANewPageSectionBreaksTheParagraphThatEndsThePreviousSection)
+TEST(SectionBreaks, ANewPageSectionEndsThePreviousSectionsLastParagraphWithASectionBreak)
 {
     // A section's type says how it starts: the break after the first
     // section's last paragraph depends on the second section's type.
@@ -191,8 +191,8 @@ TEST(SectionBreaks, ANewPageSectionBreaksTheParagraphThatEndsThePreviousSection)
         std::string secondType;
         std::string breaks;
     };
-    for (const Case& c : {Case{"", "F."}, Case{"nextPage", "F."}, Case{"oddPage", "F."},
-                          Case{"evenPage", "F."}, Case{"continuous", ".."}}) {
+    for (const Case& c : {Case{"", "S."}, Case{"nextPage", "S."}, Case{"oddPage", "S."},
+                          Case{"evenPage", "S."}, Case{"continuous", ".."}}) {
         SCOPED_TRACE(c.secondType);
         const RichDocument read = docxtest::readBody(
             "<w:p><w:pPr>" + section("continuous") + "</w:pPr><w:r><w:t>one</w:t></w:r></w:p>" +

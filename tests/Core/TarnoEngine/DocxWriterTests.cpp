@@ -255,10 +255,16 @@ TEST(DocxWriter, RunPropertiesAndHyperlinks)
     DocxBodyWriter::appendRunProperties(out, hostile, true);
     EXPECT_EQ(out, "<w:rPr><w:color w:val=\"0563C1\"/><w:u w:val=\"single\"/></w:rPr>");
 
-    for (const auto& [color, name] : std::vector<std::pair<std::string, std::string>>{
-             {"4472C4", "blue"}, {"d9d9d9", "lightGray"}, {"FFFFFF", "yellow"}, {"000000", "black"}}) {
+    for (const auto& [color, name] : std::vector<std::pair<std::string, std::optional<std::string_view>>>{
+             {"4472C4", "blue"}, {"d9d9d9", "lightGray"}, {"FFFFFF", std::nullopt}, {"000000", "black"}}) {
         EXPECT_EQ(DocxBodyWriter::highlightName(color), name) << color;
     }
+    // A colour without a highlight name is shading of that colour, not yellow.
+    CharacterStyle code;
+    code.highlightColor = "F0F0F0";
+    out.clear();
+    DocxBodyWriter::appendRunProperties(out, code, false);
+    EXPECT_EQ(out, "<w:rPr><w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"F0F0F0\"/></w:rPr>");
 
     // Each linked piece gets its own relationship, also across a form feed.
     CharacterStyle link;
@@ -496,8 +502,7 @@ TEST(DocxWriter, HeaderAndFooterBecomePartsReferencedFromTheSection)
     auto document = documentOf({paragraphOf({textRun("body")})});
     CharacterStyle link;
     link.hyperlinkURL = "https://example.com/header";
-    document.headerBlocks = {
-        paragraphOf({textRun("Head", link), ImageRun::withData(pngBytes(), 10, 10)})};
+    document.headerBlocks = {paragraphOf({textRun("Head", link), ImageRun::withData(pngBytes(), 10, 10)})};
     document.footerBlocks = {paragraphOf({textRun("Page {page}")})};
 
     EXPECT_EQ(pathsOf(document),
@@ -511,7 +516,9 @@ TEST(DocxWriter, HeaderAndFooterBecomePartsReferencedFromTheSection)
                         "<w:footerReference w:type=\"default\" r:id=\"rIdFooter\"/></w:sectPr></w:body>"),
               std::string::npos);
     EXPECT_EQ(parts.at("word/header1.xml").rfind("<w:hdr ", 0), 0u);
-    EXPECT_NE(parts.at("word/footer1.xml").find(">Page {page}<"), std::string::npos);
+    // The page token is a field other programs fill in.
+    EXPECT_NE(parts.at("word/footer1.xml").find(">Page <"), std::string::npos);
+    EXPECT_NE(parts.at("word/footer1.xml").find("<w:fldSimple w:instr=\" PAGE \">"), std::string::npos);
     for (const char* path : {"word/_rels/document.xml.rels", "word/_rels/header1.xml.rels"}) {
         EXPECT_NE(parts.at(path).find("Id=\"rLink1\""), std::string::npos) << path;
         EXPECT_NE(parts.at(path).find("Id=\"rImg2\""), std::string::npos) << path;

@@ -68,6 +68,16 @@ QString hexString(const QColor& color)
         .toUpper();
 }
 
+QColor shownOnWhite(const QColor& color)
+{
+    const QColor rgb = color.toRgb();
+    const double alpha = rgb.alphaF();
+    if (!rgb.isValid() || alpha >= 1.0)
+        return rgb;
+    const auto over = [alpha](double component) { return component * alpha + (1.0 - alpha); };
+    return QColor::fromRgbF(float(over(rgb.redF())), float(over(rgb.greenF())), float(over(rgb.blueF())));
+}
+
 std::optional<QColor> colorFromHexString(QStringView string)
 {
     QString trimmed = string.trimmed().toString();

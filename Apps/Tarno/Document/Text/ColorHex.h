@@ -15,6 +15,10 @@ namespace tarno {
 // is ignored. An invalid colour gives "000000".
 QString hexString(const QColor& color);
 
+// The opaque colour a translucent one shows over white paper (an opaque
+// colour is itself); the model's colours have no alpha.
+QColor shownOnWhite(const QColor& color);
+
 // The colour of a six-digit string: surrounding white space and one leading
 // "#" are dropped; anything but six characters gives nothing. The six are
 // read as one hexadecimal number up to the first non-digit (an optional "0x"

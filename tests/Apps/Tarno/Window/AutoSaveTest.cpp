@@ -1,4 +1,6 @@
 #include "Window/AutoSave.h"
+
+#include "../../../Shared/FormatKit/PackageBuilder.h"
 #include "Document/DocumentFileIO.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
@@ -284,6 +286,24 @@ TEST(AutoSaveWindow, ADocxFileShowsNoBannerAndNoGap)
     EXPECT_FALSE(bannerSlot.isVisible());
     const ChromeSlot& formatBar = window.host.slot(TarnoEditorView::Slot::formatBar);
     EXPECT_EQ(window.view().pageArea().y(), formatBar.y() + formatBar.height());
+}
+
+TEST(AutoSaveWindow, ADocxWithTrackedChangesSaysTheyAreShownAcceptedAndWhatASaveDrops)
+{
+    const std::string body =
+        R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body><w:p>)"
+        R"(<w:r><w:t xml:space="preserve">Kept </w:t></w:r><w:ins w:id="1"><w:r><w:t>added</w:t></w:r></w:ins>)"
+        R"(<w:del w:id="2"><w:r><w:delText>removed</w:delText></w:r></w:del></w:p>)"
+        R"(<w:p><w:r><w:object/></w:r></w:p></w:body></w:document>)";
+    const Bytes docx = fixture::makePackage({{"word/document.xml", body}});
+    FileWindow window(QStringLiteral("review.docx"),
+                      QByteArray(reinterpret_cast<const char*>(docx.data()), qsizetype(docx.size())));
+    EXPECT_TRUE(window.view().pageView()->document()->toPlainText().startsWith(u"Kept added\n"));
+    EXPECT_TRUE(window.host.slot(TarnoEditorView::Slot::importBanner).isRevealed());
+    EXPECT_FALSE(window.view().importBanner().sourceLabel().isVisibleTo(&window.view().importBanner()));
+    EXPECT_EQ(window.view().importBanner().adviceLabel().text(),
+              QStringLiteral("Tracked changes are shown accepted; saving keeps them accepted. "
+                             "Saving does not keep embedded objects"));
 }
 
 TEST(AutoSaveWindow, AnOpenedMarkdownFileCountsItsWordsNotItsMarkup)

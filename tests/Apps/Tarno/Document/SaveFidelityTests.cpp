@@ -1,0 +1,217 @@
+// What a file held survives its first save through the application: each
+// fixture is opened as a document, edited (so the save converts the text
+// rather than returning the bytes as read), saved and read again.
+
+#include "../../../Core/TarnoEngine/DocxTestSupport.h"
+#include "../../../Core/TarnoEngine/ODTTestSupport.h"
+#include "Document/DocumentFileIO.h"
+#include "Document/TarnoDocument.h"
+#include "Document/Text/CanonicalText.h"
+#include "Platform/ContentType.h"
+
+#include <QTextDocument>
+#include <QTextTable>
+
+#include <gtest/gtest.h>
+
+namespace tarno {
+namespace {
+
+const QChar sectionBreak(0x1D);
+
+TarnoDocument open(const Bytes& bytes, const ContentType& type)
+{
+    return TarnoDocument(ReadConfiguration{type, bytes, QStringLiteral("fixture")});
+}
+
+// The bytes the application writes for an edited document.
+Bytes savedAfterEdit(TarnoDocument& document, const ContentType& type)
+{
+    document.changeCount = 1;
+    return document.fileWrapper(type);
+}
+
+QString textOf(const TarnoDocument& document)
+{
+    return CanonicalText(*document.attributedText).text();
+}
+
+const std::string sectionOne = R"(<w:p><w:r><w:t>Before break</w:t></w:r></w:p>)"
+                               R"(<w:p><w:pPr><w:sectPr><w:pgSz w:w="12240" w:h="15840"/></w:sectPr></w:pPr>)"
+                               R"(<w:r><w:t>Last of section one</w:t></w:r></w:p>)"
+                               R"(<w:p><w:r><w:t>After break</w:t></w:r></w:p><w:sectPr/>)";
+
+TEST(SaveFidelity, ADocxSectionBreakIsKeptAsASectionBreak)
+{
+    TarnoDocument opened = open(docxtest::packageWithBody(sectionOne), ContentType::docx());
+    const QString expected =
+        QStringLiteral("Before break\nLast of section one") + sectionBreak + QStringLiteral("\nAfter break");
+    ASSERT_EQ(textOf(opened), expected);
+
+    const Bytes saved = savedAfterEdit(opened, ContentType::docx());
+    const std::string xml = odtfixture::part(saved, "word/document.xml");
+    // The section ends in its last paragraph's properties, not as a page break.
+    EXPECT_NE(xml.find("Last of section one"), std::string::npos);
+    EXPECT_EQ(xml.find("w:type=\"page\""), std::string::npos) << xml;
+    EXPECT_EQ(textOf(open(saved, ContentType::docx())), expected);
+}
+
+TEST(SaveFidelity, AnOdtParagraphStartingAMasterPageIsASectionBreakBothWays)
+{
+    using namespace odtfixture;
+    const std::string styles = R"(<style:style style:name="P1" style:family="paragraph")"
+                               R"( style:master-page-name="Standard"/>)";
+    // The first paragraph's master page is the document's page, not a break.
+    const Bytes file = odt(content(R"(<text:p text:style-name="P1">One</text:p><text:p>Two</text:p>)"
+                                   R"(<text:p text:style-name="P1">Three</text:p>)",
+                                   styles));
+    TarnoDocument opened = open(file, ContentType::odt());
+    const QString expected = QStringLiteral("One\nTwo\n") + sectionBreak + QStringLiteral("Three");
+    ASSERT_EQ(textOf(opened), expected);
+
+    const Bytes saved = savedAfterEdit(opened, ContentType::odt());
+    const std::string xml = part(saved, "content.xml");
+    EXPECT_NE(xml.find("style:master-page-name=\"Standard\""), std::string::npos) << xml;
+    EXPECT_EQ(xml.find("fo:break-before"), std::string::npos) << xml;
+    EXPECT_EQ(textOf(open(saved, ContentType::odt())), expected);
+}
+
+TEST(SaveFidelity, ASectionBreakInsideAParagraphEndsItsSectionThere)
+{
+    // Typed in the editor in the middle of a paragraph: the text after the
+    // break goes on on the next page, as its own paragraph.
+    TarnoDocument opened =
+        open(docxtest::packageWithBody("<w:p><w:r><w:t>First</w:t></w:r></w:p>"), ContentType::docx());
+    QTextCursor cursor(opened.attributedText.get());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(sectionBreak + QStringLiteral("Second"));
+
+    const TarnoDocument docx = open(savedAfterEdit(opened, ContentType::docx()), ContentType::docx());
+    EXPECT_EQ(textOf(docx), QStringLiteral("First") + sectionBreak + QStringLiteral("\nSecond"));
+    const TarnoDocument odt = open(savedAfterEdit(opened, ContentType::odt()), ContentType::odt());
+    EXPECT_EQ(textOf(odt), QStringLiteral("First\n") + sectionBreak + QStringLiteral("Second"));
+}
+
+const Paragraph& firstParagraph(const TarnoDocument& document)
+{
+    return std::get<Paragraph>(document.richDocument->blocks.at(0));
+}
+
+TEST(SaveFidelity, ABoldLargePhraseInABodyParagraphStaysBody)
+{
+    // One bold 24-point run in a body paragraph, and a real heading after it.
+    TarnoDocument opened =
+        open(docxtest::packageWithBody(
+                 R"(<w:p><w:r><w:rPr><w:b/><w:sz w:val="48"/></w:rPr><w:t>Bold phrase</w:t></w:r></w:p>)"
+                 R"(<w:p><w:pPr><w:pStyle w:val="Heading1"/></w:pPr><w:r><w:t>Real</w:t></w:r></w:p>)"),
+             ContentType::docx());
+    for (const ContentType& type : {ContentType::docx(), ContentType::odt()}) {
+        SCOPED_TRACE(type.identifier().toStdString());
+        const TarnoDocument again = open(savedAfterEdit(opened, type), type);
+        EXPECT_FALSE(firstParagraph(again).style.headingLevel.value_or(0) >= 1);
+        EXPECT_GE(std::get<Paragraph>(again.richDocument->blocks.at(1)).style.headingLevel.value_or(0), 1);
+    }
+}
+
+TEST(SaveFidelity, SoftHyphensAndNoBreakHyphensSurvive)
+{
+    TarnoDocument opened = open(docxtest::packageWithBody("<w:p><w:r><w:t>extra</w:t><w:softHyphen/>"
+                                                          "<w:t>ordinary non</w:t><w:noBreakHyphen/>"
+                                                          "<w:t>stop</w:t></w:r></w:p>"),
+                                ContentType::docx());
+    const QString expected = QStringLiteral("extra\u00ADordinary non\u2011stop");
+    ASSERT_EQ(textOf(opened), expected);
+    for (const ContentType& type : {ContentType::docx(), ContentType::odt()}) {
+        SCOPED_TRACE(type.identifier().toStdString());
+        EXPECT_EQ(textOf(open(savedAfterEdit(opened, type), type)), expected);
+    }
+}
+
+TEST(SaveFidelity, RunShadingIsSavedAsShadingOfItsOwnColour)
+{
+    // Inline code's grey: no highlight name fits it, so it must not become
+    // the yellow highlight.
+    TarnoDocument opened = open(
+        docxtest::packageWithBody(R"(<w:p><w:r><w:rPr><w:shd w:val="clear" w:color="auto" w:fill="EEEEEE"/>)"
+                                  R"(</w:rPr><w:t>code</w:t></w:r></w:p>)"),
+        ContentType::docx());
+    const Bytes saved = savedAfterEdit(opened, ContentType::docx());
+    const std::string xml = odtfixture::part(saved, "word/document.xml");
+    EXPECT_EQ(xml.find("w:highlight"), std::string::npos) << xml;
+    EXPECT_NE(xml.find(R"(w:fill="EEEEEE")"), std::string::npos) << xml;
+    const TarnoDocument again = open(saved, ContentType::docx());
+    const auto& run = std::get<TextRun>(firstParagraph(again).runs.at(0));
+    EXPECT_EQ(run.style.highlightColor, std::optional<std::string>("EEEEEE")) << xml;
+}
+
+TEST(SaveFidelity, ATranslucentCellFillIsSavedAsTheColourItShowsOnWhite)
+{
+    TarnoDocument document;
+    QTextCursor cursor(document.attributedText.get());
+    QTextTable* inserted = cursor.insertTable(1, 1);
+    QTextTableCellFormat fill;
+    QColor blue(0, 122, 255);
+    blue.setAlphaF(0.15f);
+    fill.setBackground(blue);
+    inserted->cellAt(0, 0).setFormat(fill);
+    inserted->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("cell"));
+
+    const TarnoDocument again = open(savedAfterEdit(document, ContentType::docx()), ContentType::docx());
+    const auto table =
+        std::find_if(again.richDocument->blocks.begin(), again.richDocument->blocks.end(),
+                     [](const DocumentBlock& block) { return std::holds_alternative<DocTable>(block); });
+    ASSERT_NE(table, again.richDocument->blocks.end());
+    const auto& saved = std::get<DocTable>(*table);
+    // 15 % of the blue over white (about D9EBFF), not the opaque blue.
+    const std::string color = saved.rows.at(0).cells.at(0).backgroundColor.value_or("");
+    ASSERT_EQ(color.size(), 6u);
+    EXPECT_NEAR(std::stoi(color.substr(0, 2), nullptr, 16), 0xD9, 1) << color;
+    EXPECT_NEAR(std::stoi(color.substr(2, 2), nullptr, 16), 0xEB, 1) << color;
+    EXPECT_EQ(color.substr(4, 2), "FF");
+}
+
+TEST(SaveFidelity, HeaderFieldsAreSavedAsFieldsAndReadBackAsTokens)
+{
+    using namespace docxtest;
+    const std::string header =
+        R"(<w:p><w:r><w:t xml:space="preserve">Page </w:t></w:r><w:fldSimple w:instr=" PAGE ">)"
+        R"(<w:r><w:t>3</w:t></w:r></w:fldSimple><w:r><w:t xml:space="preserve"> of </w:t></w:r>)"
+        R"(<w:fldSimple w:instr=" NUMPAGES "><w:r><w:t>9</w:t></w:r></w:fldSimple>)"
+        R"(<w:r><w:t xml:space="preserve">, </w:t></w:r><w:fldSimple w:instr=" DATE "/>)"
+        R"(<w:r><w:t xml:space="preserve"> </w:t></w:r><w:fldSimple w:instr=" TIME "/></w:p>)";
+    TarnoDocument opened =
+        open(packageWithBody(R"(<w:p><w:r><w:t>Body</w:t></w:r></w:p>)"
+                             R"(<w:sectPr><w:headerReference w:type="default" r:id="rH"/></w:sectPr>)",
+                             {{"word/_rels/document.xml.rels",
+                               relationshipsXml(relationship("rH", "header", "header1.xml"))},
+                              {"word/header1.xml", partXml("hdr", header)}}),
+             ContentType::docx());
+    const QString tokens = QStringLiteral("Page {page} of {pages}, {date} {time}");
+    ASSERT_TRUE(opened.headerAttributedText);
+    ASSERT_EQ(CanonicalText(*opened.headerAttributedText).text(), tokens);
+    // An edited header is converted from its text, not kept as read.
+    opened.headerAttributedText->setPlainText(tokens + QStringLiteral(" {pageXofY}"));
+
+    const Bytes docx = savedAfterEdit(opened, ContentType::docx());
+    const std::string xml = odtfixture::part(docx, "word/header1.xml");
+    for (const char* instruction : {"\" PAGE \"", "\" NUMPAGES \"", "\" DATE \"", "\" TIME \""})
+        EXPECT_NE(xml.find(instruction), std::string::npos) << instruction << "\n" << xml;
+    EXPECT_EQ(xml.find("{page"), std::string::npos) << xml;
+
+    const Bytes odt = savedAfterEdit(opened, ContentType::odt());
+    const std::string styles = odtfixture::part(odt, "styles.xml");
+    for (const char* element : {"<text:page-number", "<text:page-count", "<text:date", "<text:time"})
+        EXPECT_NE(styles.find(element), std::string::npos) << element << "\n" << styles;
+
+    const QString expected = tokens + QStringLiteral(" Page {page} of {pages}");
+    for (const auto& [type, bytes] :
+         {std::pair{ContentType::docx(), docx}, std::pair{ContentType::odt(), odt}}) {
+        SCOPED_TRACE(type.identifier().toStdString());
+        const TarnoDocument again = open(bytes, type);
+        ASSERT_TRUE(again.headerAttributedText);
+        EXPECT_EQ(CanonicalText(*again.headerAttributedText).text(), expected);
+    }
+}
+
+} // namespace
+} // namespace tarno
