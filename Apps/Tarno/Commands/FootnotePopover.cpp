@@ -162,6 +162,8 @@ void FootnotePopoverController::popupHidden()
     commitText();
     m_closing = false;
     m_popup = nullptr;
+    // The keys and shortcuts typed next belong to the page again.
+    m_source.focus();
 }
 
 QWidget* FootnotePopoverController::popup() const

@@ -868,7 +868,10 @@ std::unique_ptr<QTextDocument> TarnoDocument::hfAttributedString(const std::vect
             {QTextOption::Tab(234, QTextOption::CenterTab), QTextOption::Tab(468, QTextOption::RightTab)});
         if (blockUnused) {
             cursor.setBlockFormat(blockFormat);
-            cursor.setBlockCharFormat(endFormat);
+            // Merged: in a cell's first block this format is the cell's own,
+            // and replacing it would drop the cell's spans, leaving a table
+            // that Qt cannot copy.
+            cursor.mergeBlockCharFormat(endFormat);
             blockUnused = false;
         } else {
             cursor.insertBlock(blockFormat, endFormat);

@@ -1,6 +1,7 @@
 #include "Shell/ResponderActions.h"
 
 #include "Editor/PageTextItem.h"
+#include "Editor/PagedDocumentView.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QTextCursor>
 #include <QTextEdit>
 
@@ -70,9 +72,20 @@ QKeySequence::StandardKey standardKey(Edit request)
 
 void edit(Edit request)
 {
+    // A synthetic key that its widget does not take goes on to the menu's
+    // shortcut for it, which lands here again: that second time it is
+    // dropped, or the two would call each other until the stack runs out.
+    static bool sending = false;
+    if (sending)
+        return;
     QWidget* focus = QApplication::focusWidget();
     if (!focus)
         return;
+    // A page whose text lost its item focus (a popup closed over it) still
+    // edits its text.
+    if (auto* view = qobject_cast<PagedDocumentView*>(focus);
+        view && view->scene() && !view->scene()->focusItem())
+        view->textItem()->setFocus(Qt::OtherFocusReason);
     // The widget's own key handling knows what the request means for it
     // (the page's editor included); the key goes to it directly, past the
     // menu's shortcuts.
@@ -82,6 +95,7 @@ void edit(Edit request)
     const QKeyCombination combination = keys.front()[0];
     QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
     QKeyEvent release(QEvent::KeyRelease, combination.key(), combination.keyboardModifiers());
+    const QScopedValueRollback<bool> guard(sending, true);
     QApplication::sendEvent(focus, &press);
     QApplication::sendEvent(focus, &release);
 }

@@ -159,8 +159,11 @@ TEST(FontVariantPickerTest, UnknownFamilyShowsRegularAndIsRebuiltOnEveryUpdate)
 
 TEST(FontVariantPickerTest, ASubstitutedFamilyOffersTheFacesItIsDrawnWith)
 {
-    const QString family = familyWithFaces();
-    ASSERT_FALSE(family.isEmpty());
+    // A family the set-up installs by name: whichever family comes first in
+    // the database depends on what else is installed, and some (the URW
+    // fonts) are not reached through a substitution.
+    const QString family = QStringLiteral("Liberation Serif");
+    ASSERT_GE(QFontDatabase::styles(family).size(), 2) << "fonts-liberation2 is not installed";
     const QString face = QFontDatabase::styles(family).last();
     QFont::insertSubstitution("Tarno Substituted Family", family);
     FontVariantPicker picker("Tarno Substituted Family", face);

@@ -1,9 +1,9 @@
 #include "Document/Math/MathRenderer.h"
 
-#include "Document/Math/FormulaAttachment.h"
 #include "Document/Math/MathTypesetter.h"
 #include "Document/Text/Attachments.h"
 #include "Document/Text/CanonicalText.h"
+#include "Document/Text/FormulaAttachment.h"
 
 #include <QRegularExpression>
 #include <QTextBlock>

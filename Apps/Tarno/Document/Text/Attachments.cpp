@@ -1,5 +1,5 @@
 #include "Document/Text/Attachments.h"
-#include "Document/Math/FormulaAttachment.h"
+#include "Document/Text/FormulaAttachment.h"
 #include "Document/Text/TextColors.h"
 
 #include "TarnoEngine/DocumentImageStore.h"

@@ -1,14 +1,18 @@
 // Header and footer bands on paper: the view printed to PDF, read back with
 // pdftotext -bbox, shows each page's numbers where its bands lie.
 
+#include "../../../Shared/FormatKit/PackageBuilder.h"
+#include "Document/DocumentFileIO.h"
 #include "Document/TarnoDocument.h"
 #include "EditorHostSupport.h"
+#include "Platform/ContentType.h"
 
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextTable>
 
 #include <gtest/gtest.h>
 
@@ -250,6 +254,98 @@ TEST(PrintedBands, AHeaderTableReadWithBordersShowsThemOnScreenInItsEditorAndOnP
     EXPECT_GT(differingPixels(with.band, without.band), lines);
     EXPECT_GT(differingPixels(with.editor, without.editor), lines);
     EXPECT_GT(differingPixels(with.paper, without.paper), 2 * lines);
+}
+
+// A DOCX whose footer is a 4 x 6 table with cells merged across and down and
+// tables inside cells: the file opens, and every page paints and prints the
+// footer's cells.
+TEST(PrintedBands, AFooterTableWithMergedAndNestedCellsOpensPaintsAndPrints)
+{
+    const std::string names =
+        R"(xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" )"
+        R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
+    const auto para = [](const std::string& text) { return "<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>"; };
+    const auto cellXml = [](const std::string& content, int span = 1, std::string_view merge = {}) {
+        std::string properties = R"(<w:tcW w:w="1500" w:type="dxa"/>)";
+        if (span > 1)
+            properties += R"(<w:gridSpan w:val=")" + std::to_string(span) + R"("/>)";
+        if (merge == "restart")
+            properties += R"(<w:vMerge w:val="restart"/>)";
+        else if (!merge.empty())
+            properties += "<w:vMerge/>";
+        return "<w:tc><w:tcPr>" + properties + "</w:tcPr>" + content + "</w:tc>";
+    };
+    const auto tableXml = [](const std::vector<std::string>& rows, int columns) {
+        std::string xml = "<w:tbl><w:tblGrid>";
+        for (int c = 0; c < columns; ++c)
+            xml += R"(<w:gridCol w:w="1500"/>)";
+        xml += "</w:tblGrid>";
+        for (const std::string& row : rows)
+            xml += "<w:tr>" + row + "</w:tr>";
+        return xml + "</w:tbl>";
+    };
+    const std::string inner = tableXml(
+        {cellXml(para("In1")) + cellXml(para("In2")), cellXml(para("In3")) + cellXml(para("In4"))}, 2);
+    const std::string footer =
+        tableXml({cellXml(para("Alpha"), 2) + cellXml(para("Beta"), 1, "restart") + cellXml(para("Gamma")) +
+                      cellXml(para("Delta"), 2),
+                  cellXml(para("Eps")) + cellXml(para("Zeta")) + cellXml(para(""), 1, "continue") +
+                      cellXml(inner + para("")) + cellXml(para("Eta"), 2, "restart"),
+                  cellXml(para("Theta"), 3) + cellXml(para("Iota")) + cellXml(para(""), 2, "continue"),
+                  cellXml(para("Kappa")) + cellXml(inner + para(""), 2) + cellXml(para("Lambda")) +
+                      cellXml(para("Mu")) + cellXml(para("Nu"))},
+                 6);
+    std::string body;
+    for (int n = 0; n < 3; ++n)
+        body += para("Page " + std::to_string(n + 1)) + R"(<w:p><w:r><w:br w:type="page"/></w:r></w:p>)";
+    const Bytes file = fixture::makePackage(
+        {{"word/document.xml", "<w:document " + names + "><w:body>" + body +
+                                   R"(<w:sectPr><w:footerReference w:type="default" r:id="rF1"/></w:sectPr>)"
+                                   "</w:body></w:document>"},
+         {"word/_rels/document.xml.rels",
+          R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+          R"(<Relationship Id="rF1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer" )"
+          R"(Target="footer1.xml"/></Relationships>)"},
+         {"word/footer1.xml", "<w:ftr " + names + ">" + footer + "<w:p/></w:ftr>"}});
+
+    test::ensureApp();
+    const TarnoDocument opened(ReadConfiguration{ContentType::docx(), file, QStringLiteral("footer.docx")});
+    ASSERT_TRUE(opened.footerAttributedText);
+    EditorHost host(opened.attributedText);
+    RichTextEditor editor = host.value();
+    editor.showFooter = true;
+    editor.footerHeight = 110;
+    editor.footerAttributedText = opened.footerAttributedText;
+    host.make(editor);
+    ASSERT_GE(host.view->pageCount(), 3);
+    // The zone's own copy of the text keeps the table as read.
+    const std::shared_ptr<QTextDocument> zone = host.coordinator()->zoneText(HeaderFooterZone::footer);
+    ASSERT_TRUE(zone);
+    QTextTable* table = nullptr;
+    for (QTextFrame* frame : zone->rootFrame()->childFrames()) {
+        if (!table)
+            table = qobject_cast<QTextTable*>(frame);
+    }
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->rows(), 4);
+    EXPECT_EQ(table->columns(), 6);
+    EXPECT_EQ(table->cellAt(0, 0).columnSpan(), 2);
+    EXPECT_EQ(table->cellAt(2, 0).columnSpan(), 3);
+
+    QImage screen(host.view->viewport()->size(), QImage::Format_RGB32);
+    screen.fill(Qt::black);
+    host.view->viewport()->render(&screen);
+    EXPECT_NE(screen.pixel(screen.width() / 2, screen.height() / 2), QColor(Qt::black).rgb());
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("footer.pdf"));
+    ASSERT_TRUE(host.view->exportPdf(pdf));
+    const auto pages = pdfWords(pdf);
+    ASSERT_EQ(pages.size(), host.view->pageCount());
+    for (const QList<Word>& words : pages) {
+        for (const QString& text : {QStringLiteral("Alpha"), QStringLiteral("Theta"), QStringLiteral("Nu")})
+            EXPECT_TRUE(find(words, text)) << text.toStdString();
+    }
 }
 
 } // namespace

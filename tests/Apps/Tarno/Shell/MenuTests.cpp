@@ -1,5 +1,7 @@
 #include "ShellTestSupport.h"
 
+#include "Commands/FootnotePopover.h"
+#include "Document/Text/NoteMarks.h"
 #include "Document/Text/TextAttributes.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
@@ -17,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextCursor>
 
@@ -199,6 +202,36 @@ TEST_F(Menus, ShortcutsActOnTheActiveWindowOnly)
     cursor.setPosition(1);
     EXPECT_EQ(stringValue(cursor.charFormat(), TextKeys::paragraphStyleName),
               QStringLiteral("Callout: Warning"));
+}
+
+TEST_F(Menus, UndoAfterAFootnoteEditorClosedWithEscapeUndoesTheFootnote)
+{
+    start();
+    DocumentWindow* window = documentWith(QStringLiteral("Words"));
+    PagedDocumentView* page = view(window).pageView();
+    QTextCursor caret(text(window));
+    caret.movePosition(QTextCursor::End);
+    page->textItem()->setTextCursor(caret);
+
+    menuAction(window, QStringLiteral("Insert > Footnote"))->trigger();
+    turns();
+    FootnotePopoverController& notes = FootnotePopoverController::shared();
+    ASSERT_TRUE(notes.editor());
+    ASSERT_EQ(footnoteRuns(*text(window)).size(), 1u);
+    QTest::keyClick(notes.editor(), Qt::Key_Escape);
+    turns();
+    ASSERT_FALSE(notes.popup());
+    // The page has the keys again.
+    EXPECT_EQ(QApplication::focusWidget(), page);
+    EXPECT_TRUE(page->textItem()->hasFocus());
+
+    menuAction(window, QStringLiteral("Edit > Undo"))->trigger();
+    turns();
+    EXPECT_TRUE(footnoteRuns(*text(window)).empty());
+    EXPECT_EQ(text(window)->toPlainText(), QStringLiteral("Words"));
+    QTest::keySequence(window, QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+    turns();
+    EXPECT_EQ(footnoteRuns(*text(window)).size(), 1u);
 }
 
 TEST_F(Menus, HelpOpensTheSitePage)

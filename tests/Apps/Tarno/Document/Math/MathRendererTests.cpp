@@ -1,7 +1,7 @@
-#include "Document/Math/FormulaAttachment.h"
 #include "Document/Math/MathRenderer.h"
 #include "Document/Math/MathTypesetter.h"
 #include "Document/Text/Attachments.h"
+#include "Document/Text/FormulaAttachment.h"
 #include "Document/Text/TextAttributes.h"
 
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "Document/Math/FormulaAttachment.h"
+#include "Document/Text/FormulaAttachment.h"
 
 #include "Document/Text/Attachments.h"
 #include "Document/Text/TextAttributes.h"
