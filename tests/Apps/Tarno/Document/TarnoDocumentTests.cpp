@@ -4,7 +4,9 @@
 #include "Document/TarnoDocument.h"
 #include "Document/Text/DocumentFonts.h"
 #include "Document/Text/TextAttributes.h"
+#include "Platform/ContentType.h"
 
+#include <QFontDatabase>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -44,7 +46,9 @@ TEST_F(PreferencesFixture, DefaultsAndAStoredZeroMeanUnset)
     EXPECT_FALSE(preferences->grammarCheckEnabled());
     EXPECT_EQ(preferences->newWindowBehavior(), QStringLiteral("welcome"));
     EXPECT_EQ(preferences->defaultZoom(), 100);
-    EXPECT_EQ(preferences->defaultFontName(), QStringLiteral("SF Pro"));
+    EXPECT_EQ(preferences->defaultFontName(), defaultSansFamily());
+    EXPECT_TRUE(QFontDatabase::hasFamily(defaultSansFamily()));
+    EXPECT_NE(defaultSansFamily(), QStringLiteral("SF Pro"));
     EXPECT_EQ(preferences->defaultLineSpacing(), 1.5);
     EXPECT_EQ(preferences->defaultHeaderHeight(), 36);
     EXPECT_EQ(preferences->measurementUnit(), QStringLiteral("in"));
@@ -106,6 +110,22 @@ TEST_F(PreferencesFixture, NewDocumentPageAndMarginsFromThePreferences)
     }
 }
 
+TEST_F(PreferencesFixture, ANewDocumentIsWrittenInAnInstalledFamilyThatItsFileNames)
+{
+    const QString family = defaultSansFamily();
+    ASSERT_TRUE(QFontDatabase::hasFamily(family));
+    TarnoDocument blank(*makePreferences({}));
+    QTextCursor(blank.attributedText.get()).insertText(QStringLiteral("Hello"));
+    blank.changeCount += 1;
+    // The package's parts are stored, not compressed: the XML is readable.
+    const Bytes docx = blank.fileWrapper(ContentType::docx());
+    EXPECT_TRUE(QByteArray(reinterpret_cast<const char*>(docx.data()), qsizetype(docx.size()))
+                    .contains(QStringLiteral("w:ascii=\"%1\"").arg(family).toUtf8()))
+        << family.toStdString();
+    // A family the user chose, installed or not, stays the one written.
+    EXPECT_EQ(makePreferences({{"defaultFontName", "SF Pro"}})->defaultFontName(), QStringLiteral("SF Pro"));
+}
+
 TEST_F(PreferencesFixture, NewDocumentTypingAttributes)
 {
     const TarnoDocument blank(*makePreferences({{"defaultFontSize", 0}}));
@@ -113,8 +133,7 @@ TEST_F(PreferencesFixture, NewDocumentTypingAttributes)
     EXPECT_TRUE(CanonicalText(*blank.attributedText).text().isEmpty());
     const QTextCursor cursor(blank.attributedText.get());
     EXPECT_EQ(cursor.charFormat().fontPointSize(), 14);
-    EXPECT_EQ(cursor.charFormat().fontFamilies().toStringList(),
-              QStringList{"SF Pro"}); // substituted when drawn
+    EXPECT_EQ(cursor.charFormat().fontFamilies().toStringList(), QStringList{defaultSansFamily()});
     EXPECT_FALSE(cursor.charFormat().hasProperty(QTextFormat::ForegroundBrush));
     EXPECT_EQ(cursor.blockFormat().lineHeight(), 150);
     EXPECT_EQ(cursor.blockFormat().bottomMargin(), 8);
