@@ -5,6 +5,7 @@
 #include "Document/Text/DocumentFonts.h"
 #include "Document/Text/TextAttributes.h"
 #include "Platform/ContentType.h"
+#include "TarnoEngine/DocxParser.h"
 
 #include <QFontDatabase>
 #include <QSettings>
@@ -117,12 +118,16 @@ TEST_F(PreferencesFixture, ANewDocumentIsWrittenInAnInstalledFamilyThatItsFileNa
     TarnoDocument blank(*makePreferences({}));
     QTextCursor(blank.attributedText.get()).insertText(QStringLiteral("Hello"));
     blank.changeCount += 1;
-    // The package's parts are stored, not compressed: the XML is readable.
-    const Bytes docx = blank.fileWrapper(ContentType::docx());
-    EXPECT_TRUE(QByteArray(reinterpret_cast<const char*>(docx.data()), qsizetype(docx.size()))
-                    .contains(QStringLiteral("w:ascii=\"%1\"").arg(family).toUtf8()))
-        << family.toStdString();
-    // A family the user chose, installed or not, stays the one written.
+    const RichDocument saved = DocxParser::parse(blank.fileWrapper(ContentType::docx()));
+    QStringList written;
+    for (const Paragraph& paragraph : saved.paragraphs()) {
+        for (const Run& run : paragraph.runs) {
+            if (const auto* text = std::get_if<TextRun>(&run); text && text->style.fontName)
+                written.push_back(QString::fromStdString(*text->style.fontName));
+        }
+    }
+    EXPECT_EQ(written, QStringList{family});
+    // A family the user chose, installed or not, stays as chosen.
     EXPECT_EQ(makePreferences({{"defaultFontName", "SF Pro"}})->defaultFontName(), QStringLiteral("SF Pro"));
 }
 
