@@ -142,6 +142,9 @@ private slots:
     void controlSelectionChanged();
 
 private:
+    // Puts the page that holds the page text's caret into the selection
+    // state, on the next main-loop turn.
+    void refreshCaretPage();
     void watchSelection(QGraphicsTextItem* textView);
 
     RichTextEditor m_parent;

@@ -3,6 +3,7 @@
 #include "Commands/RichTextCommands.h"
 #include "Document/Preferences.h"
 #include "Document/TarnoDocument.h"
+#include "Document/Text/CanonicalText.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/RichTextEditor.h"
@@ -428,7 +429,13 @@ void TarnoEditorView::setDocumentSaving(DocumentSaving* saving)
 void TarnoEditorView::updateCounts()
 {
     m_countsPending = false;
-    const DocumentCounts counts = DocumentCounts::of(m_document->text());
+    // Until the first edit hands the document the editor's text, its plain
+    // text is the reader's own, which may leave out list markers and table
+    // cells: the editor's text is counted instead, as every later recount
+    // counts it.
+    const QTextDocument* body = bodyText();
+    const DocumentCounts counts = DocumentCounts::of(
+        body && body != m_document->attributedText.get() ? CanonicalText(*body).text() : m_document->text());
     m_state->setWordCount(counts.words);
     m_state->setCharCount(counts.characters);
     m_state->setPageCount(counts.pages);
