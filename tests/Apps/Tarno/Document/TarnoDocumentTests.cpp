@@ -121,7 +121,7 @@ TEST_F(PreferencesFixture, ANewDocumentIsWrittenInAnInstalledFamilyThatItsFileNa
     const RichDocument saved = DocxParser::parse(blank.fileWrapper(ContentType::docx()));
     QStringList written;
     for (const Paragraph& paragraph : saved.paragraphs()) {
-        for (const Run& run : paragraph.runs) {
+        for (const tarno::Run& run : paragraph.runs) {
             if (const auto* text = std::get_if<TextRun>(&run); text && text->style.fontName)
                 written.push_back(QString::fromStdString(*text->style.fontName));
         }
