@@ -1,7 +1,5 @@
 #include "Document/Preferences.h"
 
-#include "Document/Text/DocumentFonts.h"
-
 #include <QCoreApplication>
 #include <QHash>
 #include <QIODevice>
@@ -81,7 +79,7 @@ const QHash<QString, QVariant>& declaredDefaults()
         {K::showLayoutGuidesDefault, false},
         {K::showColumnGuidesDefault, false},
         {K::suppressDefaultAppPrompt, false},
-        {K::defaultFontName, defaultSansFamily()},
+        {K::defaultFontName, QStringLiteral("SF Pro")},
         {K::defaultFontSize, 14.0},
         {K::defaultLineSpacing, 1.5},
         {K::defaultParagraphSpacing, 8.0},
@@ -215,8 +213,7 @@ bool Preferences::suppressDefaultAppPrompt() const
 }
 QString Preferences::defaultFontName() const
 {
-    const QVariant stored = value(QLatin1String(K::defaultFontName));
-    return isString(stored) ? stored.toString() : defaultSansFamily();
+    return stringValue(K::defaultFontName, "SF Pro");
 }
 double Preferences::defaultFontSize() const
 {

@@ -1,8 +1,6 @@
 #include "Document/Text/DocumentFonts.h"
 
 #include <QFontDatabase>
-#include <QFontInfo>
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace tarno {
@@ -31,19 +29,6 @@ void installFontSubstitutions()
     QFont::insertSubstitutions(QStringLiteral("Times New Roman"), {QStringLiteral("Liberation Serif")});
     QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans")});
     QFont::insertSubstitutions(QStringLiteral("Courier New"), {QStringLiteral("Liberation Mono")});
-}
-
-QString defaultSansFamily()
-{
-    static const QString family = [] {
-        QFont probe(QStringLiteral("Sans Serif"));
-        probe.setStyleHint(QFont::SansSerif);
-        // The resolved face's family, without a foundry in brackets.
-        QString resolved = QFontInfo(probe).family();
-        resolved.remove(QRegularExpression(QStringLiteral("\\s*\\[[^\\]]*\\]$")));
-        return QFontDatabase::hasFamily(resolved) ? resolved : systemFontFamily();
-    }();
-    return family;
 }
 
 QString systemFontFamily()
