@@ -6,10 +6,12 @@
 #include "Document/Text/Attachments.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/PagedLayout.h"
+#include "Platform/ContentType.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QGraphicsView>
@@ -108,6 +110,14 @@ QString defaultExportName(const QString& windowTitle, const QString& extension)
     name = name.trimmed();
     if (name.isEmpty()) {
         name = QStringLiteral("Untitled");
+    }
+    // A document's extension names what it is saved as, not the export.
+    const QString documentSuffix = QFileInfo(name).suffix().toLower();
+    for (const ContentType& type : ContentType::readableContentTypes()) {
+        if (!documentSuffix.isEmpty() && type.filenameExtensions().contains(documentSuffix)) {
+            name.chop(documentSuffix.size() + 1);
+            break;
+        }
     }
     const QString suffix = QLatin1Char('.') + extension;
     return name.endsWith(suffix) ? name : name + suffix;

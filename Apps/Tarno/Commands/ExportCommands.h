@@ -26,8 +26,10 @@ namespace tarno::RichTextCommands {
 PagedDocumentView* activePagedView();
 
 // The file name an export proposes: the window title without its "[*]"
-// mark ("Untitled" when there is none), with ".pdf" or ".html" added unless
-// it already ends so ("Report.docx.pdf", "Report.pdf", "report.PDF.pdf").
+// mark ("Untitled" when there is none) and without the extension of a
+// document type, with ".pdf" or ".html" added unless it already ends so
+// ("Report.docx" and "Report.pdf" give "Report.pdf", "report.PDF" gives
+// "report.PDF.pdf").
 QString defaultExportName(const QString& windowTitle, const QString& extension);
 
 // Shows the print dialog for the active paged view; printing shows its

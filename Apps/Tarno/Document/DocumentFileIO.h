@@ -33,7 +33,8 @@ struct ReadConfiguration
 
     // Reads a file, typed by its name. The size limit is checked before the
     // bytes are read, so a huge file is refused without loading it. Throws
-    // DocumentOpenError (too large) or DocumentReadError (not readable).
+    // DocumentOpenError (too large) or DocumentReadError (missing, a folder,
+    // not readable).
     static ReadConfiguration fromFile(const QString& path);
 };
 
@@ -57,7 +58,10 @@ public:
 
     static DocumentReadError fileReadCorrupt();
     static DocumentReadError inapplicableStringEncoding();
-    static DocumentReadError fileReadFailed(const QString& detail);
+    // The file could not be read; the text says why, from the error number
+    // the system left (errno) or, without a sentence for it, `systemText`.
+    static DocumentReadError fileReadFailed(int errorNumber, const QString& fileName,
+                                            const QString& systemText);
     static DocumentReadError formatUnavailable(const QString& formatName);
 
     Case errorCase() const { return m_case; }

@@ -10,6 +10,7 @@
 #include "Document/DocumentFileIO.h"
 #include "Document/DocumentRoundtrip.h"
 #include "Document/DocumentRtf.h"
+#include "Document/FileFailures.h"
 #include "Document/Html/HTMLImporter.h"
 #include "Document/Markdown/MarkdownImporter.h"
 #include "Document/Preferences.h"
@@ -24,6 +25,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QTextDocument>
+
+#include <cerrno>
 
 namespace tarno {
 
@@ -112,17 +115,22 @@ ReadConfiguration ReadConfiguration::fromFile(const QString& path)
     const QFileInfo info(path);
     ReadConfiguration configuration{ContentType::forFileName(info.fileName()), std::nullopt, info.fileName(),
                                     info.absolutePath()};
+    if (!info.exists())
+        throw DocumentReadError::fileReadFailed(ENOENT, info.fileName(), QString());
+    if (info.isDir())
+        throw DocumentReadError::fileReadFailed(EISDIR, info.fileName(), QString());
     if (!info.isFile())
         return configuration; // opening reports it as a corrupt file
     checkOpenSize(std::uint64_t(info.size()), info.fileName());
     QFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly))
-        throw DocumentReadError::fileReadFailed(file.errorString());
+        throw DocumentReadError::fileReadFailed(errno, info.fileName(), file.errorString());
     // Read at most one byte past the limit: a file that grew since it was
     // measured is still refused without reading all of it.
     const QByteArray bytes = file.read(qint64(maximumOpenSize) + 1);
     if (file.error() != QFileDevice::NoError)
-        throw DocumentReadError::fileReadFailed(file.errorString());
+        throw DocumentReadError::fileReadFailed(errno, info.fileName(), file.errorString());
     configuration.contents = Bytes(bytes.begin(), bytes.end());
     return configuration;
 }
@@ -140,9 +148,12 @@ DocumentReadError DocumentReadError::inapplicableStringEncoding()
                              "determined.");
 }
 
-DocumentReadError DocumentReadError::fileReadFailed(const QString& detail)
+DocumentReadError DocumentReadError::fileReadFailed(int errorNumber, const QString& fileName,
+                                                    const QString& systemText)
 {
-    return DocumentReadError(Case::fileReadFailed, "The file couldn't be read: " + detail.toStdString());
+    return DocumentReadError(
+        Case::fileReadFailed,
+        fileFailureText(errorNumber, FileAccess::reading, fileName, systemText).toStdString());
 }
 
 DocumentReadError DocumentReadError::formatUnavailable(const QString& formatName)

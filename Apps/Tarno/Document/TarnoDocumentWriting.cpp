@@ -6,6 +6,7 @@
 #include "Document/DocumentFileIO.h"
 #include "Document/DocumentRoundtrip.h"
 #include "Document/DocumentRtf.h"
+#include "Document/FileFailures.h"
 #include "Document/Markdown/MarkdownPictures.h"
 #include "Document/Markdown/MarkdownWriter.h"
 #include "Document/Text/Attachments.h"
@@ -17,9 +18,12 @@
 #include "TarnoEngine/DocxParser.h"
 #include "TarnoEngine/ODTWriter.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
+
+#include <cerrno>
 
 namespace tarno {
 
@@ -166,13 +170,21 @@ void DocumentSnapshot::writeFile(const QString& path, const ContentType& content
 
 void writeFileAtomically(const QString& path, const Bytes& data)
 {
+    const QString name = QFileInfo(path).fileName();
+    const auto failed = [&name](int errorNumber, const QString& systemText) {
+        return std::runtime_error(
+            fileFailureText(errorNumber, FileAccess::writing, name, systemText).toStdString());
+    };
+    if (QFileInfo(path).isDir())
+        throw failed(EISDIR, QString());
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error("The file couldn't be saved: " + file.errorString().toStdString());
+        throw failed(errno, file.errorString());
     const qint64 written = file.write(reinterpret_cast<const char*>(data.data()), qint64(data.size()));
     // Without commit() the new file is removed and the old one stays.
     if (written != qint64(data.size()) || !file.commit())
-        throw std::runtime_error("The file couldn't be saved: " + file.errorString().toStdString());
+        throw failed(errno, file.errorString());
 }
 
 } // namespace tarno

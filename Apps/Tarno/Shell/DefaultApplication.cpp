@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
+
 #ifndef TARNO_DESKTOP_ID
 #define TARNO_DESKTOP_ID "tarno.desktop"
 #endif
@@ -26,12 +28,21 @@ constexpr int programTimeoutMilliseconds = 10'000;
 const QString docxType =
     QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document");
 
-// Desktop entry Exec quoting: a quoted argument escapes ", `, $ and \ with
-// a backslash, and a literal % is written twice.
-QString quotedExecArgument(const QString& argument)
+// The program of a desktop entry's Exec line. xdg-mime, in the generic mode
+// it uses on desktops it does not know, takes the line's first word as the
+// program, quotes included, and passes over an entry whose program it
+// cannot find: a path without reserved characters is therefore written
+// bare. Any other path is quoted as the desktop entry format asks (", `, $
+// and \ escaped with a backslash, a literal % written twice).
+QString execProgram(const QString& program)
 {
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`%");
+    const bool plain = !program.isEmpty() && std::none_of(program.begin(), program.end(),
+                                                          [](QChar c) { return reserved.contains(c); });
+    if (plain)
+        return program;
     QString quoted;
-    for (const QChar c : argument) {
+    for (const QChar c : program) {
         if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
             quoted += QLatin1Char('\\');
         quoted += c;
@@ -41,9 +52,24 @@ QString quotedExecArgument(const QString& argument)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-bool desktopEntryInstalled(const QString& id)
+// Whether the entry at `path` starts `executable`: then a run from the build
+// tree wrote it, and it may be written again in the current form.
+bool startsExecutable(const QString& path, const QString& executable)
 {
-    return !QStandardPaths::locate(QStandardPaths::ApplicationsLocation, id).isEmpty();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (!line.startsWith("Exec="))
+            continue;
+        QString program = QString::fromUtf8(line.mid(5));
+        if (program.startsWith(QLatin1Char('"')))
+            program = program.mid(1).section(QLatin1Char('"'), 0, 0);
+        else
+            program = program.section(QLatin1Char(' '), 0, 0);
+        return program == executable;
+    }
+    return false;
 }
 
 } // namespace
@@ -95,18 +121,20 @@ QByteArray DefaultApplication::desktopEntry(const QString& executable)
                           "Terminal=false\n"
                           "Categories=Office;WordProcessor;\n"
                           "MimeType=%2;\n")
-        .arg(quotedExecArgument(program), mimeTypes.join(QLatin1Char(';')))
+        .arg(execProgram(program), mimeTypes.join(QLatin1Char(';')))
         .toUtf8();
 }
 
 void DefaultApplication::ensureDesktopEntry()
 {
-    if (desktopEntryInstalled(desktopId()))
-        return;
+    const QString executable = QCoreApplication::applicationFilePath();
+    const QString found = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, desktopId());
+    if (!found.isEmpty() && !startsExecutable(found, executable))
+        return; // installed: the installed entry is the one to register
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return;
-    const QByteArray entry = desktopEntry(QCoreApplication::applicationFilePath());
+    const QByteArray entry = desktopEntry(executable);
     try {
         writeFileAtomically(QDir(folder).filePath(desktopId()), Bytes(entry.begin(), entry.end()));
     } catch (const std::exception&) {

@@ -42,7 +42,7 @@ public:
     void makeDefault(const QStringList& mimeTypes, std::function<void(bool succeeded)> done);
 
     // The desktop entry a run from the build tree writes before registering,
-    // when no installed one is found: `executable` quoted for its Exec line.
+    // when no installed one is found, starting `executable`.
     static QByteArray desktopEntry(const QString& executable);
 
 private:

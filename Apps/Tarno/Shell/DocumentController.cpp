@@ -4,6 +4,7 @@
 #include "Commands/WindowOrder.h"
 #include "Document/DialogFolder.h"
 #include "Document/DocumentFileIO.h"
+#include "Document/FileFailures.h"
 #include "Document/Preferences.h"
 #include "Document/TarnoDocument.h"
 #include "Platform/ContentType.h"
@@ -58,6 +59,31 @@ QString openFilter()
         }
     }
     return QStringLiteral("Documents (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+// The file and type a Save As writes for the name typed and the type
+// chosen: a name with the extension of another type Tarno saves is saved as
+// that type; any other known document extension is replaced by the chosen
+// type's; an unknown one is kept and the type's added.
+std::pair<QString, ContentType> savedNameAndType(const QString& typed, const ContentType& chosen)
+{
+    const QFileInfo info(typed);
+    const QString suffix = info.suffix().toLower();
+    if (chosen.filenameExtensions().contains(suffix))
+        return {typed, chosen};
+    for (const SaveFormat& format : saveFormats) {
+        if (format.type().filenameExtensions().contains(suffix))
+            return {typed, format.type()};
+    }
+    const QString extension = QLatin1Char('.') + chosen.preferredFilenameExtension().value_or(QString());
+    const bool knownSuffix =
+        !suffix.isEmpty() &&
+        std::any_of(
+            ContentType::readableContentTypes().begin(), ContentType::readableContentTypes().end(),
+            [&suffix](const ContentType& type) { return type.filenameExtensions().contains(suffix); });
+    if (knownSuffix)
+        return {info.dir().filePath(info.completeBaseName() + extension), chosen};
+    return {typed + extension, chosen};
 }
 
 QString absolute(const QString& path)
@@ -218,7 +244,7 @@ void DocumentController::openFiles(const QStringList& paths)
                 }
             } catch (const std::exception& error) {
                 opened->document.reset();
-                opened->error = QString::fromUtf8(error.what());
+                opened->error = failureText(error, FileAccess::reading);
             }
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
@@ -235,14 +261,17 @@ void DocumentController::finishOpen(const QString& path, std::shared_ptr<Opened>
 {
     m_opening.removeAll(path);
     if (!opened->document) {
+        // Listeners first: a window they bring back (the welcome window)
+        // then owns the message, which stays above it.
+        emit openFailed(path, opened->error);
         auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tarno"),
                                     QStringLiteral("The document \u201c%1\u201d could not be opened.")
                                         .arg(QFileInfo(path).fileName()),
-                                    QMessageBox::Ok);
+                                    QMessageBox::Ok, m_alertOwner ? m_alertOwner() : nullptr);
+        box->setObjectName(QStringLiteral("openFailure"));
         box->setInformativeText(opened->error);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
-        emit openFailed(path, opened->error);
         return;
     }
     auto document = std::make_unique<OpenDocument>(*this, std::move(*opened->document), this);
@@ -300,11 +329,7 @@ void DocumentController::saveAs(OpenDocument& document, DocumentSaving::Completi
                 if (!target)
                     return;
                 const int index = std::max(0, int(filters.indexOf(dialog->selectedNameFilter())));
-                const ContentType& type = saveFormats[index].type();
-                QString path = selected;
-                const QString suffix = QFileInfo(path).suffix().toLower();
-                if (!type.filenameExtensions().contains(suffix))
-                    path += QLatin1Char('.') + type.preferredFilenameExtension().value_or(QString());
+                const auto [path, type] = savedNameAndType(selected, saveFormats[index].type());
                 write(*target, path, type, completion);
             });
     connect(dialog, &QDialog::finished, this, [answered, completion, target] {
@@ -328,7 +353,7 @@ void DocumentController::write(OpenDocument& document, const QString& path, cons
             try {
                 snapshot.writeFile(path, type);
             } catch (const std::exception& error) {
-                outcome = SaveOutcome::failed(QString::fromUtf8(error.what()));
+                outcome = SaveOutcome::failed(failureText(error, FileAccess::writing));
             }
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),

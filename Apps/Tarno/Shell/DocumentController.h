@@ -42,6 +42,9 @@ public:
 
     void setContentFactory(ContentFactory factory) { m_contentFactory = std::move(factory); }
     void setWindowSetUp(WindowSetUp setUp) { m_windowSetUp = std::move(setUp); }
+    // The window that the message of a failed open belongs to, asked once
+    // the failure was announced; none leaves the message a window of its own.
+    void setAlertOwner(std::function<QWidget*()> owner) { m_alertOwner = std::move(owner); }
     Preferences& preferences() const { return m_preferences; }
     RecentDocuments& recents() const { return m_recents; }
 
@@ -96,6 +99,7 @@ private:
     RecentDocuments& m_recents;
     ContentFactory m_contentFactory;
     WindowSetUp m_windowSetUp;
+    std::function<QWidget*()> m_alertOwner;
     std::vector<QPointer<OpenDocument>> m_documents; // oldest first
     QStringList m_opening;
     std::function<void()> m_afterCloseAll;

@@ -17,6 +17,26 @@ constexpr qint64 maximumFileBytes = 1 << 20;
 
 } // namespace
 
+QStringList RecentDocuments::menuTitles(const QStringList& paths)
+{
+    QStringList names;
+    for (const QString& path : paths)
+        names.push_back(QFileInfo(path).fileName());
+    const QString home = QDir::homePath();
+    QStringList titles;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        if (names.count(names[i]) == 1) {
+            titles.push_back(names[i]);
+            continue;
+        }
+        QString folder = QFileInfo(paths[i]).path();
+        if (folder == home || folder.startsWith(home + QLatin1Char('/')))
+            folder = QLatin1Char('~') + folder.mid(home.size());
+        titles.push_back(names[i] + QStringLiteral(" \u2014 ") + folder);
+    }
+    return titles;
+}
+
 RecentDocuments::RecentDocuments(QString path) : m_path(std::move(path))
 {
     QFile file(m_path);

@@ -21,6 +21,9 @@ public:
     static QString defaultPath();
 
     const QStringList& paths() const { return m_paths; }
+    // The menu's title of each of `paths`: its file name, followed by its
+    // folder ("Notes.md — ~/Work") where another of them has the same name.
+    static QStringList menuTitles(const QStringList& paths);
     // Puts `path` first (once), drops the oldest past the maximum, and
     // writes the file. A file that cannot be written only loses the list.
     void add(const QString& path);

@@ -20,9 +20,11 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFrame>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -157,8 +159,10 @@ QComboBox* choice(Preferences& preferences, const char* name, const B::Options& 
 {
     auto* box = new QComboBox;
     box->setObjectName(key(name));
+    // Wide enough for its longest item, whichever is chosen.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     if (width > 0)
-        box->setFixedWidth(width);
+        box->setMinimumWidth(width);
     B::bindChoice(*box, preferences, key(name), options);
     return box;
 }
@@ -203,7 +207,10 @@ SettingsWindow::SettingsWindow(Preferences& preferences, DefaultApplication& def
     m_tabs->addTab(makeAboutTab(iconPath), symbolIcon(QStringLiteral("info.circle")),
                    QStringLiteral("About"));
     layout->addWidget(m_tabs, 0, Qt::AlignCenter);
-    setFixedSize(sizeHint());
+    m_menuBar = new QMenuBar(this);
+    layout->setMenuBar(m_menuBar);
+    // Fixed at its content's size, the menu bar's height included.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 SettingsWindow::~SettingsWindow() = default;
@@ -585,6 +592,12 @@ void SettingsWindow::openFontPanel()
         m_fontDialog = new QFontDialog(this);
         m_fontDialog->setOption(QFontDialog::DontUseNativeDialog);
         m_fontDialog->setWindowTitle(QStringLiteral("Fonts"));
+        // Families, typefaces and sizes only: the dialog's effects (strikeout,
+        // underline) are not part of a default font.
+        for (QGroupBox* group : m_fontDialog->findChildren<QGroupBox*>()) {
+            if (!group->findChildren<QCheckBox*>().isEmpty())
+                group->hide();
+        }
     }
     disconnect(m_fontDialog, &QFontDialog::fontSelected, this, nullptr);
     m_fontDialog->setCurrentFont(current);

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QFontDialog;
+class QMenuBar;
 class QTabWidget;
 
 namespace tarno {
@@ -35,6 +36,8 @@ public:
     void setOpenUrl(std::function<void(const QUrl&)> open) { m_openUrl = std::move(open); }
 
     QTabWidget* tabs() const { return m_tabs; }
+    // The application's menus, filled by the application.
+    QMenuBar* menuBar() const { return m_menuBar; }
     bool isDefaultApp() const { return m_isDefaultApp; }
     // Asks the desktop again whether Tarno opens .docx files (each time the
     // General tab appears).
@@ -61,6 +64,7 @@ private:
     Preferences& m_preferences;
     DefaultApplication& m_defaultApplication;
     std::function<void(const QUrl&)> m_openUrl;
+    QMenuBar* m_menuBar = nullptr;
     QTabWidget* m_tabs = nullptr;
     QWidget* m_generalPage = nullptr;
     bool m_isDefaultApp = false;

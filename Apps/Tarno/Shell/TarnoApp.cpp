@@ -135,15 +135,8 @@ TarnoApp::TarnoApp(Preferences& preferences, const QString& recentsPath, QObject
     m_documents->setContentFactory([&preferences](OpenDocument& document, DocumentWindow& window) {
         return editorContent(preferences, document, window);
     });
-    m_documents->setWindowSetUp([this](DocumentWindow& window) {
-        TarnoCommands::Context context;
-        context.window = &window;
-        context.documents = m_documents;
-        context.quit = [this] { quit(); };
-        context.openUrl = openUrl;
-        context.showSettings = [this] { showSettingsWindow(); };
-        TarnoCommands::build(*window.menuBar(), context);
-    });
+    m_documents->setWindowSetUp(
+        [this](DocumentWindow& window) { TarnoCommands::build(*window.menuBar(), menuContext(&window)); });
     connect(m_documents, &DocumentController::documentShown, this, [this] {
         if (m_welcome)
             m_welcome->close();
@@ -154,6 +147,19 @@ TarnoApp::TarnoApp(Preferences& preferences, const QString& recentsPath, QObject
         if (m_documents->windows().isEmpty() && !m_documents->isOpening())
             showWelcomeWindow();
     });
+    m_documents->setAlertOwner(
+        [this]() -> QWidget* { return m_welcome && m_welcome->isVisible() ? m_welcome.data() : nullptr; });
+}
+
+TarnoCommands::Context TarnoApp::menuContext(QWidget* window)
+{
+    TarnoCommands::Context context;
+    context.window = window;
+    context.documents = m_documents;
+    context.quit = [this] { quit(); };
+    context.openUrl = openUrl;
+    context.showSettings = [this] { showSettingsWindow(); };
+    return context;
 }
 
 TarnoApp::~TarnoApp()
@@ -247,6 +253,13 @@ void TarnoApp::showWelcomeWindow()
             documents->openFiles({path});
     };
     m_welcome = new WelcomeWindow(m_preferences, *m_recents, std::move(actions));
+    TarnoCommands::Context menus = menuContext(m_welcome);
+    // Ctrl+O here is the window's own "Open existing".
+    menus.openDocument = [view = QPointer<WelcomeView>(m_welcome->view())] {
+        if (view)
+            view->openExisting();
+    };
+    TarnoCommands::build(*m_welcome->menuBar(), menus);
     m_welcome->installEventFilter(this);
     m_welcome->show();
     m_welcome->raise();
@@ -327,6 +340,8 @@ void TarnoApp::showSettingsWindow()
     if (!m_settings) {
         m_settings = new SettingsWindow(m_preferences, *m_defaultApplication, QLatin1String(appIconPath));
         m_settings->setOpenUrl(openUrl);
+        TarnoCommands::build(*m_settings->menuBar(), menuContext(m_settings));
+        m_settings->installEventFilter(this);
     }
     m_settings->show();
     m_settings->raise();
@@ -342,6 +357,8 @@ void TarnoApp::quit()
 {
     if (m_welcome)
         m_welcome->hide();
+    if (m_settings)
+        m_settings->hide();
     m_documents->closeAll([] { QCoreApplication::quit(); });
 }
 
@@ -349,7 +366,7 @@ void TarnoApp::quitWhenNothingIsOpen()
 {
     if (!m_documents->windows().isEmpty() || m_documents->isOpening())
         return;
-    if (m_welcome && m_welcome->isVisible())
+    if ((m_welcome && m_welcome->isVisible()) || (m_settings && m_settings->isVisible()))
         return;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window->isVisible() && window->inherits("QDialog"))
@@ -364,7 +381,7 @@ bool TarnoApp::eventFilter(QObject* watched, QEvent* event)
         auto* widget = static_cast<QWidget*>(watched);
         if (widget->isWindow())
             decorateOnFirstActivation(widget);
-    } else if (event->type() == QEvent::Close && watched == m_welcome) {
+    } else if (event->type() == QEvent::Close && (watched == m_welcome || watched == m_settings)) {
         QTimer::singleShot(0, this, &TarnoApp::quitWhenNothingIsOpen);
     }
     return QObject::eventFilter(watched, event);

@@ -4,6 +4,8 @@
 // the welcome window, and the first-activation look of ordinary windows.
 // One instance, made by main() once this process is the running Tarno.
 
+#include "Shell/TarnoCommands.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -68,6 +70,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The menus' hooks for `window`, whose menu bar they fill.
+    TarnoCommands::Context menuContext(QWidget* window);
     void launchBehavior();
     void quitWhenNothingIsOpen();
     void decorateOnFirstActivation(QWidget* window);

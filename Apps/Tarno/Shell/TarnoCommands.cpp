@@ -10,7 +10,6 @@
 
 #include <QAction>
 #include <QDesktopServices>
-#include <QFileInfo>
 #include <QHash>
 #include <QMenu>
 #include <QMenuBar>
@@ -99,10 +98,11 @@ std::vector<MenuItem> TarnoCommands::table(const Context& context)
                      documents->newDocument();
              }),
         item(file, QStringLiteral("Open..."), QStringLiteral("Ctrl+O"),
-             [documents] {
-                 if (documents)
-                     documents->showOpenDialog();
-             }),
+             context.openDocument ? context.openDocument
+                                  : [documents] {
+                                        if (documents)
+                                            documents->showOpenDialog();
+                                    }),
         {file, QStringLiteral("Open Recent"), {}, Kind::recentDocuments, {}},
         separator(file),
         item(file, QStringLiteral("Close"), QStringLiteral("Ctrl+W"),
@@ -156,7 +156,8 @@ std::vector<MenuItem> TarnoCommands::table(const Context& context)
         item(view, QStringLiteral("Toggle Focus Mode"), QStringLiteral("Ctrl+Shift+F"),
              editorAction(&A::toggleFocusMode)),
         separator(view),
-        item(view, QStringLiteral("Zoom In"), QStringLiteral("Ctrl++"), editorAction(&A::zoomIn)),
+        {view, QStringLiteral("Zoom In"), QKeySequence(QStringLiteral("Ctrl++")), Kind::command,
+         editorAction(&A::zoomIn), QKeySequence(QStringLiteral("Ctrl+="))},
         item(view, QStringLiteral("Zoom Out"), QStringLiteral("Ctrl+-"), editorAction(&A::zoomOut)),
         item(view, QStringLiteral("Actual Size"), QStringLiteral("Ctrl+0"), editorAction(&A::zoomActual)),
 
@@ -274,8 +275,11 @@ void TarnoCommands::build(QMenuBar& bar, const Context& context)
                 recent->clear();
                 if (!documents)
                     return;
-                for (const QString& path : documents->recents().paths()) {
-                    QAction* open = recent->addAction(QFileInfo(path).fileName());
+                const QStringList paths = documents->recents().paths();
+                const QStringList titles = RecentDocuments::menuTitles(paths);
+                for (qsizetype i = 0; i < paths.size(); ++i) {
+                    const QString path = paths[i];
+                    QAction* open = recent->addAction(titles[i]);
                     open->setToolTip(path);
                     QObject::connect(open, &QAction::triggered, documents,
                                      [documents, path] { documents->openFiles({path}); });
@@ -288,7 +292,10 @@ void TarnoCommands::build(QMenuBar& bar, const Context& context)
         }
         case Kind::command: {
             QAction* action = menu->addAction(row.title);
-            action->setShortcut(row.key);
+            QList<QKeySequence> keys{row.key};
+            if (!row.otherKey.isEmpty())
+                keys.push_back(row.otherKey);
+            action->setShortcuts(keys);
             action->setEnabled(bool(row.run));
             action->setMenuRole(QAction::NoRole);
             if (row.run)

@@ -1,7 +1,8 @@
 #pragma once
 
-// The menus of a document window, made from one table: each row is a menu,
-// a title, at most one key and what the item runs. An item whose command is
+// The application's menus, made from one table and given to every window
+// (document windows, the welcome window, the settings window): each row is
+// a menu, a title, its key and what the item runs. An item whose command is
 // not built yet has nothing to run and is shown disabled. One key sequence
 // belongs to one item, and no two items share a key press on a US keyboard.
 
@@ -37,6 +38,9 @@ struct MenuItem
     QKeySequence key;
     Kind kind = Kind::command;
     std::function<void()> run;
+    // A second key for the same item, where a keyboard types the first key's
+    // character only with Shift ("Ctrl+=" beside "Ctrl++").
+    QKeySequence otherKey = {};
 };
 
 class TarnoCommands
@@ -47,6 +51,9 @@ public:
         // The window whose menu bar this is.
         QWidget* window = nullptr;
         DocumentController* documents = nullptr;
+        // Shows the open dialog; the controller's unless replaced (the
+        // welcome window's "Open existing").
+        std::function<void()> openDocument;
         std::function<void()> quit;
         // Opens a help page; QDesktopServices::openUrl unless replaced.
         std::function<void(const QUrl&)> openUrl;

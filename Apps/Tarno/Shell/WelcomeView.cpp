@@ -19,7 +19,6 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -196,8 +195,6 @@ WelcomeView::WelcomeView(Preferences& preferences, const RecentDocuments& recent
     columns->addWidget(new Hairline(Qt::Vertical, this));
     columns->addWidget(makeRightColumn(), 1);
 
-    auto* open = new QShortcut(QKeySequence(QStringLiteral("Ctrl+O")), this);
-    connect(open, &QShortcut::activated, this, &WelcomeView::openExisting);
     connect(&m_preferences, &Preferences::changed, this, [this](const QString& key) {
         if (key == QLatin1String(K::hasOpenedDocument))
             updateRightState();

@@ -1,5 +1,9 @@
 #include "Shell/WelcomeWindow.h"
 
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace tarno {
@@ -8,15 +12,33 @@ const QString WelcomeWindow::title = QStringLiteral("Welcome to Tarno");
 
 WelcomeWindow::WelcomeWindow(Preferences& preferences, const RecentDocuments& recents,
                              WelcomeView::Actions actions, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_view(new WelcomeView(preferences, recents, std::move(actions), this))
+    : QWidget(parent, Qt::Window), m_view(new WelcomeView(preferences, recents, std::move(actions), this)),
+      m_menuBar(new QMenuBar(this))
 {
     setWindowTitle(title);
-    setFixedSize(width, height);
     // Neither resized nor minimised: a title and a close button only.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    m_view->setFixedSize(width, height);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // The content keeps its size; the menu bar adds its own height.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setMenuBar(m_menuBar);
     layout->addWidget(m_view);
+}
+
+void WelcomeWindow::showEvent(QShowEvent* event)
+{
+    // Sent before the window reaches the screen, once its size is final.
+    if (!event->spontaneous()) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    QWidget::showEvent(event);
 }
 
 } // namespace tarno

@@ -2,11 +2,13 @@
 
 // The welcome window: a fixed 720 x 460 window holding the WelcomeView. Its
 // title is also its identity: the window decoration leaves a window of this
-// title alone. It has no menu bar.
+// title alone. The application's menus sit above the view.
 
 #include "Shell/WelcomeView.h"
 
 #include <QWidget>
+
+class QMenuBar;
 
 namespace tarno {
 
@@ -23,9 +25,15 @@ public:
                   QWidget* parent = nullptr);
 
     WelcomeView* view() const { return m_view; }
+    QMenuBar* menuBar() const { return m_menuBar; }
+
+protected:
+    // Centred on the screen each time it is shown by the application.
+    void showEvent(QShowEvent* event) override;
 
 private:
     WelcomeView* m_view;
+    QMenuBar* m_menuBar;
 };
 
 } // namespace tarno

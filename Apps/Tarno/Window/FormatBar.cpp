@@ -379,7 +379,8 @@ void FormatBar::buildInsertMenu()
         addEntry(styles, QStringLiteral("tableStyle ") + C::rawValue(preset), C::rawValue(preset), {},
                  [preset] { C::applyTableStyle(preset); });
 
-    QMenu* image = addSubmenu(menu, QStringLiteral("imageLayoutMenu"), QStringLiteral("Image"),
+    // Named apart from the "Image" entry that inserts one.
+    QMenu* image = addSubmenu(menu, QStringLiteral("imageLayoutMenu"), QStringLiteral("Image Layout"),
                               QStringLiteral("photo.badge.arrow.down"));
     for (const auto& [name, title, alignment] : {std::tuple{"imageAlignLeft", "Align Left", Qt::AlignLeft},
                                                  {"imageAlignCenter", "Align Center", Qt::AlignHCenter},

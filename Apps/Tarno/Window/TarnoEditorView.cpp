@@ -219,7 +219,7 @@ void TarnoEditorView::buildLayout()
 
     m_outline = new ChromeSlot(ChromeSlot::Kind::panelFromLeading, outlineWidth, this);
     m_outline->setGlassBackground(Material::sidebar, Blending::behindWindow);
-    SuiteDivider::attach(m_outline, SuiteDivider::Edge::leading);
+    SuiteDivider::attach(m_outline, SuiteDivider::Edge::trailing);
     m_comments = new ChromeSlot(ChromeSlot::Kind::panelFromTrailing, commentsWidth, this);
     m_comments->setPaletteBackground(QPalette::Base);
     SuiteDivider::attach(m_comments, SuiteDivider::Edge::leading);
@@ -230,8 +230,8 @@ void TarnoEditorView::buildLayout()
     auto* mainRow = new QHBoxLayout;
     mainRow->setContentsMargins(0, 0, 0, 0);
     mainRow->setSpacing(0);
-    mainRow->addWidget(m_pageArea, 1);
     mainRow->addWidget(m_outline);
+    mainRow->addWidget(m_pageArea, 1);
     mainRow->addWidget(m_comments);
     mainRow->addWidget(m_inspector);
 

@@ -107,9 +107,10 @@ TEST(ExportCommands, DefaultNamesComeFromTheWindowTitle)
         const char* extension;
         const char* expected;
     };
-    for (const Case c : {Case{"Report.docx", "pdf", "Report.docx.pdf"},
-                         Case{"Report.pdf", "pdf", "Report.pdf"}, Case{"report.PDF", "pdf", "report.PDF.pdf"},
-                         Case{"Notes.md[*]", "html", "Notes.md.html"}, Case{"", "pdf", "Untitled.pdf"}}) {
+    for (const Case c : {Case{"Report.docx", "pdf", "Report.pdf"}, Case{"Report.pdf", "pdf", "Report.pdf"},
+                         Case{"report.PDF", "pdf", "report.PDF.pdf"},
+                         Case{"Notes.md[*]", "html", "Notes.html"}, Case{"Plan.v2", "pdf", "Plan.v2.pdf"},
+                         Case{"Untitled 2", "html", "Untitled 2.html"}, Case{"", "pdf", "Untitled.pdf"}}) {
         SCOPED_TRACE(c.title);
         EXPECT_EQ(C::defaultExportName(QString::fromUtf8(c.title), QString::fromUtf8(c.extension)),
                   QString::fromUtf8(c.expected));

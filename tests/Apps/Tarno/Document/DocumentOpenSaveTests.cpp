@@ -445,7 +445,8 @@ TEST(DocumentOpenSave, ReadConfigurationFromFile)
     EXPECT_EQ(configuration.contentType, ContentType::plainText());
     EXPECT_EQ(configuration.fileName, QStringLiteral("notes.txt"));
     EXPECT_EQ(textOf(TarnoDocument(configuration)), QStringLiteral("hello"));
-    EXPECT_FALSE(ReadConfiguration::fromFile(folder.path()).contents);
+    // A folder is refused before anything is read (the message: FileFailuresTests).
+    EXPECT_THROW(ReadConfiguration::fromFile(folder.path()), DocumentReadError);
 }
 
 TEST(DocumentOpenSave, AtomicWriteReplacesWholeFilesOnly)

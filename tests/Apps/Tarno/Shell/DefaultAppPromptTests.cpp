@@ -2,7 +2,11 @@
 
 #include "Shell/DefaultApplication.h"
 
+#include <QProcess>
 #include <QStandardPaths>
+
+#include <map>
+#include <optional>
 
 using namespace tarno;
 using namespace tarno::test;
@@ -165,8 +169,11 @@ TEST_F(DefaultAppPrompt, AnswersAreRemembered)
     EXPECT_EQ(calls().size(), before);
 }
 
-TEST(DesktopEntry, ExecLineQuotesThePathAndListsTheReadableTypes)
+TEST(DesktopEntry, ExecLineNamesAPlainPathBareAndQuotesAnyOther)
 {
+    EXPECT_TRUE(
+        QString::fromUtf8(DefaultApplication::desktopEntry(QStringLiteral("/opt/tarno-1.2/bin/tarno")))
+            .contains(QStringLiteral("\nExec=/opt/tarno-1.2/bin/tarno %F\n")));
     const QString entry =
         QString::fromUtf8(DefaultApplication::desktopEntry(QStringLiteral("/opt/my \"x\" $y%/tarno")));
     EXPECT_TRUE(entry.contains(QStringLiteral("Exec=\"/opt/my \\\"x\\\" \\$y%%/tarno\" %F\n")))
@@ -184,4 +191,96 @@ TEST(DesktopEntry, ExecLineQuotesThePathAndListsTheReadableTypes)
     };
     EXPECT_EQ(mimeLine(text), mimeLine(entry));
     EXPECT_TRUE(text.contains(QStringLiteral("Exec=tarno %F")));
+}
+
+namespace {
+
+// Sets environment variables for one scope and puts the old values back.
+class ScopedEnvironment
+{
+public:
+    void set(const char* name, const QString& value)
+    {
+        if (!m_saved.contains(name))
+            m_saved.emplace(name,
+                            qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+        qputenv(name, value.toUtf8());
+    }
+    ~ScopedEnvironment()
+    {
+        for (const auto& [name, value] : m_saved) {
+            if (value)
+                qputenv(name, *value);
+            else
+                qunsetenv(name);
+        }
+    }
+
+private:
+    std::map<const char*, std::optional<QByteArray>> m_saved;
+};
+
+void writeText(const QString& path, const QString& text)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+}
+
+} // namespace
+
+// The registry as xdg-mime keeps it on a desktop it does not recognise (its
+// generic mode), in temporary folders where another program already opens
+// Word documents: registering makes Tarno the answer to the check, whether
+// the build tree's entry is new or an earlier run wrote it quoted.
+TEST(DefaultApplicationUnderXdgMime, GenericModeFindsTheRegisteredEntry)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-mime")).isEmpty())
+        GTEST_SKIP() << "xdg-utils is not installed";
+    QTemporaryDir root;
+    ScopedEnvironment environment;
+    environment.set("XDG_CURRENT_DESKTOP", QStringLiteral("X-Generic"));
+    environment.set("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")));
+    environment.set("XDG_CONFIG_DIRS", root.filePath(QStringLiteral("config-dirs")));
+    environment.set("XDG_DATA_HOME", root.filePath(QStringLiteral("data")));
+    environment.set("XDG_DATA_DIRS", root.filePath(QStringLiteral("system")));
+    const QString docx = DefaultApplication::launchTypes().front();
+    writeText(root.filePath(QStringLiteral("system/applications/other.desktop")),
+              QStringLiteral("[Desktop Entry]\nType=Application\nName=Other\nExec=sh %F\nMimeType=%1;\n")
+                  .arg(docx));
+    writeText(root.filePath(QStringLiteral("system/applications/mimeinfo.cache")),
+              QStringLiteral("[MIME Cache]\n%1=other.desktop;\n").arg(docx));
+    const QString entry = root.filePath(QStringLiteral("data/applications/tarno.desktop"));
+    const auto query = [&docx] {
+        QProcess xdgMime;
+        xdgMime.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), docx});
+        xdgMime.waitForFinished();
+        return QString::fromUtf8(xdgMime.readAllStandardOutput()).trimmed();
+    };
+
+    for (const bool writtenEarlier : {false, true}) {
+        SCOPED_TRACE(writtenEarlier ? "entry written quoted by an earlier run" : "no entry yet");
+        QFile::remove(root.filePath(QStringLiteral("config/mimeapps.list")));
+        QFile::remove(entry);
+        if (writtenEarlier)
+            writeText(entry, QStringLiteral("[Desktop Entry]\nType=Application\nName=Tarno\nExec=\"%1\" %F\n"
+                                            "MimeType=%2;\n")
+                                 .arg(QCoreApplication::applicationFilePath(), docx));
+        ASSERT_EQ(query(), QStringLiteral("other.desktop"));
+
+        DefaultApplication registry;
+        std::optional<bool> before, made, after;
+        registry.checkIsDefault([&before](bool isDefault) { before = isDefault; });
+        ASSERT_TRUE(waitFor([&] { return before.has_value(); }));
+        EXPECT_FALSE(*before);
+        registry.makeDefault(DefaultApplication::launchTypes(),
+                             [&made](bool succeeded) { made = succeeded; });
+        ASSERT_TRUE(waitFor([&] { return made.has_value(); }));
+        EXPECT_TRUE(*made);
+        EXPECT_EQ(query(), DefaultApplication::desktopId());
+        registry.checkIsDefault([&after](bool isDefault) { after = isDefault; });
+        ASSERT_TRUE(waitFor([&] { return after.has_value(); }));
+        EXPECT_TRUE(*after);
+    }
 }

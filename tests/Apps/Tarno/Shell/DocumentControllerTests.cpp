@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -96,6 +97,45 @@ TEST_F(Documents, AFileThatCannotBeReadShowsTheReadersMessage)
     EXPECT_EQ(box->informativeText(), failures.at(0).at(1).toString());
     EXPECT_FALSE(box->informativeText().isEmpty());
     EXPECT_TRUE(controller().windows().isEmpty());
+}
+
+TEST_F(Documents, EachFailureToOpenSaysWhatHappened)
+{
+    start();
+    // An office suite that loads nothing and says so in its log.
+    QTemporaryDir bin;
+    QFile suite(bin.filePath(QStringLiteral("soffice")));
+    ASSERT_TRUE(suite.open(QIODevice::WriteOnly));
+    suite.write("#!/bin/sh\necho 'Error: source file could not be loaded'\nexit 0\n");
+    suite.close();
+    suite.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8() + ':' + path);
+    QDir(dir.path()).mkdir(QStringLiteral("chapter.docx"));
+    struct Case
+    {
+        QString path;
+        QString message;
+    };
+    const Case cases[] = {
+        {dir.filePath(QStringLiteral("missing.docx")), QStringLiteral("The file doesn't exist.")},
+        {dir.filePath(QStringLiteral("chapter.docx")),
+         QStringLiteral("\u201cchapter.docx\u201d is a folder.")},
+        {file(QStringLiteral("old.doc"), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\xff\xfe", 10)),
+         QStringLiteral("The Word 97-2004 document couldn't be converted. It may be damaged.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QSignalSpy failures(&controller(), &DocumentController::openFailed);
+        controller().openFiles({c.path});
+        ASSERT_TRUE(waitFor([&] { return failures.count() == 1; }));
+        QMessageBox* box = question();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->informativeText(), c.message);
+        box->close();
+        turns();
+    }
+    qputenv("PATH", path);
 }
 
 TEST_F(Documents, SaveWritesInPlaceAndFailuresKeepTheFile)
@@ -291,4 +331,43 @@ TEST(RecentDocumentsList, NewestFirstTwentyKeptAcrossRestarts)
     EXPECT_EQ(again.paths().at(1), QStringLiteral("/docs/21.docx"));
     EXPECT_EQ(again.paths().count(QStringLiteral("/docs/5.docx")), 1);
     EXPECT_FALSE(again.paths().contains(QStringLiteral("/docs/1.docx")));
+}
+
+TEST_F(Documents, SaveAsFollowsAnExtensionTypedForAnotherType)
+{
+    start();
+    struct Case
+    {
+        int filter; // 0 Word, 2 OpenDocument, 4 Markdown, 5 Plain Text
+        const char* typed;
+        const char* written;
+        QByteArray mark; // in the written bytes
+    };
+    const Case cases[] = {
+        {0, "essay.odt", "essay.odt", "application/vnd.oasis.opendocument.text"},
+        {2, "memo.txt", "memo.txt", "Draft"},
+        {4, "page.html", "page.md", "Draft"},
+        {0, "report.v2", "report.v2.docx", "word/document.xml"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        DocumentWindow* window = controller().newDocument();
+        OpenDocument& document = *controller().documentOf(window);
+        edit(window, document, QStringLiteral("Draft"));
+        std::optional<SaveOutcome> outcome;
+        controller().saveAs(document, [&](const SaveOutcome& result) { outcome = result; });
+        ASSERT_TRUE(waitFor([] { return !visibleWindows<QFileDialog>().isEmpty(); }));
+        QFileDialog* dialog = visibleWindows<QFileDialog>().front();
+        dialog->selectNameFilter(dialog->nameFilters().at(c.filter));
+        emit dialog->fileSelected(dir.filePath(QString::fromLatin1(c.typed)));
+        dialog->close();
+        ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }));
+        EXPECT_EQ(outcome->kind, SaveOutcome::Kind::success);
+        const QString written = dir.filePath(QString::fromLatin1(c.written));
+        EXPECT_TRUE(contents(written).contains(c.mark));
+        EXPECT_EQ(QFileInfo(document.filePath()).fileName(), QString::fromLatin1(c.written));
+        window->closeWithoutAsking();
+        turns();
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("essay.odt.docx"))));
 }

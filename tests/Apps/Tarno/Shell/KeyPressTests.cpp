@@ -7,6 +7,7 @@
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Shell/HelpSite.h"
+#include "Shell/SettingsWindow.h"
 #include "Window/EditorState.h"
 #include "Window/TarnoEditorView.h"
 
@@ -100,6 +101,8 @@ TEST_F(KeyPresses, ShortcutsReachTheirItems)
     const double zoom = view.state().zoom();
     press(QStringLiteral("ctrl+plus"));
     EXPECT_NEAR(view.state().zoom(), zoom + 0.1, 1e-9);
+    press(QStringLiteral("ctrl+equal"));
+    EXPECT_NEAR(view.state().zoom(), zoom + 0.2, 1e-9);
 
     press(QStringLiteral("ctrl+shift+p"));
     QTextCursor at(item->document());
@@ -110,6 +113,30 @@ TEST_F(KeyPresses, ShortcutsReachTheirItems)
     press(QStringLiteral("ctrl+shift+g"));
     EXPECT_TRUE(view.state().showFindBar());
     EXPECT_TRUE(visibleWindows<QFileDialog>().isEmpty());
+}
+
+TEST_F(KeyPresses, TheWelcomeAndSettingsWindowsAnswerTheMenuKeys)
+{
+    if (!isChild()) {
+        const QString missing =
+            runUnderX(QStringLiteral("KeyPresses.TheWelcomeAndSettingsWindowsAnswerTheMenuKeys"),
+                      {QStringLiteral("us")});
+        if (!missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString() << " is not installed";
+        return;
+    }
+    ASSERT_EQ(QProcess::execute(QStringLiteral("setxkbmap"), {qEnvironmentVariable("TARNO_KEYPRESS_CHILD")}),
+              0);
+    start();
+    app->showWelcomeWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app->welcomeWindow()));
+    press(QStringLiteral("ctrl+comma"));
+    ASSERT_TRUE(app->settingsWindow() && app->settingsWindow()->isVisible());
+    app->welcomeWindow()->close();
+    app->settingsWindow()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app->settingsWindow()));
+    press(QStringLiteral("ctrl+n"));
+    EXPECT_EQ(visibleWindows<DocumentWindow>().size(), 1);
 }
 
 TEST_F(KeyPresses, HelpHandsTheAddressToTheDesktop)

@@ -65,7 +65,7 @@ TEST_F(Launch, NewWindowBehaviorDecidesWhatOpens)
         EXPECT_EQ(shown.openDialogs, c.openDialogs);
         for (WelcomeWindow* welcome : visibleWindows<WelcomeWindow>()) {
             EXPECT_EQ(welcome->windowTitle(), QStringLiteral("Welcome to Tarno"));
-            EXPECT_EQ(welcome->size(), QSize(720, 460));
+            EXPECT_EQ(welcome->view()->size(), QSize(720, 460));
             EXPECT_TRUE(welcome->findChild<QWidget*>(QStringLiteral("startTypingButton")));
             EXPECT_TRUE(welcome->findChild<QWidget*>(QStringLiteral("openExistingRow")));
         }

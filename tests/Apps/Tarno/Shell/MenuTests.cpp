@@ -6,6 +6,8 @@
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Shell/HelpSite.h"
+#include "Shell/RecentDocuments.h"
+#include "Shell/SettingsWindow.h"
 #include "Shell/TarnoCommands.h"
 #include "Window/EditorState.h"
 #include "Window/TarnoEditorView.h"
@@ -14,6 +16,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -27,10 +30,10 @@ using namespace tarno::test;
 
 namespace {
 
-QAction* menuAction(QWidget* window, const QString& path)
+QAction* menuAction(QMenuBar* bar, const QString& path)
 {
     const QStringList parts = path.split(QLatin1String(" > "));
-    QList<QAction*> actions = static_cast<DocumentWindow*>(window)->menuBar()->actions();
+    QList<QAction*> actions = bar->actions();
     for (qsizetype i = 0; i < parts.size(); ++i) {
         QAction* found = nullptr;
         for (QAction* action : actions) {
@@ -46,6 +49,30 @@ QAction* menuAction(QWidget* window, const QString& path)
         actions = found->menu()->actions();
     }
     return nullptr;
+}
+
+QAction* menuAction(QWidget* window, const QString& path)
+{
+    return menuAction(static_cast<DocumentWindow*>(window)->menuBar(), path);
+}
+
+// Every item of a menu bar as "Menu > Item = keys", in order.
+QStringList menuTree(const QList<QAction*>& actions, const QString& prefix = {})
+{
+    QStringList tree;
+    for (QAction* action : actions) {
+        if (action->isSeparator())
+            continue;
+        const QString path =
+            prefix.isEmpty() ? action->text() : prefix + QStringLiteral(" > ") + action->text();
+        QStringList keys;
+        for (const QKeySequence& key : action->shortcuts())
+            keys.push_back(key.toString(QKeySequence::PortableText));
+        tree.push_back(path + QStringLiteral(" = ") + keys.join(QLatin1Char(' ')));
+        if (action->menu())
+            tree += menuTree(action->menu()->actions(), path);
+    }
+    return tree;
 }
 
 class Menus : public ShellFixture
@@ -91,9 +118,13 @@ TEST_F(Menus, OneKeyPerItemAndNoSharedKeyPress)
         const QString sequence = row.key.toString(QKeySequence::PortableText);
         EXPECT_TRUE(sequences.emplace(sequence, row.title).second)
             << "shared with " << sequences[sequence].toStdString();
-        const QString press = TarnoCommands::usKeyPress(row.key);
-        EXPECT_TRUE(presses.emplace(press, row.title).second)
-            << "same key press as " << presses[press].toStdString();
+        for (const QKeySequence& key : {row.key, row.otherKey}) {
+            if (key.isEmpty())
+                continue;
+            const QString press = TarnoCommands::usKeyPress(key);
+            EXPECT_TRUE(presses.emplace(press, row.title).second)
+                << "same key press as " << presses[press].toStdString();
+        }
     }
     // The helper itself: a shifted character is its key with Shift.
     EXPECT_EQ(TarnoCommands::usKeyPress(QKeySequence(QStringLiteral("Ctrl++"))),
@@ -113,6 +144,7 @@ TEST_F(Menus, OneKeyPerItemAndNoSharedKeyPress)
     EXPECT_EQ(keyOf(QStringLiteral("Table (3x3)")), QStringLiteral("Ctrl+Shift+T"));
     EXPECT_EQ(keyOf(QStringLiteral("Find Previous")), QStringLiteral("Ctrl+Shift+G"));
     EXPECT_EQ(keyOf(QStringLiteral("Settings...")), QStringLiteral("Ctrl+,"));
+    EXPECT_EQ(keyOf(QStringLiteral("Zoom In")), QStringLiteral("Ctrl++"));
     for (const char* none :
          {"Title", "Caption", "Quote", "Term", "Definition", "Info", "Warning", "Export as HTML..."})
         EXPECT_EQ(keyOf(QString::fromLatin1(none)), QString()) << none;
@@ -295,4 +327,86 @@ TEST_F(Menus, InsertImageOpensAChooserThatLeavesTheWindowUsable)
     QApplication::setActiveWindow(window);
     turns(3);
     EXPECT_TRUE(text(window)->toRawText().contains(QChar::ObjectReplacementCharacter));
+}
+
+TEST_F(Menus, TheWelcomeAndSettingsWindowsCarryTheSameMenusAndKeys)
+{
+    start();
+    const QStringList documentMenus = menuTree(app->documents().newDocument()->menuBar()->actions());
+    TearDown();
+    start();
+    app->showWelcomeWindow();
+    WelcomeWindow* welcome = app->welcomeWindow();
+    EXPECT_EQ(menuTree(welcome->menuBar()->actions()), documentMenus);
+    EXPECT_EQ(welcome->view()->size(), QSize(WelcomeWindow::width, WelcomeWindow::height));
+
+    // With only the welcome window: Settings, then New.
+    QApplication::setActiveWindow(welcome);
+    turns();
+    QTest::keySequence(welcome, QKeySequence(QStringLiteral("Ctrl+,")));
+    turns();
+    SettingsWindow* settings = app->settingsWindow();
+    ASSERT_TRUE(settings && settings->isVisible());
+    EXPECT_EQ(menuTree(settings->menuBar()->actions()), documentMenus);
+    settings->close();
+    turns();
+    QApplication::setActiveWindow(welcome);
+    turns();
+    QTest::keySequence(welcome, QKeySequence(QStringLiteral("Ctrl+N")));
+    turns();
+    ASSERT_EQ(visibleWindows<DocumentWindow>().size(), 1);
+    EXPECT_FALSE(welcome->isVisible());
+    TearDown();
+
+    // With only the settings window: Open, New, and Quit, which asks about
+    // the edited document before anything closes.
+    start();
+    app->showSettingsWindow();
+    settings = app->settingsWindow();
+    ASSERT_TRUE(visibleWindows<WelcomeWindow>().isEmpty());
+    QApplication::setActiveWindow(settings);
+    turns();
+    QTest::keySequence(settings, QKeySequence(QStringLiteral("Ctrl+O")));
+    turns();
+    ASSERT_EQ(visibleWindows<QFileDialog>().size(), 1);
+    visibleWindows<QFileDialog>().front()->reject();
+    turns();
+    EXPECT_TRUE(settings->isVisible());
+    QApplication::setActiveWindow(settings);
+    turns();
+    QTest::keySequence(settings, QKeySequence(QStringLiteral("Ctrl+N")));
+    turns();
+    ASSERT_EQ(visibleWindows<DocumentWindow>().size(), 1);
+    DocumentWindow* document = visibleWindows<DocumentWindow>().front();
+    QTextCursor(view(document).pageView()->textItem()->document()).insertText(QStringLiteral("words"));
+    turns();
+    QApplication::setActiveWindow(settings);
+    turns();
+    QTest::keySequence(settings, QKeySequence(QStringLiteral("Ctrl+Q")));
+    turns();
+    EXPECT_FALSE(settings->isVisible());
+    EXPECT_TRUE(document->findChild<QMessageBox*>(QStringLiteral("saveChangesQuestion")));
+}
+
+TEST_F(Menus, ZoomInAnswersCtrlEqualsAsWellAsCtrlPlus)
+{
+    start();
+    DocumentWindow* window = documentWith(QStringLiteral("words"));
+    const double zoom = view(window).state().zoom();
+    QTest::keySequence(window, QKeySequence(QStringLiteral("Ctrl+=")));
+    turns();
+    EXPECT_NEAR(view(window).state().zoom(), zoom + 0.1, 1e-9);
+    QTest::keySequence(window, QKeySequence(QStringLiteral("Ctrl++")));
+    turns();
+    EXPECT_NEAR(view(window).state().zoom(), zoom + 0.2, 1e-9);
+}
+
+TEST(RecentDocumentsMenu, SameNamedDocumentsShowTheirFolders)
+{
+    const QString home = QDir::homePath();
+    EXPECT_EQ(RecentDocuments::menuTitles({home + QStringLiteral("/Work/Report.docx"),
+                                           QStringLiteral("/srv/shared/Report.docx"),
+                                           QStringLiteral("/srv/shared/Notes.md")}),
+              QStringList({QStringLiteral("Report.docx \u2014 ~/Work"),
+                           QStringLiteral("Report.docx \u2014 /srv/shared"), QStringLiteral("Notes.md")}));
 }

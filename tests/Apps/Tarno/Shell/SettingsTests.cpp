@@ -260,6 +260,9 @@ TEST_F(Settings, FontDialogStoresFamilyAndOnlyAChangedSize)
     QFontDialog* dialog = window.fontDialog();
     ASSERT_TRUE(dialog && dialog->isVisible());
     EXPECT_EQ(dialog->currentFont().family(), QStringLiteral("DejaVu Sans"));
+    // Families, typefaces and sizes; no effects.
+    for (QCheckBox* effect : dialog->findChildren<QCheckBox*>())
+        EXPECT_FALSE(effect->isVisibleTo(dialog)) << effect->text().toStdString();
 
     QFont serif(QStringLiteral("DejaVu Serif"));
     serif.setPointSizeF(dialog->currentFont().pointSizeF());
@@ -347,4 +350,22 @@ TEST_F(Settings, AboutTab)
                                    QUrl(host + "/privacy"), QUrl(host + "/terms")}));
     SettingsWindow withIcon(*preferences, app->defaultApplication(), QLatin1String(appIconPath));
     EXPECT_FALSE(withIcon.findChild<AppIconView*>(QStringLiteral("aboutIcon"))->showsMonogram());
+}
+
+TEST_F(Settings, PopUpsAreWideEnoughForEveryItem)
+{
+    SettingsWindow& window = open();
+    for (int tab = 0; tab < window.tabs()->count(); ++tab) {
+        window.tabs()->setCurrentIndex(tab);
+        turns();
+        for (QComboBox* box : window.tabs()->widget(tab)->findChildren<QComboBox*>()) {
+            for (int i = 0; i < box->count(); ++i) {
+                SCOPED_TRACE(box->itemText(i).toStdString());
+                QComboBox alone;
+                alone.setFont(box->font());
+                alone.addItem(box->itemText(i));
+                EXPECT_GE(box->width(), alone.sizeHint().width());
+            }
+        }
+    }
 }

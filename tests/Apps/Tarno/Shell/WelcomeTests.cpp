@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QLabel>
+#include <QScreen>
 #include <QStackedWidget>
 
 using namespace tarno;
@@ -202,6 +203,14 @@ TEST_F(Welcome, ActionsRecordTheStartAndCloseTheWindow)
         EXPECT_FALSE(window.isVisible());
         ASSERT_TRUE(waitFor([this] { return app->welcomeWindow() && app->welcomeWindow()->isVisible(); }));
         EXPECT_TRUE(visibleWindows<DocumentWindow>().isEmpty());
+        // Centred again, with the message above it, saying what happened.
+        WelcomeWindow* back = app->welcomeWindow();
+        EXPECT_EQ(back->frameGeometry().center(),
+                  QGuiApplication::primaryScreen()->availableGeometry().center());
+        ASSERT_TRUE(waitFor([] { return !visibleWindows<QMessageBox>().isEmpty(); }));
+        QMessageBox* message = visibleWindows<QMessageBox>().front();
+        EXPECT_EQ(message->informativeText(), QStringLiteral("The file doesn't exist."));
+        EXPECT_EQ(message->parentWidget(), back);
     }
 }
 

@@ -36,6 +36,8 @@
 #include <QTextCursor>
 #include <QTextTable>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace tarno {
@@ -326,9 +328,21 @@ TEST(FormatBarInsertMenu, EntriesAndWhatTheyDo)
                            "Bold Header", "Minimal"}));
     EXPECT_EQ(titles(QStringLiteral("textWrappingMenu")),
               (QStringList{"Inline with Text", "Break from Text", "Wrap Around", "Behind Text"}));
-    // Two entries share the title "Image"; their names tell them apart.
+    // No two entries of one menu share a title.
+    const std::function<void(QMenu*)> distinct = [&distinct](QMenu* shown) {
+        QStringList seen;
+        for (QAction* action : shown->actions()) {
+            if (action->isSeparator() || action->objectName().startsWith(QStringLiteral("section ")))
+                continue;
+            EXPECT_FALSE(seen.contains(action->text())) << action->text().toStdString();
+            seen << action->text();
+            if (action->menu())
+                distinct(action->menu());
+        }
+    };
+    distinct(menu);
     EXPECT_EQ(w.bar->entry(QStringLiteral("insertImage"))->text(), QStringLiteral("Image"));
-    EXPECT_EQ(w.bar->entry(QStringLiteral("imageLayoutMenu"))->text(), QStringLiteral("Image"));
+    EXPECT_EQ(w.bar->entry(QStringLiteral("imageLayoutMenu"))->text(), QStringLiteral("Image Layout"));
     // Shown with its ampersand, not as a mnemonic.
     EXPECT_EQ(w.bar->entry(QStringLiteral("headersFooters"))->iconText(),
               QStringLiteral("Headers & Footers"));

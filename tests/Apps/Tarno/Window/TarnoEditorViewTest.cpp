@@ -62,7 +62,7 @@ TEST(EditorViewLayout, InspectorFollowsThePreferenceAndNarrowWindows)
     EXPECT_EQ(host.slot(Slot::inspector).width(), 280);
 }
 
-TEST(EditorViewLayout, PanelsStandAfterThePageInOrder)
+TEST(EditorViewLayout, OutlineAtTheLeftEdgeThenThePageThenThePanels)
 {
     WindowHost host;
     TarnoEditorView& view = host.show(1400, 800);
@@ -73,9 +73,10 @@ TEST(EditorViewLayout, PanelsStandAfterThePageInOrder)
     const QRect outline = host.slot(Slot::outline).geometry();
     const QRect comments = host.slot(Slot::comments).geometry();
     const QRect inspector = host.slot(Slot::inspector).geometry();
-    EXPECT_LT(page, outline.left());
+    EXPECT_EQ(outline.left(), 0);
     EXPECT_EQ(outline.width(), 220);
-    EXPECT_EQ(comments.left(), outline.right() + 1);
+    EXPECT_EQ(page, outline.right() + 1);
+    EXPECT_EQ(comments.left(), view.pageArea().geometry().right() + 1);
     EXPECT_EQ(comments.width(), 260);
     EXPECT_EQ(inspector.left(), comments.right() + 1);
     EXPECT_EQ(inspector.right(), view.width() - 1);
