@@ -57,9 +57,19 @@ void BodyHandler::applyParagraphStyle(std::string_view styleId)
         return;
     auto& style = open->entry.paragraph.style;
     if (const auto found = m_context.styles.find(std::string(styleId)); found != m_context.styles.end()) {
-        mergeDocxParagraphStyle(style, found->second.paragraphStyle);
         // A named style brings its own base styles: beneath it lie the
         // document defaults, not the default paragraph style.
+        const ParagraphStyle beneathParagraph =
+            m_context.defaults ? m_context.defaults->documentParagraph : docxFormatParagraphDefaults();
+        style.alignment = beneathParagraph.alignment;
+        style.spacingBefore = beneathParagraph.spacingBefore;
+        style.spacingAfter = beneathParagraph.spacingAfter;
+        style.lineSpacing = beneathParagraph.lineSpacing;
+        style.lineRule = beneathParagraph.lineRule;
+        style.indent = beneathParagraph.indent;
+        style.indentRight = beneathParagraph.indentRight;
+        style.firstLineIndent = beneathParagraph.firstLineIndent;
+        found->second.paragraph.applyTo(style);
         const CharacterStyle beneath =
             m_context.defaults ? m_context.defaults->documentCharacter : CharacterStyle{};
         open->baseCharStyle = found->second.characterStyle.merging(beneath);
