@@ -108,6 +108,18 @@ std::string odtProse(int paragraphs)
     return body;
 }
 
+// Generated paragraphs of 12-point Liberation Serif on A4 with margins of
+// 1.25 inches at the sides and 1 inch above and below.
+Bytes rtfOnA4(int paragraphs)
+{
+    std::string rtf = R"({\rtf1\ansi\deff0{\fonttbl{\f0\froman Liberation Serif;}})"
+                      R"(\paperw11906\paperh16838\margl1800\margr1800\margt1440\margb1440\sectd )";
+    for (int n = 0; n < paragraphs; ++n)
+        rtf += R"(\pard\plain\f0\fs24 )" + test::generatedParagraph(n).toStdString() + "\\par\n";
+    rtf += "}";
+    return Bytes(rtf.begin(), rtf.end());
+}
+
 // A styles part and its relationship beside the main part.
 std::vector<fixture::PackageEntry> withStyles(std::string_view styles)
 {
@@ -233,6 +245,16 @@ TEST(OpenedDocumentLayout, TheFilePageSizeAndMarginsPageTheText)
     EXPECT_DOUBLE_EQ(first.x(), 90);
     EXPECT_DOUBLE_EQ(first.y(), 72);
     EXPECT_LE(first.width(), 595.3 - 180 + 0.01);
+}
+
+TEST(OpenedDocumentLayout, AnRtfFileKeepsItsPaperAndMargins)
+{
+    Opened opened(rtfOnA4(1), ContentType::rtf());
+    EXPECT_NEAR(opened.layout->pageRect(0).width(), 595.3, 0.01);
+    EXPECT_NEAR(opened.layout->pageRect(0).height(), 841.9, 0.01);
+    const QTextLine first = opened.block(0).layout()->lineAt(0);
+    EXPECT_DOUBLE_EQ(first.x(), 90);
+    EXPECT_DOUBLE_EQ(first.y(), 72);
 }
 
 TEST(OpenedDocumentLayout, NewPageSectionBreaksStartPagesAndContinuousOnesDoNot)
@@ -434,6 +456,7 @@ TEST(OpenedDocumentLayout, PageCountsAgreeWithTheOfficeSuite)
          odt(odtProse(70), R"(<style:default-style style:family="paragraph"><style:paragraph-properties )"
                            R"(fo:margin-bottom="0.25cm" fo:line-height="115%"/></style:default-style>)"),
          ContentType::odt()},
+        {"rtf-a4", rtfOnA4(60), ContentType::rtf()},
         {"table", docx("<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid>"
                        "<w:gridCol w:w=\"1500\"/><w:gridCol w:w=\"7000\"/></w:tblGrid>" +
                        table + "</w:tbl>" + paragraph("end"))},
@@ -449,7 +472,9 @@ TEST(OpenedDocumentLayout, PageCountsAgreeWithTheOfficeSuite)
         "--convert-to", "pdf",         "--outdir",
         folder.string()};
     for (const auto& [name, bytes, type] : fixtures) {
-        const std::string file = name + (type == ContentType::odt() ? ".odt" : ".docx");
+        const std::string file = name + (type == ContentType::odt()   ? ".odt"
+                                         : type == ContentType::rtf() ? ".rtf"
+                                                                      : ".docx");
         std::ofstream(folder / file, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         arguments.push_back((folder / file).string());
