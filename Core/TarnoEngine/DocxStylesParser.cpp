@@ -58,10 +58,6 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
         auto& paragraph = current.style.paragraph;
         auto& character = current.style.characterStyle;
         auto& switches = current.switches;
-        const auto decimal = [&](std::string_view name, std::string_view prefixed) {
-            const auto text = attributes.value(name, prefixed);
-            return text ? docx::parseDecimal(*text) : std::nullopt;
-        };
 
         if (name == "rPr") {
             ++runPropertiesDepth;
@@ -86,30 +82,11 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
                 paragraph.alignment = ParagraphStyle::TextAlignment::right;
             else if (val == "both")
                 paragraph.alignment = ParagraphStyle::TextAlignment::justified;
-        } else if (name == "spacing") {
-            if (auto before = decimal("before", "w:before"))
-                paragraph.spacingBefore = *before / 20;
-            if (auto after = decimal("after", "w:after"))
-                paragraph.spacingAfter = *after / 20;
-            if (auto line = attributes.value("line", "w:line")) {
-                if (auto spacing = docxLineSpacing(*line, attributes.value("lineRule", "w:lineRule")))
-                    paragraph.line = spacing;
-            }
-        } else if (name == "ind") {
-            auto left = decimal("left", "w:left");
-            if (!attributes.value("left", "w:left"))
-                left = decimal("start", "w:start");
-            auto right = decimal("right", "w:right");
-            if (!attributes.value("right", "w:right"))
-                right = decimal("end", "w:end");
-            if (left)
-                paragraph.indent = *left / 20;
-            if (right)
-                paragraph.indentRight = *right / 20;
-            if (auto firstLine = decimal("firstLine", "w:firstLine"))
-                paragraph.firstLineIndent = *firstLine / 20;
-            if (auto hanging = decimal("hanging", "w:hanging"))
-                paragraph.firstLineIndent = -(*hanging / 20);
+        } else if (name == "spacing" || name == "ind") {
+            DocxParagraphProperties stated =
+                name == "spacing" ? docxSpacing(attributes) : docxIndents(attributes);
+            stated.inheritFrom(paragraph);
+            paragraph = stated;
         } else if (name == "b") {
             switches[bold] = isOn(val);
         } else if (name == "i") {
@@ -266,10 +243,39 @@ docxLineSpacing(std::string_view line, std::optional<std::string_view> rule)
     return std::pair{*value / 240, ParagraphStyle::LineRule::multiple};
 }
 
-void applyDocxLineSpacing(ParagraphStyle& style, std::string_view line, std::optional<std::string_view> rule)
+namespace {
+
+std::optional<double> twentieths(const XmlAttributes& attributes, std::string_view name,
+                                 std::string_view prefixed)
 {
-    if (const auto spacing = docxLineSpacing(line, rule))
-        std::tie(style.lineSpacing, style.lineRule) = *spacing;
+    const auto text = attributes.value(name, prefixed);
+    const auto value = text ? docx::parseDecimal(*text) : std::nullopt;
+    return value ? std::optional<double>(*value / 20) : std::nullopt;
+}
+
+} // namespace
+
+DocxParagraphProperties docxSpacing(const XmlAttributes& attributes)
+{
+    DocxParagraphProperties stated;
+    stated.spacingBefore = twentieths(attributes, "before", "w:before");
+    stated.spacingAfter = twentieths(attributes, "after", "w:after");
+    if (const auto line = attributes.value("line", "w:line"))
+        stated.line = docxLineSpacing(*line, attributes.value("lineRule", "w:lineRule"));
+    return stated;
+}
+
+DocxParagraphProperties docxIndents(const XmlAttributes& attributes)
+{
+    DocxParagraphProperties stated;
+    stated.indent = attributes.value("left", "w:left") ? twentieths(attributes, "left", "w:left")
+                                                       : twentieths(attributes, "start", "w:start");
+    stated.indentRight = attributes.value("right", "w:right") ? twentieths(attributes, "right", "w:right")
+                                                              : twentieths(attributes, "end", "w:end");
+    stated.firstLineIndent = twentieths(attributes, "firstLine", "w:firstLine");
+    if (const auto hanging = twentieths(attributes, "hanging", "w:hanging"))
+        stated.firstLineIndent = -*hanging;
+    return stated;
 }
 
 std::optional<std::string> docxFontOf(const XmlAttributes& attributes, const DocxThemeFonts& theme)

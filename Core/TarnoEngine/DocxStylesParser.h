@@ -56,9 +56,10 @@ std::optional<std::string> docxFontOf(const XmlAttributes& attributes, const Doc
 std::optional<std::pair<double, ParagraphStyle::LineRule>>
 docxLineSpacing(std::string_view line, std::optional<std::string_view> rule);
 
-// Sets the style's line spacing and rule from w:line and w:lineRule; leaves
-// them for an unreadable value.
-void applyDocxLineSpacing(ParagraphStyle& style, std::string_view line, std::optional<std::string_view> rule);
+// What a w:spacing element states (before, after, line) and what a w:ind
+// element states (left or start, right or end, first line or hanging).
+DocxParagraphProperties docxSpacing(const XmlAttributes& attributes);
+DocxParagraphProperties docxIndents(const XmlAttributes& attributes);
 
 using DocxStyleTable = std::unordered_map<std::string, ParsedStyle>;
 
