@@ -57,9 +57,19 @@ void BodyHandler::applyParagraphStyle(std::string_view styleId)
         return;
     auto& style = open->entry.paragraph.style;
     if (const auto found = m_context.styles.find(std::string(styleId)); found != m_context.styles.end()) {
-        mergeDocxParagraphStyle(style, found->second.paragraphStyle);
         // A named style brings its own base styles: beneath it lie the
         // document defaults, not the default paragraph style.
+        const ParagraphStyle beneathParagraph =
+            m_context.defaults ? m_context.defaults->documentParagraph : docxFormatParagraphDefaults();
+        style.alignment = beneathParagraph.alignment;
+        style.spacingBefore = beneathParagraph.spacingBefore;
+        style.spacingAfter = beneathParagraph.spacingAfter;
+        style.lineSpacing = beneathParagraph.lineSpacing;
+        style.lineRule = beneathParagraph.lineRule;
+        style.indent = beneathParagraph.indent;
+        style.indentRight = beneathParagraph.indentRight;
+        style.firstLineIndent = beneathParagraph.firstLineIndent;
+        found->second.paragraph.applyTo(style);
         const CharacterStyle beneath =
             m_context.defaults ? m_context.defaults->documentCharacter : CharacterStyle{};
         open->baseCharStyle = found->second.characterStyle.merging(beneath);
@@ -76,10 +86,6 @@ void BodyHandler::paragraphProperty(Element element, const XmlAttributes& attrib
         return;
     auto& style = open->entry.paragraph.style;
     const auto val = attributes.value("val", "w:val");
-    const auto decimal = [&](std::string_view name, std::string_view prefixed) {
-        const auto text = attributes.value(name, prefixed);
-        return text ? docx::parseDecimal(*text) : std::nullopt;
-    };
     switch (element) {
     case Element::jc:
         if (!isOpen(Element::pPr))
@@ -96,30 +102,11 @@ void BodyHandler::paragraphProperty(Element element, const XmlAttributes& attrib
     case Element::spacing:
         if (!isOpen(Element::pPr))
             break;
-        if (auto before = decimal("before", "w:before"))
-            style.spacingBefore = *before / 20;
-        if (auto after = decimal("after", "w:after"))
-            style.spacingAfter = *after / 20;
-        if (auto line = attributes.value("line", "w:line"))
-            applyDocxLineSpacing(style, *line, attributes.value("lineRule", "w:lineRule"));
+        docxSpacing(attributes).applyTo(style);
         break;
-    case Element::ind: {
-        auto left = decimal("left", "w:left");
-        if (!attributes.value("left", "w:left"))
-            left = decimal("start", "w:start");
-        auto right = decimal("right", "w:right");
-        if (!attributes.value("right", "w:right"))
-            right = decimal("end", "w:end");
-        if (left)
-            style.indent = *left / 20;
-        if (right)
-            style.indentRight = *right / 20;
-        if (auto firstLine = decimal("firstLine", "w:firstLine"))
-            style.firstLineIndent = *firstLine / 20;
-        if (auto hanging = decimal("hanging", "w:hanging"))
-            style.firstLineIndent = -(*hanging / 20);
+    case Element::ind:
+        docxIndents(attributes).applyTo(style);
         break;
-    }
     case Element::pageBreakBefore:
         if (isOpen(Element::pPr) && docx::isOn(val))
             style.isPageBreakBefore = true;

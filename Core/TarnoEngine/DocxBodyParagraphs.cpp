@@ -16,6 +16,8 @@ void BodyHandler::startParagraph()
         open.entry.paragraph.style = defaults->paragraph;
         open.baseCharStyle = defaults->paragraphCharacter;
         open.charStyle = open.baseCharStyle;
+    } else {
+        open.entry.paragraph.style = docxFormatParagraphDefaults();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "TarnoEngine/DocxValues.h"
 
 #include <array>
+#include <tuple>
 #include <vector>
 
 namespace tarno {
@@ -54,7 +55,7 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
     void startContent(std::string_view name, const XmlAttributes& attributes)
     {
         const auto val = attributes.value("val", "w:val");
-        auto& paragraph = current.style.paragraphStyle;
+        auto& paragraph = current.style.paragraph;
         auto& character = current.style.characterStyle;
         auto& switches = current.switches;
 
@@ -81,28 +82,11 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
                 paragraph.alignment = ParagraphStyle::TextAlignment::right;
             else if (val == "both")
                 paragraph.alignment = ParagraphStyle::TextAlignment::justified;
-        } else if (name == "spacing") {
-            if (auto before = attributes.value("before", "w:before"); before && docx::parseDecimal(*before))
-                paragraph.spacingBefore = *docx::parseDecimal(*before) / 20;
-            if (auto after = attributes.value("after", "w:after"); after && docx::parseDecimal(*after))
-                paragraph.spacingAfter = *docx::parseDecimal(*after) / 20;
-            if (auto line = attributes.value("line", "w:line"))
-                applyDocxLineSpacing(paragraph, *line, attributes.value("lineRule", "w:lineRule"));
-        } else if (name == "ind") {
-            auto left = attributes.value("left", "w:left");
-            if (!left)
-                left = attributes.value("start", "w:start");
-            auto right = attributes.value("right", "w:right");
-            if (!right)
-                right = attributes.value("end", "w:end");
-            if (auto value = left ? docx::parseDecimal(*left) : std::nullopt)
-                paragraph.indent = *value / 20;
-            if (auto value = right ? docx::parseDecimal(*right) : std::nullopt)
-                paragraph.indentRight = *value / 20;
-            if (auto firstLine = attributes.value("firstLine", "w:firstLine")) {
-                if (auto value = docx::parseDecimal(*firstLine))
-                    paragraph.firstLineIndent = *value / 20;
-            }
+        } else if (name == "spacing" || name == "ind") {
+            DocxParagraphProperties stated =
+                name == "spacing" ? docxSpacing(attributes) : docxIndents(attributes);
+            stated.inheritFrom(paragraph);
+            paragraph = stated;
         } else if (name == "b") {
             switches[bold] = isOn(val);
         } else if (name == "i") {
@@ -180,6 +164,7 @@ DocxStyleTable resolveInheritance(std::unordered_map<std::string, RawStyle>& sty
             RawStyle& style = **link;
             const auto parent = style.style.basedOn ? styles.find(*style.style.basedOn) : styles.end();
             if (parent != styles.end() && parent->second.state == RawStyle::resolved) {
+                style.style.paragraph.inheritFrom(parent->second.style.paragraph);
                 style.style.characterStyle =
                     style.style.characterStyle.merging(parent->second.style.characterStyle);
                 for (std::size_t k = 0; k < style.switches.size(); ++k) {
@@ -202,37 +187,95 @@ DocxStyleTable resolveInheritance(std::unordered_map<std::string, RawStyle>& sty
 
 } // namespace
 
-void mergeDocxParagraphStyle(ParagraphStyle& style, const ParagraphStyle& own)
+void DocxParagraphProperties::inheritFrom(const DocxParagraphProperties& base)
 {
-    style.alignment = own.alignment;
-    if (own.spacingBefore > 0)
-        style.spacingBefore = own.spacingBefore;
-    // The styles part fills what a style leaves open with the model's
-    // defaults; 8 points after is taken as left open, so that the document
-    // defaults beneath show through.
-    if (own.spacingAfter > 0 && own.spacingAfter != ParagraphStyle().spacingAfter)
-        style.spacingAfter = own.spacingAfter;
-    if (own.lineSpacing != ParagraphStyle().lineSpacing || own.lineRule != ParagraphStyle().lineRule) {
-        style.lineSpacing = own.lineSpacing;
-        style.lineRule = own.lineRule;
-    }
-    if (own.indent > 0)
-        style.indent = own.indent;
+    const auto fill = [](auto& own, const auto& inherited) {
+        if (!own)
+            own = inherited;
+    };
+    fill(alignment, base.alignment);
+    fill(spacingBefore, base.spacingBefore);
+    fill(spacingAfter, base.spacingAfter);
+    fill(line, base.line);
+    fill(indent, base.indent);
+    fill(indentRight, base.indentRight);
+    fill(firstLineIndent, base.firstLineIndent);
 }
 
-void applyDocxLineSpacing(ParagraphStyle& style, std::string_view line, std::optional<std::string_view> rule)
+void DocxParagraphProperties::applyTo(ParagraphStyle& style) const
+{
+    if (alignment)
+        style.alignment = *alignment;
+    if (spacingBefore)
+        style.spacingBefore = *spacingBefore;
+    if (spacingAfter)
+        style.spacingAfter = *spacingAfter;
+    if (line)
+        std::tie(style.lineSpacing, style.lineRule) = *line;
+    if (indent)
+        style.indent = *indent;
+    if (indentRight)
+        style.indentRight = *indentRight;
+    if (firstLineIndent)
+        style.firstLineIndent = *firstLineIndent;
+}
+
+ParagraphStyle docxFormatParagraphDefaults()
+{
+    ParagraphStyle style;
+    style.spacingBefore = 0;
+    style.spacingAfter = 0;
+    style.lineSpacing = 1;
+    style.lineRule = ParagraphStyle::LineRule::multiple;
+    return style;
+}
+
+std::optional<std::pair<double, ParagraphStyle::LineRule>>
+docxLineSpacing(std::string_view line, std::optional<std::string_view> rule)
 {
     const auto value = docx::parseDecimal(line);
     if (!value || *value <= 0)
-        return;
-    if (rule == "exact" || rule == "atLeast") {
-        style.lineSpacing = *value / 20;
-        style.lineRule =
-            rule == "exact" ? ParagraphStyle::LineRule::exact : ParagraphStyle::LineRule::atLeast;
-    } else {
-        style.lineSpacing = *value / 240;
-        style.lineRule = ParagraphStyle::LineRule::multiple;
-    }
+        return std::nullopt;
+    if (rule == "exact")
+        return std::pair{*value / 20, ParagraphStyle::LineRule::exact};
+    if (rule == "atLeast")
+        return std::pair{*value / 20, ParagraphStyle::LineRule::atLeast};
+    return std::pair{*value / 240, ParagraphStyle::LineRule::multiple};
+}
+
+namespace {
+
+std::optional<double> twentieths(const XmlAttributes& attributes, std::string_view name,
+                                 std::string_view prefixed)
+{
+    const auto text = attributes.value(name, prefixed);
+    const auto value = text ? docx::parseDecimal(*text) : std::nullopt;
+    return value ? std::optional<double>(*value / 20) : std::nullopt;
+}
+
+} // namespace
+
+DocxParagraphProperties docxSpacing(const XmlAttributes& attributes)
+{
+    DocxParagraphProperties stated;
+    stated.spacingBefore = twentieths(attributes, "before", "w:before");
+    stated.spacingAfter = twentieths(attributes, "after", "w:after");
+    if (const auto line = attributes.value("line", "w:line"))
+        stated.line = docxLineSpacing(*line, attributes.value("lineRule", "w:lineRule"));
+    return stated;
+}
+
+DocxParagraphProperties docxIndents(const XmlAttributes& attributes)
+{
+    DocxParagraphProperties stated;
+    stated.indent = attributes.value("left", "w:left") ? twentieths(attributes, "left", "w:left")
+                                                       : twentieths(attributes, "start", "w:start");
+    stated.indentRight = attributes.value("right", "w:right") ? twentieths(attributes, "right", "w:right")
+                                                              : twentieths(attributes, "end", "w:end");
+    stated.firstLineIndent = twentieths(attributes, "firstLine", "w:firstLine");
+    if (const auto hanging = twentieths(attributes, "hanging", "w:hanging"))
+        stated.firstLineIndent = -*hanging;
+    return stated;
 }
 
 std::optional<std::string> docxFontOf(const XmlAttributes& attributes, const DocxThemeFonts& theme)
@@ -265,14 +308,15 @@ DocxStyleTable DocxStylesParser::parse(const Bytes& xml, const DocxThemeFonts& t
             CharacterStyle character = handler.documentDefaults->style.characterStyle;
             applySwitches(character, handler.documentDefaults->switches);
             defaults->documentCharacter = character;
-            defaults->paragraph = handler.documentDefaults->style.paragraphStyle;
+            handler.documentDefaults->style.paragraph.applyTo(defaults->documentParagraph);
         }
+        defaults->paragraph = defaults->documentParagraph;
         defaults->paragraphCharacter = defaults->documentCharacter;
         if (handler.defaultParagraphStyleId) {
             if (const auto found = table.find(*handler.defaultParagraphStyleId); found != table.end()) {
                 defaults->paragraphCharacter =
                     found->second.characterStyle.merging(defaults->documentCharacter);
-                mergeDocxParagraphStyle(defaults->paragraph, found->second.paragraphStyle);
+                found->second.paragraph.applyTo(defaults->paragraph);
             }
         }
     }

@@ -11,20 +11,39 @@
 
 namespace tarno {
 
-// One style of "word/styles.xml" as the body reader applies it. The
-// character formatting has that of its base styles merged in; the paragraph
-// formatting is the style's own (it is not inherited), and carries no
-// heading level or list type.
+// The paragraph formatting a style states: absent where it says nothing, so
+// that an explicit 0 differs from a value left to the styles beneath.
+struct DocxParagraphProperties
+{
+    std::optional<ParagraphStyle::TextAlignment> alignment;
+    std::optional<double> spacingBefore;
+    std::optional<double> spacingAfter;
+    // The line spacing and its rule, which always come together.
+    std::optional<std::pair<double, ParagraphStyle::LineRule>> line;
+    std::optional<double> indent;
+    std::optional<double> indentRight;
+    std::optional<double> firstLineIndent;
+
+    // Fills what these properties leave open from `base`.
+    void inheritFrom(const DocxParagraphProperties& base);
+    // Sets in `style` every property stated here.
+    void applyTo(ParagraphStyle& style) const;
+};
+
+// One style of "word/styles.xml" as the body reader applies it, with the
+// formatting of its base styles merged in. The paragraph formatting carries
+// no heading level or list type.
 struct ParsedStyle
 {
-    ParagraphStyle paragraphStyle;
+    DocxParagraphProperties paragraph;
     CharacterStyle characterStyle;
     std::optional<std::string> basedOn;
 };
 
-// A style's paragraph formatting over `style`: alignment always, the
-// spacing, line spacing and indent where the style sets them.
-void mergeDocxParagraphStyle(ParagraphStyle& style, const ParagraphStyle& own);
+// The paragraph a file gets where neither its defaults nor its styles say
+// otherwise: no space around it and single lines (the model's own defaults
+// are those of documents made here).
+ParagraphStyle docxFormatParagraphDefaults();
 
 // The family of a w:rFonts: a theme attribute resolved through `theme`,
 // else w:ascii, else w:hAnsi; absent when it names none (East Asian and
@@ -32,16 +51,22 @@ void mergeDocxParagraphStyle(ParagraphStyle& style, const ParagraphStyle& own);
 std::optional<std::string> docxFontOf(const XmlAttributes& attributes, const DocxThemeFonts& theme);
 
 // w:spacing's w:line under its w:lineRule: "exact" and "atLeast" give points
-// (twentieths), anything else a multiple of single spacing (240ths). Sets
-// the style's line spacing and rule; leaves them for an unreadable value.
-void applyDocxLineSpacing(ParagraphStyle& style, std::string_view line, std::optional<std::string_view> rule);
+// (twentieths), anything else a multiple of single spacing (240ths). Absent
+// for an unreadable value.
+std::optional<std::pair<double, ParagraphStyle::LineRule>>
+docxLineSpacing(std::string_view line, std::optional<std::string_view> rule);
+
+// What a w:spacing element states (before, after, line) and what a w:ind
+// element states (left or start, right or end, first line or hanging).
+DocxParagraphProperties docxSpacing(const XmlAttributes& attributes);
+DocxParagraphProperties docxIndents(const XmlAttributes& attributes);
 
 using DocxStyleTable = std::unordered_map<std::string, ParsedStyle>;
 
 // What every paragraph and run starts from before its own styles: the
 // document defaults (w:docDefaults), and beneath a paragraph without a style
 // the default paragraph style as well. A file that sets none of them gives
-// the model's defaults.
+// the format's defaults.
 struct DocxStyleDefaults
 {
     // w:rPrDefault alone: beneath a paragraph style, which brings its own
@@ -49,8 +74,10 @@ struct DocxStyleDefaults
     CharacterStyle documentCharacter;
     // w:rPrDefault with the default paragraph style over it.
     CharacterStyle paragraphCharacter;
-    // w:pPrDefault with the default paragraph style's own properties over it.
-    ParagraphStyle paragraph;
+    // w:pPrDefault alone, over the format's defaults.
+    ParagraphStyle documentParagraph = docxFormatParagraphDefaults();
+    // w:pPrDefault with the default paragraph style over it.
+    ParagraphStyle paragraph = docxFormatParagraphDefaults();
 };
 
 // Reads the styles part into a table by w:styleId, with w:basedOn inheritance

@@ -404,6 +404,9 @@ struct ODTContentParser::State
         OpenParagraph paragraph;
         paragraph.containerDepth = containers.size();
         CharacterStyle base;
+        paragraph.style = odtFormatParagraphDefaults();
+        if (styles.defaultParagraphStyle)
+            ParsedODTStyle::applyParagraph(paragraph.style, *styles.defaultParagraphStyle);
         if (const ParsedODTStyle* style = resolve(attributes.value("text:style-name"))) {
             ParsedODTStyle::applyParagraph(paragraph.style, *style);
             ParsedODTStyle::applyCharacter(base, *style);

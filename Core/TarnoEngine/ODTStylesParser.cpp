@@ -232,6 +232,18 @@ void ODTStyleTable::merge(ODTStyleTable other)
         pageLayouts[name] = page;
     if (!firstMasterPageLayout)
         firstMasterPageLayout = std::move(other.firstMasterPageLayout);
+    if (other.defaultParagraphStyle)
+        defaultParagraphStyle = std::move(other.defaultParagraphStyle);
+}
+
+ParagraphStyle odtFormatParagraphDefaults()
+{
+    ParagraphStyle style;
+    style.spacingBefore = 0;
+    style.spacingAfter = 0;
+    style.lineSpacing = 1;
+    style.lineRule = ParagraphStyle::LineRule::multiple;
+    return style;
 }
 
 std::optional<PageSetup> ODTStyleTable::pageSetup() const
@@ -307,7 +319,11 @@ ODTStyleTable ODTStylesParser::parse(const Bytes& xml, std::map<std::string, std
 void ODTStylesParser::startElement(std::string_view name, const XmlAttributes& attributes)
 {
     const std::string_view local = XmlReader::localName(name);
-    if (local == "style") {
+    if (local == "default-style") {
+        m_currentStyleName.reset();
+        m_current = ParsedODTStyle();
+        m_inStyle = attributes.value("style:family") == "paragraph";
+    } else if (local == "style") {
         const auto styleName = attributes.value("style:name");
         m_currentStyleName = styleName ? std::optional<std::string>(*styleName) : std::nullopt;
         m_current = ParsedODTStyle();
@@ -370,7 +386,12 @@ void ODTStylesParser::startElement(std::string_view name, const XmlAttributes& a
 void ODTStylesParser::endElement(std::string_view name)
 {
     const std::string_view local = XmlReader::localName(name);
-    if (local == "style") {
+    if (local == "default-style") {
+        if (m_inStyle)
+            m_table.defaultParagraphStyle = std::move(m_current);
+        m_current = ParsedODTStyle();
+        m_inStyle = false;
+    } else if (local == "style") {
         if (m_currentStyleName)
             m_table.styles[*m_currentStyleName] = std::move(m_current);
         m_current = ParsedODTStyle();

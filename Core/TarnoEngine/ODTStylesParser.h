@@ -86,6 +86,9 @@ struct ODTStyleTable
     std::map<std::string, PageSetup> pageLayouts;
     // The page layout the first master page names.
     std::optional<std::string> firstMasterPageLayout;
+    // style:default-style of the paragraph family: what every paragraph
+    // starts from before its own style.
+    std::optional<ParsedODTStyle> defaultParagraphStyle;
 
     // Later definitions replace earlier ones of the same name.
     void merge(ODTStyleTable other);
@@ -99,9 +102,8 @@ struct ODTStyleTable
 };
 
 // Reads the style definitions of "styles.xml" or of the automatic styles of
-// "content.xml": named styles of every family, list styles and font face
-// declarations. Properties outside a named style (default styles, page
-// layouts) are not read.
+// "content.xml": named styles of every family, the default paragraph style,
+// list styles, font face declarations and page layouts.
 class ODTStylesParser : public XmlHandler
 {
 public:
@@ -134,6 +136,10 @@ private:
     std::optional<std::string> m_currentListStyleName;
     ODTListLevels m_currentListLevels;
 };
+
+// The paragraph a file gets where neither its default style nor its own
+// style says otherwise: no space around it and single lines.
+ParagraphStyle odtFormatParagraphDefaults();
 
 // An OpenDocument length in points: "in", "cm", "mm", "pt", "pc" and "px"
 // (96 to the inch), or a bare number of points. Spaces and tabs around it

@@ -4,6 +4,7 @@
 #include "Document/Text/ColorHex.h"
 #include "Document/Text/ListMarkers.h"
 #include "Document/Text/TextAttributes.h"
+#include "Platform/RtfPageSetup.h"
 #include "Platform/RtfReader.h"
 #include "Platform/RtfWriter.h"
 #include "TarnoEngine/EngineAttributeKeys.h"
@@ -240,6 +241,23 @@ QByteArray writeRtfText(const QTextDocument& text)
                 QByteArray(reinterpret_cast<const char*>(data->data()), qsizetype(data->size())), size};
         },
         paragraphExtras);
+}
+
+std::optional<PageSetup> rtfPageSetup(const QByteArray& rtf)
+{
+    const std::optional<RtfPageSetup> stated = readRtfPageSetup(rtf);
+    if (!stated)
+        return std::nullopt;
+    PageSetup page;
+    page.width = stated->width.value_or(612);
+    page.height = stated->height.value_or(792);
+    page.marginLeft = stated->marginLeft.value_or(90);
+    page.marginRight = stated->marginRight.value_or(90);
+    page.marginTop = stated->marginTop.value_or(72);
+    page.marginBottom = stated->marginBottom.value_or(72);
+    page.headerDistance = stated->headerDistance.value_or(36);
+    page.footerDistance = stated->footerDistance.value_or(36);
+    return page;
 }
 
 } // namespace tarno

@@ -4,9 +4,12 @@
 // with pictures as the editor's own picture objects, whose bytes a save
 // takes from the picture's image run, so a picture never drawn keeps them.
 
+#include "TarnoEngine/RichDocument.h"
+
 #include <QByteArray>
 
 #include <memory>
+#include <optional>
 
 class QTextDocument;
 
@@ -15,5 +18,10 @@ namespace tarno {
 // Throws RtfError when the bytes are not RTF.
 std::unique_ptr<QTextDocument> readRtfText(const QByteArray& rtf);
 QByteArray writeRtfText(const QTextDocument& text);
+
+// The page an RTF file states, the format's defaults filling in what it
+// leaves out (Letter paper, margins of 1.25 inches at the sides and 1 inch
+// above and below); absent when it states nothing of its page.
+std::optional<PageSetup> rtfPageSetup(const QByteArray& rtf);
 
 } // namespace tarno

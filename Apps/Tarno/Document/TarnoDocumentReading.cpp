@@ -229,6 +229,9 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
             } else {
                 richDocument = richDocumentFromPlainText(text());
             }
+            // A .doc keeps the page of its conversion.
+            if (const std::optional<PageSetup> page = rtfPageSetup(rtf))
+                adoptPageSetup(*page);
         } catch (const std::exception&) {
             openAsText(std::current_exception());
         }

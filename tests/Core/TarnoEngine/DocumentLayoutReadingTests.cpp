@@ -40,7 +40,7 @@ TEST(LineRules, DocxSpacingReadsEachRuleAndEachFormatKeepsIt)
                           Case{R"(w:line="480")", 2.0, LineRule::multiple},
                           Case{R"(w:line="240" w:lineRule="exact")", 12, LineRule::exact},
                           Case{R"(w:line="240" w:lineRule="atLeast")", 12, LineRule::atLeast},
-                          Case{R"(w:line="-5" w:lineRule="exact")", 1.15, LineRule::multiple}}) {
+                          Case{R"(w:line="-5" w:lineRule="exact")", 1.0, LineRule::multiple}}) {
         SCOPED_TRACE(c.spacing);
         const RichDocument read = docxtest::readBody("<w:p><w:pPr><w:spacing " + c.spacing +
                                                      "/></w:pPr><w:r><w:t>x</w:t></w:r></w:p>");
@@ -261,12 +261,20 @@ TEST(DocumentFonts, DefaultsAndThemeFontsReachEveryRunBeneathStylesAndDirectForm
     }
 }
 
-TEST(DocumentFonts, AFileThatSetsNothingKeepsTheModelDefaults)
+// Without defaults a paragraph has single lines and no space around it,
+// as the format says, with or without a styles part.
+TEST(DocumentFonts, AFileThatSetsNothingGetsTheFormatDefaults)
 {
-    const RichDocument read =
-        docxtest::readBody("<w:p><w:r><w:t>x</w:t></w:r></w:p>", themedPackage("<w:docDefaults/>"));
-    EXPECT_EQ(runStyle(read, 0), CharacterStyle{});
-    EXPECT_EQ(docxtest::paragraphAt(read, 0).style, ParagraphStyle{});
+    for (const RichDocument& read :
+         {docxtest::readBody("<w:p><w:r><w:t>x</w:t></w:r></w:p>", themedPackage("<w:docDefaults/>")),
+          docxtest::readBody("<w:p><w:r><w:t>x</w:t></w:r></w:p>")}) {
+        EXPECT_EQ(runStyle(read, 0), CharacterStyle{});
+        const ParagraphStyle& style = docxtest::paragraphAt(read, 0).style;
+        EXPECT_EQ(style.spacingBefore, 0);
+        EXPECT_EQ(style.spacingAfter, 0);
+        EXPECT_EQ(style.lineSpacing, 1);
+        EXPECT_EQ(style.lineRule, LineRule::multiple);
+    }
 }
 
 std::string tableXml(std::string_view properties, std::string_view grid, std::string_view firstCell,

@@ -3,6 +3,8 @@
 
 #include "DocxTestSupport.h"
 
+#include "TarnoEngine/DocxStylesParser.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -23,6 +25,7 @@ const std::string stylesPart = partXml("styles", R"(
     <w:style w:styleId="Loop2"><w:basedOn w:val="Loop1"/><w:rPr><w:strike/></w:rPr></w:style>
     <w:style w:styleId="Self"><w:basedOn w:val="Self"/><w:rPr><w:u w:val="single"/></w:rPr></w:style>
     <w:style w:styleId="Spaced"><w:pPr><w:jc w:val="center"/><w:spacing w:before="120" w:after="0" w:line="276"/><w:ind w:left="720" w:right="360"/></w:pPr></w:style>
+    <w:style w:styleId="Tight"><w:basedOn w:val="Spaced"/><w:pPr><w:jc w:val="left"/><w:spacing w:before="0" w:after="160"/></w:pPr></w:style>
     <w:style w:styleId="Red"><w:rPr><w:color w:val="FF0000"/><w:b/></w:rPr></w:style>
     <w:style w:styleId="heading 7"/>
     <w:style w:styleId="Marked"><w:pPr><w:color w:val="00FF00"/></w:pPr><w:rPr><w:highlight w:val="darkGreen"/><w:rFonts w:eastAsia="SimSun"/></w:rPr></w:style>
@@ -48,7 +51,7 @@ struct ParagraphCase
 {
     const char* name;
     std::string pPr;
-    std::function<void(ParagraphStyle&)> expect; // applied to the default
+    std::function<void(ParagraphStyle&)> expect; // applied to the format's defaults
 };
 
 TEST(DocxBodyReader, ParagraphProperties)
@@ -62,7 +65,11 @@ TEST(DocxBodyReader, ParagraphProperties)
          [](auto& s) {
              s.lineSpacing = 18, s.lineRule = ParagraphStyle::LineRule::exact, s.spacingBefore = 12;
          }},
-        {"direct after 0", R"(<w:spacing w:after="0"/>)", [](auto& s) { s.spacingAfter = 0; }},
+        {"direct after 0 over a style's", R"(<w:pStyle w:val="Base"/><w:spacing w:after="0"/>)",
+         [](auto& s) { s.spacingAfter = 0; }},
+        {"direct 8 after", R"(<w:spacing w:after="160"/>)", [](auto& s) { s.spacingAfter = 8; }},
+        {"negative indents", R"(<w:ind w:left="-360" w:right="-720"/>)",
+         [](auto& s) { s.indent = -18, s.indentRight = -36; }},
         {"hanging wins over first line", R"(<w:ind w:firstLine="720" w:hanging="360"/>)",
          [](auto& s) { s.firstLineIndent = -18; }},
         {"start and end", R"(<w:ind w:start="1440" w:end="720"/>)",
@@ -106,11 +113,17 @@ TEST(DocxBodyReader, ParagraphProperties)
          [](auto& s) { s.listType = List::upperRoman, s.listLevel = 8; }},
         {"negative level", R"(<w:numPr><w:ilvl w:val="-3"/><w:numId w:val="5"/></w:numPr>)",
          [](auto& s) { s.listType = List::bullet; }},
-        {"style: own fields only where set", R"(<w:pStyle w:val="Spaced"/>)",
-         [](auto& s) { s.alignment = Align::center, s.spacingBefore = 6, s.indent = 36; }},
+        {"style: every field it sets, an explicit 0 among them", R"(<w:pStyle w:val="Spaced"/>)",
+         [](auto& s) {
+             s.alignment = Align::center, s.spacingBefore = 6, s.lineSpacing = 1.15, s.indent = 36,
+             s.indentRight = 18;
+         }},
         {"style then direct formatting", R"(<w:pStyle w:val="Spaced"/><w:jc w:val="left"/>)",
-         [](auto& s) { s.spacingBefore = 6, s.indent = 36; }},
-        {"based-on spacing is not inherited", R"(<w:pStyle w:val="Child"/>)", [](ParagraphStyle&) {}},
+         [](auto& s) { s.spacingBefore = 6, s.lineSpacing = 1.15, s.indent = 36, s.indentRight = 18; }},
+        {"based-on spacing is inherited", R"(<w:pStyle w:val="Child"/>)",
+         [](auto& s) { s.spacingAfter = 12; }},
+        {"a base's line spacing under its child's own after", R"(<w:pStyle w:val="Tight"/>)",
+         [](auto& s) { s.spacingAfter = 8, s.lineSpacing = 1.15, s.indent = 36, s.indentRight = 18; }},
         {"Heading2 missing from styles", R"(<w:pStyle w:val="Heading2"/>)",
          [](auto& s) { s.headingLevel = 2; }},
         {"heading 7 by prefix", R"(<w:pStyle w:val="heading 7"/>)", [](auto& s) { s.headingLevel = 7; }},
@@ -125,7 +138,7 @@ TEST(DocxBodyReader, ParagraphProperties)
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.name);
-        ParagraphStyle expected;
+        ParagraphStyle expected = docxFormatParagraphDefaults();
         entry.expect(expected);
         if (expected.listType)
             expected.listId = 1; // the first numbering instance the part uses
@@ -340,7 +353,7 @@ TEST(DocxBodyReader, HeaderFieldsBecomeTokens)
                      {{"word/_rels/document.xml.rels", rels},
                       {"word/header1.xml", partXml("hdr", "<w:p>" + content + "</w:p>")}});
         return document.headerBlocks.empty() ? std::string("(none)")
-                                                 : describe(std::get<Paragraph>(document.headerBlocks[0]));
+                                             : describe(std::get<Paragraph>(document.headerBlocks[0]));
     };
     struct Case
     {

@@ -6,6 +6,7 @@
 #include "FormatKit/FormatKitError.h"
 #include "TarnoEngine/DocumentImageStore.h"
 #include "TarnoEngine/DocxError.h"
+#include "TarnoEngine/DocxStylesParser.h"
 
 #include <gtest/gtest.h>
 
@@ -72,9 +73,9 @@ TEST(DocxParser, ReadsHeadingRunsAndMergedShadedBorderlessTable)
     EXPECT_EQ(heading.style.headingLevel, 2);
     EXPECT_EQ(describe(heading), "A|<br>|B");
     EXPECT_EQ(textRunAt(heading, 0).style, textRunAt(heading, 2).style);
-    // Everything else about the heading is the model default: the style is
-    // missing from the (absent) styles part.
-    auto expected = ParagraphStyle();
+    // Everything else about the heading is the format's default: the style
+    // is missing from the (absent) styles part.
+    auto expected = docxFormatParagraphDefaults();
     expected.headingLevel = 2;
     EXPECT_EQ(heading.style, expected);
 

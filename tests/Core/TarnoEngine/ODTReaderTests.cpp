@@ -3,6 +3,7 @@
 #include "FormatKit/FormatKitError.h"
 #include "TarnoEngine/ODTError.h"
 #include "TarnoEngine/ODTParser.h"
+#include "TarnoEngine/ODTStylesParser.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,35 @@ TEST(ODTReader, TabsAndBreaksOutsideParagraphsAreDropped)
     EXPECT_EQ(plainText(paragraphAt(document, 0)), "x");
 }
 
+// A paragraph starts from the file's default paragraph style, else from no
+// space around it and single lines; its own style and parents win over that.
+TEST(ODTReader, ParagraphsStartFromTheDefaultStyleOrTheFormatDefaults)
+{
+    const std::string body = "<text:p>plain</text:p><text:p text:style-name=\"Loose\">loose</text:p>";
+    const std::string loose = "<style:style style:name=\"Loose\" style:family=\"paragraph\">"
+                              "<style:paragraph-properties fo:margin-bottom=\"12pt\"/></style:style>";
+    const RichDocument bare = read(body, {}, stylesPart(loose));
+    EXPECT_EQ(paragraphAt(bare, 0).style, odtFormatParagraphDefaults());
+    EXPECT_EQ(paragraphAt(bare, 1).style.spacingAfter, 12);
+    EXPECT_EQ(paragraphAt(bare, 1).style.lineSpacing, 1);
+
+    const RichDocument defaulted =
+        read(body, {},
+             stylesPart("<style:default-style style:family=\"paragraph\"><style:paragraph-properties "
+                        "fo:margin-top=\"2pt\" fo:margin-bottom=\"4pt\" fo:line-height=\"150%\"/>"
+                        "</style:default-style><style:default-style style:family=\"table\">"
+                        "<style:paragraph-properties fo:margin-bottom=\"30pt\"/></style:default-style>" +
+                        loose));
+    const ParagraphStyle& plain = paragraphAt(defaulted, 0).style;
+    EXPECT_EQ(plain.spacingBefore, 2);
+    EXPECT_EQ(plain.spacingAfter, 4);
+    EXPECT_EQ(plain.lineSpacing, 1.5);
+    const ParagraphStyle& styled = paragraphAt(defaulted, 1).style;
+    EXPECT_EQ(styled.spacingBefore, 2);
+    EXPECT_EQ(styled.spacingAfter, 12);
+    EXPECT_EQ(styled.lineSpacing, 1.5);
+}
+
 TEST(ODTReader, HeadingLevels)
 {
     const std::string styles =
@@ -103,7 +133,7 @@ TEST(ODTReader, HeadingLevels)
     ASSERT_EQ(document.blocks.size(), 5u);
     EXPECT_EQ(paragraphAt(document, 0).style.headingLevel, 1);
     EXPECT_EQ(paragraphAt(document, 1).style.headingLevel, 0);
-    ParagraphStyle expected;
+    ParagraphStyle expected = odtFormatParagraphDefaults();
     expected.headingLevel = 3;
     EXPECT_EQ(paragraphAt(document, 2).style, expected);
     EXPECT_EQ(paragraphAt(document, 3).style.headingLevel, 2);

@@ -9,8 +9,9 @@ DisplayedSpacing displayedSpacing(const ParagraphStyle& style, bool inCell)
     if (inCell)
         return {1, 1};
     DisplayedSpacing spacing;
+    // A file that asks for no space after a paragraph gets none.
     spacing.before = style.spacingBefore > 0 ? style.spacingBefore : 0;
-    spacing.after = style.spacingAfter > 0 ? style.spacingAfter : 6;
+    spacing.after = style.spacingAfter > 0 ? style.spacingAfter : 0;
     const int heading = style.headingLevel.value_or(0);
     if (heading >= 1) {
         spacing.before = std::max(spacing.before, heading <= 2 ? 18.0 : 12.0);

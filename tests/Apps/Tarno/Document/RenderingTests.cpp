@@ -139,7 +139,7 @@ TEST(RenderingTest, ParagraphMetricsBecomeTheBlockFormat)
     ParagraphStyle style;
     style.alignment = ParagraphStyle::TextAlignment::justified;
     style.spacingBefore = 4;
-    style.spacingAfter = 0; // becomes 6
+    style.spacingAfter = 0; // as the file asks, not a fallback
     style.indent = 20;
     style.firstLineIndent = -10;
     style.indentRight = 15;
@@ -148,7 +148,7 @@ TEST(RenderingTest, ParagraphMetricsBecomeTheBlockFormat)
     const QTextBlockFormat format = document->firstBlock().blockFormat();
     EXPECT_EQ(format.alignment(), Qt::AlignJustify);
     EXPECT_EQ(format.topMargin(), 4);
-    EXPECT_EQ(format.bottomMargin(), 6);
+    EXPECT_EQ(format.bottomMargin(), 0);
     EXPECT_EQ(format.leftMargin(), 20);
     EXPECT_EQ(format.textIndent(), -10);
     EXPECT_EQ(format.rightMargin(), 15);

@@ -68,15 +68,86 @@ std::string prose(int paragraphs, std::string_view properties = {})
     return body;
 }
 
+// An OpenDocument text the office suite opens too, with the body's
+// paragraphs and the given shared styles.
+Bytes odt(std::string_view body, std::string_view styles = {})
+{
+    const std::string namespaces =
+        R"( xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0")"
+        R"( xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0")"
+        R"( xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0")"
+        R"( xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" office:version="1.2")";
+    return fixture::makePackage(
+        {{"mimetype", "application/vnd.oasis.opendocument.text"},
+         {"META-INF/manifest.xml",
+          R"(<?xml version="1.0" encoding="UTF-8"?><manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.2">)"
+          R"(<manifest:file-entry manifest:full-path="/" manifest:media-type="application/vnd.oasis.opendocument.text"/>)"
+          R"(<manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>)"
+          R"(<manifest:file-entry manifest:full-path="styles.xml" manifest:media-type="text/xml"/></manifest:manifest>)"},
+         {"styles.xml",
+          R"(<?xml version="1.0" encoding="UTF-8"?><office:document-styles)" + namespaces +
+              "><office:styles>" + std::string(styles) +
+              R"(</office:styles><office:automatic-styles><style:page-layout style:name="L">)"
+              R"(<style:page-layout-properties fo:page-width="8.5in" fo:page-height="11in" fo:margin-top="1in" )"
+              R"(fo:margin-bottom="1in" fo:margin-left="1in" fo:margin-right="1in"/></style:page-layout>)"
+              R"(</office:automatic-styles><office:master-styles><style:master-page style:name="Standard" )"
+              R"(style:page-layout-name="L"/></office:master-styles></office:document-styles>)"},
+         {"content.xml",
+          R"(<?xml version="1.0" encoding="UTF-8"?><office:document-content)" + namespaces +
+              R"(><office:automatic-styles><style:style style:name="P" style:family="paragraph">)"
+              R"(<style:text-properties style:font-name="Liberation Serif" fo:font-family="'Liberation Serif'" fo:font-size="12pt"/>)"
+              "</style:style></office:automatic-styles><office:body><office:text>" +
+              std::string(body) + "</office:text></office:body></office:document-content>"}});
+}
+
+std::string odtProse(int paragraphs)
+{
+    std::string body;
+    for (int n = 0; n < paragraphs; ++n)
+        body += R"(<text:p text:style-name="P">)" + test::generatedParagraph(n).toStdString() + "</text:p>";
+    return body;
+}
+
+// Generated paragraphs of 12-point Liberation Serif on A4 with margins of
+// 1.25 inches at the sides and 1 inch above and below.
+Bytes rtfOnA4(int paragraphs)
+{
+    std::string rtf = R"({\rtf1\ansi\deff0{\fonttbl{\f0\froman Liberation Serif;}})"
+                      R"(\paperw11906\paperh16838\margl1800\margr1800\margt1440\margb1440\sectd )";
+    for (int n = 0; n < paragraphs; ++n)
+        rtf += R"(\pard\plain\f0\fs24 )" + test::generatedParagraph(n).toStdString() + "\\par\n";
+    rtf += "}";
+    return Bytes(rtf.begin(), rtf.end());
+}
+
+// A styles part and its relationship beside the main part.
+std::vector<fixture::PackageEntry> withStyles(std::string_view styles)
+{
+    return {
+        {"word/styles.xml", R"(<?xml version="1.0" encoding="UTF-8"?><w:styles xmlns:w=")" +
+                                std::string(wordNamespace) + R"(">)" + std::string(styles) + "</w:styles>"},
+        {"word/_rels/document.xml.rels",
+         R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+         R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)"
+         "</Relationships>"}};
+}
+
+// Three styles, each based on the one before: the last sets only its
+// space before, the others the rest.
+constexpr std::string_view basedOnChain =
+    R"(<w:style w:type="paragraph" w:styleId="Base"><w:name w:val="Base"/><w:pPr><w:spacing w:after="240" w:line="360" w:lineRule="auto"/></w:pPr></w:style>)"
+    R"(<w:style w:type="paragraph" w:styleId="Middle"><w:name w:val="Middle"/><w:basedOn w:val="Base"/><w:pPr><w:ind w:left="720"/></w:pPr></w:style>)"
+    R"(<w:style w:type="paragraph" w:styleId="Leaf"><w:name w:val="Leaf"/><w:basedOn w:val="Middle"/><w:pPr><w:spacing w:before="120"/></w:pPr></w:style>)";
+
 // The file opened as the application opens it, paged on its own page.
 struct Opened
 {
     TarnoDocument document;
     PagedLayout* layout = nullptr;
 
-    explicit Opened(const Bytes& bytes)
+    explicit Opened(const Bytes& bytes, const ContentType& type = ContentType::docx())
         : document((test::ensureApp(), installFontSubstitutions(),
-                    ReadConfiguration{ContentType::docx(), bytes, QStringLiteral("fixture.docx")}))
+                    ReadConfiguration{type, bytes, QStringLiteral("fixture")}))
     {
         PageGeometry geometry;
         geometry.width = document.pageWidth;
@@ -109,6 +180,61 @@ TEST(OpenedDocumentLayout, ExactAndAtLeastLineRulesSpaceTheLines)
     EXPECT_DOUBLE_EQ(pitch(2), pitch(1));
 }
 
+// The distance from the first line of one paragraph to that of the next,
+// and from one line to the next inside the first.
+struct Pitches
+{
+    qreal line = 0;
+    qreal paragraph = 0;
+    qreal lastLineToNext = 0;
+};
+
+Pitches pitchesOf(const Opened& opened)
+{
+    const QTextLayout* first = opened.block(0).layout();
+    const QTextLayout* second = opened.block(1).layout();
+    EXPECT_GE(first->lineCount(), 2);
+    const QTextLine last = first->lineAt(first->lineCount() - 1);
+    return {first->lineAt(1).y() - first->lineAt(0).y(), second->lineAt(0).y() - first->lineAt(0).y(),
+            second->lineAt(0).y() - last.y()};
+}
+
+TEST(OpenedDocumentLayout, SpacingTheFileLeavesOpenIsTheFormatsAndStylesPassItDown)
+{
+    const Pitches bare = pitchesOf(Opened(docx(prose(2))));
+    // Single lines: the face's own height, and no gap between paragraphs.
+    EXPECT_NEAR(bare.line, 13.28, 0.05);
+    EXPECT_NEAR(bare.lastLineToNext, bare.line, 0.01);
+    EXPECT_NEAR(pitchesOf(Opened(odt(odtProse(2)), ContentType::odt())).lastLineToNext, bare.line, 0.01);
+
+    // The document defaults, then a chain of based-on styles.
+    const Pitches defaulted = pitchesOf(Opened(docx(
+        prose(2), withStyles(R"(<w:docDefaults><w:pPrDefault><w:pPr><w:spacing w:after="200" w:line="276" )"
+                             R"(w:lineRule="auto"/></w:pPr></w:pPrDefault></w:docDefaults>)"))));
+    EXPECT_NEAR(defaulted.line, bare.line * 1.15, 0.05);
+    EXPECT_NEAR(defaulted.lastLineToNext, defaulted.line + 10, 0.05);
+
+    const Pitches chained =
+        pitchesOf(Opened(docx(prose(2, R"(<w:pStyle w:val="Leaf"/>)"), withStyles(basedOnChain))));
+    EXPECT_NEAR(chained.line, bare.line * 1.5, 0.05);
+    EXPECT_NEAR(chained.lastLineToNext, chained.line + 12 + 6, 0.05);
+    Opened leaf(docx(prose(1, R"(<w:pStyle w:val="Leaf"/>)"), withStyles(basedOnChain)));
+    EXPECT_DOUBLE_EQ(leaf.block(0).layout()->lineAt(0).x(), 72 + 36);
+
+    // An explicit 0 after wins over a style's space.
+    const Pitches zero = pitchesOf(Opened(
+        docx(prose(2, R"(<w:pStyle w:val="Base"/><w:spacing w:after="0"/>)"), withStyles(basedOnChain))));
+    EXPECT_NEAR(zero.lastLineToNext, zero.line, 0.05);
+
+    // The ODT default paragraph style.
+    const Pitches odtDefaulted = pitchesOf(Opened(
+        odt(odtProse(2), R"(<style:default-style style:family="paragraph"><style:paragraph-properties )"
+                         R"(fo:margin-bottom="0.25cm" fo:line-height="115%"/></style:default-style>)"),
+        ContentType::odt()));
+    EXPECT_NEAR(odtDefaulted.line, bare.line * 1.15, 0.05);
+    EXPECT_NEAR(odtDefaulted.lastLineToNext, odtDefaulted.line + 7.09, 0.05);
+}
+
 TEST(OpenedDocumentLayout, TheFilePageSizeAndMarginsPageTheText)
 {
     Opened opened(docx(prose(1) + R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top="1440" )"
@@ -119,6 +245,16 @@ TEST(OpenedDocumentLayout, TheFilePageSizeAndMarginsPageTheText)
     EXPECT_DOUBLE_EQ(first.x(), 90);
     EXPECT_DOUBLE_EQ(first.y(), 72);
     EXPECT_LE(first.width(), 595.3 - 180 + 0.01);
+}
+
+TEST(OpenedDocumentLayout, AnRtfFileKeepsItsPaperAndMargins)
+{
+    Opened opened(rtfOnA4(1), ContentType::rtf());
+    EXPECT_NEAR(opened.layout->pageRect(0).width(), 595.3, 0.01);
+    EXPECT_NEAR(opened.layout->pageRect(0).height(), 841.9, 0.01);
+    const QTextLine first = opened.block(0).layout()->lineAt(0);
+    EXPECT_DOUBLE_EQ(first.x(), 90);
+    EXPECT_DOUBLE_EQ(first.y(), 72);
 }
 
 TEST(OpenedDocumentLayout, NewPageSectionBreaksStartPagesAndContinuousOnesDoNot)
@@ -305,8 +441,22 @@ TEST(OpenedDocumentLayout, PageCountsAgreeWithTheOfficeSuite)
         table += "<w:tr><w:tc>" + paragraph("Row " + std::to_string(row)) + "</w:tc><w:tc>" +
                  paragraph(test::generatedParagraph(row).toStdString().substr(0, 200)) + "</w:tc></w:tr>";
     }
-    const std::vector<std::pair<std::string, Bytes>> fixtures{
+    struct Fixture
+    {
+        std::string name;
+        Bytes bytes;
+        const ContentType& type = ContentType::docx();
+    };
+    const std::vector<Fixture> fixtures{
         {"text", docx(prose(40))},
+        {"single-spaced", docx(prose(90))},
+        {"based-on", docx(prose(60, R"(<w:pStyle w:val="Leaf"/>)"), withStyles(basedOnChain))},
+        {"odt-single-spaced", odt(odtProse(90)), ContentType::odt()},
+        {"odt-default-style",
+         odt(odtProse(70), R"(<style:default-style style:family="paragraph"><style:paragraph-properties )"
+                           R"(fo:margin-bottom="0.25cm" fo:line-height="115%"/></style:default-style>)"),
+         ContentType::odt()},
+        {"rtf-a4", rtfOnA4(60), ContentType::rtf()},
         {"table", docx("<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid>"
                        "<w:gridCol w:w=\"1500\"/><w:gridCol w:w=\"7000\"/></w:tblGrid>" +
                        table + "</w:tbl>" + paragraph("end"))},
@@ -321,19 +471,22 @@ TEST(OpenedDocumentLayout, PageCountsAgreeWithTheOfficeSuite)
         "--headless",   "--norestore", "-env:UserInstallation=file://" + (folder / "profile").string(),
         "--convert-to", "pdf",         "--outdir",
         folder.string()};
-    for (const auto& [name, bytes] : fixtures) {
-        std::ofstream(folder / (name + ".docx"), std::ios::binary)
+    for (const auto& [name, bytes, type] : fixtures) {
+        const std::string file = name + (type == ContentType::odt()   ? ".odt"
+                                         : type == ContentType::rtf() ? ".rtf"
+                                                                      : ".docx");
+        std::ofstream(folder / file, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        arguments.push_back((folder / (name + ".docx")).string());
+        arguments.push_back((folder / file).string());
     }
     testing::runTool(*soffice, arguments, folder);
-    for (const auto& [name, bytes] : fixtures) {
+    for (const auto& [name, bytes, type] : fixtures) {
         SCOPED_TRACE(name);
         const auto info = testing::runTool(*pdfinfo, {(folder / (name + ".pdf")).string()}, folder);
         std::smatch pages;
         ASSERT_TRUE(std::regex_search(info.output, pages, std::regex(R"(Pages:\s+(\d+))"))) << info.output;
         const int reference = std::stoi(pages[1].str());
-        const int ours = Opened(bytes).layout->pageCount();
+        const int ours = Opened(bytes, type).layout->pageCount();
         EXPECT_LE(std::abs(ours - reference), 1) << "ours " << ours << ", reference " << reference;
     }
 }
