@@ -262,6 +262,11 @@ void PageTextItem::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    const bool startsText = (!event->text().isEmpty() && event->text().at(0).isPrint()) ||
+                            event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (startsText) {
+        takeOwnTypingFormat();
+    }
     if (m_keyRules && m_keyRules(this, event)) {
         event->accept();
         return;
@@ -272,16 +277,6 @@ void PageTextItem::keyPressEvent(QKeyEvent* event)
 void PageTextItem::defaultKeyPress(QKeyEvent* event)
 {
     m_edited = false;
-    if (!event->text().isEmpty() && event->text().at(0).isPrint()) {
-        // Text typed after a footnote number never joins the marker.
-        QTextCursor cursor = textCursor();
-        if (!cursor.hasSelection()) {
-            if (const auto plain = typingFormatBesideMarker(*document(), cursor.position())) {
-                cursor.setCharFormat(*plain);
-                setTextCursor(cursor);
-            }
-        }
-    }
     QGraphicsTextItem::keyPressEvent(event);
     if (m_edited && m_inputRules && !event->text().isEmpty()) {
         m_edited = false;
@@ -289,9 +284,27 @@ void PageTextItem::defaultKeyPress(QKeyEvent* event)
     }
 }
 
+void PageTextItem::takeOwnTypingFormat()
+{
+    // Text typed after a note marker, or at the end of a link or comment,
+    // is text of its own, and so is a paragraph begun there.
+    QTextCursor cursor = textCursor();
+    if (cursor.hasSelection()) {
+        return;
+    }
+    const QTextCharFormat own = typingFormatAt(*document(), cursor.position(), cursor.charFormat());
+    if (own != cursor.charFormat()) {
+        cursor.setCharFormat(own);
+        setTextCursor(cursor);
+    }
+}
+
 void PageTextItem::inputMethodEvent(QInputMethodEvent* event)
 {
     m_edited = false;
+    if (!event->commitString().isEmpty()) {
+        takeOwnTypingFormat();
+    }
     const QString typed = event->commitString();
     QGraphicsTextItem::inputMethodEvent(event);
     if (m_edited && m_inputRules && !typed.isEmpty()) {

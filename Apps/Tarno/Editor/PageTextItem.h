@@ -107,6 +107,9 @@ private slots:
     void showRequested(const QRectF& rect);
 
 private:
+    // At a caret, drops from the typing format what belongs to the marker,
+    // link or comment before it.
+    void takeOwnTypingFormat();
     PagedLayout* m_layout;
     bool openLinkAt(const QPointF& point);
 
