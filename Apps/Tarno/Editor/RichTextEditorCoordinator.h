@@ -141,6 +141,9 @@ public:
 private slots:
     void controlSelectionChanged();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void watchSelection(QGraphicsTextItem* textView);
 
