@@ -163,6 +163,8 @@ FormatBar::FormatBar(TarnoEditorActions& actions, EditorState& state, const Text
                 m_actions.refreshComments();
         },
         this);
+    // The keys typed after the form go to the page again.
+    connect(m_commentPopover, &CommentPopover::closed, this, [] { RichTextCommands::focusedTextView(); });
 
     bindSelection();
     bindState();
