@@ -195,6 +195,32 @@ void PageTextItem::movePage(int direction, bool keepAnchor)
     ensureVisible(m_layout->caretRect(position), 0, 24);
 }
 
+void PageTextItem::stepHistory(bool forward)
+{
+    // Where Qt puts the caret after some steps (a table's columns, a
+    // picture's size) is the start of the text: the caret goes after the
+    // last text the step changed instead, as it does after typing.
+    QTextDocument* text = document();
+    int changedEnd = -1;
+    const QMetaObject::Connection watch =
+        connect(text, &QTextDocument::contentsChange, this, [&changedEnd](int position, int, int added) {
+            changedEnd = std::max(changedEnd, position + added);
+        });
+    QTextCursor cursor = textCursor();
+    if (forward) {
+        text->redo(&cursor);
+    } else {
+        text->undo(&cursor);
+    }
+    disconnect(watch);
+    if (changedEnd >= 0) {
+        const int last = std::max(0, text->characterCount() - 1);
+        cursor.setPosition(std::clamp(changedEnd, 0, last));
+    }
+    setTextCursor(cursor);
+    ensureVisible(m_layout->caretRect(cursor.position()), 0, 24);
+}
+
 bool PageTextItem::sceneEvent(QEvent* event)
 {
     // The base class hands Tab and Shift+Tab straight to its editing control,
@@ -253,6 +279,11 @@ void PageTextItem::dropEvent(QGraphicsSceneDragDropEvent* event)
 void PageTextItem::keyPressEvent(QKeyEvent* event)
 {
     if (PasteHandling::clipboardKey(*this, *event, m_layout->geometry().contentWidth())) {
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        stepHistory(event->matches(QKeySequence::Redo));
         event->accept();
         return;
     }

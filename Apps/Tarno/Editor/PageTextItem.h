@@ -73,6 +73,9 @@ public:
     // A key as if typed: the word-processor keys, clipboard handling and
     // Qt's own, in that order. Menu items that do what a key does use it.
     void pressKey(QKeyEvent* event) { keyPressEvent(event); }
+    // Undo (or redo) one step, leaving the caret and the view at the text
+    // the step changed.
+    void stepHistory(bool forward);
 
     PagedLayout* pagedLayout() const { return m_layout; }
     // The picture picked with the mouse, with its frame and handle.

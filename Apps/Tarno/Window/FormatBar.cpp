@@ -2,6 +2,7 @@
 
 #include "Commands/ImageCommands.h"
 #include "Commands/RichTextCommands.h"
+#include "Editor/PageTextItem.h"
 #include "Editor/TextSelectionState.h"
 #include "Themes/SuiteTheme.h"
 #include "UIComponents/FontSizePicker.h"
@@ -64,6 +65,10 @@ void stepHistory(bool forward)
     QTextDocument* text = target.document();
     if (!text)
         return;
+    if (auto* page = dynamic_cast<PageTextItem*>(target.textItem())) {
+        page->stepHistory(forward);
+        return;
+    }
     QTextCursor cursor = target.textCursor();
     if (forward)
         text->redo(&cursor);
