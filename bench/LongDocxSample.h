@@ -6,6 +6,8 @@
 
 #include "FormatKit/OOXMLArchiveWriter.h"
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -165,9 +167,13 @@ const SampleDocument& sampleDocument()
         writer.addXMLPart("word/numbering.xml", numbering);
         writer.addXMLPart("word/_rels/document.xml.rels", relationships);
         for (int i = 0; i < images; ++i) {
+            // Random bytes behind the PNG signature: as incompressible as a
+            // real picture, and recognisable as one.
             Bytes png(20'000);
             for (auto& byte : png)
                 byte = static_cast<std::uint8_t>(random());
+            constexpr std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+            std::copy(std::begin(signature), std::end(signature), png.begin());
             writer.addPart("word/media/image" + std::to_string(i) + ".png", std::move(png));
         }
         return SampleDocument{writer.writeToData(), document.size()};

@@ -1,6 +1,7 @@
 // Markdown import and export of a generated ~5 MB document, plus the hostile
 // inline inputs that a naive scanner handles in quadratic time.
 #include "BenchApplication.h"
+#include "GeneratedMarkdown.h"
 
 #include "Document/Markdown/MarkdownImporter.h"
 #include "Document/Markdown/MarkdownWriter.h"
@@ -12,41 +13,6 @@
 using namespace tarno;
 
 namespace {
-
-// A mix of every block kind, repeated until the text reaches `bytes`.
-QString generatedMarkdown(qsizetype bytes)
-{
-    const QString section =
-        QStringLiteral("## Section heading\n\n"
-                       "A paragraph with **bold**, *italic*, ***both***, ~~struck~~ and `code` text, a "
-                       "[link](https://example.test/page) and an escaped \\* star.\n"
-                       "It continues on a second line that joins the first one.\n\n"
-                       "- first bullet with *emphasis*\n"
-                       "  - nested bullet\n"
-                       "- [x] finished task\n"
-                       "1. numbered\n"
-                       "2. numbered again\n\n"
-                       "> A quotation that runs for a while, long enough to wrap.\n"
-                       ">> and a nested one\n\n"
-                       "> [!NOTE] A callout note.\n\n"
-                       "Term\n"
-                       ": Its definition.\n\n"
-                       "| Name | Qty | Price |\n"
-                       "|------|:---:|------:|\n"
-                       "| Apple | 3 | 1.20 |\n"
-                       "| Pear | 10 | 0.80 |\n\n"
-                       "```python\n"
-                       "def total(items):\n"
-                       "    \"\"\"Sum the prices.\"\"\"  # a comment\n"
-                       "    return sum(i.price for i in items) * 1.5\n"
-                       "```\n\n"
-                       "---\n\n");
-    QString text;
-    text.reserve(bytes + section.size());
-    while (text.size() < bytes)
-        text += section;
-    return text;
-}
 
 const QString& fiveMegabytes()
 {
@@ -92,8 +58,11 @@ void BM_ImportHostileInline(benchmark::State& state)
     case 1: // 10,000 nested "**"
         text = QStringLiteral("**").repeated(10000) + u'x' + QStringLiteral("**").repeated(10000);
         break;
-    default: // unclosed openers of every kind
+    case 2: // unclosed openers of every kind
         text = QStringLiteral("[a_b~~c`").repeated(25000);
+        break;
+    default: // links whose titles never close
+        text = QStringLiteral("[a](b (").repeated(30000);
         break;
     }
     for (auto _ : state) {
@@ -101,6 +70,6 @@ void BM_ImportHostileInline(benchmark::State& state)
         benchmark::DoNotOptimize(document->characterCount());
     }
 }
-BENCHMARK(BM_ImportHostileInline)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportHostileInline)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

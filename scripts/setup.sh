@@ -9,7 +9,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins libqt6printsupport6 libqt6svg6
   libgl-dev
-  libzip-dev zip unzip libexpat1-dev libxml2-utils
+  libzip-dev zlib1g-dev zip unzip libexpat1-dev libxml2-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   libhunspell-dev hunspell-en-us
   libicu-dev xdg-utils

@@ -1,5 +1,6 @@
 #include "Document/Preferences.h"
 #include "Document/Text/DocumentFonts.h"
+#include "Editor/SpellChecker.h"
 #include "Shell/MainThreadWatchdog.h"
 #include "Shell/RecentDocuments.h"
 #include "Shell/SingleInstance.h"
@@ -28,6 +29,7 @@ int main(int argc, char* argv[])
     if (instance.handOver(files))
         return 0;
     instance.listen();
+    tarno::SpellChecker::preload();
 
     tarno::installFontSubstitutions();
     tarno::TarnoApp tarnoApp(tarno::Preferences::shared(), tarno::RecentDocuments::defaultPath());

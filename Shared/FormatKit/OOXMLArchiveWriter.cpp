@@ -5,11 +5,18 @@
 #include "FormatKit/TempFile.h"
 
 #include <zip.h>
+#include <zlib.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
@@ -50,17 +57,202 @@ std::pair<zip_uint16_t, zip_uint16_t> dosTimeNow()
     return {time, date};
 }
 
+// The level most programs use. Large parts are deflated in slices side by
+// side, each slice primed with the text before it, so a long document costs
+// about what storing it did.
+constexpr int deflateLevel = 6;
+constexpr std::size_t sliceSize = std::size_t(1) << 20;
+constexpr std::size_t windowSize = 32768;
+
+// A part deflated ahead of writing, with what the entry's header needs.
+struct DeflatedPart
+{
+    Bytes data;
+    std::uint32_t crc = 0;
+    std::uint64_t size = 0;
+    std::uint64_t offset = 0; // reading position while libzip copies it
+    zip_error_t error{};
+};
+
+// One slice as a raw deflate stream; every slice but the last ends on a
+// byte boundary (a sync flush), so the slices join into one stream.
+Bytes deflateSlice(const Bytes& input, std::size_t begin, std::size_t end, bool last)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, deflateLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::bad_alloc();
+    if (begin > 0) {
+        const std::size_t from = begin > windowSize ? begin - windowSize : 0;
+        deflateSetDictionary(&stream, input.data() + from, static_cast<uInt>(begin - from));
+    }
+    Bytes out(deflateBound(&stream, end - begin) + 16);
+    stream.next_in = const_cast<Bytef*>(input.data() + begin);
+    stream.avail_in = static_cast<uInt>(end - begin);
+    const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
+    for (;;) {
+        stream.next_out = out.data() + stream.total_out;
+        stream.avail_out = static_cast<uInt>(out.size() - stream.total_out);
+        const int result = deflate(&stream, flush);
+        if (last ? result == Z_STREAM_END : (result == Z_OK && stream.avail_in == 0 && stream.avail_out > 0))
+            break;
+        if (result != Z_OK && result != Z_BUF_ERROR) {
+            deflateEnd(&stream);
+            throw std::runtime_error("Cannot compress a part of the package");
+        }
+        out.resize(out.size() + out.size() / 2 + 64);
+    }
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+// Deflates every part that is to be deflated, slices of all of them side by
+// side. A part that does not get smaller is left out (null) and stored.
+std::vector<std::unique_ptr<DeflatedPart>>
+deflateParts(const std::vector<std::pair<std::string, Bytes>>& parts, const std::vector<bool>& stored)
+{
+    struct Slice
+    {
+        std::size_t part;
+        std::size_t begin;
+        std::size_t end;
+        bool last;
+        Bytes data;
+        uLong crc = 0;
+    };
+    std::vector<Slice> slices;
+    for (std::size_t part = 0; part < parts.size(); ++part) {
+        const Bytes& data = parts[part].second;
+        if (stored[part])
+            continue;
+        for (std::size_t begin = 0; begin == 0 || begin < data.size(); begin += sliceSize) {
+            const std::size_t end = std::min(data.size(), begin + sliceSize);
+            slices.push_back({part, begin, end, end == data.size(), {}});
+        }
+    }
+    std::atomic<std::size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    const auto work = [&] {
+        for (std::size_t i = next++; i < slices.size(); i = next++) {
+            Slice& slice = slices[i];
+            const Bytes& input = parts[slice.part].second;
+            try {
+                slice.data = deflateSlice(input, slice.begin, slice.end, slice.last);
+            } catch (...) {
+                const std::lock_guard lock(failureLock);
+                failure = std::current_exception();
+            }
+            slice.crc = crc32(0L, input.data() + slice.begin, static_cast<uInt>(slice.end - slice.begin));
+        }
+    };
+    const std::size_t helpers =
+        std::min<std::size_t>(slices.size(), std::max(1u, std::thread::hardware_concurrency())) - 1;
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t i = 0; i < helpers; ++i) {
+            try {
+                threads.emplace_back(work);
+            } catch (const std::system_error&) {
+                break; // no more threads to be had: fewer hands do the work
+            }
+        }
+        work();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+
+    std::vector<std::unique_ptr<DeflatedPart>> deflated(parts.size());
+    for (Slice& slice : slices) {
+        auto& part = deflated[slice.part];
+        if (!part) {
+            part = std::make_unique<DeflatedPart>();
+            part->size = parts[slice.part].second.size();
+            part->crc = static_cast<std::uint32_t>(crc32(0L, nullptr, 0));
+            zip_error_init(&part->error);
+        }
+        part->data.insert(part->data.end(), slice.data.begin(), slice.data.end());
+        part->crc = static_cast<std::uint32_t>(
+            crc32_combine(part->crc, slice.crc, static_cast<z_off_t>(slice.end - slice.begin)));
+    }
+    for (auto& part : deflated) {
+        if (part && part->data.size() >= part->size)
+            part.reset();
+    }
+    return deflated;
+}
+
+// Hands libzip a part that is deflated already: the stat says so, and
+// libzip copies the bytes as they are.
+zip_int64_t deflatedSource(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto& part = *static_cast<DeflatedPart*>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        part.offset = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const zip_uint64_t count = std::min<zip_uint64_t>(length, part.data.size() - part.offset);
+        std::memcpy(data, part.data.data() + part.offset, count);
+        part.offset += count;
+        return static_cast<zip_int64_t>(count);
+    }
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto* stat = static_cast<zip_stat_t*>(data);
+        zip_stat_init(stat);
+        stat->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+        stat->size = part.size;
+        stat->comp_size = part.data.size();
+        stat->comp_method = ZIP_CM_DEFLATE;
+        stat->crc = part.crc;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&part.error, data, length);
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                              ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        zip_error_set(&part.error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+// Pictures in these formats are compressed already; deflating them again
+// costs time and gains nothing.
+bool isCompressed(const Bytes& data)
+{
+    const auto startsWith = [&data](std::string_view signature, std::size_t at = 0) {
+        return data.size() >= at + signature.size() &&
+               std::equal(signature.begin(), signature.end(), data.begin() + at,
+                          [](char a, std::uint8_t b) { return std::uint8_t(a) == b; });
+    };
+    return data.empty() || startsWith("\x89PNG\r\n\x1A\n") || startsWith("\xFF\xD8\xFF") ||
+           startsWith("GIF8") || (startsWith("RIFF") && startsWith("WEBP", 8));
+}
+
 void writeEntries(const std::filesystem::path& file, const std::vector<std::pair<std::string, Bytes>>& parts)
 {
     int openError = 0;
     std::unique_ptr<zip_t, ZipDiscard> zip(zip_open(file.c_str(), ZIP_TRUNCATE, &openError));
     if (!zip)
         throw FormatKitError::invalidArchive();
-    for (const auto& [path, data] : parts) {
+    std::vector<bool> stored;
+    for (const auto& [path, data] : parts)
+        stored.push_back(path == "mimetype" || isCompressed(data));
+    // The deflated copies live until zip_close has written them.
+    const auto deflated = deflateParts(parts, stored);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const auto& [path, data] = parts[i];
         if (path.find('\0') != std::string::npos)
             throw std::runtime_error("Cannot add a part whose name holds a NUL character to the package");
+        const bool store = !deflated[i];
         // The source only points at the data, which outlives zip_close.
-        zip_source_t* source = zip_source_buffer(zip.get(), data.data(), data.size(), 0);
+        zip_source_t* source = store ? zip_source_buffer(zip.get(), data.data(), data.size(), 0)
+                                     : zip_source_function(zip.get(), deflatedSource, deflated[i].get());
         if (!source)
             throw zipError("Cannot add \"" + path + "\" to the package", zip_get_error(zip.get()));
         const zip_int64_t index = zip_file_add(zip.get(), path.c_str(), source, ZIP_FL_ENC_UTF_8);
@@ -70,7 +262,7 @@ void writeEntries(const std::filesystem::path& file, const std::vector<std::pair
         }
         const auto [dosTime, dosDate] = dosTimeNow();
         const auto entry = static_cast<zip_uint64_t>(index);
-        if (zip_set_file_compression(zip.get(), entry, ZIP_CM_STORE, 0) != 0 ||
+        if ((store && zip_set_file_compression(zip.get(), entry, ZIP_CM_STORE, 0) != 0) ||
             zip_file_set_dostime(zip.get(), entry, dosTime, dosDate, 0) != 0)
             throw zipError("Cannot add \"" + path + "\" to the package", zip_get_error(zip.get()));
     }

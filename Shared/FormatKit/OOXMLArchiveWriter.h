@@ -11,7 +11,10 @@
 namespace tarno {
 
 // Collects the parts of a package and writes them, in the order added, as a
-// ZIP archive of stored (uncompressed) entries.
+// ZIP archive. Entries are deflated, except "mimetype" (OpenDocument wants it
+// stored, so that its text sits at a fixed offset), pictures that are
+// compressed already and any part that deflating would not make smaller,
+// which are stored.
 class OOXMLArchiveWriter {
 public:
     // Put in front of every XML part: 56 bytes ending in a line feed.

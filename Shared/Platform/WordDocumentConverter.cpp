@@ -9,6 +9,9 @@
 #include <QUrl>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sched.h>
+#include <string>
 #include <unistd.h>
 
 namespace tarno {
@@ -16,6 +19,37 @@ namespace tarno {
 namespace {
 
 constexpr char compoundFileSignature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+
+// Runs in the forked child before exec, so only plain system calls.
+void writeProcFile(const char* path, const std::string& text)
+{
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    [[maybe_unused]] const ssize_t written = ::write(fd, text.data(), text.size());
+    ::close(fd);
+}
+
+// A document's linked pictures are fetched or read by the office suite as it
+// converts, so the converter gets a network of its own with nothing in it.
+// Root may create one directly; anyone else through a user namespace of
+// their own (mapped to their own ids) where the system allows it. Where
+// neither works the conversion still runs, and the profile's settings alone
+// keep linked pictures from loading.
+struct NetworkIsolation
+{
+    std::string uidMap = std::to_string(::getuid()) + ' ' + std::to_string(::getuid()) + " 1";
+    std::string gidMap = std::to_string(::getgid()) + ' ' + std::to_string(::getgid()) + " 1";
+
+    void apply() const
+    {
+        if (::unshare(CLONE_NEWNET) == 0 || ::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
+            return;
+        writeProcFile("/proc/self/setgroups", "deny");
+        writeProcFile("/proc/self/uid_map", uidMap);
+        writeProcFile("/proc/self/gid_map", gidMap);
+    }
+};
 
 // The office process forks a child that outlives the one we start, so the
 // process runs in a session (and process group) of its own and is ended as
@@ -25,7 +59,10 @@ class ProcessGroup : public QProcess
 public:
     ProcessGroup()
     {
-        setChildProcessModifier([] { ::setsid(); });
+        setChildProcessModifier([isolation = NetworkIsolation()] {
+            ::setsid();
+            isolation.apply();
+        });
     }
     ~ProcessGroup() override { killGroup(); }
 
@@ -48,6 +85,25 @@ QString temporaryName(const QString& fileName)
         name.contains(QChar(0)))
         return QStringLiteral("document.doc");
     return name;
+}
+
+// The profile's settings: pictures linked from a document that is not in a
+// trusted location (none is) stay unloaded, whether they point at the
+// network or at a file.
+constexpr char profileSettings[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+    "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+    "<item oor:path=\"/org.openoffice.Office.Common/Security/Scripting\">"
+    "<prop oor:name=\"BlockUntrustedRefererLinks\" oor:op=\"fuse\"><value>true</value></prop></item>\n"
+    "</oor:items>\n";
+
+bool writeFile(const QString& path, const char* text)
+{
+    QFile file(path);
+    const QByteArray bytes(text);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 } // namespace
@@ -133,6 +189,12 @@ QByteArray WordDocumentConverter::convert(const QByteArray& input, const QString
                                     "Could not write the temporary input file: " +
                                         file.errorString().toStdString());
     }
+    // A fresh profile per call, made before the suite starts so its first
+    // run already reads these settings.
+    QDir().mkpath(profile + QStringLiteral("/user"));
+    if (!writeFile(profile + QStringLiteral("/user/registrymodifications.xcu"), profileSettings))
+        throw WordDocumentError(WordDocumentError::Case::conversionFailed,
+                                "Could not write the converter's settings");
 
     // Absolute paths only: a name starting with "-" would read as an option.
     QStringList arguments = {QStringLiteral("--headless"), QStringLiteral("--norestore"),

@@ -49,6 +49,20 @@ QColorDialog* openDialog(QWidget* owner)
     return dialog;
 }
 
+// The dialog keeps the alpha it was opened with for every colour picked
+// after: a well holding no colour at all (clear shading) opens on opaque
+// white, or each pick would be as invisible as the colour it replaces.
+QColor startingColor(const QColor& color)
+{
+    if (color.alpha() > 0)
+        return color;
+    if ((color.rgb() & 0xFFFFFF) == 0)
+        return QColor(Qt::white);
+    QColor opaque = color;
+    opaque.setAlpha(255);
+    return opaque;
+}
+
 } // namespace
 
 void ColorPanel::activate(ColorWell* well)
@@ -62,7 +76,7 @@ void ColorPanel::activate(ColorWell* well)
     {
         // Showing the well's colour is not a pick: nothing is reported back.
         const QSignalBlocker blocker(dialog);
-        dialog->setCurrentColor(well->color());
+        dialog->setCurrentColor(startingColor(well->color()));
     }
     dialog->show();
     dialog->raise();

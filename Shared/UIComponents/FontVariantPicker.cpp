@@ -5,6 +5,10 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QHBoxLayout>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
+#include <algorithm>
 
 namespace tarno {
 
@@ -16,7 +20,7 @@ const QString fallbackFace = QStringLiteral("Regular");
 FontVariantPicker::FontVariantPicker(const QString& fontFamily, const QString& selectedVariant, int width,
                                      QWidget* parent)
     : QWidget(parent), m_fontFamily(fontFamily), m_selectedVariant(selectedVariant),
-      m_popUp(new PopUpButton(width, this))
+      m_popUp(new PopUpButton(width, this)), m_width(width)
 {
     setFocusPolicy(Qt::NoFocus);
     auto* layout = new QHBoxLayout(this);
@@ -45,42 +49,43 @@ void FontVariantPicker::setSelectedVariant(const QString& variant)
     syncItems();
 }
 
-QString FontVariantPicker::facesFamily() const
+QString FontVariantPicker::facesFamily(const QString& family)
 {
-    if (m_fontFamily.isEmpty() || QFontDatabase::hasFamily(m_fontFamily))
-        return m_fontFamily;
+    if (family.isEmpty() || QFontDatabase::hasFamily(family))
+        return family;
     // A family drawn through a substitute ("Helvetica") or a generic alias
     // ("Sans Serif", for which only made-up faces are known) offers the faces
     // that are drawn, so a bold run shows "Bold" rather than nothing.
-    if (QFont::substitutes(m_fontFamily).isEmpty() && QFontDatabase::styles(m_fontFamily).isEmpty())
+    if (QFont::substitutes(family).isEmpty() && QFontDatabase::styles(family).isEmpty())
         return {};
-    return QFontInfo(QFont(m_fontFamily)).family();
+    return QFontInfo(QFont(family)).family();
 }
 
 QStringList FontVariantPicker::faceNames() const
 {
-    const QString family = facesFamily();
+    const QString family = facesFamily(m_fontFamily);
     return family.isEmpty() ? QStringList() : QFontDatabase::styles(family);
 }
 
-QString FontVariantPicker::shownFace() const
+QString FontVariantPicker::shownFace(const QString& family, const QString& variant)
 {
-    if (m_popUp->indexOfTitle(m_selectedVariant) >= 0 || m_fontFamily.isEmpty())
-        return m_selectedVariant;
+    const QString faces = facesFamily(family);
+    if (family.isEmpty() || faces.isEmpty() || QFontDatabase::styles(faces).contains(variant))
+        return variant;
     // Text carries only a weight and a slant, so its variant has a generic
     // name ("Regular", "Bold Italic") that many families name otherwise
     // ("Book", "Bold Oblique"): show the face those are drawn with.
-    QFont font(m_fontFamily);
-    font.setWeight(m_selectedVariant.contains(u"Bold", Qt::CaseInsensitive) ? QFont::Bold : QFont::Normal);
-    font.setItalic(m_selectedVariant.contains(u"Italic", Qt::CaseInsensitive) ||
-                   m_selectedVariant.contains(u"Oblique", Qt::CaseInsensitive));
+    QFont font(family);
+    font.setWeight(variant.contains(u"Bold", Qt::CaseInsensitive) ? QFont::Bold : QFont::Normal);
+    font.setItalic(variant.contains(u"Italic", Qt::CaseInsensitive) ||
+                   variant.contains(u"Oblique", Qt::CaseInsensitive));
     return QFontInfo(font).styleName();
 }
 
 void FontVariantPicker::populateItems()
 {
     m_popUp->clear();
-    const QString family = facesFamily();
+    const QString family = facesFamily(m_fontFamily);
     for (const QString& face : faceNames()) {
         if (face.isEmpty())
             continue;
@@ -91,7 +96,22 @@ void FontVariantPicker::populateItems()
     }
     if (m_popUp->count() == 0)
         m_popUp->addItem(fallbackFace);
+    fitLongestFace();
     m_popUp->selectItemWithTitle(shownFace());
+}
+
+void FontVariantPicker::fitLongestFace()
+{
+    // A family's faces are few: the pop-up widens for the longest one rather
+    // than cutting it ("Bold Obliqu").
+    int widest = 0;
+    for (const QString& face : m_popUp->itemTitles())
+        widest = std::max(widest, m_popUp->fontMetrics().horizontalAdvance(face));
+    QStyleOptionComboBox option;
+    option.initFrom(m_popUp);
+    const QSize needed = m_popUp->style()->sizeFromContents(
+        QStyle::CT_ComboBox, &option, QSize(widest, m_popUp->fontMetrics().height()), m_popUp);
+    m_popUp->setFixedWidth(std::max(m_width, needed.width()));
 }
 
 void FontVariantPicker::syncItems()

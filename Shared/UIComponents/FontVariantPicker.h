@@ -28,22 +28,30 @@ public:
     PopUpButton* popUpButton() const { return m_popUp; }
     void pick(const QString& title);
 
+    // The face name the picker shows for a family and a face: the face
+    // itself when the family has one of that name, else the face drawn for
+    // the weight and slant the name gives ("Regular" may be "Book"). Other
+    // displays of the same text show the same name.
+    static QString shownFace(const QString& family, const QString& variant);
+
 signals:
     // The user picked a face: first the new value, then the request to apply it.
     void selectedVariantEdited(const QString& variant);
     void variantChange(const QString& variant);
 
 private:
-    QString facesFamily() const;
+    static QString facesFamily(const QString& family);
     QStringList faceNames() const;
-    QString shownFace() const;
+    QString shownFace() const { return shownFace(m_fontFamily, m_selectedVariant); }
     void populateItems();
+    void fitLongestFace();
     void syncItems();
     void itemPicked(int index);
 
     QString m_fontFamily;
     QString m_selectedVariant;
     PopUpButton* m_popUp;
+    int m_width; // the least width, as asked for
 };
 
 } // namespace tarno

@@ -1,5 +1,6 @@
 #include "UIComponents/WindowAccessor.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWindow>
@@ -7,9 +8,10 @@
 namespace tarno {
 namespace {
 
-// Moves its window when a press reaches the window itself, i.e. lands on
-// background that no child took. The window manager does the move where it
-// can; otherwise the window follows the pointer.
+// Moves its window when the pointer, pressed on background that no child
+// took, travels a few pixels with the button held; a plain click moves
+// nothing. The window manager does the move where it can; otherwise the
+// window follows the pointer until the button is released.
 class BackgroundDragFilter : public QObject
 {
 public:
@@ -28,22 +30,37 @@ public:
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() != Qt::LeftButton)
                 return false;
-            QWindow* handle = m_window->windowHandle();
-            if (handle && handle->startSystemMove())
-                return true;
-            m_dragOffset = mouse->globalPosition().toPoint() - m_window->pos();
-            m_dragging = true;
+            m_pressedAt = mouse->globalPosition().toPoint();
+            m_state = State::pressed;
             return true;
         }
-        case QEvent::MouseMove:
-            if (m_dragging) {
-                m_window->move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - m_dragOffset);
+        case QEvent::MouseMove: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (!(mouse->buttons() & Qt::LeftButton)) {
+                // The release went elsewhere (a popup, another window).
+                m_state = State::idle;
+                return false;
+            }
+            const QPoint at = mouse->globalPosition().toPoint();
+            if (m_state == State::pressed &&
+                (at - m_pressedAt).manhattanLength() >= QApplication::startDragDistance()) {
+                QWindow* handle = m_window->windowHandle();
+                if (handle && handle->startSystemMove()) {
+                    m_state = State::idle;
+                    return true;
+                }
+                m_dragOffset = m_pressedAt - m_window->pos();
+                m_state = State::following;
+            }
+            if (m_state == State::following) {
+                m_window->move(at - m_dragOffset);
                 return true;
             }
-            return false;
+            return m_state == State::pressed;
+        }
         case QEvent::MouseButtonRelease:
-            if (m_dragging) {
-                m_dragging = false;
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && m_state != State::idle) {
+                m_state = State::idle;
                 return true;
             }
             return false;
@@ -53,9 +70,17 @@ public:
     }
 
 private:
+    enum class State
+    {
+        idle,
+        pressed,   // the button is down, the pointer has not gone far yet
+        following, // the window follows the pointer
+    };
+
     QWidget* m_window;
+    QPoint m_pressedAt;
     QPoint m_dragOffset;
-    bool m_dragging = false;
+    State m_state = State::idle;
 };
 
 BackgroundDragFilter* dragFilterOf(const QWidget* window)

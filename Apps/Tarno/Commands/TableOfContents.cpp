@@ -207,7 +207,11 @@ QTextCharFormat unmarkedTyping(const CommandScope& scope)
 void insertAtCaret(CommandScope& scope, const CommandTarget& target, bool skipTables)
 {
     const int position = scope.selection().position();
-    const auto headings = headingsAfter(*scope.document(), position, skipTables);
+    // A caret in the empty last paragraph has no headings after it: the
+    // table made there is the whole document's, as at the end of a book.
+    const QTextBlock caretParagraph = scope.document()->findBlock(position);
+    const bool atEmptyEnd = !caretParagraph.next().isValid() && caretParagraph.length() <= 1;
+    const auto headings = headingsAfter(*scope.document(), atEmptyEnd ? 0 : position, skipTables);
     if (headings.empty()) {
         scope.cancel();
         return;

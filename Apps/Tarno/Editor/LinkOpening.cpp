@@ -65,6 +65,11 @@ LinkOpener LinkOpener::standard(QWidget* parent)
     const QPointer<QWidget> guarded(parent);
     LinkOpener opener;
     opener.open = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    opener.refused = [guarded](const QUrl& url, const QString& message) {
+        QMessageBox::information(
+            guarded, QStringLiteral("Link Not Opened"),
+            QStringLiteral("%1\n\n%2").arg(message, url.toDisplayString(QUrl::RemovePassword)));
+    };
     opener.confirm = [guarded](const QUrl& url) {
         return QMessageBox::question(
                    guarded, QStringLiteral("Open Link"),
@@ -78,6 +83,11 @@ bool LinkOpener::operator()(const QUrl& url) const
 {
     switch (decideLink(url)) {
     case LinkDecision::refuse:
+        if (refused)
+            refused(url, !url.isValid() || url.isRelative()
+                             ? QStringLiteral("This link has no complete address, so it cannot be opened.")
+                             : QStringLiteral("This link leads to a program or a script, which Tarno does "
+                                              "not open from a document."));
         return false;
     case LinkDecision::askFirst:
         if (!confirm || !confirm(url)) {

@@ -30,8 +30,11 @@ struct LinkOpener
     // Asks whether to open a link that is not opened at once, showing its
     // target; true to open.
     std::function<bool(const QUrl&)> confirm;
+    // Tells the user why a link is not opened at all: a short message, then
+    // the target.
+    std::function<void(const QUrl&, const QString& message)> refused;
 
-    // The desktop's opener and a question box over `parent`.
+    // The desktop's opener, a question box and a message box over `parent`.
     static LinkOpener standard(QWidget* parent);
 
     // Applies the rule. Returns whether the link was handed on.

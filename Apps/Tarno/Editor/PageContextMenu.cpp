@@ -2,6 +2,8 @@
 
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedLayout.h"
+#include "Editor/SpellChecker.h"
+#include "Editor/SpellingOverlay.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,11 +20,15 @@
 #include <QTextDocument>
 #include <QTextTable>
 
+#include <optional>
 #include <set>
 
 namespace tarno {
 
 namespace {
+
+// Guesses offered for a misspelled word; the checker's later ones are far off.
+constexpr int maxGuesses = 8;
 
 struct NamedColor
 {
@@ -177,6 +183,93 @@ void pressKey(const std::function<void(QKeyEvent*)>& press, QKeySequence::Standa
     press(&event);
 }
 
+SpellingOverlay* spellingShownOn(const PageTextItem& item)
+{
+    for (QGraphicsItem* child : item.childItems()) {
+        if (auto* overlay = dynamic_cast<SpellingOverlay*>(child)) {
+            return overlay->isVisible() ? overlay : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+// The checker's guesses for a word the page marks as misspelled, then
+// Ignore and Learn, above the menu's other items, as the platform's text
+// views put them.
+void addSpellingItems(QMenu& menu, PageTextItem& item, int index)
+{
+    SpellingOverlay* overlay = spellingShownOn(item);
+    if (!overlay) {
+        return;
+    }
+    const QTextBlock block = item.document()->findBlock(index);
+    const int offset = index - block.position();
+    std::optional<std::pair<int, int>> found;
+    for (const auto& [from, length] : overlay->checker().misspellings(block.text())) {
+        if (offset >= from && offset <= from + length) {
+            found = std::pair(block.position() + from, length);
+            break;
+        }
+    }
+    if (!found) {
+        return;
+    }
+    const auto [start, length] = *found;
+    const QString word = block.text().mid(start - block.position(), length);
+    const QPointer<PageTextItem> target(&item);
+    const QPointer<SpellingOverlay> marks(overlay);
+    QList<QAction*> items;
+    const QStringList guesses = overlay->checker().suggestions(word);
+    for (const QString& guess : guesses.mid(0, maxGuesses)) {
+        QAction* action = new QAction(guess, &menu);
+        QObject::connect(action, &QAction::triggered, &menu, [target, start, length, word, guess] {
+            if (!target) {
+                return;
+            }
+            QTextCursor edit = target->textCursor();
+            edit.setPosition(start);
+            edit.setPosition(start + length, QTextCursor::KeepAnchor);
+            // Only the word the menu was made for: the text may have changed.
+            if (edit.selectedText() != word) {
+                return;
+            }
+            QTextCursor first(target->document());
+            first.setPosition(start + 1);
+            edit.insertText(guess, first.charFormat());
+            target->setTextCursor(edit);
+        });
+        items.append(action);
+    }
+    if (guesses.isEmpty()) {
+        QAction* none = new QAction(QStringLiteral("No Guesses Found"), &menu);
+        none->setEnabled(false);
+        items.append(none);
+    }
+    const auto separator = [&menu] {
+        QAction* line = new QAction(&menu);
+        line->setSeparator(true);
+        return line;
+    };
+    items.append(separator());
+    QAction* ignore = new QAction(QStringLiteral("Ignore Spelling"), &menu);
+    QAction* learn = new QAction(QStringLiteral("Learn Spelling"), &menu);
+    QObject::connect(ignore, &QAction::triggered, &menu, [marks, word] {
+        if (marks) {
+            marks->checker().ignore(word);
+            marks->update();
+        }
+    });
+    QObject::connect(learn, &QAction::triggered, &menu, [marks, word] {
+        if (marks) {
+            marks->checker().learn(word);
+            marks->update();
+        }
+    });
+    items.append({ignore, learn, separator()});
+    const QList<QAction*> existing = menu.actions();
+    menu.insertActions(existing.isEmpty() ? nullptr : existing.first(), items);
+}
+
 } // namespace
 
 std::unique_ptr<QMenu> standardTextMenu(PageTextItem& item)
@@ -271,6 +364,10 @@ std::unique_ptr<QMenu> pageContextMenu(PageTextItem& item, const QPointF& point,
     const QPointer<PageTextItem> target(&item);
     QAction* original = new QAction(QStringLiteral("Paste with Original Formatting"), menu.get());
     QAction* matching = new QAction(QStringLiteral("Paste and Match Style"), menu.get());
+    // Each paste is offered while the clipboard holds something to paste.
+    for (QAction* more : {original, matching}) {
+        more->setEnabled(!paste || paste->isEnabled());
+    }
     QObject::connect(original, &QAction::triggered, menu.get(), [target] {
         if (target) {
             target->pasteFromClipboard(PasteMode::Original);
@@ -282,6 +379,7 @@ std::unique_ptr<QMenu> pageContextMenu(PageTextItem& item, const QPointF& point,
         }
     });
     menu->insertActions(before, {original, matching});
+    addSpellingItems(*menu, item, index);
     return menu;
 }
 

@@ -9,11 +9,51 @@
 #include <QPrinter>
 #include <QSaveFile>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace tarno {
+
+namespace {
+
+// Qt's PDF engine compresses every page through two fresh 10 MB buffers.
+// With the allocator's defaults each pair is handed back to the system when
+// the page is done and faulted in again for the next one, which costs more
+// than drawing the page. While a job runs, such buffers come from the heap
+// and stay there; afterwards the allocator's settings are put back and the
+// spare memory is returned.
+class LargeBuffersKept
+{
+public:
+    LargeBuffersKept()
+    {
+#ifdef __GLIBC__
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
+    }
+    ~LargeBuffersKept()
+    {
+#ifdef __GLIBC__
+        mallopt(M_TRIM_THRESHOLD, defaultThreshold);
+        mallopt(M_MMAP_THRESHOLD, defaultThreshold);
+        malloc_trim(0);
+#endif
+    }
+    LargeBuffersKept(const LargeBuffersKept&) = delete;
+    LargeBuffersKept& operator=(const LargeBuffersKept&) = delete;
+
+private:
+    static constexpr int defaultThreshold = 128 * 1024;
+};
+
+} // namespace
 
 bool PagePrinter::print(PagedLayout& layout, const PageDecorations& decorations, QPagedPaintDevice& device,
                         const PageCallback& onPage, const ZoneTexts& zones, const PageNotes* notes)
 {
+    layout.complete();
     const PageGeometry& g = layout.geometry();
     const QPageSize size(QSizeF(g.width, g.height), QPageSize::Point, QString(), QPageSize::ExactMatch);
     if (auto* printer = dynamic_cast<QPrinter*>(&device)) {
@@ -21,6 +61,7 @@ bool PagePrinter::print(PagedLayout& layout, const PageDecorations& decorations,
     }
     device.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
 
+    const LargeBuffersKept buffers;
     QPainter painter;
     if (!painter.begin(&device)) {
         return false;

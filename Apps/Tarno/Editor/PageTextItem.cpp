@@ -7,6 +7,7 @@
 #include "Editor/PagedLayout.h"
 #include "Editor/PasteHandling.h"
 #include "Editor/PictureSelection.h"
+#include "Editor/SpellChecker.h"
 
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneDragDropEvent>
@@ -80,6 +81,12 @@ void PageTextItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
     // other click clears the selection and goes on. (A press on a selected
     // picture's handle never gets here: the handle item takes it.)
     if (event->button() == Qt::LeftButton && m_pictures->press(event->pos())) {
+        // The caret goes to the picture too: the picture commands act on the
+        // caret's paragraph, which is then the clicked picture's.
+        QTextCursor caret = textCursor();
+        caret.setPosition(m_pictures->selectedPosition());
+        setTextCursor(caret);
+        setFocus(Qt::MouseFocusReason);
         event->accept();
         return;
     }
@@ -309,10 +316,7 @@ void PageTextItem::defaultKeyPress(QKeyEvent* event)
 {
     m_edited = false;
     QGraphicsTextItem::keyPressEvent(event);
-    if (m_edited && m_inputRules && !event->text().isEmpty()) {
-        m_edited = false;
-        m_inputRules(this, event->text());
-    }
+    afterTyping(event->text());
 }
 
 void PageTextItem::takeOwnTypingFormat()
@@ -338,9 +342,21 @@ void PageTextItem::inputMethodEvent(QInputMethodEvent* event)
     }
     const QString typed = event->commitString();
     QGraphicsTextItem::inputMethodEvent(event);
-    if (m_edited && m_inputRules && !typed.isEmpty()) {
-        m_edited = false;
+    afterTyping(typed);
+}
+
+void PageTextItem::afterTyping(const QString& typed)
+{
+    if (!m_edited || typed.isEmpty()) {
+        return;
+    }
+    m_edited = false;
+    if (m_inputRules) {
         m_inputRules(this, typed);
+    }
+    if (m_substitutions.any()) {
+        QTextCursor caret = textCursor();
+        m_substitutions.apply(caret, typed, SpellChecker::shared());
     }
 }
 

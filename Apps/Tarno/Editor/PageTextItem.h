@@ -3,6 +3,7 @@
 #include "Editor/PasteMode.h"
 
 #include "Editor/PageContextMenu.h"
+#include "Editor/TypingSubstitutions.h"
 
 #include <QGraphicsTextItem>
 
@@ -67,6 +68,10 @@ public:
     // change there (noteEdit) and the rules run here, afterwards.
     using InputRules = std::function<void(PageTextItem*, const QString& typed)>;
     void setInputRules(InputRules rules) { m_inputRules = std::move(rules); }
+    // Quotes, dashes and corrections made while typing, after the input
+    // rules.
+    const TypingSubstitutions& typingSubstitutions() const { return m_substitutions; }
+    void setTypingSubstitutions(const TypingSubstitutions& substitutions) { m_substitutions = substitutions; }
     void noteEdit() { m_edited = true; }
     // Qt's own handling of a key, followed by the input rules.
     void defaultKeyPress(QKeyEvent* event);
@@ -113,6 +118,10 @@ private:
     // At a caret, drops from the typing format what belongs to the marker,
     // link or comment before it.
     void takeOwnTypingFormat();
+    // The input rules and the substitutions for what a key or an input
+    // method has just typed.
+    void afterTyping(const QString& typed);
+
     PagedLayout* m_layout;
     bool openLinkAt(const QPointF& point);
 
@@ -123,6 +132,7 @@ private:
     FootnoteOpener m_footnoteOpener;
     KeyRules m_keyRules;
     InputRules m_inputRules;
+    TypingSubstitutions m_substitutions;
     bool m_edited = false;
     PictureSelection* m_pictures = nullptr; // a child object
     PageMenuCommands m_menuCommands;

@@ -21,7 +21,8 @@
 
 namespace tarno {
 
-PagedDocumentView::PagedDocumentView(QTextDocument* document, const PageGeometry& geometry, QWidget* parent)
+PagedDocumentView::PagedDocumentView(QTextDocument* document, const PageGeometry& geometry, QWidget* parent,
+                                     FirstLayout firstLayout)
     : QGraphicsView(parent), m_document(document)
 {
     PagedViewAccessible::install();
@@ -34,6 +35,7 @@ PagedDocumentView::PagedDocumentView(QTextDocument* document, const PageGeometry
         registerAttachmentHandlers(document, m_layout);
         m_notes = std::make_unique<PageNotes>(*m_layout, document);
         m_layout->setNoteHeightFunction(m_notes->noteHeightFunction());
+        m_layout->setProgressiveBuild(firstLayout == FirstLayout::progressive);
         document->setDocumentLayout(m_layout);
     } else {
         m_layout->setGeometry(geometry);
@@ -152,7 +154,12 @@ void PagedDocumentView::setShowsCommentGutter(bool show)
 {
     if (show != m_commentGutter) {
         m_commentGutter = show;
+        // The gutter widens the scene to the right; the pages stay where
+        // they are on the screen, the view does not scroll to the gutter.
+        const int pagesAt = mapFromScene(QPointF(0, 0)).x();
         updateSceneRect();
+        QScrollBar* across = horizontalScrollBar();
+        across->setValue(across->value() + mapFromScene(QPointF(0, 0)).x() - pagesAt);
     }
 }
 
@@ -164,9 +171,10 @@ void PagedDocumentView::setZoom(qreal zoom)
     zoom = std::clamp(zoom, minimumZoom, maximumZoom);
     const bool changed = zoom != m_zoom;
     m_zoom = zoom;
-    // 100% shows one inch of paper as one logical inch of screen.
-    const qreal scale = zoom * logicalDpiX() / 72.0;
-    setTransform(QTransform::fromScale(scale, scale));
+    // One point is one logical pixel, in the page as in the window's chrome
+    // and sizes: at 100% the page is as large as the platform's own
+    // documents show it, and beside the inspector it fits the window.
+    setTransform(QTransform::fromScale(zoom, zoom));
     updateSceneRect();
     if (changed) {
         emit zoomChanged(zoom);
@@ -205,8 +213,10 @@ void PagedDocumentView::updateSceneRect()
     // Centred pages put the gutter past the right edge of a window narrower
     // than the page with a gutter on both sides: the scene reaches the
     // gutter's far side, so its notes can be scrolled to.
-    const qreal needed =
-        std::max(pageGeometry().width + 2 * pageGap + gutter, left + pageGeometry().width + gutter + pageGap);
+    // A gutter ends the scene: scrolled to its edge, the pages of a window
+    // a little too narrow for both stay in view.
+    const qreal needed = std::max(pageGeometry().width + 2 * pageGap + gutter,
+                                  left + pageGeometry().width + (gutter > 0 ? gutter : pageGap));
     // The view decides on a horizontal scroll bar as if a vertical one took
     // the style's full width, which the slim scroll bars do not: pages that
     // fit get a scene no wider than that decision allows.

@@ -37,8 +37,17 @@ public:
     static constexpr qreal minimumZoom = 0.25;
     static constexpr qreal maximumZoom = 4.0;
 
+    // How a new layout first lays the text out: all of it before the view
+    // is made, or the first pages at once and the rest on later turns of
+    // the event loop (what needs the whole layout finishes it first).
+    enum class FirstLayout
+    {
+        whole,
+        progressive
+    };
+
     explicit PagedDocumentView(QTextDocument* document, const PageGeometry& geometry = {},
-                               QWidget* parent = nullptr);
+                               QWidget* parent = nullptr, FirstLayout firstLayout = FirstLayout::whole);
     ~PagedDocumentView() override;
 
     QTextDocument* document() const { return m_document; }

@@ -1,11 +1,14 @@
 #include "Editor/PagedLayout.h"
 
+#include <QElapsedTimer>
 #include <QScopedValueRollback>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
+#include <QTimer>
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -111,6 +114,9 @@ QRectF PagedLayout::blockBoundingRect(const QTextBlock& block) const
 {
     // The editing control adds line coordinates to this rectangle's top-left
     // corner, and lines are absolute: the corner must stay at (0, 0).
+    if (block.isValid()) {
+        needLaidOut(block.position());
+    }
     const QTextLayout* layout = block.layout();
     if (!layout || layout->lineCount() == 0) {
         return QRectF();
@@ -164,18 +170,85 @@ static QTextBlock nextBlockAfter(const QTextDocument* document, const QTextTable
 void PagedLayout::relayout()
 {
     m_items.clear();
-    for (QTextBlock block = document()->begin(); block.isValid();) {
-        Item item = makeItem(block);
-        block = nextBlockAfter(document(), item.table, block);
-        m_items.push_back(std::move(item));
-    }
     m_laidOutFont = document()->defaultFont();
-    layoutFrom(0, m_items.size(), Flow{});
+    m_nextBlock = document()->begin();
+    if (m_progressive) {
+        // The first slice fills the window and finishes most documents;
+        // longer ones go on in slices short enough not to hold up typing.
+        constexpr qint64 firstSliceMs = 30;
+        constexpr int firstPages = 3;
+        buildSlice(firstSliceMs, firstPages);
+        return;
+    }
+    complete();
+}
+
+void PagedLayout::complete()
+{
+    if (!isComplete()) {
+        buildSlice(std::numeric_limits<qint64>::max(), 0);
+    }
+}
+
+void PagedLayout::buildSlice(qint64 budgetMs, int minimumPages)
+{
+    // Items are laid out in small batches between looks at the clock.
+    constexpr std::size_t batch = 32;
+    QElapsedTimer clock;
+    clock.start();
+    const std::size_t first = m_items.size();
+    const int firstDirtyPage = m_items.empty() ? 0 : m_items.back().after.page;
+    Flow flow = m_items.empty() ? Flow{} : m_items.back().after;
+    while (m_nextBlock.isValid()) {
+        const std::size_t batchStart = m_items.size();
+        for (std::size_t n = 0; n < batch && m_nextBlock.isValid(); ++n) {
+            Item item = makeItem(m_nextBlock);
+            m_nextBlock = nextBlockAfter(document(), item.table, m_nextBlock);
+            m_items.push_back(std::move(item));
+        }
+        flowItems(batchStart, m_items.size() - batchStart, flow);
+        flow = m_items.back().after;
+        if (clock.elapsed() >= budgetMs && flow.page >= minimumPages) {
+            break;
+        }
+    }
+    emit linesMoved(first < m_items.size() ? m_items[first].start : 0, std::numeric_limits<int>::max());
+    finishLayout(firstDirtyPage);
+    if (!isComplete()) {
+        constexpr qint64 sliceMs = 8;
+        const QTextBlock resumeAt = m_nextBlock;
+        QTimer::singleShot(0, this, [this, resumeAt] {
+            // A full layout since then started a build of its own.
+            if (m_nextBlock == resumeAt) {
+                buildSlice(sliceMs, 0);
+            }
+        });
+    } else if (first > 0) {
+        // Bands that show the page count were drawn with the count so far.
+        emit update(QRectF(QPointF(0, 0), documentSize()));
+        emit completed();
+    } else {
+        emit completed();
+    }
+}
+
+void PagedLayout::needLaidOut(int position) const
+{
+    if (!isComplete() && position >= m_nextBlock.position()) {
+        const_cast<PagedLayout*>(this)->complete();
+    }
 }
 
 void PagedLayout::documentChanged(int from, int removed, int added)
 {
     const int length = document()->characterCount();
+    // An edit while the build is under way lays everything out again at once:
+    // the part not reached yet has no places to move from.
+    if (!isComplete() && !(from == 0 && removed == 0 && added == length)) {
+        const QScopedValueRollback<bool> whole(m_progressive, false);
+        relayout();
+        return;
+    }
     // Page size, text width, default font and a new layout all arrive as a
     // change of the whole text; of these only a font change moves lines.
     if (from == 0 && removed == 0 && added == length) {
@@ -238,6 +311,16 @@ void PagedLayout::documentChanged(int from, int removed, int added)
 void PagedLayout::layoutFrom(std::size_t first, std::size_t newItems, Flow flow)
 {
     const int firstDirtyPage = first < m_items.size() ? m_items[first].before.page : 0;
+    const std::size_t i = flowItems(first, newItems, flow);
+    emit linesMoved(first < m_items.size() ? m_items[first].start : 0,
+                    i < m_items.size() ? m_items[i].start : std::numeric_limits<int>::max());
+    finishLayout(firstDirtyPage);
+}
+
+// Places the items from `first` on, breaking the new and the changed ones
+// into lines, until one starts where it started before; returns its index.
+std::size_t PagedLayout::flowItems(std::size_t first, std::size_t newItems, Flow flow)
+{
     std::size_t i = first;
     for (; i < m_items.size(); ++i) {
         Item& item = m_items[i];
@@ -260,9 +343,7 @@ void PagedLayout::layoutFrom(std::size_t first, std::size_t newItems, Flow flow)
         flow = placeItem(item, flow);
         item.after = flow;
     }
-    emit linesMoved(first < m_items.size() ? m_items[first].start : 0,
-                    i < m_items.size() ? m_items[i].start : std::numeric_limits<int>::max());
-    finishLayout(firstDirtyPage);
+    return i;
 }
 
 void PagedLayout::finishLayout(int firstDirtyPage)
@@ -297,8 +378,9 @@ void PagedLayout::finishLayout(int firstDirtyPage)
             m_pages[page].reserve = item.after.notes.reserve(noteLimit());
         }
     }
-    // Notes still waiting after the last line get pages of their own.
-    if (!m_items.empty()) {
+    // Notes still waiting after the last line get pages of their own; while
+    // the build goes on, the text that follows takes them.
+    if (!m_items.empty() && isComplete()) {
         NoteFill fill = m_items.back().after.notes;
         while (!fill.waiting.empty() && m_pages.size() < std::size_t(maxNotePages + m_pageCount)) {
             fill = fill.next(noteLimit());

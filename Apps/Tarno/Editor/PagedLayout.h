@@ -117,8 +117,17 @@ public:
     // Draws the text without the extra selections, as paper shows it.
     void drawWithoutExtraSelections(QPainter* painter, const PaintContext& context);
 
-    // Lays out the whole document again.
+    // Lays out the whole document again. With a progressive build on, only
+    // the first pages are laid out now and the rest in slices on later
+    // turns of the event loop, the page count and the document size growing
+    // as they go; pages already laid out never move.
     void relayout();
+    void setProgressiveBuild(bool progressive) { m_progressive = progressive; }
+    // Whether the whole text is laid out (false while a build is under way).
+    bool isComplete() const { return !m_nextBlock.isValid(); }
+    // Lays out at once what the build has not reached yet: what needs the
+    // whole layout (printing, the last page, the final page count) asks it.
+    void complete();
 
     // Lays out and draws the object at a position at `size` instead of the
     // size its format gives, without editing the text: a picture follows
@@ -136,6 +145,8 @@ signals:
     // moved; every other line kept its place. `to` is INT_MAX when the pass
     // ran to the end of the text.
     void linesMoved(int from, int to);
+    // The progressive build has laid out the last of the text.
+    void completed();
 
 protected:
     void documentChanged(int from, int removed, int added) override;
@@ -220,6 +231,12 @@ private:
     };
 
     void layoutFrom(std::size_t first, std::size_t newItems, Flow flow);
+    std::size_t flowItems(std::size_t first, std::size_t newItems, Flow flow);
+    // Lays out items of the build for about `budgetMs`, and at least until
+    // the flow reaches page `minimumPages`; the next slice is queued.
+    void buildSlice(qint64 budgetMs, int minimumPages);
+    // A query about `position` needs the build to have passed it.
+    void needLaidOut(int position) const;
     void finishLayout(int firstDirtyPage);
     Item makeItem(const QTextBlock& block) const;
     std::size_t itemIndexAt(int position) const;
@@ -262,6 +279,10 @@ private:
     QList<Selection> m_findSelections;
     QList<Selection> m_dimmingSelections;
     bool m_drawsExtraSelections = true;
+    bool m_progressive = false;
+    // The first block the progressive build has not laid out yet; invalid
+    // once the layout is complete.
+    QTextBlock m_nextBlock;
     QFont m_laidOutFont;
     int m_pageCount = 1;
     QSizeF m_reportedSize;

@@ -29,6 +29,7 @@ qreal PagedLayout::noteReserve(int page) const
 
 int PagedLayout::pageOfPosition(int position) const
 {
+    needLaidOut(position);
     const QTextBlock block = document()->findBlock(position);
     if (!block.isValid() || !block.layout() || block.layout()->lineCount() == 0) {
         return 0;
@@ -40,6 +41,9 @@ int PagedLayout::pageOfPosition(int position) const
 
 int PagedLayout::pageStartPosition(int page) const
 {
+    if (page >= int(m_pages.size())) {
+        needLaidOut(std::numeric_limits<int>::max());
+    }
     if (page < 0 || page >= int(m_pages.size())) {
         return -1;
     }
@@ -110,6 +114,7 @@ void PagedLayout::resizeInlineObject(QTextInlineObject item, int posInDocument, 
 
 QRectF PagedLayout::objectRect(int position) const
 {
+    needLaidOut(position);
     const QTextBlock block = document()->findBlock(position);
     const int relative = position - block.position();
     if (!block.isValid() || relative >= block.length() - 1 ||
@@ -141,6 +146,7 @@ QRectF PagedLayout::objectRect(int position) const
 
 QRectF PagedLayout::caretRect(int position) const
 {
+    needLaidOut(position);
     const QTextBlock block = document()->findBlock(position);
     if (!block.isValid() || block.layout()->lineCount() == 0) {
         return QRectF();

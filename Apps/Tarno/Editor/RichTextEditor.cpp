@@ -154,7 +154,8 @@ PagedDocumentView* RichTextEditor::makeView(QWidget* parent) const
         // A page without room for text could never take a line.
         geometry = PageGeometry{};
     }
-    auto* view = new PagedDocumentView(storage.get(), geometry, parent);
+    auto* view =
+        new PagedDocumentView(storage.get(), geometry, parent, PagedDocumentView::FirstLayout::progressive);
     // The page surface stays light whatever the desktop's colour scheme.
     if (const std::unique_ptr<QStyle> fusion{QStyleFactory::create(QStringLiteral("Fusion"))}) {
         view->setPalette(fusion->standardPalette());

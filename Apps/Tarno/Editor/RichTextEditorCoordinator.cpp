@@ -48,8 +48,14 @@ void RichTextEditorCoordinator::attach(PagedDocumentView* view, std::shared_ptr<
     connect(view, &PagedDocumentView::pageCountChanged, this, [this](int pages) {
         if (m_parent.selectionState) {
             m_parent.selectionState->setPageCount(pages);
+            refreshCaretPage();
         }
     });
+    // The view has laid out its text before it is handed over: the count
+    // it has now is the first one, no change will announce it.
+    if (m_parent.selectionState) {
+        m_parent.selectionState->setPageCount(view->pageCount());
+    }
     watchSelection(item);
     // A window just opened acts on its own page before its caret first
     // moves: commands must never reach the window behind it.
@@ -208,6 +214,30 @@ void RichTextEditorCoordinator::updateSelectionState(QGraphicsTextItem* textView
             state->refresh(view->document(), range, typing.charFormat(), typing.blockFormat());
         },
         Qt::QueuedConnection);
+    if (textView == pageTextItem()) {
+        refreshCaretPage();
+    }
+}
+
+void RichTextEditorCoordinator::refreshCaretPage()
+{
+    const QPointer<TextSelectionState> state = m_parent.selectionState;
+    const QPointer<PagedDocumentView> view = m_documentView;
+    // After the selection refresh, and after the layout that placed the
+    // caret's line once the edit that moved it has ended.
+    QMetaObject::invokeMethod(
+        this,
+        [state, view] {
+            if (!state || !view || !view->textItem()) {
+                return;
+            }
+            const int page =
+                view->pagedLayout()->pageOfPosition(view->textItem()->textCursor().position()) + 1;
+            if (page != state->caretPage()) {
+                state->setCaretPage(page);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void RichTextEditorCoordinator::setTextChecking(const TextChecking& checking)
@@ -227,6 +257,12 @@ void RichTextEditorCoordinator::setTextChecking(const TextChecking& checking)
     if (checking.automaticQuoteSubstitution != m_textChecking.automaticQuoteSubstitution) {
         m_textChecking.automaticQuoteSubstitution = checking.automaticQuoteSubstitution;
         m_textChecking.automaticDashSubstitution = checking.automaticQuoteSubstitution;
+    }
+    // The header and footer zones keep none of these.
+    if (PageTextItem* item = pageTextItem()) {
+        item->setTypingSubstitutions(TypingSubstitutions{m_textChecking.automaticQuoteSubstitution,
+                                                         m_textChecking.automaticDashSubstitution,
+                                                         m_textChecking.automaticSpellingCorrection});
     }
 }
 

@@ -145,6 +145,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Puts the page that holds the page text's caret into the selection
+    // state, on the next main-loop turn.
+    void refreshCaretPage();
     void watchSelection(QGraphicsTextItem* textView);
 
     RichTextEditor m_parent;

@@ -1,10 +1,18 @@
 #include "Editor/SpellChecker.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QStandardPaths>
 #include <QTextBoundaryFinder>
 
 #include <hunspell.hxx>
+
+#include <algorithm>
+#include <future>
+#include <memory>
+#include <mutex>
 
 namespace tarno {
 
@@ -37,9 +45,39 @@ bool isWordCharacter(QChar c)
 
 } // namespace
 
+namespace {
+
+std::shared_future<std::shared_ptr<SpellChecker>>& sharedLoad()
+{
+    static std::shared_future<std::shared_ptr<SpellChecker>> load;
+    return load;
+}
+
+} // namespace
+
+void SpellChecker::preload()
+{
+    static std::once_flag started;
+    std::call_once(started, [] {
+        const QString language = QLocale::system().name();
+        sharedLoad() = std::async(std::launch::async, [language] {
+                           return std::make_shared<SpellChecker>(language);
+                       }).share();
+    });
+}
+
 SpellChecker& SpellChecker::shared()
 {
-    static SpellChecker checker(QLocale::system().name());
+    preload();
+    SpellChecker& checker = *sharedLoad().get();
+    static const bool personal = [&checker] {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        if (!folder.isEmpty()) {
+            checker.setPersonalWordList(folder + QLatin1String("/personal-words.txt"));
+        }
+        return true;
+    }();
+    Q_UNUSED(personal);
     return checker;
 }
 
@@ -61,6 +99,9 @@ SpellChecker::~SpellChecker() = default;
 bool SpellChecker::isCorrect(QStringView word) const
 {
     if (!m_hunspell || word.isEmpty() || word.size() > longestWord) {
+        return true;
+    }
+    if (!m_ignored.isEmpty() && m_ignored.contains(word.toString())) {
         return true;
     }
     // The std::string overload: the char* one is deprecated and takes the
@@ -95,6 +136,91 @@ std::vector<std::pair<int, int>> SpellChecker::misspellings(const QString& text)
         start = end;
     }
     return result;
+}
+
+QStringList SpellChecker::suggestions(QStringView word) const
+{
+    QStringList result;
+    if (!m_hunspell || isCorrect(word)) {
+        return result;
+    }
+    for (const std::string& guess : m_hunspell->suggest(word.toUtf8().toStdString())) {
+        result.append(QString::fromStdString(guess));
+    }
+    return result;
+}
+
+std::optional<QString> SpellChecker::confidentCorrection(QStringView word) const
+{
+    // Short words and capitals-only words (abbreviations) are left alone:
+    // too many words lie one swap away from them.
+    const bool capitalsOnly = std::none_of(word.begin(), word.end(), [](QChar c) { return c.isLower(); });
+    if (word.size() < 3 || capitalsOnly || isCorrect(word)) {
+        return std::nullopt;
+    }
+    const auto letters = [](QStringView text) {
+        QString folded = text.toString().toCaseFolded();
+        std::sort(folded.begin(), folded.end());
+        return folded;
+    };
+    const QString own = letters(word);
+    std::optional<QString> found;
+    for (const QString& guess : suggestions(word)) {
+        if (guess.size() != word.size() || letters(guess) != own) {
+            continue;
+        }
+        if (found && found->compare(guess, Qt::CaseInsensitive) != 0) {
+            return std::nullopt;
+        }
+        if (!found) {
+            found = guess;
+        }
+    }
+    if (found && word.front().isUpper() && found->front().isLower()) {
+        (*found)[0] = found->front().toUpper();
+    }
+    return found;
+}
+
+void SpellChecker::ignore(const QString& word)
+{
+    if (!word.isEmpty() && !m_ignored.contains(word)) {
+        m_ignored.insert(word);
+        ++m_revision;
+    }
+}
+
+void SpellChecker::learn(const QString& word)
+{
+    if (word.isEmpty() || !m_hunspell) {
+        return;
+    }
+    m_hunspell->add(word.toUtf8().toStdString());
+    ++m_revision;
+    if (m_personalWordList.isEmpty()) {
+        return;
+    }
+    QDir().mkpath(QFileInfo(m_personalWordList).absolutePath());
+    QFile file(m_personalWordList);
+    if (file.open(QIODevice::Append | QIODevice::Text)) {
+        file.write(word.toUtf8() + '\n');
+    }
+}
+
+void SpellChecker::setPersonalWordList(const QString& path)
+{
+    m_personalWordList = path;
+    QFile file(path);
+    if (!m_hunspell || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return;
+    }
+    while (!file.atEnd()) {
+        const QString word = QString::fromUtf8(file.readLine()).trimmed();
+        if (!word.isEmpty() && word.size() <= longestWord) {
+            m_hunspell->add(word.toUtf8().toStdString());
+        }
+    }
+    ++m_revision;
 }
 
 } // namespace tarno

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -17,8 +20,12 @@ namespace tarno {
 class SpellChecker
 {
 public:
-    // The process-wide checker; main thread only.
+    // The process-wide checker; main thread only. Reading the dictionary
+    // takes a while: preload() starts it on a thread of its own (at launch,
+    // so that the first window does not wait for it) and the first use
+    // waits for what is left.
     static SpellChecker& shared();
+    static void preload();
 
     // Loads the dictionary named like "en_US" from the system's dictionary
     // folders; without one, every word passes.
@@ -34,8 +41,31 @@ public:
     // UTF-16 units. Words holding digits are never flagged.
     std::vector<std::pair<int, int>> misspellings(const QString& text) const;
 
+    // The dictionary's guesses for a misspelled word, best first; none for
+    // a word it knows. Tens of milliseconds a word: ask only on demand.
+    QStringList suggestions(QStringView word) const;
+    // The one correction sure enough to make without asking: among the
+    // guesses, the only one that holds the word's own letters in another
+    // order (a typing slip such as "teh"), in the word's capitals. None when
+    // the word is right, or when no guess or several guesses qualify.
+    std::optional<QString> confidentCorrection(QStringView word) const;
+
+    // Ignore: the word passes for as long as the program runs. Learn: the
+    // word passes from now on, and is kept in the personal word list (when
+    // the checker has one) for later runs.
+    void ignore(const QString& word);
+    void learn(const QString& word);
+    // Words learnt are read from and added to this file, one a line.
+    void setPersonalWordList(const QString& path);
+    // Grows whenever a word that failed may pass now; cached results older
+    // than it are stale.
+    int revision() const { return m_revision; }
+
 private:
     std::unique_ptr<Hunspell> m_hunspell;
+    QSet<QString> m_ignored;
+    QString m_personalWordList;
+    int m_revision = 0;
 };
 
 } // namespace tarno

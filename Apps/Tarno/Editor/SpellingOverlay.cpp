@@ -68,6 +68,10 @@ const std::vector<std::pair<int, int>>& SpellingOverlay::misspellings(const QTex
     if (m_cache.size() > 2 * document->blockCount() + 64) {
         m_cache.clear(); // entries of removed paragraphs
     }
+    if (m_checkerRevision != m_checker->revision()) {
+        m_cache.clear(); // words ignored or learnt since
+        m_checkerRevision = m_checker->revision();
+    }
     Entry& entry = m_cache[block.fragmentIndex()];
     QString text = block.text();
     if (entry.text != text || (entry.text.isNull() != text.isNull())) {

@@ -35,6 +35,7 @@ public:
 
     // The misspellings of a paragraph, (start, length) within its text.
     const std::vector<std::pair<int, int>>& misspellings(const QTextBlock& block);
+    SpellChecker& checker() const { return *m_checker; }
 
 private:
     struct Entry
@@ -49,6 +50,7 @@ private:
     SpellChecker* m_checker;
     QRectF m_bounds;
     QHash<int, Entry> m_cache; // by the block's fragment index
+    int m_checkerRevision = 0; // of the checker that made the cache
 };
 
 } // namespace tarno

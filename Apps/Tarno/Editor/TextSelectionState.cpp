@@ -304,5 +304,10 @@ void TextSelectionState::setPageCount(int value)
     m_pageCount = value;
     emit pageCountChanged();
 }
+void TextSelectionState::setCaretPage(int value)
+{
+    m_caretPage = value;
+    emit caretPageChanged();
+}
 
 } // namespace tarno

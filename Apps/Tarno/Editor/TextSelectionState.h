@@ -92,6 +92,7 @@ class TextSelectionState : public QObject
     Q_PROPERTY(QString paragraphStyleName READ paragraphStyleName WRITE setParagraphStyleName NOTIFY
                    paragraphStyleNameChanged)
     Q_PROPERTY(int pageCount READ pageCount WRITE setPageCount NOTIFY pageCountChanged)
+    Q_PROPERTY(int caretPage READ caretPage WRITE setCaretPage NOTIFY caretPageChanged)
 
 public:
     explicit TextSelectionState(QObject* parent = nullptr);
@@ -127,6 +128,8 @@ public:
     QList<QTextOption::Tab> tabStops() const { return m_tabStops; }
     QString paragraphStyleName() const { return m_paragraphStyleName; }
     int pageCount() const { return m_pageCount; }
+    // The page (from 1) that holds the caret of the page text.
+    int caretPage() const { return m_caretPage; }
 
     void setIsBold(bool value);
     void setIsItalic(bool value);
@@ -153,11 +156,12 @@ public:
     void setTabStops(const QList<QTextOption::Tab>& value);
     void setParagraphStyleName(const QString& value);
     void setPageCount(int value);
+    void setCaretPage(int value);
 
     // Fills the fields from a selection of `document` (null: no text). With
     // a selection the first selected character decides; with a caret the
-    // typing attributes do, and the caret's paragraph. pageCount is left
-    // alone.
+    // typing attributes do, and the caret's paragraph. pageCount and
+    // caretPage are left alone.
     void refresh(const QTextDocument* document, TextRange selection, const QTextCharFormat& typingFormat,
                  const QTextBlockFormat& typingBlockFormat);
 
@@ -187,6 +191,7 @@ signals:
     void tabStopsChanged();
     void paragraphStyleNameChanged();
     void pageCountChanged();
+    void caretPageChanged();
 
 private:
     void applyCharacterFormat(const QTextCharFormat& format, const QTextDocument* document);
@@ -217,6 +222,7 @@ private:
     QList<QTextOption::Tab> m_tabStops;
     QString m_paragraphStyleName = QStringLiteral("Body");
     int m_pageCount = 1;
+    int m_caretPage = 1;
 };
 
 } // namespace tarno

@@ -31,6 +31,8 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <cstdio>
+
 // Resources of a static library are registered by name, outside any namespace.
 static void registerShellResources()
 {
@@ -46,6 +48,36 @@ const char decoratedProperty[] = "tarnoDecorated";
 
 // The colour behind the pages, light and dark.
 const AppearanceColor pageBackground(QColor(0xEB, 0xEB, 0xEB), QColor(0x1E, 0x1E, 0x1E));
+
+// With TARNO_REPORT_FIRST_PAGE set, the first time a document window's page
+// has been painted the application says so on the standard error, so that a
+// launch can be timed from outside as a user sees it.
+void reportFirstPagePaint(QWidget* viewport)
+{
+    if (!viewport || !qEnvironmentVariableIsSet("TARNO_REPORT_FIRST_PAGE"))
+        return;
+    class FirstPaint : public QObject
+    {
+    public:
+        using QObject::QObject;
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                watched->removeEventFilter(this);
+                // Said on the next turn, once this paint has reached the screen.
+                QTimer::singleShot(0, [] {
+                    std::fputs("tarno: first page painted\n", stderr);
+                    std::fflush(stderr);
+                });
+                deleteLater();
+            }
+            return false;
+        }
+    };
+    viewport->installEventFilter(new FirstPaint(viewport));
+}
 
 // The document's editor. The view counts edits in the document itself; the
 // window's modified mark is refreshed after each change of the text.
@@ -75,10 +107,12 @@ QWidget* editorContent(Preferences& preferences, OpenDocument& open, DocumentWin
             },
             Qt::QueuedConnection);
     };
-    if (view->pageView())
+    if (view->pageView()) {
+        reportFirstPagePaint(view->pageView()->viewport());
         watchEdits();
-    else
+    } else {
         QObject::connect(view, &TarnoEditorView::appeared, view, watchEdits, Qt::SingleShotConnection);
+    }
     return view;
 }
 

@@ -27,6 +27,10 @@ Inspector::Inspector(InspectorContext context, QWidget* parent)
     : QScrollArea(parent), m_context(std::move(context))
 {
     setFrameShape(QFrame::NoFrame);
+    // A click on a control passes focus to the first ancestor that takes it;
+    // the panel must not be one, or every button would pull the keyboard out
+    // of the text it acts on.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -1,4 +1,5 @@
 #include "Editor/TextSelectionState.h"
+#include "UIComponents/FontVariantPicker.h"
 #include "Window/InspectorBlocks.h"
 #include "Window/InspectorSections.h"
 
@@ -34,7 +35,8 @@ void SelectionSectionBody::refresh()
 {
     const TextSelectionState& selection = m_context.selection;
     m_font->setText(selection.fontName());
-    m_variant->setText(selection.fontVariant());
+    // The face as the format bar's pop-up names it.
+    m_variant->setText(FontVariantPicker::shownFace(selection.fontName(), selection.fontVariant()));
     // The fraction is dropped, not rounded: 12.5 points read 12.
     const double size = selection.fontSize();
     const long long whole = std::isfinite(size) ? static_cast<long long>(std::trunc(size)) : 0;

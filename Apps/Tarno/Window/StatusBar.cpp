@@ -13,6 +13,7 @@
 #include <QSlider>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarno {
@@ -135,6 +136,7 @@ StatusBar::StatusBar(EditorState& state, TextSelectionState& selection, Preferen
     row->addLayout(zoomGroup);
 
     connect(&m_selection, &TextSelectionState::pageCountChanged, this, &StatusBar::refreshPages);
+    connect(&m_selection, &TextSelectionState::caretPageChanged, this, &StatusBar::refreshPages);
     connect(&m_state, &EditorState::wordCountChanged, this, &StatusBar::refreshWords);
     connect(&m_preferences, &Preferences::changed, this, [this](const QString& key) {
         if (key == QLatin1String(PreferenceKeys::showWordCount))
@@ -158,8 +160,9 @@ QString StatusBar::zoomPercentText(double zoom)
 
 void StatusBar::refreshPages()
 {
-    // The caret's page is not tracked: the first number is always 1.
-    m_page->setText(QStringLiteral("Page 1 of %1").arg(m_selection.pageCount()));
+    const int total = std::max(1, m_selection.pageCount());
+    m_page->setText(
+        QStringLiteral("Page %1 of %2").arg(std::clamp(m_selection.caretPage(), 1, total)).arg(total));
 }
 
 void StatusBar::refreshWords()

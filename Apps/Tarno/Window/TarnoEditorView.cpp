@@ -3,6 +3,7 @@
 #include "Commands/RichTextCommands.h"
 #include "Document/Preferences.h"
 #include "Document/TarnoDocument.h"
+#include "Document/Text/CanonicalText.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/RichTextEditor.h"
@@ -159,6 +160,9 @@ TarnoEditorView::TarnoEditorView(std::shared_ptr<TarnoDocument> document, Prefer
     });
 
     m_host = new DocumentHost(*m_document, *m_state, *m_selectionState, m_preferences, this);
+    m_countsTimer.setSingleShot(true);
+    m_countsTimer.setInterval(countsPauseMs);
+    connect(&m_countsTimer, &QTimer::timeout, this, &TarnoEditorView::updateCounts);
     connect(m_host, &DocumentHost::textChanged, this, &TarnoEditorView::scheduleCounts);
     // Queued: the editor raises the change count after telling the host, and
     // the window's edited mark must see the raised count.
@@ -428,8 +432,14 @@ void TarnoEditorView::setDocumentSaving(DocumentSaving* saving)
 
 void TarnoEditorView::updateCounts()
 {
-    m_countsPending = false;
-    const DocumentCounts counts = DocumentCounts::of(m_document->text());
+    m_countsTimer.stop();
+    // Until the first edit hands the document the editor's text, its plain
+    // text is the reader's own, which may leave out list markers and table
+    // cells: the editor's text is counted instead, as every later recount
+    // counts it.
+    const QTextDocument* body = bodyText();
+    const DocumentCounts counts = DocumentCounts::of(
+        body && body != m_document->attributedText.get() ? CanonicalText(*body).text() : m_document->text());
     m_state->setWordCount(counts.words);
     m_state->setCharCount(counts.characters);
     m_state->setPageCount(counts.pages);
@@ -437,16 +447,7 @@ void TarnoEditorView::updateCounts()
 
 void TarnoEditorView::scheduleCounts()
 {
-    if (m_countsPending)
-        return;
-    m_countsPending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (m_countsPending)
-                updateCounts();
-        },
-        Qt::QueuedConnection);
+    m_countsTimer.start();
 }
 
 QTextDocument* TarnoEditorView::bodyText() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include "Window/DocumentLists.h"
@@ -122,10 +123,13 @@ public:
     void setDocumentSaving(DocumentSaving* saving);
 
     // Recounts words, characters and the page estimate from the document's
-    // text now; counts asked for during an event-loop turn run once, on the
-    // next turn.
+    // text now. Counting walks the whole text, too slow to follow every key
+    // of a long document, so an edit asks for a count that runs once the
+    // changes pause for countsPauseMs.
+    static constexpr int countsPauseMs = 400;
     void updateCounts();
     void scheduleCounts();
+    const QTimer& countsTimer() const { return m_countsTimer; }
 
     // The two lists, rebuilt from this window's body text only, moving no
     // focus.
@@ -217,7 +221,7 @@ private:
     Inspector* m_inspectorContent = nullptr;
     std::vector<CommentEntry> m_commentsList;
     std::vector<OutlineEntry> m_outlineEntries;
-    bool m_countsPending = false;
+    QTimer m_countsTimer;
 
     bool m_appeared = false;
     // The slide of the panel changes being made now, in milliseconds.

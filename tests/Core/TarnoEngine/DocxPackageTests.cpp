@@ -1,6 +1,7 @@
 // Whole .docx packages as written to disk, checked with the package reader
 // and with the installed XML, ZIP and office tools.
 
+#include "DocxTestSupport.h"
 #include "ExternalTool.h"
 #include "FormatKit/FormatKitError.h"
 #include "FormatKit/OOXMLArchive.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -145,6 +147,31 @@ TEST(DocxPackage, WritingOverAnExistingFileFailsAndLeavesItAlone)
     ASSERT_GT(bytes.size(), 4u);
     EXPECT_EQ(bytes[0], 'P');
     EXPECT_EQ(bytes[1], 'K');
+}
+
+// Other programs deflate their packages. A long document opened from one
+// and saved again stays about as small, not ten times larger.
+TEST(DocxPackage, ASavedPackageIsAboutAsSmallAsTheDeflatedOneItWasOpenedFrom)
+{
+    const char* const words[] = {"the",  "reader", "keeps", "every",  "paragraph", "with",  "its",
+                                 "runs", "styles", "lists", "tables", "quick",     "brown", "fox"};
+    std::mt19937 random(7);
+    std::string body;
+    for (int paragraph = 0; paragraph < 3000; ++paragraph) {
+        body += "<w:p>";
+        for (int run = 0; run < 3; ++run) {
+            std::string text;
+            for (int word = 0; word < 8; ++word)
+                text += std::string(words[random() % std::size(words)]) + ' ';
+            body += std::string("<w:r><w:rPr>") + (run == 1 ? "<w:b/>" : "") +
+                    "<w:sz w:val=\"22\"/></w:rPr><w:t xml:space=\"preserve\">" + text + "</w:t></w:r>";
+        }
+        body += "</w:p>";
+    }
+    const Bytes opened = fixture::makeDeflatedPackage({{"word/document.xml", docxtest::documentXml(body)}});
+    const Bytes saved = DocxParser::writeToData(DocxParser::parse(opened));
+    EXPECT_LE(saved.size(), opened.size() * 3 / 2) << "opened from " << opened.size() << " bytes";
+    EXPECT_EQ(DocxParser::parse(saved).blocks.size(), 3000u);
 }
 
 // The office suite is the nearest thing here to the programs users open

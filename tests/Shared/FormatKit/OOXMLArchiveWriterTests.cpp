@@ -68,6 +68,9 @@ OOXMLArchiveWriter sampleWriter(const std::string& binary)
     return writer;
 }
 
+// What a picture that is compressed already starts with.
+const std::string pngSignature = "\x89PNG\r\n\x1A\n";
+
 std::string randomBytes(std::size_t size)
 {
     std::mt19937 random(11);
@@ -124,11 +127,17 @@ private:
     std::optional<std::string> m_previous;
 };
 
-TEST(OOXMLArchiveWriterTest, EntriesAreStoredWithTheirCrcAndCurrentTime)
+TEST(OOXMLArchiveWriterTest, XmlIsDeflatedMimetypePicturesAndTinyPartsStoredWithTheCurrentTime)
 {
     const ScopedTimeZone zone("TEST+7"); // seven hours behind UTC
     const auto before = std::chrono::system_clock::now();
-    const Bytes package = sampleWriter(randomBytes(1000)).writeToData();
+    // Parts of a few bytes hardly shrink, some not at all: those are stored.
+    OOXMLArchiveWriter writer = sampleWriter(pngSignature + randomBytes(1000));
+    std::string styles;
+    for (int i = 0; i < 200; ++i)
+        styles += "<w:style w:styleId=\"s" + std::to_string(i) + "\"/>";
+    writer.addXMLPart("word/styles.xml", styles);
+    const Bytes package = writer.writeToData();
     const auto after = std::chrono::system_clock::now();
 
     zip_error_t error;
@@ -137,18 +146,57 @@ TEST(OOXMLArchiveWriterTest, EntriesAreStoredWithTheirCrcAndCurrentTime)
     ASSERT_NE(source, nullptr);
     zip_t* zip = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
     ASSERT_NE(zip, nullptr) << zip_error_strerror(&error);
-    ASSERT_EQ(zip_get_num_entries(zip, 0), 6);
-    for (zip_uint64_t index = 0; index < 6; ++index) {
+    ASSERT_EQ(zip_get_num_entries(zip, 0), 7);
+    for (zip_uint64_t index = 0; index < 7; ++index) {
         zip_stat_t stat;
         ASSERT_EQ(zip_stat_index(zip, index, 0, &stat), 0);
         SCOPED_TRACE(stat.name);
-        EXPECT_EQ(stat.comp_method, ZIP_CM_STORE);
-        EXPECT_EQ(stat.comp_size, stat.size);
+        const std::string name = stat.name;
+        const bool deflated = name == "word/styles.xml" || name == "word/document.xml";
+        EXPECT_EQ(stat.comp_method, deflated ? ZIP_CM_DEFLATE : ZIP_CM_STORE);
+        if (deflated) {
+            EXPECT_LT(stat.comp_size, name == "word/styles.xml" ? stat.size / 4 : stat.size);
+        } else {
+            EXPECT_EQ(stat.comp_size, stat.size);
+        }
         // Entry times are local time with two-second steps.
         const auto time = std::chrono::system_clock::from_time_t(stat.mtime);
         EXPECT_GE(time, before - std::chrono::seconds(2));
         EXPECT_LE(time, after + std::chrono::seconds(2));
     }
+    zip_close(zip);
+}
+
+// A part of several megabytes is deflated in slices that join into one
+// stream; parts that would not shrink are stored.
+TEST(OOXMLArchiveWriterTest, LargePartsShrinkAndIncompressibleOnesAreStored)
+{
+    const char* const words[] = {"<w:r>",  "<w:t>",  "text",      "runs",
+                                 "</w:t>", "</w:r>", "paragraph", "\xC3\xA9"};
+    std::mt19937 random(3);
+    std::string xml;
+    while (xml.size() < 3'500'000)
+        xml += words[random() % std::size(words)];
+    OOXMLArchiveWriter writer;
+    writer.addXMLPart("word/document.xml", xml);
+    writer.addPart("word/media/image1.bin", toBytes(randomBytes(3'000'000)));
+    writer.addPart("word/small.xml", toBytes("<a/>"));
+    const Bytes package = writer.writeToData();
+
+    const OOXMLArchive archive(package);
+    for (const auto& [path, data] : writer.parts())
+        EXPECT_EQ(archive.readPart(path), data) << path;
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(package.data(), package.size(), 0, &error);
+    zip_t* zip = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    ASSERT_NE(zip, nullptr) << zip_error_strerror(&error);
+    zip_stat_t stat;
+    ASSERT_EQ(zip_stat_index(zip, 0, 0, &stat), 0);
+    EXPECT_EQ(stat.comp_method, ZIP_CM_DEFLATE);
+    EXPECT_LT(stat.comp_size, stat.size / 4);
+    ASSERT_EQ(zip_stat_index(zip, 1, 0, &stat), 0);
+    EXPECT_EQ(stat.comp_method, ZIP_CM_STORE) << "random bytes do not shrink";
     zip_close(zip);
 }
 
@@ -221,7 +269,8 @@ TEST(OOXMLArchiveWriterTest, OtherZipToolsAcceptThePackageInOrder)
     if (!haveTool("unzip") || !haveTool("zipinfo"))
         GTEST_SKIP() << "unzip or zipinfo is not installed";
     ScopedTempDirectory folder;
-    const auto writer = sampleWriter(randomBytes(5000));
+    auto writer = sampleWriter(pngSignature + randomBytes(5000));
+    writer.addXMLPart("word/styles.xml", std::string(5000, ' ') + "<w:styles/>");
     const auto target = folder.path() / "tools.zip";
     writer.write(target);
 
@@ -236,17 +285,19 @@ TEST(OOXMLArchiveWriterTest, OtherZipToolsAcceptThePackageInOrder)
         expected += path + "\n";
     EXPECT_EQ(names.output, expected);
 
-    // One line per entry, each stored ("stor"), no directory entries.
+    // One line per entry, no directory entries; the XML parts that shrink
+    // deflated ("def" and a speed letter), the others stored ("stor").
     const auto listing = runCommand("zipinfo -s " + quoted(target));
     std::istringstream lines(listing.output);
     int entries = 0;
     for (std::string line; std::getline(lines, line);) {
         if (line.starts_with("-")) {
             ++entries;
-            EXPECT_NE(line.find(" stor "), std::string::npos) << line;
+            const bool deflated = line.ends_with("styles.xml") || line.ends_with("document.xml");
+            EXPECT_NE(line.find(deflated ? " def" : " stor "), std::string::npos) << line;
         }
     }
-    EXPECT_EQ(entries, 6) << listing.output;
+    EXPECT_EQ(entries, 7) << listing.output;
 }
 
 } // namespace

@@ -42,16 +42,6 @@ inline std::string toString(const Bytes& bytes)
     return std::string(bytes.begin(), bytes.end());
 }
 
-// A package of stored entries in the given order, made by the package writer
-// (so entries get no XML declaration added).
-inline Bytes makePackage(const std::vector<PackageEntry>& entries)
-{
-    OOXMLArchiveWriter writer;
-    for (const auto& entry : entries)
-        writer.addPart(entry.path, toBytes(entry.text));
-    return writer.writeToData();
-}
-
 // A package made by libzip in memory: `addEntries` adds to the open archive
 // and returns false when libzip refused an entry.
 template <typename AddEntries> Bytes makeZipPackage(AddEntries addEntries)
@@ -95,6 +85,26 @@ inline Bytes makeDeflatedPackage(const std::vector<PackageEntry>& entries)
             const zip_int64_t index = zip_file_add(zip, entry.path.c_str(), data, ZIP_FL_ENC_UTF_8);
             if (index < 0 ||
                 zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9) != 0)
+                return false;
+        }
+        return true;
+    });
+}
+
+// A package of stored entries in the given order, no XML declaration added:
+// tests find, damage and resize entry data at its place in the file. (The
+// package writer deflates.) Without entries, the package writer's empty
+// archive.
+inline Bytes makePackage(const std::vector<PackageEntry>& entries)
+{
+    if (entries.empty())
+        return OOXMLArchiveWriter().writeToData();
+    return makeZipPackage([&entries](zip_t* zip) {
+        for (const auto& entry : entries) {
+            zip_source_t* data = zip_source_buffer(zip, entry.text.data(), entry.text.size(), 0);
+            const zip_int64_t index = zip_file_add(zip, entry.path.c_str(), data, ZIP_FL_ENC_UTF_8);
+            if (index < 0 ||
+                zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0) != 0)
                 return false;
         }
         return true;

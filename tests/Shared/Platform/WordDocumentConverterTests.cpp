@@ -1,12 +1,25 @@
 #include "Platform/WordDocumentConverter.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace tarno {
 namespace {
@@ -85,6 +98,141 @@ TEST(WordDocumentConverter, TimeLimitEndsTheWholeProcessGroup)
         state = childState();
     }
     EXPECT_TRUE(state == "Z" || state == "X" || state == "gone") << state.constData();
+}
+
+// Counts the connections made to a port on the loopback address, answering
+// each with "not found".
+class LoopbackListener
+{
+public:
+    LoopbackListener()
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(m_socket, 8) != 0 ||
+            ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~LoopbackListener()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+    int port() const { return m_port; }
+    int connections() const { return m_connections; }
+    void reset() { m_connections = 0; }
+
+private:
+    void serve()
+    {
+        while (!m_stop) {
+            pollfd waiting{m_socket, POLLIN, 0};
+            if (::poll(&waiting, 1, 50) <= 0)
+                continue;
+            const int client = ::accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0)
+                continue;
+            ++m_connections;
+            char request[4096];
+            pollfd reading{client, POLLIN, 0};
+            if (::poll(&reading, 1, 1000) > 0) {
+                [[maybe_unused]] const ssize_t ignored = ::read(client, request, sizeof request);
+            }
+            const char answer[] = "HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n";
+            [[maybe_unused]] const ssize_t written = ::write(client, answer, sizeof answer - 1);
+            ::close(client);
+        }
+    }
+
+    int m_socket = -1;
+    int m_port = 0;
+    std::atomic<int> m_connections{0};
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// A Word document whose two pictures are linked, not embedded: one to the
+// listener, one to a file outside any document folder. The office suite
+// writes it from a flat OpenDocument text, before the picture file exists.
+QByteArray linkedPictureDocument(const QTemporaryDir& folder, int port, const QString& outsideFile)
+{
+    const QString source = folder.filePath(QStringLiteral("linked.fodt"));
+    QFile file(source);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    const auto picture = [](const QString& target) {
+        return QStringLiteral(R"(<draw:frame text:anchor-type="as-char" svg:width="2cm" svg:height="2cm">)"
+                              R"(<draw:image xlink:href="%1" xlink:type="simple" xlink:show="embed" )"
+                              R"(xlink:actuate="onLoad"/></draw:frame>)")
+            .arg(target);
+    };
+    file.write(
+        QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>)"
+                       R"(<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+                       R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" )"
+                       R"(xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" )"
+                       R"(xmlns:xlink="http://www.w3.org/1999/xlink" )"
+                       R"(xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" )"
+                       R"(office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">)"
+                       R"(<office:body><office:text><text:p>Before %1 middle %2 after</text:p>)"
+                       R"(</office:text></office:body></office:document>)")
+            .arg(picture(QStringLiteral("http://127.0.0.1:%1/picture.png").arg(port)),
+                 picture(QUrl::fromLocalFile(outsideFile).toString()))
+            .toUtf8());
+    file.close();
+    QProcess office;
+    office.start(QStringLiteral("soffice"),
+                 {QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                  QStringLiteral("-env:UserInstallation=") +
+                      QUrl::fromLocalFile(folder.filePath(QStringLiteral("profile"))).toString(),
+                  QStringLiteral("--convert-to"), QStringLiteral("doc"), QStringLiteral("--outdir"),
+                  folder.filePath(QStringLiteral("out")), source});
+    if (!office.waitForFinished(120000))
+        return {};
+    QFile doc(folder.filePath(QStringLiteral("out/linked.doc")));
+    return doc.open(QIODevice::ReadOnly) ? doc.readAll() : QByteArray();
+}
+
+TEST(WordDocumentConverter, LinkedPicturesAreNeitherFetchedNorRead)
+{
+    if (!WordDocumentConverter().isAvailable())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    LoopbackListener listener;
+    ASSERT_GT(listener.port(), 0);
+    QTemporaryDir folder;
+    const QString outside = folder.filePath(QStringLiteral("elsewhere/picture.png"));
+    const QByteArray doc = linkedPictureDocument(folder, listener.port(), outside);
+    ASSERT_TRUE(WordDocumentConverter::hasWordSignature(doc));
+    ASSERT_TRUE(doc.contains("127.0.0.1")) << "the fixture keeps its link";
+
+    // The picture now exists, and every open of it is seen.
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(outside).path()));
+    QFile picture(outside);
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write(QByteArray::fromBase64(
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGP4z8AAAAMBAQDJ/pLvAAAAAElFTkSuQmCC"));
+    picture.close();
+    const int watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watcher, 0);
+    ASSERT_GE(::inotify_add_watch(watcher, QFile::encodeName(outside).constData(), IN_OPEN | IN_ACCESS), 0);
+    listener.reset();
+
+    const QByteArray rtf = WordDocumentConverter().docToRtf(doc, QStringLiteral("linked.doc"));
+    EXPECT_TRUE(rtf.contains("Before")) << "the text is converted";
+    EXPECT_FALSE(rtf.contains("\\pngblip")) << "the picture's bytes came in";
+    EXPECT_EQ(listener.connections(), 0);
+    char events[4096];
+    EXPECT_LE(::read(watcher, events, sizeof events), 0) << "the outside picture was opened";
+    ::close(watcher);
 }
 
 } // namespace

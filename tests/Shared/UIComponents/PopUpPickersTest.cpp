@@ -14,6 +14,8 @@
 #include <QColorDialog>
 #include <QFontDatabase>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -159,8 +161,11 @@ TEST(FontVariantPickerTest, UnknownFamilyShowsRegularAndIsRebuiltOnEveryUpdate)
 
 TEST(FontVariantPickerTest, ASubstitutedFamilyOffersTheFacesItIsDrawnWith)
 {
-    const QString family = familyWithFaces();
-    ASSERT_FALSE(family.isEmpty());
+    // A family the set-up installs by name: whichever family comes first in
+    // the database depends on what else is installed, and some (the URW
+    // fonts) are not reached through a substitution.
+    const QString family = QStringLiteral("Liberation Serif");
+    ASSERT_GE(QFontDatabase::styles(family).size(), 2) << "fonts-liberation2 is not installed";
     const QString face = QFontDatabase::styles(family).last();
     QFont::insertSubstitution("Tarno Substituted Family", family);
     FontVariantPicker picker("Tarno Substituted Family", face);
@@ -201,11 +206,38 @@ TEST(FontVariantPickerTest, AGenericFaceNameShowsTheFaceItIsDrawnWith)
         EXPECT_FALSE(picker.popUpButton()->selectedTitle().isEmpty()) << c.generic.toStdString();
         EXPECT_EQ(picker.popUpButton()->selectedTitle(), face) << c.generic.toStdString();
         EXPECT_EQ(picker.selectedVariant(), c.generic) << "the owner's value is kept";
+        EXPECT_EQ(FontVariantPicker::shownFace(family, c.generic), face) << "the name other displays show";
         picker.setFontFamilyAndVariant(family, "Regular");
         picker.setFontFamilyAndVariant(family, c.generic);
         EXPECT_EQ(picker.popUpButton()->selectedTitle(), face)
             << "after an update: " << c.generic.toStdString();
     }
+}
+
+TEST(FontVariantPickerTest, EveryFaceNameFitsThePopUpUncut)
+{
+    // The longest face names of the installed families, in a picker asked
+    // to be narrow.
+    QString family;
+    int longest = 0;
+    for (const QString& candidate : FontFamilyList::families())
+        for (const QString& face : QFontDatabase::styles(candidate))
+            if (face.size() > longest) {
+                longest = int(face.size());
+                family = candidate;
+            }
+    if (family.isEmpty())
+        GTEST_SKIP() << "no installed family has faces";
+    FontVariantPicker picker(family, "Regular", 40);
+    PopUpButton* popUp = picker.popUpButton();
+    QStyleOptionComboBox option;
+    option.initFrom(popUp);
+    option.rect = popUp->rect();
+    const QRect field =
+        popUp->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, popUp);
+    for (const QString& face : titles(popUp))
+        EXPECT_LE(popUp->fontMetrics().horizontalAdvance(face), field.width()) << face.toStdString();
+    EXPECT_GE(popUp->width(), 40);
 }
 
 TEST(FontVariantPickerTest, AGenericAliasOffersTheFacesOfTheFamilyItIsDrawnWith)

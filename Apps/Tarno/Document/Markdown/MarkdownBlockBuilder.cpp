@@ -203,7 +203,7 @@ const QTextCharFormat& MarkdownBlockBuilder::runFormat(BlockKind& kind, const In
 {
     const RunKey key{int(run.kind) | (run.bold ? 8 : 0) | (run.italic ? 16 : 0) |
                          (run.strikethrough ? 32 : 0),
-                     run.target};
+                     run.target, run.title};
     const auto cached = kind.runFormats.constFind(key);
     if (cached != kind.runFormats.constEnd())
         return *cached;
@@ -241,6 +241,8 @@ const QTextCharFormat& MarkdownBlockBuilder::runFormat(BlockKind& kind, const In
     if (run.kind == InlineRun::Kind::link) {
         format.setAnchor(true);
         format.setAnchorHref(run.target);
+        if (!run.title.isEmpty())
+            format.setToolTip(run.title);
         format.setFontUnderline(true);
     }
     format.merge(style.keys);
@@ -256,7 +258,8 @@ void MarkdownBlockBuilder::appendInline(const QString& text, BlockKind& kind)
     for (const InlineRun& run : scanInlineMarkdown(text)) {
         if (run.kind == InlineRun::Kind::image && !m_pictureFolder.isEmpty()) {
             const std::optional<QString> file = localMarkdownPicture(m_pictureFolder, run.target);
-            if (std::optional<QTextCharFormat> picture = file ? markdownPictureFormat(*file) : std::nullopt) {
+            if (std::optional<QTextCharFormat> picture =
+                    file ? markdownPictureFormat(*file, run.alt) : std::nullopt) {
                 picture->merge(kind.style.keys);
                 appendText(QString(QChar::ObjectReplacementCharacter), *picture);
                 continue;
@@ -407,8 +410,8 @@ void MarkdownBlockBuilder::horizontalRule()
 namespace {
 
 // The cells of one table line: its outer pipes dropped, split at every
-// unescaped "|", each cell trimmed. "\|" stays in the cell text, where the
-// inline scanner turns it into a plain "|".
+// unescaped "|", each cell trimmed. "\|" is a "|" of the cell's text, also
+// inside a code span; other escapes are left to the inline scanner.
 QStringList tableCells(const QString& line)
 {
     const QString inner = line.trimmed().mid(1).chopped(1);
@@ -416,7 +419,9 @@ QStringList tableCells(const QString& line)
     QString cell;
     for (qsizetype i = 0; i < inner.size(); ++i) {
         const QChar c = inner[i];
-        if (c == u'\\' && i + 1 < inner.size() && isAsciiPunctuation(inner[i + 1])) {
+        if (c == u'\\' && i + 1 < inner.size() && inner[i + 1] == u'|') {
+            cell += inner[++i];
+        } else if (c == u'\\' && i + 1 < inner.size() && isAsciiPunctuation(inner[i + 1])) {
             cell += c;
             cell += inner[++i];
         } else if (c == u'|') {
@@ -478,7 +483,8 @@ void MarkdownBlockBuilder::table(const QStringList& lines)
             QFont font = m_settingsFont;
             if (header)
                 font.setWeight(QFont::Bold);
-            return makeKind({font, std::nullopt, {}, false}, cellBlock);
+            // Cells keep their runs' emphasis, links and pictures as body text does.
+            return makeKind({font, std::nullopt, {}, true}, cellBlock);
         });
     };
     for (int r = 0; r < int(rows.size()); ++r) {

@@ -74,10 +74,11 @@ private:
     {
         int traits = 0;
         QString target;
+        QString title;
         bool operator==(const RunKey& other) const = default;
         friend size_t qHash(const RunKey& key, size_t seed = 0)
         {
-            return qHashMulti(seed, key.traits, key.target);
+            return qHashMulti(seed, key.traits, key.target, key.title);
         }
     };
 

@@ -92,6 +92,7 @@ bool isTableRow(QStringView line)
 
 // The largest number a list item shows; larger written numbers are cut.
 constexpr int maxListNumber = 999'999'999;
+constexpr qsizetype maxListLabelDigits = 9;
 
 const QLatin1String bulletMarkers[] = {QLatin1String("- "), QLatin1String("* "), QLatin1String("+ ")};
 
@@ -172,13 +173,11 @@ std::optional<OrderedItem> parseOrderedListItem(QStringView line)
     QStringView number = line.left(marker);
     if (number.startsWith(u'+') || number.startsWith(u'-'))
         number = number.mid(1);
-    if (number.isEmpty() ||
+    // Longer numbers are no list label to any reader: the line is text.
+    if (number.isEmpty() || number.size() > maxListLabelDigits ||
         !std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return std::nullopt;
-    bool fits = false;
-    const long long written = line.left(marker).toLongLong(&fits);
-    if (!fits)
-        return std::nullopt;
+    const long long written = line.left(marker).toLongLong();
     if (marker + 1 >= line.size() || line[marker + 1] != u' ')
         return std::nullopt;
     // Shown numbers stay within what a list can count to.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -17,6 +19,8 @@ bool isAsciiPunctuation(QChar c)
 namespace {
 
 constexpr int none = -1;
+// Deeper nesting of parentheses in a destination is no link.
+constexpr int maxParenthesisDepth = 32;
 
 bool isWhite(QChar c)
 {
@@ -61,6 +65,8 @@ enum Table
     under2,
     tilde2,
     closeBracket,
+    quote,
+    apostrophe,
     closeParen,
     tableCount
 };
@@ -109,7 +115,9 @@ public:
             set(under2, free && is(i, u'_') && is(i + 1, u'_') && closes(i));
             set(tilde2, free && is(i, u'~') && is(i + 1, u'~'));
             set(closeBracket, free && is(i, u']'));
-            set(closeParen, is(i, u')'));
+            set(quote, free && is(i, u'"'));
+            set(apostrophe, free && is(i, u'\''));
+            set(closeParen, free && is(i, u')'));
         }
         // Code spans are raw: a backslash does not protect their closer, so
         // every maximal run of backticks may close one.
@@ -290,19 +298,20 @@ private:
     int link(int open, int end, const InlineRun& style)
     {
         const int close = closer(closeBracket, open + 1, 1, end);
-        if (close == none || close + 2 >= end || m_text[close + 1] != u'(')
+        if (close == none || close + 1 >= end || m_text[close + 1] != u'(')
             return 0;
-        const int paren = closer(closeParen, close + 2, 1, end);
-        if (paren == none)
+        const std::optional<Destination> found = destination(close + 1, end);
+        if (!found)
             return 0;
         InlineRun run;
         run.kind = InlineRun::Kind::link;
-        run.target = m_text.mid(close + 2, paren - close - 2).toString();
+        run.target = found->target;
+        run.title = found->title;
         // A link keeps no font of its own, so emphasis around it does not
         // reach it; a strikethrough does.
         run.strikethrough = style.strikethrough;
         append(unescaped(open + 1, close), run);
-        return paren + 1 - open;
+        return found->end - open;
     }
 
     // "[^label]" at `open`, a label without spaces; the characters consumed,
@@ -328,23 +337,101 @@ private:
     int image(int bang, int end, const InlineRun& style)
     {
         const int close = closer(closeBracket, bang + 2, 1, end);
-        if (close == none || close + 2 >= end || m_text[close + 1] != u'(')
+        if (close == none || close + 1 >= end || m_text[close + 1] != u'(')
             return 0;
-        const int paren = closer(closeParen, close + 2, 1, end);
-        if (paren == none)
+        const std::optional<Destination> found = destination(close + 1, end);
+        if (!found)
             return 0;
         InlineRun run = style;
         run.kind = InlineRun::Kind::image;
-        run.target = m_text.mid(close + 2, paren - close - 2).toString();
-        const QString alt = unescaped(bang + 2, close);
-        append(alt.isEmpty() ? QStringLiteral("[Image]") : QStringLiteral("[Image: %1]").arg(alt), run);
-        return paren + 1 - bang;
+        // The source as written, so a placeholder is written back unchanged.
+        run.target = m_text.mid(close + 2, found->end - 1 - (close + 2)).toString();
+        run.alt = unescaped(bang + 2, close);
+        run.text = run.alt.isEmpty() ? QStringLiteral("[Image]") : QStringLiteral("[Image: %1]").arg(run.alt);
+        // Pushed, not appended: each picture stays a run of its own.
+        m_runs.push_back(std::move(run));
+        return found->end - bang;
+    }
+
+    struct Destination
+    {
+        QString target;
+        QString title;
+        int end = 0; // just past the closing ")"
+    };
+
+    // The destination and title in the parentheses opening at `paren`: "<...>"
+    // or a run without spaces whose parentheses balance, then a title in
+    // quotes or parentheses. Each opening parenthesis is read once per span,
+    // so text with many "[" before one "](" stays linear.
+    std::optional<Destination> destination(int paren, int end)
+    {
+        const auto key = std::pair{paren, end};
+        if (const auto known = m_destinations.find(key); known != m_destinations.end())
+            return known->second;
+        std::optional<Destination> found = readDestination(paren, end);
+        m_destinations.emplace(key, found);
+        return found;
+    }
+
+    std::optional<Destination> readDestination(int paren, int end) const
+    {
+        const QStringView t = m_text;
+        const auto skipSpaces = [&](int i) {
+            while (i < end && t[i].isSpace())
+                ++i;
+            return i;
+        };
+        int i = skipSpaces(paren + 1);
+        Destination found;
+        if (i < end && t[i] == u'<') {
+            int j = i + 1;
+            while (j < end && t[j] != u'>' && t[j] != u'<')
+                j += t[j] == u'\\' && j + 1 < end ? 2 : 1;
+            if (j >= end || t[j] != u'>')
+                return std::nullopt;
+            found.target = unescaped(i + 1, j);
+            i = j + 1;
+        } else {
+            int depth = 0;
+            int j = i;
+            while (j < end && !t[j].isSpace() && t[j].category() != QChar::Other_Control) {
+                if (t[j] == u'\\' && j + 1 < end && isAsciiPunctuation(t[j + 1])) {
+                    j += 2;
+                    continue;
+                }
+                if (t[j] == u'(' && ++depth > maxParenthesisDepth)
+                    return std::nullopt;
+                if (t[j] == u')' && --depth < 0)
+                    break;
+                ++j;
+            }
+            if (depth > 0)
+                return std::nullopt;
+            found.target = unescaped(i, j);
+            i = j;
+        }
+        const int afterTarget = i;
+        i = skipSpaces(i);
+        if (i > afterTarget && i < end && (t[i] == u'"' || t[i] == u'\'' || t[i] == u'(')) {
+            const Table closing = t[i] == u'"' ? quote : t[i] == u'\'' ? apostrophe : closeParen;
+            const int j = closer(closing, i + 1, 1, end);
+            if (j == none)
+                return std::nullopt;
+            found.title = unescaped(i + 1, j);
+            i = skipSpaces(j + 1);
+        }
+        if (i >= end || t[i] != u')')
+            return std::nullopt;
+        found.end = i + 1;
+        return found;
     }
 
     QStringView m_text;
     std::vector<Flanking> m_flanking;
     std::array<std::vector<int>, tableCount> m_next;
     std::vector<std::pair<int, int>> m_backtickRuns; // (length, start)
+    std::map<std::pair<int, int>, std::optional<Destination>> m_destinations; // by "(" and span end
     InlineRuns m_runs;
 };
 

@@ -26,12 +26,16 @@ struct InlineRun
     bool bold = false;
     bool italic = false;
     bool strikethrough = false;
-    QString target; // the link's target or the image's source, as written
+    // A link's destination (its "<...>" and escapes read away); an image's
+    // source as written between the parentheses, title included.
+    QString target;
+    QString title; // a link's title
+    QString alt;   // an image's description, escapes read away
 
     bool sameStyle(const InlineRun& other) const
     {
         return kind == other.kind && bold == other.bold && italic == other.italic &&
-               strikethrough == other.strikethrough && target == other.target;
+               strikethrough == other.strikethrough && target == other.target && title == other.title;
     }
 };
 
@@ -45,11 +49,15 @@ using InlineRuns = std::vector<InlineRun>;
 // inside code spans, which are taken raw). Delimiters that never close stay
 // literal. A code span opens with a run of backticks and closes with a run
 // of exactly as many; one space is stripped from each end when both are
-// there and the span is not all spaces. Runs of equal style are merged.
+// there and the span is not all spaces. A link's or image's destination is
+// "<...>" or runs to the ")" that balances its "(", and may be followed by a
+// title in quotes or parentheses. Runs of equal style are merged; images
+// and footnote references stay runs of their own.
 //
 // Linear in the text: every closing delimiter is found through tables of
-// next positions built once per call, and nesting deeper than
-// maxEmphasisDepth leaves further delimiters literal.
+// next positions built once per call, each destination is read at most
+// once, and nesting deeper than maxEmphasisDepth leaves further delimiters
+// literal.
 InlineRuns scanInlineMarkdown(QStringView text);
 
 inline constexpr int maxEmphasisDepth = 32;

@@ -81,7 +81,7 @@ std::optional<QString> localMarkdownPicture(const QString& folder, const QString
     return std::nullopt;
 }
 
-std::optional<QTextCharFormat> markdownPictureFormat(const QString& path)
+std::optional<QTextCharFormat> markdownPictureFormat(const QString& path, const QString& alt)
 {
     QFile file(path);
     if (file.size() > maxPictureBytes || !file.open(QIODevice::ReadOnly))
@@ -97,8 +97,8 @@ std::optional<QTextCharFormat> markdownPictureFormat(const QString& path)
     QSizeF size = image.size();
     if (size.width() > maxPictureWidth)
         size *= maxPictureWidth / size.width();
-    const ImageRun run =
-        ImageRun::withData(Bytes(bytes.begin(), bytes.end()), size.width(), size.height(), std::nullopt);
+    const ImageRun run = ImageRun::withData(Bytes(bytes.begin(), bytes.end()), size.width(), size.height(),
+                                            alt.isEmpty() ? std::nullopt : std::optional(alt.toStdString()));
     return insertedImageFormat(run, size);
 }
 

@@ -51,9 +51,10 @@ QString markdownPictureFolderName(const QString& path);
 std::optional<QString> localMarkdownPicture(const QString& folder, const QString& reference);
 
 // The char format of the picture in the file, sized as an inserted picture
-// is (its pixels as points, no wider than the text); nothing when the file
-// is not a picture Qt can decode within its allocation limit.
-std::optional<QTextCharFormat> markdownPictureFormat(const QString& path);
+// is (its pixels as points, no wider than the text), described by `alt`
+// unless that is empty; nothing when the file is not a picture Qt can
+// decode within its allocation limit.
+std::optional<QTextCharFormat> markdownPictureFormat(const QString& path, const QString& alt = {});
 
 // Writes `markdown` to `path` and the pictures into their folder beside it.
 // Throws std::runtime_error with the system's reason.

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDebug>
-#include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -28,11 +27,10 @@ std::optional<MathTypesetter::Installation> findInstallation()
     QStringList roots;
     if (QCoreApplication::instance())
         roots.append(QCoreApplication::applicationDirPath());
-    // The source tree this file was compiled from (CMake passes absolute
-    // paths): Apps/Tarno/Document/Math/ is four folders below the root that
-    // holds package.json and node_modules.
-    const QDir sourceDir = QFileInfo(QString::fromUtf8(__FILE__)).absoluteDir();
-    roots.append(QDir::cleanPath(sourceDir.absoluteFilePath(QStringLiteral("../../../.."))));
+    // The source tree it was built from, which holds package.json and
+    // node_modules. (Not this file's own name: a compiler cache may make
+    // that relative, and it then depends on the working folder.)
+    roots.append(QStringLiteral(TARNO_SOURCE_DIR));
     for (const QString& root : roots) {
         const QString script = QFileInfo::exists(root + QStringLiteral("/mathjax/helper.js"))
                                    ? root + QStringLiteral("/mathjax/helper.js")

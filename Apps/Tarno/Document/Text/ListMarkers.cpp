@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <limits>
 
 namespace tarno {
 
@@ -227,9 +228,15 @@ int labelValue(ParagraphStyle::ListType type, QStringView label)
     const QString lower = label.toString().toLower();
     int value = 0;
     if (type == T::lowerAlpha || type == T::upperAlpha) {
-        for (const QChar c : lower)
-            value = value * 26 + (c.unicode() - u'a' + 1);
-        return value > 0 && alphabeticLabel(value) == lower ? value : 0;
+        // Counted wide and stopped where an int ends: "zzzzzzzz" names no item.
+        long long wide = 0;
+        for (const QChar c : lower) {
+            wide = wide * 26 + (c.unicode() - u'a' + 1);
+            if (wide <= 0 || wide > std::numeric_limits<int>::max())
+                return 0;
+        }
+        value = int(wide);
+        return alphabeticLabel(value) == lower ? value : 0;
     }
     if (type == T::lowerRoman || type == T::upperRoman) {
         const auto digit = [](QChar c) {

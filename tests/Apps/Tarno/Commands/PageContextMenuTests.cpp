@@ -8,6 +8,7 @@
 #include "Commands/PageMenuCommands.h"
 #include "Commands/TableCommands.h"
 #include "Document/Text/Attachments.h"
+#include "Editor/SpellChecker.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -214,6 +215,50 @@ TEST(PageContextMenu, InTextTheTwoPasteItemsFollowPasteAndPastTheEndTheStandardM
     item(*menus.menuAt(2), QStringLiteral("Paste and Match Style"))->trigger();
     EXPECT_EQ(menus.window.text()->toRawText(), QStringLiteral("BoldPlain words"));
     EXPECT_LT(formatAt(menus.window.text(), 1).fontWeight(), QFont::DemiBold);
+}
+
+TEST(PageContextMenu, PasteItemsAreEnabledByWhatTheClipboardHolds)
+{
+    MenuWindow menus(textOf(QStringLiteral("Plain words")));
+    const QStringList pastes = {QStringLiteral("Paste"), QStringLiteral("Paste with Original Formatting"),
+                                QStringLiteral("Paste and Match Style")};
+    QApplication::clipboard()->clear();
+    for (const QString& title : pastes)
+        EXPECT_FALSE(item(*menus.menuAt(2), title)->isEnabled()) << title.toStdString();
+    QApplication::clipboard()->setText(QStringLiteral("more"));
+    for (const QString& title : pastes)
+        EXPECT_TRUE(item(*menus.menuAt(2), title)->isEnabled()) << title.toStdString();
+}
+
+TEST(PageContextMenu, OnAMisspelledWordTheGuessesComeFirstThenIgnoreAndLearn)
+{
+    if (!SpellChecker::shared().hasDictionary())
+        GTEST_SKIP() << "no Hunspell dictionary";
+    MenuWindow menus(textOf(QStringLiteral("I recieve mail from Zorblaxian")));
+    const std::unique_ptr<QMenu> menu = menus.menuAt(4);
+    const QStringList shown = titles(*menu);
+    const QStringList guesses = SpellChecker::shared().suggestions(QStringLiteral("recieve"));
+    ASSERT_FALSE(guesses.isEmpty());
+    EXPECT_EQ(guesses.first(), QStringLiteral("receive"));
+    EXPECT_EQ(shown.mid(0, guesses.size()), guesses.mid(0, 8));
+    const qsizetype ignore = shown.indexOf(QStringLiteral("Ignore Spelling"));
+    ASSERT_GT(ignore, 1);
+    EXPECT_EQ(shown[ignore - 1], QStringLiteral("-"));
+    EXPECT_EQ(shown.mid(ignore + 1, 2), QStringList({QStringLiteral("Learn Spelling"), QStringLiteral("-")}));
+    EXPECT_EQ(shown.at(ignore + 3), QStringLiteral("Undo"));
+
+    // A guess takes the word's place; one Undo brings the word back.
+    item(*menu, QStringLiteral("receive"))->trigger();
+    EXPECT_EQ(menus.window.text()->toRawText(), QStringLiteral("I receive mail from Zorblaxian"));
+    EXPECT_EQ(menus.cursor().position(), 9);
+    menus.window.text()->undo();
+    EXPECT_EQ(menus.window.text()->toRawText(), QStringLiteral("I recieve mail from Zorblaxian"));
+
+    // A right word has no spelling items; an ignored word has none after.
+    EXPECT_EQ(titles(*menus.menuAt(11)), titles(*menus.menuAt(0)));
+    const qsizetype name = menus.window.text()->toRawText().indexOf(QStringLiteral("Zorblaxian"));
+    item(*menus.menuAt(int(name) + 2), QStringLiteral("Ignore Spelling"))->trigger();
+    EXPECT_FALSE(item(*menus.menuAt(int(name) + 2), QStringLiteral("Ignore Spelling")));
 }
 
 } // namespace

@@ -123,6 +123,24 @@ TEST(TableOfContents, BoldSizesMakeLevelsAndTheCaretAtTheEndDoesNothing)
     EXPECT_EQ(window.host.changeCount, count);
 }
 
+TEST(TableOfContents, TheCaretInTheEmptyLastParagraphListsTheWholeDocument)
+{
+    auto text = headedText();
+    QTextCursor end(text.get());
+    end.movePosition(QTextCursor::End);
+    end.insertBlock();
+    EditorWindow window(text);
+    window.host.setCursor(window.text()->characterCount() - 1);
+    C::insertTableOfContents();
+    const std::vector<Entry> lines = entries(window.text());
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[0].text.startsWith(QStringLiteral("The Title ")));
+    EXPECT_TRUE(lines[2].text.startsWith(QStringLiteral("Section ")));
+    // The table stands after the text it lists.
+    EXPECT_EQ(window.text()->findBlockByNumber(5).text(), QStringLiteral("end"));
+    EXPECT_EQ(window.text()->findBlockByNumber(6).text(), QStringLiteral("Table of Contents"));
+}
+
 TEST(TableOfContents, UpdateRebuildsEachTableInPlaceAndKeepsTheTextAround)
 {
     EditorWindow window(headedText());

@@ -45,17 +45,28 @@ TEST(LinkOpening, WebAndMailOpenOtherSchemesAskProgramsNeverRun)
 
         QList<QUrl> opened;
         QList<QUrl> asked;
+        QStringList told;
         for (const bool answer : {false, true}) {
             opened.clear();
             asked.clear();
+            told.clear();
             LinkOpener opener;
             opener.open = [&](const QUrl& url) { opened.append(url); };
             opener.confirm = [&](const QUrl& url) {
                 asked.append(url);
                 return answer;
             };
+            opener.refused = [&](const QUrl& url, const QString& message) {
+                EXPECT_EQ(url, c.url);
+                told.append(message);
+            };
             opener(c.url);
             EXPECT_EQ(asked.size(), c.expected == LinkDecision::askFirst ? 1 : 0);
+            // A refused link says why instead of doing nothing.
+            ASSERT_EQ(told.size(), c.expected == LinkDecision::refuse ? 1 : 0);
+            if (c.expected == LinkDecision::refuse)
+                EXPECT_TRUE(told.front().contains(c.url.isRelative() ? u"no complete address" : u"program"))
+                    << told.front().toStdString();
             const bool opens =
                 c.expected == LinkDecision::openAtOnce || (c.expected == LinkDecision::askFirst && answer);
             EXPECT_EQ(opened, opens ? QList<QUrl>{c.url} : QList<QUrl>{});

@@ -113,7 +113,8 @@ TEST(PagedDocumentView, ZoomScalesTheViewAndStaysInRange)
     for (auto [asked, expected] : cases) {
         f.view->setZoom(asked);
         EXPECT_DOUBLE_EQ(f.view->zoom(), expected);
-        EXPECT_DOUBLE_EQ(f.scale(), expected * f.view->logicalDpiX() / 72.0);
+        // A point of the page is a logical pixel of the screen.
+        EXPECT_DOUBLE_EQ(f.scale(), expected);
     }
     f.view->setZoom(qQNaN());
     EXPECT_DOUBLE_EQ(f.view->zoom(), 1.0);

@@ -67,7 +67,7 @@ struct PictureView
     {
         host.make();
         // One point a pixel, so mouse moves in whole points arrive exact.
-        host.view->setZoom(72.0 / host.view->logicalDpiX());
+        host.view->setZoom(1.0);
         EditorHost::turns(1);
     }
 
@@ -98,7 +98,7 @@ struct PictureView
     }
 };
 
-TEST(PictureSelection, AClickSelectsAPictureWithoutMovingTheCaretAndOtherClicksClearIt)
+TEST(PictureSelection, AClickSelectsAPictureAndPutsTheCaretAtItAndOtherClicksClearIt)
 {
     PictureView view(pictureText({200, 100}));
     QTextDocument* text = view.host.storage();
@@ -109,7 +109,9 @@ TEST(PictureSelection, AClickSelectsAPictureWithoutMovingTheCaretAndOtherClicksC
 
     view.click(rect.center());
     EXPECT_EQ(view.pictures().selectedPosition(), picture);
-    EXPECT_EQ(view.host.item()->textCursor().position(), 2);
+    // So the commands of the caret's paragraph (Make Smaller...) act on it.
+    EXPECT_EQ(view.host.item()->textCursor().position(), picture);
+    EXPECT_FALSE(view.host.item()->textCursor().hasSelection());
     const QGraphicsItem* frame = view.pictures().frameItem();
     const QGraphicsItem* handle = view.pictures().handleItem();
     EXPECT_TRUE(frame->isVisible());
@@ -131,7 +133,7 @@ TEST(PictureSelection, AClickSelectsAPictureWithoutMovingTheCaretAndOtherClicksC
     EXPECT_EQ(view.pictures().selectedPosition(), -1);
     EXPECT_FALSE(frame->isVisible());
     EXPECT_FALSE(handle->isVisible());
-    EXPECT_NE(view.host.item()->textCursor().position(), 2);
+    EXPECT_GT(view.host.item()->textCursor().position(), picture);
 
     // The footnote number still opens its note after the picture steps, and
     // the same click clears the picture.

@@ -1,6 +1,6 @@
-// Real key presses through an X server: the parent test runs this binary
-// again under xvfb-run, once per keyboard layout, and the child drives its
-// own window with xdotool.
+// Real key presses through an X server: each test runs this binary again
+// under xvfb-run, once per keyboard layout, and the child drives its own
+// window with xdotool.
 
 #include "ShellTestSupport.h"
 
@@ -38,38 +38,48 @@ class KeyPresses : public ShellFixture
 {
 };
 
-} // namespace
-
-TEST(KeyPressesUnderX, UsAndGermanLayouts)
+// Runs one test of this binary again under a virtual X display of its own,
+// once per keyboard layout; the child does the presses. Returns the tool
+// that is missing for it, if one is.
+QString runUnderX(const QString& test, const QStringList& layouts)
 {
-    if (isChild())
-        GTEST_SKIP() << "the child runs the presses";
     for (const char* tool : {"xvfb-run", "xdotool", "setxkbmap"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            GTEST_SKIP() << tool << " is not installed";
+            return QString::fromLatin1(tool);
     }
-    for (const char* layout : {"us", "de"}) {
-        SCOPED_TRACE(layout);
+    for (const QString& layout : layouts) {
+        SCOPED_TRACE(layout.toStdString());
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("TARNO_KEYPRESS_CHILD"), QString::fromLatin1(layout));
+        environment.insert(QStringLiteral("TARNO_KEYPRESS_CHILD"), layout);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
+        // Tests run side by side: each looks for a free display from a
+        // number of its own, so two never race for the same one.
         child.start(QStringLiteral("xvfb-run"),
-                    {QStringLiteral("-a"), QCoreApplication::applicationFilePath(),
-                     QStringLiteral("--gtest_filter=KeyPresses.*")});
-        ASSERT_TRUE(child.waitForFinished(120000));
+                    {QStringLiteral("-a"), QStringLiteral("-n"),
+                     QString::number(100 + QCoreApplication::applicationPid() % 800),
+                     QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=") + test});
+        EXPECT_TRUE(child.waitForFinished(120000));
         const QString output = QString::fromUtf8(child.readAll());
         EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 2 tests"))) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test."))) << output.toStdString();
     }
+    return {};
 }
+
+} // namespace
 
 TEST_F(KeyPresses, ShortcutsReachTheirItems)
 {
-    if (!isChild())
-        GTEST_SKIP() << "runs under an X server only";
+    if (!isChild()) {
+        const QString missing = runUnderX(QStringLiteral("KeyPresses.ShortcutsReachTheirItems"),
+                                          {QStringLiteral("us"), QStringLiteral("de")});
+        if (!missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString() << " is not installed";
+        return;
+    }
     ASSERT_EQ(QProcess::execute(QStringLiteral("setxkbmap"), {qEnvironmentVariable("TARNO_KEYPRESS_CHILD")}),
               0);
     start();
@@ -104,8 +114,13 @@ TEST_F(KeyPresses, ShortcutsReachTheirItems)
 
 TEST_F(KeyPresses, HelpHandsTheAddressToTheDesktop)
 {
-    if (!isChild())
-        GTEST_SKIP() << "runs under an X server only";
+    if (!isChild()) {
+        const QString missing =
+            runUnderX(QStringLiteral("KeyPresses.HelpHandsTheAddressToTheDesktop"), {QStringLiteral("us")});
+        if (!missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString() << " is not installed";
+        return;
+    }
     // A stand-in for the desktop's opener, first on the search path.
     QTemporaryDir bin;
     const QString log = bin.filePath(QStringLiteral("opened.txt"));

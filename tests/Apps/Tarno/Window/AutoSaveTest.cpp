@@ -151,7 +151,8 @@ TEST(AutoSaveWindow, AnEditIsSavedThroughEditedSavingAndSaved)
     EXPECT_EQ(readAll(window.filePath), "one two three");
 
     window.type(QStringLiteral(" four"));
-    EXPECT_EQ(bar.wordLabel().text(), QStringLiteral("4 words"));
+    // The count follows once the typing pauses.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar.wordLabel().text() == QStringLiteral("4 words"); }));
     window.check();
     EXPECT_EQ(bar.saveLabel().text(), QStringLiteral("Edited"));
     // The save's completion is held until the test lets it through.

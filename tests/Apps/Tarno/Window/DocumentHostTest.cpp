@@ -21,7 +21,8 @@ using test::WindowHost;
 
 // The document's plain text is built only when read; whatever the edit, it
 // must then read exactly what a fresh walk of the editor's text gives, undo
-// and redo included, and the window's counts must follow it.
+// and redo included, and the window's counts must follow it once the edits
+// pause.
 TEST(DocumentHostText, ReadsTheEditedTextAfterEveryKindOfEdit)
 {
     WindowHost host;
@@ -84,7 +85,10 @@ TEST(DocumentHostText, ReadsTheEditedTextAfterEveryKindOfEdit)
         EXPECT_EQ(host.document->text(), fresh);
         EXPECT_GT(changes.count(), changesBefore);
         changesBefore = int(changes.count());
+        // The count waits for the pause in the changes, off the key's own turn.
         WindowHost::turns();
+        EXPECT_TRUE(view.countsTimer().isActive());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !view.countsTimer().isActive(); }));
         EXPECT_EQ(host.state().wordCount(), DocumentCounts::of(fresh).words);
     }
 }

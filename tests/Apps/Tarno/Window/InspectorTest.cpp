@@ -12,6 +12,9 @@
 #include "Editor/TextSelectionState.h"
 #include "Editor/ZoneItem.h"
 #include "TarnoEngine/DocxParser.h"
+#include "UIComponents/ColorPanel.h"
+#include "UIComponents/ColorWell.h"
+#include "UIComponents/FontVariantPicker.h"
 #include "UIComponents/NativeColorWell.h"
 #include "UIComponents/PopUpButton.h"
 #include "Window/InspectorBlocks.h"
@@ -20,6 +23,10 @@
 #include "WindowTestSupport.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFontDatabase>
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
@@ -207,6 +214,37 @@ TEST(InspectorSelection, SizeColourAndHighlightFollowTheCaret)
     EXPECT_EQ(body->highlight()->word(), QStringLiteral("Active"));
 }
 
+TEST(InspectorSelection, TheVariantRowNamesTheFaceAsTheFormatBarDoes)
+{
+    // A family that names its upright face "Book" and its slanted ones
+    // "Oblique", while text only says regular or italic.
+    const QString family = QStringLiteral("DejaVu Sans");
+    if (!QFontDatabase::styles(family).contains(QStringLiteral("Book")))
+        GTEST_SKIP() << family.toStdString() << " is not installed";
+    InspectorWindow window({QStringLiteral("plain slanted")});
+    QTextCursor all(window.text());
+    all.select(QTextCursor::Document);
+    QTextCharFormat face;
+    face.setFontFamilies({family});
+    all.mergeCharFormat(face);
+    QTextCursor slanted(window.text());
+    slanted.setPosition(6);
+    slanted.setPosition(13, QTextCursor::KeepAnchor);
+    QTextCharFormat italic;
+    italic.setFontItalic(true);
+    slanted.mergeCharFormat(italic);
+    auto& selection =
+        window.open<SelectionSectionBody>(Section::selection, &EditorState::setShowSelectionSection);
+    auto* picker =
+        window.view->slotContent(TarnoEditorView::Slot::formatBar)->findChild<FontVariantPicker*>();
+    ASSERT_TRUE(picker);
+    for (const int at : {2, 9}) {
+        window.caretAt(at, 1);
+        EXPECT_EQ(selection.variantText(), picker->popUpButton()->selectedTitle()) << at;
+        EXPECT_FALSE(selection.variantText().isEmpty());
+    }
+}
+
 TEST(InspectorParagraph, LineSpacingShowsStepsAndCommits)
 {
     InspectorWindow window;
@@ -375,6 +413,40 @@ TEST(InspectorParagraph, BorderMenuDrawsEachSideAndTheSidesSurviveDocx)
     EXPECT_FALSE(paragraphString(window.text()->findBlockByNumber(1), TextKeys::tarnoParagraphBg));
     EXPECT_FALSE(selection->highlight());
     EXPECT_EQ(window.state().paraShadingColor().alpha(), 0);
+}
+
+TEST(InspectorParagraph, TheShadingWellOpensOnAnOpaqueColourAndPicksShowingShades)
+{
+    InspectorWindow window({QStringLiteral("shaded")});
+    ParagraphSectionBody& body = window.paragraph();
+    body.borders()->setExpanded(true);
+    WindowHost::turns();
+    ColorWell* well = body.shadingWell()->findChild<ColorWell*>();
+    ASSERT_TRUE(well);
+    ASSERT_EQ(well->color().alpha(), 0);
+    QTest::mouseClick(well, Qt::LeftButton);
+    WindowHost::turns();
+    QColorDialog* dialog = ColorPanel::dialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->currentColor().alpha(), 255);
+
+    // A colour typed into the dialog keeps the alpha the dialog opened
+    // with, as its swatches and its colour field do.
+    QLineEdit* html = nullptr;
+    for (QLineEdit* field : dialog->findChildren<QLineEdit*>())
+        if (field->text().startsWith(u'#'))
+            html = field;
+    ASSERT_TRUE(html);
+    html->selectAll();
+    QTest::keyClicks(html, QStringLiteral("#336699"));
+    QTest::keyClick(html, Qt::Key_Return);
+    WindowHost::turns();
+    EXPECT_EQ(dialog->currentColor(), QColor(0x33, 0x66, 0x99));
+    const QColor picked = window.state().paraShadingColor();
+    EXPECT_EQ(picked.alpha(), 255);
+    EXPECT_EQ(paragraphString(window.text()->findBlockByNumber(0), TextKeys::tarnoParagraphBg),
+              picked.name(QColor::HexRgb).mid(1).toUpper());
+    ColorPanel::close();
 }
 
 TEST(InspectorParagraph, ListStartRenumbersTheListAtTheCaretFromTheWholeNumberTyped)
@@ -698,6 +770,84 @@ TEST(InspectorHeadersFooters, FieldButtonsTypeIntoTheEditedZoneAndPagesNumberFro
             GTEST_SKIP() << "pdftotext is not available";
         EXPECT_TRUE(extracted->contains(QLatin1String(c.shows))) << extracted->toStdString();
         EXPECT_FALSE(extracted->contains(QLatin1String(c.lacks))) << extracted->toStdString();
+    }
+}
+
+// The widget that a mouse press on `widget` gives the keyboard to, as Qt
+// chooses it: the first one up from the widget that takes focus on a click.
+QWidget* takesFocusOnClick(QWidget* widget)
+{
+    for (; widget; widget = widget->parentWidget()) {
+        if (widget->isEnabled() && (widget->focusPolicy() & Qt::ClickFocus))
+            return widget;
+        if (widget->isWindow())
+            return nullptr;
+    }
+    return nullptr;
+}
+
+TEST(InspectorHeadersFooters, FieldButtonsClickedTypeAtTheCaretAndTheKeysStayInTheText)
+{
+    InspectorWindow window({QStringLiteral("body text")});
+    HeaderFooterSectionBody& body = window.headerFooter();
+    PagedDocumentView& pages = *window.view->pageView();
+    body.header()->click();
+    WindowHost::turns();
+
+    // In the page text: the literal token at the caret, and typing goes on.
+    window.caretAt(4);
+    QTest::mouseClick(body.tokenButton(QStringLiteral("Page #")), Qt::LeftButton);
+    WindowHost::turns();
+    EXPECT_EQ(QApplication::focusWidget(), &pages);
+    QTest::keyClicks(&pages, QStringLiteral("!"));
+    EXPECT_EQ(window.text()->toPlainText(), QStringLiteral("body{page}! text"));
+
+    // In a zone being edited: each button's token, in turn, at its caret.
+    ASSERT_TRUE(pages.activateHeaderEditing(0));
+    ZoneItem* zone = pages.activeZoneItem();
+    ASSERT_TRUE(zone);
+    QString expected;
+    for (const auto& [title, token] : std::vector<std::pair<QString, QString>>{
+             {QStringLiteral("Page #"), QStringLiteral("{page}")},
+             {QStringLiteral("Total"), QStringLiteral("{pages}")},
+             {QStringLiteral("Page X of Y"), QStringLiteral("{pageXofY}")},
+             {QStringLiteral("Date"), QStringLiteral("{date}")},
+             {QStringLiteral("Time"), QStringLiteral("{time}")}}) {
+        QTest::mouseClick(body.tokenButton(title), Qt::LeftButton);
+        WindowHost::turns();
+        expected += token;
+        EXPECT_EQ(zone->document()->toPlainText(), expected) << title.toStdString();
+        EXPECT_TRUE(zone->hasFocus()) << title.toStdString();
+    }
+    QTest::keyClicks(&pages, QStringLiteral("."));
+    EXPECT_EQ(zone->document()->toPlainText(), expected + QLatin1Char('.'));
+    EXPECT_EQ(window.text()->toPlainText(), QStringLiteral("body{page}! text"));
+}
+
+TEST(InspectorFrame, NoButtonSwitchOrPopUpTakesTheKeyboardFromTheText)
+{
+    InspectorWindow window;
+    for (void (EditorState::*expand)(bool) :
+         {&EditorState::setShowSelectionSection, &EditorState::setShowParagraphSection,
+          &EditorState::setShowPageSetupSection, &EditorState::setShowHeaderFooterSection,
+          &EditorState::setShowWritingSection, &EditorState::setShowDocStatsSection})
+        (window.state().*expand)(true);
+    window.state().setShowHeader(true);
+    WindowHost::turns();
+    std::vector<QWidget*> controls;
+    for (QWidget* panel : {static_cast<QWidget*>(&window.inspector()),
+                           window.view->slotContent(TarnoEditorView::Slot::formatBar)}) {
+        ASSERT_TRUE(panel);
+        for (QAbstractButton* button : panel->findChildren<QAbstractButton*>())
+            controls.push_back(button);
+        for (QComboBox* popUp : panel->findChildren<QComboBox*>())
+            controls.push_back(popUp);
+    }
+    ASSERT_GT(controls.size(), 40u);
+    for (QWidget* control : controls) {
+        QWidget* taker = takesFocusOnClick(control);
+        EXPECT_EQ(taker, nullptr) << control->metaObject()->className() << " gives the keyboard to "
+                                  << (taker ? taker->metaObject()->className() : "");
     }
 }
 

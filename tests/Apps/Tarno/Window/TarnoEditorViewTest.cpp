@@ -1,14 +1,21 @@
 #include "Commands/WindowOrder.h"
+#include "Commands/CommandTarget.h"
+#include "Commands/CommentCommands.h"
+#include "Editor/PageGeometry.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/TextSelectionState.h"
+#include "Window/StatusBar.h"
 #include "Window/TarnoEditorActions.h"
 #include "Window/TypingDetector.h"
 #include "WindowTestSupport.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 
@@ -147,6 +154,102 @@ TEST(EditorViewLayout, PageFollowsTheStateAndTheDocumentsPageSize)
     host.document->pageHeight = 595;
     view.refreshPage();
     EXPECT_EQ(view.pageView()->pageRect(0).size(), QSizeF(842, 595));
+}
+
+TEST(EditorViewLayout, DefaultWindowShowsTheWholePageBesideTheInspector)
+{
+    // A point is a logical pixel: an A4 or a Letter page at the default zoom
+    // fits the default window beside the inspector, with nothing to scroll
+    // across.
+    for (const QSizeF page : {QSizeF(595, 842), QSizeF(612, 792)}) {
+        SCOPED_TRACE(page.width());
+        WindowHost host;
+        host.document->pageWidth = page.width();
+        host.document->pageHeight = page.height();
+        TarnoEditorView& view = host.show();
+        ASSERT_TRUE(shown(host.slot(Slot::inspector)));
+        ASSERT_DOUBLE_EQ(view.pageView()->zoom(), 1.0);
+        PagedDocumentView& pages = *view.pageView();
+        const QRect onScreen = pages.mapFromScene(pages.pageRect(0)).boundingRect();
+        EXPECT_EQ(onScreen.width(), qRound(page.width()) + 1);
+        EXPECT_GE(onScreen.left(), 0);
+        EXPECT_LE(onScreen.right(), pages.viewport()->width());
+        EXPECT_EQ(pages.horizontalScrollBar()->maximum(), pages.horizontalScrollBar()->minimum());
+    }
+}
+
+TEST(EditorViewLayout, TheFirstCommentLeavesThePageInPlaceAndItsNoteCanBeReachedBesideIt)
+{
+    WindowHost host;
+    host.document->pageWidth = 612;
+    host.document->pageHeight = 792;
+    TarnoEditorView& view = host.show();
+    PagedDocumentView& pages = *view.pageView();
+    PageTextItem* page = pages.textItem();
+    page->setFocus();
+    QTextCursor typing = page->textCursor();
+    typing.insertText(QStringLiteral("A remark on this sentence."));
+    WindowHost::turns();
+    const int before = pages.mapFromScene(pages.pageRect(0).topLeft()).x();
+
+    QTextCursor words(page->document());
+    words.setPosition(2);
+    words.setPosition(8, QTextCursor::KeepAnchor);
+    page->setTextCursor(words);
+    RichTextCommands::addComment(QStringLiteral("Which remark?"), CommandTarget(page));
+    WindowHost::turns();
+    EXPECT_EQ(pages.mapFromScene(pages.pageRect(0).topLeft()).x(), before);
+
+    // Beside the inspector the gutter is a short scroll away, and the page's
+    // text stays in view while it shows.
+    QScrollBar* across = pages.horizontalScrollBar();
+    across->setValue(across->maximum());
+    WindowHost::turns();
+    const QRectF gutter(pages.pageRect(0).topRight(), QSizeF(commentGutterWidth, pages.pageRect(0).height()));
+    EXPECT_GE(pages.mapFromScene(pages.pageRect(0).topLeft() + QPointF(host.document->marginLeft, 0)).x(), 0);
+    EXPECT_LE(pages.mapFromScene(gutter.topRight()).x(), pages.viewport()->width());
+}
+
+// Mouse events as the window system hands them to a widget, at a place on
+// the screen.
+void sendMouse(QWidget* target, QEvent::Type type, QPoint global, Qt::MouseButton button,
+               Qt::MouseButtons held)
+{
+    QMouseEvent event(type, target->mapFromGlobal(QPointF(global)),
+                      target->window()->mapFromGlobal(QPointF(global)), QPointF(global), button, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+TEST(EditorViewLayout, TheBackgroundDragsTheWindowOnlyAfterAFewPixelsWithTheButtonHeld)
+{
+    WindowHost host;
+    TarnoEditorView& view = host.show();
+    QLabel* status = &view.statusBar().pageLabel();
+    const QPoint start = view.pos();
+    const QPoint at = status->mapToGlobal(status->rect().center());
+    const auto step = [&](QEvent::Type type, QPoint offset, Qt::MouseButton button, Qt::MouseButtons held) {
+        sendMouse(status, type, at + offset, button, held);
+        WindowHost::turns(1);
+    };
+
+    // A click, then the pointer moves with no button down.
+    step(QEvent::MouseButtonPress, {}, Qt::LeftButton, Qt::LeftButton);
+    step(QEvent::MouseButtonRelease, {}, Qt::LeftButton, Qt::NoButton);
+    step(QEvent::MouseMove, {40, 30}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(view.pos(), start);
+
+    // A press that wobbles less than a drag's distance is still a click.
+    step(QEvent::MouseButtonPress, {}, Qt::LeftButton, Qt::LeftButton);
+    step(QEvent::MouseMove, {1, 1}, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(view.pos(), start);
+
+    // Past that distance the window follows, until the button comes up.
+    step(QEvent::MouseMove, {30, 20}, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(view.pos(), start + QPoint(30, 20));
+    step(QEvent::MouseButtonRelease, {30, 20}, Qt::LeftButton, Qt::NoButton);
+    step(QEvent::MouseMove, {90, 60}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(view.pos(), start + QPoint(30, 20));
 }
 
 TEST(EditorViewAppear, RunsOnceSoShowingAgainKeepsTheWindowsChanges)

@@ -338,6 +338,10 @@ TEST(MarkdownImporterHostile, PathologicalInlineInputKeepsItsText)
         nested += QStringLiteral("*~~");
     const auto deep = MarkdownImporter::parse(nested);
     EXPECT_TRUE(deep->begin().text().contains(u'x'));
+
+    // Link titles that never close.
+    const QString titles = QStringLiteral("[a](b (").repeated(30000);
+    EXPECT_EQ(MarkdownImporter::parse(titles)->begin().text(), titles);
 }
 
 TEST(MarkdownImporterInline, RunsThatLookAlikeKeepTheirOwnTargetsInEveryBlockKind)

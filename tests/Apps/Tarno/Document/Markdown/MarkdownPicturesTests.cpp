@@ -86,7 +86,8 @@ TEST(MarkdownPictures, SavedBesideTheFileAndOpenedAgain)
     QDir().mkpath(root.filePath(QStringLiteral("elsewhere")));
     opened.snapshot().writeFile(saved, ContentType::markdown());
     EXPECT_EQ(readAll(root.filePath(QStringLiteral("elsewhere/My Notes.assets/image1.png"))), png);
-    EXPECT_TRUE(readAll(saved).contains("![image](My%20Notes.assets/image1.png)"))
+    // The picture keeps its description.
+    EXPECT_TRUE(readAll(saved).contains("![dot](My%20Notes.assets/image1.png)"))
         << readAll(saved).toStdString();
 
     const TarnoDocument reopened = openFile(saved);

@@ -1,0 +1,126 @@
+// The status bar of a real window over a document opened from a file: the
+// page it shows, and the counts as they stand from the moment the file opens.
+
+#include "Window/StatusBar.h"
+#include "Document/DocumentFileIO.h"
+#include "Editor/PageTextItem.h"
+#include "Editor/PagedDocumentView.h"
+#include "Platform/ContentType.h"
+#include "TarnoEngine/DocxParser.h"
+#include "WindowTestSupport.h"
+
+#include <QLabel>
+#include <QTextCursor>
+
+#include <gtest/gtest.h>
+
+namespace tarno {
+namespace {
+
+using test::WindowHost;
+
+Paragraph paragraph(const std::string& text, std::optional<ParagraphStyle::ListType> list = std::nullopt)
+{
+    Paragraph made;
+    made.runs.emplace_back(TextRun{text, {}});
+    made.style.listType = list;
+    return made;
+}
+
+constexpr int proseParagraphs = 22;
+
+// Three pages of prose with a bulleted list and a numbered list in it and a
+// table at its end, as a DOCX file.
+Bytes threePagesWithListsAndATable()
+{
+    std::vector<DocumentBlock> blocks;
+    const std::string sentence = "Every page of this report says the same thing in thirteen plain words. ";
+    for (int n = 0; n < proseParagraphs; ++n) {
+        blocks.emplace_back(paragraph(sentence + sentence + sentence + sentence));
+        if (n == 10) {
+            for (const char* item : {"apples and pears", "plums", "three kinds of cherry"})
+                blocks.emplace_back(paragraph(item, ParagraphStyle::ListType::bullet));
+            for (const char* item : {"first step", "second step"})
+                blocks.emplace_back(paragraph(item, ParagraphStyle::ListType::numbered));
+        }
+    }
+    DocTable table;
+    for (const auto& row : {std::pair("north wing", "twelve rooms"), std::pair("south wing", "nine rooms")}) {
+        TableRow made;
+        for (const char* cell : {row.first, row.second}) {
+            TableCell filled;
+            filled.paragraphs.push_back(paragraph(cell));
+            made.cells.push_back(filled);
+        }
+        table.rows.push_back(made);
+    }
+    blocks.emplace_back(table);
+    blocks.emplace_back(paragraph("The end."));
+    return DocxParser::writeToData(RichDocument(std::move(blocks)));
+}
+
+struct OpenedWindow
+{
+    WindowHost host;
+    TarnoEditorView* view = nullptr;
+
+    explicit OpenedWindow(const Bytes& docx)
+    {
+        host.document = std::make_shared<TarnoDocument>(
+            ReadConfiguration{ContentType::docx(), docx, QStringLiteral("report.docx")});
+        view = &host.show();
+        WindowHost::turns(4);
+    }
+
+    PagedDocumentView& pages() const { return *view->pageView(); }
+    PageTextItem& page() const { return *pages().textItem(); }
+    QString pageText() const { return view->statusBar().pageLabel().text(); }
+    QString wordText() const { return view->statusBar().wordLabel().text(); }
+};
+
+TEST(StatusBar, PageOfTheCaretAndThePageCountAreRightAsTheFileOpens)
+{
+    OpenedWindow window(threePagesWithListsAndATable());
+    ASSERT_EQ(window.pages().pageCount(), 3);
+    EXPECT_EQ(window.pageText(), QStringLiteral("Page 1 of 3"));
+
+    // Ctrl+End is the first key: the bar already knew the pages, and now
+    // shows the caret's.
+    window.page().setFocus();
+    QTest::keyClick(&window.pages(), Qt::Key_End, Qt::ControlModifier);
+    WindowHost::turns();
+    EXPECT_EQ(window.pageText(), QStringLiteral("Page 3 of 3"));
+    QTest::keyClick(&window.pages(), Qt::Key_Home, Qt::ControlModifier);
+    WindowHost::turns();
+    EXPECT_EQ(window.pageText(), QStringLiteral("Page 1 of 3"));
+}
+
+TEST(StatusBar, CountsAtOpenAreThoseOfAnEditThatChangesNoWord)
+{
+    OpenedWindow window(threePagesWithListsAndATable());
+    const int words = window.host.state().wordCount();
+    const int characters = window.host.state().charCount();
+    const QString shown = window.wordText();
+    EXPECT_EQ(shown, QStringLiteral("%1 words").arg(words));
+
+    // A character typed after the table's last word and taken back.
+    window.page().setFocus();
+    QTest::keyClick(&window.pages(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(&window.pages(), Qt::Key_X);
+    WindowHost::turns();
+    QTest::keyClick(&window.pages(), Qt::Key_Backspace);
+    WindowHost::turns();
+    // The recount comes once the typing pauses.
+    ASSERT_TRUE(window.view->countsTimer().isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.view->countsTimer().isActive(); }));
+    ASSERT_GE(window.host.document->changeCount, 2);
+    EXPECT_EQ(window.host.state().wordCount(), words);
+    EXPECT_EQ(window.host.state().charCount(), characters);
+    EXPECT_EQ(window.wordText(), shown);
+    // The prose, the list items with the numbers of the numbered ones (the
+    // bullets are no words), the cells and the last line.
+    EXPECT_EQ(words, proseParagraphs * 4 * 13 + 8 + (4 + 2) + 4 * 2 + 2);
+}
+
+} // namespace
+} // namespace tarno
