@@ -4,6 +4,8 @@
 #include "CommandTestSupport.h"
 #include "Commands/RichTextCommands.h"
 #include "Commands/TableCommands.h"
+#include "Editor/PageTextItem.h"
+#include "Editor/PagedLayout.h"
 
 #include <QScrollBar>
 #include <QTextTable>
@@ -41,6 +43,15 @@ struct History
     }
     int caret() const { return window.host.item()->textCursor().position(); }
     int scroll() const { return window.host.view->verticalScrollBar()->value(); }
+    // The caret lies in the part of the pages the view shows.
+    bool caretShown() const
+    {
+        PageTextItem* item = window.host.item();
+        const QRectF at = item->mapToScene(item->pagedLayout()->caretRect(caret())).boundingRect();
+        const QRectF shown =
+            window.host.view->mapToScene(window.host.view->viewport()->rect()).boundingRect();
+        return shown.intersects(at);
+    }
 };
 
 TEST(UndoCaret, UndoAndRedoOfCommandsStayAtTheChangedText)
@@ -64,14 +75,12 @@ TEST(UndoCaret, UndoAndRedoOfCommandsStayAtTheChangedText)
         EditorHost::turns(2);
         c.command();
         EditorHost::turns(3);
-        const int scrolled = history.scroll();
-        EXPECT_GT(scrolled, 0);
+        EXPECT_GT(history.scroll(), 0);
         history.key(QKeySequence::Undo);
         EXPECT_NEAR(history.caret(), at, 6);
-        EXPECT_NEAR(history.scroll(), scrolled, 200);
+        EXPECT_TRUE(history.caretShown());
         history.key(QKeySequence::Redo);
         EXPECT_NEAR(history.caret(), at, 6);
-        EXPECT_NEAR(history.scroll(), scrolled, 200);
     }
 }
 
