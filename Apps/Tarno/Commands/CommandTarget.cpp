@@ -155,6 +155,17 @@ CommandTarget zoneBeingEdited(QWidget* keyWindow)
 
 CommandTarget lastActiveOfFrontEditor()
 {
+    // While a document window is the active one, no other window's text is
+    // a command's target.
+    if (QWidget* active = QApplication::activeWindow()) {
+        if (PagedDocumentView* view = findPagedDocView(active)) {
+            const RichTextEditorCoordinator* coordinator = RichTextEditor::coordinator(view);
+            if (coordinator && coordinator->lastActiveTextView()) {
+                return CommandTarget(coordinator->lastActiveTextView());
+            }
+            return isEditable(view->textItem()) ? CommandTarget(view->textItem()) : CommandTarget();
+        }
+    }
     for (QWidget* window : WindowOrder::shared().windows()) {
         const RichTextEditorCoordinator* coordinator = RichTextEditor::coordinator(findPagedDocView(window));
         if (coordinator && coordinator->lastActiveTextView()) {

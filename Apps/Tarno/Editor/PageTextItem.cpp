@@ -202,6 +202,32 @@ void PageTextItem::movePage(int direction, bool keepAnchor)
     ensureVisible(m_layout->caretRect(position), 0, 24);
 }
 
+void PageTextItem::stepHistory(bool forward)
+{
+    // Where Qt puts the caret after some steps (a table's columns, a
+    // picture's size) is the start of the text: the caret goes after the
+    // last text the step changed instead, as it does after typing.
+    QTextDocument* text = document();
+    int changedEnd = -1;
+    const QMetaObject::Connection watch =
+        connect(text, &QTextDocument::contentsChange, this, [&changedEnd](int position, int, int added) {
+            changedEnd = std::max(changedEnd, position + added);
+        });
+    QTextCursor cursor = textCursor();
+    if (forward) {
+        text->redo(&cursor);
+    } else {
+        text->undo(&cursor);
+    }
+    disconnect(watch);
+    if (changedEnd >= 0) {
+        const int last = std::max(0, text->characterCount() - 1);
+        cursor.setPosition(std::clamp(changedEnd, 0, last));
+    }
+    setTextCursor(cursor);
+    ensureVisible(m_layout->caretRect(cursor.position()), 0, 24);
+}
+
 bool PageTextItem::sceneEvent(QEvent* event)
 {
     // The base class hands Tab and Shift+Tab straight to its editing control,
@@ -263,11 +289,21 @@ void PageTextItem::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        stepHistory(event->matches(QKeySequence::Redo));
+        event->accept();
+        return;
+    }
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     if (event->key() == Qt::Key_PageDown || event->key() == Qt::Key_PageUp) {
         movePage(event->key() == Qt::Key_PageDown ? 1 : -1, shift);
         event->accept();
         return;
+    }
+    const bool startsText = (!event->text().isEmpty() && event->text().at(0).isPrint()) ||
+                            event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (startsText) {
+        takeOwnTypingFormat();
     }
     if (m_keyRules && m_keyRules(this, event)) {
         event->accept();
@@ -279,23 +315,31 @@ void PageTextItem::keyPressEvent(QKeyEvent* event)
 void PageTextItem::defaultKeyPress(QKeyEvent* event)
 {
     m_edited = false;
-    if (!event->text().isEmpty() && event->text().at(0).isPrint()) {
-        // Text typed after a footnote number never joins the marker.
-        QTextCursor cursor = textCursor();
-        if (!cursor.hasSelection()) {
-            if (const auto plain = typingFormatBesideMarker(*document(), cursor.position())) {
-                cursor.setCharFormat(*plain);
-                setTextCursor(cursor);
-            }
-        }
-    }
     QGraphicsTextItem::keyPressEvent(event);
     afterTyping(event->text());
+}
+
+void PageTextItem::takeOwnTypingFormat()
+{
+    // Text typed after a note marker, or at the end of a link or comment,
+    // is text of its own, and so is a paragraph begun there.
+    QTextCursor cursor = textCursor();
+    if (cursor.hasSelection()) {
+        return;
+    }
+    const QTextCharFormat own = typingFormatAt(*document(), cursor.position(), cursor.charFormat());
+    if (own != cursor.charFormat()) {
+        cursor.setCharFormat(own);
+        setTextCursor(cursor);
+    }
 }
 
 void PageTextItem::inputMethodEvent(QInputMethodEvent* event)
 {
     m_edited = false;
+    if (!event->commitString().isEmpty()) {
+        takeOwnTypingFormat();
+    }
     const QString typed = event->commitString();
     QGraphicsTextItem::inputMethodEvent(event);
     afterTyping(typed);

@@ -78,6 +78,9 @@ public:
     // A key as if typed: the word-processor keys, clipboard handling and
     // Qt's own, in that order. Menu items that do what a key does use it.
     void pressKey(QKeyEvent* event) { keyPressEvent(event); }
+    // Undo (or redo) one step, leaving the caret and the view at the text
+    // the step changed.
+    void stepHistory(bool forward);
 
     PagedLayout* pagedLayout() const { return m_layout; }
     // The picture picked with the mouse, with its frame and handle.
@@ -112,6 +115,9 @@ private slots:
     void showRequested(const QRectF& rect);
 
 private:
+    // At a caret, drops from the typing format what belongs to the marker,
+    // link or comment before it.
+    void takeOwnTypingFormat();
     // The input rules and the substitutions for what a key or an input
     // method has just typed.
     void afterTyping(const QString& typed);

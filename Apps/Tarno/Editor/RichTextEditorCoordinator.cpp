@@ -1,5 +1,7 @@
 #include "Editor/RichTextEditorCoordinator.h"
 
+#include <QEvent>
+
 #include "Document/Text/CanonicalText.h"
 #include "Document/Text/TextAttributes.h"
 #include "Editor/PageTextItem.h"
@@ -55,8 +57,19 @@ void RichTextEditorCoordinator::attach(PagedDocumentView* view, std::shared_ptr<
         m_parent.selectionState->setPageCount(view->pageCount());
     }
     watchSelection(item);
+    // A window just opened acts on its own page before its caret first
+    // moves: commands must never reach the window behind it.
+    view->installEventFilter(this);
     m_spelling = new SpellingOverlay(view->pagedLayout(), &SpellChecker::shared(), item);
     m_spelling->setVisible(m_textChecking.continuousSpellChecking);
+}
+
+bool RichTextEditorCoordinator::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && watched == m_documentView && !m_lastActiveTextView) {
+        m_lastActiveTextView = m_documentView->textItem();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void RichTextEditorCoordinator::setZoneTexts(std::array<std::shared_ptr<QTextDocument>, 6> texts)

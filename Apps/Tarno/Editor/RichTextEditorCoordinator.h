@@ -141,6 +141,9 @@ public:
 private slots:
     void controlSelectionChanged();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // Puts the page that holds the page text's caret into the selection
     // state, on the next main-loop turn.

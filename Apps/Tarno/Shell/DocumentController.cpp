@@ -289,7 +289,9 @@ void DocumentController::remember(const QString& path)
 void DocumentController::save(OpenDocument& document, DocumentSaving::Completion completion)
 {
     const std::optional<ContentType> type = document.typeToWrite();
-    if (!document.hasFile() || document.needsNewName() || !type) {
+    // A format that would drop what the document holds is chosen again,
+    // with the save dialog's note on what it loses.
+    if (!document.hasFile() || document.needsNewName() || !type || document.saveInPlaceLosesContent()) {
         saveAs(document, std::move(completion));
         return;
     }
@@ -445,7 +447,9 @@ void DocumentController::askToSave(OpenDocument& document, std::function<void(bo
     box->setDefaultButton(QMessageBox::Save);
     box->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<OpenDocument> target(&document);
+    ++m_questions;
     connect(box, &QMessageBox::finished, this, [this, box, target, answered](int) {
+        --m_questions;
         const QMessageBox::StandardButton choice = box->standardButton(box->clickedButton());
         if (!target) {
             return;

@@ -75,6 +75,10 @@ public:
     OpenDocument* documentOf(const QWidget* window) const;
     OpenDocument* documentAt(const QString& path) const;
 
+    // A "Save changes?" question is on screen: no autosave runs meanwhile,
+    // so "Don't Save" leaves the file as it was.
+    bool isAskingToSave() const { return m_questions > 0; }
+
 signals:
     void documentShown(tarno::DocumentWindow* window);
     void openFailed(const QString& path, const QString& message);
@@ -103,6 +107,7 @@ private:
     std::vector<QPointer<OpenDocument>> m_documents; // oldest first
     QStringList m_opening;
     std::function<void()> m_afterCloseAll;
+    int m_questions = 0;
 };
 
 } // namespace tarno

@@ -11,6 +11,7 @@
 #include <QMimeData>
 
 #include <cerrno>
+#include <csignal>
 #include <ctime>
 #include <memory>
 
@@ -32,15 +33,6 @@ extern char** environ;
 namespace tarno {
 
 namespace {
-
-// One ping of the main thread. Shared with the queued work item, which may
-// run long after the watchdog stopped waiting for it.
-struct Ping
-{
-    std::mutex mutex;
-    std::condition_variable signal;
-    bool answered = false;
-};
 
 void postToMainThread(std::function<void()> work)
 {
@@ -133,6 +125,15 @@ QString utcTimestamp()
 
 } // namespace
 
+// One ping of the main thread. Shared with the queued work item, which may
+// run long after the watchdog stopped waiting for it.
+struct MainThreadWatchdog::Ping
+{
+    std::mutex mutex;
+    std::condition_variable signal;
+    bool answered = false;
+};
+
 MainThreadWatchdog& MainThreadWatchdog::shared()
 {
     // Never destroyed: the thread runs until the process ends.
@@ -171,7 +172,9 @@ void MainThreadWatchdog::start()
     if (!m_hooks.alert) {
         // Found now, on the main thread, while Qt may still be asked.
         const QString program = alertProgramPath();
-        m_hooks.alert = [program] { return runAlertProgram(program); };
+        m_hooks.alert = [this, program] {
+            return runAlertProgram(program, [this] { return pingAnswered(); });
+        };
     }
     if (auto* clipboard = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
                               ? QGuiApplication::clipboard()
@@ -203,6 +206,10 @@ void MainThreadWatchdog::watchLoop()
         if (!pause(m_intervals.ping))
             return;
         auto ping = std::make_shared<Ping>();
+        {
+            const std::lock_guard lock(m_pingMutex);
+            m_ping = ping;
+        }
         m_hooks.post([ping] {
             {
                 const std::lock_guard lock(ping->mutex);
@@ -246,7 +253,21 @@ QString MainThreadWatchdog::alertProgramPath()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/tarno-hang-alert");
 }
 
-MainThreadWatchdog::AlertAnswer MainThreadWatchdog::runAlertProgram(const QString& program)
+bool MainThreadWatchdog::pingAnswered() const
+{
+    std::shared_ptr<Ping> ping;
+    {
+        const std::lock_guard lock(m_pingMutex);
+        ping = m_ping;
+    }
+    if (!ping)
+        return true;
+    const std::lock_guard lock(ping->mutex);
+    return ping->answered;
+}
+
+MainThreadWatchdog::AlertAnswer MainThreadWatchdog::runAlertProgram(const QString& program,
+                                                                    const std::function<bool()>& recovered)
 {
     const QByteArray path = QFile::encodeName(program);
     char* argv[] = {const_cast<char*>(path.constData()), nullptr};
@@ -255,9 +276,29 @@ MainThreadWatchdog::AlertAnswer MainThreadWatchdog::runAlertProgram(const QStrin
         return AlertAnswer::NotShown;
     int status = 0;
     pid_t waited = 0;
-    do
-        waited = waitpid(child, &status, 0);
-    while (waited < 0 && errno == EINTR);
+    if (recovered) {
+        // Polled: the alert goes as soon as the main thread is back.
+        constexpr auto poll = std::chrono::milliseconds(100);
+        for (;;) {
+            waited = waitpid(child, &status, WNOHANG);
+            if (waited < 0 && errno == EINTR)
+                continue;
+            if (waited != 0)
+                break;
+            if (recovered()) {
+                kill(child, SIGTERM);
+                do
+                    waited = waitpid(child, &status, 0);
+                while (waited < 0 && errno == EINTR);
+                return AlertAnswer::Dismissed;
+            }
+            std::this_thread::sleep_for(poll);
+        }
+    } else {
+        do
+            waited = waitpid(child, &status, 0);
+        while (waited < 0 && errno == EINTR);
+    }
     if (waited != child || !WIFEXITED(status))
         return AlertAnswer::NotShown;
     switch (WEXITSTATUS(status)) {

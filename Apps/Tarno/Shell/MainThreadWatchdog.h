@@ -15,6 +15,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -70,8 +71,13 @@ public:
 
     // The alert program beside the application's own executable.
     static QString alertProgramPath();
-    // Runs `program` and maps its exit code to an answer.
-    static AlertAnswer runAlertProgram(const QString& program);
+    // Runs `program` and maps its exit code to an answer. When `recovered`
+    // turns true meanwhile (the main thread answered after all), the alert
+    // is taken down and the answer is Dismissed: its quit buttons must never
+    // end a process that works again.
+    static AlertAnswer runAlertProgram(const QString& program, const std::function<bool()>& recovered = {});
+    // The ping the watchdog waits on was answered (true when none waits).
+    bool pingAnswered() const;
     // Starts xdg-open with `url` in a session of its own; not awaited.
     static void handToMailHandler(const QString& url);
 
@@ -88,6 +94,9 @@ private:
     std::condition_variable m_stopSignal;
     bool m_stopping = false;
     std::thread m_thread;
+    struct Ping;
+    mutable std::mutex m_pingMutex;
+    std::shared_ptr<Ping> m_ping;
 };
 
 // The eleven-line plain-text report of the moment of a hang. Safe on the

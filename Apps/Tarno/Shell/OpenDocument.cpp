@@ -1,5 +1,6 @@
 #include "Shell/OpenDocument.h"
 
+#include "Document/FormatLosses.h"
 #include "Shell/DocumentController.h"
 #include "Shell/DocumentWindow.h"
 
@@ -78,6 +79,17 @@ bool OpenDocument::needsNewName() const
 void OpenDocument::save(Completion completion)
 {
     m_controller.save(*this, std::move(completion));
+}
+
+bool OpenDocument::saveInPlaceLosesContent() const
+{
+    const std::optional<ContentType> type = typeToWrite();
+    return hasFile() && type && savingLosesContent(*m_document, *type);
+}
+
+bool OpenDocument::mayAutoSave() const
+{
+    return !m_controller.isAskingToSave() && !saveInPlaceLosesContent();
 }
 
 void OpenDocument::refreshWindow()

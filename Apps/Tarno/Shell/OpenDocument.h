@@ -57,6 +57,10 @@ public:
     bool hasFile() const override { return !m_filePath.isEmpty(); }
     bool needsNewName() const override;
     void save(Completion completion) override;
+    bool mayAutoSave() const override;
+    // A save in place would drop something the document holds (a plain
+    // text file made bold, say).
+    bool saveInPlaceLosesContent() const;
 
 signals:
     // Every successful save, from a menu, a close or autosave.

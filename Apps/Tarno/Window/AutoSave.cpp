@@ -28,8 +28,10 @@ AutoSave::AutoSave(TarnoDocument& document, Preferences& preferences, QObject* p
     : QObject(parent), m_document(document), m_preferences(preferences),
       m_defaultSaving(std::make_unique<FileDocumentSaving>(document)), m_saving(m_defaultSaving.get()),
       m_clock([] { return QDateTime::currentDateTimeUtc(); }), m_autoSaveTimer(new QTimer(this)),
-      m_statusTimer(new QTimer(this))
+      m_statusTimer(new QTimer(this)), m_pauseWait(new QTimer(this))
 {
+    m_pauseWait->setSingleShot(true);
+    connect(m_pauseWait, &QTimer::timeout, this, &AutoSave::triggerAutoSave);
     m_statusTimer->setInterval(statusCheckMs);
     connect(m_autoSaveTimer, &QTimer::timeout, this, &AutoSave::tick);
     connect(m_statusTimer, &QTimer::timeout, this, &AutoSave::checkStatus);
@@ -75,6 +77,7 @@ void AutoSave::stop()
     ++m_generation;
     m_autoSaveTimer->stop();
     m_statusTimer->stop();
+    m_pauseWait->stop();
 }
 
 void AutoSave::restartAutoSaveTimer()
@@ -98,10 +101,21 @@ void AutoSave::triggerAutoSave()
 {
     if (m_stopped || m_status == SaveStatus::saving || m_document.changeCount == m_lastSavedChangeCount)
         return;
+    if (!m_saving->mayAutoSave()) {
+        setStatus(SaveStatus::unsavedChanges);
+        return;
+    }
     if (!m_saving->hasFile() || m_saving->needsNewName()) {
         // Offered once; the answer is kept with the window, never stored.
         if (m_newNameOffered)
             return;
+        if (m_sinceLastKey) {
+            const qint64 since = m_sinceLastKey();
+            if (since < typingPauseMs) {
+                m_pauseWait->start(int(typingPauseMs - since));
+                return;
+            }
+        }
         m_newNameOffered = true;
     }
     const qint64 changeCount = m_document.changeCount;

@@ -61,6 +61,11 @@ public:
     void setSaving(DocumentSaving* saving);
     DocumentSaving& saving() const;
     void setClock(Clock clock) { m_clock = std::move(clock); }
+    // Milliseconds since the last key typed in the window; the save dialog
+    // of a document without a file waits for a pause in typing, so that
+    // keys meant for the text never land in its name field.
+    void setSinceLastKey(std::function<qint64()> since) { m_sinceLastKey = std::move(since); }
+    static constexpr qint64 typingPauseMs = 2000;
     QDateTime now() const { return m_clock(); }
 
     // The window was first shown: an opened file reads "saved", and both
@@ -114,6 +119,8 @@ private:
     bool m_newNameOffered = false;
     bool m_errorShown = false;
     bool m_stopped = false;
+    std::function<qint64()> m_sinceLastKey;
+    QTimer* m_pauseWait;
     // Bumped by stop(): completions of an earlier run are dropped.
     int m_generation = 0;
 };

@@ -64,6 +64,12 @@ void CommentPopover::fitField()
     m_field->setFixedHeight(std::max(fieldMinimumHeight, shown * lineHeight + frame));
 }
 
+void CommentPopover::hideEvent(QHideEvent* event)
+{
+    PopoverFrame::hideEvent(event);
+    emit closed();
+}
+
 void CommentPopover::add()
 {
     const QString text = m_field->toPlainText().trimmed();

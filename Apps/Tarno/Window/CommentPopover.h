@@ -31,6 +31,13 @@ public:
     QPushButton& cancelButton() const { return *m_cancel; }
     QPushButton& addButton() const { return *m_add; }
 
+signals:
+    // The form went, whatever closed it.
+    void closed();
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void add();
     void fitField();

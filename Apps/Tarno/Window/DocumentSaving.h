@@ -44,6 +44,9 @@ public:
     // needs a name and gets none is cancelled); it is dropped when the
     // document was closed meanwhile.
     virtual void save(Completion completion) = 0;
+    // False while an autosave must wait: the user is being asked whether to
+    // save, or a save in place would drop something the document holds.
+    virtual bool mayAutoSave() const { return true; }
 };
 
 } // namespace tarno

@@ -2,6 +2,7 @@
 
 #include "Commands/ImageCommands.h"
 #include "Commands/RichTextCommands.h"
+#include "Editor/PageTextItem.h"
 #include "Editor/TextSelectionState.h"
 #include "Themes/SuiteTheme.h"
 #include "UIComponents/FontSizePicker.h"
@@ -64,6 +65,10 @@ void stepHistory(bool forward)
     QTextDocument* text = target.document();
     if (!text)
         return;
+    if (auto* page = dynamic_cast<PageTextItem*>(target.textItem())) {
+        page->stepHistory(forward);
+        return;
+    }
     QTextCursor cursor = target.textCursor();
     if (forward)
         text->redo(&cursor);
@@ -163,6 +168,8 @@ FormatBar::FormatBar(TarnoEditorActions& actions, EditorState& state, const Text
                 m_actions.refreshComments();
         },
         this);
+    // The keys typed after the form go to the page again.
+    connect(m_commentPopover, &CommentPopover::closed, this, [] { RichTextCommands::focusedTextView(); });
 
     bindSelection();
     bindState();

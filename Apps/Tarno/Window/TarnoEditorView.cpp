@@ -169,6 +169,7 @@ TarnoEditorView::TarnoEditorView(std::shared_ptr<TarnoDocument> document, Prefer
     connect(m_host, &DocumentHost::zoneChanged, this, &TarnoEditorView::changeCountRaised,
             Qt::QueuedConnection);
     m_autoSave = new AutoSave(*m_document, m_preferences, this);
+    m_autoSave->setSinceLastKey([typing = m_typing] { return typing->sinceLastKey(); });
     connect(m_autoSave, &AutoSave::saveFailed, this, [this](const QString& reason) {
         auto* box =
             new QMessageBox(QMessageBox::Warning, QStringLiteral("Tarno"),

@@ -1,5 +1,7 @@
 #include "Window/TypingDetector.h"
 
+#include <limits>
+
 #include "Window/EditorState.h"
 
 #include <QKeyEvent>
@@ -88,8 +90,14 @@ bool TypingDetector::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+qint64 TypingDetector::sinceLastKey() const
+{
+    return m_lastKey.isValid() ? m_lastKey.elapsed() : std::numeric_limits<qint64>::max();
+}
+
 void TypingDetector::keyPressed(const QKeyEvent& event)
 {
+    m_lastKey.start();
     if (event.key() == Qt::Key_Escape && m_state.focusMode()) {
         // Leaving focus mode resizes the window: never inside key dispatch.
         QMetaObject::invokeMethod(

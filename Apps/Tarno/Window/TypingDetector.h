@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -48,6 +49,9 @@ public:
     // main-loop turn, unless a new key restarted the pause meanwhile.
     void pauseElapsed();
     QTimer& pauseTimer() { return m_pause; }
+    // Milliseconds since the last key pressed in the window, any key;
+    // a very large number before the first.
+    qint64 sinceLastKey() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -58,6 +62,7 @@ private:
     EditorState& m_state;
     QPointer<QWindow> m_window;
     QTimer m_pause;
+    QElapsedTimer m_lastKey;
     std::function<void()> m_leaveFocusMode;
 };
 

@@ -150,6 +150,42 @@ std::optional<QTextCharFormat> typingFormatBesideMarker(QTextDocument& text, int
     return withoutMarker(before, withoutMarker(plain, plain));
 }
 
+QTextCharFormat typingFormatAt(QTextDocument& text, int position, const QTextCharFormat& typing)
+{
+    if (const auto plain = typingFormatBesideMarker(text, position)) {
+        return *plain;
+    }
+    QTextCharFormat result = typing;
+    if (hasValue(result, TextKeys::footnoteId) || hasValue(result, TextKeys::endnoteId)) {
+        // A marker's format carried into a new paragraph.
+        result = withoutMarker(result, withoutMarker(result, result));
+    }
+    const QTextBlock block = text.findBlock(position);
+    const bool atEnd = !block.isValid() || position >= block.position() + block.length() - 1;
+    const QTextCharFormat next = atEnd ? QTextCharFormat() : formatOfCharacter(text, position);
+    const std::optional<QString> comment = stringValue(result, TextKeys::commentId);
+    if ((comment || hasValue(result, TextKeys::comment)) &&
+        stringValue(next, TextKeys::commentId) != comment) {
+        result = withoutCommentMarks(result);
+    }
+    if (result.isAnchor() && !(next.isAnchor() && next.anchorHref() == result.anchorHref())) {
+        result.clearProperty(QTextFormat::IsAnchor);
+        result.clearProperty(QTextFormat::AnchorHref);
+        result.clearProperty(QTextFormat::AnchorName);
+        // The link's own look goes with it; a colour or underline of the
+        // text's own stays.
+        if (result.foreground().style() != Qt::NoBrush && result.foreground().color() == linkColor()) {
+            result.clearForeground();
+        }
+        if (result.fontUnderline() && result.underlineColor() == linkColor()) {
+            result.clearProperty(QTextFormat::TextUnderlineStyle);
+            result.clearProperty(QTextFormat::FontUnderline);
+            result.clearProperty(QTextFormat::TextUnderlineColor);
+        }
+    }
+    return result;
+}
+
 std::vector<FootnoteRun> footnoteRuns(const QTextDocument& text)
 {
     std::vector<FootnoteRun> runs;

@@ -37,6 +37,11 @@ QTextCharFormat withoutMarker(const QTextCharFormat& format, const QTextCharForm
 // marker. Nothing to change (std::nullopt) when the character before is no
 // marker.
 std::optional<QTextCharFormat> typingFormatBesideMarker(QTextDocument& text, int position);
+// The format text typed (or a paragraph begun) at a caret at `position`
+// takes, the caret holding `typing`: nothing of a note marker, and nothing
+// of a link or comment that ends there. Their keys name one marker, link or
+// comment, never the text written beside it.
+QTextCharFormat typingFormatAt(QTextDocument& text, int position, const QTextCharFormat& typing);
 
 // A footnote marker as the text holds it: a maximal run of characters with
 // the same footnote number and id, within one paragraph.

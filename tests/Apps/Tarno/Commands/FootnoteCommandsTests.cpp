@@ -1,12 +1,16 @@
 #include "CommandTestSupport.h"
 #include "Commands/FootnotePopover.h"
 #include "Commands/RichTextCommands.h"
+#include "Document/DocumentRoundtrip.h"
 #include "Document/Text/NoteMarks.h"
 #include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextColors.h"
+#include "FormatKit/OOXMLArchive.h"
+#include "TarnoEngine/DocxParser.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +106,42 @@ TEST(FootnoteCommands, FirstFootnoteOpensAnEmptyNoteWhoseTextIsStoredOnClose)
     EXPECT_NE(typed.verticalAlignment(), QTextCharFormat::AlignSuperScript);
     EXPECT_EQ(typed.fontPointSize(), 12);
     EXPECT_EQ(shown(*text), QStringLiteral("See here[1:See p. 4]xy."));
+}
+
+// Return right after a footnote number begins a paragraph of plain text:
+// saved, every letter typed there is text, and the note is listed once.
+TEST(FootnoteCommands, AParagraphBegunAfterAMarkerIsPlainTextWhenSaved)
+{
+    PopoverClosed closeAtEnd;
+    EditorWindow window(textOf(QStringLiteral("See here")));
+    window.host.setCursor(8);
+    C::insertFootnote();
+    FootnotePopoverController::shared().close();
+    EditorHost::turns(2);
+    window.host.setCursor(9);
+    window.host.view->setFocus();
+    window.host.view->scene()->setFocusItem(window.host.item());
+    QTest::keyClick(window.host.view->viewport(), Qt::Key_Return);
+    QTest::keyClicks(window.host.view->viewport(), QStringLiteral("Next para"));
+
+    QTextDocument* text = window.text();
+    EXPECT_EQ(text->toRawText(),
+              QStringLiteral("See here1") + QChar::ParagraphSeparator + QStringLiteral("Next para"));
+    EXPECT_EQ(footnoteRuns(*text).size(), 1u);
+    const QTextBlock second = text->lastBlock();
+    EXPECT_FALSE(hasValue(second.charFormat(), TextKeys::footnoteId));
+    EXPECT_NE(formatAt(text, second.position()).verticalAlignment(), QTextCharFormat::AlignSuperScript);
+
+    const Bytes saved = DocxParser::writeToData(DocumentRoundtrip::richDocument(*text, nullptr));
+    const OOXMLArchive archive(saved);
+    const Bytes main = archive.readPart("word/document.xml");
+    const std::string xml(main.begin(), main.end());
+    EXPECT_NE(xml.find(">Next para<"), std::string::npos) << xml;
+    std::size_t references = 0;
+    for (std::size_t at = xml.find("w:footnoteReference"); at != std::string::npos;
+         at = xml.find("w:footnoteReference", at + 1))
+        ++references;
+    EXPECT_EQ(references, 1u);
 }
 
 TEST(FootnoteCommands, NumbersFollowTextOrder)

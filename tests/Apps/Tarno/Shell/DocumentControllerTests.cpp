@@ -5,14 +5,17 @@
 #include "Window/AutoSave.h"
 #include "Window/DocumentHost.h"
 #include "Window/EditorState.h"
+#include "Window/StatusBar.h"
 #include "Window/TarnoEditorView.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThreadPool>
 
 using namespace tarno;
 using namespace tarno::test;
@@ -244,6 +247,78 @@ TEST_F(Documents, ClosingAnEditedWindowAsks)
     answer(QMessageBox::Discard);
     ASSERT_TRUE(waitFor([&] { return guard.isNull(); }));
     EXPECT_TRUE(controller().windows().isEmpty());
+}
+
+TEST_F(Documents, NoAutosaveRunsWhileTheCloseQuestionIsOpenAndDontSaveKeepsTheFile)
+{
+    start();
+    const QString path = file(QStringLiteral("kept.txt"), "as it was\n");
+    DocumentWindow* window = openAndWait(path);
+    ASSERT_TRUE(window);
+    auto* view = window->findChild<TarnoEditorView*>();
+    ASSERT_TRUE(view);
+    edit(window, *controller().documentOf(window), QStringLiteral("changed "));
+
+    QPointer<DocumentWindow> guard(window);
+    window->close();
+    ASSERT_TRUE(question());
+    view->autoSave().triggerAutoSave();
+    turns();
+    QThreadPool::globalInstance()->waitForDone();
+    turns();
+    EXPECT_EQ(contents(path), QByteArray("as it was\n"));
+    EXPECT_EQ(view->autoSave().status(), SaveStatus::unsavedChanges);
+    answer(QMessageBox::Discard);
+    ASSERT_TRUE(waitFor([&] { return guard.isNull(); }));
+    QThreadPool::globalInstance()->waitForDone();
+    turns();
+    EXPECT_EQ(contents(path), QByteArray("as it was\n"));
+}
+
+// A plain text file keeps no formatting: autosave writes it while the text
+// stays plain, and holds off, "Edited", once it is formatted; Save then asks
+// for a format.
+TEST_F(Documents, AutosaveNeverDropsFormattingFromAPlainTextFile)
+{
+    start();
+    const QString path = file(QStringLiteral("plain.txt"), "first\n");
+    DocumentWindow* window = openAndWait(path);
+    ASSERT_TRUE(window);
+    OpenDocument& document = *controller().documentOf(window);
+    auto* view = window->findChild<TarnoEditorView*>();
+    ASSERT_TRUE(view);
+    const auto autosave = [&] {
+        view->autoSave().triggerAutoSave();
+        turns();
+        waitFor([&] { return view->autoSave().status() != SaveStatus::saving; });
+        turns();
+    };
+    edit(window, document, QStringLiteral("more "));
+    autosave();
+    EXPECT_EQ(contents(path), QByteArray("more first\n"));
+    EXPECT_EQ(view->autoSave().status(), SaveStatus::saved);
+
+    QTextCursor cursor(document.document().attributedText.get());
+    cursor.movePosition(QTextCursor::End);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText(QStringLiteral("bold"), bold);
+    document.document().changeCount += 1;
+    document.changeCountChanged();
+    autosave();
+    EXPECT_EQ(contents(path), QByteArray("more first\n"));
+    EXPECT_EQ(view->autoSave().status(), SaveStatus::unsavedChanges);
+    EXPECT_EQ(view->statusBar().saveLabel().text(), QStringLiteral("Edited"));
+
+    controller().saveFromMenu(window);
+    ASSERT_TRUE(waitFor([] { return !visibleWindows<QFileDialog>().isEmpty(); }));
+    QFileDialog* dialog = visibleWindows<QFileDialog>().front();
+    auto* note = dialog->findChild<QLabel*>(QStringLiteral("downgradeNote"));
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->isVisible());
+    dialog->reject();
+    turns();
+    EXPECT_EQ(contents(path), QByteArray("more first\n"));
 }
 
 TEST_F(Documents, QuitAsksForEachEditedDocument)

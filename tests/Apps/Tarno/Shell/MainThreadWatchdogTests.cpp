@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -247,6 +248,27 @@ TEST(MainThreadWatchdog, AlertProgramAnswersByExitCode)
         SCOPED_TRACE(c.program);
         EXPECT_EQ(MainThreadWatchdog::runAlertProgram(QString::fromLatin1(c.program)), c.answer);
     }
+}
+
+// An alert still up when the main thread answers again goes away: its quit
+// buttons must never end a process that works again.
+TEST(MainThreadWatchdog, TheAlertIsTakenDownWhenTheMainThreadRecovers)
+{
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("alert"));
+    {
+        // Answers "Force Quit" if it is left up.
+        std::ofstream script(program.toStdString());
+        script << "#!/bin/sh\nsleep 20\nexit 2\n";
+    }
+    std::filesystem::permissions(program.toStdString(), std::filesystem::perms::owner_all);
+    std::atomic<int> asked{0};
+    const auto recoveredOnTheThirdLook = [&asked] { return ++asked >= 3; };
+    EXPECT_EQ(MainThreadWatchdog::runAlertProgram(program, recoveredOnTheThirdLook), Answer::Dismissed);
+    EXPECT_EQ(asked.load(), 3);
+    // An alert answered before any recovery keeps its answer.
+    EXPECT_EQ(MainThreadWatchdog::runAlertProgram(QStringLiteral("/bin/false"), [] { return false; }),
+              Answer::SendReport);
 }
 
 TEST(HangReport, ElevenLinesOfTheMomentOfTheHang)

@@ -234,6 +234,24 @@ TEST_F(Menus, UndoAfterAFootnoteEditorClosedWithEscapeUndoesTheFootnote)
     EXPECT_EQ(footnoteRuns(*text(window)).size(), 1u);
 }
 
+// A window just opened, its text not clicked yet, is the one its commands
+// edit, never the window behind it.
+TEST_F(Menus, ACommandInAFreshWindowEditsThatWindowsDocument)
+{
+    start();
+    DocumentWindow* behind = documentWith(QStringLiteral("behind"));
+    DocumentWindow* fresh = app->documents().newDocument();
+    QApplication::setActiveWindow(fresh);
+    turns(5);
+    ASSERT_TRUE(view(fresh).pageView());
+
+    menuAction(fresh, QStringLiteral("Insert > Page Break"))->trigger();
+    turns();
+    EXPECT_EQ(text(behind)->toPlainText(), QStringLiteral("behind"));
+    EXPECT_TRUE(text(fresh)->toPlainText().contains(QChar(0x0C)));
+    EXPECT_TRUE(fresh->isWindowModified());
+}
+
 TEST_F(Menus, HelpOpensTheSitePage)
 {
     start();

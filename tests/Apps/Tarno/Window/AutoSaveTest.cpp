@@ -8,6 +8,7 @@
 #include "Window/FileDocumentSaving.h"
 #include "Window/ImportBanner.h"
 #include "Window/StatusBar.h"
+#include "Window/TypingDetector.h"
 #include "WindowTestSupport.h"
 
 #include <QAbstractButton>
@@ -17,6 +18,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTextCursor>
 #include <QThreadPool>
 #include <QTimer>
@@ -238,6 +240,41 @@ TEST(AutoSaveWindow, ANewDocumentIsOfferedTheDialogOnceAndNothingIsStored)
     EXPECT_EQ(autoSave.status(), SaveStatus::unsavedChanges);
     host.prefs.reset(); // writes the settings file out
     EXPECT_FALSE(readAll(host.path(QStringLiteral("prefs.ini"))).contains("autosavePromptShown"));
+}
+
+// Keys typed in a window, one press each, as the window's key filters see
+// them.
+void typeIn(QWindow* window, const char* text)
+{
+    for (const char* c = text; *c; ++c)
+        QTest::keyClick(window, *c);
+}
+
+// The dialog of a new document waits for a pause in typing: keys typed
+// until then go to the page, never into the dialog's name field.
+TEST(AutoSaveWindow, TheNewDocumentsDialogWaitsForAPauseInTyping)
+{
+    WindowHost host;
+    TarnoEditorView& view = host.show();
+    PageTextItem* page = view.pageView()->textItem();
+    view.pageView()->setFocus();
+    page->setFocus();
+    typeIn(host.window(), "draft");
+    WindowHost::turns();
+    ASSERT_EQ(page->document()->toPlainText(), QStringLiteral("draft"));
+
+    view.autoSave().tick();
+    WindowHost::turns();
+    EXPECT_EQ(openSaveDialogs(), 0);
+    typeIn(host.window(), " more");
+    WindowHost::turns();
+    EXPECT_EQ(page->document()->toPlainText(), QStringLiteral("draft more"));
+    EXPECT_EQ(openSaveDialogs(), 0);
+
+    ASSERT_TRUE(QTest::qWaitFor([] { return openSaveDialogs() == 1; }, 10000));
+    EXPECT_GE(view.typingDetector().sinceLastKey(), AutoSave::typingPauseMs);
+    openSaveDialog()->reject();
+    WindowHost::turns();
 }
 
 TEST(AutoSaveWindow, AnImportedHtmlFileIsNeverWrittenOverAndShowsItsBanner)

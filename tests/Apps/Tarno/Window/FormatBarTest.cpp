@@ -22,6 +22,7 @@
 #include "WindowTestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEnterEvent>
 #include <QGraphicsScene>
 #include <QImage>
@@ -556,6 +557,9 @@ TEST(CommentPopover, AddShowsTheCardAtOnceOnlyWhileThePanelIsShown)
         EXPECT_FALSE(form.isVisible());
     };
     add(0, 3, QStringLiteral("  first note\n"));
+    // The keys typed next reach the page.
+    EXPECT_EQ(QApplication::focusWidget(), w.view->pageView());
+    EXPECT_TRUE(w.page()->hasFocus());
     EXPECT_TRUE(w.view->commentsList().empty()) << "the hidden panel was rebuilt";
     ASSERT_EQ(commentEntries(*w.text()).size(), 1u);
     EXPECT_EQ(commentEntries(*w.text()).front().text, QStringLiteral("first note"));
