@@ -247,8 +247,12 @@ CharacterStyle characterStyle(const QTextCharFormat& format,
         if (!commentMark && !isParagraphShading)
             style.highlightColor = hex;
     }
-    style.isSuperscript = format.verticalAlignment() == QTextCharFormat::AlignSuperScript;
-    style.isSubscript = format.verticalAlignment() == QTextCharFormat::AlignSubScript;
+    // A footnote's number is raised by a baseline offset rather than drawn
+    // as (smaller) superscript; to a file it is superscript all the same.
+    style.isSuperscript =
+        format.verticalAlignment() == QTextCharFormat::AlignSuperScript || format.baselineOffset() > 0;
+    style.isSubscript =
+        format.verticalAlignment() == QTextCharFormat::AlignSubScript || format.baselineOffset() < 0;
     if (isLink)
         style.hyperlinkURL = stdString(format.anchorHref());
     return style;

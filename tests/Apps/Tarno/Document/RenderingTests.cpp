@@ -275,7 +275,7 @@ TEST(RenderingTest, FootnoteMarkersAreNumberedByFirstReference)
         const QTextCharFormat format = it.fragment().charFormat();
         if (auto id = intValue(format, TextKeys::footnoteId)) {
             markers.emplace_back(*id, stringValue(format, TextKeys::footnoteText).value_or(QString()));
-            EXPECT_EQ(format.verticalAlignment(), QTextCharFormat::AlignSuperScript);
+            EXPECT_GT(format.baselineOffset(), 0);
             EXPECT_EQ(format.fontPointSize(), 9);
         }
     }
