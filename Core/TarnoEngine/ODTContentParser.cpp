@@ -435,7 +435,7 @@ struct ODTContentParser::State
             const int level = std::min(static_cast<int>(lists.size()) - 1, 9);
             const std::string& listStyle = lists.back();
             std::optional<ParagraphStyle::ListType> type;
-            const ODTListLevel* own = nullptr;
+            const ListLevelDefinition* own = nullptr;
             if (const auto found = styles.listStyles.find(listStyle); found != styles.listStyles.end()) {
                 // An undefined level takes the kind of the nearest level above.
                 for (int l = level; l >= 0 && !type; --l) {

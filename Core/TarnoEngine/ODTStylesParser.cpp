@@ -421,10 +421,12 @@ void ODTStylesParser::readListLevel(std::string_view local, const XmlAttributes&
     if (level < 1 || level > static_cast<int>(m_currentListLevels.size()))
         return;
     auto& slot = m_currentListLevels[static_cast<std::size_t>(level - 1)];
-    slot = ODTListLevel{};
+    slot = ListLevelDefinition{};
     m_currentListLevel = &*slot;
-    if (local != "list-level-style-number")
+    if (local != "list-level-style-number") {
+        slot->type = ParagraphStyle::ListType::bullet;
         return;
+    }
     const std::string_view format = attributes.value("style:num-format").value_or("1");
     slot->type = *listTypeFromNumFormat(format);
     if (const auto start = attributes.value("text:start-value")) {

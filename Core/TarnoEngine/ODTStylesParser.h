@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TarnoEngine/ListLevelDefinition.h"
 #include "TarnoEngine/RichDocument.h"
 #include "TarnoEngine/XmlReader.h"
 
@@ -73,21 +74,9 @@ struct ParsedODTStyle
     static void applyCharacter(CharacterStyle& target, const ParsedODTStyle& source);
 };
 
-// One level of a list style: its kind, the number it counts from, its label
-// ("%1" to "%9" the numbers of the levels it shows, between its prefix and
-// suffix) and the indents its items take unless their paragraph style
-// states its own.
-struct ODTListLevel
-{
-    ParagraphStyle::ListType type = ParagraphStyle::ListType::bullet;
-    int start = 1;
-    std::optional<std::string> label;
-    std::optional<double> indent;
-    std::optional<double> firstLineIndent; // negative: hanging
-};
-
-// The ten levels of one list style; absent where the style defines no level.
-using ODTListLevels = std::array<std::optional<ODTListLevel>, 10>;
+// The ten levels of one list style; absent where the style defines no
+// level. A level's label shows the numbers between its prefix and suffix.
+using ODTListLevels = std::array<std::optional<ListLevelDefinition>, 10>;
 
 // Everything the content reader needs from the style parts of one package.
 struct ODTStyleTable
@@ -150,7 +139,7 @@ private:
 
     std::optional<std::string> m_currentListStyleName;
     ODTListLevels m_currentListLevels;
-    ODTListLevel* m_currentListLevel = nullptr; // inside a list level's element
+    ListLevelDefinition* m_currentListLevel = nullptr; // inside a list level's element
 };
 
 // The paragraph a file gets where neither its default style nor its own

@@ -327,7 +327,9 @@ private:
     {
         const bool stated = style.indent != 0 || style.firstLineIndent != 0;
         const double headIndent = stated ? style.indent : (level + 1) * 28.0;
-        const double firstLine = stated ? style.firstLineIndent : -16;
+        // An item without a label starts where the text of its list does.
+        const bool unlabelled = style.listLabel && style.listLabel->empty();
+        const double firstLine = unlabelled ? 0 : stated ? style.firstLineIndent : -16;
         format.setLeftMargin(headIndent);
         format.setTextIndent(firstLine);
         if (firstLine < 0) {
