@@ -190,12 +190,16 @@ Element elementFor(std::string_view name)
             return Element::headerReference;
         if (name == "footerReference")
             return Element::footerReference;
+        if (name == "commentRangeEnd")
+            return Element::commentRangeEnd;
         break;
     case 16:
         if (name == "AlternateContent")
             return Element::AlternateContent;
         if (name == "endnoteReference")
             return Element::endnoteReference;
+        if (name == "commentReference")
+            return Element::commentReference;
         break;
     case 17:
         if (name == "footnoteReference")

@@ -74,6 +74,8 @@ enum class Element : std::uint8_t
     footnoteRef,
     endnoteRef,
     commentRangeStart,
+    commentRangeEnd,
+    commentReference,
     sectPr,
     pgSz,
     pgMar,

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace tarno::docxbody {
@@ -174,6 +175,10 @@ private:
     int m_ignoredParagraphDepth = 0;
     int m_paragraphIndex = 0;
     std::vector<std::string> m_pendingCommentIds;
+    // The comments whose range is open here, in the order they opened; each
+    // run read takes them.
+    std::vector<std::string> m_activeCommentIds;
+    std::unordered_set<std::string> m_rangedCommentIds;
 
     // The tables being read, the outermost first.
     struct OpenTable

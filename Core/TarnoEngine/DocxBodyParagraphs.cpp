@@ -153,6 +153,7 @@ void BodyHandler::startRun()
     open->runOpen = true;
     open->runText.clear();
     open->charStyle = open->baseCharStyle;
+    open->charStyle.commentIds = m_activeCommentIds;
     if (!m_hyperlinks.empty() && m_hyperlinks.back()) {
         open->charStyle.hyperlinkURL = *m_hyperlinks.back();
         open->charStyle.color = std::string(hyperlinkColor);

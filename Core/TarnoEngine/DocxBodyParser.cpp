@@ -257,6 +257,25 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
                 open->entry.commentIds.emplace_back(*id);
             else
                 m_pendingCommentIds.emplace_back(*id);
+            std::string key(*id);
+            if (std::find(m_activeCommentIds.begin(), m_activeCommentIds.end(), key) ==
+                m_activeCommentIds.end())
+                m_activeCommentIds.push_back(key);
+            m_rangedCommentIds.insert(std::move(key));
+        }
+        break;
+    case Element::commentRangeEnd:
+        if (auto id = attributes.value("id", "w:id"))
+            std::erase(m_activeCommentIds, std::string(*id));
+        break;
+    case Element::commentReference:
+        // A reference without a range anchors its comment at this point.
+        if (auto id = attributes.value("id", "w:id"); id && !m_rangedCommentIds.contains(std::string(*id))) {
+            if (auto* open = frame())
+                open->entry.commentIds.emplace_back(*id);
+            TextRun point;
+            point.style.commentIds.emplace_back(*id);
+            addInline(std::move(point));
         }
         break;
     case Element::sectPr:

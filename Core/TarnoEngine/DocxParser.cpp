@@ -329,7 +329,7 @@ RichDocument readPackage(const std::shared_ptr<const OOXMLArchive>& archive, Rea
             const int paragraphIndex = start == body.commentRangeStarts.end() ? 0 : start->second;
             document.comments.push_back(DocumentComment{std::move(comment.id), std::move(comment.author),
                                                         std::move(comment.date), std::move(comment.text),
-                                                        paragraphIndex, 0, 0});
+                                                        paragraphIndex, 0, 0, std::move(comment.initials)});
         }
     }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <set>
 #include <utility>
 
 namespace tarno {
@@ -104,6 +105,29 @@ std::optional<std::string_view> zoneToken(std::string_view local)
     return std::nullopt;
 }
 
+// The names the annotation ends of the part give. Whether an annotation has
+// a range is known only at its end, after the text it covers was read; a
+// look ahead over the bytes tells it when the annotation starts.
+std::set<std::string, std::less<>> annotationEndNames(const Bytes& xml)
+{
+    std::set<std::string, std::less<>> names;
+    const std::string_view text(reinterpret_cast<const char*>(xml.data()), xml.size());
+    constexpr std::string_view tag = ":annotation-end";
+    for (auto at = text.find(tag); at != std::string_view::npos; at = text.find(tag, at + tag.size())) {
+        const auto close = text.find('>', at);
+        const std::string_view element =
+            text.substr(at, close == std::string_view::npos ? close : close - at);
+        const auto name = element.find("name=");
+        if (name == std::string_view::npos || name + 5 >= element.size())
+            continue;
+        const char quote = element[name + 5];
+        const auto valueEnd = element.find(quote, name + 6);
+        if (valueEnd != std::string_view::npos)
+            names.emplace(element.substr(name + 6, valueEnd - name - 6));
+    }
+    return names;
+}
+
 } // namespace
 
 struct ODTContentParser::State
@@ -131,9 +155,10 @@ struct ODTContentParser::State
         std::optional<std::string> imageHref;
         std::string description;
         std::string title;
-        // annotation: its author and date
+        // annotation: its author, date and the author's initials
         std::string author;
         std::string date;
+        std::string initials;
     };
 
     struct OpenParagraph
@@ -225,6 +250,12 @@ struct ODTContentParser::State
     std::vector<bool> formattingPushed;
     std::string* capture = nullptr; // svg:desc or svg:title of a frame, author or date of a comment
     std::vector<DocumentComment> comments;
+    // Names of the annotations that have an end (a range); an annotation
+    // without one stands at its point.
+    std::set<std::string, std::less<>> rangedAnnotations;
+    // The ranged comments open at the text being read, in the order they
+    // opened; each run takes them.
+    std::vector<std::string> activeCommentIds;
     int bodyParagraphCount = 0; // paragraph blocks delivered to the body so far
     std::map<std::string, std::optional<ParsedODTStyle>> resolved;
 
@@ -267,15 +298,22 @@ struct ODTContentParser::State
         return top.containerDepth == containers.size() ? &top : nullptr;
     }
 
-    static void flush(OpenParagraph& paragraph)
+    void flush(OpenParagraph& paragraph) const
     {
         if (paragraph.text.empty())
             return;
-        paragraph.runs.emplace_back(TextRun{std::move(paragraph.text), paragraph.formatting.back()});
+        TextRun run{std::move(paragraph.text), paragraph.formatting.back()};
+        // A note's or a comment's own text is not part of the range around it.
+        if (notes.empty() &&
+            std::none_of(containers.begin(), containers.end(), [](const Container& container) {
+                return container.kind == ContainerKind::annotation;
+            }))
+            run.style.commentIds = activeCommentIds;
+        paragraph.runs.emplace_back(std::move(run));
         paragraph.text.clear();
     }
 
-    static void addRun(OpenParagraph& paragraph, Run run)
+    void addRun(OpenParagraph& paragraph, Run run) const
     {
         flush(paragraph);
         paragraph.runs.push_back(std::move(run));
@@ -688,10 +726,34 @@ struct ODTContentParser::State
                     text += '\n';
             }
         }
+        const bool ranged = !annotation.title.empty() && rangedAnnotations.contains(annotation.title);
         std::string id = annotation.title.empty() ? std::to_string(comments.size() + 1) : annotation.title;
+        if (OpenParagraph* paragraph = directParagraph()) {
+            if (ranged) {
+                // Its range starts here and runs to its annotation-end.
+                flush(*paragraph);
+                if (std::find(activeCommentIds.begin(), activeCommentIds.end(), id) == activeCommentIds.end())
+                    activeCommentIds.push_back(id);
+            } else {
+                // No end: the comment stands at this point.
+                TextRun point;
+                point.style.commentIds.push_back(id);
+                addRun(*paragraph, std::move(point));
+            }
+        }
         comments.push_back(DocumentComment{std::move(id), std::move(annotation.author),
                                            std::move(annotation.date), std::move(text), bodyParagraphCount, 0,
-                                           0});
+                                           0, std::move(annotation.initials)});
+    }
+
+    void endAnnotationRange(const XmlAttributes& attributes)
+    {
+        const auto name = attributes.value("office:name");
+        if (!name)
+            return;
+        if (OpenParagraph* paragraph = directParagraph())
+            flush(*paragraph);
+        std::erase(activeCommentIds, std::string(*name));
     }
 
     void startImage(const XmlAttributes& attributes)
@@ -888,6 +950,11 @@ struct ODTContentParser::State
         } else if ((local == "creator" || local == "date") && !containers.empty() &&
                    containers.back().kind == ContainerKind::annotation) {
             capture = local == "creator" ? &containers.back().author : &containers.back().date;
+        } else if ((local == "creator-initials" || local == "sender-initials") && !containers.empty() &&
+                   containers.back().kind == ContainerKind::annotation) {
+            capture = &containers.back().initials;
+        } else if (local == "annotation-end") {
+            endAnnotationRange(attributes);
         }
     }
 
@@ -955,7 +1022,8 @@ struct ODTContentParser::State
         } else if (local == "text-box") {
             if (!containers.empty() && containers.back().kind == ContainerKind::textBox)
                 containers.pop_back();
-        } else if (local == "desc" || local == "title" || local == "creator" || local == "date") {
+        } else if (local == "desc" || local == "title" || local == "creator" || local == "date" ||
+                   local == "creator-initials" || local == "sender-initials") {
             capture = nullptr;
         } else if (local == "annotation") {
             if (!containers.empty() && containers.back().kind == ContainerKind::annotation)
@@ -986,6 +1054,7 @@ ODTContentParser::~ODTContentParser() = default;
 
 RichDocument ODTContentParser::parse(const Bytes& contentXml)
 {
+    m_state->rangedAnnotations = annotationEndNames(contentXml);
     const XmlReader::Result result = XmlReader::parse(contentXml, *this);
     if (!result.ok)
         throw ODTError::xmlParsingFailed(result.errorDescription);

@@ -187,9 +187,81 @@ public:
             return;
         // An index past either end still puts the comment on a paragraph
         // rather than dropping it.
-        const int last = static_cast<int>(paragraphCount) - 1;
         for (const DocumentComment& comment : document.comments)
+            m_commentMarks.try_emplace(comment.id, CommentMarks{&comment});
+        countCommentRuns();
+        const int last = static_cast<int>(paragraphCount) - 1;
+        for (const DocumentComment& comment : document.comments) {
+            const auto marks = m_commentMarks.find(comment.id);
+            if (marks->second.comment == &comment && marks->second.runsLeft > 0)
+                continue; // its runs say where it lies
             m_commentsByParagraph[std::clamp(comment.paragraphIndex, 0, last)].push_back(&comment);
+        }
+    }
+
+    // The body's runs as writeBody gives them, counted for each comment
+    // that names them.
+    void countCommentRuns()
+    {
+        const auto countRuns = [this](const Paragraph& paragraph) {
+            for (const Run& run : paragraph.runs) {
+                if (const auto* text = std::get_if<TextRun>(&run)) {
+                    for (const std::string& id : text->style.commentIds) {
+                        if (const auto marks = m_commentMarks.find(id); marks != m_commentMarks.end())
+                            ++marks->second.runsLeft;
+                    }
+                }
+            }
+        };
+        const auto countTable = [&](const DocTable& table, auto& self) -> void {
+            for (const TableRow& row : table.rows) {
+                for (const TableCell& cell : row.cells) {
+                    for (const Paragraph& paragraph : cell.paragraphs)
+                        countRuns(paragraph);
+                    for (const NestedTable& nested : cell.nestedTables)
+                        self(nested.table, self);
+                }
+            }
+        };
+        for (const DocumentBlock& block : m_document.blocks) {
+            if (const auto* paragraph = std::get_if<Paragraph>(&block)) {
+                const std::vector<Paragraph> pieces = splitAfterSectionBreaks(*paragraph);
+                if (pieces.empty())
+                    countRuns(*paragraph);
+                for (const Paragraph& piece : pieces)
+                    countRuns(piece);
+            } else {
+                countTable(std::get<DocTable>(block), countTable);
+            }
+        }
+    }
+
+    // A run of the body inside comments: each comment's annotation stands
+    // before its first run and its end after its last; an empty run alone
+    // is the comment's place, an annotation without an end.
+    void writeCommentedRun(std::string& out, const TextRun& run, bool inNote)
+    {
+        std::vector<const CommentMarks*> closing;
+        for (const std::string& id : run.style.commentIds) {
+            const auto found = m_commentMarks.find(id);
+            if (found == m_commentMarks.end() || found->second.runsLeft <= 0)
+                continue;
+            CommentMarks& marks = found->second;
+            const bool opens = marks.name.empty();
+            if (opens)
+                marks.name = "comment" + std::to_string(++m_commentCount);
+            if (--marks.runsLeft == 0 && !(opens && run.text.empty()))
+                closing.push_back(&marks);
+            if (opens)
+                writeComment(out, *marks.comment, marks.name);
+        }
+        if (!run.text.empty()) {
+            TextRun text = run;
+            text.style.commentIds.clear();
+            writeRun(out, text, inNote);
+        }
+        for (const CommentMarks* marks : closing)
+            out += "<office:annotation-end office:name=\"" + marks->name + "\"/>";
     }
 
     // The header and footer zones the master page holds, each as the
@@ -756,7 +828,9 @@ private:
                     m_continuations.insert(blocks.back());
             }
         }
+        m_writingBody = true;
         writeBlocks(m_body, blocks, true, false);
+        m_writingBody = false;
     }
 
     void writeParagraph(std::string& out, const Paragraph& paragraph, BreakBefore breakBefore, bool inNote,
@@ -775,9 +849,11 @@ private:
         }
         const auto firstComment = m_commentCount;
         writeComments(out, comments);
+        // Comments on the whole paragraph; those its runs open close by them.
+        const auto endComment = m_commentCount;
         for (const Run& run : paragraph.runs)
             writeRun(out, run, inNote);
-        for (auto n = firstComment; n < m_commentCount; ++n)
+        for (auto n = firstComment; n < endComment; ++n)
             out += "<office:annotation-end office:name=\"comment" + std::to_string(n + 1) + "\"/>";
         out += isHeading ? "</text:h>" : "</text:p>";
     }
@@ -811,6 +887,10 @@ private:
     void writeRun(std::string& out, const Run& run, bool inNote)
     {
         if (const auto* text = std::get_if<TextRun>(&run)) {
+            if (m_writingBody && !inNote && !m_writingZones && !text->style.commentIds.empty()) {
+                writeCommentedRun(out, *text, inNote);
+                return;
+            }
             const bool hasLink = text->style.hyperlinkURL && !text->style.hyperlinkURL->empty();
             if (hasLink) {
                 out += "<text:a xlink:type=\"simple\"";
@@ -846,28 +926,38 @@ private:
     // and the paragraph closes its range.
     void writeComments(std::string& out, const std::vector<const DocumentComment*>& comments)
     {
-        for (const DocumentComment* comment : comments) {
-            out += "<office:annotation office:name=\"comment" + std::to_string(++m_commentCount) + "\">";
-            if (!comment->author.empty()) {
-                out += "<dc:creator>";
-                XmlText::appendEscaped(out, comment->author);
-                out += "</dc:creator>";
-            }
-            if (!comment->date.empty()) {
-                out += "<dc:date>";
-                XmlText::appendEscaped(out, comment->date);
-                out += "</dc:date>";
-            }
-            std::string_view text = comment->text;
-            do {
-                const auto end = text.find('\n');
-                out += "<text:p>";
-                appendText(out, text.substr(0, end));
-                out += "</text:p>";
-                text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-            } while (!text.empty());
-            out += "</office:annotation>";
+        for (const DocumentComment* comment : comments)
+            writeComment(out, *comment, "comment" + std::to_string(++m_commentCount));
+    }
+
+    static void writeComment(std::string& out, const DocumentComment& comment, const std::string& name)
+    {
+        out += "<office:annotation office:name=\"" + name + "\">";
+        if (!comment.author.empty()) {
+            out += "<dc:creator>";
+            XmlText::appendEscaped(out, comment.author);
+            out += "</dc:creator>";
         }
+        if (!comment.date.empty()) {
+            out += "<dc:date>";
+            XmlText::appendEscaped(out, comment.date);
+            out += "</dc:date>";
+        }
+        if (!comment.initials.empty()) {
+            // Declared here, so that files without initials keep their root.
+            out += "<meta:creator-initials xmlns:meta=\"urn:oasis:names:tc:opendocument:xmlns:meta:1.0\">";
+            XmlText::appendEscaped(out, comment.initials);
+            out += "</meta:creator-initials>";
+        }
+        std::string_view text = comment.text;
+        do {
+            const auto end = text.find('\n');
+            out += "<text:p>";
+            appendText(out, text.substr(0, end));
+            out += "</text:p>";
+            text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        } while (!text.empty());
+        out += "</office:annotation>";
     }
 
     void writeNote(std::string& out, const FootnoteReference& reference)
@@ -1105,6 +1195,14 @@ private:
     std::map<const Bytes*, std::string> m_picturePaths;
     std::map<int, std::vector<const DocumentComment*>> m_commentsByParagraph;
     std::vector<const DocumentComment*> m_carriedComments;
+    struct CommentMarks
+    {
+        const DocumentComment* comment = nullptr;
+        int runsLeft = 0;
+        std::string name; // the annotation's, once written
+    };
+    std::unordered_map<std::string, CommentMarks> m_commentMarks; // by model id
+    bool m_writingBody = false;
     int m_bodyParagraphIndex = 0;
     bool m_writingZones = false;
     std::set<const DocumentBlock*> m_continuations; // body pieces that go on with a cut paragraph

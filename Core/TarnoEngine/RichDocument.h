@@ -38,6 +38,10 @@ struct CharacterStyle
     bool isSuperscript = false;
     bool isSubscript = false;
     std::optional<std::string> hyperlinkURL;
+    // The comments whose range holds these characters, by DocumentComment
+    // id. An empty text run carrying ids anchors those comments at its
+    // place, with no range. Never inherited from a style.
+    std::vector<std::string> commentIds;
 
     // Style inheritance: *this is the more specific style, `base` the one it
     // inherits from. Own values win; the six flags are OR-ed, so a flag set
@@ -264,14 +268,16 @@ struct DocumentComment
     std::string id;
     std::string author;
     std::string date; // as the source gave it, ISO 8601 where it follows that
-    std::string text;
-    // Index of the comment's paragraph among the document's paragraph
-    // blocks in body order (tables skipped).
+    std::string text; // its paragraphs separated by "\n"
+    // Where the comment lies when no run names it in its commentIds: index
+    // of the comment's paragraph among the document's paragraph blocks in
+    // body order (tables skipped), the whole paragraph commented.
     int paragraphIndex = 0;
     // The commented range in UTF-16 code units from the start of the whole
     // text, where the producer knows it; else 0 and 0.
     int rangeStart = 0;
     int rangeLength = 0;
+    std::string initials; // the author's, as the file gives them
 
     bool operator==(const DocumentComment&) const = default;
 };

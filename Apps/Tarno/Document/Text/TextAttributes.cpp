@@ -34,6 +34,8 @@ constexpr std::array allKeyList{
     TextKeys::commentId,
     TextKeys::commentAuthor,
     TextKeys::commentDate,
+    TextKeys::commentInitials,
+    TextKeys::moreComments,
     TextKeys::footnoteId,
     TextKeys::footnoteText,
     TextKeys::tocBlock,
