@@ -159,7 +159,12 @@ DocxBodyWriter::DocxBodyWriter(const RichDocument& document) : m_document(docume
 
     for (std::size_t i = 0; i < document.comments.size(); ++i)
         m_commentMarks.try_emplace(document.comments[i].id, CommentMarks{static_cast<int>(i)});
-    countCommentRuns();
+    if (!m_commentMarks.empty()) {
+        for (const auto& [id, count] : bodyCommentRunCounts(document)) {
+            if (const auto marks = m_commentMarks.find(id); marks != m_commentMarks.end())
+                marks->second.runsLeft = count;
+        }
+    }
 
     const auto paragraphCount =
         std::count_if(document.blocks.begin(), document.blocks.end(),
@@ -174,45 +179,6 @@ DocxBodyWriter::DocxBodyWriter(const RichDocument& document) : m_document(docume
                 continue; // its runs say where it lies
             const int index = std::clamp(document.comments[i].paragraphIndex, 0, last);
             m_commentsByParagraph[index].push_back(static_cast<int>(i));
-        }
-    }
-}
-
-void DocxBodyWriter::countCommentRuns()
-{
-    if (m_commentMarks.empty())
-        return;
-    const auto countRuns = [this](const Paragraph& paragraph) {
-        for (const Run& run : paragraph.runs) {
-            if (const auto* text = std::get_if<TextRun>(&run)) {
-                for (const std::string& id : text->style.commentIds) {
-                    if (const auto marks = m_commentMarks.find(id); marks != m_commentMarks.end())
-                        ++marks->second.runsLeft;
-                }
-            }
-        }
-    };
-    const auto countTable = [&](const DocTable& table, auto& self) -> void {
-        for (const TableRow& row : table.rows) {
-            for (const TableCell& cell : row.cells) {
-                for (const Paragraph& paragraph : cell.paragraphs)
-                    countRuns(paragraph);
-                for (const NestedTable& nested : cell.nestedTables)
-                    self(nested.table, self);
-            }
-        }
-    };
-    // The runs as the body writes them: a paragraph cut at its section
-    // breaks gives the runs of its pieces.
-    for (const auto& block : m_document.blocks) {
-        if (const auto* paragraph = std::get_if<Paragraph>(&block)) {
-            const std::vector<Paragraph> pieces = splitAfterSectionBreaks(*paragraph);
-            if (pieces.empty())
-                countRuns(*paragraph);
-            for (const Paragraph& piece : pieces)
-                countRuns(piece);
-        } else {
-            countTable(std::get<DocTable>(block), countTable);
         }
     }
 }

@@ -104,7 +104,6 @@ public:
     void appendParagraph(std::string& out, const Paragraph& paragraph,
                          const std::vector<int>* commentIds = nullptr, bool endsSection = false);
     void appendTable(std::string& out, const DocTable& table);
-    void countCommentRuns();
     // A run of the body inside comments: the range marks of the comments
     // that start or end with it around it.
     void appendCommentedRun(std::string& out, const TextRun& run);

@@ -180,6 +180,14 @@ class ContentWriter
 public:
     explicit ContentWriter(const RichDocument& document) : m_document(document)
     {
+        for (const DocumentComment& comment : document.comments)
+            m_commentMarks.try_emplace(comment.id, CommentMarks{&comment});
+        if (!m_commentMarks.empty()) {
+            for (const auto& [id, count] : bodyCommentRunCounts(document)) {
+                if (const auto marks = m_commentMarks.find(id); marks != m_commentMarks.end())
+                    marks->second.runsLeft = count;
+            }
+        }
         const auto paragraphCount =
             std::count_if(document.blocks.begin(), document.blocks.end(),
                           [](const auto& b) { return std::holds_alternative<Paragraph>(b); });
@@ -187,52 +195,12 @@ public:
             return;
         // An index past either end still puts the comment on a paragraph
         // rather than dropping it.
-        for (const DocumentComment& comment : document.comments)
-            m_commentMarks.try_emplace(comment.id, CommentMarks{&comment});
-        countCommentRuns();
         const int last = static_cast<int>(paragraphCount) - 1;
         for (const DocumentComment& comment : document.comments) {
             const auto marks = m_commentMarks.find(comment.id);
             if (marks->second.comment == &comment && marks->second.runsLeft > 0)
                 continue; // its runs say where it lies
             m_commentsByParagraph[std::clamp(comment.paragraphIndex, 0, last)].push_back(&comment);
-        }
-    }
-
-    // The body's runs as writeBody gives them, counted for each comment
-    // that names them.
-    void countCommentRuns()
-    {
-        const auto countRuns = [this](const Paragraph& paragraph) {
-            for (const Run& run : paragraph.runs) {
-                if (const auto* text = std::get_if<TextRun>(&run)) {
-                    for (const std::string& id : text->style.commentIds) {
-                        if (const auto marks = m_commentMarks.find(id); marks != m_commentMarks.end())
-                            ++marks->second.runsLeft;
-                    }
-                }
-            }
-        };
-        const auto countTable = [&](const DocTable& table, auto& self) -> void {
-            for (const TableRow& row : table.rows) {
-                for (const TableCell& cell : row.cells) {
-                    for (const Paragraph& paragraph : cell.paragraphs)
-                        countRuns(paragraph);
-                    for (const NestedTable& nested : cell.nestedTables)
-                        self(nested.table, self);
-                }
-            }
-        };
-        for (const DocumentBlock& block : m_document.blocks) {
-            if (const auto* paragraph = std::get_if<Paragraph>(&block)) {
-                const std::vector<Paragraph> pieces = splitAfterSectionBreaks(*paragraph);
-                if (pieces.empty())
-                    countRuns(*paragraph);
-                for (const Paragraph& piece : pieces)
-                    countRuns(piece);
-            } else {
-                countTable(std::get<DocTable>(block), countTable);
-            }
         }
     }
 

@@ -159,4 +159,39 @@ std::vector<Paragraph> RichDocument::paragraphs() const
     return result;
 }
 
+std::map<std::string, int> bodyCommentRunCounts(const RichDocument& document)
+{
+    std::map<std::string, int> counts;
+    const auto countRuns = [&counts](const Paragraph& paragraph) {
+        for (const Run& run : paragraph.runs) {
+            if (const auto* text = std::get_if<TextRun>(&run)) {
+                for (const std::string& id : text->style.commentIds)
+                    ++counts[id];
+            }
+        }
+    };
+    const auto countTable = [&](const DocTable& table, auto& self) -> void {
+        for (const TableRow& row : table.rows) {
+            for (const TableCell& cell : row.cells) {
+                for (const Paragraph& paragraph : cell.paragraphs)
+                    countRuns(paragraph);
+                for (const NestedTable& nested : cell.nestedTables)
+                    self(nested.table, self);
+            }
+        }
+    };
+    for (const DocumentBlock& block : document.blocks) {
+        if (const auto* paragraph = std::get_if<Paragraph>(&block)) {
+            const std::vector<Paragraph> pieces = splitAfterSectionBreaks(*paragraph);
+            if (pieces.empty())
+                countRuns(*paragraph);
+            for (const Paragraph& piece : pieces)
+                countRuns(piece);
+        } else {
+            countTable(std::get<DocTable>(block), countTable);
+        }
+    }
+    return counts;
+}
+
 } // namespace tarno

@@ -366,4 +366,10 @@ struct RichDocument
     bool operator==(const RichDocument&) const = default;
 };
 
+// How many text runs of the body name each comment id, counted as the
+// writers write the body: table cells included, a paragraph cut at its
+// section breaks by its pieces. A writer opens a comment's range before the
+// first of them and closes it after the last.
+std::map<std::string, int> bodyCommentRunCounts(const RichDocument& document);
+
 } // namespace tarno
