@@ -575,6 +575,8 @@ private:
                 std::string id = stdString(commentIdOf(comment.mark));
                 if (comment.place == CommentAtCharacter::Place::covers) {
                     style.commentIds.push_back(std::move(id));
+                } else if (!m_anchoredCommentIds.insert(id).second) {
+                    continue; // one place only, where the text first holds it
                 } else if (comment.place == CommentAtCharacter::Place::after) {
                     anchorsAfter.push_back(std::move(id));
                 } else {
@@ -1045,6 +1047,7 @@ private:
     std::vector<CollectedComment> m_comments;
     QHash<QString, std::size_t> m_commentIndex;
     QHash<QString, QString> m_generatedCommentIds; // by comment text
+    std::set<std::string> m_anchoredCommentIds; // comments with no range, placed
 };
 
 } // namespace

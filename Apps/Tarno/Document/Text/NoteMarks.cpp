@@ -240,6 +240,16 @@ QTextCharFormat typingFormatAt(QTextDocument& text, int position, const QTextCha
         stringValue(next, TextKeys::commentId) != comment) {
         result = withoutCommentMarks(result);
     }
+    // A comment with no range stands beside one character; typed text is not
+    // at its place.
+    if (hasValue(result, TextKeys::moreComments)) {
+        QJsonArray kept;
+        for (const QJsonValue& value : moreCommentsOf(result)) {
+            if (!value.toObject().contains(QStringLiteral("at")))
+                kept.append(value);
+        }
+        setMoreComments(result, kept);
+    }
     if (result.isAnchor() && !(next.isAnchor() && next.anchorHref() == result.anchorHref())) {
         result.clearProperty(QTextFormat::IsAnchor);
         result.clearProperty(QTextFormat::AnchorHref);

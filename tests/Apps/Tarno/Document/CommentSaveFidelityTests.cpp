@@ -196,6 +196,18 @@ TEST(CommentSaveFidelity, EveryCommentKeepsItsRangeTextAndInitialsThroughASave)
     }
 }
 
+TEST(CommentSaveFidelity, TextTypedBesideACommentWithNoRangeLeavesItAtItsPlace)
+{
+    TarnoDocument opened = open(commentedDocx(), ContentType::docx());
+    QTextCursor cursor(opened.attributedText.get());
+    cursor.setPosition(opened.attributedText->toPlainText().indexOf(QStringLiteral("here")) + 1);
+    cursor.insertText(QStringLiteral("X")); // in the format of the "h" that holds the comment
+    const std::vector<SavedComment> saved =
+        savedComments(readBack(savedAfterEdit(opened, ContentType::docx()), ContentType::docx()));
+    ASSERT_EQ(saved.size(), expectedComments.size());
+    EXPECT_EQ(saved[4], expectedComments[4]);
+}
+
 TEST(CommentSaveFidelity, AnOpenedCommentCoversOnlyItsRangeInTheText)
 {
     const TarnoDocument opened = open(commentedDocx(), ContentType::docx());
