@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FormatKit/Bytes.h"
+#include "TarnoEngine/ListLevelDefinition.h"
 #include "TarnoEngine/RichDocument.h"
 
 #include <string>
@@ -8,12 +9,9 @@
 
 namespace tarno {
 
-// A level of a numbering instance: its kind and the number it counts from.
-struct DocxListLevel
-{
-    ParagraphStyle::ListType type = ParagraphStyle::ListType::numbered;
-    int start = 1;
-};
+// A level of a numbering instance; its label is the w:lvlText, without the
+// level's own number where the level counts in the format "none".
+using DocxListLevel = ListLevelDefinition;
 
 // Levels by numbering instance: the key is the w:numId, ":" and the w:ilvl
 // as written ("3:0"); level "0" is also stored under the bare w:numId ("3").

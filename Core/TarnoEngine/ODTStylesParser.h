@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TarnoEngine/ListLevelDefinition.h"
 #include "TarnoEngine/RichDocument.h"
 #include "TarnoEngine/XmlReader.h"
 
@@ -73,9 +74,9 @@ struct ParsedODTStyle
     static void applyCharacter(CharacterStyle& target, const ParsedODTStyle& source);
 };
 
-// List kinds of the ten levels of one list style; absent where the style
-// defines no level.
-using ODTListLevels = std::array<std::optional<ParagraphStyle::ListType>, 10>;
+// The ten levels of one list style; absent where the style defines no
+// level. A level's label shows the numbers between its prefix and suffix.
+using ODTListLevels = std::array<std::optional<ListLevelDefinition>, 10>;
 
 // Everything the content reader needs from the style parts of one package.
 struct ODTStyleTable
@@ -133,8 +134,12 @@ private:
     bool m_inStyle = false;
     std::optional<std::string> m_currentPageLayoutName;
     PageSetup m_currentPageLayout;
+    void readListLevel(std::string_view local, const XmlAttributes& attributes);
+    void readListLevelPosition(std::string_view local, const XmlAttributes& attributes);
+
     std::optional<std::string> m_currentListStyleName;
     ODTListLevels m_currentListLevels;
+    ListLevelDefinition* m_currentListLevel = nullptr; // inside a list level's element
 };
 
 // The paragraph a file gets where neither its default style nor its own
