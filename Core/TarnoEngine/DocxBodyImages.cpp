@@ -11,10 +11,42 @@ namespace tarno::docxbody {
 
 void BodyHandler::image(const XmlAttributes& attributes)
 {
-    const auto id = attributes.value("embed", "r:embed");
-    if (!id)
+    if (const auto id = attributes.value("embed", "r:embed"))
+        addPicture(*id);
+}
+
+void BodyHandler::vmlShape(const XmlAttributes& attributes)
+{
+    // A picture watermark is page furniture drawn behind the text, not a
+    // picture of the flow.
+    if (attributes.value("id").value_or("").starts_with("WordPictureWatermark")) {
+        m_vmlShapeSkipped = true;
         return;
-    const auto relationship = m_context.relationships.find(std::string(*id));
+    }
+    m_vmlShapeSkipped = false;
+    const std::string_view style = attributes.value("style").value_or("");
+    m_pendingImageWidth = docx::vmlStyleLength(style, "width").value_or(0);
+    m_pendingImageHeight = docx::vmlStyleLength(style, "height").value_or(0);
+    m_pendingImageDescription.reset();
+    if (const auto alt = attributes.value("alt"); alt && !alt->empty())
+        m_pendingImageDescription = std::string(*alt);
+}
+
+void BodyHandler::vmlImageData(const XmlAttributes& attributes)
+{
+    if (m_vmlShapeSkipped)
+        return;
+    if (!m_pendingImageDescription) {
+        if (const auto title = attributes.value("o:title"); title && !title->empty())
+            m_pendingImageDescription = std::string(*title);
+    }
+    if (const auto id = attributes.value("r:id", "o:relid"))
+        addPicture(*id);
+}
+
+void BodyHandler::addPicture(std::string_view id)
+{
+    const auto relationship = m_context.relationships.find(std::string(id));
     if (relationship == m_context.relationships.end() || relationship->second.type != "image" ||
         relationship->second.isExternal)
         return;

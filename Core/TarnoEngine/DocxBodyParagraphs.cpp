@@ -1,4 +1,5 @@
 #include "TarnoEngine/DocxBodyHandler.h"
+#include "TarnoEngine/DocxSymbolFonts.h"
 
 #include <algorithm>
 #include <iterator>
@@ -153,6 +154,9 @@ void BodyHandler::startRun()
     open->runOpen = true;
     open->runText.clear();
     open->charStyle = open->baseCharStyle;
+    open->complexSize.reset();
+    open->complexFont.reset();
+    open->complexScript = false;
     if (!m_hyperlinks.empty() && m_hyperlinks.back()) {
         open->charStyle.hyperlinkURL = *m_hyperlinks.back();
         open->charStyle.color = std::string(hyperlinkColor);
@@ -173,8 +177,41 @@ void BodyHandler::flushRunText(ParagraphFrame& open)
 {
     if (open.runText.empty())
         return;
-    open.entry.paragraph.runs.emplace_back(TextRun{std::move(open.runText), open.charStyle});
+    CharacterStyle style = open.charStyle;
+    if ((open.complexSize || open.complexFont) &&
+        (open.complexScript || docx::holdsComplexScript(open.runText))) {
+        if (open.complexSize)
+            style.fontSize = open.complexSize;
+        if (open.complexFont)
+            style.fontName = open.complexFont;
+    }
+    open.entry.paragraph.runs.emplace_back(TextRun{std::move(open.runText), std::move(style)});
     open.runText.clear();
+}
+
+void BodyHandler::symbol(const XmlAttributes& attributes)
+{
+    auto* open = frame();
+    if (!open || !open->runOpen || m_hiddenFieldDepth != 0)
+        return;
+    const auto code = docx::symbolCode(attributes.value("char", "w:char").value_or(""));
+    if (!code)
+        return;
+    const std::string_view font = attributes.value("font", "w:font").value_or("");
+    if (const auto character = docx::symbolFontCharacter(font, *code)) {
+        if (*character >= 0x20 && *character != 0x7F)
+            runCharacters(docx::utf8(*character));
+        return;
+    }
+    if (font.empty() || *code < 0x20 || (*code > 0xFF && *code < 0xF020) || *code > 0xF0FF)
+        return;
+    // A mark no table knows keeps its font, which shows it where installed.
+    flushRunText(*open);
+    CharacterStyle style = open->charStyle;
+    style.fontName = std::string(font);
+    std::string text = docx::utf8(*code <= 0xFF ? *code + 0xF000 : *code);
+    charge(text.size());
+    open->entry.paragraph.runs.emplace_back(TextRun{std::move(text), std::move(style)});
 }
 
 // An inline object lands after the text its run has collected so far.

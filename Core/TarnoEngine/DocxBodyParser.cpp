@@ -163,6 +163,9 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
     case Element::insideV:
         borderEdge(element, attributes);
         break;
+    case Element::szCs:
+    case Element::cs:
+    case Element::rtl:
     case Element::rStyle:
     case Element::b:
     case Element::i:
@@ -181,6 +184,19 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
     case Element::tab:
         if (!isOpen(Element::tabs))
             addInline(Tab{});
+        break;
+    case Element::sym:
+        symbol(attributes);
+        break;
+    case Element::checkBox:
+    case Element::checkbox:
+    case Element::checked:
+    case Element::defaultValue:
+        checkBoxProperty(element, attributes);
+        break;
+    case Element::sdt:
+    case Element::sdtContent:
+        contentControl(element, true);
         break;
     // The hyphens that are elements of their own are their characters in
     // the text, so that a word keeps where it may break.
@@ -228,6 +244,20 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
     case Element::blip:
         image(attributes);
         break;
+    case Element::pict:
+        m_pendingImageWidth = 0;
+        m_pendingImageHeight = 0;
+        m_pendingImageDescription.reset();
+        m_vmlShapeSkipped = false;
+        break;
+    case Element::shape:
+        if (isOpen(Element::pict))
+            vmlShape(attributes);
+        break;
+    case Element::imagedata:
+        if (isOpen(Element::pict))
+            vmlImageData(attributes);
+        break;
     case Element::hyperlink:
         startHyperlink(attributes);
         break;
@@ -264,6 +294,7 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
         break;
     case Element::pgSz:
     case Element::pgMar:
+    case Element::pgNumType:
     case Element::type:
         if (isOpen(Element::sectPr))
             sectionProperty(element, attributes);
@@ -329,6 +360,10 @@ void BodyHandler::end(Element element)
                 --m_hiddenFieldDepth;
             m_simpleFields.pop_back();
         }
+        break;
+    case Element::sdt:
+    case Element::sdtContent:
+        contentControl(element, false);
         break;
     case Element::AlternateContent:
         if (m_alternateContentOverflow > 0)

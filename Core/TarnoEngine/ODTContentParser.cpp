@@ -226,6 +226,8 @@ struct ODTContentParser::State
     std::string* capture = nullptr; // svg:desc or svg:title of a frame, author or date of a comment
     std::vector<DocumentComment> comments;
     int bodyParagraphCount = 0; // paragraph blocks delivered to the body so far
+    // The number the style of the body's first block gives the first page.
+    std::optional<int> firstPageNumber;
     std::map<std::string, std::optional<ParsedODTStyle>> resolved;
 
     State(const ODTStyleTable& styleTable, std::shared_ptr<const OOXMLArchive> package,
@@ -415,6 +417,8 @@ struct ODTContentParser::State
             // break (the first page's master is the document's page).
             const bool topLevel = paragraphs.empty() && tables.empty() &&
                                   (containers.empty() || containers.back().kind == ContainerKind::body);
+            if (inBody && !readsZones && topLevel && blocks.empty() && style->pageNumber)
+                firstPageNumber = style->pageNumber;
             if (style->masterPageName && inBody && !readsZones && topLevel && !blocks.empty()) {
                 paragraph.runs.emplace_back(TextRun{std::string(1, sectionBreakCharacter), {}});
                 paragraph.style.isPageBreakBefore = false;
@@ -844,6 +848,10 @@ struct ODTContentParser::State
             chargeBlock();
             tables.emplace_back();
             if (const ParsedODTStyle* style = resolve(attributes.value("table:style-name"))) {
+                if (inBody && !readsZones && tables.size() == 1 && paragraphs.empty() && blocks.empty() &&
+                    (containers.empty() || containers.back().kind == ContainerKind::body) &&
+                    style->pageNumber)
+                    firstPageNumber = style->pageNumber;
                 tables.back().width = style->tableWidth;
                 tables.back().widthPercent = style->tableWidthPercent;
                 tables.back().indent = style->tableIndent.value_or(0);
@@ -993,6 +1001,8 @@ RichDocument ODTContentParser::parse(const Bytes& contentXml)
     document.footnotes = std::move(m_state->footnotes);
     document.endnotes = std::move(m_state->endnotes);
     document.comments = std::move(m_state->comments);
+    if (m_state->firstPageNumber)
+        document.pageNumbering.start = *m_state->firstPageNumber;
     return document;
 }
 

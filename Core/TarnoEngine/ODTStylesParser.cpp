@@ -1,5 +1,6 @@
 #include "TarnoEngine/ODTStylesParser.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <set>
@@ -96,6 +97,21 @@ Border parseBorder(std::string_view value)
     if (widthPoints)
         border.eighths = std::max(1, static_cast<int>(std::lround(std::min(*widthPoints, 1000.0) * 8)));
     return border;
+}
+
+// style:page-number: a whole number the first page gets; "auto" goes on
+// counting.
+std::optional<int> pageNumberOf(const XmlAttributes& attributes)
+{
+    // The largest number a page can be given.
+    constexpr int maxPageNumber = 32'767;
+    const auto text = attributes.value("style:page-number");
+    if (!text)
+        return std::nullopt;
+    const auto value = parseNumber(trimmed(*text));
+    if (!value || *value != std::floor(*value))
+        return std::nullopt;
+    return static_cast<int>(std::clamp(*value, 0.0, double(maxPageNumber)));
 }
 
 std::optional<ParagraphStyle::ListType> listTypeFromNumFormat(std::string_view format)
@@ -228,8 +244,12 @@ void ODTStyleTable::merge(ODTStyleTable other)
         listStyles[name] = levels;
     for (auto& [name, family] : other.fontFaces)
         fontFaces[name] = std::move(family);
-    for (auto& [name, page] : other.pageLayouts)
+    for (auto& [name, page] : other.pageLayouts) {
         pageLayouts[name] = page;
+        pageNumberFormats.erase(name);
+    }
+    for (auto& [name, format] : other.pageNumberFormats)
+        pageNumberFormats[name] = format;
     if (!firstMasterPageLayout)
         firstMasterPageLayout = std::move(other.firstMasterPageLayout);
     if (other.defaultParagraphStyle)
@@ -252,6 +272,14 @@ std::optional<PageSetup> ODTStyleTable::pageSetup() const
         return std::nullopt;
     const auto found = pageLayouts.find(*firstMasterPageLayout);
     return found == pageLayouts.end() ? std::nullopt : std::optional<PageSetup>(found->second);
+}
+
+PageNumbering::Format ODTStyleTable::pageNumberFormat() const
+{
+    if (!firstMasterPageLayout)
+        return PageNumbering::Format::decimal;
+    const auto found = pageNumberFormats.find(*firstMasterPageLayout);
+    return found == pageNumberFormats.end() ? PageNumbering::Format::decimal : found->second;
 }
 
 std::optional<ParsedODTStyle> ODTStyleTable::resolve(const std::string& name) const
@@ -298,6 +326,8 @@ std::optional<ParsedODTStyle> ODTStyleTable::resolve(const std::string& name) co
             result.cellBackgroundColor = style.cellBackgroundColor;
         if (style.cellHasBorder)
             result.cellHasBorder = style.cellHasBorder;
+        if (style.pageNumber)
+            result.pageNumber = style.pageNumber;
     }
     return result;
 }
@@ -336,6 +366,7 @@ void ODTStylesParser::startElement(std::string_view name, const XmlAttributes& a
         const auto layoutName = attributes.value("style:name");
         m_currentPageLayoutName = layoutName ? std::optional<std::string>(*layoutName) : std::nullopt;
         m_currentPageLayout = PageSetup{};
+        m_currentPageNumberFormat.reset();
     } else if (local == "page-layout-properties" && m_currentPageLayoutName) {
         readPageLayoutProperties(attributes);
     } else if (local == "master-page") {
@@ -398,8 +429,11 @@ void ODTStylesParser::endElement(std::string_view name)
         m_currentStyleName.reset();
         m_inStyle = false;
     } else if (local == "page-layout") {
-        if (m_currentPageLayoutName)
+        if (m_currentPageLayoutName) {
             m_table.pageLayouts[*m_currentPageLayoutName] = m_currentPageLayout;
+            if (m_currentPageNumberFormat)
+                m_table.pageNumberFormats[*m_currentPageLayoutName] = *m_currentPageNumberFormat;
+        }
         m_currentPageLayoutName.reset();
     } else if (local == "list-style") {
         if (m_currentListStyleName)
@@ -410,6 +444,14 @@ void ODTStylesParser::endElement(std::string_view name)
 
 void ODTStylesParser::readPageLayoutProperties(const XmlAttributes& attributes)
 {
+    if (const auto format = attributes.value("style:num-format")) {
+        using Format = PageNumbering::Format;
+        m_currentPageNumberFormat = *format == "i"   ? Format::lowerRoman
+                                    : *format == "I" ? Format::upperRoman
+                                    : *format == "a" ? Format::lowerLetter
+                                    : *format == "A" ? Format::upperLetter
+                                                     : Format::decimal;
+    }
     PageSetup& page = m_currentPageLayout;
     for (const auto& [name, field] :
          {std::pair{"fo:page-width", &PageSetup::width}, std::pair{"fo:page-height", &PageSetup::height},
@@ -429,6 +471,8 @@ void ODTStylesParser::readParagraphProperties(const XmlAttributes& attributes)
     ParagraphStyle& style = m_current.paragraphStyle;
     std::uint32_t& fields = m_current.paragraphFields;
     using Field = ParsedODTStyle::ParagraphField;
+    if (const auto number = pageNumberOf(attributes))
+        m_current.pageNumber = number;
 
     if (const auto align = attributes.value("fo:text-align")) {
         using Alignment = ParagraphStyle::TextAlignment;
@@ -576,6 +620,8 @@ void ODTStylesParser::readTextProperties(const XmlAttributes& attributes)
 
 void ODTStylesParser::readTableProperties(const XmlAttributes& attributes)
 {
+    if (const auto number = pageNumberOf(attributes))
+        m_current.pageNumber = number;
     const auto positive = [](std::optional<double> value) {
         return value && std::isfinite(*value) && *value > 0 ? value : std::nullopt;
     };

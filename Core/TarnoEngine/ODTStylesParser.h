@@ -56,6 +56,9 @@ struct ParsedODTStyle
     // the previous page ends with a section break. The style's own value;
     // not inherited.
     std::optional<std::string> masterPageName;
+    // The number the page this style's paragraph or table starts gets
+    // (style:page-number); absent for "auto" and when unstated.
+    std::optional<int> pageNumber;
     std::uint32_t paragraphFields = 0;
     std::uint32_t characterFields = 0;
 
@@ -84,6 +87,8 @@ struct ODTStyleTable
     std::map<std::string, ODTListLevels> listStyles;
     std::map<std::string, std::string> fontFaces; // declared name -> family
     std::map<std::string, PageSetup> pageLayouts;
+    // The style:num-format of the page layouts that state one.
+    std::map<std::string, PageNumbering::Format> pageNumberFormats;
     // The page layout the first master page names.
     std::optional<std::string> firstMasterPageLayout;
     // style:default-style of the paragraph family: what every paragraph
@@ -94,6 +99,8 @@ struct ODTStyleTable
     void merge(ODTStyleTable other);
     // The page layout of the first master page, when both exist.
     std::optional<PageSetup> pageSetup() const;
+    // How the page layout of the first master page numbers its pages.
+    PageNumbering::Format pageNumberFormat() const;
 
     // The style with the properties of its ancestors filled in, nearest
     // first: at most ten ancestors are looked at and a cycle ends at the
@@ -133,6 +140,7 @@ private:
     bool m_inStyle = false;
     std::optional<std::string> m_currentPageLayoutName;
     PageSetup m_currentPageLayout;
+    std::optional<PageNumbering::Format> m_currentPageNumberFormat;
     std::optional<std::string> m_currentListStyleName;
     ODTListLevels m_currentListLevels;
 };
