@@ -100,6 +100,8 @@ Element elementFor(std::string_view name)
             return Element::shape;
         if (name == "sdtPr")
             return Element::sdtPr;
+        if (name == "align")
+            return Element::align;
         break;
     case 6:
         if (name == "pStyle")
@@ -116,6 +118,8 @@ Element elementFor(std::string_view name)
             return Element::vMerge;
         if (name == "extent")
             return Element::extent;
+        if (name == "anchor")
+            return Element::anchor;
         if (name == "sectPr")
             return Element::sectPr;
         if (name == "tblInd")
@@ -164,6 +168,8 @@ Element elementFor(std::string_view name)
     case 9:
         if (name == "instrText")
             return Element::instrText;
+        if (name == "positionH")
+            return Element::positionH;
         if (name == "highlight")
             return Element::highlight;
         if (name == "pgNumType")

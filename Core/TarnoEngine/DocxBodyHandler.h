@@ -63,6 +63,8 @@ struct ParagraphFrame
     std::optional<std::string> complexFont;
     bool complexScript = false;
     std::vector<ParagraphEntry> trailing;
+    // Its floating pictures, each shown above it as a paragraph of its own.
+    std::vector<Paragraph> leading;
     bool markDeleted = false;
 };
 
@@ -70,6 +72,7 @@ struct FinishedParagraph
 {
     ParagraphEntry entry;
     std::vector<ParagraphEntry> trailing;
+    std::vector<Paragraph> leading;
 };
 
 struct FieldFrame
@@ -178,8 +181,12 @@ private:
     void image(const XmlAttributes& attributes);
     void vmlShape(const XmlAttributes& attributes);
     void vmlImageData(const XmlAttributes& attributes);
-    // The picture of relationship `id` at the pending size, in the open run.
+    // The picture of relationship `id` at the pending size, in the open run,
+    // or above the open paragraph when it floats.
     void addPicture(std::string_view id);
+    // Where a floating picture stands by its horizontal alignment ("center",
+    // "right", "outside"; anything else is the left).
+    static ParagraphStyle::TextAlignment floatAlignment(std::string_view value);
 
     // Fields.
     // Whether the field, if it were shown now, would be visible: no enclosing
@@ -225,6 +232,10 @@ private:
     double m_pendingImageHeight = 0;
     std::optional<std::string> m_pendingImageDescription;
     bool m_vmlShapeSkipped = false;
+    // The picture being read floats (wp:anchor, an absolutely placed VML
+    // shape), placed at the left, centre or right.
+    bool m_pendingImageFloats = false;
+    ParagraphStyle::TextAlignment m_pendingImageAlignment = ParagraphStyle::TextAlignment::left;
 
     std::vector<std::optional<std::string>> m_hyperlinks;
     int m_hyperlinkOverflow = 0;

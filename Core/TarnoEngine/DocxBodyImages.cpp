@@ -25,6 +25,9 @@ void BodyHandler::vmlShape(const XmlAttributes& attributes)
     }
     m_vmlShapeSkipped = false;
     const std::string_view style = attributes.value("style").value_or("");
+    m_pendingImageFloats = docx::vmlStyleValue(style, "position") == "absolute";
+    m_pendingImageAlignment =
+        floatAlignment(docx::vmlStyleValue(style, "mso-position-horizontal").value_or(""));
     m_pendingImageWidth = docx::vmlStyleLength(style, "width").value_or(0);
     m_pendingImageHeight = docx::vmlStyleLength(style, "height").value_or(0);
     m_pendingImageDescription.reset();
@@ -62,16 +65,42 @@ void BodyHandler::addPicture(std::string_view id)
     m_pendingImageDescription.reset();
     if (!path)
         return;
+    std::optional<ImageRun> picture;
     if (m_context.imageStore) {
-        addInline(ImageRun::lazy(m_context.imageStore, *path, width, height, std::move(description)));
+        picture = ImageRun::lazy(m_context.imageStore, *path, width, height, std::move(description));
     } else if (m_context.archive) {
         try {
-            addInline(ImageRun::withData(m_context.archive->readPart(*path), width, height,
-                                         std::move(description)));
+            picture =
+                ImageRun::withData(m_context.archive->readPart(*path), width, height, std::move(description));
         } catch (const FormatKitError&) {
             // An unreadable picture is left out; the rest of the part reads on.
         }
     }
+    if (!picture)
+        return;
+    // A header or footer (the parts that show field placeholders) keeps its
+    // pictures in its lines: the band is laid out as its text.
+    auto* open = frame();
+    if (!m_pendingImageFloats || !open || m_context.fieldPlaceholders) {
+        addInline(std::move(*picture));
+        return;
+    }
+    // Text flows around a floating picture, or above and below it; here it
+    // stands above its paragraph, at its size.
+    Paragraph above;
+    above.style = m_context.defaults ? m_context.defaults->paragraph : docxFormatParagraphDefaults();
+    above.style.alignment = m_pendingImageAlignment;
+    above.runs.emplace_back(std::move(*picture));
+    open->leading.push_back(std::move(above));
+}
+
+ParagraphStyle::TextAlignment BodyHandler::floatAlignment(std::string_view value)
+{
+    if (value == "center")
+        return ParagraphStyle::TextAlignment::center;
+    if (value == "right" || value == "outside")
+        return ParagraphStyle::TextAlignment::right;
+    return ParagraphStyle::TextAlignment::left;
 }
 
 } // namespace tarno::docxbody

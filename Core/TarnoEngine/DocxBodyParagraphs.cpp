@@ -37,11 +37,14 @@ void BodyHandler::endParagraph()
 
     if (!m_frames.empty()) {
         auto& trailing = m_frames.back().trailing;
+        for (Paragraph& above : finished.leading)
+            trailing.push_back(ParagraphEntry{std::move(above), {}, false});
         trailing.push_back(std::move(finished.entry));
         std::move(finished.trailing.begin(), finished.trailing.end(), std::back_inserter(trailing));
         return;
     }
-    FinishedParagraph paragraph{std::move(finished.entry), std::move(finished.trailing)};
+    FinishedParagraph paragraph{std::move(finished.entry), std::move(finished.trailing),
+                                std::move(finished.leading)};
     // A paragraph whose mark was deleted joins the next one of its
     // story, which keeps its own formatting.
     auto& carry = m_tables.empty() ? m_bodyCarry : m_tables.back().cellCarry;
@@ -54,6 +57,8 @@ void BodyHandler::endParagraph()
         paragraph.trailing.insert(paragraph.trailing.begin(),
                                   std::make_move_iterator(carry->trailing.begin()),
                                   std::make_move_iterator(carry->trailing.end()));
+        paragraph.leading.insert(paragraph.leading.begin(), std::make_move_iterator(carry->leading.begin()),
+                                 std::make_move_iterator(carry->leading.end()));
         carry.reset();
     }
     if (finished.markDeleted) {
@@ -100,6 +105,11 @@ void BodyHandler::endNote()
 // follow it, where it belongs: the open cell, or the body.
 void BodyHandler::place(FinishedParagraph paragraph)
 {
+    // A page the paragraph starts begins with its floating pictures.
+    if (!paragraph.leading.empty() && paragraph.entry.paragraph.style.isPageBreakBefore) {
+        paragraph.leading.front().style.isPageBreakBefore = true;
+        paragraph.entry.paragraph.style.isPageBreakBefore = false;
+    }
     if (!m_tables.empty()) {
         // Comments anchored in a cell count for the next body paragraph.
         auto takeComments = [this](ParagraphEntry& entry) {
@@ -112,11 +122,14 @@ void BodyHandler::place(FinishedParagraph paragraph)
         auto& cell = openCell();
         if (!cell)
             return;
+        std::move(paragraph.leading.begin(), paragraph.leading.end(), std::back_inserter(cell->paragraphs));
         cell->paragraphs.push_back(std::move(paragraph.entry.paragraph));
         for (auto& entry : paragraph.trailing)
             cell->paragraphs.push_back(std::move(entry.paragraph));
         return;
     }
+    for (Paragraph& above : paragraph.leading)
+        emitBodyParagraph(ParagraphEntry{std::move(above), {}, false});
     emitBodyParagraph(std::move(paragraph.entry));
     for (auto& entry : paragraph.trailing)
         emitBodyParagraph(std::move(entry));

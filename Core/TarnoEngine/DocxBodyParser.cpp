@@ -100,6 +100,8 @@ void BodyHandler::contentCharacters(std::string_view text)
         return;
     if (m_stack.back() == Element::t) {
         runCharacters(text);
+    } else if (m_stack.back() == Element::align && isOpen(Element::positionH) && isOpen(Element::drawing)) {
+        m_pendingImageAlignment = floatAlignment(text);
     } else if (m_stack.back() == Element::instrText) {
         if (m_fieldOverflow == 0 && !m_fields.empty() && !m_fields.back().inResult) {
             auto& instruction = m_fields.back().instruction;
@@ -221,6 +223,12 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
         m_pendingImageWidth = 0;
         m_pendingImageHeight = 0;
         m_pendingImageDescription.reset();
+        m_pendingImageFloats = false;
+        m_pendingImageAlignment = ParagraphStyle::TextAlignment::left;
+        break;
+    case Element::anchor:
+        if (isOpen(Element::drawing))
+            m_pendingImageFloats = true;
         break;
     case Element::docPr:
         // The description is what a screen reader says; the title is
@@ -248,6 +256,8 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
         m_pendingImageWidth = 0;
         m_pendingImageHeight = 0;
         m_pendingImageDescription.reset();
+        m_pendingImageFloats = false;
+        m_pendingImageAlignment = ParagraphStyle::TextAlignment::left;
         m_vmlShapeSkipped = false;
         break;
     case Element::shape:

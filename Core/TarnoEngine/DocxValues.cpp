@@ -56,7 +56,7 @@ std::optional<long long> parseInteger(std::string_view text)
     return value;
 }
 
-std::optional<double> vmlStyleLength(std::string_view style, std::string_view property)
+std::optional<std::string_view> vmlStyleValue(std::string_view style, std::string_view property)
 {
     const auto trimmed = [](std::string_view text) {
         while (!text.empty() && text.front() == ' ')
@@ -70,9 +70,16 @@ std::optional<double> vmlStyleLength(std::string_view style, std::string_view pr
         const std::string_view declaration = style.substr(0, end);
         style = end == std::string_view::npos ? std::string_view() : style.substr(end + 1);
         const auto colon = declaration.find(':');
-        if (colon == std::string_view::npos || trimmed(declaration.substr(0, colon)) != property)
-            continue;
-        std::string_view value = trimmed(declaration.substr(colon + 1));
+        if (colon != std::string_view::npos && trimmed(declaration.substr(0, colon)) == property)
+            return trimmed(declaration.substr(colon + 1));
+    }
+    return std::nullopt;
+}
+
+std::optional<double> vmlStyleLength(std::string_view style, std::string_view property)
+{
+    if (const auto found = vmlStyleValue(style, property)) {
+        const std::string_view value = *found;
         static constexpr std::array<std::pair<std::string_view, double>, 7> units{{{"pt", 1.0},
                                                                                    {"pc", 12.0},
                                                                                    {"in", 72.0},
@@ -83,7 +90,10 @@ std::optional<double> vmlStyleLength(std::string_view style, std::string_view pr
         for (const auto& [unit, points] : units) {
             if (!value.ends_with(unit))
                 continue;
-            const auto number = parseDecimal(trimmed(value.substr(0, value.size() - unit.size())));
+            std::string_view digits = value.substr(0, value.size() - unit.size());
+            while (!digits.empty() && digits.back() == ' ')
+                digits.remove_suffix(1);
+            const auto number = parseDecimal(digits);
             if (number && *number > 0)
                 return *number * points;
             return std::nullopt;

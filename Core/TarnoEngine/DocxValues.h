@@ -53,6 +53,9 @@ std::optional<double> parseDecimal(std::string_view text);
 // A whole decimal integer with an optional sign; nothing when it does not fit.
 std::optional<long long> parseInteger(std::string_view text);
 
+// One property of a VML shape's CSS style ("position" of
+// "position:absolute;width:10pt"), spaces around it trimmed.
+std::optional<std::string_view> vmlStyleValue(std::string_view style, std::string_view property);
 // One length of a VML shape's CSS style ("width:1.5in;height:72pt") in
 // points: pt, pc, in, cm, mm, and px or no unit at 96 to the inch. Nothing
 // when the property is absent, not a length, or not above zero.

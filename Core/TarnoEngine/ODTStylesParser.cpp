@@ -328,6 +328,8 @@ std::optional<ParsedODTStyle> ODTStyleTable::resolve(const std::string& name) co
             result.cellHasBorder = style.cellHasBorder;
         if (style.pageNumber)
             result.pageNumber = style.pageNumber;
+        if (style.frameAlignment)
+            result.frameAlignment = style.frameAlignment;
     }
     return result;
 }
@@ -401,6 +403,15 @@ void ODTStylesParser::startElement(std::string_view name, const XmlAttributes& a
         readTextProperties(attributes);
     } else if (m_inStyle && local == "table-cell-properties") {
         readCellProperties(attributes);
+    } else if (m_inStyle && local == "graphic-properties") {
+        using Alignment = ParagraphStyle::TextAlignment;
+        const auto position = attributes.value("style:horizontal-pos");
+        if (position == "center")
+            m_current.frameAlignment = Alignment::center;
+        else if (position == "right" || position == "outside")
+            m_current.frameAlignment = Alignment::right;
+        else if (position)
+            m_current.frameAlignment = Alignment::left;
     } else if (m_inStyle && local == "table-column-properties") {
         if (const auto width = attributes.value("style:column-width"))
             m_current.columnWidth = parseODTLength(*width);

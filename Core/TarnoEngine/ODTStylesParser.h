@@ -59,6 +59,9 @@ struct ParsedODTStyle
     // The number the page this style's paragraph or table starts gets
     // (style:page-number); absent for "auto" and when unstated.
     std::optional<int> pageNumber;
+    // A frame of this graphic style stands at the left, in the middle or at
+    // the right of the text (style:horizontal-pos).
+    std::optional<ParagraphStyle::TextAlignment> frameAlignment;
     std::uint32_t paragraphFields = 0;
     std::uint32_t characterFields = 0;
 

@@ -350,25 +350,60 @@ TEST(DocxParser, VmlPicturesOfOlderFilesAreReadAtTheirShapesSize)
     const auto rels = relationshipsXml(relationship("rA", "image", "media/a.png"));
     const auto document = readBody(
         "<w:p><w:r><w:t>x</w:t></w:r>" + vmlPicture(R"(style="width:1.5in;height:36pt" alt="Chart")") +
-            vmlPicture(R"(style="position:absolute;width:200px; height : 2.54cm")") + vmlPicture("") +
-            vmlPicture(R"(id="WordPictureWatermark1" style="width:400pt;height:300pt")") +
+            vmlPicture(
+                R"(style="position:absolute;mso-position-horizontal:center;width:200px; height : 2.54cm")") +
+            vmlPicture("") + vmlPicture(R"(id="WordPictureWatermark1" style="width:400pt;height:300pt")") +
             vmlPicture(R"(style="width:10pt;height:10pt")", "rMissing") + "</w:p>",
         {{"word/_rels/document.xml.rels", rels}});
 
-    const auto& paragraph = paragraphAt(document, 0);
+    // The absolutely placed shape floats: it stands above its paragraph,
+    // placed as it says.
+    ASSERT_EQ(describeBody(document),
+              "<img:word/media/a.png> / x|<img:word/media/a.png>|<img:word/media/a.png>");
+    const auto& floating = paragraphAt(document, 0);
+    EXPECT_EQ(floating.style.alignment, ParagraphStyle::TextAlignment::center);
+    const auto& pixels = std::get<ImageRun>(floating.runs.at(0));
+    EXPECT_EQ(pixels.width, 150);
+    EXPECT_DOUBLE_EQ(pixels.height, 72);
+    EXPECT_EQ(pixels.altText, std::optional<std::string>("Logo"));
     // The watermark is page furniture and an unknown relationship no picture.
-    ASSERT_EQ(describe(paragraph), "x|<img:word/media/a.png>|<img:word/media/a.png>|<img:word/media/a.png>");
+    const auto& paragraph = paragraphAt(document, 1);
     const auto& sized = std::get<ImageRun>(paragraph.runs.at(1));
     EXPECT_EQ(sized.width, 108);
     EXPECT_EQ(sized.height, 36);
     EXPECT_EQ(sized.altText, std::optional<std::string>("Chart"));
-    const auto& pixels = std::get<ImageRun>(paragraph.runs.at(2));
-    EXPECT_EQ(pixels.width, 150);
-    EXPECT_DOUBLE_EQ(pixels.height, 72);
-    EXPECT_EQ(pixels.altText, std::optional<std::string>("Logo"));
-    const auto& unsized = std::get<ImageRun>(paragraph.runs.at(3));
+    const auto& unsized = std::get<ImageRun>(paragraph.runs.at(2));
     EXPECT_EQ(unsized.width, 200);
     EXPECT_EQ(unsized.height, 150);
+}
+
+TEST(DocxParser, FloatingPicturesStandAboveTheirParagraphWhereTheyAreAligned)
+{
+    const auto rels = relationshipsXml(relationship("rA", "image", "media/a.png"));
+    const auto anchored = [](std::string_view align) {
+        return R"(<w:r><w:drawing><wp:anchor behindDoc="0"><wp:positionH relativeFrom="margin"><wp:align>)" +
+               std::string(align) +
+               R"(</wp:align></wp:positionH><wp:extent cx="1270000" cy="635000"/><wp:wrapTopAndBottom/>)"
+               R"(<a:graphic><a:graphicData><pic:pic xmlns:pic="p"><pic:blipFill><a:blip r:embed="rA"/>)"
+               R"(</pic:blipFill></pic:pic></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r>)";
+    };
+    const auto document =
+        readBody("<w:p><w:r><w:t>Before</w:t></w:r></w:p><w:p><w:r><w:t>Anchor </w:t></w:r>" +
+                     anchored("center") + "<w:r><w:t>text</w:t></w:r>" + drawing("rA") + "</w:p>" +
+                     R"(<w:p><w:pPr><w:pageBreakBefore/></w:pPr>)" + anchored("right") +
+                     "<w:r><w:t>Next page</w:t></w:r></w:p>",
+                 {{"word/_rels/document.xml.rels", rels}});
+    ASSERT_EQ(describeBody(document),
+              "Before / <img:word/media/a.png> / Anchor |text|<img:word/media/a.png> / "
+              "<img:word/media/a.png> / Next page");
+    const Paragraph& centred = paragraphAt(document, 1);
+    EXPECT_EQ(centred.style.alignment, ParagraphStyle::TextAlignment::center);
+    EXPECT_EQ(std::get<ImageRun>(centred.runs[0]).width, 100);
+    EXPECT_EQ(std::get<ImageRun>(centred.runs[0]).height, 50);
+    // The page the paragraph starts begins with its picture.
+    EXPECT_EQ(paragraphAt(document, 3).style.alignment, ParagraphStyle::TextAlignment::right);
+    EXPECT_TRUE(paragraphAt(document, 3).style.isPageBreakBefore);
+    EXPECT_FALSE(paragraphAt(document, 4).style.isPageBreakBefore);
 }
 
 TEST(DocxParser, SymbolFontCharactersShowAsTheirUnicodeEquivalents)
