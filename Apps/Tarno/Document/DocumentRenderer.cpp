@@ -170,7 +170,7 @@ double headingDefaultSize(int level)
 class ListNumbering
 {
 public:
-    // The marker of the item with the space after it, the item counted;
+    // The marker of the item with the TAB after it, the item counted;
     // empty for an item shown without a label.
     QString marker(const ParagraphStyle& style, int level)
     {
@@ -185,17 +185,17 @@ public:
         counts.numbers.erase(counts.numbers.upper_bound(level), counts.numbers.end());
         counts.types[level] = type;
         if (!isNumbered(type))
-            return listMarker(type, level, 0) + QLatin1Char(' ');
+            return listMarker(type, level, 0) + QLatin1Char('\t');
         const int number = ++counts.numbers.try_emplace(level, style.listStart.value_or(1) - 1).first->second;
         if (!style.listLabel)
-            return listMarker(type, level, number) + QLatin1Char(' ');
+            return listMarker(type, level, number) + QLatin1Char('\t');
         const auto numberAt = [&](int shown) -> std::pair<ParagraphStyle::ListType, int> {
             const auto kind = counts.types.find(shown);
             const auto count = counts.numbers.find(shown);
             return {kind != counts.types.end() ? kind->second : ParagraphStyle::ListType::numbered,
                     count != counts.numbers.end() ? count->second : 1};
         };
-        return filledListLabel(QString::fromStdString(*style.listLabel), level, numberAt) + QLatin1Char(' ');
+        return filledListLabel(QString::fromStdString(*style.listLabel), level, numberAt) + QLatin1Char('\t');
     }
 
     // A block that is no list item: the run of unnamed items ends.
@@ -319,12 +319,24 @@ private:
         return format;
     }
 
-    // A list item hangs its marker in front of its text.
-    static void setListIndents(QTextBlockFormat& format, const ParagraphStyle&, int level)
+    // A list item hangs its marker in front of its text, at the indents
+    // its file gives it (its level's, or its own), else at the editor's for
+    // its level. The TAB after the marker takes the text to the hanging
+    // indent, where the wrapped lines start.
+    static void setListIndents(QTextBlockFormat& format, const ParagraphStyle& style, int level)
     {
-        const double headIndent = (level + 1) * 28.0;
+        const bool stated = style.indent != 0 || style.firstLineIndent != 0;
+        const double headIndent = stated ? style.indent : (level + 1) * 28.0;
+        const double firstLine = stated ? style.firstLineIndent : -16;
         format.setLeftMargin(headIndent);
-        format.setTextIndent(-16);
+        format.setTextIndent(firstLine);
+        if (firstLine < 0) {
+            // Tab positions count from the start of the line they are in.
+            QList<QTextOption::Tab> tabs = format.tabPositions();
+            tabs.prepend(QTextOption::Tab(-firstLine, QTextOption::LeftTab));
+            format.setTabPositions(tabs);
+        }
+        setValue(format, TextKeys::fileListMarker, true);
     }
 
     static void setLineHeight(QTextBlockFormat& format, const ParagraphStyle& style)

@@ -106,8 +106,9 @@ QString withoutLeadingSpaces(QString text)
 
 // Strips the marker the editor drew and returns the number it showed (0 for
 // a bullet or no marker). An item made in the editor takes the type its
-// level numbers in, which is what it showed.
-int stripListPrefix(std::vector<Run>& runs, ParagraphStyle::ListType& type, int level)
+// level numbers in, which is what it showed; one drawn from its file shows
+// its own type.
+int stripListPrefix(std::vector<Run>& runs, ParagraphStyle::ListType& type, int level, bool fileMarker)
 {
     if (runs.empty())
         return 0;
@@ -117,7 +118,7 @@ int stripListPrefix(std::vector<Run>& runs, ParagraphStyle::ListType& type, int 
     const QString text = QString::fromStdString(first->text);
     // Items made in the editor: any marker it writes, with its TAB, whatever
     // the level's numbering.
-    if (const int tabbed = tabbedMarkerLength(text)) {
+    if (const int tabbed = fileMarker ? 0 : tabbedMarkerLength(text)) {
         first->text = stdString(text.mid(tabbed));
         type = nestedListType(type, level);
         const QStringView label = QStringView(text).left(tabbed - 2);
@@ -148,7 +149,7 @@ int stripListPrefix(std::vector<Run>& runs, ParagraphStyle::ListType& type, int 
 // Strips the marker the renderer drew from the item's file label and
 // returns the number it showed. A marker the editor wrote in its place
 // (an item added in the editor) is stripped as the editor's.
-int stripLabel(std::vector<Run>& runs, ParagraphStyle& style)
+int stripLabel(std::vector<Run>& runs, ParagraphStyle& style, bool fileMarker)
 {
     if (style.listLabel->empty() || runs.empty())
         return 0;
@@ -159,7 +160,7 @@ int stripLabel(std::vector<Run>& runs, ParagraphStyle& style)
     const ListLabelMatch match =
         matchListLabel(QString::fromStdString(*style.listLabel), style.listLevel, *style.listType, text);
     if (match.length == 0)
-        return stripListPrefix(runs, *style.listType, style.listLevel);
+        return stripListPrefix(runs, *style.listType, style.listLevel, fileMarker);
     first->text = stdString(withoutMarkerSeparator(text.mid(match.length)));
     return match.number;
 }
@@ -479,9 +480,10 @@ private:
         if (paragraph.runs.empty())
             paragraph.runs.emplace_back(TextRun{});
         if (style.listType) {
-            const int number = style.listLabel
-                                   ? stripLabel(paragraph.runs, style)
-                                   : stripListPrefix(paragraph.runs, *style.listType, style.listLevel);
+            const bool fileMarker = boolValue(block.blockFormat(), TextKeys::fileListMarker);
+            const int number = style.listLabel ? stripLabel(paragraph.runs, style, fileMarker)
+                                               : stripListPrefix(paragraph.runs, *style.listType,
+                                                                 style.listLevel, fileMarker);
             if (shownNumber)
                 *shownNumber = number;
         }

@@ -43,6 +43,7 @@ constexpr std::array allKeyList{
     TextKeys::listMarkerFormat,
     TextKeys::listStart,
     TextKeys::listLabel,
+    TextKeys::fileListMarker,
     TextKeys::frameSeparator,
     TextKeys::imageSource,
     TextKeys::footnoteUid,
