@@ -125,6 +125,23 @@ bool isValidColor(const std::optional<std::string>& color)
     return color && XmlText::isHexColor(*color);
 }
 
+std::string_view pageNumberFormatValue(PageNumbering::Format format)
+{
+    switch (format) {
+    case PageNumbering::Format::upperRoman:
+        return "upperRoman";
+    case PageNumbering::Format::lowerRoman:
+        return "lowerRoman";
+    case PageNumbering::Format::upperLetter:
+        return "upperLetter";
+    case PageNumbering::Format::lowerLetter:
+        return "lowerLetter";
+    case PageNumbering::Format::decimal:
+        break;
+    }
+    return "decimal";
+}
+
 } // namespace
 
 DocxBodyWriter::NoteSeries
@@ -264,7 +281,7 @@ std::string DocxBodyWriter::generateDocumentXML()
     // A section break needs the last section's properties after it, which
     // close the section that follows the break.
     if (!headerFooterParts(m_document).empty() || m_document.differentFirstPage || m_document.pageSetup ||
-        m_wroteSectionBreak) {
+        m_document.pageNumbering != PageNumbering{} || m_wroteSectionBreak) {
         appendSectionProperties(out);
     }
     out += "</w:body></w:document>";
@@ -297,6 +314,17 @@ void DocxBodyWriter::appendSectionProperties(std::string& out)
         appendAttribute(out, "w:header", toUnits(page->headerDistance, 20));
         appendAttribute(out, "w:footer", toUnits(page->footerDistance, 20));
         appendAttribute(out, "w:gutter", 0);
+        out += "/>";
+    }
+    const PageNumbering& numbering = m_document.pageNumbering;
+    // Every section numbers in the document's style; only the first starts
+    // again, the later ones go on counting.
+    const bool restarts = numbering.start != 1 && !m_wroteSectionBreak;
+    if (numbering.format != PageNumbering::Format::decimal || restarts) {
+        out += "<w:pgNumType";
+        appendAttribute(out, "w:fmt", pageNumberFormatValue(numbering.format));
+        if (restarts)
+            appendAttribute(out, "w:start", numbering.start);
         out += "/>";
     }
     if (m_document.differentFirstPage) {

@@ -303,6 +303,7 @@ RichDocument readPackage(const std::shared_ptr<const OOXMLArchive>& archive, Rea
     document.blocks = std::move(body.blocks);
     document.imageStore = store;
     document.pageSetup = body.pageSetup;
+    document.pageNumbering = body.pageNumbering;
 
     // Each notes part's links and pictures are named by its own
     // relationships.

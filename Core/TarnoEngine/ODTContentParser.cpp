@@ -153,6 +153,11 @@ struct ODTContentParser::State
         std::optional<double> width;
         std::optional<double> height;
         std::optional<std::string> imageHref;
+        // Anchored to its paragraph (or a character of it) rather than
+        // standing in the line: shown above the paragraph, placed as its
+        // style says.
+        bool floats = false;
+        std::optional<ParagraphStyle::TextAlignment> alignment;
         std::string description;
         std::string title;
         // annotation: its author, date and the author's initials
@@ -171,6 +176,7 @@ struct ODTContentParser::State
         bool endsInCollapsibleSpace = false;
         std::size_t containerDepth = 0;
         std::vector<DocumentBlock> followers; // nested content kept after it
+        std::vector<DocumentBlock> leaders;   // its floating frames, kept before it
     };
 
     struct VerticalSpan
@@ -261,6 +267,8 @@ struct ODTContentParser::State
     // opened; each run takes them.
     std::vector<std::string> activeCommentIds;
     int bodyParagraphCount = 0; // paragraph blocks delivered to the body so far
+    // The number the style of the body's first block gives the first page.
+    std::optional<int> firstPageNumber;
     std::map<std::string, std::optional<ParsedODTStyle>> resolved;
 
     State(const ODTStyleTable& styleTable, std::shared_ptr<const OOXMLArchive> package,
@@ -358,12 +366,32 @@ struct ODTContentParser::State
                 return toBody();
         }
         if (hasOwner)
-            return toFollower(paragraphs.back().followers);
+            return toFollower(floatingFrame() ? paragraphs.back().leaders : paragraphs.back().followers);
         toBody();
+    }
+
+    // The innermost floating frame whose content is being read, where no
+    // cell or note inside it takes the content first.
+    const Container* floatingFrame() const
+    {
+        const std::size_t ownerDepth = paragraphs.empty() ? 0 : paragraphs.back().containerDepth;
+        for (std::size_t i = containers.size(); i-- > ownerDepth;) {
+            const Container& container = containers[i];
+            if (container.kind == ContainerKind::frame)
+                return container.floats ? &container : nullptr;
+            if (container.kind != ContainerKind::textBox)
+                return nullptr;
+        }
+        return nullptr;
     }
 
     void deliver(Paragraph paragraph)
     {
+        // A frame's text fills the frame; a frame narrower than the text
+        // stands where its style puts it, and its text with it.
+        if (const Container* frame = floatingFrame();
+            frame && frame->alignment && paragraph.style.alignment == ParagraphStyle::TextAlignment::left)
+            paragraph.style.alignment = *frame->alignment;
         route([&](Container& target) { target.paragraphs.push_back(std::move(paragraph)); },
               [&] {
                   blocks.emplace_back(std::move(paragraph));
@@ -459,6 +487,8 @@ struct ODTContentParser::State
             // break (the first page's master is the document's page).
             const bool topLevel = paragraphs.empty() && tables.empty() &&
                                   (containers.empty() || containers.back().kind == ContainerKind::body);
+            if (inBody && !readsZones && topLevel && blocks.empty() && style->pageNumber)
+                firstPageNumber = style->pageNumber;
             if (style->masterPageName && inBody && !readsZones && topLevel && !blocks.empty()) {
                 paragraph.runs.emplace_back(TextRun{std::string(1, sectionBreakCharacter), {}});
                 paragraph.style.isPageBreakBefore = false;
@@ -521,6 +551,32 @@ struct ODTContentParser::State
                     last->text.pop_back();
                 if (last->text.empty())
                     paragraph.runs.pop_back();
+            }
+        }
+        if (!paragraph.leaders.empty()) {
+            // The page or section the paragraph starts begins with its frames.
+            auto* first = std::get_if<Paragraph>(&paragraph.leaders.front());
+            if (first && paragraph.style.isPageBreakBefore) {
+                first->style.isPageBreakBefore = true;
+                paragraph.style.isPageBreakBefore = false;
+            }
+            if (first && !paragraph.runs.empty()) {
+                auto* text = std::get_if<TextRun>(&paragraph.runs.front());
+                if (text && !text->text.empty() && text->text.front() == sectionBreakCharacter) {
+                    first->runs.insert(first->runs.begin(),
+                                       TextRun{std::string(1, sectionBreakCharacter), {}});
+                    text->text.erase(0, 1);
+                    if (text->text.empty())
+                        paragraph.runs.erase(paragraph.runs.begin());
+                }
+            }
+            // Its comments stay with it, behind the frames.
+            const int index = bodyParagraphCount;
+            for (DocumentBlock& leader : paragraph.leaders)
+                deliver(std::move(leader));
+            for (DocumentComment& comment : comments) {
+                if (comment.paragraphIndex == index)
+                    comment.paragraphIndex = bodyParagraphCount;
             }
         }
         deliver(Paragraph{std::move(paragraph.runs), paragraph.style});
@@ -698,6 +754,12 @@ struct ODTContentParser::State
         frame.kind = ContainerKind::frame;
         if (directParagraph())
             frame.owner = paragraphs.size() - 1;
+        const auto anchor = attributes.value("text:anchor-type");
+        // A header or footer keeps its frames in its lines: the band is laid
+        // out as its text.
+        frame.floats = !readsZones && (anchor == "paragraph" || anchor == "char");
+        if (const ParsedODTStyle* style = resolve(attributes.value("draw:style-name")))
+            frame.alignment = style->frameAlignment;
         if (const auto width = attributes.value("svg:width"))
             frame.width = parseODTLength(*width);
         if (const auto height = attributes.value("svg:height"))
@@ -720,7 +782,15 @@ struct ODTContentParser::State
         Run run = makeImage(*frame.imageHref, frame.width.value_or(defaultImageSize),
                             frame.height.value_or(defaultImageSize), std::move(alt));
         if (frame.owner != npos && frame.owner + 1 == paragraphs.size() && directParagraph()) {
-            addRun(paragraphs.back(), std::move(run));
+            if (!frame.floats) {
+                addRun(paragraphs.back(), std::move(run));
+                return;
+            }
+            Paragraph picture;
+            picture.style = odtFormatParagraphDefaults();
+            picture.style.alignment = frame.alignment.value_or(ParagraphStyle::TextAlignment::left);
+            picture.runs.push_back(std::move(run));
+            paragraphs.back().leaders.emplace_back(std::move(picture));
         } else if (inBody) {
             // A picture anchored to the page rather than to a paragraph.
             Paragraph paragraph;
@@ -930,6 +1000,10 @@ struct ODTContentParser::State
             chargeBlock();
             tables.emplace_back();
             if (const ParsedODTStyle* style = resolve(attributes.value("table:style-name"))) {
+                if (inBody && !readsZones && tables.size() == 1 && paragraphs.empty() && blocks.empty() &&
+                    (containers.empty() || containers.back().kind == ContainerKind::body) &&
+                    style->pageNumber)
+                    firstPageNumber = style->pageNumber;
                 tables.back().width = style->tableWidth;
                 tables.back().widthPercent = style->tableWidthPercent;
                 tables.back().indent = style->tableIndent.value_or(0);
@@ -1086,6 +1160,8 @@ RichDocument ODTContentParser::parse(const Bytes& contentXml)
     document.footnotes = std::move(m_state->footnotes);
     document.endnotes = std::move(m_state->endnotes);
     document.comments = std::move(m_state->comments);
+    if (m_state->firstPageNumber)
+        document.pageNumbering.start = *m_state->firstPageNumber;
     return document;
 }
 

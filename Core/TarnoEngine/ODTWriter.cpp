@@ -342,6 +342,16 @@ private:
         return name;
     }
 
+    // The number of the first page, for the style of the body's first block:
+    // a page number starts only where a master page does.
+    std::optional<int> takeFirstPageNumber()
+    {
+        if (!m_firstPageNumberPending)
+            return std::nullopt;
+        m_firstPageNumberPending = false;
+        return m_document.pageNumbering.start;
+    }
+
     // How the page ends before a paragraph: a page break, or a section
     // break, which starts the page anew from the master page.
     enum class BreakBefore
@@ -357,9 +367,12 @@ private:
         std::string body;
         if (headingStyle > 0)
             body += " style:parent-style-name=\"Heading_20_" + std::to_string(headingStyle) + "\"";
-        if (breakBefore == BreakBefore::section)
+        const std::optional<int> firstPageNumber = takeFirstPageNumber();
+        if (breakBefore == BreakBefore::section || firstPageNumber)
             body += " style:master-page-name=\"Standard\"";
         body += "><style:paragraph-properties";
+        if (firstPageNumber)
+            attribute(body, "style:page-number", std::to_string(*firstPageNumber));
         attribute(body, "fo:margin-top", points(style.spacingBefore));
         attribute(body, "fo:margin-bottom", points(style.spacingAfter));
         // A list item without indents of its own takes them from its list
@@ -741,6 +754,7 @@ private:
         bool pendingSection = false;            // the last pending break ends a section
         std::vector<const Paragraph*> upcoming; // the list paragraphs ahead, for the group's kinds
         for (std::size_t b = 0; b < blocks.size(); ++b) {
+            m_firstPageNumberPending = isBody && b == 0 && m_document.pageNumbering.start != 1;
             if (const auto* table = std::get_if<DocTable>(blocks[b])) {
                 list.close(out);
                 writeBlankPages(out, pendingBreaks);
@@ -1133,7 +1147,11 @@ private:
             columns > 0 &&
             std::all_of(widths.begin(), widths.end(), [](const auto& width) { return width.has_value(); });
 
-        std::string tableBody = "><style:table-properties";
+        const std::optional<int> firstPageNumber = takeFirstPageNumber();
+        std::string tableBody = firstPageNumber ? " style:master-page-name=\"Standard\">" : ">";
+        tableBody += "<style:table-properties";
+        if (firstPageNumber)
+            attribute(tableBody, "style:page-number", std::to_string(*firstPageNumber));
         std::optional<double> tableWidth = usable(table.width) ? table.width : std::nullopt;
         if (!tableWidth && allWidths) {
             double total = 0;
@@ -1264,6 +1282,7 @@ private:
     bool m_writingBody = false;
     int m_bodyParagraphIndex = 0;
     bool m_writingZones = false;
+    bool m_firstPageNumberPending = false;
     std::set<const DocumentBlock*> m_continuations; // body pieces that go on with a cut paragraph
     int m_commentCount = 0;
     int m_noteCount = 0;
@@ -1288,7 +1307,26 @@ std::string manifest(const std::vector<Picture>& pictures)
     return out;
 }
 
-std::string styles(const std::optional<PageSetup>& page, const ContentWriter& content)
+// The num-format of a page layout: how the page fields show the numbers.
+std::string_view numberFormat(PageNumbering::Format format)
+{
+    switch (format) {
+    case PageNumbering::Format::upperRoman:
+        return "I";
+    case PageNumbering::Format::lowerRoman:
+        return "i";
+    case PageNumbering::Format::upperLetter:
+        return "A";
+    case PageNumbering::Format::lowerLetter:
+        return "a";
+    case PageNumbering::Format::decimal:
+        break;
+    }
+    return "1";
+}
+
+std::string styles(const std::optional<PageSetup>& page, PageNumbering::Format numbering,
+                   const ContentWriter& content)
 {
     std::string out = "<office:document-styles" + std::string(namespaces) + " office:version=\"1.2\">";
     content.appendFontFaces(out);
@@ -1307,20 +1345,26 @@ std::string styles(const std::optional<PageSetup>& page, const ContentWriter& co
     }
     out += "</office:styles>";
     const std::vector<ContentWriter::WrittenZone>& zones = content.zones();
-    if (!page && zones.empty()) {
+    const bool hasLayout = page || numbering != PageNumbering::Format::decimal;
+    if (!hasLayout && zones.empty()) {
         out += "</office:document-styles>";
         return out;
     }
     out += "<office:automatic-styles>";
-    if (page) {
+    if (hasLayout) {
         out += "<style:page-layout style:name=\"pm1\"><style:page-layout-properties";
-        out +=
-            " fo:page-width=\"" + points(page->width) + "\" fo:page-height=\"" + points(page->height) + "\"";
-        out += std::string(" style:print-orientation=\"") +
-               (page->width > page->height ? "landscape" : "portrait") + "\"";
-        out += " fo:margin-top=\"" + points(page->marginTop) + "\" fo:margin-bottom=\"" +
-               points(page->marginBottom) + "\" fo:margin-left=\"" + points(page->marginLeft) +
-               "\" fo:margin-right=\"" + points(page->marginRight) + "\"/>";
+        if (numbering != PageNumbering::Format::decimal)
+            out += " style:num-format=\"" + std::string(numberFormat(numbering)) + "\"";
+        if (page) {
+            out += " fo:page-width=\"" + points(page->width) + "\" fo:page-height=\"" + points(page->height) +
+                   "\"";
+            out += std::string(" style:print-orientation=\"") +
+                   (page->width > page->height ? "landscape" : "portrait") + "\"";
+            out += " fo:margin-top=\"" + points(page->marginTop) + "\" fo:margin-bottom=\"" +
+                   points(page->marginBottom) + "\" fo:margin-left=\"" + points(page->marginLeft) +
+                   "\" fo:margin-right=\"" + points(page->marginRight) + "\"";
+        }
+        out += "/>";
         // A header or footer takes its height from its content.
         out += "<style:header-style><style:header-footer-properties fo:min-height=\"0pt\"/>"
                "</style:header-style><style:footer-style><style:header-footer-properties "
@@ -1328,7 +1372,7 @@ std::string styles(const std::optional<PageSetup>& page, const ContentWriter& co
     }
     out += content.zoneStyles();
     out += "</office:automatic-styles><office:master-styles><style:master-page style:name=\"Standard\"";
-    if (page)
+    if (hasLayout)
         out += " style:page-layout-name=\"pm1\"";
     out += ">";
     for (const ContentWriter::WrittenZone& zone : zones) {
@@ -1350,7 +1394,7 @@ Bytes ODTWriter::writeToData(const RichDocument& document)
     writer.addPart("mimetype", Bytes(mimetype.begin(), mimetype.end()));
     writer.addXMLPart("META-INF/manifest.xml", manifest(content.pictures()));
     writer.addXMLPart("content.xml", contentXml);
-    writer.addXMLPart("styles.xml", styles(document.pageSetup, content));
+    writer.addXMLPart("styles.xml", styles(document.pageSetup, document.pageNumbering.format, content));
     for (const Picture& picture : content.pictures())
         writer.addPart(picture.path, *picture.bytes);
     return writer.writeToData();

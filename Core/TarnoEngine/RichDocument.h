@@ -325,6 +325,25 @@ struct PageSetup
     bool operator==(const PageSetup&) const = default;
 };
 
+// How the pages are numbered: the style of the numbers the page fields
+// show, and the number of the first page.
+struct PageNumbering
+{
+    enum class Format
+    {
+        decimal,
+        upperRoman,
+        lowerRoman,
+        upperLetter,
+        lowerLetter
+    };
+
+    Format format = Format::decimal;
+    int start = 1;
+
+    bool operator==(const PageNumbering&) const = default;
+};
+
 // What a file held that the model cannot keep: a save writes the document
 // without it, so opening the file says so.
 struct UnkeptContent
@@ -365,6 +384,8 @@ struct RichDocument
     std::vector<DocumentComment> comments;
     // The page of the file's last section; absent when the file states none.
     std::optional<PageSetup> pageSetup;
+    // The first section's numbering in a file of several sections.
+    PageNumbering pageNumbering;
     // Set by the readers; never written.
     UnkeptContent unkept;
 

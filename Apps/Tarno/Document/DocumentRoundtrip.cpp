@@ -1093,6 +1093,7 @@ void DocumentRoundtrip::applyHeaderFooterTexts(RichDocument& document, const Hea
 {
     document.differentFirstPage = zones.differentFirstPage;
     document.oddEvenHeaders = zones.oddEvenHeaders;
+    document.pageNumbering = zones.pageNumbering;
     for (const HeaderFooterZone zone : allHeaderFooterZones) {
         const std::shared_ptr<QTextDocument>& text = zones[zone];
         if (!text)
