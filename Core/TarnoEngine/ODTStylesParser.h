@@ -57,6 +57,12 @@ struct ParsedODTStyle
     // the previous page ends with a section break. The style's own value;
     // not inherited.
     std::optional<std::string> masterPageName;
+    // The number the page this style's paragraph or table starts gets
+    // (style:page-number); absent for "auto" and when unstated.
+    std::optional<int> pageNumber;
+    // A frame of this graphic style stands at the left, in the middle or at
+    // the right of the text (style:horizontal-pos).
+    std::optional<ParagraphStyle::TextAlignment> frameAlignment;
     std::uint32_t paragraphFields = 0;
     std::uint32_t characterFields = 0;
 
@@ -85,6 +91,8 @@ struct ODTStyleTable
     std::map<std::string, ODTListLevels> listStyles;
     std::map<std::string, std::string> fontFaces; // declared name -> family
     std::map<std::string, PageSetup> pageLayouts;
+    // The style:num-format of the page layouts that state one.
+    std::map<std::string, PageNumbering::Format> pageNumberFormats;
     // The page layout the first master page names.
     std::optional<std::string> firstMasterPageLayout;
     // style:default-style of the paragraph family: what every paragraph
@@ -95,6 +103,8 @@ struct ODTStyleTable
     void merge(ODTStyleTable other);
     // The page layout of the first master page, when both exist.
     std::optional<PageSetup> pageSetup() const;
+    // How the page layout of the first master page numbers its pages.
+    PageNumbering::Format pageNumberFormat() const;
 
     // The style with the properties of its ancestors filled in, nearest
     // first: at most ten ancestors are looked at and a cycle ends at the
@@ -134,6 +144,7 @@ private:
     bool m_inStyle = false;
     std::optional<std::string> m_currentPageLayoutName;
     PageSetup m_currentPageLayout;
+    std::optional<PageNumbering::Format> m_currentPageNumberFormat;
     void readListLevel(std::string_view local, const XmlAttributes& attributes);
     void readListLevelPosition(std::string_view local, const XmlAttributes& attributes);
 
