@@ -181,6 +181,8 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
     case Element::tab:
         if (!isOpen(Element::tabs))
             addInline(Tab{});
+        else if (isOpen(Element::pPr))
+            paragraphProperty(element, attributes);
         break;
     // The hyphens that are elements of their own are their characters in
     // the text, so that a word keeps where it may break.

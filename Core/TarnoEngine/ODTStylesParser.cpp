@@ -1,5 +1,6 @@
 #include "TarnoEngine/ODTStylesParser.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <set>
@@ -192,6 +193,14 @@ void ParsedODTStyle::applyParagraph(ParagraphStyle& target, const ParsedODTStyle
     }
     if (fields & backgroundField)
         target.backgroundColor = from.backgroundColor;
+    if (fields & tabStopsField)
+        target.tabStops = from.tabStops;
+}
+
+void ParsedODTStyle::tabStopsFromIndent(ParagraphStyle& style)
+{
+    for (TabStop& stop : style.tabStops)
+        stop.position += style.indent;
 }
 
 void ParsedODTStyle::applyCharacter(CharacterStyle& target, const ParsedODTStyle& source)
@@ -366,6 +375,12 @@ void ODTStylesParser::startElement(std::string_view name, const XmlAttributes& a
         }
     } else if (m_inStyle && local == "paragraph-properties") {
         readParagraphProperties(attributes);
+    } else if (m_inStyle && local == "tab-stops") {
+        // Stated, even when empty: a style without stops clears its parent's.
+        m_current.paragraphStyle.tabStops.clear();
+        m_current.paragraphFields |= ParsedODTStyle::tabStopsField;
+    } else if (m_inStyle && local == "tab-stop") {
+        readTabStop(attributes);
     } else if (m_inStyle && local == "text-properties") {
         readTextProperties(attributes);
     } else if (m_inStyle && local == "table-cell-properties") {
@@ -506,6 +521,44 @@ void ODTStylesParser::readParagraphProperties(const XmlAttributes& attributes)
         setBorder(*bottom, style.bottomBorderColor, style.bottomBorderSize, Field::bottomBorderField);
     if (const auto right = attributes.value("fo:border-right"))
         setBorder(*right, style.rightBorderColor, style.rightBorderSize, Field::rightBorderField);
+}
+
+void ODTStylesParser::readTabStop(const XmlAttributes& attributes)
+{
+    const auto position = attributes.value("style:position");
+    const auto points = position ? parseODTLength(*position) : std::nullopt;
+    if (!points || !std::isfinite(*points))
+        return;
+    TabStop stop;
+    stop.position = *points;
+    const auto type = attributes.value("style:type").value_or("left");
+    using Alignment = TabStop::Alignment;
+    if (type == "center")
+        stop.alignment = Alignment::center;
+    else if (type == "right")
+        stop.alignment = Alignment::right;
+    else if (type == "char")
+        stop.alignment = Alignment::decimal;
+    const auto style = attributes.value("style:leader-style").value_or("none");
+    const auto text = attributes.value("style:leader-text").value_or("");
+    using Leader = TabStop::Leader;
+    if (text == "-")
+        stop.leader = Leader::hyphen;
+    else if (text == "_")
+        stop.leader = Leader::underscore;
+    else if (text == "\xC2\xB7")
+        stop.leader = Leader::middleDot;
+    else if (style == "dotted" || (style != "none" && !text.empty() && text != " "))
+        stop.leader = Leader::dot;
+    else if (style == "solid")
+        stop.leader = Leader::underscore;
+    else if (style == "dash" || style == "long-dash")
+        stop.leader = Leader::hyphen;
+    std::vector<TabStop>& stops = m_current.paragraphStyle.tabStops;
+    stops.push_back(stop);
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const TabStop& a, const TabStop& b) { return a.position < b.position; });
+    m_current.paragraphFields |= ParsedODTStyle::tabStopsField;
 }
 
 void ODTStylesParser::readTextProperties(const XmlAttributes& attributes)

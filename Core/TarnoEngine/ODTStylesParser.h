@@ -34,6 +34,9 @@ struct ParsedODTStyle
         bottomBorderField = 1u << 10,
         backgroundField = 1u << 11,
         rightBorderField = 1u << 12,
+        // Positions in paragraphStyle.tabStops are then from the paragraph's
+        // left indent, as the format measures them.
+        tabStopsField = 1u << 13,
     };
     // Bits of characterFields.
     enum CharacterField : std::uint32_t
@@ -69,7 +72,10 @@ struct ParsedODTStyle
     std::optional<bool> cellHasBorder;              // absent: the style says nothing
 
     // Copies the properties `source` states over this style's values.
+    // Tab stops come over as the format measures them; fromIndent turns
+    // them into the model's positions once the indent is known.
     static void applyParagraph(ParagraphStyle& target, const ParsedODTStyle& source);
+    static void tabStopsFromIndent(ParagraphStyle& style);
     static void applyCharacter(CharacterStyle& target, const ParsedODTStyle& source);
 };
 
@@ -126,6 +132,7 @@ private:
     void readTableProperties(const XmlAttributes& attributes);
     void readCellProperties(const XmlAttributes& attributes);
     void readPageLayoutProperties(const XmlAttributes& attributes);
+    void readTabStop(const XmlAttributes& attributes);
 
     ODTStyleTable m_table;
     std::optional<std::string> m_currentStyleName;

@@ -379,8 +379,57 @@ private:
         }
         if (hasBorder)
             attribute(body, "fo:padding", "1pt");
-        body += "/>";
+        if (style.tabStops.empty()) {
+            body += "/>";
+        } else {
+            body += "><style:tab-stops>";
+            for (const TabStop& stop : style.tabStops)
+                appendTabStop(body, stop, style.indent);
+            body += "</style:tab-stops></style:paragraph-properties>";
+        }
         return styleName("P", "paragraph", body);
+    }
+
+    // The format measures stops from the paragraph's left indent.
+    static void appendTabStop(std::string& body, const TabStop& stop, double indent)
+    {
+        body += "<style:tab-stop";
+        attribute(body, "style:position", points(stop.position - indent));
+        switch (stop.alignment) {
+        case TabStop::Alignment::center:
+            attribute(body, "style:type", "center");
+            break;
+        case TabStop::Alignment::right:
+            attribute(body, "style:type", "right");
+            break;
+        case TabStop::Alignment::decimal:
+            attribute(body, "style:type", "char");
+            attribute(body, "style:char", ".");
+            break;
+        case TabStop::Alignment::left:
+            break;
+        }
+        switch (stop.leader) {
+        case TabStop::Leader::dot:
+            attribute(body, "style:leader-style", "dotted");
+            attribute(body, "style:leader-text", ".");
+            break;
+        case TabStop::Leader::hyphen:
+            attribute(body, "style:leader-style", "solid");
+            attribute(body, "style:leader-text", "-");
+            break;
+        case TabStop::Leader::underscore:
+            attribute(body, "style:leader-style", "solid");
+            attribute(body, "style:leader-text", "_");
+            break;
+        case TabStop::Leader::middleDot:
+            attribute(body, "style:leader-style", "dotted");
+            attribute(body, "style:leader-text", "\xC2\xB7");
+            break;
+        case TabStop::Leader::none:
+            break;
+        }
+        body += "/>";
     }
 
     std::string textStyle(const CharacterStyle& style)

@@ -24,6 +24,34 @@ namespace tarno {
 
 class DocumentImageStore;
 
+// A paragraph's own tab stop. Positions are measured from the left edge of
+// the text area, as the paragraph's indents are.
+struct TabStop
+{
+    enum class Alignment
+    {
+        left,
+        center,
+        right,
+        decimal
+    };
+    // What fills the gap a tab leaves before the stop.
+    enum class Leader
+    {
+        none,
+        dot,
+        hyphen,
+        underscore,
+        middleDot
+    };
+
+    double position = 0;
+    Alignment alignment = Alignment::left;
+    Leader leader = Leader::none;
+
+    bool operator==(const TabStop&) const = default;
+};
+
 // Run formatting. The default value is the empty style.
 struct CharacterStyle
 {
@@ -108,6 +136,9 @@ struct ParagraphStyle
     std::optional<std::string> codeLanguage;
     // How lineSpacing reads.
     LineRule lineRule = LineRule::multiple;
+    // The paragraph's own tab stops, by position; past the last one tabs
+    // fall on the default interval.
+    std::vector<TabStop> tabStops;
 
     bool operator==(const ParagraphStyle&) const = default;
 };

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QTextDocument;
 class QWidget;
@@ -58,6 +59,10 @@ struct RichTextEditor
     bool showFooter = false;
     qreal headerHeight = 50;
     qreal footerHeight = 50;
+    // An opened file's distances of header and footer from the paper's
+    // edges; absent, the bands keep their fixed places.
+    std::optional<qreal> headerDistance;
+    std::optional<qreal> footerDistance;
     bool differentFirstPage = false;
     bool oddEvenHeaders = false;
     int pageNumberStartAt = 1;
