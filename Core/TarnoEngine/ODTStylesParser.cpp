@@ -239,8 +239,13 @@ void ODTStyleTable::merge(ODTStyleTable other)
         fontFaces[name] = std::move(family);
     for (auto& [name, page] : other.pageLayouts)
         pageLayouts[name] = page;
-    if (!firstMasterPageLayout)
+    for (auto& [name, bands] : other.pageLayoutBands)
+        pageLayoutBands[name] = bands;
+    if (!firstMasterPageLayout) {
         firstMasterPageLayout = std::move(other.firstMasterPageLayout);
+        firstMasterHasHeader = other.firstMasterHasHeader;
+        firstMasterHasFooter = other.firstMasterHasFooter;
+    }
     if (other.defaultParagraphStyle)
         defaultParagraphStyle = std::move(other.defaultParagraphStyle);
 }
@@ -260,7 +265,22 @@ std::optional<PageSetup> ODTStyleTable::pageSetup() const
     if (!firstMasterPageLayout)
         return std::nullopt;
     const auto found = pageLayouts.find(*firstMasterPageLayout);
-    return found == pageLayouts.end() ? std::nullopt : std::optional<PageSetup>(found->second);
+    if (found == pageLayouts.end())
+        return std::nullopt;
+    PageSetup page = found->second;
+    const auto bands = pageLayoutBands.find(*firstMasterPageLayout);
+    const ODTPageBands box = bands != pageLayoutBands.end() ? bands->second : ODTPageBands{};
+    if (firstMasterHasHeader) {
+        page.headerDistance = page.marginTop;
+        page.headerSpacing = box.headerSpacing;
+        page.marginTop += box.headerMinimumHeight + box.headerSpacing;
+    }
+    if (firstMasterHasFooter) {
+        page.footerDistance = page.marginBottom;
+        page.footerSpacing = box.footerSpacing;
+        page.marginBottom += box.footerMinimumHeight + box.footerSpacing;
+    }
+    return page;
 }
 
 std::optional<ParsedODTStyle> ODTStyleTable::resolve(const std::string& name) const
@@ -345,12 +365,20 @@ void ODTStylesParser::startElement(std::string_view name, const XmlAttributes& a
         const auto layoutName = attributes.value("style:name");
         m_currentPageLayoutName = layoutName ? std::optional<std::string>(*layoutName) : std::nullopt;
         m_currentPageLayout = PageSetup{};
+        m_currentBands = ODTPageBands{};
     } else if (local == "page-layout-properties" && m_currentPageLayoutName) {
         readPageLayoutProperties(attributes);
+    } else if ((local == "header-style" || local == "footer-style") && m_currentPageLayoutName) {
+        m_bandStyle = local == "header-style" ? 1 : 2;
+    } else if (local == "header-footer-properties" && m_currentPageLayoutName && m_bandStyle != 0) {
+        readBandProperties(attributes);
     } else if (local == "master-page") {
+        m_inFirstMasterPage = m_masterPages++ == 0;
         if (const auto layout = attributes.value("style:page-layout-name");
             layout && !m_table.firstMasterPageLayout)
             m_table.firstMasterPageLayout = std::string(*layout);
+    } else if (m_inFirstMasterPage && (local == "header" || local == "footer")) {
+        (local == "header" ? m_table.firstMasterHasHeader : m_table.firstMasterHasFooter) = true;
     } else if (local == "font-face") {
         const auto faceName = attributes.value("style:name");
         const auto family = attributes.value("svg:font-family");
@@ -413,9 +441,15 @@ void ODTStylesParser::endElement(std::string_view name)
         m_currentStyleName.reset();
         m_inStyle = false;
     } else if (local == "page-layout") {
-        if (m_currentPageLayoutName)
+        if (m_currentPageLayoutName) {
             m_table.pageLayouts[*m_currentPageLayoutName] = m_currentPageLayout;
+            m_table.pageLayoutBands[*m_currentPageLayoutName] = m_currentBands;
+        }
         m_currentPageLayoutName.reset();
+    } else if (local == "header-style" || local == "footer-style") {
+        m_bandStyle = 0;
+    } else if (local == "master-page") {
+        m_inFirstMasterPage = false;
     } else if (local == "list-style") {
         if (m_currentListStyleName)
             m_table.listStyles[*m_currentListStyleName] = m_currentListLevels;
@@ -436,6 +470,26 @@ void ODTStylesParser::readPageLayoutProperties(const XmlAttributes& attributes)
             if (const auto points = parseODTLength(*text))
                 page.*field = *points;
         }
+    }
+}
+
+void ODTStylesParser::readBandProperties(const XmlAttributes& attributes)
+{
+    const bool header = m_bandStyle == 1;
+    const auto length = [&](std::string_view name) {
+        const auto text = attributes.value(name);
+        const auto points = text ? parseODTLength(*text) : std::nullopt;
+        // A negative or absurd box is no box.
+        return points && std::isfinite(*points) && *points >= 0 && *points < 1e4 ? *points : 0.0;
+    };
+    // A fixed height (svg:height) is at least that high as well.
+    const double height = std::max(length("fo:min-height"), length("svg:height"));
+    if (header) {
+        m_currentBands.headerMinimumHeight = height;
+        m_currentBands.headerSpacing = length("fo:margin-bottom");
+    } else {
+        m_currentBands.footerMinimumHeight = height;
+        m_currentBands.footerSpacing = length("fo:margin-top");
     }
 }
 

@@ -83,6 +83,17 @@ struct ParsedODTStyle
 // defines no level.
 using ODTListLevels = std::array<std::optional<ParagraphStyle::ListType>, 10>;
 
+// The header and footer boxes of a page layout: the format puts the header
+// at the page's top margin and the text below the header's height (at
+// least minimumHeight) and its spacing; the footer likewise from the bottom.
+struct ODTPageBands
+{
+    double headerMinimumHeight = 0;
+    double headerSpacing = 0;
+    double footerMinimumHeight = 0;
+    double footerSpacing = 0;
+};
+
 // Everything the content reader needs from the style parts of one package.
 struct ODTStyleTable
 {
@@ -90,15 +101,22 @@ struct ODTStyleTable
     std::map<std::string, ODTListLevels> listStyles;
     std::map<std::string, std::string> fontFaces; // declared name -> family
     std::map<std::string, PageSetup> pageLayouts;
-    // The page layout the first master page names.
+    std::map<std::string, ODTPageBands> pageLayoutBands;
+    // The page layout the first master page names, and whether that page
+    // has a header and a footer.
     std::optional<std::string> firstMasterPageLayout;
+    bool firstMasterHasHeader = false;
+    bool firstMasterHasFooter = false;
     // style:default-style of the paragraph family: what every paragraph
     // starts from before its own style.
     std::optional<ParsedODTStyle> defaultParagraphStyle;
 
     // Later definitions replace earlier ones of the same name.
     void merge(ODTStyleTable other);
-    // The page layout of the first master page, when both exist.
+    // The page layout of the first master page, when both exist. Where
+    // that page has a header, its top margin is the header's distance from
+    // the paper's edge and the text's margin lies below the header's least
+    // height and spacing; the footer likewise.
     std::optional<PageSetup> pageSetup() const;
 
     // The style with the properties of its ancestors filled in, nearest
@@ -133,6 +151,7 @@ private:
     void readCellProperties(const XmlAttributes& attributes);
     void readPageLayoutProperties(const XmlAttributes& attributes);
     void readTabStop(const XmlAttributes& attributes);
+    void readBandProperties(const XmlAttributes& attributes);
 
     ODTStyleTable m_table;
     std::optional<std::string> m_currentStyleName;
@@ -140,6 +159,11 @@ private:
     bool m_inStyle = false;
     std::optional<std::string> m_currentPageLayoutName;
     PageSetup m_currentPageLayout;
+    ODTPageBands m_currentBands;
+    // Inside a page layout's header-style (1) or footer-style (2).
+    int m_bandStyle = 0;
+    int m_masterPages = 0;
+    bool m_inFirstMasterPage = false;
     std::optional<std::string> m_currentListStyleName;
     ODTListLevels m_currentListLevels;
 };

@@ -1205,18 +1205,38 @@ std::string styles(const std::optional<PageSetup>& page, const ContentWriter& co
     }
     out += "<office:automatic-styles>";
     if (page) {
+        const auto writes = [&](std::string_view kind) {
+            return std::any_of(zones.begin(), zones.end(), [&](const ContentWriter::WrittenZone& zone) {
+                return std::string_view(zone.element).starts_with(kind);
+            });
+        };
+        // The format puts a header at the page's top margin and the text
+        // below it: the margin is the header's distance, and the header's
+        // least height reaches down to where the text starts (a taller
+        // header pushes the text down, as it does here). The footer alike.
+        const bool header = writes("style:header");
+        const bool footer = writes("style:footer");
+        const double headerDistance = std::clamp(page->headerDistance, 0.0, page->marginTop);
+        const double footerDistance = std::clamp(page->footerDistance, 0.0, page->marginBottom);
+        const double headerSpacing = std::clamp(page->headerSpacing, 0.0, page->marginTop - headerDistance);
+        const double footerSpacing =
+            std::clamp(page->footerSpacing, 0.0, page->marginBottom - footerDistance);
         out += "<style:page-layout style:name=\"pm1\"><style:page-layout-properties";
         out +=
             " fo:page-width=\"" + points(page->width) + "\" fo:page-height=\"" + points(page->height) + "\"";
         out += std::string(" style:print-orientation=\"") +
                (page->width > page->height ? "landscape" : "portrait") + "\"";
-        out += " fo:margin-top=\"" + points(page->marginTop) + "\" fo:margin-bottom=\"" +
-               points(page->marginBottom) + "\" fo:margin-left=\"" + points(page->marginLeft) +
-               "\" fo:margin-right=\"" + points(page->marginRight) + "\"/>";
-        // A header or footer takes its height from its content.
-        out += "<style:header-style><style:header-footer-properties fo:min-height=\"0pt\"/>"
-               "</style:header-style><style:footer-style><style:header-footer-properties "
-               "fo:min-height=\"0pt\"/></style:footer-style></style:page-layout>";
+        out += " fo:margin-top=\"" + points(header ? headerDistance : page->marginTop) +
+               "\" fo:margin-bottom=\"" + points(footer ? footerDistance : page->marginBottom) +
+               "\" fo:margin-left=\"" + points(page->marginLeft) + "\" fo:margin-right=\"" +
+               points(page->marginRight) + "\"/>";
+        out +=
+            "<style:header-style><style:header-footer-properties fo:min-height=\"" +
+            points(header ? page->marginTop - headerDistance - headerSpacing : 0) + "\" fo:margin-bottom=\"" +
+            points(header ? headerSpacing : 0) +
+            "\"/></style:header-style><style:footer-style><style:header-footer-properties fo:min-height=\"" +
+            points(footer ? page->marginBottom - footerDistance - footerSpacing : 0) + "\" fo:margin-top=\"" +
+            points(footer ? footerSpacing : 0) + "\"/></style:footer-style></style:page-layout>";
     }
     out += content.zoneStyles();
     out += "</office:automatic-styles><office:master-styles><style:master-page style:name=\"Standard\"";

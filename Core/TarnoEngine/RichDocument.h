@@ -332,6 +332,10 @@ struct PageSetup
     // the footer.
     double headerDistance = 36;
     double footerDistance = 36;
+    // The gap kept between a header taller than the top margin leaves it
+    // and the text, and between the text and such a footer.
+    double headerSpacing = 0;
+    double footerSpacing = 0;
 
     bool operator==(const PageSetup&) const = default;
 };

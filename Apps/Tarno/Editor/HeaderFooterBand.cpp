@@ -99,11 +99,13 @@ PageGeometry bodyGeometry(const PageGeometry& asked, const PageDecorations& deco
     // Without a file's distance the paper's inset is the one to clear: it
     // is the larger of the two.
     if (decorations.showHeader && decorations.headerContentHeight > 0)
-        body.marginTop = std::max(body.marginTop, decorations.headerDistance.value_or(printInset) +
-                                                      decorations.headerContentHeight);
+        body.marginTop =
+            std::max(body.marginTop, decorations.headerDistance.value_or(printInset) +
+                                         decorations.headerContentHeight + decorations.headerSpacing);
     if (decorations.showFooter && decorations.footerContentHeight > 0)
-        body.marginBottom = std::max(body.marginBottom, decorations.footerDistance.value_or(printInset) +
-                                                            decorations.footerContentHeight);
+        body.marginBottom =
+            std::max(body.marginBottom, decorations.footerDistance.value_or(printInset) +
+                                            decorations.footerContentHeight + decorations.footerSpacing);
     // A text too tall for the page leaves the body the page it had.
     return body.hasTextArea() ? body : asked;
 }
@@ -171,6 +173,51 @@ void measureOvershoots(QTextDocument& band, qreal width,
     band.setTextWidth(width);
 }
 
+// Qt's own layout, which lays the zones out, shrinks every length of a
+// format (margins, indents, fixed line heights, table widths and padding)
+// by the point device's dpi over its default dpi, as it does tab
+// positions: a band's copy gets them raised by as much, so that a file's
+// indents and spacing stand in the band as in the body. Tab stops are set
+// before, from the lengths as the file gave them.
+void raiseLengths(QTextDocument& band)
+{
+    const qreal scale = tabPositionScale();
+    QTextCursor cursor(&band);
+    for (QTextBlock block = band.begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        format.setTopMargin(format.topMargin() * scale);
+        format.setBottomMargin(format.bottomMargin() * scale);
+        format.setLeftMargin(format.leftMargin() * scale);
+        format.setRightMargin(format.rightMargin() * scale);
+        format.setTextIndent(format.textIndent() * scale);
+        if (format.lineHeightType() != QTextBlockFormat::SingleHeight &&
+            format.lineHeightType() != QTextBlockFormat::ProportionalHeight)
+            format.setLineHeight(format.lineHeight() * scale, format.lineHeightType());
+        cursor.setPosition(block.position());
+        cursor.setBlockFormat(format);
+    }
+    const std::function<void(QTextFrame&)> tables = [&](QTextFrame& frame) {
+        for (QTextFrame* child : frame.childFrames()) {
+            if (auto* table = qobject_cast<QTextTable*>(child)) {
+                QTextTableFormat format = table->format();
+                QList<QTextLength> constraints;
+                for (const QTextLength& length : format.columnWidthConstraints())
+                    constraints.append(length.type() == QTextLength::FixedLength
+                                           ? QTextLength(QTextLength::FixedLength, length.rawValue() * scale)
+                                           : length);
+                format.setColumnWidthConstraints(constraints);
+                if (format.width().type() == QTextLength::FixedLength)
+                    format.setWidth(QTextLength(QTextLength::FixedLength, format.width().rawValue() * scale));
+                format.setLeftMargin(format.leftMargin() * scale);
+                format.setCellPadding(format.cellPadding() * scale);
+                table->setFormat(format);
+            }
+            tables(*child);
+        }
+    };
+    tables(*band.rootFrame());
+}
+
 // A copy of a zone to lay out on its own, undo off.
 std::unique_ptr<QTextDocument> zoneCopy(const QTextDocument& zone)
 {
@@ -216,6 +263,7 @@ qreal rightTabOvershoot(const QTextDocument& zone, qreal width)
 {
     const std::unique_ptr<QTextDocument> probe = zoneCopy(zone);
     setBandTabs(*probe, width);
+    raiseLengths(*probe);
     qreal most = 0;
     measureOvershoots(*probe, width, [&most](const QTextBlock&, qreal past) { most = std::max(most, past); });
     return most;
@@ -229,6 +277,7 @@ std::unique_ptr<QTextDocument> bandDocument(const QTextDocument& zone, qreal wid
     substituteVariables(*copy, pageIndex, pageCount, decorations.pageNumberStartAt,
                         decorations.pageNumberFormat, now);
     setBandTabs(*copy, width);
+    raiseLengths(*copy);
     // A copy of its own: the overshooting blocks get their right tab pulled
     // back, so that the last letter's ink ends at the band's edge.
     QTextCursor cursor(copy.get());
@@ -282,7 +331,7 @@ void drawBand(QPainter* painter, const QTextDocument& zone, const QRectF& rect, 
     // for the band's own paragraphs.
     for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
         if (!QTextCursor(block).currentTable())
-            drawTabLeaders(painter, block);
+            drawTabLeaders(painter, block, {}, tabPositionScale());
     }
     painter->restore();
 }

@@ -27,6 +27,9 @@ struct PageDecorations
     // bands keep their fixed insets and heights.
     std::optional<qreal> headerDistance;
     std::optional<qreal> footerDistance;
+    // The gap the file keeps between such a band and the text.
+    qreal headerSpacing = 0;
+    qreal footerSpacing = 0;
     QString watermarkText;
     qreal watermarkFontSize = 54;
     QColor watermarkColor = QColor::fromRgbF(0.5, 0.5, 0.5, 0.15);

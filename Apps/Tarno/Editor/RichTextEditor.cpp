@@ -185,6 +185,8 @@ PagedDocumentView* RichTextEditor::makeView(QWidget* parent) const
     decorations.footerHeight = footerHeight;
     decorations.headerDistance = headerDistance;
     decorations.footerDistance = footerDistance;
+    decorations.headerSpacing = headerSpacing;
+    decorations.footerSpacing = footerSpacing;
     // Every zone has a text of its own from the start, a copy of the stored
     // one or an empty one; a stored header or footer is shown whatever the
     // window asks.
@@ -283,6 +285,8 @@ void RichTextEditor::updateView(PagedDocumentView* view) const
     take(decorations.footerHeight, footerHeight);
     decorations.headerDistance = headerDistance;
     decorations.footerDistance = footerDistance;
+    decorations.headerSpacing = headerSpacing;
+    decorations.footerSpacing = footerSpacing;
     decorations.differentFirstPage = differentFirstPage;
     decorations.oddEvenHeaders = oddEvenHeaders;
     decorations.pageNumberStartAt = pageNumberStartAt;

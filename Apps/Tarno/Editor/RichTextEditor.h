@@ -63,6 +63,10 @@ struct RichTextEditor
     // edges; absent, the bands keep their fixed places.
     std::optional<qreal> headerDistance;
     std::optional<qreal> footerDistance;
+    // The gap the file keeps between a band that outgrows its margin and
+    // the text.
+    qreal headerSpacing = 0;
+    qreal footerSpacing = 0;
     bool differentFirstPage = false;
     bool oddEvenHeaders = false;
     int pageNumberStartAt = 1;

@@ -57,7 +57,7 @@ void drawLeader(QPainter* painter, QChar character, const QFont& font, qreal lef
 
 } // namespace
 
-void drawTabLeaders(QPainter* painter, const QTextBlock& block, QPointF origin)
+void drawTabLeaders(QPainter* painter, const QTextBlock& block, QPointF origin, qreal lengthScale)
 {
     const QTextBlockFormat format = block.blockFormat();
     const std::vector<TabStop> stops = blockTabStops(format);
@@ -77,7 +77,8 @@ void drawTabLeaders(QPainter* painter, const QTextBlock& block, QPointF origin)
         if (!line.isValid())
             continue;
         const bool firstLine = line.lineNumber() == 0;
-        const qreal textAreaLeft = line.x() - format.leftMargin() - (firstLine ? format.textIndent() : 0);
+        const qreal textAreaLeft =
+            line.x() - (format.leftMargin() + (firstLine ? format.textIndent() : 0)) / lengthScale;
         const qreal start = line.cursorToX(k);
         const qreal end = line.cursorToX(k + 1);
         const TabStop* stop = reachedStop(stops, start - textAreaLeft);

@@ -81,6 +81,8 @@ RichTextEditor DocumentHost::editor() const
         };
         editor.headerDistance = usable(document.richDocument->pageSetup->headerDistance);
         editor.footerDistance = usable(document.richDocument->pageSetup->footerDistance);
+        editor.headerSpacing = usable(document.richDocument->pageSetup->headerSpacing).value_or(0);
+        editor.footerSpacing = usable(document.richDocument->pageSetup->footerSpacing).value_or(0);
     }
     editor.differentFirstPage = state.differentFirstPage();
     editor.oddEvenHeaders = state.oddEvenHeaders();

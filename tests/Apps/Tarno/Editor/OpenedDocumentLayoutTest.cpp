@@ -77,8 +77,9 @@ std::string prose(int paragraphs, std::string_view properties = {})
 }
 
 // An OpenDocument text the office suite opens too, with the body's
-// paragraphs and the given shared styles.
-Bytes odt(std::string_view body, std::string_view styles = {})
+// paragraphs and the given shared styles; `bands` goes into the master page
+// (its header and footer), whose boxes then have 0.25 cm of spacing.
+Bytes odt(std::string_view body, std::string_view styles = {}, std::string_view bands = {})
 {
     const std::string namespaces =
         R"( xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0")"
@@ -97,9 +98,13 @@ Bytes odt(std::string_view body, std::string_view styles = {})
               "><office:styles>" + std::string(styles) +
               R"(</office:styles><office:automatic-styles><style:page-layout style:name="L">)"
               R"(<style:page-layout-properties fo:page-width="8.5in" fo:page-height="11in" fo:margin-top="1in" )"
-              R"(fo:margin-bottom="1in" fo:margin-left="1in" fo:margin-right="1in"/></style:page-layout>)"
+              R"(fo:margin-bottom="1in" fo:margin-left="1in" fo:margin-right="1in"/>)"
+              R"(<style:header-style><style:header-footer-properties fo:min-height="0cm" fo:margin-bottom="0.25cm"/>)"
+              R"(</style:header-style><style:footer-style><style:header-footer-properties fo:min-height="0cm" )"
+              R"(fo:margin-top="0.25cm"/></style:footer-style></style:page-layout>)"
               R"(</office:automatic-styles><office:master-styles><style:master-page style:name="Standard" )"
-              R"(style:page-layout-name="L"/></office:master-styles></office:document-styles>)"},
+              R"(style:page-layout-name="L">)" +
+              std::string(bands) + R"(</style:master-page></office:master-styles></office:document-styles>)"},
          {"content.xml",
           R"(<?xml version="1.0" encoding="UTF-8"?><office:document-content)" + namespaces +
               R"(><office:automatic-styles><style:style style:name="P" style:family="paragraph">)"
@@ -502,9 +507,9 @@ struct Shown
     test::EditorHost host;
     TarnoDocument document;
 
-    explicit Shown(const Bytes& bytes)
+    explicit Shown(const Bytes& bytes, const ContentType& type = ContentType::docx())
         : document((test::ensureApp(), installFontSubstitutions(),
-                    ReadConfiguration{ContentType::docx(), bytes, QStringLiteral("fixture")}))
+                    ReadConfiguration{type, bytes, QStringLiteral("fixture")}))
     {
         host.documentText = document.attributedText;
         RichTextEditor editor = host.value();
@@ -519,6 +524,8 @@ struct Shown
         if (document.richDocument && document.richDocument->pageSetup) {
             editor.headerDistance = document.richDocument->pageSetup->headerDistance;
             editor.footerDistance = document.richDocument->pageSetup->footerDistance;
+            editor.headerSpacing = document.richDocument->pageSetup->headerSpacing;
+            editor.footerSpacing = document.richDocument->pageSetup->footerSpacing;
         }
         host.make(editor);
     }
@@ -668,6 +675,14 @@ TEST(OpenedDocumentLayout, PageCountsAgreeWithTheOfficeSuite)
         {"tall-footer",
          withBands(prose(40, R"(<w:spacing w:line="280" w:lineRule="exact"/>)"), tightMargins, 4),
          ContentType::docx(), true},
+        {"odt-bands",
+         odt(odtProse(60),
+             R"(<style:default-style style:family="paragraph"><style:paragraph-properties )"
+             R"(fo:line-height="14pt"/></style:default-style>)",
+             R"(<style:header><text:p text:style-name="P">Header one</text:p><text:p text:style-name="P">)"
+             R"(Header two</text:p><text:p text:style-name="P">Header three</text:p></style:header>)"
+             R"(<style:footer><text:p text:style-name="P">Footer</text:p></style:footer>)"),
+         ContentType::odt(), true},
     };
     QTemporaryDir directory;
     ASSERT_TRUE(directory.isValid());
@@ -691,7 +706,8 @@ TEST(OpenedDocumentLayout, PageCountsAgreeWithTheOfficeSuite)
         std::smatch pages;
         ASSERT_TRUE(std::regex_search(info.output, pages, std::regex(R"(Pages:\s+(\d+))"))) << info.output;
         const int reference = std::stoi(pages[1].str());
-        const int ours = bands ? Shown(bytes).layout().pageCount() : Opened(bytes, type).layout->pageCount();
+        const int ours =
+            bands ? Shown(bytes, type).layout().pageCount() : Opened(bytes, type).layout->pageCount();
         EXPECT_LE(std::abs(ours - reference), 1) << "ours " << ours << ", reference " << reference;
         if (bands)
             EXPECT_EQ(ours, reference);
