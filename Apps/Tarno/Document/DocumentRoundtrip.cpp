@@ -107,8 +107,9 @@ QString withoutLeadingSpaces(QString text)
 
 // Strips the marker the editor drew and returns the number it showed (0 for
 // a bullet or no marker). An item made in the editor takes the type its
-// level numbers in, which is what it showed.
-int stripListPrefix(std::vector<Run>& runs, ParagraphStyle::ListType& type, int level)
+// level numbers in, which is what it showed; one drawn from its file shows
+// its own type.
+int stripListPrefix(std::vector<Run>& runs, ParagraphStyle::ListType& type, int level, bool fileMarker)
 {
     if (runs.empty())
         return 0;
@@ -118,7 +119,7 @@ int stripListPrefix(std::vector<Run>& runs, ParagraphStyle::ListType& type, int 
     const QString text = QString::fromStdString(first->text);
     // Items made in the editor: any marker it writes, with its TAB, whatever
     // the level's numbering.
-    if (const int tabbed = tabbedMarkerLength(text)) {
+    if (const int tabbed = fileMarker ? 0 : tabbedMarkerLength(text)) {
         first->text = stdString(text.mid(tabbed));
         type = nestedListType(type, level);
         const QStringView label = QStringView(text).left(tabbed - 2);
@@ -144,6 +145,25 @@ int stripListPrefix(std::vector<Run>& runs, ParagraphStyle::ListType& type, int 
         return 0;
     first->text = stdString(withoutMarkerSeparator(text.mid(length)));
     return labelValue(type, QStringView(text).left(length - 1));
+}
+
+// Strips the marker the renderer drew from the item's file label and
+// returns the number it showed. A marker the editor wrote in its place
+// (an item added in the editor) is stripped as the editor's.
+int stripLabel(std::vector<Run>& runs, ParagraphStyle& style, bool fileMarker)
+{
+    if (style.listLabel->empty() || runs.empty())
+        return 0;
+    auto* first = std::get_if<TextRun>(&runs.front());
+    if (!first)
+        return 0;
+    const QString text = QString::fromStdString(first->text);
+    const ListLabelMatch match =
+        matchListLabel(QString::fromStdString(*style.listLabel), style.listLevel, *style.listType, text);
+    if (match.length == 0)
+        return stripListPrefix(runs, *style.listType, style.listLevel, fileMarker);
+    first->text = stdString(withoutMarkerSeparator(text.mid(match.length)));
+    return match.number;
 }
 
 void stripBlockquotePrefix(std::vector<Run>& runs)
@@ -228,8 +248,12 @@ CharacterStyle characterStyle(const QTextCharFormat& format,
         if (!commentMark && !isParagraphShading)
             style.highlightColor = hex;
     }
-    style.isSuperscript = format.verticalAlignment() == QTextCharFormat::AlignSuperScript;
-    style.isSubscript = format.verticalAlignment() == QTextCharFormat::AlignSubScript;
+    // A footnote's number is raised by a baseline offset rather than drawn
+    // as (smaller) superscript; to a file it is superscript all the same.
+    style.isSuperscript =
+        format.verticalAlignment() == QTextCharFormat::AlignSuperScript || format.baselineOffset() > 0;
+    style.isSubscript =
+        format.verticalAlignment() == QTextCharFormat::AlignSubScript || format.baselineOffset() < 0;
     if (isLink)
         style.hyperlinkURL = stdString(format.anchorHref());
     return style;
@@ -429,6 +453,10 @@ private:
                 else if (value->kind == QLatin1String("numbered"))
                     style.listType = ParagraphStyle::ListType::numbered;
             }
+            if (style.listType) {
+                if (auto label = stringValue(block.blockFormat(), TextKeys::listLabel))
+                    style.listLabel = stdString(*label);
+            }
             if (style.listType == ParagraphStyle::ListType::numbered) {
                 // The marker format tells lettered and roman lists apart.
                 if (auto format = stringValue(block.blockFormat(), TextKeys::listMarkerFormat)) {
@@ -457,7 +485,10 @@ private:
         if (paragraph.runs.empty())
             paragraph.runs.emplace_back(TextRun{});
         if (style.listType) {
-            const int number = stripListPrefix(paragraph.runs, *style.listType, style.listLevel);
+            const bool fileMarker = boolValue(block.blockFormat(), TextKeys::fileListMarker);
+            const int number = style.listLabel ? stripLabel(paragraph.runs, style, fileMarker)
+                                               : stripListPrefix(paragraph.runs, *style.listType,
+                                                                 style.listLevel, fileMarker);
             if (shownNumber)
                 *shownNumber = number;
         }

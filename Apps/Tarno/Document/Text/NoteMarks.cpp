@@ -17,6 +17,9 @@ namespace tarno {
 namespace {
 
 constexpr double markerPointSize = 9;
+// How far a marker's baseline sits above the line's, in percent of the
+// marker's own font height: its top then meets the body text's capitals.
+constexpr double markerRaisePercent = 33;
 
 bool sameColor(const QBrush& brush, const QColor& color)
 {
@@ -66,7 +69,11 @@ QTextCharFormat markerLook(const QTextCharFormat& base)
     format.setFontFamilies({systemFontFamily()});
     format.setFontPointSize(markerPointSize);
     format.setForeground(linkColor());
-    format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    // Raised by a baseline offset, not as superscript: Qt draws superscript
+    // at two thirds of its size, which would make the 9-point number a
+    // 6-point one, too small to read or click.
+    format.clearProperty(QTextFormat::TextVerticalAlignment);
+    format.setBaselineOffset(markerRaisePercent);
     return format;
 }
 
@@ -106,6 +113,19 @@ QTextCharFormat endnoteMarkerFormat(const QTextCharFormat& base, int number, con
     return format;
 }
 
+void raisedTextAsSuperscript(QTextDocument& text)
+{
+    std::vector<Piece> pieces = piecesOf(text, 0, text.characterCount());
+    std::erase_if(pieces, [](const Piece& piece) { return piece.format.baselineOffset() == 0; });
+    for (Piece& piece : pieces) {
+        const bool raised = piece.format.baselineOffset() > 0;
+        piece.format.clearProperty(QTextFormat::TextBaselineOffset);
+        piece.format.setVerticalAlignment(raised ? QTextCharFormat::AlignSuperScript
+                                                 : QTextCharFormat::AlignSubScript);
+    }
+    applyPieces(text, pieces);
+}
+
 QTextCharFormat withoutMarker(const QTextCharFormat& format, const QTextCharFormat& plain)
 {
     QTextCharFormat result = format;
@@ -115,6 +135,7 @@ QTextCharFormat withoutMarker(const QTextCharFormat& format, const QTextCharForm
     clearValue(result, TextKeys::endnoteId);
     clearValue(result, TextKeys::endnoteText);
     result.clearProperty(QTextFormat::TextVerticalAlignment);
+    result.clearProperty(QTextFormat::TextBaselineOffset);
     for (const int property : {int(QTextFormat::FontFamilies), int(QTextFormat::FontPointSize),
                                int(QTextFormat::ForegroundBrush)}) {
         if (plain.hasProperty(property)) {

@@ -25,6 +25,11 @@ QTextCharFormat footnoteMarkerFormat(const QTextCharFormat& base, int number, co
 // The marker of endnote `number` (shown as a lower-case roman numeral): as a
 // footnote's, with the endnote keys instead.
 QTextCharFormat endnoteMarkerFormat(const QTextCharFormat& base, int number, const QString& noteText);
+// Turns text raised or lowered by a baseline offset (every note marker)
+// into plain superscript, for writers that know superscript but no raised
+// baseline (HTML). Only for a copy of the text that is written and thrown
+// away.
+void raisedTextAsSuperscript(QTextDocument& text);
 // A new stable id for a footnote marker: an upper-case UUID without braces.
 QString newNoteId();
 

@@ -42,6 +42,8 @@ constexpr std::array allKeyList{
     TextKeys::mathLatex,
     TextKeys::listMarkerFormat,
     TextKeys::listStart,
+    TextKeys::listLabel,
+    TextKeys::fileListMarker,
     TextKeys::frameSeparator,
     TextKeys::imageSource,
     TextKeys::footnoteUid,

@@ -121,7 +121,7 @@ TEST(PageKeys, ReturnInAnOpenedListContinuesItsOwnMarkers)
         int paragraph;
         const char* added;
     };
-    for (const Case& c : {Case{1, "3. x"}, Case{2, "b. x"}, Case{3, "\u2022 x"}}) {
+    for (const Case& c : {Case{1, "3.\tx"}, Case{2, "b.\tx"}, Case{3, "\u2022\tx"}}) {
         SCOPED_TRACE(c.added);
         std::shared_ptr<QTextDocument> text =
             TarnoDocument::attributedString(RichDocument::fromParagraphs(opened));

@@ -152,6 +152,41 @@ constexpr std::string_view basedOnChain =
     R"(<w:style w:type="paragraph" w:styleId="Middle"><w:name w:val="Middle"/><w:basedOn w:val="Base"/><w:pPr><w:ind w:left="720"/></w:pPr></w:style>)"
     R"(<w:style w:type="paragraph" w:styleId="Leaf"><w:name w:val="Leaf"/><w:basedOn w:val="Middle"/><w:pPr><w:spacing w:before="120"/></w:pPr></w:style>)";
 
+// A numbering part and its relationship beside the main part.
+std::vector<fixture::PackageEntry> withNumbering(std::string_view numbering)
+{
+    return {
+        {"word/numbering.xml", R"(<?xml version="1.0" encoding="UTF-8"?><w:numbering xmlns:w=")" +
+                                   std::string(wordNamespace) + R"(">)" + std::string(numbering) +
+                                   "</w:numbering>"},
+        {"word/_rels/document.xml.rels",
+         R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+         R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/numbering" Target="numbering.xml"/>)"
+         "</Relationships>"}};
+}
+
+// A list of three levels, "1.", "a)" and "(i)", each hanging its label 0.3
+// inches in front of its text, 0.5 inches deeper than the level above.
+constexpr std::string_view hangingLevels =
+    R"(<w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:start w:val="1"/><w:numFmt w:val="decimal"/>)"
+    R"(<w:lvlText w:val="%1."/><w:pPr><w:ind w:left="720" w:hanging="432"/></w:pPr></w:lvl>)"
+    R"x(<w:lvl w:ilvl="1"><w:start w:val="1"/><w:numFmt w:val="lowerLetter"/><w:lvlText w:val="%2)"/>)x"
+    R"(<w:pPr><w:ind w:left="1440" w:hanging="432"/></w:pPr></w:lvl>)"
+    R"x(<w:lvl w:ilvl="2"><w:start w:val="1"/><w:numFmt w:val="lowerRoman"/><w:lvlText w:val="(%3)"/>)x"
+    R"(<w:pPr><w:ind w:left="2160" w:hanging="432"/></w:pPr></w:lvl></w:abstractNum>)"
+    R"(<w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)";
+
+// Long items of the three levels in turn.
+std::string hangingList(int items)
+{
+    std::string body;
+    for (int n = 0; n < items; ++n)
+        body += paragraph(test::generatedParagraph(n).toStdString(),
+                          R"(<w:numPr><w:ilvl w:val=")" + std::to_string(n % 3) +
+                              R"("/><w:numId w:val="1"/></w:numPr>)");
+    return body;
+}
+
 // The file opened as the application opens it, paged on its own page.
 struct Opened
 {
@@ -278,6 +313,26 @@ TEST(OpenedDocumentLayout, NewPageSectionBreaksStartPagesAndContinuousOnesDoNot)
     };
     EXPECT_EQ(Opened(withBreak("nextPage")).layout->pageCount(), 2);
     EXPECT_EQ(Opened(withBreak("continuous")).layout->pageCount(), 1);
+}
+
+TEST(OpenedDocumentLayout, ListItemsHangTheirLabelsAtTheLevelsIndents)
+{
+    Opened opened(docx(hangingList(3), withNumbering(hangingLevels)));
+    const QStringList labels{"1.", "a)", "(i)"};
+    for (int level = 0; level < 3; ++level) {
+        SCOPED_TRACE(level);
+        const QTextBlock block = opened.block(level);
+        EXPECT_TRUE(block.text().startsWith(labels[level] + QLatin1Char('\t'))) << block.text().toStdString();
+        const QTextLayout* layout = block.layout();
+        ASSERT_GE(layout->lineCount(), 2);
+        // The label stands 0.3 inches left of the text, which starts where
+        // the wrapped lines do.
+        const qreal textStart = 72 + 36 * (level + 1);
+        EXPECT_NEAR(layout->lineAt(0).x(), textStart - 21.6, 0.01);
+        EXPECT_NEAR(layout->lineAt(1).x(), textStart, 0.01);
+        const QTextLine first = layout->lineAt(0);
+        EXPECT_NEAR(first.cursorToX(int(labels[level].size()) + 1), textStart, 0.05);
+    }
 }
 
 // The x of the first line of each cell of the first table row.
@@ -667,6 +722,7 @@ TEST(OpenedDocumentLayout, PageCountsAgreeWithTheOfficeSuite)
                        "<w:gridCol w:w=\"1500\"/><w:gridCol w:w=\"7000\"/></w:tblGrid>" +
                        table + "</w:tbl>" + paragraph("end"))},
         {"exact", docx(prose(30, R"(<w:spacing w:after="0" w:line="300" w:lineRule="exact"/>)"))},
+        {"hanging-list", docx(hangingList(24), withNumbering(hangingLevels))},
         {"a4", docx(prose(40) + R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top="1440" )"
                                 R"(w:right="1800" w:bottom="1440" w:left="1800"/></w:sectPr>)")},
         {"header-picture", withBands(prose(40), usualMargins, 1), ContentType::docx(), true},
@@ -709,7 +765,9 @@ TEST(OpenedDocumentLayout, PageCountsAgreeWithTheOfficeSuite)
         const int ours =
             bands ? Shown(bytes, type).layout().pageCount() : Opened(bytes, type).layout->pageCount();
         EXPECT_LE(std::abs(ours - reference), 1) << "ours " << ours << ", reference " << reference;
-        if (bands)
+        // Lists paged as their levels indent them, and pages with their
+        // bands, come out even.
+        if (bands || name == "hanging-list")
             EXPECT_EQ(ours, reference);
     }
 }
