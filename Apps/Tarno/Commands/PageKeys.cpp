@@ -7,6 +7,7 @@
 #include "Commands/ListCommands.h"
 #include "Commands/ListHelper.h"
 #include "Commands/TableCommands.h"
+#include "Document/Text/BlockCharFormat.h"
 #include "Document/Text/ColorHex.h"
 #include "Document/Text/DocumentFonts.h"
 #include "Document/Text/ListMarkers.h"
@@ -142,7 +143,7 @@ bool revertConversion(const KeyContext& at)
     edit.insertText(last.originalText, restored);
     if (block) {
         edit.setBlockFormat(bodyParagraph());
-        edit.setBlockCharFormat(restored);
+        setBlockCharFormat(edit, restored);
     }
     edit.endEditBlock();
     at.coordinator->setApplyingInputRule(false);
@@ -301,7 +302,7 @@ bool returnFromShading(const KeyContext& at, QKeyEvent* event)
         edit.setBlockFormat(block);
         QTextCharFormat blockChars = fresh.charFormat();
         plain(blockChars);
-        edit.setBlockCharFormat(blockChars);
+        setBlockCharFormat(edit, blockChars);
         edit.setPosition(fresh.position() + fresh.length() - 1, QTextCursor::KeepAnchor);
         for (const TextKey* key : shadingKeys) {
             clearParagraphValue(edit, *key);

@@ -7,6 +7,7 @@
 #include "Document/Text/DocumentFonts.h"
 #include "Document/Text/ListIdentity.h"
 #include "Document/Text/ListMarkers.h"
+#include "Document/Text/NoteMarks.h"
 #include "Document/Text/ParagraphSpacing.h"
 #include "Document/Text/ParagraphStyleCatalog.h"
 #include "Document/Text/TabStopValues.h"
@@ -14,6 +15,7 @@
 #include "Document/Text/TextColors.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QImage>
 #include <QPixmap>
 #include <QRegularExpression>
@@ -355,13 +357,14 @@ std::optional<ImageRun> pictureRun(const QTextDocument& document, const QTextCha
 
 // ---- the conversion ----
 
-struct CommentRun
+// One comment as the text holds it: its marks, and where it first and last
+// stands.
+struct CollectedComment
 {
-    QString text;
+    CommentMark mark;
     int start = 0;
     int end = 0;
     int blockNumber = 0;
-    QTextCharFormat first;
 };
 
 class Converter
@@ -374,7 +377,7 @@ public:
 
     RichDocument run()
     {
-        collectCommentRuns();
+        collectComments();
         walkFrame(*m_document.rootFrame());
         if (m_blocks.empty()) {
             m_blocks.emplace_back(Paragraph{});
@@ -599,14 +602,35 @@ private:
                 continue;
             }
             heading.add(format, fragment.text());
+            CharacterStyle style = characterStyle(format, background);
+            std::vector<std::string> anchorsAfter;
+            for (const CommentAtCharacter& comment : commentsAtCharacter(format)) {
+                std::string id = stdString(commentIdOf(comment.mark));
+                if (comment.place == CommentAtCharacter::Place::covers) {
+                    style.commentIds.push_back(std::move(id));
+                } else if (!m_anchoredCommentIds.insert(id).second) {
+                    continue; // one place only, where the text first holds it
+                } else if (comment.place == CommentAtCharacter::Place::after) {
+                    anchorsAfter.push_back(std::move(id));
+                } else {
+                    // A comment with no range: an empty run at its place.
+                    TextRun anchor;
+                    anchor.style.commentIds.push_back(std::move(id));
+                    paragraph.runs.emplace_back(std::move(anchor));
+                }
+            }
             // A line separator is the model's line break.
             const QStringList lines = fragment.text().split(QChar::LineSeparator);
             for (qsizetype i = 0; i < lines.size(); ++i) {
                 if (i > 0)
                     paragraph.runs.emplace_back(LineBreak{});
                 if (!lines[i].isEmpty() || lines.size() == 1)
-                    paragraph.runs.emplace_back(
-                        TextRun{stdString(lines[i]), characterStyle(format, background)});
+                    paragraph.runs.emplace_back(TextRun{stdString(lines[i]), style});
+            }
+            for (std::string& id : anchorsAfter) {
+                TextRun anchor;
+                anchor.style.commentIds.push_back(std::move(id));
+                paragraph.runs.emplace_back(std::move(anchor));
             }
         }
         heading.apply(paragraph.style, headingFromLooks);
@@ -744,33 +768,43 @@ private:
 
     // ---- comments ----
 
-    void collectCommentRuns()
+    // Every comment of the text, in the order the text first shows them (at
+    // one character: in the order they were laid on it).
+    void collectComments()
     {
-        std::optional<CommentRun> open;
         for (const CanonicalText::Block& entry : m_canonical.blocks()) {
             const QTextBlock block = m_document.findBlockByNumber(entry.blockNumber);
             for (auto it = block.begin(); !it.atEnd(); ++it) {
                 const QTextFragment fragment = it.fragment();
-                const QTextCharFormat format = fragment.charFormat();
                 const int start = entry.offset + (fragment.position() - entry.position);
                 const int end = start + fragment.length();
-                const std::optional<QString> text = stringValue(format, TextKeys::comment);
-                if (open && (!text || *text != open->text ||
-                             !(start == open->end ||
-                               (start == open->end + 1 && fragment.position() == entry.position)))) {
-                    m_commentRuns.push_back(*open);
-                    open.reset();
+                for (const CommentAtCharacter& comment : commentsAtCharacter(fragment.charFormat())) {
+                    const QString id = commentIdOf(comment.mark);
+                    const int from = comment.place == CommentAtCharacter::Place::after ? end : start;
+                    const int to = comment.place == CommentAtCharacter::Place::before ? start : end;
+                    if (const auto found = m_commentIndex.find(id); found != m_commentIndex.end()) {
+                        CollectedComment& known = m_comments[found.value()];
+                        known.end = std::max(known.end, to);
+                        continue;
+                    }
+                    m_commentIndex.insert(id, m_comments.size());
+                    m_comments.push_back({comment.mark, from, to, entry.blockNumber});
                 }
-                if (!text)
-                    continue;
-                if (open)
-                    open->end = end;
-                else
-                    open = CommentRun{*text, start, end, entry.blockNumber, format};
             }
         }
-        if (open)
-            m_commentRuns.push_back(*open);
+    }
+
+    // A comment's id; one the text holds without id gets a new one, the
+    // same for every character of it.
+    QString commentIdOf(const CommentMark& mark)
+    {
+        if (!mark.id.isEmpty())
+            return mark.id;
+        auto found = m_generatedCommentIds.find(mark.text);
+        if (found == m_generatedCommentIds.end())
+            found = m_generatedCommentIds.insert(
+                mark.text, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+        return found.value();
     }
 
     int paragraphIndexForBlock(int blockNumber) const
@@ -782,24 +816,19 @@ private:
         return std::max(0, int(it - m_paragraphFirstBlock.begin()) - 1);
     }
 
-    std::vector<DocumentComment> collectedComments() const
+    std::vector<DocumentComment> collectedComments()
     {
         std::vector<DocumentComment> comments;
-        QSet<QString> taken;
-        for (const CommentRun& run : m_commentRuns) {
-            QString id = stringValue(run.first, TextKeys::commentId)
-                             .value_or(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
-            if (taken.contains(id))
-                continue;
-            taken.insert(id);
+        for (const CollectedComment& collected : m_comments) {
             DocumentComment comment;
-            comment.id = stdString(id);
-            comment.author = stdString(stringValue(run.first, TextKeys::commentAuthor).value_or(QString()));
-            comment.date = stdString(stringValue(run.first, TextKeys::commentDate).value_or(QString()));
-            comment.text = stdString(run.text);
-            comment.paragraphIndex = paragraphIndexForBlock(run.blockNumber);
-            comment.rangeStart = run.start;
-            comment.rangeLength = run.end - run.start;
+            comment.id = stdString(commentIdOf(collected.mark));
+            comment.author = stdString(collected.mark.author);
+            comment.date = stdString(collected.mark.date);
+            comment.text = stdString(collected.mark.text);
+            comment.initials = stdString(collected.mark.initials);
+            comment.paragraphIndex = paragraphIndexForBlock(collected.blockNumber);
+            comment.rangeStart = collected.start;
+            comment.rangeLength = collected.end - collected.start;
             comments.push_back(std::move(comment));
         }
         return comments;
@@ -1048,7 +1077,10 @@ private:
     ListIdentity m_lists;                      // the body's list items, in reading order
     Footnotes m_footnotes;
     Footnotes m_endnotes;
-    std::vector<CommentRun> m_commentRuns;
+    std::vector<CollectedComment> m_comments;
+    QHash<QString, std::size_t> m_commentIndex;
+    QHash<QString, QString> m_generatedCommentIds; // by comment text
+    std::set<std::string> m_anchoredCommentIds; // comments with no range, placed
 };
 
 } // namespace
@@ -1090,6 +1122,7 @@ void DocumentRoundtrip::applyHeaderFooterTexts(RichDocument& document, const Hea
 {
     document.differentFirstPage = zones.differentFirstPage;
     document.oddEvenHeaders = zones.oddEvenHeaders;
+    document.pageNumbering = zones.pageNumbering;
     for (const HeaderFooterZone zone : allHeaderFooterZones) {
         const std::shared_ptr<QTextDocument>& text = zones[zone];
         if (!text)

@@ -96,6 +96,14 @@ inline constexpr TextKey comment{base + 21, "TarnoComment", VT::string};
 inline constexpr TextKey commentId{base + 22, "TarnoCommentID", VT::string};
 inline constexpr TextKey commentAuthor{base + 23, "TarnoCommentAuthor", VT::string};
 inline constexpr TextKey commentDate{base + 24, "TarnoCommentDate", VT::string};
+// The initials of the comment's author, where the file gave them.
+inline constexpr TextKey commentInitials{base + 70, "TarnoCommentInitials", VT::string};
+// The further comments at a character, which the keys above (the comment on
+// top) do not show: comments whose ranges overlap or nest, and comments
+// anchored just before or after the character with no range. A JSON array
+// of objects with "id", "text", "author", "date", "initials" and, for an
+// anchor, "at": "before" or "after".
+inline constexpr TextKey moreComments{base + 71, "TarnoMoreComments", VT::string};
 // A footnote marker: its number (from 1, in text order) and the note's text
 // (paragraphs of the note separated by "\n"), on the marker's characters.
 inline constexpr TextKey footnoteId{base + 25, "TarnoFootnoteID", VT::integer};

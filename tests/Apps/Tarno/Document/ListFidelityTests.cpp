@@ -225,6 +225,14 @@ TEST(ListFidelity, AnUnnumberedHeaderAndAnItemsSecondParagraphTakeNoNumber)
     TarnoDocument opened = open(file, ContentType::odt());
     const QStringList shown{"Head", "1. One", "More", "2. Two"};
     EXPECT_EQ(shownParagraphs(opened), shown);
+    // Without a label they start where the items' text does.
+    const QTextDocument& text = *opened.attributedText;
+    const QTextBlockFormat item = text.findBlockByNumber(1).blockFormat();
+    for (const int unlabelled : {0, 2}) {
+        const QTextBlockFormat format = text.findBlockByNumber(unlabelled).blockFormat();
+        EXPECT_EQ(format.leftMargin(), item.leftMargin());
+        EXPECT_EQ(format.textIndent(), 0);
+    }
     const Bytes saved = savedAfterEdit(opened, ContentType::odt());
     EXPECT_EQ(shownParagraphs(open(saved, ContentType::odt())), shown);
     const std::string content = fixture::toString(OOXMLArchive(saved).readPart("content.xml"));
