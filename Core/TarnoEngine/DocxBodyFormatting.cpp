@@ -60,7 +60,7 @@ void BodyHandler::applyParagraphStyle(std::string_view styleId)
         // A named style brings its own base styles: beneath it lie the
         // document defaults, not the default paragraph style.
         const ParagraphStyle beneathParagraph =
-            m_context.defaults ? m_context.defaults->documentParagraph : docxFormatParagraphDefaults();
+            m_context.defaults ? m_context.defaults->documentParagraph : fileFormatParagraphDefaults();
         style.alignment = beneathParagraph.alignment;
         style.spacingBefore = beneathParagraph.spacingBefore;
         style.spacingAfter = beneathParagraph.spacingAfter;
@@ -69,6 +69,7 @@ void BodyHandler::applyParagraphStyle(std::string_view styleId)
         style.indent = beneathParagraph.indent;
         style.indentRight = beneathParagraph.indentRight;
         style.firstLineIndent = beneathParagraph.firstLineIndent;
+        style.tabStops = beneathParagraph.tabStops;
         found->second.paragraph.applyTo(style);
         const CharacterStyle beneath =
             m_context.defaults ? m_context.defaults->documentCharacter : CharacterStyle{};
@@ -90,14 +91,8 @@ void BodyHandler::paragraphProperty(Element element, const XmlAttributes& attrib
     case Element::jc:
         if (!isOpen(Element::pPr))
             break;
-        if (val == "left" || val == "start")
-            style.alignment = ParagraphStyle::TextAlignment::left;
-        else if (val == "center")
-            style.alignment = ParagraphStyle::TextAlignment::center;
-        else if (val == "right" || val == "end")
-            style.alignment = ParagraphStyle::TextAlignment::right;
-        else if (val == "both")
-            style.alignment = ParagraphStyle::TextAlignment::justified;
+        if (const auto alignment = docxAlignment(val))
+            style.alignment = *alignment;
         break;
     case Element::spacing:
         if (!isOpen(Element::pPr))
@@ -106,6 +101,10 @@ void BodyHandler::paragraphProperty(Element element, const XmlAttributes& attrib
         break;
     case Element::ind:
         docxIndents(attributes).applyTo(style);
+        break;
+    case Element::tab:
+        if (auto change = docxTabChange(attributes))
+            applyTabChanges(style.tabStops, {*change});
         break;
     case Element::pageBreakBefore:
         if (isOpen(Element::pPr) && docx::isOn(val))

@@ -474,7 +474,7 @@ struct ODTContentParser::State
         OpenParagraph paragraph;
         paragraph.containerDepth = containers.size();
         CharacterStyle base;
-        paragraph.style = odtFormatParagraphDefaults();
+        paragraph.style = fileFormatParagraphDefaults();
         if (styles.defaultParagraphStyle)
             ParsedODTStyle::applyParagraph(paragraph.style, *styles.defaultParagraphStyle);
         std::uint32_t paragraphFields = 0;
@@ -494,6 +494,7 @@ struct ODTContentParser::State
                 paragraph.style.isPageBreakBefore = false;
             }
         }
+        ParsedODTStyle::tabStopsFromIndent(paragraph.style);
         if (local == "h") {
             const auto level = parseInteger(attributes.value("text:outline-level"));
             paragraph.style.headingLevel =
@@ -787,7 +788,7 @@ struct ODTContentParser::State
                 return;
             }
             Paragraph picture;
-            picture.style = odtFormatParagraphDefaults();
+            picture.style = fileFormatParagraphDefaults();
             picture.style.alignment = frame.alignment.value_or(ParagraphStyle::TextAlignment::left);
             picture.runs.push_back(std::move(run));
             paragraphs.back().leaders.emplace_back(std::move(picture));

@@ -34,6 +34,13 @@ struct TarnoDocument
     // file its reader rejects whose bytes are not UTF-8 text either.
     explicit TarnoDocument(const ReadConfiguration& configuration);
 
+    // The model opening would have built from the text when the
+    // configuration deferred it; none for a file whose model comes with its
+    // text. Reads the bytes again: any thread.
+    static std::optional<RichDocument> openedTextModel(const ReadConfiguration& configuration);
+    // Takes that model unless the document holds one already.
+    void adoptOpenedTextModel(RichDocument model);
+
     // The bytes of the document saved as `contentType`
     // (TarnoDocumentWriting.cpp). Call it on the thread that owns
     // attributedText; snapshot() is the way to save on another thread.
@@ -111,9 +118,11 @@ struct TarnoDocument
     // pictures (never decoded here), tables and comments. The result has its
     // attachment handlers registered and undo enabled with an empty history.
     static std::unique_ptr<QTextDocument> attributedString(const RichDocument& document);
-    // The header or footer zone text of its blocks; a table stays a table,
-    // its cells side by side.
-    static std::unique_ptr<QTextDocument> hfAttributedString(const std::vector<DocumentBlock>& blocks);
+    // The header or footer zone text of its blocks, laid out as the body's
+    // on a page of `page` (tables take its text width); text without a
+    // size of its own is smaller than the body's.
+    static std::unique_ptr<QTextDocument> hfAttributedString(const std::vector<DocumentBlock>& blocks,
+                                                             const std::optional<PageSetup>& page = {});
 
     // One paragraph per line of the text (split at "\n", empty lines kept),
     // each one unformatted text run.
