@@ -245,8 +245,9 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
     }
     case Format::markdown:
         attributedText = MarkdownImporter::parse(requireUtf8Text(bytes), configuration.folder);
-        // The words a reader sees, not the markup's "#" and "*".
-        setText(CanonicalText(*attributedText).text());
+        // The words a reader sees, not the markup's "#" and "*": built when
+        // first asked, since a long file's first page must not wait for them.
+        textDidChange();
         if (!configuration.deferTextModel)
             richDocument = DocumentRoundtrip::richDocument(*attributedText);
         originalData = bytes;
