@@ -50,6 +50,8 @@ Element elementFor(std::string_view name)
             return Element::tbl;
         if (name == "tcW")
             return Element::tcW;
+        if (name == "end")
+            return Element::end;
         break;
     case 4:
         if (name == "pBdr")
@@ -82,6 +84,8 @@ Element elementFor(std::string_view name)
             return Element::color;
         if (name == "docPr")
             return Element::docPr;
+        if (name == "start")
+            return Element::start;
         if (name == "pgMar")
             return Element::pgMar;
         break;
@@ -128,6 +132,8 @@ Element elementFor(std::string_view name)
             return Element::endnote;
         break;
     case 8:
+        if (name == "tblStyle")
+            return Element::tblStyle;
         if (name == "gridSpan")
             return Element::gridSpan;
         if (name == "footnote")
@@ -138,6 +144,8 @@ Element elementFor(std::string_view name)
             return Element::skip;
         break;
     case 9:
+        if (name == "tcBorders")
+            return Element::tcBorders;
         if (name == "instrText")
             return Element::instrText;
         if (name == "highlight")
@@ -156,6 +164,7 @@ Element elementFor(std::string_view name)
     case 10:
         if (name == "tblBorders")
             return Element::tblBorders;
+
         if (name == "softHyphen")
             return Element::softHyphen;
         if (name == "endnoteRef")

@@ -151,6 +151,9 @@ private:
     static void readWidth(const XmlAttributes& attributes, std::optional<double>& points,
                           std::optional<double>& percent);
     void endTableElement(Element element);
+    // The table's edges: its style's (or the default table style's), with
+    // its own over them.
+    BorderEdges tableBorders(const std::optional<std::string>& styleId, const BorderEdges& own) const;
 
     // Images.
     void image(const XmlAttributes& attributes);
@@ -183,6 +186,9 @@ private:
         std::optional<TableCell> cell;
         bool rowDeleted = false;
         std::optional<FinishedParagraph> cellCarry;
+        // The table style named, and the edges the table states over it.
+        std::optional<std::string> styleId;
+        BorderEdges ownBorders;
     };
     std::vector<OpenTable> m_tables;
     int m_flatTableDepth = 0;

@@ -161,6 +161,8 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
     case Element::right:
     case Element::insideH:
     case Element::insideV:
+    case Element::start:
+    case Element::end:
         borderEdge(element, attributes);
         break;
     case Element::rStyle:
@@ -191,6 +193,7 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
         runCharacters("\u2011");
         break;
     case Element::tbl:
+    case Element::tblStyle:
     case Element::tr:
     case Element::tc:
     case Element::tcW:
