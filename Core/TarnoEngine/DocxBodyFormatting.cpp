@@ -122,6 +122,7 @@ void BodyHandler::paragraphProperty(Element element, const XmlAttributes& attrib
             style.listType.reset();
             style.listId = 0;
             style.listStart.reset();
+            style.listLabel.reset();
             break;
         }
         if (auto found = m_context.numbering.find(std::string(*val) + ":" + std::to_string(style.listLevel));
@@ -133,6 +134,7 @@ void BodyHandler::paragraphProperty(Element element, const XmlAttributes& attrib
         } else {
             style.listType = ParagraphStyle::ListType::bullet;
             style.listStart.reset();
+            style.listLabel.reset();
         }
         style.listId = listIdFor(*val);
         break;
@@ -305,6 +307,16 @@ void BodyHandler::applyListLevel(ParagraphStyle& style, const DocxListLevel& lev
 {
     style.listType = level.type;
     style.listStart = level.start != 1 ? std::optional<int>(level.start) : std::nullopt;
+    // A bullet shows the editor's glyph; a label like the editor's own is
+    // left to it, so that the lists it writes read back as they were.
+    style.listLabel.reset();
+    if (isNumbered(level.type) && level.label && *level.label != defaultListLabel(style.listLevel))
+        style.listLabel = level.label;
+    // The level's indents, unless the paragraph states its own after this.
+    if (level.indent)
+        style.indent = *level.indent;
+    if (level.firstLineIndent)
+        style.firstLineIndent = *level.firstLineIndent;
 }
 
 // Each numbering instance is a list of its own, numbered 1, 2, ... in the

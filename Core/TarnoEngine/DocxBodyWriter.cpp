@@ -387,6 +387,11 @@ std::string DocxBodyWriter::generateNotesXML(bool endnotes)
     return out;
 }
 
+bool isUnlabelledItem(const ParagraphStyle& style)
+{
+    return style.listType && style.listLabel && style.listLabel->empty();
+}
+
 void DocxBodyWriter::endListContext()
 {
     m_currentListIds.clear();
@@ -424,6 +429,8 @@ int DocxBodyWriter::numberingIdFor(const ParagraphStyle& style)
     instance.levelTypes.try_emplace(level, type);
     if (style.listStart && isNumbered(type))
         instance.levelStarts.try_emplace(level, *style.listStart);
+    if (style.listLabel && isNumbered(type))
+        instance.levelLabels.try_emplace(level, *style.listLabel);
     return id;
 }
 
@@ -483,7 +490,7 @@ void DocxBodyWriter::appendParagraphProperties(std::string& out, const Paragraph
         out += "<w:pageBreakBefore/>";
     }
 
-    if (style.listType) {
+    if (style.listType && !isUnlabelledItem(style)) {
         out += "<w:numPr>";
         appendValElement(out, "w:ilvl", std::clamp(style.listLevel, 0, maxListLevel));
         appendValElement(out, "w:numId", numberingIdFor(style));

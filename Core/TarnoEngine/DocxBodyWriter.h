@@ -42,7 +42,15 @@ struct DocxListInstance
     // The format of each level the items use ("a." nested under "1."); a
     // level no item uses takes the list's own.
     std::map<int, ParagraphStyle::ListType> levelTypes;
+    // The label of each level whose first item has one of its own; the
+    // others show the editor's ("%2." at level 1).
+    std::map<int, std::string> levelLabels;
 };
+
+// An item shown without a label (a list header): written as a paragraph of
+// its list's indent, outside the numbering, so that it neither shows nor
+// takes a number.
+bool isUnlabelledItem(const ParagraphStyle& style);
 
 class DocxBodyWriter
 {

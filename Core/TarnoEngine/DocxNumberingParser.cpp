@@ -27,6 +27,15 @@ ParagraphStyle::ListType listTypeForFormat(std::string_view format)
     return ListType::numbered;
 }
 
+// The label without the placeholder of its own level ("%2" at w:ilvl 1).
+std::string withoutOwnNumber(std::string label, std::string_view level)
+{
+    const std::string own = "%" + std::string(1, level.size() == 1 ? char(level[0] + 1) : '0');
+    for (std::size_t at = label.find(own); at != std::string::npos; at = label.find(own, at))
+        label.erase(at, own.size());
+    return label;
+}
+
 struct NumberingHandler : DocxPartHandler<NumberingHandler>
 {
     DocxNumberingTable result;
@@ -38,6 +47,7 @@ struct NumberingHandler : DocxPartHandler<NumberingHandler>
         std::string level;
         DocxListLevel value;
         bool hasFormat = false;
+        bool countsNone = false; // w:numFmt "none": the label shows no number of its own
     };
     std::unordered_map<std::string, std::vector<AbstractLevel>> abstractLevels;
     std::unordered_map<std::string, std::string> numIdToAbstractId;
@@ -67,6 +77,8 @@ struct NumberingHandler : DocxPartHandler<NumberingHandler>
 
     // Far above any list a document numbers, and small enough for any label.
     static constexpr long long maxStart = 32767;
+    // Far longer than any label a document shows; a longer one is cut.
+    static constexpr std::size_t maxLabelLength = 64;
 
     void startContent(std::string_view name, const XmlAttributes& attributes)
     {
@@ -84,6 +96,26 @@ struct NumberingHandler : DocxPartHandler<NumberingHandler>
             if (AbstractLevel* level = format ? openLevel() : nullptr) {
                 level->value.type = listTypeForFormat(*format);
                 level->hasFormat = true;
+                level->countsNone = *format == "none";
+            }
+        } else if (name == "lvlText") {
+            const auto text = attributes.value("val", "w:val");
+            if (AbstractLevel* level = text ? openLevel() : nullptr)
+                level->value.label = std::string(text->substr(0, maxLabelLength));
+        } else if (name == "ind") {
+            if (AbstractLevel* level = openLevel()) {
+                const auto twips = [&](std::string_view bare, std::string_view prefixed) {
+                    const auto value = attributes.value(bare, prefixed);
+                    return value ? docx::parseDecimal(*value) : std::nullopt;
+                };
+                if (const auto left = twips("left", "w:left"))
+                    level->value.indent = *left / 20;
+                else if (const auto start = twips("start", "w:start"))
+                    level->value.indent = *start / 20;
+                if (const auto hanging = twips("hanging", "w:hanging"))
+                    level->value.firstLineIndent = -*hanging / 20;
+                else if (const auto first = twips("firstLine", "w:firstLine"))
+                    level->value.firstLineIndent = *first / 20;
             }
         } else if (name == "start") {
             if (AbstractLevel* level = openLevel())
@@ -136,6 +168,8 @@ struct NumberingHandler : DocxPartHandler<NumberingHandler>
             if (!level.hasFormat)
                 continue;
             DocxListLevel value = level.value;
+            if (level.countsNone && value.label)
+                value.label = withoutOwnNumber(*value.label, level.level);
             if (const auto start = startOverrides.find(level.level); start != startOverrides.end())
                 value.start = start->second;
             result.insert_or_assign(*currentId + ":" + level.level, value);

@@ -238,7 +238,13 @@ std::string DocxWriter::generateNumberingXML(const std::vector<DocxListInstance>
             out += "<w:lvl w:ilvl=\"" + std::to_string(level) + "\"><w:start w:val=\"1\"/><w:numFmt w:val=\"";
             out += definition.format;
             out += "\"/><w:lvlText w:val=\"";
-            out += definition.isBullet ? "\xE2\x80\xA2" : "%" + std::to_string(level + 1) + ".";
+            if (definition.isBullet) {
+                out += "\xE2\x80\xA2";
+            } else {
+                const auto label = instances[id].levelLabels.find(level);
+                XmlText::appendEscaped(
+                    out, label != instances[id].levelLabels.end() ? label->second : defaultListLabel(level));
+            }
             out += "\"/><w:lvlJc w:val=\"left\"/><w:pPr><w:ind w:left=\"" +
                    std::to_string(720 * (level + 1)) + "\" w:hanging=\"360\"/></w:pPr>";
             if (definition.isBullet) {

@@ -221,6 +221,10 @@ struct ODTContentParser::State
     std::map<std::string, int> listIdsByXmlId;
     std::map<std::pair<int, int>, int> listStarts;
     std::optional<int> pendingListStart; // of the list item just opened
+    // The list item just opened has not had its first paragraph, the one
+    // that shows its label; a header's paragraphs, and those after an
+    // item's first, show none.
+    bool itemLabelPending = false;
     std::vector<bool> formattingPushed;
     std::string* capture = nullptr; // svg:desc or svg:title of a frame, author or date of a comment
     std::vector<DocumentComment> comments;
@@ -406,9 +410,11 @@ struct ODTContentParser::State
         paragraph.style = odtFormatParagraphDefaults();
         if (styles.defaultParagraphStyle)
             ParsedODTStyle::applyParagraph(paragraph.style, *styles.defaultParagraphStyle);
+        std::uint32_t paragraphFields = 0;
         if (const ParsedODTStyle* style = resolve(attributes.value("text:style-name"))) {
             ParsedODTStyle::applyParagraph(paragraph.style, *style);
             ParsedODTStyle::applyCharacter(base, *style);
+            paragraphFields = style->paragraphFields;
             // A body paragraph that starts a master page after other content
             // starts a new section: the page before it ends with a section
             // break (the first page's master is the document's page).
@@ -428,21 +434,38 @@ struct ODTContentParser::State
             const int level = std::min(static_cast<int>(lists.size()) - 1, 9);
             const std::string& listStyle = lists.back();
             std::optional<ParagraphStyle::ListType> type;
+            const ODTListLevel* own = nullptr;
             if (const auto found = styles.listStyles.find(listStyle); found != styles.listStyles.end()) {
                 // An undefined level takes the kind of the nearest level above.
-                for (int l = level; l >= 0 && !type; --l)
-                    type = found->second[static_cast<std::size_t>(l)];
+                for (int l = level; l >= 0 && !type; --l) {
+                    if (const auto& defined = found->second[static_cast<std::size_t>(l)])
+                        type = defined->type;
+                }
+                if (const auto& defined = found->second[static_cast<std::size_t>(level)])
+                    own = &*defined;
             }
-            paragraph.style.listType = type ? *type : listTypeFromName(listStyle);
-            paragraph.style.listLevel = level;
-            paragraph.style.listId = listId;
+            ParagraphStyle& style = paragraph.style;
+            style.listType = type ? *type : listTypeFromName(listStyle);
+            style.listLevel = level;
+            style.listId = listId;
             if (pendingListStart) {
                 listStarts[{listId, level}] = *pendingListStart;
                 pendingListStart.reset();
             }
-            if (const auto start = listStarts.find({listId, level});
-                start != listStarts.end() && start->second != 1)
-                paragraph.style.listStart = start->second;
+            const auto start = listStarts.find({listId, level});
+            const int startValue = start != listStarts.end() ? start->second : own ? own->start : 1;
+            if (startValue != 1)
+                style.listStart = startValue;
+            if (!itemLabelPending)
+                style.listLabel = std::string();
+            else if (own && own->label && isNumbered(*style.listType))
+                style.listLabel = own->label;
+            itemLabelPending = false;
+            // The level places its items unless their own style does.
+            if (own && own->indent && !(paragraphFields & ParsedODTStyle::indentField))
+                style.indent = *own->indent;
+            if (own && own->firstLineIndent && !(paragraphFields & ParsedODTStyle::firstLineIndentField))
+                style.firstLineIndent = *own->firstLineIndent;
         }
         paragraph.formatting.push_back(std::move(base));
         paragraphs.push_back(std::move(paragraph));
@@ -821,6 +844,7 @@ struct ODTContentParser::State
                 openList(attributes);
             lists.push_back(std::move(styleName));
         } else if (local == "list-item" || local == "list-header") {
+            itemLabelPending = local == "list-item";
             if (const auto start = parseInteger(attributes.value("text:start-value")))
                 pendingListStart = static_cast<int>(std::clamp<long long>(*start, 0, maxListStart));
             else

@@ -73,9 +73,21 @@ struct ParsedODTStyle
     static void applyCharacter(CharacterStyle& target, const ParsedODTStyle& source);
 };
 
-// List kinds of the ten levels of one list style; absent where the style
-// defines no level.
-using ODTListLevels = std::array<std::optional<ParagraphStyle::ListType>, 10>;
+// One level of a list style: its kind, the number it counts from, its label
+// ("%1" to "%9" the numbers of the levels it shows, between its prefix and
+// suffix) and the indents its items take unless their paragraph style
+// states its own.
+struct ODTListLevel
+{
+    ParagraphStyle::ListType type = ParagraphStyle::ListType::bullet;
+    int start = 1;
+    std::optional<std::string> label;
+    std::optional<double> indent;
+    std::optional<double> firstLineIndent; // negative: hanging
+};
+
+// The ten levels of one list style; absent where the style defines no level.
+using ODTListLevels = std::array<std::optional<ODTListLevel>, 10>;
 
 // Everything the content reader needs from the style parts of one package.
 struct ODTStyleTable
@@ -133,8 +145,12 @@ private:
     bool m_inStyle = false;
     std::optional<std::string> m_currentPageLayoutName;
     PageSetup m_currentPageLayout;
+    void readListLevel(std::string_view local, const XmlAttributes& attributes);
+    void readListLevelPosition(std::string_view local, const XmlAttributes& attributes);
+
     std::optional<std::string> m_currentListStyleName;
     ODTListLevels m_currentListLevels;
+    ODTListLevel* m_currentListLevel = nullptr; // inside a list level's element
 };
 
 // The paragraph a file gets where neither its default style nor its own

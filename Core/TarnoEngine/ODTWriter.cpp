@@ -436,11 +436,62 @@ private:
         return attributes;
     }
 
-    std::string listStyle(const std::array<ListType, listLevels>& kinds)
+    // One level of a list style: its kind and, for a numbered level, its
+    // label.
+    struct ListLevelStyle
+    {
+        ListType kind = ListType::bullet;
+        std::optional<std::string> label;
+
+        bool operator==(const ListLevelStyle&) const = default;
+    };
+    using ListLevelStyles = std::array<ListLevelStyle, listLevels>;
+
+    // A label as OpenDocument states one: the text before and after the
+    // numbers, how many levels' numbers it shows (joined by full stops), or
+    // none. A label whose numbers are not the levels just above its own,
+    // joined by full stops, is written as the nearest such label.
+    struct OdtLabel
+    {
+        std::string prefix;
+        std::string suffix;
+        int displayLevels = 1;
+        bool showsNumber = true;
+    };
+
+    static OdtLabel odtLabel(const std::string& label, int level)
+    {
+        OdtLabel result;
+        const std::vector<int> shown = listLabelLevels(label);
+        const std::size_t first = label.find('%');
+        if (shown.empty()) {
+            result.prefix = label;
+            result.showsNumber = false;
+            return result;
+        }
+        std::size_t last = label.rfind('%');
+        result.prefix = label.substr(0, first);
+        result.suffix = label.substr(last + 2);
+        // The levels run up to this one without a gap.
+        int count = 0;
+        for (std::size_t i = shown.size(); i-- > 0;) {
+            if (shown[i] != level - count)
+                break;
+            ++count;
+        }
+        result.displayLevels = std::max(count, 1);
+        return result;
+    }
+
+    std::string listStyle(const ListLevelStyles& levels)
     {
         std::string key;
-        for (const ListType kind : kinds)
-            key += static_cast<char>('0' + static_cast<int>(kind));
+        for (const ListLevelStyle& level : levels) {
+            key += static_cast<char>('0' + static_cast<int>(level.kind));
+            if (level.label)
+                key += *level.label;
+            key += '\0';
+        }
         StyleSet& set = *m_styleTarget;
         const auto found = set.lists.find(key);
         if (found != set.lists.end())
@@ -449,7 +500,8 @@ private:
         static constexpr std::string_view bullets[] = {"\u2022", "\u25E6", "\u25AA"};
         set.xml += "<text:list-style style:name=\"" + name + "\">";
         for (int level = 1; level <= listLevels; ++level) {
-            const ListType kind = kinds[static_cast<std::size_t>(level - 1)];
+            const ListLevelStyle& style = levels[static_cast<std::size_t>(level - 1)];
+            const ListType kind = style.kind;
             const std::string indent = points(listIndentStep * level);
             const std::string element =
                 kind == ListType::bullet ? "text:list-level-style-bullet" : "text:list-level-style-number";
@@ -466,7 +518,14 @@ private:
                     format = "i";
                 else if (kind == ListType::upperRoman)
                     format = "I";
-                set.xml += " style:num-suffix=\".\" style:num-format=\"" + std::string(format) + "\"";
+                const OdtLabel label = odtLabel(style.label.value_or(defaultListLabel(level - 1)), level - 1);
+                if (!label.prefix.empty())
+                    attribute(set.xml, "style:num-prefix", label.prefix);
+                if (!label.suffix.empty())
+                    attribute(set.xml, "style:num-suffix", label.suffix);
+                set.xml += " style:num-format=\"" + std::string(label.showsNumber ? format : "") + "\"";
+                if (label.displayLevels > 1)
+                    set.xml += " text:display-levels=\"" + std::to_string(label.displayLevels) + "\"";
             }
             set.xml +=
                 "><style:list-level-properties text:list-level-position-and-space-mode=\"label-alignment\">"
@@ -482,10 +541,12 @@ private:
 
     // Consecutive list paragraphs share one text:list, nested by level. A
     // group ends at a non-list block, or where a level would change kind.
+    // An item shown without a label goes on in the item before it at its
+    // level, or opens its level as the list's header.
     class ListGroup
     {
     public:
-        bool isOpen() const { return m_depth > 0; }
+        bool isOpen() const { return !m_headers.empty(); }
 
         bool accepts(const ParagraphStyle& style, int level) const
         {
@@ -495,67 +556,97 @@ private:
 
         // Opens or moves the nesting to `level` and opens an item there.
         // `upcoming` holds the list paragraphs from this one on; the first
-        // item of a group reads them to fix the kind of every level.
+        // item of a group reads them to fix the kind and label of every level.
         void item(ContentWriter& writer, std::string& out, const ParagraphStyle& style, int level,
                   const std::vector<const Paragraph*>& upcoming)
         {
             const int target = level + 1;
+            const bool header = style.listLabel && style.listLabel->empty();
             // A level that opens with this item counts from its start.
-            const std::string start = style.listStart && isNumbered(*style.listType)
+            const std::string start = style.listStart && isNumbered(*style.listType) && !header
                                           ? " text:start-value=\"" + std::to_string(*style.listStart) + "\""
                                           : std::string();
-            if (m_depth == 0) {
+            // Only the item at the target level shows this paragraph; those
+            // above it, opened to reach it, are plain items.
+            const auto openItem = [&](bool innermost) {
+                const bool isHeader = header && innermost;
+                m_headers.push_back(isHeader);
+                out += isHeader    ? "<text:list-header>"
+                       : innermost ? "<text:list-item" + start + ">"
+                                   : "<text:list-item>";
+            };
+            if (m_headers.empty()) {
                 // Fix the kinds of the whole group up front, so the style is
                 // written once on the outermost list.
-                std::array<ListType, listLevels> kinds{};
+                ListLevelStyles levels{};
                 m_kinds = {};
+                std::array<bool, listLevels> labelled{};
                 for (const Paragraph* paragraph : upcoming) {
                     const ParagraphStyle& style = paragraph->style;
-                    const int l = std::clamp(style.listLevel, 0, listLevels - 1);
-                    auto& slot = m_kinds[static_cast<std::size_t>(l)];
+                    const auto l = static_cast<std::size_t>(std::clamp(style.listLevel, 0, listLevels - 1));
+                    auto& slot = m_kinds[l];
                     if (!slot)
                         slot = *style.listType;
                     else if (*slot != *style.listType)
                         break;
+                    if (!labelled[l] && !(style.listLabel && style.listLabel->empty())) {
+                        labelled[l] = true;
+                        levels[l].label = style.listLabel;
+                    }
                 }
                 ListType inherited = *upcoming.front()->style.listType;
-                for (int l = 0; l < listLevels; ++l) {
-                    if (m_kinds[static_cast<std::size_t>(l)])
-                        inherited = *m_kinds[static_cast<std::size_t>(l)];
-                    kinds[static_cast<std::size_t>(l)] = inherited;
+                for (std::size_t l = 0; l < listLevels; ++l) {
+                    if (m_kinds[l])
+                        inherited = *m_kinds[l];
+                    levels[l].kind = inherited;
                 }
                 m_listId = style.listId;
                 bool continues = false;
-                out += "<text:list text:style-name=\"" + writer.listStyle(kinds) + "\"" +
+                out += "<text:list text:style-name=\"" + writer.listStyle(levels) + "\"" +
                        writer.listIdentity(style.listId, continues) + ">";
                 // A list that goes on after an interruption keeps counting.
-                out += continues || target > 1 ? "<text:list-item>" : "<text:list-item" + start + ">";
-                m_depth = 1;
-            } else {
-                while (m_depth > target) {
-                    out += "</text:list-item></text:list>";
-                    --m_depth;
+                if (continues && target == 1) {
+                    m_headers.push_back(header);
+                    out += header ? "<text:list-header>" : "<text:list-item>";
+                } else {
+                    openItem(target == 1);
                 }
-                if (m_depth == target)
-                    out += "</text:list-item><text:list-item>";
+            } else {
+                while (static_cast<int>(m_headers.size()) > target)
+                    closeLevel(out);
+                if (static_cast<int>(m_headers.size()) == target) {
+                    // An unlabelled paragraph goes on in the item before it.
+                    if (header)
+                        return;
+                    out += m_headers.back() ? "</text:list-header>" : "</text:list-item>";
+                    m_headers.pop_back();
+                    openItem(false);
+                }
             }
-            while (m_depth < target) {
-                ++m_depth;
-                out += m_depth == target ? "<text:list><text:list-item" + start + ">"
-                                         : "<text:list><text:list-item>";
+            while (static_cast<int>(m_headers.size()) < target) {
+                out += "<text:list>";
+                openItem(static_cast<int>(m_headers.size()) + 1 == target);
             }
         }
 
         void close(std::string& out)
         {
-            for (; m_depth > 0; --m_depth)
-                out += "</text:list-item></text:list>";
+            while (!m_headers.empty())
+                closeLevel(out);
             m_kinds = {};
             m_listId = 0;
         }
 
     private:
-        int m_depth = 0;
+        void closeLevel(std::string& out)
+        {
+            out += m_headers.back() ? "</text:list-header></text:list>" : "</text:list-item></text:list>";
+            m_headers.pop_back();
+        }
+
+        // Per open level, outermost first: whether its open element is a
+        // header rather than an item.
+        std::vector<bool> m_headers;
         int m_listId = 0;
         std::array<std::optional<ListType>, listLevels> m_kinds{};
     };

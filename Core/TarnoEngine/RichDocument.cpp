@@ -6,6 +6,23 @@
 
 namespace tarno {
 
+std::string defaultListLabel(int level)
+{
+    return "%" + std::to_string(std::clamp(level, 0, 8) + 1) + ".";
+}
+
+std::vector<int> listLabelLevels(std::string_view label)
+{
+    std::vector<int> levels;
+    for (std::size_t i = 0; i + 1 < label.size(); ++i) {
+        if (label[i] == '%' && label[i + 1] >= '1' && label[i + 1] <= '9') {
+            levels.push_back(label[i + 1] - '1');
+            ++i;
+        }
+    }
+    return levels;
+}
+
 CharacterStyle CharacterStyle::merging(const CharacterStyle& base) const
 {
     CharacterStyle result;
@@ -95,6 +112,7 @@ std::vector<Paragraph> splitAfterSectionBreaks(const Paragraph& paragraph)
             next.style = paragraph.style;
             next.style.isPageBreakBefore = false;
             next.style.listType.reset();
+            next.style.listLabel.reset();
             pieces.push_back(std::move(next));
             start = end + 1;
         }

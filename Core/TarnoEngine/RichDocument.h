@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -86,6 +87,13 @@ struct ParagraphStyle
     // The number the item's list counts from at the item's level; absent
     // is 1.
     std::optional<int> listStart;
+    // The item's label as its file defines the item's level: "%1" to "%9"
+    // stand for the numbers of levels 0 to 8 of its list, each counted in
+    // its level's format (the item's own in listType), and the rest is
+    // text, so "%1.%2." reads "3.1." and "(%1)" reads "(iv)". Empty: the
+    // item shows no label and does not count (a list header). Absent: the
+    // editor's own label, "%N." for level N-1.
+    std::optional<std::string> listLabel;
     double spacingBefore = 0;
     double spacingAfter = 8.0;
     double lineSpacing = 1.15;
@@ -117,6 +125,12 @@ constexpr bool isNumbered(ParagraphStyle::ListType type)
 {
     return type != ParagraphStyle::ListType::bullet;
 }
+
+// The label every level takes unless its file says otherwise: the level's
+// own number and a full stop ("%2." at level 1).
+std::string defaultListLabel(int level);
+// The levels a label shows, in the order it shows them ("%1.%2." 0 and 1).
+std::vector<int> listLabelLevels(std::string_view label);
 
 // Ends a section and its page, as U+000C ends a page.
 inline constexpr char sectionBreakCharacter = '\x1D';

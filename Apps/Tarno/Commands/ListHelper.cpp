@@ -223,6 +223,8 @@ void setListProperties(QTextBlockFormat& format, const QString& markerFormat, in
 {
     const qreal indent = levelIndent * (level + 1);
     setValue(format, TextKeys::listMarkerFormat, markerFormat);
+    // The editor's own markers from here on, not the file's label.
+    clearValue(format, TextKeys::listLabel);
     format.setLeftMargin(indent);
     format.setTextIndent(-levelIndent * (level + 1));
     format.setTabPositions({QTextOption::Tab(indent, QTextOption::LeftTab)});
@@ -232,6 +234,7 @@ void clearListProperties(QTextBlockFormat& format)
 {
     clearValue(format, TextKeys::listMarkerFormat);
     clearValue(format, TextKeys::listStart);
+    clearValue(format, TextKeys::listLabel);
     format.setLeftMargin(0);
     format.setTextIndent(0);
 }

@@ -164,6 +164,68 @@ double headingDefaultSize(int level)
     }
 }
 
+// Numbers list items in the order they come: per list (a list the model
+// names by id, else the run of items in front) the count of each level and
+// the kind each level last showed, which a label showing the levels above
+// its own ("%1.%2.") counts them in.
+class ListNumbering
+{
+public:
+    // The marker of the item with the space after it, the item counted;
+    // empty for an item shown without a label.
+    QString marker(const ParagraphStyle& style, int level)
+    {
+        Counts& counts = style.listId != 0 ? m_named[style.listId] : m_unnamed;
+        if (style.listId == 0 && !m_lastWasList)
+            counts = {};
+        m_lastWasList = true;
+        const ParagraphStyle::ListType type = *style.listType;
+        if (style.listLabel && style.listLabel->empty())
+            return {};
+        // The levels below this item count afresh under it.
+        counts.numbers.erase(counts.numbers.upper_bound(level), counts.numbers.end());
+        counts.types[level] = type;
+        if (!isNumbered(type))
+            return listMarker(type, level, 0) + QLatin1Char(' ');
+        const int number = ++counts.numbers.try_emplace(level, style.listStart.value_or(1) - 1).first->second;
+        if (!style.listLabel)
+            return listMarker(type, level, number) + QLatin1Char(' ');
+        const auto numberAt = [&](int shown) -> std::pair<ParagraphStyle::ListType, int> {
+            const auto kind = counts.types.find(shown);
+            const auto count = counts.numbers.find(shown);
+            return {kind != counts.types.end() ? kind->second : ParagraphStyle::ListType::numbered,
+                    count != counts.numbers.end() ? count->second : 1};
+        };
+        return filledListLabel(QString::fromStdString(*style.listLabel), level, numberAt) + QLatin1Char(' ');
+    }
+
+    // A block that is no list item: the run of unnamed items ends.
+    void interrupt()
+    {
+        m_lastWasList = false;
+        m_unnamed = {};
+    }
+
+private:
+    struct Counts
+    {
+        std::map<int, int> numbers; // by level
+        std::map<int, ParagraphStyle::ListType> types;
+    };
+    std::map<int, Counts> m_named; // by list id
+    Counts m_unnamed;
+    bool m_lastWasList = false;
+};
+
+// The list properties of an item's block: the marker format, and the
+// file's label where it has one.
+void setListBlockValues(QTextBlockFormat& format, const ParagraphStyle& style)
+{
+    setValue(format, TextKeys::listMarkerFormat, listMarkerFormatName(*style.listType));
+    if (style.listLabel)
+        setValue(format, TextKeys::listLabel, QString::fromStdString(*style.listLabel));
+}
+
 class Renderer
 {
 public:
@@ -180,8 +242,7 @@ public:
             if (const auto* paragraph = std::get_if<Paragraph>(&block)) {
                 writeBodyParagraph(*paragraph);
             } else {
-                m_lastWasList = false;
-                m_numberedListCounter.clear();
+                m_lists.interrupt();
                 writeTable(std::get<DocTable>(block), {m_cursor, m_blockUsed}, textWidth());
             }
         }
@@ -213,32 +274,17 @@ private:
         QString marker;
         std::optional<int> listLevel;
         if (!style.listType) {
-            m_lastWasList = false;
-            m_numberedListCounter.clear();
+            m_lists.interrupt();
         } else {
-            const int level = std::clamp(style.listLevel, 0, maxListLevel);
-            listLevel = level;
-            // A list the model names counts on wherever its items stand;
-            // one it does not name ends where the items do.
-            std::map<int, int>& counters =
-                style.listId != 0 ? m_namedListCounters[style.listId] : m_numberedListCounter;
-            counters.erase(counters.upper_bound(level), counters.end());
-            if (style.listId == 0 && !m_lastWasList)
-                counters.clear();
-            int number = 0;
-            if (*style.listType != ParagraphStyle::ListType::bullet) {
-                number = ++counters.try_emplace(level, style.listStart.value_or(1) - 1).first->second;
-            }
-            marker = listMarker(*style.listType, level, number) + QLatin1Char(' ');
-            m_lastWasList = true;
+            listLevel = std::clamp(style.listLevel, 0, maxListLevel);
+            marker = m_lists.marker(style, *listLevel);
         }
 
         QTextBlockFormat blockFormat = bodyBlockFormat(style, listLevel);
         const QTextCharFormat keys = paragraphKeys(style, listLevel);
         copyEngineKeys(keys, blockFormat);
-        if (style.listType) {
-            setValue(blockFormat, TextKeys::listMarkerFormat, listMarkerFormatName(*style.listType));
-        }
+        if (style.listType)
+            setListBlockValues(blockFormat, style);
 
         const int start = beginBlock({m_cursor, m_blockUsed}, blockFormat, keys);
         if (writePageBreak) {
@@ -263,17 +309,23 @@ private:
             headIndent = firstLineHeadIndent = style.indent;
         if (style.firstLineIndent != 0)
             firstLineHeadIndent = style.indent + style.firstLineIndent;
-        if (listLevel) {
-            headIndent = (*listLevel + 1) * 28.0;
-            firstLineHeadIndent = headIndent - 16;
-        }
         setSpacing(format, style, spacing);
         format.setLeftMargin(headIndent);
         format.setTextIndent(firstLineHeadIndent - headIndent);
+        if (listLevel)
+            setListIndents(format, style, *listLevel);
         if (style.indentRight != 0)
             format.setRightMargin(style.indentRight);
         setLineHeight(format, style);
         return format;
+    }
+
+    // A list item hangs its marker in front of its text.
+    static void setListIndents(QTextBlockFormat& format, const ParagraphStyle&, int level)
+    {
+        const double headIndent = (level + 1) * 28.0;
+        format.setLeftMargin(headIndent);
+        format.setTextIndent(-16);
     }
 
     static void setLineHeight(QTextBlockFormat& format, const ParagraphStyle& style)
@@ -776,19 +828,34 @@ private:
         ParagraphContext context;
         context.inCell = true;
         context.cellTextColor = textColor;
+        ListNumbering lists; // a cell's lists are its own
         for (const CellContent& item : cellContent(*placement.cell)) {
             if (const auto* table = std::get_if<const DocTable*>(&item)) {
+                lists.interrupt();
                 writeTable(**table, {cursor, blockUsed}, placement.width);
                 continue;
             }
             const Paragraph& paragraph = *std::get<const Paragraph*>(item);
+            const ParagraphStyle& style = paragraph.style;
+            QString marker;
+            std::optional<int> listLevel;
+            if (style.listType) {
+                listLevel = std::clamp(style.listLevel, 0, maxListLevel);
+                marker = lists.marker(style, *listLevel);
+            } else {
+                lists.interrupt();
+            }
             QTextBlockFormat blockFormat;
-            setSpacing(blockFormat, paragraph.style, displayedSpacing(paragraph.style, true));
-            blockFormat.setAlignment(alignmentFor(paragraph.style.alignment));
-            const QTextCharFormat keys = paragraphKeys(paragraph.style, std::nullopt);
+            setSpacing(blockFormat, style, displayedSpacing(style, true));
+            blockFormat.setAlignment(alignmentFor(style.alignment));
+            if (listLevel) {
+                setListIndents(blockFormat, style, *listLevel);
+                setListBlockValues(blockFormat, style);
+            }
+            const QTextCharFormat keys = paragraphKeys(style, listLevel);
             copyEngineKeys(keys, blockFormat);
             beginBlock({cursor, blockUsed}, blockFormat, keys);
-            writeRuns(paragraph, {cursor, blockUsed}, keys, QString(), context);
+            writeRuns(paragraph, {cursor, blockUsed}, keys, marker, context);
         }
     }
 
@@ -843,11 +910,9 @@ private:
 
     const RichDocument& m_model;
     QTextDocument& m_document;
-    std::map<int, std::map<int, int>> m_namedListCounters; // by list id, then level
     QTextCursor m_cursor;
     bool m_blockUsed = false;
-    std::map<int, int> m_numberedListCounter;
-    bool m_lastWasList = false;
+    ListNumbering m_lists; // of the body
     std::unordered_map<std::string, int> m_footnoteNumbers;
     std::unordered_map<std::string, int> m_endnoteNumbers;
     std::vector<std::pair<int, int>> m_paragraphSpans; // per model paragraph block: [start, end)

@@ -146,6 +146,25 @@ int stripListPrefix(std::vector<Run>& runs, ParagraphStyle::ListType& type, int 
     return labelValue(type, QStringView(text).left(length - 1));
 }
 
+// Strips the marker the renderer drew from the item's file label and
+// returns the number it showed. A marker the editor wrote in its place
+// (an item added in the editor) is stripped as the editor's.
+int stripLabel(std::vector<Run>& runs, ParagraphStyle& style)
+{
+    if (style.listLabel->empty() || runs.empty())
+        return 0;
+    auto* first = std::get_if<TextRun>(&runs.front());
+    if (!first)
+        return 0;
+    const QString text = QString::fromStdString(first->text);
+    const ListLabelMatch match =
+        matchListLabel(QString::fromStdString(*style.listLabel), style.listLevel, *style.listType, text);
+    if (match.length == 0)
+        return stripListPrefix(runs, *style.listType, style.listLevel);
+    first->text = stdString(withoutMarkerSeparator(text.mid(match.length)));
+    return match.number;
+}
+
 void stripBlockquotePrefix(std::vector<Run>& runs)
 {
     if (runs.empty())
@@ -429,6 +448,10 @@ private:
                 else if (value->kind == QLatin1String("numbered"))
                     style.listType = ParagraphStyle::ListType::numbered;
             }
+            if (style.listType) {
+                if (auto label = stringValue(block.blockFormat(), TextKeys::listLabel))
+                    style.listLabel = stdString(*label);
+            }
             if (style.listType == ParagraphStyle::ListType::numbered) {
                 // The marker format tells lettered and roman lists apart.
                 if (auto format = stringValue(block.blockFormat(), TextKeys::listMarkerFormat)) {
@@ -457,7 +480,9 @@ private:
         if (paragraph.runs.empty())
             paragraph.runs.emplace_back(TextRun{});
         if (style.listType) {
-            const int number = stripListPrefix(paragraph.runs, *style.listType, style.listLevel);
+            const int number = style.listLabel
+                                   ? stripLabel(paragraph.runs, style)
+                                   : stripListPrefix(paragraph.runs, *style.listType, style.listLevel);
             if (shownNumber)
                 *shownNumber = number;
         }

@@ -1,15 +1,24 @@
 #include "Document/FormatLosses.h"
 
+#include "Document/Markdown/MarkdownWriter.h"
 #include "Document/TarnoDocument.h"
+#include "Document/Text/Attachments.h"
+#include "Document/Text/FormulaAttachment.h"
+#include "Document/Text/ListMarkers.h"
+#include "Document/Text/ParagraphStyleCatalog.h"
 #include "Document/Text/TextAttributes.h"
+#include "Document/Text/TextColors.h"
 #include "Platform/ContentType.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextList>
+#include <QTextTable>
 
-#include <array>
+#include <algorithm>
+#include <cmath>
+#include <map>
 
 namespace tarno {
 
@@ -23,7 +32,14 @@ enum Holding : unsigned
     zones = 8,
     footnotes = 16,
     comments = 32,
-    colours = 64
+    // A colour, an underline, a highlight, a font or size, raised or lowered
+    // text, an alignment, an indent, a paragraph's shading or border that no
+    // Markdown construct carries.
+    looksBeyondMarkdown = 64,
+    mergedCells = 128,
+    nestedTables = 256,
+    rules = 512,
+    formulas = 1024
 };
 
 // The character properties that make a look of their own, beyond the
@@ -40,7 +56,229 @@ bool isEmptyZone(const std::shared_ptr<QTextDocument>& zone)
     return !zone || zone->isEmpty();
 }
 
-unsigned holdings(const TarnoDocument& document)
+bool isNoteMark(const QTextCharFormat& format)
+{
+    return hasValue(format, TextKeys::footnoteId) || hasValue(format, TextKeys::endnoteId);
+}
+
+bool isCommented(const QTextCharFormat& format)
+{
+    return hasValue(format, TextKeys::comment) || hasValue(format, TextKeys::commentId);
+}
+
+bool isObject(const QTextFragment& fragment)
+{
+    return fragment.charFormat().isImageFormat() ||
+           fragment.charFormat().objectType() != QTextFormat::NoObject ||
+           fragment.text().contains(QChar::ObjectReplacementCharacter);
+}
+
+struct Font
+{
+    QString family;
+    double size = 0;
+
+    bool operator<(const Font& other) const
+    {
+        return family != other.family ? family < other.family : size < other.size;
+    }
+    bool operator==(const Font& other) const
+    {
+        return family == other.family && std::abs(size - other.size) < 0.01;
+    }
+};
+
+// What Markdown makes of a paragraph: the kind of block it is written as,
+// whose look the Markdown reader gives back.
+struct MarkdownBlock
+{
+    const ParagraphStyleDef* style = nullptr;
+    bool code = false;
+    bool list = false;
+    bool quote = false;
+    bool callout = false;
+    bool rule = false;
+    bool objectsOnly = false;
+};
+
+bool isRuleText(QStringView text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(),
+                                          [](QChar c) { return c.unicode() == 0x2500 || c.isSpace(); });
+}
+
+MarkdownBlock markdownBlock(const QTextBlock& block)
+{
+    MarkdownBlock kind;
+    // A quote's bar comes before its styled text.
+    QString styleName =
+        stringValue(firstCharacterFormat(block), TextKeys::paragraphStyleName).value_or(QString());
+    for (auto it = block.begin(); !it.atEnd() && styleName.isEmpty(); ++it)
+        styleName = stringValue(it.fragment().charFormat(), TextKeys::paragraphStyleName).value_or(QString());
+    kind.style = paragraphStyleNamed(styleName);
+    kind.callout = styleName.startsWith(QLatin1String("Callout:"));
+    kind.quote = styleName == QLatin1String("Quote") || paragraphString(block, TextKeys::tarnoLeftBorder);
+    kind.list = block.textList() || paragraphString(block, TextKeys::tarnoListType);
+    bool allCode = true;
+    bool anyText = false;
+    bool anyObject = false;
+    bool anyRule = false;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QTextCharFormat format = fragment.charFormat();
+        if (hasValue(format, TextKeys::tarnoCodeLanguage))
+            kind.code = true;
+        if (isObject(fragment)) {
+            anyObject = true;
+            anyRule = anyRule || isHorizontalRule(format);
+            continue;
+        }
+        if (!fragment.text().trimmed().isEmpty())
+            anyText = true;
+        allCode =
+            allCode && MarkdownWriter::isCodeRun(format) && !format.hasProperty(QTextFormat::BackgroundBrush);
+    }
+    kind.code = kind.code || (anyText && allCode);
+    kind.objectsOnly = anyObject && !anyText;
+    kind.rule = (anyRule && !anyText) || isRuleText(block.text());
+    return kind;
+}
+
+Font fontOf(const QTextCharFormat& format, const QTextDocument& text)
+{
+    const QFont fallback = text.defaultFont();
+    const QStringList families = format.fontFamilies().toStringList();
+    return {families.isEmpty() ? fallback.family() : families.front(),
+            format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize() : fallback.pointSizeF()};
+}
+
+// A run whose look is the Markdown reader's own (a link, code, a note's
+// mark, a picture's placeholder, a quote's bar) or is lost with something
+// counted on its own (a comment).
+bool isMarkdownConstruct(const QTextFragment& fragment)
+{
+    const QTextCharFormat format = fragment.charFormat();
+    if (isObject(fragment) || isNoteMark(format) || isCommented(format) ||
+        hasValue(format, TextKeys::imageSource) || MarkdownWriter::isCodeRun(format))
+        return true;
+    const QString text = fragment.text();
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return isQuoteBar(c) || c.isSpace(); });
+}
+
+// The font most of the unstyled text has: what Markdown's reader gives
+// every paragraph that is no heading, quote or other named style.
+std::optional<Font> bodyFont(const QTextDocument& text)
+{
+    std::map<Font, qsizetype> counts;
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+        const MarkdownBlock kind = markdownBlock(block);
+        if (kind.style || kind.code || kind.rule)
+            continue;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (!isMarkdownConstruct(it.fragment()))
+                counts[fontOf(it.fragment().charFormat(), text)] += it.fragment().length();
+        }
+    }
+    const auto most = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    return most == counts.end() ? std::nullopt : std::optional<Font>(most->first);
+}
+
+bool runBeyondMarkdown(const QTextCharFormat& format, const MarkdownBlock& kind, const Font& font,
+                       const std::optional<Font>& body)
+{
+    if (format.fontUnderline() && !format.isAnchor())
+        return true;
+    if (format.verticalAlignment() != QTextCharFormat::AlignNormal ||
+        format.hasProperty(QTextFormat::BackgroundBrush))
+        return true;
+    if (format.hasProperty(QTextFormat::ForegroundBrush) && !format.isAnchor()) {
+        const QColor color = format.foreground().color();
+        const std::optional<QColor> styleColor = kind.style ? storedTextColor(*kind.style) : std::nullopt;
+        if (color != pageTextColor() && color != secondaryLabelColor() && color != styleColor)
+            return true;
+    }
+    // A run without a font of its own takes the paragraph's when read back.
+    if (!format.hasProperty(QTextFormat::FontFamilies) && !format.hasProperty(QTextFormat::FontPointSize))
+        return false;
+    if (kind.style)
+        return !(font == Font{kind.style->fontFamily, kind.style->fontSize});
+    return body && !(font == *body);
+}
+
+bool isLeftAligned(const QTextBlockFormat& format)
+{
+    const Qt::Alignment horizontal = format.alignment() & Qt::AlignHorizontal_Mask;
+    return !format.hasProperty(QTextFormat::BlockAlignment) ||
+           (horizontal & (Qt::AlignLeft | Qt::AlignLeading)) != 0;
+}
+
+bool paragraphBeyondMarkdown(const QTextBlock& block, const MarkdownBlock& kind)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    if (!isLeftAligned(format) && !kind.rule && !kind.objectsOnly &&
+        !(kind.style && (format.alignment() & Qt::AlignHorizontal_Mask) == kind.style->alignment))
+        return true;
+    const bool indented = format.leftMargin() > 0 || format.rightMargin() > 0 || format.textIndent() != 0;
+    if (indented && !kind.list && !kind.style && !kind.code && !kind.quote)
+        return true;
+    if (paragraphString(block, TextKeys::tarnoParagraphBg) && !kind.callout)
+        return true;
+    const bool edged = paragraphString(block, TextKeys::tarnoTopBorder) ||
+                       paragraphString(block, TextKeys::tarnoRightBorder) ||
+                       (paragraphString(block, TextKeys::tarnoBottomBorder) && !kind.rule);
+    return edged;
+}
+
+bool looksBeyondMarkdownIn(const QTextDocument& text)
+{
+    const std::optional<Font> body = bodyFont(text);
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+        const MarkdownBlock kind = markdownBlock(block);
+        // Code is written as its text, and coloured again when read.
+        if (kind.code)
+            continue;
+        if (paragraphBeyondMarkdown(block, kind))
+            return true;
+        if (kind.rule)
+            continue;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (isMarkdownConstruct(fragment))
+                continue;
+            const QTextCharFormat format = fragment.charFormat();
+            if (runBeyondMarkdown(format, kind, fontOf(format, text), body))
+                return true;
+        }
+    }
+    return false;
+}
+
+unsigned tableHoldings(const QTextFrame& frame, bool nested)
+{
+    unsigned held = 0;
+    for (const QTextFrame* child : frame.childFrames()) {
+        held |= tables | formatting;
+        const auto* table = qobject_cast<const QTextTable*>(child);
+        if (table) {
+            if (nested)
+                held |= nestedTables;
+            for (int row = 0; row < table->rows() && !(held & mergedCells); ++row) {
+                for (int column = 0; column < table->columns(); ++column) {
+                    const QTextTableCell cell = table->cellAt(row, column);
+                    if (cell.rowSpan() > 1 || cell.columnSpan() > 1) {
+                        held |= mergedCells;
+                        break;
+                    }
+                }
+            }
+        }
+        held |= tableHoldings(*child, nested || table);
+    }
+    return held;
+}
+
+unsigned holdings(const TarnoDocument& document, unsigned asked)
 {
     unsigned held = 0;
     for (const auto* zone : {&document.headerAttributedText, &document.footerAttributedText}) {
@@ -50,8 +288,7 @@ unsigned holdings(const TarnoDocument& document)
     const QTextDocument* text = document.attributedText.get();
     if (!text)
         return held;
-    if (!text->rootFrame()->childFrames().isEmpty())
-        held |= tables | formatting;
+    held |= tableHoldings(*text->rootFrame(), false);
     std::optional<QTextCharFormat> first;
     for (QTextBlock block = text->begin(); block.isValid(); block = block.next()) {
         const QTextBlockFormat paragraph = block.blockFormat();
@@ -62,15 +299,22 @@ unsigned holdings(const TarnoDocument& document)
             held |= formatting;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat format = it.fragment().charFormat();
-            if (format.isImageFormat() || it.fragment().text().contains(QChar::ObjectReplacementCharacter))
-                held |= pictures | formatting;
-            if (hasValue(format, TextKeys::footnoteId) || hasValue(format, TextKeys::endnoteId))
+            if (isObject(it.fragment())) {
+                held |= formatting;
+                if (isHorizontalRule(format))
+                    held |= rules;
+                else if (isFormula(format))
+                    held |= formulas;
+                else
+                    held |= pictures;
+            }
+            if (isNoteMark(format))
                 held |= footnotes | formatting;
-            if (hasValue(format, TextKeys::comment) || hasValue(format, TextKeys::commentId))
+            if (isCommented(format))
                 held |= comments | formatting;
             if (format.hasProperty(QTextFormat::ForegroundBrush) ||
                 format.hasProperty(QTextFormat::BackgroundBrush))
-                held |= colours | formatting;
+                held |= formatting;
             if (hasOwnLook(format))
                 held |= formatting;
             // One font and size for the whole text is the plain text's own.
@@ -80,21 +324,31 @@ unsigned holdings(const TarnoDocument& document)
                 held |= formatting;
         }
     }
+    // The slowest question, only asked for Markdown.
+    if ((asked & looksBeyondMarkdown) && looksBeyondMarkdownIn(*text))
+        held |= looksBeyondMarkdown;
     return held;
+}
+
+// What each format's writer drops; a format not named keeps everything.
+unsigned lostBy(const ContentType& type)
+{
+    if (type == ContentType::plainText() || type == ContentType::text())
+        return formatting | pictures | tables | zones | footnotes | comments | rules | formulas;
+    if (type == ContentType::markdown())
+        return zones | comments | looksBeyondMarkdown | mergedCells | nestedTables;
+    // Word 97-2004 is written through RTF.
+    if (type == ContentType::rtf() || type == ContentType::doc())
+        return zones | footnotes | comments | nestedTables | rules | formulas;
+    return 0;
 }
 
 } // namespace
 
 bool savingLosesContent(const TarnoDocument& document, const ContentType& type)
 {
-    unsigned lost = 0;
-    if (type == ContentType::plainText() || type == ContentType::text())
-        lost = formatting | pictures | tables | zones | footnotes | comments | colours;
-    else if (type == ContentType::markdown())
-        lost = zones | comments;
-    else if (type == ContentType::rtf() || type == ContentType::doc())
-        lost = zones | footnotes | comments;
-    return lost != 0 && (holdings(document) & lost) != 0;
+    const unsigned lost = lostBy(type);
+    return lost != 0 && (holdings(document, lost) & lost) != 0;
 }
 
 } // namespace tarno

@@ -15,8 +15,16 @@ struct TarnoDocument;
 // True when saving `document` as `type` loses something it holds:
 // - plain text: any formatting (bold, colour, size, a link, a list, an
 //   alignment...), a picture, a table, a header or footer, a note or a comment;
-// - Markdown: a header or footer, a comment;
-// - RTF and Word 97-2004: a header or footer, a footnote, a comment.
+// - Markdown: a header or footer, a comment, merged cells, a table in a
+//   table, and any look no Markdown construct carries: a colour, an
+//   underline or a highlight, a font or size other than its paragraph's (its
+//   named style's, else the one most of the text has), raised or lowered
+//   text, an alignment, an indent, a paragraph's shading or border. What
+//   Markdown writes (emphasis, links, code, named styles, lists, quotes,
+//   callouts, tables, pictures, notes, formulas, rules) is kept, and so is
+//   the look its reader gives these back;
+// - RTF and Word 97-2004 (written through RTF): a header or footer, a note,
+//   a comment, a table in a table, a horizontal rule, a formula.
 // False for every other type.
 bool savingLosesContent(const TarnoDocument& document, const ContentType& type);
 

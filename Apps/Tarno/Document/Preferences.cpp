@@ -1,5 +1,7 @@
 #include "Document/Preferences.h"
 
+#include "Document/Text/DocumentFonts.h"
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QIODevice>
@@ -79,7 +81,7 @@ const QHash<QString, QVariant>& declaredDefaults()
         {K::showLayoutGuidesDefault, false},
         {K::showColumnGuidesDefault, false},
         {K::suppressDefaultAppPrompt, false},
-        {K::defaultFontName, QStringLiteral("SF Pro")},
+        {K::defaultFontName, defaultSansFamily()},
         {K::defaultFontSize, 14.0},
         {K::defaultLineSpacing, 1.5},
         {K::defaultParagraphSpacing, 8.0},
@@ -213,7 +215,8 @@ bool Preferences::suppressDefaultAppPrompt() const
 }
 QString Preferences::defaultFontName() const
 {
-    return stringValue(K::defaultFontName, "SF Pro");
+    const QVariant stored = value(QLatin1String(K::defaultFontName));
+    return isString(stored) ? stored.toString() : defaultSansFamily();
 }
 double Preferences::defaultFontSize() const
 {

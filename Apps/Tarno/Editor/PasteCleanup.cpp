@@ -4,6 +4,7 @@
 #include "Document/Code/SyntaxTheme.h"
 #include "Document/Html/HTMLTableHelper.h"
 #include "Document/Text/Attachments.h"
+#include "Document/Text/DocumentFonts.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -246,7 +247,7 @@ void PasteCleanup::lightCleanPastedRange(QTextDocument& text, int position, int 
             if (format.fontFixedPitch() || family.contains(QLatin1String("mono"), Qt::CaseInsensitive))
                 setFamily(format, QStringLiteral("Courier"), codeFontSize);
             else
-                setFamily(format, QStringLiteral("SF Pro"), pointSizeOf(format));
+                setFamily(format, defaultSansFamily(), pointSizeOf(format));
         }
         if (isPicture(format)) {
             const QSizeF size = objectSize(format);

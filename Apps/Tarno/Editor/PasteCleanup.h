@@ -26,7 +26,7 @@ public:
     static bool isHiddenSystemFont(const QString& family);
 
     // Removes background colours and text colours light enough to vanish on
-    // white (luminance over 0.6); hidden system fonts become "SF Pro" at the
+    // white (luminance over 0.6); hidden system fonts become the default sans family at the
     // run's size, or "Courier" 13 for a fixed-pitch one, keeping bold and
     // italic; pictures wider than `maxWidth` points (500 when not positive)
     // are shown scaled to it, proportions kept.

@@ -5,6 +5,7 @@
 #include "Document/Html/RestrictedResourceDocument.h"
 #include "Document/Math/MathRenderer.h"
 #include "Document/Text/Attachments.h"
+#include "Document/Text/DocumentFonts.h"
 #include "Editor/EditorFragment.h"
 #include "Editor/PasteCleanup.h"
 #include "Platform/ActivityLabel.h"
@@ -121,7 +122,7 @@ std::unique_ptr<QTextDocument> PasteHandling::pastedText(const QMimeData& data, 
         const QString html = data.html();
         if (mode == PasteMode::Clean && html.contains(QLatin1String("<table"), Qt::CaseInsensitive)) {
             HTMLTableHelper::dumpClipboardHTML(html);
-            text = HTMLTableHelper::convertHTML(html, QFont(QStringLiteral("SF Pro"), 14));
+            text = HTMLTableHelper::convertHTML(html, QFont(defaultSansFamily(), 14));
             if (text)
                 HTMLImporter::adoptPictures(*text);
         }

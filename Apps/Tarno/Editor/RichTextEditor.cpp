@@ -62,6 +62,17 @@ std::shared_ptr<QTextDocument> copyOf(const QTextDocument& text)
     return copy;
 }
 
+// The bound text itself becomes the editor's: copying a book's text took
+// seconds on the main thread before its first page could show, and held a
+// second copy for as long as nothing was typed. Its history is emptied for
+// the same reason as a copy's.
+std::shared_ptr<QTextDocument> adopted(const std::shared_ptr<QTextDocument>& text)
+{
+    text->clearUndoRedoStacks();
+    text->setModified(false);
+    return text;
+}
+
 bool isEmptyText(const std::shared_ptr<QTextDocument>& text)
 {
     return !text || text->isEmpty();
@@ -147,7 +158,7 @@ PagedDocumentView* RichTextEditor::makeView(QWidget* parent) const
     std::shared_ptr<QTextDocument> storage =
         isEmptyText(bound) ? std::shared_ptr<QTextDocument>(
                                  TarnoDocument::defaultAttributedString(QString(), effectivePreferences()))
-                           : copyOf(*bound);
+                           : adopted(bound);
 
     PageGeometry geometry = geometryOf(*this);
     if (!geometry.hasTextArea()) {

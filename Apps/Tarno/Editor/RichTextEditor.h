@@ -29,9 +29,10 @@ class TextSelectionState;
 // to updateView, which brings the existing view in line without rebuilding
 // it.
 //
-// The view copies the bound text when it is made. From the first edit on,
-// the text binding holds the view's own QTextDocument: the document and the
-// editor share one text, which is never copied back and forth.
+// The view edits the bound text itself when it has characters (a new empty
+// text is replaced by one in the preferences' typing defaults, which the
+// first edit hands back to the binding): the document and the editor share
+// one text, which is never copied back and forth.
 struct RichTextEditor
 {
     using Coordinator = RichTextEditorCoordinator;
@@ -93,7 +94,7 @@ struct RichTextEditor
     // means the application's preferences.
     const Preferences* preferences = nullptr;
 
-    // Makes the page view over a copy of the bound text, with its
+    // Makes the page view over the bound text, with its
     // coordinator (a child of the view, so both live as long as the view).
     PagedDocumentView* makeView(QWidget* parent = nullptr) const;
     // Applies this value's inputs to a view made by makeView. Does nothing

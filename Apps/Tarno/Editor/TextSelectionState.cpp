@@ -14,10 +14,6 @@ namespace tarno {
 
 namespace {
 
-// The hidden system families begin with "."; the controls show the
-// family that stands for the system font instead.
-const QString systemFontName = QStringLiteral("SF Pro");
-
 // The format of the character at `position`; at a paragraph's end (its
 // separator) the paragraph's own character format.
 QTextCharFormat characterFormatAt(const QTextDocument& document, int position)
@@ -123,13 +119,15 @@ void TextSelectionState::applyCharacterFormat(const QTextCharFormat& format, con
         if (family.isEmpty()) {
             family = font.family();
         }
-        setFontName(family.startsWith(u'.') ? systemFontName : family);
+        // The hidden system families begin with "."; the controls show the
+        // default family instead.
+        setFontName(family.startsWith(u'.') ? defaultSansFamily() : family);
         setFontSize(font.pointSizeF() > 0 ? font.pointSizeF() : 14);
         setFontVariant(faceName(font));
     } else {
         setIsBold(false);
         setIsItalic(false);
-        setFontName(systemFontName);
+        setFontName(defaultSansFamily());
         setFontVariant(QStringLiteral("Regular"));
         setFontSize(14);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Document/Text/DocumentFonts.h"
+
 #include <QColor>
 #include <QList>
 #include <QMetaType>
@@ -201,7 +203,7 @@ private:
     bool m_isItalic = false;
     bool m_isUnderline = false;
     bool m_isStrikethrough = false;
-    QString m_fontName = QStringLiteral("SF Pro");
+    QString m_fontName = defaultSansFamily();
     QString m_fontVariant = QStringLiteral("Regular");
     qreal m_fontSize = 12;
     QColor m_textColor;

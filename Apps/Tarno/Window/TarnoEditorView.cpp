@@ -435,13 +435,11 @@ void TarnoEditorView::setDocumentSaving(DocumentSaving* saving)
 void TarnoEditorView::updateCounts()
 {
     m_countsTimer.stop();
-    // Until the first edit hands the document the editor's text, its plain
-    // text is the reader's own, which may leave out list markers and table
-    // cells: the editor's text is counted instead, as every later recount
-    // counts it.
+    // The editor's text is counted, never the document's plain text: until
+    // the first edit that is the reader's own, which may leave out list
+    // markers and table cells.
     const QTextDocument* body = bodyText();
-    const DocumentCounts counts = DocumentCounts::of(
-        body && body != m_document->attributedText.get() ? CanonicalText(*body).text() : m_document->text());
+    const DocumentCounts counts = DocumentCounts::of(body ? CanonicalText(*body).text() : m_document->text());
     m_state->setWordCount(counts.words);
     m_state->setCharCount(counts.characters);
     m_state->setPageCount(counts.pages);

@@ -150,8 +150,13 @@ TEST(DocxReaderRoundTrip, WhatTheWriterWritesReadsBack)
             continue;
         }
         auto expectedStyle = paragraph.style;
+        if (expectedStyle.listType && expectedStyle.indent == 0 && expectedStyle.firstLineIndent == 0) {
+            // The numbering level's indents: half an inch a level, the
+            // label hanging a quarter inch.
+            expectedStyle.indent = 36.0 * (expectedStyle.listLevel + 1);
+            expectedStyle.firstLineIndent = -18;
+        }
         if (expectedStyle.listType) {
-            expectedStyle.indent = 36; // from the list paragraph style
             // Each list comes back as a list of its own.
             EXPECT_GT(back.style.listId, 0);
             expectedStyle.listId = back.style.listId;

@@ -333,7 +333,10 @@ TEST(ODTWriter, RoundTripKeepsContentAndFormatting)
         EXPECT_EQ(plainText(paragraphAt(back, i)), plainText(paragraphAt(original, i)));
         EXPECT_EQ(paragraphAt(back, i).style.listType, paragraphAt(original, i).style.listType);
         EXPECT_EQ(paragraphAt(back, i).style.listLevel, paragraphAt(original, i).style.listLevel);
-        EXPECT_EQ(paragraphAt(back, i).style.indent, 0);
+        // The level's indents: half an inch a level, the label hanging
+        // a quarter inch.
+        EXPECT_EQ(paragraphAt(back, i).style.indent, 36.0 * (paragraphAt(original, i).style.listLevel + 1));
+        EXPECT_EQ(paragraphAt(back, i).style.firstLineIndent, -18);
     }
 
     // Tables: widths, spans, merges, backgrounds, borders flag.

@@ -3,6 +3,8 @@
 // Opens an HTML file as editor text: Qt's HTML reader builds the text, then
 // fonts and paragraph spacing are brought into the editor's look.
 
+#include "Document/Text/DocumentFonts.h"
+
 #include <QString>
 
 #include <memory>
@@ -17,7 +19,7 @@ public:
     HTMLImporter() = delete;
 
     // The family used when the user has chosen none.
-    static QString fallbackFamily() { return QStringLiteral("SF Pro"); }
+    static QString fallbackFamily() { return defaultSansFamily(); }
 
     // The text of `html`, or null when it cannot be read (text that is not
     // valid UTF-16, so that no UTF-8 form of it exists). `defaultFamily` is

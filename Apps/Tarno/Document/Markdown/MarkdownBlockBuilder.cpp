@@ -65,7 +65,7 @@ QFont settingsFont()
     const QSettings settings;
     QString family = settings.value(QStringLiteral("defaultFontName")).toString();
     if (family.isEmpty())
-        family = QStringLiteral("SF Pro");
+        family = defaultSansFamily();
     double size = settings.value(QStringLiteral("defaultFontSize")).toDouble();
     if (size <= 0)
         size = 14;

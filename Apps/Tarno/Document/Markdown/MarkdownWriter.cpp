@@ -1216,6 +1216,11 @@ QString MarkdownWriter::write(const QTextDocument& document)
     return write(document, nullptr);
 }
 
+bool MarkdownWriter::isCodeRun(const QTextCharFormat& format)
+{
+    return isMonoFont(format);
+}
+
 QString MarkdownWriter::write(const QTextDocument& document, MarkdownPictureSink* pictures)
 {
     std::vector<Footnote> footnotes;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+class QTextCharFormat;
 class QTextDocument;
 
 namespace tarno {
@@ -25,6 +26,10 @@ public:
     // With a sink, pictures are handed to it and written as references to
     // the files it names; without one they are "![image]()".
     static QString write(const QTextDocument& document, MarkdownPictureSink* pictures);
+
+    // True for a run written as code: one in a monospaced face. Its look is
+    // the code's, given back by the reader.
+    static bool isCodeRun(const QTextCharFormat& format);
 };
 
 } // namespace tarno

@@ -3,6 +3,8 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+#include <fontconfig/fontconfig.h>
+
 namespace tarno {
 
 void installFontSubstitutions()
@@ -29,6 +31,32 @@ void installFontSubstitutions()
     QFont::insertSubstitutions(QStringLiteral("Times New Roman"), {QStringLiteral("Liberation Serif")});
     QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans")});
     QFont::insertSubstitutions(QStringLiteral("Courier New"), {QStringLiteral("Liberation Mono")});
+}
+
+QString defaultSansFamily()
+{
+    // Asked of fontconfig, not of Qt's font database: the answer is the
+    // same, but it needs no application object, so any code (and any test)
+    // may ask first.
+    static const QString family = [] {
+        QString resolved;
+        if (FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"))) {
+            FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+            FcDefaultSubstitute(pattern);
+            FcResult result = FcResultNoMatch;
+            if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+                FcChar8* name = nullptr;
+                if (FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch && name)
+                    resolved = QString::fromUtf8(reinterpret_cast<const char*>(name));
+                FcPatternDestroy(match);
+            }
+            FcPatternDestroy(pattern);
+        }
+        // With no font installed at all, the generic name is the one any
+        // program here understands.
+        return resolved.isEmpty() ? QStringLiteral("Sans Serif") : resolved;
+    }();
+    return family;
 }
 
 QString systemFontFamily()

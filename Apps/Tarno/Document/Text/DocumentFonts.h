@@ -18,6 +18,11 @@ namespace tarno {
 // QFont::family() still answers the name as written afterwards.
 void installFontSubstitutions();
 
+// The desktop's default sans-serif family as fontconfig resolves it here
+// ("DejaVu Sans", say): the family of new text unless the user chose
+// another, a name every program on this system can find.
+QString defaultSansFamily();
+
 // The family that stands for "the system font" in the editor's text: runs in
 // it carry no font name when converted back to the model.
 QString systemFontFamily();

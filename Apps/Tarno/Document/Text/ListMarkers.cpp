@@ -5,6 +5,8 @@
 #include <iterator>
 #include <limits>
 
+#include <QRegularExpression>
+
 namespace tarno {
 
 namespace {
@@ -114,6 +116,92 @@ QString listMarker(ParagraphStyle::ListType type, int level, int number)
         return toRoman(number).toUpper() + QLatin1Char('.');
     }
     return {};
+}
+
+QString numberText(ParagraphStyle::ListType type, int number)
+{
+    using T = ParagraphStyle::ListType;
+    switch (type) {
+    case T::bullet:
+        return {};
+    case T::numbered:
+        return QString::number(number);
+    case T::lowerAlpha:
+        return alphabeticLabel(number);
+    case T::upperAlpha:
+        return alphabeticLabel(number).toUpper();
+    case T::lowerRoman:
+        return toRoman(number);
+    case T::upperRoman:
+        return toRoman(number).toUpper();
+    }
+    return {};
+}
+
+namespace {
+
+// The level a "%N" at `i` stands for, or -1 where none stands there.
+int placeholderLevel(QStringView label, qsizetype i)
+{
+    if (label.at(i) != u'%' || i + 1 >= label.size())
+        return -1;
+    const QChar digit = label.at(i + 1);
+    return digit >= u'1' && digit <= u'9' ? digit.unicode() - u'1' : -1;
+}
+
+} // namespace
+
+QString filledListLabel(QStringView label, int level,
+                        const std::function<std::pair<ParagraphStyle::ListType, int>(int)>& numberAt)
+{
+    QString result;
+    for (qsizetype i = 0; i < label.size(); ++i) {
+        const int shown = placeholderLevel(label, i);
+        if (shown < 0) {
+            result += label.at(i);
+            continue;
+        }
+        ++i;
+        if (shown <= level) {
+            const auto [type, number] = numberAt(shown);
+            result += numberText(type, number);
+        }
+    }
+    return result;
+}
+
+ListLabelMatch matchListLabel(QStringView label, int level, ParagraphStyle::ListType type, QStringView text)
+{
+    QString pattern = QStringLiteral("^");
+    for (qsizetype i = 0; i < label.size(); ++i) {
+        const int shown = placeholderLevel(label, i);
+        if (shown < 0) {
+            pattern += QRegularExpression::escape(label.mid(i, 1));
+            continue;
+        }
+        ++i;
+        if (shown == level)
+            pattern += QStringLiteral("([0-9]+|[A-Za-z]+)");
+        else if (shown < level)
+            pattern += QStringLiteral("(?:[0-9]+|[A-Za-z]+)");
+    }
+    const QRegularExpressionMatch match = QRegularExpression(pattern).match(text.toString());
+    if (!match.hasMatch())
+        return {};
+    ListLabelMatch result{int(match.capturedLength(0)), 0};
+    const QString own = match.captured(1);
+    if (own.isEmpty())
+        return result;
+    if (type == ParagraphStyle::ListType::numbered) {
+        bool ok = false;
+        const int number = own.toInt(&ok);
+        // Numbers past this are read as this: no list counts so far.
+        constexpr int largestNumber = 32767;
+        result.number = ok ? std::clamp(number, 0, largestNumber) : 0;
+    } else {
+        result.number = labelValue(type, own);
+    }
+    return result;
 }
 
 ParagraphStyle::ListType nestedListType(ParagraphStyle::ListType type, int level)

@@ -8,7 +8,9 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 namespace tarno {
 
@@ -52,6 +54,25 @@ ParagraphStyle::ListType nestedListType(ParagraphStyle::ListType type, int level
 // bullet, or digits or letters with "." or ")") together with the TAB after
 // it; 0 when the text does not start with one.
 int tabbedMarkerLength(QStringView text);
+
+// The number as an item of the type shows it, without punctuation ("iv",
+// "AA", "12"); empty for a bullet.
+QString numberText(ParagraphStyle::ListType type, int number);
+
+// A file's label filled in ("%1.%2." with 3 and 1 reads "3.1."; see
+// ParagraphStyle::listLabel): `numberAt` gives the type and number a level
+// at or above `level` shows; a placeholder of a deeper level shows nothing.
+QString filledListLabel(QStringView label, int level,
+                        const std::function<std::pair<ParagraphStyle::ListType, int>(int)>& numberAt);
+
+// A filled label at the start of a text: its length and the number it shows
+// at `level` (0 where that reads as no number of the type).
+struct ListLabelMatch
+{
+    int length = 0; // 0: the text does not start with the label
+    int number = 0;
+};
+ListLabelMatch matchListLabel(QStringView label, int level, ParagraphStyle::ListType type, QStringView text);
 
 // "{disc}", "{decimal}", "{lower-alpha}", "{upper-alpha}", "{lower-roman}",
 // "{upper-roman}".

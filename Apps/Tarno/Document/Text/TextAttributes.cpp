@@ -42,6 +42,7 @@ constexpr std::array allKeyList{
     TextKeys::mathLatex,
     TextKeys::listMarkerFormat,
     TextKeys::listStart,
+    TextKeys::listLabel,
     TextKeys::frameSeparator,
     TextKeys::imageSource,
     TextKeys::footnoteUid,

@@ -122,6 +122,10 @@ inline constexpr TextKey endnoteText{base + 34, "TarnoEndnoteText", VT::string};
 // Block-format properties of list paragraphs.
 inline constexpr TextKey listMarkerFormat{base + 40, "TarnoListMarkerFormat", VT::string};
 inline constexpr TextKey listStart{base + 41, "TarnoListStart", VT::integer};
+// The label of an item as its file defines the item's level ("%1.%2."; see
+// ParagraphStyle::listLabel), on items whose marker the renderer drew from
+// it; empty on an item shown without a label.
+inline constexpr TextKey listLabel{base + 52, "TarnoListLabel", VT::string};
 // Block-format flag of the empty block that QTextDocument keeps before a
 // table at the start of the text and between two tables. The renderer sets
 // it on blocks it leaves unused; while such a block stays empty it is no

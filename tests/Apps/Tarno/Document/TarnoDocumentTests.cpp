@@ -4,7 +4,10 @@
 #include "Document/TarnoDocument.h"
 #include "Document/Text/DocumentFonts.h"
 #include "Document/Text/TextAttributes.h"
+#include "Platform/ContentType.h"
+#include "TarnoEngine/DocxParser.h"
 
+#include <QFontDatabase>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -44,7 +47,9 @@ TEST_F(PreferencesFixture, DefaultsAndAStoredZeroMeanUnset)
     EXPECT_FALSE(preferences->grammarCheckEnabled());
     EXPECT_EQ(preferences->newWindowBehavior(), QStringLiteral("welcome"));
     EXPECT_EQ(preferences->defaultZoom(), 100);
-    EXPECT_EQ(preferences->defaultFontName(), QStringLiteral("SF Pro"));
+    EXPECT_EQ(preferences->defaultFontName(), defaultSansFamily());
+    EXPECT_TRUE(QFontDatabase::hasFamily(defaultSansFamily()));
+    EXPECT_NE(defaultSansFamily(), QStringLiteral("SF Pro"));
     EXPECT_EQ(preferences->defaultLineSpacing(), 1.5);
     EXPECT_EQ(preferences->defaultHeaderHeight(), 36);
     EXPECT_EQ(preferences->measurementUnit(), QStringLiteral("in"));
@@ -106,6 +111,26 @@ TEST_F(PreferencesFixture, NewDocumentPageAndMarginsFromThePreferences)
     }
 }
 
+TEST_F(PreferencesFixture, ANewDocumentIsWrittenInAnInstalledFamilyThatItsFileNames)
+{
+    const QString family = defaultSansFamily();
+    ASSERT_TRUE(QFontDatabase::hasFamily(family));
+    TarnoDocument blank(*makePreferences({}));
+    QTextCursor(blank.attributedText.get()).insertText(QStringLiteral("Hello"));
+    blank.changeCount += 1;
+    const RichDocument saved = DocxParser::parse(blank.fileWrapper(ContentType::docx()));
+    QStringList written;
+    for (const Paragraph& paragraph : saved.paragraphs()) {
+        for (const tarno::Run& run : paragraph.runs) {
+            if (const auto* text = std::get_if<TextRun>(&run); text && text->style.fontName)
+                written.push_back(QString::fromStdString(*text->style.fontName));
+        }
+    }
+    EXPECT_EQ(written, QStringList{family});
+    // A family the user chose, installed or not, stays as chosen.
+    EXPECT_EQ(makePreferences({{"defaultFontName", "SF Pro"}})->defaultFontName(), QStringLiteral("SF Pro"));
+}
+
 TEST_F(PreferencesFixture, NewDocumentTypingAttributes)
 {
     const TarnoDocument blank(*makePreferences({{"defaultFontSize", 0}}));
@@ -113,8 +138,7 @@ TEST_F(PreferencesFixture, NewDocumentTypingAttributes)
     EXPECT_TRUE(CanonicalText(*blank.attributedText).text().isEmpty());
     const QTextCursor cursor(blank.attributedText.get());
     EXPECT_EQ(cursor.charFormat().fontPointSize(), 14);
-    EXPECT_EQ(cursor.charFormat().fontFamilies().toStringList(),
-              QStringList{"SF Pro"}); // substituted when drawn
+    EXPECT_EQ(cursor.charFormat().fontFamilies().toStringList(), QStringList{defaultSansFamily()});
     EXPECT_FALSE(cursor.charFormat().hasProperty(QTextFormat::ForegroundBrush));
     EXPECT_EQ(cursor.blockFormat().lineHeight(), 150);
     EXPECT_EQ(cursor.blockFormat().bottomMargin(), 8);

@@ -3,6 +3,7 @@
 #include "../PictureBytes.h"
 #include "Document/Code/SyntaxTheme.h"
 #include "Document/Text/Attachments.h"
+#include "Document/Text/DocumentFonts.h"
 #include "Document/Text/TextAttributes.h"
 #include "Editor/EditorFragment.h"
 #include "Editor/PasteCleanup.h"
@@ -187,7 +188,7 @@ TEST(Paste, LightCleanDropsLightColoursAndHiddenSystemFonts)
          true,
          false,
          {},
-         QStringLiteral("SF Pro"),
+         defaultSansFamily(),
          15,
          false},
         {"hidden fixed pitch",
@@ -214,7 +215,7 @@ TEST(Paste, LightCleanDropsLightColoursAndHiddenSystemFonts)
          false,
          false,
          {},
-         QStringLiteral("SF Pro"),
+         defaultSansFamily(),
          16,
          false},
         {"CSS keyword, other case",
@@ -223,7 +224,7 @@ TEST(Paste, LightCleanDropsLightColoursAndHiddenSystemFonts)
          false,
          false,
          {},
-         QStringLiteral("SF Pro"),
+         defaultSansFamily(),
          10,
          false},
     };
@@ -290,7 +291,7 @@ TEST(Paste, CleanAndOriginalPastesOfTheSameClipboard)
         ASSERT_TRUE(isPicture(pictures[0]));
         if (mode == PasteMode::Clean) {
             EXPECT_FALSE(words.hasProperty(QTextFormat::ForegroundBrush));
-            EXPECT_EQ(words.fontFamilies().toStringList(), QStringList{QStringLiteral("SF Pro")});
+            EXPECT_EQ(words.fontFamilies().toStringList(), QStringList{defaultSansFamily()});
             EXPECT_EQ(words.fontPointSize(), 15);
             EXPECT_EQ(words.fontWeight(), QFont::Bold);
             // Fitted to the page's text width, proportions kept; the

@@ -30,7 +30,6 @@ QString plain(const QTextDocument& document)
 TEST(RichTextEditorTest, TypingRaisesTheCountAndHandsTheDocumentTheStorageItself)
 {
     EditorHost host(textOf(QStringLiteral("Hello")));
-    const auto opened = host.documentText;
     host.make();
     host.setCursor(5);
 
@@ -39,10 +38,26 @@ TEST(RichTextEditorTest, TypingRaisesTheCountAndHandsTheDocumentTheStorageItself
     EXPECT_EQ(plain(*host.storage()), QStringLiteral("Helloab"));
     EXPECT_EQ(host.changeCount, 2);
     EXPECT_EQ(host.texts, (QStringList{QStringLiteral("Helloa"), QStringLiteral("Helloab")}));
-    // Identical, not equal: the document now holds the editor's own text.
+    // Identical, not equal: the document holds the editor's own text.
     EXPECT_EQ(host.documentText.get(), host.storage());
-    EXPECT_NE(host.documentText, opened);
-    EXPECT_EQ(plain(*opened), QStringLiteral("Hello"));
+}
+
+TEST(RichTextEditorTest, AnOpenedTextIsEditedInPlaceWithoutItsBuildHistory)
+{
+    // A reader's text arrives with the steps that built it still undoable.
+    auto opened = test::textOf(QStringLiteral("Opened"));
+    QTextCursor(opened.get()).insertText(QStringLiteral("Built "));
+    ASSERT_TRUE(opened->isUndoAvailable());
+    EditorHost host(opened);
+    host.make();
+
+    EXPECT_EQ(host.storage(), opened.get());
+    EXPECT_FALSE(opened->isModified());
+    // The first Undo cannot take the opened text away.
+    host.setCursor(0);
+    QTest::keyClick(host.view.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(plain(*opened), QStringLiteral("Built Opened"));
+    EXPECT_EQ(host.changeCount, 0);
 }
 
 TEST(RichTextEditorTest, EveryKindOfEditRunsTheBodySteps)
@@ -92,7 +107,6 @@ TEST(RichTextEditorTest, AZoneEditRunsOnlyItsOwnCallback)
     EXPECT_EQ(host.zoneChanges[1].text, QStringLiteral("Page"));
     EXPECT_EQ(host.changeCount, 2);
     EXPECT_TRUE(host.texts.isEmpty());
-    EXPECT_NE(host.documentText.get(), host.storage()); // the body was not synced
 }
 
 class ZoomClickTest : public ::testing::TestWithParam<qreal>

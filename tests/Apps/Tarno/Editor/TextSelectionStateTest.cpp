@@ -128,7 +128,7 @@ TEST(TextSelectionStateTest, FallbacksWithoutAFontOrColourOrStyleName)
     cursor.setBlockFormat(noMultiple);
 
     state.refresh(&document, {1, 1}, {}, {});
-    EXPECT_EQ(state.fontName(), QStringLiteral("SF Pro"));
+    EXPECT_EQ(state.fontName(), defaultSansFamily());
     EXPECT_EQ(state.fontVariant(), QStringLiteral("Regular"));
     EXPECT_DOUBLE_EQ(state.fontSize(), 14);
     EXPECT_EQ(state.textColor(), QColor(Qt::red));
@@ -148,7 +148,7 @@ TEST(TextSelectionStateTest, FallbacksWithoutAFontOrColourOrStyleName)
     hidden.setFontFamilies({QStringLiteral(".HiddenSystemUI")});
     setValue(hidden, TextKeys::paragraphStyleName, QStringLiteral("Heading 1"));
     state.refresh(&document, {0, 0}, hidden, QTextBlockFormat());
-    EXPECT_EQ(state.fontName(), QStringLiteral("SF Pro"));
+    EXPECT_EQ(state.fontName(), defaultSansFamily());
     EXPECT_FALSE(state.hasTextColor());
     EXPECT_EQ(state.textColor(), QGuiApplication::palette().color(QPalette::Text));
     EXPECT_FALSE(state.highlightColor());

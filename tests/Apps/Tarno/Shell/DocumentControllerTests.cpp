@@ -1,5 +1,6 @@
 #include "ShellTestSupport.h"
 
+#include "Document/Text/Attachments.h"
 #include "Editor/PagedDocumentView.h"
 #include "Shell/RecentDocuments.h"
 #include "Window/AutoSave.h"
@@ -16,6 +17,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QThreadPool>
+
+#include <functional>
 
 using namespace tarno;
 using namespace tarno::test;
@@ -319,6 +322,74 @@ TEST_F(Documents, AutosaveNeverDropsFormattingFromAPlainTextFile)
     dialog->reject();
     turns();
     EXPECT_EQ(contents(path), QByteArray("more first\n"));
+}
+
+// Markdown and RTF files are written in place while they keep what the
+// document holds, and held back, "Edited", once they would drop some of it.
+TEST_F(Documents, AutosaveHoldsBackOnlyWhatTheFilesFormatWouldDrop)
+{
+    struct Case
+    {
+        const char* name;
+        const char* fileName;
+        const char* contents;
+        std::function<void(QTextCursor&)> edit;
+        bool held;
+    };
+    const auto colour = [](QTextCursor& cursor) {
+        cursor.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+        QTextCharFormat red;
+        red.setForeground(QColor(Qt::red));
+        cursor.mergeCharFormat(red);
+    };
+    const auto bold = [](QTextCursor& cursor) {
+        cursor.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+        QTextCharFormat format;
+        format.setFontWeight(QFont::Bold);
+        cursor.mergeCharFormat(format);
+    };
+    const auto typing = [](QTextCursor& cursor) { cursor.insertText(QStringLiteral("More ")); };
+    const auto rule = [](QTextCursor& cursor) {
+        cursor.insertBlock();
+        cursor.insertText(QString(QChar::ObjectReplacementCharacter), horizontalRuleFormat());
+    };
+    const char* markdown = "# Title\n\nFirst words and a [link](https://example.org/).\n\n- one\n- two\n";
+    const char* rtf = "{\\rtf1\\ansi{\\fonttbl\\f0 Helvetica;}\\f0 First words.\\par}";
+    const std::vector<Case> cases = {
+        {"Markdown, typing", "a.md", markdown, typing, false},
+        {"Markdown, bold", "b.md", markdown, bold, false},
+        {"Markdown, red", "c.md", markdown, colour, true},
+        {"RTF, red", "d.rtf", rtf, colour, false},
+        {"RTF, a rule", "e.rtf", rtf, rule, true},
+    };
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = file(QString::fromLatin1(c.fileName), c.contents);
+        DocumentWindow* window = openAndWait(path);
+        ASSERT_TRUE(window);
+        OpenDocument& document = *controller().documentOf(window);
+        auto* view = window->findChild<TarnoEditorView*>();
+        ASSERT_TRUE(view);
+        QTextCursor cursor = document.document().attributedText->find(QStringLiteral("First"));
+        cursor.clearSelection();
+        cursor.movePosition(QTextCursor::StartOfWord);
+        c.edit(cursor);
+        document.document().changeCount += 1;
+        document.changeCountChanged();
+
+        view->autoSave().triggerAutoSave();
+        turns();
+        waitFor([&] { return view->autoSave().status() != SaveStatus::saving; });
+        turns();
+        if (c.held) {
+            EXPECT_EQ(contents(path), QByteArray(c.contents));
+            EXPECT_EQ(view->statusBar().saveLabel().text(), QStringLiteral("Edited"));
+        } else {
+            EXPECT_NE(contents(path), QByteArray(c.contents));
+            EXPECT_EQ(view->autoSave().status(), SaveStatus::saved);
+        }
+    }
 }
 
 TEST_F(Documents, QuitAsksForEachEditedDocument)

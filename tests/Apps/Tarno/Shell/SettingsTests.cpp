@@ -1,5 +1,6 @@
 #include "ShellTestSupport.h"
 
+#include "Document/Text/DocumentFonts.h"
 #include "Shell/AppIconView.h"
 #include "Shell/DefaultApplication.h"
 #include "Shell/HelpSite.h"
@@ -159,7 +160,7 @@ TEST_F(Settings, EmptyStoreShowsTheDefaults)
     };
     for (const auto& [name, on] : toggles)
         EXPECT_EQ(control<QCheckBox>(name).isChecked(), on) << name;
-    EXPECT_EQ(control<QPushButton>("fontFamilyLink").text(), QStringLiteral("SF Pro"));
+    EXPECT_EQ(control<QPushButton>("fontFamilyLink").text(), defaultSansFamily());
     EXPECT_EQ(control<QLineEdit>("defaultFontSize").text(), QStringLiteral("14"));
     EXPECT_EQ(control<QComboBox>("defaultLineSpacing").currentText(), QStringLiteral("1.5"));
     EXPECT_EQ(control<QComboBox>("defaultPageSize").currentText(), QStringLiteral("A4 (210 x 297 mm)"));

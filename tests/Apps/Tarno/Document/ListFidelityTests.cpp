@@ -1,0 +1,284 @@
+// Lists keep the numbering their file gave them through a save: labels that
+// show the levels above ("3.1"), each level's pattern ("a)", "(i)"), start
+// values, continued lists, unnumbered headers and bullets in table cells.
+// Each fixture is opened as the application opens it and saved through the
+// file wrapper after an edit, so the save converts the editor's text.
+
+#include "../../../Core/TarnoEngine/ExternalTool.h"
+#include "../../../Shared/FormatKit/PackageBuilder.h"
+#include "Document/DocumentFileIO.h"
+#include "Document/TarnoDocument.h"
+#include "FormatKit/OOXMLArchive.h"
+#include "Platform/ContentType.h"
+
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace tarno {
+namespace {
+
+constexpr std::string_view wordNamespace = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+
+// A package the office suite opens too.
+Bytes docx(std::string_view body, std::string_view numbering)
+{
+    const std::string w = R"(xmlns:w=")" + std::string(wordNamespace) + R"(")";
+    return fixture::makePackage(
+        {{"[Content_Types].xml",
+          R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+          R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+          R"(<Default Extension="xml" ContentType="application/xml"/>)"
+          R"(<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>)"
+          R"(<Override PartName="/word/numbering.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml"/>)"
+          "</Types>"},
+         {"_rels/.rels",
+          R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+          R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/>)"
+          "</Relationships>"},
+         {"word/_rels/document.xml.rels",
+          R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+          R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/numbering" Target="numbering.xml"/>)"
+          "</Relationships>"},
+         {"word/document.xml", R"(<?xml version="1.0" encoding="UTF-8"?><w:document )" + w + "><w:body>" +
+                                   std::string(body) + "</w:body></w:document>"},
+         {"word/numbering.xml", R"(<?xml version="1.0" encoding="UTF-8"?><w:numbering )" + w + ">" +
+                                    std::string(numbering) + "</w:numbering>"}});
+}
+
+std::string item(const std::string& text, int numId = 0, int level = 0)
+{
+    const std::string properties = numId == 0 ? std::string()
+                                              : "<w:pPr><w:numPr><w:ilvl w:val=\"" + std::to_string(level) +
+                                                    "\"/><w:numId w:val=\"" + std::to_string(numId) +
+                                                    "\"/></w:numPr></w:pPr>";
+    return "<w:p>" + properties + "<w:r><w:t>" + text + "</w:t></w:r></w:p>";
+}
+
+std::string level(int ilvl, std::string_view format, std::string_view text)
+{
+    return "<w:lvl w:ilvl=\"" + std::to_string(ilvl) + "\"><w:start w:val=\"1\"/><w:numFmt w:val=\"" +
+           std::string(format) + "\"/><w:lvlText w:val=\"" + std::string(text) +
+           "\"/><w:pPr><w:ind w:left=\"" + std::to_string(720 * (ilvl + 1)) +
+           "\" w:hanging=\"360\"/></w:pPr></w:lvl>";
+}
+
+// Clauses numbered "1." with sub-clauses "3.1" and "3.1.1.", a lettered
+// list "a)", a roman one "(i)", one that starts at 4, and bullets in a cell.
+Bytes contractDocx()
+{
+    const std::string numbering =
+        R"(<w:abstractNum w:abstractNumId="0">)" + level(0, "decimal", "%1.") + level(1, "decimal", "%1.%2") +
+        level(2, "decimal", "%1.%2.%3.") + R"(</w:abstractNum><w:abstractNum w:abstractNumId="1">)" +
+        level(0, "lowerLetter", "%1)") + R"(</w:abstractNum><w:abstractNum w:abstractNumId="2">)" +
+        level(0, "lowerRoman", "(%1)") + R"(</w:abstractNum><w:abstractNum w:abstractNumId="3">)" +
+        level(0, "bullet", "\xEF\x82\xB7") + "</w:abstractNum>" +
+        R"(<w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)"
+        R"(<w:num w:numId="2"><w:abstractNumId w:val="1"/></w:num>)"
+        R"(<w:num w:numId="3"><w:abstractNumId w:val="2"/></w:num>)"
+        R"(<w:num w:numId="4"><w:abstractNumId w:val="3"/></w:num>)"
+        R"(<w:num w:numId="5"><w:abstractNumId w:val="0"/><w:lvlOverride w:ilvl="0">)"
+        R"(<w:startOverride w:val="4"/></w:lvlOverride></w:num>)";
+    const std::string body = item("Terms") + item("Scope", 1) + item("Price", 1) + item("Delivery", 1) +
+                             item("Place", 1, 1) + item("Dock", 1, 2) + item("Time", 1, 1) + item("Options") +
+                             item("First", 2) + item("Second", 2) + item("Notes") + item("One", 3) +
+                             item("Two", 3) + item("Later") + item("Fourth", 5) + item("Fifth", 5) +
+                             R"(<w:tbl><w:tblGrid><w:gridCol w:w="4000"/></w:tblGrid><w:tr><w:tc>)" +
+                             item("Apples", 4) + item("Pears", 4) + "</w:tc></w:tr></w:tbl>" + item("End");
+    return docx(body, numbering);
+}
+
+const std::string odtNamespaces =
+    R"( xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0")"
+    R"( xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0")"
+    R"( xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0")"
+    R"( xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0")"
+    R"( xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" office:version="1.2")";
+
+Bytes odt(std::string_view automaticStyles, std::string_view body)
+{
+    return fixture::makePackage(
+        {{"mimetype", "application/vnd.oasis.opendocument.text"},
+         {"META-INF/manifest.xml",
+          R"(<?xml version="1.0" encoding="UTF-8"?><manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.2">)"
+          R"(<manifest:file-entry manifest:full-path="/" manifest:media-type="application/vnd.oasis.opendocument.text"/>)"
+          R"(<manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/></manifest:manifest>)"},
+         {"content.xml", R"(<?xml version="1.0" encoding="UTF-8"?><office:document-content)" + odtNamespaces +
+                             "><office:automatic-styles>" + std::string(automaticStyles) +
+                             "</office:automatic-styles><office:body><office:text>" + std::string(body) +
+                             "</office:text></office:body></office:document-content>"}});
+}
+
+std::string odtItem(const std::string& text, std::string_view attributes = {})
+{
+    return "<text:list-item" + std::string(attributes) + "><text:p>" + text + "</text:p></text:list-item>";
+}
+
+// An outline "1." holding "1.1)", a lettered list "a)" whose header shows no
+// label, a list that starts at 4 and one that goes on after a paragraph,
+// and bullets in a cell.
+Bytes outlineOdt()
+{
+    const std::string styles =
+        R"(<text:list-style style:name="Tiers"><text:list-level-style-number text:level="1" )"
+        R"(style:num-suffix="." style:num-format="1"/><text:list-level-style-number text:level="2" )"
+        R"x(style:num-suffix=")" style:num-format="1" text:display-levels="2"/></text:list-style>)x"
+        R"(<text:list-style style:name="Letters"><text:list-level-style-number text:level="1" )"
+        R"x(style:num-suffix=")" style:num-format="a"/></text:list-style>)x"
+        R"(<text:list-style style:name="Numbers"><text:list-level-style-number text:level="1" )"
+        R"(style:num-suffix="." style:num-format="1"/></text:list-style>)"
+        R"(<text:list-style style:name="Bullets"><text:list-level-style-bullet text:level="1" )"
+        R"(text:bullet-char="•"/></text:list-style>)";
+    const std::string body =
+        R"(<text:p>Plan</text:p><text:list text:style-name="Tiers"><text:list-item><text:p>Start</text:p>)"
+        R"(<text:list>)" +
+        odtItem("Site") + odtItem("Tools") + "</text:list></text:list-item>" + odtItem("Build") +
+        R"(</text:list><text:list text:style-name="Letters"><text:list-header><text:p>Choices</text:p>)"
+        R"(</text:list-header>)" +
+        odtItem("Oak") + odtItem("Ash") + R"(</text:list><text:list text:style-name="Numbers">)" +
+        odtItem("Four", R"( text:start-value="4")") + odtItem("Five") +
+        R"(</text:list><text:p>Aside</text:p><text:list text:style-name="Numbers" text:continue-numbering="true">)" +
+        odtItem("Six") +
+        R"(</text:list><table:table><table:table-column/><table:table-row><table:table-cell>)"
+        R"(<text:list text:style-name="Bullets">)" +
+        odtItem("Salt") + odtItem("Pepper") +
+        "</text:list></table:table-cell></table:table-row></table:table>" + "<text:p>End</text:p>";
+    return odt(styles, body);
+}
+
+TarnoDocument open(const Bytes& bytes, const ContentType& type)
+{
+    return TarnoDocument(ReadConfiguration{type, bytes, QStringLiteral("fixture")});
+}
+
+Bytes savedAfterEdit(TarnoDocument& document, const ContentType& type)
+{
+    document.changeCount = 1;
+    return document.fileWrapper(type);
+}
+
+// The text of every paragraph as the editor shows it, cells included: list
+// items with their markers.
+QStringList shownParagraphs(const TarnoDocument& document)
+{
+    QStringList paragraphs;
+    for (QTextBlock block = document.attributedText->begin(); block.isValid(); block = block.next()) {
+        if (!block.text().isEmpty())
+            paragraphs << block.text();
+    }
+    return paragraphs;
+}
+
+struct Fixture
+{
+    const char* name;
+    Bytes bytes;
+    const ContentType& type;
+    QStringList shown;
+};
+
+std::vector<Fixture> fixtures()
+{
+    return {
+        {"contract", contractDocx(), ContentType::docx(),
+         QStringList{"Terms", "1. Scope", "2. Price", "3. Delivery", "3.1 Place", "3.1.1. Dock", "3.2 Time",
+                     "Options", "a) First", "b) Second", "Notes", "(i) One", "(ii) Two", "Later", "4. Fourth",
+                     "5. Fifth", "• Apples", "• Pears", "End"}},
+        {"outline", outlineOdt(), ContentType::odt(),
+         QStringList{"Plan", "1. Start", "1.1) Site", "1.2) Tools", "2. Build", "Choices", "a) Oak", "b) Ash",
+                     "4. Four", "5. Five", "Aside", "6. Six", "• Salt", "• Pepper", "End"}},
+    };
+}
+
+TEST(ListFidelity, OpenedListsShowTheirFilesLabelsAndASaveKeepsThem)
+{
+    for (const Fixture& fixture : fixtures()) {
+        SCOPED_TRACE(fixture.name);
+        TarnoDocument opened = open(fixture.bytes, fixture.type);
+        EXPECT_EQ(shownParagraphs(opened), fixture.shown);
+        // Unchanged, the file is written as it was read.
+        EXPECT_EQ(opened.fileWrapper(fixture.type), fixture.bytes);
+        for (const ContentType& type : {ContentType::docx(), ContentType::odt()}) {
+            SCOPED_TRACE(type.identifier().toStdString());
+            TarnoDocument saved = open(savedAfterEdit(opened, type), type);
+            EXPECT_EQ(shownParagraphs(saved), fixture.shown);
+            // And a second save changes nothing more.
+            EXPECT_EQ(shownParagraphs(open(savedAfterEdit(saved, type), type)), fixture.shown);
+        }
+    }
+}
+
+TEST(ListFidelity, AnUnnumberedHeaderAndAnItemsSecondParagraphTakeNoNumber)
+{
+    const Bytes file = odt(R"(<text:list-style style:name="N"><text:list-level-style-number text:level="1" )"
+                           R"(style:num-suffix="." style:num-format="1"/></text:list-style>)",
+                           R"(<text:list text:style-name="N"><text:list-header><text:p>Head</text:p>)"
+                           R"(</text:list-header><text:list-item><text:p>One</text:p><text:p>More</text:p>)"
+                           R"(</text:list-item>)" +
+                               odtItem("Two") + "</text:list>");
+    TarnoDocument opened = open(file, ContentType::odt());
+    const QStringList shown{"Head", "1. One", "More", "2. Two"};
+    EXPECT_EQ(shownParagraphs(opened), shown);
+    const Bytes saved = savedAfterEdit(opened, ContentType::odt());
+    EXPECT_EQ(shownParagraphs(open(saved, ContentType::odt())), shown);
+    const std::string content = fixture::toString(OOXMLArchive(saved).readPart("content.xml"));
+    EXPECT_NE(content.find("<text:list-header>"), std::string::npos) << content;
+}
+
+// The lines of the office suite's text export, without their indents.
+QStringList exportedLines(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    QStringList lines;
+    for (const QString& line :
+         QString::fromUtf8(buffer.str()).remove(QChar(0xFEFF)).split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (!trimmed.isEmpty())
+            lines << trimmed;
+    }
+    return lines;
+}
+
+// The suite reads the same labels from the saved file as from the original.
+TEST(ListFidelity, TheOfficeSuiteReadsTheSameLabelsFromTheSavedFile)
+{
+    const auto soffice = testing::findTool("soffice");
+    if (!soffice)
+        GTEST_SKIP() << "soffice is not installed";
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const std::filesystem::path folder = directory.path().toStdString();
+    std::vector<std::string> arguments{
+        "--headless",   "--norestore", "-env:UserInstallation=file://" + (folder / "profile").string(),
+        "--convert-to", "txt:Text",    "--outdir",
+        folder.string()};
+    const auto write = [&](const std::string& name, const Bytes& bytes) {
+        std::ofstream(folder / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        arguments.push_back((folder / name).string());
+    };
+    for (const Fixture& fixture : fixtures()) {
+        const std::string extension = fixture.type == ContentType::odt() ? ".odt" : ".docx";
+        TarnoDocument opened = open(fixture.bytes, fixture.type);
+        write(std::string(fixture.name) + "-original" + extension, fixture.bytes);
+        write(std::string(fixture.name) + "-saved" + extension, savedAfterEdit(opened, fixture.type));
+    }
+    testing::runTool(*soffice, arguments, folder);
+    for (const Fixture& fixture : fixtures()) {
+        SCOPED_TRACE(fixture.name);
+        const QStringList original = exportedLines(folder / (std::string(fixture.name) + "-original.txt"));
+        ASSERT_FALSE(original.isEmpty());
+        EXPECT_EQ(exportedLines(folder / (std::string(fixture.name) + "-saved.txt")).join(u'|').toStdString(),
+                  original.join(u'|').toStdString());
+    }
+}
+
+} // namespace
+} // namespace tarno
