@@ -12,7 +12,7 @@ PACKAGES=(
   libzip-dev zlib1g-dev zip unzip libexpat1-dev libxml2-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   libhunspell-dev hunspell-en-us
-  libicu-dev xdg-utils
+  libicu-dev libfontconfig-dev xdg-utils
   fonts-liberation2 fonts-dejavu fonts-crosextra-carlito fonts-crosextra-caladea
   xvfb xauth poppler-utils xdotool
   libreoffice-writer-nogui

@@ -28,6 +28,8 @@ Element elementFor(std::string_view name)
             return Element::br;
         if (name == "tr")
             return Element::tr;
+        if (name == "cs")
+            return Element::cs;
         if (name == "tc")
             return Element::tc;
         break;
@@ -52,6 +54,12 @@ Element elementFor(std::string_view name)
             return Element::tcW;
         if (name == "end")
             return Element::end;
+        if (name == "sym")
+            return Element::sym;
+        if (name == "rtl")
+            return Element::rtl;
+        if (name == "sdt")
+            return Element::sdt;
         break;
     case 4:
         if (name == "pBdr")
@@ -74,6 +82,10 @@ Element elementFor(std::string_view name)
             return Element::tcPr;
         if (name == "blip")
             return Element::blip;
+        if (name == "szCs")
+            return Element::szCs;
+        if (name == "pict")
+            return Element::pict;
         break;
     case 5:
         if (name == "right")
@@ -88,6 +100,12 @@ Element elementFor(std::string_view name)
             return Element::start;
         if (name == "pgMar")
             return Element::pgMar;
+        if (name == "shape")
+            return Element::shape;
+        if (name == "sdtPr")
+            return Element::sdtPr;
+        if (name == "align")
+            return Element::align;
         break;
     case 6:
         if (name == "pStyle")
@@ -104,6 +122,8 @@ Element elementFor(std::string_view name)
             return Element::vMerge;
         if (name == "extent")
             return Element::extent;
+        if (name == "anchor")
+            return Element::anchor;
         if (name == "sectPr")
             return Element::sectPr;
         if (name == "tblInd")
@@ -126,6 +146,10 @@ Element elementFor(std::string_view name)
             return Element::fldChar;
         if (name == "titlePg")
             return Element::titlePg;
+        if (name == "checked")
+            return Element::checked;
+        if (name == "default")
+            return Element::defaultValue;
         if (name == "delText")
             return Element::skip;
         if (name == "endnote")
@@ -138,6 +162,10 @@ Element elementFor(std::string_view name)
             return Element::gridSpan;
         if (name == "footnote")
             return Element::footnote;
+        if (name == "checkBox")
+            return Element::checkBox;
+        if (name == "checkbox")
+            return Element::checkbox;
         if (name == "moveFrom")
             return Element::skip;
         if (name == "Fallback")
@@ -148,14 +176,20 @@ Element elementFor(std::string_view name)
             return Element::tcBorders;
         if (name == "instrText")
             return Element::instrText;
+        if (name == "positionH")
+            return Element::positionH;
         if (name == "highlight")
             return Element::highlight;
+        if (name == "pgNumType")
+            return Element::pgNumType;
         if (name == "vertAlign")
             return Element::vertAlign;
         if (name == "hyperlink")
             return Element::hyperlink;
         if (name == "fldSimple")
             return Element::fldSimple;
+        if (name == "imagedata")
+            return Element::imagedata;
         if (name == "pPrChange")
             return Element::skip;
         if (name == "rPrChange")
@@ -164,7 +198,8 @@ Element elementFor(std::string_view name)
     case 10:
         if (name == "tblBorders")
             return Element::tblBorders;
-
+        if (name == "sdtContent")
+            return Element::sdtContent;
         if (name == "softHyphen")
             return Element::softHyphen;
         if (name == "endnoteRef")
@@ -199,12 +234,16 @@ Element elementFor(std::string_view name)
             return Element::headerReference;
         if (name == "footerReference")
             return Element::footerReference;
+        if (name == "commentRangeEnd")
+            return Element::commentRangeEnd;
         break;
     case 16:
         if (name == "AlternateContent")
             return Element::AlternateContent;
         if (name == "endnoteReference")
             return Element::endnoteReference;
+        if (name == "commentReference")
+            return Element::commentReference;
         break;
     case 17:
         if (name == "footnoteReference")

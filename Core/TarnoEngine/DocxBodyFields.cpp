@@ -1,4 +1,5 @@
 #include "TarnoEngine/DocxBodyHandler.h"
+#include "TarnoEngine/DocxValues.h"
 
 #include <algorithm>
 
@@ -37,6 +38,72 @@ void BodyHandler::placePlaceholder(std::string_view placeholder)
     addInline(TextRun{std::string(placeholder), open->charStyle});
 }
 
+std::optional<std::string_view> BodyHandler::fieldPlaceholder(const FieldFrame& field) const
+{
+    if (field.isCheckBox)
+        return ballotBox(field.checkBoxChecked.value_or(field.checkBoxDefault));
+    return m_context.fieldPlaceholders ? placeholderFor(field.instruction) : std::nullopt;
+}
+
+void BodyHandler::checkBoxProperty(Element element, const XmlAttributes& attributes)
+{
+    const auto val = attributes.value("val", "w:val");
+    if (isOpen(Element::fldChar)) {
+        // A legacy form field: w:ffData inside the field's begin character.
+        if (m_fieldOverflow > 0 || m_fields.empty())
+            return;
+        FieldFrame& field = m_fields.back();
+        if (element == Element::checkBox)
+            field.isCheckBox = true;
+        else if (element == Element::checked && isOpen(Element::checkBox))
+            field.checkBoxChecked = docx::isOn(val);
+        else if (element == Element::defaultValue && isOpen(Element::checkBox))
+            field.checkBoxDefault = docx::isOn(val);
+        return;
+    }
+    if (!isOpen(Element::sdtPr) || m_contentControlOverflow > 0 || m_contentControls.empty())
+        return;
+    ContentControlFrame& control = m_contentControls.back();
+    if (element == Element::checkbox)
+        control.checkBox = false;
+    else if (element == Element::checked && isOpen(Element::checkbox))
+        control.checkBox = docx::isOn(attributes.value("w14:val", "val"));
+}
+
+void BodyHandler::contentControl(Element element, bool starts)
+{
+    if (element == Element::sdt) {
+        if (starts) {
+            if (m_contentControls.size() < maxContentControlNesting)
+                m_contentControls.emplace_back();
+            else
+                ++m_contentControlOverflow;
+        } else if (m_contentControlOverflow > 0) {
+            --m_contentControlOverflow;
+        } else if (!m_contentControls.empty()) {
+            m_contentControls.pop_back();
+        }
+        return;
+    }
+    if (m_contentControlOverflow > 0 || m_contentControls.empty())
+        return;
+    ContentControlFrame& control = m_contentControls.back();
+    if (starts) {
+        // The box stands for the content, whose glyph may come from a font
+        // that is not installed.
+        auto* open = frame();
+        if (!control.checkBox || !open)
+            return;
+        if (m_hiddenFieldDepth == 0)
+            addInline(TextRun{std::string(ballotBox(*control.checkBox)), open->charStyle});
+        control.contentHidden = true;
+        ++m_hiddenFieldDepth;
+    } else if (control.contentHidden) {
+        control.contentHidden = false;
+        --m_hiddenFieldDepth;
+    }
+}
+
 void BodyHandler::fieldCharacter(std::string_view type)
 {
     if (type == "begin") {
@@ -51,8 +118,7 @@ void BodyHandler::fieldCharacter(std::string_view type)
             return;
         FieldFrame& field = m_fields.back();
         field.inResult = true;
-        const auto placeholder =
-            m_context.fieldPlaceholders ? placeholderFor(field.instruction) : std::nullopt;
+        const auto placeholder = fieldPlaceholder(field);
         if (placeholder) {
             if (enclosingFieldsVisible(1))
                 placePlaceholder(*placeholder);
@@ -71,8 +137,7 @@ void BodyHandler::fieldCharacter(std::string_view type)
         m_fields.pop_back();
         if (!field.inResult) {
             // A field without a shown result.
-            const auto placeholder =
-                m_context.fieldPlaceholders ? placeholderFor(field.instruction) : std::nullopt;
+            const auto placeholder = fieldPlaceholder(field);
             if (placeholder && enclosingFieldsVisible(1))
                 placePlaceholder(*placeholder);
             --m_hiddenFieldDepth;

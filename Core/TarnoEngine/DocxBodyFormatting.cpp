@@ -281,6 +281,19 @@ void BodyHandler::runProperty(Element element, const XmlAttributes& attributes)
         if (auto font =
                 docxFontOf(attributes, m_context.themeFonts ? *m_context.themeFonts : DocxThemeFonts{}))
             style.fontName = std::move(font);
+        if (const auto complex = attributes.value("cs", "w:cs"); complex && !complex->empty())
+            open->complexFont = std::string(*complex);
+        break;
+    case Element::szCs:
+        if (inRunProperties && val) {
+            if (auto size = docx::fontSizeFromHalfPoints(*val))
+                open->complexSize = size;
+        }
+        break;
+    case Element::cs:
+    case Element::rtl:
+        if (inRunProperties && docx::isOn(val))
+            open->complexScript = true;
         break;
     case Element::color:
         if (inRunProperties)

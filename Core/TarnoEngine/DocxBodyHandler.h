@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace tarno::docxbody {
@@ -22,6 +23,7 @@ constexpr std::size_t maxParagraphNesting = 32;
 constexpr std::size_t maxFieldNesting = 32;
 constexpr std::size_t maxHyperlinkNesting = 32;
 constexpr std::size_t maxAlternateContentNesting = 32;
+constexpr std::size_t maxContentControlNesting = 32;
 // Only the field type at the start of an instruction matters.
 constexpr std::size_t maxInstructionBytes = 1024;
 
@@ -56,7 +58,14 @@ struct ParagraphFrame
     CharacterStyle charStyle;
     bool runOpen = false;
     std::string runText;
+    // The open run's complex-script size and font (w:szCs, w:rFonts w:cs),
+    // used when its text is complex script or w:cs or w:rtl says it is.
+    std::optional<double> complexSize;
+    std::optional<std::string> complexFont;
+    bool complexScript = false;
     std::vector<ParagraphEntry> trailing;
+    // Its floating pictures, each shown above it as a paragraph of its own.
+    std::vector<Paragraph> leading;
     bool markDeleted = false;
 };
 
@@ -64,6 +73,7 @@ struct FinishedParagraph
 {
     ParagraphEntry entry;
     std::vector<ParagraphEntry> trailing;
+    std::vector<Paragraph> leading;
 };
 
 struct FieldFrame
@@ -72,6 +82,18 @@ struct FieldFrame
     bool inResult = false;
     // A placeholder stands for the result, whose shown text is then dropped.
     bool resultReplaced = false;
+    // A check box form field is ticked as its w:checked says, else as its
+    // w:default does.
+    bool isCheckBox = false;
+    std::optional<bool> checkBoxChecked;
+    bool checkBoxDefault = false;
+};
+
+// An open content control; a check box shows its state, not its content.
+struct ContentControlFrame
+{
+    std::optional<bool> checkBox;
+    bool contentHidden = false;
 };
 
 // The state of one pass over a story part, shared by the files that read
@@ -122,6 +144,9 @@ private:
     void startRun();
     void endRun();
     static void flushRunText(ParagraphFrame& open);
+    // A w:sym character: its Unicode equivalent, or the symbol font's own
+    // character in that font where no table knows it.
+    void symbol(const XmlAttributes& attributes);
     // An inline object lands after the text its run has collected so far.
     void addInline(Run run);
     void lineOrPageBreak(const XmlAttributes& attributes);
@@ -155,8 +180,17 @@ private:
     // its own over them.
     BorderEdges tableBorders(const std::optional<std::string>& styleId, const BorderEdges& own) const;
 
-    // Images.
+    // Images: DrawingML pictures, and the VML ones of older files (a
+    // v:imagedata inside a w:pict shape, sized by the shape's style).
     void image(const XmlAttributes& attributes);
+    void vmlShape(const XmlAttributes& attributes);
+    void vmlImageData(const XmlAttributes& attributes);
+    // The picture of relationship `id` at the pending size, in the open run,
+    // or above the open paragraph when it floats.
+    void addPicture(std::string_view id);
+    // Where a floating picture stands by its horizontal alignment ("center",
+    // "right", "outside"; anything else is the left).
+    static ParagraphStyle::TextAlignment floatAlignment(std::string_view value);
 
     // Fields.
     // Whether the field, if it were shown now, would be visible: no enclosing
@@ -164,6 +198,13 @@ private:
     bool enclosingFieldsVisible(int ownHiddenCount) const { return m_hiddenFieldDepth - ownHiddenCount == 0; }
     void placePlaceholder(std::string_view placeholder);
     void fieldCharacter(std::string_view type);
+    // The ballot box a check box shows: U+2612 ticked, U+2610 not.
+    static std::string_view ballotBox(bool ticked) { return ticked ? "\u2612" : "\u2610"; }
+    void checkBoxProperty(Element element, const XmlAttributes& attributes);
+    // What a field shows in place of its result: a check box's box, or in
+    // a header or footer a page field's token.
+    std::optional<std::string_view> fieldPlaceholder(const FieldFrame& field) const;
+    void contentControl(Element element, bool starts);
     void startSimpleField(std::string_view instruction);
 
     const DocxBodyParser::Context& m_context;
@@ -177,6 +218,10 @@ private:
     int m_ignoredParagraphDepth = 0;
     int m_paragraphIndex = 0;
     std::vector<std::string> m_pendingCommentIds;
+    // The comments whose range is open here, in the order they opened; each
+    // run read takes them.
+    std::vector<std::string> m_activeCommentIds;
+    std::unordered_set<std::string> m_rangedCommentIds;
 
     // The tables being read, the outermost first.
     struct OpenTable
@@ -197,6 +242,11 @@ private:
     double m_pendingImageWidth = 0;
     double m_pendingImageHeight = 0;
     std::optional<std::string> m_pendingImageDescription;
+    bool m_vmlShapeSkipped = false;
+    // The picture being read floats (wp:anchor, an absolutely placed VML
+    // shape), placed at the left, centre or right.
+    bool m_pendingImageFloats = false;
+    ParagraphStyle::TextAlignment m_pendingImageAlignment = ParagraphStyle::TextAlignment::left;
 
     std::vector<std::optional<std::string>> m_hyperlinks;
     int m_hyperlinkOverflow = 0;
@@ -213,13 +263,18 @@ private:
         PageSetup page;
         bool statesPage = false;
         bool continuous = false;
+        PageNumbering numbering;
     };
     SectionState m_section;
+    bool m_sectionRead = false;
     // The body paragraph that ends the last section read, until the next
     // section says whether a page break follows it.
     std::optional<std::size_t> m_sectionEndBlock;
     std::optional<std::string> m_noteId; // the note being read, in a notes part
     bool m_separatorSpacePending = false;
+
+    std::vector<ContentControlFrame> m_contentControls;
+    int m_contentControlOverflow = 0;
 
     std::vector<bool> m_alternateContent; // true once a choice was read
     int m_alternateContentOverflow = 0;

@@ -1,4 +1,5 @@
 #include "TarnoEngine/DocxBodyHandler.h"
+#include "TarnoEngine/DocxSymbolFonts.h"
 
 #include <algorithm>
 #include <iterator>
@@ -36,11 +37,14 @@ void BodyHandler::endParagraph()
 
     if (!m_frames.empty()) {
         auto& trailing = m_frames.back().trailing;
+        for (Paragraph& above : finished.leading)
+            trailing.push_back(ParagraphEntry{std::move(above), {}, false});
         trailing.push_back(std::move(finished.entry));
         std::move(finished.trailing.begin(), finished.trailing.end(), std::back_inserter(trailing));
         return;
     }
-    FinishedParagraph paragraph{std::move(finished.entry), std::move(finished.trailing)};
+    FinishedParagraph paragraph{std::move(finished.entry), std::move(finished.trailing),
+                                std::move(finished.leading)};
     // A paragraph whose mark was deleted joins the next one of its
     // story, which keeps its own formatting.
     auto& carry = m_tables.empty() ? m_bodyCarry : m_tables.back().cellCarry;
@@ -53,6 +57,8 @@ void BodyHandler::endParagraph()
         paragraph.trailing.insert(paragraph.trailing.begin(),
                                   std::make_move_iterator(carry->trailing.begin()),
                                   std::make_move_iterator(carry->trailing.end()));
+        paragraph.leading.insert(paragraph.leading.begin(), std::make_move_iterator(carry->leading.begin()),
+                                 std::make_move_iterator(carry->leading.end()));
         carry.reset();
     }
     if (finished.markDeleted) {
@@ -99,6 +105,11 @@ void BodyHandler::endNote()
 // follow it, where it belongs: the open cell, or the body.
 void BodyHandler::place(FinishedParagraph paragraph)
 {
+    // A page the paragraph starts begins with its floating pictures.
+    if (!paragraph.leading.empty() && paragraph.entry.paragraph.style.isPageBreakBefore) {
+        paragraph.leading.front().style.isPageBreakBefore = true;
+        paragraph.entry.paragraph.style.isPageBreakBefore = false;
+    }
     if (!m_tables.empty()) {
         // Comments anchored in a cell count for the next body paragraph.
         auto takeComments = [this](ParagraphEntry& entry) {
@@ -111,11 +122,14 @@ void BodyHandler::place(FinishedParagraph paragraph)
         auto& cell = openCell();
         if (!cell)
             return;
+        std::move(paragraph.leading.begin(), paragraph.leading.end(), std::back_inserter(cell->paragraphs));
         cell->paragraphs.push_back(std::move(paragraph.entry.paragraph));
         for (auto& entry : paragraph.trailing)
             cell->paragraphs.push_back(std::move(entry.paragraph));
         return;
     }
+    for (Paragraph& above : paragraph.leading)
+        emitBodyParagraph(ParagraphEntry{std::move(above), {}, false});
     emitBodyParagraph(std::move(paragraph.entry));
     for (auto& entry : paragraph.trailing)
         emitBodyParagraph(std::move(entry));
@@ -153,6 +167,10 @@ void BodyHandler::startRun()
     open->runOpen = true;
     open->runText.clear();
     open->charStyle = open->baseCharStyle;
+    open->charStyle.commentIds = m_activeCommentIds;
+    open->complexSize.reset();
+    open->complexFont.reset();
+    open->complexScript = false;
     if (!m_hyperlinks.empty() && m_hyperlinks.back()) {
         open->charStyle.hyperlinkURL = *m_hyperlinks.back();
         open->charStyle.color = std::string(hyperlinkColor);
@@ -173,8 +191,41 @@ void BodyHandler::flushRunText(ParagraphFrame& open)
 {
     if (open.runText.empty())
         return;
-    open.entry.paragraph.runs.emplace_back(TextRun{std::move(open.runText), open.charStyle});
+    CharacterStyle style = open.charStyle;
+    if ((open.complexSize || open.complexFont) &&
+        (open.complexScript || docx::holdsComplexScript(open.runText))) {
+        if (open.complexSize)
+            style.fontSize = open.complexSize;
+        if (open.complexFont)
+            style.fontName = open.complexFont;
+    }
+    open.entry.paragraph.runs.emplace_back(TextRun{std::move(open.runText), std::move(style)});
     open.runText.clear();
+}
+
+void BodyHandler::symbol(const XmlAttributes& attributes)
+{
+    auto* open = frame();
+    if (!open || !open->runOpen || m_hiddenFieldDepth != 0)
+        return;
+    const auto code = docx::symbolCode(attributes.value("char", "w:char").value_or(""));
+    if (!code)
+        return;
+    const std::string_view font = attributes.value("font", "w:font").value_or("");
+    if (const auto character = docx::symbolFontCharacter(font, *code)) {
+        if (*character >= 0x20 && *character != 0x7F)
+            runCharacters(docx::utf8(*character));
+        return;
+    }
+    if (font.empty() || *code < 0x20 || (*code > 0xFF && *code < 0xF020) || *code > 0xF0FF)
+        return;
+    // A mark no table knows keeps its font, which shows it where installed.
+    flushRunText(*open);
+    CharacterStyle style = open->charStyle;
+    style.fontName = std::string(font);
+    std::string text = docx::utf8(*code <= 0xFF ? *code + 0xF000 : *code);
+    charge(text.size());
+    open->entry.paragraph.runs.emplace_back(TextRun{std::move(text), std::move(style)});
 }
 
 // An inline object lands after the text its run has collected so far.

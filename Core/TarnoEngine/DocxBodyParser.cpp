@@ -100,6 +100,8 @@ void BodyHandler::contentCharacters(std::string_view text)
         return;
     if (m_stack.back() == Element::t) {
         runCharacters(text);
+    } else if (m_stack.back() == Element::align && isOpen(Element::positionH) && isOpen(Element::drawing)) {
+        m_pendingImageAlignment = floatAlignment(text);
     } else if (m_stack.back() == Element::instrText) {
         if (m_fieldOverflow == 0 && !m_fields.empty() && !m_fields.back().inResult) {
             auto& instruction = m_fields.back().instruction;
@@ -165,6 +167,9 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
     case Element::end:
         borderEdge(element, attributes);
         break;
+    case Element::szCs:
+    case Element::cs:
+    case Element::rtl:
     case Element::rStyle:
     case Element::b:
     case Element::i:
@@ -183,6 +188,19 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
     case Element::tab:
         if (!isOpen(Element::tabs))
             addInline(Tab{});
+        break;
+    case Element::sym:
+        symbol(attributes);
+        break;
+    case Element::checkBox:
+    case Element::checkbox:
+    case Element::checked:
+    case Element::defaultValue:
+        checkBoxProperty(element, attributes);
+        break;
+    case Element::sdt:
+    case Element::sdtContent:
+        contentControl(element, true);
         break;
     // The hyphens that are elements of their own are their characters in
     // the text, so that a word keeps where it may break.
@@ -208,6 +226,12 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
         m_pendingImageWidth = 0;
         m_pendingImageHeight = 0;
         m_pendingImageDescription.reset();
+        m_pendingImageFloats = false;
+        m_pendingImageAlignment = ParagraphStyle::TextAlignment::left;
+        break;
+    case Element::anchor:
+        if (isOpen(Element::drawing))
+            m_pendingImageFloats = true;
         break;
     case Element::docPr:
         // The description is what a screen reader says; the title is
@@ -230,6 +254,22 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
         break;
     case Element::blip:
         image(attributes);
+        break;
+    case Element::pict:
+        m_pendingImageWidth = 0;
+        m_pendingImageHeight = 0;
+        m_pendingImageDescription.reset();
+        m_pendingImageFloats = false;
+        m_pendingImageAlignment = ParagraphStyle::TextAlignment::left;
+        m_vmlShapeSkipped = false;
+        break;
+    case Element::shape:
+        if (isOpen(Element::pict))
+            vmlShape(attributes);
+        break;
+    case Element::imagedata:
+        if (isOpen(Element::pict))
+            vmlImageData(attributes);
         break;
     case Element::hyperlink:
         startHyperlink(attributes);
@@ -260,6 +300,25 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
                 open->entry.commentIds.emplace_back(*id);
             else
                 m_pendingCommentIds.emplace_back(*id);
+            std::string key(*id);
+            if (std::find(m_activeCommentIds.begin(), m_activeCommentIds.end(), key) ==
+                m_activeCommentIds.end())
+                m_activeCommentIds.push_back(key);
+            m_rangedCommentIds.insert(std::move(key));
+        }
+        break;
+    case Element::commentRangeEnd:
+        if (auto id = attributes.value("id", "w:id"))
+            std::erase(m_activeCommentIds, std::string(*id));
+        break;
+    case Element::commentReference:
+        // A reference without a range anchors its comment at this point.
+        if (auto id = attributes.value("id", "w:id"); id && !m_rangedCommentIds.contains(std::string(*id))) {
+            if (auto* open = frame())
+                open->entry.commentIds.emplace_back(*id);
+            TextRun point;
+            point.style.commentIds.emplace_back(*id);
+            addInline(std::move(point));
         }
         break;
     case Element::sectPr:
@@ -267,6 +326,7 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
         break;
     case Element::pgSz:
     case Element::pgMar:
+    case Element::pgNumType:
     case Element::type:
         if (isOpen(Element::sectPr))
             sectionProperty(element, attributes);
@@ -332,6 +392,10 @@ void BodyHandler::end(Element element)
                 --m_hiddenFieldDepth;
             m_simpleFields.pop_back();
         }
+        break;
+    case Element::sdt:
+    case Element::sdtContent:
+        contentControl(element, false);
         break;
     case Element::AlternateContent:
         if (m_alternateContentOverflow > 0)

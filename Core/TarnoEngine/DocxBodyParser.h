@@ -75,6 +75,8 @@ public:
         bool titlePage = false;
         // The page of the last section that states one (w:pgSz, w:pgMar).
         std::optional<PageSetup> pageSetup;
+        // The numbering of the first section (w:pgNumType).
+        PageNumbering pageNumbering;
         // Of a notes part: note id -> paragraphs.
         std::map<std::string, std::vector<Paragraph>> notes;
         // What the part held that the model does not keep.

@@ -2,6 +2,7 @@
 
 #include "TarnoEngine/DocxValues.h"
 
+#include <algorithm>
 #include <tuple>
 #include <utility>
 
@@ -48,6 +49,22 @@ void BodyHandler::sectionProperty(Element element, const XmlAttributes& attribut
                 page.*field = *value;
         }
         break;
+    case Element::pgNumType: {
+        using Format = PageNumbering::Format;
+        const auto format = attributes.value("fmt", "w:fmt").value_or("decimal");
+        for (const auto& [name, value] :
+             {std::pair{"upperRoman", Format::upperRoman}, std::pair{"lowerRoman", Format::lowerRoman},
+              std::pair{"upperLetter", Format::upperLetter}, std::pair{"lowerLetter", Format::lowerLetter}}) {
+            if (format == name)
+                m_section.numbering.format = value;
+        }
+        if (const auto start = attributes.value("start", "w:start")) {
+            if (const auto number = docx::parseInteger(*start))
+                m_section.numbering.start =
+                    static_cast<int>(std::clamp<long long>(*number, 0, docx::maxPageNumberStart));
+        }
+        break;
+    }
     default:
         break;
     }
@@ -57,6 +74,9 @@ void BodyHandler::endSection()
 {
     if (m_section.statesPage)
         m_result.pageSetup = m_section.page;
+    if (!m_sectionRead)
+        m_result.pageNumbering = m_section.numbering;
+    m_sectionRead = true;
     // The previous section's last paragraph ends its page with a section
     // break unless this section continues on it.
     if (m_sectionEndBlock) {

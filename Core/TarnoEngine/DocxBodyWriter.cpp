@@ -149,6 +149,23 @@ void appendBorderLine(std::string& out, std::string_view edge, const std::option
     out += "/>";
 }
 
+std::string_view pageNumberFormatValue(PageNumbering::Format format)
+{
+    switch (format) {
+    case PageNumbering::Format::upperRoman:
+        return "upperRoman";
+    case PageNumbering::Format::lowerRoman:
+        return "lowerRoman";
+    case PageNumbering::Format::upperLetter:
+        return "upperLetter";
+    case PageNumbering::Format::lowerLetter:
+        return "lowerLetter";
+    case PageNumbering::Format::decimal:
+        break;
+    }
+    return "decimal";
+}
+
 } // namespace
 
 DocxBodyWriter::NoteSeries
@@ -181,6 +198,15 @@ DocxBodyWriter::DocxBodyWriter(const RichDocument& document) : m_document(docume
     m_footnotes = numberedNotes(document.footnotes);
     m_endnotes = numberedNotes(document.endnotes);
 
+    for (std::size_t i = 0; i < document.comments.size(); ++i)
+        m_commentMarks.try_emplace(document.comments[i].id, CommentMarks{static_cast<int>(i)});
+    if (!m_commentMarks.empty()) {
+        for (const auto& [id, count] : bodyCommentRunCounts(document)) {
+            if (const auto marks = m_commentMarks.find(id); marks != m_commentMarks.end())
+                marks->second.runsLeft = count;
+        }
+    }
+
     const auto paragraphCount =
         std::count_if(document.blocks.begin(), document.blocks.end(),
                       [](const auto& b) { return std::holds_alternative<Paragraph>(b); });
@@ -189,9 +215,48 @@ DocxBodyWriter::DocxBodyWriter(const RichDocument& document) : m_document(docume
         // rather than dropping its anchor.
         const int last = static_cast<int>(paragraphCount) - 1;
         for (std::size_t i = 0; i < document.comments.size(); ++i) {
+            const auto marks = m_commentMarks.find(document.comments[i].id);
+            if (marks->second.writtenId == static_cast<int>(i) && marks->second.runsLeft > 0)
+                continue; // its runs say where it lies
             const int index = std::clamp(document.comments[i].paragraphIndex, 0, last);
             m_commentsByParagraph[index].push_back(static_cast<int>(i));
         }
+    }
+}
+
+void DocxBodyWriter::appendCommentedRun(std::string& out, const TextRun& run)
+{
+    std::vector<CommentMarks*> closing;
+    for (const std::string& id : run.style.commentIds) {
+        const auto found = m_commentMarks.find(id);
+        if (found == m_commentMarks.end() || found->second.runsLeft <= 0)
+            continue;
+        CommentMarks& marks = found->second;
+        const bool opens = !marks.opened;
+        marks.opened = true;
+        if (--marks.runsLeft == 0)
+            closing.push_back(&marks);
+        // An empty run alone is the comment's place: a reference without a
+        // range.
+        if (opens && (marks.runsLeft > 0 || !run.text.empty())) {
+            out += "<w:commentRangeStart";
+            appendAttribute(out, "w:id", marks.writtenId);
+            out += "/>";
+        } else if (opens) {
+            marks.point = true;
+        }
+    }
+    if (!run.text.empty())
+        appendTextRun(out, run);
+    for (const CommentMarks* marks : closing) {
+        if (!marks->point) {
+            out += "<w:commentRangeEnd";
+            appendAttribute(out, "w:id", marks->writtenId);
+            out += "/>";
+        }
+        out += "<w:r><w:commentReference";
+        appendAttribute(out, "w:id", marks->writtenId);
+        out += "/></w:r>";
     }
 }
 
@@ -216,6 +281,7 @@ std::string DocxBodyWriter::generateDocumentXML()
     out += "<w:body>";
     endListContext();
     int paragraphIndex = 0;
+    m_writingBody = true;
     for (const auto& block : m_document.blocks) {
         if (const auto* paragraph = std::get_if<Paragraph>(&block)) {
             const auto comments = m_commentsByParagraph.find(paragraphIndex);
@@ -235,10 +301,11 @@ std::string DocxBodyWriter::generateDocumentXML()
             appendTable(out, std::get<DocTable>(block));
         }
     }
+    m_writingBody = false;
     // A section break needs the last section's properties after it, which
     // close the section that follows the break.
     if (!headerFooterParts(m_document).empty() || m_document.differentFirstPage || m_document.pageSetup ||
-        m_wroteSectionBreak) {
+        m_document.pageNumbering != PageNumbering{} || m_wroteSectionBreak) {
         appendSectionProperties(out);
     }
     out += "</w:body></w:document>";
@@ -271,6 +338,17 @@ void DocxBodyWriter::appendSectionProperties(std::string& out)
         appendAttribute(out, "w:header", toUnits(page->headerDistance, 20));
         appendAttribute(out, "w:footer", toUnits(page->footerDistance, 20));
         appendAttribute(out, "w:gutter", 0);
+        out += "/>";
+    }
+    const PageNumbering& numbering = m_document.pageNumbering;
+    // Every section numbers in the document's style; only the first starts
+    // again, the later ones go on counting.
+    const bool restarts = numbering.start != 1 && !m_wroteSectionBreak;
+    if (numbering.format != PageNumbering::Format::decimal || restarts) {
+        out += "<w:pgNumType";
+        appendAttribute(out, "w:fmt", pageNumberFormatValue(numbering.format));
+        if (restarts)
+            appendAttribute(out, "w:start", numbering.start);
         out += "/>";
     }
     if (m_document.differentFirstPage) {
@@ -607,7 +685,11 @@ void DocxBodyWriter::appendRun(std::string& out, const Run& run)
         [&](const auto& value) {
             using T = std::decay_t<decltype(value)>;
             if constexpr (std::is_same_v<T, TextRun>) {
-                appendTextRun(out, value);
+                if (m_writingBody && !value.style.commentIds.empty()) {
+                    appendCommentedRun(out, value);
+                } else {
+                    appendTextRun(out, value);
+                }
             } else if constexpr (std::is_same_v<T, ImageRun>) {
                 appendImageRun(out, value);
             } else if constexpr (std::is_same_v<T, FootnoteReference>) {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tarno {
@@ -103,7 +104,7 @@ public:
     std::string generateEndnotesXML();
 
     // One w:p. `commentIds` are the written ids of the comments anchored on
-    // this paragraph (may be null). Comments are written under their
+    // this paragraph as a whole, those no run names (may be null). Comments are written under their
     // position in the document's list (0, 1, ...): the model's ids may be any
     // text, while the format wants decimal numbers.
     // `endsSection` writes the section's properties into the paragraph's,
@@ -111,6 +112,9 @@ public:
     void appendParagraph(std::string& out, const Paragraph& paragraph,
                          const std::vector<int>* commentIds = nullptr, bool endsSection = false);
     void appendTable(std::string& out, const DocTable& table);
+    // A run of the body inside comments: the range marks of the comments
+    // that start or end with it around it.
+    void appendCommentedRun(std::string& out, const TextRun& run);
 
     // One w:rPr, written even when empty. Colours that are not six
     // hexadecimal digits are left out.
@@ -173,6 +177,18 @@ private:
     NoteSeries m_footnotes;
     NoteSeries m_endnotes;
     std::map<int, std::vector<int>> m_commentsByParagraph; // top-level paragraph index -> comment ids
+    // A comment whose id runs of the body carry opens before the first of
+    // them and closes after the last, however its range crosses paragraphs,
+    // cells and other comments.
+    struct CommentMarks
+    {
+        int writtenId = 0;
+        int runsLeft = 0;
+        bool opened = false;
+        bool point = false;
+    };
+    std::unordered_map<std::string, CommentMarks> m_commentMarks; // by model id
+    bool m_writingBody = false;
 
     // Numbering: instances 1 to 6 are the first list of each type; a list
     // that follows another of the same type gets its own instance so that

@@ -36,7 +36,8 @@ struct CommentsHandler : DocxPartHandler<CommentsHandler>
             current = DocxParsedComment{std::string(id),
                                         std::string(attributes.value("author", "w:author").value_or("")),
                                         std::string(attributes.value("date", "w:date").value_or("")),
-                                        {}};
+                                        {},
+                                        std::string(attributes.value("initials", "w:initials").value_or(""))};
             paragraphText.clear();
             hasParagraph = false;
             paragraphDepth = 0;

@@ -16,6 +16,7 @@ struct DocxParsedComment
     std::string author;
     std::string date;
     std::string text;
+    std::string initials;
 };
 
 // Reads the comments part, in the part's order; a later comment of the same

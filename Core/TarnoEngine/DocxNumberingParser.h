@@ -1,26 +1,17 @@
 #pragma once
 
 #include "FormatKit/Bytes.h"
+#include "TarnoEngine/ListLevelDefinition.h"
 #include "TarnoEngine/RichDocument.h"
 
-#include <optional>
 #include <string>
 #include <unordered_map>
 
 namespace tarno {
 
-// A level of a numbering instance: its kind, the number it counts from, its
-// label (w:lvlText; "%1" to "%9" the numbers of the levels; without the
-// level's own number where the level counts in the format "none") and the
-// indents its items take unless they state their own.
-struct DocxListLevel
-{
-    ParagraphStyle::ListType type = ParagraphStyle::ListType::numbered;
-    int start = 1;
-    std::optional<std::string> label;
-    std::optional<double> indent;
-    std::optional<double> firstLineIndent; // negative: hanging
-};
+// A level of a numbering instance; its label is the w:lvlText, without the
+// level's own number where the level counts in the format "none".
+using DocxListLevel = ListLevelDefinition;
 
 // Levels by numbering instance: the key is the w:numId, ":" and the w:ilvl
 // as written ("3:0"); level "0" is also stored under the bare w:numId ("3").

@@ -164,9 +164,24 @@ std::string generateCommentsXML(const RichDocument& document)
             XmlText::appendEscaped(out, comment.date);
             out += '"';
         }
-        out += "><w:p><w:r><w:t xml:space=\"preserve\">";
-        XmlText::appendEscaped(out, comment.text);
-        out += "</w:t></w:r></w:p></w:comment>";
+        if (!comment.initials.empty()) {
+            out += " w:initials=\"";
+            XmlText::appendEscaped(out, comment.initials);
+            out += '"';
+        }
+        out += '>';
+        // Each line of the text is a paragraph of the comment, as it was read.
+        std::string_view rest = comment.text;
+        while (true) {
+            const auto lineEnd = rest.find('\n');
+            out += "<w:p><w:r><w:t xml:space=\"preserve\">";
+            XmlText::appendEscaped(out, rest.substr(0, lineEnd));
+            out += "</w:t></w:r></w:p>";
+            if (lineEnd == std::string_view::npos)
+                break;
+            rest.remove_prefix(lineEnd + 1);
+        }
+        out += "</w:comment>";
     }
     out += "</w:comments>";
     return out;

@@ -303,6 +303,7 @@ RichDocument readPackage(const std::shared_ptr<const OOXMLArchive>& archive, Rea
     document.blocks = std::move(body.blocks);
     document.imageStore = store;
     document.pageSetup = body.pageSetup;
+    document.pageNumbering = body.pageNumbering;
 
     // Each notes part's links and pictures are named by its own
     // relationships.
@@ -329,7 +330,7 @@ RichDocument readPackage(const std::shared_ptr<const OOXMLArchive>& archive, Rea
             const int paragraphIndex = start == body.commentRangeStarts.end() ? 0 : start->second;
             document.comments.push_back(DocumentComment{std::move(comment.id), std::move(comment.author),
                                                         std::move(comment.date), std::move(comment.text),
-                                                        paragraphIndex, 0, 0});
+                                                        paragraphIndex, 0, 0, std::move(comment.initials)});
         }
     }
 

@@ -56,6 +56,70 @@ std::optional<long long> parseInteger(std::string_view text)
     return value;
 }
 
+std::optional<std::string_view> vmlStyleValue(std::string_view style, std::string_view property)
+{
+    const auto trimmed = [](std::string_view text) {
+        while (!text.empty() && text.front() == ' ')
+            text.remove_prefix(1);
+        while (!text.empty() && text.back() == ' ')
+            text.remove_suffix(1);
+        return text;
+    };
+    while (!style.empty()) {
+        const auto end = style.find(';');
+        const std::string_view declaration = style.substr(0, end);
+        style = end == std::string_view::npos ? std::string_view() : style.substr(end + 1);
+        const auto colon = declaration.find(':');
+        if (colon != std::string_view::npos && trimmed(declaration.substr(0, colon)) == property)
+            return trimmed(declaration.substr(colon + 1));
+    }
+    return std::nullopt;
+}
+
+std::optional<double> vmlStyleLength(std::string_view style, std::string_view property)
+{
+    if (const auto found = vmlStyleValue(style, property)) {
+        const std::string_view value = *found;
+        static constexpr std::array<std::pair<std::string_view, double>, 7> units{{{"pt", 1.0},
+                                                                                   {"pc", 12.0},
+                                                                                   {"in", 72.0},
+                                                                                   {"cm", 72.0 / 2.54},
+                                                                                   {"mm", 72.0 / 25.4},
+                                                                                   {"px", 0.75},
+                                                                                   {"", 0.75}}};
+        for (const auto& [unit, points] : units) {
+            if (!value.ends_with(unit))
+                continue;
+            std::string_view digits = value.substr(0, value.size() - unit.size());
+            while (!digits.empty() && digits.back() == ' ')
+                digits.remove_suffix(1);
+            const auto number = parseDecimal(digits);
+            if (number && *number > 0)
+                return *number * points;
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+bool holdsComplexScript(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (i + length > text.size())
+            break;
+        char32_t c = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+        for (std::size_t k = 1; k < length; ++k)
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        i += length;
+        if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0x0900 && c <= 0x0FFF) || (c >= 0xFB1D && c <= 0xFDFF) ||
+            (c >= 0xFE70 && c <= 0xFEFF))
+            return true;
+    }
+    return false;
+}
+
 std::optional<double> fontSizeFromHalfPoints(std::string_view text)
 {
     const auto halfPoints = parseDecimal(text);

@@ -19,6 +19,8 @@ constexpr long long maxGridSpan = 63;
 constexpr int maxListLevel = 8;
 // Larger images are still drawn, at a size that fits any page and canvas.
 constexpr double maxImageExtentPoints = 10'000;
+// The largest number a section's first page can be given.
+constexpr long long maxPageNumberStart = 32'767;
 // The largest size a font can be set to in the common editors.
 constexpr double minFontSize = 1;
 constexpr double maxFontSize = 1'638;
@@ -50,6 +52,19 @@ bool isOn(std::optional<std::string_view> value);
 std::optional<double> parseDecimal(std::string_view text);
 // A whole decimal integer with an optional sign; nothing when it does not fit.
 std::optional<long long> parseInteger(std::string_view text);
+
+// One property of a VML shape's CSS style ("position" of
+// "position:absolute;width:10pt"), spaces around it trimmed.
+std::optional<std::string_view> vmlStyleValue(std::string_view style, std::string_view property);
+// One length of a VML shape's CSS style ("width:1.5in;height:72pt") in
+// points: pt, pc, in, cm, mm, and px or no unit at 96 to the inch. Nothing
+// when the property is absent, not a length, or not above zero.
+std::optional<double> vmlStyleLength(std::string_view style, std::string_view property);
+
+// Whether UTF-8 text holds a letter of a script Word formats with a run's
+// complex-script properties: Hebrew, Arabic and the other right-to-left
+// scripts, the Indic scripts, Thai, Lao and Tibetan.
+bool holdsComplexScript(std::string_view text);
 
 // A font size in points from half-points, clamped to the bounds above.
 std::optional<double> fontSizeFromHalfPoints(std::string_view text);

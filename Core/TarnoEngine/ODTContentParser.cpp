@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <set>
 #include <utility>
 
 namespace tarno {
@@ -105,6 +106,29 @@ std::optional<std::string_view> zoneToken(std::string_view local)
     return std::nullopt;
 }
 
+// The names the annotation ends of the part give. Whether an annotation has
+// a range is known only at its end, after the text it covers was read; a
+// look ahead over the bytes tells it when the annotation starts.
+std::set<std::string, std::less<>> annotationEndNames(const Bytes& xml)
+{
+    std::set<std::string, std::less<>> names;
+    const std::string_view text(reinterpret_cast<const char*>(xml.data()), xml.size());
+    constexpr std::string_view tag = ":annotation-end";
+    for (auto at = text.find(tag); at != std::string_view::npos; at = text.find(tag, at + tag.size())) {
+        const auto close = text.find('>', at);
+        const std::string_view element =
+            text.substr(at, close == std::string_view::npos ? close : close - at);
+        const auto name = element.find("name=");
+        if (name == std::string_view::npos || name + 5 >= element.size())
+            continue;
+        const char quote = element[name + 5];
+        const auto valueEnd = element.find(quote, name + 6);
+        if (valueEnd != std::string_view::npos)
+            names.emplace(element.substr(name + 6, valueEnd - name - 6));
+    }
+    return names;
+}
+
 } // namespace
 
 struct ODTContentParser::State
@@ -130,11 +154,17 @@ struct ODTContentParser::State
         std::optional<double> width;
         std::optional<double> height;
         std::optional<std::string> imageHref;
+        // Anchored to its paragraph (or a character of it) rather than
+        // standing in the line: shown above the paragraph, placed as its
+        // style says.
+        bool floats = false;
+        std::optional<ParagraphStyle::TextAlignment> alignment;
         std::string description;
         std::string title;
-        // annotation: its author and date
+        // annotation: its author, date and the author's initials
         std::string author;
         std::string date;
+        std::string initials;
     };
 
     struct OpenParagraph
@@ -147,6 +177,7 @@ struct ODTContentParser::State
         bool endsInCollapsibleSpace = false;
         std::size_t containerDepth = 0;
         std::vector<DocumentBlock> followers; // nested content kept after it
+        std::vector<DocumentBlock> leaders;   // its floating frames, kept before it
     };
 
     struct VerticalSpan
@@ -228,7 +259,15 @@ struct ODTContentParser::State
     std::vector<bool> formattingPushed;
     std::string* capture = nullptr; // svg:desc or svg:title of a frame, author or date of a comment
     std::vector<DocumentComment> comments;
+    // Names of the annotations that have an end (a range); an annotation
+    // without one stands at its point.
+    std::set<std::string, std::less<>> rangedAnnotations;
+    // The ranged comments open at the text being read, in the order they
+    // opened; each run takes them.
+    std::vector<std::string> activeCommentIds;
     int bodyParagraphCount = 0; // paragraph blocks delivered to the body so far
+    // The number the style of the body's first block gives the first page.
+    std::optional<int> firstPageNumber;
     std::map<std::string, std::optional<ParsedODTStyle>> resolved;
 
     State(const ODTStyleTable& styleTable, std::shared_ptr<const OOXMLArchive> package,
@@ -270,15 +309,22 @@ struct ODTContentParser::State
         return top.containerDepth == containers.size() ? &top : nullptr;
     }
 
-    static void flush(OpenParagraph& paragraph)
+    void flush(OpenParagraph& paragraph) const
     {
         if (paragraph.text.empty())
             return;
-        paragraph.runs.emplace_back(TextRun{std::move(paragraph.text), paragraph.formatting.back()});
+        TextRun run{std::move(paragraph.text), paragraph.formatting.back()};
+        // A note's or a comment's own text is not part of the range around it.
+        if (notes.empty() &&
+            std::none_of(containers.begin(), containers.end(), [](const Container& container) {
+                return container.kind == ContainerKind::annotation;
+            }))
+            run.style.commentIds = activeCommentIds;
+        paragraph.runs.emplace_back(std::move(run));
         paragraph.text.clear();
     }
 
-    static void addRun(OpenParagraph& paragraph, Run run)
+    void addRun(OpenParagraph& paragraph, Run run) const
     {
         flush(paragraph);
         paragraph.runs.push_back(std::move(run));
@@ -319,12 +365,32 @@ struct ODTContentParser::State
                 return toBody();
         }
         if (hasOwner)
-            return toFollower(paragraphs.back().followers);
+            return toFollower(floatingFrame() ? paragraphs.back().leaders : paragraphs.back().followers);
         toBody();
+    }
+
+    // The innermost floating frame whose content is being read, where no
+    // cell or note inside it takes the content first.
+    const Container* floatingFrame() const
+    {
+        const std::size_t ownerDepth = paragraphs.empty() ? 0 : paragraphs.back().containerDepth;
+        for (std::size_t i = containers.size(); i-- > ownerDepth;) {
+            const Container& container = containers[i];
+            if (container.kind == ContainerKind::frame)
+                return container.floats ? &container : nullptr;
+            if (container.kind != ContainerKind::textBox)
+                return nullptr;
+        }
+        return nullptr;
     }
 
     void deliver(Paragraph paragraph)
     {
+        // A frame's text fills the frame; a frame narrower than the text
+        // stands where its style puts it, and its text with it.
+        if (const Container* frame = floatingFrame();
+            frame && frame->alignment && paragraph.style.alignment == ParagraphStyle::TextAlignment::left)
+            paragraph.style.alignment = *frame->alignment;
         route([&](Container& target) { target.paragraphs.push_back(std::move(paragraph)); },
               [&] {
                   blocks.emplace_back(std::move(paragraph));
@@ -420,6 +486,8 @@ struct ODTContentParser::State
             // break (the first page's master is the document's page).
             const bool topLevel = paragraphs.empty() && tables.empty() &&
                                   (containers.empty() || containers.back().kind == ContainerKind::body);
+            if (inBody && !readsZones && topLevel && blocks.empty() && style->pageNumber)
+                firstPageNumber = style->pageNumber;
             if (style->masterPageName && inBody && !readsZones && topLevel && !blocks.empty()) {
                 paragraph.runs.emplace_back(TextRun{std::string(1, sectionBreakCharacter), {}});
                 paragraph.style.isPageBreakBefore = false;
@@ -434,7 +502,7 @@ struct ODTContentParser::State
             const int level = std::min(static_cast<int>(lists.size()) - 1, 9);
             const std::string& listStyle = lists.back();
             std::optional<ParagraphStyle::ListType> type;
-            const ODTListLevel* own = nullptr;
+            const ListLevelDefinition* own = nullptr;
             if (const auto found = styles.listStyles.find(listStyle); found != styles.listStyles.end()) {
                 // An undefined level takes the kind of the nearest level above.
                 for (int l = level; l >= 0 && !type; --l) {
@@ -482,6 +550,32 @@ struct ODTContentParser::State
                     last->text.pop_back();
                 if (last->text.empty())
                     paragraph.runs.pop_back();
+            }
+        }
+        if (!paragraph.leaders.empty()) {
+            // The page or section the paragraph starts begins with its frames.
+            auto* first = std::get_if<Paragraph>(&paragraph.leaders.front());
+            if (first && paragraph.style.isPageBreakBefore) {
+                first->style.isPageBreakBefore = true;
+                paragraph.style.isPageBreakBefore = false;
+            }
+            if (first && !paragraph.runs.empty()) {
+                auto* text = std::get_if<TextRun>(&paragraph.runs.front());
+                if (text && !text->text.empty() && text->text.front() == sectionBreakCharacter) {
+                    first->runs.insert(first->runs.begin(),
+                                       TextRun{std::string(1, sectionBreakCharacter), {}});
+                    text->text.erase(0, 1);
+                    if (text->text.empty())
+                        paragraph.runs.erase(paragraph.runs.begin());
+                }
+            }
+            // Its comments stay with it, behind the frames.
+            const int index = bodyParagraphCount;
+            for (DocumentBlock& leader : paragraph.leaders)
+                deliver(std::move(leader));
+            for (DocumentComment& comment : comments) {
+                if (comment.paragraphIndex == index)
+                    comment.paragraphIndex = bodyParagraphCount;
             }
         }
         deliver(Paragraph{std::move(paragraph.runs), paragraph.style});
@@ -659,6 +753,12 @@ struct ODTContentParser::State
         frame.kind = ContainerKind::frame;
         if (directParagraph())
             frame.owner = paragraphs.size() - 1;
+        const auto anchor = attributes.value("text:anchor-type");
+        // A header or footer keeps its frames in its lines: the band is laid
+        // out as its text.
+        frame.floats = !readsZones && (anchor == "paragraph" || anchor == "char");
+        if (const ParsedODTStyle* style = resolve(attributes.value("draw:style-name")))
+            frame.alignment = style->frameAlignment;
         if (const auto width = attributes.value("svg:width"))
             frame.width = parseODTLength(*width);
         if (const auto height = attributes.value("svg:height"))
@@ -681,7 +781,15 @@ struct ODTContentParser::State
         Run run = makeImage(*frame.imageHref, frame.width.value_or(defaultImageSize),
                             frame.height.value_or(defaultImageSize), std::move(alt));
         if (frame.owner != npos && frame.owner + 1 == paragraphs.size() && directParagraph()) {
-            addRun(paragraphs.back(), std::move(run));
+            if (!frame.floats) {
+                addRun(paragraphs.back(), std::move(run));
+                return;
+            }
+            Paragraph picture;
+            picture.style = odtFormatParagraphDefaults();
+            picture.style.alignment = frame.alignment.value_or(ParagraphStyle::TextAlignment::left);
+            picture.runs.push_back(std::move(run));
+            paragraphs.back().leaders.emplace_back(std::move(picture));
         } else if (inBody) {
             // A picture anchored to the page rather than to a paragraph.
             Paragraph paragraph;
@@ -710,10 +818,34 @@ struct ODTContentParser::State
                     text += '\n';
             }
         }
+        const bool ranged = !annotation.title.empty() && rangedAnnotations.contains(annotation.title);
         std::string id = annotation.title.empty() ? std::to_string(comments.size() + 1) : annotation.title;
+        if (OpenParagraph* paragraph = directParagraph()) {
+            if (ranged) {
+                // Its range starts here and runs to its annotation-end.
+                flush(*paragraph);
+                if (std::find(activeCommentIds.begin(), activeCommentIds.end(), id) == activeCommentIds.end())
+                    activeCommentIds.push_back(id);
+            } else {
+                // No end: the comment stands at this point.
+                TextRun point;
+                point.style.commentIds.push_back(id);
+                addRun(*paragraph, std::move(point));
+            }
+        }
         comments.push_back(DocumentComment{std::move(id), std::move(annotation.author),
                                            std::move(annotation.date), std::move(text), bodyParagraphCount, 0,
-                                           0});
+                                           0, std::move(annotation.initials)});
+    }
+
+    void endAnnotationRange(const XmlAttributes& attributes)
+    {
+        const auto name = attributes.value("office:name");
+        if (!name)
+            return;
+        if (OpenParagraph* paragraph = directParagraph())
+            flush(*paragraph);
+        std::erase(activeCommentIds, std::string(*name));
     }
 
     void startImage(const XmlAttributes& attributes)
@@ -867,6 +999,10 @@ struct ODTContentParser::State
             chargeBlock();
             tables.emplace_back();
             if (const ParsedODTStyle* style = resolve(attributes.value("table:style-name"))) {
+                if (inBody && !readsZones && tables.size() == 1 && paragraphs.empty() && blocks.empty() &&
+                    (containers.empty() || containers.back().kind == ContainerKind::body) &&
+                    style->pageNumber)
+                    firstPageNumber = style->pageNumber;
                 tables.back().width = style->tableWidth;
                 tables.back().widthPercent = style->tableWidthPercent;
                 tables.back().indent = style->tableIndent.value_or(0);
@@ -911,6 +1047,11 @@ struct ODTContentParser::State
         } else if ((local == "creator" || local == "date") && !containers.empty() &&
                    containers.back().kind == ContainerKind::annotation) {
             capture = local == "creator" ? &containers.back().author : &containers.back().date;
+        } else if ((local == "creator-initials" || local == "sender-initials") && !containers.empty() &&
+                   containers.back().kind == ContainerKind::annotation) {
+            capture = &containers.back().initials;
+        } else if (local == "annotation-end") {
+            endAnnotationRange(attributes);
         }
     }
 
@@ -978,7 +1119,8 @@ struct ODTContentParser::State
         } else if (local == "text-box") {
             if (!containers.empty() && containers.back().kind == ContainerKind::textBox)
                 containers.pop_back();
-        } else if (local == "desc" || local == "title" || local == "creator" || local == "date") {
+        } else if (local == "desc" || local == "title" || local == "creator" || local == "date" ||
+                   local == "creator-initials" || local == "sender-initials") {
             capture = nullptr;
         } else if (local == "annotation") {
             if (!containers.empty() && containers.back().kind == ContainerKind::annotation)
@@ -1009,6 +1151,7 @@ ODTContentParser::~ODTContentParser() = default;
 
 RichDocument ODTContentParser::parse(const Bytes& contentXml)
 {
+    m_state->rangedAnnotations = annotationEndNames(contentXml);
     const XmlReader::Result result = XmlReader::parse(contentXml, *this);
     if (!result.ok)
         throw ODTError::xmlParsingFailed(result.errorDescription);
@@ -1016,6 +1159,8 @@ RichDocument ODTContentParser::parse(const Bytes& contentXml)
     document.footnotes = std::move(m_state->footnotes);
     document.endnotes = std::move(m_state->endnotes);
     document.comments = std::move(m_state->comments);
+    if (m_state->firstPageNumber)
+        document.pageNumbering.start = *m_state->firstPageNumber;
     return document;
 }
 

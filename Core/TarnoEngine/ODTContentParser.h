@@ -28,8 +28,10 @@ class ReadBudget;
 // text:line-break are kept). Notes become footnotes numbered from 1 with a
 // reference in the text. Content nested where the model cannot nest it
 // (tables in notes, text boxes in paragraphs) is kept as flat paragraphs
-// rather than dropped. Annotations become comments on the body paragraph
-// that holds them. Tracked deletions and index templates are skipped.
+// rather than dropped. Annotations become comments: the runs between an
+// annotation and its annotation-end carry its id, one without an end stands
+// at its place as an empty run. Tracked deletions and index templates are
+// skipped.
 class ODTContentParser : public XmlHandler
 {
 public:

@@ -92,6 +92,7 @@ RichDocument ODTParser::readPackage(const std::shared_ptr<const OOXMLArchive>& a
                   ODTContentParser(zoneStyles, archive, store, &budget).parseMasterPageZones(stylesPart));
     document.imageStore = std::move(store);
     document.pageSetup = styles.pageSetup();
+    document.pageNumbering.format = styles.pageNumberFormat();
     return document;
 }
 

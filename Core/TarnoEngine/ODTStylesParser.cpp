@@ -120,6 +120,21 @@ BorderLine borderLine(std::string_view value)
     return line;
 }
 
+// style:page-number: a whole number the first page gets; "auto" goes on
+// counting.
+std::optional<int> pageNumberOf(const XmlAttributes& attributes)
+{
+    // The largest number a page can be given.
+    constexpr int maxPageNumber = 32'767;
+    const auto text = attributes.value("style:page-number");
+    if (!text)
+        return std::nullopt;
+    const auto value = parseNumber(trimmed(*text));
+    if (!value || *value != std::floor(*value))
+        return std::nullopt;
+    return static_cast<int>(std::clamp(*value, 0.0, double(maxPageNumber)));
+}
+
 // Far above any list a document numbers, and small enough for any label.
 constexpr long long maxListStart = 32767;
 // Longer than any prefix or suffix a label shows; a longer one is cut.
@@ -255,8 +270,12 @@ void ODTStyleTable::merge(ODTStyleTable other)
         listStyles[name] = levels;
     for (auto& [name, family] : other.fontFaces)
         fontFaces[name] = std::move(family);
-    for (auto& [name, page] : other.pageLayouts)
+    for (auto& [name, page] : other.pageLayouts) {
         pageLayouts[name] = page;
+        pageNumberFormats.erase(name);
+    }
+    for (auto& [name, format] : other.pageNumberFormats)
+        pageNumberFormats[name] = format;
     if (!firstMasterPageLayout)
         firstMasterPageLayout = std::move(other.firstMasterPageLayout);
     if (other.defaultParagraphStyle)
@@ -279,6 +298,14 @@ std::optional<PageSetup> ODTStyleTable::pageSetup() const
         return std::nullopt;
     const auto found = pageLayouts.find(*firstMasterPageLayout);
     return found == pageLayouts.end() ? std::nullopt : std::optional<PageSetup>(found->second);
+}
+
+PageNumbering::Format ODTStyleTable::pageNumberFormat() const
+{
+    if (!firstMasterPageLayout)
+        return PageNumbering::Format::decimal;
+    const auto found = pageNumberFormats.find(*firstMasterPageLayout);
+    return found == pageNumberFormats.end() ? PageNumbering::Format::decimal : found->second;
 }
 
 std::optional<ParsedODTStyle> ODTStyleTable::resolve(const std::string& name) const
@@ -327,6 +354,10 @@ std::optional<ParsedODTStyle> ODTStyleTable::resolve(const std::string& name) co
             if (style.cellBorders.*edge)
                 result.cellBorders.*edge = style.cellBorders.*edge;
         }
+        if (style.pageNumber)
+            result.pageNumber = style.pageNumber;
+        if (style.frameAlignment)
+            result.frameAlignment = style.frameAlignment;
     }
     return result;
 }
@@ -365,6 +396,7 @@ void ODTStylesParser::startElement(std::string_view name, const XmlAttributes& a
         const auto layoutName = attributes.value("style:name");
         m_currentPageLayoutName = layoutName ? std::optional<std::string>(*layoutName) : std::nullopt;
         m_currentPageLayout = PageSetup{};
+        m_currentPageNumberFormat.reset();
     } else if (local == "page-layout-properties" && m_currentPageLayoutName) {
         readPageLayoutProperties(attributes);
     } else if (local == "master-page") {
@@ -393,6 +425,15 @@ void ODTStylesParser::startElement(std::string_view name, const XmlAttributes& a
         readTextProperties(attributes);
     } else if (m_inStyle && local == "table-cell-properties") {
         readCellProperties(attributes);
+    } else if (m_inStyle && local == "graphic-properties") {
+        using Alignment = ParagraphStyle::TextAlignment;
+        const auto position = attributes.value("style:horizontal-pos");
+        if (position == "center")
+            m_current.frameAlignment = Alignment::center;
+        else if (position == "right" || position == "outside")
+            m_current.frameAlignment = Alignment::right;
+        else if (position)
+            m_current.frameAlignment = Alignment::left;
     } else if (m_inStyle && local == "table-column-properties") {
         if (const auto width = attributes.value("style:column-width"))
             m_current.columnWidth = parseODTLength(*width);
@@ -421,8 +462,11 @@ void ODTStylesParser::endElement(std::string_view name)
         m_currentStyleName.reset();
         m_inStyle = false;
     } else if (local == "page-layout") {
-        if (m_currentPageLayoutName)
+        if (m_currentPageLayoutName) {
             m_table.pageLayouts[*m_currentPageLayoutName] = m_currentPageLayout;
+            if (m_currentPageNumberFormat)
+                m_table.pageNumberFormats[*m_currentPageLayoutName] = *m_currentPageNumberFormat;
+        }
         m_currentPageLayoutName.reset();
     } else if (local == "list-style") {
         if (m_currentListStyleName)
@@ -444,10 +488,12 @@ void ODTStylesParser::readListLevel(std::string_view local, const XmlAttributes&
     if (level < 1 || level > static_cast<int>(m_currentListLevels.size()))
         return;
     auto& slot = m_currentListLevels[static_cast<std::size_t>(level - 1)];
-    slot = ODTListLevel{};
+    slot = ListLevelDefinition{};
     m_currentListLevel = &*slot;
-    if (local != "list-level-style-number")
+    if (local != "list-level-style-number") {
+        slot->type = ParagraphStyle::ListType::bullet;
         return;
+    }
     const std::string_view format = attributes.value("style:num-format").value_or("1");
     slot->type = *listTypeFromNumFormat(format);
     if (const auto start = attributes.value("text:start-value")) {
@@ -503,6 +549,14 @@ void ODTStylesParser::readListLevelPosition(std::string_view local, const XmlAtt
 
 void ODTStylesParser::readPageLayoutProperties(const XmlAttributes& attributes)
 {
+    if (const auto format = attributes.value("style:num-format")) {
+        using Format = PageNumbering::Format;
+        m_currentPageNumberFormat = *format == "i"   ? Format::lowerRoman
+                                    : *format == "I" ? Format::upperRoman
+                                    : *format == "a" ? Format::lowerLetter
+                                    : *format == "A" ? Format::upperLetter
+                                                     : Format::decimal;
+    }
     PageSetup& page = m_currentPageLayout;
     for (const auto& [name, field] :
          {std::pair{"fo:page-width", &PageSetup::width}, std::pair{"fo:page-height", &PageSetup::height},
@@ -522,6 +576,8 @@ void ODTStylesParser::readParagraphProperties(const XmlAttributes& attributes)
     ParagraphStyle& style = m_current.paragraphStyle;
     std::uint32_t& fields = m_current.paragraphFields;
     using Field = ParsedODTStyle::ParagraphField;
+    if (const auto number = pageNumberOf(attributes))
+        m_current.pageNumber = number;
 
     if (const auto align = attributes.value("fo:text-align")) {
         using Alignment = ParagraphStyle::TextAlignment;
@@ -669,6 +725,8 @@ void ODTStylesParser::readTextProperties(const XmlAttributes& attributes)
 
 void ODTStylesParser::readTableProperties(const XmlAttributes& attributes)
 {
+    if (const auto number = pageNumberOf(attributes))
+        m_current.pageNumber = number;
     const auto positive = [](std::optional<double> value) {
         return value && std::isfinite(*value) && *value > 0 ? value : std::nullopt;
     };

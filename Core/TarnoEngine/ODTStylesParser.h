@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TarnoEngine/ListLevelDefinition.h"
 #include "TarnoEngine/RichDocument.h"
 #include "TarnoEngine/XmlReader.h"
 
@@ -56,6 +57,12 @@ struct ParsedODTStyle
     // the previous page ends with a section break. The style's own value;
     // not inherited.
     std::optional<std::string> masterPageName;
+    // The number the page this style's paragraph or table starts gets
+    // (style:page-number); absent for "auto" and when unstated.
+    std::optional<int> pageNumber;
+    // A frame of this graphic style stands at the left, in the middle or at
+    // the right of the text (style:horizontal-pos).
+    std::optional<ParagraphStyle::TextAlignment> frameAlignment;
     std::uint32_t paragraphFields = 0;
     std::uint32_t characterFields = 0;
 
@@ -73,21 +80,9 @@ struct ParsedODTStyle
     static void applyCharacter(CharacterStyle& target, const ParsedODTStyle& source);
 };
 
-// One level of a list style: its kind, the number it counts from, its label
-// ("%1" to "%9" the numbers of the levels it shows, between its prefix and
-// suffix) and the indents its items take unless their paragraph style
-// states its own.
-struct ODTListLevel
-{
-    ParagraphStyle::ListType type = ParagraphStyle::ListType::bullet;
-    int start = 1;
-    std::optional<std::string> label;
-    std::optional<double> indent;
-    std::optional<double> firstLineIndent; // negative: hanging
-};
-
-// The ten levels of one list style; absent where the style defines no level.
-using ODTListLevels = std::array<std::optional<ODTListLevel>, 10>;
+// The ten levels of one list style; absent where the style defines no
+// level. A level's label shows the numbers between its prefix and suffix.
+using ODTListLevels = std::array<std::optional<ListLevelDefinition>, 10>;
 
 // Everything the content reader needs from the style parts of one package.
 struct ODTStyleTable
@@ -96,6 +91,8 @@ struct ODTStyleTable
     std::map<std::string, ODTListLevels> listStyles;
     std::map<std::string, std::string> fontFaces; // declared name -> family
     std::map<std::string, PageSetup> pageLayouts;
+    // The style:num-format of the page layouts that state one.
+    std::map<std::string, PageNumbering::Format> pageNumberFormats;
     // The page layout the first master page names.
     std::optional<std::string> firstMasterPageLayout;
     // style:default-style of the paragraph family: what every paragraph
@@ -106,6 +103,8 @@ struct ODTStyleTable
     void merge(ODTStyleTable other);
     // The page layout of the first master page, when both exist.
     std::optional<PageSetup> pageSetup() const;
+    // How the page layout of the first master page numbers its pages.
+    PageNumbering::Format pageNumberFormat() const;
 
     // The style with the properties of its ancestors filled in, nearest
     // first: at most ten ancestors are looked at and a cycle ends at the
@@ -145,12 +144,13 @@ private:
     bool m_inStyle = false;
     std::optional<std::string> m_currentPageLayoutName;
     PageSetup m_currentPageLayout;
+    std::optional<PageNumbering::Format> m_currentPageNumberFormat;
     void readListLevel(std::string_view local, const XmlAttributes& attributes);
     void readListLevelPosition(std::string_view local, const XmlAttributes& attributes);
 
     std::optional<std::string> m_currentListStyleName;
     ODTListLevels m_currentListLevels;
-    ODTListLevel* m_currentListLevel = nullptr; // inside a list level's element
+    ListLevelDefinition* m_currentListLevel = nullptr; // inside a list level's element
 };
 
 // The paragraph a file gets where neither its default style nor its own

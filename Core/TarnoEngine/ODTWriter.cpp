@@ -181,6 +181,14 @@ class ContentWriter
 public:
     explicit ContentWriter(const RichDocument& document) : m_document(document)
     {
+        for (const DocumentComment& comment : document.comments)
+            m_commentMarks.try_emplace(comment.id, CommentMarks{&comment});
+        if (!m_commentMarks.empty()) {
+            for (const auto& [id, count] : bodyCommentRunCounts(document)) {
+                if (const auto marks = m_commentMarks.find(id); marks != m_commentMarks.end())
+                    marks->second.runsLeft = count;
+            }
+        }
         const auto paragraphCount =
             std::count_if(document.blocks.begin(), document.blocks.end(),
                           [](const auto& b) { return std::holds_alternative<Paragraph>(b); });
@@ -189,8 +197,40 @@ public:
         // An index past either end still puts the comment on a paragraph
         // rather than dropping it.
         const int last = static_cast<int>(paragraphCount) - 1;
-        for (const DocumentComment& comment : document.comments)
+        for (const DocumentComment& comment : document.comments) {
+            const auto marks = m_commentMarks.find(comment.id);
+            if (marks->second.comment == &comment && marks->second.runsLeft > 0)
+                continue; // its runs say where it lies
             m_commentsByParagraph[std::clamp(comment.paragraphIndex, 0, last)].push_back(&comment);
+        }
+    }
+
+    // A run of the body inside comments: each comment's annotation stands
+    // before its first run and its end after its last; an empty run alone
+    // is the comment's place, an annotation without an end.
+    void writeCommentedRun(std::string& out, const TextRun& run, bool inNote)
+    {
+        std::vector<const CommentMarks*> closing;
+        for (const std::string& id : run.style.commentIds) {
+            const auto found = m_commentMarks.find(id);
+            if (found == m_commentMarks.end() || found->second.runsLeft <= 0)
+                continue;
+            CommentMarks& marks = found->second;
+            const bool opens = marks.name.empty();
+            if (opens)
+                marks.name = "comment" + std::to_string(++m_commentCount);
+            if (--marks.runsLeft == 0 && !(opens && run.text.empty()))
+                closing.push_back(&marks);
+            if (opens)
+                writeComment(out, *marks.comment, marks.name);
+        }
+        if (!run.text.empty()) {
+            TextRun text = run;
+            text.style.commentIds.clear();
+            writeRun(out, text, inNote);
+        }
+        for (const CommentMarks* marks : closing)
+            out += "<office:annotation-end office:name=\"" + marks->name + "\"/>";
     }
 
     // The header and footer zones the master page holds, each as the
@@ -303,6 +343,16 @@ private:
         return name;
     }
 
+    // The number of the first page, for the style of the body's first block:
+    // a page number starts only where a master page does.
+    std::optional<int> takeFirstPageNumber()
+    {
+        if (!m_firstPageNumberPending)
+            return std::nullopt;
+        m_firstPageNumberPending = false;
+        return m_document.pageNumbering.start;
+    }
+
     // How the page ends before a paragraph: a page break, or a section
     // break, which starts the page anew from the master page.
     enum class BreakBefore
@@ -318,9 +368,12 @@ private:
         std::string body;
         if (headingStyle > 0)
             body += " style:parent-style-name=\"Heading_20_" + std::to_string(headingStyle) + "\"";
-        if (breakBefore == BreakBefore::section)
+        const std::optional<int> firstPageNumber = takeFirstPageNumber();
+        if (breakBefore == BreakBefore::section || firstPageNumber)
             body += " style:master-page-name=\"Standard\"";
         body += "><style:paragraph-properties";
+        if (firstPageNumber)
+            attribute(body, "style:page-number", std::to_string(*firstPageNumber));
         attribute(body, "fo:margin-top", points(style.spacingBefore));
         attribute(body, "fo:margin-bottom", points(style.spacingAfter));
         // A list item without indents of its own takes them from its list
@@ -702,6 +755,7 @@ private:
         bool pendingSection = false;            // the last pending break ends a section
         std::vector<const Paragraph*> upcoming; // the list paragraphs ahead, for the group's kinds
         for (std::size_t b = 0; b < blocks.size(); ++b) {
+            m_firstPageNumberPending = isBody && b == 0 && m_document.pageNumbering.start != 1;
             if (const auto* table = std::get_if<DocTable>(blocks[b])) {
                 list.close(out);
                 writeBlankPages(out, pendingBreaks);
@@ -848,7 +902,9 @@ private:
                     m_continuations.insert(blocks.back());
             }
         }
+        m_writingBody = true;
         writeBlocks(m_body, blocks, true, false);
+        m_writingBody = false;
     }
 
     void writeParagraph(std::string& out, const Paragraph& paragraph, BreakBefore breakBefore, bool inNote,
@@ -867,9 +923,11 @@ private:
         }
         const auto firstComment = m_commentCount;
         writeComments(out, comments);
+        // Comments on the whole paragraph; those its runs open close by them.
+        const auto endComment = m_commentCount;
         for (const Run& run : paragraph.runs)
             writeRun(out, run, inNote);
-        for (auto n = firstComment; n < m_commentCount; ++n)
+        for (auto n = firstComment; n < endComment; ++n)
             out += "<office:annotation-end office:name=\"comment" + std::to_string(n + 1) + "\"/>";
         out += isHeading ? "</text:h>" : "</text:p>";
     }
@@ -903,6 +961,10 @@ private:
     void writeRun(std::string& out, const Run& run, bool inNote)
     {
         if (const auto* text = std::get_if<TextRun>(&run)) {
+            if (m_writingBody && !inNote && !m_writingZones && !text->style.commentIds.empty()) {
+                writeCommentedRun(out, *text, inNote);
+                return;
+            }
             const bool hasLink = text->style.hyperlinkURL && !text->style.hyperlinkURL->empty();
             if (hasLink) {
                 out += "<text:a xlink:type=\"simple\"";
@@ -938,28 +1000,38 @@ private:
     // and the paragraph closes its range.
     void writeComments(std::string& out, const std::vector<const DocumentComment*>& comments)
     {
-        for (const DocumentComment* comment : comments) {
-            out += "<office:annotation office:name=\"comment" + std::to_string(++m_commentCount) + "\">";
-            if (!comment->author.empty()) {
-                out += "<dc:creator>";
-                XmlText::appendEscaped(out, comment->author);
-                out += "</dc:creator>";
-            }
-            if (!comment->date.empty()) {
-                out += "<dc:date>";
-                XmlText::appendEscaped(out, comment->date);
-                out += "</dc:date>";
-            }
-            std::string_view text = comment->text;
-            do {
-                const auto end = text.find('\n');
-                out += "<text:p>";
-                appendText(out, text.substr(0, end));
-                out += "</text:p>";
-                text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-            } while (!text.empty());
-            out += "</office:annotation>";
+        for (const DocumentComment* comment : comments)
+            writeComment(out, *comment, "comment" + std::to_string(++m_commentCount));
+    }
+
+    static void writeComment(std::string& out, const DocumentComment& comment, const std::string& name)
+    {
+        out += "<office:annotation office:name=\"" + name + "\">";
+        if (!comment.author.empty()) {
+            out += "<dc:creator>";
+            XmlText::appendEscaped(out, comment.author);
+            out += "</dc:creator>";
         }
+        if (!comment.date.empty()) {
+            out += "<dc:date>";
+            XmlText::appendEscaped(out, comment.date);
+            out += "</dc:date>";
+        }
+        if (!comment.initials.empty()) {
+            // Declared here, so that files without initials keep their root.
+            out += "<meta:creator-initials xmlns:meta=\"urn:oasis:names:tc:opendocument:xmlns:meta:1.0\">";
+            XmlText::appendEscaped(out, comment.initials);
+            out += "</meta:creator-initials>";
+        }
+        std::string_view text = comment.text;
+        do {
+            const auto end = text.find('\n');
+            out += "<text:p>";
+            appendText(out, text.substr(0, end));
+            out += "</text:p>";
+            text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        } while (!text.empty());
+        out += "</office:annotation>";
     }
 
     void writeNote(std::string& out, const FootnoteReference& reference)
@@ -1104,7 +1176,11 @@ private:
             columns > 0 &&
             std::all_of(widths.begin(), widths.end(), [](const auto& width) { return width.has_value(); });
 
-        std::string tableBody = "><style:table-properties";
+        const std::optional<int> firstPageNumber = takeFirstPageNumber();
+        std::string tableBody = firstPageNumber ? " style:master-page-name=\"Standard\">" : ">";
+        tableBody += "<style:table-properties";
+        if (firstPageNumber)
+            attribute(tableBody, "style:page-number", std::to_string(*firstPageNumber));
         std::optional<double> tableWidth = usable(table.width) ? table.width : std::nullopt;
         if (!tableWidth && allWidths) {
             double total = 0;
@@ -1227,8 +1303,17 @@ private:
     std::map<const Bytes*, std::string> m_picturePaths;
     std::map<int, std::vector<const DocumentComment*>> m_commentsByParagraph;
     std::vector<const DocumentComment*> m_carriedComments;
+    struct CommentMarks
+    {
+        const DocumentComment* comment = nullptr;
+        int runsLeft = 0;
+        std::string name; // the annotation's, once written
+    };
+    std::unordered_map<std::string, CommentMarks> m_commentMarks; // by model id
+    bool m_writingBody = false;
     int m_bodyParagraphIndex = 0;
     bool m_writingZones = false;
+    bool m_firstPageNumberPending = false;
     std::set<const DocumentBlock*> m_continuations; // body pieces that go on with a cut paragraph
     int m_commentCount = 0;
     int m_noteCount = 0;
@@ -1253,7 +1338,26 @@ std::string manifest(const std::vector<Picture>& pictures)
     return out;
 }
 
-std::string styles(const std::optional<PageSetup>& page, const ContentWriter& content)
+// The num-format of a page layout: how the page fields show the numbers.
+std::string_view numberFormat(PageNumbering::Format format)
+{
+    switch (format) {
+    case PageNumbering::Format::upperRoman:
+        return "I";
+    case PageNumbering::Format::lowerRoman:
+        return "i";
+    case PageNumbering::Format::upperLetter:
+        return "A";
+    case PageNumbering::Format::lowerLetter:
+        return "a";
+    case PageNumbering::Format::decimal:
+        break;
+    }
+    return "1";
+}
+
+std::string styles(const std::optional<PageSetup>& page, PageNumbering::Format numbering,
+                   const ContentWriter& content)
 {
     std::string out = "<office:document-styles" + std::string(namespaces) + " office:version=\"1.2\">";
     content.appendFontFaces(out);
@@ -1272,20 +1376,26 @@ std::string styles(const std::optional<PageSetup>& page, const ContentWriter& co
     }
     out += "</office:styles>";
     const std::vector<ContentWriter::WrittenZone>& zones = content.zones();
-    if (!page && zones.empty()) {
+    const bool hasLayout = page || numbering != PageNumbering::Format::decimal;
+    if (!hasLayout && zones.empty()) {
         out += "</office:document-styles>";
         return out;
     }
     out += "<office:automatic-styles>";
-    if (page) {
+    if (hasLayout) {
         out += "<style:page-layout style:name=\"pm1\"><style:page-layout-properties";
-        out +=
-            " fo:page-width=\"" + points(page->width) + "\" fo:page-height=\"" + points(page->height) + "\"";
-        out += std::string(" style:print-orientation=\"") +
-               (page->width > page->height ? "landscape" : "portrait") + "\"";
-        out += " fo:margin-top=\"" + points(page->marginTop) + "\" fo:margin-bottom=\"" +
-               points(page->marginBottom) + "\" fo:margin-left=\"" + points(page->marginLeft) +
-               "\" fo:margin-right=\"" + points(page->marginRight) + "\"/>";
+        if (numbering != PageNumbering::Format::decimal)
+            out += " style:num-format=\"" + std::string(numberFormat(numbering)) + "\"";
+        if (page) {
+            out += " fo:page-width=\"" + points(page->width) + "\" fo:page-height=\"" + points(page->height) +
+                   "\"";
+            out += std::string(" style:print-orientation=\"") +
+                   (page->width > page->height ? "landscape" : "portrait") + "\"";
+            out += " fo:margin-top=\"" + points(page->marginTop) + "\" fo:margin-bottom=\"" +
+                   points(page->marginBottom) + "\" fo:margin-left=\"" + points(page->marginLeft) +
+                   "\" fo:margin-right=\"" + points(page->marginRight) + "\"";
+        }
+        out += "/>";
         // A header or footer takes its height from its content.
         out += "<style:header-style><style:header-footer-properties fo:min-height=\"0pt\"/>"
                "</style:header-style><style:footer-style><style:header-footer-properties "
@@ -1293,7 +1403,7 @@ std::string styles(const std::optional<PageSetup>& page, const ContentWriter& co
     }
     out += content.zoneStyles();
     out += "</office:automatic-styles><office:master-styles><style:master-page style:name=\"Standard\"";
-    if (page)
+    if (hasLayout)
         out += " style:page-layout-name=\"pm1\"";
     out += ">";
     for (const ContentWriter::WrittenZone& zone : zones) {
@@ -1315,7 +1425,7 @@ Bytes ODTWriter::writeToData(const RichDocument& document)
     writer.addPart("mimetype", Bytes(mimetype.begin(), mimetype.end()));
     writer.addXMLPart("META-INF/manifest.xml", manifest(content.pictures()));
     writer.addXMLPart("content.xml", contentXml);
-    writer.addXMLPart("styles.xml", styles(document.pageSetup, content));
+    writer.addXMLPart("styles.xml", styles(document.pageSetup, document.pageNumbering.format, content));
     for (const Picture& picture : content.pictures())
         writer.addPart(picture.path, *picture.bytes);
     return writer.writeToData();

@@ -37,6 +37,7 @@ CharacterStyle CharacterStyle::merging(const CharacterStyle& base) const
     result.isStrikethrough = isStrikethrough || base.isStrikethrough;
     result.isSuperscript = isSuperscript || base.isSuperscript;
     result.isSubscript = isSubscript || base.isSubscript;
+    result.commentIds = commentIds.empty() ? base.commentIds : commentIds;
     return result;
 }
 
@@ -174,6 +175,41 @@ std::vector<Paragraph> RichDocument::paragraphs() const
             result.push_back(*paragraph);
     }
     return result;
+}
+
+std::map<std::string, int> bodyCommentRunCounts(const RichDocument& document)
+{
+    std::map<std::string, int> counts;
+    const auto countRuns = [&counts](const Paragraph& paragraph) {
+        for (const Run& run : paragraph.runs) {
+            if (const auto* text = std::get_if<TextRun>(&run)) {
+                for (const std::string& id : text->style.commentIds)
+                    ++counts[id];
+            }
+        }
+    };
+    const auto countTable = [&](const DocTable& table, auto& self) -> void {
+        for (const TableRow& row : table.rows) {
+            for (const TableCell& cell : row.cells) {
+                for (const Paragraph& paragraph : cell.paragraphs)
+                    countRuns(paragraph);
+                for (const NestedTable& nested : cell.nestedTables)
+                    self(nested.table, self);
+            }
+        }
+    };
+    for (const DocumentBlock& block : document.blocks) {
+        if (const auto* paragraph = std::get_if<Paragraph>(&block)) {
+            const std::vector<Paragraph> pieces = splitAfterSectionBreaks(*paragraph);
+            if (pieces.empty())
+                countRuns(*paragraph);
+            for (const Paragraph& piece : pieces)
+                countRuns(piece);
+        } else {
+            countTable(std::get<DocTable>(block), countTable);
+        }
+    }
+    return counts;
 }
 
 } // namespace tarno

@@ -39,6 +39,10 @@ struct CharacterStyle
     bool isSuperscript = false;
     bool isSubscript = false;
     std::optional<std::string> hyperlinkURL;
+    // The comments whose range holds these characters, by DocumentComment
+    // id. An empty text run carrying ids anchors those comments at its
+    // place, with no range. Never inherited from a style.
+    std::vector<std::string> commentIds;
 
     // Style inheritance: *this is the more specific style, `base` the one it
     // inherits from. Own values win; the six flags are OR-ed, so a flag set
@@ -321,14 +325,16 @@ struct DocumentComment
     std::string id;
     std::string author;
     std::string date; // as the source gave it, ISO 8601 where it follows that
-    std::string text;
-    // Index of the comment's paragraph among the document's paragraph
-    // blocks in body order (tables skipped).
+    std::string text; // its paragraphs separated by "\n"
+    // Where the comment lies when no run names it in its commentIds: index
+    // of the comment's paragraph among the document's paragraph blocks in
+    // body order (tables skipped), the whole paragraph commented.
     int paragraphIndex = 0;
     // The commented range in UTF-16 code units from the start of the whole
     // text, where the producer knows it; else 0 and 0.
     int rangeStart = 0;
     int rangeLength = 0;
+    std::string initials; // the author's, as the file gives them
 
     bool operator==(const DocumentComment&) const = default;
 };
@@ -360,6 +366,25 @@ struct PageSetup
     double footerDistance = 36;
 
     bool operator==(const PageSetup&) const = default;
+};
+
+// How the pages are numbered: the style of the numbers the page fields
+// show, and the number of the first page.
+struct PageNumbering
+{
+    enum class Format
+    {
+        decimal,
+        upperRoman,
+        lowerRoman,
+        upperLetter,
+        lowerLetter
+    };
+
+    Format format = Format::decimal;
+    int start = 1;
+
+    bool operator==(const PageNumbering&) const = default;
 };
 
 // What a file held that the model cannot keep: a save writes the document
@@ -402,6 +427,8 @@ struct RichDocument
     std::vector<DocumentComment> comments;
     // The page of the file's last section; absent when the file states none.
     std::optional<PageSetup> pageSetup;
+    // The first section's numbering in a file of several sections.
+    PageNumbering pageNumbering;
     // Set by the readers; never written.
     UnkeptContent unkept;
 
@@ -416,5 +443,11 @@ struct RichDocument
 
     bool operator==(const RichDocument&) const = default;
 };
+
+// How many text runs of the body name each comment id, counted as the
+// writers write the body: table cells included, a paragraph cut at its
+// section breaks by its pieces. A writer opens a comment's range before the
+// first of them and closes it after the last.
+std::map<std::string, int> bodyCommentRunCounts(const RichDocument& document);
 
 } // namespace tarno

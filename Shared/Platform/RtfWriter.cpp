@@ -543,9 +543,11 @@ void Writer::writeCharProperties(const QTextCharFormat& format)
         m_body += "\\cf" + number(colorIndex(format.foreground().color()));
     if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)
         m_body += "\\highlight" + number(colorIndex(format.background().color()));
-    if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+    // Text raised or lowered by a baseline offset (a footnote's number) is
+    // what other programs know as superscript or subscript.
+    if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript || format.baselineOffset() > 0)
         m_body += "\\super";
-    else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
+    else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript || format.baselineOffset() < 0)
         m_body += "\\sub";
 }
 

@@ -3,6 +3,8 @@
 #include "Commands/CommandFonts.h"
 #include "Commands/CommandScope.h"
 #include "Commands/CommandText.h"
+#include "Document/Text/TextAttributes.h"
+#include "Document/Text/TextColors.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -48,9 +50,13 @@ void toggleTrait(const CommandTarget& target, Trait trait)
     scope.setTypingFormat(typing);
 }
 
+// A comment's mark underlines its range in the mark's own pale colour: that
+// is no underline of the text's.
 bool isUnderlined(const QTextCharFormat& format)
 {
-    return format.underlineStyle() != QTextCharFormat::NoUnderline;
+    return format.underlineStyle() != QTextCharFormat::NoUnderline &&
+           !(hasValue(format, TextKeys::comment) &&
+             format.underlineColor().rgba() == commentUnderlineColor().rgba());
 }
 
 // Sets `change` over the selection, or into the typing attributes at a caret.
@@ -128,8 +134,14 @@ void toggleUnderline(const CommandTarget& target)
                                          ? characterFormatAt(scope.document(), selection.selectionStart())
                                          : scope.typingFormat();
     QTextCharFormat change;
-    change.setUnderlineStyle(isUnderlined(deciding) ? QTextCharFormat::NoUnderline
-                                                    : QTextCharFormat::SingleUnderline);
+    if (isUnderlined(deciding)) {
+        change.setUnderlineStyle(QTextCharFormat::NoUnderline);
+    } else {
+        change.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+        // The text's own underline is drawn in the text's colour, also over
+        // a comment's mark, and saved as the text's.
+        change.setUnderlineColor(QColor());
+    }
     mergeOrType(scope, change);
 }
 

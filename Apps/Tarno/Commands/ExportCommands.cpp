@@ -4,6 +4,7 @@
 #include "Document/DialogFolder.h"
 #include "Document/DocumentFileIO.h"
 #include "Document/Text/Attachments.h"
+#include "Document/Text/NoteMarks.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/PagedLayout.h"
 #include "Platform/ContentType.h"
@@ -171,6 +172,7 @@ std::optional<QString> writePdf(PagedDocumentView* view, const QString& path, QW
 QString htmlOf(const QTextDocument& text)
 {
     std::unique_ptr<QTextDocument> copy(text.clone());
+    raisedTextAsSuperscript(*copy);
     std::vector<int> objects;
     for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
         const QString blockText = block.text();

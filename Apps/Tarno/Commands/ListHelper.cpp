@@ -202,6 +202,9 @@ void renumberList(QTextCursor& edit, int around)
         const auto found = counters.find(level);
         const int number = found == counters.end() ? (level == 0 ? start : 1) : found->second + 1;
         counters[level] = number;
+        // An opened file's items keep the numbers their file gave them.
+        if (boolValue(block.blockFormat(), TextKeys::fileListMarker))
+            continue;
         const QString text = block.text();
         const QString wanted = markerForLevel(*format, level, number);
         // Most items of a long run already show their number: tell so
@@ -225,6 +228,7 @@ void setListProperties(QTextBlockFormat& format, const QString& markerFormat, in
     setValue(format, TextKeys::listMarkerFormat, markerFormat);
     // The editor's own markers from here on, not the file's label.
     clearValue(format, TextKeys::listLabel);
+    clearValue(format, TextKeys::fileListMarker);
     format.setLeftMargin(indent);
     format.setTextIndent(-levelIndent * (level + 1));
     format.setTabPositions({QTextOption::Tab(indent, QTextOption::LeftTab)});
@@ -235,6 +239,7 @@ void clearListProperties(QTextBlockFormat& format)
     clearValue(format, TextKeys::listMarkerFormat);
     clearValue(format, TextKeys::listStart);
     clearValue(format, TextKeys::listLabel);
+    clearValue(format, TextKeys::fileListMarker);
     format.setLeftMargin(0);
     format.setTextIndent(0);
 }

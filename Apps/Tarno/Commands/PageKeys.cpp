@@ -7,6 +7,7 @@
 #include "Commands/ListCommands.h"
 #include "Commands/ListHelper.h"
 #include "Commands/TableCommands.h"
+#include "Document/Text/BlockCharFormat.h"
 #include "Document/Text/ColorHex.h"
 #include "Document/Text/DocumentFonts.h"
 #include "Document/Text/ListMarkers.h"
@@ -142,7 +143,7 @@ bool revertConversion(const KeyContext& at)
     edit.insertText(last.originalText, restored);
     if (block) {
         edit.setBlockFormat(bodyParagraph());
-        edit.setBlockCharFormat(restored);
+        setBlockCharFormat(edit, restored);
     }
     edit.endEditBlock();
     at.coordinator->setApplyingInputRule(false);
@@ -181,13 +182,15 @@ bool returnKey(const KeyContext& at, bool shift)
     // Only the run is counted: a long text in front of the list would cost
     // every Return a walk over all of it.
     const int number = ListHelper::countRunItems(at.paragraph, *at.list) + 1;
-    // An opened file's items show their markers with a space after them and
-    // are never renumbered: the new item follows them in kind.
-    const bool opened = marker && text.size() > marker->size() && text.at(marker->size()) == u' ';
+    // An opened file's items show their markers as their file numbers them
+    // and are never renumbered: the new item follows them in kind.
+    const bool fileMarker = boolValue(at.paragraph.blockFormat(), TextKeys::fileListMarker);
+    const bool opened = marker && text.size() > marker->size() &&
+                        (text.at(marker->size()) == u' ' || (fileMarker && text.at(marker->size()) == u'\t'));
     const std::optional<QString> openedNext =
         opened ? nextOpenedMarker(*marker, *at.list, level) : std::nullopt;
     const QString newMarker = openedNext
-                                  ? *openedNext + QLatin1Char(' ')
+                                  ? *openedNext + text.at(marker->size())
                                   : ListHelper::markerForLevel(*at.list, level, number) + QLatin1Char('\t');
     caret.beginEditBlock();
     caret.removeSelectedText();
@@ -299,7 +302,7 @@ bool returnFromShading(const KeyContext& at, QKeyEvent* event)
         edit.setBlockFormat(block);
         QTextCharFormat blockChars = fresh.charFormat();
         plain(blockChars);
-        edit.setBlockCharFormat(blockChars);
+        setBlockCharFormat(edit, blockChars);
         edit.setPosition(fresh.position() + fresh.length() - 1, QTextCursor::KeepAnchor);
         for (const TextKey* key : shadingKeys) {
             clearParagraphValue(edit, *key);

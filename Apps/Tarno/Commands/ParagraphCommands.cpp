@@ -2,6 +2,7 @@
 
 #include "Commands/CommandScope.h"
 #include "Commands/CommandText.h"
+#include "Document/Text/BlockCharFormat.h"
 #include "Document/Text/ColorHex.h"
 #include "Document/Text/TextAttributes.h"
 
@@ -136,7 +137,7 @@ void setParagraphShading(const std::optional<QColor>& color, const CommandTarget
         if (blockChars.hasProperty(QTextFormat::BackgroundBrush)) {
             blockChars.clearBackground();
             edit.setPosition(block.position());
-            edit.setBlockCharFormat(blockChars);
+            setBlockCharFormat(edit, blockChars);
         }
     });
 }

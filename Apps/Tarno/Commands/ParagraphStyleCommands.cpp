@@ -3,6 +3,7 @@
 #include "Commands/CommandFonts.h"
 #include "Commands/CommandScope.h"
 #include "Commands/CommandText.h"
+#include "Document/Text/BlockCharFormat.h"
 #include "Document/Text/DocumentFonts.h"
 #include "Document/Text/ParagraphStyleCatalog.h"
 #include "Document/Text/TextAttributes.h"
@@ -99,7 +100,7 @@ void applyParagraphStyle(const QString& name, const CommandTarget& target)
         edit.setBlockFormat(styledBlockFormat(*def, block.blockFormat()));
         QTextCharFormat blockChars = block.charFormat();
         styleRun(blockChars);
-        edit.setBlockCharFormat(blockChars);
+        setBlockCharFormat(edit, blockChars);
     });
     changeRuns(edit, blocks.from(), blocks.to(), styleRun);
     edit.setPosition(blocks.from());

@@ -4,6 +4,7 @@
 #include "Commands/CommandScope.h"
 #include "Commands/CommandText.h"
 #include "Commands/TableCommands.h"
+#include "Document/Text/BlockCharFormat.h"
 #include "Document/Text/DocumentFonts.h"
 #include "Document/Text/TextAttributes.h"
 
@@ -118,7 +119,7 @@ void dissolve(QTextDocument* document, QTextCursor& edit, QTextTable* table)
         QTextCursor first(document);
         first.setPosition(start);
         first.setBlockFormat(beforeFormat);
-        first.setBlockCharFormat(beforeCharFormat);
+        setBlockCharFormat(first, beforeCharFormat);
     }
 }
 

@@ -171,7 +171,7 @@ double headingDefaultSize(int level)
 class ListNumbering
 {
 public:
-    // The marker of the item with the space after it, the item counted;
+    // The marker of the item with the TAB after it, the item counted;
     // empty for an item shown without a label.
     QString marker(const ParagraphStyle& style, int level)
     {
@@ -186,17 +186,17 @@ public:
         counts.numbers.erase(counts.numbers.upper_bound(level), counts.numbers.end());
         counts.types[level] = type;
         if (!isNumbered(type))
-            return listMarker(type, level, 0) + QLatin1Char(' ');
+            return listMarker(type, level, 0) + QLatin1Char('\t');
         const int number = ++counts.numbers.try_emplace(level, style.listStart.value_or(1) - 1).first->second;
         if (!style.listLabel)
-            return listMarker(type, level, number) + QLatin1Char(' ');
+            return listMarker(type, level, number) + QLatin1Char('\t');
         const auto numberAt = [&](int shown) -> std::pair<ParagraphStyle::ListType, int> {
             const auto kind = counts.types.find(shown);
             const auto count = counts.numbers.find(shown);
             return {kind != counts.types.end() ? kind->second : ParagraphStyle::ListType::numbered,
                     count != counts.numbers.end() ? count->second : 1};
         };
-        return filledListLabel(QString::fromStdString(*style.listLabel), level, numberAt) + QLatin1Char(' ');
+        return filledListLabel(QString::fromStdString(*style.listLabel), level, numberAt) + QLatin1Char('\t');
     }
 
     // A block that is no list item: the run of unnamed items ends.
@@ -320,12 +320,26 @@ private:
         return format;
     }
 
-    // A list item hangs its marker in front of its text.
-    static void setListIndents(QTextBlockFormat& format, const ParagraphStyle&, int level)
+    // A list item hangs its marker in front of its text, at the indents
+    // its file gives it (its level's, or its own), else at the editor's for
+    // its level. The TAB after the marker takes the text to the hanging
+    // indent, where the wrapped lines start.
+    static void setListIndents(QTextBlockFormat& format, const ParagraphStyle& style, int level)
     {
-        const double headIndent = (level + 1) * 28.0;
+        const bool stated = style.indent != 0 || style.firstLineIndent != 0;
+        const double headIndent = stated ? style.indent : (level + 1) * 28.0;
+        // An item without a label starts where the text of its list does.
+        const bool unlabelled = style.listLabel && style.listLabel->empty();
+        const double firstLine = unlabelled ? 0 : stated ? style.firstLineIndent : -16;
         format.setLeftMargin(headIndent);
-        format.setTextIndent(-16);
+        format.setTextIndent(firstLine);
+        if (firstLine < 0) {
+            // Tab positions count from the start of the line they are in.
+            QList<QTextOption::Tab> tabs = format.tabPositions();
+            tabs.prepend(QTextOption::Tab(-firstLine, QTextOption::LeftTab));
+            format.setTabPositions(tabs);
+        }
+        setValue(format, TextKeys::fileListMarker, true);
     }
 
     static void setLineHeight(QTextBlockFormat& format, const ParagraphStyle& style)
@@ -385,10 +399,27 @@ private:
             style.backgroundColor ? colorFromHexString(qString(*style.backgroundColor)) : std::nullopt;
         for (const Run& run : paragraph.runs) {
             if (const auto* text = std::get_if<TextRun>(&run)) {
+                const bool commented =
+                    !text->style.commentIds.empty() && target.cursor.document() == &m_document;
+                if (commented && text->text.empty()) {
+                    // The text a list marker waits for comes after this place.
+                    for (const std::string& id : text->style.commentIds)
+                        m_commentAnchors.try_emplace(id, target.cursor.position() + int(marker.size()));
+                    continue;
+                }
                 const QTextCharFormat format =
                     textFormat(text->style, style, keys, paragraphBackground, context);
+                const int from = target.cursor.position() + int(marker.size());
                 target.cursor.insertText(marker + qString(text->text), format);
                 marker.clear();
+                if (commented) {
+                    for (const std::string& id : text->style.commentIds) {
+                        auto [span, added] = m_commentSpans.try_emplace(id, from, target.cursor.position());
+                        if (!added)
+                            span->second = {std::min(span->second.first, from),
+                                            std::max(span->second.second, target.cursor.position())};
+                    }
+                }
             } else if (std::holds_alternative<Tab>(run)) {
                 target.cursor.insertText(QStringLiteral("\t"), systemFontFormat(keys, defaultFontSize));
             } else if (std::holds_alternative<LineBreak>(run)) {
@@ -861,41 +892,45 @@ private:
 
     // ---- comments and footnotes ----
 
+    // Each comment over the characters its runs span, in the model's order,
+    // so that overlapping and nested comments and replies all keep their
+    // ranges; a comment with no range at its place; one no run names over
+    // its paragraph.
     void anchorComments()
     {
         const int paragraphCount = int(m_paragraphSpans.size());
-        for (const DocumentComment& comment : m_model.comments) {
-            if (paragraphCount == 0)
-                break;
-            const int index = std::clamp(comment.paragraphIndex, 0, paragraphCount - 1);
-            const auto [start, end] = m_paragraphSpans[std::size_t(index)];
-            const int lineLength = end - start;
-            if (lineLength < 1)
-                continue;
-            const int length =
-                comment.rangeLength > 0 ? std::min(lineLength, comment.rangeLength) : lineLength;
-            markComment(comment, start, start + length);
-        }
         QStringList unplaced;
         QSet<QString> placed;
-        for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
-            for (auto it = block.begin(); !it.atEnd(); ++it) {
-                if (auto id = stringValue(it.fragment().charFormat(), TextKeys::commentId))
-                    placed.insert(*id);
-            }
-        }
         for (const DocumentComment& comment : m_model.comments) {
-            if (!placed.contains(qString(comment.id)))
-                unplaced.push_back(qString(comment.id));
+            const QString id = qString(comment.id);
+            if (placed.contains(id))
+                continue;
+            const CommentMark mark{qString(comment.text), id, qString(comment.author), qString(comment.date),
+                                   qString(comment.initials)};
+            bool done = false;
+            if (const auto span = m_commentSpans.find(comment.id); span != m_commentSpans.end()) {
+                stackComment(m_document, span->second.first, span->second.second, mark);
+                done = true;
+            } else if (const auto anchor = m_commentAnchors.find(comment.id);
+                       anchor != m_commentAnchors.end()) {
+                done = placeCommentAnchor(m_document, anchor->second, mark);
+            } else if (paragraphCount > 0) {
+                const int index = std::clamp(comment.paragraphIndex, 0, paragraphCount - 1);
+                const auto [start, end] = m_paragraphSpans[std::size_t(index)];
+                const int lineLength = end - start;
+                if (lineLength >= 1) {
+                    const int length =
+                        comment.rangeLength > 0 ? std::min(lineLength, comment.rangeLength) : lineLength;
+                    stackComment(m_document, start, start + length, mark);
+                    done = true;
+                }
+            }
+            if (done)
+                placed.insert(id);
+            else
+                unplaced.push_back(id);
         }
         setUnplacedCommentIds(m_document, unplaced);
-    }
-
-    void markComment(const DocumentComment& comment, int start, int end)
-    {
-        tarno::markComment(m_document, start, end,
-                           CommentMark{qString(comment.text), qString(comment.id), qString(comment.author),
-                                       qString(comment.date)});
     }
 
     void recordUnplacedFootnotes()
@@ -910,6 +945,10 @@ private:
 
     const RichDocument& m_model;
     QTextDocument& m_document;
+    // What the body's runs say of each comment, by model id: the span of
+    // the characters it holds, or the place of one with no range.
+    std::unordered_map<std::string, std::pair<int, int>> m_commentSpans;
+    std::unordered_map<std::string, int> m_commentAnchors;
     QTextCursor m_cursor;
     bool m_blockUsed = false;
     ListNumbering m_lists; // of the body

@@ -7,6 +7,7 @@
 #include "Document/Text/DocumentFonts.h"
 #include "Document/Text/ListIdentity.h"
 #include "Document/Text/ListMarkers.h"
+#include "Document/Text/NoteMarks.h"
 #include "Document/Text/ParagraphSpacing.h"
 #include "Document/Text/ParagraphStyleCatalog.h"
 #include "Document/Text/TableCellBorders.h"
@@ -14,6 +15,7 @@
 #include "Document/Text/TextColors.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QImage>
 #include <QPixmap>
 #include <QRegularExpression>
@@ -107,8 +109,9 @@ QString withoutLeadingSpaces(QString text)
 
 // Strips the marker the editor drew and returns the number it showed (0 for
 // a bullet or no marker). An item made in the editor takes the type its
-// level numbers in, which is what it showed.
-int stripListPrefix(std::vector<Run>& runs, ParagraphStyle::ListType& type, int level)
+// level numbers in, which is what it showed; one drawn from its file shows
+// its own type.
+int stripListPrefix(std::vector<Run>& runs, ParagraphStyle::ListType& type, int level, bool fileMarker)
 {
     if (runs.empty())
         return 0;
@@ -118,7 +121,7 @@ int stripListPrefix(std::vector<Run>& runs, ParagraphStyle::ListType& type, int 
     const QString text = QString::fromStdString(first->text);
     // Items made in the editor: any marker it writes, with its TAB, whatever
     // the level's numbering.
-    if (const int tabbed = tabbedMarkerLength(text)) {
+    if (const int tabbed = fileMarker ? 0 : tabbedMarkerLength(text)) {
         first->text = stdString(text.mid(tabbed));
         type = nestedListType(type, level);
         const QStringView label = QStringView(text).left(tabbed - 2);
@@ -149,7 +152,7 @@ int stripListPrefix(std::vector<Run>& runs, ParagraphStyle::ListType& type, int 
 // Strips the marker the renderer drew from the item's file label and
 // returns the number it showed. A marker the editor wrote in its place
 // (an item added in the editor) is stripped as the editor's.
-int stripLabel(std::vector<Run>& runs, ParagraphStyle& style)
+int stripLabel(std::vector<Run>& runs, ParagraphStyle& style, bool fileMarker)
 {
     if (style.listLabel->empty() || runs.empty())
         return 0;
@@ -160,7 +163,7 @@ int stripLabel(std::vector<Run>& runs, ParagraphStyle& style)
     const ListLabelMatch match =
         matchListLabel(QString::fromStdString(*style.listLabel), style.listLevel, *style.listType, text);
     if (match.length == 0)
-        return stripListPrefix(runs, *style.listType, style.listLevel);
+        return stripListPrefix(runs, *style.listType, style.listLevel, fileMarker);
     first->text = stdString(withoutMarkerSeparator(text.mid(match.length)));
     return match.number;
 }
@@ -247,8 +250,12 @@ CharacterStyle characterStyle(const QTextCharFormat& format,
         if (!commentMark && !isParagraphShading)
             style.highlightColor = hex;
     }
-    style.isSuperscript = format.verticalAlignment() == QTextCharFormat::AlignSuperScript;
-    style.isSubscript = format.verticalAlignment() == QTextCharFormat::AlignSubScript;
+    // A footnote's number is raised by a baseline offset rather than drawn
+    // as (smaller) superscript; to a file it is superscript all the same.
+    style.isSuperscript =
+        format.verticalAlignment() == QTextCharFormat::AlignSuperScript || format.baselineOffset() > 0;
+    style.isSubscript =
+        format.verticalAlignment() == QTextCharFormat::AlignSubScript || format.baselineOffset() < 0;
     if (isLink)
         style.hyperlinkURL = stdString(format.anchorHref());
     return style;
@@ -350,13 +357,14 @@ std::optional<ImageRun> pictureRun(const QTextDocument& document, const QTextCha
 
 // ---- the conversion ----
 
-struct CommentRun
+// One comment as the text holds it: its marks, and where it first and last
+// stands.
+struct CollectedComment
 {
-    QString text;
+    CommentMark mark;
     int start = 0;
     int end = 0;
     int blockNumber = 0;
-    QTextCharFormat first;
 };
 
 class Converter
@@ -369,7 +377,7 @@ public:
 
     RichDocument run()
     {
-        collectCommentRuns();
+        collectComments();
         walkFrame(*m_document.rootFrame());
         if (m_blocks.empty()) {
             m_blocks.emplace_back(Paragraph{});
@@ -480,9 +488,10 @@ private:
         if (paragraph.runs.empty())
             paragraph.runs.emplace_back(TextRun{});
         if (style.listType) {
-            const int number = style.listLabel
-                                   ? stripLabel(paragraph.runs, style)
-                                   : stripListPrefix(paragraph.runs, *style.listType, style.listLevel);
+            const bool fileMarker = boolValue(block.blockFormat(), TextKeys::fileListMarker);
+            const int number = style.listLabel ? stripLabel(paragraph.runs, style, fileMarker)
+                                               : stripListPrefix(paragraph.runs, *style.listType,
+                                                                 style.listLevel, fileMarker);
             if (shownNumber)
                 *shownNumber = number;
         }
@@ -592,14 +601,35 @@ private:
                 continue;
             }
             heading.add(format, fragment.text());
+            CharacterStyle style = characterStyle(format, background);
+            std::vector<std::string> anchorsAfter;
+            for (const CommentAtCharacter& comment : commentsAtCharacter(format)) {
+                std::string id = stdString(commentIdOf(comment.mark));
+                if (comment.place == CommentAtCharacter::Place::covers) {
+                    style.commentIds.push_back(std::move(id));
+                } else if (!m_anchoredCommentIds.insert(id).second) {
+                    continue; // one place only, where the text first holds it
+                } else if (comment.place == CommentAtCharacter::Place::after) {
+                    anchorsAfter.push_back(std::move(id));
+                } else {
+                    // A comment with no range: an empty run at its place.
+                    TextRun anchor;
+                    anchor.style.commentIds.push_back(std::move(id));
+                    paragraph.runs.emplace_back(std::move(anchor));
+                }
+            }
             // A line separator is the model's line break.
             const QStringList lines = fragment.text().split(QChar::LineSeparator);
             for (qsizetype i = 0; i < lines.size(); ++i) {
                 if (i > 0)
                     paragraph.runs.emplace_back(LineBreak{});
                 if (!lines[i].isEmpty() || lines.size() == 1)
-                    paragraph.runs.emplace_back(
-                        TextRun{stdString(lines[i]), characterStyle(format, background)});
+                    paragraph.runs.emplace_back(TextRun{stdString(lines[i]), style});
+            }
+            for (std::string& id : anchorsAfter) {
+                TextRun anchor;
+                anchor.style.commentIds.push_back(std::move(id));
+                paragraph.runs.emplace_back(std::move(anchor));
             }
         }
         heading.apply(paragraph.style, headingFromLooks);
@@ -748,33 +778,43 @@ private:
 
     // ---- comments ----
 
-    void collectCommentRuns()
+    // Every comment of the text, in the order the text first shows them (at
+    // one character: in the order they were laid on it).
+    void collectComments()
     {
-        std::optional<CommentRun> open;
         for (const CanonicalText::Block& entry : m_canonical.blocks()) {
             const QTextBlock block = m_document.findBlockByNumber(entry.blockNumber);
             for (auto it = block.begin(); !it.atEnd(); ++it) {
                 const QTextFragment fragment = it.fragment();
-                const QTextCharFormat format = fragment.charFormat();
                 const int start = entry.offset + (fragment.position() - entry.position);
                 const int end = start + fragment.length();
-                const std::optional<QString> text = stringValue(format, TextKeys::comment);
-                if (open && (!text || *text != open->text ||
-                             !(start == open->end ||
-                               (start == open->end + 1 && fragment.position() == entry.position)))) {
-                    m_commentRuns.push_back(*open);
-                    open.reset();
+                for (const CommentAtCharacter& comment : commentsAtCharacter(fragment.charFormat())) {
+                    const QString id = commentIdOf(comment.mark);
+                    const int from = comment.place == CommentAtCharacter::Place::after ? end : start;
+                    const int to = comment.place == CommentAtCharacter::Place::before ? start : end;
+                    if (const auto found = m_commentIndex.find(id); found != m_commentIndex.end()) {
+                        CollectedComment& known = m_comments[found.value()];
+                        known.end = std::max(known.end, to);
+                        continue;
+                    }
+                    m_commentIndex.insert(id, m_comments.size());
+                    m_comments.push_back({comment.mark, from, to, entry.blockNumber});
                 }
-                if (!text)
-                    continue;
-                if (open)
-                    open->end = end;
-                else
-                    open = CommentRun{*text, start, end, entry.blockNumber, format};
             }
         }
-        if (open)
-            m_commentRuns.push_back(*open);
+    }
+
+    // A comment's id; one the text holds without id gets a new one, the
+    // same for every character of it.
+    QString commentIdOf(const CommentMark& mark)
+    {
+        if (!mark.id.isEmpty())
+            return mark.id;
+        auto found = m_generatedCommentIds.find(mark.text);
+        if (found == m_generatedCommentIds.end())
+            found = m_generatedCommentIds.insert(
+                mark.text, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+        return found.value();
     }
 
     int paragraphIndexForBlock(int blockNumber) const
@@ -786,24 +826,19 @@ private:
         return std::max(0, int(it - m_paragraphFirstBlock.begin()) - 1);
     }
 
-    std::vector<DocumentComment> collectedComments() const
+    std::vector<DocumentComment> collectedComments()
     {
         std::vector<DocumentComment> comments;
-        QSet<QString> taken;
-        for (const CommentRun& run : m_commentRuns) {
-            QString id = stringValue(run.first, TextKeys::commentId)
-                             .value_or(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
-            if (taken.contains(id))
-                continue;
-            taken.insert(id);
+        for (const CollectedComment& collected : m_comments) {
             DocumentComment comment;
-            comment.id = stdString(id);
-            comment.author = stdString(stringValue(run.first, TextKeys::commentAuthor).value_or(QString()));
-            comment.date = stdString(stringValue(run.first, TextKeys::commentDate).value_or(QString()));
-            comment.text = stdString(run.text);
-            comment.paragraphIndex = paragraphIndexForBlock(run.blockNumber);
-            comment.rangeStart = run.start;
-            comment.rangeLength = run.end - run.start;
+            comment.id = stdString(commentIdOf(collected.mark));
+            comment.author = stdString(collected.mark.author);
+            comment.date = stdString(collected.mark.date);
+            comment.text = stdString(collected.mark.text);
+            comment.initials = stdString(collected.mark.initials);
+            comment.paragraphIndex = paragraphIndexForBlock(collected.blockNumber);
+            comment.rangeStart = collected.start;
+            comment.rangeLength = collected.end - collected.start;
             comments.push_back(std::move(comment));
         }
         return comments;
@@ -1101,7 +1136,10 @@ private:
     ListIdentity m_lists;                      // the body's list items, in reading order
     Footnotes m_footnotes;
     Footnotes m_endnotes;
-    std::vector<CommentRun> m_commentRuns;
+    std::vector<CollectedComment> m_comments;
+    QHash<QString, std::size_t> m_commentIndex;
+    QHash<QString, QString> m_generatedCommentIds; // by comment text
+    std::set<std::string> m_anchoredCommentIds; // comments with no range, placed
 };
 
 } // namespace
@@ -1116,6 +1154,7 @@ void DocumentRoundtrip::applyHeaderFooterTexts(RichDocument& document, const Hea
 {
     document.differentFirstPage = zones.differentFirstPage;
     document.oddEvenHeaders = zones.oddEvenHeaders;
+    document.pageNumbering = zones.pageNumbering;
     for (const HeaderFooterZone zone : allHeaderFooterZones) {
         const std::shared_ptr<QTextDocument>& text = zones[zone];
         if (!text)

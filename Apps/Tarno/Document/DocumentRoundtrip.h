@@ -24,10 +24,11 @@ namespace DocumentRoundtrip {
 RichDocument richDocument(const QTextDocument& text, const RichDocument* previous = nullptr);
 
 // Puts the zone texts into the document's header and footer blocks and sets
-// its two switches. A zone without a text keeps what the document has; a
-// zone whose text still reads as `previous`'s zone keeps `previous`'s blocks
-// (and so what the zone text cannot show, such as pictures and tables); an
-// empty text gives no blocks; any other text is converted anew.
+// its two switches and its page numbering. A zone without a text keeps what
+// the document has; a zone whose text still reads as `previous`'s zone keeps
+// `previous`'s blocks (and so what the zone text cannot show, such as
+// pictures and tables); an empty text gives no blocks; any other text is
+// converted anew.
 void applyHeaderFooterTexts(RichDocument& document, const HeaderFooterTexts& zones,
                             const RichDocument* previous);
 

@@ -11,6 +11,7 @@
 #include "Platform/ContentType.h"
 
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextList>
@@ -99,6 +100,8 @@ struct MarkdownBlock
     bool callout = false;
     bool rule = false;
     bool objectsOnly = false;
+    // A table's text is read back in the body's font, whatever it had.
+    bool inTable = false;
 };
 
 bool isRuleText(QStringView text)
@@ -119,6 +122,7 @@ MarkdownBlock markdownBlock(const QTextBlock& block)
     kind.callout = styleName.startsWith(QLatin1String("Callout:"));
     kind.quote = styleName == QLatin1String("Quote") || paragraphString(block, TextKeys::tarnoLeftBorder);
     kind.list = block.textList() || paragraphString(block, TextKeys::tarnoListType);
+    kind.inTable = QTextCursor(block).currentTable() != nullptr;
     bool allCode = true;
     bool anyText = false;
     bool anyObject = false;
@@ -172,7 +176,7 @@ std::optional<Font> bodyFont(const QTextDocument& text)
     std::map<Font, qsizetype> counts;
     for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
         const MarkdownBlock kind = markdownBlock(block);
-        if (kind.style || kind.code || kind.rule)
+        if (kind.style || kind.code || kind.rule || kind.inTable)
             continue;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             if (!isMarkdownConstruct(it.fragment()))
@@ -199,10 +203,13 @@ bool runBeyondMarkdown(const QTextCharFormat& format, const MarkdownBlock& kind,
             return true;
     }
     // A run without a font of its own takes the paragraph's when read back.
-    if (!format.hasProperty(QTextFormat::FontFamilies) && !format.hasProperty(QTextFormat::FontPointSize))
+    if (kind.inTable ||
+        (!format.hasProperty(QTextFormat::FontFamilies) && !format.hasProperty(QTextFormat::FontPointSize)))
         return false;
+    // A named style's face depends on the fonts installed when it was
+    // applied; its size does not.
     if (kind.style)
-        return !(font == Font{kind.style->fontFamily, kind.style->fontSize});
+        return std::abs(font.size - kind.style->fontSize) >= 0.01;
     return body && !(font == *body);
 }
 

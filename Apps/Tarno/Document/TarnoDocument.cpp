@@ -184,6 +184,7 @@ HeaderFooterTexts TarnoDocument::headerFooterTexts() const
         zones[zone] = zoneText(zone);
     zones.differentFirstPage = differentFirstPage;
     zones.oddEvenHeaders = oddEvenHeaders;
+    zones.pageNumbering = pageNumbering;
     return zones;
 }
 

@@ -73,10 +73,13 @@ struct TarnoDocument
     // Page 1 shows the first-page zones; even pages show the even zones.
     bool differentFirstPage = false;
     bool oddEvenHeaders = false;
+    // How the page fields of the zones number the pages.
+    PageNumbering pageNumbering;
     // The field above that holds a zone's text.
     std::shared_ptr<QTextDocument>& zoneText(HeaderFooterZone zone);
     const std::shared_ptr<QTextDocument>& zoneText(HeaderFooterZone zone) const;
-    // All six zone texts, shared rather than copied, and the two switches.
+    // All six zone texts, shared rather than copied, the two switches and
+    // the numbering.
     HeaderFooterTexts headerFooterTexts() const;
     // The file's bytes as read and the content type they were read as; both
     // set or both absent.

@@ -206,6 +206,7 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
             }
             differentFirstPage = document.differentFirstPage;
             oddEvenHeaders = document.oddEvenHeaders;
+            pageNumbering = document.pageNumbering;
             richDocument = std::move(document);
             if (richDocument->pageSetup)
                 adoptPageSetup(*richDocument->pageSetup);

@@ -2,6 +2,7 @@
 
 #include "Document/Html/RestrictedResourceDocument.h"
 #include "Document/Text/Attachments.h"
+#include "Document/Text/BlockCharFormat.h"
 #include "Platform/TextFill.h"
 
 #include <QDataStream>
@@ -184,7 +185,7 @@ private:
         const QTextCharFormat characters = readFormat(m_in).toCharFormat();
         if (freshBlock) {
             cursor.setBlockFormat(format);
-            cursor.setBlockCharFormat(characters);
+            setBlockCharFormat(cursor, characters);
         } else {
             cursor.insertBlock(format, characters);
         }

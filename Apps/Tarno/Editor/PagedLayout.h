@@ -258,6 +258,8 @@ private:
     NoteFill withNotes(const NoteFill& fill, const std::vector<qreal>& notes) const;
     qreal linePageTop(int page) const { return page * pageStride() + m_geometry.marginTop; }
 
+    void drawStrikeOutsOverUnderlineColor(QPainter* painter, const PaintContext& context,
+                                          const QTextBlock& block) const;
     void drawBlock(QPainter* painter, const PaintContext& context, const QTextBlock& block,
                    const QRectF& clip) const;
     void drawBlockDecoration(QPainter* painter, const BlockLines& lines, qreal left, qreal right,

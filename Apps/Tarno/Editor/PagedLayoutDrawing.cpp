@@ -4,6 +4,7 @@
 
 #include "Editor/ParagraphDecoration.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QStyle>
@@ -62,6 +63,42 @@ void PagedLayout::drawBlockDecoration(QPainter* painter, const BlockLines& lines
     }
 }
 
+// Qt strikes text through in its underline's colour when the format names
+// one. A comment marks its range with a pale underline colour, so the text's
+// own strikethrough all but vanished there: it is drawn again over Qt's, in
+// the text's colour.
+void PagedLayout::drawStrikeOutsOverUnderlineColor(QPainter* painter, const PaintContext& context,
+                                                   const QTextBlock& block) const
+{
+    const QTextLayout* layout = block.layout();
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QTextCharFormat format = fragment.charFormat();
+        if (!format.fontStrikeOut() || !format.underlineColor().isValid()) {
+            continue;
+        }
+        const QFontMetricsF metrics(format.font());
+        const QColor color = format.foreground().style() != Qt::NoBrush
+                                 ? format.foreground().color()
+                                 : context.palette.color(QPalette::Text);
+        const QPen oldPen = painter->pen();
+        painter->setPen(QPen(color, metrics.lineWidth(), Qt::SolidLine, Qt::FlatCap));
+        const int from = fragment.position() - block.position();
+        const int to = from + fragment.length();
+        for (int k = 0; k < layout->lineCount(); ++k) {
+            const QTextLine line = layout->lineAt(k);
+            const int start = std::max(from, line.textStart());
+            const int end = std::min(to, line.textStart() + line.textLength());
+            if (start >= end) {
+                continue;
+            }
+            const qreal y = line.y() + line.ascent() - metrics.ascent() / 3;
+            painter->drawLine(QPointF(line.cursorToX(start), y), QPointF(line.cursorToX(end), y));
+        }
+        painter->setPen(oldPen);
+    }
+}
+
 void PagedLayout::drawBlock(QPainter* painter, const PaintContext& context, const QTextBlock& block,
                             const QRectF& clip) const
 {
@@ -96,6 +133,7 @@ void PagedLayout::drawBlock(QPainter* painter, const PaintContext& context, cons
     }
     painter->setPen(context.palette.color(QPalette::Text));
     layout->draw(painter, QPointF(0, 0), selections, clip);
+    drawStrikeOutsOverUnderlineColor(painter, context, block);
 
     int caret = context.cursorPosition;
     if (caret < -1) {

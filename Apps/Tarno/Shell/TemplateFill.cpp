@@ -36,6 +36,10 @@ void fillEditor(TarnoEditorView& view, const QString& templateName, const Prefer
     // typing for the input rules to turn into lists.
     const bool applyingRule = coordinator->isApplyingInputRule();
     coordinator->setApplyingInputRule(true);
+    // The caret the fill carries to the end of the text is not where the
+    // user starts: the view must not glide after it.
+    const bool follows = item->followsCaretOnEdit();
+    item->setFollowsCaretOnEdit(false);
     text.setUndoRedoEnabled(false);
     {
         QTextCursor all(&text);
@@ -47,7 +51,9 @@ void fillEditor(TarnoEditorView& view, const QString& templateName, const Prefer
     text.setUndoRedoEnabled(undo);
     text.clearUndoRedoStacks();
     coordinator->setApplyingInputRule(applyingRule);
+    item->setFollowsCaretOnEdit(follows);
     item->setTextCursor(QTextCursor(&text));
+    page->scrollRangeIntoView(0, 0);
     coordinator->updateSelectionState(item);
 }
 

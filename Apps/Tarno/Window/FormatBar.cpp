@@ -22,10 +22,8 @@
 
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTextDocument>
-#include <QWheelEvent>
+#include <QWidgetAction>
 
 namespace tarno {
 
@@ -38,24 +36,6 @@ constexpr int rowVerticalPadding = 4;
 constexpr qreal labelSymbolPoints = 14;
 constexpr qreal listSymbolPoints = 13;
 constexpr qreal insertSymbolPoints = 13;
-
-// The row scrolls sideways only; a vertical wheel scrolls it too, as there
-// is nothing to scroll upwards or downwards.
-class ControlRowArea : public QScrollArea
-{
-public:
-    using QScrollArea::QScrollArea;
-
-protected:
-    void wheelEvent(QWheelEvent* event) override
-    {
-        const QPoint delta = event->angleDelta();
-        const int step = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
-        QScrollBar* bar = horizontalScrollBar();
-        bar->setValue(bar->value() - step / 2);
-        event->accept();
-    }
-};
 
 // The text an undo or redo of the bar acts on is the one the commands would
 // edit: the header or footer zone being edited, else the page's text.
@@ -122,6 +102,11 @@ QMenu* attachMenu(FormatBarMenuButton* button)
     return menu;
 }
 
+bool isDivider(const QWidget* item)
+{
+    return item->objectName() == QLatin1String("formatBarDivider");
+}
+
 QString alignmentSymbol(Qt::Alignment alignment)
 {
     const Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;
@@ -145,20 +130,14 @@ FormatBar::FormatBar(TarnoEditorActions& actions, EditorState& state, const Text
     layout->setContentsMargins(leadingMargin, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_row = new ControlRowArea(this);
-    m_row->setFrameShape(QFrame::NoFrame);
-    m_row->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_row->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_row->setFocusPolicy(Qt::NoFocus);
-    m_row->setWidgetResizable(true);
-    m_row->viewport()->setAutoFillBackground(false);
-    m_row->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    m_row->setWidget(buildControls());
-    m_row->widget()->setAutoFillBackground(false);
-    // As tall as its row, so the bar never shows a vertical gap to scroll.
-    m_row->setFixedHeight(m_row->widget()->sizeHint().height());
+    m_row = buildControls();
+    // The row may be narrower than its controls: placeControls() decides
+    // which of them it shows.
+    m_row->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_row->setFixedHeight(m_row->sizeHint().height());
     layout->addWidget(m_row, 1);
     layout->addWidget(buildTrailingGroup());
+    buildOverflow();
 
     m_linkPopover = new LinkPopover(m_selection, this);
     m_commentPopover = new CommentPopover(
@@ -255,8 +234,11 @@ QWidget* FormatBar::buildControls()
     for (QWidget* control : std::initializer_list<QWidget*>{
              m_undo, m_redo, makeFormatBarDivider(row), m_style, m_font, m_variant, m_size,
              makeFormatBarDivider(row), m_bold, m_italic, m_underlineMenu, makeFormatBarDivider(row), m_color,
-             m_highlight, makeFormatBarDivider(row), m_alignmentMenu, m_listMenu, m_insertMenu})
+             m_highlight, makeFormatBarDivider(row), m_alignmentMenu, m_listMenu, m_insertMenu}) {
         layout->addWidget(control, 0, Qt::AlignVCenter);
+        m_rowItems.push_back(control);
+    }
+    m_firstHidden = m_rowItems.size();
     return row;
 }
 
@@ -271,10 +253,96 @@ QWidget* FormatBar::buildTrailingGroup()
     m_inspector =
         new FormatBarButton(QStringLiteral("sidebar.trailing"), QStringLiteral("Toggle Inspector"), group);
     connect(m_inspector, &QAbstractButton::clicked, this, [this] { m_actions.toggleInspector(); });
+    m_more = new FormatBarMenuButton(QStringLiteral("chevron.right"), labelSymbolPoints, false,
+                                     QStringLiteral("More Controls"), group);
+    m_more->setObjectName(QStringLiteral("moreControls"));
+    m_more->hide();
+    layout->addWidget(m_more, 0, Qt::AlignVCenter);
     layout->addWidget(makeFormatBarDivider(group), 0, Qt::AlignVCenter);
     layout->addWidget(m_find, 0, Qt::AlignVCenter);
     layout->addWidget(m_inspector, 0, Qt::AlignVCenter);
     return group;
+}
+
+void FormatBar::buildOverflow()
+{
+    m_overflowMenu = attachMenu(m_more);
+    m_overflowPanel = new QWidget(m_overflowMenu);
+    auto* layout = new QHBoxLayout(m_overflowPanel);
+    layout->setContentsMargins(rowPadding, rowVerticalPadding, rowPadding, rowVerticalPadding);
+    layout->setSpacing(rowSpacing);
+    auto* holder = new QWidgetAction(m_overflowMenu);
+    holder->setDefaultWidget(m_overflowPanel);
+    m_overflowMenu->addAction(holder);
+
+    // A pick made from the menu closes it, so the keys go to the text again.
+    const auto close = [this] { m_overflowMenu->close(); };
+    for (FormatBarButton* button : {m_undo, m_redo, m_bold, m_italic})
+        connect(button, &QAbstractButton::clicked, m_overflowMenu, close);
+    for (FormatBarMenuButton* button : {m_underlineMenu, m_alignmentMenu, m_listMenu, m_insertMenu})
+        connect(button->menu(), &QMenu::triggered, m_overflowMenu, close);
+    connect(m_style, &ParagraphStylePicker::styleChange, m_overflowMenu, close);
+    connect(m_font, &SystemFontPicker::selectedFontEdited, m_overflowMenu, close);
+    connect(m_variant, &FontVariantPicker::variantChange, m_overflowMenu, close);
+    connect(m_size, &FontSizePicker::sizeChange, m_overflowMenu, close);
+    connect(m_color, &ToolbarColorButton::colorChange, m_overflowMenu, close);
+    connect(m_highlight, &HighlightColorPicker::colorChange, m_overflowMenu, close);
+}
+
+void FormatBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeControls();
+}
+
+void FormatBar::placeControls()
+{
+    const auto widthOf = [](const QWidget* item) { return item->sizeHint().width(); };
+    const auto fitting = [&](int available) {
+        int used = rowPadding;
+        for (std::size_t i = 0; i < m_rowItems.size(); ++i) {
+            used += (i > 0 ? rowSpacing : 0) + widthOf(m_rowItems[i]);
+            if (used > available)
+                return i;
+        }
+        return m_rowItems.size();
+    };
+    // The trailing group's width without the overflow button.
+    const int trailing = layout()->itemAt(1)->widget()->sizeHint().width() -
+                         (m_more->isHidden() ? 0 : widthOf(m_more) + rowSpacing);
+    const int room = width() - leadingMargin - trailing;
+    std::size_t first = fitting(room);
+    if (first < m_rowItems.size()) {
+        first = fitting(room - widthOf(m_more) - rowSpacing);
+        // A divider never ends the row.
+        while (first > 0 && isDivider(m_rowItems[first - 1]))
+            --first;
+    }
+    if (first == m_firstHidden)
+        return;
+    m_firstHidden = first;
+
+    auto* rowLayout = static_cast<QHBoxLayout*>(m_row->layout());
+    auto* panelLayout = static_cast<QHBoxLayout*>(m_overflowPanel->layout());
+    for (QWidget* item : m_rowItems) {
+        rowLayout->removeWidget(item);
+        panelLayout->removeWidget(item);
+    }
+    for (std::size_t i = 0; i < m_rowItems.size(); ++i) {
+        QWidget* item = m_rowItems[i];
+        const bool inRow = i < first;
+        (inRow ? rowLayout : panelLayout)->addWidget(item, 0, Qt::AlignVCenter);
+        // Reparenting hides a widget; a divider opening the menu has nothing
+        // to divide.
+        item->setVisible(inRow || i > first || !isDivider(item));
+    }
+    m_overflowPanel->adjustSize();
+    // The menu measures its entries once; given again, the panel is
+    // measured anew.
+    QAction* holder = m_overflowMenu->actions().value(0);
+    m_overflowMenu->removeAction(holder);
+    m_overflowMenu->addAction(holder);
+    m_more->setVisible(first < m_rowItems.size());
 }
 
 void FormatBar::buildUnderlineMenu()
@@ -492,6 +560,8 @@ void FormatBar::bindSelection()
     const auto font = [this] {
         m_font->setSelectedFont(m_selection.fontName());
         m_variant->setFontFamilyAndVariant(m_selection.fontName(), m_selection.fontVariant());
+        // The face pop-up widens for a long face name.
+        placeControls();
     };
     follow(&TextSelectionState::fontNameChanged, font);
     follow(&TextSelectionState::fontVariantChanged, font);
@@ -541,16 +611,19 @@ void FormatBar::refreshSidebarTitles()
 
 void FormatBar::openLinkPopover()
 {
-    // In a narrow window the row may have scrolled the button out of sight;
-    // the form hangs from where the user can see it.
-    m_row->ensureWidgetVisible(m_insertMenu, 0, 0);
-    m_linkPopover->open(m_insertMenu);
+    m_linkPopover->open(insertAnchor());
 }
 
 void FormatBar::openCommentPopover()
 {
-    m_row->ensureWidgetVisible(m_insertMenu, 0, 0);
-    m_commentPopover->open(m_insertMenu);
+    m_commentPopover->open(insertAnchor());
+}
+
+QWidget* FormatBar::insertAnchor() const
+{
+    // The forms hang from the insert menu's button, or from the button whose
+    // menu holds it when the row has no room for it.
+    return m_firstHidden < m_rowItems.size() ? static_cast<QWidget*>(m_more) : m_insertMenu;
 }
 
 QAction* FormatBar::entry(const QString& name) const

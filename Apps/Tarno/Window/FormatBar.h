@@ -7,7 +7,6 @@
 
 class QAction;
 class QMenu;
-class QScrollArea;
 
 namespace tarno {
 
@@ -31,8 +30,10 @@ class ToolbarColorButton;
 // pick to a formatting command, which finds its own text. From the leading
 // edge: the history buttons, the style and font pickers, bold, italic and
 // the underline menu, text colour and highlight, then the alignment, list
-// and insert menus, in a row that scrolls sideways when the window is too
-// narrow; the Find and Inspector buttons stay at the trailing edge.
+// and insert menus; the Find and Inspector buttons stay at the trailing edge.
+// When the window is too narrow for the row, the controls that do not fit
+// move, in order, into the menu of a "More Controls" button beside the
+// trailing buttons, so none is ever cut off or out of reach.
 //
 // No control takes the keyboard focus, so after a pick typing goes on in the
 // text that had it (a header zone included). The link and comment forms
@@ -71,15 +72,25 @@ public:
     FormatBarMenuButton& insertMenu() const { return *m_insertMenu; }
     FormatBarButton& findButton() const { return *m_find; }
     FormatBarButton& inspectorButton() const { return *m_inspector; }
-    QScrollArea& controlRow() const { return *m_row; }
+    QWidget& controlRow() const { return *m_row; }
+    // Shown only while some controls do not fit the row; its menu holds them.
+    FormatBarMenuButton& overflowButton() const { return *m_more; }
+    QMenu& overflowMenu() const { return *m_overflowMenu; }
     LinkPopover& linkPopover() const { return *m_linkPopover; }
     CommentPopover& commentPopover() const { return *m_commentPopover; }
 
     // A menu entry of any of the bar's menus by object name, or null.
     QAction* entry(const QString& name) const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     QWidget* buildControls();
+    void buildOverflow();
+    // Puts as many controls as fit in the row, the rest in the overflow menu.
+    void placeControls();
+    QWidget* insertAnchor() const;
     QWidget* buildTrailingGroup();
     void buildUnderlineMenu();
     void buildAlignmentMenu();
@@ -110,7 +121,14 @@ private:
     FormatBarMenuButton* m_insertMenu = nullptr;
     FormatBarButton* m_find = nullptr;
     FormatBarButton* m_inspector = nullptr;
-    QScrollArea* m_row = nullptr;
+    QWidget* m_row = nullptr;
+    FormatBarMenuButton* m_more = nullptr;
+    QMenu* m_overflowMenu = nullptr;
+    QWidget* m_overflowPanel = nullptr;
+    // The row's controls and dividers in order; those from m_firstHidden on
+    // are in the overflow menu.
+    std::vector<QWidget*> m_rowItems;
+    std::size_t m_firstHidden = 0;
     LinkPopover* m_linkPopover = nullptr;
     CommentPopover* m_commentPopover = nullptr;
     QAction* m_outlineEntry = nullptr;

@@ -105,7 +105,9 @@ void FormatBarButton::leaveEvent(QEvent* event)
 
 QWidget* makeFormatBarDivider(QWidget* parent)
 {
-    return new FormatBarDivider(parent);
+    auto* divider = new FormatBarDivider(parent);
+    divider->setObjectName(QStringLiteral("formatBarDivider"));
+    return divider;
 }
 
 } // namespace tarno

@@ -261,11 +261,16 @@ void TarnoEditorView::bindState()
                         &EditorState::focusModeChanged})
         connect(m_state, signal, this, &TarnoEditorView::updatePanels);
     connect(m_state, &EditorState::chromeChanged, this, [this] { updateChrome(true); });
-    // The document saves which zones its pages use.
+    // The document saves which zones its pages use and how they number.
     connect(m_state, &EditorState::differentFirstPageChanged, this,
             [this] { m_document->differentFirstPage = m_state->differentFirstPage(); });
     connect(m_state, &EditorState::oddEvenHeadersChanged, this,
             [this] { m_document->oddEvenHeaders = m_state->oddEvenHeaders(); });
+    connect(m_state, &EditorState::pageNumberStartAtChanged, this,
+            [this] { m_document->pageNumbering.start = m_state->pageNumberStartAt(); });
+    connect(m_state, &EditorState::pageNumberFormatChanged, this, [this] {
+        m_document->pageNumbering.format = pageNumberFormatNamed(m_state->pageNumberFormat());
+    });
     connect(m_state, &EditorState::showOutlineSidebarChanged, this, [this] {
         if (m_state->showOutlineSidebar())
             refreshOutline();
@@ -586,6 +591,8 @@ void TarnoEditorView::appear()
     s.setIsLandscape(m_document->pageHeight < m_document->pageWidth);
     s.setDifferentFirstPage(m_document->differentFirstPage);
     s.setOddEvenHeaders(m_document->oddEvenHeaders);
+    s.setPageNumberStartAt(m_document->pageNumbering.start);
+    s.setPageNumberFormat(pageNumberFormatName(m_document->pageNumbering.format));
     updateCounts();
     fillActions();
     if (hasImportBanner())

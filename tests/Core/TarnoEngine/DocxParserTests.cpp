@@ -338,6 +338,163 @@ TEST(DocxParser, ImagesResolveTargetsAndSizesWithoutReadingTheMediaPart)
     EXPECT_EQ(clamped.height, 150);
 }
 
+std::string vmlPicture(std::string_view shapeAttributes, std::string_view id = "rA")
+{
+    return R"(<w:r><w:pict xmlns:o="urn:schemas-microsoft-com:office:office"><v:shape type="#_x0000_t75" )" +
+           std::string(shapeAttributes) + R"(><v:imagedata r:id=")" + std::string(id) +
+           R"(" o:title="Logo"/></v:shape></w:pict></w:r>)";
+}
+
+TEST(DocxParser, VmlPicturesOfOlderFilesAreReadAtTheirShapesSize)
+{
+    const auto rels = relationshipsXml(relationship("rA", "image", "media/a.png"));
+    const auto document = readBody(
+        "<w:p><w:r><w:t>x</w:t></w:r>" + vmlPicture(R"(style="width:1.5in;height:36pt" alt="Chart")") +
+            vmlPicture(
+                R"(style="position:absolute;mso-position-horizontal:center;width:200px; height : 2.54cm")") +
+            vmlPicture("") + vmlPicture(R"(id="WordPictureWatermark1" style="width:400pt;height:300pt")") +
+            vmlPicture(R"(style="width:10pt;height:10pt")", "rMissing") + "</w:p>",
+        {{"word/_rels/document.xml.rels", rels}});
+
+    // The absolutely placed shape floats: it stands above its paragraph,
+    // placed as it says.
+    ASSERT_EQ(describeBody(document),
+              "<img:word/media/a.png> / x|<img:word/media/a.png>|<img:word/media/a.png>");
+    const auto& floating = paragraphAt(document, 0);
+    EXPECT_EQ(floating.style.alignment, ParagraphStyle::TextAlignment::center);
+    const auto& pixels = std::get<ImageRun>(floating.runs.at(0));
+    EXPECT_EQ(pixels.width, 150);
+    EXPECT_DOUBLE_EQ(pixels.height, 72);
+    EXPECT_EQ(pixels.altText, std::optional<std::string>("Logo"));
+    // The watermark is page furniture and an unknown relationship no picture.
+    const auto& paragraph = paragraphAt(document, 1);
+    const auto& sized = std::get<ImageRun>(paragraph.runs.at(1));
+    EXPECT_EQ(sized.width, 108);
+    EXPECT_EQ(sized.height, 36);
+    EXPECT_EQ(sized.altText, std::optional<std::string>("Chart"));
+    const auto& unsized = std::get<ImageRun>(paragraph.runs.at(2));
+    EXPECT_EQ(unsized.width, 200);
+    EXPECT_EQ(unsized.height, 150);
+}
+
+TEST(DocxParser, FloatingPicturesStandAboveTheirParagraphWhereTheyAreAligned)
+{
+    const auto rels = relationshipsXml(relationship("rA", "image", "media/a.png"));
+    const auto anchored = [](std::string_view align) {
+        return R"(<w:r><w:drawing><wp:anchor behindDoc="0"><wp:positionH relativeFrom="margin"><wp:align>)" +
+               std::string(align) +
+               R"(</wp:align></wp:positionH><wp:extent cx="1270000" cy="635000"/><wp:wrapTopAndBottom/>)"
+               R"(<a:graphic><a:graphicData><pic:pic xmlns:pic="p"><pic:blipFill><a:blip r:embed="rA"/>)"
+               R"(</pic:blipFill></pic:pic></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r>)";
+    };
+    const auto document =
+        readBody("<w:p><w:r><w:t>Before</w:t></w:r></w:p><w:p><w:r><w:t>Anchor </w:t></w:r>" +
+                     anchored("center") + "<w:r><w:t>text</w:t></w:r>" + drawing("rA") + "</w:p>" +
+                     R"(<w:p><w:pPr><w:pageBreakBefore/></w:pPr>)" + anchored("right") +
+                     "<w:r><w:t>Next page</w:t></w:r></w:p>",
+                 {{"word/_rels/document.xml.rels", rels}});
+    ASSERT_EQ(describeBody(document),
+              "Before / <img:word/media/a.png> / Anchor |text|<img:word/media/a.png> / "
+              "<img:word/media/a.png> / Next page");
+    const Paragraph& centred = paragraphAt(document, 1);
+    EXPECT_EQ(centred.style.alignment, ParagraphStyle::TextAlignment::center);
+    EXPECT_EQ(std::get<ImageRun>(centred.runs[0]).width, 100);
+    EXPECT_EQ(std::get<ImageRun>(centred.runs[0]).height, 50);
+    // The page the paragraph starts begins with its picture.
+    EXPECT_EQ(paragraphAt(document, 3).style.alignment, ParagraphStyle::TextAlignment::right);
+    EXPECT_TRUE(paragraphAt(document, 3).style.isPageBreakBefore);
+    EXPECT_FALSE(paragraphAt(document, 4).style.isPageBreakBefore);
+}
+
+TEST(DocxParser, SymbolFontCharactersShowAsTheirUnicodeEquivalents)
+{
+    const struct
+    {
+        const char* font;
+        const char* code;
+        const char* shows;
+        std::optional<std::string> fontName; // the run's font where it changes
+    } cases[] = {
+        {"Wingdings", "F0FC", "\u2713", std::nullopt}, // check mark
+        {"Wingdings", "F0FE", "\u2611", std::nullopt}, // ticked box
+        {"Wingdings", "F0A8", "\u25FB", std::nullopt}, // empty box
+        {"wingdings", "F0D8", "\u27A2", std::nullopt}, // arrow bullet
+        {"Symbol", "F061", "\u03B1", std::nullopt},    // alpha
+        {"Symbol", "F057", "\u03A9", std::nullopt},    // Omega
+        {"Symbol", "F0AE", "\u2192", std::nullopt},    // arrow
+        {"Symbol", "B7", "\u2022", std::nullopt},      // bullet, without the private-use offset
+        {"Symbol", "F031", "1", std::nullopt},         // a digit is itself
+        {"Segoe UI Symbol", "2714", "\u2714", std::nullopt},
+        // Unknown to the tables: the font's own character, in that font.
+        {"Webdings", "F021", "\uF021", std::string("Webdings")},
+        {"Webdings", "21", "\uF021", std::string("Webdings")},
+        {"Symbol", "0007", "", std::nullopt}, // no control character
+        {"Symbol", "zz", "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.font) + " " + c.code);
+        const auto document = readBody(std::string(R"(<w:p><w:r><w:t>a</w:t><w:sym w:font=")") + c.font +
+                                       R"(" w:char=")" + c.code + R"("/></w:r></w:p>)");
+        const Paragraph& paragraph = paragraphAt(document, 0);
+        EXPECT_EQ(plainText(paragraph), std::string("a") + c.shows);
+        EXPECT_EQ(std::get<TextRun>(paragraph.runs.back()).style.fontName, c.fontName);
+    }
+}
+
+TEST(DocxParser, CheckBoxesShowTheirStateAsBallotBoxes)
+{
+    const auto legacy = [](std::string_view checkBox) {
+        return std::string(R"(<w:r><w:fldChar w:fldCharType="begin"><w:ffData><w:name w:val="Check1"/>)"
+                           R"(<w:checkBox><w:sizeAuto/>)") +
+               std::string(checkBox) +
+               R"(</w:checkBox></w:ffData></w:fldChar></w:r><w:r><w:instrText xml:space="preserve"> FORMCHECKBOX </w:instrText></w:r>)"
+               R"(<w:r><w:fldChar w:fldCharType="end"/></w:r>)";
+    };
+    const auto control = [](std::string_view checked, std::string_view content) {
+        return std::string(R"(<w:sdt><w:sdtPr><w14:checkbox xmlns:w14="w14"><w14:checked w14:val=")") +
+               std::string(checked) +
+               R"("/><w14:checkedState w14:val="2612" w14:font="MS Gothic"/></w14:checkbox></w:sdtPr>)"
+               R"(<w:sdtContent><w:r>)" +
+               std::string(content) + "</w:r></w:sdtContent></w:sdt>";
+    };
+    const auto document =
+        readBody("<w:p>" + legacy(R"(<w:default w:val="1"/>)") + "<w:r><w:t> a </w:t></w:r>" +
+                 legacy(R"(<w:default w:val="1"/><w:checked w:val="0"/>)") + "<w:r><w:t> b </w:t></w:r>" +
+                 legacy("<w:checked/>") + "<w:r><w:t> c </w:t></w:r>" + legacy("") + "</w:p><w:p>" +
+                 control("1", R"(<w:sym w:font="Wingdings" w:char="F0FE"/>)") + "<w:r><w:t> d </w:t></w:r>" +
+                 control("0", "<w:t>\u2610</w:t>") +
+                 R"(<w:sdt><w:sdtContent><w:r><w:t> plain control</w:t></w:r></w:sdtContent></w:sdt></w:p>)");
+    EXPECT_EQ(plainText(paragraphAt(document, 0)), "\u2612 a \u2610 b \u2612 c \u2610");
+    EXPECT_EQ(plainText(paragraphAt(document, 1)), "\u2612 d \u2610 plain control");
+}
+
+TEST(DocxParser, ComplexScriptRunsTakeTheirOwnSizeAndFont)
+{
+    const std::string properties = R"(<w:rPr><w:rFonts w:ascii="Liberation Serif" w:hAnsi="Liberation Serif")"
+                                   R"( w:cs="Amiri"/><w:sz w:val="20"/><w:szCs w:val="32"/>)";
+    const auto run = [&](std::string_view flags, std::string_view text) {
+        return "<w:r>" + properties + std::string(flags) + "</w:rPr><w:t>" + std::string(text) +
+               "</w:t></w:r>";
+    };
+    const auto document = readBody("<w:p>" + run("", "\u0645\u0631\u062D\u0628\u0627") + run("", "Latin") +
+                                   run("<w:rtl/>", "flagged") + run("<w:cs/>", "flagged too") +
+                                   run(R"(<w:rtl w:val="0"/>)", "not flagged") + "</w:p>");
+    const Paragraph& paragraph = paragraphAt(document, 0);
+    ASSERT_EQ(paragraph.runs.size(), 5u);
+    const struct
+    {
+        double size;
+        const char* font;
+    } expected[] = {
+        {16, "Amiri"}, {10, "Liberation Serif"}, {16, "Amiri"}, {16, "Amiri"}, {10, "Liberation Serif"}};
+    for (std::size_t k = 0; k < paragraph.runs.size(); ++k) {
+        SCOPED_TRACE(k);
+        const TextRun& text = std::get<TextRun>(paragraph.runs[k]);
+        EXPECT_EQ(text.style.fontSize, expected[k].size);
+        EXPECT_EQ(text.style.fontName, std::optional<std::string>(expected[k].font));
+    }
+}
+
 TEST(DocxParser, FirstDrawReadsTheImageOnceAndParsingReadsNone)
 {
     const auto rels = relationshipsXml(relationship("rA", "image", "media/a.png") +

@@ -24,16 +24,20 @@ TextRun text(std::string value, CharacterStyle style = {})
 
 RichDocument sampleDocument()
 {
+    // The second paragraph's runs are commented, all but the first.
     CharacterStyle bold;
     bold.isBold = true;
+    bold.commentIds = {"0"};
     CharacterStyle decorated;
     decorated.isItalic = decorated.isUnderline = decorated.isStrikethrough = true;
     decorated.fontName = "Georgia";
     decorated.fontSize = 10.5;
     decorated.color = "C00000";
     decorated.highlightColor = "FFFF00";
+    decorated.commentIds = {"0"};
     CharacterStyle superscript;
     superscript.isSuperscript = true;
+    superscript.commentIds = {"0"};
     CharacterStyle link;
     link.hyperlinkURL = "https://example.com/?a=1&b=2";
     link.color = "0563C1";

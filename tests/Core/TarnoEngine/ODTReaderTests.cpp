@@ -404,3 +404,57 @@ TEST(ODTReader, TextBoxesAndStrayRowsKeepTheirText)
     EXPECT_EQ(plainText(paragraphAt(document, 1)), "boxed");
     EXPECT_EQ(plainText(paragraphAt(document, 2)), "stray");
 }
+
+TEST(ODTReader, FramesAnchoredToAParagraphStandAboveItWhereTheirStylePutsThem)
+{
+    const std::string styles =
+        R"(<style:style style:name="fr1" style:family="graphic"><style:graphic-properties)"
+        R"( style:horizontal-pos="center"/></style:style>)"
+        R"(<style:style style:name="fr2" style:family="graphic"><style:graphic-properties)"
+        R"( style:horizontal-pos="right"/></style:style>)"
+        R"(<style:style style:name="Caption" style:family="paragraph"><style:paragraph-properties)"
+        R"( fo:margin-top="6pt"/></style:style>)"
+        R"(<style:style style:name="Break" style:family="paragraph"><style:paragraph-properties)"
+        R"( fo:break-before="page"/></style:style>)";
+    const std::string picture = R"(<draw:image xlink:href="Pictures/a.png"/>)";
+    const RichDocument document = read(
+        // A captioned frame: its picture above its caption, centred as the
+        // frame is.
+        R"(<text:p>Anchor <draw:frame draw:style-name="fr1" text:anchor-type="paragraph" svg:width="100pt">)"
+        R"(<draw:text-box><text:p text:style-name="Caption"><draw:frame text:anchor-type="as-char")"
+        R"( svg:width="100pt" svg:height="50pt">)" +
+            picture +
+            R"(</draw:frame><text:line-break/>Figure 1: caption</text:p></draw:text-box></draw:frame>text</text:p>)"
+            // A picture of its own, on the page the paragraph starts.
+            R"(<text:p text:style-name="Break">Second<draw:frame draw:style-name="fr2" text:anchor-type="char")"
+            R"( svg:width="20pt" svg:height="10pt">)" +
+            picture +
+            R"(</draw:frame></text:p>)"
+            // In the line, a picture stays in the line.
+            R"(<text:p>Third<draw:frame text:anchor-type="as-char" svg:width="20pt" svg:height="10pt">)" +
+            picture + "</draw:frame></text:p>",
+        styles);
+    ASSERT_EQ(document.blocks.size(), 5u);
+    const Paragraph& captioned = paragraphAt(document, 0);
+    ASSERT_EQ(captioned.runs.size(), 3u);
+    const auto& image = std::get<ImageRun>(captioned.runs[0]);
+    EXPECT_EQ(image.width, 100);
+    EXPECT_EQ(image.height, 50);
+    EXPECT_TRUE(std::holds_alternative<LineBreak>(captioned.runs[1]));
+    EXPECT_EQ(plainText(captioned), "\nFigure 1: caption");
+    EXPECT_EQ(captioned.style.alignment, ParagraphStyle::TextAlignment::center);
+    EXPECT_EQ(captioned.style.spacingBefore, 6);
+    EXPECT_EQ(plainText(paragraphAt(document, 1)), "Anchor text");
+
+    const Paragraph& right = paragraphAt(document, 2);
+    ASSERT_EQ(right.runs.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<ImageRun>(right.runs[0]));
+    EXPECT_EQ(right.style.alignment, ParagraphStyle::TextAlignment::right);
+    EXPECT_TRUE(right.style.isPageBreakBefore);
+    EXPECT_FALSE(paragraphAt(document, 3).style.isPageBreakBefore);
+    EXPECT_EQ(plainText(paragraphAt(document, 3)), "Second");
+
+    const Paragraph& inLine = paragraphAt(document, 4);
+    ASSERT_EQ(inLine.runs.size(), 2u);
+    EXPECT_TRUE(std::holds_alternative<ImageRun>(inLine.runs[1]));
+}

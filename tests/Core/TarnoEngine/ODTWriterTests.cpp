@@ -318,9 +318,17 @@ TEST(ODTWriter, RoundTripKeepsContentAndFormatting)
     EXPECT_EQ(paragraphAt(back, 0).style.alignment, Alignment::center);
     EXPECT_EQ(paragraphAt(back, 1).style.headingLevel, 3);
 
-    // Character formatting: a plain paragraph reads back run for run.
+    // Character formatting: a plain paragraph reads back run for run, each
+    // run inside the comment written over the whole paragraph.
     const Paragraph& formatted = paragraphAt(original, 2);
-    EXPECT_EQ(paragraphAt(back, 2).runs, formatted.runs);
+    std::vector<tarno::Run> backRuns = paragraphAt(back, 2).runs;
+    for (tarno::Run& run : backRuns) {
+        if (auto* text = std::get_if<TextRun>(&run)) {
+            EXPECT_EQ(text->style.commentIds, std::vector<std::string>{back.comments.at(0).id}) << text->text;
+            text->style.commentIds.clear();
+        }
+    }
+    EXPECT_EQ(backRuns, formatted.runs);
     EXPECT_EQ(paragraphAt(back, 2).style, formatted.style);
 
     // Paragraph properties, borders and shading.

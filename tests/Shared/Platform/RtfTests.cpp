@@ -99,6 +99,9 @@ TEST(RtfRoundTrip, CharacterFormattingSurvives)
          [](auto& f) { return f.verticalAlignment() == QTextCharFormat::AlignSuperScript; }},
         {"subscript", [](auto& f) { f.setVerticalAlignment(QTextCharFormat::AlignSubScript); },
          [](auto& f) { return f.verticalAlignment() == QTextCharFormat::AlignSubScript; }},
+        // A footnote number is raised by a baseline offset.
+        {"raised", [](auto& f) { f.setBaselineOffset(33); },
+         [](auto& f) { return f.verticalAlignment() == QTextCharFormat::AlignSuperScript; }},
         {"link",
          [](auto& f) {
              f.setAnchor(true);

@@ -280,12 +280,7 @@ void MarkdownBlockBuilder::appendInline(const QString& text, BlockKind& kind)
         // The note's mark, as the renderer writes one: its number, raised.
         const int number =
             m_footnoteNumbers.try_emplace(run.target, int(m_footnoteNumbers.size()) + 1).first->second;
-        QTextCharFormat format = runFormat(kind, plain);
-        format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
-        setValue(format, TextKeys::footnoteId, number);
-        setValue(format, TextKeys::footnoteText, *note);
-        setValue(format, TextKeys::footnoteUid, newNoteId());
-        appendText(QString::number(number), format);
+        appendText(QString::number(number), footnoteMarkerFormat(runFormat(kind, plain), number, *note));
     }
 }
 

@@ -751,15 +751,31 @@ public:
         if (list) {
             info.level = list->level;
             const QString& kind = list->kind;
-            qsizetype prefix = listPrefixLength(text, &info.shownNumber);
+            const std::optional<ParagraphStyle::ListType> type = listTypeForMarkerFormat(
+                stringValue(block.blockFormat(), TextKeys::listMarkerFormat).value_or(QString()));
+            // A label its file gave the item ("3.1", "(iv)") is left out
+            // like the editor's own.
+            qsizetype prefix = 0;
+            if (const auto label = stringValue(block.blockFormat(), TextKeys::listLabel);
+                label && !label->isEmpty()) {
+                const ListLabelMatch match = matchListLabel(
+                    *label, info.level, type.value_or(ParagraphStyle::ListType::numbered), text);
+                if (match.length > 0) {
+                    info.shownNumber = match.number;
+                    prefix = match.length;
+                    if (prefix < text.size() && (text[prefix] == u'\t' || text[prefix] == u' '))
+                        ++prefix;
+                }
+            }
+            if (prefix == 0)
+                prefix = listPrefixLength(text, &info.shownNumber);
             // An item nested in the editor shows its level's label ("a.",
             // "ii.") whatever its list's format.
-            if (prefix == 0)
+            // (An item drawn as its file numbers it keeps its own kind.)
+            if (prefix == 0 && !boolValue(block.blockFormat(), TextKeys::fileListMarker))
                 prefix = tabbedMarkerLength(text);
             // A lettered or roman item is written with its number, its own
             // label left out: "1. iv. x" would show two markers.
-            const std::optional<ParagraphStyle::ListType> type = listTypeForMarkerFormat(
-                stringValue(block.blockFormat(), TextKeys::listMarkerFormat).value_or(QString()));
             if (prefix == 0 && kind == QLatin1String("numbered") && type) {
                 if (const int length = numberedMarkerLength(*type, text); length > 0) {
                     info.shownNumber = labelValue(*type, QStringView(text).left(length - 1));

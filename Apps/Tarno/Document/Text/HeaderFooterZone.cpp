@@ -28,4 +28,33 @@ std::vector<DocumentBlock>& zoneBlocks(RichDocument& document, HeaderFooterZone 
     return const_cast<std::vector<DocumentBlock>&>(zoneBlocks(std::as_const(document), zone));
 }
 
+namespace {
+
+const std::pair<PageNumbering::Format, const char*> formatNames[] = {
+    {PageNumbering::Format::decimal, "decimal"},
+    {PageNumbering::Format::upperRoman, "roman"},
+    {PageNumbering::Format::lowerRoman, "romanLower"},
+    {PageNumbering::Format::upperLetter, "alpha"},
+    {PageNumbering::Format::lowerLetter, "alphaLower"}};
+
+} // namespace
+
+QString pageNumberFormatName(PageNumbering::Format format)
+{
+    for (const auto& [value, name] : formatNames) {
+        if (value == format)
+            return QString::fromLatin1(name);
+    }
+    return QStringLiteral("decimal");
+}
+
+PageNumbering::Format pageNumberFormatNamed(const QString& name)
+{
+    for (const auto& [value, formatName] : formatNames) {
+        if (name == QLatin1String(formatName))
+            return value;
+    }
+    return PageNumbering::Format::decimal;
+}
+
 } // namespace tarno

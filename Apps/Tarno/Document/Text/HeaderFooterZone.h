@@ -6,6 +6,8 @@
 
 #include "TarnoEngine/RichDocument.h"
 
+#include <QString>
+
 #include <array>
 #include <memory>
 #include <vector>
@@ -64,13 +66,14 @@ template <class Texts> auto& zoneTextField(Texts& texts, HeaderFooterZone zone)
     return texts.evenFooterAttributedText;
 }
 
-// One text per zone (null where the document has none) and the two switches
-// that choose which zone each page shows.
+// One text per zone (null where the document has none), the two switches
+// that choose which zone each page shows, and how the page fields number.
 struct HeaderFooterTexts
 {
     std::array<std::shared_ptr<QTextDocument>, 6> texts;
     bool differentFirstPage = false;
     bool oddEvenHeaders = false;
+    PageNumbering pageNumbering;
 
     std::shared_ptr<QTextDocument>& operator[](HeaderFooterZone zone) { return texts[zoneIndex(zone)]; }
     const std::shared_ptr<QTextDocument>& operator[](HeaderFooterZone zone) const
@@ -78,5 +81,10 @@ struct HeaderFooterTexts
         return texts[zoneIndex(zone)];
     }
 };
+
+// The page-number format by the name the view's page fields take ("decimal",
+// "roman", "romanLower", "alpha", "alphaLower"); an unknown name is decimal.
+QString pageNumberFormatName(PageNumbering::Format format);
+PageNumbering::Format pageNumberFormatNamed(const QString& name);
 
 } // namespace tarno

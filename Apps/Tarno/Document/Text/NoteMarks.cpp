@@ -4,6 +4,9 @@
 #include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextColors.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -17,6 +20,9 @@ namespace tarno {
 namespace {
 
 constexpr double markerPointSize = 9;
+// How far a marker's baseline sits above the line's, in percent of the
+// marker's own font height: its top then meets the body text's capitals.
+constexpr double markerRaisePercent = 33;
 
 bool sameColor(const QBrush& brush, const QColor& color)
 {
@@ -66,8 +72,81 @@ QTextCharFormat markerLook(const QTextCharFormat& base)
     format.setFontFamilies({systemFontFamily()});
     format.setFontPointSize(markerPointSize);
     format.setForeground(linkColor());
-    format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    // Raised by a baseline offset, not as superscript: Qt draws superscript
+    // at two thirds of its size, which would make the 9-point number a
+    // 6-point one, too small to read or click.
+    format.clearProperty(QTextFormat::TextVerticalAlignment);
+    format.setBaselineOffset(markerRaisePercent);
     return format;
+}
+
+// The further comments of a character (see TextKeys::moreComments).
+QJsonArray moreCommentsOf(const QTextCharFormat& format)
+{
+    const std::optional<QString> json = stringValue(format, TextKeys::moreComments);
+    return json ? QJsonDocument::fromJson(json->toUtf8()).array() : QJsonArray();
+}
+
+void setMoreComments(QTextCharFormat& format, const QJsonArray& comments)
+{
+    if (comments.isEmpty())
+        clearValue(format, TextKeys::moreComments);
+    else
+        setValue(format, TextKeys::moreComments,
+                 QString::fromUtf8(QJsonDocument(comments).toJson(QJsonDocument::Compact)));
+}
+
+QJsonObject commentRecord(const CommentMark& mark, const QString& at = {})
+{
+    QJsonObject record{{QStringLiteral("id"), mark.id},
+                       {QStringLiteral("text"), mark.text},
+                       {QStringLiteral("author"), mark.author},
+                       {QStringLiteral("date"), mark.date},
+                       {QStringLiteral("initials"), mark.initials}};
+    if (!at.isEmpty())
+        record.insert(QStringLiteral("at"), at);
+    return record;
+}
+
+CommentMark markOfRecord(const QJsonObject& record)
+{
+    return {record.value(QStringLiteral("text")).toString(), record.value(QStringLiteral("id")).toString(),
+            record.value(QStringLiteral("author")).toString(),
+            record.value(QStringLiteral("date")).toString(),
+            record.value(QStringLiteral("initials")).toString()};
+}
+
+std::optional<CommentMark> topCommentOf(const QTextCharFormat& format)
+{
+    const std::optional<QString> text = stringValue(format, TextKeys::comment);
+    if (!text)
+        return std::nullopt;
+    return CommentMark{*text, stringValue(format, TextKeys::commentId).value_or(QString()),
+                       stringValue(format, TextKeys::commentAuthor).value_or(QString()),
+                       stringValue(format, TextKeys::commentDate).value_or(QString()),
+                       stringValue(format, TextKeys::commentInitials).value_or(QString())};
+}
+
+void setTopComment(QTextCharFormat& format, const CommentMark& mark)
+{
+    setValue(format, TextKeys::comment, mark.text);
+    setValue(format, TextKeys::commentId, mark.id);
+    if (!mark.author.isEmpty()) {
+        setValue(format, TextKeys::commentAuthor, mark.author);
+    }
+    if (!mark.date.isEmpty()) {
+        setValue(format, TextKeys::commentDate, mark.date);
+    }
+    if (!mark.initials.isEmpty()) {
+        setValue(format, TextKeys::commentInitials, mark.initials);
+    }
+    if (!format.fontUnderline()) {
+        format.setFontUnderline(true);
+        format.setUnderlineColor(commentUnderlineColor());
+    }
+    if (!format.hasProperty(QTextFormat::BackgroundBrush)) {
+        format.setBackground(commentHighlightColor());
+    }
 }
 
 QTextCharFormat formatOfCharacter(QTextDocument& text, int position)
@@ -106,6 +185,19 @@ QTextCharFormat endnoteMarkerFormat(const QTextCharFormat& base, int number, con
     return format;
 }
 
+void raisedTextAsSuperscript(QTextDocument& text)
+{
+    std::vector<Piece> pieces = piecesOf(text, 0, text.characterCount());
+    std::erase_if(pieces, [](const Piece& piece) { return piece.format.baselineOffset() == 0; });
+    for (Piece& piece : pieces) {
+        const bool raised = piece.format.baselineOffset() > 0;
+        piece.format.clearProperty(QTextFormat::TextBaselineOffset);
+        piece.format.setVerticalAlignment(raised ? QTextCharFormat::AlignSuperScript
+                                                 : QTextCharFormat::AlignSubScript);
+    }
+    applyPieces(text, pieces);
+}
+
 QTextCharFormat withoutMarker(const QTextCharFormat& format, const QTextCharFormat& plain)
 {
     QTextCharFormat result = format;
@@ -115,6 +207,7 @@ QTextCharFormat withoutMarker(const QTextCharFormat& format, const QTextCharForm
     clearValue(result, TextKeys::endnoteId);
     clearValue(result, TextKeys::endnoteText);
     result.clearProperty(QTextFormat::TextVerticalAlignment);
+    result.clearProperty(QTextFormat::TextBaselineOffset);
     for (const int property : {int(QTextFormat::FontFamilies), int(QTextFormat::FontPointSize),
                                int(QTextFormat::ForegroundBrush)}) {
         if (plain.hasProperty(property)) {
@@ -168,6 +261,16 @@ QTextCharFormat typingFormatAt(QTextDocument& text, int position, const QTextCha
         stringValue(next, TextKeys::commentId) != comment) {
         result = withoutCommentMarks(result);
     }
+    // A comment with no range stands beside one character; typed text is not
+    // at its place.
+    if (hasValue(result, TextKeys::moreComments)) {
+        QJsonArray kept;
+        for (const QJsonValue& value : moreCommentsOf(result)) {
+            if (!value.toObject().contains(QStringLiteral("at")))
+                kept.append(value);
+        }
+        setMoreComments(result, kept);
+    }
     if (result.isAnchor() && !(next.isAnchor() && next.anchorHref() == result.anchorHref())) {
         result.clearProperty(QTextFormat::IsAnchor);
         result.clearProperty(QTextFormat::AnchorHref);
@@ -220,29 +323,73 @@ void markComment(QTextDocument& text, int from, int to, const CommentMark& mark)
         QTextCharFormat& format = piece.format;
         // A comment over an older one's range replaces its marks there.
         format = withoutCommentMarks(format);
-        setValue(format, TextKeys::comment, mark.text);
-        setValue(format, TextKeys::commentId, mark.id);
-        if (!mark.author.isEmpty()) {
-            setValue(format, TextKeys::commentAuthor, mark.author);
-        }
-        if (!mark.date.isEmpty()) {
-            setValue(format, TextKeys::commentDate, mark.date);
-        }
-        if (!format.fontUnderline()) {
-            format.setFontUnderline(true);
-            format.setUnderlineColor(commentUnderlineColor());
-        }
-        if (!format.hasProperty(QTextFormat::BackgroundBrush)) {
-            format.setBackground(commentHighlightColor());
-        }
+        setTopComment(format, mark);
     }
     applyPieces(text, pieces);
 }
 
+std::vector<CommentAtCharacter> commentsAtCharacter(const QTextCharFormat& format)
+{
+    std::vector<CommentAtCharacter> before;
+    std::vector<CommentAtCharacter> covering;
+    std::vector<CommentAtCharacter> after;
+    for (const QJsonValue& value : moreCommentsOf(format)) {
+        const QJsonObject record = value.toObject();
+        const QString at = record.value(QStringLiteral("at")).toString();
+        if (at == QLatin1String("before"))
+            before.push_back({markOfRecord(record), CommentAtCharacter::Place::before});
+        else if (at == QLatin1String("after"))
+            after.push_back({markOfRecord(record), CommentAtCharacter::Place::after});
+        else
+            covering.push_back({markOfRecord(record), CommentAtCharacter::Place::covers});
+    }
+    if (auto top = topCommentOf(format))
+        covering.push_back({std::move(*top), CommentAtCharacter::Place::covers});
+    before.insert(before.end(), covering.begin(), covering.end());
+    before.insert(before.end(), after.begin(), after.end());
+    return before;
+}
+
+void stackComment(QTextDocument& text, int from, int to, const CommentMark& mark)
+{
+    std::vector<Piece> pieces = piecesOf(text, from, to);
+    for (Piece& piece : pieces) {
+        QTextCharFormat& format = piece.format;
+        if (const auto top = topCommentOf(format)) {
+            QJsonArray more = moreCommentsOf(format);
+            more.append(commentRecord(*top));
+            for (const TextKey* key : {&TextKeys::comment, &TextKeys::commentId, &TextKeys::commentAuthor,
+                                       &TextKeys::commentDate, &TextKeys::commentInitials}) {
+                clearValue(format, *key);
+            }
+            setMoreComments(format, more);
+        }
+        setTopComment(format, mark);
+    }
+    applyPieces(text, pieces);
+}
+
+bool placeCommentAnchor(QTextDocument& text, int position, const CommentMark& mark)
+{
+    const QTextBlock block = text.findBlock(position);
+    if (!block.isValid() || block.length() <= 1)
+        return false;
+    const bool atEnd = position >= block.position() + block.length() - 1;
+    const int holder = atEnd ? block.position() + block.length() - 2 : position;
+    std::vector<Piece> pieces = piecesOf(text, holder, holder + 1);
+    if (pieces.empty())
+        return false;
+    QJsonArray more = moreCommentsOf(pieces.front().format);
+    more.append(commentRecord(mark, atEnd ? QStringLiteral("after") : QStringLiteral("before")));
+    setMoreComments(pieces.front().format, more);
+    applyPieces(text, pieces);
+    return true;
+}
+
 QTextCharFormat withoutCommentMarks(QTextCharFormat format)
 {
-    for (const TextKey* key :
-         {&TextKeys::comment, &TextKeys::commentId, &TextKeys::commentAuthor, &TextKeys::commentDate}) {
+    for (const TextKey* key : {&TextKeys::comment, &TextKeys::commentId, &TextKeys::commentAuthor,
+                               &TextKeys::commentDate, &TextKeys::commentInitials, &TextKeys::moreComments}) {
         clearValue(format, *key);
     }
     if (sameColor(format.background(), commentHighlightColor())) {

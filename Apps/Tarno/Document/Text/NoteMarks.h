@@ -25,6 +25,11 @@ QTextCharFormat footnoteMarkerFormat(const QTextCharFormat& base, int number, co
 // The marker of endnote `number` (shown as a lower-case roman numeral): as a
 // footnote's, with the endnote keys instead.
 QTextCharFormat endnoteMarkerFormat(const QTextCharFormat& base, int number, const QString& noteText);
+// Turns text raised or lowered by a baseline offset (every note marker)
+// into plain superscript, for writers that know superscript but no raised
+// baseline (HTML). Only for a copy of the text that is written and thrown
+// away.
+void raisedTextAsSuperscript(QTextDocument& text);
 // A new stable id for a footnote marker: an upper-case UUID without braces.
 QString newNoteId();
 
@@ -64,7 +69,36 @@ struct CommentMark
     QString id;
     QString author;
     QString date;
+    QString initials;
+
+    bool operator==(const CommentMark&) const = default;
 };
+
+// A comment as one character holds it: over the character, or anchored with
+// no range just before or just after it.
+struct CommentAtCharacter
+{
+    enum class Place
+    {
+        covers,
+        before,
+        after
+    };
+    CommentMark mark;
+    Place place = Place::covers;
+};
+// Every comment at a character of `format`, in the order they were laid on
+// it: the anchors before the character, the comments over it (the one on
+// top, which the comment keys name, last), then the anchors after it.
+std::vector<CommentAtCharacter> commentsAtCharacter(const QTextCharFormat& format);
+// Lays a comment over [from, to) on top of those already there, which stay
+// beneath it (overlapping and nested ranges, and replies over their
+// comment's range, all keep theirs). The caller owns the edit block.
+void stackComment(QTextDocument& text, int from, int to, const CommentMark& mark);
+// Anchors a comment with no range at `position`: on the character after it,
+// or at a paragraph's end on the character before. False when the
+// paragraph has no character to hold it. The caller owns the edit block.
+bool placeCommentAnchor(QTextDocument& text, int position, const CommentMark& mark);
 
 // Marks [from, to) as commented: the four keys, and the comment's highlight
 // and underline where the text has no highlight or underline of its own (so

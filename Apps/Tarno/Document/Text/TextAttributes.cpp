@@ -1,5 +1,6 @@
 #include "Document/Text/TextAttributes.h"
 
+#include "Document/Text/BlockCharFormat.h"
 #include "TarnoEngine/EngineAttributeKeys.h"
 
 #include <QTextBlock>
@@ -34,6 +35,8 @@ constexpr std::array allKeyList{
     TextKeys::commentId,
     TextKeys::commentAuthor,
     TextKeys::commentDate,
+    TextKeys::commentInitials,
+    TextKeys::moreComments,
     TextKeys::footnoteId,
     TextKeys::footnoteText,
     TextKeys::tocBlock,
@@ -43,6 +46,7 @@ constexpr std::array allKeyList{
     TextKeys::listMarkerFormat,
     TextKeys::listStart,
     TextKeys::listLabel,
+    TextKeys::fileListMarker,
     TextKeys::frameSeparator,
     TextKeys::imageSource,
     TextKeys::footnoteUid,
@@ -108,7 +112,7 @@ void applyToParagraph(QTextDocument* document, const QTextBlock& block, const Te
         clearValue(blockChars, key);
     }
     cursor.setBlockFormat(blockFormat);
-    cursor.setBlockCharFormat(blockChars);
+    setBlockCharFormat(cursor, blockChars);
     if (block.length() > 1) {
         cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
         if (value) {

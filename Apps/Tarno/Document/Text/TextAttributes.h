@@ -96,6 +96,14 @@ inline constexpr TextKey comment{base + 21, "TarnoComment", VT::string};
 inline constexpr TextKey commentId{base + 22, "TarnoCommentID", VT::string};
 inline constexpr TextKey commentAuthor{base + 23, "TarnoCommentAuthor", VT::string};
 inline constexpr TextKey commentDate{base + 24, "TarnoCommentDate", VT::string};
+// The initials of the comment's author, where the file gave them.
+inline constexpr TextKey commentInitials{base + 70, "TarnoCommentInitials", VT::string};
+// The further comments at a character, which the keys above (the comment on
+// top) do not show: comments whose ranges overlap or nest, and comments
+// anchored just before or after the character with no range. A JSON array
+// of objects with "id", "text", "author", "date", "initials" and, for an
+// anchor, "at": "before" or "after".
+inline constexpr TextKey moreComments{base + 71, "TarnoMoreComments", VT::string};
 // A footnote marker: its number (from 1, in text order) and the note's text
 // (paragraphs of the note separated by "\n"), on the marker's characters.
 inline constexpr TextKey footnoteId{base + 25, "TarnoFootnoteID", VT::integer};
@@ -126,6 +134,9 @@ inline constexpr TextKey listStart{base + 41, "TarnoListStart", VT::integer};
 // ParagraphStyle::listLabel), on items whose marker the renderer drew from
 // it; empty on an item shown without a label.
 inline constexpr TextKey listLabel{base + 52, "TarnoListLabel", VT::string};
+// On items whose marker the renderer drew as their file numbers them: the
+// editor neither renumbers it nor reads it as one of its own.
+inline constexpr TextKey fileListMarker{base + 53, "TarnoFileListMarker", VT::boolean};
 // Block-format flag of the empty block that QTextDocument keeps before a
 // table at the start of the text and between two tables. The renderer sets
 // it on blocks it leaves unused; while such a block stays empty it is no

@@ -1,5 +1,7 @@
 #include "CommandTestSupport.h"
 #include "Commands/RichTextCommands.h"
+#include "Document/Text/NoteMarks.h"
+#include "Document/Text/TextColors.h"
 
 #include <QTextBlock>
 
@@ -69,6 +71,23 @@ TEST(CharacterCommands, UnderlineFollowsTheFirstCharacterStrikethroughTheInserti
     EXPECT_TRUE(formatAt(text, 1).fontStrikeOut());
     EXPECT_TRUE(formatAt(text, 2).fontStrikeOut());
     EXPECT_FALSE(formatAt(text, 0).fontStrikeOut());
+}
+
+TEST(CharacterCommands, UnderliningCommentedTextGivesItAnUnderlineOfItsOwn)
+{
+    // The comment's pale underline is its mark, not the text's: the first
+    // press underlines, in the text's colour, and a second takes it away.
+    EditorWindow window(textOfRuns({{"abc", fontFormat(helvetica, 12)}}));
+    QTextDocument* text = window.text();
+    markComment(*text, 0, 3, CommentMark{QStringLiteral("note"), QStringLiteral("ID"), {}, {}, {}});
+    ASSERT_EQ(formatAt(text, 1).underlineColor(), commentUnderlineColor());
+
+    window.host.setCursor(0, 3);
+    C::toggleUnderline();
+    EXPECT_EQ(formatAt(text, 1).underlineStyle(), QTextCharFormat::SingleUnderline);
+    EXPECT_FALSE(formatAt(text, 1).underlineColor().isValid());
+    C::toggleUnderline();
+    EXPECT_EQ(formatAt(text, 1).underlineStyle(), QTextCharFormat::NoUnderline);
 }
 
 TEST(CharacterCommands, HighlightSparesTheParagraphEnd)

@@ -68,7 +68,7 @@ TEST(FootnoteCommands, FirstFootnoteOpensAnEmptyNoteWhoseTextIsStoredOnClose)
     QTextDocument* text = window.text();
     EXPECT_EQ(text->toRawText(), QStringLiteral("See here1."));
     const QTextCharFormat marker = formatAt(text, 8);
-    EXPECT_EQ(marker.verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    EXPECT_GT(marker.baselineOffset(), 0);
     EXPECT_EQ(marker.fontPointSize(), 9);
     EXPECT_EQ(marker.foreground().color(), linkColor());
     EXPECT_EQ(intValue(marker, TextKeys::footnoteId), 1);
@@ -103,7 +103,7 @@ TEST(FootnoteCommands, FirstFootnoteOpensAnEmptyNoteWhoseTextIsStoredOnClose)
     EXPECT_EQ(text->toRawText(), QStringLiteral("See here1xy."));
     const QTextCharFormat typed = formatAt(text, 9);
     EXPECT_FALSE(hasValue(typed, TextKeys::footnoteId));
-    EXPECT_NE(typed.verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    EXPECT_EQ(typed.baselineOffset(), 0);
     EXPECT_EQ(typed.fontPointSize(), 12);
     EXPECT_EQ(shown(*text), QStringLiteral("See here[1:See p. 4]xy."));
 }
@@ -130,7 +130,7 @@ TEST(FootnoteCommands, AParagraphBegunAfterAMarkerIsPlainTextWhenSaved)
     EXPECT_EQ(footnoteRuns(*text).size(), 1u);
     const QTextBlock second = text->lastBlock();
     EXPECT_FALSE(hasValue(second.charFormat(), TextKeys::footnoteId));
-    EXPECT_NE(formatAt(text, second.position()).verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    EXPECT_EQ(formatAt(text, second.position()).baselineOffset(), 0);
 
     const Bytes saved = DocxParser::writeToData(DocumentRoundtrip::richDocument(*text, nullptr));
     const OOXMLArchive archive(saved);

@@ -384,7 +384,7 @@ TEST(ListCommands, NestedLevelsReopenFromDocxInTheirOwnFormatsUnderTheirItem)
     // Each cycle saves what the last one opened: the nested levels keep
     // their letters and numerals, and the second "a." starts again under
     // its own item rather than counting on to "b.".
-    const QStringList shown = {"1. one", "a. two", "i. deep", "2. three", "a. four"};
+    const QStringList shown = {"1.\tone", "a.\ttwo", "i.\tdeep", "2.\tthree", "a.\tfour"};
     std::unique_ptr<QTextDocument> current;
     const QTextDocument* saved = window.host.documentText.get();
     for (int cycle = 1; cycle <= 2; ++cycle) {

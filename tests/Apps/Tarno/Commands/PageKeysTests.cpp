@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace tarno::test {
 namespace {
 
@@ -121,7 +123,7 @@ TEST(PageKeys, ReturnInAnOpenedListContinuesItsOwnMarkers)
         int paragraph;
         const char* added;
     };
-    for (const Case& c : {Case{1, "3. x"}, Case{2, "b. x"}, Case{3, "\u2022 x"}}) {
+    for (const Case& c : {Case{1, "3.\tx"}, Case{2, "b.\tx"}, Case{3, "\u2022\tx"}}) {
         SCOPED_TRACE(c.added);
         std::shared_ptr<QTextDocument> text =
             TarnoDocument::attributedString(RichDocument::fromParagraphs(opened));
@@ -367,6 +369,40 @@ TEST(InputRules, BackspaceRevertsAConversionWithinThreeSeconds)
     list.press(Qt::Key_Backspace);
     EXPECT_EQ(list.block(0).text(), "- ");
     EXPECT_FALSE(ListHelper::listFormat(list.block(0)));
+}
+
+// Typed at the start of a merged cell, a heading rule and its revert keep
+// the cell's span and fill, in the text and in a copy of it.
+TEST(InputRules, BackspaceRevertInAMergedCellKeepsTheCell)
+{
+    KeyWindow w(QStringLiteral("before\nafter"));
+    w.caretAt(0, 6);
+    C::insertTable(2, 3);
+    QTextTable* table = nullptr;
+    for (QTextFrame* frame : w.text()->rootFrame()->childFrames())
+        table = table ? table : qobject_cast<QTextTable*>(frame);
+    ASSERT_TRUE(table);
+    table->mergeCells(0, 0, 1, 2);
+    w.window.host.setCursor(table->cellAt(0, 0).firstPosition());
+    C::setTableCellBackgroundColor(QColor(Qt::green));
+    const QTextBlock cellStart = w.text()->findBlock(table->cellAt(0, 0).firstPosition());
+    w.window.host.setCursor(cellStart.position());
+    w.type(QStringLiteral("## "));
+    ASSERT_EQ(w.styleName(cellStart.blockNumber()), "Heading 2");
+    w.now = w.now.addMSecs(1000);
+    w.press(Qt::Key_Backspace);
+    ASSERT_EQ(w.styleName(cellStart.blockNumber()), "Body");
+
+    const std::unique_ptr<QTextDocument> copy(w.text()->clone());
+    for (QTextDocument* text : {w.text(), copy.get()}) {
+        QTextTable* shown = nullptr;
+        for (QTextFrame* frame : text->rootFrame()->childFrames())
+            shown = shown ? shown : qobject_cast<QTextTable*>(frame);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->cellAt(0, 0).columnSpan(), 2);
+        EXPECT_EQ(shown->cellAt(0, 2).column(), 2);
+        EXPECT_EQ(shown->cellAt(0, 0).format().background().color(), QColor(Qt::green));
+    }
 }
 
 TEST(InputRules, BackspaceAfterARuleNeverTouchesTheNextParagraph)

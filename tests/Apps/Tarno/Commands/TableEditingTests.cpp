@@ -6,6 +6,9 @@
 
 #include <QTextTable>
 
+#include <functional>
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace tarno::test {
@@ -227,6 +230,57 @@ TEST(TableEditing, AnEditedDocxTableKeepsItsShapeSpansAndBackgroundsThroughSavin
     EXPECT_EQ(formatOf(saved, 1, 0).background().style(), Qt::NoBrush);
     EXPECT_EQ(saved->cellAt(3, 1).columnSpan(), 2);
     EXPECT_TRUE(textIn(saved, 3, 1).startsWith(QStringLiteral("2,1")));
+}
+
+// Paragraph commands in the first paragraph of a merged cell: that
+// paragraph's own format is where the cell keeps its spans and fill, so the
+// table keeps its shape and a copy of the text (as printing and the pages
+// make) keeps it too.
+TEST(TableEditing, ParagraphCommandsInAMergedCellKeepItsSpansAndFill)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> command;
+    };
+    const std::vector<Case> cases = {
+        {"Heading 1", [] { C::applyParagraphStyle(QStringLiteral("Heading 1")); }},
+        {"callout", [] { C::applyParagraphStyle(QStringLiteral("Callout: Info")); }},
+        {"Body", [] { C::applyParagraphStyle(QStringLiteral("Body")); }},
+        {"shading on", [] { C::setParagraphShading(QColor(Qt::yellow)); }},
+        {"shading off", [] { C::setParagraphShading(std::nullopt); }},
+        {"centre", [] { C::setAlignment(Qt::AlignHCenter); }},
+        {"bullets", [] { C::setListStyle(QStringLiteral("{disc}")); }},
+        {"clear formatting", [] { C::clearFormatting(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TableWindow t(3, 3);
+        t.table->mergeCells(0, 0, 1, 2);
+        t.table->mergeCells(1, 2, 2, 1);
+        for (const auto& [row, column] : {std::pair{0, 0}, std::pair{1, 2}}) {
+            t.caretIn(row, column);
+            C::setTableCellBackgroundColor(QColor(Qt::green));
+        }
+        for (const auto& [row, column] : {std::pair{0, 0}, std::pair{1, 2}}) {
+            const QTextTableCell cell = t.table->cellAt(row, column);
+            t.window.host.setCursor(cell.lastPosition(), cell.firstPosition());
+            c.command();
+        }
+        const auto expectShape = [](QTextTable* table) {
+            ASSERT_TRUE(table);
+            EXPECT_EQ(table->rows(), 3);
+            EXPECT_EQ(table->columns(), 3);
+            EXPECT_EQ(table->cellAt(0, 0).columnSpan(), 2);
+            EXPECT_EQ(table->cellAt(1, 2).rowSpan(), 2);
+            EXPECT_EQ(table->cellAt(2, 2).row(), 1);
+            EXPECT_EQ(formatOf(table, 0, 0).background().color(), QColor(Qt::green));
+            EXPECT_EQ(formatOf(table, 1, 2).background().color(), QColor(Qt::green));
+        };
+        expectShape(t.table);
+        const std::unique_ptr<QTextDocument> copy(t.window.text()->clone());
+        expectShape(onlyTable(copy.get()));
+    }
 }
 
 } // namespace

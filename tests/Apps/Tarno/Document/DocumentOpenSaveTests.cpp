@@ -576,7 +576,7 @@ TEST(DocumentOpenSave, LineBreaksStayInsideTheirParagraphInEveryFormat)
         QString text;
     } sources[] = {
         {"html", open(bytesOf("<p>A line<br>break</p>"), ContentType::html()), broken},
-        {"docx", open(docx, ContentType::docx()), broken + u'\n' + item},
+        {"docx", open(docx, ContentType::docx()), broken + u'\n' + QString(item).replace(u' ', u'\t')},
         {"markdown", open(bytesOf("A line\\\nbreak\n\n- item\\\nmore\n"), ContentType::markdown()),
          broken + QStringLiteral("\n\u2022  item\u2028more")},
     };
@@ -632,7 +632,7 @@ TEST(DocumentOpenSave, RtfListsSaveWithOneMarkerPerItem)
         const QStringList lines = textOf(open(saved, type)).split(u'\n');
         ASSERT_EQ(lines.size(), qsizetype(items.size()));
         for (std::size_t i = 0; i < items.size(); ++i)
-            EXPECT_EQ(lines[qsizetype(i)].section(u' ', 1), QString::fromStdString(items[i]));
+            EXPECT_EQ(lines[qsizetype(i)].section(u'\t', 1), QString::fromStdString(items[i]));
     }
 }
 

@@ -120,7 +120,7 @@ TEST(DocumentRtf, RenderedBordersShadingAndListsSurvive)
     ASSERT_EQ(expected.size(), 9u);
     EXPECT_EQ(expected[0].bottom, QStringLiteral("999999:4"));
     EXPECT_EQ(expected[1].top, QStringLiteral("111111:12"));
-    EXPECT_EQ(expected[3].text, QStringLiteral("a. sub"));
+    EXPECT_EQ(expected[3].text, QStringLiteral("a.\tsub"));
     EXPECT_EQ(expected[3].listType, QStringLiteral("numbered:1"));
     EXPECT_EQ(expected[7].markerFormat, QStringLiteral("{disc}"));
     // Every character keeps the shading, as the renderer wrote it.

@@ -11,6 +11,7 @@
 #include "FormatKit/OOXMLArchive.h"
 #include "Platform/ContentType.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -163,13 +164,13 @@ Bytes savedAfterEdit(TarnoDocument& document, const ContentType& type)
 }
 
 // The text of every paragraph as the editor shows it, cells included: list
-// items with their markers.
+// items with their markers, the TAB after a marker read as a space.
 QStringList shownParagraphs(const TarnoDocument& document)
 {
     QStringList paragraphs;
     for (QTextBlock block = document.attributedText->begin(); block.isValid(); block = block.next()) {
         if (!block.text().isEmpty())
-            paragraphs << block.text();
+            paragraphs << QString(block.text()).replace(QLatin1Char('\t'), QLatin1Char(' '));
     }
     return paragraphs;
 }
@@ -224,10 +225,33 @@ TEST(ListFidelity, AnUnnumberedHeaderAndAnItemsSecondParagraphTakeNoNumber)
     TarnoDocument opened = open(file, ContentType::odt());
     const QStringList shown{"Head", "1. One", "More", "2. Two"};
     EXPECT_EQ(shownParagraphs(opened), shown);
+    // Without a label they start where the items' text does.
+    const QTextDocument& text = *opened.attributedText;
+    const QTextBlockFormat item = text.findBlockByNumber(1).blockFormat();
+    for (const int unlabelled : {0, 2}) {
+        const QTextBlockFormat format = text.findBlockByNumber(unlabelled).blockFormat();
+        EXPECT_EQ(format.leftMargin(), item.leftMargin());
+        EXPECT_EQ(format.textIndent(), 0);
+    }
     const Bytes saved = savedAfterEdit(opened, ContentType::odt());
     EXPECT_EQ(shownParagraphs(open(saved, ContentType::odt())), shown);
     const std::string content = fixture::toString(OOXMLArchive(saved).readPart("content.xml"));
     EXPECT_NE(content.find("<text:list-header>"), std::string::npos) << content;
+}
+
+TEST(ListFidelity, MarkdownWritesTheItemsWithoutTheirFileLabels)
+{
+    TarnoDocument opened = open(contractDocx(), ContentType::docx());
+    const Bytes saved = savedAfterEdit(opened, ContentType::markdown());
+    const QString markdown =
+        QString::fromUtf8(reinterpret_cast<const char*>(saved.data()), qsizetype(saved.size()));
+    for (const char* item : {"Place", "Dock", "First", "One", "Two"}) {
+        SCOPED_TRACE(item);
+        const QRegularExpression line(QStringLiteral("^ *[0-9a-z]+\\. ") + QLatin1String(item) +
+                                          QLatin1Char('$'),
+                                      QRegularExpression::MultilineOption);
+        EXPECT_TRUE(line.match(markdown).hasMatch()) << markdown.toStdString();
+    }
 }
 
 // The lines of the office suite's text export, without their indents.

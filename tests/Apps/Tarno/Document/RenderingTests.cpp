@@ -45,22 +45,22 @@ TEST(RenderingTest, ListMarkersCountAcrossLevelsAndRestartAfterOtherBlocks)
     cases.push_back({"restart after body",
                      {paragraph("a", listStyle(LT::numbered)), paragraph("b", listStyle(LT::numbered)),
                       paragraph("body"), paragraph("c", listStyle(LT::numbered))},
-                     {"1. a", "2. b", "body", "1. c"}});
+                     {"1.\ta", "2.\tb", "body", "1.\tc"}});
     cases.push_back({"levels",
                      {paragraph("a", listStyle(LT::numbered, 0)), paragraph("b", listStyle(LT::numbered, 1)),
                       paragraph("c", listStyle(LT::numbered, 1)), paragraph("d", listStyle(LT::numbered, 0)),
                       paragraph("e", listStyle(LT::numbered, 1))},
-                     {"1. a", "1. b", "2. c", "2. d", "1. e"}});
+                     {"1.\ta", "1.\tb", "2.\tc", "2.\td", "1.\te"}});
     cases.push_back({"bullets by level, negative level clamped",
                      {paragraph("a", listStyle(LT::bullet, 0)), paragraph("b", listStyle(LT::bullet, 1)),
                       paragraph("c", listStyle(LT::bullet, 2)), paragraph("d", listStyle(LT::bullet, 5)),
                       paragraph("e", listStyle(LT::bullet, -3))},
-                     {QString::fromUtf8("• a"), QString::fromUtf8("◦ b"), QString::fromUtf8("▪ c"),
-                      QString::fromUtf8("‣ d"), QString::fromUtf8("• e")}});
+                     {QString::fromUtf8("•\ta"), QString::fromUtf8("◦\tb"), QString::fromUtf8("▪\tc"),
+                      QString::fromUtf8("‣\td"), QString::fromUtf8("•\te")}});
     cases.push_back({"a table ends the list",
                      {paragraph("a", listStyle(LT::numbered)), DocTable{{TableRow{{cell("x")}}}, true},
                       paragraph("b", listStyle(LT::numbered))},
-                     {"1. a", "x", "1. b"}});
+                     {"1.\ta", "x", "1.\tb"}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(lines(*render(c.blocks)), c.expected);
@@ -80,7 +80,8 @@ TEST(RenderingTest, ListMarkersCountAcrossLevelsAndRestartAfterOtherBlocks)
         std::vector<DocumentBlock> blocks;
         for (int i = 0; i < label.item; ++i)
             blocks.emplace_back(paragraph("item", listStyle(label.type)));
-        EXPECT_EQ(lines(*render(blocks)).back(), QString::fromLatin1(label.marker) + QStringLiteral(" item"));
+        EXPECT_EQ(lines(*render(blocks)).back(),
+                  QString::fromLatin1(label.marker) + QStringLiteral("\titem"));
     }
 }
 
@@ -251,7 +252,7 @@ TEST(RenderingTest, PicturesAreLazyObjectsSizedOnceAndNotDecoded)
         EXPECT_EQ(imageRunOf(format)->imageData, image.imageData);
         // The list's keys are readable at the picture; its marker stands before the first text.
         EXPECT_EQ(paragraphString(block, TextKeys::tarnoListType), QStringLiteral("bullet:0"));
-        EXPECT_EQ(block.text(), QString(QChar::ObjectReplacementCharacter) + QString::fromUtf8("• after"));
+        EXPECT_EQ(block.text(), QString(QChar::ObjectReplacementCharacter) + QString::fromUtf8("•\tafter"));
         auto* handler = dynamic_cast<LazyImageAttachmentCell*>(
             document->documentLayout()->handlerForObject(TextObjects::lazyImage));
         ASSERT_NE(handler, nullptr);
@@ -275,7 +276,7 @@ TEST(RenderingTest, FootnoteMarkersAreNumberedByFirstReference)
         const QTextCharFormat format = it.fragment().charFormat();
         if (auto id = intValue(format, TextKeys::footnoteId)) {
             markers.emplace_back(*id, stringValue(format, TextKeys::footnoteText).value_or(QString()));
-            EXPECT_EQ(format.verticalAlignment(), QTextCharFormat::AlignSuperScript);
+            EXPECT_GT(format.baselineOffset(), 0);
             EXPECT_EQ(format.fontPointSize(), 9);
         }
     }

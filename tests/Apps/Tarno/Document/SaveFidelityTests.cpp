@@ -8,6 +8,7 @@
 #include "Document/TarnoDocument.h"
 #include "Document/Text/CanonicalText.h"
 #include "Document/Text/TableCellBorders.h"
+#include "DocumentTestSupport.h"
 #include "Platform/ContentType.h"
 
 #include <QTextDocument>
@@ -205,6 +206,41 @@ TEST(SaveFidelity, SoftHyphensAndNoBreakHyphensSurvive)
     }
 }
 
+// Every picture of the body's paragraphs, in order.
+std::vector<ImageRun> picturesOf(const TarnoDocument& document)
+{
+    std::vector<ImageRun> pictures;
+    for (const Paragraph& paragraph : document.richDocument->paragraphs())
+        for (const Run& run : paragraph.runs)
+            if (const auto* image = std::get_if<ImageRun>(&run))
+                pictures.push_back(*image);
+    return pictures;
+}
+
+TEST(SaveFidelity, AVmlPictureOfAnOlderFileIsKept)
+{
+    using namespace docxtest;
+    const Bytes png = test::pngBytes(6, 4, Qt::blue);
+    TarnoDocument opened =
+        open(packageWithBody(R"(<w:p><w:r><w:t xml:space="preserve">Logo: </w:t></w:r><w:r>)"
+                             R"(<w:pict><v:shape type="#_x0000_t75" style="width:90pt;height:60pt">)"
+                             R"(<v:imagedata r:id="rPic"/></v:shape></w:pict></w:r></w:p>)",
+                             {{"word/_rels/document.xml.rels",
+                               relationshipsXml(relationship("rPic", "image", "media/logo.png"))},
+                              {"word/media/logo.png", std::string(png.begin(), png.end())}}),
+             ContentType::docx());
+    for (const ContentType& type : {ContentType::docx(), ContentType::odt()}) {
+        SCOPED_TRACE(type.identifier().toStdString());
+        const std::vector<ImageRun> pictures = picturesOf(open(savedAfterEdit(opened, type), type));
+        ASSERT_EQ(pictures.size(), 1u);
+        EXPECT_DOUBLE_EQ(pictures[0].width, 90);
+        EXPECT_DOUBLE_EQ(pictures[0].height, 60);
+        const auto bytes = pictures[0].resolveImageData();
+        ASSERT_NE(bytes, nullptr);
+        EXPECT_EQ(*bytes, png);
+    }
+}
+
 TEST(SaveFidelity, RunShadingIsSavedAsShadingOfItsOwnColour)
 {
     // Inline code's grey: no highlight name fits it, so it must not become
@@ -288,6 +324,42 @@ TEST(SaveFidelity, HeaderFieldsAreSavedAsFieldsAndReadBackAsTokens)
         const TarnoDocument again = open(bytes, type);
         ASSERT_TRUE(again.headerAttributedText);
         EXPECT_EQ(CanonicalText(*again.headerAttributedText).text(), expected);
+    }
+}
+
+TEST(SaveFidelity, PageNumberingFormatAndStartAreKept)
+{
+    using namespace docxtest;
+    // Two sections: only the first restarts its numbers; the second goes on.
+    TarnoDocument opened = open(
+        packageWithBody(R"(<w:p><w:pPr><w:sectPr><w:pgNumType w:fmt="lowerRoman" w:start="5"/></w:sectPr>)"
+                        R"(</w:pPr><w:r><w:t>Front</w:t></w:r></w:p><w:p><w:r><w:t>Body</w:t></w:r></w:p>)"
+                        R"(<w:sectPr><w:pgNumType w:fmt="decimal"/></w:sectPr>)"),
+        ContentType::docx());
+    const PageNumbering romanFromFive{PageNumbering::Format::lowerRoman, 5};
+    ASSERT_EQ(opened.pageNumbering, romanFromFive);
+
+    const Bytes docx = savedAfterEdit(opened, ContentType::docx());
+    const std::string xml = odtfixture::part(docx, "word/document.xml");
+    const auto first = xml.find("<w:pgNumType");
+    ASSERT_NE(first, std::string::npos) << xml;
+    EXPECT_NE(xml.find(R"(w:start="5")", first), std::string::npos) << xml;
+    const auto second = xml.find("<w:pgNumType", first + 1);
+    ASSERT_NE(second, std::string::npos) << xml;
+    EXPECT_EQ(xml.find("w:start", second), std::string::npos) << xml;
+
+    const Bytes odt = savedAfterEdit(opened, ContentType::odt());
+    EXPECT_NE(odtfixture::part(odt, "styles.xml").find(R"(style:num-format="i")"), std::string::npos);
+    EXPECT_NE(odtfixture::part(odt, "content.xml").find(R"(style:page-number="5")"), std::string::npos);
+
+    for (const auto& [type, bytes] :
+         {std::pair{ContentType::docx(), docx}, std::pair{ContentType::odt(), odt}}) {
+        SCOPED_TRACE(type.identifier().toStdString());
+        TarnoDocument again = open(bytes, type);
+        EXPECT_EQ(again.pageNumbering, romanFromFive);
+        // A change the window makes is what the next save writes.
+        again.pageNumbering = {PageNumbering::Format::upperLetter, 1};
+        EXPECT_EQ(open(savedAfterEdit(again, type), type).pageNumbering, again.pageNumbering);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "../../../Core/TarnoEngine/ExternalTool.h"
 #include "../../../Shared/FormatKit/PackageBuilder.h"
+#include "../PictureBytes.h"
 #include "EditorTestSupport.h"
 
 #include "Document/DocumentFileIO.h"
@@ -38,6 +39,7 @@ Bytes docx(std::string_view body, std::vector<fixture::PackageEntry> more = {})
          R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
          R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
          R"(<Default Extension="xml" ContentType="application/xml"/>)"
+         R"(<Default Extension="png" ContentType="image/png"/>)"
          R"(<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>)"
          R"(<Override PartName="/word/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml"/>)"
          R"(<Override PartName="/word/theme/theme1.xml" ContentType="application/vnd.openxmlformats-officedocument.theme+xml"/>)"
@@ -72,35 +74,46 @@ std::string prose(int paragraphs, std::string_view properties = {})
 }
 
 // An OpenDocument text the office suite opens too, with the body's
-// paragraphs and the given shared styles.
-Bytes odt(std::string_view body, std::string_view styles = {})
+// paragraphs, the given shared styles and further files (pictures).
+Bytes odt(std::string_view body, std::string_view styles = {}, std::vector<fixture::PackageEntry> more = {})
 {
     const std::string namespaces =
         R"( xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0")"
         R"( xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0")"
         R"( xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0")"
+        R"( xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0")"
+        R"( xmlns:xlink="http://www.w3.org/1999/xlink")"
+        R"( xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0")"
         R"( xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" office:version="1.2")";
-    return fixture::makePackage(
-        {{"mimetype", "application/vnd.oasis.opendocument.text"},
-         {"META-INF/manifest.xml",
-          R"(<?xml version="1.0" encoding="UTF-8"?><manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.2">)"
-          R"(<manifest:file-entry manifest:full-path="/" manifest:media-type="application/vnd.oasis.opendocument.text"/>)"
-          R"(<manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>)"
-          R"(<manifest:file-entry manifest:full-path="styles.xml" manifest:media-type="text/xml"/></manifest:manifest>)"},
-         {"styles.xml",
-          R"(<?xml version="1.0" encoding="UTF-8"?><office:document-styles)" + namespaces +
-              "><office:styles>" + std::string(styles) +
-              R"(</office:styles><office:automatic-styles><style:page-layout style:name="L">)"
-              R"(<style:page-layout-properties fo:page-width="8.5in" fo:page-height="11in" fo:margin-top="1in" )"
-              R"(fo:margin-bottom="1in" fo:margin-left="1in" fo:margin-right="1in"/></style:page-layout>)"
-              R"(</office:automatic-styles><office:master-styles><style:master-page style:name="Standard" )"
-              R"(style:page-layout-name="L"/></office:master-styles></office:document-styles>)"},
-         {"content.xml",
-          R"(<?xml version="1.0" encoding="UTF-8"?><office:document-content)" + namespaces +
-              R"(><office:automatic-styles><style:style style:name="P" style:family="paragraph">)"
-              R"(<style:text-properties style:font-name="Liberation Serif" fo:font-family="'Liberation Serif'" fo:font-size="12pt"/>)"
-              "</style:style></office:automatic-styles><office:body><office:text>" +
-              std::string(body) + "</office:text></office:body></office:document-content>"}});
+    std::string manifest =
+        R"(<?xml version="1.0" encoding="UTF-8"?><manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.2">)"
+        R"(<manifest:file-entry manifest:full-path="/" manifest:media-type="application/vnd.oasis.opendocument.text"/>)"
+        R"(<manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>)"
+        R"(<manifest:file-entry manifest:full-path="styles.xml" manifest:media-type="text/xml"/>)";
+    for (const auto& entry : more)
+        manifest += R"(<manifest:file-entry manifest:full-path=")" + entry.path +
+                    R"(" manifest:media-type="image/png"/>)";
+    manifest += "</manifest:manifest>";
+    std::vector<fixture::PackageEntry> entries{
+        {"mimetype", "application/vnd.oasis.opendocument.text"},
+        {"META-INF/manifest.xml", manifest},
+        {"styles.xml",
+         R"(<?xml version="1.0" encoding="UTF-8"?><office:document-styles)" + namespaces +
+             "><office:styles>" + std::string(styles) +
+             R"(</office:styles><office:automatic-styles><style:page-layout style:name="L">)"
+             R"(<style:page-layout-properties fo:page-width="8.5in" fo:page-height="11in" fo:margin-top="1in" )"
+             R"(fo:margin-bottom="1in" fo:margin-left="1in" fo:margin-right="1in"/></style:page-layout>)"
+             R"(</office:automatic-styles><office:master-styles><style:master-page style:name="Standard" )"
+             R"(style:page-layout-name="L"/></office:master-styles></office:document-styles>)"},
+        {"content.xml",
+         R"(<?xml version="1.0" encoding="UTF-8"?><office:document-content)" + namespaces +
+             R"(><office:automatic-styles><style:style style:name="P" style:family="paragraph">)"
+             R"(<style:text-properties style:font-name="Liberation Serif" fo:font-family="'Liberation Serif'" fo:font-size="12pt"/>)"
+             "</style:style></office:automatic-styles><office:body><office:text>" +
+             std::string(body) + "</office:text></office:body></office:document-content>"}};
+    for (auto& entry : more)
+        entries.push_back(std::move(entry));
+    return fixture::makePackage(entries);
 }
 
 std::string odtProse(int paragraphs)
@@ -109,6 +122,86 @@ std::string odtProse(int paragraphs)
     for (int n = 0; n < paragraphs; ++n)
         body += R"(<text:p text:style-name="P">)" + test::generatedParagraph(n).toStdString() + "</text:p>";
     return body;
+}
+
+// A PNG of as many pixels as the points it is shown at.
+std::string pictureFile(int width, int height)
+{
+    const QByteArray png = test::pngData(width, height);
+    return std::string(png.constData(), std::size_t(png.size()));
+}
+
+// Prose with a 200 by 150 point picture at the top of every sixth
+// paragraph, centred, the text above and below it, and a check mark of the
+// symbol font opening every paragraph.
+Bytes floatingPictures(int paragraphs)
+{
+    std::string body;
+    for (int n = 0; n < paragraphs; ++n) {
+        std::string picture;
+        if (n % 6 == 1) {
+            const std::string id = std::to_string(n + 1);
+            picture =
+                R"(<w:r><w:drawing xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing")"
+                R"( xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main")"
+                R"( xmlns:pic="http://schemas.openxmlformats.org/drawingml/2006/picture")"
+                R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+                R"(<wp:anchor distT="0" distB="0" distL="0" distR="0" simplePos="0" relativeHeight="1" behindDoc="0")"
+                R"( locked="0" layoutInCell="1" allowOverlap="1"><wp:simplePos x="0" y="0"/>)"
+                R"(<wp:positionH relativeFrom="column"><wp:align>center</wp:align></wp:positionH>)"
+                R"(<wp:positionV relativeFrom="paragraph"><wp:posOffset>0</wp:posOffset></wp:positionV>)"
+                R"(<wp:extent cx="2540000" cy="1905000"/><wp:effectExtent l="0" t="0" r="0" b="0"/>)"
+                R"(<wp:wrapTopAndBottom/><wp:docPr id=")" +
+                id + R"(" name="Picture )" + id +
+                R"("/><wp:cNvGraphicFramePr/><a:graphic><a:graphicData)"
+                R"( uri="http://schemas.openxmlformats.org/drawingml/2006/picture"><pic:pic><pic:nvPicPr>)"
+                R"(<pic:cNvPr id=")" +
+                id +
+                R"(" name="picture.png"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip r:embed="rPicture"/>)"
+                R"(<a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x="0" y="0"/>)"
+                R"(<a:ext cx="2540000" cy="1905000"/></a:xfrm><a:prstGeom prst="rect"><a:avLst/></a:prstGeom>)"
+                R"(</pic:spPr></pic:pic></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r>)";
+        }
+        body += R"(<w:p><w:r><w:rPr><w:rFonts w:ascii="Liberation Serif" w:hAnsi="Liberation Serif"/>)"
+                R"(<w:sz w:val="24"/></w:rPr><w:sym w:font="Wingdings" w:char="F0FC"/></w:r>)" +
+                picture +
+                R"(<w:r><w:rPr><w:rFonts w:ascii="Liberation Serif" w:hAnsi="Liberation Serif"/>)"
+                R"(<w:sz w:val="24"/></w:rPr><w:t xml:space="preserve"> )" +
+                test::generatedParagraph(n).toStdString() + "</w:t></w:r></w:p>";
+    }
+    return docx(
+        body,
+        {{"word/_rels/document.xml.rels",
+          R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+          R"(<Relationship Id="rPicture" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image" Target="media/picture.png"/>)"
+          "</Relationships>"},
+         {"word/media/picture.png", pictureFile(200, 150)}});
+}
+
+// Prose with a captioned frame anchored to every eighth paragraph: a
+// centred frame whose text box holds a 200 by 120 point picture above its
+// caption.
+Bytes captionedFrames(int paragraphs)
+{
+    std::string body;
+    for (int n = 0; n < paragraphs; ++n) {
+        std::string frame;
+        if (n % 8 == 1) {
+            frame = R"(<draw:frame draw:style-name="Frame" text:anchor-type="paragraph" svg:width="200pt">)"
+                    R"(<draw:text-box><text:p text:style-name="P"><draw:frame text:anchor-type="as-char")"
+                    R"( svg:width="200pt" svg:height="120pt"><draw:image xlink:href="Pictures/picture.png")"
+                    R"( xlink:type="simple" xlink:show="embed" xlink:actuate="onLoad"/></draw:frame>)"
+                    R"(<text:line-break/>Figure )" +
+                    std::to_string(n / 8 + 1) + ": a picture</text:p></draw:text-box></draw:frame>";
+        }
+        body += R"(<text:p text:style-name="P">)" + frame + test::generatedParagraph(n).toStdString() +
+                "</text:p>";
+    }
+    return odt(body,
+               R"(<style:style style:name="Frame" style:family="graphic"><style:graphic-properties)"
+               R"( style:wrap="none" style:vertical-pos="top" style:vertical-rel="paragraph")"
+               R"( style:horizontal-pos="center" style:horizontal-rel="paragraph"/></style:style>)",
+               {{"Pictures/picture.png", pictureFile(200, 120)}});
 }
 
 // Generated paragraphs of 12-point Liberation Serif on A4 with margins of
@@ -159,6 +252,41 @@ constexpr std::string_view basedOnChain =
     R"(<w:style w:type="paragraph" w:styleId="Base"><w:name w:val="Base"/><w:pPr><w:spacing w:after="240" w:line="360" w:lineRule="auto"/></w:pPr></w:style>)"
     R"(<w:style w:type="paragraph" w:styleId="Middle"><w:name w:val="Middle"/><w:basedOn w:val="Base"/><w:pPr><w:ind w:left="720"/></w:pPr></w:style>)"
     R"(<w:style w:type="paragraph" w:styleId="Leaf"><w:name w:val="Leaf"/><w:basedOn w:val="Middle"/><w:pPr><w:spacing w:before="120"/></w:pPr></w:style>)";
+
+// A numbering part and its relationship beside the main part.
+std::vector<fixture::PackageEntry> withNumbering(std::string_view numbering)
+{
+    return {
+        {"word/numbering.xml", R"(<?xml version="1.0" encoding="UTF-8"?><w:numbering xmlns:w=")" +
+                                   std::string(wordNamespace) + R"(">)" + std::string(numbering) +
+                                   "</w:numbering>"},
+        {"word/_rels/document.xml.rels",
+         R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+         R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/numbering" Target="numbering.xml"/>)"
+         "</Relationships>"}};
+}
+
+// A list of three levels, "1.", "a)" and "(i)", each hanging its label 0.3
+// inches in front of its text, 0.5 inches deeper than the level above.
+constexpr std::string_view hangingLevels =
+    R"(<w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:start w:val="1"/><w:numFmt w:val="decimal"/>)"
+    R"(<w:lvlText w:val="%1."/><w:pPr><w:ind w:left="720" w:hanging="432"/></w:pPr></w:lvl>)"
+    R"x(<w:lvl w:ilvl="1"><w:start w:val="1"/><w:numFmt w:val="lowerLetter"/><w:lvlText w:val="%2)"/>)x"
+    R"(<w:pPr><w:ind w:left="1440" w:hanging="432"/></w:pPr></w:lvl>)"
+    R"x(<w:lvl w:ilvl="2"><w:start w:val="1"/><w:numFmt w:val="lowerRoman"/><w:lvlText w:val="(%3)"/>)x"
+    R"(<w:pPr><w:ind w:left="2160" w:hanging="432"/></w:pPr></w:lvl></w:abstractNum>)"
+    R"(<w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)";
+
+// Long items of the three levels in turn.
+std::string hangingList(int items)
+{
+    std::string body;
+    for (int n = 0; n < items; ++n)
+        body += paragraph(test::generatedParagraph(n).toStdString(),
+                          R"(<w:numPr><w:ilvl w:val=")" + std::to_string(n % 3) +
+                              R"("/><w:numId w:val="1"/></w:numPr>)");
+    return body;
+}
 
 // The file opened as the application opens it, paged on its own page.
 struct Opened
@@ -286,6 +414,26 @@ TEST(OpenedDocumentLayout, NewPageSectionBreaksStartPagesAndContinuousOnesDoNot)
     };
     EXPECT_EQ(Opened(withBreak("nextPage")).layout->pageCount(), 2);
     EXPECT_EQ(Opened(withBreak("continuous")).layout->pageCount(), 1);
+}
+
+TEST(OpenedDocumentLayout, ListItemsHangTheirLabelsAtTheLevelsIndents)
+{
+    Opened opened(docx(hangingList(3), withNumbering(hangingLevels)));
+    const QStringList labels{"1.", "a)", "(i)"};
+    for (int level = 0; level < 3; ++level) {
+        SCOPED_TRACE(level);
+        const QTextBlock block = opened.block(level);
+        EXPECT_TRUE(block.text().startsWith(labels[level] + QLatin1Char('\t'))) << block.text().toStdString();
+        const QTextLayout* layout = block.layout();
+        ASSERT_GE(layout->lineCount(), 2);
+        // The label stands 0.3 inches left of the text, which starts where
+        // the wrapped lines do.
+        const qreal textStart = 72 + 36 * (level + 1);
+        EXPECT_NEAR(layout->lineAt(0).x(), textStart - 21.6, 0.01);
+        EXPECT_NEAR(layout->lineAt(1).x(), textStart, 0.01);
+        const QTextLine first = layout->lineAt(0);
+        EXPECT_NEAR(first.cursorToX(int(labels[level].size()) + 1), textStart, 0.05);
+    }
 }
 
 // The x of the first line of each cell of the first table row.
@@ -549,6 +697,9 @@ TEST(OpenedDocumentLayout, PageCountsAgreeWithTheOfficeSuite)
                        "<w:gridCol w:w=\"1500\"/><w:gridCol w:w=\"7000\"/></w:tblGrid>" +
                        table + "</w:tbl>" + paragraph("end"))},
         {"exact", docx(prose(30, R"(<w:spacing w:after="0" w:line="300" w:lineRule="exact"/>)"))},
+        {"floating-pictures", floatingPictures(36)},
+        {"odt-captioned-frames", captionedFrames(40), ContentType::odt()},
+        {"hanging-list", docx(hangingList(24), withNumbering(hangingLevels))},
         {"a4", docx(prose(40) + R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top="1440" )"
                                 R"(w:right="1800" w:bottom="1440" w:left="1800"/></w:sectPr>)")},
     };
@@ -576,6 +727,9 @@ TEST(OpenedDocumentLayout, PageCountsAgreeWithTheOfficeSuite)
         const int reference = std::stoi(pages[1].str());
         const int ours = Opened(bytes, type).layout->pageCount();
         EXPECT_LE(std::abs(ours - reference), 1) << "ours " << ours << ", reference " << reference;
+        // Lists paged as their levels indent them come out even.
+        if (name == "hanging-list")
+            EXPECT_EQ(ours, reference);
     }
 }
 

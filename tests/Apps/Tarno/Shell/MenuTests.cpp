@@ -1,6 +1,8 @@
 #include "ShellTestSupport.h"
 
 #include "Commands/FootnotePopover.h"
+#include "Commands/LinkCommands.h"
+#include "Commands/ListCommands.h"
 #include "Document/Text/NoteMarks.h"
 #include "Document/Text/TextAttributes.h"
 #include "Editor/PageTextItem.h"
@@ -21,6 +23,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextCursor>
 
 #include <set>
@@ -427,4 +430,55 @@ TEST(RecentDocumentsMenu, SameNamedDocumentsShowTheirFolders)
                                            QStringLiteral("/srv/shared/Notes.md")}),
               QStringList({QStringLiteral("Report.docx \u2014 ~/Work"),
                            QStringLiteral("Report.docx \u2014 /srv/shared"), QStringLiteral("Notes.md")}));
+}
+
+// The menus' edits that Markdown writes leave an opened Markdown file
+// autosaving; an underline, which it cannot write, holds it back.
+TEST_F(Menus, EditsMarkdownKeepsLeaveAMarkdownFileSavingInPlace)
+{
+    start();
+    const QString path = file(QStringLiteral("notes.md"), "# Notes\n\nalpha beta gamma\n\ndelta epsilon\n\nzeta eta\n");
+    app->documents().openFiles({path});
+    ASSERT_TRUE(waitFor([&] { return !app->documents().windows().isEmpty(); }));
+    DocumentWindow* window = app->documents().windows().front();
+    QApplication::setActiveWindow(window);
+    turns(5);
+    OpenDocument& document = *app->documents().documentOf(window);
+    PageTextItem* page = view(window).pageView()->textItem();
+    const auto select = [&](const QString& word) {
+        QTextCursor cursor = page->document()->find(word);
+        ASSERT_FALSE(cursor.isNull()) << word.toStdString();
+        page->setTextCursor(cursor);
+        page->setFocus();
+        turns();
+    };
+    const auto menu = [&](const char* item) {
+        menuAction(window, QString::fromLatin1(item))->trigger();
+        turns();
+    };
+    select(QStringLiteral("alpha"));
+    menu("Format > Bold");
+    select(QStringLiteral("beta"));
+    menu("Format > Italic");
+    menu("Format > Strikethrough");
+    select(QStringLiteral("delta"));
+    menu("Format > Paragraph Style > Heading 2");
+    select(QStringLiteral("zeta"));
+    menu("Format > Paragraph Style > Quote");
+    select(QStringLiteral("gamma"));
+    page->setTextCursor(QTextCursor(page->document()->find(QStringLiteral("gamma")).block()));
+    menu("Insert > Table (3x3)");
+    EXPECT_FALSE(document.saveInPlaceLosesContent());
+    select(QStringLiteral("gamma"));
+    RichTextCommands::insertLinkWithSavedRange(QStringLiteral("https://example.org/"), std::nullopt,
+                                               std::nullopt);
+    turns();
+    select(QStringLiteral("epsilon"));
+    RichTextCommands::setListStyle(QStringLiteral("{disc}"));
+    turns();
+    EXPECT_FALSE(document.saveInPlaceLosesContent());
+
+    select(QStringLiteral("eta"));
+    menu("Format > Underline");
+    EXPECT_TRUE(document.saveInPlaceLosesContent());
 }

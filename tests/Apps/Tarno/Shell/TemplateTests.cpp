@@ -3,6 +3,7 @@
 #include "Document/Text/TextAttributes.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
+#include "Editor/PagedLayout.h"
 #include "Shell/DocumentTemplate.h"
 #include "Shell/TemplateFill.h"
 #include "Window/TarnoEditorView.h"
@@ -214,4 +215,22 @@ TEST_F(Templates, BlankLeavesAnEmptyTextWithTheCaretInIt)
     EXPECT_TRUE(textOf(window).isEmpty());
     EXPECT_EQ(view->pageView()->scene()->focusItem(), view->pageView()->textItem());
     EXPECT_FALSE(documentOf(window).isEdited());
+}
+
+TEST_F(Templates, TheViewShowsTheCaretAtTheTitleAfterAFill)
+{
+    start();
+    // A window of a user's size, so that the two-page text runs past the view.
+    QWidget* window = chooseTemplate("Long Form");
+    ASSERT_TRUE(window);
+    window->resize(1100, 750);
+    PagedDocumentView* view = window->findChild<TarnoEditorView*>()->pageView();
+    ASSERT_TRUE(waitFor([view] { return view->pagedLayout()->isComplete(); }));
+    // Longer than any glide of the view after the caret.
+    QTest::qWait(400);
+    ASSERT_GT(view->pagedLayout()->pageCount(), 1);
+    EXPECT_EQ(view->textItem()->textCursor().position(), 0);
+    const QRect caret = view->mapFromScene(view->pagedLayout()->caretRect(0)).boundingRect();
+    EXPECT_TRUE(view->viewport()->rect().contains(caret))
+        << caret.y() << " in " << view->viewport()->height();
 }

@@ -10,7 +10,11 @@
 #include "Editor/TextSelectionState.h"
 #include "Themes/SuiteTheme.h"
 #include "UIComponents/ColorWell.h"
+#include "UIComponents/FontSizePicker.h"
 #include "UIComponents/FontVariantPicker.h"
+#include "UIComponents/HighlightColorPicker.h"
+#include "UIComponents/HighlightPopover.h"
+#include "UIComponents/ParagraphStylePicker.h"
 #include "UIComponents/PopUpButton.h"
 #include "UIComponents/SystemFontPicker.h"
 #include "UIComponents/ToolbarColorButton.h"
@@ -31,8 +35,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextTable>
@@ -265,23 +267,72 @@ TEST(FormatBar, TextColourPickedWithNoTextStaysForTheNextClick)
     EXPECT_EQ(bar->colorButton().color(), red);
 }
 
-TEST(FormatBar, NarrowWindowScrollsTheRowAndKeepsTheTrailingButtonsAtTheEdge)
+TEST(FormatBar, ControlsThatDoNotFitGoIntoTheOverflowMenu)
 {
+    // Every control of the row, in order.
+    const auto controls = [](FormatBar& bar) {
+        return std::vector<QWidget*>{&bar.undoButton(),  &bar.redoButton(),      &bar.stylePicker(),
+                                     &bar.fontPicker(),  &bar.variantPicker(),   &bar.sizePicker(),
+                                     &bar.boldButton(),  &bar.italicButton(),    &bar.underlineMenu(),
+                                     &bar.colorButton(), &bar.highlightPicker(), &bar.alignmentMenu(),
+                                     &bar.listMenu(),    &bar.insertMenu()};
+    };
+    {
+        BarWindow wide;
+        EXPECT_FALSE(wide.bar->overflowButton().isVisible());
+        for (QWidget* control : controls(*wide.bar))
+            EXPECT_TRUE(control->isVisible()) << control->metaObject()->className();
+    }
+
+    // The narrowest window.
     BarWindow w({}, 800);
-    QScrollArea& row = w.bar->controlRow();
-    EXPECT_GT(row.horizontalScrollBar()->maximum(), 0);
-    const QPoint inspectorRight =
-        w.bar->inspectorButton().mapTo(w.bar, QPoint(w.bar->inspectorButton().width(), 0));
-    EXPECT_EQ(inspectorRight.x(), w.bar->width() - FormatBar::rowPadding);
-    EXPECT_TRUE(w.bar->findButton().isVisible());
-    // Nothing of the row is hidden; it scrolls, also to show the button the
-    // link form hangs from.
-    EXPECT_TRUE(w.bar->insertMenu().isVisibleTo(w.bar));
-    row.horizontalScrollBar()->setValue(0);
+    FormatBar& bar = *w.bar;
+    ASSERT_TRUE(bar.overflowButton().isVisible());
+    const QRect row(bar.controlRow().mapTo(&bar, QPoint(0, 0)), bar.controlRow().size());
+    const QRect more(bar.overflowButton().mapTo(&bar, QPoint(0, 0)), bar.overflowButton().size());
+    // A leading part of the row is shown whole; the rest, in the same order,
+    // is in the menu; nothing is cut off or lost.
+    bool inMenu = false;
+    int shown = 0;
+    for (QWidget* control : controls(bar)) {
+        const QRect at(control->mapTo(&bar, QPoint(0, 0)), control->size());
+        const bool inRow =
+            control->isVisibleTo(&bar.controlRow()) && control->parentWidget() == &bar.controlRow();
+        if (inRow) {
+            EXPECT_FALSE(inMenu) << "out of order: " << control->metaObject()->className();
+            EXPECT_TRUE(row.contains(at)) << control->metaObject()->className();
+            EXPECT_LT(at.right(), more.left());
+            ++shown;
+        } else {
+            inMenu = true;
+            EXPECT_TRUE(bar.overflowMenu().isAncestorOf(control)) << control->metaObject()->className();
+        }
+    }
+    EXPECT_GT(shown, 3);
+    EXPECT_TRUE(inMenu);
+    const QPoint inspectorRight = bar.inspectorButton().mapTo(&bar, QPoint(bar.inspectorButton().width(), 0));
+    EXPECT_EQ(inspectorRight.x(), bar.width() - FormatBar::rowPadding);
+    EXPECT_TRUE(bar.findButton().isVisible());
+
+    // Opened, the menu shows the hidden controls, and they act.
+    bar.overflowMenu().popup(bar.overflowButton().mapToGlobal(QPoint(0, bar.overflowButton().height())));
+    WindowHost::turns();
+    EXPECT_TRUE(bar.insertMenu().isVisible());
+    bar.overflowMenu().close();
+    // The link form hangs from the button that holds the insert menu.
     w.view->editorActions().showLinkPopover();
-    const QRect insert(w.bar->insertMenu().mapTo(w.bar, QPoint(0, 0)), w.bar->insertMenu().size());
-    EXPECT_TRUE(QRect(row.mapTo(w.bar, QPoint(0, 0)), row.size()).contains(insert));
-    w.bar->linkPopover().close();
+    WindowHost::turns();
+    ASSERT_TRUE(bar.linkPopover().isVisible());
+    const QPoint moreBottom = bar.overflowButton().mapToGlobal(QPoint(0, bar.overflowButton().height()));
+    EXPECT_GE(bar.linkPopover().geometry().top(), moreBottom.y() - 1);
+    bar.linkPopover().close();
+
+    // Wide again, every control is back in the row.
+    w.view->window()->resize(1200, w.view->window()->height());
+    WindowHost::turns();
+    EXPECT_FALSE(bar.overflowButton().isVisible());
+    for (QWidget* control : controls(bar))
+        EXPECT_TRUE(control->isVisible()) << control->metaObject()->className();
 }
 
 TEST(FormatBar, ButtonLooks)

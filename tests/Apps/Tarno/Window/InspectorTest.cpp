@@ -3,14 +3,17 @@
 // the page and the window.
 
 #include "Window/Inspector.h"
+#include "../../../Core/TarnoEngine/DocxTestSupport.h"
 #include "Commands/ListCommands.h"
 #include "Commands/WindowOrder.h"
+#include "Document/DocumentFileIO.h"
 #include "Document/DocumentRoundtrip.h"
 #include "Document/Text/TextAttributes.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/TextSelectionState.h"
 #include "Editor/ZoneItem.h"
+#include "Platform/ContentType.h"
 #include "TarnoEngine/DocxParser.h"
 #include "UIComponents/ColorPanel.h"
 #include "UIComponents/ColorWell.h"
@@ -771,6 +774,42 @@ TEST(InspectorHeadersFooters, FieldButtonsTypeIntoTheEditedZoneAndPagesNumberFro
         EXPECT_TRUE(extracted->contains(QLatin1String(c.shows))) << extracted->toStdString();
         EXPECT_FALSE(extracted->contains(QLatin1String(c.lacks))) << extracted->toStdString();
     }
+}
+
+TEST(InspectorHeadersFooters, AnOpenedFilesPageNumberingNumbersItsPagesAndGoesBackIntoTheDocument)
+{
+    using namespace docxtest;
+    const std::string footer = R"(<w:p><w:r><w:t xml:space="preserve">Folio </w:t></w:r>)"
+                               R"(<w:fldSimple w:instr=" PAGE "><w:r><w:t>1</w:t></w:r></w:fldSimple></w:p>)";
+    WindowHost host;
+    host.document = std::make_shared<TarnoDocument>(ReadConfiguration{
+        ContentType::docx(),
+        packageWithBody(
+            R"(<w:p><w:r><w:t>One</w:t><w:br w:type="page"/><w:t>Two</w:t></w:r></w:p>)"
+            R"(<w:sectPr><w:footerReference w:type="default" r:id="rF"/>)"
+            R"(<w:pgNumType w:fmt="lowerRoman" w:start="5"/></w:sectPr>)",
+            {{"word/_rels/document.xml.rels", relationshipsXml(relationship("rF", "footer", "footer1.xml"))},
+             {"word/footer1.xml", partXml("ftr", footer)}}),
+        QStringLiteral("numbered.docx")});
+    TarnoEditorView& view = host.show();
+    EXPECT_EQ(host.state().pageNumberStartAt(), 5);
+    EXPECT_EQ(host.state().pageNumberFormat(), QStringLiteral("romanLower"));
+    WindowHost::turns();
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("numbered.pdf"));
+    ASSERT_TRUE(view.pageView()->exportPdf(pdf));
+    for (const auto& [page, folio] : {std::pair{1, "Foliov"}, std::pair{2, "Foliovi"}}) {
+        const std::optional<QString> extracted = pdfPageText(pdf, page);
+        if (!extracted)
+            GTEST_SKIP() << "pdftotext is not available";
+        EXPECT_TRUE(extracted->endsWith(QLatin1String(folio))) << extracted->toStdString();
+    }
+
+    // What the inspector sets is what the document saves.
+    host.state().setPageNumberFormat(QStringLiteral("alpha"));
+    host.state().setPageNumberStartAt(3);
+    EXPECT_EQ(host.document->pageNumbering, (PageNumbering{PageNumbering::Format::upperLetter, 3}));
 }
 
 // The widget that a mouse press on `widget` gives the keyboard to, as Qt

@@ -1,0 +1,272 @@
+// Comments survive a save through the application: a DOCX or ODT with
+// overlapping and nested ranges, a reply, a comment with no range and a
+// comment of two paragraphs is opened as a document, edited (so the save
+// converts the text), saved as either format and read again.
+
+#include "../../../Core/TarnoEngine/DocxTestSupport.h"
+#include "../../../Core/TarnoEngine/ExternalTool.h"
+#include "../../../Core/TarnoEngine/ODTTestSupport.h"
+#include "Document/DocumentFileIO.h"
+#include "Document/TarnoDocument.h"
+#include "Document/Text/TextAttributes.h"
+#include "Platform/ContentType.h"
+#include "TarnoEngine/DocxParser.h"
+#include "TarnoEngine/ODTParser.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace tarno {
+namespace {
+
+TarnoDocument open(const Bytes& bytes, const ContentType& type)
+{
+    return TarnoDocument(ReadConfiguration{type, bytes, QStringLiteral("fixture")});
+}
+
+Bytes savedAfterEdit(TarnoDocument& document, const ContentType& type)
+{
+    document.changeCount = 1;
+    return document.fileWrapper(type);
+}
+
+RichDocument readBack(const Bytes& bytes, const ContentType& type)
+{
+    return type == ContentType::docx() ? DocxParser::parse(bytes) : ODTParser::parse(bytes);
+}
+
+// Alpha Beta Gamma Delta: "first" over "Beta Gamma", its reply over the
+// same words, "second" over "Gamma Delta" overlapping it, "inner" over
+// " Delta" nested in "second". "point" stands between "Point " and "here"
+// with no range; "two paras" covers only "Title" of "Document Title".
+const std::string docxBody =
+    R"(<w:p><w:r><w:t xml:space="preserve">Alpha </w:t></w:r>)"
+    R"(<w:commentRangeStart w:id="1"/><w:commentRangeStart w:id="3"/>)"
+    R"(<w:r><w:t xml:space="preserve">Beta </w:t></w:r><w:commentRangeStart w:id="2"/>)"
+    R"(<w:r><w:t>Gamma</w:t></w:r><w:commentRangeEnd w:id="1"/><w:commentRangeEnd w:id="3"/>)"
+    R"(<w:r><w:commentReference w:id="1"/></w:r><w:r><w:commentReference w:id="3"/></w:r>)"
+    R"(<w:commentRangeStart w:id="6"/><w:r><w:t xml:space="preserve"> Delta</w:t></w:r>)"
+    R"(<w:commentRangeEnd w:id="6"/><w:r><w:commentReference w:id="6"/></w:r>)"
+    R"(<w:commentRangeEnd w:id="2"/><w:r><w:commentReference w:id="2"/></w:r></w:p>)"
+    R"(<w:p><w:r><w:t xml:space="preserve">Point </w:t></w:r><w:r><w:commentReference w:id="4"/></w:r>)"
+    R"(<w:r><w:t>here</w:t></w:r></w:p>)"
+    R"(<w:p><w:r><w:t xml:space="preserve">Document </w:t></w:r><w:commentRangeStart w:id="5"/>)"
+    R"(<w:r><w:t>Title</w:t></w:r><w:commentRangeEnd w:id="5"/><w:r><w:commentReference w:id="5"/></w:r></w:p>)";
+
+std::string docxComment(std::string_view id, std::string_view initials, std::string_view paragraphs)
+{
+    return R"(<w:comment w:id=")" + std::string(id) +
+           R"(" w:author="Ann Bell" w:date="2024-05-01T09:30:00Z")" + R"( w:initials=")" +
+           std::string(initials) + R"(">)" + std::string(paragraphs) + "</w:comment>";
+}
+
+std::string docxParagraph(std::string_view text)
+{
+    return "<w:p><w:r><w:t>" + std::string(text) + "</w:t></w:r></w:p>";
+}
+
+Bytes commentedDocx()
+{
+    const std::string comments =
+        docxComment("1", "AB", docxParagraph("first")) + docxComment("3", "CD", docxParagraph("reply")) +
+        docxComment("2", "AB", docxParagraph("second")) + docxComment("6", "AB", docxParagraph("inner")) +
+        docxComment("4", "EF", docxParagraph("point")) +
+        docxComment("5", "AB", docxParagraph("two") + docxParagraph("paras"));
+    return docxtest::packageWithBody(
+        docxBody, {{"word/_rels/document.xml.rels",
+                    docxtest::relationshipsXml(docxtest::relationship("rIdC", "comments", "comments.xml"))},
+                   {"word/comments.xml", docxtest::partXml("comments", comments)}});
+}
+
+std::string annotation(std::string_view name, std::string_view initials, std::string_view paragraphs)
+{
+    std::string out = "<office:annotation";
+    if (!name.empty())
+        out += " office:name=\"" + std::string(name) + "\"";
+    out += R"( xmlns:dc="http://purl.org/dc/elements/1.1/")"
+           R"( xmlns:meta="urn:oasis:names:tc:opendocument:xmlns:meta:1.0">)"
+           "<dc:creator>Ann Bell</dc:creator><dc:date>2024-05-01T09:30:00Z</dc:date>"
+           "<meta:creator-initials>" +
+           std::string(initials) + "</meta:creator-initials>" + std::string(paragraphs) +
+           "</office:annotation>";
+    return out;
+}
+
+std::string annotationEnd(std::string_view name)
+{
+    return "<office:annotation-end office:name=\"" + std::string(name) + "\"/>";
+}
+
+Bytes commentedOdt()
+{
+    const std::string body =
+        "<text:p>Alpha " + annotation("c1", "AB", "<text:p>first</text:p>") +
+        annotation("c3", "CD", "<text:p>reply</text:p>") + "Beta " +
+        annotation("c2", "AB", "<text:p>second</text:p>") + "Gamma" + annotationEnd("c1") +
+        annotationEnd("c3") + annotation("c6", "AB", "<text:p>inner</text:p>") + " Delta" +
+        annotationEnd("c6") + annotationEnd("c2") + "</text:p><text:p>Point " +
+        annotation("", "EF", "<text:p>point</text:p>") + "here</text:p>" + "<text:p>Document " +
+        annotation("c5", "AB", "<text:p>two</text:p><text:p>paras</text:p>") + "Title" + annotationEnd("c5") +
+        "</text:p>";
+    return odtfixture::odt(odtfixture::content(body));
+}
+
+// A comment as the saved file has it: its text and initials, the text its
+// range covers, and for a comment with no range the text before its place.
+struct SavedComment
+{
+    std::string text;
+    std::string initials;
+    std::string covered;
+    std::optional<std::string> pointAfter;
+
+    bool operator==(const SavedComment&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const SavedComment& comment)
+{
+    return out << "{" << comment.text << ", " << comment.initials << ", covers \"" << comment.covered
+               << "\", point after \"" << comment.pointAfter.value_or("-") << "\"}";
+}
+
+std::vector<SavedComment> savedComments(const RichDocument& document)
+{
+    std::vector<SavedComment> result;
+    for (const DocumentComment& comment : document.comments) {
+        SavedComment saved{comment.text, comment.initials, {}, std::nullopt};
+        for (const Paragraph& paragraph : document.paragraphs()) {
+            std::string before;
+            for (const Run& run : paragraph.runs) {
+                const auto* text = std::get_if<TextRun>(&run);
+                if (!text)
+                    continue;
+                const auto& ids = text->style.commentIds;
+                if (std::find(ids.begin(), ids.end(), comment.id) != ids.end()) {
+                    if (text->text.empty())
+                        saved.pointAfter = before;
+                    saved.covered += text->text;
+                }
+                before += text->text;
+            }
+        }
+        result.push_back(std::move(saved));
+    }
+    return result;
+}
+
+const std::vector<SavedComment> expectedComments = {
+    {"first", "AB", "Beta Gamma", std::nullopt},
+    {"reply", "CD", "Beta Gamma", std::nullopt},
+    {"second", "AB", "Gamma Delta", std::nullopt},
+    {"inner", "AB", " Delta", std::nullopt},
+    {"point", "EF", "", "Point "},
+    {"two\nparas", "AB", "Title", std::nullopt},
+};
+
+struct Source
+{
+    const char* name;
+    Bytes (*bytes)();
+    ContentType type;
+};
+
+const Source sources[] = {{"docx", commentedDocx, ContentType::docx()},
+                          {"odt", commentedOdt, ContentType::odt()}};
+
+TEST(CommentSaveFidelity, EveryCommentKeepsItsRangeTextAndInitialsThroughASave)
+{
+    for (const Source& source : sources) {
+        SCOPED_TRACE(source.name);
+        ASSERT_EQ(savedComments(readBack(source.bytes(), source.type)), expectedComments)
+            << "the fixture reads as meant";
+        TarnoDocument opened = open(source.bytes(), source.type);
+        for (const ContentType& type : {ContentType::docx(), ContentType::odt()}) {
+            SCOPED_TRACE(type.identifier().toStdString());
+            const Bytes saved = savedAfterEdit(opened, type);
+            EXPECT_EQ(savedComments(readBack(saved, type)), expectedComments);
+            // A second save of what the first wrote changes nothing more.
+            TarnoDocument reopened = open(saved, type);
+            EXPECT_EQ(savedComments(readBack(savedAfterEdit(reopened, type), type)), expectedComments);
+        }
+    }
+}
+
+TEST(CommentSaveFidelity, TextTypedBesideACommentWithNoRangeLeavesItAtItsPlace)
+{
+    TarnoDocument opened = open(commentedDocx(), ContentType::docx());
+    QTextCursor cursor(opened.attributedText.get());
+    cursor.setPosition(opened.attributedText->toPlainText().indexOf(QStringLiteral("here")) + 1);
+    cursor.insertText(QStringLiteral("X")); // in the format of the "h" that holds the comment
+    const std::vector<SavedComment> saved =
+        savedComments(readBack(savedAfterEdit(opened, ContentType::docx()), ContentType::docx()));
+    ASSERT_EQ(saved.size(), expectedComments.size());
+    EXPECT_EQ(saved[4], expectedComments[4]);
+}
+
+TEST(CommentSaveFidelity, AnOpenedCommentCoversOnlyItsRangeInTheText)
+{
+    const TarnoDocument opened = open(commentedDocx(), ContentType::docx());
+    const QTextDocument& text = *opened.attributedText;
+    const int document = text.toPlainText().indexOf(QStringLiteral("Document "));
+    ASSERT_GE(document, 0);
+    QTextCursor cursor(const_cast<QTextDocument*>(&text));
+    cursor.setPosition(document + 1);
+    EXPECT_FALSE(stringValue(cursor.charFormat(), TextKeys::comment)) << "\"Document \" is not commented";
+    cursor.setPosition(document + int(QStringLiteral("Document T").size()));
+    EXPECT_EQ(stringValue(cursor.charFormat(), TextKeys::comment), QStringLiteral("two\nparas"));
+}
+
+TEST(CommentSaveFidelity, AnUnchangedDocumentSavesByteForByte)
+{
+    for (const Source& source : sources) {
+        SCOPED_TRACE(source.name);
+        const Bytes original = source.bytes();
+        TarnoDocument opened = open(original, source.type);
+        EXPECT_EQ(opened.fileWrapper(source.type), original);
+    }
+}
+
+std::string readText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+// The office suite reads the saved DOCX's comments: all six, each with its
+// text. One conversion takes seconds, so it is done once.
+TEST(CommentSaveFidelity, TheOfficeSuiteReadsTheSavedComments)
+{
+    const auto soffice = testing::findTool("soffice");
+    if (!soffice)
+        GTEST_SKIP() << "soffice is not installed";
+    TarnoDocument opened = open(commentedDocx(), ContentType::docx());
+    const Bytes saved = savedAfterEdit(opened, ContentType::docx());
+    testing::ScratchDirectory scratch;
+    const auto input = scratch.path() / "saved.docx";
+    std::ofstream(input, std::ios::binary).write(reinterpret_cast<const char*>(saved.data()), saved.size());
+    const auto profile = "file://" + (scratch.path() / "profile").string();
+    const auto result =
+        testing::runTool(*soffice,
+                         {"--headless", "--norestore", "-env:UserInstallation=" + profile, "--convert-to",
+                          "fodt", "--outdir", scratch.path().string(), input.string()},
+                         scratch.path());
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::string flat = readText(scratch.path() / "saved.fodt");
+    std::size_t annotations = 0;
+    for (auto at = flat.find("<office:annotation "); at != std::string::npos;
+         at = flat.find("<office:annotation ", at + 1))
+        ++annotations;
+    EXPECT_EQ(annotations, expectedComments.size()) << flat;
+    for (const char* text : {">first<", ">reply<", ">second<", ">inner<", ">point<", ">two<", ">paras<"})
+        EXPECT_NE(flat.find(text), std::string::npos) << text;
+}
+
+} // namespace
+} // namespace tarno
