@@ -69,6 +69,7 @@ void BodyHandler::applyParagraphStyle(std::string_view styleId)
         style.indent = beneathParagraph.indent;
         style.indentRight = beneathParagraph.indentRight;
         style.firstLineIndent = beneathParagraph.firstLineIndent;
+        style.tabStops = beneathParagraph.tabStops;
         found->second.paragraph.applyTo(style);
         const CharacterStyle beneath =
             m_context.defaults ? m_context.defaults->documentCharacter : CharacterStyle{};
@@ -106,6 +107,10 @@ void BodyHandler::paragraphProperty(Element element, const XmlAttributes& attrib
         break;
     case Element::ind:
         docxIndents(attributes).applyTo(style);
+        break;
+    case Element::tab:
+        if (auto change = docxTabChange(attributes))
+            applyTabChanges(style.tabStops, {*change});
         break;
     case Element::pageBreakBefore:
         if (isOpen(Element::pPr) && docx::isOn(val))

@@ -188,6 +188,8 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
     case Element::tab:
         if (!isOpen(Element::tabs))
             addInline(Tab{});
+        else if (isOpen(Element::pPr))
+            paragraphProperty(element, attributes);
         break;
     case Element::sym:
         symbol(attributes);

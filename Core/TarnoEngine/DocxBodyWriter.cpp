@@ -149,6 +149,38 @@ void appendBorderLine(std::string& out, std::string_view edge, const std::option
     out += "/>";
 }
 
+std::string_view tabAlignmentValue(TabStop::Alignment alignment)
+{
+    switch (alignment) {
+    case TabStop::Alignment::center:
+        return "center";
+    case TabStop::Alignment::right:
+        return "right";
+    case TabStop::Alignment::decimal:
+        return "decimal";
+    case TabStop::Alignment::left:
+        break;
+    }
+    return "left";
+}
+
+std::string_view tabLeaderValue(TabStop::Leader leader)
+{
+    switch (leader) {
+    case TabStop::Leader::dot:
+        return "dot";
+    case TabStop::Leader::hyphen:
+        return "hyphen";
+    case TabStop::Leader::underscore:
+        return "underscore";
+    case TabStop::Leader::middleDot:
+        return "middleDot";
+    case TabStop::Leader::none:
+        break;
+    }
+    return "none";
+}
+
 std::string_view pageNumberFormatValue(PageNumbering::Format format)
 {
     switch (format) {
@@ -614,6 +646,19 @@ void DocxBodyWriter::appendParagraphProperties(std::string& out, const Paragraph
         out += "/>";
     }
 
+    if (!style.tabStops.empty()) {
+        out += "<w:tabs>";
+        for (const TabStop& stop : style.tabStops) {
+            out += "<w:tab";
+            appendAttribute(out, "w:val", tabAlignmentValue(stop.alignment));
+            if (stop.leader != TabStop::Leader::none)
+                appendAttribute(out, "w:leader", tabLeaderValue(stop.leader));
+            appendAttribute(out, "w:pos", toUnits(stop.position, 20));
+            out += "/>";
+        }
+        out += "</w:tabs>";
+    }
+
     const long long before = toUnits(style.spacingBefore, 20);
     const long long after = toUnits(style.spacingAfter, 20);
     const bool multiple = style.lineRule == ParagraphStyle::LineRule::multiple;
@@ -772,12 +817,15 @@ void DocxBodyWriter::appendSingleTextRun(std::string& out, std::string_view text
     }
     out += "<w:r>";
     appendRunProperties(out, style, isHyperlink);
-    // A line separator inside the text is a break of the line, in the run
-    // so that it keeps the run's formatting.
+    // A line separator inside the text is a break of the line and a tab
+    // character a tab, in the run so that they keep the run's formatting
+    // (readers take a tab inside w:t for a space).
     constexpr std::string_view lineSeparator = "\xE2\x80\xA8";
     std::size_t start = 0;
     while (true) {
-        const std::size_t end = text.find(lineSeparator, start);
+        const std::size_t lineEnd = text.find(lineSeparator, start);
+        const std::size_t tabEnd = text.find('\t', start);
+        const std::size_t end = std::min(lineEnd, tabEnd);
         const std::string_view piece = text.substr(start, end == std::string_view::npos ? end : end - start);
         if (!piece.empty() || end == std::string_view::npos) {
             out += "<w:t xml:space=\"preserve\">";
@@ -787,8 +835,13 @@ void DocxBodyWriter::appendSingleTextRun(std::string& out, std::string_view text
         if (end == std::string_view::npos) {
             break;
         }
-        out += "<w:br/>";
-        start = end + lineSeparator.size();
+        if (end == tabEnd) {
+            out += "<w:tab/>";
+            start = end + 1;
+        } else {
+            out += "<w:br/>";
+            start = end + lineSeparator.size();
+        }
     }
     out += "</w:r>";
     if (isHyperlink) {

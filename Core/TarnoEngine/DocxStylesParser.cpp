@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <tuple>
 #include <vector>
 
@@ -12,6 +13,10 @@ namespace tarno {
 namespace {
 
 using docx::isOn;
+
+// A stop further right than any page is wide (22 inches, the widest paper
+// the format allows) is a damaged value, not a stop.
+constexpr double maxTabTwips = 31680;
 
 // The on/off switches a style sets itself, on or off. A style that switches
 // bold off is not bold even when its base style is: inheritance takes the
@@ -57,6 +62,7 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
     // like) are not the whole table's.
     int tableBordersDepth = 0;
     int conditionalDepth = 0;
+    int tabsDepth = 0;
 
     void startContent(std::string_view name, const XmlAttributes& attributes)
     {
@@ -75,6 +81,13 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
             ++tableBordersDepth;
         } else if (name == "tblStylePr") {
             ++conditionalDepth;
+        } else if (name == "tabs") {
+            ++tabsDepth;
+        } else if (name == "tab") {
+            if (tabsDepth > 0) {
+                if (auto change = docxTabChange(attributes))
+                    paragraph.tabs.push_back(*change);
+            }
         } else if (name == "docDefaults") {
             currentStyleId.reset();
             current = RawStyle();
@@ -142,6 +155,8 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
             --tableBordersDepth;
         } else if (name == "tblStylePr") {
             --conditionalDepth;
+        } else if (name == "tabs") {
+            --tabsDepth;
         } else if (name == "style") {
             if (currentStyleId && styles.insert_or_assign(*currentStyleId, current).second)
                 order.push_back(*currentStyleId);
@@ -231,6 +246,11 @@ void DocxParagraphProperties::inheritFrom(const DocxParagraphProperties& base)
     fill(indent, base.indent);
     fill(indentRight, base.indentRight);
     fill(firstLineIndent, base.firstLineIndent);
+    if (!base.tabs.empty()) {
+        std::vector<DocxTabChange> chain = base.tabs;
+        chain.insert(chain.end(), tabs.begin(), tabs.end());
+        tabs = std::move(chain);
+    }
 }
 
 void DocxParagraphProperties::applyTo(ParagraphStyle& style) const
@@ -249,6 +269,58 @@ void DocxParagraphProperties::applyTo(ParagraphStyle& style) const
         style.indentRight = *indentRight;
     if (firstLineIndent)
         style.firstLineIndent = *firstLineIndent;
+    applyTabChanges(style.tabStops, tabs);
+}
+
+void applyTabChanges(std::vector<TabStop>& stops, const std::vector<DocxTabChange>& changes)
+{
+    // Files round twips to points differently; stops this close are one.
+    constexpr double samePosition = 0.5;
+    for (const DocxTabChange& change : changes) {
+        std::erase_if(stops, [&](const TabStop& stop) {
+            return std::abs(stop.position - change.stop.position) < samePosition;
+        });
+        if (!change.clear)
+            stops.push_back(change.stop);
+    }
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const TabStop& a, const TabStop& b) { return a.position < b.position; });
+}
+
+std::optional<DocxTabChange> docxTabChange(const XmlAttributes& attributes)
+{
+    const auto pos = attributes.value("pos", "w:pos");
+    const auto twips = pos ? docx::parseDecimal(*pos) : std::nullopt;
+    // A stop left of the text area's edge is never reached by a tab.
+    if (!twips || !std::isfinite(*twips) || *twips < 0 || *twips > maxTabTwips)
+        return std::nullopt;
+    DocxTabChange change;
+    change.stop.position = *twips / 20;
+    const auto val = attributes.value("val", "w:val").value_or("left");
+    using Alignment = TabStop::Alignment;
+    if (val == "clear")
+        change.clear = true;
+    else if (val == "left" || val == "start")
+        change.stop.alignment = Alignment::left;
+    else if (val == "center")
+        change.stop.alignment = Alignment::center;
+    else if (val == "right" || val == "end")
+        change.stop.alignment = Alignment::right;
+    else if (val == "decimal")
+        change.stop.alignment = Alignment::decimal;
+    else
+        return std::nullopt;
+    const auto leader = attributes.value("leader", "w:leader").value_or("none");
+    using Leader = TabStop::Leader;
+    if (leader == "dot")
+        change.stop.leader = Leader::dot;
+    else if (leader == "hyphen")
+        change.stop.leader = Leader::hyphen;
+    else if (leader == "underscore" || leader == "heavy")
+        change.stop.leader = Leader::underscore;
+    else if (leader == "middleDot")
+        change.stop.leader = Leader::middleDot;
+    return change;
 }
 
 ParagraphStyle docxFormatParagraphDefaults()

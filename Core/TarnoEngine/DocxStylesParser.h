@@ -11,6 +11,22 @@
 
 namespace tarno {
 
+// One w:tab of a w:tabs: a stop to add, or one to clear from the stops a
+// style passed down.
+struct DocxTabChange
+{
+    TabStop stop;
+    bool clear = false;
+};
+
+// The stops after `changes`, in file order: each replaces or clears the
+// stop at its position. Sorted by position.
+void applyTabChanges(std::vector<TabStop>& stops, const std::vector<DocxTabChange>& changes);
+
+// What a w:tab inside w:tabs states; absent for a stop the model has no
+// kind for (bar, num) or no readable position.
+std::optional<DocxTabChange> docxTabChange(const XmlAttributes& attributes);
+
 // The paragraph formatting a style states: absent where it says nothing, so
 // that an explicit 0 differs from a value left to the styles beneath.
 struct DocxParagraphProperties
@@ -23,6 +39,9 @@ struct DocxParagraphProperties
     std::optional<double> indent;
     std::optional<double> indentRight;
     std::optional<double> firstLineIndent;
+    // The style's w:tabs over those of its base styles, in the order they
+    // apply.
+    std::vector<DocxTabChange> tabs;
 
     // Fills what these properties leave open from `base`.
     void inheritFrom(const DocxParagraphProperties& base);

@@ -493,6 +493,7 @@ struct ODTContentParser::State
                 paragraph.style.isPageBreakBefore = false;
             }
         }
+        ParsedODTStyle::tabStopsFromIndent(paragraph.style);
         if (local == "h") {
             const auto level = parseInteger(attributes.value("text:outline-level"));
             paragraph.style.headingLevel =

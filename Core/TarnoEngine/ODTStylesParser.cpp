@@ -234,6 +234,14 @@ void ParsedODTStyle::applyParagraph(ParagraphStyle& target, const ParsedODTStyle
     }
     if (fields & backgroundField)
         target.backgroundColor = from.backgroundColor;
+    if (fields & tabStopsField)
+        target.tabStops = from.tabStops;
+}
+
+void ParsedODTStyle::tabStopsFromIndent(ParagraphStyle& style)
+{
+    for (TabStop& stop : style.tabStops)
+        stop.position += style.indent;
 }
 
 void ParsedODTStyle::applyCharacter(CharacterStyle& target, const ParsedODTStyle& source)
@@ -276,8 +284,13 @@ void ODTStyleTable::merge(ODTStyleTable other)
     }
     for (auto& [name, format] : other.pageNumberFormats)
         pageNumberFormats[name] = format;
-    if (!firstMasterPageLayout)
+    for (auto& [name, bands] : other.pageLayoutBands)
+        pageLayoutBands[name] = bands;
+    if (!firstMasterPageLayout) {
         firstMasterPageLayout = std::move(other.firstMasterPageLayout);
+        firstMasterHasHeader = other.firstMasterHasHeader;
+        firstMasterHasFooter = other.firstMasterHasFooter;
+    }
     if (other.defaultParagraphStyle)
         defaultParagraphStyle = std::move(other.defaultParagraphStyle);
 }
@@ -297,7 +310,22 @@ std::optional<PageSetup> ODTStyleTable::pageSetup() const
     if (!firstMasterPageLayout)
         return std::nullopt;
     const auto found = pageLayouts.find(*firstMasterPageLayout);
-    return found == pageLayouts.end() ? std::nullopt : std::optional<PageSetup>(found->second);
+    if (found == pageLayouts.end())
+        return std::nullopt;
+    PageSetup page = found->second;
+    const auto bands = pageLayoutBands.find(*firstMasterPageLayout);
+    const ODTPageBands box = bands != pageLayoutBands.end() ? bands->second : ODTPageBands{};
+    if (firstMasterHasHeader) {
+        page.headerDistance = page.marginTop;
+        page.headerSpacing = box.headerSpacing;
+        page.marginTop += box.headerMinimumHeight + box.headerSpacing;
+    }
+    if (firstMasterHasFooter) {
+        page.footerDistance = page.marginBottom;
+        page.footerSpacing = box.footerSpacing;
+        page.marginBottom += box.footerMinimumHeight + box.footerSpacing;
+    }
+    return page;
 }
 
 PageNumbering::Format ODTStyleTable::pageNumberFormat() const
@@ -396,13 +424,21 @@ void ODTStylesParser::startElement(std::string_view name, const XmlAttributes& a
         const auto layoutName = attributes.value("style:name");
         m_currentPageLayoutName = layoutName ? std::optional<std::string>(*layoutName) : std::nullopt;
         m_currentPageLayout = PageSetup{};
+        m_currentBands = ODTPageBands{};
         m_currentPageNumberFormat.reset();
     } else if (local == "page-layout-properties" && m_currentPageLayoutName) {
         readPageLayoutProperties(attributes);
+    } else if ((local == "header-style" || local == "footer-style") && m_currentPageLayoutName) {
+        m_bandStyle = local == "header-style" ? 1 : 2;
+    } else if (local == "header-footer-properties" && m_currentPageLayoutName && m_bandStyle != 0) {
+        readBandProperties(attributes);
     } else if (local == "master-page") {
+        m_inFirstMasterPage = m_masterPages++ == 0;
         if (const auto layout = attributes.value("style:page-layout-name");
             layout && !m_table.firstMasterPageLayout)
             m_table.firstMasterPageLayout = std::string(*layout);
+    } else if (m_inFirstMasterPage && (local == "header" || local == "footer")) {
+        (local == "header" ? m_table.firstMasterHasHeader : m_table.firstMasterHasFooter) = true;
     } else if (local == "font-face") {
         const auto faceName = attributes.value("style:name");
         const auto family = attributes.value("svg:font-family");
@@ -421,6 +457,12 @@ void ODTStylesParser::startElement(std::string_view name, const XmlAttributes& a
         readListLevelPosition(local, attributes);
     } else if (m_inStyle && local == "paragraph-properties") {
         readParagraphProperties(attributes);
+    } else if (m_inStyle && local == "tab-stops") {
+        // Stated, even when empty: a style without stops clears its parent's.
+        m_current.paragraphStyle.tabStops.clear();
+        m_current.paragraphFields |= ParsedODTStyle::tabStopsField;
+    } else if (m_inStyle && local == "tab-stop") {
+        readTabStop(attributes);
     } else if (m_inStyle && local == "text-properties") {
         readTextProperties(attributes);
     } else if (m_inStyle && local == "table-cell-properties") {
@@ -464,10 +506,15 @@ void ODTStylesParser::endElement(std::string_view name)
     } else if (local == "page-layout") {
         if (m_currentPageLayoutName) {
             m_table.pageLayouts[*m_currentPageLayoutName] = m_currentPageLayout;
+            m_table.pageLayoutBands[*m_currentPageLayoutName] = m_currentBands;
             if (m_currentPageNumberFormat)
                 m_table.pageNumberFormats[*m_currentPageLayoutName] = *m_currentPageNumberFormat;
         }
         m_currentPageLayoutName.reset();
+    } else if (local == "header-style" || local == "footer-style") {
+        m_bandStyle = 0;
+    } else if (local == "master-page") {
+        m_inFirstMasterPage = false;
     } else if (local == "list-style") {
         if (m_currentListStyleName)
             m_table.listStyles[*m_currentListStyleName] = m_currentListLevels;
@@ -571,6 +618,26 @@ void ODTStylesParser::readPageLayoutProperties(const XmlAttributes& attributes)
     }
 }
 
+void ODTStylesParser::readBandProperties(const XmlAttributes& attributes)
+{
+    const bool header = m_bandStyle == 1;
+    const auto length = [&](std::string_view name) {
+        const auto text = attributes.value(name);
+        const auto points = text ? parseODTLength(*text) : std::nullopt;
+        // A negative or absurd box is no box.
+        return points && std::isfinite(*points) && *points >= 0 && *points < 1e4 ? *points : 0.0;
+    };
+    // A fixed height (svg:height) is at least that high as well.
+    const double height = std::max(length("fo:min-height"), length("svg:height"));
+    if (header) {
+        m_currentBands.headerMinimumHeight = height;
+        m_currentBands.headerSpacing = length("fo:margin-bottom");
+    } else {
+        m_currentBands.footerMinimumHeight = height;
+        m_currentBands.footerSpacing = length("fo:margin-top");
+    }
+}
+
 void ODTStylesParser::readParagraphProperties(const XmlAttributes& attributes)
 {
     ParagraphStyle& style = m_current.paragraphStyle;
@@ -655,6 +722,44 @@ void ODTStylesParser::readParagraphProperties(const XmlAttributes& attributes)
         setBorder(*bottom, style.bottomBorderColor, style.bottomBorderSize, Field::bottomBorderField);
     if (const auto right = attributes.value("fo:border-right"))
         setBorder(*right, style.rightBorderColor, style.rightBorderSize, Field::rightBorderField);
+}
+
+void ODTStylesParser::readTabStop(const XmlAttributes& attributes)
+{
+    const auto position = attributes.value("style:position");
+    const auto points = position ? parseODTLength(*position) : std::nullopt;
+    if (!points || !std::isfinite(*points))
+        return;
+    TabStop stop;
+    stop.position = *points;
+    const auto type = attributes.value("style:type").value_or("left");
+    using Alignment = TabStop::Alignment;
+    if (type == "center")
+        stop.alignment = Alignment::center;
+    else if (type == "right")
+        stop.alignment = Alignment::right;
+    else if (type == "char")
+        stop.alignment = Alignment::decimal;
+    const auto style = attributes.value("style:leader-style").value_or("none");
+    const auto text = attributes.value("style:leader-text").value_or("");
+    using Leader = TabStop::Leader;
+    if (text == "-")
+        stop.leader = Leader::hyphen;
+    else if (text == "_")
+        stop.leader = Leader::underscore;
+    else if (text == "\xC2\xB7")
+        stop.leader = Leader::middleDot;
+    else if (style == "dotted" || (style != "none" && !text.empty() && text != " "))
+        stop.leader = Leader::dot;
+    else if (style == "solid")
+        stop.leader = Leader::underscore;
+    else if (style == "dash" || style == "long-dash")
+        stop.leader = Leader::hyphen;
+    std::vector<TabStop>& stops = m_current.paragraphStyle.tabStops;
+    stops.push_back(stop);
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const TabStop& a, const TabStop& b) { return a.position < b.position; });
+    m_current.paragraphFields |= ParsedODTStyle::tabStopsField;
 }
 
 void ODTStylesParser::readTextProperties(const XmlAttributes& attributes)

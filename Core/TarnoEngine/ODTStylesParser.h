@@ -35,6 +35,9 @@ struct ParsedODTStyle
         bottomBorderField = 1u << 10,
         backgroundField = 1u << 11,
         rightBorderField = 1u << 12,
+        // Positions in paragraphStyle.tabStops are then from the paragraph's
+        // left indent, as the format measures them.
+        tabStopsField = 1u << 13,
     };
     // Bits of characterFields.
     enum CharacterField : std::uint32_t
@@ -76,13 +79,27 @@ struct ParsedODTStyle
     BorderEdges cellBorders;                        // the edges the style states
 
     // Copies the properties `source` states over this style's values.
+    // Tab stops come over as the format measures them; fromIndent turns
+    // them into the model's positions once the indent is known.
     static void applyParagraph(ParagraphStyle& target, const ParsedODTStyle& source);
+    static void tabStopsFromIndent(ParagraphStyle& style);
     static void applyCharacter(CharacterStyle& target, const ParsedODTStyle& source);
 };
 
 // The ten levels of one list style; absent where the style defines no
 // level. A level's label shows the numbers between its prefix and suffix.
 using ODTListLevels = std::array<std::optional<ListLevelDefinition>, 10>;
+
+// The header and footer boxes of a page layout: the format puts the header
+// at the page's top margin and the text below the header's height (at
+// least minimumHeight) and its spacing; the footer likewise from the bottom.
+struct ODTPageBands
+{
+    double headerMinimumHeight = 0;
+    double headerSpacing = 0;
+    double footerMinimumHeight = 0;
+    double footerSpacing = 0;
+};
 
 // Everything the content reader needs from the style parts of one package.
 struct ODTStyleTable
@@ -91,17 +108,24 @@ struct ODTStyleTable
     std::map<std::string, ODTListLevels> listStyles;
     std::map<std::string, std::string> fontFaces; // declared name -> family
     std::map<std::string, PageSetup> pageLayouts;
+    std::map<std::string, ODTPageBands> pageLayoutBands;
     // The style:num-format of the page layouts that state one.
     std::map<std::string, PageNumbering::Format> pageNumberFormats;
-    // The page layout the first master page names.
+    // The page layout the first master page names, and whether that page
+    // has a header and a footer.
     std::optional<std::string> firstMasterPageLayout;
+    bool firstMasterHasHeader = false;
+    bool firstMasterHasFooter = false;
     // style:default-style of the paragraph family: what every paragraph
     // starts from before its own style.
     std::optional<ParsedODTStyle> defaultParagraphStyle;
 
     // Later definitions replace earlier ones of the same name.
     void merge(ODTStyleTable other);
-    // The page layout of the first master page, when both exist.
+    // The page layout of the first master page, when both exist. Where
+    // that page has a header, its top margin is the header's distance from
+    // the paper's edge and the text's margin lies below the header's least
+    // height and spacing; the footer likewise.
     std::optional<PageSetup> pageSetup() const;
     // How the page layout of the first master page numbers its pages.
     PageNumbering::Format pageNumberFormat() const;
@@ -137,6 +161,8 @@ private:
     void readTableProperties(const XmlAttributes& attributes);
     void readCellProperties(const XmlAttributes& attributes);
     void readPageLayoutProperties(const XmlAttributes& attributes);
+    void readTabStop(const XmlAttributes& attributes);
+    void readBandProperties(const XmlAttributes& attributes);
 
     ODTStyleTable m_table;
     std::optional<std::string> m_currentStyleName;
@@ -144,6 +170,11 @@ private:
     bool m_inStyle = false;
     std::optional<std::string> m_currentPageLayoutName;
     PageSetup m_currentPageLayout;
+    ODTPageBands m_currentBands;
+    // Inside a page layout's header-style (1) or footer-style (2).
+    int m_bandStyle = 0;
+    int m_masterPages = 0;
+    bool m_inFirstMasterPage = false;
     std::optional<PageNumbering::Format> m_currentPageNumberFormat;
     void readListLevel(std::string_view local, const XmlAttributes& attributes);
     void readListLevelPosition(std::string_view local, const XmlAttributes& attributes);

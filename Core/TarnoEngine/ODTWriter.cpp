@@ -433,8 +433,57 @@ private:
         }
         if (hasBorder)
             attribute(body, "fo:padding", "1pt");
-        body += "/>";
+        if (style.tabStops.empty()) {
+            body += "/>";
+        } else {
+            body += "><style:tab-stops>";
+            for (const TabStop& stop : style.tabStops)
+                appendTabStop(body, stop, style.indent);
+            body += "</style:tab-stops></style:paragraph-properties>";
+        }
         return styleName("P", "paragraph", body);
+    }
+
+    // The format measures stops from the paragraph's left indent.
+    static void appendTabStop(std::string& body, const TabStop& stop, double indent)
+    {
+        body += "<style:tab-stop";
+        attribute(body, "style:position", points(stop.position - indent));
+        switch (stop.alignment) {
+        case TabStop::Alignment::center:
+            attribute(body, "style:type", "center");
+            break;
+        case TabStop::Alignment::right:
+            attribute(body, "style:type", "right");
+            break;
+        case TabStop::Alignment::decimal:
+            attribute(body, "style:type", "char");
+            attribute(body, "style:char", ".");
+            break;
+        case TabStop::Alignment::left:
+            break;
+        }
+        switch (stop.leader) {
+        case TabStop::Leader::dot:
+            attribute(body, "style:leader-style", "dotted");
+            attribute(body, "style:leader-text", ".");
+            break;
+        case TabStop::Leader::hyphen:
+            attribute(body, "style:leader-style", "solid");
+            attribute(body, "style:leader-text", "-");
+            break;
+        case TabStop::Leader::underscore:
+            attribute(body, "style:leader-style", "solid");
+            attribute(body, "style:leader-text", "_");
+            break;
+        case TabStop::Leader::middleDot:
+            attribute(body, "style:leader-style", "dotted");
+            attribute(body, "style:leader-text", "\xC2\xB7");
+            break;
+        case TabStop::Leader::none:
+            break;
+        }
+        body += "/>";
     }
 
     std::string textStyle(const CharacterStyle& style)
@@ -1383,23 +1432,50 @@ std::string styles(const std::optional<PageSetup>& page, PageNumbering::Format n
     }
     out += "<office:automatic-styles>";
     if (hasLayout) {
+        const auto writes = [&](std::string_view kind) {
+            return std::any_of(zones.begin(), zones.end(), [&](const ContentWriter::WrittenZone& zone) {
+                return std::string_view(zone.element).starts_with(kind);
+            });
+        };
+        // The format puts a header at the page's top margin and the text
+        // below it: the margin is the header's distance, and the header's
+        // least height reaches down to where the text starts (a taller
+        // header pushes the text down, as it does here). The footer alike.
+        const bool header = page && writes("style:header");
+        const bool footer = page && writes("style:footer");
         out += "<style:page-layout style:name=\"pm1\"><style:page-layout-properties";
         if (numbering != PageNumbering::Format::decimal)
             out += " style:num-format=\"" + std::string(numberFormat(numbering)) + "\"";
         if (page) {
+            const double headerDistance = std::clamp(page->headerDistance, 0.0, page->marginTop);
+            const double footerDistance = std::clamp(page->footerDistance, 0.0, page->marginBottom);
+            const double headerSpacing =
+                std::clamp(page->headerSpacing, 0.0, page->marginTop - headerDistance);
+            const double footerSpacing =
+                std::clamp(page->footerSpacing, 0.0, page->marginBottom - footerDistance);
             out += " fo:page-width=\"" + points(page->width) + "\" fo:page-height=\"" + points(page->height) +
                    "\"";
             out += std::string(" style:print-orientation=\"") +
                    (page->width > page->height ? "landscape" : "portrait") + "\"";
-            out += " fo:margin-top=\"" + points(page->marginTop) + "\" fo:margin-bottom=\"" +
-                   points(page->marginBottom) + "\" fo:margin-left=\"" + points(page->marginLeft) +
-                   "\" fo:margin-right=\"" + points(page->marginRight) + "\"";
+            out += " fo:margin-top=\"" + points(header ? headerDistance : page->marginTop) +
+                   "\" fo:margin-bottom=\"" + points(footer ? footerDistance : page->marginBottom) +
+                   "\" fo:margin-left=\"" + points(page->marginLeft) + "\" fo:margin-right=\"" +
+                   points(page->marginRight) + "\"/>";
+            out += "<style:header-style><style:header-footer-properties fo:min-height=\"" +
+                   points(header ? page->marginTop - headerDistance - headerSpacing : 0) +
+                   "\" fo:margin-bottom=\"" + points(header ? headerSpacing : 0) +
+                   "\"/></style:header-style><style:footer-style><style:header-footer-properties "
+                   "fo:min-height=\"" +
+                   points(footer ? page->marginBottom - footerDistance - footerSpacing : 0) +
+                   "\" fo:margin-top=\"" + points(footer ? footerSpacing : 0) +
+                   "\"/></style:footer-style></style:page-layout>";
+        } else {
+            out += "/>";
+            // A header or footer takes its height from its content.
+            out += "<style:header-style><style:header-footer-properties fo:min-height=\"0pt\"/>"
+                   "</style:header-style><style:footer-style><style:header-footer-properties "
+                   "fo:min-height=\"0pt\"/></style:footer-style></style:page-layout>";
         }
-        out += "/>";
-        // A header or footer takes its height from its content.
-        out += "<style:header-style><style:header-footer-properties fo:min-height=\"0pt\"/>"
-               "</style:header-style><style:footer-style><style:header-footer-properties "
-               "fo:min-height=\"0pt\"/></style:footer-style></style:page-layout>";
     }
     out += content.zoneStyles();
     out += "</office:automatic-styles><office:master-styles><style:master-page style:name=\"Standard\"";

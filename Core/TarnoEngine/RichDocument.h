@@ -25,6 +25,34 @@ namespace tarno {
 
 class DocumentImageStore;
 
+// A paragraph's own tab stop. Positions are measured from the left edge of
+// the text area, as the paragraph's indents are.
+struct TabStop
+{
+    enum class Alignment
+    {
+        left,
+        center,
+        right,
+        decimal
+    };
+    // What fills the gap a tab leaves before the stop.
+    enum class Leader
+    {
+        none,
+        dot,
+        hyphen,
+        underscore,
+        middleDot
+    };
+
+    double position = 0;
+    Alignment alignment = Alignment::left;
+    Leader leader = Leader::none;
+
+    bool operator==(const TabStop&) const = default;
+};
+
 // Run formatting. The default value is the empty style.
 struct CharacterStyle
 {
@@ -120,6 +148,9 @@ struct ParagraphStyle
     std::optional<std::string> codeLanguage;
     // How lineSpacing reads.
     LineRule lineRule = LineRule::multiple;
+    // The paragraph's own tab stops, by position; past the last one tabs
+    // fall on the default interval.
+    std::vector<TabStop> tabStops;
 
     bool operator==(const ParagraphStyle&) const = default;
 };
@@ -364,6 +395,10 @@ struct PageSetup
     // the footer.
     double headerDistance = 36;
     double footerDistance = 36;
+    // The gap kept between a header taller than the top margin leaves it
+    // and the text, and between the text and such a footer.
+    double headerSpacing = 0;
+    double footerSpacing = 0;
 
     bool operator==(const PageSetup&) const = default;
 };

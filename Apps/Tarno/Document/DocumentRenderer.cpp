@@ -19,6 +19,7 @@
 #include "Document/Text/ParagraphSpacing.h"
 #include "Document/Text/ParagraphStyleCatalog.h"
 #include "Document/Text/TableCellBorders.h"
+#include "Document/Text/TabStopValues.h"
 #include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextColors.h"
 #include "Platform/TextFill.h"
@@ -229,8 +230,10 @@ void setListBlockValues(QTextBlockFormat& format, const ParagraphStyle& style)
 class Renderer
 {
 public:
-    explicit Renderer(const RichDocument& model, QTextDocument& document)
-        : m_model(model), m_document(document), m_cursor(&document)
+    // `defaultSize` is the size of text that states none.
+    explicit Renderer(const RichDocument& model, QTextDocument& document,
+                      double defaultSize = defaultFontSize)
+        : m_model(model), m_document(document), m_cursor(&document), m_defaultSize(defaultSize)
     {
     }
 
@@ -312,6 +315,8 @@ private:
         setSpacing(format, style, spacing);
         format.setLeftMargin(headIndent);
         format.setTextIndent(firstLineHeadIndent - headIndent);
+        // Before a list's indents, which add the stop its marker's tab takes.
+        setBlockTabStops(format, style.tabStops);
         if (listLevel)
             setListIndents(format, style, *listLevel);
         if (style.indentRight != 0)
@@ -374,9 +379,9 @@ private:
 
     // Starts the paragraph's block (reusing the target's current block when no
     // paragraph claimed it yet); returns the block's position.
-    static int beginBlock(Target target, const QTextBlockFormat& blockFormat, const QTextCharFormat& keys)
+    int beginBlock(Target target, const QTextBlockFormat& blockFormat, const QTextCharFormat& keys) const
     {
-        const QTextCharFormat endFormat = systemFontFormat(keys, defaultFontSize);
+        const QTextCharFormat endFormat = systemFontFormat(keys, m_defaultSize);
         if (target.blockUsed) {
             target.cursor.insertBlock(blockFormat, endFormat);
         } else {
@@ -421,10 +426,10 @@ private:
                     }
                 }
             } else if (std::holds_alternative<Tab>(run)) {
-                target.cursor.insertText(QStringLiteral("\t"), systemFontFormat(keys, defaultFontSize));
+                target.cursor.insertText(QStringLiteral("\t"), systemFontFormat(keys, m_defaultSize));
             } else if (std::holds_alternative<LineBreak>(run)) {
                 target.cursor.insertText(QString(QChar::LineSeparator),
-                                         systemFontFormat(keys, defaultFontSize));
+                                         systemFontFormat(keys, m_defaultSize));
             } else if (const auto* reference = std::get_if<FootnoteReference>(&run)) {
                 if (reference->isEndnote)
                     writeEndnoteMarker(reference->id, keys, target.cursor);
@@ -442,7 +447,9 @@ private:
     {
         QTextCharFormat format = keys;
         const int heading = headingLevelOf(style);
-        const double size = run.fontSize && *run.fontSize > 0 ? *run.fontSize : headingDefaultSize(heading);
+        const double size = run.fontSize && *run.fontSize > 0 ? *run.fontSize
+                            : heading > 0                     ? headingDefaultSize(heading)
+                                                              : m_defaultSize;
         const bool namedFont = run.fontName && !run.fontName->empty();
         // Family names stay as written; drawing substitutes installed faces.
         format.setFontFamilies({namedFont ? qString(*run.fontName) : systemFontFamily()});
@@ -715,15 +722,15 @@ private:
     }
 
     // In a cell the block's character format is merged, as beginBlock does.
-    static void markUnusedBlockAsSeparator(QTextCursor& cursor, bool inCell)
+    void markUnusedBlockAsSeparator(QTextCursor& cursor, bool inCell) const
     {
         QTextBlockFormat separator;
         setValue(separator, TextKeys::frameSeparator, true);
         cursor.setBlockFormat(separator);
         if (inCell)
-            cursor.mergeBlockCharFormat(systemFontFormat({}, defaultFontSize));
+            cursor.mergeBlockCharFormat(systemFontFormat({}, m_defaultSize));
         else
-            cursor.setBlockCharFormat(systemFontFormat({}, defaultFontSize));
+            cursor.setBlockCharFormat(systemFontFormat({}, m_defaultSize));
     }
 
     // Writes the table at the target, which is the body or a cell;
@@ -879,6 +886,7 @@ private:
             QTextBlockFormat blockFormat;
             setSpacing(blockFormat, style, displayedSpacing(style, true));
             blockFormat.setAlignment(alignmentFor(style.alignment));
+            setBlockTabStops(blockFormat, style.tabStops);
             if (listLevel) {
                 setListIndents(blockFormat, style, *listLevel);
                 setListBlockValues(blockFormat, style);
@@ -955,6 +963,7 @@ private:
     std::unordered_map<std::string, int> m_footnoteNumbers;
     std::unordered_map<std::string, int> m_endnoteNumbers;
     std::vector<std::pair<int, int>> m_paragraphSpans; // per model paragraph block: [start, end)
+    double m_defaultSize = defaultFontSize;
 };
 
 } // namespace
@@ -972,115 +981,19 @@ std::unique_ptr<QTextDocument> TarnoDocument::attributedString(const RichDocumen
     return document;
 }
 
-std::unique_ptr<QTextDocument> TarnoDocument::hfAttributedString(const std::vector<DocumentBlock>& blocks)
+std::unique_ptr<QTextDocument> TarnoDocument::hfAttributedString(const std::vector<DocumentBlock>& blocks,
+                                                                 const std::optional<PageSetup>& page)
 {
+    // A zone is laid out as the body is: indents, borders, tab stops,
+    // pictures, merged cells and nested tables, only smaller where the file
+    // gives no size.
+    RichDocument zone(blocks);
+    zone.pageSetup = page;
     auto document = std::make_unique<QTextDocument>();
-    std::optional<TextFill> fill(std::in_place, *document);
-    QTextCursor cursor(document.get());
-    // The block the cursor is in holds nothing yet: at the start and in each
-    // fresh cell, and after a table (QTextDocument keeps a block there).
-    bool blockUnused = true;
-    const QTextCharFormat endFormat = systemFontFormat({}, headerFooterFontSize);
-    const auto writeParagraph = [&](const Paragraph& paragraph) {
-        QTextBlockFormat blockFormat;
-        blockFormat.setAlignment(alignmentFor(paragraph.style.alignment));
-        blockFormat.setTabPositions(
-            {QTextOption::Tab(234, QTextOption::CenterTab), QTextOption::Tab(468, QTextOption::RightTab)});
-        if (blockUnused) {
-            cursor.setBlockFormat(blockFormat);
-            // Merged: in a cell's first block this format is the cell's own,
-            // and replacing it would drop the cell's spans, leaving a table
-            // that Qt cannot copy.
-            cursor.mergeBlockCharFormat(endFormat);
-            blockUnused = false;
-        } else {
-            cursor.insertBlock(blockFormat, endFormat);
-        }
-        for (const Run& run : paragraph.runs) {
-            if (const auto* text = std::get_if<TextRun>(&run)) {
-                const CharacterStyle& style = text->style;
-                QTextCharFormat format;
-                const bool named = style.fontName && !style.fontName->empty();
-                format.setFontFamilies({named ? qString(*style.fontName) : systemFontFamily()});
-                format.setFontPointSize(style.fontSize && *style.fontSize > 0 ? *style.fontSize
-                                                                              : headerFooterFontSize);
-                if (style.isBold)
-                    format.setFontWeight(QFont::Bold);
-                format.setFontItalic(style.isItalic);
-                // Without a colour of its own the zone's palette dims the text.
-                if (style.color) {
-                    if (const auto color = colorFromHexString(qString(*style.color)))
-                        format.setForeground(*color);
-                }
-                cursor.insertText(qString(text->text), format);
-            } else if (std::holds_alternative<Tab>(run)) {
-                cursor.insertText(QStringLiteral("\t"), endFormat);
-            } else if (std::holds_alternative<LineBreak>(run)) {
-                cursor.insertText(QString(QChar::LineSeparator), endFormat);
-            }
-        }
-    };
-    // A zone's table (a logo beside a title, say) keeps its cells side by
-    // side, so a one-row table takes one line of the band.
-    const auto writeTable = [&](const DocTable& table) {
-        if (table.rows.empty())
-            return;
-        const int columns = columnCount(table);
-        QTextTableFormat format;
-        format.setBorderCollapse(true);
-        format.setCellSpacing(0);
-        format.setCellPadding(1);
-        format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-        format.setBorder(table.hasBorders ? 0.5 : 0);
-        format.setBorderStyle(table.hasBorders ? QTextFrameFormat::BorderStyle_Solid
-                                               : QTextFrameFormat::BorderStyle_None);
-        if (int(table.gridColumns.size()) == columns) {
-            double total = 0;
-            for (double width : table.gridColumns)
-                total += std::max(width, 0.0);
-            if (total > 0) {
-                QList<QTextLength> constraints;
-                for (double width : table.gridColumns)
-                    constraints.push_back(
-                        QTextLength(QTextLength::PercentageLength, std::max(width, 0.0) * 100 / total));
-                format.setColumnWidthConstraints(constraints);
-            }
-        }
-        // The table follows the block the cursor is in; an unclaimed one is
-        // only there because QTextDocument keeps a block before a table.
-        if (blockUnused) {
-            QTextBlockFormat separator;
-            setValue(separator, TextKeys::frameSeparator, true);
-            cursor.setBlockFormat(separator);
-            cursor.setBlockCharFormat(endFormat);
-        }
-        QTextTable* written = cursor.insertTable(int(table.rows.size()), columns, format);
-        for (int r = 0; r < int(table.rows.size()); ++r) {
-            int c = 0;
-            for (const TableCell& cell : table.rows[std::size_t(r)].cells) {
-                if (c >= columns)
-                    break;
-                const int span = std::min(columns - c, std::max(1, cell.columnSpan));
-                if (span > 1)
-                    written->mergeCells(r, c, 1, span);
-                cursor = written->cellAt(r, c).firstCursorPosition();
-                blockUnused = true;
-                for (const Paragraph& paragraph : cell.paragraphs)
-                    writeParagraph(paragraph);
-                c += span;
-            }
-        }
-        cursor = written->lastCursorPosition();
-        cursor.movePosition(QTextCursor::NextBlock);
-        blockUnused = true;
-    };
-    for (const DocumentBlock& block : blocks) {
-        if (const auto* paragraph = std::get_if<Paragraph>(&block))
-            writeParagraph(*paragraph);
-        else
-            writeTable(std::get<DocTable>(block));
+    {
+        const TextFill fill(*document);
+        Renderer(zone, *document, headerFooterFontSize).run();
     }
-    fill.reset();
     document->setModified(false);
     registerAttachmentHandlers(document.get());
     return document;

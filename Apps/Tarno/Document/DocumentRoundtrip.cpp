@@ -11,6 +11,7 @@
 #include "Document/Text/ParagraphSpacing.h"
 #include "Document/Text/ParagraphStyleCatalog.h"
 #include "Document/Text/TableCellBorders.h"
+#include "Document/Text/TabStopValues.h"
 #include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextColors.h"
 
@@ -542,6 +543,7 @@ private:
             style.indentRight = std::max(0.0, format.rightMargin());
         if (format.hasProperty(QTextFormat::TextIndent))
             style.firstLineIndent = format.textIndent();
+        style.tabStops = blockTabStops(format);
         if (format.lineHeight() > 0) {
             switch (format.lineHeightType()) {
             case QTextBlockFormat::ProportionalHeight:
@@ -1144,6 +1146,33 @@ private:
 
 } // namespace
 
+namespace {
+
+// A band shows a tab-separated line as left, centre and right parts, by
+// stops it sets itself at the middle and the right edge of the text; the
+// file gets those stops written, so that other programs set it the same.
+void giveBandStops(std::vector<DocumentBlock>& blocks, const std::optional<PageSetup>& page)
+{
+    const PageSetup paper = page.value_or(PageSetup{});
+    const double width = paper.width - paper.marginLeft - paper.marginRight;
+    if (!(width > 0))
+        return;
+    for (DocumentBlock& block : blocks) {
+        auto* paragraph = std::get_if<Paragraph>(&block);
+        if (!paragraph || !paragraph->style.tabStops.empty() ||
+            std::none_of(paragraph->runs.begin(), paragraph->runs.end(), [](const Run& run) {
+                const auto* text = std::get_if<TextRun>(&run);
+                return std::holds_alternative<Tab>(run) ||
+                       (text && text->text.find('\t') != std::string::npos);
+            }))
+            continue;
+        paragraph->style.tabStops = {{width / 2, TabStop::Alignment::center, TabStop::Leader::none},
+                                     {width, TabStop::Alignment::right, TabStop::Leader::none}};
+    }
+}
+
+} // namespace
+
 RichDocument DocumentRoundtrip::richDocument(const QTextDocument& text, const RichDocument* previous)
 {
     return Converter(text, previous).run();
@@ -1170,6 +1199,7 @@ void DocumentRoundtrip::applyHeaderFooterTexts(RichDocument& document, const Hea
         }
         zoneBlocks(document, zone) =
             plain.isEmpty() ? std::vector<DocumentBlock>{} : richDocument(*text).blocks;
+        giveBandStops(zoneBlocks(document, zone), document.pageSetup);
     }
 }
 

@@ -111,9 +111,11 @@ struct TarnoDocument
     // pictures (never decoded here), tables and comments. The result has its
     // attachment handlers registered and undo enabled with an empty history.
     static std::unique_ptr<QTextDocument> attributedString(const RichDocument& document);
-    // The header or footer zone text of its blocks; a table stays a table,
-    // its cells side by side.
-    static std::unique_ptr<QTextDocument> hfAttributedString(const std::vector<DocumentBlock>& blocks);
+    // The header or footer zone text of its blocks, laid out as the body's
+    // on a page of `page` (tables take its text width); text without a
+    // size of its own is smaller than the body's.
+    static std::unique_ptr<QTextDocument> hfAttributedString(const std::vector<DocumentBlock>& blocks,
+                                                             const std::optional<PageSetup>& page = {});
 
     // One paragraph per line of the text (split at "\n", empty lines kept),
     // each one unformatted text run.

@@ -202,7 +202,7 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
             attributedText = attributedString(document);
             for (const HeaderFooterZone zone : allHeaderFooterZones) {
                 if (!zoneBlocks(document, zone).empty())
-                    zoneText(zone) = hfAttributedString(zoneBlocks(document, zone));
+                    zoneText(zone) = hfAttributedString(zoneBlocks(document, zone), document.pageSetup);
             }
             differentFirstPage = document.differentFirstPage;
             oddEvenHeaders = document.oddEvenHeaders;

@@ -1,8 +1,11 @@
 #include "Editor/HeaderFooterBand.h"
 
+#include "Document/Text/Attachments.h"
 #include "Document/Text/DocumentFonts.h"
+#include "Document/Text/TabStopValues.h"
 #include "Editor/FieldTokens.h"
 #include "Editor/PointDevice.h"
+#include "Editor/TabLeaders.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
@@ -38,30 +41,73 @@ QRectF band(qreal left, qreal top, qreal width, qreal height)
     return QRectF(left, top, width, height);
 }
 
+// A band placed by its inset alone: `asked` high, but never into the text
+// area (`room` is the gap between the inset and it), and never lower than
+// its text.
+qreal insetBandHeight(qreal asked, qreal room, qreal content)
+{
+    return std::max(content, std::min(asked, room));
+}
+
+QRectF headerRect(const QRectF& page, const PageGeometry& geometry, const PageDecorations& d, qreal inset,
+                  qreal asked)
+{
+    const qreal left = page.left() + geometry.marginLeft;
+    if (d.headerDistance)
+        return band(left, page.top() + *d.headerDistance, geometry.contentWidth(),
+                    geometry.marginTop - *d.headerDistance);
+    return band(left, page.top() + inset, geometry.contentWidth(),
+                insetBandHeight(asked, geometry.marginTop - inset, d.headerContentHeight));
+}
+
+QRectF footerRect(const QRectF& page, const PageGeometry& geometry, const PageDecorations& d, qreal inset,
+                  qreal asked)
+{
+    const qreal left = page.left() + geometry.marginLeft;
+    if (d.footerDistance)
+        return band(left, page.bottom() - geometry.marginBottom, geometry.contentWidth(),
+                    geometry.marginBottom - *d.footerDistance);
+    const qreal height = insetBandHeight(asked, geometry.marginBottom - inset, d.footerContentHeight);
+    return band(left, page.bottom() - inset - height, geometry.contentWidth(), height);
+}
+
 } // namespace
 
-QRectF screenHeaderRect(const QRectF& page, const PageGeometry& geometry, qreal headerHeight)
+QRectF screenHeaderRect(const QRectF& page, const PageGeometry& geometry, const PageDecorations& decorations)
 {
-    return band(page.left() + geometry.marginLeft, page.top() + screenInset, geometry.contentWidth(),
-                headerHeight - screenInset);
+    return headerRect(page, geometry, decorations, screenInset, decorations.headerHeight - screenInset);
 }
 
-QRectF screenFooterRect(const QRectF& page, const PageGeometry& geometry, qreal footerHeight)
+QRectF screenFooterRect(const QRectF& page, const PageGeometry& geometry, const PageDecorations& decorations)
 {
-    return band(page.left() + geometry.marginLeft, page.bottom() - footerHeight, geometry.contentWidth(),
-                footerHeight - screenInset);
+    return footerRect(page, geometry, decorations, screenInset, decorations.footerHeight - screenInset);
 }
 
-QRectF printHeaderRect(const QRectF& page, const PageGeometry& geometry, qreal headerHeight)
+QRectF printHeaderRect(const QRectF& page, const PageGeometry& geometry, const PageDecorations& decorations)
 {
-    return band(page.left() + geometry.marginLeft, page.top() + printInset, geometry.contentWidth(),
-                headerHeight);
+    return headerRect(page, geometry, decorations, printInset, decorations.headerHeight);
 }
 
-QRectF printFooterRect(const QRectF& page, const PageGeometry& geometry, qreal footerHeight)
+QRectF printFooterRect(const QRectF& page, const PageGeometry& geometry, const PageDecorations& decorations)
 {
-    return band(page.left() + geometry.marginLeft, page.bottom() - footerHeight - printInset,
-                geometry.contentWidth(), footerHeight);
+    return footerRect(page, geometry, decorations, printInset, decorations.footerHeight);
+}
+
+PageGeometry bodyGeometry(const PageGeometry& asked, const PageDecorations& decorations)
+{
+    PageGeometry body = asked;
+    // Without a file's distance the paper's inset is the one to clear: it
+    // is the larger of the two.
+    if (decorations.showHeader && decorations.headerContentHeight > 0)
+        body.marginTop =
+            std::max(body.marginTop, decorations.headerDistance.value_or(printInset) +
+                                         decorations.headerContentHeight + decorations.headerSpacing);
+    if (decorations.showFooter && decorations.footerContentHeight > 0)
+        body.marginBottom =
+            std::max(body.marginBottom, decorations.footerDistance.value_or(printInset) +
+                                            decorations.footerContentHeight + decorations.footerSpacing);
+    // A text too tall for the page leaves the body the page it had.
+    return body.hasTextArea() ? body : asked;
 }
 
 namespace {
@@ -127,11 +173,58 @@ void measureOvershoots(QTextDocument& band, qreal width,
     band.setTextWidth(width);
 }
 
+// Qt's own layout, which lays the zones out, shrinks every length of a
+// format (margins, indents, fixed line heights, table widths and padding)
+// by the point device's dpi over its default dpi, as it does tab
+// positions: a band's copy gets them raised by as much, so that a file's
+// indents and spacing stand in the band as in the body. Tab stops are set
+// before, from the lengths as the file gave them.
+void raiseLengths(QTextDocument& band)
+{
+    const qreal scale = tabPositionScale();
+    QTextCursor cursor(&band);
+    for (QTextBlock block = band.begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        format.setTopMargin(format.topMargin() * scale);
+        format.setBottomMargin(format.bottomMargin() * scale);
+        format.setLeftMargin(format.leftMargin() * scale);
+        format.setRightMargin(format.rightMargin() * scale);
+        format.setTextIndent(format.textIndent() * scale);
+        if (format.lineHeightType() != QTextBlockFormat::SingleHeight &&
+            format.lineHeightType() != QTextBlockFormat::ProportionalHeight)
+            format.setLineHeight(format.lineHeight() * scale, format.lineHeightType());
+        cursor.setPosition(block.position());
+        cursor.setBlockFormat(format);
+    }
+    const std::function<void(QTextFrame&)> tables = [&](QTextFrame& frame) {
+        for (QTextFrame* child : frame.childFrames()) {
+            if (auto* table = qobject_cast<QTextTable*>(child)) {
+                QTextTableFormat format = table->format();
+                QList<QTextLength> constraints;
+                for (const QTextLength& length : format.columnWidthConstraints())
+                    constraints.append(length.type() == QTextLength::FixedLength
+                                           ? QTextLength(QTextLength::FixedLength, length.rawValue() * scale)
+                                           : length);
+                format.setColumnWidthConstraints(constraints);
+                if (format.width().type() == QTextLength::FixedLength)
+                    format.setWidth(QTextLength(QTextLength::FixedLength, format.width().rawValue() * scale));
+                format.setLeftMargin(format.leftMargin() * scale);
+                format.setCellPadding(format.cellPadding() * scale);
+                table->setFormat(format);
+            }
+            tables(*child);
+        }
+    };
+    tables(*band.rootFrame());
+}
+
 // A copy of a zone to lay out on its own, undo off.
 std::unique_ptr<QTextDocument> zoneCopy(const QTextDocument& zone)
 {
     std::unique_ptr<QTextDocument> copy(zone.clone());
     copy->setUndoRedoEnabled(false);
+    // Pictures are drawn by handlers, which a clone does not inherit.
+    registerAttachmentHandlers(copy.get());
     prepareZoneDocument(*copy);
     copy->setDefaultFont(zone.defaultFont());
     return copy;
@@ -141,11 +234,15 @@ std::unique_ptr<QTextDocument> zoneCopy(const QTextDocument& zone)
 
 void setBandTabs(QTextDocument& zone, qreal width)
 {
-    const QList<QTextOption::Tab> tabs = bandTabs(width, width);
+    const QList<QTextOption::Tab> band = bandTabs(width, width);
     QTextCursor cursor(&zone);
     bool changed = false;
     for (QTextBlock block = zone.begin(); block.isValid(); block = block.next()) {
-        if (block.blockFormat().tabPositions() == tabs)
+        const QTextBlockFormat own = block.blockFormat();
+        const std::vector<TabStop> stops = blockTabStops(own);
+        const QList<QTextOption::Tab> tabs =
+            stops.empty() ? band : qtTabPositions(stops, own.leftMargin(), tabPositionScale());
+        if (own.tabPositions() == tabs)
             continue;
         if (!changed) {
             // One undo step, merged into the edit that follows, so that
@@ -166,6 +263,7 @@ qreal rightTabOvershoot(const QTextDocument& zone, qreal width)
 {
     const std::unique_ptr<QTextDocument> probe = zoneCopy(zone);
     setBandTabs(*probe, width);
+    raiseLengths(*probe);
     qreal most = 0;
     measureOvershoots(*probe, width, [&most](const QTextBlock&, qreal past) { most = std::max(most, past); });
     return most;
@@ -179,10 +277,14 @@ std::unique_ptr<QTextDocument> bandDocument(const QTextDocument& zone, qreal wid
     substituteVariables(*copy, pageIndex, pageCount, decorations.pageNumberStartAt,
                         decorations.pageNumberFormat, now);
     setBandTabs(*copy, width);
+    raiseLengths(*copy);
     // A copy of its own: the overshooting blocks get their right tab pulled
     // back, so that the last letter's ink ends at the band's edge.
     QTextCursor cursor(copy.get());
     measureOvershoots(*copy, width, [&cursor, width](const QTextBlock& block, qreal past) {
+        // A file's own stops stand where the file puts them.
+        if (!blockTabStops(block.blockFormat()).empty())
+            return;
         QTextBlockFormat format;
         format.setTabPositions(bandTabs(width, width - past));
         cursor.setPosition(block.position());
@@ -196,20 +298,41 @@ QColor secondaryTextColor()
     return QColor::fromRgbF(0, 0, 0, 0.5f);
 }
 
+qreal contentHeight(const QTextDocument& zone, qreal width, const PageDecorations& decorations)
+{
+    if (zone.isEmpty() || !(width > 0))
+        return 0;
+    const auto copy = bandDocument(zone, width, 0, 1, decorations, QDateTime::currentDateTime());
+    return copy->documentLayout()->documentSize().height();
+}
+
 void drawBand(QPainter* painter, const QTextDocument& zone, const QRectF& rect, int pageIndex, int pageCount,
-              const PageDecorations& decorations, const QDateTime& now)
+              const PageDecorations& decorations, const QDateTime& now, bool fromBottom)
 {
     if (rect.isEmpty() || zone.isEmpty())
         return;
     const auto copy = bandDocument(zone, rect.width(), pageIndex, pageCount, decorations, now);
     painter->save();
     painter->translate(rect.topLeft());
-    const QRectF clip(QPointF(0, 0), rect.size());
+    QRectF clip(QPointF(0, 0), rect.size());
     painter->setClipRect(clip, Qt::IntersectClip);
+    if (fromBottom) {
+        const qreal drop =
+            std::max<qreal>(0, rect.height() - copy->documentLayout()->documentSize().height());
+        painter->translate(0, drop);
+        clip.translate(0, -drop);
+    }
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, secondaryTextColor());
     context.clip = clip;
     copy->documentLayout()->draw(painter, context);
+    painter->setPen(secondaryTextColor());
+    // Qt places a cell's lines relative to its table: leaders are drawn
+    // for the band's own paragraphs.
+    for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
+        if (!QTextCursor(block).currentTable())
+            drawTabLeaders(painter, block, {}, tabPositionScale());
+    }
     painter->restore();
 }
 

@@ -37,21 +37,33 @@ inline constexpr qreal zoneFontPointSize = 11;
 // whatever number the first page carries.
 HeaderFooterZone zoneForPage(int page, bool header, const PageDecorations& decorations);
 
-// The bands of a page (its rectangle in `page`), the width of its text area.
-// On screen a band starts 4 points inside the paper's edge and is the band
-// height less 4 high; on paper 18 points inside and the full height. A band
-// too short to exist is empty, never negative.
-QRectF screenHeaderRect(const QRectF& page, const PageGeometry& geometry, qreal headerHeight);
-QRectF screenFooterRect(const QRectF& page, const PageGeometry& geometry, qreal footerHeight);
-QRectF printHeaderRect(const QRectF& page, const PageGeometry& geometry, qreal headerHeight);
-QRectF printFooterRect(const QRectF& page, const PageGeometry& geometry, qreal footerHeight);
+// The bands of a page (its rectangle in `page`) over the text area of
+// `geometry`, which makes room for them (see bodyGeometry). A file's
+// distances place a band there on screen and on paper alike, reaching to
+// the text area. Without them a band starts 4 points inside the paper's
+// edge on screen and 18 on paper, as high as asked (less 4 on screen) but
+// never into the text area, and never lower than its text. A band too
+// short to exist is empty, never negative.
+QRectF screenHeaderRect(const QRectF& page, const PageGeometry& geometry, const PageDecorations& decorations);
+QRectF screenFooterRect(const QRectF& page, const PageGeometry& geometry, const PageDecorations& decorations);
+QRectF printHeaderRect(const QRectF& page, const PageGeometry& geometry, const PageDecorations& decorations);
+QRectF printFooterRect(const QRectF& page, const PageGeometry& geometry, const PageDecorations& decorations);
+
+// The page of `asked` with its text area moved clear of the bands: the
+// body starts below the header's text and ends above the footer's where
+// those reach past the margins.
+PageGeometry bodyGeometry(const PageGeometry& asked, const PageDecorations& decorations);
+
+// The height of a zone's text laid out in a band of `width`.
+qreal contentHeight(const QTextDocument& zone, qreal width, const PageDecorations& decorations);
 
 // Lays a zone text out in points: a 72-dpi layout, no document margin, and
 // for a text without its own font the 11-point system font. A table grid
 // too thin for Qt's layout to draw there is made the thinnest it draws.
 void prepareZoneDocument(QTextDocument& zone);
 // Gives every paragraph of the zone exactly two tab stops, centred at half
-// the width and right-aligned at the full width; nothing else changes.
+// the width and right-aligned at the full width, unless it keeps stops of
+// its own from a file, which it then gets; nothing else changes.
 void setBandTabs(QTextDocument& zone, qreal width);
 // How far past `width` the ink of the last letter after a right tab reaches
 // in the zone laid out with those stops, at most; 0 when nothing overshoots.
@@ -66,9 +78,10 @@ std::unique_ptr<QTextDocument> bandDocument(const QTextDocument& zone, qreal wid
                                             int pageCount, const PageDecorations& decorations,
                                             const QDateTime& now);
 // Draws that copy into `rect`, clipped to it, in layout coordinates; an
-// empty band or zone draws nothing.
+// empty band or zone draws nothing. With `fromBottom` its last line ends at
+// the band's bottom, as a footer placed by its distance stands.
 void drawBand(QPainter* painter, const QTextDocument& zone, const QRectF& rect, int pageIndex, int pageCount,
-              const PageDecorations& decorations, const QDateTime& now);
+              const PageDecorations& decorations, const QDateTime& now, bool fromBottom = false);
 
 // The colour of band text that has no colour of its own.
 QColor secondaryTextColor();

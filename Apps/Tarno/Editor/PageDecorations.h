@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace tarno {
 
 // What the page view paints around the text: guides, bands, watermark.
@@ -20,6 +22,14 @@ struct PageDecorations
     bool showFooter = false;
     qreal headerHeight = 50;
     qreal footerHeight = 50;
+    // From the paper's top edge to the header and from its bottom edge to
+    // the footer's last line, as an opened file gives them; absent, the
+    // bands keep their fixed insets and heights.
+    std::optional<qreal> headerDistance;
+    std::optional<qreal> footerDistance;
+    // The gap the file keeps between such a band and the text.
+    qreal headerSpacing = 0;
+    qreal footerSpacing = 0;
     QString watermarkText;
     qreal watermarkFontSize = 54;
     QColor watermarkColor = QColor::fromRgbF(0.5, 0.5, 0.5, 0.15);
@@ -31,6 +41,10 @@ struct PageDecorations
     // ("decimal", "roman", "romanLower", "alpha", "alphaLower").
     int pageNumberStartAt = 1;
     QString pageNumberFormat = QStringLiteral("decimal");
+    // The height of the tallest header and footer text laid out at the text
+    // width: the view's own measure, which bands and body make room for.
+    qreal headerContentHeight = 0;
+    qreal footerContentHeight = 0;
     // Page whose header or footer band is being edited, -1 for none.
     int editingHeaderOnPage = -1;
     int editingFooterOnPage = -1;

@@ -60,7 +60,10 @@ void PagePainter::paintBandText(QPainter* painter, int page, bool header, const 
 {
     const HeaderFooterZone zone = HeaderFooterBand::zoneForPage(page, header, m_decorations);
     if (const QTextDocument* text = m_zones[zoneIndex(zone)]) {
-        HeaderFooterBand::drawBand(painter, *text, band, page, m_layout.pageCount(), m_decorations, m_now);
+        // A footer placed by the file's distance ends there and grows upwards.
+        const bool fromBottom = !header && m_decorations.footerDistance.has_value();
+        HeaderFooterBand::drawBand(painter, *text, band, page, m_layout.pageCount(), m_decorations, m_now,
+                                   fromBottom);
     }
 }
 
@@ -89,8 +92,8 @@ void PagePainter::paintBands(QPainter* painter, int page, const QRectF& rect) co
     const PageDecorations& d = m_decorations;
     const bool editing = d.editingHeaderOnPage >= 0 || d.editingFooterOnPage >= 0;
     const QColor accent = QGuiApplication::palette().color(QPalette::Highlight);
-    const QRectF header = HeaderFooterBand::screenHeaderRect(rect, g, d.headerHeight);
-    const QRectF footer = HeaderFooterBand::screenFooterRect(rect, g, d.footerHeight);
+    const QRectF header = HeaderFooterBand::screenHeaderRect(rect, g, d);
+    const QRectF footer = HeaderFooterBand::screenFooterRect(rect, g, d);
     if (editing) {
         // Everything but the band being edited steps back.
         painter->fillRect(m_layout.contentRect(page), QColor::fromRgbF(1, 1, 1, 0.6f));
@@ -144,12 +147,10 @@ void PagePainter::paintPrintPage(QPainter* painter, int page) const
     }
     const PageGeometry& g = m_layout.geometry();
     if (m_decorations.showHeader) {
-        paintBandText(painter, page, true,
-                      HeaderFooterBand::printHeaderRect(rect, g, m_decorations.headerHeight));
+        paintBandText(painter, page, true, HeaderFooterBand::printHeaderRect(rect, g, m_decorations));
     }
     if (m_decorations.showFooter) {
-        paintBandText(painter, page, false,
-                      HeaderFooterBand::printFooterRect(rect, g, m_decorations.footerHeight));
+        paintBandText(painter, page, false, HeaderFooterBand::printFooterRect(rect, g, m_decorations));
     }
     painter->restore();
 }

@@ -1,6 +1,7 @@
 #include "Editor/PagedDocumentView.h"
 
 #include "Document/Text/Attachments.h"
+#include "Editor/HeaderFooterBand.h"
 #include "Editor/PageNotes.h"
 #include "Editor/PagePainter.h"
 #include "Editor/PagePrinter.h"
@@ -26,6 +27,7 @@ PagedDocumentView::PagedDocumentView(QTextDocument* document, const PageGeometry
     : QGraphicsView(parent), m_document(document)
 {
     PagedViewAccessible::install();
+    m_askedGeometry = geometry;
     m_layout = qobject_cast<PagedLayout*>(document->documentLayout());
     if (!m_layout) {
         m_layout = new PagedLayout(document, geometry);
@@ -115,24 +117,94 @@ void PagedDocumentView::notesChanged()
 
 const PageGeometry& PagedDocumentView::pageGeometry() const
 {
-    return m_layout->geometry();
+    return m_askedGeometry;
 }
 
 bool PagedDocumentView::setPageGeometry(const PageGeometry& geometry)
 {
-    if (!m_layout->setGeometry(geometry)) {
+    if (!geometry.hasTextArea()) {
         return false;
+    }
+    const bool widthChanged = geometry.contentWidth() != m_askedGeometry.contentWidth();
+    m_askedGeometry = geometry;
+    if (widthChanged) {
+        // The zone texts wrap anew at the new width.
+        measureZones();
+    } else {
+        applyBodyGeometry();
+    }
+    return true;
+}
+
+void PagedDocumentView::applyBodyGeometry()
+{
+    const PageGeometry body = HeaderFooterBand::bodyGeometry(m_askedGeometry, m_decorations);
+    if (body == m_layout->geometry() || !m_layout->setGeometry(body)) {
+        return;
     }
     m_notes->layoutChanged();
     notesChanged();
     updateSceneRect();
+    resetCachedContent();
     viewport()->update();
-    return true;
+}
+
+void PagedDocumentView::measureZones()
+{
+    m_zoneMeasurePending = false;
+    const qreal width = m_askedGeometry.contentWidth();
+    // Every zone a page may show, whichever page that is: the text area is
+    // one for all pages, and a band never overlaps it.
+    const auto tallest = [&](bool header) {
+        qreal most = 0;
+        for (const HeaderFooterZone zone : allHeaderFooterZones) {
+            if (isHeaderZone(zone) != header) {
+                continue;
+            }
+            const bool shown =
+                zone == (header ? HeaderFooterZone::header : HeaderFooterZone::footer) ||
+                (m_decorations.differentFirstPage &&
+                 zone == HeaderFooterBand::zoneForPage(0, header, m_decorations)) ||
+                (m_decorations.oddEvenHeaders &&
+                 zone == (header ? HeaderFooterZone::evenHeader : HeaderFooterZone::evenFooter));
+            if (const QTextDocument* text = m_zones[zoneIndex(zone)]; shown && text) {
+                most = std::max(most, HeaderFooterBand::contentHeight(*text, width, m_decorations));
+            }
+        }
+        return most;
+    };
+    m_decorations.headerContentHeight = tallest(true);
+    m_decorations.footerContentHeight = tallest(false);
+    applyBodyGeometry();
+    resetCachedContent();
+    viewport()->update();
+}
+
+void PagedDocumentView::scheduleZoneMeasure()
+{
+    if (m_zoneMeasurePending) {
+        return;
+    }
+    m_zoneMeasurePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_zoneMeasurePending) {
+                measureZones();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void PagedDocumentView::setDecorations(const PageDecorations& decorations)
 {
-    if (decorations == m_decorations) {
+    PageDecorations incoming = decorations;
+    // The zone texts' heights are the view's own measure.
+    incoming.headerContentHeight = m_decorations.headerContentHeight;
+    incoming.footerContentHeight = m_decorations.footerContentHeight;
+    incoming.editingHeaderOnPage = m_decorations.editingHeaderOnPage;
+    incoming.editingFooterOnPage = m_decorations.editingFooterOnPage;
+    if (incoming == m_decorations) {
         return;
     }
     const bool headerGone = m_decorations.editingHeaderOnPage >= 0 && !decorations.showHeader;
@@ -143,11 +215,12 @@ void PagedDocumentView::setDecorations(const PageDecorations& decorations)
     m_decorations = decorations;
     m_decorations.editingHeaderOnPage = editingHeader;
     m_decorations.editingFooterOnPage = editingFooter;
+    m_decorations.headerContentHeight = incoming.headerContentHeight;
+    m_decorations.footerContentHeight = incoming.footerContentHeight;
     if (headerGone || footerGone) {
         deactivateZoneEditing();
     }
-    resetCachedContent();
-    viewport()->update();
+    measureZones();
 }
 
 void PagedDocumentView::setShowsCommentGutter(bool show)
@@ -271,6 +344,13 @@ void PagedDocumentView::setZoneText(HeaderFooterZone zone, QTextDocument* text)
 {
     const std::size_t index = zoneIndex(zone);
     m_zones[index] = text;
+    disconnect(m_zoneWatches[index]);
+    if (text) {
+        // A zone that grows or shrinks as it is edited moves the text area.
+        m_zoneWatches[index] =
+            connect(text, &QTextDocument::contentsChanged, this, &PagedDocumentView::scheduleZoneMeasure);
+    }
+    scheduleZoneMeasure();
     ZoneItem*& item = m_zoneItems[index];
     if (!item && text) {
         item = new ZoneItem(zone, text);
@@ -310,12 +390,12 @@ HeaderFooterZone PagedDocumentView::footerZoneForPage(int page) const
 
 QRectF PagedDocumentView::headerRect(int page) const
 {
-    return HeaderFooterBand::screenHeaderRect(pageRect(page), pageGeometry(), m_decorations.headerHeight);
+    return HeaderFooterBand::screenHeaderRect(pageRect(page), m_layout->geometry(), m_decorations);
 }
 
 QRectF PagedDocumentView::footerRect(int page) const
 {
-    return HeaderFooterBand::screenFooterRect(pageRect(page), pageGeometry(), m_decorations.footerHeight);
+    return HeaderFooterBand::screenFooterRect(pageRect(page), m_layout->geometry(), m_decorations);
 }
 
 bool PagedDocumentView::activateHeaderEditing(int page)
@@ -334,7 +414,11 @@ bool PagedDocumentView::activateZoneEditing(int page, bool header)
     if (page < 0 || page >= pageCount() || !(header ? m_decorations.showHeader : m_decorations.showFooter)) {
         return false;
     }
-    const QRectF band = header ? headerRect(page) : footerRect(page);
+    QRectF band = header ? headerRect(page) : footerRect(page);
+    if (!header && m_decorations.footerDistance && m_decorations.footerContentHeight > 0) {
+        // The footer's text ends at the file's distance, as it is drawn.
+        band.setTop(std::max(band.top(), band.bottom() - m_decorations.footerContentHeight));
+    }
     ZoneItem* item = zoneItem(header ? headerZoneForPage(page) : footerZoneForPage(page));
     if (band.isEmpty() || !item) {
         return false;

@@ -57,6 +57,9 @@ public:
     const PageNotes& notes() const { return *m_notes; }
     CommentNotesItem* commentNotes() const { return m_commentNotes; }
 
+    // The paper and margins asked for. The text itself may start lower and
+    // end higher, below and above header and footer texts taller than the
+    // margins: the layout's geometry says where.
     const PageGeometry& pageGeometry() const;
     // Refuses (returns false, changes nothing) a geometry without text area.
     bool setPageGeometry(const PageGeometry& geometry);
@@ -134,6 +137,11 @@ protected:
 
 private:
     void updateSceneRect();
+    // Measures the zone texts the bands show and moves the text area clear
+    // of them; queued, once per turn of the event loop.
+    void measureZones();
+    void scheduleZoneMeasure();
+    void applyBodyGeometry();
     // The text or its layout changed: the gutter and the notes are shown
     // again once this turn's changes are done.
     void notesChanged();
@@ -144,6 +152,9 @@ private:
     PagedLayout* m_layout = nullptr;
     PageTextItem* m_item = nullptr;
     PageDecorations m_decorations;
+    PageGeometry m_askedGeometry;
+    bool m_zoneMeasurePending = false;
+    std::array<QMetaObject::Connection, 6> m_zoneWatches;
     qreal m_zoom = 1.0;
     bool m_commentGutter = false;
     ZoneTexts m_zones;

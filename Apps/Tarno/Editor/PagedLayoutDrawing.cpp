@@ -3,6 +3,7 @@
 #include "Editor/PagedLayout.h"
 
 #include "Editor/ParagraphDecoration.h"
+#include "Editor/TabLeaders.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -133,6 +134,7 @@ void PagedLayout::drawBlock(QPainter* painter, const PaintContext& context, cons
     }
     painter->setPen(context.palette.color(QPalette::Text));
     layout->draw(painter, QPointF(0, 0), selections, clip);
+    drawTabLeaders(painter, block);
     drawStrikeOutsOverUnderlineColor(painter, context, block);
 
     int caret = context.cursorPosition;

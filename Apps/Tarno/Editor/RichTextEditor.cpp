@@ -2,6 +2,7 @@
 
 #include "Document/Preferences.h"
 #include "Document/TarnoDocument.h"
+#include "Document/Text/Attachments.h"
 #include "Document/Text/CanonicalText.h"
 #include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextColors.h"
@@ -87,6 +88,8 @@ QString plainTextOf(const std::shared_ptr<QTextDocument>& text)
 // band's tab stops, centred when it starts empty, and no undo history.
 void makeZoneText(QTextDocument& text, qreal bandWidth)
 {
+    // Pictures are drawn by handlers, which a copy does not inherit.
+    registerAttachmentHandlers(&text);
     HeaderFooterBand::prepareZoneDocument(text);
     if (text.isEmpty()) {
         QTextBlockFormat centred;
@@ -191,6 +194,10 @@ PagedDocumentView* RichTextEditor::makeView(QWidget* parent) const
     decorations.showFooter = showFooter;
     decorations.headerHeight = headerHeight;
     decorations.footerHeight = footerHeight;
+    decorations.headerDistance = headerDistance;
+    decorations.footerDistance = footerDistance;
+    decorations.headerSpacing = headerSpacing;
+    decorations.footerSpacing = footerSpacing;
     // Every zone has a text of its own from the start, a copy of the stored
     // one or an empty one; a stored header or footer is shown whatever the
     // window asks.
@@ -287,6 +294,10 @@ void RichTextEditor::updateView(PagedDocumentView* view) const
     }
     take(decorations.headerHeight, headerHeight);
     take(decorations.footerHeight, footerHeight);
+    decorations.headerDistance = headerDistance;
+    decorations.footerDistance = footerDistance;
+    decorations.headerSpacing = headerSpacing;
+    decorations.footerSpacing = footerSpacing;
     decorations.differentFirstPage = differentFirstPage;
     decorations.oddEvenHeaders = oddEvenHeaders;
     decorations.pageNumberStartAt = pageNumberStartAt;

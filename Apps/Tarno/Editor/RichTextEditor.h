@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QTextDocument;
 class QWidget;
@@ -59,6 +60,14 @@ struct RichTextEditor
     bool showFooter = false;
     qreal headerHeight = 50;
     qreal footerHeight = 50;
+    // An opened file's distances of header and footer from the paper's
+    // edges; absent, the bands keep their fixed places.
+    std::optional<qreal> headerDistance;
+    std::optional<qreal> footerDistance;
+    // The gap the file keeps between a band that outgrows its margin and
+    // the text.
+    qreal headerSpacing = 0;
+    qreal footerSpacing = 0;
     bool differentFirstPage = false;
     bool oddEvenHeaders = false;
     int pageNumberStartAt = 1;

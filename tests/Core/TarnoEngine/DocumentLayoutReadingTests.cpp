@@ -164,6 +164,44 @@ TEST(PageSetupReading, OdtFirstMasterPageGivesThePage)
     }
 }
 
+TEST(PageSetupReading, OdtHeaderAndFooterBoxesGiveTheirDistancesAndTheTextsMargins)
+{
+    // The header stands at the 2 cm margin, the text 1 cm and 0.5 cm below
+    // its top; the footer at 1 in from the bottom with no box of its own.
+    const std::string styles =
+        "<?xml version=\"1.0\"?><office:document-styles" + std::string(odtfixture::namespaces) +
+        R"(><office:automatic-styles><style:page-layout style:name="pm1"><style:page-layout-properties )"
+        R"(fo:page-width="21cm" fo:page-height="29.7cm" fo:margin-top="2cm" fo:margin-bottom="1in" )"
+        R"(fo:margin-left="1in" fo:margin-right="1in"/><style:header-style><style:header-footer-properties )"
+        R"(fo:min-height="1cm" fo:margin-bottom="0.5cm"/></style:header-style><style:footer-style>)"
+        R"(<style:header-footer-properties fo:min-height="0cm"/></style:footer-style></style:page-layout>)"
+        R"(</office:automatic-styles><office:master-styles><style:master-page style:name="Standard" )"
+        R"(style:page-layout-name="pm1"><style:header><text:p>Head</text:p></style:header>)"
+        R"(<style:footer><text:p>Foot</text:p></style:footer></style:master-page></office:master-styles>)"
+        "</office:document-styles>";
+    const RichDocument read =
+        ODTParser::parse(odtfixture::odt(odtfixture::content("<text:p>x</text:p>"), styles));
+    ASSERT_TRUE(read.pageSetup);
+    EXPECT_NEAR(read.pageSetup->headerDistance, 56.69, 0.01);
+    EXPECT_NEAR(read.pageSetup->marginTop, 56.69 + 28.35 + 14.17, 0.02);
+    EXPECT_NEAR(read.pageSetup->footerDistance, 72, 0.01);
+    EXPECT_NEAR(read.pageSetup->marginBottom, 72, 0.01);
+    EXPECT_NEAR(read.pageSetup->headerSpacing, 14.17, 0.01);
+    ASSERT_FALSE(read.headerBlocks.empty());
+    const RichDocument odtAgain = ODTParser::parse(ODTWriter::writeToData(read));
+    ASSERT_TRUE(odtAgain.pageSetup);
+    EXPECT_NEAR(odtAgain.pageSetup->headerSpacing, 14.17, 0.05);
+    // Both formats keep where the bands and the text stand.
+    for (const auto& [format, again] : savedAndReopened(read)) {
+        SCOPED_TRACE(format);
+        ASSERT_TRUE(again.pageSetup);
+        EXPECT_NEAR(again.pageSetup->headerDistance, 56.69, 0.05);
+        EXPECT_NEAR(again.pageSetup->marginTop, 99.21, 0.05);
+        EXPECT_NEAR(again.pageSetup->footerDistance, 72, 0.05);
+        EXPECT_NEAR(again.pageSetup->marginBottom, 72, 0.05);
+    }
+}
+
 // The page breaks of the body: "F" for a paragraph ending in U+000C.
 std::string breaksOf(const RichDocument& document)
 {

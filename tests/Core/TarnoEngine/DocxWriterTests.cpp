@@ -568,3 +568,14 @@ TEST(DocxWriter, HostileTextAndColoursStillGiveWellFormedParts)
     EXPECT_NE(body.find("&lt;&amp;&quot;'&gt;]]&gt;"), std::string::npos);
     EXPECT_NE(body.find("<w:gridSpan w:val=\"63\"/>"), std::string::npos);
 }
+
+TEST(DocxWriterTest, TabCharactersInTheTextAreWrittenAsTabs)
+{
+    // Readers take a tab character inside w:t for a space.
+    const RichDocument document = RichDocument::fromParagraphs({Paragraph{{TextRun{"Left\tRight", {}}}, {}}});
+    const std::string body = bodyOf(document);
+    EXPECT_NE(
+        body.find("<w:t xml:space=\"preserve\">Left</w:t><w:tab/><w:t xml:space=\"preserve\">Right</w:t>"),
+        std::string::npos);
+    EXPECT_EQ(body.find('\t'), std::string::npos);
+}

@@ -52,6 +52,7 @@ constexpr std::array allKeyList{
     TextKeys::footnoteUid,
     TextKeys::endnoteId,
     TextKeys::endnoteText,
+    TextKeys::tabStops,
 };
 
 // The engine declares the names; the editor's keys must never drift from them.

@@ -148,6 +148,9 @@ inline constexpr TextKey frameSeparator{base + 42, "TarnoFrameSeparator", VT::bo
 // long as the block still shows what the renderer made of it.
 inline constexpr TextKey sourceSpacingBefore{base + 43, "TarnoSourceSpacingBefore", VT::number};
 inline constexpr TextKey sourceSpacingAfter{base + 44, "TarnoSourceSpacingAfter", VT::number};
+// Block-format string: the paragraph's own tab stops as the file gave them
+// (see TabStopValues.h); a block without it has the default stops.
+inline constexpr TextKey tabStops{base + 57, "TarnoTabStops", VT::string};
 } // namespace TextKeys
 
 // The nine engine keys, in declaration order.

@@ -420,21 +420,58 @@ TEST(RenderingTest, HeaderAndFooterTexts)
     bold.color = "FF0000";
     ParagraphStyle centred;
     centred.alignment = ParagraphStyle::TextAlignment::center;
+    ParagraphStyle indentedWithStop;
+    indentedWithStop.indent = 36;
+    indentedWithStop.tabStops = {{400, TabStop::Alignment::right, TabStop::Leader::dot}};
     const auto document = TarnoDocument::hfAttributedString(
         {paragraph({textRun("Title", bold), Tab{}, textRun("{page}"), ImageRun::withData(Bytes{1}, 5, 5)},
                    centred),
-         paragraph("second")});
-    EXPECT_EQ(CanonicalText(*document).text(), QStringLiteral("Title\t{page}\nsecond"));
+         paragraph("second", indentedWithStop)});
+    // The picture stays in the zone, drawn as the body draws one.
+    EXPECT_EQ(CanonicalText(*document).text(), QStringLiteral("Title\t{page}") +
+                                                   QChar(QChar::ObjectReplacementCharacter) +
+                                                   QStringLiteral("\nsecond"));
     const QTextBlock first = document->firstBlock();
     EXPECT_EQ(first.blockFormat().alignment(), Qt::AlignHCenter);
-    const auto tabs = first.blockFormat().tabPositions();
-    ASSERT_EQ(tabs.size(), 2);
-    EXPECT_EQ(tabs[0].position, 234);
-    EXPECT_EQ(tabs[1].type, QTextOption::RightTab);
+    // Without stops of its own a paragraph gets the band's when drawn.
+    EXPECT_TRUE(first.blockFormat().tabPositions().isEmpty());
     const QTextCharFormat format = firstCharacterFormat(first);
     EXPECT_EQ(format.fontPointSize(), 11);
     EXPECT_EQ(format.fontWeight(), QFont::Bold);
     EXPECT_EQ(format.foreground().color(), QColor(Qt::red));
+    // The file's indents and stops are kept; Qt measures stops from the indent.
+    const QTextBlockFormat second = first.next().blockFormat();
     EXPECT_EQ(firstCharacterFormat(first.next()).fontPointSize(), 9);
+    EXPECT_EQ(second.leftMargin(), 36);
+    ASSERT_EQ(second.tabPositions().size(), 1);
+    EXPECT_EQ(second.tabPositions()[0].position, 364);
+    EXPECT_EQ(second.tabPositions()[0].type, QTextOption::RightTab);
+    EXPECT_EQ(stringValue(second, TextKeys::tabStops), QStringLiteral("400:right:dot"));
     EXPECT_EQ(CanonicalText(*TarnoDocument::hfAttributedString({})).text(), QString());
+}
+
+TEST(RenderingTest, HeaderTablesKeepVerticalMergesAndNestedTables)
+{
+    TableCell top{{paragraph("logo")}};
+    top.verticalMerge = TableCell::VerticalMerge::restart;
+    TableCell below{{paragraph("")}};
+    below.verticalMerge = TableCell::VerticalMerge::continues;
+    TableCell outer{{paragraph("outer")}};
+    outer.nestedTables.push_back({0, DocTable{{TableRow{{TableCell{{paragraph("inner")}}}}}}});
+    DocTable table;
+    table.rows = {TableRow{{top, TableCell{{paragraph("title")}}}}, TableRow{{below, outer}}};
+    const auto document = TarnoDocument::hfAttributedString({table});
+    QTextTable* written = nullptr;
+    for (QTextFrame* frame : document->rootFrame()->childFrames())
+        written = written ? written : qobject_cast<QTextTable*>(frame);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->cellAt(0, 0).rowSpan(), 2);
+    const QTextTableCell cell = written->cellAt(1, 1);
+    bool nested = false;
+    for (QTextFrame* frame : written->childFrames())
+        nested =
+            nested || (qobject_cast<QTextTable*>(frame) && frame->firstPosition() >= cell.firstPosition() &&
+                       frame->lastPosition() <= cell.lastPosition());
+    EXPECT_TRUE(nested);
+    EXPECT_TRUE(CanonicalText(*document).text().contains(QStringLiteral("inner")));
 }

@@ -11,6 +11,7 @@
 #include "DocumentTestSupport.h"
 #include "Platform/ContentType.h"
 
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
 
@@ -324,6 +325,61 @@ TEST(SaveFidelity, HeaderFieldsAreSavedAsFieldsAndReadBackAsTokens)
         const TarnoDocument again = open(bytes, type);
         ASSERT_TRUE(again.headerAttributedText);
         EXPECT_EQ(CanonicalText(*again.headerAttributedText).text(), expected);
+    }
+}
+
+const std::vector<DocumentBlock>& headerOf(const TarnoDocument& document)
+{
+    return document.richDocument->headerBlocks;
+}
+
+std::vector<TabStop> stopsOfFirstHeaderParagraph(const TarnoDocument& document)
+{
+    return std::get<Paragraph>(headerOf(document).front()).style.tabStops;
+}
+
+TEST(SaveFidelity, HeaderTabStopsAreSavedAsReadAndTheBandsStopsForHeadersMadeHere)
+{
+    using namespace docxtest;
+    const std::string header = R"(<w:p><w:pPr><w:tabs><w:tab w:val="right" w:leader="dot" w:pos="8640"/>)"
+                               R"(</w:tabs></w:pPr><w:r><w:t>Title</w:t></w:r><w:r><w:tab/></w:r>)"
+                               R"(<w:r><w:t>Right</w:t></w:r></w:p>)";
+    TarnoDocument opened =
+        open(packageWithBody(R"(<w:p><w:r><w:t>Body</w:t></w:r></w:p>)"
+                             R"(<w:sectPr><w:headerReference w:type="default" r:id="rH"/></w:sectPr>)",
+                             {{"word/_rels/document.xml.rels",
+                               relationshipsXml(relationship("rH", "header", "header1.xml"))},
+                              {"word/header1.xml", partXml("hdr", header)}}),
+             ContentType::docx());
+    ASSERT_TRUE(opened.headerAttributedText);
+    // Edited, so that the header is converted from its text.
+    QTextCursor(opened.headerAttributedText.get()).insertText(QStringLiteral("The "));
+    const std::vector<TabStop> fileStops{{432, TabStop::Alignment::right, TabStop::Leader::dot}};
+    for (const ContentType& type : {ContentType::docx(), ContentType::odt()}) {
+        SCOPED_TRACE(type.identifier().toStdString());
+        const TarnoDocument again = open(savedAfterEdit(opened, type), type);
+        ASSERT_TRUE(again.headerAttributedText);
+        EXPECT_EQ(CanonicalText(*again.headerAttributedText).text(), QStringLiteral("The Title\tRight"));
+        EXPECT_EQ(stopsOfFirstHeaderParagraph(again), fileStops);
+    }
+
+    // A header typed here shows its tab-separated parts at the middle and
+    // the right edge of the text; the file says so with stops of its own.
+    opened.headerAttributedText = std::make_shared<QTextDocument>();
+    opened.headerAttributedText->setPlainText(QStringLiteral("Left\tMiddle\tRight"));
+    const Bytes docx = savedAfterEdit(opened, ContentType::docx());
+    const std::string xml = odtfixture::part(docx, "word/header1.xml");
+    EXPECT_NE(xml.find(R"(<w:tab w:val="center" w:pos="4680"/><w:tab w:val="right" w:pos="9360"/>)"),
+              std::string::npos)
+        << xml;
+    EXPECT_EQ(xml.find('\t'), std::string::npos) << xml;
+    const std::vector<TabStop> bandStops{{234, TabStop::Alignment::center, TabStop::Leader::none},
+                                         {468, TabStop::Alignment::right, TabStop::Leader::none}};
+    for (const ContentType& type : {ContentType::docx(), ContentType::odt()}) {
+        SCOPED_TRACE(type.identifier().toStdString());
+        const TarnoDocument again =
+            open(type == ContentType::docx() ? docx : savedAfterEdit(opened, type), type);
+        EXPECT_EQ(stopsOfFirstHeaderParagraph(again), bandStops);
     }
 }
 

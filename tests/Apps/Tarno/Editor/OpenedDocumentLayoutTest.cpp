@@ -4,12 +4,14 @@
 #include "../../../Core/TarnoEngine/ExternalTool.h"
 #include "../../../Shared/FormatKit/PackageBuilder.h"
 #include "../PictureBytes.h"
+#include "EditorHostSupport.h"
 #include "EditorTestSupport.h"
 
 #include "Document/DocumentFileIO.h"
 #include "Document/TarnoDocument.h"
 #include "Document/Text/DocumentFonts.h"
 #include "Document/Text/NoteMarks.h"
+#include "Editor/HeaderFooterBand.h"
 #include "Editor/PagePainter.h"
 #include "Editor/PagedLayout.h"
 #include "Platform/ContentType.h"
@@ -43,6 +45,8 @@ Bytes docx(std::string_view body, std::vector<fixture::PackageEntry> more = {})
          R"(<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>)"
          R"(<Override PartName="/word/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml"/>)"
          R"(<Override PartName="/word/theme/theme1.xml" ContentType="application/vnd.openxmlformats-officedocument.theme+xml"/>)"
+         R"(<Override PartName="/word/header1.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml"/>)"
+         R"(<Override PartName="/word/footer1.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml"/>)"
          "</Types>"},
         {"_rels/.rels",
          R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
@@ -74,8 +78,11 @@ std::string prose(int paragraphs, std::string_view properties = {})
 }
 
 // An OpenDocument text the office suite opens too, with the body's
-// paragraphs, the given shared styles and further files (pictures).
-Bytes odt(std::string_view body, std::string_view styles = {}, std::vector<fixture::PackageEntry> more = {})
+// paragraphs and the given shared styles; `bands` goes into the master page
+// (its header and footer), whose boxes then have 0.25 cm of spacing; `more`
+// are further files (pictures).
+Bytes odt(std::string_view body, std::string_view styles = {}, std::string_view bands = {},
+          std::vector<fixture::PackageEntry> more = {})
 {
     const std::string namespaces =
         R"( xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0")"
@@ -102,9 +109,13 @@ Bytes odt(std::string_view body, std::string_view styles = {}, std::vector<fixtu
              "><office:styles>" + std::string(styles) +
              R"(</office:styles><office:automatic-styles><style:page-layout style:name="L">)"
              R"(<style:page-layout-properties fo:page-width="8.5in" fo:page-height="11in" fo:margin-top="1in" )"
-             R"(fo:margin-bottom="1in" fo:margin-left="1in" fo:margin-right="1in"/></style:page-layout>)"
+             R"(fo:margin-bottom="1in" fo:margin-left="1in" fo:margin-right="1in"/>)"
+             R"(<style:header-style><style:header-footer-properties fo:min-height="0cm" fo:margin-bottom="0.25cm"/>)"
+             R"(</style:header-style><style:footer-style><style:header-footer-properties fo:min-height="0cm" )"
+             R"(fo:margin-top="0.25cm"/></style:footer-style></style:page-layout>)"
              R"(</office:automatic-styles><office:master-styles><style:master-page style:name="Standard" )"
-             R"(style:page-layout-name="L"/></office:master-styles></office:document-styles>)"},
+             R"(style:page-layout-name="L">)" +
+             std::string(bands) + R"(</style:master-page></office:master-styles></office:document-styles>)"},
         {"content.xml",
          R"(<?xml version="1.0" encoding="UTF-8"?><office:document-content)" + namespaces +
              R"(><office:automatic-styles><style:style style:name="P" style:family="paragraph">)"
@@ -201,7 +212,7 @@ Bytes captionedFrames(int paragraphs)
                R"(<style:style style:name="Frame" style:family="graphic"><style:graphic-properties)"
                R"( style:wrap="none" style:vertical-pos="top" style:vertical-rel="paragraph")"
                R"( style:horizontal-pos="center" style:horizontal-rel="paragraph"/></style:style>)",
-               {{"Pictures/picture.png", pictureFile(200, 120)}});
+               {}, {{"Pictures/picture.png", pictureFile(200, 120)}});
 }
 
 // Generated paragraphs of 12-point Liberation Serif on A4 with margins of
@@ -663,6 +674,197 @@ TEST(OpenedDocumentLayout, ATableDrawsOnlyTheEdgesItsFileStates)
     EXPECT_LE(*std::max_element(darkInColumn.begin(), darkInColumn.end()), 50);
 }
 
+// A page with a header and a footer part. The header holds a title, a
+// right tab stop at 6 inches with its word, and a 40-point picture; the
+// footer as many lines of 12-point text as asked. `margins` are the
+// w:pgMar attributes.
+Bytes withBands(const std::string& body, std::string_view margins, int footerLines)
+{
+    const std::string names =
+        R"( xmlns:w=")" + std::string(wordNamespace) +
+        R"(" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")"
+        R"( xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing")"
+        R"( xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main")"
+        R"( xmlns:pic="http://schemas.openxmlformats.org/drawingml/2006/picture")";
+    const std::string picture =
+        R"(<w:r><w:drawing><wp:inline><wp:extent cx="508000" cy="508000"/><wp:docPr id="1" name="logo"/>)"
+        R"(<a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture"><pic:pic>)"
+        R"(<pic:nvPicPr><pic:cNvPr id="1" name="logo"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill>)"
+        R"(<a:blip r:embed="rImg"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm>)"
+        R"(<a:off x="0" y="0"/><a:ext cx="508000" cy="508000"/></a:xfrm><a:prstGeom prst="rect"/></pic:spPr>)"
+        R"(</pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>)";
+    const std::string header = "<w:hdr" + names +
+                               R"(><w:p><w:pPr><w:tabs><w:tab w:val="right" w:pos="8640"/></w:tabs></w:pPr>)"
+                               R"(<w:r><w:t>Title</w:t></w:r><w:r><w:tab/></w:r><w:r><w:t>Right</w:t></w:r>)"
+                               "</w:p><w:p>" +
+                               picture + "</w:p></w:hdr>";
+    std::string footer = "<w:ftr" + names + ">";
+    for (int line = 0; line < footerLines; ++line)
+        footer += paragraph("Footer line " + std::to_string(line + 1));
+    footer += "</w:ftr>";
+    const QByteArray png = test::pngData(40, 40, Qt::red);
+    const std::string relationships =
+        R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="rH" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/header" Target="header1.xml"/>)"
+        R"(<Relationship Id="rF" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer" Target="footer1.xml"/>)"
+        "</Relationships>";
+    const std::string headerRelationships =
+        R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="rImg" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image" Target="media/logo.png"/>)"
+        "</Relationships>";
+    return docx(
+        body +
+            R"(<w:sectPr xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+            R"(<w:headerReference w:type="default" r:id="rH"/><w:footerReference w:type="default" r:id="rF"/>)"
+            R"(<w:pgSz w:w="12240" w:h="15840"/><w:pgMar )" +
+            std::string(margins) + "/></w:sectPr>",
+        {{"word/_rels/document.xml.rels", relationships},
+         {"word/header1.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + header},
+         {"word/footer1.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + footer},
+         {"word/_rels/header1.xml.rels", headerRelationships},
+         {"word/media/logo.png", std::string(png.constData(), std::size_t(png.size()))}});
+}
+
+// One inch all round, the bands half an inch from the edges.
+constexpr std::string_view usualMargins =
+    R"(w:top="1440" w:right="1440" w:bottom="1440" w:left="1440" w:header="720" w:footer="720")";
+// A 12-point bottom margin under a footer 18 points from the edge, a
+// 18-point top margin under a header 9 points from it.
+constexpr std::string_view tightMargins =
+    R"(w:top="360" w:right="1440" w:bottom="240" w:left="1440" w:header="180" w:footer="360")";
+
+// The file opened as the application opens it and shown in the page view,
+// its header and footer in their bands at the file's distances.
+struct Shown
+{
+    test::EditorHost host;
+    TarnoDocument document;
+
+    explicit Shown(const Bytes& bytes, const ContentType& type = ContentType::docx())
+        : document((test::ensureApp(), installFontSubstitutions(),
+                    ReadConfiguration{type, bytes, QStringLiteral("fixture")}))
+    {
+        host.documentText = document.attributedText;
+        RichTextEditor editor = host.value();
+        editor.pageWidth = document.pageWidth;
+        editor.pageHeight = document.pageHeight;
+        editor.marginTop = document.marginTop;
+        editor.marginBottom = document.marginBottom;
+        editor.marginLeft = document.marginLeft;
+        editor.marginRight = document.marginRight;
+        editor.headerAttributedText = document.headerAttributedText;
+        editor.footerAttributedText = document.footerAttributedText;
+        if (document.richDocument && document.richDocument->pageSetup) {
+            editor.headerDistance = document.richDocument->pageSetup->headerDistance;
+            editor.footerDistance = document.richDocument->pageSetup->footerDistance;
+            editor.headerSpacing = document.richDocument->pageSetup->headerSpacing;
+            editor.footerSpacing = document.richDocument->pageSetup->footerSpacing;
+        }
+        host.make(editor);
+    }
+
+    PagedLayout& layout() const { return *host.layout(); }
+};
+
+TEST(OpenedDocumentLayout, ARightTabStopPutsItsWordsEndAtTheStop)
+{
+    // Stops are measured from the text's left edge, whatever the indent.
+    for (const std::string_view indent : {"", R"(<w:ind w:left="720"/>)"}) {
+        SCOPED_TRACE(std::string(indent));
+        Opened opened(
+            docx(R"(<w:p><w:pPr><w:tabs><w:tab w:val="right" w:pos="5760"/>)"
+                 R"(<w:tab w:val="center" w:pos="7200"/></w:tabs>)" +
+                 std::string(indent) +
+                 R"(</w:pPr><w:r><w:t>Name</w:t></w:r><w:r><w:tab/></w:r><w:r><w:t>Value</w:t></w:r>)"
+                 R"(<w:r><w:tab/></w:r><w:r><w:t>Mid</w:t></w:r></w:p>)"));
+        const QTextBlock block = opened.block(0);
+        const QTextLine line = block.layout()->lineAt(0);
+        const int value = int(block.text().indexOf(QStringLiteral("Value")));
+        const int mid = int(block.text().indexOf(QStringLiteral("Mid")));
+        // 72 of margin and 288 to the right stop; the centre stop at 360.
+        EXPECT_NEAR(line.cursorToX(value + 5), 72 + 288, 0.5);
+        EXPECT_NEAR((line.cursorToX(mid) + line.cursorToX(mid + 3)) / 2, 72 + 360, 0.5);
+    }
+}
+
+TEST(OpenedDocumentLayout, AHeaderShowsItsPictureAndRightTabAtTheFilesDistance)
+{
+    Shown shown(withBands(prose(3), usualMargins, 1));
+    const QTextDocument* zone = shown.host.view->zoneText(HeaderFooterZone::header);
+    ASSERT_TRUE(zone);
+    const QRectF band = HeaderFooterBand::printHeaderRect(
+        shown.layout().pageRect(0), shown.layout().geometry(), shown.host.view->decorations());
+    // Half an inch from the paper's top edge, down to where the text begins.
+    EXPECT_DOUBLE_EQ(band.top(), 36);
+    EXPECT_DOUBLE_EQ(band.bottom(), shown.layout().contentRect(0).top());
+    // The header's title, picture and gap are taller than the margin: the
+    // text starts below them.
+    const qreal headerHeight = shown.host.view->decorations().headerContentHeight;
+    EXPECT_GT(headerHeight, 40);
+    EXPECT_NEAR(shown.layout().contentRect(0).top(), 36 + headerHeight, 0.01);
+
+    // The right stop at 6 inches, not at the band's right edge.
+    const auto copy = HeaderFooterBand::bandDocument(*zone, band.width(), 0, 1,
+                                                     shown.host.view->decorations(), QDateTime());
+    const QTextBlock first = copy->firstBlock();
+    const int right = int(first.text().indexOf(QStringLiteral("Right")));
+    EXPECT_NEAR(first.layout()->lineAt(0).cursorToX(right + 5), 432, 0.5);
+
+    // The picture is drawn on screen and on paper: red where it stands.
+    const auto redIn = [](const QImage& image, const QRect& area) {
+        int red = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                red += image.pixelColor(x, y) == QColor(Qt::red);
+        return red;
+    };
+    const QTextBlock pictureBlock = copy->firstBlock().next();
+    const QRectF pictureBox =
+        copy->documentLayout()->blockBoundingRect(pictureBlock).translated(band.topLeft());
+    QImage paper(612, 792, QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    {
+        QPainter painter(&paper);
+        PagePainter(shown.layout(), shown.host.view->decorations(), shown.host.view->zoneTexts(), nullptr)
+            .paintPrintPage(&painter, 0);
+    }
+    EXPECT_GT(redIn(paper, pictureBox.toRect().adjusted(2, 2, -2, -2)), 30 * 30);
+}
+
+TEST(OpenedDocumentLayout, BandsTallerThanTheirMarginsPushTheTextAway)
+{
+    Shown shown(withBands(prose(40), tightMargins, 4));
+    const PageDecorations& decorations = shown.host.view->decorations();
+    const PageGeometry& body = shown.layout().geometry();
+    // Four footer lines end 18 points above the bottom edge; the text ends
+    // above them, not at the 12-point margin.
+    EXPECT_GT(decorations.footerContentHeight, 4 * 13);
+    EXPECT_NEAR(body.marginBottom, 18 + decorations.footerContentHeight, 0.01);
+    EXPECT_NEAR(body.marginTop, 9 + decorations.headerContentHeight, 0.01);
+    // The asked page stays as the file gave it.
+    EXPECT_DOUBLE_EQ(shown.host.view->pageGeometry().marginBottom, 12);
+    ASSERT_GE(shown.layout().pageCount(), 2);
+    for (int page = 0; page < 2; ++page) {
+        SCOPED_TRACE(page);
+        const QRectF pageRect = shown.layout().pageRect(page);
+        const QRectF footer = HeaderFooterBand::printFooterRect(pageRect, body, decorations);
+        const QRectF header = HeaderFooterBand::printHeaderRect(pageRect, body, decorations);
+        EXPECT_NEAR(footer.bottom(), pageRect.bottom() - 18, 0.01);
+        int lines = 0;
+        for (QTextBlock block = shown.host.storage()->begin(); block.isValid(); block = block.next()) {
+            for (int k = 0; k < block.layout()->lineCount(); ++k) {
+                const QTextLine line = block.layout()->lineAt(k);
+                if (!pageRect.contains(QPointF(line.x(), line.y())))
+                    continue;
+                ++lines;
+                EXPECT_LE(line.y() + line.ascent() + line.descent(), footer.top() + 0.01);
+                EXPECT_GE(line.y(), header.bottom() - 0.01);
+            }
+        }
+        EXPECT_GT(lines, 10);
+    }
+}
+
 // The page counts of the office suite's PDF export, against ours.
 TEST(OpenedDocumentLayout, PageCountsAgreeWithTheOfficeSuite)
 {
@@ -681,6 +883,8 @@ TEST(OpenedDocumentLayout, PageCountsAgreeWithTheOfficeSuite)
         std::string name;
         Bytes bytes;
         const ContentType& type = ContentType::docx();
+        // Laid out in the page view, with the file's header and footer.
+        bool bands = false;
     };
     const std::vector<Fixture> fixtures{
         {"text", docx(prose(40))},
@@ -702,6 +906,20 @@ TEST(OpenedDocumentLayout, PageCountsAgreeWithTheOfficeSuite)
         {"hanging-list", docx(hangingList(24), withNumbering(hangingLevels))},
         {"a4", docx(prose(40) + R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top="1440" )"
                                 R"(w:right="1800" w:bottom="1440" w:left="1800"/></w:sectPr>)")},
+        {"header-picture", withBands(prose(40), usualMargins, 1), ContentType::docx(), true},
+        // Exact lines: single lines here are the face's height, the suite's
+        // a little more, which over a page of text is a line.
+        {"tall-footer",
+         withBands(prose(40, R"(<w:spacing w:line="280" w:lineRule="exact"/>)"), tightMargins, 4),
+         ContentType::docx(), true},
+        {"odt-bands",
+         odt(odtProse(60),
+             R"(<style:default-style style:family="paragraph"><style:paragraph-properties )"
+             R"(fo:line-height="14pt"/></style:default-style>)",
+             R"(<style:header><text:p text:style-name="P">Header one</text:p><text:p text:style-name="P">)"
+             R"(Header two</text:p><text:p text:style-name="P">Header three</text:p></style:header>)"
+             R"(<style:footer><text:p text:style-name="P">Footer</text:p></style:footer>)"),
+         ContentType::odt(), true},
     };
     QTemporaryDir directory;
     ASSERT_TRUE(directory.isValid());
@@ -710,7 +928,7 @@ TEST(OpenedDocumentLayout, PageCountsAgreeWithTheOfficeSuite)
         "--headless",   "--norestore", "-env:UserInstallation=file://" + (folder / "profile").string(),
         "--convert-to", "pdf",         "--outdir",
         folder.string()};
-    for (const auto& [name, bytes, type] : fixtures) {
+    for (const auto& [name, bytes, type, bands] : fixtures) {
         const std::string file = name + (type == ContentType::odt()   ? ".odt"
                                          : type == ContentType::rtf() ? ".rtf"
                                                                       : ".docx");
@@ -719,16 +937,18 @@ TEST(OpenedDocumentLayout, PageCountsAgreeWithTheOfficeSuite)
         arguments.push_back((folder / file).string());
     }
     testing::runTool(*soffice, arguments, folder);
-    for (const auto& [name, bytes, type] : fixtures) {
+    for (const auto& [name, bytes, type, bands] : fixtures) {
         SCOPED_TRACE(name);
         const auto info = testing::runTool(*pdfinfo, {(folder / (name + ".pdf")).string()}, folder);
         std::smatch pages;
         ASSERT_TRUE(std::regex_search(info.output, pages, std::regex(R"(Pages:\s+(\d+))"))) << info.output;
         const int reference = std::stoi(pages[1].str());
-        const int ours = Opened(bytes, type).layout->pageCount();
+        const int ours =
+            bands ? Shown(bytes, type).layout().pageCount() : Opened(bytes, type).layout->pageCount();
         EXPECT_LE(std::abs(ours - reference), 1) << "ours " << ours << ", reference " << reference;
-        // Lists paged as their levels indent them come out even.
-        if (name == "hanging-list")
+        // Lists paged as their levels indent them, and pages with their
+        // bands, come out even.
+        if (bands || name == "hanging-list")
             EXPECT_EQ(ours, reference);
     }
 }

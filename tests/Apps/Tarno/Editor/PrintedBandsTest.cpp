@@ -182,7 +182,8 @@ TEST(PrintedBands, AHeaderTableShowsItsCellsSideBySideInTheBand)
         ASSERT_TRUE(logo && title);
         // One line, the second cell starting in the right half.
         EXPECT_NEAR(logo->box.top(), title->box.top(), 1);
-        EXPECT_NEAR(logo->box.left(), 72, 3);
+        // Inside the cell's padding, as a body table has it.
+        EXPECT_NEAR(logo->box.left(), 72 + 4, 3);
         EXPECT_GT(title->box.left(), 300);
     }
 }
