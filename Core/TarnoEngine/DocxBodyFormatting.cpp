@@ -60,7 +60,7 @@ void BodyHandler::applyParagraphStyle(std::string_view styleId)
         // A named style brings its own base styles: beneath it lie the
         // document defaults, not the default paragraph style.
         const ParagraphStyle beneathParagraph =
-            m_context.defaults ? m_context.defaults->documentParagraph : docxFormatParagraphDefaults();
+            m_context.defaults ? m_context.defaults->documentParagraph : fileFormatParagraphDefaults();
         style.alignment = beneathParagraph.alignment;
         style.spacingBefore = beneathParagraph.spacingBefore;
         style.spacingAfter = beneathParagraph.spacingAfter;
@@ -91,14 +91,8 @@ void BodyHandler::paragraphProperty(Element element, const XmlAttributes& attrib
     case Element::jc:
         if (!isOpen(Element::pPr))
             break;
-        if (val == "left" || val == "start")
-            style.alignment = ParagraphStyle::TextAlignment::left;
-        else if (val == "center")
-            style.alignment = ParagraphStyle::TextAlignment::center;
-        else if (val == "right" || val == "end")
-            style.alignment = ParagraphStyle::TextAlignment::right;
-        else if (val == "both")
-            style.alignment = ParagraphStyle::TextAlignment::justified;
+        if (const auto alignment = docxAlignment(val))
+            style.alignment = *alignment;
         break;
     case Element::spacing:
         if (!isOpen(Element::pPr))

@@ -88,7 +88,7 @@ void BodyHandler::addPicture(std::string_view id)
     // Text flows around a floating picture, or above and below it; here it
     // stands above its paragraph, at its size.
     Paragraph above;
-    above.style = m_context.defaults ? m_context.defaults->paragraph : docxFormatParagraphDefaults();
+    above.style = m_context.defaults ? m_context.defaults->paragraph : fileFormatParagraphDefaults();
     above.style.alignment = m_pendingImageAlignment;
     above.runs.emplace_back(std::move(*picture));
     open->leading.push_back(std::move(above));

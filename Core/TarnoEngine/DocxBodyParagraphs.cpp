@@ -18,7 +18,7 @@ void BodyHandler::startParagraph()
         open.baseCharStyle = defaults->paragraphCharacter;
         open.charStyle = open.baseCharStyle;
     } else {
-        open.entry.paragraph.style = docxFormatParagraphDefaults();
+        open.entry.paragraph.style = fileFormatParagraphDefaults();
     }
 }
 

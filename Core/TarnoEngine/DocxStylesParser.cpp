@@ -104,14 +104,8 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
         } else if (name == "basedOn") {
             current.style.basedOn = val ? std::optional<std::string>(*val) : std::nullopt;
         } else if (name == "jc") {
-            if (val == "left" || val == "start")
-                paragraph.alignment = ParagraphStyle::TextAlignment::left;
-            else if (val == "center")
-                paragraph.alignment = ParagraphStyle::TextAlignment::center;
-            else if (val == "right" || val == "end")
-                paragraph.alignment = ParagraphStyle::TextAlignment::right;
-            else if (val == "both")
-                paragraph.alignment = ParagraphStyle::TextAlignment::justified;
+            if (const auto alignment = docxAlignment(val))
+                paragraph.alignment = alignment;
         } else if (name == "spacing" || name == "ind") {
             DocxParagraphProperties stated =
                 name == "spacing" ? docxSpacing(attributes) : docxIndents(attributes);
@@ -323,14 +317,17 @@ std::optional<DocxTabChange> docxTabChange(const XmlAttributes& attributes)
     return change;
 }
 
-ParagraphStyle docxFormatParagraphDefaults()
+std::optional<ParagraphStyle::TextAlignment> docxAlignment(std::optional<std::string_view> val)
 {
-    ParagraphStyle style;
-    style.spacingBefore = 0;
-    style.spacingAfter = 0;
-    style.lineSpacing = 1;
-    style.lineRule = ParagraphStyle::LineRule::multiple;
-    return style;
+    if (val == "left" || val == "start")
+        return ParagraphStyle::TextAlignment::left;
+    if (val == "center")
+        return ParagraphStyle::TextAlignment::center;
+    if (val == "right" || val == "end")
+        return ParagraphStyle::TextAlignment::right;
+    if (val == "both")
+        return ParagraphStyle::TextAlignment::justified;
+    return std::nullopt;
 }
 
 std::optional<std::pair<double, ParagraphStyle::LineRule>>

@@ -61,10 +61,8 @@ struct ParsedStyle
     BorderEdges tableBorders;
 };
 
-// The paragraph a file gets where neither its defaults nor its styles say
-// otherwise: no space around it and single lines (the model's own defaults
-// are those of documents made here).
-ParagraphStyle docxFormatParagraphDefaults();
+// w:jc's alignment; absent for a value the model has no alignment for.
+std::optional<ParagraphStyle::TextAlignment> docxAlignment(std::optional<std::string_view> val);
 
 // The family of a w:rFonts: a theme attribute resolved through `theme`,
 // else w:ascii, else w:hAnsi; absent when it names none (East Asian and
@@ -103,9 +101,9 @@ struct DocxStyleDefaults
     // w:rPrDefault with the default paragraph style over it.
     CharacterStyle paragraphCharacter;
     // w:pPrDefault alone, over the format's defaults.
-    ParagraphStyle documentParagraph = docxFormatParagraphDefaults();
+    ParagraphStyle documentParagraph = fileFormatParagraphDefaults();
     // w:pPrDefault with the default paragraph style over it.
-    ParagraphStyle paragraph = docxFormatParagraphDefaults();
+    ParagraphStyle paragraph = fileFormatParagraphDefaults();
     // The borders of the default table style, which a table that names no
     // style of its own takes.
     BorderEdges tableBorders;

@@ -473,7 +473,7 @@ struct ODTContentParser::State
         OpenParagraph paragraph;
         paragraph.containerDepth = containers.size();
         CharacterStyle base;
-        paragraph.style = odtFormatParagraphDefaults();
+        paragraph.style = fileFormatParagraphDefaults();
         if (styles.defaultParagraphStyle)
             ParsedODTStyle::applyParagraph(paragraph.style, *styles.defaultParagraphStyle);
         std::uint32_t paragraphFields = 0;
@@ -787,7 +787,7 @@ struct ODTContentParser::State
                 return;
             }
             Paragraph picture;
-            picture.style = odtFormatParagraphDefaults();
+            picture.style = fileFormatParagraphDefaults();
             picture.style.alignment = frame.alignment.value_or(ParagraphStyle::TextAlignment::left);
             picture.runs.push_back(std::move(run));
             paragraphs.back().leaders.emplace_back(std::move(picture));

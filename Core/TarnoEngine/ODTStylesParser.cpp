@@ -295,16 +295,6 @@ void ODTStyleTable::merge(ODTStyleTable other)
         defaultParagraphStyle = std::move(other.defaultParagraphStyle);
 }
 
-ParagraphStyle odtFormatParagraphDefaults()
-{
-    ParagraphStyle style;
-    style.spacingBefore = 0;
-    style.spacingAfter = 0;
-    style.lineSpacing = 1;
-    style.lineRule = ParagraphStyle::LineRule::multiple;
-    return style;
-}
-
 std::optional<PageSetup> ODTStyleTable::pageSetup() const
 {
     if (!firstMasterPageLayout)

@@ -184,10 +184,6 @@ private:
     ListLevelDefinition* m_currentListLevel = nullptr; // inside a list level's element
 };
 
-// The paragraph a file gets where neither its default style nor its own
-// style says otherwise: no space around it and single lines.
-ParagraphStyle odtFormatParagraphDefaults();
-
 // An OpenDocument length in points: "in", "cm", "mm", "pt", "pc" and "px"
 // (96 to the inch), or a bare number of points. Spaces and tabs around it
 // are ignored. Absent for anything else (percentages, "em", garbage).

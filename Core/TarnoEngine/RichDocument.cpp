@@ -6,6 +6,16 @@
 
 namespace tarno {
 
+ParagraphStyle fileFormatParagraphDefaults()
+{
+    ParagraphStyle style;
+    style.spacingBefore = 0;
+    style.spacingAfter = 0;
+    style.lineSpacing = 1;
+    style.lineRule = ParagraphStyle::LineRule::multiple;
+    return style;
+}
+
 std::string defaultListLabel(int level)
 {
     return "%" + std::to_string(std::clamp(level, 0, 8) + 1) + ".";

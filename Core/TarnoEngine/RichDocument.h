@@ -155,6 +155,11 @@ struct ParagraphStyle
     bool operator==(const ParagraphStyle&) const = default;
 };
 
+// The paragraph an opened DOCX or ODT file gets where neither its defaults
+// nor its styles say otherwise: no space around it and single lines. The
+// model's own defaults are those of documents made here.
+ParagraphStyle fileFormatParagraphDefaults();
+
 // True for every list type but bullet.
 constexpr bool isNumbered(ParagraphStyle::ListType type)
 {

@@ -138,7 +138,7 @@ TEST(DocxBodyReader, ParagraphProperties)
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.name);
-        ParagraphStyle expected = docxFormatParagraphDefaults();
+        ParagraphStyle expected = fileFormatParagraphDefaults();
         entry.expect(expected);
         if (expected.listType)
             expected.listId = 1; // the first numbering instance the part uses

@@ -75,7 +75,7 @@ TEST(DocxParser, ReadsHeadingRunsAndMergedShadedBorderlessTable)
     EXPECT_EQ(textRunAt(heading, 0).style, textRunAt(heading, 2).style);
     // Everything else about the heading is the format's default: the style
     // is missing from the (absent) styles part.
-    auto expected = docxFormatParagraphDefaults();
+    auto expected = fileFormatParagraphDefaults();
     expected.headingLevel = 2;
     EXPECT_EQ(heading.style, expected);
 

@@ -99,7 +99,7 @@ TEST(ODTReader, ParagraphsStartFromTheDefaultStyleOrTheFormatDefaults)
     const std::string loose = "<style:style style:name=\"Loose\" style:family=\"paragraph\">"
                               "<style:paragraph-properties fo:margin-bottom=\"12pt\"/></style:style>";
     const RichDocument bare = read(body, {}, stylesPart(loose));
-    EXPECT_EQ(paragraphAt(bare, 0).style, odtFormatParagraphDefaults());
+    EXPECT_EQ(paragraphAt(bare, 0).style, fileFormatParagraphDefaults());
     EXPECT_EQ(paragraphAt(bare, 1).style.spacingAfter, 12);
     EXPECT_EQ(paragraphAt(bare, 1).style.lineSpacing, 1);
 
@@ -133,7 +133,7 @@ TEST(ODTReader, HeadingLevels)
     ASSERT_EQ(document.blocks.size(), 5u);
     EXPECT_EQ(paragraphAt(document, 0).style.headingLevel, 1);
     EXPECT_EQ(paragraphAt(document, 1).style.headingLevel, 0);
-    ParagraphStyle expected = odtFormatParagraphDefaults();
+    ParagraphStyle expected = fileFormatParagraphDefaults();
     expected.headingLevel = 3;
     EXPECT_EQ(paragraphAt(document, 2).style, expected);
     EXPECT_EQ(paragraphAt(document, 3).style.headingLevel, 2);
