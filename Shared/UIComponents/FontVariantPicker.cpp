@@ -30,8 +30,13 @@ FontVariantPicker::FontVariantPicker(const QString& fontFamily, const QString& s
     connect(m_popUp, &QComboBox::activated, this, &FontVariantPicker::itemPicked);
 }
 
+// The selection publishes its font on every key and caret move, mostly the
+// same one; looking the family's faces up again costs a font-configuration
+// search each time, so the same family and face leave the items as they are.
 void FontVariantPicker::setFontFamilyAndVariant(const QString& family, const QString& variant)
 {
+    if (family == m_fontFamily && variant == m_selectedVariant)
+        return;
     m_fontFamily = family;
     m_selectedVariant = variant;
     syncItems();
@@ -39,14 +44,12 @@ void FontVariantPicker::setFontFamilyAndVariant(const QString& family, const QSt
 
 void FontVariantPicker::setFontFamily(const QString& family)
 {
-    m_fontFamily = family;
-    syncItems();
+    setFontFamilyAndVariant(family, m_selectedVariant);
 }
 
 void FontVariantPicker::setSelectedVariant(const QString& variant)
 {
-    m_selectedVariant = variant;
-    syncItems();
+    setFontFamilyAndVariant(m_fontFamily, variant);
 }
 
 QString FontVariantPicker::facesFamily(const QString& family)

@@ -30,6 +30,10 @@ struct ReadConfiguration
     // The folder the file is in, where a Markdown file's pictures are
     // looked for; empty for bytes from anywhere else.
     QString folder = {};
+    // A Markdown file opens without its model, which takes longer to build
+    // than the text the window shows; TarnoDocument::openedTextModel builds
+    // it afterwards from the same bytes.
+    bool deferTextModel = false;
 
     // Reads a file, typed by its name. The size limit is checked before the
     // bytes are read, so a huge file is refused without loading it. Throws

@@ -34,6 +34,13 @@ struct TarnoDocument
     // file its reader rejects whose bytes are not UTF-8 text either.
     explicit TarnoDocument(const ReadConfiguration& configuration);
 
+    // The model opening would have built from the text when the
+    // configuration deferred it; none for a file whose model comes with its
+    // text. Reads the bytes again: any thread.
+    static std::optional<RichDocument> openedTextModel(const ReadConfiguration& configuration);
+    // Takes that model unless the document holds one already.
+    void adoptOpenedTextModel(RichDocument model);
+
     // The bytes of the document saved as `contentType`
     // (TarnoDocumentWriting.cpp). Call it on the thread that owns
     // attributedText; snapshot() is the way to save on another thread.

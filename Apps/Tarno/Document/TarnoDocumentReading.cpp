@@ -26,6 +26,7 @@
 #include <QStringDecoder>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace tarno {
@@ -127,8 +128,12 @@ ReadConfiguration ReadConfiguration::fromFile(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         throw DocumentReadError::fileReadFailed(errno, info.fileName(), file.errorString());
     // Read at most one byte past the limit: a file that grew since it was
-    // measured is still refused without reading all of it.
-    const QByteArray bytes = file.read(qint64(maximumOpenSize) + 1);
+    // measured is still refused without reading all of it. The measured size
+    // comes first, so that no buffer of the limit's size is ever reserved.
+    const qint64 limit = qint64(maximumOpenSize) + 1;
+    QByteArray bytes = file.read(std::min(info.size() + 1, limit));
+    if (file.error() == QFileDevice::NoError && bytes.size() > info.size() && bytes.size() < limit)
+        bytes += file.read(limit - bytes.size());
     if (file.error() != QFileDevice::NoError)
         throw DocumentReadError::fileReadFailed(errno, info.fileName(), file.errorString());
     configuration.contents = Bytes(bytes.begin(), bytes.end());
@@ -240,9 +245,11 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
     }
     case Format::markdown:
         attributedText = MarkdownImporter::parse(requireUtf8Text(bytes), configuration.folder);
-        // The words a reader sees, not the markup's "#" and "*".
-        setText(CanonicalText(*attributedText).text());
-        richDocument = DocumentRoundtrip::richDocument(*attributedText);
+        // The words a reader sees, not the markup's "#" and "*": built when
+        // first asked, since a long file's first page must not wait for them.
+        textDidChange();
+        if (!configuration.deferTextModel)
+            richDocument = DocumentRoundtrip::richDocument(*attributedText);
         originalData = bytes;
         originalType = ContentType::markdown().identifier();
         break;
@@ -284,6 +291,22 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
         break;
     }
     }
+}
+
+std::optional<RichDocument> TarnoDocument::openedTextModel(const ReadConfiguration& configuration)
+{
+    if (!configuration.deferTextModel || !configuration.contents ||
+        formatFor(configuration.contentType) != Format::markdown)
+        return std::nullopt;
+    const std::unique_ptr<QTextDocument> text =
+        MarkdownImporter::parse(requireUtf8Text(*configuration.contents), configuration.folder);
+    return DocumentRoundtrip::richDocument(*text);
+}
+
+void TarnoDocument::adoptOpenedTextModel(RichDocument model)
+{
+    if (!richDocument)
+        richDocument = std::move(model);
 }
 
 } // namespace tarno

@@ -263,7 +263,10 @@ void PagedLayout::documentChanged(int from, int removed, int added)
     }
 
     const int delta = added - removed;
-    const std::size_t first = itemIndexAt(from) > 0 ? itemIndexAt(from) - 1 : 0;
+    // An edit inside a paragraph leaves the one before it as it was; one at
+    // a paragraph's start may have joined the two, so that one is taken too.
+    const std::size_t at = itemIndexAt(from);
+    const std::size_t first = at > 0 && from <= m_items[at].start ? at - 1 : at;
     const std::size_t last = itemIndexAt(from + removed);
     const bool hasNext = last + 1 < m_items.size();
     const int syncPosition = hasNext ? m_items[last + 1].start + delta : length + 1;
@@ -298,6 +301,7 @@ void PagedLayout::documentChanged(int from, int removed, int added)
     }
 
     const Flow start = m_items[first].before;
+    const Flow oldEnd = m_items.back().after;
     const std::size_t count = fresh.size();
     m_items.erase(m_items.begin() + std::ptrdiff_t(first), m_items.begin() + std::ptrdiff_t(last + 1));
     m_items.insert(m_items.begin() + std::ptrdiff_t(first), std::make_move_iterator(fresh.begin()),
@@ -305,16 +309,51 @@ void PagedLayout::documentChanged(int from, int removed, int added)
     for (std::size_t i = first + count; i < m_items.size(); ++i) {
         m_items[i].start += delta;
     }
-    layoutFrom(first, count, start);
+    layoutFrom(first, count, start, oldEnd);
 }
 
-void PagedLayout::layoutFrom(std::size_t first, std::size_t newItems, Flow flow)
+void PagedLayout::layoutFrom(std::size_t first, std::size_t newItems, Flow flow, const Flow& oldEnd)
 {
     const int firstDirtyPage = first < m_items.size() ? m_items[first].before.page : 0;
     const std::size_t i = flowItems(first, newItems, flow);
     emit linesMoved(first < m_items.size() ? m_items[first].start : 0,
                     i < m_items.size() ? m_items[i].start : std::numeric_limits<int>::max());
-    finishLayout(firstDirtyPage);
+    finishLayout(firstDirtyPage, changedArea(first, i, oldEnd));
+}
+
+// Typing mostly changes one paragraph, and the flow meets the previous pass
+// at the next one on the same page: only that stretch needs drawing again,
+// not the rest of the page and the pages after it (on a large window, the
+// whole screen on every key). Anything that can reach beyond it (a page
+// ended, notes added) keeps the page-wide area.
+std::optional<QRectF> PagedLayout::changedArea(std::size_t first, std::size_t met, const Flow& oldEnd) const
+{
+    if (first >= met || met > m_items.size()) {
+        return std::nullopt;
+    }
+    const Flow& top = m_items[first].before;
+    for (std::size_t k = first; k < met; ++k) {
+        const Item& item = m_items[k];
+        if (item.after.page != top.page || !(item.after.notes == item.before.notes) || !item.marks.empty()) {
+            return std::nullopt;
+        }
+    }
+    // The paragraphs either side are drawn again too, as far as a line of
+    // the changed ones may reach into them (a tall glyph, an underline,
+    // tight line spacing): up to the next paragraph's end, or at the end of
+    // the text a little below where it ends now and where it ended.
+    constexpr qreal reach = 12;
+    qreal bottom = m_geometry.contentHeight();
+    if (met < m_items.size()) {
+        const Item& next = m_items[met];
+        bottom = next.after.page == top.page ? std::max(next.after.y, top.y) : bottom;
+    } else if (top.page != m_items.back().after.page || oldEnd.page != top.page) {
+        return std::nullopt;
+    } else {
+        bottom = std::min(bottom, std::max(oldEnd.y, m_items.back().after.y) + reach);
+    }
+    const qreal from = std::max<qreal>(0, top.y - reach);
+    return QRectF(0, linePageTop(top.page) + from, m_geometry.width, bottom - from);
 }
 
 // Places the items from `first` on, breaking the new and the changed ones
@@ -346,7 +385,7 @@ std::size_t PagedLayout::flowItems(std::size_t first, std::size_t newItems, Flow
     return i;
 }
 
-void PagedLayout::finishLayout(int firstDirtyPage)
+void PagedLayout::finishLayout(int firstDirtyPage, std::optional<QRectF> changed)
 {
     const int oldCount = m_pageCount;
     // Bounds the pages added for waiting notes: each takes at least one
@@ -398,6 +437,10 @@ void PagedLayout::finishLayout(int firstDirtyPage)
     }
     if (oldCount != m_pageCount) {
         emit pageCountChanged(m_pageCount);
+    }
+    if (changed && oldCount == m_pageCount) {
+        emit update(*changed);
+        return;
     }
     const qreal top = std::max(0, firstDirtyPage) * pageStride();
     emit update(QRectF(0, top, m_geometry.width, std::max(oldCount, m_pageCount) * pageStride() - top));

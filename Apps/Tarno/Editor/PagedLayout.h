@@ -230,14 +230,22 @@ private:
         std::optional<PageEnd> end;
     };
 
-    void layoutFrom(std::size_t first, std::size_t newItems, Flow flow);
+    // `oldEnd` is where the text ended before the edit.
+    void layoutFrom(std::size_t first, std::size_t newItems, Flow flow, const Flow& oldEnd);
     std::size_t flowItems(std::size_t first, std::size_t newItems, Flow flow);
     // Lays out items of the build for about `budgetMs`, and at least until
     // the flow reaches page `minimumPages`; the next slice is queued.
     void buildSlice(qint64 budgetMs, int minimumPages);
     // A query about `position` needs the build to have passed it.
     void needLaidOut(int position) const;
-    void finishLayout(int firstDirtyPage);
+    // Counts the pages and asks for the pages from `firstDirtyPage` on to be
+    // drawn again, or only `changed` when given and the page count held.
+    void finishLayout(int firstDirtyPage, std::optional<QRectF> changed = std::nullopt);
+    // What items [first, met) cover on their page when the flow met the
+    // previous pass at `met` (or ran to the end of the text, which ended on
+    // that page before as after) without leaving that page; nullopt
+    // otherwise.
+    std::optional<QRectF> changedArea(std::size_t first, std::size_t met, const Flow& oldEnd) const;
     Item makeItem(const QTextBlock& block) const;
     std::size_t itemIndexAt(int position) const;
     QTextTable* outermostTable(const QTextBlock& block) const;

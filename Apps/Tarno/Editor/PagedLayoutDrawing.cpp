@@ -240,11 +240,24 @@ void PagedLayout::draw(QPainter* painter, const PaintContext& context)
     const QRectF clip = context.clip.isValid() ? context.clip : QRectF(QPointF(0, 0), documentSize());
     const int firstPage = std::clamp(int(std::floor(clip.top() / pageStride())), 0, m_pageCount - 1);
     const int lastPage = std::clamp(int(std::floor(clip.bottom() / pageStride())), 0, m_pageCount - 1);
+    // Drawing a paragraph lays its text out again even where the clip leaves
+    // none of it, so only those near the clip are drawn: a key redraws a line
+    // or two, not every paragraph of the page. The margin keeps what reaches
+    // out of its lines (shading, borders, tall glyphs).
+    constexpr qreal reach = 24;
+    auto outsideClip = [&](const Item& item) {
+        const qreal top = linePageTop(item.before.page) + item.before.y;
+        const qreal bottom = linePageTop(item.after.page) + item.after.y;
+        return bottom + reach < clip.top() || top - reach > clip.bottom();
+    };
     painter->save();
     for (std::size_t i = std::size_t(m_pages[std::size_t(firstPage)].firstItem); i < m_items.size(); ++i) {
         const Item& item = m_items[i];
         if (item.firstPage > lastPage) {
             break;
+        }
+        if (outsideClip(item)) {
+            continue;
         }
         if (item.box) {
             drawTable(painter, context, item, firstPage, lastPage, clip);

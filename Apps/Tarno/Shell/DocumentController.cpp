@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextDocument>
 #include <QThread>
@@ -102,6 +103,8 @@ struct DocumentController::Opened
     std::optional<TarnoDocument> document;
     ContentType type = ContentType::plainText();
     QString error;
+    // The document made of it, for the model that comes after its text.
+    QPointer<OpenDocument> shown;
 };
 
 DocumentController::DocumentController(Preferences& preferences, RecentDocuments& recents, QObject* parent)
@@ -231,8 +234,10 @@ void DocumentController::openFiles(const QStringList& paths)
         QPointer<DocumentController> self(this);
         QThreadPool::globalInstance()->start([path, mainThread, self] {
             auto opened = std::make_shared<Opened>();
+            std::optional<ReadConfiguration> deferred;
             try {
-                const ReadConfiguration configuration = ReadConfiguration::fromFile(path);
+                ReadConfiguration configuration = ReadConfiguration::fromFile(path);
+                configuration.deferTextModel = true;
                 opened->type = configuration.contentType;
                 opened->document.emplace(configuration);
                 // The texts were made here; the windows use them on the main thread.
@@ -242,6 +247,7 @@ void DocumentController::openFiles(const QStringList& paths)
                     if (const auto& text = opened->document->zoneText(zone))
                         text->moveToThread(mainThread);
                 }
+                deferred = std::move(configuration);
             } catch (const std::exception& error) {
                 opened->document.reset();
                 opened->error = failureText(error, FileAccess::reading);
@@ -251,6 +257,25 @@ void DocumentController::openFiles(const QStringList& paths)
                 [self, path, opened] {
                     if (self)
                         self->finishOpen(path, opened);
+                },
+                Qt::QueuedConnection);
+            if (!deferred)
+                return;
+            // Posted after the text, so it finds the document made of it.
+            std::optional<RichDocument> model;
+            try {
+                model = TarnoDocument::openedTextModel(*deferred);
+            } catch (const std::exception&) {
+                // The same bytes opened a moment ago; a save then goes
+                // without the model, as a new document's does.
+            }
+            if (!model)
+                return;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [opened, model = std::make_shared<RichDocument>(std::move(*model))] {
+                    if (opened->shown)
+                        opened->shown->document().adoptOpenedTextModel(std::move(*model));
                 },
                 Qt::QueuedConnection);
         });
@@ -275,6 +300,8 @@ void DocumentController::finishOpen(const QString& path, std::shared_ptr<Opened>
         return;
     }
     auto document = std::make_unique<OpenDocument>(*this, std::move(*opened->document), this);
+    opened->document.reset();
+    opened->shown = document.get();
     document->setFile(path, opened->type);
     show(std::move(document));
     remember(path);

@@ -32,6 +32,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <utility>
 
 // Resources of a static library are registered by name, outside any namespace.
 static void registerShellResources()
@@ -66,14 +67,21 @@ void reportFirstPagePaint(QWidget* viewport)
         {
             if (event->type() == QEvent::Paint) {
                 watched->removeEventFilter(this);
-                // Said on the next turn, once this paint has reached the screen.
-                QTimer::singleShot(0, [] {
-                    std::fputs("tarno: first page painted\n", stderr);
-                    std::fflush(stderr);
-                });
-                deleteLater();
+                // Said on the next turn, once this paint has reached the
+                // screen, and ahead of the work the paint let wait.
+                QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::HighEventPriority);
             }
             return false;
+        }
+
+        bool event(QEvent* event) override
+        {
+            if (event->type() != QEvent::User)
+                return QObject::event(event);
+            std::fputs("tarno: first page painted\n", stderr);
+            std::fflush(stderr);
+            deleteLater();
+            return true;
         }
     };
     viewport->installEventFilter(new FirstPaint(viewport));
@@ -274,6 +282,7 @@ void TarnoApp::checkDefaultApplication()
     // so a slow desktop registry never holds up the first window.
     struct Pending
     {
+        bool asked = false;
         bool answered = false;
         bool isDefault = false;
         bool due = false;
@@ -283,13 +292,25 @@ void TarnoApp::checkDefaultApplication()
         if (pending->answered && pending->due && !pending->isDefault)
             showDefaultAppPrompt();
     };
-    m_defaultApplication->checkIsDefault([pending, promptWhenReady](bool isDefault) {
-        pending->answered = true;
-        pending->isDefault = isDefault;
-        promptWhenReady();
-    });
-    QTimer::singleShot(defaultAppPromptDelay, this, [pending, promptWhenReady] {
+    // Asking runs a shell script and a dozen programs, which would compete
+    // with the first window for the processor: the registry is asked once
+    // a window has been painted, or when the prompt is due if none has.
+    const auto ask = [this, pending, promptWhenReady] {
+        if (std::exchange(pending->asked, true))
+            return;
+        m_defaultApplication->checkIsDefault([pending, promptWhenReady](bool isDefault) {
+            pending->answered = true;
+            pending->isDefault = isDefault;
+            promptWhenReady();
+        });
+    };
+    if (m_windowPainted)
+        ask();
+    else
+        m_afterFirstPaint = ask;
+    QTimer::singleShot(defaultAppPromptDelay, this, [pending, promptWhenReady, ask] {
         pending->due = true;
+        ask();
         promptWhenReady();
     });
 }
@@ -377,7 +398,11 @@ void TarnoApp::quitWhenNothingIsOpen()
 
 bool TarnoApp::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate && watched->isWidgetType()) {
+    if (event->type() == QEvent::Paint && !m_windowPainted) {
+        m_windowPainted = true;
+        if (m_afterFirstPaint)
+            QTimer::singleShot(0, this, std::exchange(m_afterFirstPaint, {}));
+    } else if (event->type() == QEvent::WindowActivate && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         if (widget->isWindow())
             decorateOnFirstActivation(widget);

@@ -83,6 +83,9 @@ private:
     QPointer<WelcomeWindow> m_welcome;
     DefaultApplication* m_defaultApplication = nullptr;
     QPointer<SettingsWindow> m_settings;
+    // Work that waits for the first window on the screen.
+    bool m_windowPainted = false;
+    std::function<void()> m_afterFirstPaint;
 };
 
 } // namespace tarno

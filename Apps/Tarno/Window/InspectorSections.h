@@ -79,6 +79,9 @@ private:
     ColorSwatchRow* m_color;
     ColorSwatchRow* m_highlight;
     QWidget* m_highlightRow;
+    // The family and face the variant text was found for.
+    QString m_shownFamily;
+    QString m_shownVariant;
 };
 
 class ParagraphSectionBody : public InspectorBody

@@ -35,8 +35,15 @@ void SelectionSectionBody::refresh()
 {
     const TextSelectionState& selection = m_context.selection;
     m_font->setText(selection.fontName());
-    // The face as the format bar's pop-up names it.
-    m_variant->setText(FontVariantPicker::shownFace(selection.fontName(), selection.fontVariant()));
+    // The face as the format bar's pop-up names it. Finding it asks the font
+    // configuration, and the selection is published on every key: the same
+    // family and face keep the text they have.
+    if (m_variant->text().isEmpty() || selection.fontName() != m_shownFamily ||
+        selection.fontVariant() != m_shownVariant) {
+        m_shownFamily = selection.fontName();
+        m_shownVariant = selection.fontVariant();
+        m_variant->setText(FontVariantPicker::shownFace(m_shownFamily, m_shownVariant));
+    }
     // The fraction is dropped, not rounded: 12.5 points read 12.
     const double size = selection.fontSize();
     const long long whole = std::isfinite(size) ? static_cast<long long>(std::trunc(size)) : 0;

@@ -112,6 +112,32 @@ private:
     std::function<void()> m_react;
 };
 
+// Runs `react` on the next turn after the first paint of `widget`.
+class AfterFirstPaint : public QObject
+{
+public:
+    AfterFirstPaint(QWidget* widget, QObject* receiver, std::function<void()> react)
+        : QObject(widget), m_receiver(receiver), m_react(std::move(react))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, m_receiver, std::move(m_react));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QObject* m_receiver;
+    std::function<void()> m_react;
+};
+
 // Follows the pointer over the exit button into the window's state.
 class HoverWatch : public QObject
 {
@@ -593,7 +619,15 @@ void TarnoEditorView::appear()
     s.setOddEvenHeaders(m_document->oddEvenHeaders);
     s.setPageNumberStartAt(m_document->pageNumbering.start);
     s.setPageNumberFormat(pageNumberFormatName(m_document->pageNumbering.format));
-    updateCounts();
+    // Counting reads the whole text: the first page goes to the screen
+    // before it, and a page that is never painted is counted after the
+    // typing pause.
+    if (PagedDocumentView* view = m_host->view()) {
+        new AfterFirstPaint(view->viewport(), this, [this] { updateCounts(); });
+        m_countsTimer.start();
+    } else {
+        updateCounts();
+    }
     fillActions();
     if (hasImportBanner())
         s.setShowImportBanner(true);

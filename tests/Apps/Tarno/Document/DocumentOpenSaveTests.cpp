@@ -362,6 +362,32 @@ TEST(DocumentOpenSave, MarkdownKeepsItsBytesUntilEditedAndHtmlIsAnImport)
     EXPECT_EQ(textOf(htmlAsMarkdown), QStringLiteral("Head\nBody bold"));
 }
 
+TEST(DocumentOpenSave, AMarkdownModelBuiltLaterIsTheOneOpeningBuilds)
+{
+    const QByteArray markdown = "# Title\n\nSome *quiet* words[^1].\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\n"
+                                "[^1]: A note.\n";
+    ReadConfiguration configuration{ContentType::markdown(), bytesOf(markdown), QStringLiteral("notes.md")};
+    const TarnoDocument whole(configuration);
+    ASSERT_TRUE(whole.richDocument);
+
+    configuration.deferTextModel = true;
+    TarnoDocument document(configuration);
+    EXPECT_FALSE(document.richDocument);
+    EXPECT_EQ(textOf(document), textOf(whole));
+    std::optional<RichDocument> model = TarnoDocument::openedTextModel(configuration);
+    ASSERT_TRUE(model);
+    EXPECT_EQ(*model, *whole.richDocument);
+    document.adoptOpenedTextModel(*model);
+    EXPECT_EQ(document.richDocument, whole.richDocument);
+
+    // A model the document holds already is never replaced, and a file whose
+    // model comes with its text has none to build later.
+    document.adoptOpenedTextModel(RichDocument{});
+    EXPECT_EQ(document.richDocument, whole.richDocument);
+    EXPECT_FALSE(TarnoDocument::openedTextModel(
+        ReadConfiguration{ContentType::plainText(), bytesOf("plain"), QStringLiteral("a.txt"), {}, true}));
+}
+
 TEST(DocumentOpenSave, RejectedFilesAndEncodingErrors)
 {
     // Random bytes named .docx: the reader's error, never an empty document.

@@ -207,6 +207,18 @@ TEST(SaveFidelity, ATranslucentCellFillIsSavedAsTheColourItShowsOnWhite)
     EXPECT_EQ(color.substr(4, 2), "FF");
 }
 
+// A one-paragraph DOCX whose section has `headerXml` as its header.
+TarnoDocument openedWithHeader(const std::string& headerXml)
+{
+    using namespace docxtest;
+    return open(packageWithBody(R"(<w:p><w:r><w:t>Body</w:t></w:r></w:p>)"
+                                R"(<w:sectPr><w:headerReference w:type="default" r:id="rH"/></w:sectPr>)",
+                                {{"word/_rels/document.xml.rels",
+                                  relationshipsXml(relationship("rH", "header", "header1.xml"))},
+                                 {"word/header1.xml", partXml("hdr", headerXml)}}),
+                ContentType::docx());
+}
+
 TEST(SaveFidelity, HeaderFieldsAreSavedAsFieldsAndReadBackAsTokens)
 {
     using namespace docxtest;
@@ -216,13 +228,7 @@ TEST(SaveFidelity, HeaderFieldsAreSavedAsFieldsAndReadBackAsTokens)
         R"(<w:fldSimple w:instr=" NUMPAGES "><w:r><w:t>9</w:t></w:r></w:fldSimple>)"
         R"(<w:r><w:t xml:space="preserve">, </w:t></w:r><w:fldSimple w:instr=" DATE "/>)"
         R"(<w:r><w:t xml:space="preserve"> </w:t></w:r><w:fldSimple w:instr=" TIME "/></w:p>)";
-    TarnoDocument opened =
-        open(packageWithBody(R"(<w:p><w:r><w:t>Body</w:t></w:r></w:p>)"
-                             R"(<w:sectPr><w:headerReference w:type="default" r:id="rH"/></w:sectPr>)",
-                             {{"word/_rels/document.xml.rels",
-                               relationshipsXml(relationship("rH", "header", "header1.xml"))},
-                              {"word/header1.xml", partXml("hdr", header)}}),
-             ContentType::docx());
+    TarnoDocument opened = openedWithHeader(header);
     const QString tokens = QStringLiteral("Page {page} of {pages}, {date} {time}");
     ASSERT_TRUE(opened.headerAttributedText);
     ASSERT_EQ(CanonicalText(*opened.headerAttributedText).text(), tokens);
@@ -266,13 +272,7 @@ TEST(SaveFidelity, HeaderTabStopsAreSavedAsReadAndTheBandsStopsForHeadersMadeHer
     const std::string header = R"(<w:p><w:pPr><w:tabs><w:tab w:val="right" w:leader="dot" w:pos="8640"/>)"
                                R"(</w:tabs></w:pPr><w:r><w:t>Title</w:t></w:r><w:r><w:tab/></w:r>)"
                                R"(<w:r><w:t>Right</w:t></w:r></w:p>)";
-    TarnoDocument opened =
-        open(packageWithBody(R"(<w:p><w:r><w:t>Body</w:t></w:r></w:p>)"
-                             R"(<w:sectPr><w:headerReference w:type="default" r:id="rH"/></w:sectPr>)",
-                             {{"word/_rels/document.xml.rels",
-                               relationshipsXml(relationship("rH", "header", "header1.xml"))},
-                              {"word/header1.xml", partXml("hdr", header)}}),
-             ContentType::docx());
+    TarnoDocument opened = openedWithHeader(header);
     ASSERT_TRUE(opened.headerAttributedText);
     // Edited, so that the header is converted from its text.
     QTextCursor(opened.headerAttributedText.get()).insertText(QStringLiteral("The "));

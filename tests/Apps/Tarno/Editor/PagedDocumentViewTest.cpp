@@ -7,9 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <functional>
 
 using namespace tarno;
 using namespace tarno::test;
@@ -257,4 +261,74 @@ TEST(PagedDocumentView, FindIndicatorScrollsItsMatchIntoViewAndLeavesTheSelectio
     f.view->clearFindIndicator();
     f.view->showFindIndicator(f.document->characterCount(), 1);
     EXPECT_TRUE(f.view->pagedLayout()->extraSelections(PagedLayout::ExtraSelectionSet::find).isEmpty());
+}
+
+// Typing redraws only what it changed; the screen must still show exactly
+// what a full redraw shows, whether the paragraph keeps its lines, gains or
+// loses one (moving everything below), joins the one before, or is the last.
+TEST(PagedDocumentView, TheScreenAfterEachEditEqualsAFullRedraw)
+{
+    ViewFixture f;
+    QTextCursor cursor(f.document.get());
+    for (int n = 0; n < 6; ++n) {
+        if (n) {
+            cursor.insertBlock();
+        }
+        cursor.insertText(generatedParagraph(n).left(260));
+    }
+    QCoreApplication::processEvents();
+    const auto screen = [&] {
+        QCoreApplication::processEvents();
+        return f.view->screen()->grabWindow(f.view->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto redrawn = [&] { return f.view->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const auto caretAt = [&](int position) {
+        QTextCursor at(f.document.get());
+        at.setPosition(position);
+        f.view->textItem()->setTextCursor(at);
+    };
+    const QTextBlock second = f.document->findBlock(0).next();
+    const struct
+    {
+        const char* what;
+        std::function<void()> edit;
+    } cases[] = {
+        {"a word inside a line",
+         [&] {
+             caretAt(second.position() + 10);
+             QTest::keyClicks(f.view.get(), "word ");
+         }},
+        {"enough to wrap a new line",
+         [&] {
+             caretAt(second.position() + 10);
+             QTest::keyClicks(f.view.get(), QString(90, u'x') + u' ');
+         }},
+        {"the new line taken away",
+         [&] {
+             for (int k = 0; k < 91; ++k) {
+                 QTest::keyClick(f.view.get(), Qt::Key_Backspace);
+             }
+         }},
+        {"a paragraph joined to the one before",
+         [&] {
+             caretAt(second.position());
+             QTest::keyClick(f.view.get(), Qt::Key_Backspace);
+         }},
+        {"a new paragraph", [&] { QTest::keyClick(f.view.get(), Qt::Key_Return); }},
+        {"typing at the end of the text",
+         [&] {
+             caretAt(f.document->characterCount() - 1);
+             QTest::keyClicks(f.view.get(), "the end");
+         }},
+    };
+    // Focus changes and a blinking caret would redraw the whole text: the
+    // caret stays on and the focus where it is.
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    f.view->setFocus();
+    for (const auto& c : cases) {
+        c.edit();
+        EXPECT_TRUE(screen() == redrawn()) << c.what << ": the screen differs from a full redraw";
+    }
+    QApplication::setCursorFlashTime(flashTime);
 }

@@ -169,6 +169,32 @@ TEST_F(DefaultAppPrompt, AnswersAreRemembered)
     EXPECT_EQ(calls().size(), before);
 }
 
+TEST_F(DefaultAppPrompt, TheDesktopIsAskedOnceTheFirstWindowIsOnTheScreen)
+{
+    QTemporaryDir bin;
+    const QString program = failingXdgMime(bin);
+    QStringList calls;
+    TarnoApp& tarno = start();
+    tarno.defaultAppPromptDelay = 60000;
+    tarno.defaultApplication().setProgram(program);
+    tarno.checkDefaultAppStatus = [&tarno] { tarno.checkDefaultApplication(); };
+    bool shown = false;
+    tarno.launch({});
+    // Nothing runs while the launch still makes its first window.
+    EXPECT_TRUE(tarno.defaultApplication().findChildren<QProcess*>().isEmpty());
+
+    ASSERT_TRUE(waitFor([&] {
+        shown = shown || (tarno.welcomeWindow() && tarno.welcomeWindow()->isVisible());
+        QFile log(bin.filePath(QStringLiteral("calls")));
+        log.open(QIODevice::ReadOnly);
+        calls = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return !calls.isEmpty();
+    }));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(calls,
+              QStringList({QStringLiteral("query default ") + DefaultApplication::launchTypes().first()}));
+}
+
 TEST(DesktopEntry, ExecLineNamesAPlainPathBareAndQuotesAnyOther)
 {
     EXPECT_TRUE(

@@ -1,5 +1,7 @@
 #include "ShellTestSupport.h"
 
+#include "Document/DocumentFileIO.h"
+#include "Document/TarnoDocument.h"
 #include "Document/Text/Attachments.h"
 #include "Editor/PagedDocumentView.h"
 #include "Shell/RecentDocuments.h"
@@ -87,6 +89,19 @@ TEST_F(Documents, AnOpenFileIsRaisedNotOpenedTwice)
     EXPECT_EQ(controller().windows().size(), 2);
     EXPECT_EQ(controller().recents().paths(),
               QStringList({QFileInfo(b).canonicalFilePath(), QFileInfo(a).canonicalFilePath()}));
+}
+
+TEST_F(Documents, AMarkdownFileShowsItsTextFirstAndGetsItsModelAfter)
+{
+    start();
+    const QByteArray markdown = "# Notes\n\nSome *quiet* words.\n\n- one\n- two\n";
+    const QString path = file(QStringLiteral("notes.md"), markdown);
+    DocumentWindow* window = openAndWait(path);
+    ASSERT_TRUE(window);
+    OpenDocument& document = *controller().documentOf(window);
+    ASSERT_TRUE(waitFor([&] { return document.document().richDocument.has_value(); }));
+    const TarnoDocument whole(ReadConfiguration::fromFile(path));
+    EXPECT_EQ(*document.document().richDocument, *whole.richDocument);
 }
 
 TEST_F(Documents, AFileThatCannotBeReadShowsTheReadersMessage)

@@ -12,6 +12,9 @@
 #include <QLabel>
 #include <QTextCursor>
 
+#include <functional>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace tarno {
@@ -58,6 +61,31 @@ Bytes threePagesWithListsAndATable()
     blocks.emplace_back(paragraph("The end."));
     return DocxParser::writeToData(RichDocument(std::move(blocks)));
 }
+
+constexpr int wordsOfThreePages = proseParagraphs * 4 * 13 + 8 + (4 + 2) + 4 * 2 + 2;
+
+// Calls `seen` at the first paint of a widget, before the widget paints.
+class FirstPaintWatch : public QObject
+{
+public:
+    FirstPaintWatch(QWidget* widget, std::function<void()> seen) : QObject(widget), m_seen(std::move(seen))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            m_seen();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_seen;
+};
 
 struct OpenedWindow
 {
@@ -119,7 +147,27 @@ TEST(StatusBar, CountsAtOpenAreThoseOfAnEditThatChangesNoWord)
     EXPECT_EQ(window.wordText(), shown);
     // The prose, the list items with the numbers of the numbered ones (the
     // bullets are no words), the cells and the last line.
-    EXPECT_EQ(words, proseParagraphs * 4 * 13 + 8 + (4 + 2) + 4 * 2 + 2);
+    EXPECT_EQ(words, wordsOfThreePages);
+}
+
+TEST(StatusBar, TheOpenedPageIsPaintedBeforeItsWordsAreCounted)
+{
+    WindowHost host;
+    host.document = std::make_shared<TarnoDocument>(ReadConfiguration{
+        ContentType::docx(), threePagesWithListsAndATable(), QStringLiteral("report.docx")});
+    std::optional<int> wordsAtFirstPaint;
+    host.beforeShow = [&](TarnoEditorView& view) {
+        new FirstPaintWatch(view.pageView()->viewport(),
+                            [&] { wordsAtFirstPaint = host.state().wordCount(); });
+    };
+    TarnoEditorView& view = host.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.state().wordCount() > 0; }));
+    ASSERT_TRUE(wordsAtFirstPaint);
+    EXPECT_EQ(*wordsAtFirstPaint, 0);
+    // Then the counts of the whole text, not those of the pages laid out.
+    EXPECT_EQ(host.state().wordCount(), wordsOfThreePages);
+    EXPECT_EQ(view.statusBar().wordLabel().text(), QStringLiteral("%1 words").arg(wordsOfThreePages));
+    EXPECT_FALSE(view.countsTimer().isActive());
 }
 
 } // namespace
