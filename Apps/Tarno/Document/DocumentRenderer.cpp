@@ -315,7 +315,6 @@ private:
         setSpacing(format, style, spacing);
         format.setLeftMargin(headIndent);
         format.setTextIndent(firstLineHeadIndent - headIndent);
-        // Before a list's indents, which add the stop its marker's tab takes.
         setBlockTabStops(format, style.tabStops);
         if (listLevel)
             setListIndents(format, style, *listLevel);
@@ -338,12 +337,8 @@ private:
         const double firstLine = unlabelled ? 0 : stated ? style.firstLineIndent : -16;
         format.setLeftMargin(headIndent);
         format.setTextIndent(firstLine);
-        if (firstLine < 0) {
-            // Tab positions count from the start of the line they are in.
-            QList<QTextOption::Tab> tabs = format.tabPositions();
-            tabs.prepend(QTextOption::Tab(-firstLine, QTextOption::LeftTab));
-            format.setTabPositions(tabs);
-        }
+        // Qt's stops count from the left indent this moved.
+        setBlockTabStops(format, blockTabStops(format));
         setValue(format, TextKeys::fileListMarker, true);
     }
 

@@ -98,10 +98,20 @@ PageGeometry bodyGeometry(const PageGeometry& asked, const PageDecorations& deco
     PageGeometry body = asked;
     // Without a file's distance the paper's inset is the one to clear: it
     // is the larger of the two.
-    if (decorations.showHeader && decorations.headerContentHeight > 0)
-        body.marginTop =
-            std::max(body.marginTop, decorations.headerDistance.value_or(printInset) +
-                                         decorations.headerContentHeight + decorations.headerSpacing);
+    const auto below = [&](qreal header) {
+        if (!decorations.showHeader || !(header > 0))
+            return asked.marginTop;
+        return std::max(asked.marginTop,
+                        decorations.headerDistance.value_or(printInset) + header + decorations.headerSpacing);
+    };
+    body.marginTop = below(decorations.headerContentHeight);
+    body.firstPageMarginTop.reset();
+    if (decorations.firstPageHeaderContentHeight) {
+        // Only the page showing the first page's header makes room for it.
+        const qreal first = below(*decorations.firstPageHeaderContentHeight);
+        if (first != body.marginTop)
+            body.firstPageMarginTop = first;
+    }
     if (decorations.showFooter && decorations.footerContentHeight > 0)
         body.marginBottom =
             std::max(body.marginBottom, decorations.footerDistance.value_or(printInset) +
@@ -327,11 +337,14 @@ void drawBand(QPainter* painter, const QTextDocument& zone, const QRectF& rect, 
     context.clip = clip;
     copy->documentLayout()->draw(painter, context);
     painter->setPen(secondaryTextColor());
-    // Qt places a cell's lines relative to its table: leaders are drawn
-    // for the band's own paragraphs.
+    // Qt places a cell's lines relative to their cell: the block's bounding
+    // rectangle tells how far that is from the band's corner.
+    QAbstractTextDocumentLayout* layout = copy->documentLayout();
     for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
-        if (!QTextCursor(block).currentTable())
-            drawTabLeaders(painter, block, {}, tabPositionScale());
+        if (!block.layout())
+            continue;
+        const QPointF origin = layout->blockBoundingRect(block).topLeft() - block.layout()->position();
+        drawTabLeaders(painter, block, origin, tabPositionScale());
     }
     painter->restore();
 }

@@ -45,9 +45,21 @@ struct PageDecorations
     // width: the view's own measure, which bands and body make room for.
     qreal headerContentHeight = 0;
     qreal footerContentHeight = 0;
+    // The first page's own header's, when that page shows one of its own.
+    std::optional<qreal> firstPageHeaderContentHeight;
     // Page whose header or footer band is being edited, -1 for none.
     int editingHeaderOnPage = -1;
     int editingFooterOnPage = -1;
+
+    // What one page (counted from 0) shows: its own header's height.
+    PageDecorations onPage(int page) const
+    {
+        PageDecorations own = *this;
+        if (page == 0 && firstPageHeaderContentHeight)
+            own.headerContentHeight = *firstPageHeaderContentHeight;
+        own.firstPageHeaderContentHeight.reset();
+        return own;
+    }
 
     bool operator==(const PageDecorations&) const = default;
 };

@@ -3,9 +3,13 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <optional>
+
 namespace tarno {
 
-// The paper and its margins, in points. Every page of a document shares it.
+// The paper and its margins, in points. Every page of a document shares it,
+// but for the first page's top margin when a header of that page's own
+// makes its text start elsewhere.
 struct PageGeometry
 {
     qreal width = 612;
@@ -14,9 +18,12 @@ struct PageGeometry
     qreal marginBottom = 72;
     qreal marginLeft = 72;
     qreal marginRight = 72;
+    std::optional<qreal> firstPageMarginTop;
 
     qreal contentWidth() const { return width - marginLeft - marginRight; }
     qreal contentHeight() const { return height - marginTop - marginBottom; }
+    // The geometry of one page (counted from 0), with that page's margins.
+    PageGeometry onPage(int page) const;
 
     // A geometry is usable only when it leaves a text area: a page without
     // one could never take a line, and pagination would never end.
@@ -30,11 +37,21 @@ inline constexpr qreal pageGap = 24;
 // Extra width to the right of the pages when the text holds comments.
 inline constexpr qreal commentGutterWidth = 200;
 
+inline PageGeometry PageGeometry::onPage(int page) const
+{
+    PageGeometry own = *this;
+    if (page == 0 && firstPageMarginTop)
+        own.marginTop = *firstPageMarginTop;
+    own.firstPageMarginTop.reset();
+    return own;
+}
+
 inline bool PageGeometry::hasTextArea() const
 {
     // Written as negations so that NaN margins are refused too.
+    const bool first = !firstPageMarginTop || (*firstPageMarginTop >= 0 && onPage(0).contentHeight() > 0);
     return width > 0 && height > 0 && contentWidth() > 0 && contentHeight() > 0 && marginTop >= 0 &&
-           marginBottom >= 0 && marginLeft >= 0 && marginRight >= 0 && width < 1e6 && height < 1e6;
+           marginBottom >= 0 && marginLeft >= 0 && marginRight >= 0 && width < 1e6 && height < 1e6 && first;
 }
 
 } // namespace tarno

@@ -82,7 +82,7 @@ std::pair<int, qreal> placeOf(const PagedLayout& layout, const QTextDocument& te
         line = blockLayout->lineAt(0);
     }
     const int page = std::clamp(int(line.y() / layout.pageStride()), 0, layout.pageCount() - 1);
-    return {page, line.y() - page * layout.pageStride() - layout.geometry().marginTop};
+    return {page, line.y() - layout.contentRect(page).top()};
 }
 
 } // namespace
@@ -561,7 +561,7 @@ const std::vector<CommentNotesItem::Note>& CommentNotesItem::notes() const
     int page = -1;
     qreal running = 0;
     for (const CommentInfo& comment : m_pageNotes.comments()) {
-        const qreal anchor = m_layout.pageRect(comment.pageIndex).top() + g.marginTop + comment.yPosition;
+        const qreal anchor = m_layout.contentRect(comment.pageIndex).top() + comment.yPosition;
         if (comment.pageIndex != page) {
             page = comment.pageIndex;
             running = anchor;

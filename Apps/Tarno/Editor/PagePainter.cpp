@@ -74,7 +74,7 @@ void PagePainter::paintScreenPage(QPainter* painter, int page) const
     paintSheet(painter, rect);
     paintWatermark(painter, rect);
     if (m_decorations.showLayoutGuides) {
-        paintGuides(painter, rect);
+        paintGuides(painter, page, rect);
     }
     paintBands(painter, page, rect);
     if (m_decorations.showLayoutGuides) {
@@ -88,8 +88,8 @@ void PagePainter::paintScreenPage(QPainter* painter, int page) const
 
 void PagePainter::paintBands(QPainter* painter, int page, const QRectF& rect) const
 {
-    const PageGeometry& g = m_layout.geometry();
-    const PageDecorations& d = m_decorations;
+    const PageGeometry g = m_layout.geometry().onPage(page);
+    const PageDecorations d = m_decorations.onPage(page);
     const bool editing = d.editingHeaderOnPage >= 0 || d.editingFooterOnPage >= 0;
     const QColor accent = QGuiApplication::palette().color(QPalette::Highlight);
     const QRectF header = HeaderFooterBand::screenHeaderRect(rect, g, d);
@@ -145,12 +145,13 @@ void PagePainter::paintPrintPage(QPainter* painter, int page) const
     if (m_notes) {
         m_notes->paintFootnoteArea(painter, page);
     }
-    const PageGeometry& g = m_layout.geometry();
-    if (m_decorations.showHeader) {
-        paintBandText(painter, page, true, HeaderFooterBand::printHeaderRect(rect, g, m_decorations));
+    const PageGeometry g = m_layout.geometry().onPage(page);
+    const PageDecorations d = m_decorations.onPage(page);
+    if (d.showHeader) {
+        paintBandText(painter, page, true, HeaderFooterBand::printHeaderRect(rect, g, d));
     }
-    if (m_decorations.showFooter) {
-        paintBandText(painter, page, false, HeaderFooterBand::printFooterRect(rect, g, m_decorations));
+    if (d.showFooter) {
+        paintBandText(painter, page, false, HeaderFooterBand::printFooterRect(rect, g, d));
     }
     painter->restore();
 }
@@ -203,9 +204,9 @@ QList<qreal> PagePainter::columnXPositions(const QRectF& rect, int columnCount,
     return positions;
 }
 
-void PagePainter::paintGuides(QPainter* painter, const QRectF& page) const
+void PagePainter::paintGuides(QPainter* painter, int pageIndex, const QRectF& page) const
 {
-    const PageGeometry& g = m_layout.geometry();
+    const PageGeometry g = m_layout.geometry().onPage(pageIndex);
     const QRectF content(page.left() + g.marginLeft, page.top() + g.marginTop, g.contentWidth(),
                          g.contentHeight());
     painter->save();

@@ -37,7 +37,7 @@ public:
 private:
     void paintSheet(QPainter* painter, const QRectF& page) const;
     void paintWatermark(QPainter* painter, const QRectF& page) const;
-    void paintGuides(QPainter* painter, const QRectF& page) const;
+    void paintGuides(QPainter* painter, int page, const QRectF& rect) const;
     void paintBands(QPainter* painter, int page, const QRectF& rect) const;
     void paintBandText(QPainter* painter, int page, bool header, const QRectF& band) const;
     void paintBreakMark(QPainter* painter, int page) const;

@@ -154,8 +154,13 @@ void PagedDocumentView::measureZones()
     m_zoneMeasurePending = false;
     const qreal width = m_askedGeometry.contentWidth();
     // Every zone a page may show, whichever page that is: the text area is
-    // one for all pages, and a band never overlaps it.
-    const auto tallest = [&](bool header) {
+    // one for all pages, and a band never overlaps it; but the first page's
+    // own header pushes the text of that page alone.
+    const auto height = [&](HeaderFooterZone zone) {
+        const QTextDocument* text = m_zones[zoneIndex(zone)];
+        return text ? HeaderFooterBand::contentHeight(*text, width, m_decorations) : 0;
+    };
+    const auto tallest = [&](bool header, bool firstPage) {
         qreal most = 0;
         for (const HeaderFooterZone zone : allHeaderFooterZones) {
             if (isHeaderZone(zone) != header) {
@@ -163,18 +168,22 @@ void PagedDocumentView::measureZones()
             }
             const bool shown =
                 zone == (header ? HeaderFooterZone::header : HeaderFooterZone::footer) ||
-                (m_decorations.differentFirstPage &&
+                (firstPage && m_decorations.differentFirstPage &&
                  zone == HeaderFooterBand::zoneForPage(0, header, m_decorations)) ||
                 (m_decorations.oddEvenHeaders &&
                  zone == (header ? HeaderFooterZone::evenHeader : HeaderFooterZone::evenFooter));
-            if (const QTextDocument* text = m_zones[zoneIndex(zone)]; shown && text) {
-                most = std::max(most, HeaderFooterBand::contentHeight(*text, width, m_decorations));
+            if (shown) {
+                most = std::max(most, height(zone));
             }
         }
         return most;
     };
-    m_decorations.headerContentHeight = tallest(true);
-    m_decorations.footerContentHeight = tallest(false);
+    m_decorations.headerContentHeight = tallest(true, false);
+    m_decorations.firstPageHeaderContentHeight.reset();
+    if (m_decorations.differentFirstPage) {
+        m_decorations.firstPageHeaderContentHeight = height(HeaderFooterZone::firstPageHeader);
+    }
+    m_decorations.footerContentHeight = tallest(false, true);
     applyBodyGeometry();
     resetCachedContent();
     viewport()->update();
@@ -201,6 +210,7 @@ void PagedDocumentView::setDecorations(const PageDecorations& decorations)
     PageDecorations incoming = decorations;
     // The zone texts' heights are the view's own measure.
     incoming.headerContentHeight = m_decorations.headerContentHeight;
+    incoming.firstPageHeaderContentHeight = m_decorations.firstPageHeaderContentHeight;
     incoming.footerContentHeight = m_decorations.footerContentHeight;
     incoming.editingHeaderOnPage = m_decorations.editingHeaderOnPage;
     incoming.editingFooterOnPage = m_decorations.editingFooterOnPage;
@@ -216,6 +226,7 @@ void PagedDocumentView::setDecorations(const PageDecorations& decorations)
     m_decorations.editingHeaderOnPage = editingHeader;
     m_decorations.editingFooterOnPage = editingFooter;
     m_decorations.headerContentHeight = incoming.headerContentHeight;
+    m_decorations.firstPageHeaderContentHeight = incoming.firstPageHeaderContentHeight;
     m_decorations.footerContentHeight = incoming.footerContentHeight;
     if (headerGone || footerGone) {
         deactivateZoneEditing();
@@ -390,12 +401,14 @@ HeaderFooterZone PagedDocumentView::footerZoneForPage(int page) const
 
 QRectF PagedDocumentView::headerRect(int page) const
 {
-    return HeaderFooterBand::screenHeaderRect(pageRect(page), m_layout->geometry(), m_decorations);
+    return HeaderFooterBand::screenHeaderRect(pageRect(page), m_layout->geometry().onPage(page),
+                                              m_decorations.onPage(page));
 }
 
 QRectF PagedDocumentView::footerRect(int page) const
 {
-    return HeaderFooterBand::screenFooterRect(pageRect(page), m_layout->geometry(), m_decorations);
+    return HeaderFooterBand::screenFooterRect(pageRect(page), m_layout->geometry().onPage(page),
+                                              m_decorations.onPage(page));
 }
 
 bool PagedDocumentView::activateHeaderEditing(int page)

@@ -81,7 +81,7 @@ QRectF PagedLayout::pageRect(int page) const
 QRectF PagedLayout::contentRect(int page) const
 {
     return QRectF(m_geometry.marginLeft, linePageTop(page), m_geometry.contentWidth(),
-                  m_geometry.contentHeight());
+                  pageContentHeight(page));
 }
 
 int PagedLayout::pageCount() const

@@ -264,7 +264,15 @@ private:
     // that wait; the note area of the page left is recorded.
     Flow nextPage(Flow flow, int pages);
     NoteFill withNotes(const NoteFill& fill, const std::vector<qreal>& notes) const;
-    qreal linePageTop(int page) const { return page * pageStride() + m_geometry.marginTop; }
+    // How much lower than on the other pages the text of `page` starts.
+    qreal pageDrop(int page) const
+    {
+        return page == 0 && m_geometry.firstPageMarginTop
+                   ? *m_geometry.firstPageMarginTop - m_geometry.marginTop
+                   : 0;
+    }
+    qreal linePageTop(int page) const { return page * pageStride() + m_geometry.marginTop + pageDrop(page); }
+    qreal pageContentHeight(int page) const { return m_geometry.contentHeight() - pageDrop(page); }
 
     void drawStrikeOutsOverUnderlineColor(QPainter* painter, const PaintContext& context,
                                           const QTextBlock& block) const;

@@ -48,6 +48,30 @@ qreal lineHeightOf(const QTextLine& line, const QTextBlockFormat& format)
     }
 }
 
+// A block's stops count from its left indent; Qt measures a tab from the
+// start of the line it is in, with one list of stops for all the block's
+// lines. These are the stops for a line starting `lineStart` from the left
+// indent, multiplied by `scale`.
+QList<QTextOption::Tab> tabsFromLineStart(const QTextBlockFormat& format, qreal lineStart, qreal scale)
+{
+    QList<QTextOption::Tab> tabs;
+    for (QTextOption::Tab tab : format.tabPositions()) {
+        tab.position = (tab.position - lineStart) * scale;
+        tabs.append(tab);
+    }
+    if (lineStart < 0) {
+        // A hanging first line stops where the lines below start, unless a
+        // stop of its own comes first.
+        const QTextOption::Tab hanging(-lineStart * scale, QTextOption::LeftTab);
+        const auto at = std::find_if(tabs.begin(), tabs.end(), [&hanging](const QTextOption::Tab& tab) {
+            return tab.position >= hanging.position;
+        });
+        if (at == tabs.end() || at->position != hanging.position)
+            tabs.insert(at, hanging);
+    }
+    return tabs;
+}
+
 } // namespace
 
 PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal left, qreal width,
@@ -66,19 +90,17 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
     option.setTextDirection(block.textDirection());
     option.setAlignment(QStyle::visualAlignment(block.textDirection(), format.alignment()));
     option.setTabStopDistance(defaultTabPoints * tabScale);
-    QList<QTextOption::Tab> tabs;
-    for (QTextOption::Tab tab : format.tabPositions()) {
-        tab.position *= tabScale;
-        tabs.append(tab);
-    }
-    option.setTabs(tabs);
+    const QString text = block.text();
+    const qreal indent = format.textIndent();
+    // An indented first line gets its stops right when it holds a tab, the
+    // lines below it otherwise.
+    const bool indentedTabs = indent != 0 && text.contains(u'\t');
+    option.setTabs(tabsFromLineStart(format, indentedTabs ? indent : 0, tabScale));
 
     QTextLayout* layout = block.layout();
     layout->setTextOption(option);
     layout->setPosition(QPointF(0, 0));
-    const QString text = block.text();
     const bool rtl = block.textDirection() == Qt::RightToLeft;
-    const qreal indent = format.textIndent();
 
     auto countBreaks = [&](int from, int to, bool* section) {
         int n = 0;
@@ -91,63 +113,76 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
         return n;
     };
 
-    layout->beginLayout();
-    for (;;) {
-        QTextLine line = layout->createLine();
-        if (!line.isValid()) {
-            break;
-        }
-        const bool firstLine = result.lines.empty();
-        const qreal lineIndent = firstLine ? indent : 0;
-        const qreal lineWidth = std::max<qreal>(1, width - lineIndent);
-        line.setLineWidth(lineWidth);
-        LineInfo info;
-        if (honourBreaks) {
-            const int s = line.textStart();
-            int e = s + line.textLength();
-            int k = s;
-            while (k < e && !isBreakChar(text[k])) {
-                ++k;
+    const auto layOut = [&] {
+        result.lines.clear();
+        layout->beginLayout();
+        for (;;) {
+            QTextLine line = layout->createLine();
+            if (!line.isValid()) {
+                break;
             }
-            if (k < e) {
-                int firstCut = k;
-                if (k == s) {
-                    // Qt keeps a printable character on every line, so a
-                    // break that starts a line cannot be split off: the line
-                    // itself moves to the next page.
-                    int run = s;
-                    while (run < e && (isBreakChar(text[run]) || isSpaceChar(text[run]))) {
-                        ++run;
-                    }
-                    if (run < e) {
-                        info.leadingBreaks = countBreaks(s, run, &info.leadingSection);
-                        firstCut = run;
-                        while (firstCut < e && !isBreakChar(text[firstCut])) {
-                            ++firstCut;
+            const bool firstLine = result.lines.empty();
+            const qreal lineIndent = firstLine ? indent : 0;
+            const qreal lineWidth = std::max<qreal>(1, width - lineIndent);
+            line.setLineWidth(lineWidth);
+            LineInfo info;
+            if (honourBreaks) {
+                const int s = line.textStart();
+                int e = s + line.textLength();
+                int k = s;
+                while (k < e && !isBreakChar(text[k])) {
+                    ++k;
+                }
+                if (k < e) {
+                    int firstCut = k;
+                    if (k == s) {
+                        // Qt keeps a printable character on every line, so a
+                        // break that starts a line cannot be split off: the line
+                        // itself moves to the next page.
+                        int run = s;
+                        while (run < e && (isBreakChar(text[run]) || isSpaceChar(text[run]))) {
+                            ++run;
+                        }
+                        if (run < e) {
+                            info.leadingBreaks = countBreaks(s, run, &info.leadingSection);
+                            firstCut = run;
+                            while (firstCut < e && !isBreakChar(text[firstCut])) {
+                                ++firstCut;
+                            }
                         }
                     }
-                }
-                if (firstCut < e) {
-                    if (firstCut + 1 < e) {
-                        line.setNumColumns(firstCut + 1 - s, lineWidth);
-                        e = s + line.textLength();
+                    if (firstCut < e) {
+                        if (firstCut + 1 < e) {
+                            line.setNumColumns(firstCut + 1 - s, lineWidth);
+                            e = s + line.textLength();
+                        }
+                        info.trailingBreaks = countBreaks(firstCut, e, &info.trailingSection);
                     }
-                    info.trailingBreaks = countBreaks(firstCut, e, &info.trailingSection);
                 }
             }
-        }
-        const qreal x = rtl ? left : left + lineIndent;
-        line.setPosition(QPointF(x, 0));
-        info.height = lineHeightOf(line, format);
-        if (m_noteHeight) {
-            info.notes = m_noteHeight(block.position() + line.textStart(), line.textLength());
-            for (qreal& note : info.notes) {
-                note = std::isfinite(note) ? std::max<qreal>(0, note) : 0;
+            const qreal x = rtl ? left : left + lineIndent;
+            line.setPosition(QPointF(x, 0));
+            info.height = lineHeightOf(line, format);
+            if (m_noteHeight) {
+                info.notes = m_noteHeight(block.position() + line.textStart(), line.textLength());
+                for (qreal& note : info.notes) {
+                    note = std::isfinite(note) ? std::max<qreal>(0, note) : 0;
+                }
             }
+            result.lines.push_back(info);
         }
-        result.lines.push_back(info);
+        layout->endLayout();
+    };
+    layOut();
+    if (indentedTabs && layout->lineCount() > 1) {
+        const QTextLine first = layout->lineAt(0);
+        const int firstTab = int(text.indexOf(u'\t'));
+        if (firstTab >= first.textStart() + first.textLength()) {
+            option.setTabs(tabsFromLineStart(format, 0, tabScale));
+            layout->setTextOption(option);
+            layOut();
+        }
     }
-    layout->endLayout();
     return result;
 }
 

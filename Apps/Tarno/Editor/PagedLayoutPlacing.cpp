@@ -39,7 +39,6 @@ PagedLayout::Flow PagedLayout::placeBlock(BlockLines& lines, Flow flow, std::vec
                                           bool honourBreaks)
 {
     QTextLayout* layout = lines.block.layout();
-    const qreal height = m_geometry.contentHeight();
     auto addBreaks = [&](int count, bool section) {
         for (int k = 0; k < count; ++k) {
             if (marks) {
@@ -64,7 +63,8 @@ PagedLayout::Flow PagedLayout::placeBlock(BlockLines& lines, Flow flow, std::vec
             flow.y += lines.topMargin;
         }
         NoteFill notes = withNotes(flow.notes, info.notes);
-        if (!atTop && flow.y + info.height > height - notes.reserve(noteLimit()) + epsilon) {
+        if (!atTop &&
+            flow.y + info.height > pageContentHeight(flow.page) - notes.reserve(noteLimit()) + epsilon) {
             // The line goes to the next page, and its notes with it.
             newPage(1);
             notes = withNotes(flow.notes, info.notes);
@@ -83,7 +83,6 @@ PagedLayout::Flow PagedLayout::placeBlock(BlockLines& lines, Flow flow, std::vec
 
 PagedLayout::Flow PagedLayout::placeCell(CellBox& cell, Flow flow, bool mayBreak)
 {
-    const qreal height = m_geometry.contentHeight();
     flow.y += cell.padTop;
     auto nested = cell.nested.begin();
     for (std::size_t b = 0; b < cell.blocks.size(); ++b) {
@@ -108,7 +107,7 @@ PagedLayout::Flow PagedLayout::placeCell(CellBox& cell, Flow flow, bool mayBreak
             const LineInfo& info = lines.lines[std::size_t(k)];
             NoteFill notes = withNotes(flow.notes, info.notes);
             if (mayBreak && flow.y > epsilon &&
-                flow.y + info.height > height - notes.reserve(noteLimit()) + epsilon) {
+                flow.y + info.height > pageContentHeight(flow.page) - notes.reserve(noteLimit()) + epsilon) {
                 flow = nextPage(flow, 1);
                 flow.y = cell.padTop;
                 notes = withNotes(flow.notes, info.notes);
@@ -224,7 +223,6 @@ PagedLayout::Flow PagedLayout::placeTable(Item& item, Flow flow)
 {
     TableBox& box = *item.box;
     const QTextTableFormat format = item.table->format();
-    const qreal height = m_geometry.contentHeight();
     if (flow.pending > 0) {
         flow = nextPage(flow, flow.pending);
     }
@@ -237,7 +235,7 @@ PagedLayout::Flow PagedLayout::placeTable(Item& item, Flow flow)
         const int last = box.groupEnd[std::size_t(r)];
         auto overflows = [&](const Flow& end) {
             const qreal reserve = (end.page == flow.page ? end.notes : flow.notes).reserve(noteLimit());
-            return end.y > height - reserve + epsilon;
+            return end.y > pageContentHeight(end.page) - reserve + epsilon;
         };
         Flow end = placeRows(box, r, last, flow, false);
         if (overflows(end) && flow.y > epsilon) {

@@ -46,8 +46,8 @@ const char* const subtleScrollBars =
 
 PageGeometry geometryOf(const RichTextEditor& editor)
 {
-    return {editor.pageWidth,    editor.pageHeight, editor.marginTop,
-            editor.marginBottom, editor.marginLeft, editor.marginRight};
+    return {editor.pageWidth,  editor.pageHeight,  editor.marginTop, editor.marginBottom,
+            editor.marginLeft, editor.marginRight, std::nullopt};
 }
 
 // A copy of the whole text: characters, formats, tables, objects and the

@@ -82,6 +82,12 @@ void drawTabLeaders(QPainter* painter, const QTextBlock& block, QPointF origin, 
         const qreal start = line.cursorToX(k);
         const qreal end = line.cursorToX(k + 1);
         const TabStop* stop = reachedStop(stops, start - textAreaLeft);
+        // A hanging first line stops at its left indent before any stop
+        // further right, and that stop has no leader.
+        const qreal hanging = format.leftMargin() / lengthScale;
+        if (firstLine && format.textIndent() < 0 && start - textAreaLeft < hanging - 0.01 &&
+            (!stop || stop->position > hanging + 0.01))
+            continue;
         if (!stop || stop->leader == TabStop::Leader::none || end <= start)
             continue;
         // The leader takes the look of the tab it fills.

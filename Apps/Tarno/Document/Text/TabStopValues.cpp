@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTextBlockFormat>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -78,11 +79,13 @@ std::vector<TabStop> tabStopsFromValue(const QString& value)
 
 QList<QTextOption::Tab> qtTabPositions(const std::vector<TabStop>& stops, double indent, qreal scale)
 {
+    std::vector<TabStop> ordered = stops;
+    // Qt takes the first stop right of where a tab starts, in list order.
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const TabStop& a, const TabStop& b) { return a.position < b.position; });
     QList<QTextOption::Tab> tabs;
-    for (const TabStop& stop : stops) {
+    for (const TabStop& stop : ordered) {
         const qreal position = stop.position - indent;
-        if (!(position > 0))
-            continue;
         switch (stop.alignment) {
         case TabStop::Alignment::left:
             tabs.append(QTextOption::Tab(position * scale, QTextOption::LeftTab));

@@ -2,8 +2,8 @@
 
 // A paragraph's own tab stops in the editor's text. The renderer keeps the
 // model's stops under TextKeys::tabStops on the block format, in points from
-// the text area's left edge, and hands Qt the same stops as tab positions,
-// which Qt measures from where each line starts.
+// the text area's left edge, and hands Qt the same stops as tab positions
+// counted from the paragraph's left indent.
 
 #include "TarnoEngine/RichDocument.h"
 
@@ -23,8 +23,9 @@ QString tabStopsValue(const std::vector<TabStop>& stops);
 std::vector<TabStop> tabStopsFromValue(const QString& value);
 
 // The stops as Qt's tab positions for a paragraph indented by `indent`,
-// multiplied by `scale` (1 for the paged layout, which scales them itself).
-// Stops at or left of the indent are never reached and are left out.
+// counted from that indent, in order and multiplied by `scale` (1 for the
+// paged layout, which scales them itself). Stops left of the indent stay:
+// a hanging first line reaches them.
 QList<QTextOption::Tab> qtTabPositions(const std::vector<TabStop>& stops, double indent, qreal scale = 1);
 
 // The stops a block keeps under TextKeys::tabStops; empty when it keeps none.

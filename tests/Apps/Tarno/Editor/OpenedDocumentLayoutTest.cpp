@@ -754,6 +754,8 @@ struct Shown
         editor.marginRight = document.marginRight;
         editor.headerAttributedText = document.headerAttributedText;
         editor.footerAttributedText = document.footerAttributedText;
+        editor.differentFirstPage = document.differentFirstPage;
+        editor.firstPageHeaderAttributedText = document.firstPageHeaderAttributedText;
         if (document.richDocument && document.richDocument->pageSetup) {
             editor.headerDistance = document.richDocument->pageSetup->headerDistance;
             editor.footerDistance = document.richDocument->pageSetup->footerDistance;
@@ -784,6 +786,138 @@ TEST(OpenedDocumentLayout, ARightTabStopPutsItsWordsEndAtTheStop)
         // 72 of margin and 288 to the right stop; the centre stop at 360.
         EXPECT_NEAR(line.cursorToX(value + 5), 72 + 288, 0.5);
         EXPECT_NEAR((line.cursorToX(mid) + line.cursorToX(mid + 3)) / 2, 72 + 360, 0.5);
+    }
+}
+
+// Where a word stands on its line of a laid-out paragraph: its left or
+// right edge, or its middle.
+enum class Edge
+{
+    left,
+    middle,
+    right
+};
+
+qreal wordX(const QTextBlock& block, const QString& word, Edge edge)
+{
+    const int at = int(block.text().indexOf(word));
+    EXPECT_GE(at, 0) << word.toStdString();
+    const QTextLine line = block.layout()->lineForTextPosition(at);
+    const qreal left = line.cursorToX(at);
+    const qreal right = line.cursorToX(at + int(word.size()));
+    return edge == Edge::left ? left : edge == Edge::right ? right : (left + right) / 2;
+}
+
+TEST(OpenedDocumentLayout, TabsOnIndentedFirstLinesReachTheStopsTheOfficeSuiteShows)
+{
+    // Each paragraph: its properties, its text ("|" a tab, "/" a line
+    // break), the word measured and the x the office suite puts it at on
+    // its PDF page of the same file (one-inch margins).
+    struct Case
+    {
+        std::string_view name;
+        std::string_view properties;
+        std::string_view text;
+        QString word;
+        Edge edge;
+        qreal x;
+    };
+    const std::vector<Case> cases{
+        {"hanging, no stop", R"(<w:ind w:left="720" w:hanging="360"/>)", "1.|Aaa", "Aaa", Edge::left, 108},
+        {"hanging, stop at the indent",
+         R"(<w:tabs><w:tab w:val="left" w:pos="720"/></w:tabs><w:ind w:left="720" w:hanging="360"/>)",
+         "2.|Bbb", "Bbb", Edge::left, 108},
+        {"hanging, stop short of the indent",
+         R"(<w:tabs><w:tab w:val="left" w:pos="1080"/></w:tabs><w:ind w:left="1440" w:hanging="720"/>)",
+         "3.|Ccc", "Ccc", Edge::left, 126},
+        {"first-line indent and a stop",
+         R"(<w:tabs><w:tab w:val="left" w:pos="2160"/></w:tabs><w:ind w:firstLine="720"/>)", "D|Ddd", "Ddd",
+         Edge::left, 180},
+        {"right stop, indented first line",
+         R"(<w:tabs><w:tab w:val="right" w:pos="8640"/></w:tabs><w:ind w:left="720" w:firstLine="360"/>)",
+         "E|Eee", "Eee", Edge::right, 504},
+        {"centre stop after the hanging one",
+         R"(<w:tabs><w:tab w:val="center" w:pos="4320"/></w:tabs><w:ind w:left="720" w:hanging="360"/>)",
+         "6.|Fff|Mid", "Mid", Edge::middle, 288},
+        {"line after a break",
+         R"(<w:tabs><w:tab w:val="left" w:pos="2880"/></w:tabs><w:ind w:left="720" w:hanging="360"/>)",
+         "Ggg/|Hhh", "Hhh", Edge::left, 216},
+        {"label past the hanging indent",
+         R"(<w:tabs><w:tab w:val="left" w:pos="3600"/></w:tabs><w:ind w:left="720" w:hanging="360"/>)",
+         "Introduction long|Jjj", "Jjj", Edge::left, 252},
+    };
+    const auto runs = [](std::string_view text) {
+        const std::string look =
+            R"(<w:r><w:rPr><w:rFonts w:ascii="Liberation Serif" w:hAnsi="Liberation Serif"/><w:sz w:val="24"/></w:rPr>)";
+        std::string xml;
+        std::string word;
+        const auto flush = [&] {
+            if (!word.empty())
+                xml += look + R"(<w:t xml:space="preserve">)" + word + "</w:t></w:r>";
+            word.clear();
+        };
+        for (const char c : text) {
+            if (c == '|' || c == '/') {
+                flush();
+                xml += look + (c == '|' ? "<w:tab/>" : "<w:br/>") + "</w:r>";
+            } else {
+                word += c;
+            }
+        }
+        flush();
+        return xml;
+    };
+    std::string body;
+    for (const Case& c : cases)
+        body += "<w:p><w:pPr>" + std::string(c.properties) + "</w:pPr>" + runs(c.text) + "</w:p>";
+    Opened opened(docx(body));
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE(std::string(cases[k].name));
+        EXPECT_NEAR(wordX(opened.block(int(k)), cases[k].word, cases[k].edge), cases[k].x, 0.5);
+    }
+}
+
+TEST(OpenedDocumentLayout, OdtStopsCountFromTheIndentAndAHangingLineStopsThere)
+{
+    // margin-left, text-indent and stop (from the indent), in points; the
+    // x the office suite shows the word at.
+    struct Case
+    {
+        std::string_view name;
+        int marginLeft;
+        int textIndent;
+        std::optional<int> stop;
+        std::string_view text;
+        QString word;
+        qreal x;
+    };
+    const std::vector<Case> cases{
+        {"hanging, no stop", 36, -18, std::nullopt, "1.<text:tab/>Aaa", "Aaa", 108},
+        {"hanging, stop short of the indent", 72, -36, -18, "3.<text:tab/>Ccc", "Ccc", 126},
+        {"first-line indent and a stop", 0, 36, 108, "D<text:tab/>Ddd", "Ddd", 180},
+        {"line after a break", 36, -18, 144, "Ggg<text:line-break/><text:tab/>Hhh", "Hhh", 252},
+    };
+    std::string styles;
+    std::string body;
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const Case& c = cases[k];
+        const std::string name = "T" + std::to_string(k);
+        styles +=
+            R"(<style:style style:name=")" + name +
+            R"(" style:family="paragraph"><style:paragraph-properties fo:margin-left=")" +
+            std::to_string(c.marginLeft) + R"(pt" fo:text-indent=")" + std::to_string(c.textIndent) +
+            R"(pt"><style:tab-stops>)" +
+            (c.stop ? R"(<style:tab-stop style:position=")" + std::to_string(*c.stop) + R"(pt"/>)"
+                    : std::string()) +
+            R"(</style:tab-stops></style:paragraph-properties><style:text-properties )"
+            R"(style:font-name="Liberation Serif" fo:font-family="'Liberation Serif'" fo:font-size="12pt"/>)"
+            "</style:style>";
+        body += R"(<text:p text:style-name=")" + name + R"(">)" + std::string(c.text) + "</text:p>";
+    }
+    Opened opened(odt(body, styles), ContentType::odt());
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE(std::string(cases[k].name));
+        EXPECT_NEAR(wordX(opened.block(int(k)), cases[k].word, Edge::left), cases[k].x, 0.5);
     }
 }
 
@@ -866,6 +1000,52 @@ TEST(OpenedDocumentLayout, BandsTallerThanTheirMarginsPushTheTextAway)
 }
 
 // The page counts of the office suite's PDF export, against ours.
+TEST(OpenedDocumentLayout, AFirstPageHeaderPushesOnlyTheFirstPagesText)
+{
+    // A one-line header on every page but the first, which has six lines of
+    // its own: taller than the inch of top margin less the half inch the
+    // header stands from the edge.
+    const std::string names = R"( xmlns:w=")" + std::string(wordNamespace) + R"(")";
+    std::string first = "<w:hdr" + names + ">";
+    for (int line = 0; line < 6; ++line)
+        first += paragraph("Letterhead line " + std::to_string(line + 1));
+    first += "</w:hdr>";
+    const std::string running = "<w:hdr" + names + ">" + paragraph("Running head") + "</w:hdr>";
+    const std::string relationships =
+        R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="rH" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/header" Target="header1.xml"/>)"
+        R"(<Relationship Id="rF" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/header" Target="header2.xml"/>)"
+        "</Relationships>";
+    Shown shown(docx(
+        prose(24) +
+            R"(<w:sectPr xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+            R"(<w:headerReference w:type="default" r:id="rH"/><w:headerReference w:type="first" r:id="rF"/>)"
+            R"(<w:pgSz w:w="12240" w:h="15840"/><w:pgMar )" +
+            std::string(usualMargins) + "/><w:titlePg/></w:sectPr>",
+        {{"word/_rels/document.xml.rels", relationships},
+         {"word/header1.xml", R"(<?xml version="1.0" encoding="UTF-8"?>)" + running},
+         {"word/header2.xml", R"(<?xml version="1.0" encoding="UTF-8"?>)" + first}}));
+    ASSERT_GE(shown.layout().pageCount(), 2);
+    const PageDecorations& decorations = shown.host.view->decorations();
+    ASSERT_TRUE(decorations.firstPageHeaderContentHeight.has_value());
+    EXPECT_GT(*decorations.firstPageHeaderContentHeight, 6 * 13);
+    // The first page's text starts below its own header, the others' at
+    // the file's margin.
+    const qreal firstTop = shown.layout().contentRect(0).top() - shown.layout().pageRect(0).top();
+    EXPECT_NEAR(firstTop, 36 + *decorations.firstPageHeaderContentHeight, 0.01);
+    EXPECT_NEAR(shown.layout().contentRect(1).top() - shown.layout().pageRect(1).top(), 72, 0.01);
+    // The lines stand there, and each header's band ends where its page's
+    // text begins.
+    const qreal firstLine = shown.host.storage()->begin().layout()->lineAt(0).y();
+    EXPECT_NEAR(firstLine, shown.layout().contentRect(0).top(), 0.01);
+    for (int page = 0; page < 2; ++page) {
+        SCOPED_TRACE(page);
+        const QRectF band = HeaderFooterBand::printHeaderRect(
+            shown.layout().pageRect(page), shown.layout().geometry().onPage(page), decorations.onPage(page));
+        EXPECT_NEAR(band.bottom(), shown.layout().contentRect(page).top(), 0.01);
+    }
+}
+
 TEST(OpenedDocumentLayout, PageCountsAgreeWithTheOfficeSuite)
 {
     const auto soffice = testing::findTool("soffice");
