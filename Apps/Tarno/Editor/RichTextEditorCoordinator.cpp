@@ -60,7 +60,7 @@ void RichTextEditorCoordinator::attach(PagedDocumentView* view, std::shared_ptr<
     // A window just opened acts on its own page before its caret first
     // moves: commands must never reach the window behind it.
     view->installEventFilter(this);
-    m_spelling = new SpellingOverlay(view->pagedLayout(), &SpellChecker::shared(), item);
+    m_spelling = new SpellingOverlay(view->pagedLayout(), nullptr, item);
     m_spelling->setVisible(m_textChecking.continuousSpellChecking);
 }
 

@@ -1,15 +1,18 @@
 #include "Editor/SpellChecker.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTextBoundaryFinder>
 
 #include <hunspell.hxx>
 
 #include <algorithm>
+#include <atomic>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -53,6 +56,32 @@ std::shared_future<std::shared_ptr<SpellChecker>>& sharedLoad()
     return load;
 }
 
+// Set by the loading thread once the checker is made: its future is ready
+// a moment later.
+std::atomic<bool> checkerMade = false;
+
+struct Waiting
+{
+    QPointer<QObject> context;
+    std::function<void()> done;
+};
+
+// Main thread only.
+std::vector<Waiting>& waiting()
+{
+    static std::vector<Waiting> list;
+    return list;
+}
+
+void callWaiting()
+{
+    for (Waiting& entry : std::exchange(waiting(), {})) {
+        if (entry.context) {
+            entry.done();
+        }
+    }
+}
+
 } // namespace
 
 void SpellChecker::preload()
@@ -61,9 +90,31 @@ void SpellChecker::preload()
     std::call_once(started, [] {
         const QString language = QLocale::system().name();
         sharedLoad() = std::async(std::launch::async, [language] {
-                           return std::make_shared<SpellChecker>(language);
+                           auto checker = std::make_shared<SpellChecker>(language);
+                           // Those that asked before this point are called
+                           // by the posted call; those after it see the flag.
+                           checkerMade = true;
+                           if (QCoreApplication* application = QCoreApplication::instance()) {
+                               QMetaObject::invokeMethod(application, &callWaiting, Qt::QueuedConnection);
+                           }
+                           return checker;
                        }).share();
     });
+}
+
+SpellChecker* SpellChecker::loaded()
+{
+    preload();
+    return checkerMade ? &shared() : nullptr;
+}
+
+void SpellChecker::whenLoaded(QObject* context, std::function<void()> done)
+{
+    if (loaded()) {
+        done();
+        return;
+    }
+    waiting().push_back(Waiting{context, std::move(done)});
 }
 
 SpellChecker& SpellChecker::shared()

@@ -5,12 +5,14 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 class Hunspell;
+class QObject;
 
 namespace tarno {
 
@@ -26,6 +28,12 @@ public:
     // waits for what is left.
     static SpellChecker& shared();
     static void preload();
+    // The shared checker when its dictionary has been read, else null:
+    // never waits.
+    static SpellChecker* loaded();
+    // Calls `done` on the main thread once the shared checker is loaded (at
+    // once when it is), unless `context` is gone by then.
+    static void whenLoaded(QObject* context, std::function<void()> done);
 
     // Loads the dictionary named like "en_US" from the system's dictionary
     // folders; without one, every word passes.

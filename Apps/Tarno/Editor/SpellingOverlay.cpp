@@ -45,6 +45,17 @@ SpellingOverlay::SpellingOverlay(PagedLayout* layout, SpellChecker* checker, QGr
     followDocumentSize();
     connect(m_layout, &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &SpellingOverlay::followDocumentSize);
+    if (!m_checker) {
+        SpellChecker::whenLoaded(this, [this] {
+            m_checker = &SpellChecker::shared();
+            update();
+        });
+    }
+}
+
+SpellChecker& SpellingOverlay::checker() const
+{
+    return m_checker ? *m_checker : SpellChecker::shared();
 }
 
 QRectF SpellingOverlay::boundingRect() const
@@ -68,14 +79,15 @@ const std::vector<std::pair<int, int>>& SpellingOverlay::misspellings(const QTex
     if (m_cache.size() > 2 * document->blockCount() + 64) {
         m_cache.clear(); // entries of removed paragraphs
     }
-    if (m_checkerRevision != m_checker->revision()) {
+    const SpellChecker& spelling = checker();
+    if (m_checkerRevision != spelling.revision()) {
         m_cache.clear(); // words ignored or learnt since
-        m_checkerRevision = m_checker->revision();
+        m_checkerRevision = spelling.revision();
     }
     Entry& entry = m_cache[block.fragmentIndex()];
     QString text = block.text();
     if (entry.text != text || (entry.text.isNull() != text.isNull())) {
-        entry.ranges = m_checker->misspellings(text);
+        entry.ranges = spelling.misspellings(text);
         entry.text = std::move(text);
     }
     return entry.ranges;
@@ -84,7 +96,7 @@ const std::vector<std::pair<int, int>>& SpellingOverlay::misspellings(const QTex
 void SpellingOverlay::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*)
 {
     const QTextDocument* document = m_layout->document();
-    if (!document || !m_checker->hasDictionary()) {
+    if (!document || !m_checker || !m_checker->hasDictionary()) {
         return;
     }
     const QRectF exposed = option->exposedRect;

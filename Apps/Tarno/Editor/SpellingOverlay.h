@@ -28,6 +28,8 @@ class SpellingOverlay : public QGraphicsObject
 {
     Q_OBJECT
 public:
+    // A null `checker` is the shared one: until its dictionary has loaded,
+    // the page shows no underlines and does not wait for it.
     SpellingOverlay(PagedLayout* layout, SpellChecker* checker, QGraphicsItem* parent);
 
     QRectF boundingRect() const override;
@@ -35,7 +37,8 @@ public:
 
     // The misspellings of a paragraph, (start, length) within its text.
     const std::vector<std::pair<int, int>>& misspellings(const QTextBlock& block);
-    SpellChecker& checker() const { return *m_checker; }
+    // Waits for the shared checker when it is still loading.
+    SpellChecker& checker() const;
 
 private:
     struct Entry
@@ -47,7 +50,7 @@ private:
     void followDocumentSize();
 
     PagedLayout* m_layout;
-    SpellChecker* m_checker;
+    SpellChecker* m_checker; // null while the shared one loads
     QRectF m_bounds;
     QHash<int, Entry> m_cache; // by the block's fragment index
     int m_checkerRevision = 0; // of the checker that made the cache

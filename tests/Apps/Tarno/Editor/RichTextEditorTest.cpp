@@ -11,6 +11,7 @@
 #include <QGraphicsTextItem>
 #include <QInputMethodEvent>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -349,6 +350,9 @@ TEST(RichTextEditorTest, SpellingUnderlinesShowAtEveryZoom)
 {
     EditorHost host(textOf(QStringLiteral("We recieve teh letters.")));
     host.make();
+    // The page shows at once; the underlines follow once the dictionary has loaded.
+    host.view->centerOn(QPointF(90, 80));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsSpellingRed(*host.view); }));
     for (const qreal zoom : {0.5, 1.0, 2.0, 4.0}) {
         SCOPED_TRACE(zoom);
         host.view->setZoom(zoom);

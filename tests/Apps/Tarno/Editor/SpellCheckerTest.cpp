@@ -1,6 +1,12 @@
 #include "Editor/SpellChecker.h"
+#include "EditorTestSupport.h"
+
+#include <QObject>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace tarno {
 namespace {
@@ -42,6 +48,28 @@ TEST(SpellCheckerTest, WithoutADictionaryEveryWordPasses)
     } else {
         EXPECT_TRUE(checker.misspellings(QStringLiteral("recieve")).empty());
     }
+}
+
+TEST(SpellCheckerTest, TheSharedCheckerCallsThoseWaitingForItOnceLoaded)
+{
+    test::ensureApp();
+    if (SpellChecker::loaded()) {
+        GTEST_SKIP() << "an earlier test loaded the shared dictionary";
+    }
+    QObject kept;
+    auto gone = std::make_unique<QObject>();
+    bool called = false;
+    bool calledForGone = false;
+    SpellChecker::whenLoaded(&kept, [&] { called = SpellChecker::loaded() != nullptr; });
+    SpellChecker::whenLoaded(gone.get(), [&] { calledForGone = true; });
+    gone.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return called; }));
+    EXPECT_FALSE(calledForGone);
+
+    // Once loaded, at once.
+    bool calledAgain = false;
+    SpellChecker::whenLoaded(&kept, [&] { calledAgain = true; });
+    EXPECT_TRUE(calledAgain);
 }
 
 } // namespace
