@@ -12,6 +12,7 @@
 #include <QPalette>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarno {
@@ -67,11 +68,11 @@ void PagePainter::paintBandText(QPainter* painter, int page, bool header, const 
     }
 }
 
-void PagePainter::paintScreenPage(QPainter* painter, int page) const
+void PagePainter::paintScreenPage(QPainter* painter, int page, const QRectF& exposed) const
 {
     const QRectF rect = m_layout.pageRect(page);
     painter->save();
-    paintSheet(painter, rect);
+    paintSheet(painter, rect, exposed);
     paintWatermark(painter, rect);
     if (m_decorations.showLayoutGuides) {
         paintGuides(painter, page, rect);
@@ -156,14 +157,34 @@ void PagePainter::paintPrintPage(QPainter* painter, int page) const
     painter->restore();
 }
 
-void PagePainter::paintSheet(QPainter* painter, const QRectF& page) const
+void PagePainter::paintSheet(QPainter* painter, const QRectF& page, const QRectF& exposed) const
 {
-    // The shadow, then the sheet and its hairline border.
+    // The shadow, then the sheet and its hairline border. A key redraws a
+    // strip of the page: the sheet and its border are drawn for that strip
+    // only, as the whole sheet's height costs the raster engine a pass over
+    // every line of it (and a wake-up of its fill threads) for a few lines.
     SheetShadow::paint(painter, page);
-    painter->fillRect(page, Qt::white);
+    constexpr qreal spare = 2;
+    const QRectF area =
+        exposed.isValid() ? page.intersected(exposed.adjusted(-spare, -spare, spare, spare)) : page;
+    if (area.isEmpty()) {
+        return;
+    }
+    painter->fillRect(area, Qt::white);
     painter->setBrush(Qt::NoBrush);
     painter->setPen(QPen(QColor::fromRgbF(0, 0, 0, 0.04f), 0.5));
-    painter->drawRect(page.adjusted(0.25, 0.25, -0.25, -0.25));
+    QRectF border = page.adjusted(0.25, 0.25, -0.25, -0.25);
+    if (area != page) {
+        // Cut short out of sight: the cut ends fall outside the strip.
+        painter->save();
+        painter->setClipRect(area, Qt::IntersectClip);
+        border.setTop(std::max(border.top(), area.top() - spare));
+        border.setBottom(std::min(border.bottom(), area.bottom() + spare));
+        painter->drawRect(border);
+        painter->restore();
+        return;
+    }
+    painter->drawRect(border);
 }
 
 void PagePainter::paintWatermark(QPainter* painter, const QRectF& page) const

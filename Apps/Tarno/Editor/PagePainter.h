@@ -26,7 +26,8 @@ public:
     PagePainter(const PagedLayout& layout, const PageDecorations& decorations, const ZoneTexts& zones = {},
                 const PageNotes* notes = nullptr);
 
-    void paintScreenPage(QPainter* painter, int page) const;
+    // `exposed` (when valid) is the part of the scene being drawn again.
+    void paintScreenPage(QPainter* painter, int page, const QRectF& exposed = QRectF()) const;
     void paintPrintPage(QPainter* painter, int page) const;
 
     // x of the column boundaries inside rect, left edge first:
@@ -35,7 +36,7 @@ public:
                                          const QList<qreal>& columnWidths);
 
 private:
-    void paintSheet(QPainter* painter, const QRectF& page) const;
+    void paintSheet(QPainter* painter, const QRectF& page, const QRectF& exposed) const;
     void paintWatermark(QPainter* painter, const QRectF& page) const;
     void paintGuides(QPainter* painter, int page, const QRectF& rect) const;
     void paintBands(QPainter* painter, int page, const QRectF& rect) const;

@@ -336,7 +336,7 @@ void PagedDocumentView::drawBackground(QPainter* painter, const QRectF& rect)
     const int last = std::min(m_layout->pageCount() - 1, int(std::floor((rect.bottom() + pageGap) / stride)));
     const PagePainter pagePainter(*m_layout, m_decorations, m_zones, m_notes.get());
     for (int page = first; page <= last; ++page) {
-        pagePainter.paintScreenPage(painter, page);
+        pagePainter.paintScreenPage(painter, page, rect);
     }
 }
 
