@@ -245,6 +245,39 @@ Bytes rtfWithHeaderAndNotes(int paragraphs)
     return Bytes(rtf.begin(), rtf.end());
 }
 
+// Prose whose paragraphs open with a sign of the Symbol font (alpha, the
+// arrow, the bullet) written as w:sym, as older documents write them.
+Bytes symbolParagraphs(int paragraphs)
+{
+    constexpr std::string_view signs[] = {"F061", "F0AE", "F0B7"};
+    std::string body;
+    for (int n = 0; n < paragraphs; ++n) {
+        body += R"(<w:p><w:r><w:rPr><w:rFonts w:ascii="Liberation Serif" w:hAnsi="Liberation Serif"/>)"
+                R"(<w:sz w:val="24"/></w:rPr><w:sym w:font="Symbol" w:char=")" +
+                std::string(signs[n % 3]) +
+                R"("/></w:r><w:r><w:rPr><w:rFonts w:ascii="Liberation Serif" w:hAnsi="Liberation Serif"/>)"
+                R"(<w:sz w:val="24"/></w:rPr><w:t xml:space="preserve"> )" +
+                test::generatedParagraph(n).toStdString() + "</w:t></w:r></w:p>";
+    }
+    return docx(body);
+}
+
+// A long two-column table whose only lines are 2-point rules between its
+// rows: no frame and no line between the columns.
+Bytes insideRulesTable(int rows)
+{
+    std::string body = R"(<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/><w:tblBorders>)"
+                       R"(<w:insideH w:val="single" w:sz="16" w:space="0" w:color="C00000"/></w:tblBorders>)"
+                       R"(</w:tblPr><w:tblGrid><w:gridCol w:w="1500"/><w:gridCol w:w="7000"/></w:tblGrid>)";
+    for (int row = 0; row < rows; ++row) {
+        body += R"(<w:tr><w:tc><w:tcPr><w:tcW w:w="1500" w:type="dxa"/></w:tcPr>)" +
+                paragraph("Row " + std::to_string(row + 1)) +
+                R"(</w:tc><w:tc><w:tcPr><w:tcW w:w="7000" w:type="dxa"/></w:tcPr>)" +
+                paragraph(test::generatedParagraph(row).toStdString().substr(0, 300)) + "</w:tc></w:tr>";
+    }
+    return docx(body + "</w:tbl>" + paragraph("end"));
+}
+
 // A styles part and its relationship beside the main part.
 std::vector<fixture::PackageEntry> withStyles(std::string_view styles)
 {
@@ -1076,12 +1109,14 @@ TEST(OpenedDocumentLayout, PageCountsAgreeWithTheOfficeSuite)
                            R"(fo:margin-bottom="0.25cm" fo:line-height="115%"/></style:default-style>)"),
          ContentType::odt()},
         {"rtf-a4", rtfOnA4(60), ContentType::rtf()},
-        {"rtf-header-footnotes", rtfWithHeaderAndNotes(60), ContentType::rtf()},
+        {"rtf-header-footnotes", rtfWithHeaderAndNotes(60), ContentType::rtf(), true},
         {"table", docx("<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid>"
                        "<w:gridCol w:w=\"1500\"/><w:gridCol w:w=\"7000\"/></w:tblGrid>" +
                        table + "</w:tbl>" + paragraph("end"))},
         {"exact", docx(prose(30, R"(<w:spacing w:after="0" w:line="300" w:lineRule="exact"/>)"))},
         {"floating-pictures", floatingPictures(36)},
+        {"symbols", symbolParagraphs(60)},
+        {"inside-rules-table", insideRulesTable(40)},
         {"odt-captioned-frames", captionedFrames(40), ContentType::odt()},
         {"hanging-list", docx(hangingList(24), withNumbering(hangingLevels))},
         {"a4", docx(prose(40) + R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top="1440" )"
@@ -1126,9 +1161,10 @@ TEST(OpenedDocumentLayout, PageCountsAgreeWithTheOfficeSuite)
         const int ours =
             bands ? Shown(bytes, type).layout().pageCount() : Opened(bytes, type).layout->pageCount();
         EXPECT_LE(std::abs(ours - reference), 1) << "ours " << ours << ", reference " << reference;
-        // Lists paged as their levels indent them, and pages with their
-        // bands, come out even.
-        if (bands || name == "hanging-list")
+        // Lists paged as their levels indent them, spacing passed down
+        // styles, tables with rules alone, and pages with their bands (the
+        // RTF's header and notes among them) come out even.
+        if (bands || name == "hanging-list" || name == "based-on" || name == "inside-rules-table")
             EXPECT_EQ(ours, reference);
     }
 }
