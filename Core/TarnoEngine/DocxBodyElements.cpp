@@ -52,6 +52,8 @@ Element elementFor(std::string_view name)
             return Element::tbl;
         if (name == "tcW")
             return Element::tcW;
+        if (name == "end")
+            return Element::end;
         if (name == "sym")
             return Element::sym;
         if (name == "rtl")
@@ -94,6 +96,8 @@ Element elementFor(std::string_view name)
             return Element::color;
         if (name == "docPr")
             return Element::docPr;
+        if (name == "start")
+            return Element::start;
         if (name == "pgMar")
             return Element::pgMar;
         if (name == "shape")
@@ -152,6 +156,8 @@ Element elementFor(std::string_view name)
             return Element::endnote;
         break;
     case 8:
+        if (name == "tblStyle")
+            return Element::tblStyle;
         if (name == "gridSpan")
             return Element::gridSpan;
         if (name == "footnote")
@@ -166,6 +172,8 @@ Element elementFor(std::string_view name)
             return Element::skip;
         break;
     case 9:
+        if (name == "tcBorders")
+            return Element::tcBorders;
         if (name == "instrText")
             return Element::instrText;
         if (name == "positionH")

@@ -163,10 +163,40 @@ void BodyHandler::shading(const XmlAttributes& attributes)
 
 void BodyHandler::borderEdge(Element element, const XmlAttributes& attributes)
 {
+    const auto edgeOf = [element](BorderEdges& edges) -> std::optional<BorderLine>* {
+        switch (element) {
+        case Element::top:
+            return &edges.top;
+        case Element::left:
+        case Element::start:
+            return &edges.left;
+        case Element::bottom:
+            return &edges.bottom;
+        case Element::right:
+        case Element::end:
+            return &edges.right;
+        case Element::insideH:
+            return &edges.insideH;
+        case Element::insideV:
+            return &edges.insideV;
+        default:
+            return nullptr;
+        }
+    };
     if (isOpen(Element::tblBorders)) {
-        const auto val = attributes.value("val", "w:val").value_or("");
-        if ((val == "none" || val == "nil") && structuralTableOpen())
-            m_tables.back().table.hasBorders = false;
+        // A row's exceptions (w:tblPrEx) are not the table's.
+        if (structuralTableOpen() && !m_tables.back().row) {
+            if (auto* edge = edgeOf(m_tables.back().ownBorders))
+                *edge = docxBorderLine(attributes);
+        }
+        return;
+    }
+    if (isOpen(Element::tcBorders)) {
+        if (structuralTableOpen() && openCell() && element != Element::insideH &&
+            element != Element::insideV) {
+            if (auto* edge = edgeOf(openCell()->borders))
+                *edge = docxBorderLine(attributes);
+        }
         return;
     }
     auto* open = frame();

@@ -176,6 +176,9 @@ private:
     static void readWidth(const XmlAttributes& attributes, std::optional<double>& points,
                           std::optional<double>& percent);
     void endTableElement(Element element);
+    // The table's edges: its style's (or the default table style's), with
+    // its own over them.
+    BorderEdges tableBorders(const std::optional<std::string>& styleId, const BorderEdges& own) const;
 
     // Images: DrawingML pictures, and the VML ones of older files (a
     // v:imagedata inside a w:pict shape, sized by the shape's style).
@@ -228,6 +231,9 @@ private:
         std::optional<TableCell> cell;
         bool rowDeleted = false;
         std::optional<FinishedParagraph> cellCarry;
+        // The table style named, and the edges the table states over it.
+        std::optional<std::string> styleId;
+        BorderEdges ownBorders;
     };
     std::vector<OpenTable> m_tables;
     int m_flatTableDepth = 0;

@@ -163,6 +163,8 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
     case Element::right:
     case Element::insideH:
     case Element::insideV:
+    case Element::start:
+    case Element::end:
         borderEdge(element, attributes);
         break;
     case Element::szCs:
@@ -211,6 +213,7 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
         runCharacters("\u2011");
         break;
     case Element::tbl:
+    case Element::tblStyle:
     case Element::tr:
     case Element::tc:
     case Element::tcW:

@@ -1,6 +1,7 @@
 #include "TarnoEngine/DocxBodyHandler.h"
 
 #include "TarnoEngine/DocxValues.h"
+#include "TarnoEngine/TableBorders.h"
 
 #include <algorithm>
 
@@ -31,6 +32,10 @@ void BodyHandler::tableElement(Element element, const XmlAttributes& attributes)
     auto& row = open.row;
     auto& cell = open.cell;
     switch (element) {
+    case Element::tblStyle:
+        if (!row && val)
+            open.styleId = std::string(*val);
+        break;
     case Element::tr:
         row = TableRow{};
         open.rowDeleted = false;
@@ -99,6 +104,25 @@ void BodyHandler::readWidth(const XmlAttributes& attributes, std::optional<doubl
     }
 }
 
+BorderEdges BodyHandler::tableBorders(const std::optional<std::string>& styleId, const BorderEdges& own) const
+{
+    BorderEdges edges;
+    const auto style = styleId ? m_context.styles.find(*styleId) : m_context.styles.end();
+    if (style != m_context.styles.end())
+        edges = style->second.tableBorders;
+    else if (m_context.defaults)
+        edges = m_context.defaults->tableBorders;
+    for (auto member : {&BorderEdges::top, &BorderEdges::left, &BorderEdges::bottom, &BorderEdges::right,
+                        &BorderEdges::insideH, &BorderEdges::insideV}) {
+        if (own.*member)
+            edges.*member = own.*member;
+        // At the table's level no line and a line of none are the same.
+        if (edges.*member && !(edges.*member)->visible())
+            (edges.*member).reset();
+    }
+    return edges;
+}
+
 void BodyHandler::endTableElement(Element element)
 {
     if (element == Element::tbl) {
@@ -106,6 +130,8 @@ void BodyHandler::endTableElement(Element element)
             --m_flatTableDepth;
         } else if (!m_tables.empty()) {
             DocTable table = std::move(m_tables.back().table);
+            table.borders = tableBorders(m_tables.back().styleId, m_tables.back().ownBorders);
+            table.hasBorders = showsBorders(table);
             m_tables.pop_back();
             if (m_tables.empty()) {
                 m_result.blocks.emplace_back(std::move(table));

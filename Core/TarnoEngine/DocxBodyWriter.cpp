@@ -125,6 +125,30 @@ bool isValidColor(const std::optional<std::string>& color)
     return color && XmlText::isHexColor(*color);
 }
 
+// One edge of w:tblBorders or w:tcBorders; an absent line is written as
+// none, so that nothing beneath shows through.
+void appendBorderLine(std::string& out, std::string_view edge, const std::optional<BorderLine>& line)
+{
+    out += '<';
+    out += edge;
+    if (!line || !line->visible()) {
+        out += " w:val=\"nil\"/>";
+        return;
+    }
+    const char* style = "single";
+    if (line->style == BorderLine::Style::dotted)
+        style = "dotted";
+    else if (line->style == BorderLine::Style::dashed)
+        style = "dashed";
+    else if (line->style == BorderLine::Style::doubled)
+        style = "double";
+    appendAttribute(out, "w:val", style);
+    appendAttribute(out, "w:sz", std::clamp<long long>(std::llround(line->width * 8), 2, 96));
+    out += " w:space=\"0\"";
+    appendAttribute(out, "w:color", isValidColor(line->color) ? *line->color : std::string("auto"));
+    out += "/>";
+}
+
 std::string_view tabAlignmentValue(TabStop::Alignment alignment)
 {
     switch (alignment) {
@@ -999,13 +1023,25 @@ void DocxBodyWriter::appendTable(std::string& out, const DocTable& table)
         out += "/>";
     }
     out += "<w:tblBorders>";
-    for (const std::string_view edge : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"}) {
-        out += '<';
-        out += edge;
-        if (table.hasBorders) {
-            out += " w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/>";
-        } else {
-            out += " w:val=\"nil\"/>";
+    if (table.borders) {
+        // Every edge, so that the style named above adds none of its own.
+        const BorderEdges& edges = *table.borders;
+        appendBorderLine(out, "w:top", edges.top);
+        appendBorderLine(out, "w:left", edges.left);
+        appendBorderLine(out, "w:bottom", edges.bottom);
+        appendBorderLine(out, "w:right", edges.right);
+        appendBorderLine(out, "w:insideH", edges.insideH);
+        appendBorderLine(out, "w:insideV", edges.insideV);
+    } else {
+        for (const std::string_view edge :
+             {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"}) {
+            out += '<';
+            out += edge;
+            if (table.hasBorders) {
+                out += " w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/>";
+            } else {
+                out += " w:val=\"nil\"/>";
+            }
         }
     }
     out += "</w:tblBorders></w:tblPr><w:tblGrid>";
@@ -1078,6 +1114,19 @@ void DocxBodyWriter::appendTable(std::string& out, const DocTable& table)
                 appendValElement(out, "w:vMerge", "restart");
             } else if (cell.verticalMerge == TableCell::VerticalMerge::continues) {
                 out += "<w:vMerge/>";
+            }
+            if (const BorderEdges& edges = cell.borders;
+                edges.top || edges.left || edges.bottom || edges.right) {
+                out += "<w:tcBorders>";
+                if (edges.top)
+                    appendBorderLine(out, "w:top", edges.top);
+                if (edges.left)
+                    appendBorderLine(out, "w:left", edges.left);
+                if (edges.bottom)
+                    appendBorderLine(out, "w:bottom", edges.bottom);
+                if (edges.right)
+                    appendBorderLine(out, "w:right", edges.right);
+                out += "</w:tcBorders>";
             }
             if (isValidColor(cell.backgroundColor)) {
                 out += "<w:shd w:val=\"clear\" w:color=\"auto\"";

@@ -54,9 +54,14 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
     std::vector<std::string> order; // ids as first met in the file
     std::optional<RawStyle> documentDefaults;
     std::optional<std::string> defaultParagraphStyleId;
+    std::optional<std::string> defaultTableStyleId;
     std::optional<std::string> currentStyleId;
     RawStyle current;
     int runPropertiesDepth = 0;
+    // Borders of a table style's conditional parts (first row and the
+    // like) are not the whole table's.
+    int tableBordersDepth = 0;
+    int conditionalDepth = 0;
     int tabsDepth = 0;
 
     void startContent(std::string_view name, const XmlAttributes& attributes)
@@ -66,8 +71,16 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
         auto& character = current.style.characterStyle;
         auto& switches = current.switches;
 
+        if (tableBordersDepth > 0 && conditionalDepth == 0) {
+            if (auto* edge = docxBorderEdge(current.style.tableBorders, name))
+                *edge = docxBorderLine(attributes);
+        }
         if (name == "rPr") {
             ++runPropertiesDepth;
+        } else if (name == "tblBorders") {
+            ++tableBordersDepth;
+        } else if (name == "tblStylePr") {
+            ++conditionalDepth;
         } else if (name == "tabs") {
             ++tabsDepth;
         } else if (name == "tab") {
@@ -85,6 +98,9 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
             if (id && attributes.value("type", "w:type") == "paragraph" &&
                 isOn(attributes.value("default", "w:default")) && !defaultParagraphStyleId)
                 defaultParagraphStyleId = std::string(*id);
+            if (id && attributes.value("type", "w:type") == "table" &&
+                isOn(attributes.value("default", "w:default")) && !defaultTableStyleId)
+                defaultTableStyleId = std::string(*id);
         } else if (name == "basedOn") {
             current.style.basedOn = val ? std::optional<std::string>(*val) : std::nullopt;
         } else if (name == "jc") {
@@ -129,6 +145,10 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
     {
         if (name == "rPr") {
             --runPropertiesDepth;
+        } else if (name == "tblBorders") {
+            --tableBordersDepth;
+        } else if (name == "tblStylePr") {
+            --conditionalDepth;
         } else if (name == "tabs") {
             --tabsDepth;
         } else if (name == "style") {
@@ -140,6 +160,15 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
         }
     }
 };
+
+void inheritEdges(BorderEdges& own, const BorderEdges& base)
+{
+    for (auto member : {&BorderEdges::top, &BorderEdges::left, &BorderEdges::bottom, &BorderEdges::right,
+                        &BorderEdges::insideH, &BorderEdges::insideV}) {
+        if (!(own.*member))
+            own.*member = base.*member;
+    }
+}
 
 void applySwitches(CharacterStyle& style, const Switches& switches)
 {
@@ -181,6 +210,7 @@ DocxStyleTable resolveInheritance(std::unordered_map<std::string, RawStyle>& sty
                     if (!style.switches[k])
                         style.switches[k] = parent->second.switches[k];
                 }
+                inheritEdges(style.style.tableBorders, parent->second.style.tableBorders);
             }
             style.state = RawStyle::resolved;
         }
@@ -348,6 +378,48 @@ DocxParagraphProperties docxIndents(const XmlAttributes& attributes)
     return stated;
 }
 
+BorderLine docxBorderLine(const XmlAttributes& attributes)
+{
+    BorderLine line;
+    const auto val = attributes.value("val", "w:val").value_or("single");
+    if (val == "none" || val == "nil") {
+        line.style = BorderLine::Style::none;
+        line.width = 0;
+        return line;
+    }
+    if (val == "double" || val == "triple" || val.starts_with("thinThick") || val.starts_with("thickThin"))
+        line.style = BorderLine::Style::doubled;
+    else if (val == "dotted")
+        line.style = BorderLine::Style::dotted;
+    else if (val.starts_with("dash") || val.starts_with("dot"))
+        line.style = BorderLine::Style::dashed;
+    // A missing size is the thinnest line drawn; a size past the format's
+    // largest (96, 12 points) is cut to it.
+    const auto size = attributes.value("sz", "w:sz");
+    const auto eighths = size ? docx::parseDecimal(*size) : std::nullopt;
+    line.width = std::clamp(eighths.value_or(2), 2.0, 96.0) / 8;
+    if (const auto color = attributes.value("color", "w:color"))
+        line.color = docx::normalizedColor(*color);
+    return line;
+}
+
+std::optional<BorderLine>* docxBorderEdge(BorderEdges& edges, std::string_view name)
+{
+    if (name == "top")
+        return &edges.top;
+    if (name == "left" || name == "start")
+        return &edges.left;
+    if (name == "bottom")
+        return &edges.bottom;
+    if (name == "right" || name == "end")
+        return &edges.right;
+    if (name == "insideH")
+        return &edges.insideH;
+    if (name == "insideV")
+        return &edges.insideV;
+    return nullptr;
+}
+
 std::optional<std::string> docxFontOf(const XmlAttributes& attributes, const DocxThemeFonts& theme)
 {
     // A theme attribute wins over the family named beside it.
@@ -382,6 +454,10 @@ DocxStyleTable DocxStylesParser::parse(const Bytes& xml, const DocxThemeFonts& t
         }
         defaults->paragraph = defaults->documentParagraph;
         defaults->paragraphCharacter = defaults->documentCharacter;
+        if (handler.defaultTableStyleId) {
+            if (const auto found = table.find(*handler.defaultTableStyleId); found != table.end())
+                defaults->tableBorders = found->second.tableBorders;
+        }
         if (handler.defaultParagraphStyleId) {
             if (const auto found = table.find(*handler.defaultParagraphStyleId); found != table.end()) {
                 defaults->paragraphCharacter =

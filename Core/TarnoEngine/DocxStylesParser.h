@@ -57,6 +57,8 @@ struct ParsedStyle
     DocxParagraphProperties paragraph;
     CharacterStyle characterStyle;
     std::optional<std::string> basedOn;
+    // A table style's w:tblPr/w:tblBorders, edge by edge over its base's.
+    BorderEdges tableBorders;
 };
 
 // w:jc's alignment; absent for a value the model has no alignment for.
@@ -78,6 +80,13 @@ docxLineSpacing(std::string_view line, std::optional<std::string_view> rule);
 DocxParagraphProperties docxSpacing(const XmlAttributes& attributes);
 DocxParagraphProperties docxIndents(const XmlAttributes& attributes);
 
+// One edge of w:tblBorders or w:tcBorders: its w:val (none and nil state no
+// line), w:sz in eighths of a point and w:color ("auto": the automatic one).
+BorderLine docxBorderLine(const XmlAttributes& attributes);
+// The edge a border element's local name names (w:start and w:end are the
+// left and right edges of left-to-right text); null for other names.
+std::optional<BorderLine>* docxBorderEdge(BorderEdges& edges, std::string_view name);
+
 using DocxStyleTable = std::unordered_map<std::string, ParsedStyle>;
 
 // What every paragraph and run starts from before its own styles: the
@@ -95,6 +104,9 @@ struct DocxStyleDefaults
     ParagraphStyle documentParagraph = fileFormatParagraphDefaults();
     // w:pPrDefault with the default paragraph style over it.
     ParagraphStyle paragraph = fileFormatParagraphDefaults();
+    // The borders of the default table style, which a table that names no
+    // style of its own takes.
+    BorderEdges tableBorders;
 };
 
 // Reads the styles part into a table by w:styleId, with w:basedOn inheritance

@@ -5,6 +5,7 @@
 #include "TarnoEngine/DocumentImageStore.h"
 #include "TarnoEngine/ODTError.h"
 #include "TarnoEngine/ReadBudget.h"
+#include "TarnoEngine/TableBorders.h"
 
 #include <algorithm>
 #include <charconv>
@@ -208,8 +209,6 @@ struct ODTContentParser::State
         int column = 0;
         int rowIndex = 0;
         std::map<int, VerticalSpan> verticalSpans;
-        bool anyCellBordered = false;
-        bool anyCellUnbordered = false;
         bool inCell = false;
         CellMode cellMode = CellMode::normal;
         TableCell cell;
@@ -624,8 +623,7 @@ struct ODTContentParser::State
                 table.cell.widthPercent = sharePercent(table, column, columns);
             if (const ParsedODTStyle* style = resolve(attributes.value("table:style-name"))) {
                 table.cell.backgroundColor = style->cellBackgroundColor;
-                if (style->cellHasBorder)
-                    (*style->cellHasBorder ? table.anyCellBordered : table.anyCellUnbordered) = true;
+                table.cell.borders = style->cellBorders;
             }
             if (rows > 1) {
                 table.cell.verticalMerge = TableCell::VerticalMerge::restart;
@@ -743,9 +741,10 @@ struct ODTContentParser::State
             for (const auto& width : table.columnWidths)
                 result.gridColumns.push_back(*width);
         }
-        // Borderless only when the cells say so; a table whose cells carry no
-        // border properties at all keeps the usual grid.
-        result.hasBorders = table.anyCellBordered || !table.anyCellUnbordered;
+        // The lines are the cells' own: a cell without border properties
+        // draws none, as the format has no table-wide edges.
+        result.borders = BorderEdges{};
+        result.hasBorders = showsBorders(result);
         deliver(std::move(result));
     }
 

@@ -99,6 +99,27 @@ Border parseBorder(std::string_view value)
     return border;
 }
 
+// A cell's edge: no line for "none", else its width, style and colour.
+BorderLine borderLine(std::string_view value)
+{
+    const Border border = parseBorder(value);
+    if (!border.color)
+        return BorderLine{BorderLine::Style::none, 0, std::nullopt};
+    BorderLine line;
+    line.color = border.color;
+    line.width = border.eighths ? *border.eighths / 8.0 : 0.5;
+    if (value.find("double") != std::string_view::npos) {
+        // The width given is both lines and the gap between them.
+        line.style = BorderLine::Style::doubled;
+        line.width /= 3;
+    } else if (value.find("dotted") != std::string_view::npos) {
+        line.style = BorderLine::Style::dotted;
+    } else if (value.find("dash") != std::string_view::npos) {
+        line.style = BorderLine::Style::dashed;
+    }
+    return line;
+}
+
 // style:page-number: a whole number the first page gets; "auto" goes on
 // counting.
 std::optional<int> pageNumberOf(const XmlAttributes& attributes)
@@ -113,6 +134,7 @@ std::optional<int> pageNumberOf(const XmlAttributes& attributes)
         return std::nullopt;
     return static_cast<int>(std::clamp(*value, 0.0, double(maxPageNumber)));
 }
+
 // Far above any list a document numbers, and small enough for any label.
 constexpr long long maxListStart = 32767;
 // Longer than any prefix or suffix a label shows; a longer one is cut.
@@ -346,8 +368,10 @@ std::optional<ParsedODTStyle> ODTStyleTable::resolve(const std::string& name) co
             result.tableIndent = style.tableIndent;
         if (style.cellBackgroundColor)
             result.cellBackgroundColor = style.cellBackgroundColor;
-        if (style.cellHasBorder)
-            result.cellHasBorder = style.cellHasBorder;
+        for (auto edge : {&BorderEdges::top, &BorderEdges::left, &BorderEdges::bottom, &BorderEdges::right}) {
+            if (style.cellBorders.*edge)
+                result.cellBorders.*edge = style.cellBorders.*edge;
+        }
         if (style.pageNumber)
             result.pageNumber = style.pageNumber;
         if (style.frameAlignment)
@@ -815,12 +839,17 @@ void ODTStylesParser::readCellProperties(const XmlAttributes& attributes)
 {
     if (const auto background = attributes.value("fo:background-color"))
         m_current.cellBackgroundColor = parseODTColor(*background);
-    for (const std::string_view attribute :
-         {"fo:border", "fo:border-top", "fo:border-bottom", "fo:border-left", "fo:border-right"}) {
-        if (const auto value = attributes.value(attribute)) {
-            const bool visible = parseBorder(*value).color.has_value();
-            m_current.cellHasBorder = m_current.cellHasBorder.value_or(false) || visible;
-        }
+    if (const auto all = attributes.value("fo:border")) {
+        const BorderLine line = borderLine(*all);
+        m_current.cellBorders.top = m_current.cellBorders.left = m_current.cellBorders.bottom =
+            m_current.cellBorders.right = line;
+    }
+    for (const auto& [attribute, edge] :
+         {std::pair{"fo:border-top", &BorderEdges::top}, std::pair{"fo:border-left", &BorderEdges::left},
+          std::pair{"fo:border-bottom", &BorderEdges::bottom},
+          std::pair{"fo:border-right", &BorderEdges::right}}) {
+        if (const auto value = attributes.value(attribute))
+            m_current.cellBorders.*edge = borderLine(*value);
     }
 }
 

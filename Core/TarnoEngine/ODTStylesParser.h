@@ -76,7 +76,7 @@ struct ParsedODTStyle
     std::optional<double> tableWidthPercent;        // of the text width
     std::optional<double> tableIndent;              // points, from the left margin
     std::optional<std::string> cellBackgroundColor; // RRGGBB
-    std::optional<bool> cellHasBorder;              // absent: the style says nothing
+    BorderEdges cellBorders;                        // the edges the style states
 
     // Copies the properties `source` states over this style's values.
     // Tab stops come over as the format measures them; fromIndent turns

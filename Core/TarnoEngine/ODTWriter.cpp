@@ -2,6 +2,7 @@
 
 #include "FormatKit/OOXMLArchiveWriter.h"
 #include "TarnoEngine/ImageFormat.h"
+#include "TarnoEngine/TableBorders.h"
 #include "TarnoEngine/XmlText.h"
 #include "TarnoEngine/ZoneFieldTokens.h"
 
@@ -1129,10 +1130,38 @@ private:
         out += "</draw:frame>";
     }
 
-    std::string cellStyle(const TableCell& cell, bool hasBorders)
+    static std::string borderValue(const std::optional<BorderLine>& line)
+    {
+        if (!line || !line->visible())
+            return "none";
+        const char* style = "solid";
+        if (line->style == BorderLine::Style::dotted)
+            style = "dotted";
+        else if (line->style == BorderLine::Style::dashed)
+            style = "dashed";
+        else if (line->style == BorderLine::Style::doubled)
+            style = "double";
+        // A double line's width is its two lines and the gap between.
+        const double width = line->style == BorderLine::Style::doubled ? line->width * 3 : line->width;
+        return points(width) + ' ' + style + ' ' + hexColor(line->color).value_or("#000000");
+    }
+
+    // A cell's lines: its own over the table's when the table states its
+    // edges or the cell its own, else the table's plain grid or none.
+    std::string cellStyle(const TableCell& cell, const DocTable& table, const CellPlace& place)
     {
         std::string body = "><style:table-cell-properties fo:padding=\"2pt\"";
-        attribute(body, "fo:border", hasBorders ? "0.5pt solid #000000" : "none");
+        const CellEdgeLines lines = cellLines(table, cell, place);
+        if (table.borders || lines != CellEdgeLines{}) {
+            const std::optional<BorderLine> grid =
+                table.hasBorders && !table.borders ? std::optional<BorderLine>(BorderLine{}) : std::nullopt;
+            attribute(body, "fo:border-top", borderValue(lines.top ? lines.top : grid));
+            attribute(body, "fo:border-left", borderValue(lines.left ? lines.left : grid));
+            attribute(body, "fo:border-bottom", borderValue(lines.bottom ? lines.bottom : grid));
+            attribute(body, "fo:border-right", borderValue(lines.right ? lines.right : grid));
+        } else {
+            attribute(body, "fo:border", table.hasBorders ? "0.5pt solid #000000" : "none");
+        }
         if (const auto background = hexColor(cell.backgroundColor))
             attribute(body, "fo:background-color", *background);
         body += "/>";
@@ -1272,17 +1301,19 @@ private:
                         writeCellContent(out, cell);
                     out += "</table:covered-table-cell>";
                 } else {
-                    out += "<table:table-cell table:style-name=\"" + cellStyle(cell, table.hasBorders) +
+                    std::size_t rows = 1;
+                    if (cell.verticalMerge == TableCell::VerticalMerge::restart) {
+                        while (r + rows < table.rows.size() && continuesAt(r + rows, starts[r][c]))
+                            ++rows;
+                    }
+                    const CellPlace place{int(r), starts[r][c],           int(rows),
+                                          span,   int(table.rows.size()), columns};
+                    out += "<table:table-cell table:style-name=\"" + cellStyle(cell, table, place) +
                            "\" office:value-type=\"string\"";
                     if (span > 1)
                         out += " table:number-columns-spanned=\"" + std::to_string(span) + "\"";
-                    if (cell.verticalMerge == TableCell::VerticalMerge::restart) {
-                        std::size_t rows = 1;
-                        while (r + rows < table.rows.size() && continuesAt(r + rows, starts[r][c]))
-                            ++rows;
-                        if (rows > 1)
-                            out += " table:number-rows-spanned=\"" + std::to_string(rows) + "\"";
-                    }
+                    if (rows > 1)
+                        out += " table:number-rows-spanned=\"" + std::to_string(rows) + "\"";
                     out += ">";
                     writeCellContent(out, cell);
                     out += "</table:table-cell>";

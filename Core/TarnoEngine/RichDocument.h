@@ -246,6 +246,42 @@ struct Paragraph
     bool operator==(const Paragraph&) const = default;
 };
 
+// One line of a table's or a cell's border.
+struct BorderLine
+{
+    enum class Style
+    {
+        none, // stated as no line: it removes what lies beneath
+        solid,
+        dotted,
+        dashed,
+        doubled
+    };
+
+    Style style = Style::solid;
+    double width = 0.5;               // points
+    std::optional<std::string> color; // RRGGBB; absent: the automatic colour (black)
+
+    bool visible() const { return style != Style::none && width > 0; }
+    bool operator==(const BorderLine&) const = default;
+};
+
+// The edges a table or a cell states. A cell's absent edge is the table's
+// at that place (its outer edge, or the line between rows or columns); a
+// table's absent edge draws nothing.
+struct BorderEdges
+{
+    std::optional<BorderLine> top;
+    std::optional<BorderLine> left;
+    std::optional<BorderLine> bottom;
+    std::optional<BorderLine> right;
+    std::optional<BorderLine> insideH; // between rows (tables only)
+    std::optional<BorderLine> insideV; // between columns (tables only)
+
+    bool empty() const { return !top && !left && !bottom && !right && !insideH && !insideV; }
+    bool operator==(const BorderEdges&) const = default;
+};
+
 struct NestedTable;
 
 struct TableCell
@@ -267,6 +303,8 @@ struct TableCell
     // Tables inside the cell, in the order they stand; each comes before
     // the paragraph its index names, or after the last one.
     std::vector<NestedTable> nestedTables;
+    // The edges the cell states over the table's.
+    BorderEdges borders;
 
     bool operator==(const TableCell&) const = default;
 };
@@ -281,7 +319,12 @@ struct TableRow
 struct DocTable
 {
     std::vector<TableRow> rows;
+    // Whether a table whose edges are not stated one by one (`borders`
+    // absent) has the plain grid of a table made here.
     bool hasBorders = true;
+    // The edges as the file states them, its table style's included; when
+    // present, `hasBorders` says nothing.
+    std::optional<BorderEdges> borders;
     // The column widths the file's grid gives, left to right; empty when it
     // gives none.
     std::vector<double> gridColumns;

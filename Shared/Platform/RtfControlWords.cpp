@@ -169,10 +169,26 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
         s.destination = Destination::listOverrideTable;
         return;
     }
-    static const char* const skipped[] = {"stylesheet", "info", "header", "footer", "headerl", "headerr",
-                                          "headerf", "footerl", "footerr", "footerf", "footnote",
-                                          "annotation", "pn", "object", "atnid", "atnauthor", "revtbl",
-                                          "filetbl", "xe", "tc", "bkmkstart", "bkmkend", "themedata",
+    static const std::pair<const char*, Story> stories[] = {
+        {"header", Story::header},       {"headerr", Story::header},      {"headerl", Story::evenHeader},
+        {"headerf", Story::firstHeader}, {"footer", Story::footer},       {"footerr", Story::footer},
+        {"footerl", Story::evenFooter},  {"footerf", Story::firstFooter}, {"footnote", Story::note}};
+    for (const auto& [name, story] : stories) {
+        if (word != name)
+            continue;
+        // One story at a time, and only where the body is read: a note in a
+        // header, or a story in a skipped group, is passed over.
+        if (m_body || s.destination != Destination::body) {
+            s.destination = Destination::skip;
+        } else {
+            beginStory();
+            s.opensStory = story;
+        }
+        return;
+    }
+    static const char* const skipped[] = {"stylesheet", "info", "annotation", "pn", "object", "atnid",
+                                          "atnauthor", "revtbl", "filetbl", "xe", "tc", "bkmkstart",
+                                          "bkmkend", "themedata",
                                           // The text of nested tables for readers that cannot nest them.
                                           "nonesttables"};
     for (const char* name : skipped) {
@@ -253,6 +269,20 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
     }
     if (s.destination != Destination::body)
         return;
+
+    // Headers, footers and notes.
+    if (word == "ftnalt") {
+        m_noteIsEndnote = true;
+        return;
+    }
+    if (word == "titlepg") {
+        m_titlePage = true;
+        return;
+    }
+    if (word == "facingp") {
+        m_facingPages = true;
+        return;
+    }
 
     // Special characters.
     if (word == "par") {
@@ -369,6 +399,7 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
         m_pendingCellBackground.reset();
         m_pendingCellMerge = CellMerge{};
         m_rowHasBorders = false;
+        m_pendingCellEdges = {};
         m_borderTarget = BorderTarget::none;
     } else if (word == "clcbpat") {
         if (value > 0 && size_t(value) < m_colors.size())
@@ -382,9 +413,22 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
     } else if (word == "clvmrg") {
         m_pendingCellMerge.rows = true;
     } else if (word == "cellx") {
-        m_rowDefs.push_back(CellDef{value, m_pendingCellBackground, m_pendingCellMerge});
+        CellDef def{value, m_pendingCellBackground, m_pendingCellMerge, {}, false};
+        for (std::size_t edge = 0; edge < m_pendingCellEdges.size(); ++edge) {
+            const BorderState& state = m_pendingCellEdges[edge];
+            def.statesEdges = def.statesEdges || state.named;
+            // A line without a width is the thinnest a writer means.
+            if (std::optional<RtfBorder> line = border(state)) {
+                if (!(line->width > 0))
+                    line->width = 0.5;
+                def.edges[edge] = line;
+            }
+        }
+        m_rowDefs.push_back(def);
         m_pendingCellBackground.reset();
         m_pendingCellMerge = CellMerge{};
+        m_pendingCellEdges = {};
+        m_borderTarget = BorderTarget::none;
     } else if (word == "cell" || word == "nestcell") {
         endCell();
     } else if (word == "row" || word == "nestrow") {

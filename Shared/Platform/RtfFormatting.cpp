@@ -77,6 +77,7 @@ std::optional<RtfBorder> Parser::border(const BorderState& state) const
     RtfBorder border;
     border.color = color(state.color).value_or(QColor());
     border.width = state.widthTwips / twipsPerPoint;
+    border.style = state.style;
     return border;
 }
 
@@ -140,6 +141,11 @@ bool Parser::borderWord(const QByteArray& word, int value)
     } else if (word == "box") {
         m_borderTarget = BorderTarget::paragraphBox;
         p.topBorder = p.leftBorder = p.bottomBorder = p.rightBorder = BorderState{true};
+    } else if (word == "clbrdrt" || word == "clbrdrl" || word == "clbrdrb" || word == "clbrdrr") {
+        const int edge = word == "clbrdrt" ? 0 : word == "clbrdrl" ? 1 : word == "clbrdrb" ? 2 : 3;
+        m_borderTarget = std::array{BorderTarget::cellTop, BorderTarget::cellLeft, BorderTarget::cellBottom,
+                                    BorderTarget::cellRight}[std::size_t(edge)];
+        m_pendingCellEdges[std::size_t(edge)] = BorderState{true};
     } else if (word.startsWith("clbrdr") || word.startsWith("trbrdr")) {
         m_borderTarget = BorderTarget::table;
     } else if (word == "brdrbtw" || word == "brdrbar") {
@@ -163,6 +169,12 @@ bool Parser::borderWord(const QByteArray& word, int value)
         case BorderTarget::paragraphBox:
             sides = {&p.topBorder, &p.leftBorder, &p.bottomBorder, &p.rightBorder};
             break;
+        case BorderTarget::cellTop:
+        case BorderTarget::cellLeft:
+        case BorderTarget::cellBottom:
+        case BorderTarget::cellRight:
+            sides = {&m_pendingCellEdges[std::size_t(int(m_borderTarget) - int(BorderTarget::cellTop))]};
+            break;
         case BorderTarget::table:
             if (word != "brdrnone" && word != "brdrnil" && word != "brdrw" && word != "brdrcf")
                 m_rowHasBorders = true;
@@ -177,6 +189,12 @@ bool Parser::borderWord(const QByteArray& word, int value)
                 side->color = value;
             else if (word == "brdrnone" || word == "brdrnil")
                 side->none = true;
+            else if (word == "brdrdb")
+                side->style = QTextFrameFormat::BorderStyle_Double;
+            else if (word == "brdrdot")
+                side->style = QTextFrameFormat::BorderStyle_Dotted;
+            else if (word.startsWith("brdrdash"))
+                side->style = QTextFrameFormat::BorderStyle_Dashed;
         }
     }
     return true;

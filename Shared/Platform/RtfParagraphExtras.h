@@ -21,6 +21,7 @@ struct RtfBorder
 {
     QColor color;     // invalid: the automatic colour
     double width = 0; // points; 0 when the file names none
+    QTextFrameFormat::BorderStyle style = QTextFrameFormat::BorderStyle_Solid;
 };
 
 struct RtfList

@@ -50,7 +50,7 @@ void Parser::emitText(const QString& text)
         !std::exchange(m_runBarrier, false))
         m_para.runs.back().text += text;
     else
-        m_para.runs.push_back(Run{text, format, std::nullopt});
+        m_para.runs.push_back(Run{text, format, std::nullopt, std::nullopt});
 }
 
 void Parser::emitPicture(const Picture& picture)
@@ -68,8 +68,8 @@ void Parser::emitPicture(const Picture& picture)
         size = QSizeF(pixels.width() * picture.scaleX / 100.0, pixels.height() * picture.scaleY / 100.0);
     }
     m_shapePictureJustRead = false;
-    m_para.runs.push_back(
-        Run{QString(QChar::ObjectReplacementCharacter), charFormat(), RtfPicture{picture.data, size}});
+    m_para.runs.push_back(Run{QString(QChar::ObjectReplacementCharacter), charFormat(),
+                              RtfPicture{picture.data, size}, std::nullopt});
 }
 
 void Parser::finishParagraph()
@@ -136,6 +136,8 @@ void Parser::endRow()
     if (!m_table)
         m_table = Table{};
     m_table->borders = m_table->borders || m_rowHasBorders;
+    for (const CellDef& def : m_row.defs)
+        m_table->cellEdges = m_table->cellEdges || def.statesEdges;
     m_table->rows.push_back(std::move(m_row));
     m_row = Row{};
 }
@@ -148,6 +150,65 @@ void Parser::closeTable()
         m_blocks.push_back(std::move(*m_table));
         m_table.reset();
     }
+}
+
+void Parser::beginStory()
+{
+    m_body = Flow{std::move(m_para), std::move(m_blocks), std::move(m_table),
+                  std::move(m_row),  std::move(m_cell),   std::move(m_rowDefs)};
+    m_para = Para{};
+    m_blocks.clear();
+    m_table.reset();
+    m_row = Row{};
+    m_cell = Cell{};
+    m_rowDefs.clear();
+    m_noteIsEndnote = false;
+}
+
+void Parser::endStory(Story story)
+{
+    if (!m_body)
+        return;
+    if (!m_para.runs.empty())
+        endParagraph();
+    closeTable();
+    std::vector<Block> blocks = std::move(m_blocks);
+    Flow body = std::move(*m_body);
+    m_body.reset();
+    m_para = std::move(body.para);
+    m_blocks = std::move(body.blocks);
+    m_table = std::move(body.table);
+    m_row = std::move(body.row);
+    m_cell = std::move(body.cell);
+    m_rowDefs = std::move(body.rowDefs);
+    if (story != Story::note) {
+        m_stories.emplace_back(story, std::move(blocks));
+        return;
+    }
+    // The note's text as its marker keeps it: paragraphs (a table's cells
+    // among them) joined by line feeds, without the space after the number.
+    QStringList paragraphs;
+    const auto add = [&](const Para& para) {
+        QString text;
+        for (const Run& run : para.runs)
+            text += run.picture ? QString() : run.text;
+        paragraphs.push_back(text);
+    };
+    for (const Block& block : blocks) {
+        if (const auto* para = std::get_if<Para>(&block)) {
+            add(*para);
+            continue;
+        }
+        for (const Row& row : std::get<Table>(block).rows)
+            for (const Cell& cell : row.cells)
+                for (const Para& para : cell.paragraphs)
+                    add(para);
+    }
+    QString text = paragraphs.join(QLatin1Char('\n'));
+    while (!text.isEmpty() && text.front().isSpace())
+        text.remove(0, 1);
+    m_para.runs.push_back(Run{QString(), charFormat(), std::nullopt, Note{text, m_noteIsEndnote}});
+    m_runBarrier = true;
 }
 
 } // namespace tarno::rtfreader

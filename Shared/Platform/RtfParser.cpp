@@ -99,6 +99,7 @@ void Parser::openGroup()
     }
     GroupState inner = state();
     inner.opensPicture = inner.opensField = inner.opensShapePicture = inner.opensListText = false;
+    inner.opensStory = Story::none;
     m_stack.push_back(std::move(inner));
 }
 
@@ -136,6 +137,8 @@ void Parser::closeGroup()
         m_fields.pop_back();
     if (closing.opensShapePicture)
         m_shapePictureJustRead = true;
+    if (closing.opensStory != Story::none)
+        endStory(closing.opensStory);
     if (closing.opensListText) {
         m_para.listTextEnd = m_para.runs.size();
         m_runBarrier = true;

@@ -47,7 +47,11 @@ enum class BorderTarget
     paragraphBottom,
     paragraphRight,
     paragraphBox,
-    table, // a cell's or row's border: only whether the table has borders
+    cellTop,
+    cellLeft,
+    cellBottom,
+    cellRight,
+    table, // a row's border: only whether the table has borders
 };
 
 struct BorderState
@@ -56,6 +60,7 @@ struct BorderState
     bool none = false;  // \brdrnone or \brdrnil
     int widthTwips = 0;
     int color = 0;
+    QTextFrameFormat::BorderStyle style = QTextFrameFormat::BorderStyle_Solid;
 };
 
 enum class PictureKind
@@ -96,6 +101,20 @@ struct ParaState
     int listLevel = 0;         // \ilvl
 };
 
+// A text apart from the body: the headers and footers of the pages (the
+// first page's, the left and right pages'), and notes.
+enum class Story
+{
+    none,
+    header,
+    footer,
+    firstHeader,
+    firstFooter,
+    evenHeader,
+    evenFooter,
+    note
+};
+
 struct GroupState
 {
     CharState chars;
@@ -108,6 +127,7 @@ struct GroupState
     bool opensField = false;
     bool opensShapePicture = false;
     bool opensListText = false;
+    Story opensStory = Story::none;
 };
 
 struct Field
@@ -160,7 +180,26 @@ public:
 
     std::vector<Block> parse();
 
+    // After parse(): the header and footer stories, in the order read, and
+    // whether the file asks for a first page and left pages of their own.
+    const std::vector<std::pair<Story, std::vector<Block>>>& stories() const { return m_stories; }
+    bool titlePage() const { return m_titlePage; }
+    bool facingPages() const { return m_facingPages; }
+
 private:
+    // The body's reading state, kept while a story is read.
+    struct Flow
+    {
+        Para para;
+        std::vector<Block> blocks;
+        std::optional<Table> table;
+        Row row;
+        Cell cell;
+        std::vector<CellDef> rowDefs;
+    };
+    void beginStory();
+    void endStory(Story story);
+
     void openGroup();
     void closeGroup();
     void controlWord(const QByteArray& word, std::optional<int> parameter);
@@ -220,12 +259,20 @@ private:
     std::optional<QColor> m_pendingCellBackground;
     CellMerge m_pendingCellMerge;
     bool m_rowHasBorders = false;
+    // The edges (top, left, bottom, right) the next \cellx gives its cell.
+    std::array<BorderState, 4> m_pendingCellEdges;
     BorderTarget m_borderTarget = BorderTarget::none;
 
     std::vector<ListDef> m_lists;
     std::vector<ListOverride> m_listOverrides;
     // The next text starts a run of its own.
     bool m_runBarrier = false;
+
+    std::optional<Flow> m_body; // set while a story is read
+    bool m_noteIsEndnote = false;
+    std::vector<std::pair<Story, std::vector<Block>>> m_stories;
+    bool m_titlePage = false;
+    bool m_facingPages = false;
 };
 
 } // namespace tarno::rtfreader

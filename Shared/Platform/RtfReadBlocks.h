@@ -11,6 +11,7 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <variant>
@@ -20,11 +21,19 @@ namespace tarno::rtfreader {
 
 constexpr double twipsPerPoint = 20;
 
+// A footnote or endnote: its marker stands where the note was.
+struct Note
+{
+    QString text; // the note's paragraphs, joined by "\n"
+    bool endnote = false;
+};
+
 struct Run
 {
     QString text;
     QTextCharFormat format;
     std::optional<RtfPicture> picture;
+    std::optional<Note> note;
 };
 
 struct Para
@@ -57,6 +66,9 @@ struct CellDef
     int right = 0;
     std::optional<QColor> background;
     CellMerge merge;
+    // Top, left, bottom and right: a line, or none.
+    std::array<std::optional<RtfBorder>, 4> edges;
+    bool statesEdges = false; // some \clbrdr word came, a line or none
 };
 
 struct Row
@@ -69,6 +81,8 @@ struct Table
 {
     std::vector<Row> rows;
     bool borders = false;
+    // Some cell states its edges: each cell then draws its own lines.
+    bool cellEdges = false;
 };
 
 using Block = std::variant<Para, Table>;

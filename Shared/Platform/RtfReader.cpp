@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
 #include <vector>
@@ -18,6 +19,29 @@
 namespace tarno {
 
 namespace {
+
+// Top, left, bottom and right as the cell states them; an edge without a
+// line gets none.
+void setCellEdges(QTextTableCellFormat& format, const std::array<std::optional<RtfBorder>, 4>& edges)
+{
+    static constexpr std::array<std::array<QTextFormat::Property, 3>, 4> properties{{
+        {QTextFormat::TableCellTopBorder, QTextFormat::TableCellTopBorderStyle,
+         QTextFormat::TableCellTopBorderBrush},
+        {QTextFormat::TableCellLeftBorder, QTextFormat::TableCellLeftBorderStyle,
+         QTextFormat::TableCellLeftBorderBrush},
+        {QTextFormat::TableCellBottomBorder, QTextFormat::TableCellBottomBorderStyle,
+         QTextFormat::TableCellBottomBorderBrush},
+        {QTextFormat::TableCellRightBorder, QTextFormat::TableCellRightBorderStyle,
+         QTextFormat::TableCellRightBorderBrush},
+    }};
+    for (std::size_t k = 0; k < edges.size(); ++k) {
+        const auto& [width, style, brush] = properties[k];
+        format.setProperty(width, edges[k] ? edges[k]->width : 0.0);
+        format.setProperty(style, int(edges[k] ? edges[k]->style : QTextFrameFormat::BorderStyle_None));
+        if (edges[k] && edges[k]->color.isValid())
+            format.setProperty(brush, QBrush(edges[k]->color));
+    }
+}
 
 using namespace rtfreader;
 
@@ -29,8 +53,10 @@ bool isEmpty(const Para& para)
 }
 
 void build(std::vector<Block>& blocks, QTextDocument& document, const RtfPictureMaker& makePicture,
-           const RtfParagraphSink& paragraphSink)
+           const RtfParagraphSink& paragraphSink, const RtfNoteSink& noteSink = {})
 {
+    int footnotes = 0;
+    int endnotes = 0;
     QTextCursor cursor(&document);
     cursor.movePosition(QTextCursor::End);
     bool reuseBlock = cursor.block().length() <= 1;
@@ -62,7 +88,14 @@ void build(std::vector<Block>& blocks, QTextDocument& document, const RtfPicture
         if (!marker.isEmpty())
             at.insertText(marker, blockChars);
         for (Run& run : para.runs) {
-            if (run.picture) {
+            if (run.note) {
+                if (!noteSink)
+                    continue;
+                const int number = run.note->endnote ? ++endnotes : ++footnotes;
+                const auto [marker, format] =
+                    noteSink(withKeys(run.format), {run.note->text, run.note->endnote, number});
+                at.insertText(marker, format);
+            } else if (run.picture) {
                 QTextCharFormat format = makePicture(document, *run.picture);
                 QTextCharFormat merged = withKeys(run.format);
                 merged.merge(format);
@@ -87,9 +120,11 @@ void build(std::vector<Block>& blocks, QTextDocument& document, const RtfPicture
         QTextTableFormat format;
         format.setCellPadding(4);
         format.setCellSpacing(0);
-        format.setBorder(table.borders ? 1 : 0);
-        format.setBorderStyle(table.borders ? QTextFrameFormat::BorderStyle_Solid
-                                            : QTextFrameFormat::BorderStyle_None);
+        // Cells that state their edges draw them alone, each as given.
+        const bool grid = table.borders && !table.cellEdges;
+        format.setBorder(grid ? 1 : 0);
+        format.setBorderStyle(grid ? QTextFrameFormat::BorderStyle_Solid
+                                   : QTextFrameFormat::BorderStyle_None);
         const std::vector<int> lines = gridLines(table);
         if (int(lines.size()) == columns) {
             QList<QTextLength> widths;
@@ -112,9 +147,12 @@ void build(std::vector<Block>& blocks, QTextDocument& document, const RtfPicture
             QTextTableCell cell = qtable->cellAt(placed.row, placed.column);
             if (cell.row() != placed.row || cell.column() != placed.column)
                 continue; // overlapping merges in a damaged file: the first one holds
-            if (placed.background) {
+            if (placed.background || table.cellEdges) {
                 QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
-                cellFormat.setBackground(*placed.background);
+                if (placed.background)
+                    cellFormat.setBackground(*placed.background);
+                if (table.cellEdges)
+                    setCellEdges(cellFormat, placed.edges);
                 cell.setFormat(cellFormat);
             }
             QTextCursor at = cell.firstCursorPosition();
@@ -160,7 +198,7 @@ std::unique_ptr<QTextDocument> RtfReader::read(const QByteArray& rtf, const RtfP
 }
 
 void RtfReader::read(const QByteArray& rtf, QTextDocument& document, const RtfPictureMaker& makePicture,
-                     const RtfParagraphSink& paragraphSink)
+                     const RtfParagraphSink& paragraphSink, const RtfNoteSink& noteSink, RtfZones* zones)
 {
     int start = 0;
     while (start < rtf.size() && std::isspace(uchar(rtf[start])))
@@ -169,8 +207,37 @@ void RtfReader::read(const QByteArray& rtf, QTextDocument& document, const RtfPi
         throw RtfError("The file is not in Rich Text Format");
     Parser parser(rtf, bool(paragraphSink));
     std::vector<Block> blocks = parser.parse();
-    const TextFill fill(document);
-    build(blocks, document, makePicture ? makePicture : RtfPictureMaker(defaultPicture), paragraphSink);
+    const RtfPictureMaker pictures = makePicture ? makePicture : RtfPictureMaker(defaultPicture);
+    {
+        const TextFill fill(document);
+        build(blocks, document, pictures, paragraphSink, noteSink);
+    }
+    if (!zones)
+        return;
+    zones->titlePage = parser.titlePage();
+    zones->facingPages = parser.facingPages();
+    for (const auto& [story, storyBlocks] : parser.stories()) {
+        static constexpr std::pair<Story, RtfZones::Zone> kinds[] = {
+            {Story::header, RtfZones::header},
+            {Story::footer, RtfZones::footer},
+            {Story::firstHeader, RtfZones::firstPageHeader},
+            {Story::firstFooter, RtfZones::firstPageFooter},
+            {Story::evenHeader, RtfZones::evenHeader},
+            {Story::evenFooter, RtfZones::evenFooter}};
+        // Later sections' headers and footers are not kept: the first
+        // section's are the document's.
+        for (const auto& [kind, zone] : kinds) {
+            if (kind != story || zones->texts[zone])
+                continue;
+            auto text = std::make_unique<QTextDocument>();
+            std::vector<Block> copy = storyBlocks;
+            {
+                const TextFill fill(*text);
+                build(copy, *text, pictures, paragraphSink);
+            }
+            zones->texts[zone] = std::move(text);
+        }
+    }
 }
 
 } // namespace tarno

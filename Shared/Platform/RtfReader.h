@@ -5,16 +5,23 @@
 // strikethrough, colours, highlight, super- and subscript; links; PNG and
 // JPEG pictures; tables with merged cells; paragraph borders, shading and
 // list membership; \uN characters with their fallbacks skipped.
-// Headers, footers, notes, comments, style sheets and unknown destinations
-// are skipped. A page break becomes U+000C, a line break U+2028.
+// Headers and footers are read into documents of their own, footnotes and
+// endnotes into markers made by the caller; comments, style sheets and
+// unknown destinations are skipped. A page break becomes U+000C, a line
+// break U+2028.
 
 #include "Platform/RtfParagraphExtras.h"
 #include "Platform/RtfPicture.h"
 
 #include <QByteArray>
+#include <QString>
+#include <QTextCharFormat>
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 class QTextDocument;
 
@@ -24,6 +31,38 @@ class RtfError : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// A footnote or endnote where its marker goes: its text (paragraphs joined
+// by "\n") and its number among the notes of its kind, from 1.
+struct RtfNote
+{
+    QString text;
+    bool endnote = false;
+    int number = 1;
+};
+// Makes the marker of a note: its text and format, from the format of the
+// text it stands in. Without it notes are dropped.
+using RtfNoteSink =
+    std::function<std::pair<QString, QTextCharFormat>(const QTextCharFormat& base, const RtfNote& note)>;
+
+// The page headers and footers a file gives: the default ones, the first
+// page's and the left (even) pages'; null where it gives none.
+struct RtfZones
+{
+    enum Zone
+    {
+        header,
+        footer,
+        firstPageHeader,
+        firstPageFooter,
+        evenHeader,
+        evenFooter,
+        count
+    };
+    std::array<std::unique_ptr<QTextDocument>, count> texts;
+    bool titlePage = false;   // \titlepg: the first page has its own
+    bool facingPages = false; // \facingp: left and right pages differ
 };
 
 class RtfReader
@@ -41,8 +80,10 @@ public:
                                                const RtfParagraphSink& paragraphSink = {});
     // Appends to an existing document; the first paragraph read fills the
     // document's last block.
+    // With `zones`, the headers and footers are read into it.
     static void read(const QByteArray& rtf, QTextDocument& document, const RtfPictureMaker& makePicture = {},
-                     const RtfParagraphSink& paragraphSink = {});
+                     const RtfParagraphSink& paragraphSink = {}, const RtfNoteSink& noteSink = {},
+                     RtfZones* zones = nullptr);
 };
 
 } // namespace tarno

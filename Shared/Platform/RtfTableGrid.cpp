@@ -95,8 +95,10 @@ std::vector<PlacedCell> placeCells(Table& table, int& columns)
             cell.row = r;
             cell.column = column;
             cell.columnSpan = span;
-            if (i < int(row.defs.size()))
+            if (i < int(row.defs.size())) {
                 cell.background = row.defs[i].background;
+                cell.edges = row.defs[i].edges;
+            }
             cell.paragraphs = std::move(content);
             cell.ownParagraphs = cell.paragraphs.size();
             placed.push_back(std::move(cell));

@@ -130,6 +130,7 @@ private:
     void writeParagraphProperties(const QTextBlockFormat& format);
     void writeParagraphExtras(const RtfParagraphExtras& extras, int listNumber);
     void writeBorder(const char* side, const RtfBorder& border, int spacingTwips);
+    void writeCellEdge(const char* side, const QTextTableCellFormat& format, QTextFormat::Property width);
     int listNumberFor(const QTextBlock& block, const RtfList& list);
     void writeListTables(QByteArray& rtf);
     void writeCharProperties(const QTextCharFormat& format);
@@ -287,9 +288,17 @@ void Writer::writeTable(const QTextTable* table)
                 m_body += cell.row() == r ? "\\clvmgf" : "\\clvmrg";
             if (cell.columnSpan() > 1)
                 m_body += cell.column() == c ? "\\clmgf" : "\\clmrg";
-            if (borders)
+            const QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
+            if (cellFormat.hasProperty(QTextFormat::TableCellTopBorder)) {
+                // The cell's own lines, edge by edge.
+                writeCellEdge("\\clbrdrt", cellFormat, QTextFormat::TableCellTopBorder);
+                writeCellEdge("\\clbrdrl", cellFormat, QTextFormat::TableCellLeftBorder);
+                writeCellEdge("\\clbrdrb", cellFormat, QTextFormat::TableCellBottomBorder);
+                writeCellEdge("\\clbrdrr", cellFormat, QTextFormat::TableCellRightBorder);
+            } else if (borders) {
                 m_body += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
                           "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
+            }
             const QBrush background = cell.format().background();
             if (background.style() != Qt::NoBrush)
                 m_body += "\\clcbpat" + number(colorIndex(background.color()));
@@ -468,6 +477,37 @@ void Writer::writeParagraphExtras(const RtfParagraphExtras& extras, int listNumb
         writeBorder("\\brdrr", *extras.right, sideBorderSpacingTwips);
     if (extras.shading && extras.shading->isValid())
         m_body += "\\cbpat" + number(colorIndex(*extras.shading));
+}
+
+// The edge's width, style and brush follow its width property in Qt's
+// numbering of the cell border properties.
+void Writer::writeCellEdge(const char* side, const QTextTableCellFormat& format, QTextFormat::Property width)
+{
+    const int offset = int(width) - int(QTextFormat::TableCellTopBorder);
+    const auto style = QTextFormat::Property(int(QTextFormat::TableCellTopBorderStyle) + offset);
+    const auto brush = QTextFormat::Property(int(QTextFormat::TableCellTopBorderBrush) + offset);
+    const double points = format.doubleProperty(width);
+    const int lineStyle =
+        format.hasProperty(style) ? format.intProperty(style) : int(QTextFrameFormat::BorderStyle_Solid);
+    m_body += side;
+    if (!(points > 0) || lineStyle == QTextFrameFormat::BorderStyle_None) {
+        m_body += "\\brdrnone";
+        return;
+    }
+    if (lineStyle == QTextFrameFormat::BorderStyle_Double)
+        m_body += "\\brdrdb";
+    else if (lineStyle == QTextFrameFormat::BorderStyle_Dotted)
+        m_body += "\\brdrdot";
+    else if (lineStyle == QTextFrameFormat::BorderStyle_Dashed)
+        m_body += "\\brdrdash";
+    else
+        m_body += "\\brdrs";
+    m_body += "\\brdrw" + number(std::max(1, twips(points)));
+    if (format.hasProperty(brush)) {
+        const QBrush b = format.brushProperty(brush);
+        if (b.style() != Qt::NoBrush && b.color().alpha() > 0)
+            m_body += "\\brdrcf" + number(colorIndex(b.color()));
+    }
 }
 
 void Writer::writeBorder(const char* side, const RtfBorder& border, int spacingTwips)

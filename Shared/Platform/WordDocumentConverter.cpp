@@ -13,12 +13,35 @@
 #include <sched.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace tarno {
 
 namespace {
 
 constexpr char compoundFileSignature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+
+// The filters to try, in order, for bytes that carry a Word signature; none
+// for anything else. An empty name is the suite's own detection, which
+// comes first: forcing a filter refuses files another one reads.
+std::vector<QString> filtersFor(const QByteArray& data)
+{
+    if (data.size() <= 8)
+        return {};
+    // Word 97 and later, Word 6 and 95: a compound file. Forcing the Word 97
+    // filter refuses Word 6/95 files and some large Word 97 ones; the Word
+    // 6/95 filters read what detection missed.
+    if (data.startsWith(QByteArray(compoundFileSignature, 8)))
+        return {QString(), QStringLiteral("MS Word 95"), QStringLiteral("MS WinWord 6.0")};
+    // Word for Windows 1.x and 2.0 have a header of their own, no compound
+    // file.
+    if (data.startsWith("\x9B\xA5") || data.startsWith("\xDB\xA5"))
+        return {QString(), QStringLiteral("MS WinWord 5")};
+    // Word for the Macintosh (1 to 5) and Word for DOS: detection knows them.
+    if (data.startsWith(QByteArray("\xFE\x37\x00", 3)) || data.startsWith(QByteArray("\x31\xBE\x00\x00", 4)))
+        return {QString()};
+    return {};
+}
 
 // Runs in the forked child before exec, so only plain system calls.
 void writeProcFile(const char* path, const std::string& text)
@@ -129,27 +152,24 @@ bool WordDocumentConverter::isAvailable() const
 
 bool WordDocumentConverter::hasWordSignature(const QByteArray& data)
 {
-    return data.size() > 8 && data.startsWith(QByteArray(compoundFileSignature, 8));
+    return !filtersFor(data).empty();
 }
 
 QByteArray WordDocumentConverter::docToRtf(const QByteArray& doc, const QString& fileName) const
 {
     // The converter "converts" random bytes, text and empty files too, so
-    // only a compound file goes in.
-    if (!hasWordSignature(doc))
+    // only a file with a Word signature goes in.
+    const std::vector<QString> filters = filtersFor(doc);
+    if (filters.empty())
         throw WordDocumentError(WordDocumentError::Case::notWordDocument,
                                 "The file is not a Word 97-2004 document");
-    // The suite's own detection first: forcing the Word 97 filter refuses
-    // Word 6/95 files and some large Word 97 ones. The Word 6/95 filters
-    // then read what detection missed.
     const QString name = temporaryName(fileName);
-    const QString filters[] = {QString(), QStringLiteral("MS Word 95"), QStringLiteral("MS WinWord 6.0")};
     for (std::size_t i = 0;; ++i) {
         try {
             return convert(doc, name, QStringLiteral("rtf"), filters[i]);
         } catch (const WordDocumentError& error) {
             // Only a refused file is worth another filter.
-            if (error.errorCase() != WordDocumentError::Case::conversionFailed || i + 1 == std::size(filters))
+            if (error.errorCase() != WordDocumentError::Case::conversionFailed || i + 1 == filters.size())
                 throw;
         }
     }

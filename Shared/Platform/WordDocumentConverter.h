@@ -50,8 +50,8 @@ public:
     // True when the converter's executable can be found.
     bool isAvailable() const;
 
-    // Throws WordDocumentError: notWordDocument when the bytes lack the
-    // compound-file signature, converterMissing, timedOut or
+    // Throws WordDocumentError: notWordDocument when the bytes carry no
+    // Word signature (see hasWordSignature), converterMissing, timedOut or
     // conversionFailed. `fileName` is the name the document was opened
     // under: the temporary copy carries it, so fields that show the file's
     // name show it. Only its last component counts.
@@ -59,7 +59,9 @@ public:
     // Throws WordDocumentError: converterMissing, timedOut or conversionFailed.
     QByteArray rtfToDoc(const QByteArray& rtf) const;
 
-    // True when the bytes start with the compound-file signature of a .doc.
+    // True when the bytes start with the signature of a Word document the
+    // suite may read: a compound file (Word 6 to 2003), or the header of
+    // Word for Windows 1.x/2.0, for the Macintosh or for DOS.
     static bool hasWordSignature(const QByteArray& data);
 
 private:

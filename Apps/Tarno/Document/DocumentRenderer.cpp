@@ -18,6 +18,7 @@
 #include "Document/Text/PageSetupLimits.h"
 #include "Document/Text/ParagraphSpacing.h"
 #include "Document/Text/ParagraphStyleCatalog.h"
+#include "Document/Text/TableCellBorders.h"
 #include "Document/Text/TabStopValues.h"
 #include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextColors.h"
@@ -770,7 +771,12 @@ private:
         format.setCellSpacing(0);
         format.setCellPadding(4);
         format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-        if (table.hasBorders) {
+        // A table whose file states its edges draws each cell's own lines;
+        // the table's border stays for the grid of tables made here.
+        if (table.borders) {
+            format.setBorder(0);
+            format.setBorderStyle(QTextFrameFormat::BorderStyle_None);
+        } else if (table.hasBorders) {
             format.setBorder(0.5);
             format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
             format.setBorderBrush(QGuiApplication::palette().color(QPalette::Mid));
@@ -813,8 +819,18 @@ private:
             if (placement.rowSpan > 1 || placement.columnSpan > 1)
                 qtable->mergeCells(placement.row, placement.column, placement.rowSpan, placement.columnSpan);
         }
-        for (const CellPlacement& placement : placements)
+        for (const CellPlacement& placement : placements) {
             writeCell(*qtable, placement);
+            const CellPlace place{placement.row, placement.column, placement.rowSpan, placement.columnSpan,
+                                  rows,          columns};
+            const CellEdgeLines lines = cellLines(table, *placement.cell, place);
+            if (table.borders || lines != CellEdgeLines{}) {
+                QTextTableCell cell = qtable->cellAt(placement.row, placement.column);
+                QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
+                setCellEdgeLines(cellFormat, lines, table.borders.has_value());
+                cell.setFormat(cellFormat);
+            }
+        }
 
         if (nested) {
             // Qt keeps a block after a table inside a cell as well.

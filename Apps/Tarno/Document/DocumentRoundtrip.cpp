@@ -10,6 +10,7 @@
 #include "Document/Text/NoteMarks.h"
 #include "Document/Text/ParagraphSpacing.h"
 #include "Document/Text/ParagraphStyleCatalog.h"
+#include "Document/Text/TableCellBorders.h"
 #include "Document/Text/TabStopValues.h"
 #include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextColors.h"
@@ -717,6 +718,7 @@ private:
             return std::nullopt;
         };
 
+        bool cellsStateEdges = false;
         for (int r = 0; r < rows; ++r) {
             TableRow row;
             int c = 0;
@@ -758,11 +760,21 @@ private:
                 }
                 if (cell.rowSpan() >= 2)
                     converted.verticalMerge = TableCell::VerticalMerge::restart;
+                const CellEdgeLines lines = cellEdgeLines(cellFormat.toTableCellFormat());
+                converted.borders.top = lines.top;
+                converted.borders.left = lines.left;
+                converted.borders.bottom = lines.bottom;
+                converted.borders.right = lines.right;
+                cellsStateEdges = cellsStateEdges || lines != CellEdgeLines{};
                 row.cells.push_back(std::move(converted));
                 c = cell.column() + span;
             }
             result.rows.push_back(std::move(row));
         }
+        // Without a border of its own the table is drawn by its cells'
+        // lines alone.
+        if (!result.hasBorders && cellsStateEdges)
+            result.borders = BorderEdges{};
         return result;
     }
 
@@ -955,6 +967,55 @@ private:
             }
         }
         to.hasBorders = from.hasBorders;
+        // The edges the file gave the table come back as its own, and a
+        // cell states only the lines that differ from them.
+        if (from.borders && to.borders) {
+            to.borders = from.borders;
+            const int rows = int(to.rows.size());
+            int columns = 0;
+            for (const TableRow& row : to.rows) {
+                int count = 0;
+                for (const TableCell& cell : row.cells)
+                    count += std::max(1, cell.columnSpan);
+                columns = std::max(columns, count);
+            }
+            for (int r = 0; r < rows; ++r) {
+                int c = 0;
+                for (TableCell& cell : to.rows[std::size_t(r)].cells) {
+                    const int span = std::max(1, cell.columnSpan);
+                    int rowSpan = 1;
+                    if (cell.verticalMerge == TableCell::VerticalMerge::restart) {
+                        while (r + rowSpan < rows && continuesAt(to.rows[std::size_t(r + rowSpan)], c))
+                            ++rowSpan;
+                    }
+                    const CellEdgeLines table = tableLinesAt(to, {r, c, rowSpan, span, rows, columns});
+                    const auto strip = [](std::optional<BorderLine>& own,
+                                          const std::optional<BorderLine>& inherited) {
+                        const bool noneEither =
+                            (!own || !own->visible()) && (!inherited || !inherited->visible());
+                        if (own == inherited || noneEither)
+                            own.reset();
+                    };
+                    strip(cell.borders.top, table.top);
+                    strip(cell.borders.left, table.left);
+                    strip(cell.borders.bottom, table.bottom);
+                    strip(cell.borders.right, table.right);
+                    c += span;
+                }
+            }
+        }
+    }
+
+    // Whether the row's cell starting at `column` continues a merge from above.
+    static bool continuesAt(const TableRow& row, int column)
+    {
+        int c = 0;
+        for (const TableCell& cell : row.cells) {
+            if (c == column)
+                return cell.verticalMerge == TableCell::VerticalMerge::continues;
+            c += std::max(1, cell.columnSpan);
+        }
+        return false;
     }
 
     // ---- assembly ----

@@ -3,6 +3,7 @@
 #include "Document/Text/Attachments.h"
 #include "Document/Text/ColorHex.h"
 #include "Document/Text/ListMarkers.h"
+#include "Document/Text/NoteMarks.h"
 #include "Document/Text/TextAttributes.h"
 #include "Platform/RtfPageSetup.h"
 #include "Platform/RtfReader.h"
@@ -204,7 +205,7 @@ QString applyParagraphExtras(const RtfParagraphExtras& extras, QTextBlockFormat&
 
 } // namespace
 
-std::unique_ptr<QTextDocument> readRtfText(const QByteArray& rtf)
+std::unique_ptr<QTextDocument> readRtfText(const QByteArray& rtf, RtfZones* zones)
 {
     auto text = std::make_unique<QTextDocument>();
     RtfReader::read(
@@ -214,7 +215,22 @@ std::unique_ptr<QTextDocument> readRtfText(const QByteArray& rtf)
                                                     picture.size.width(), picture.size.height());
             return lazyImageFormat(run, picture.size);
         },
-        applyParagraphExtras);
+        applyParagraphExtras,
+        [](const QTextCharFormat& base, const RtfNote& note) {
+            return note.endnote
+                       ? std::pair{toRoman(note.number), endnoteMarkerFormat(base, note.number, note.text)}
+                       : std::pair{QString::number(note.number),
+                                   footnoteMarkerFormat(base, note.number, note.text)};
+        },
+        zones);
+    if (zones) {
+        for (const auto& zone : zones->texts) {
+            if (zone) {
+                zone->setModified(false);
+                registerAttachmentHandlers(zone.get());
+            }
+        }
+    }
     text->setModified(false);
     // Registering creates the layout: only now, so filling did not lay out.
     registerAttachmentHandlers(text.get());

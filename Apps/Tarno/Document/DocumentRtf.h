@@ -15,8 +15,12 @@ class QTextDocument;
 
 namespace tarno {
 
-// Throws RtfError when the bytes are not RTF.
-std::unique_ptr<QTextDocument> readRtfText(const QByteArray& rtf);
+struct RtfZones;
+
+// Throws RtfError when the bytes are not RTF. Footnotes and endnotes become
+// the editor's note markers; with `zones`, the headers and footers are read
+// into it.
+std::unique_ptr<QTextDocument> readRtfText(const QByteArray& rtf, RtfZones* zones = nullptr);
 QByteArray writeRtfText(const QTextDocument& text);
 
 // The page an RTF file states, the format's defaults filling in what it

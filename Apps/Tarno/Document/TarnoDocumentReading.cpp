@@ -17,6 +17,7 @@
 #include "Document/Text/CanonicalText.h"
 #include "Platform/ActivityLabel.h"
 #include "Platform/ContentType.h"
+#include "Platform/RtfReader.h"
 #include "Platform/WordDocumentConverter.h"
 #include "TarnoEngine/DocxParser.h"
 #include "TarnoEngine/ODTParser.h"
@@ -227,7 +228,8 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
             const QByteArray rtf =
                 doc ? WordDocumentConverter().docToRtf(byteArray(bytes), configuration.fileName)
                     : byteArray(bytes);
-            attributedText = readRtfText(rtf);
+            RtfZones zones;
+            attributedText = readRtfText(rtf, &zones);
             setText(CanonicalText(*attributedText).text());
             if (doc) {
                 richDocument = DocumentRoundtrip::richDocument(*attributedText);
@@ -235,6 +237,20 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
             } else {
                 richDocument = richDocumentFromPlainText(text());
             }
+            // The zones as the other formats give them: model blocks, and
+            // their text drawn from those.
+            for (const HeaderFooterZone zone : allHeaderFooterZones) {
+                if (const auto& zoneDocument = zones.texts[zoneIndex(zone)]) {
+                    std::vector<DocumentBlock> blocks = DocumentRoundtrip::richDocument(*zoneDocument).blocks;
+                    zoneText(zone) = hfAttributedString(blocks);
+                    zoneBlocks(*richDocument, zone) = std::move(blocks);
+                }
+            }
+            differentFirstPage = richDocument->differentFirstPage =
+                zones.titlePage &&
+                (zones.texts[RtfZones::firstPageHeader] || zones.texts[RtfZones::firstPageFooter]);
+            oddEvenHeaders = richDocument->oddEvenHeaders =
+                zones.facingPages && (zones.texts[RtfZones::evenHeader] || zones.texts[RtfZones::evenFooter]);
             // A .doc keeps the page of its conversion.
             if (const std::optional<PageSetup> page = rtfPageSetup(rtf))
                 adoptPageSetup(*page);

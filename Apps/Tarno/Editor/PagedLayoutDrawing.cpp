@@ -14,6 +14,7 @@
 #include <QTextTable>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tarno {
 
@@ -205,24 +206,45 @@ void PagedLayout::drawTableFrame(QPainter* painter, const TableBox& box, QTextTa
             }
             // Collapsed borders: every cell strokes its own edges on the
             // grid line, so neighbours share one line.
-            auto edge = [&](QTextFormat::Property width, QTextFormat::Property brush, QPointF a, QPointF b) {
+            auto edge = [&](QTextFormat::Property width, QTextFormat::Property brush,
+                            QTextFormat::Property style, QPointF a, QPointF b) {
                 const qreal w = cellFormat.hasProperty(width) ? cellFormat.doubleProperty(width) : box.border;
-                if (w <= 0) {
+                const int lineStyle = cellFormat.hasProperty(style)
+                                          ? cellFormat.intProperty(style)
+                                          : int(QTextFrameFormat::BorderStyle_Solid);
+                if (w <= 0 || lineStyle == QTextFrameFormat::BorderStyle_None) {
                     return;
                 }
                 const QBrush b2 =
                     cellFormat.hasProperty(brush) ? cellFormat.brushProperty(brush) : tableBrush;
-                painter->setPen(QPen(b2, w, Qt::SolidLine, Qt::SquareCap));
+                Qt::PenStyle penStyle = Qt::SolidLine;
+                if (lineStyle == QTextFrameFormat::BorderStyle_Dotted) {
+                    penStyle = Qt::DotLine;
+                } else if (lineStyle == QTextFrameFormat::BorderStyle_Dashed) {
+                    penStyle = Qt::DashLine;
+                }
+                if (lineStyle == QTextFrameFormat::BorderStyle_Double) {
+                    // Two lines of the width, a width apart, centred on the edge.
+                    const QPointF along = b - a;
+                    const qreal length = std::hypot(along.x(), along.y());
+                    const QPointF across =
+                        length > 0 ? QPointF(-along.y(), along.x()) * (w / length) : QPointF();
+                    painter->setPen(QPen(b2, w, Qt::SolidLine, Qt::FlatCap));
+                    painter->drawLine(a - across, b - across);
+                    painter->drawLine(a + across, b + across);
+                    return;
+                }
+                painter->setPen(QPen(b2, w, penStyle, Qt::SquareCap));
                 painter->drawLine(a, b);
             };
-            edge(QTextFormat::TableCellTopBorder, QTextFormat::TableCellTopBorderBrush, rect.topLeft(),
-                 rect.topRight());
+            edge(QTextFormat::TableCellTopBorder, QTextFormat::TableCellTopBorderBrush,
+                 QTextFormat::TableCellTopBorderStyle, rect.topLeft(), rect.topRight());
             edge(QTextFormat::TableCellBottomBorder, QTextFormat::TableCellBottomBorderBrush,
-                 rect.bottomLeft(), rect.bottomRight());
-            edge(QTextFormat::TableCellLeftBorder, QTextFormat::TableCellLeftBorderBrush, rect.topLeft(),
-                 rect.bottomLeft());
-            edge(QTextFormat::TableCellRightBorder, QTextFormat::TableCellRightBorderBrush, rect.topRight(),
-                 rect.bottomRight());
+                 QTextFormat::TableCellBottomBorderStyle, rect.bottomLeft(), rect.bottomRight());
+            edge(QTextFormat::TableCellLeftBorder, QTextFormat::TableCellLeftBorderBrush,
+                 QTextFormat::TableCellLeftBorderStyle, rect.topLeft(), rect.bottomLeft());
+            edge(QTextFormat::TableCellRightBorder, QTextFormat::TableCellRightBorderBrush,
+                 QTextFormat::TableCellRightBorderStyle, rect.topRight(), rect.bottomRight());
         }
         for (const NestedBox& nested : cell.nested) {
             if (nested.table) {

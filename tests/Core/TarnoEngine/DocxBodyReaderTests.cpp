@@ -476,23 +476,64 @@ TEST(DocxBodyReader, NestedContentKeepsItsText)
     EXPECT_EQ(below.columnSpan, 1);
     ASSERT_EQ(below.paragraphs.size(), 2u);
     EXPECT_EQ(describe(below.paragraphs[1]), "cell box");
-    EXPECT_TRUE(table.hasBorders);
 }
 
-TEST(DocxBodyReader, TableBorders)
+// Each edge as the file states it: the table style's (the default table
+// style's when none is named), the table's own over them, and a cell's own
+// over those; a "none" edge removes that edge alone.
+TEST(DocxBodyReader, TableBordersEdgeByEdge)
 {
-    const auto bordersOf = [](const std::string& tblPr, const std::string& tcPr = "") {
+    const std::string styles = partXml("styles", R"(
+        <w:style w:type="table" w:default="1" w:styleId="Plain"><w:tblPr><w:tblBorders><w:bottom w:val="single" w:sz="8" w:color="0000FF"/></w:tblBorders></w:tblPr></w:style>
+        <w:style w:type="table" w:styleId="Grid"><w:tblPr><w:tblBorders>
+          <w:top w:val="single" w:sz="4" w:color="auto"/><w:left w:val="single" w:sz="4"/><w:bottom w:val="single" w:sz="4"/>
+          <w:right w:val="single" w:sz="4"/><w:insideH w:val="single" w:sz="4"/><w:insideV w:val="single" w:sz="4"/>
+        </w:tblBorders></w:tblPr>
+          <w:tblStylePr w:type="firstRow"><w:tblPr><w:tblBorders><w:top w:val="double" w:sz="24"/></w:tblBorders></w:tblPr></w:tblStylePr></w:style>
+        <w:style w:type="table" w:styleId="Dotted"><w:basedOn w:val="Grid"/><w:tblPr><w:tblBorders><w:insideH w:val="dotted" w:sz="12" w:color="FF0000"/></w:tblBorders></w:tblPr></w:style>)");
+    const auto tableOf = [&](const std::string& tblPr, const std::string& tcPr = "") {
         return tableAt(readBody("<w:tbl><w:tblPr>" + tblPr + "</w:tblPr><w:tr><w:tc><w:tcPr>" + tcPr +
-                                "</w:tcPr><w:p/></w:tc></w:tr></w:tbl>"),
-                       0)
-            .hasBorders;
+                                    "</w:tcPr><w:p/></w:tc></w:tr></w:tbl>",
+                                {{"word/styles.xml", styles}}),
+                       0);
     };
-    EXPECT_FALSE(
-        bordersOf(R"(<w:tblBorders><w:top w:val="single"/><w:insideV w:val="nil"/></w:tblBorders>)"));
-    EXPECT_TRUE(bordersOf(R"(<w:tblStyle w:val="TableGrid"/>)"));
-    EXPECT_TRUE(bordersOf("", R"(<w:tcBorders><w:top w:val="nil"/></w:tcBorders>)"));
-    EXPECT_TRUE(bordersOf(
-        R"(<w:tblBorders><w:top w:val="single"/></w:tblBorders><w:tblPrChange><w:tblPr><w:tblBorders><w:top w:val="none"/></w:tblBorders></w:tblPr></w:tblPrChange>)"));
+    using Style = BorderLine::Style;
+    const BorderLine thin{Style::solid, 0.5, std::nullopt};
+    const BorderLine none{Style::none, 0, std::nullopt};
+
+    const DocTable insideOnly =
+        tableOf(R"(<w:tblStyle w:val="Missing"/><w:tblBorders><w:top w:val="nil"/><w:bottom w:val="none"/>)"
+                R"(<w:insideH w:val="single" w:sz="8" w:color="ff0000"/></w:tblBorders>)");
+    ASSERT_TRUE(insideOnly.borders);
+    EXPECT_EQ(*insideOnly.borders, (BorderEdges{{}, {}, {}, {}, BorderLine{Style::solid, 1, "FF0000"}, {}}));
+    EXPECT_TRUE(insideOnly.hasBorders);
+
+    const DocTable grid =
+        tableOf(R"(<w:tblStyle w:val="Grid"/><w:tblBorders><w:insideV w:val="nil"/></w:tblBorders>)");
+    EXPECT_EQ(*grid.borders, (BorderEdges{thin, thin, thin, thin, thin, {}}));
+
+    const DocTable inherited = tableOf(R"(<w:tblStyle w:val="Dotted"/>)");
+    EXPECT_EQ(*inherited.borders,
+              (BorderEdges{thin, thin, thin, thin, BorderLine{Style::dotted, 1.5, "FF0000"}, thin}));
+
+    // No style named: the default table style's; a table of no lines says so.
+    const DocTable plain = tableOf("");
+    EXPECT_EQ(*plain.borders, (BorderEdges{{}, {}, BorderLine{Style::solid, 1, "0000FF"}, {}, {}, {}}));
+    const DocTable bare = tableOf(R"(<w:tblBorders><w:bottom w:val="nil"/></w:tblBorders>)");
+    EXPECT_FALSE(bare.hasBorders);
+
+    const DocTable cell =
+        tableOf(R"(<w:tblStyle w:val="Grid"/>)",
+                R"(<w:tcBorders><w:top w:val="nil"/><w:end w:val="double" w:sz="12" w:color="00FF00"/>)"
+                R"(<w:insideH w:val="single"/></w:tcBorders>)");
+    EXPECT_EQ(cell.rows.at(0).cells.at(0).borders,
+              (BorderEdges{none, {}, {}, BorderLine{Style::doubled, 1.5, "00FF00"}, {}, {}}));
+    // Earlier properties of a tracked change are not the table's.
+    EXPECT_EQ(
+        tableOf(R"(<w:tblBorders><w:top w:val="single" w:sz="4"/></w:tblBorders><w:tblPrChange><w:tblPr>)"
+                R"(<w:tblBorders><w:top w:val="none"/></w:tblBorders></w:tblPr></w:tblPrChange>)")
+            .borders->top,
+        thin);
 }
 
 TEST(DocxBodyReader, Footnotes)

@@ -3,6 +3,8 @@
 
 #include "DocxTestSupport.h"
 
+#include "TarnoEngine/TableBorders.h"
+
 #include <gtest/gtest.h>
 
 namespace tarno {
@@ -135,6 +137,10 @@ TEST(DocxReaderRoundTrip, WhatTheWriterWritesReadsBack)
             DocTable back = tableAt(read, i);
             EXPECT_FALSE(back.gridColumns.empty());
             back.gridColumns.clear();
+            // A table without borders comes back with each edge stated as none.
+            ASSERT_TRUE(back.borders);
+            EXPECT_FALSE(showsBorders(back));
+            back.borders.reset();
             EXPECT_EQ(back, *table);
             continue;
         }

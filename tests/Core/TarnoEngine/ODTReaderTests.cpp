@@ -333,6 +333,28 @@ TEST(ODTReader, TablesKeepWidthsSpansMergesAndBackgrounds)
              "<style:style style:name=\"N\" style:family=\"table-cell\"><style:table-cell-properties "
              "fo:border=\"none\"/></style:style>");
     EXPECT_FALSE(tableAt(plain, 0).hasBorders);
+
+    // Each cell's edges as its style gives them; a cell without border
+    // properties draws no line, as the office suite shows it.
+    const RichDocument edges = read(
+        "<table:table><table:table-row><table:table-cell table:style-name=\"E\"><text:p>a</text:p>"
+        "</table:table-cell><table:table-cell><text:p>b</text:p></table:table-cell></table:table-row>"
+        "</table:table>",
+        "<style:style style:name=\"E\" style:family=\"table-cell\"><style:table-cell-properties "
+        "fo:border=\"0.5pt solid #000000\" fo:border-top=\"none\" fo:border-bottom=\"1pt dotted #ff0000\"/>"
+        "</style:style>");
+    const DocTable& edged = tableAt(edges, 0);
+    ASSERT_TRUE(edged.borders);
+    EXPECT_TRUE(edged.borders->empty());
+    const BorderLine thin{BorderLine::Style::solid, 0.5, "000000"};
+    EXPECT_EQ(edged.rows.at(0).cells.at(0).borders,
+              (BorderEdges{BorderLine{BorderLine::Style::none, 0, std::nullopt},
+                           thin,
+                           BorderLine{BorderLine::Style::dotted, 1, "FF0000"},
+                           thin,
+                           {},
+                           {}}));
+    EXPECT_TRUE(edged.rows.at(0).cells.at(1).borders.empty());
 }
 
 TEST(ODTReader, TablesKeepTheirWidthIndentAndColumnShares)

@@ -225,7 +225,14 @@ TEST(RtfRoundTrip, TableKeepsCellsBordersAndBackgrounds)
     ASSERT_NE(readTable, nullptr);
     EXPECT_EQ(readTable->rows(), 2);
     EXPECT_EQ(readTable->columns(), 2);
-    EXPECT_GT(readTable->format().border(), 0);
+    // The grid comes back as every cell's own lines.
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 2; ++c) {
+            const QTextTableCellFormat edges = readTable->cellAt(r, c).format().toTableCellFormat();
+            EXPECT_GT(edges.topBorder(), 0);
+            EXPECT_GT(edges.rightBorder(), 0);
+        }
+    }
     const auto cellText = [&](int r, int c) {
         QTextCursor at = readTable->cellAt(r, c).firstCursorPosition();
         at.setPosition(readTable->cellAt(r, c).lastCursorPosition().position(), QTextCursor::KeepAnchor);
@@ -432,7 +439,11 @@ TEST(RtfReader, ReadsListsBordersAndShadingOfOtherWriters)
 
     EXPECT_FALSE(seen[4].top); // a cell border is not the paragraph's
     ASSERT_NE(firstTable(*read), nullptr);
-    EXPECT_GT(firstTable(*read)->format().border(), 0);
+    // The one edge the cell states, not a whole grid.
+    const QTextTableCellFormat edges = firstTable(*read)->cellAt(0, 0).format().toTableCellFormat();
+    EXPECT_EQ(edges.topBorder(), 0.5);
+    EXPECT_EQ(edges.leftBorder(), 0);
+    EXPECT_EQ(edges.bottomBorder(), 0);
     EXPECT_FALSE(seen[5].top || seen[5].list || seen[5].shading);
 }
 
@@ -506,6 +517,80 @@ TEST(RtfReader, ReadsOfficeSuiteOutput)
     EXPECT_EQ(pictures[0].data, png);
     EXPECT_EQ(pictures[0].size, QSizeF(20, 20));
     EXPECT_EQ(read->findBlockByNumber(2).text(), QStringLiteral("last"));
+}
+
+// Headers and footers go to zones of their own, each kind to its place; a
+// note leaves its marker where it stood and its text with the marker.
+TEST(RtfReader, ReadsHeadersFootersAndNotesApart)
+{
+    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\titlepg\\facingp"
+                           "{\\header \\pard\\qc Running head\\par}{\\footerl \\pard Left foot\\par}"
+                           "{\\headerf \\pard First head\\par}{\\footerr {\\pard Right foot\\par}}"
+                           "\\pard Body{\\super\\chftn}{\\*\\footnote \\pard\\plain {\\super\\chftn} Note "
+                           "one\\par\\pard second line}"
+                           " goes{\\super\\chftn}{\\footnote\\ftnalt \\pard {\\super\\chftn} An end note} on"
+                           "{\\footnote {\\header nested}\\pard Two}.\\par}";
+    std::vector<RtfNote> notes;
+    QTextDocument body;
+    RtfZones zones;
+    RtfReader::read(
+        rtf, body, {}, {},
+        [&](const QTextCharFormat& base, const RtfNote& note) {
+            notes.push_back(note);
+            QTextCharFormat marker = base;
+            marker.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+            return std::pair{QStringLiteral("[%1]").arg(note.number), marker};
+        },
+        &zones);
+    EXPECT_EQ(body.toPlainText(), QStringLiteral("Body[1] goes[1] on[2]."));
+    ASSERT_EQ(notes.size(), 3u);
+    EXPECT_EQ(notes[0].text, QStringLiteral("Note one\nsecond line"));
+    EXPECT_FALSE(notes[0].endnote);
+    EXPECT_EQ(notes[1].text, QStringLiteral("An end note"));
+    EXPECT_TRUE(notes[1].endnote);
+    EXPECT_EQ(notes[1].number, 1);
+    EXPECT_EQ(notes[2].text, QStringLiteral("Two"));
+    EXPECT_EQ(notes[2].number, 2);
+    EXPECT_TRUE(zones.titlePage);
+    EXPECT_TRUE(zones.facingPages);
+    const auto zoneText = [&](RtfZones::Zone zone) {
+        return zones.texts[zone] ? zones.texts[zone]->toPlainText() : QStringLiteral("(none)");
+    };
+    EXPECT_EQ(zoneText(RtfZones::header), QStringLiteral("Running head"));
+    EXPECT_EQ(zones.texts[RtfZones::header]->firstBlock().blockFormat().alignment(), Qt::AlignHCenter);
+    EXPECT_EQ(zoneText(RtfZones::firstPageHeader), QStringLiteral("First head"));
+    EXPECT_EQ(zoneText(RtfZones::footer), QStringLiteral("Right foot"));
+    EXPECT_EQ(zoneText(RtfZones::evenFooter), QStringLiteral("Left foot"));
+    EXPECT_EQ(zoneText(RtfZones::evenHeader), QStringLiteral("(none)"));
+    // Without a note maker the notes are left out, as before.
+    EXPECT_EQ(RtfReader::read(rtf)->toPlainText(), QStringLiteral("Body goes on."));
+}
+
+// Cells that state their edges keep each one: a line's width, style and
+// colour, and "none"; the table draws no grid of its own then.
+TEST(RtfReader, CellBordersAreReadEdgeByEdge)
+{
+    const QByteArray rtf = "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}\\trowd"
+                           "\\clbrdrb\\brdrdb\\brdrw30\\brdrcf1\\clbrdrt\\brdrnone\\cellx1000"
+                           "\\cellx2000\\pard\\intbl a\\cell b\\cell\\row}";
+    const auto read = RtfReader::read(rtf);
+    QTextTable* table = firstTable(*read);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->format().border(), 0);
+    const QTextTableCellFormat first = table->cellAt(0, 0).format().toTableCellFormat();
+    EXPECT_EQ(first.bottomBorder(), 1.5);
+    EXPECT_EQ(first.bottomBorderStyle(), QTextFrameFormat::BorderStyle_Double);
+    EXPECT_EQ(first.bottomBorderBrush().color(), QColor(Qt::red));
+    EXPECT_EQ(first.topBorder(), 0);
+    EXPECT_EQ(first.leftBorder(), 0);
+    EXPECT_EQ(table->cellAt(0, 1).format().toTableCellFormat().bottomBorder(), 0);
+    // Written back, each edge reads the same.
+    const auto again = roundTrip(*read);
+    const QTextTableCellFormat back = firstTable(*again)->cellAt(0, 0).format().toTableCellFormat();
+    EXPECT_EQ(back.bottomBorder(), 1.5);
+    EXPECT_EQ(back.bottomBorderStyle(), QTextFrameFormat::BorderStyle_Double);
+    EXPECT_EQ(back.bottomBorderBrush().color(), QColor(Qt::red));
+    EXPECT_EQ(back.topBorder(), 0);
 }
 
 TEST(RtfReader, SkipsWhatWritersAddForOlderReaders)

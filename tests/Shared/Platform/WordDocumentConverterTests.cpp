@@ -43,6 +43,39 @@ TEST(WordDocumentConverter, RefusesBytesWithoutTheCompoundFileSignature)
     }
 }
 
+// Word for Windows 2.0 files are no compound files. A stand-in converter
+// that, like the suite, reads them only through detection or the filter for
+// Word 1/2 shows they are handed over rather than refused.
+TEST(WordDocumentConverter, OlderWordFilesGoToTheSuitesDetection)
+{
+    QTemporaryDir folder;
+    const QString fake = folder.filePath(QStringLiteral("old-office"));
+    const QString log = folder.filePath(QStringLiteral("calls"));
+    QFile file(fake);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    // Logs its filter; converts only under the Word 1/2 filter, writing the
+    // RTF into the folder after --outdir.
+    file.write(
+        "#!/bin/sh\nfilter=none\nout=\nwhile [ $# -gt 0 ]; do\n"
+        "  case \"$1\" in --infilter=*) filter=\"${1#--infilter=}\";; --outdir) out=\"$2\"; shift;; esac\n"
+        "  shift\ndone\necho \"$filter\" >> \"" +
+        log.toUtf8() +
+        "\"\n"
+        "[ \"$filter\" = \"MS WinWord 5\" ] && printf '{\\\\rtf1 old}' > \"$out/in.rtf\"\nexit 0\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QByteArray word2("\xDB\xA5\x2D\x00", 4);
+    word2.append(QByteArray(124, '\0'));
+    ASSERT_TRUE(WordDocumentConverter::hasWordSignature(word2));
+    EXPECT_EQ(WordDocumentConverter(fake).docToRtf(word2, QStringLiteral("old.doc")),
+              QByteArray("{\\rtf1 old}"));
+    QFile calls(log);
+    ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
+    EXPECT_EQ(calls.readAll(), QByteArray("none\nMS WinWord 5\n"))
+        << "detection first, then the Word 1/2 filter";
+}
+
 TEST(WordDocumentConverter, MissingConverterIsAClearError)
 {
     const WordDocumentConverter converter(QStringLiteral("/nonexistent/soffice"));

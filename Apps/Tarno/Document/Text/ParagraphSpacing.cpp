@@ -17,8 +17,9 @@ DisplayedSpacing displayedSpacing(const ParagraphStyle& style, bool inCell)
         spacing.before = std::max(spacing.before, heading <= 2 ? 18.0 : 12.0);
         spacing.after = std::max(spacing.after, heading <= 2 ? 8.0 : 6.0);
     }
-    if (style.listType && spacing.after > 4)
-        spacing.after = 2;
+    // A list item keeps the space its file gives it: tightening it to 2
+    // points drew long lists of outside documents far shorter than their
+    // authors laid them out.
     return spacing;
 }
 

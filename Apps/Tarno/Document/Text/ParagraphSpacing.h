@@ -1,7 +1,7 @@
 #pragma once
 
 // The spacing the editor shows for a model paragraph. Headings get minimum
-// spacing, list items tight spacing after, cell paragraphs one point; the
+// spacing, cell paragraphs one point, list items what the file gives; the
 // model's own values are kept beside (TextKeys::sourceSpacingBefore/After)
 // so that saving an unchanged paragraph writes them back unchanged.
 

@@ -93,7 +93,8 @@ TEST(RenderingTest, ListParagraphsRecordTheirListAndIndent)
     EXPECT_EQ(stringValue(block.blockFormat(), TextKeys::listMarkerFormat), QStringLiteral("{lower-roman}"));
     EXPECT_EQ(block.blockFormat().leftMargin(), 56);
     EXPECT_EQ(block.blockFormat().textIndent(), -16);
-    EXPECT_EQ(block.blockFormat().bottomMargin(), 2);
+    // The model's 8 points after, as a file gives them, not tightened.
+    EXPECT_EQ(block.blockFormat().bottomMargin(), 8);
 }
 
 TEST(RenderingTest, HeadingsGetTheirSizeWeightSpacingAndStyleName)

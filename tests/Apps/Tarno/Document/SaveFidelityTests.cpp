@@ -7,6 +7,7 @@
 #include "Document/DocumentFileIO.h"
 #include "Document/TarnoDocument.h"
 #include "Document/Text/CanonicalText.h"
+#include "Document/Text/TableCellBorders.h"
 #include "DocumentTestSupport.h"
 #include "Platform/ContentType.h"
 
@@ -112,6 +113,83 @@ TEST(SaveFidelity, ABoldLargePhraseInABodyParagraphStaysBody)
         const TarnoDocument again = open(savedAfterEdit(opened, type), type);
         EXPECT_FALSE(firstParagraph(again).style.headingLevel.value_or(0) >= 1);
         EXPECT_GE(std::get<Paragraph>(again.richDocument->blocks.at(1)).style.headingLevel.value_or(0), 1);
+    }
+}
+
+const DocTable& firstTable(const TarnoDocument& document)
+{
+    for (const DocumentBlock& block : document.richDocument->blocks) {
+        if (const auto* table = std::get_if<DocTable>(&block))
+            return *table;
+    }
+    throw std::runtime_error("no table");
+}
+
+// The lines each cell of the first table draws, row by row (a line of the
+// automatic colour is black).
+std::vector<CellEdgeLines> drawnLines(const TarnoDocument& document)
+{
+    const auto shown = [](CellEdgeLines lines) {
+        for (auto* line : {&lines.top, &lines.left, &lines.bottom, &lines.right}) {
+            if (*line && (*line)->visible() && !(*line)->color)
+                (*line)->color = "000000";
+        }
+        return lines;
+    };
+    std::vector<CellEdgeLines> lines;
+    QTextFrame* root = document.attributedText->rootFrame();
+    for (auto it = root->begin(); !it.atEnd(); ++it) {
+        if (auto* table = qobject_cast<QTextTable*>(it.currentFrame())) {
+            for (int r = 0; r < table->rows(); ++r)
+                for (int c = 0; c < table->columns(); ++c)
+                    lines.push_back(shown(cellEdgeLines(table->cellAt(r, c).format().toTableCellFormat())));
+            break;
+        }
+    }
+    return lines;
+}
+
+// The table's edges, its style's and a cell's own come back from a save as
+// they were read, and draw the same lines whichever format keeps them.
+TEST(SaveFidelity, TableBordersAreSavedEdgeByEdge)
+{
+    const std::string styles =
+        R"(<w:style w:type="table" w:styleId="Ruled"><w:tblPr><w:tblBorders>)"
+        R"(<w:top w:val="single" w:sz="12" w:color="000080"/><w:insideH w:val="dashed" w:sz="4"/>)"
+        R"(</w:tblBorders></w:tblPr></w:style>)";
+    const std::string cell = "<w:tc><w:p><w:r><w:t>x</w:t></w:r></w:p></w:tc>";
+    const std::string boxed =
+        R"(<w:tc><w:tcPr><w:tcBorders><w:left w:val="double" w:sz="8" w:color="FF0000"/>)"
+        R"(<w:bottom w:val="nil"/></w:tcBorders></w:tcPr><w:p><w:r><w:t>y</w:t></w:r></w:p></w:tc>)";
+    const Bytes file = docxtest::packageWithBody(
+        R"(<w:tbl><w:tblPr><w:tblStyle w:val="Ruled"/><w:tblBorders><w:bottom w:val="single" w:sz="4"/>)"
+        R"(</w:tblBorders></w:tblPr>)"
+        "<w:tr>" +
+            cell + cell + "</w:tr><w:tr>" + cell + boxed + "</w:tr><w:tr>" + cell + cell + "</w:tr></w:tbl>",
+        {{"word/styles.xml", docxtest::partXml("styles", styles)}});
+    TarnoDocument opened = open(file, ContentType::docx());
+    const DocTable& read = firstTable(opened);
+    ASSERT_TRUE(read.borders);
+    const std::vector<CellEdgeLines> drawn = drawnLines(opened);
+    ASSERT_EQ(drawn.size(), 6u);
+    // Only the top, the lines between rows, the bottom and the one cell's left.
+    const BorderLine none{BorderLine::Style::none, 0, std::nullopt};
+    EXPECT_EQ(drawn[0].top, (BorderLine{BorderLine::Style::solid, 1.5, "000080"}));
+    EXPECT_EQ(drawn[0].left, none);
+    EXPECT_EQ(drawn[0].right, none);
+    EXPECT_EQ(drawn[3].left, (BorderLine{BorderLine::Style::doubled, 1, "FF0000"}));
+    EXPECT_EQ(drawn[3].bottom, none);
+    EXPECT_EQ(drawn[3].top, (BorderLine{BorderLine::Style::dashed, 0.5, "000000"}));
+    EXPECT_EQ(drawn[5].bottom, (BorderLine{BorderLine::Style::solid, 0.5, "000000"}));
+
+    const TarnoDocument docx = open(savedAfterEdit(opened, ContentType::docx()), ContentType::docx());
+    EXPECT_EQ(firstTable(docx).borders, read.borders);
+    EXPECT_EQ(firstTable(docx).rows.at(1).cells.at(1).borders, read.rows.at(1).cells.at(1).borders);
+    EXPECT_TRUE(firstTable(docx).rows.at(0).cells.at(0).borders.empty());
+    EXPECT_EQ(drawnLines(docx), drawn);
+    for (const ContentType& type : {ContentType::odt(), ContentType::rtf()}) {
+        SCOPED_TRACE(type.identifier().toStdString());
+        EXPECT_EQ(drawnLines(open(savedAfterEdit(opened, type), type)), drawn);
     }
 }
 

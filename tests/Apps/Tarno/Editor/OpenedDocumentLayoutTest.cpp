@@ -10,6 +10,7 @@
 #include "Document/DocumentFileIO.h"
 #include "Document/TarnoDocument.h"
 #include "Document/Text/DocumentFonts.h"
+#include "Document/Text/NoteMarks.h"
 #include "Editor/HeaderFooterBand.h"
 #include "Editor/PagePainter.h"
 #include "Editor/PagedLayout.h"
@@ -46,7 +47,6 @@ Bytes docx(std::string_view body, std::vector<fixture::PackageEntry> more = {})
          R"(<Override PartName="/word/theme/theme1.xml" ContentType="application/vnd.openxmlformats-officedocument.theme+xml"/>)"
          R"(<Override PartName="/word/header1.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml"/>)"
          R"(<Override PartName="/word/footer1.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml"/>)"
-         R"(<Default Extension="png" ContentType="image/png"/>)"
          "</Types>"},
         {"_rels/.rels",
          R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
@@ -223,6 +223,24 @@ Bytes rtfOnA4(int paragraphs)
                       R"(\paperw11906\paperh16838\margl1800\margr1800\margt1440\margb1440\sectd )";
     for (int n = 0; n < paragraphs; ++n)
         rtf += R"(\pard\plain\f0\fs24 )" + test::generatedParagraph(n).toStdString() + "\\par\n";
+    rtf += "}";
+    return Bytes(rtf.begin(), rtf.end());
+}
+
+// The same on A4 with a header, and a footnote after every fifth paragraph.
+Bytes rtfWithHeaderAndNotes(int paragraphs)
+{
+    std::string rtf = R"({\rtf1\ansi\deff0{\fonttbl{\f0\froman Liberation Serif;}})"
+                      R"(\paperw11906\paperh16838\margl1800\margr1800\margt1440\margb1440\headery708\sectd )"
+                      R"({\header \pard\plain\qc\f0\fs20 Running head of the fixture\par})";
+    for (int n = 0; n < paragraphs; ++n) {
+        rtf += R"(\pard\plain\f0\fs24 )" + test::generatedParagraph(n).toStdString();
+        if (n % 5 == 4)
+            rtf += R"({\super\chftn}{\footnote \pard\plain\f0\fs20 {\super\chftn} A note on paragraph )" +
+                   std::to_string(n + 1) +
+                   ", long enough to take a line of its own at the foot of the page.}";
+        rtf += "\\par\n";
+    }
     rtf += "}";
     return Bytes(rtf.begin(), rtf.end());
 }
@@ -588,6 +606,72 @@ TEST(OpenedDocumentLayout, NestedTablesOpenInsideTheirCellAndSurviveSaves)
         ASSERT_NE(table, nullptr);
         EXPECT_EQ(describeTable(*table), expected);
     }
+}
+
+// An RTF file's header shows in the header zone and its footnotes as
+// markers whose notes the pages show at their foot.
+TEST(OpenedDocumentLayout, AnRtfFileKeepsItsHeaderAndFootnotes)
+{
+    Opened opened(rtfWithHeaderAndNotes(10), ContentType::rtf());
+    const auto& header = opened.document.zoneText(HeaderFooterZone::header);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->toPlainText(), QStringLiteral("Running head of the fixture"));
+    EXPECT_EQ(header->firstBlock().blockFormat().alignment(), Qt::AlignHCenter);
+    const std::vector<FootnoteRun> notes = footnoteRuns(*opened.document.attributedText);
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[0].number, 1);
+    EXPECT_EQ(notes[1].text,
+              QStringLiteral("A note on paragraph 10, long enough to take a line of its own at "
+                             "the foot of the page."));
+    EXPECT_TRUE(opened.block(4).text().endsWith(QStringLiteral("1")));
+}
+
+// A table whose file gives it only the lines between its rows draws those
+// alone, in their width and colour: no frame, no lines between columns.
+TEST(OpenedDocumentLayout, ATableDrawsOnlyTheEdgesItsFileStates)
+{
+    const std::string cell =
+        R"(<w:tc><w:tcPr><w:tcW w:w="2400" w:type="dxa"/></w:tcPr>)" + paragraph("cell") + "</w:tc>";
+    const std::string row = "<w:tr>" + cell + cell + "</w:tr>";
+    Opened opened(
+        docx(R"(<w:tbl><w:tblPr><w:tblBorders><w:insideH w:val="single" w:sz="16" w:color="FF0000"/>)"
+             R"(</w:tblBorders></w:tblPr><w:tblGrid><w:gridCol w:w="2400"/><w:gridCol w:w="2400"/>)"
+             R"(</w:tblGrid>)" +
+             row + row + row + "</w:tbl>" + paragraph("after")));
+    QImage page(int(opened.document.pageWidth), int(opened.document.pageHeight), QImage::Format_ARGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        painter.translate(0, -opened.layout->pageRect(0).top());
+        PagePainter(*opened.layout, {}).paintScreenPage(&painter, 0);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = opened.layout->pageRect(0);
+        opened.layout->draw(&painter, context);
+    }
+    const auto red = [](QColor c) { return c.red() > 180 && c.green() < 120 && c.blue() < 120; };
+    const auto dark = [](QColor c) { return c.lightness() < 230; };
+    // Rows of the page that hold a long red stroke, gathered into bands.
+    int bands = 0;
+    bool inBand = false;
+    std::vector<int> redInColumn(std::size_t(page.width()), 0);
+    std::vector<int> darkInColumn(std::size_t(page.width()), 0);
+    for (int y = 0; y < page.height(); ++y) {
+        int count = 0;
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            count += red(c) ? 1 : 0;
+            redInColumn[std::size_t(x)] += red(c) ? 1 : 0;
+            darkInColumn[std::size_t(x)] += dark(c) && !red(c) ? 1 : 0;
+        }
+        const bool stroke = count > 150; // two columns of 120 points
+        bands += stroke && !inBand ? 1 : 0;
+        inBand = stroke;
+    }
+    EXPECT_EQ(bands, 2);
+    // No column of the page is crossed by a vertical line, red or grey: each
+    // gathers no more than the two strokes' thickness and the text's ink.
+    EXPECT_LE(*std::max_element(redInColumn.begin(), redInColumn.end()), 8);
+    EXPECT_LE(*std::max_element(darkInColumn.begin(), darkInColumn.end()), 50);
 }
 
 // A page with a header and a footer part. The header holds a title, a
@@ -992,6 +1076,7 @@ TEST(OpenedDocumentLayout, PageCountsAgreeWithTheOfficeSuite)
                            R"(fo:margin-bottom="0.25cm" fo:line-height="115%"/></style:default-style>)"),
          ContentType::odt()},
         {"rtf-a4", rtfOnA4(60), ContentType::rtf()},
+        {"rtf-header-footnotes", rtfWithHeaderAndNotes(60), ContentType::rtf()},
         {"table", docx("<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid>"
                        "<w:gridCol w:w=\"1500\"/><w:gridCol w:w=\"7000\"/></w:tblGrid>" +
                        table + "</w:tbl>" + paragraph("end"))},

@@ -1,0 +1,112 @@
+#include "Document/Text/TableCellBorders.h"
+
+#include "Document/Text/ColorHex.h"
+
+#include <array>
+
+namespace tarno {
+
+namespace {
+
+struct EdgeProperties
+{
+    std::optional<BorderLine> CellEdgeLines::*line;
+    QTextFormat::Property width;
+    QTextFormat::Property brush;
+    QTextFormat::Property style;
+};
+
+constexpr std::array<EdgeProperties, 4> edges{{
+    {&CellEdgeLines::top, QTextFormat::TableCellTopBorder, QTextFormat::TableCellTopBorderBrush,
+     QTextFormat::TableCellTopBorderStyle},
+    {&CellEdgeLines::left, QTextFormat::TableCellLeftBorder, QTextFormat::TableCellLeftBorderBrush,
+     QTextFormat::TableCellLeftBorderStyle},
+    {&CellEdgeLines::bottom, QTextFormat::TableCellBottomBorder, QTextFormat::TableCellBottomBorderBrush,
+     QTextFormat::TableCellBottomBorderStyle},
+    {&CellEdgeLines::right, QTextFormat::TableCellRightBorder, QTextFormat::TableCellRightBorderBrush,
+     QTextFormat::TableCellRightBorderStyle},
+}};
+
+QTextFrameFormat::BorderStyle qtStyle(BorderLine::Style style)
+{
+    switch (style) {
+    case BorderLine::Style::none:
+        return QTextFrameFormat::BorderStyle_None;
+    case BorderLine::Style::dotted:
+        return QTextFrameFormat::BorderStyle_Dotted;
+    case BorderLine::Style::dashed:
+        return QTextFrameFormat::BorderStyle_Dashed;
+    case BorderLine::Style::doubled:
+        return QTextFrameFormat::BorderStyle_Double;
+    case BorderLine::Style::solid:
+        break;
+    }
+    return QTextFrameFormat::BorderStyle_Solid;
+}
+
+BorderLine::Style modelStyle(int style)
+{
+    switch (style) {
+    case QTextFrameFormat::BorderStyle_None:
+        return BorderLine::Style::none;
+    case QTextFrameFormat::BorderStyle_Dotted:
+        return BorderLine::Style::dotted;
+    case QTextFrameFormat::BorderStyle_Dashed:
+    case QTextFrameFormat::BorderStyle_DotDash:
+    case QTextFrameFormat::BorderStyle_DotDotDash:
+        return BorderLine::Style::dashed;
+    case QTextFrameFormat::BorderStyle_Double:
+        return BorderLine::Style::doubled;
+    default:
+        return BorderLine::Style::solid;
+    }
+}
+
+} // namespace
+
+void setCellEdgeLines(QTextTableCellFormat& format, const CellEdgeLines& lines, bool everyEdge)
+{
+    for (const EdgeProperties& edge : edges) {
+        const std::optional<BorderLine>& line = lines.*edge.line;
+        if (!line && !everyEdge)
+            continue;
+        if (!line || !line->visible()) {
+            format.setProperty(edge.width, 0.0);
+            format.setProperty(edge.style, int(QTextFrameFormat::BorderStyle_None));
+            format.clearProperty(edge.brush);
+            continue;
+        }
+        format.setProperty(edge.width, line->width);
+        format.setProperty(edge.style, int(qtStyle(line->style)));
+        const std::optional<QColor> color =
+            line->color ? colorFromHexString(QString::fromStdString(*line->color)) : std::nullopt;
+        if (color)
+            format.setProperty(edge.brush, QBrush(*color));
+        else
+            format.clearProperty(edge.brush);
+    }
+}
+
+CellEdgeLines cellEdgeLines(const QTextTableCellFormat& format)
+{
+    CellEdgeLines lines;
+    for (const EdgeProperties& edge : edges) {
+        if (!format.hasProperty(edge.width))
+            continue;
+        BorderLine line;
+        line.width = format.doubleProperty(edge.width);
+        line.style = format.hasProperty(edge.style) ? modelStyle(format.intProperty(edge.style))
+                                                    : BorderLine::Style::solid;
+        if (!(line.width > 0) || line.style == BorderLine::Style::none) {
+            line = BorderLine{BorderLine::Style::none, 0, std::nullopt};
+        } else if (format.hasProperty(edge.brush)) {
+            const QBrush brush = format.brushProperty(edge.brush);
+            if (brush.style() != Qt::NoBrush && brush.color().alpha() > 0)
+                line.color = hexString(shownOnWhite(brush.color())).toStdString();
+        }
+        lines.*edge.line = line;
+    }
+    return lines;
+}
+
+} // namespace tarno

@@ -1,0 +1,21 @@
+#pragma once
+
+// A table cell's border lines as the editor's text keeps them: the cell
+// format's own edge widths, brushes and styles, which the paged view draws
+// over the table's border and saving reads back.
+
+#include "TarnoEngine/TableBorders.h"
+
+#include <QTextTableCellFormat>
+
+namespace tarno {
+
+// Puts each present line on its edge; an absent one leaves the edge to the
+// table's border, unless `everyEdge`, when it is set to no line.
+void setCellEdgeLines(QTextTableCellFormat& format, const CellEdgeLines& lines, bool everyEdge);
+
+// The lines the cell format states, edge by edge (a width of 0 or a style of
+// none reads as a line of style none).
+CellEdgeLines cellEdgeLines(const QTextTableCellFormat& format);
+
+} // namespace tarno
