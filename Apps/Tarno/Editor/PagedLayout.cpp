@@ -343,7 +343,7 @@ std::optional<QRectF> PagedLayout::changedArea(std::size_t first, std::size_t me
     // tight line spacing): up to the next paragraph's end, or at the end of
     // the text a little below where it ends now and where it ended.
     constexpr qreal reach = 12;
-    qreal bottom = m_geometry.contentHeight();
+    qreal bottom = pageContentHeight(top.page);
     if (met < m_items.size()) {
         const Item& next = m_items[met];
         bottom = next.after.page == top.page ? std::max(next.after.y, top.y) : bottom;
