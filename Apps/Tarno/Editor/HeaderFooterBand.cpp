@@ -4,6 +4,7 @@
 #include "Document/Text/DocumentFonts.h"
 #include "Document/Text/TabStopValues.h"
 #include "Editor/FieldTokens.h"
+#include "Editor/ParagraphDecoration.h"
 #include "Editor/PointDevice.h"
 #include "Editor/TabLeaders.h"
 
@@ -332,14 +333,33 @@ void drawBand(QPainter* painter, const QTextDocument& zone, const QRectF& rect, 
         painter->translate(0, drop);
         clip.translate(0, -drop);
     }
+    QAbstractTextDocumentLayout* layout = copy->documentLayout();
+    // Qt's layout knows nothing of the file's paragraph shading and borders:
+    // they go beneath the text, around each paragraph's lines.
+    for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* lines = block.layout();
+        const ParagraphDecoration decoration = paragraphDecoration(block.blockFormat());
+        if (!lines || lines->lineCount() == 0 || decoration.isEmpty())
+            continue;
+        // Lines stand relative to their block's corner, which for a cell
+        // is relative to the cell.
+        const QPointF corner = layout->blockBoundingRect(block).topLeft();
+        const QTextLine first = lines->lineAt(0);
+        const QTextLine last = lines->lineAt(lines->lineCount() - 1);
+        const qreal left =
+            lines->lineCount() > 1 ? lines->lineAt(1).x() : first.x() - block.blockFormat().textIndent();
+        const qreal right = first.x() + first.width();
+        drawParagraphDecoration(painter, decoration,
+                                QRectF(corner + QPointF(left, first.y()),
+                                       QSizeF(right - left, last.y() + last.height() - first.y())));
+    }
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, secondaryTextColor());
     context.clip = clip;
-    copy->documentLayout()->draw(painter, context);
+    layout->draw(painter, context);
     painter->setPen(secondaryTextColor());
     // Qt places a cell's lines relative to their cell: the block's bounding
     // rectangle tells how far that is from the band's corner.
-    QAbstractTextDocumentLayout* layout = copy->documentLayout();
     for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
         if (!block.layout())
             continue;

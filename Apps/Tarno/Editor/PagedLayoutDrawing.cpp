@@ -39,28 +39,7 @@ void PagedLayout::drawBlockDecoration(QPainter* painter, const BlockLines& lines
         if (page < firstPage || page > lastPage) {
             continue;
         }
-        // Shading and borders stand a little outside the text they frame.
-        constexpr qreal inset = 4;
-        const QRectF box(left - inset, top, right - left + 2 * inset, bottom - top);
-        if (decoration.background.style() != Qt::NoBrush) {
-            painter->fillRect(box, decoration.background);
-        }
-        auto stroke = [&](const ParagraphBorder& border, QPointF a, QPointF b) {
-            painter->setPen(QPen(border.color, border.width));
-            painter->drawLine(a, b);
-        };
-        if (decoration.top) {
-            stroke(*decoration.top, box.topLeft(), box.topRight());
-        }
-        if (decoration.bottom) {
-            stroke(*decoration.bottom, box.bottomLeft(), box.bottomRight());
-        }
-        if (decoration.left) {
-            stroke(*decoration.left, box.topLeft(), box.bottomLeft());
-        }
-        if (decoration.right) {
-            stroke(*decoration.right, box.topRight(), box.bottomRight());
-        }
+        drawParagraphDecoration(painter, decoration, QRectF(left, top, right - left, bottom - top));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "Document/Text/ColorHex.h"
 #include "Document/Text/TextAttributes.h"
 
+#include <QPainter>
 #include <QTextBlockFormat>
 
 namespace tarno {
@@ -54,6 +55,32 @@ ParagraphDecoration paragraphDecoration(const QTextBlockFormat& format)
     decoration.bottom = border(TextKeys::tarnoBottomBorder);
     decoration.right = border(TextKeys::tarnoRightBorder);
     return decoration;
+}
+
+void drawParagraphDecoration(QPainter* painter, const ParagraphDecoration& decoration, const QRectF& lines)
+{
+    // Shading and borders stand a little outside the text they frame.
+    constexpr qreal inset = 4;
+    const QRectF box = lines.adjusted(-inset, 0, inset, 0);
+    if (decoration.background.style() != Qt::NoBrush) {
+        painter->fillRect(box, decoration.background);
+    }
+    auto stroke = [&](const ParagraphBorder& border, QPointF a, QPointF b) {
+        painter->setPen(QPen(border.color, border.width));
+        painter->drawLine(a, b);
+    };
+    if (decoration.top) {
+        stroke(*decoration.top, box.topLeft(), box.topRight());
+    }
+    if (decoration.bottom) {
+        stroke(*decoration.bottom, box.bottomLeft(), box.bottomRight());
+    }
+    if (decoration.left) {
+        stroke(*decoration.left, box.topLeft(), box.bottomLeft());
+    }
+    if (decoration.right) {
+        stroke(*decoration.right, box.topRight(), box.bottomRight());
+    }
 }
 
 } // namespace tarno

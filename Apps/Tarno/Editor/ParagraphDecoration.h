@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class QPainter;
+class QRectF;
 class QTextBlockFormat;
 
 namespace tarno {
@@ -26,6 +28,10 @@ struct ParagraphDecoration
 };
 
 ParagraphDecoration paragraphDecoration(const QTextBlockFormat& format);
+
+// Fills and strokes `box`, the lines of a paragraph on one page, with a
+// little room on either side.
+void drawParagraphDecoration(QPainter* painter, const ParagraphDecoration& decoration, const QRectF& box);
 
 // Reads a border value "RRGGBB:size", the size in eighths of a point;
 // nothing for a malformed value.

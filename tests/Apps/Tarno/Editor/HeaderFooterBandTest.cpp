@@ -3,6 +3,7 @@
 #include "EditorTestSupport.h"
 
 #include "Document/Text/TabStopValues.h"
+#include "Document/Text/TextAttributes.h"
 #include "Editor/HeaderFooterBand.h"
 #include "Editor/PageDecorations.h"
 
@@ -18,16 +19,20 @@
 namespace tarno {
 namespace {
 
-// The pixels darker than light grey in a band painted on white.
-int inkOf(const QTextDocument& zone, const QSize& size)
+QImage bandImage(const QTextDocument& zone, const QSize& size)
 {
     QImage image(size, QImage::Format_ARGB32);
     image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        HeaderFooterBand::drawBand(&painter, zone, QRectF(QPointF(0, 0), QSizeF(size)), 0, 1,
-                                   PageDecorations{}, QDateTime::currentDateTime(), false);
-    }
+    QPainter painter(&image);
+    HeaderFooterBand::drawBand(&painter, zone, QRectF(QPointF(0, 0), QSizeF(size)), 0, 1, PageDecorations{},
+                               QDateTime::currentDateTime(), false);
+    return image;
+}
+
+// The pixels darker than light grey in a band painted on white.
+int inkOf(const QTextDocument& zone, const QSize& size)
+{
+    const QImage image = bandImage(zone, size);
     int ink = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x)
@@ -66,6 +71,50 @@ TEST(HeaderFooterBand, LeadersFillTheTabsOfParagraphsAndTableCells)
         EXPECT_GT(plain, 0);
         // A row of dots, at least a dozen of them, each a few pixels.
         EXPECT_GT(dotted, plain + 24);
+    }
+}
+
+TEST(HeaderFooterBand, ParagraphBordersAreDrawnUnderTheirLinesInParagraphsAndCells)
+{
+    test::ensureApp();
+    const QSize size(500, 80);
+    for (const int depth : {0, 1}) {
+        SCOPED_TRACE(depth);
+        auto zone = std::make_unique<QTextDocument>();
+        QTextCursor cursor(zone.get());
+        if (depth > 0) {
+            QTextTableFormat table;
+            table.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+            table.setColumnWidthConstraints({QTextLength(QTextLength::PercentageLength, 50),
+                                             QTextLength(QTextLength::PercentageLength, 50)});
+            cursor.insertTable(1, 2, table);
+        }
+        QTextBlockFormat format = cursor.blockFormat();
+        setValue(format, TextKeys::tarnoBottomBorder, QStringLiteral("C00000:16"));
+        cursor.setBlockFormat(format);
+        cursor.insertText(QStringLiteral("Service Agreement"));
+
+        const QImage image = bandImage(*zone, size);
+        // The red rule's extent: under the text, across its paragraph (the
+        // whole band, or the first of two cells).
+        int leftmost = size.width();
+        int rightmost = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.red() > 150 && pixel.green() < 90 && pixel.blue() < 90) {
+                    leftmost = std::min(leftmost, x);
+                    rightmost = std::max(rightmost, x);
+                }
+            }
+        }
+        ASSERT_GE(rightmost, 0) << "no border drawn";
+        EXPECT_LT(leftmost, 20);
+        if (depth == 0)
+            EXPECT_GT(rightmost, size.width() - 20);
+        else
+            EXPECT_LT(rightmost, size.width() / 2 + 10);
+        EXPECT_GT(rightmost - leftmost, depth == 0 ? 440 : 200);
     }
 }
 
