@@ -108,15 +108,24 @@ PageGeometry bodyGeometry(const PageGeometry& asked, const PageDecorations& deco
     body.marginTop = below(decorations.headerContentHeight);
     body.firstPageMarginTop.reset();
     if (decorations.firstPageHeaderContentHeight) {
-        // Only the page showing the first page's header makes room for it.
+        // Only the page showing the first page's own band makes room for it.
         const qreal first = below(*decorations.firstPageHeaderContentHeight);
         if (first != body.marginTop)
             body.firstPageMarginTop = first;
     }
-    if (decorations.showFooter && decorations.footerContentHeight > 0)
-        body.marginBottom =
-            std::max(body.marginBottom, decorations.footerDistance.value_or(printInset) +
-                                            decorations.footerContentHeight + decorations.footerSpacing);
+    const auto above = [&](qreal footer) {
+        if (!decorations.showFooter || !(footer > 0))
+            return asked.marginBottom;
+        return std::max(asked.marginBottom,
+                        decorations.footerDistance.value_or(printInset) + footer + decorations.footerSpacing);
+    };
+    body.marginBottom = above(decorations.footerContentHeight);
+    body.firstPageMarginBottom.reset();
+    if (decorations.firstPageFooterContentHeight) {
+        const qreal first = above(*decorations.firstPageFooterContentHeight);
+        if (first != body.marginBottom)
+            body.firstPageMarginBottom = first;
+    }
     // A text too tall for the page leaves the body the page it had.
     return body.hasTextArea() ? body : asked;
 }
