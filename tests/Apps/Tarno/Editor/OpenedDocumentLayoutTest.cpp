@@ -842,21 +842,23 @@ qreal wordX(const QTextBlock& block, const QString& word, Edge edge)
     return edge == Edge::left ? left : edge == Edge::right ? right : (left + right) / 2;
 }
 
-TEST(OpenedDocumentLayout, TabsOnIndentedFirstLinesReachTheStopsTheOfficeSuiteShows)
+// Paragraphs with tabs on indented first lines: each one's properties, its
+// text ("|" a tab, "/" a line break), the word measured and the x the
+// office suite puts it at on its PDF page of the same file (one-inch
+// margins), in the body and in a header alike.
+struct IndentedTabCase
 {
-    // Each paragraph: its properties, its text ("|" a tab, "/" a line
-    // break), the word measured and the x the office suite puts it at on
-    // its PDF page of the same file (one-inch margins).
-    struct Case
-    {
-        std::string_view name;
-        std::string_view properties;
-        std::string_view text;
-        QString word;
-        Edge edge;
-        qreal x;
-    };
-    const std::vector<Case> cases{
+    std::string_view name;
+    std::string_view properties;
+    std::string_view text;
+    QString word;
+    Edge edge;
+    qreal x;
+};
+
+const std::vector<IndentedTabCase>& indentedTabCases()
+{
+    static const std::vector<IndentedTabCase> cases{
         {"hanging, no stop", R"(<w:ind w:left="720" w:hanging="360"/>)", "1.|Aaa", "Aaa", Edge::left, 108},
         {"hanging, stop at the indent",
          R"(<w:tabs><w:tab w:val="left" w:pos="720"/></w:tabs><w:ind w:left="720" w:hanging="360"/>)",
@@ -880,6 +882,11 @@ TEST(OpenedDocumentLayout, TabsOnIndentedFirstLinesReachTheStopsTheOfficeSuiteSh
          R"(<w:tabs><w:tab w:val="left" w:pos="3600"/></w:tabs><w:ind w:left="720" w:hanging="360"/>)",
          "Introduction long|Jjj", "Jjj", Edge::left, 252},
     };
+    return cases;
+}
+
+std::string indentedTabParagraphs()
+{
     const auto runs = [](std::string_view text) {
         const std::string look =
             R"(<w:r><w:rPr><w:rFonts w:ascii="Liberation Serif" w:hAnsi="Liberation Serif"/><w:sz w:val="24"/></w:rPr>)";
@@ -901,13 +908,49 @@ TEST(OpenedDocumentLayout, TabsOnIndentedFirstLinesReachTheStopsTheOfficeSuiteSh
         flush();
         return xml;
     };
-    std::string body;
-    for (const Case& c : cases)
-        body += "<w:p><w:pPr>" + std::string(c.properties) + "</w:pPr>" + runs(c.text) + "</w:p>";
-    Opened opened(docx(body));
+    std::string xml;
+    for (const IndentedTabCase& c : indentedTabCases())
+        xml += "<w:p><w:pPr>" + std::string(c.properties) + "</w:pPr>" + runs(c.text) + "</w:p>";
+    return xml;
+}
+
+TEST(OpenedDocumentLayout, TabsOnIndentedFirstLinesReachTheStopsTheOfficeSuiteShows)
+{
+    Opened opened(docx(indentedTabParagraphs()));
+    const std::vector<IndentedTabCase>& cases = indentedTabCases();
     for (std::size_t k = 0; k < cases.size(); ++k) {
         SCOPED_TRACE(std::string(cases[k].name));
         EXPECT_NEAR(wordX(opened.block(int(k)), cases[k].word, cases[k].edge), cases[k].x, 0.5);
+    }
+}
+
+TEST(OpenedDocumentLayout, HeaderParagraphsCountTheirTabsAsTheBodyDoes)
+{
+    const std::string header = R"(<?xml version="1.0" encoding="UTF-8"?><w:hdr xmlns:w=")" +
+                               std::string(wordNamespace) + R"(">)" + indentedTabParagraphs() + "</w:hdr>";
+    const std::string relationships =
+        R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="rH" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/header" Target="header1.xml"/>)"
+        "</Relationships>";
+    Shown shown(docx(
+        prose(1) +
+            R"(<w:sectPr xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+            R"(<w:headerReference w:type="default" r:id="rH"/><w:pgSz w:w="12240" w:h="15840"/><w:pgMar )" +
+            std::string(usualMargins) + "/></w:sectPr>",
+        {{"word/_rels/document.xml.rels", relationships}, {"word/header1.xml", header}}));
+    const QTextDocument* zone = shown.host.view->zoneText(HeaderFooterZone::header);
+    ASSERT_TRUE(zone);
+    const QRectF band = HeaderFooterBand::printHeaderRect(
+        shown.layout().pageRect(0), shown.layout().geometry(), shown.host.view->decorations());
+    ASSERT_NEAR(band.left(), 72, 0.01);
+    const auto copy = HeaderFooterBand::bandDocument(*zone, band.width(), 0, 1,
+                                                     shown.host.view->decorations(), QDateTime());
+    const std::vector<IndentedTabCase>& cases = indentedTabCases();
+    ASSERT_EQ(copy->blockCount(), int(cases.size()));
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE(std::string(cases[k].name));
+        EXPECT_NEAR(band.left() + wordX(copy->findBlockByNumber(int(k)), cases[k].word, cases[k].edge),
+                    cases[k].x, 0.5);
     }
 }
 
