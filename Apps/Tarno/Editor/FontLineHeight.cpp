@@ -59,8 +59,9 @@ std::optional<FaceLines> faceLines(const QFont& font)
     return std::nullopt;
 }
 
-// Office documents measure in twentieths of a point, each part of the line
-// rounded on its own.
+// Office documents measure in twentieths of a point: the part of a line
+// above the baseline (the gap counts there) and the part below are each
+// rounded to those.
 qreal inTwips(qreal points)
 {
     return std::round(points * 20) / 20;
@@ -81,7 +82,7 @@ qreal singleLineExtra(const QFont& font)
     if (const std::optional<FaceLines> face = faceLines(font)) {
         // On the point device a pixel is a point.
         const qreal size = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize();
-        line = inTwips(face->ascent * size) + inTwips(face->descent * size) + inTwips(face->gap * size);
+        line = inTwips((face->ascent + face->gap) * size) + inTwips(face->descent * size);
     }
     const qreal extra = line - natural;
     cache.insert(font, extra);

@@ -262,7 +262,9 @@ TEST(PagedLayout, LinePitchIsTheFacesSingleLineTimesTheSpacing)
         {"Liberation Serif", 12, 200, 27.6}, {"Liberation Sans", 10, 100, 11.5},
         {"DejaVu Sans", 12, 100, 14.0},      {"DejaVu Sans", 10, 100, 11.65},
         {"Carlito", 12, 100, 14.65},         {"Carlito", 12, 115, 16.8},
-        {"Carlito", 12, 150, 21.95},         {"Caladea", 12, 100, 13.8},
+        {"Carlito", 12, 150, 21.95},         {"Carlito", 11, 100, 13.45},
+        {"Caladea", 12, 100, 13.8},          {"Liberation Serif", 14, 100, 16.1},
+        {"Liberation Serif", 9, 100, 10.35},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.family) + " " + std::to_string(c.size) + " " + std::to_string(c.percent));
