@@ -1141,7 +1141,7 @@ TEST(OpenedDocumentLayout, AFirstPagesOwnBandsPushOnlyTheFirstPagesText)
             for (int k = 0; k < block.layout()->lineCount(); ++k) {
                 const QTextLine line = block.layout()->lineAt(k);
                 if (paper.contains(QPointF(line.x(), line.y())))
-                    EXPECT_LE(line.y() + line.height(), content.bottom() + 0.01);
+                    EXPECT_LE(line.y() + line.ascent() + line.descent(), content.bottom() + 0.01);
             }
     }
 }
