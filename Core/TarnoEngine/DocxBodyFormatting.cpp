@@ -209,11 +209,17 @@ void BodyHandler::borderEdge(Element element, const XmlAttributes& attributes)
     std::optional<int> size;
     if (const auto parsed = sizeValue ? docx::parseInteger(*sizeValue) : std::nullopt)
         size = clampedInt(*parsed);
+    // The format's largest spacing is 31 points; a border without one sits
+    // right at the text.
+    const auto spaceValue = attributes.value("space", "w:space");
+    const auto parsedSpace = spaceValue ? docx::parseInteger(*spaceValue) : std::nullopt;
+    const int space = int(std::clamp<long long>(parsedSpace.value_or(0), 0, 31));
     switch (element) {
     case Element::top:
         style.topBorderColor = color.value_or("999999");
         if (size)
             style.topBorderSize = size;
+        style.topBorderSpace = space;
         break;
     case Element::left:
         style.leftBorderColor = color.value_or("007AFF");
@@ -226,6 +232,7 @@ void BodyHandler::borderEdge(Element element, const XmlAttributes& attributes)
         style.bottomBorderColor = color.value_or("999999");
         if (size)
             style.bottomBorderSize = size;
+        style.bottomBorderSpace = space;
         break;
     case Element::right:
         style.rightBorderColor = color.value_or("999999");

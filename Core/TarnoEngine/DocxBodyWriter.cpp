@@ -613,13 +613,15 @@ void DocxBodyWriter::appendParagraphProperties(std::string& out, const Paragraph
         const std::optional<std::string>& color;
         const std::optional<int>& size;
         int defaultSize;
-        std::string_view space;
+        int space;
     };
     const Border borders[] = {
-        {"w:top", style.topBorderColor, style.topBorderSize, defaultTopBorderSize, "1"},
-        {"w:left", style.leftBorderColor, style.leftBorderSize, defaultLeftBorderSize, "8"},
-        {"w:bottom", style.bottomBorderColor, style.bottomBorderSize, defaultBottomBorderSize, "1"},
-        {"w:right", style.rightBorderColor, style.rightBorderSize, defaultRightBorderSize, "4"},
+        {"w:top", style.topBorderColor, style.topBorderSize, defaultTopBorderSize,
+         style.topBorderSpace.value_or(1)},
+        {"w:left", style.leftBorderColor, style.leftBorderSize, defaultLeftBorderSize, 8},
+        {"w:bottom", style.bottomBorderColor, style.bottomBorderSize, defaultBottomBorderSize,
+         style.bottomBorderSpace.value_or(1)},
+        {"w:right", style.rightBorderColor, style.rightBorderSize, defaultRightBorderSize, 4},
     };
     const bool hasBorder = std::any_of(std::begin(borders), std::end(borders),
                                        [](const Border& b) { return isValidColor(b.color); });

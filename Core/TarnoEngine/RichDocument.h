@@ -144,6 +144,11 @@ struct ParagraphStyle
     std::optional<int> bottomBorderSize;
     std::optional<std::string> rightBorderColor;
     std::optional<int> rightBorderSize;
+    // Points between the text and its top and bottom border, which the
+    // paragraph makes room for with the border's width; absent, a border
+    // is drawn at the text and takes no room.
+    std::optional<int> topBorderSpace;
+    std::optional<int> bottomBorderSpace;
     std::optional<std::string> backgroundColor;
     std::optional<std::string> codeLanguage;
     // How lineSpacing reads.

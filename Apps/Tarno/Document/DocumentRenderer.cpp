@@ -76,9 +76,13 @@ QString qString(const std::string& text)
     return QString::fromStdString(text);
 }
 
-QString borderValue(const std::string& color, const std::optional<int>& size, int fallback)
+QString borderValue(const std::string& color, const std::optional<int>& size, int fallback,
+                    const std::optional<int>& space = std::nullopt)
 {
-    return qString(color) + QLatin1Char(':') + QString::number(size.value_or(fallback));
+    QString value = qString(color) + QLatin1Char(':') + QString::number(size.value_or(fallback));
+    if (space)
+        value += QLatin1Char(':') + QString::number(*space);
+    return value;
 }
 
 Qt::Alignment alignmentFor(ParagraphStyle::TextAlignment alignment)
@@ -111,13 +115,15 @@ QTextCharFormat paragraphKeys(const ParagraphStyle& style, std::optional<int> li
         setValue(keys, TextKeys::tarnoParagraphBg, qString(*style.backgroundColor));
     if (style.topBorderColor)
         setValue(keys, TextKeys::tarnoTopBorder,
-                 borderValue(*style.topBorderColor, style.topBorderSize, defaultTopBorderSize));
+                 borderValue(*style.topBorderColor, style.topBorderSize, defaultTopBorderSize,
+                             style.topBorderSpace));
     if (style.leftBorderColor)
         setValue(keys, TextKeys::tarnoLeftBorder,
                  borderValue(*style.leftBorderColor, style.leftBorderSize, defaultLeftBorderSize));
     if (style.bottomBorderColor)
         setValue(keys, TextKeys::tarnoBottomBorder,
-                 borderValue(*style.bottomBorderColor, style.bottomBorderSize, defaultBottomBorderSize));
+                 borderValue(*style.bottomBorderColor, style.bottomBorderSize, defaultBottomBorderSize,
+                             style.bottomBorderSpace));
     if (style.rightBorderColor)
         setValue(keys, TextKeys::tarnoRightBorder,
                  borderValue(*style.rightBorderColor, style.rightBorderSize, defaultRightBorderSize));

@@ -71,12 +71,12 @@ QStringList nonEmptyPieces(const QString& value)
 }
 
 void readBorder(const std::optional<QString>& value, std::optional<std::string>& color,
-                std::optional<int>& size)
+                std::optional<int>& size, std::optional<int>* space = nullptr)
 {
     if (!value)
         return;
     const QStringList pieces = nonEmptyPieces(*value);
-    if (pieces.size() != 2)
+    if (pieces.size() != 2 && !(space && pieces.size() == 3))
         return;
     color = stdString(pieces[0]);
     const auto number = decimalInteger(pieces[1]);
@@ -84,6 +84,13 @@ void readBorder(const std::optional<QString>& value, std::optional<std::string>&
         size = int(*number);
     else
         size.reset();
+    if (!space)
+        return;
+    const auto gap = pieces.size() == 3 ? decimalInteger(pieces[2]) : std::nullopt;
+    if (gap && *gap >= 0 && *gap <= 31)
+        *space = int(*gap);
+    else
+        space->reset();
 }
 
 // ---- prefixes the renderer and the Markdown importer write ----
@@ -439,11 +446,11 @@ private:
             paragraphBackground = style.backgroundColor;
         }
         readBorder(paragraphString(block, TextKeys::tarnoTopBorder), style.topBorderColor,
-                   style.topBorderSize);
+                   style.topBorderSize, &style.topBorderSpace);
         readBorder(paragraphString(block, TextKeys::tarnoLeftBorder), style.leftBorderColor,
                    style.leftBorderSize);
         readBorder(paragraphString(block, TextKeys::tarnoBottomBorder), style.bottomBorderColor,
-                   style.bottomBorderSize);
+                   style.bottomBorderSize, &style.bottomBorderSpace);
         readBorder(paragraphString(block, TextKeys::tarnoRightBorder), style.rightBorderColor,
                    style.rightBorderSize);
         if (auto language = paragraphString(block, TextKeys::tarnoCodeLanguage))

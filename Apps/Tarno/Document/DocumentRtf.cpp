@@ -32,7 +32,8 @@ std::optional<RtfBorder> borderOf(const QTextBlock& block, const TextKey& key, i
     const qsizetype colon = value->indexOf(QLatin1Char(':'));
     const std::optional<QColor> color = colorFromHexString(colon < 0 ? *value : value->left(colon));
     bool ok = false;
-    double eighths = colon < 0 ? defaultEighths : value->mid(colon + 1).toDouble(&ok);
+    // A third field, the border's spacing, is not the width's.
+    double eighths = colon < 0 ? defaultEighths : value->section(QLatin1Char(':'), 1, 1).toDouble(&ok);
     if (colon >= 0 && (!ok || !(eighths > 0)))
         eighths = defaultEighths;
     return RtfBorder{color.value_or(QColor()), eighths / eighthsPerPoint};

@@ -250,8 +250,10 @@ void raiseLengths(QTextDocument& band)
     QTextCursor cursor(&band);
     for (QTextBlock block = band.begin(); block.isValid(); block = block.next()) {
         QTextBlockFormat format = block.blockFormat();
-        format.setTopMargin(format.topMargin() * scale);
-        format.setBottomMargin(format.bottomMargin() * scale);
+        // As in the body, a border kept apart from the text takes room.
+        const ParagraphDecoration decoration = paragraphDecoration(format);
+        format.setTopMargin((format.topMargin() + decoration.topRoom()) * scale);
+        format.setBottomMargin((format.bottomMargin() + decoration.bottomRoom()) * scale);
         if (format.lineHeightType() != QTextBlockFormat::SingleHeight &&
             format.lineHeightType() != QTextBlockFormat::ProportionalHeight)
             format.setLineHeight(format.lineHeight() * scale, format.lineHeightType());

@@ -4,6 +4,7 @@
 
 #include "Document/Text/TabStopValues.h"
 #include "Editor/FontLineHeight.h"
+#include "Editor/ParagraphDecoration.h"
 
 #include <QFont>
 #include <QStyle>
@@ -103,8 +104,9 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
     BlockLines result;
     result.block = block;
     const QTextBlockFormat format = block.blockFormat();
-    result.topMargin = format.topMargin();
-    result.bottomMargin = format.bottomMargin();
+    const ParagraphDecoration decoration = paragraphDecoration(format);
+    result.topMargin = format.topMargin() + decoration.topRoom();
+    result.bottomMargin = format.bottomMargin() + decoration.bottomRoom();
 
     // QTextEngine scales tab positions by device dpi / qt_defaultDpiY(), so
     // hand them over in those units to land on whole points.

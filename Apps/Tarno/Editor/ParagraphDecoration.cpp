@@ -4,6 +4,7 @@
 #include "Document/Text/TextAttributes.h"
 
 #include <QPainter>
+#include <QStringList>
 #include <QTextBlockFormat>
 
 namespace tarno {
@@ -15,9 +16,9 @@ constexpr qreal maxBorderPoints = 72;
 
 std::optional<ParagraphBorder> parseParagraphBorder(const QString& value)
 {
-    const qsizetype colon = value.indexOf(u':');
-    const QString hex = colon < 0 ? value : value.left(colon);
-    if (hex.size() != 6) {
+    const QStringList fields = value.split(u':');
+    const QString& hex = fields[0];
+    if (hex.size() != 6 || fields.size() > 3) {
         return std::nullopt;
     }
     bool ok = false;
@@ -26,13 +27,21 @@ std::optional<ParagraphBorder> parseParagraphBorder(const QString& value)
         return std::nullopt;
     }
     qreal eighths = 4;
-    if (colon >= 0) {
-        eighths = value.mid(colon + 1).toDouble(&ok);
+    if (fields.size() > 1) {
+        eighths = fields[1].toDouble(&ok);
         if (!ok || !(eighths > 0)) {
             return std::nullopt;
         }
     }
-    return ParagraphBorder{QColor::fromRgb(rgb), std::min(eighths / 8.0, maxBorderPoints)};
+    ParagraphBorder border{QColor::fromRgb(rgb), std::min(eighths / 8.0, maxBorderPoints), std::nullopt};
+    if (fields.size() > 2) {
+        const qreal space = fields[2].toDouble(&ok);
+        if (!ok || !(space >= 0)) {
+            return std::nullopt;
+        }
+        border.space = std::min(space, maxBorderPoints);
+    }
+    return border;
 }
 
 ParagraphDecoration paragraphDecoration(const QTextBlockFormat& format)
@@ -61,7 +70,12 @@ void drawParagraphDecoration(QPainter* painter, const ParagraphDecoration& decor
 {
     // Shading and borders stand a little outside the text they frame.
     constexpr qreal inset = 4;
-    const QRectF box = lines.adjusted(-inset, 0, inset, 0);
+    // A border kept apart from the text has its line's middle half its
+    // width inside the room the paragraph keeps for it.
+    const auto reach = [](const std::optional<ParagraphBorder>& border) {
+        return border && border->space ? *border->space + border->width / 2 : 0;
+    };
+    const QRectF box = lines.adjusted(-inset, -reach(decoration.top), inset, reach(decoration.bottom));
     if (decoration.background.style() != Qt::NoBrush) {
         painter->fillRect(box, decoration.background);
     }

@@ -16,6 +16,12 @@ struct ParagraphBorder
 {
     QColor color;
     qreal width = 0; // points
+    // Between the text and the border, in points, as a file gives it: the
+    // paragraph then makes room for it and the border's width.
+    std::optional<qreal> space;
+
+    // How much further than its text the paragraph reaches on that side.
+    qreal room() const { return space ? *space + width : 0; }
 };
 
 // The shading and borders drawn around a paragraph.
@@ -25,16 +31,19 @@ struct ParagraphDecoration
     std::optional<ParagraphBorder> top, left, bottom, right;
 
     bool isEmpty() const { return background.style() == Qt::NoBrush && !top && !left && !bottom && !right; }
+    qreal topRoom() const { return top ? top->room() : 0; }
+    qreal bottomRoom() const { return bottom ? bottom->room() : 0; }
 };
 
 ParagraphDecoration paragraphDecoration(const QTextBlockFormat& format);
 
 // Fills and strokes `box`, the lines of a paragraph on one page, with a
-// little room on either side.
+// little room on either side; a top or bottom border with a file's spacing
+// stands that far from the lines, in the room the paragraph keeps for it.
 void drawParagraphDecoration(QPainter* painter, const ParagraphDecoration& decoration, const QRectF& box);
 
-// Reads a border value "RRGGBB:size", the size in eighths of a point;
-// nothing for a malformed value.
+// Reads a border value "RRGGBB:size" or "RRGGBB:size:space", the size in
+// eighths of a point and the space in points; nothing for a malformed value.
 std::optional<ParagraphBorder> parseParagraphBorder(const QString& value);
 
 } // namespace tarno

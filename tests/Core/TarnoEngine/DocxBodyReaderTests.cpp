@@ -86,12 +86,21 @@ TEST(DocxBodyReader, ParagraphProperties)
         {"left bar then indent", R"(<w:pBdr><w:left w:val="single" w:sz="24"/></w:pBdr><w:ind w:left="0"/>)",
          [](auto& s) { s.leftBorderColor = "007AFF", s.leftBorderSize = 24; }},
         {"top none still a border", R"(<w:pBdr><w:top w:val="none" w:sz="0" w:color="auto"/></w:pBdr>)",
-         [](auto& s) { s.topBorderColor = "999999", s.topBorderSize = 0; }},
+         [](auto& s) { s.topBorderColor = "999999", s.topBorderSize = 0, s.topBorderSpace = 0; }},
         {"bottom colour lower case",
          R"(<w:pBdr><w:bottom w:color="ab12cd" w:sz="x"/><w:right w:color="FF0000"/></w:pBdr>)",
-         [](auto& s) { s.bottomBorderColor = "AB12CD", s.rightBorderColor = "FF0000"; }},
+         [](auto& s) {
+             s.bottomBorderColor = "AB12CD", s.bottomBorderSpace = 0, s.rightBorderColor = "FF0000";
+         }},
         {"malformed border colour", R"(<w:pBdr><w:bottom w:color="#FF0000"/></w:pBdr>)",
-         [](auto& s) { s.bottomBorderColor = "999999"; }},
+         [](auto& s) { s.bottomBorderColor = "999999", s.bottomBorderSpace = 0; }},
+        {"border spacing, over the format's largest",
+         R"(<w:pBdr><w:top w:val="single" w:sz="4" w:space="40"/><w:bottom w:val="single" w:sz="12" w:space="4"/>)"
+         R"(</w:pBdr>)",
+         [](auto& s) {
+             s.topBorderColor = "999999", s.topBorderSize = 4, s.topBorderSpace = 31;
+             s.bottomBorderColor = "999999", s.bottomBorderSize = 12, s.bottomBorderSpace = 4;
+         }},
         {"shading", R"(<w:shd w:val="clear" w:fill="d9d9d9"/>)",
          [](auto& s) { s.backgroundColor = "D9D9D9"; }},
         {"shading auto", R"(<w:shd w:fill="auto"/>)", [](ParagraphStyle&) {}},

@@ -61,6 +61,8 @@ RichDocument sampleDocument()
     formatted.topBorderSize = 4;
     formatted.bottomBorderColor = "888888";
     formatted.bottomBorderSize = 8;
+    formatted.topBorderSpace = 0;
+    formatted.bottomBorderSpace = 4;
     ParagraphStyle bullet;
     bullet.listType = ParagraphStyle::ListType::bullet;
     ParagraphStyle numbered;

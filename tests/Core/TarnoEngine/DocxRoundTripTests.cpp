@@ -77,6 +77,7 @@ TEST(DocxRoundTrip, ParagraphFormattingSurvives)
     decorated.leftBorderColor = "445566";
     decorated.bottomBorderColor = "778899";
     decorated.bottomBorderSize = 12;
+    decorated.bottomBorderSpace = 6;
     decorated.backgroundColor = "F0F0F0";
     decorated.firstLineIndent = 24;
 
@@ -110,6 +111,9 @@ TEST(DocxRoundTrip, ParagraphFormattingSurvives)
     EXPECT_EQ(decoratedStyle.topBorderSize, 8);
     EXPECT_EQ(decoratedStyle.leftBorderSize, 16);
     EXPECT_EQ(decoratedStyle.bottomBorderSize, 12);
+    // The spacing read is written back; a border made here keeps a point.
+    EXPECT_EQ(decoratedStyle.bottomBorderSpace, 6);
+    EXPECT_EQ(decoratedStyle.topBorderSpace, 1);
 }
 
 TEST(DocxRoundTrip, ANamedListKeepsEachLevelsFormatAndCountsNestedItemsUnderTheirItem)

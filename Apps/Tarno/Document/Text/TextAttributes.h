@@ -72,7 +72,9 @@ inline constexpr int base = QTextFormat::UserProperty;
 
 // Engine keys (paragraph level). Value formats:
 //   tarnoParagraphBg      "RRGGBB"
-//   tarno*Border          "RRGGBB:size", size in eighths of a point
+//   tarno*Border          "RRGGBB:size", size in eighths of a point; top
+//                         and bottom may add ":space", points between the
+//                         text and the border
 //   tarnoListType         "bullet|numbered|task:level", level from 0
 //   tarnoCodeLanguage     the word after the opening fence
 //   tarnoTaskListState    "checked" or "unchecked"

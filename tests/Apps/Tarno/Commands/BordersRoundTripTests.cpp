@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string_view>
 
 namespace tarno::test {
 namespace {
@@ -79,14 +80,23 @@ TEST(BordersRoundTrip, ShadingAndEverySideSurviveSaving)
          }},
         {"rtf", [](const QTextDocument& text) { return readRtfText(writeRtfText(text)); }},
     };
+    // A DOCX keeps its top and bottom borders a point from the text, and
+    // says so: reopened, they stand there.
+    const auto spaced = [](std::vector<std::optional<QString>> sides) {
+        for (const std::size_t side : {std::size_t(1), std::size_t(3)})
+            if (sides[side])
+                *sides[side] += QStringLiteral(":1");
+        return sides;
+    };
     for (const Format& format : formats) {
         SCOPED_TRACE(format.name);
+        const bool docx = std::string_view(format.name) == "docx";
         const std::unique_ptr<QTextDocument> reopened = format.throughFile(edited);
         ASSERT_TRUE(reopened);
         ASSERT_TRUE(blockWithText(*reopened, QStringLiteral("boxed"), block));
-        EXPECT_EQ(decorationOf(block), boxed);
+        EXPECT_EQ(decorationOf(block), docx ? spaced(boxed) : boxed);
         ASSERT_TRUE(blockWithText(*reopened, QStringLiteral("ruled"), block));
-        EXPECT_EQ(decorationOf(block), ruled);
+        EXPECT_EQ(decorationOf(block), docx ? spaced(ruled) : ruled);
         ASSERT_TRUE(blockWithText(*reopened, QStringLiteral("plain"), block));
         EXPECT_EQ(decorationOf(block), std::vector<std::optional<QString>>(5));
     }

@@ -7,9 +7,11 @@
 #include "Editor/HeaderFooterBand.h"
 #include "Editor/PageDecorations.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDateTime>
 #include <QImage>
 #include <QPainter>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
@@ -116,6 +118,28 @@ TEST(HeaderFooterBand, ParagraphBordersAreDrawnUnderTheirLinesInParagraphsAndCel
             EXPECT_LT(rightmost, size.width() / 2 + 10);
         EXPECT_GT(rightmost - leftmost, depth == 0 ? 440 : 200);
     }
+}
+
+TEST(HeaderFooterBand, ABorderSpacedFromItsTextTakesRoomInTheBand)
+{
+    test::ensureApp();
+    // A paragraph ruled 4 points below its text, 1.5 points wide, then one
+    // not ruled: the band's copy puts the second that much lower than the
+    // same two paragraphs without the rule's spacing.
+    const auto secondTop = [](const QString& border) {
+        auto zone = std::make_unique<QTextDocument>();
+        HeaderFooterBand::prepareZoneDocument(*zone);
+        QTextCursor cursor(zone.get());
+        QTextBlockFormat format;
+        setValue(format, TextKeys::tarnoBottomBorder, border);
+        cursor.setBlockFormat(format);
+        cursor.insertText(QStringLiteral("Service Agreement"));
+        cursor.insertBlock(QTextBlockFormat());
+        cursor.insertText(QStringLiteral("Draft"));
+        const auto copy = HeaderFooterBand::bandDocument(*zone, 400, 0, 1, PageDecorations{}, QDateTime());
+        return copy->documentLayout()->blockBoundingRect(copy->lastBlock()).top();
+    };
+    EXPECT_NEAR(secondTop(QStringLiteral("0000FF:12:4")) - secondTop(QStringLiteral("0000FF:12")), 5.5, 0.2);
 }
 
 } // namespace

@@ -68,5 +68,55 @@ TEST(ParagraphDecoration, EachBorderedSideIsDrawn)
     }
 }
 
+TEST(ParagraphDecoration, ABorderSpacedFromItsTextStandsApartInRoomOfItsOwn)
+{
+    // A 3-point rule 8 points under its text, and one the file put at the
+    // text: where each is drawn and where the next paragraph starts.
+    struct Case
+    {
+        QString value;
+        qreal space;
+        qreal width;
+    };
+    for (const Case& c :
+         {Case{QStringLiteral("FF0000:24:8"), 8, 3}, Case{QStringLiteral("FF0000:8:0"), 0, 1}}) {
+        SCOPED_TRACE(c.value.toStdString());
+        const auto document = makeDocument();
+        auto* layout = new PagedLayout(document.get(), PageGeometry{});
+        document->setDocumentLayout(layout);
+        QTextCursor cursor(document.get());
+        QTextBlockFormat bordered;
+        setValue(bordered, TextKeys::tarnoBottomBorder, c.value);
+        cursor.setBlockFormat(bordered);
+        cursor.insertText(QStringLiteral("Ruled"));
+        cursor.insertBlock(QTextBlockFormat());
+        cursor.insertText(QStringLiteral("Next"));
+        const QTextLine ruled = document->firstBlock().layout()->lineAt(0);
+        const QTextLine next = document->lastBlock().layout()->lineAt(0);
+        // Both lines are alike: the next one is as far below as a line and
+        // the rule's room.
+        const qreal textBottom = ruled.y() + (next.y() - ruled.y() - c.space - c.width);
+        EXPECT_NEAR(next.y() - ruled.y() - c.space - c.width, ruled.ascent() + ruled.descent(), 1.5);
+
+        QImage image(612, 140, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        layout->draw(&painter, {});
+        painter.end();
+        int top = image.height(), bottom = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 200; x < 400; ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.red() > 200 && pixel.green() < 80 && pixel.blue() < 80) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        ASSERT_GE(bottom, 0) << "no rule drawn";
+        EXPECT_NEAR(top, textBottom + c.space, 1);
+        EXPECT_NEAR(bottom + 1, textBottom + c.space + c.width, 1);
+    }
+}
+
 } // namespace
 } // namespace tarno::test
