@@ -395,8 +395,9 @@ Pitches pitchesOf(const Opened& opened)
 TEST(OpenedDocumentLayout, SpacingTheFileLeavesOpenIsTheFormatsAndStylesPassItDown)
 {
     const Pitches bare = pitchesOf(Opened(docx(prose(2))));
-    // Single lines: the face's own height, and no gap between paragraphs.
-    EXPECT_NEAR(bare.line, 13.28, 0.05);
+    // Single lines: the face's own height with its line gap (13.8 points in
+    // the office suite's PDF), and no gap between paragraphs.
+    EXPECT_NEAR(bare.line, 13.8, 0.02);
     EXPECT_NEAR(bare.lastLineToNext, bare.line, 0.01);
     EXPECT_NEAR(pitchesOf(Opened(odt(odtProse(2)), ContentType::odt())).lastLineToNext, bare.line, 0.01);
 
@@ -1158,8 +1159,6 @@ TEST(OpenedDocumentLayout, PageCountsAgreeWithTheOfficeSuite)
         {"a4", docx(prose(40) + R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top="1440" )"
                                 R"(w:right="1800" w:bottom="1440" w:left="1800"/></w:sectPr>)")},
         {"header-picture", withBands(prose(40), usualMargins, 1), ContentType::docx(), true},
-        // Exact lines: single lines here are the face's height, the suite's
-        // a little more, which over a page of text is a line.
         {"tall-footer",
          withBands(prose(40, R"(<w:spacing w:line="280" w:lineRule="exact"/>)"), tightMargins, 4),
          ContentType::docx(), true},
@@ -1196,11 +1195,10 @@ TEST(OpenedDocumentLayout, PageCountsAgreeWithTheOfficeSuite)
         const int reference = std::stoi(pages[1].str());
         const int ours =
             bands ? Shown(bytes, type).layout().pageCount() : Opened(bytes, type).layout->pageCount();
-        EXPECT_LE(std::abs(ours - reference), 1) << "ours " << ours << ", reference " << reference;
-        // Lists paged as their levels indent them, spacing passed down
-        // styles, tables with rules alone, and pages with their bands (the
-        // RTF's header and notes among them) come out even.
-        if (bands || name == "hanging-list" || name == "based-on" || name == "inside-rules-table")
+        // The table's rows are still taller than the suite's.
+        if (name == "table")
+            EXPECT_LE(std::abs(ours - reference), 1) << "ours " << ours << ", reference " << reference;
+        else
             EXPECT_EQ(ours, reference);
     }
 }
