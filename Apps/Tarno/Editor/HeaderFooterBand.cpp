@@ -3,6 +3,7 @@
 #include "Document/Text/Attachments.h"
 #include "Document/Text/DocumentFonts.h"
 #include "Document/Text/TabStopValues.h"
+#include "Document/Text/TableCellBorders.h"
 #include "Editor/FieldTokens.h"
 #include "Editor/FontLineHeight.h"
 #include "Editor/ParagraphDecoration.h"
@@ -225,6 +226,19 @@ void raiseLengths(QTextDocument& band)
                 format.setLeftMargin(format.leftMargin() * scale);
                 format.setCellPadding(format.cellPadding() * scale);
                 table->setFormat(format);
+                for (int r = 0; r < table->rows(); ++r) {
+                    for (int c = 0; c < table->columns(); ++c) {
+                        QTextTableCell cell = table->cellAt(r, c);
+                        if (cell.row() != r || cell.column() != c)
+                            continue;
+                        QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
+                        if (const std::optional<CellMargins> room = cellRoom(cellFormat)) {
+                            setCellRoom(cellFormat, {*room->top * scale, *room->left * scale,
+                                                     *room->bottom * scale, *room->right * scale});
+                            cell.setFormat(cellFormat);
+                        }
+                    }
+                }
             }
             tables(*child);
         }
