@@ -526,6 +526,42 @@ TEST(OpenedDocumentLayout, TableColumnsFollowTheGridAndTheCellWidths)
     }
 }
 
+// A cell's text stands the file's margins in from the cell's edges: the
+// format's (a twentieth of an inch and a half to each side, none above or
+// below) where the file states none.
+TEST(OpenedDocumentLayout, CellTextStandsAtTheFilesCellMargins)
+{
+    struct Placed
+    {
+        qreal x, top, pitch;
+    };
+    const auto placed = [](std::string_view properties) {
+        const std::string row = "<w:tr><w:tc>" + paragraph("cell") + "</w:tc></w:tr>";
+        Opened opened(docx("<w:tbl><w:tblPr>" + std::string(properties) +
+                           R"(</w:tblPr><w:tblGrid><w:gridCol w:w="4000"/></w:tblGrid>)" + row + row +
+                           "</w:tbl>" + paragraph("after")));
+        std::vector<QTextLine> lines;
+        for (QTextBlock block = opened.document.attributedText->begin(); block.isValid();
+             block = block.next()) {
+            if (QTextCursor(block).currentTable() && block.layout()->lineCount() > 0)
+                lines.push_back(block.layout()->lineAt(0));
+        }
+        EXPECT_EQ(lines.size(), 2u);
+        if (lines.size() != 2)
+            return Placed{};
+        const qreal top = lines[0].y() - opened.layout->contentRect(0).top();
+        return Placed{lines[0].x(), top, lines[1].y() - lines[0].y()};
+    };
+    const Placed plain = placed("");
+    EXPECT_NEAR(plain.x, 72 + 5.4, 0.01);
+    const Placed roomy =
+        placed(R"(<w:tblCellMar><w:top w:w="200" w:type="dxa"/><w:left w:w="400" w:type="dxa"/>)"
+               R"(<w:bottom w:w="120" w:type="dxa"/></w:tblCellMar>)");
+    EXPECT_NEAR(roomy.x, 72 + 20, 0.01);
+    EXPECT_NEAR(roomy.top - plain.top, 10, 0.01);
+    EXPECT_NEAR(roomy.pitch - plain.pitch, 10 + 6, 0.01);
+}
+
 TEST(OpenedDocumentLayout, ThemeFontsThroughTheDefaultsReachEveryRun)
 {
     const std::string theme =
