@@ -67,7 +67,11 @@ struct TarnoDocument
     const QString& text() const;
     void setText(QString text);
     // Says attributedText was edited: text() reads it again when next asked.
-    void textDidChange() { m_textIsStale = true; }
+    void textDidChange()
+    {
+        m_textIsStale = true;
+        m_textFromModel = false;
+    }
     // The editor's text. Never null.
     std::shared_ptr<QTextDocument> attributedText;
     // The rest of attributedText while a long file is still being read
@@ -100,8 +104,9 @@ struct TarnoDocument
     // the numbering.
     HeaderFooterTexts headerFooterTexts() const;
     // The file's bytes as read and the content type they were read as; both
-    // set or both absent.
-    std::optional<Bytes> originalData;
+    // set or both absent. Shared, never copied: an opened package's pictures
+    // are read from them too.
+    std::shared_ptr<const Bytes> originalData;
     std::optional<QString> originalType;
     // "HTML" after an HTML import.
     std::optional<QString> importedFrom;
@@ -149,6 +154,9 @@ struct TarnoDocument
 private:
     mutable QString m_text;
     mutable bool m_textIsStale = false;
+    // The opened file's plain text is read from its model when first asked:
+    // a long file's first page must not wait for it.
+    mutable bool m_textFromModel = false;
 };
 
 // The document's own open failure.
