@@ -35,36 +35,28 @@ namespace {
 constexpr int resolution = 1200;
 constexpr qreal pointsPerUnit = 72.0 / resolution;
 
-void appendNumber(QByteArray& out, qreal value)
+// Fixed-point, without trailing zeros. Transformation matrices need more
+// places than coordinates: their scale multiplies coordinates that run to
+// the length of the whole document.
+void appendNumber(QByteArray& out, qreal value, int places = 3)
 {
-    if (std::abs(value) < 0.0005) {
+    if (places == 3 && std::abs(value) < 0.0005) {
         out += '0';
         return;
     }
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
-    char* end = result.ptr;
-    while (end > buffer && end[-1] == '0') {
-        --end;
-    }
-    if (end > buffer && end[-1] == '.') {
-        --end;
-    }
-    out.append(buffer, end - buffer);
-}
-
-// For transformation matrices, whose scale multiplies coordinates that run to
-// the length of the whole document.
-void appendPrecise(QByteArray& out, qreal value)
-{
     char buffer[40];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 9);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, places);
     char* end = result.ptr;
     while (end > buffer && end[-1] == '0') {
         --end;
     }
     if (end > buffer && end[-1] == '.') {
         --end;
+    }
+    if (end == buffer || (end == buffer + 1 && buffer[0] == '-')) {
+        out += '0';
+        return;
     }
     out.append(buffer, end - buffer);
 }
@@ -685,17 +677,17 @@ private:
             }
         }
         if (!m_matrix.isIdentity()) {
-            appendPrecise(m_page, m_matrix.m11());
+            appendNumber(m_page, m_matrix.m11(), 9);
             m_page += ' ';
-            appendPrecise(m_page, m_matrix.m12());
+            appendNumber(m_page, m_matrix.m12(), 9);
             m_page += ' ';
-            appendPrecise(m_page, m_matrix.m21());
+            appendNumber(m_page, m_matrix.m21(), 9);
             m_page += ' ';
-            appendPrecise(m_page, m_matrix.m22());
+            appendNumber(m_page, m_matrix.m22(), 9);
             m_page += ' ';
-            appendPrecise(m_page, m_matrix.dx());
+            appendNumber(m_page, m_matrix.dx(), 9);
             m_page += ' ';
-            appendPrecise(m_page, m_matrix.dy());
+            appendNumber(m_page, m_matrix.dy(), 9);
             m_page += " cm\n";
         }
     }
