@@ -90,6 +90,8 @@ Element elementFor(std::string_view name)
     case 5:
         if (name == "right")
             return Element::right;
+        if (name == "tcMar")
+            return Element::tcMar;
         if (name == "numId")
             return Element::numId;
         if (name == "color")
@@ -198,6 +200,8 @@ Element elementFor(std::string_view name)
     case 10:
         if (name == "tblBorders")
             return Element::tblBorders;
+        if (name == "tblCellMar")
+            return Element::tblCellMar;
         if (name == "sdtContent")
             return Element::sdtContent;
         if (name == "softHyphen")

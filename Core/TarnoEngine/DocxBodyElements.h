@@ -51,6 +51,8 @@ enum class Element : std::uint8_t
     tbl,
     tblBorders,
     tcBorders,
+    tblCellMar,
+    tcMar,
     tblStyle,
     start,
     end,

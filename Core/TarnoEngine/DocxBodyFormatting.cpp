@@ -183,6 +183,25 @@ void BodyHandler::borderEdge(Element element, const XmlAttributes& attributes)
             return nullptr;
         }
     };
+    if (isOpen(Element::tblCellMar) || isOpen(Element::tcMar)) {
+        if (!structuralTableOpen())
+            return;
+        // A row's exceptions (w:tblPrEx) are not the table's.
+        CellMargins* margins = nullptr;
+        if (isOpen(Element::tcMar))
+            margins = openCell() ? &openCell()->margins : nullptr;
+        else if (!m_tables.back().row)
+            margins = &m_tables.back().ownMargins;
+        auto* side = !margins                                                ? nullptr
+                     : element == Element::top                               ? &margins->top
+                     : element == Element::left || element == Element::start ? &margins->left
+                     : element == Element::bottom                            ? &margins->bottom
+                     : element == Element::right || element == Element::end  ? &margins->right
+                                                                             : nullptr;
+        if (side)
+            *side = docxCellMargin(attributes);
+        return;
+    }
     if (isOpen(Element::tblBorders)) {
         // A row's exceptions (w:tblPrEx) are not the table's.
         if (structuralTableOpen() && !m_tables.back().row) {

@@ -179,6 +179,9 @@ private:
     // The table's edges: its style's (or the default table style's), with
     // its own over them.
     BorderEdges tableBorders(const std::optional<std::string>& styleId, const BorderEdges& own) const;
+    // The room inside the table's cells: its own over its style's (or the
+    // default table style's) over the format's.
+    CellMargins cellMargins(const std::optional<std::string>& styleId, const CellMargins& own) const;
 
     // Images: DrawingML pictures, and the VML ones of older files (a
     // v:imagedata inside a w:pict shape, sized by the shape's style).
@@ -234,6 +237,7 @@ private:
         // The table style named, and the edges the table states over it.
         std::optional<std::string> styleId;
         BorderEdges ownBorders;
+        CellMargins ownMargins;
     };
     std::vector<OpenTable> m_tables;
     int m_flatTableDepth = 0;

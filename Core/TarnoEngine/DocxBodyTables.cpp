@@ -123,6 +123,24 @@ BorderEdges BodyHandler::tableBorders(const std::optional<std::string>& styleId,
     return edges;
 }
 
+CellMargins BodyHandler::cellMargins(const std::optional<std::string>& styleId, const CellMargins& own) const
+{
+    CellMargins margins;
+    const auto style = styleId ? m_context.styles.find(*styleId) : m_context.styles.end();
+    if (style != m_context.styles.end())
+        margins = style->second.cellMargins;
+    else if (m_context.defaults)
+        margins = m_context.defaults->cellMargins;
+    const CellMargins format = docxDefaultCellMargins();
+    for (auto member : {&CellMargins::top, &CellMargins::left, &CellMargins::bottom, &CellMargins::right}) {
+        if (own.*member)
+            margins.*member = own.*member;
+        if (!(margins.*member))
+            margins.*member = format.*member;
+    }
+    return margins;
+}
+
 void BodyHandler::endTableElement(Element element)
 {
     if (element == Element::tbl) {
@@ -130,8 +148,10 @@ void BodyHandler::endTableElement(Element element)
             --m_flatTableDepth;
         } else if (!m_tables.empty()) {
             DocTable table = std::move(m_tables.back().table);
+            table.rows.shrink_to_fit();
             table.borders = tableBorders(m_tables.back().styleId, m_tables.back().ownBorders);
             table.hasBorders = showsBorders(table);
+            table.cellMargins = cellMargins(m_tables.back().styleId, m_tables.back().ownMargins);
             m_tables.pop_back();
             if (m_tables.empty()) {
                 m_result.blocks.emplace_back(std::move(table));
@@ -147,12 +167,16 @@ void BodyHandler::endTableElement(Element element)
     auto& open = m_tables.back();
     if (element == Element::tc) {
         placeCarry(open.cellCarry);
-        if (open.cell && open.row)
+        if (open.cell && open.row) {
+            open.cell->paragraphs.shrink_to_fit();
             open.row->cells.push_back(std::move(*open.cell));
+        }
         open.cell.reset();
     } else if (element == Element::tr) {
-        if (open.row && !open.rowDeleted)
+        if (open.row && !open.rowDeleted) {
+            open.row->cells.shrink_to_fit();
             open.table.rows.push_back(std::move(*open.row));
+        }
         open.row.reset();
         open.rowDeleted = false;
     }

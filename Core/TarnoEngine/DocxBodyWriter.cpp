@@ -149,6 +149,30 @@ void appendBorderLine(std::string& out, std::string_view edge, const std::option
     out += "/>";
 }
 
+// w:tblCellMar or w:tcMar with the sides stated, in twentieths of a point;
+// nothing when none is.
+void appendCellMargins(std::string& out, std::string_view element, const CellMargins& margins)
+{
+    if (margins.empty())
+        return;
+    out += '<';
+    out += element;
+    out += '>';
+    for (const auto& [side, width] :
+         {std::pair{"w:top", margins.top}, std::pair{"w:left", margins.left},
+          std::pair{"w:bottom", margins.bottom}, std::pair{"w:right", margins.right}}) {
+        if (!width)
+            continue;
+        out += '<';
+        out += side;
+        appendAttribute(out, "w:w", std::llround(std::clamp(*width, 0.0, 1584.0) * 20));
+        out += " w:type=\"dxa\"/>";
+    }
+    out += "</";
+    out += element;
+    out += '>';
+}
+
 std::string_view tabAlignmentValue(TabStop::Alignment alignment)
 {
     switch (alignment) {
@@ -1044,7 +1068,10 @@ void DocxBodyWriter::appendTable(std::string& out, const DocTable& table)
             }
         }
     }
-    out += "</w:tblBorders></w:tblPr><w:tblGrid>";
+    out += "</w:tblBorders>";
+    if (table.cellMargins)
+        appendCellMargins(out, "w:tblCellMar", *table.cellMargins);
+    out += "</w:tblPr><w:tblGrid>";
 
     const auto spanOf = [](const TableCell& cell) { return std::clamp(cell.columnSpan, 1, maxColumnSpan); };
 
@@ -1133,6 +1160,7 @@ void DocxBodyWriter::appendTable(std::string& out, const DocTable& table)
                 appendAttribute(out, "w:fill", *cell.backgroundColor);
                 out += "/>";
             }
+            appendCellMargins(out, "w:tcMar", cell.margins);
             out += "</w:tcPr>";
             endListContext();
             // A cell, like every story, ends with a paragraph.

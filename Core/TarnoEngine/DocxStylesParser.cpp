@@ -61,6 +61,7 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
     // Borders of a table style's conditional parts (first row and the
     // like) are not the whole table's.
     int tableBordersDepth = 0;
+    int cellMarginsDepth = 0;
     int conditionalDepth = 0;
     int tabsDepth = 0;
 
@@ -75,10 +76,16 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
             if (auto* edge = docxBorderEdge(current.style.tableBorders, name))
                 *edge = docxBorderLine(attributes);
         }
+        if (cellMarginsDepth > 0 && conditionalDepth == 0) {
+            if (auto* side = docxCellMarginSide(current.style.cellMargins, name))
+                *side = docxCellMargin(attributes);
+        }
         if (name == "rPr") {
             ++runPropertiesDepth;
         } else if (name == "tblBorders") {
             ++tableBordersDepth;
+        } else if (name == "tblCellMar") {
+            ++cellMarginsDepth;
         } else if (name == "tblStylePr") {
             ++conditionalDepth;
         } else if (name == "tabs") {
@@ -147,6 +154,8 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
             --runPropertiesDepth;
         } else if (name == "tblBorders") {
             --tableBordersDepth;
+        } else if (name == "tblCellMar") {
+            --cellMarginsDepth;
         } else if (name == "tblStylePr") {
             --conditionalDepth;
         } else if (name == "tabs") {
@@ -165,6 +174,14 @@ void inheritEdges(BorderEdges& own, const BorderEdges& base)
 {
     for (auto member : {&BorderEdges::top, &BorderEdges::left, &BorderEdges::bottom, &BorderEdges::right,
                         &BorderEdges::insideH, &BorderEdges::insideV}) {
+        if (!(own.*member))
+            own.*member = base.*member;
+    }
+}
+
+void inheritMargins(CellMargins& own, const CellMargins& base)
+{
+    for (auto member : {&CellMargins::top, &CellMargins::left, &CellMargins::bottom, &CellMargins::right}) {
         if (!(own.*member))
             own.*member = base.*member;
     }
@@ -211,6 +228,7 @@ DocxStyleTable resolveInheritance(std::unordered_map<std::string, RawStyle>& sty
                         style.switches[k] = parent->second.switches[k];
                 }
                 inheritEdges(style.style.tableBorders, parent->second.style.tableBorders);
+                inheritMargins(style.style.cellMargins, parent->second.style.cellMargins);
             }
             style.state = RawStyle::resolved;
         }
@@ -420,6 +438,39 @@ std::optional<BorderLine>* docxBorderEdge(BorderEdges& edges, std::string_view n
     return nullptr;
 }
 
+std::optional<double> docxCellMargin(const XmlAttributes& attributes)
+{
+    const auto type = attributes.value("type", "w:type").value_or("dxa");
+    if (type == "nil")
+        return 0.0;
+    if (type != "dxa")
+        return std::nullopt;
+    const auto text = attributes.value("w", "w:w");
+    const auto twips = text ? docx::parseDecimal(*text) : std::nullopt;
+    if (!twips || !std::isfinite(*twips))
+        return std::nullopt;
+    // Wider than any page: a damaged value, cut to the widest paper.
+    return std::clamp(*twips, 0.0, maxTabTwips) / 20;
+}
+
+std::optional<double>* docxCellMarginSide(CellMargins& margins, std::string_view name)
+{
+    if (name == "top")
+        return &margins.top;
+    if (name == "left" || name == "start")
+        return &margins.left;
+    if (name == "bottom")
+        return &margins.bottom;
+    if (name == "right" || name == "end")
+        return &margins.right;
+    return nullptr;
+}
+
+CellMargins docxDefaultCellMargins()
+{
+    return CellMargins{0.0, 5.4, 0.0, 5.4};
+}
+
 std::optional<std::string> docxFontOf(const XmlAttributes& attributes, const DocxThemeFonts& theme)
 {
     // A theme attribute wins over the family named beside it.
@@ -455,8 +506,10 @@ DocxStyleTable DocxStylesParser::parse(const Bytes& xml, const DocxThemeFonts& t
         defaults->paragraph = defaults->documentParagraph;
         defaults->paragraphCharacter = defaults->documentCharacter;
         if (handler.defaultTableStyleId) {
-            if (const auto found = table.find(*handler.defaultTableStyleId); found != table.end())
+            if (const auto found = table.find(*handler.defaultTableStyleId); found != table.end()) {
                 defaults->tableBorders = found->second.tableBorders;
+                defaults->cellMargins = found->second.cellMargins;
+            }
         }
         if (handler.defaultParagraphStyleId) {
             if (const auto found = table.find(*handler.defaultParagraphStyleId); found != table.end()) {

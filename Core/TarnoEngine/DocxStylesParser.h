@@ -59,6 +59,8 @@ struct ParsedStyle
     std::optional<std::string> basedOn;
     // A table style's w:tblPr/w:tblBorders, edge by edge over its base's.
     BorderEdges tableBorders;
+    // Its w:tblPr/w:tblCellMar, side by side over its base's.
+    CellMargins cellMargins;
 };
 
 // w:jc's alignment; absent for a value the model has no alignment for.
@@ -86,6 +88,16 @@ BorderLine docxBorderLine(const XmlAttributes& attributes);
 // The edge a border element's local name names (w:start and w:end are the
 // left and right edges of left-to-right text); null for other names.
 std::optional<BorderLine>* docxBorderEdge(BorderEdges& edges, std::string_view name);
+// One side of w:tblCellMar or w:tcMar: its w:w in twentieths of a point (nil
+// states none), absent for a width of another type or an unreadable one.
+std::optional<double> docxCellMargin(const XmlAttributes& attributes);
+// The side a margin element's local name names, as docxBorderEdge; null for
+// other names.
+std::optional<double>* docxCellMarginSide(CellMargins& margins, std::string_view name);
+// The room the format gives a cell when neither the table, its style nor
+// the document's default table style says otherwise: a twentieth of an inch
+// and a half on each side, none above and below.
+CellMargins docxDefaultCellMargins();
 
 using DocxStyleTable = std::unordered_map<std::string, ParsedStyle>;
 
@@ -107,6 +119,8 @@ struct DocxStyleDefaults
     // The borders of the default table style, which a table that names no
     // style of its own takes.
     BorderEdges tableBorders;
+    // The default table style's cell margins, likewise.
+    CellMargins cellMargins;
 };
 
 // Reads the styles part into a table by w:styleId, with w:basedOn inheritance

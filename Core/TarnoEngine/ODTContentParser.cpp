@@ -624,6 +624,7 @@ struct ODTContentParser::State
             if (const ParsedODTStyle* style = resolve(attributes.value("table:style-name"))) {
                 table.cell.backgroundColor = style->cellBackgroundColor;
                 table.cell.borders = style->cellBorders;
+                table.cell.margins = style->cellPadding;
             }
             if (rows > 1) {
                 table.cell.verticalMerge = TableCell::VerticalMerge::restart;
@@ -745,6 +746,9 @@ struct ODTContentParser::State
         // draws none, as the format has no table-wide edges.
         result.borders = BorderEdges{};
         result.hasBorders = showsBorders(result);
+        // Likewise the room inside them: a cell whose style gives none has
+        // none.
+        result.cellMargins = CellMargins{0.0, 0.0, 0.0, 0.0};
         deliver(std::move(result));
     }
 

@@ -372,6 +372,10 @@ std::optional<ParsedODTStyle> ODTStyleTable::resolve(const std::string& name) co
             if (style.cellBorders.*edge)
                 result.cellBorders.*edge = style.cellBorders.*edge;
         }
+        for (auto side : {&CellMargins::top, &CellMargins::left, &CellMargins::bottom, &CellMargins::right}) {
+            if (style.cellPadding.*side)
+                result.cellPadding.*side = style.cellPadding.*side;
+        }
         if (style.pageNumber)
             result.pageNumber = style.pageNumber;
         if (style.frameAlignment)
@@ -850,6 +854,26 @@ void ODTStylesParser::readCellProperties(const XmlAttributes& attributes)
           std::pair{"fo:border-right", &BorderEdges::right}}) {
         if (const auto value = attributes.value(attribute))
             m_current.cellBorders.*edge = borderLine(*value);
+    }
+    // Wider than any page: a damaged value, and none is no room at all.
+    const auto padding = [](std::string_view value) -> std::optional<double> {
+        const auto length = parseODTLength(value);
+        if (!length || !std::isfinite(*length))
+            return std::nullopt;
+        return std::clamp(*length, 0.0, 1584.0);
+    };
+    if (const auto all = attributes.value("fo:padding")) {
+        const auto width = padding(*all);
+        m_current.cellPadding = CellMargins{width, width, width, width};
+    }
+    for (const auto& [attribute, side] :
+         {std::pair{"fo:padding-top", &CellMargins::top}, std::pair{"fo:padding-left", &CellMargins::left},
+          std::pair{"fo:padding-bottom", &CellMargins::bottom},
+          std::pair{"fo:padding-right", &CellMargins::right}}) {
+        if (const auto value = attributes.value(attribute)) {
+            if (const auto width = padding(*value))
+                m_current.cellPadding.*side = width;
+        }
     }
 }
 

@@ -77,6 +77,7 @@ struct ParsedODTStyle
     std::optional<double> tableIndent;              // points, from the left margin
     std::optional<std::string> cellBackgroundColor; // RRGGBB
     BorderEdges cellBorders;                        // the edges the style states
+    CellMargins cellPadding;                        // the sides the style states (fo:padding*)
 
     // Copies the properties `source` states over this style's values.
     // Tab stops come over as the format measures them; fromIndent turns

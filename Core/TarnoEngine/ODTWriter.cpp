@@ -1150,7 +1150,19 @@ private:
     // edges or the cell its own, else the table's plain grid or none.
     std::string cellStyle(const TableCell& cell, const DocTable& table, const CellPlace& place)
     {
-        std::string body = "><style:table-cell-properties fo:padding=\"2pt\"";
+        std::string body = "><style:table-cell-properties";
+        if (const std::optional<CellMargins> room = cellRoom(table, cell)) {
+            if (room->top == room->left && room->top == room->bottom && room->top == room->right) {
+                attribute(body, "fo:padding", points(*room->top));
+            } else {
+                attribute(body, "fo:padding-top", points(*room->top));
+                attribute(body, "fo:padding-left", points(*room->left));
+                attribute(body, "fo:padding-bottom", points(*room->bottom));
+                attribute(body, "fo:padding-right", points(*room->right));
+            }
+        } else {
+            attribute(body, "fo:padding", "2pt");
+        }
         const CellEdgeLines lines = cellLines(table, cell, place);
         if (table.borders || lines != CellEdgeLines{}) {
             const std::optional<BorderLine> grid =

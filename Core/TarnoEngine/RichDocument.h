@@ -282,6 +282,20 @@ struct BorderEdges
     bool operator==(const BorderEdges&) const = default;
 };
 
+// The room between a cell's edges and its text, side by side, in points.
+// An absent side is the one beneath: a cell's is its table's, a table's
+// none.
+struct CellMargins
+{
+    std::optional<double> top;
+    std::optional<double> left;
+    std::optional<double> bottom;
+    std::optional<double> right;
+
+    bool empty() const { return !top && !left && !bottom && !right; }
+    bool operator==(const CellMargins&) const = default;
+};
+
 struct NestedTable;
 
 struct TableCell
@@ -305,6 +319,8 @@ struct TableCell
     std::vector<NestedTable> nestedTables;
     // The edges the cell states over the table's.
     BorderEdges borders;
+    // The sides of its room the cell states over the table's.
+    CellMargins margins;
 
     bool operator==(const TableCell&) const = default;
 };
@@ -333,6 +349,10 @@ struct DocTable
     std::optional<double> widthPercent;
     // From the text's left edge to the table's.
     double indent = 0;
+    // The room inside its cells as the file states it, its style's and its
+    // format's default included; absent for a table made here, whose cells
+    // have the editor's own.
+    std::optional<CellMargins> cellMargins;
 
     bool operator==(const DocTable&) const = default;
 };

@@ -1,5 +1,8 @@
 #include "TarnoEngine/TableBorders.h"
 
+#include <array>
+#include <cmath>
+
 namespace tarno {
 
 CellEdgeLines tableLinesAt(const DocTable& table, const CellPlace& place)
@@ -27,6 +30,33 @@ CellEdgeLines cellLines(const DocTable& table, const TableCell& cell, const Cell
     if (cell.borders.right)
         lines.right = cell.borders.right;
     return lines;
+}
+
+namespace {
+constexpr std::array marginSides{&CellMargins::top, &CellMargins::left, &CellMargins::bottom,
+                                 &CellMargins::right};
+} // namespace
+
+std::optional<CellMargins> cellRoom(const DocTable& table, const TableCell& cell)
+{
+    if (!table.cellMargins)
+        return std::nullopt;
+    CellMargins room;
+    for (auto side : marginSides)
+        room.*side = (cell.margins.*side).value_or((*table.cellMargins.*side).value_or(0));
+    return room;
+}
+
+CellMargins ownSides(const CellMargins& room, const CellMargins& table)
+{
+    // Files round twips to points differently; sides this close are one.
+    constexpr double sameWidth = 0.01;
+    CellMargins own;
+    for (auto side : marginSides) {
+        if (room.*side && std::abs(*(room.*side) - (table.*side).value_or(0)) > sameWidth)
+            own.*side = room.*side;
+    }
+    return own;
 }
 
 bool showsBorders(const DocTable& table)

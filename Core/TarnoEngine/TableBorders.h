@@ -36,6 +36,15 @@ CellEdgeLines tableLinesAt(const DocTable& table, const CellPlace& place);
 // The cell's own edges over the table's at its place.
 CellEdgeLines cellLines(const DocTable& table, const TableCell& cell, const CellPlace& place);
 
+// The room inside a cell of a table that states it: the cell's own sides
+// over the table's, every side given (none where neither states one).
+// Absent for a table made here, which states none.
+std::optional<CellMargins> cellRoom(const DocTable& table, const TableCell& cell);
+
+// The sides of a cell's `room` that differ from its table's: what the cell
+// states of its own.
+CellMargins ownSides(const CellMargins& room, const CellMargins& table);
+
 // Whether any line of the table shows: its stated edges and its cells'
 // (a table without stated edges: its hasBorders).
 bool showsBorders(const DocTable& table);

@@ -20,6 +20,34 @@ QString hyperlinkTarget(const QString& instruction)
     return rest.section(QLatin1Char(' '), 0, 0);
 }
 
+// The side (top, left, bottom, right) a padding word names after its
+// prefix, or -1.
+int paddingSide(const QByteArray& word, const char* prefix)
+{
+    const QByteArray start(prefix);
+    if (word.size() != start.size() + 1 || !word.startsWith(start))
+        return -1;
+    switch (word.back()) {
+    case 't':
+        return 0;
+    case 'l':
+        return 1;
+    case 'b':
+        return 2;
+    case 'r':
+        return 3;
+    default:
+        return -1;
+    }
+}
+
+// Word writes a cell's top padding as \clpadl and its left as \clpadt, and
+// other readers take them so: a file means them that way round.
+int cellPaddingSide(int side)
+{
+    return side == 0 ? 1 : side == 1 ? 0 : side;
+}
+
 } // namespace
 
 void Parser::controlSymbol(char symbol)
@@ -401,6 +429,19 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
         m_rowHasBorders = false;
         m_pendingCellEdges = {};
         m_borderTarget = BorderTarget::none;
+        m_rowGap = 0;
+        m_rowPadding = {};
+        m_pendingCellPadding = {};
+    } else if (word == "trgaph") {
+        m_rowGap = value;
+    } else if (const int side = paddingSide(word, "trpadd"); side >= 0) {
+        m_rowPadding[std::size_t(side)].value = value;
+    } else if (const int side = paddingSide(word, "trpaddf"); side >= 0) {
+        m_rowPadding[std::size_t(side)].unit = value;
+    } else if (const int side = paddingSide(word, "clpad"); side >= 0) {
+        m_pendingCellPadding[std::size_t(cellPaddingSide(side))].value = value;
+    } else if (const int side = paddingSide(word, "clpadf"); side >= 0) {
+        m_pendingCellPadding[std::size_t(cellPaddingSide(side))].unit = value;
     } else if (word == "clcbpat") {
         if (value > 0 && size_t(value) < m_colors.size())
             m_pendingCellBackground = m_colors[value];
@@ -424,6 +465,20 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
                 def.edges[edge] = line;
             }
         }
+        for (std::size_t side = 0; side < def.padding.size(); ++side) {
+            constexpr int twipsUnit = 3;
+            const Padding& cell = m_pendingCellPadding[side];
+            const Padding& row = m_rowPadding[side];
+            // A gap or padding wider than any page is a damaged value.
+            const auto points = [](int twips) { return std::clamp(twips, 0, 31680) / 20.0; };
+            if (cell.value && cell.unit == twipsUnit)
+                def.padding[side] = points(*cell.value);
+            else if (row.value && row.unit == twipsUnit)
+                def.padding[side] = points(*row.value);
+            else if (side == 1 || side == 3)
+                def.padding[side] = points(m_rowGap);
+        }
+        m_pendingCellPadding = {};
         m_rowDefs.push_back(def);
         m_pendingCellBackground.reset();
         m_pendingCellMerge = CellMerge{};

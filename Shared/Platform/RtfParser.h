@@ -256,11 +256,23 @@ private:
     Row m_row;
     Cell m_cell;
     std::vector<CellDef> m_rowDefs;
+    struct Padding
+    {
+        std::optional<int> value;
+        int unit = 0; // 3: twips
+    };
     std::optional<QColor> m_pendingCellBackground;
     CellMerge m_pendingCellMerge;
     bool m_rowHasBorders = false;
     // The edges (top, left, bottom, right) the next \cellx gives its cell.
     std::array<BorderState, 4> m_pendingCellEdges;
+    // The room inside the row's cells (top, left, bottom, right): \trgaph
+    // on the left and right, the row's \trpadd words over it and the next
+    // \cellx's \clpad words over those, each with the unit its \trpaddf or
+    // \clpadf word gives (twips, or none: the value is ignored).
+    int m_rowGap = 0;
+    std::array<Padding, 4> m_rowPadding;
+    std::array<Padding, 4> m_pendingCellPadding;
     BorderTarget m_borderTarget = BorderTarget::none;
 
     std::vector<ListDef> m_lists;

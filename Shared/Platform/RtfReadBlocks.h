@@ -69,6 +69,9 @@ struct CellDef
     // Top, left, bottom and right: a line, or none.
     std::array<std::optional<RtfBorder>, 4> edges;
     bool statesEdges = false; // some \clbrdr word came, a line or none
+    // The room between the cell's edges and its text, top, left, bottom and
+    // right, in points.
+    std::array<double, 4> padding{};
 };
 
 struct Row

@@ -118,7 +118,8 @@ void build(std::vector<Block>& blocks, QTextDocument& document, const RtfPicture
         if (table.rows.empty() || columns == 0)
             continue;
         QTextTableFormat format;
-        format.setCellPadding(4);
+        // Each cell is padded as its row says.
+        format.setCellPadding(0);
         format.setCellSpacing(0);
         // Cells that state their edges draw them alone, each as given.
         const bool grid = table.borders && !table.cellEdges;
@@ -147,14 +148,16 @@ void build(std::vector<Block>& blocks, QTextDocument& document, const RtfPicture
             QTextTableCell cell = qtable->cellAt(placed.row, placed.column);
             if (cell.row() != placed.row || cell.column() != placed.column)
                 continue; // overlapping merges in a damaged file: the first one holds
-            if (placed.background || table.cellEdges) {
-                QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
-                if (placed.background)
-                    cellFormat.setBackground(*placed.background);
-                if (table.cellEdges)
-                    setCellEdges(cellFormat, placed.edges);
-                cell.setFormat(cellFormat);
-            }
+            QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
+            if (placed.background)
+                cellFormat.setBackground(*placed.background);
+            if (table.cellEdges)
+                setCellEdges(cellFormat, placed.edges);
+            cellFormat.setTopPadding(placed.padding[0]);
+            cellFormat.setLeftPadding(placed.padding[1]);
+            cellFormat.setBottomPadding(placed.padding[2]);
+            cellFormat.setRightPadding(placed.padding[3]);
+            cell.setFormat(cellFormat);
             QTextCursor at = cell.firstCursorPosition();
             bool first = true;
             for (std::size_t i = 0; i < placed.paragraphs.size(); ++i) {

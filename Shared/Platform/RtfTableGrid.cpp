@@ -98,6 +98,7 @@ std::vector<PlacedCell> placeCells(Table& table, int& columns)
             if (i < int(row.defs.size())) {
                 cell.background = row.defs[i].background;
                 cell.edges = row.defs[i].edges;
+                cell.padding = row.defs[i].padding;
             }
             cell.paragraphs = std::move(content);
             cell.ownParagraphs = cell.paragraphs.size();

@@ -17,6 +17,7 @@ struct PlacedCell
     int row = 0, column = 0, rowSpan = 1, columnSpan = 1;
     std::optional<QColor> background;
     std::array<std::optional<RtfBorder>, 4> edges; // top, left, bottom, right
+    std::array<double, 4> padding{};               // likewise, in points
     std::vector<Para*> paragraphs;
     std::size_t ownParagraphs = 0; // the rest came from the cells merged into it
 };

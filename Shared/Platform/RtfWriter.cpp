@@ -278,7 +278,8 @@ void Writer::writeTable(const QTextTable* table)
     const bool borders = format.border() > 0 && format.borderStyle() != QTextFrameFormat::BorderStyle_None;
 
     for (int r = 0; r < rows; ++r) {
-        m_body += "\\trowd\\trgaph108";
+        // The table's own padding for cells that state none.
+        m_body += "\\trowd\\trgaph" + number(twips(format.cellPadding()));
         double right = 0;
         for (int c = 0; c < columns; ++c) {
             // Every grid position of a merged cell says how it belongs to
@@ -298,6 +299,14 @@ void Writer::writeTable(const QTextTable* table)
             } else if (borders) {
                 m_body += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
                           "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
+            }
+            if (cellFormat.hasProperty(QTextFormat::TableCellLeftPadding)) {
+                // The top as \clpadl and the left as \clpadt, as Word writes
+                // them and readers take them.
+                m_body += "\\clpadl" + number(twips(cellFormat.topPadding())) + "\\clpadfl3\\clpadt" +
+                          number(twips(cellFormat.leftPadding())) + "\\clpadft3\\clpadb" +
+                          number(twips(cellFormat.bottomPadding())) + "\\clpadfb3\\clpadr" +
+                          number(twips(cellFormat.rightPadding())) + "\\clpadfr3";
             }
             const QBrush background = cell.format().background();
             if (background.style() != Qt::NoBrush)

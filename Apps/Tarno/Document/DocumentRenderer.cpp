@@ -18,8 +18,8 @@
 #include "Document/Text/PageSetupLimits.h"
 #include "Document/Text/ParagraphSpacing.h"
 #include "Document/Text/ParagraphStyleCatalog.h"
-#include "Document/Text/TableCellBorders.h"
 #include "Document/Text/TabStopValues.h"
+#include "Document/Text/TableCellBorders.h"
 #include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextColors.h"
 #include "Platform/TextFill.h"
@@ -769,7 +769,9 @@ private:
         QTextTableFormat format;
         format.setBorderCollapse(true);
         format.setCellSpacing(0);
-        format.setCellPadding(4);
+        // A file's table pads each cell as the file says; one made here
+        // keeps the editor's padding.
+        format.setCellPadding(table.cellMargins ? 0 : 4);
         format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
         // A table whose file states its edges draws each cell's own lines;
         // the table's border stays for the grid of tables made here.
@@ -804,7 +806,9 @@ private:
         for (CellPlacement& placement : placements) {
             for (int k = placement.column; k < placement.column + placement.columnSpan; ++k)
                 placement.width += columnPoints[std::size_t(k)];
-            placement.width = std::max(0.0, placement.width - 2 * format.cellPadding() - format.border());
+            const std::optional<CellMargins> room = cellRoom(table, *placement.cell);
+            const double across = room ? *room->left + *room->right : 2 * format.cellPadding();
+            placement.width = std::max(0.0, placement.width - across - format.border());
         }
         format.setColumnWidthConstraints(constraints);
 
@@ -824,10 +828,14 @@ private:
             const CellPlace place{placement.row, placement.column, placement.rowSpan, placement.columnSpan,
                                   rows,          columns};
             const CellEdgeLines lines = cellLines(table, *placement.cell, place);
-            if (table.borders || lines != CellEdgeLines{}) {
+            const std::optional<CellMargins> room = cellRoom(table, *placement.cell);
+            if (table.borders || lines != CellEdgeLines{} || room) {
                 QTextTableCell cell = qtable->cellAt(placement.row, placement.column);
                 QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
-                setCellEdgeLines(cellFormat, lines, table.borders.has_value());
+                if (table.borders || lines != CellEdgeLines{})
+                    setCellEdgeLines(cellFormat, lines, table.borders.has_value());
+                if (room)
+                    setCellRoom(cellFormat, *room);
                 cell.setFormat(cellFormat);
             }
         }

@@ -10,8 +10,8 @@
 #include "Document/Text/NoteMarks.h"
 #include "Document/Text/ParagraphSpacing.h"
 #include "Document/Text/ParagraphStyleCatalog.h"
-#include "Document/Text/TableCellBorders.h"
 #include "Document/Text/TabStopValues.h"
+#include "Document/Text/TableCellBorders.h"
 #include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextColors.h"
 
@@ -28,6 +28,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <map>
 #include <set>
@@ -766,6 +767,8 @@ private:
                 converted.borders.bottom = lines.bottom;
                 converted.borders.right = lines.right;
                 cellsStateEdges = cellsStateEdges || lines != CellEdgeLines{};
+                if (const std::optional<CellMargins> room = cellRoom(cellFormat.toTableCellFormat()))
+                    converted.margins = *room;
                 row.cells.push_back(std::move(converted));
                 c = cell.column() + span;
             }
@@ -775,7 +778,46 @@ private:
         // lines alone.
         if (!result.hasBorders && cellsStateEdges)
             result.borders = BorderEdges{};
+        shareCellRoom(result);
+        // Saved, a table made here keeps the padding it is drawn with.
+        if (!result.cellMargins && format.cellPadding() > 0) {
+            const double padding = format.cellPadding();
+            result.cellMargins = CellMargins{padding, padding, padding, padding};
+        }
         return result;
+    }
+
+    // A file's table pads every cell of its own: each side the table gets
+    // is the one most of its cells have, and a cell keeps only the sides
+    // that differ.
+    static void shareCellRoom(DocTable& table)
+    {
+        std::array<std::map<double, int>, 4> counts;
+        const std::array sides{&CellMargins::top, &CellMargins::left, &CellMargins::bottom,
+                               &CellMargins::right};
+        for (const TableRow& row : table.rows) {
+            for (const TableCell& cell : row.cells) {
+                for (std::size_t k = 0; k < sides.size(); ++k) {
+                    if (const auto width = cell.margins.*sides[k])
+                        ++counts[k][*width];
+                }
+            }
+        }
+        if (counts[0].empty())
+            return;
+        CellMargins shared;
+        for (std::size_t k = 0; k < sides.size(); ++k) {
+            const auto most =
+                std::max_element(counts[k].begin(), counts[k].end(),
+                                 [](const auto& a, const auto& b) { return a.second < b.second; });
+            if (most != counts[k].end())
+                shared.*sides[k] = most->first;
+        }
+        for (TableRow& row : table.rows) {
+            for (TableCell& cell : row.cells)
+                cell.margins = ownSides(cell.margins, shared);
+        }
+        table.cellMargins = shared;
     }
 
     // ---- comments ----
@@ -1141,7 +1183,7 @@ private:
     std::vector<CollectedComment> m_comments;
     QHash<QString, std::size_t> m_commentIndex;
     QHash<QString, QString> m_generatedCommentIds; // by comment text
-    std::set<std::string> m_anchoredCommentIds; // comments with no range, placed
+    std::set<std::string> m_anchoredCommentIds;    // comments with no range, placed
 };
 
 } // namespace

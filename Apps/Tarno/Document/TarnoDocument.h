@@ -65,7 +65,11 @@ struct TarnoDocument
     const QString& text() const;
     void setText(QString text);
     // Says attributedText was edited: text() reads it again when next asked.
-    void textDidChange() { m_textIsStale = true; }
+    void textDidChange()
+    {
+        m_textIsStale = true;
+        m_textFromModel = false;
+    }
     // The editor's text. Never null.
     std::shared_ptr<QTextDocument> attributedText;
     // Edits since the document was created or opened.
@@ -89,8 +93,9 @@ struct TarnoDocument
     // the numbering.
     HeaderFooterTexts headerFooterTexts() const;
     // The file's bytes as read and the content type they were read as; both
-    // set or both absent.
-    std::optional<Bytes> originalData;
+    // set or both absent. Shared, never copied: an opened package's pictures
+    // are read from them too.
+    std::shared_ptr<const Bytes> originalData;
     std::optional<QString> originalType;
     // "HTML" after an HTML import.
     std::optional<QString> importedFrom;
@@ -138,6 +143,9 @@ struct TarnoDocument
 private:
     mutable QString m_text;
     mutable bool m_textIsStale = false;
+    // The opened file's plain text is read from its model when first asked:
+    // a long file's first page must not wait for it.
+    mutable bool m_textFromModel = false;
 };
 
 // The document's own open failure.

@@ -130,14 +130,26 @@ ReadConfiguration ReadConfiguration::fromFile(const QString& path)
         throw DocumentReadError::fileReadFailed(errno, info.fileName(), file.errorString());
     // Read at most one byte past the limit: a file that grew since it was
     // measured is still refused without reading all of it. The measured size
-    // comes first, so that no buffer of the limit's size is ever reserved.
+    // comes first, so that no buffer of the limit's size is ever reserved,
+    // and the bytes go straight into the buffer the document keeps.
     const qint64 limit = qint64(maximumOpenSize) + 1;
-    QByteArray bytes = file.read(std::min(info.size() + 1, limit));
-    if (file.error() == QFileDevice::NoError && bytes.size() > info.size() && bytes.size() < limit)
-        bytes += file.read(limit - bytes.size());
-    if (file.error() != QFileDevice::NoError)
-        throw DocumentReadError::fileReadFailed(errno, info.fileName(), file.errorString());
-    configuration.contents = Bytes(bytes.begin(), bytes.end());
+    Bytes bytes(std::size_t(std::min(info.size() + 1, limit)));
+    const auto readInto = [&](std::size_t from) {
+        const qint64 count =
+            file.read(reinterpret_cast<char*>(bytes.data() + from), qint64(bytes.size() - from));
+        if (count < 0 || file.error() != QFileDevice::NoError)
+            throw DocumentReadError::fileReadFailed(errno, info.fileName(), file.errorString());
+        return from + std::size_t(count);
+    };
+    std::size_t size = readInto(0);
+    // A file that grew fills the buffer: read on in steps.
+    constexpr std::size_t growthStep = 1 << 20;
+    while (size == bytes.size() && qint64(size) < limit) {
+        bytes.resize(std::size_t(std::min(qint64(size + growthStep), limit)));
+        size = readInto(size);
+    }
+    bytes.resize(size);
+    configuration.contents = std::move(bytes);
     return configuration;
 }
 
@@ -192,8 +204,8 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
         attributedText = defaultAttributedString(*decoded, preferences);
         openedAsText = true;
     };
-    const auto keepBytes = [&](const QString& asType) {
-        originalData = bytes;
+    const auto keepBytes = [&](const QString& asType, std::shared_ptr<const Bytes> kept = nullptr) {
+        originalData = kept ? std::move(kept) : std::make_shared<const Bytes>(bytes);
         originalType = asType;
     };
 
@@ -201,9 +213,12 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
     case Format::docx:
     case Format::odt: {
         const bool docx = formatFor(type) == Format::docx;
+        // The package's parts, and its pictures when first drawn, are read
+        // from the bytes kept for saving it back unchanged.
+        auto kept = std::make_shared<const Bytes>(bytes);
         try {
-            RichDocument document = docx ? DocxParser::parse(bytes) : ODTParser::parse(bytes);
-            setText(extractPlainText(document));
+            RichDocument document = docx ? DocxParser::parse(kept) : ODTParser::parse(bytes);
+            m_textFromModel = true;
             attributedText = attributedString(document);
             for (const HeaderFooterZone zone : allHeaderFooterZones) {
                 if (!zoneBlocks(document, zone).empty())
@@ -215,7 +230,7 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
             richDocument = std::move(document);
             if (richDocument->pageSetup)
                 adoptPageSetup(*richDocument->pageSetup);
-            keepBytes(type.identifier());
+            keepBytes(type.identifier(), std::move(kept));
         } catch (const std::exception&) {
             openAsText(std::current_exception());
         }
@@ -266,7 +281,7 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
         textDidChange();
         if (!configuration.deferTextModel)
             richDocument = DocumentRoundtrip::richDocument(*attributedText);
-        originalData = bytes;
+        originalData = std::make_shared<const Bytes>(bytes);
         originalType = ContentType::markdown().identifier();
         break;
     case Format::html: {

@@ -2,13 +2,19 @@
 // before any of it is placed on a page.
 #include "Editor/PagedLayout.h"
 
+#include "Document/Text/TabStopValues.h"
+#include "Editor/FontLineHeight.h"
+
+#include <QFont>
 #include <QStyle>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTextTable>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 // Exported by QtGui: the dpi that QTextEngine scales tab positions against.
 Q_GUI_EXPORT int qt_defaultDpiY();
@@ -30,13 +36,16 @@ bool isSpaceChar(QChar c)
     return c == u' ' || c == u'\t' || c == QChar(0x00A0);
 }
 
-qreal lineHeightOf(const QTextLine& line, const QTextBlockFormat& format)
+// `extra` is what the line's fonts add to Qt's ascent and descent for a
+// single line of them (their line gap, mostly).
+qreal lineHeightOf(const QTextLine& line, const QTextBlockFormat& format, qreal extra)
 {
-    const qreal natural = line.ascent() + line.descent();
+    const qreal natural = line.ascent() + line.descent() + extra;
     const qreal value = format.lineHeight();
     switch (format.lineHeightType()) {
     case QTextBlockFormat::ProportionalHeight:
-        return value > 0 ? natural * value / 100.0 : natural;
+        // Whole twentieths of a point, cut as office files' lines are.
+        return value > 0 ? std::floor(natural * value / 100.0 * 20 + 1e-6) / 20 : natural;
     case QTextBlockFormat::FixedHeight:
         return value > 0 ? value : natural;
     case QTextBlockFormat::MinimumHeight:
@@ -48,29 +57,43 @@ qreal lineHeightOf(const QTextLine& line, const QTextBlockFormat& format)
     }
 }
 
-// A block's stops count from its left indent; Qt measures a tab from the
-// start of the line it is in, with one list of stops for all the block's
-// lines. These are the stops for a line starting `lineStart` from the left
-// indent, multiplied by `scale`.
-QList<QTextOption::Tab> tabsFromLineStart(const QTextBlockFormat& format, qreal lineStart, qreal scale)
+// What each run of the block's fonts adds to a single line of it, by
+// position in the block.
+struct FontExtras
 {
-    QList<QTextOption::Tab> tabs;
-    for (QTextOption::Tab tab : format.tabPositions()) {
-        tab.position = (tab.position - lineStart) * scale;
-        tabs.append(tab);
+    explicit FontExtras(const QTextBlock& block)
+    {
+        const QFont base = block.document()->defaultFont();
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.isValid()) {
+                runs.push_back({fragment.position() - block.position(), fragment.length(),
+                                singleLineExtra(fragment.charFormat().font().resolve(base))});
+            }
+        }
+        if (runs.empty())
+            runs.push_back({0, 1, singleLineExtra(block.charFormat().font().resolve(base))});
     }
-    if (lineStart < 0) {
-        // A hanging first line stops where the lines below start, unless a
-        // stop of its own comes first.
-        const QTextOption::Tab hanging(-lineStart * scale, QTextOption::LeftTab);
-        const auto at = std::find_if(tabs.begin(), tabs.end(), [&hanging](const QTextOption::Tab& tab) {
-            return tab.position >= hanging.position;
-        });
-        if (at == tabs.end() || at->position != hanging.position)
-            tabs.insert(at, hanging);
+    // The largest over the runs the line's text touches.
+    qreal of(const QTextLine& line) const
+    {
+        const int start = line.textStart();
+        const int end = start + std::max(1, line.textLength());
+        std::optional<qreal> largest;
+        for (const Run& run : runs) {
+            if (run.start < end && run.start + run.length > start)
+                largest = std::max(largest.value_or(run.extra), run.extra);
+        }
+        return largest.value_or(runs.back().extra);
     }
-    return tabs;
-}
+    struct Run
+    {
+        int start = 0;
+        int length = 0;
+        qreal extra = 0;
+    };
+    std::vector<Run> runs;
+};
 
 } // namespace
 
@@ -92,10 +115,10 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
     option.setTabStopDistance(defaultTabPoints * tabScale);
     const QString text = block.text();
     const qreal indent = format.textIndent();
-    // An indented first line gets its stops right when it holds a tab, the
-    // lines below it otherwise.
-    const bool indentedTabs = indent != 0 && text.contains(u'\t');
-    option.setTabs(tabsFromLineStart(format, indentedTabs ? indent : 0, tabScale));
+    const bool indentedTabs = tabsCountFromFirstLine(text, indent, text.size());
+    option.setTabs(tabsFromLineStart(format.tabPositions(), indentedTabs ? indent : 0, tabScale));
+
+    const FontExtras extras(block);
 
     QTextLayout* layout = block.layout();
     layout->setTextOption(option);
@@ -162,7 +185,7 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
             }
             const qreal x = rtl ? left : left + lineIndent;
             line.setPosition(QPointF(x, 0));
-            info.height = lineHeightOf(line, format);
+            info.height = lineHeightOf(line, format, extras.of(line));
             if (m_noteHeight) {
                 info.notes = m_noteHeight(block.position() + line.textStart(), line.textLength());
                 for (qreal& note : info.notes) {
@@ -176,9 +199,8 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
     layOut();
     if (indentedTabs && layout->lineCount() > 1) {
         const QTextLine first = layout->lineAt(0);
-        const int firstTab = int(text.indexOf(u'\t'));
-        if (firstTab >= first.textStart() + first.textLength()) {
-            option.setTabs(tabsFromLineStart(format, 0, tabScale));
+        if (!tabsCountFromFirstLine(text, indent, first.textStart() + first.textLength())) {
+            option.setTabs(tabsFromLineStart(format.tabPositions(), 0, tabScale));
             layout->setTextOption(option);
             layOut();
         }

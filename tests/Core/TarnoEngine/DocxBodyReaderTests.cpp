@@ -536,6 +536,61 @@ TEST(DocxBodyReader, TableBordersEdgeByEdge)
         thin);
 }
 
+// The room inside cells: the format's when nothing says otherwise, the
+// table style's (through its base, or the default table style's when none is
+// named), the table's own over it, a cell's own over that.
+TEST(DocxBodyReader, CellMarginsSideBySide)
+{
+    const std::string styles = partXml("styles", R"(
+        <w:style w:type="table" w:default="1" w:styleId="Normal"><w:tblPr><w:tblCellMar><w:left w:w="200" w:type="dxa"/></w:tblCellMar></w:tblPr></w:style>
+        <w:style w:type="table" w:styleId="Roomy"><w:tblPr><w:tblCellMar><w:top w:w="100" w:type="dxa"/><w:right w:w="300" w:type="dxa"/></w:tblCellMar></w:tblPr>
+          <w:tblStylePr w:type="firstRow"><w:tblPr><w:tblCellMar><w:top w:w="999" w:type="dxa"/></w:tblCellMar></w:tblPr></w:tblStylePr></w:style>
+        <w:style w:type="table" w:styleId="Roomier"><w:basedOn w:val="Roomy"/><w:tblPr><w:tblCellMar><w:bottom w:w="40" w:type="dxa"/></w:tblCellMar></w:tblPr></w:style>)");
+    const auto tableOf = [&](const std::string& tblPr, const std::string& tcPr = "", bool withStyles = true) {
+        std::vector<fixture::PackageEntry> parts;
+        if (withStyles)
+            parts.push_back({"word/styles.xml", styles});
+        return tableAt(
+            readBody("<w:tbl><w:tblPr>" + tblPr +
+                         R"(</w:tblPr><w:tr><w:tblPrEx><w:tblCellMar><w:left w:w="777" w:type="dxa"/>)"
+                         "</w:tblCellMar></w:tblPrEx><w:tc><w:tcPr>" +
+                         tcPr + "</w:tcPr><w:p/></w:tc></w:tr></w:tbl>",
+                     parts),
+            0);
+    };
+    struct Case
+    {
+        const char* name;
+        std::string tblPr;
+        bool withStyles;
+        CellMargins expected;
+    };
+    const std::vector<Case> cases{
+        {"nothing stated: the format's", "", false, {0, 5.4, 0, 5.4}},
+        {"the default table style's", "", true, {0, 10, 0, 5.4}},
+        {"a named style's over its base's", R"(<w:tblStyle w:val="Roomier"/>)", true, {5, 5.4, 2, 15}},
+        {"the table's own over its style's",
+         R"(<w:tblStyle w:val="Roomy"/><w:tblCellMar><w:top w:w="0" w:type="dxa"/><w:start w:w="60" w:type="dxa"/>)"
+         R"(<w:end w:type="nil"/></w:tblCellMar>)",
+         true,
+         {0, 3, 0, 0}},
+        {"a width of another type states nothing",
+         R"(<w:tblCellMar><w:left w:w="50" w:type="pct"/><w:bottom w:w="oops"/></w:tblCellMar>)",
+         false,
+         {0, 5.4, 0, 5.4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DocTable table = tableOf(c.tblPr, "", c.withStyles);
+        ASSERT_TRUE(table.cellMargins);
+        EXPECT_EQ(*table.cellMargins, c.expected);
+        EXPECT_TRUE(table.rows.at(0).cells.at(0).margins.empty());
+    }
+    const DocTable cell = tableOf(
+        "", R"(<w:tcMar><w:top w:w="80" w:type="dxa"/><w:right w:w="0" w:type="dxa"/></w:tcMar>)", false);
+    EXPECT_EQ(cell.rows.at(0).cells.at(0).margins, (CellMargins{4, std::nullopt, std::nullopt, 0}));
+}
+
 TEST(DocxBodyReader, Footnotes)
 {
     const auto footnotes = partXml("footnotes", R"(

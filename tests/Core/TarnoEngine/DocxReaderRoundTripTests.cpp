@@ -73,6 +73,8 @@ RichDocument sampleDocument()
         {textParagraph({text("wide")})}, 288.0, TableCell::VerticalMerge::restart, "D9D9D9", 2};
     TableCell below{{textParagraph({})}, 288.0, TableCell::VerticalMerge::continues, std::nullopt, 2};
     table.rows = {TableRow{{spanning}}, TableRow{{below}}};
+    table.cellMargins = CellMargins{1, 6, 2.5, 7.2};
+    table.rows[0].cells[0].margins.top = 9;
 
     RichDocument document(std::vector<DocumentBlock>{
         textParagraph({text("Heading")}, heading),

@@ -4,6 +4,7 @@
 #include "TarnoEngine/ODTError.h"
 #include "TarnoEngine/ODTParser.h"
 #include "TarnoEngine/ODTStylesParser.h"
+#include "TarnoEngine/TableBorders.h"
 
 #include <gtest/gtest.h>
 
@@ -355,6 +356,21 @@ TEST(ODTReader, TablesKeepWidthsSpansMergesAndBackgrounds)
                            {},
                            {}}));
     EXPECT_TRUE(edged.rows.at(0).cells.at(1).borders.empty());
+}
+
+// A cell is padded as its style says, side by side over fo:padding; a cell
+// whose style says nothing has no padding.
+TEST(ODTReader, CellPaddingFromTheCellStyle)
+{
+    const RichDocument document =
+        read("<table:table><table:table-row><table:table-cell table:style-name=\"P\"><text:p>a</text:p>"
+             "</table:table-cell><table:table-cell><text:p>b</text:p></table:table-cell></table:table-row>"
+             "</table:table>",
+             "<style:style style:name=\"P\" style:family=\"table-cell\"><style:table-cell-properties "
+             "fo:padding=\"0.1in\" fo:padding-left=\"2pt\" fo:padding-bottom=\"-3pt\"/></style:style>");
+    const DocTable& table = tableAt(document, 0);
+    EXPECT_EQ(cellRoom(table, table.rows.at(0).cells.at(0)), (CellMargins{7.2, 2, 0, 7.2}));
+    EXPECT_EQ(cellRoom(table, table.rows.at(0).cells.at(1)), (CellMargins{0, 0, 0, 0}));
 }
 
 TEST(ODTReader, TablesKeepTheirWidthIndentAndColumnShares)

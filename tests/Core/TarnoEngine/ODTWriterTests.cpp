@@ -2,6 +2,7 @@
 
 #include "TarnoEngine/ODTParser.h"
 #include "TarnoEngine/ODTWriter.h"
+#include "TarnoEngine/TableBorders.h"
 #include "TarnoEngine/XmlReader.h"
 
 #include <gtest/gtest.h>
@@ -512,6 +513,27 @@ TEST(ODTWriter, TableWidthPercentIndentAndGridSurviveASave)
     const DocTable& halfBack = std::get<DocTable>(read.blocks[1]);
     EXPECT_EQ(halfBack.widthPercent, 50.0);
     EXPECT_EQ(halfBack.indent, 0.0);
+}
+
+// Each cell keeps the room it was drawn with: its own sides over its table's.
+TEST(ODTWriter, CellPaddingSurvivesASave)
+{
+    DocTable table;
+    table.rows = {TableRow{{cell("a", std::nullopt), cell("b", std::nullopt)}}};
+    table.cellMargins = CellMargins{1, 6, 2.5, 7.2};
+    table.rows[0].cells[1].margins.top = 9;
+    DocTable even = table;
+    even.cellMargins = CellMargins{3, 3, 3, 3};
+    even.rows[0].cells[1].margins = {};
+    const RichDocument read = ODTParser::parse(ODTWriter::writeToData(RichDocument({table, even})));
+    for (std::size_t k : {0u, 1u}) {
+        SCOPED_TRACE(k);
+        const DocTable& written = k == 0 ? table : even;
+        const DocTable& back = tableAt(read, k);
+        for (std::size_t c : {0u, 1u})
+            EXPECT_EQ(cellRoom(back, back.rows.at(0).cells.at(c)),
+                      cellRoom(written, written.rows[0].cells[c]));
+    }
 }
 
 TEST(ODTWriter, EmptyDocumentAndEmptyCells)

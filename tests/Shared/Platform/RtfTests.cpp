@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace tarno {
 namespace {
 
@@ -246,6 +248,41 @@ TEST(RtfRoundTrip, TableKeepsCellsBordersAndBackgrounds)
     EXPECT_EQ(readTable->format().columnWidthConstraints()[1].rawValue(), 200);
     EXPECT_EQ(read->firstBlock().text(), QStringLiteral("Before"));
     EXPECT_EQ(read->lastBlock().text(), QStringLiteral("After"));
+}
+
+// Each cell is padded by its row's gap on the left and right, the row's
+// padding over it and the cell's own over that (its top as \clpadl and its
+// left as \clpadt, as Word writes them); a padding without its twips unit
+// says nothing. What is read is written back.
+TEST(RtfReader, CellPaddingFromTheRowAndTheCell)
+{
+    const QByteArray rtf = "{\\rtf1\\ansi"
+                           "\\trowd\\trgaph108\\trpaddt40\\trpaddft3\\trpaddb60\\cellx2000"
+                           "\\clpadl100\\clpadfl3\\clpadt200\\clpadft3\\clpadr300\\clpadfr0\\cellx4000"
+                           "\\pard\\intbl A\\cell B\\cell\\row"
+                           "\\trowd\\cellx2000\\pard\\intbl C\\cell\\row}";
+    struct Room
+    {
+        qreal top, left, bottom, right;
+    };
+    const auto expectRooms = [](const QTextDocument& document) {
+        const QTextTable* table = firstTable(document);
+        ASSERT_NE(table, nullptr);
+        ASSERT_EQ(table->rows(), 2);
+        const std::vector<std::tuple<int, int, Room>> expected{
+            {0, 0, {2, 5.4, 0, 5.4}}, {0, 1, {5, 10, 0, 5.4}}, {1, 0, {0, 0, 0, 0}}};
+        for (const auto& [row, column, room] : expected) {
+            SCOPED_TRACE(row * 10 + column);
+            const QTextTableCellFormat format = table->cellAt(row, column).format().toTableCellFormat();
+            EXPECT_DOUBLE_EQ(format.topPadding(), room.top);
+            EXPECT_DOUBLE_EQ(format.leftPadding(), room.left);
+            EXPECT_DOUBLE_EQ(format.bottomPadding(), room.bottom);
+            EXPECT_DOUBLE_EQ(format.rightPadding(), room.right);
+        }
+    };
+    const auto read = RtfReader::read(rtf);
+    expectRooms(*read);
+    expectRooms(*roundTrip(*read));
 }
 
 TEST(RtfRoundTrip, MergedCellsKeepTheirSpansAndContent)

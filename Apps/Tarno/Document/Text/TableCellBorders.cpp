@@ -109,4 +109,24 @@ CellEdgeLines cellEdgeLines(const QTextTableCellFormat& format)
     return lines;
 }
 
+void setCellRoom(QTextTableCellFormat& format, const CellMargins& room)
+{
+    format.setTopPadding(room.top.value_or(0));
+    format.setLeftPadding(room.left.value_or(0));
+    format.setBottomPadding(room.bottom.value_or(0));
+    format.setRightPadding(room.right.value_or(0));
+}
+
+std::optional<CellMargins> cellRoom(const QTextTableCellFormat& format)
+{
+    const std::array sides{QTextFormat::TableCellTopPadding, QTextFormat::TableCellLeftPadding,
+                           QTextFormat::TableCellBottomPadding, QTextFormat::TableCellRightPadding};
+    for (const QTextFormat::Property side : sides) {
+        if (!format.hasProperty(side))
+            return std::nullopt;
+    }
+    return CellMargins{format.topPadding(), format.leftPadding(), format.bottomPadding(),
+                       format.rightPadding()};
+}
+
 } // namespace tarno

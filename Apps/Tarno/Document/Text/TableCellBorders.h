@@ -1,8 +1,8 @@
 #pragma once
 
-// A table cell's border lines as the editor's text keeps them: the cell
-// format's own edge widths, brushes and styles, which the paged view draws
-// over the table's border and saving reads back.
+// A table cell's border lines and padding as the editor's text keeps them:
+// the cell format's own edge widths, brushes, styles and paddings, which the
+// paged view draws over the table's and saving reads back.
 
 #include "TarnoEngine/TableBorders.h"
 
@@ -17,5 +17,12 @@ void setCellEdgeLines(QTextTableCellFormat& format, const CellEdgeLines& lines, 
 // The lines the cell format states, edge by edge (a width of 0 or a style of
 // none reads as a line of style none).
 CellEdgeLines cellEdgeLines(const QTextTableCellFormat& format);
+
+// Sets the cell's padding side by side (an absent side to none).
+void setCellRoom(QTextTableCellFormat& format, const CellMargins& room);
+
+// The padding the cell format states on all four sides; absent when it
+// leaves any to the table's.
+std::optional<CellMargins> cellRoom(const QTextTableCellFormat& format);
 
 } // namespace tarno

@@ -193,6 +193,52 @@ TEST(SaveFidelity, TableBordersAreSavedEdgeByEdge)
     }
 }
 
+// The room each cell of the first table is drawn with, row by row.
+std::vector<std::optional<CellMargins>> drawnRooms(const TarnoDocument& document)
+{
+    std::vector<std::optional<CellMargins>> rooms;
+    QTextFrame* root = document.attributedText->rootFrame();
+    for (auto it = root->begin(); !it.atEnd(); ++it) {
+        if (auto* table = qobject_cast<QTextTable*>(it.currentFrame())) {
+            for (int r = 0; r < table->rows(); ++r)
+                for (int c = 0; c < table->columns(); ++c)
+                    rooms.push_back(cellRoom(table->cellAt(r, c).format().toTableCellFormat()));
+            break;
+        }
+    }
+    return rooms;
+}
+
+// A file's cell padding (its table's, and one cell's own) is drawn as given
+// and comes back from a save in every format; a table made here keeps the
+// padding it is drawn with.
+TEST(SaveFidelity, CellPaddingIsSavedSideBySide)
+{
+    const std::string cell = "<w:tc><w:p><w:r><w:t>x</w:t></w:r></w:p></w:tc>";
+    const std::string roomy = R"(<w:tc><w:tcPr><w:tcMar><w:top w:w="160" w:type="dxa"/></w:tcMar></w:tcPr>)"
+                              "<w:p><w:r><w:t>y</w:t></w:r></w:p></w:tc>";
+    TarnoDocument opened =
+        open(docxtest::packageWithBody(R"(<w:tbl><w:tblPr><w:tblCellMar><w:top w:w="40" w:type="dxa"/>)"
+                                       R"(<w:right w:w="200" w:type="dxa"/></w:tblCellMar></w:tblPr><w:tr>)" +
+                                       cell + roomy + "</w:tr><w:tr>" + cell + cell + "</w:tr></w:tbl>"),
+             ContentType::docx());
+    const CellMargins table{2, 5.4, 0, 10};
+    const CellMargins own{8, 5.4, 0, 10};
+    const std::vector<std::optional<CellMargins>> drawn{table, own, table, table};
+    EXPECT_EQ(drawnRooms(opened), drawn);
+    for (const ContentType& type : {ContentType::docx(), ContentType::odt(), ContentType::rtf()}) {
+        SCOPED_TRACE(type.identifier().toStdString());
+        EXPECT_EQ(drawnRooms(open(savedAfterEdit(opened, type), type)), drawn);
+    }
+
+    TarnoDocument made = open(docxtest::packageWithBody("<w:p/>"), ContentType::docx());
+    QTextTableFormat format;
+    format.setCellPadding(4);
+    QTextCursor(made.attributedText.get()).insertTable(1, 2, format);
+    const std::vector<std::optional<CellMargins>> even(2, CellMargins{4, 4, 4, 4});
+    EXPECT_EQ(drawnRooms(open(savedAfterEdit(made, ContentType::docx()), ContentType::docx())), even);
+}
+
 TEST(SaveFidelity, SoftHyphensAndNoBreakHyphensSurvive)
 {
     TarnoDocument opened = open(docxtest::packageWithBody("<w:p><w:r><w:t>extra</w:t><w:softHyphen/>"

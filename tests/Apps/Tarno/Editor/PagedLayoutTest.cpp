@@ -234,17 +234,56 @@ TEST(PagedLayout, NewGeometryReflowsTheText)
 
 TEST(PagedLayout, LinesUseExactPointMetrics)
 {
-    // A 12-point Liberation Serif line is ascent + descent = 13.28 points,
-    // 115% of that apart; no rounding to whole units.
+    // No rounding to whole units: the first line stands at the margin.
     Paged paged;
     appendProse(*paged.document, 1);
     const QTextLayout* layout = paged.document->begin().layout();
     ASSERT_GT(layout->lineCount(), 2);
     const QTextLine first = layout->lineAt(0);
     EXPECT_NEAR(first.ascent() + first.descent(), 13.28, 0.02);
-    EXPECT_NEAR(layout->lineAt(1).y() - first.y(), 13.28 * 1.15, 0.03);
     EXPECT_DOUBLE_EQ(first.x(), 72);
     EXPECT_DOUBLE_EQ(first.y(), 72);
+}
+
+TEST(PagedLayout, LinePitchIsTheFacesSingleLineTimesTheSpacing)
+{
+    // The office suite's line pitch in its PDFs of the same paragraphs: a
+    // single line is the face's ascent, descent and line gap (the typographic
+    // ones for a face that asks for them), proportional spacing a multiple.
+    struct Case
+    {
+        const char* family;
+        qreal size;
+        int percent;
+        qreal pitch;
+    };
+    const Case cases[] = {
+        {"Liberation Serif", 12, 100, 13.8}, {"Liberation Serif", 12, 115, 15.85},
+        {"Liberation Serif", 12, 200, 27.6}, {"Liberation Sans", 10, 100, 11.5},
+        {"DejaVu Sans", 12, 100, 14.0},      {"DejaVu Sans", 10, 100, 11.65},
+        {"Carlito", 12, 100, 14.65},         {"Carlito", 12, 115, 16.8},
+        {"Carlito", 12, 150, 21.95},         {"Carlito", 11, 100, 13.45},
+        {"Caladea", 12, 100, 13.8},          {"Liberation Serif", 14, 100, 16.1},
+        {"Liberation Serif", 9, 100, 10.35},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.family) + " " + std::to_string(c.size) + " " + std::to_string(c.percent));
+        Paged paged;
+        QFont font{QString::fromLatin1(c.family)};
+        font.setPointSizeF(c.size);
+        paged.document->setDefaultFont(font);
+        QTextBlockFormat format;
+        format.setLineHeight(c.percent, QTextBlockFormat::ProportionalHeight);
+        QTextCursor cursor(paged.document.get());
+        cursor.setBlockFormat(format);
+        cursor.insertText(QStringLiteral("Line one Hxg"));
+        cursor.insertBlock(format);
+        cursor.insertText(QStringLiteral("Line two Hxg"));
+        const qreal first = paged.document->begin().layout()->lineAt(0).y();
+        const qreal second = paged.document->begin().next().layout()->lineAt(0).y();
+        // Lines stand on a grid of 1/64 point.
+        EXPECT_NEAR(second - first, c.pitch, 0.016);
+    }
 }
 
 TEST(PagedLayout, HitTestFindsTheTextUnderAPointOnAnyPage)

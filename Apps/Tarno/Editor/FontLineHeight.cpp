@@ -1,0 +1,92 @@
+#include "Editor/FontLineHeight.h"
+
+#include "Editor/PointDevice.h"
+
+#include <QByteArray>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QRawFont>
+
+#include <cmath>
+#include <optional>
+
+namespace tarno {
+
+namespace {
+
+qint16 signedAt(const QByteArray& table, int offset)
+{
+    const auto high = quint8(table[offset]);
+    const auto low = quint8(table[offset + 1]);
+    return qint16(quint16(high << 8 | low));
+}
+
+// Ascent, descent and line gap in ems.
+struct FaceLines
+{
+    qreal ascent = 0;
+    qreal descent = 0;
+    qreal gap = 0;
+};
+
+// A face that asks for its typographic metrics (OS/2) gets them; others get
+// their horizontal header's (hhea), and a face without those its OS/2
+// usWinAscent and usWinDescent.
+std::optional<FaceLines> faceLines(const QFont& font)
+{
+    const QRawFont raw = QRawFont::fromFont(font);
+    const qreal units = raw.isValid() ? raw.unitsPerEm() : 0;
+    if (units <= 0)
+        return std::nullopt;
+    const QByteArray hhea = raw.fontTable("hhea");
+    const QByteArray os2 = raw.fontTable("OS/2");
+    constexpr int useTypoMetrics = 1 << 7;
+    if (os2.size() >= 78 && (quint16(signedAt(os2, 62)) & useTypoMetrics)) {
+        const qint16 ascent = signedAt(os2, 68);
+        const qint16 descent = signedAt(os2, 70);
+        if (ascent != 0 || descent != 0)
+            return FaceLines{ascent / units, -descent / units, signedAt(os2, 72) / units};
+    }
+    if (hhea.size() >= 10) {
+        const qint16 ascent = signedAt(hhea, 4);
+        const qint16 descent = signedAt(hhea, 6);
+        if (ascent != 0 || descent != 0)
+            return FaceLines{ascent / units, -descent / units, signedAt(hhea, 8) / units};
+    }
+    if (os2.size() >= 78)
+        return FaceLines{quint16(signedAt(os2, 74)) / units, quint16(signedAt(os2, 76)) / units, 0};
+    return std::nullopt;
+}
+
+// Office documents measure in twentieths of a point: the part of a line
+// above the baseline (the gap counts there) and the part below are each
+// rounded to those.
+qreal inTwips(qreal points)
+{
+    return std::round(points * 20) / 20;
+}
+
+} // namespace
+
+qreal singleLineExtra(const QFont& font)
+{
+    // One cache per thread: pages may be laid out off the interface thread.
+    thread_local QHash<QFont, qreal> cache;
+    const auto found = cache.constFind(font);
+    if (found != cache.constEnd())
+        return *found;
+    const QFontMetricsF metrics(font, pointDevice());
+    const qreal natural = metrics.ascent() + metrics.descent();
+    qreal line = natural + std::max<qreal>(0, metrics.leading());
+    if (const std::optional<FaceLines> face = faceLines(font)) {
+        // On the point device a pixel is a point.
+        const qreal size = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize();
+        line = inTwips((face->ascent + face->gap) * size) + inTwips(face->descent * size);
+    }
+    const qreal extra = line - natural;
+    cache.insert(font, extra);
+    return extra;
+}
+
+} // namespace tarno

@@ -1,0 +1,18 @@
+#pragma once
+
+// The height of a single line of a font as office documents lay it out: the
+// face's ascent, descent and line gap from its own tables. Qt's ascent and
+// descent leave the gap out, and for some faces come from other tables, so
+// lines laid out by Qt alone come out a little short or tall.
+
+#include <QtGlobal>
+
+class QFont;
+
+namespace tarno {
+
+// How much taller a single line of `font` is than Qt's ascent plus descent
+// on the point device (negative where Qt's are the larger).
+qreal singleLineExtra(const QFont& font);
+
+} // namespace tarno
