@@ -381,16 +381,32 @@ TEST(PagePrinter, PdfPagesLookAsQtPrintsThem)
         const QImage b(qt + QStringLiteral("-%1.png").arg(page));
         ASSERT_FALSE(a.isNull());
         ASSERT_EQ(a.size(), b.size());
+        // A pixel differs when nothing within a pixel of it in the other
+        // page matches it: a glyph a hundredth of a point off may round to
+        // the next pixel row.
+        auto matchesNear = [](const QImage& in, int x, int y, const QColor& c) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const QPoint at(x + dx, y + dy);
+                    if (!in.rect().contains(at)) {
+                        continue;
+                    }
+                    const QColor o = in.pixelColor(at);
+                    if (std::max({std::abs(o.red() - c.red()), std::abs(o.green() - c.green()),
+                                  std::abs(o.blue() - c.blue())}) <= 96) {
+                        return true;
+                    }
+                }
+            }
+            return false;
+        };
         int inked = 0;
         int differing = 0;
         for (int y = 0; y < a.height(); ++y) {
             for (int x = 0; x < a.width(); ++x) {
-                const QColor p = a.pixelColor(x, y);
                 const QColor q = b.pixelColor(x, y);
                 inked += q != QColor(Qt::white) ? 1 : 0;
-                const int d = std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
-                                        std::abs(p.blue() - q.blue())});
-                differing += d > 96 ? 1 : 0;
+                differing += matchesNear(b, x, y, a.pixelColor(x, y)) ? 0 : 1;
             }
         }
         EXPECT_GT(inked, 500) << "page " << page;
