@@ -2,6 +2,7 @@
 // before any of it is placed on a page.
 #include "Editor/PagedLayout.h"
 
+#include "Document/Text/TextAttributes.h"
 #include "Editor/FontLineHeight.h"
 
 #include <QFont>
@@ -144,6 +145,10 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
     option.setTabs(tabsFromLineStart(format, indentedTabs ? indent : 0, tabScale));
 
     const FontExtras extras(block);
+    // The empty block Qt keeps before a table that opens the text is no
+    // paragraph of the document: the table starts at the top of the page.
+    const bool placeholder =
+        block.blockNumber() == 0 && text.isEmpty() && boolValue(format, TextKeys::frameSeparator);
 
     QTextLayout* layout = block.layout();
     layout->setTextOption(option);
@@ -210,7 +215,7 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
             }
             const qreal x = rtl ? left : left + lineIndent;
             line.setPosition(QPointF(x, 0));
-            info.height = lineHeightOf(line, format, extras.of(line));
+            info.height = placeholder ? 0 : lineHeightOf(line, format, extras.of(line));
             if (m_noteHeight) {
                 info.notes = m_noteHeight(block.position() + line.textStart(), line.textLength());
                 for (qreal& note : info.notes) {
