@@ -34,6 +34,9 @@ void BodyHandler::endParagraph()
     m_frames.pop_back();
     if (finished.runOpen)
         flushRunText(finished);
+    // A long document holds thousands of paragraphs for as long as it is
+    // open: none keeps the room its runs grew into.
+    finished.entry.paragraph.runs.shrink_to_fit();
 
     if (!m_frames.empty()) {
         auto& trailing = m_frames.back().trailing;

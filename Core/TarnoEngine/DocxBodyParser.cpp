@@ -18,6 +18,7 @@ DocxBodyParser::Result BodyHandler::finish()
     for (auto& id : m_pendingCommentIds)
         m_result.commentRangeStarts.insert_or_assign(std::move(id), last);
     m_pendingCommentIds.clear();
+    m_result.blocks.shrink_to_fit();
     return std::move(m_result);
 }
 

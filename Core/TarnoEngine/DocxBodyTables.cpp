@@ -148,6 +148,7 @@ void BodyHandler::endTableElement(Element element)
             --m_flatTableDepth;
         } else if (!m_tables.empty()) {
             DocTable table = std::move(m_tables.back().table);
+            table.rows.shrink_to_fit();
             table.borders = tableBorders(m_tables.back().styleId, m_tables.back().ownBorders);
             table.hasBorders = showsBorders(table);
             table.cellMargins = cellMargins(m_tables.back().styleId, m_tables.back().ownMargins);
@@ -166,12 +167,16 @@ void BodyHandler::endTableElement(Element element)
     auto& open = m_tables.back();
     if (element == Element::tc) {
         placeCarry(open.cellCarry);
-        if (open.cell && open.row)
+        if (open.cell && open.row) {
+            open.cell->paragraphs.shrink_to_fit();
             open.row->cells.push_back(std::move(*open.cell));
+        }
         open.cell.reset();
     } else if (element == Element::tr) {
-        if (open.row && !open.rowDeleted)
+        if (open.row && !open.rowDeleted) {
+            open.row->cells.shrink_to_fit();
             open.table.rows.push_back(std::move(*open.row));
+        }
         open.row.reset();
         open.rowDeleted = false;
     }

@@ -93,6 +93,10 @@ const QString& TarnoDocument::text() const
         m_text = CanonicalText(*attributedText).text();
         m_textIsStale = false;
     }
+    if (m_textFromModel) {
+        m_text = richDocument ? extractPlainText(*richDocument) : QString();
+        m_textFromModel = false;
+    }
     return m_text;
 }
 
@@ -100,6 +104,7 @@ void TarnoDocument::setText(QString text)
 {
     m_text = std::move(text);
     m_textIsStale = false;
+    m_textFromModel = false;
 }
 
 PageSetup TarnoDocument::pageSetup() const

@@ -65,7 +65,11 @@ struct TarnoDocument
     const QString& text() const;
     void setText(QString text);
     // Says attributedText was edited: text() reads it again when next asked.
-    void textDidChange() { m_textIsStale = true; }
+    void textDidChange()
+    {
+        m_textIsStale = true;
+        m_textFromModel = false;
+    }
     // The editor's text. Never null.
     std::shared_ptr<QTextDocument> attributedText;
     // Edits since the document was created or opened.
@@ -138,6 +142,9 @@ struct TarnoDocument
 private:
     mutable QString m_text;
     mutable bool m_textIsStale = false;
+    // The opened file's plain text is read from its model when first asked:
+    // a long file's first page must not wait for it.
+    mutable bool m_textFromModel = false;
 };
 
 // The document's own open failure.

@@ -130,14 +130,26 @@ ReadConfiguration ReadConfiguration::fromFile(const QString& path)
         throw DocumentReadError::fileReadFailed(errno, info.fileName(), file.errorString());
     // Read at most one byte past the limit: a file that grew since it was
     // measured is still refused without reading all of it. The measured size
-    // comes first, so that no buffer of the limit's size is ever reserved.
+    // comes first, so that no buffer of the limit's size is ever reserved,
+    // and the bytes go straight into the buffer the document keeps.
     const qint64 limit = qint64(maximumOpenSize) + 1;
-    QByteArray bytes = file.read(std::min(info.size() + 1, limit));
-    if (file.error() == QFileDevice::NoError && bytes.size() > info.size() && bytes.size() < limit)
-        bytes += file.read(limit - bytes.size());
-    if (file.error() != QFileDevice::NoError)
-        throw DocumentReadError::fileReadFailed(errno, info.fileName(), file.errorString());
-    configuration.contents = Bytes(bytes.begin(), bytes.end());
+    Bytes bytes(std::size_t(std::min(info.size() + 1, limit)));
+    const auto readInto = [&](std::size_t from) {
+        const qint64 count =
+            file.read(reinterpret_cast<char*>(bytes.data() + from), qint64(bytes.size() - from));
+        if (count < 0 || file.error() != QFileDevice::NoError)
+            throw DocumentReadError::fileReadFailed(errno, info.fileName(), file.errorString());
+        return from + std::size_t(count);
+    };
+    std::size_t size = readInto(0);
+    // A file that grew fills the buffer: read on in steps.
+    constexpr std::size_t growthStep = 1 << 20;
+    while (size == bytes.size() && qint64(size) < limit) {
+        bytes.resize(std::size_t(std::min(qint64(size + growthStep), limit)));
+        size = readInto(size);
+    }
+    bytes.resize(size);
+    configuration.contents = std::move(bytes);
     return configuration;
 }
 
@@ -203,7 +215,7 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
         const bool docx = formatFor(type) == Format::docx;
         try {
             RichDocument document = docx ? DocxParser::parse(bytes) : ODTParser::parse(bytes);
-            setText(extractPlainText(document));
+            m_textFromModel = true;
             attributedText = attributedString(document);
             for (const HeaderFooterZone zone : allHeaderFooterZones) {
                 if (!zoneBlocks(document, zone).empty())

@@ -109,15 +109,24 @@ PageGeometry bodyGeometry(const PageGeometry& asked, const PageDecorations& deco
     body.marginTop = below(decorations.headerContentHeight);
     body.firstPageMarginTop.reset();
     if (decorations.firstPageHeaderContentHeight) {
-        // Only the page showing the first page's header makes room for it.
+        // Only the page showing the first page's own band makes room for it.
         const qreal first = below(*decorations.firstPageHeaderContentHeight);
         if (first != body.marginTop)
             body.firstPageMarginTop = first;
     }
-    if (decorations.showFooter && decorations.footerContentHeight > 0)
-        body.marginBottom =
-            std::max(body.marginBottom, decorations.footerDistance.value_or(printInset) +
-                                            decorations.footerContentHeight + decorations.footerSpacing);
+    const auto above = [&](qreal footer) {
+        if (!decorations.showFooter || !(footer > 0))
+            return asked.marginBottom;
+        return std::max(asked.marginBottom,
+                        decorations.footerDistance.value_or(printInset) + footer + decorations.footerSpacing);
+    };
+    body.marginBottom = above(decorations.footerContentHeight);
+    body.firstPageMarginBottom.reset();
+    if (decorations.firstPageFooterContentHeight) {
+        const qreal first = above(*decorations.firstPageFooterContentHeight);
+        if (first != body.marginBottom)
+            body.firstPageMarginBottom = first;
+    }
     // A text too tall for the page leaves the body the page it had.
     return body.hasTextArea() ? body : asked;
 }
@@ -157,11 +166,56 @@ void prepareZoneDocument(QTextDocument& zone)
 
 namespace {
 
-QList<QTextOption::Tab> bandTabs(qreal width, qreal rightEdge)
+// The stops Qt gets for a block of a band `width` wide: its own, or the
+// band's centre stop and right stop at `rightEdge`, counted as in the
+// body's paragraphs. `fromFirstLine` tells whether they count from an
+// indented first line.
+QList<QTextOption::Tab> bandTabs(const QTextBlockFormat& format, qreal width, qreal rightEdge,
+                                 bool fromFirstLine)
 {
-    const qreal scale = tabPositionScale();
-    return {QTextOption::Tab(width / 2 * scale, QTextOption::CenterTab),
-            QTextOption::Tab(rightEdge * scale, QTextOption::RightTab)};
+    const std::vector<TabStop> stops = blockTabStops(format);
+    const QList<QTextOption::Tab> tabs =
+        stops.empty() ? QList<QTextOption::Tab>{QTextOption::Tab(width / 2, QTextOption::CenterTab),
+                                                QTextOption::Tab(rightEdge, QTextOption::RightTab)}
+                      : qtTabPositions(stops, format.leftMargin());
+    return tabsFromLineStart(tabs, fromFirstLine ? format.textIndent() : 0, tabPositionScale());
+}
+
+// Gives each block of `zone` the stops of bandTabs; `fromFirstLine` tells
+// for each whether they count from its indented first line.
+void setTabs(QTextDocument& zone, qreal width, const std::function<bool(const QTextBlock&)>& fromFirstLine)
+{
+    QTextCursor cursor(&zone);
+    bool changed = false;
+    for (QTextBlock block = zone.begin(); block.isValid(); block = block.next()) {
+        const QList<QTextOption::Tab> tabs =
+            bandTabs(block.blockFormat(), width, width, fromFirstLine(block));
+        if (block.blockFormat().tabPositions() == tabs)
+            continue;
+        if (!changed) {
+            // One undo step, merged into the edit that follows, so that
+            // placing an editor never stands alone on the undo stack.
+            cursor.beginEditBlock();
+            changed = true;
+        }
+        QTextBlockFormat format;
+        format.setTabPositions(tabs);
+        cursor.setPosition(block.position());
+        cursor.mergeBlockFormat(format);
+    }
+    if (changed)
+        cursor.endEditBlock();
+}
+
+// Whether a block's stops count from its indented first line: before it
+// is laid out, or when it has a line only, whether it holds a tab.
+bool firstLineHoldsTab(const QTextBlock& block)
+{
+    const QTextLayout* lines = block.layout();
+    const QTextLine first = lines && lines->lineCount() > 1 ? lines->lineAt(0) : QTextLine();
+    return tabsCountFromFirstLine(block.text(), block.blockFormat().textIndent(),
+                                  first.isValid() ? first.textStart() + first.textLength()
+                                                  : block.text().size());
 }
 
 // Qt places the text after a right tab by the advances of its letters, but
@@ -185,12 +239,12 @@ void measureOvershoots(QTextDocument& band, qreal width,
     band.setTextWidth(width);
 }
 
-// Qt's own layout, which lays the zones out, shrinks every length of a
-// format (margins, indents, fixed line heights, table widths and padding)
-// by the point device's dpi over its default dpi, as it does tab
-// positions: a band's copy gets them raised by as much, so that a file's
-// indents and spacing stand in the band as in the body. Tab stops are set
-// before, from the lengths as the file gave them.
+// Qt's own layout, which lays the zones out, shrinks a format's vertical
+// lengths (paragraph spacing, fixed line heights) and its tables' widths
+// and padding by the point device's dpi over its default dpi, as it does
+// tab positions, but takes indents as they are: a band's copy gets the
+// shrunk ones raised by as much, so that a file's indents and spacing
+// stand in the band as in the body.
 void raiseLengths(QTextDocument& band)
 {
     const qreal scale = tabPositionScale();
@@ -199,9 +253,6 @@ void raiseLengths(QTextDocument& band)
         QTextBlockFormat format = block.blockFormat();
         format.setTopMargin(format.topMargin() * scale);
         format.setBottomMargin(format.bottomMargin() * scale);
-        format.setLeftMargin(format.leftMargin() * scale);
-        format.setRightMargin(format.rightMargin() * scale);
-        format.setTextIndent(format.textIndent() * scale);
         if (format.lineHeightType() != QTextBlockFormat::SingleHeight &&
             format.lineHeightType() != QTextBlockFormat::ProportionalHeight)
             format.setLineHeight(format.lineHeight() * scale, format.lineHeightType());
@@ -259,29 +310,9 @@ std::unique_ptr<QTextDocument> zoneCopy(const QTextDocument& zone)
 
 void setBandTabs(QTextDocument& zone, qreal width)
 {
-    const QList<QTextOption::Tab> band = bandTabs(width, width);
-    QTextCursor cursor(&zone);
-    bool changed = false;
-    for (QTextBlock block = zone.begin(); block.isValid(); block = block.next()) {
-        const QTextBlockFormat own = block.blockFormat();
-        const std::vector<TabStop> stops = blockTabStops(own);
-        const QList<QTextOption::Tab> tabs =
-            stops.empty() ? band : qtTabPositions(stops, own.leftMargin(), tabPositionScale());
-        if (own.tabPositions() == tabs)
-            continue;
-        if (!changed) {
-            // One undo step, merged into the edit that follows, so that
-            // placing an editor never stands alone on the undo stack.
-            cursor.beginEditBlock();
-            changed = true;
-        }
-        QTextBlockFormat format;
-        format.setTabPositions(tabs);
-        cursor.setPosition(block.position());
-        cursor.mergeBlockFormat(format);
-    }
-    if (changed)
-        cursor.endEditBlock();
+    setTabs(zone, width, [](const QTextBlock& block) {
+        return tabsCountFromFirstLine(block.text(), block.blockFormat().textIndent(), block.text().size());
+    });
 }
 
 qreal rightTabOvershoot(const QTextDocument& zone, qreal width)
@@ -303,6 +334,10 @@ std::unique_ptr<QTextDocument> bandDocument(const QTextDocument& zone, qreal wid
                         decorations.pageNumberFormat, now);
     setBandTabs(*copy, width);
     raiseLengths(*copy);
+    // Laid out, a block whose first line turns out to hold no tab gets its
+    // stops right on the lines below, as a body paragraph does.
+    copy->setTextWidth(width);
+    setTabs(*copy, width, firstLineHoldsTab);
     // A copy of its own: the overshooting blocks get their right tab pulled
     // back, so that the last letter's ink ends at the band's edge.
     QTextCursor cursor(copy.get());
@@ -311,7 +346,7 @@ std::unique_ptr<QTextDocument> bandDocument(const QTextDocument& zone, qreal wid
         if (!blockTabStops(block.blockFormat()).empty())
             return;
         QTextBlockFormat format;
-        format.setTabPositions(bandTabs(width, width - past));
+        format.setTabPositions(bandTabs(block.blockFormat(), width, width - past, firstLineHoldsTab(block)));
         cursor.setPosition(block.position());
         cursor.mergeBlockFormat(format);
     });
@@ -378,7 +413,7 @@ void drawBand(QPainter* painter, const QTextDocument& zone, const QRectF& rect, 
         if (!block.layout())
             continue;
         const QPointF origin = layout->blockBoundingRect(block).topLeft() - block.layout()->position();
-        drawTabLeaders(painter, block, origin, tabPositionScale());
+        drawTabLeaders(painter, block, origin);
     }
     painter->restore();
 }

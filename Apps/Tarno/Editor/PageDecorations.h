@@ -45,19 +45,25 @@ struct PageDecorations
     // width: the view's own measure, which bands and body make room for.
     qreal headerContentHeight = 0;
     qreal footerContentHeight = 0;
-    // The first page's own header's, when that page shows one of its own.
+    // The first page's own header's and footer's, when that page shows
+    // ones of its own.
     std::optional<qreal> firstPageHeaderContentHeight;
+    std::optional<qreal> firstPageFooterContentHeight;
     // Page whose header or footer band is being edited, -1 for none.
     int editingHeaderOnPage = -1;
     int editingFooterOnPage = -1;
 
-    // What one page (counted from 0) shows: its own header's height.
+    // What one page (counted from 0) shows: its own header's and footer's
+    // heights.
     PageDecorations onPage(int page) const
     {
         PageDecorations own = *this;
         if (page == 0 && firstPageHeaderContentHeight)
             own.headerContentHeight = *firstPageHeaderContentHeight;
+        if (page == 0 && firstPageFooterContentHeight)
+            own.footerContentHeight = *firstPageFooterContentHeight;
         own.firstPageHeaderContentHeight.reset();
+        own.firstPageFooterContentHeight.reset();
         return own;
     }
 

@@ -8,8 +8,8 @@
 namespace tarno {
 
 // The paper and its margins, in points. Every page of a document shares it,
-// but for the first page's top margin when a header of that page's own
-// makes its text start elsewhere.
+// but for the first page's top and bottom margins when a header or footer
+// of that page's own makes its text start or end elsewhere.
 struct PageGeometry
 {
     qreal width = 612;
@@ -19,6 +19,7 @@ struct PageGeometry
     qreal marginLeft = 72;
     qreal marginRight = 72;
     std::optional<qreal> firstPageMarginTop;
+    std::optional<qreal> firstPageMarginBottom;
 
     qreal contentWidth() const { return width - marginLeft - marginRight; }
     qreal contentHeight() const { return height - marginTop - marginBottom; }
@@ -42,14 +43,19 @@ inline PageGeometry PageGeometry::onPage(int page) const
     PageGeometry own = *this;
     if (page == 0 && firstPageMarginTop)
         own.marginTop = *firstPageMarginTop;
+    if (page == 0 && firstPageMarginBottom)
+        own.marginBottom = *firstPageMarginBottom;
     own.firstPageMarginTop.reset();
+    own.firstPageMarginBottom.reset();
     return own;
 }
 
 inline bool PageGeometry::hasTextArea() const
 {
     // Written as negations so that NaN margins are refused too.
-    const bool first = !firstPageMarginTop || (*firstPageMarginTop >= 0 && onPage(0).contentHeight() > 0);
+    const bool ownFirst = firstPageMarginTop || firstPageMarginBottom;
+    const bool first = !ownFirst || (firstPageMarginTop.value_or(0) >= 0 &&
+                                     firstPageMarginBottom.value_or(0) >= 0 && onPage(0).contentHeight() > 0);
     return width > 0 && height > 0 && contentWidth() > 0 && contentHeight() > 0 && marginTop >= 0 &&
            marginBottom >= 0 && marginLeft >= 0 && marginRight >= 0 && width < 1e6 && height < 1e6 && first;
 }

@@ -155,35 +155,27 @@ void PagedDocumentView::measureZones()
     const qreal width = m_askedGeometry.contentWidth();
     // Every zone a page may show, whichever page that is: the text area is
     // one for all pages, and a band never overlaps it; but the first page's
-    // own header pushes the text of that page alone.
+    // own header and footer push the text of that page alone.
     const auto height = [&](HeaderFooterZone zone) {
         const QTextDocument* text = m_zones[zoneIndex(zone)];
         return text ? HeaderFooterBand::contentHeight(*text, width, m_decorations) : 0;
     };
-    const auto tallest = [&](bool header, bool firstPage) {
-        qreal most = 0;
-        for (const HeaderFooterZone zone : allHeaderFooterZones) {
-            if (isHeaderZone(zone) != header) {
-                continue;
-            }
-            const bool shown =
-                zone == (header ? HeaderFooterZone::header : HeaderFooterZone::footer) ||
-                (firstPage && m_decorations.differentFirstPage &&
-                 zone == HeaderFooterBand::zoneForPage(0, header, m_decorations)) ||
-                (m_decorations.oddEvenHeaders &&
-                 zone == (header ? HeaderFooterZone::evenHeader : HeaderFooterZone::evenFooter));
-            if (shown) {
-                most = std::max(most, height(zone));
-            }
+    const auto tallest = [&](bool header) {
+        qreal most = height(header ? HeaderFooterZone::header : HeaderFooterZone::footer);
+        if (m_decorations.oddEvenHeaders) {
+            most =
+                std::max(most, height(header ? HeaderFooterZone::evenHeader : HeaderFooterZone::evenFooter));
         }
         return most;
     };
-    m_decorations.headerContentHeight = tallest(true, false);
+    m_decorations.headerContentHeight = tallest(true);
+    m_decorations.footerContentHeight = tallest(false);
     m_decorations.firstPageHeaderContentHeight.reset();
+    m_decorations.firstPageFooterContentHeight.reset();
     if (m_decorations.differentFirstPage) {
         m_decorations.firstPageHeaderContentHeight = height(HeaderFooterZone::firstPageHeader);
+        m_decorations.firstPageFooterContentHeight = height(HeaderFooterZone::firstPageFooter);
     }
-    m_decorations.footerContentHeight = tallest(false, true);
     applyBodyGeometry();
     resetCachedContent();
     viewport()->update();
@@ -211,6 +203,7 @@ void PagedDocumentView::setDecorations(const PageDecorations& decorations)
     // The zone texts' heights are the view's own measure.
     incoming.headerContentHeight = m_decorations.headerContentHeight;
     incoming.firstPageHeaderContentHeight = m_decorations.firstPageHeaderContentHeight;
+    incoming.firstPageFooterContentHeight = m_decorations.firstPageFooterContentHeight;
     incoming.footerContentHeight = m_decorations.footerContentHeight;
     incoming.editingHeaderOnPage = m_decorations.editingHeaderOnPage;
     incoming.editingFooterOnPage = m_decorations.editingFooterOnPage;
@@ -227,6 +220,7 @@ void PagedDocumentView::setDecorations(const PageDecorations& decorations)
     m_decorations.editingFooterOnPage = editingFooter;
     m_decorations.headerContentHeight = incoming.headerContentHeight;
     m_decorations.firstPageHeaderContentHeight = incoming.firstPageHeaderContentHeight;
+    m_decorations.firstPageFooterContentHeight = incoming.firstPageFooterContentHeight;
     m_decorations.footerContentHeight = incoming.footerContentHeight;
     if (headerGone || footerGone) {
         deactivateZoneEditing();
@@ -428,9 +422,10 @@ bool PagedDocumentView::activateZoneEditing(int page, bool header)
         return false;
     }
     QRectF band = header ? headerRect(page) : footerRect(page);
-    if (!header && m_decorations.footerDistance && m_decorations.footerContentHeight > 0) {
+    const qreal footerHeight = m_decorations.onPage(page).footerContentHeight;
+    if (!header && m_decorations.footerDistance && footerHeight > 0) {
         // The footer's text ends at the file's distance, as it is drawn.
-        band.setTop(std::max(band.top(), band.bottom() - m_decorations.footerContentHeight));
+        band.setTop(std::max(band.top(), band.bottom() - footerHeight));
     }
     ZoneItem* item = zoneItem(header ? headerZoneForPage(page) : footerZoneForPage(page));
     if (band.isEmpty() || !item) {

@@ -271,8 +271,18 @@ private:
                    ? *m_geometry.firstPageMarginTop - m_geometry.marginTop
                    : 0;
     }
+    // How much higher than on the other pages the text of `page` ends.
+    qreal pageRise(int page) const
+    {
+        return page == 0 && m_geometry.firstPageMarginBottom
+                   ? *m_geometry.firstPageMarginBottom - m_geometry.marginBottom
+                   : 0;
+    }
     qreal linePageTop(int page) const { return page * pageStride() + m_geometry.marginTop + pageDrop(page); }
-    qreal pageContentHeight(int page) const { return m_geometry.contentHeight() - pageDrop(page); }
+    qreal pageContentHeight(int page) const
+    {
+        return m_geometry.contentHeight() - pageDrop(page) - pageRise(page);
+    }
 
     void drawStrikeOutsOverUnderlineColor(QPainter* painter, const PaintContext& context,
                                           const QTextBlock& block) const;

@@ -2,6 +2,7 @@
 // before any of it is placed on a page.
 #include "Editor/PagedLayout.h"
 
+#include "Document/Text/TabStopValues.h"
 #include "Document/Text/TextAttributes.h"
 #include "Editor/FontLineHeight.h"
 
@@ -55,30 +56,6 @@ qreal lineHeightOf(const QTextLine& line, const QTextBlockFormat& format, qreal 
     default:
         return natural;
     }
-}
-
-// A block's stops count from its left indent; Qt measures a tab from the
-// start of the line it is in, with one list of stops for all the block's
-// lines. These are the stops for a line starting `lineStart` from the left
-// indent, multiplied by `scale`.
-QList<QTextOption::Tab> tabsFromLineStart(const QTextBlockFormat& format, qreal lineStart, qreal scale)
-{
-    QList<QTextOption::Tab> tabs;
-    for (QTextOption::Tab tab : format.tabPositions()) {
-        tab.position = (tab.position - lineStart) * scale;
-        tabs.append(tab);
-    }
-    if (lineStart < 0) {
-        // A hanging first line stops where the lines below start, unless a
-        // stop of its own comes first.
-        const QTextOption::Tab hanging(-lineStart * scale, QTextOption::LeftTab);
-        const auto at = std::find_if(tabs.begin(), tabs.end(), [&hanging](const QTextOption::Tab& tab) {
-            return tab.position >= hanging.position;
-        });
-        if (at == tabs.end() || at->position != hanging.position)
-            tabs.insert(at, hanging);
-    }
-    return tabs;
 }
 
 // What each run of the block's fonts adds to a single line of it, by
@@ -139,10 +116,8 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
     option.setTabStopDistance(defaultTabPoints * tabScale);
     const QString text = block.text();
     const qreal indent = format.textIndent();
-    // An indented first line gets its stops right when it holds a tab, the
-    // lines below it otherwise.
-    const bool indentedTabs = indent != 0 && text.contains(u'\t');
-    option.setTabs(tabsFromLineStart(format, indentedTabs ? indent : 0, tabScale));
+    const bool indentedTabs = tabsCountFromFirstLine(text, indent, text.size());
+    option.setTabs(tabsFromLineStart(format.tabPositions(), indentedTabs ? indent : 0, tabScale));
 
     const FontExtras extras(block);
     // The empty block Qt keeps before a table that opens the text is no
@@ -229,9 +204,8 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
     layOut();
     if (indentedTabs && layout->lineCount() > 1) {
         const QTextLine first = layout->lineAt(0);
-        const int firstTab = int(text.indexOf(u'\t'));
-        if (firstTab >= first.textStart() + first.textLength()) {
-            option.setTabs(tabsFromLineStart(format, 0, tabScale));
+        if (!tabsCountFromFirstLine(text, indent, first.textStart() + first.textLength())) {
+            option.setTabs(tabsFromLineStart(format.tabPositions(), 0, tabScale));
             layout->setTextOption(option);
             layOut();
         }

@@ -47,7 +47,7 @@ const char* const subtleScrollBars =
 PageGeometry geometryOf(const RichTextEditor& editor)
 {
     return {editor.pageWidth,  editor.pageHeight,  editor.marginTop, editor.marginBottom,
-            editor.marginLeft, editor.marginRight, std::nullopt};
+            editor.marginLeft, editor.marginRight, std::nullopt,     std::nullopt};
 }
 
 // A copy of the whole text: characters, formats, tables, objects and the

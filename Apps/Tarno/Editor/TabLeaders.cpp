@@ -57,7 +57,7 @@ void drawLeader(QPainter* painter, QChar character, const QFont& font, qreal lef
 
 } // namespace
 
-void drawTabLeaders(QPainter* painter, const QTextBlock& block, QPointF origin, qreal lengthScale)
+void drawTabLeaders(QPainter* painter, const QTextBlock& block, QPointF origin)
 {
     const QTextBlockFormat format = block.blockFormat();
     const std::vector<TabStop> stops = blockTabStops(format);
@@ -77,14 +77,13 @@ void drawTabLeaders(QPainter* painter, const QTextBlock& block, QPointF origin, 
         if (!line.isValid())
             continue;
         const bool firstLine = line.lineNumber() == 0;
-        const qreal textAreaLeft =
-            line.x() - (format.leftMargin() + (firstLine ? format.textIndent() : 0)) / lengthScale;
+        const qreal textAreaLeft = line.x() - (format.leftMargin() + (firstLine ? format.textIndent() : 0));
         const qreal start = line.cursorToX(k);
         const qreal end = line.cursorToX(k + 1);
         const TabStop* stop = reachedStop(stops, start - textAreaLeft);
         // A hanging first line stops at its left indent before any stop
         // further right, and that stop has no leader.
-        const qreal hanging = format.leftMargin() / lengthScale;
+        const qreal hanging = format.leftMargin();
         if (firstLine && format.textIndent() < 0 && start - textAreaLeft < hanging - 0.01 &&
             (!stop || stop->position > hanging + 0.01))
             continue;

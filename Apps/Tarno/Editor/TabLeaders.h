@@ -12,8 +12,7 @@ class QTextBlock;
 namespace tarno {
 
 // Draws the leaders of the block's tabs, its layout drawn at `origin`. A
-// block without stops of its own from a file draws nothing. Its format's
-// indents are `lengthScale` times what the layout shows (a band's copy).
-void drawTabLeaders(QPainter* painter, const QTextBlock& block, QPointF origin = {}, qreal lengthScale = 1);
+// block without stops of its own from a file draws nothing.
+void drawTabLeaders(QPainter* painter, const QTextBlock& block, QPointF origin = {});
 
 } // namespace tarno

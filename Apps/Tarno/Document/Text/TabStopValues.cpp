@@ -104,6 +104,29 @@ QList<QTextOption::Tab> qtTabPositions(const std::vector<TabStop>& stops, double
     return tabs;
 }
 
+QList<QTextOption::Tab> tabsFromLineStart(const QList<QTextOption::Tab>& tabs, qreal lineStart, qreal scale)
+{
+    QList<QTextOption::Tab> shifted;
+    for (QTextOption::Tab tab : tabs) {
+        tab.position = (tab.position - lineStart) * scale;
+        shifted.append(tab);
+    }
+    if (lineStart < 0) {
+        const QTextOption::Tab hanging(-lineStart * scale, QTextOption::LeftTab);
+        const auto at = std::find_if(shifted.begin(), shifted.end(), [&hanging](const QTextOption::Tab& tab) {
+            return tab.position >= hanging.position;
+        });
+        if (at == shifted.end() || at->position != hanging.position)
+            shifted.insert(at, hanging);
+    }
+    return shifted;
+}
+
+bool tabsCountFromFirstLine(const QString& text, qreal indent, qsizetype firstLineLength)
+{
+    return indent != 0 && QStringView(text).left(firstLineLength).contains(u'\t');
+}
+
 std::vector<TabStop> blockTabStops(const QTextBlockFormat& format)
 {
     const auto value = stringValue(format, TextKeys::tabStops);

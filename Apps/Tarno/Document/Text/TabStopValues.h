@@ -28,6 +28,19 @@ std::vector<TabStop> tabStopsFromValue(const QString& value);
 // a hanging first line reaches them.
 QList<QTextOption::Tab> qtTabPositions(const std::vector<TabStop>& stops, double indent, qreal scale = 1);
 
+// Qt measures a tab from the start of the line it is in, with one list of
+// stops for all of a block's lines, where a block's stops count from its
+// left indent. These are the stops `tabs` (from the left indent) for a line
+// starting `lineStart` from that indent, multiplied by `scale`: a hanging
+// first line stops where the lines below start, unless a stop of its own
+// comes first.
+QList<QTextOption::Tab> tabsFromLineStart(const QList<QTextOption::Tab>& tabs, qreal lineStart, qreal scale);
+// Whether the one list of a block whose first line is indented by `indent`
+// counts from that line's start: when that line, its first
+// `firstLineLength` characters of `text`, holds a tab. The lines below
+// get their stops right otherwise.
+bool tabsCountFromFirstLine(const QString& text, qreal indent, qsizetype firstLineLength);
+
 // The stops a block keeps under TextKeys::tabStops; empty when it keeps none.
 std::vector<TabStop> blockTabStops(const QTextBlockFormat& format);
 // Keeps `stops` on the block and gives Qt their positions; none clears both.

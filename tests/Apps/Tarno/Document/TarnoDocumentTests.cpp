@@ -1,5 +1,6 @@
 #include "DocumentTestSupport.h"
 
+#include "Document/DocumentFileIO.h"
 #include "Document/Preferences.h"
 #include "Document/TarnoDocument.h"
 #include "Document/Text/DocumentFonts.h"
@@ -165,6 +166,23 @@ TEST(TarnoDocumentTest, PlainTextModels)
         {paragraph({textRun("x"), FootnoteReference{"1"}, ImageRun::withData({}, 1, 1), Tab{}, textRun("y")}),
          paragraph("z")});
     EXPECT_EQ(TarnoDocument::extractPlainText(mixed), QStringLiteral("x[image]\ty\nz"));
+}
+
+// An opened file's plain text is its model's, one line per paragraph and
+// none for tables; an edit before it was first read gives the editor's text.
+TEST(TarnoDocumentTest, AnOpenedFilesPlainTextIsItsModelsUntilAnEdit)
+{
+    const RichDocument model({paragraph({textRun("x"), Tab{}, textRun("y")}),
+                              DocTable{{TableRow{{cell("cell")}}}, true}, paragraph("z")});
+    const Bytes docx = DocxParser::writeToData(model);
+    const TarnoDocument opened(ReadConfiguration{ContentType::docx(), docx, QStringLiteral("a.docx")});
+    EXPECT_EQ(opened.text(), QStringLiteral("x\ty\nz"));
+
+    TarnoDocument edited(ReadConfiguration{ContentType::docx(), docx, QStringLiteral("a.docx")});
+    QTextCursor(edited.attributedText.get()).insertText(QStringLiteral("new "));
+    edited.textDidChange();
+    EXPECT_TRUE(edited.text().startsWith(QStringLiteral("new x\ty")));
+    EXPECT_TRUE(edited.text().contains(QStringLiteral("cell")));
 }
 
 TEST(TarnoDocumentTest, FileTooLargeTexts)

@@ -854,6 +854,7 @@ struct Shown
         editor.footerAttributedText = document.footerAttributedText;
         editor.differentFirstPage = document.differentFirstPage;
         editor.firstPageHeaderAttributedText = document.firstPageHeaderAttributedText;
+        editor.firstPageFooterAttributedText = document.firstPageFooterAttributedText;
         if (document.richDocument && document.richDocument->pageSetup) {
             editor.headerDistance = document.richDocument->pageSetup->headerDistance;
             editor.footerDistance = document.richDocument->pageSetup->footerDistance;
@@ -906,21 +907,23 @@ qreal wordX(const QTextBlock& block, const QString& word, Edge edge)
     return edge == Edge::left ? left : edge == Edge::right ? right : (left + right) / 2;
 }
 
-TEST(OpenedDocumentLayout, TabsOnIndentedFirstLinesReachTheStopsTheOfficeSuiteShows)
+// Paragraphs with tabs on indented first lines: each one's properties, its
+// text ("|" a tab, "/" a line break), the word measured and the x the
+// office suite puts it at on its PDF page of the same file (one-inch
+// margins), in the body and in a header alike.
+struct IndentedTabCase
 {
-    // Each paragraph: its properties, its text ("|" a tab, "/" a line
-    // break), the word measured and the x the office suite puts it at on
-    // its PDF page of the same file (one-inch margins).
-    struct Case
-    {
-        std::string_view name;
-        std::string_view properties;
-        std::string_view text;
-        QString word;
-        Edge edge;
-        qreal x;
-    };
-    const std::vector<Case> cases{
+    std::string_view name;
+    std::string_view properties;
+    std::string_view text;
+    QString word;
+    Edge edge;
+    qreal x;
+};
+
+const std::vector<IndentedTabCase>& indentedTabCases()
+{
+    static const std::vector<IndentedTabCase> cases{
         {"hanging, no stop", R"(<w:ind w:left="720" w:hanging="360"/>)", "1.|Aaa", "Aaa", Edge::left, 108},
         {"hanging, stop at the indent",
          R"(<w:tabs><w:tab w:val="left" w:pos="720"/></w:tabs><w:ind w:left="720" w:hanging="360"/>)",
@@ -944,6 +947,11 @@ TEST(OpenedDocumentLayout, TabsOnIndentedFirstLinesReachTheStopsTheOfficeSuiteSh
          R"(<w:tabs><w:tab w:val="left" w:pos="3600"/></w:tabs><w:ind w:left="720" w:hanging="360"/>)",
          "Introduction long|Jjj", "Jjj", Edge::left, 252},
     };
+    return cases;
+}
+
+std::string indentedTabParagraphs()
+{
     const auto runs = [](std::string_view text) {
         const std::string look =
             R"(<w:r><w:rPr><w:rFonts w:ascii="Liberation Serif" w:hAnsi="Liberation Serif"/><w:sz w:val="24"/></w:rPr>)";
@@ -965,13 +973,49 @@ TEST(OpenedDocumentLayout, TabsOnIndentedFirstLinesReachTheStopsTheOfficeSuiteSh
         flush();
         return xml;
     };
-    std::string body;
-    for (const Case& c : cases)
-        body += "<w:p><w:pPr>" + std::string(c.properties) + "</w:pPr>" + runs(c.text) + "</w:p>";
-    Opened opened(docx(body));
+    std::string xml;
+    for (const IndentedTabCase& c : indentedTabCases())
+        xml += "<w:p><w:pPr>" + std::string(c.properties) + "</w:pPr>" + runs(c.text) + "</w:p>";
+    return xml;
+}
+
+TEST(OpenedDocumentLayout, TabsOnIndentedFirstLinesReachTheStopsTheOfficeSuiteShows)
+{
+    Opened opened(docx(indentedTabParagraphs()));
+    const std::vector<IndentedTabCase>& cases = indentedTabCases();
     for (std::size_t k = 0; k < cases.size(); ++k) {
         SCOPED_TRACE(std::string(cases[k].name));
         EXPECT_NEAR(wordX(opened.block(int(k)), cases[k].word, cases[k].edge), cases[k].x, 0.5);
+    }
+}
+
+TEST(OpenedDocumentLayout, HeaderParagraphsCountTheirTabsAsTheBodyDoes)
+{
+    const std::string header = R"(<?xml version="1.0" encoding="UTF-8"?><w:hdr xmlns:w=")" +
+                               std::string(wordNamespace) + R"(">)" + indentedTabParagraphs() + "</w:hdr>";
+    const std::string relationships =
+        R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="rH" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/header" Target="header1.xml"/>)"
+        "</Relationships>";
+    Shown shown(docx(
+        prose(1) +
+            R"(<w:sectPr xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+            R"(<w:headerReference w:type="default" r:id="rH"/><w:pgSz w:w="12240" w:h="15840"/><w:pgMar )" +
+            std::string(usualMargins) + "/></w:sectPr>",
+        {{"word/_rels/document.xml.rels", relationships}, {"word/header1.xml", header}}));
+    const QTextDocument* zone = shown.host.view->zoneText(HeaderFooterZone::header);
+    ASSERT_TRUE(zone);
+    const QRectF band = HeaderFooterBand::printHeaderRect(
+        shown.layout().pageRect(0), shown.layout().geometry(), shown.host.view->decorations());
+    ASSERT_NEAR(band.left(), 72, 0.01);
+    const auto copy = HeaderFooterBand::bandDocument(*zone, band.width(), 0, 1,
+                                                     shown.host.view->decorations(), QDateTime());
+    const std::vector<IndentedTabCase>& cases = indentedTabCases();
+    ASSERT_EQ(copy->blockCount(), int(cases.size()));
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE(std::string(cases[k].name));
+        EXPECT_NEAR(band.left() + wordX(copy->findBlockByNumber(int(k)), cases[k].word, cases[k].edge),
+                    cases[k].x, 0.5);
     }
 }
 
@@ -1097,53 +1141,76 @@ TEST(OpenedDocumentLayout, BandsTallerThanTheirMarginsPushTheTextAway)
     }
 }
 
-// The page counts of the office suite's PDF export, against ours.
-TEST(OpenedDocumentLayout, AFirstPageHeaderPushesOnlyTheFirstPagesText)
+TEST(OpenedDocumentLayout, AFirstPagesOwnBandsPushOnlyTheFirstPagesText)
 {
-    // A one-line header on every page but the first, which has six lines of
-    // its own: taller than the inch of top margin less the half inch the
-    // header stands from the edge.
+    // A one-line header and footer on every page but the first, which has
+    // six lines of each of its own: taller than the inch of margin less the
+    // half inch the bands stand from the edges.
     const std::string names = R"( xmlns:w=")" + std::string(wordNamespace) + R"(")";
-    std::string first = "<w:hdr" + names + ">";
-    for (int line = 0; line < 6; ++line)
-        first += paragraph("Letterhead line " + std::to_string(line + 1));
-    first += "</w:hdr>";
-    const std::string running = "<w:hdr" + names + ">" + paragraph("Running head") + "</w:hdr>";
+    const auto zone = [&names](const std::string& tag, const std::string& text, int lines) {
+        std::string xml = R"(<?xml version="1.0" encoding="UTF-8"?><w:)" + tag + names + ">";
+        for (int line = 0; line < lines; ++line)
+            xml += paragraph(text + " " + std::to_string(line + 1));
+        return xml + "</w:" + tag + ">";
+    };
     const std::string relationships =
         R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
         R"(<Relationship Id="rH" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/header" Target="header1.xml"/>)"
         R"(<Relationship Id="rF" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/header" Target="header2.xml"/>)"
+        R"(<Relationship Id="rG" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer" Target="footer1.xml"/>)"
+        R"(<Relationship Id="rE" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer" Target="footer2.xml"/>)"
         "</Relationships>";
     Shown shown(docx(
         prose(24) +
             R"(<w:sectPr xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
             R"(<w:headerReference w:type="default" r:id="rH"/><w:headerReference w:type="first" r:id="rF"/>)"
+            R"(<w:footerReference w:type="default" r:id="rG"/><w:footerReference w:type="first" r:id="rE"/>)"
             R"(<w:pgSz w:w="12240" w:h="15840"/><w:pgMar )" +
             std::string(usualMargins) + "/><w:titlePg/></w:sectPr>",
         {{"word/_rels/document.xml.rels", relationships},
-         {"word/header1.xml", R"(<?xml version="1.0" encoding="UTF-8"?>)" + running},
-         {"word/header2.xml", R"(<?xml version="1.0" encoding="UTF-8"?>)" + first}}));
+         {"word/header1.xml", zone("hdr", "Running head", 1)},
+         {"word/header2.xml", zone("hdr", "Letterhead line", 6)},
+         {"word/footer1.xml", zone("ftr", "Running foot", 1)},
+         {"word/footer2.xml", zone("ftr", "Address line", 6)}}));
     ASSERT_GE(shown.layout().pageCount(), 2);
     const PageDecorations& decorations = shown.host.view->decorations();
     ASSERT_TRUE(decorations.firstPageHeaderContentHeight.has_value());
+    ASSERT_TRUE(decorations.firstPageFooterContentHeight.has_value());
     EXPECT_GT(*decorations.firstPageHeaderContentHeight, 6 * 13);
-    // The first page's text starts below its own header, the others' at
-    // the file's margin.
-    const qreal firstTop = shown.layout().contentRect(0).top() - shown.layout().pageRect(0).top();
-    EXPECT_NEAR(firstTop, 36 + *decorations.firstPageHeaderContentHeight, 0.01);
-    EXPECT_NEAR(shown.layout().contentRect(1).top() - shown.layout().pageRect(1).top(), 72, 0.01);
-    // The lines stand there, and each header's band ends where its page's
-    // text begins.
+    EXPECT_GT(*decorations.firstPageFooterContentHeight, 6 * 13);
+    // The first page's text lies between its own bands, the others' within
+    // the file's margins.
+    const auto inset = [&](int page) {
+        const QRectF content = shown.layout().contentRect(page);
+        const QRectF paper = shown.layout().pageRect(page);
+        return std::pair(content.top() - paper.top(), paper.bottom() - content.bottom());
+    };
+    EXPECT_NEAR(inset(0).first, 36 + *decorations.firstPageHeaderContentHeight, 0.01);
+    EXPECT_NEAR(inset(0).second, 36 + *decorations.firstPageFooterContentHeight, 0.01);
+    EXPECT_NEAR(inset(1).first, 72, 0.01);
+    EXPECT_NEAR(inset(1).second, 72, 0.01);
+    // The lines stand there, and each band meets its page's text.
     const qreal firstLine = shown.host.storage()->begin().layout()->lineAt(0).y();
     EXPECT_NEAR(firstLine, shown.layout().contentRect(0).top(), 0.01);
     for (int page = 0; page < 2; ++page) {
         SCOPED_TRACE(page);
-        const QRectF band = HeaderFooterBand::printHeaderRect(
-            shown.layout().pageRect(page), shown.layout().geometry().onPage(page), decorations.onPage(page));
-        EXPECT_NEAR(band.bottom(), shown.layout().contentRect(page).top(), 0.01);
+        const QRectF paper = shown.layout().pageRect(page);
+        const PageGeometry geometry = shown.layout().geometry().onPage(page);
+        const QRectF content = shown.layout().contentRect(page);
+        EXPECT_NEAR(HeaderFooterBand::printHeaderRect(paper, geometry, decorations.onPage(page)).bottom(),
+                    content.top(), 0.01);
+        EXPECT_NEAR(HeaderFooterBand::printFooterRect(paper, geometry, decorations.onPage(page)).top(),
+                    content.bottom(), 0.01);
+        for (QTextBlock block = shown.host.storage()->begin(); block.isValid(); block = block.next())
+            for (int k = 0; k < block.layout()->lineCount(); ++k) {
+                const QTextLine line = block.layout()->lineAt(k);
+                if (paper.contains(QPointF(line.x(), line.y())))
+                    EXPECT_LE(line.y() + line.ascent() + line.descent(), content.bottom() + 0.01);
+            }
     }
 }
 
+// The page counts of the office suite's PDF export, against ours.
 TEST(OpenedDocumentLayout, PageCountsAgreeWithTheOfficeSuite)
 {
     const auto soffice = testing::findTool("soffice");
