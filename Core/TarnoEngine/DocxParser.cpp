@@ -258,6 +258,13 @@ RichDocument DocxParser::parse(const Bytes& data)
     return parseArchive(std::make_shared<const OOXMLArchive>(data));
 }
 
+RichDocument DocxParser::parse(std::shared_ptr<const Bytes> data)
+{
+    if (data && isEncryptedPackage(*data))
+        throw DocxError::passwordProtected();
+    return parseArchive(std::make_shared<const OOXMLArchive>(std::move(data)));
+}
+
 RichDocument DocxParser::parse(const std::filesystem::path& url)
 {
     if (isEncryptedPackage(url))

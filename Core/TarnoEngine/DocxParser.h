@@ -28,6 +28,10 @@ public:
     // package, or a document past the read budget) or
     // std::filesystem::filesystem_error (temporary copy not writable).
     static RichDocument parse(const Bytes& data);
+    // Reads a package held in memory by a caller that keeps the bytes: the
+    // document's image store reads them where they are, and no file is
+    // written.
+    static RichDocument parse(std::shared_ptr<const Bytes> data);
     // Reads a package file in place; the file must stay readable for as long
     // as images may be drawn from the document.
     static RichDocument parse(const std::filesystem::path& url);

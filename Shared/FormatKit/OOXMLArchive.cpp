@@ -214,6 +214,8 @@ std::map<std::string, OOXMLArchive::Relationship> readRelationships(const OOXMLA
 
 struct OOXMLArchive::Impl
 {
+    // Declared first, so that it outlives the archive reading it.
+    std::shared_ptr<const Bytes> data;
     ZipHandle zip;
 };
 
@@ -238,6 +240,26 @@ OOXMLArchive::OOXMLArchive(const Bytes& data) : m_impl(std::make_unique<Impl>())
     // On failure the copy's destructor removes the file.
     m_impl->zip = openArchive(copy.releaseDescriptor());
     m_tempPath = copy.keep();
+    m_relationships = readRelationships(*this);
+}
+
+OOXMLArchive::OOXMLArchive(std::shared_ptr<const Bytes> data) : m_impl(std::make_unique<Impl>())
+{
+    // No bytes are no ZIP archive, as with an empty file.
+    if (!data || data->empty())
+        throw FormatKitError::invalidArchive();
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(data->data(), data->size(), 0, &error);
+    zip_t* zip = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    zip_error_fini(&error);
+    if (!zip) {
+        if (source)
+            zip_source_free(source);
+        throw FormatKitError::invalidArchive();
+    }
+    m_impl->data = std::move(data);
+    m_impl->zip = ZipHandle(zip);
     m_relationships = readRelationships(*this);
 }
 

@@ -37,6 +37,11 @@ public:
     // directory and opens that. Throws FormatKitError::invalidArchive (the
     // copy is then removed) or std::filesystem::filesystem_error.
     explicit OOXMLArchive(const Bytes& data);
+    // Reads the bytes where they are, keeping them alive for as long as the
+    // archive: for a caller that keeps the package's bytes anyway, which
+    // then are neither copied nor written to a file. Throws
+    // FormatKitError::invalidArchive.
+    explicit OOXMLArchive(std::shared_ptr<const Bytes> data);
     ~OOXMLArchive();
 
     OOXMLArchive(const OOXMLArchive&) = delete;
@@ -61,7 +66,8 @@ public:
     // The package relationships of "_rels/.rels", keyed by Id (last wins).
     const std::map<std::string, Relationship>& relationships() const { return m_relationships; }
 
-    // Where the temporary copy lives; empty when opened in place.
+    // Where the temporary copy lives; empty when opened in place or from
+    // shared bytes.
     const std::filesystem::path& tempPath() const { return m_tempPath; }
 
     // Removes temporary package copies older than 300 seconds. Only items of

@@ -93,8 +93,9 @@ struct TarnoDocument
     // the numbering.
     HeaderFooterTexts headerFooterTexts() const;
     // The file's bytes as read and the content type they were read as; both
-    // set or both absent.
-    std::optional<Bytes> originalData;
+    // set or both absent. Shared, never copied: an opened package's pictures
+    // are read from them too.
+    std::shared_ptr<const Bytes> originalData;
     std::optional<QString> originalType;
     // "HTML" after an HTML import.
     std::optional<QString> importedFrom;

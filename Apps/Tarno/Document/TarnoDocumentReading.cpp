@@ -204,8 +204,8 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
         attributedText = defaultAttributedString(*decoded, preferences);
         openedAsText = true;
     };
-    const auto keepBytes = [&](const QString& asType) {
-        originalData = bytes;
+    const auto keepBytes = [&](const QString& asType, std::shared_ptr<const Bytes> kept = nullptr) {
+        originalData = kept ? std::move(kept) : std::make_shared<const Bytes>(bytes);
         originalType = asType;
     };
 
@@ -213,8 +213,11 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
     case Format::docx:
     case Format::odt: {
         const bool docx = formatFor(type) == Format::docx;
+        // The package's parts, and its pictures when first drawn, are read
+        // from the bytes kept for saving it back unchanged.
+        auto kept = std::make_shared<const Bytes>(bytes);
         try {
-            RichDocument document = docx ? DocxParser::parse(bytes) : ODTParser::parse(bytes);
+            RichDocument document = docx ? DocxParser::parse(kept) : ODTParser::parse(bytes);
             m_textFromModel = true;
             attributedText = attributedString(document);
             for (const HeaderFooterZone zone : allHeaderFooterZones) {
@@ -227,7 +230,7 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
             richDocument = std::move(document);
             if (richDocument->pageSetup)
                 adoptPageSetup(*richDocument->pageSetup);
-            keepBytes(type.identifier());
+            keepBytes(type.identifier(), std::move(kept));
         } catch (const std::exception&) {
             openAsText(std::current_exception());
         }
@@ -278,7 +281,7 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
         textDidChange();
         if (!configuration.deferTextModel)
             richDocument = DocumentRoundtrip::richDocument(*attributedText);
-        originalData = bytes;
+        originalData = std::make_shared<const Bytes>(bytes);
         originalType = ContentType::markdown().identifier();
         break;
     case Format::html: {

@@ -34,7 +34,7 @@ struct SaveSource
 {
     const QTextDocument& text;
     const std::optional<RichDocument>& richDocument;
-    const std::optional<Bytes>& originalData;
+    const std::shared_ptr<const Bytes>& originalData;
     const std::optional<QString>& originalType;
     qint64 changeCount;
     const QString& lineEnding;

@@ -7,7 +7,9 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QRawFont>
+#include <QTextBlockFormat>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -69,6 +71,12 @@ qreal inTwips(qreal points)
 
 } // namespace
 
+qreal singleLineHeight(const QFont& font)
+{
+    const QFontMetricsF metrics(font, pointDevice());
+    return metrics.ascent() + metrics.descent() + singleLineExtra(font);
+}
+
 qreal singleLineExtra(const QFont& font)
 {
     // One cache per thread: pages may be laid out off the interface thread.
@@ -87,6 +95,24 @@ qreal singleLineExtra(const QFont& font)
     const qreal extra = line - natural;
     cache.insert(font, extra);
     return extra;
+}
+
+qreal spacedLineHeight(qreal single, const QTextBlockFormat& format)
+{
+    const qreal value = format.lineHeight();
+    switch (format.lineHeightType()) {
+    case QTextBlockFormat::ProportionalHeight:
+        // Whole twentieths of a point, cut as office files' lines are.
+        return value > 0 ? std::floor(single * value / 100.0 * 20 + 1e-6) / 20 : single;
+    case QTextBlockFormat::FixedHeight:
+        return value > 0 ? value : single;
+    case QTextBlockFormat::MinimumHeight:
+        return std::max(single, value);
+    case QTextBlockFormat::LineDistanceHeight:
+        return single + std::max<qreal>(value, 0);
+    default:
+        return single;
+    }
 }
 
 } // namespace tarno

@@ -8,11 +8,20 @@
 #include <QtGlobal>
 
 class QFont;
+class QTextBlockFormat;
 
 namespace tarno {
+
+// A single line of `font` on the point device, in points.
+qreal singleLineHeight(const QFont& font);
 
 // How much taller a single line of `font` is than Qt's ascent plus descent
 // on the point device (negative where Qt's are the larger).
 qreal singleLineExtra(const QFont& font);
+
+// The height of a line whose single height is `single` under the block's
+// line spacing: proportional spacing scales it, exact spacing replaces it,
+// a minimum holds it up, a distance adds to it.
+qreal spacedLineHeight(qreal single, const QTextBlockFormat& format);
 
 } // namespace tarno

@@ -5,11 +5,13 @@
 #include "Document/Text/TabStopValues.h"
 #include "Document/Text/TableCellBorders.h"
 #include "Editor/FieldTokens.h"
+#include "Editor/FontLineHeight.h"
 #include "Editor/ParagraphDecoration.h"
 #include "Editor/PointDevice.h"
 #include "Editor/TabLeaders.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -18,6 +20,7 @@
 #include <QTextTable>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace tarno {
@@ -294,6 +297,41 @@ void raiseLengths(QTextDocument& band)
     tables(*band.rootFrame());
 }
 
+// Qt's own layout makes a single line the font's ascent, descent and Qt's
+// leading, rounded up to a whole point (18 points for 12-point Carlito, whose
+// leading Qt misreads): a band's lines get the body's height instead, as a
+// distance added to or taken from Qt's. Lines holding a picture keep Qt's.
+void bodyLineHeights(QTextDocument& band)
+{
+    QTextCursor cursor(&band);
+    for (QTextBlock block = band.begin(); block.isValid(); block = block.next()) {
+        if (block.text().contains(QChar::ObjectReplacementCharacter))
+            continue;
+        qreal qtLine = 0;
+        qreal bodyLine = 0;
+        const auto measure = [&](const QTextCharFormat& format) {
+            const QFont font = format.font().resolve(band.defaultFont());
+            const QFontMetricsF metrics(font, pointDevice());
+            qtLine = std::max(qtLine, std::ceil(metrics.ascent() + metrics.descent() +
+                                                std::max<qreal>(0, metrics.leading())));
+            bodyLine = std::max(bodyLine, singleLineHeight(font));
+        };
+        if (block.begin().atEnd())
+            measure(block.charFormat());
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            measure(it.fragment().charFormat());
+        QTextBlockFormat format = block.blockFormat();
+        if (format.lineHeightType() == QTextBlockFormat::FixedHeight)
+            continue;
+        const qreal line = spacedLineHeight(bodyLine, format);
+        // In points here: raiseLengths scales it for Qt as it does other
+        // distances.
+        format.setLineHeight(line - qtLine, QTextBlockFormat::LineDistanceHeight);
+        cursor.setPosition(block.position());
+        cursor.setBlockFormat(format);
+    }
+}
+
 // A copy of a zone to lay out on its own, undo off.
 std::unique_ptr<QTextDocument> zoneCopy(const QTextDocument& zone)
 {
@@ -303,6 +341,7 @@ std::unique_ptr<QTextDocument> zoneCopy(const QTextDocument& zone)
     registerAttachmentHandlers(copy.get());
     prepareZoneDocument(*copy);
     copy->setDefaultFont(zone.defaultFont());
+    bodyLineHeights(*copy);
     return copy;
 }
 

@@ -37,27 +37,6 @@ bool isSpaceChar(QChar c)
     return c == u' ' || c == u'\t' || c == QChar(0x00A0);
 }
 
-// `extra` is what the line's fonts add to Qt's ascent and descent for a
-// single line of them (their line gap, mostly).
-qreal lineHeightOf(const QTextLine& line, const QTextBlockFormat& format, qreal extra)
-{
-    const qreal natural = line.ascent() + line.descent() + extra;
-    const qreal value = format.lineHeight();
-    switch (format.lineHeightType()) {
-    case QTextBlockFormat::ProportionalHeight:
-        // Whole twentieths of a point, cut as office files' lines are.
-        return value > 0 ? std::floor(natural * value / 100.0 * 20 + 1e-6) / 20 : natural;
-    case QTextBlockFormat::FixedHeight:
-        return value > 0 ? value : natural;
-    case QTextBlockFormat::MinimumHeight:
-        return std::max(natural, value);
-    case QTextBlockFormat::LineDistanceHeight:
-        return natural + std::max<qreal>(value, 0);
-    default:
-        return natural;
-    }
-}
-
 // What each run of the block's fonts adds to a single line of it, by
 // position in the block.
 struct FontExtras
@@ -190,7 +169,8 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
             }
             const qreal x = rtl ? left : left + lineIndent;
             line.setPosition(QPointF(x, 0));
-            info.height = placeholder ? 0 : lineHeightOf(line, format, extras.of(line));
+            info.height =
+                placeholder ? 0 : spacedLineHeight(line.ascent() + line.descent() + extras.of(line), format);
             if (m_noteHeight) {
                 info.notes = m_noteHeight(block.position() + line.textStart(), line.textLength());
                 for (qreal& note : info.notes) {

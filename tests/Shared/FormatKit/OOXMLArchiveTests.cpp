@@ -34,6 +34,13 @@ template <typename Call> FormatKitError catchFormatKitError(Call&& call)
     return FormatKitError::xmlParsingFailed("none");
 }
 
+// Bytes open two ways: copied to a temporary file, or read where they are.
+std::unique_ptr<OOXMLArchive> openBytes(const Bytes& bytes, bool shared)
+{
+    return shared ? std::make_unique<OOXMLArchive>(std::make_shared<const Bytes>(bytes))
+                  : std::make_unique<OOXMLArchive>(bytes);
+}
+
 TEST(OOXMLArchiveTest, OpensFileInPlaceAndListsEntriesInArchiveOrder)
 {
     ScopedTempDirectory folder;
@@ -147,10 +154,12 @@ TEST(OOXMLArchiveTest, ReadsZeroLengthDeflatedAndMultiChunkEntries)
     for (const auto& package :
          {makePackage({{"empty", ""}, {"large.bin", large}, {"text.xml", repetitive}}),
           makeDeflatedPackage({{"empty", ""}, {"large.bin", large}, {"text.xml", repetitive}})}) {
-        const OOXMLArchive archive(package);
-        EXPECT_TRUE(archive.readPart("empty").empty());
-        EXPECT_EQ(toString(archive.readPart("large.bin")), large);
-        EXPECT_EQ(toString(archive.readPart("text.xml")), repetitive);
+        for (const bool shared : {false, true}) {
+            const auto archive = openBytes(package, shared);
+            EXPECT_TRUE(archive->readPart("empty").empty());
+            EXPECT_EQ(toString(archive->readPart("large.bin")), large);
+            EXPECT_EQ(toString(archive->readPart("text.xml")), repetitive);
+        }
     }
 }
 
@@ -193,10 +202,13 @@ TEST(OOXMLArchiveTest, DamagedEntriesThrowWithoutPartialData)
             const std::vector<fixture::PackageEntry> entries = {{"good.xml", good}, {"payload.bin", payload}};
             Bytes package = deflated ? makeDeflatedPackage(entries) : makePackage(entries);
             testCase.damage(package);
-            const OOXMLArchive archive(package);
-            const auto error = catchFormatKitError([&] { archive.readPart("payload.bin"); });
-            EXPECT_EQ(error.kind(), FormatKitError::Kind::invalidArchive);
-            EXPECT_EQ(toString(archive.readPart("good.xml")), good);
+            for (const bool shared : {false, true}) {
+                SCOPED_TRACE(shared ? "shared" : "copied");
+                const auto archive = openBytes(package, shared);
+                const auto error = catchFormatKitError([&] { archive->readPart("payload.bin"); });
+                EXPECT_EQ(error.kind(), FormatKitError::Kind::invalidArchive);
+                EXPECT_EQ(toString(archive->readPart("good.xml")), good);
+            }
         }
     }
 }
@@ -207,12 +219,15 @@ TEST(OOXMLArchiveTest, BytesThatAreNoZipArchiveLeaveNoCopyBehind)
     Bytes truncated = makePackage({{"word/document.xml", std::string(documentXml)}});
     truncated.resize(truncated.size() - 10);
     for (const Bytes& bytes : {Bytes{}, toBytes("hello, world"), toBytes("PK\x03\x04"), truncated}) {
-        SCOPED_TRACE(bytes.size());
-        const auto error = catchFormatKitError([&] { OOXMLArchive archive(bytes); });
-        EXPECT_EQ(error.kind(), FormatKitError::Kind::invalidArchive);
-        EXPECT_EQ(std::string(error.what()), "The file is not a valid ZIP archive");
-        EXPECT_TRUE(folder.names().empty());
+        for (const bool shared : {false, true}) {
+            SCOPED_TRACE(testing::Message() << bytes.size() << (shared ? " shared" : " copied"));
+            const auto error = catchFormatKitError([&] { openBytes(bytes, shared); });
+            EXPECT_EQ(error.kind(), FormatKitError::Kind::invalidArchive);
+            EXPECT_EQ(std::string(error.what()), "The file is not a valid ZIP archive");
+            EXPECT_TRUE(folder.names().empty());
+        }
     }
+    EXPECT_THROW(OOXMLArchive{std::shared_ptr<const Bytes>()}, FormatKitError);
 }
 
 TEST(OOXMLArchiveTest, PathsThatAreNoPackageAreInvalid)
@@ -253,6 +268,21 @@ TEST(OOXMLArchiveTest, TemporaryCopyIsPrivateAndLivesAsLongAsTheArchive)
     EXPECT_EQ(packageFiles(folder).size(), 1u);
     sharer.reset();
     EXPECT_TRUE(folder.names().empty());
+}
+
+TEST(OOXMLArchiveTest, SharedBytesAreReadWhereTheyAreForAsLongAsTheArchiveLives)
+{
+    ScopedTempDirectory folder;
+    auto bytes = std::make_shared<const Bytes>(makeDeflatedPackage(
+        {{"_rels/.rels", R"(<Relationships><Relationship Id="r1" Type="t" Target="word/document.xml"/>)"
+                         "</Relationships>"},
+         {"word/document.xml", std::string(documentXml)}}));
+    const OOXMLArchive archive(bytes);
+    bytes.reset();
+    EXPECT_TRUE(archive.tempPath().empty());
+    EXPECT_TRUE(folder.names().empty());
+    EXPECT_EQ(archive.relationships().at("r1").target, "word/document.xml");
+    EXPECT_EQ(toString(archive.readPart("word/document.xml")), documentXml);
 }
 
 TEST(OOXMLArchiveTest, UnwritableTemporaryDirectoryIsAFileSystemError)

@@ -118,5 +118,36 @@ TEST(HeaderFooterBand, ParagraphBordersAreDrawnUnderTheirLinesInParagraphsAndCel
     }
 }
 
+TEST(HeaderFooterBand, LinesAreAsTallAsTheBodysLinesOfTheSameFont)
+{
+    // Three single paragraphs, and three at 115%: the office suite's pitch
+    // for the face, as the body's lines have it.
+    test::ensureApp();
+    struct Case
+    {
+        const char* family;
+        int percent;
+        qreal line;
+    };
+    const Case cases[] = {{"Liberation Serif", 100, 13.8}, {"Carlito", 100, 14.65}, {"Carlito", 115, 16.8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.family) + " " + std::to_string(c.percent));
+        QTextDocument zone;
+        QFont font{QString::fromLatin1(c.family)};
+        font.setPointSizeF(12);
+        zone.setDefaultFont(font);
+        QTextCursor cursor(&zone);
+        QTextBlockFormat format;
+        format.setLineHeight(c.percent, QTextBlockFormat::ProportionalHeight);
+        cursor.setBlockFormat(format);
+        cursor.insertText(QStringLiteral("One"));
+        cursor.insertBlock(format);
+        cursor.insertText(QStringLiteral("Two"));
+        cursor.insertBlock(format);
+        cursor.insertText(QStringLiteral("Three"));
+        EXPECT_NEAR(HeaderFooterBand::contentHeight(zone, 400, PageDecorations{}), 3 * c.line, 0.05);
+    }
+}
+
 } // namespace
 } // namespace tarno
