@@ -406,7 +406,9 @@ TEST(PagePrinter, PdfPagesLookAsQtPrintsThem)
             for (int x = 0; x < a.width(); ++x) {
                 const QColor q = b.pixelColor(x, y);
                 inked += q != QColor(Qt::white) ? 1 : 0;
-                differing += matchesNear(b, x, y, a.pixelColor(x, y)) ? 0 : 1;
+                // Both ways: ink that went missing differs as much as ink added.
+                const bool near = matchesNear(b, x, y, a.pixelColor(x, y)) && matchesNear(a, x, y, q);
+                differing += near ? 0 : 1;
             }
         }
         EXPECT_GT(inked, 500) << "page " << page;
