@@ -7,7 +7,7 @@
 #include "Editor/FieldTokens.h"
 #include "Editor/FontLineHeight.h"
 #include "Editor/ParagraphDecoration.h"
-#include "Editor/PdfPaintDevice.h"
+#include "Editor/Pdf/PdfPaintDevice.h"
 #include "Editor/PointDevice.h"
 #include "Editor/TabLeaders.h"
 

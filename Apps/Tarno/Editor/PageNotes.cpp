@@ -7,7 +7,7 @@
 #include "Document/Text/NoteMarks.h"
 #include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextColors.h"
-#include "Editor/PdfPaintDevice.h"
+#include "Editor/Pdf/PdfPaintDevice.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -2,7 +2,7 @@
 
 #include "Editor/PageNotes.h"
 #include "Editor/PagedLayout.h"
-#include "Editor/PdfPaintDevice.h"
+#include "Editor/Pdf/PdfPaintDevice.h"
 #include "Editor/PointDevice.h"
 #include "Editor/SheetShadow.h"
 

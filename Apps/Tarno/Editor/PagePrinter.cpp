@@ -2,7 +2,7 @@
 
 #include "Editor/PagePainter.h"
 #include "Editor/PagedLayout.h"
-#include "Editor/PdfPaintDevice.h"
+#include "Editor/Pdf/PdfPaintDevice.h"
 
 #include <QPageLayout>
 #include <QPainter>

@@ -3,7 +3,7 @@
 #include "Editor/PagedLayout.h"
 
 #include "Editor/ParagraphDecoration.h"
-#include "Editor/PdfPaintDevice.h"
+#include "Editor/Pdf/PdfPaintDevice.h"
 #include "Editor/TabLeaders.h"
 
 #include <QFontMetricsF>

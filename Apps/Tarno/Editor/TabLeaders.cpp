@@ -1,7 +1,7 @@
 #include "Editor/TabLeaders.h"
 
 #include "Document/Text/TabStopValues.h"
-#include "Editor/PdfPaintDevice.h"
+#include "Editor/Pdf/PdfPaintDevice.h"
 #include "Editor/PointDevice.h"
 
 #include <QPainter>

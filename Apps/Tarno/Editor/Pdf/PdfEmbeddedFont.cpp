@@ -1,4 +1,4 @@
-#include "Editor/PdfEmbeddedFont.h"
+#include "Editor/Pdf/PdfEmbeddedFont.h"
 
 #include <QByteArrayList>
 

@@ -1,6 +1,6 @@
-#include "Editor/PdfPaintDevice.h"
+#include "Editor/Pdf/PdfPaintDevice.h"
 
-#include "Editor/PdfEmbeddedFont.h"
+#include "Editor/Pdf/PdfEmbeddedFont.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>

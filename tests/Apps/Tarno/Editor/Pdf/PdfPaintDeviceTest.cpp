@@ -1,6 +1,6 @@
 #include "EditorTestSupport.h"
 
-#include "Editor/PdfPaintDevice.h"
+#include "Editor/Pdf/PdfPaintDevice.h"
 
 #include <gtest/gtest.h>
 
