@@ -12,6 +12,11 @@ CommandScope::CommandScope(const CommandTarget& target) : m_target(target)
     if (m_target.isNull()) {
         return;
     }
+    // A command acts on the whole text: a file still coming in comes in
+    // first, so the command's undo step is the only one it leaves.
+    if (RichTextEditorCoordinator* coordinator = m_target.coordinator()) {
+        coordinator->finishLoading();
+    }
     m_target.focus();
     m_document = m_target.document();
     if (!m_document) {

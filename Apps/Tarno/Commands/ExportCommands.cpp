@@ -7,6 +7,7 @@
 #include "Document/Text/NoteMarks.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/PagedLayout.h"
+#include "Editor/RichTextEditorCoordinator.h"
 #include "Platform/ContentType.h"
 
 #include <QApplication>
@@ -294,6 +295,10 @@ void exportHTML(const CommandTarget& target)
 {
     if (target.isNull() || !target.document()) {
         return;
+    }
+    // The file is written from the whole text.
+    if (RichTextEditorCoordinator* coordinator = target.coordinator()) {
+        coordinator->finishLoading();
     }
     target.focus();
     QWidget* parent = nullptr;

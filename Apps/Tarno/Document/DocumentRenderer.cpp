@@ -311,7 +311,7 @@ private:
     {
         QTextBlockFormat format;
         format.setAlignment(alignmentFor(style.alignment));
-        const DisplayedSpacing spacing = displayedSpacing(style, false);
+        const DisplayedSpacing spacing = displayedSpacing(style);
         double headIndent = 0;
         double firstLineHeadIndent = 0;
         if (style.indent != 0)
@@ -778,6 +778,8 @@ private:
         // A file's table pads each cell as the file says; one made here
         // keeps the editor's padding.
         format.setCellPadding(table.cellMargins ? 0 : 4);
+        if (table.cellMargins)
+            setValue(format, TextKeys::rowsMayBreak, true);
         format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
         // A table whose file states its edges draws each cell's own lines;
         // the table's border stays for the grid of tables made here.
@@ -893,7 +895,7 @@ private:
                 lists.interrupt();
             }
             QTextBlockFormat blockFormat;
-            setSpacing(blockFormat, style, displayedSpacing(style, true));
+            setSpacing(blockFormat, style, displayedSpacing(style));
             blockFormat.setAlignment(alignmentFor(style.alignment));
             setBlockTabStops(blockFormat, style.tabStops);
             if (listLevel) {

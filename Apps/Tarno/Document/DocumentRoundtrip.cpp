@@ -422,7 +422,7 @@ private:
             m_paragraphFirstBlock.push_back(block.blockNumber());
             int shownNumber = 0;
             bool headingFromLooks = false;
-            Paragraph paragraph = convertParagraph(block, false, &shownNumber, &headingFromLooks);
+            Paragraph paragraph = convertParagraph(block, &shownNumber, &headingFromLooks);
             if (paragraph.style.listType)
                 m_lists.item(paragraph.style, shownNumber);
             else
@@ -435,7 +435,7 @@ private:
 
     // `shownNumber`, where given, receives the number the list marker showed;
     // `headingFromLooks` whether its heading level came from its runs' looks.
-    Paragraph convertParagraph(const QTextBlock& block, bool inCell = false, int* shownNumber = nullptr,
+    Paragraph convertParagraph(const QTextBlock& block, int* shownNumber = nullptr,
                                bool* headingFromLooks = nullptr)
     {
         Paragraph paragraph;
@@ -485,7 +485,7 @@ private:
             // An empty paragraph keeps its paragraph properties (a bordered
             // empty paragraph is how documents draw a rule).
             paragraph.runs.emplace_back(TextRun{});
-            restoreSourceSpacing(block.blockFormat(), style, inCell);
+            restoreSourceSpacing(block.blockFormat(), style);
             return paragraph;
         }
 
@@ -493,7 +493,7 @@ private:
         readRuns(block, paragraph, paragraphBackground, fromLooks);
         if (headingFromLooks)
             *headingFromLooks = fromLooks;
-        restoreSourceSpacing(block.blockFormat(), style, inCell);
+        restoreSourceSpacing(block.blockFormat(), style);
         if (paragraph.runs.empty())
             paragraph.runs.emplace_back(TextRun{});
         if (style.listType) {
@@ -513,7 +513,7 @@ private:
 
     // The model's spacing, while the block still shows what the renderer
     // made of it; a spacing the user changed since wins.
-    static void restoreSourceSpacing(const QTextBlockFormat& format, ParagraphStyle& style, bool inCell)
+    static void restoreSourceSpacing(const QTextBlockFormat& format, ParagraphStyle& style)
     {
         const auto before = numberValue(format, TextKeys::sourceSpacingBefore);
         const auto after = numberValue(format, TextKeys::sourceSpacingAfter);
@@ -522,7 +522,7 @@ private:
         ParagraphStyle source = style;
         source.spacingBefore = before.value_or(style.spacingBefore);
         source.spacingAfter = after.value_or(style.spacingAfter);
-        const DisplayedSpacing shown = displayedSpacing(source, inCell);
+        const DisplayedSpacing shown = displayedSpacing(source);
         if (before && shown.before == format.topMargin())
             style.spacingBefore = *before;
         if (after && shown.after == format.bottomMargin())
@@ -676,7 +676,7 @@ private:
                     items.emplace_back(convertTable(*table));
                 continue;
             }
-            items.emplace_back(convertParagraph(it.currentBlock(), true));
+            items.emplace_back(convertParagraph(it.currentBlock()));
             ++paragraphCount;
         }
         if (paragraphCount >= 2 || paragraphCount < items.size()) {

@@ -5,6 +5,7 @@
 #include "Document/Text/CanonicalText.h"
 #include "Document/Text/DocumentFonts.h"
 #include "Document/Text/PageSetupLimits.h"
+#include "Document/Text/TextLoading.h"
 #include "Platform/TextFill.h"
 
 #include <QStringList>
@@ -15,6 +16,22 @@
 #include <utility>
 
 namespace tarno {
+
+bool TarnoDocument::requiresSaveAs() const
+{
+    return importedFrom.has_value() || openedAsText || (loadingText && loadingText->endedShort());
+}
+
+void TarnoDocument::finishLoading() const
+{
+    if (loadingText)
+        loadingText->finish();
+}
+
+bool TarnoDocument::isLoading() const
+{
+    return loadingText && !loadingText->isComplete();
+}
 
 QString TarnoDocument::unkeptContentNotice() const
 {
@@ -89,6 +106,7 @@ TarnoDocument::TarnoDocument(const Preferences& preferences)
 
 const QString& TarnoDocument::text() const
 {
+    finishLoading();
     if (m_textIsStale) {
         m_text = CanonicalText(*attributedText).text();
         m_textIsStale = false;

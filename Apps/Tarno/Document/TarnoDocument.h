@@ -20,6 +20,7 @@ class QTextDocument;
 namespace tarno {
 
 class ContentType;
+class TextLoading;
 class DocumentSnapshot;
 class Preferences;
 struct ReadConfiguration;
@@ -46,9 +47,10 @@ struct TarnoDocument
     // attributedText; snapshot() is the way to save on another thread.
     Bytes fileWrapper(const ContentType& contentType) const;
     DocumentSnapshot snapshot() const;
-    // An import or a rejected file read as text: saving over the original
-    // would lose what the text cannot show, so a save asks for a new name.
-    bool requiresSaveAs() const { return importedFrom.has_value() || openedAsText; }
+    // An import, a rejected file read as text, or a file whose reading
+    // failed part-way: saving over the original would lose what the text
+    // does not show, so a save asks for a new name.
+    bool requiresSaveAs() const;
     // What the opened file holds that a save will not keep, as the import
     // banner says it; empty when a save keeps everything the file held.
     QString unkeptContentNotice() const;
@@ -72,6 +74,15 @@ struct TarnoDocument
     }
     // The editor's text. Never null.
     std::shared_ptr<QTextDocument> attributedText;
+    // The rest of attributedText while a long file is still being read
+    // (ReadConfiguration::loadInParts); null once opening built all of it.
+    // The opener runs it on a worker; the editor appends its parts.
+    std::shared_ptr<TextLoading> loadingText;
+    // Waits for the rest of the text and appends it: whatever needs the
+    // whole text calls it first. Main thread; does nothing when the text
+    // is whole.
+    void finishLoading() const;
+    bool isLoading() const;
     // Edits since the document was created or opened.
     qint64 changeCount = 0;
     // The header and footer zone texts; null when the document has none.

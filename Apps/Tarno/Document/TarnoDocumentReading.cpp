@@ -15,6 +15,7 @@
 #include "Document/Markdown/MarkdownImporter.h"
 #include "Document/Preferences.h"
 #include "Document/Text/CanonicalText.h"
+#include "Document/Text/TextLoading.h"
 #include "Platform/ActivityLabel.h"
 #include "Platform/ContentType.h"
 #include "Platform/RtfReader.h"
@@ -33,6 +34,13 @@
 namespace tarno {
 
 namespace {
+
+// A long Markdown file opens with about this much of its source, a few
+// pages, and reads the rest in parts of the second size, each appended in
+// a turn of the main thread's event loop short enough not to hold up
+// typing.
+constexpr qsizetype markdownFirstPartCharacters = 24'000;
+constexpr qsizetype markdownPartCharacters = 32'000;
 
 enum class Format
 {
@@ -275,7 +283,20 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
         break;
     }
     case Format::markdown:
-        attributedText = MarkdownImporter::parse(requireUtf8Text(bytes), configuration.folder);
+        // The model of a text read in parts comes from the whole file later.
+        if (configuration.loadInParts && configuration.deferTextModel) {
+            auto reader = std::make_shared<MarkdownPartReader>(requireUtf8Text(bytes), configuration.folder);
+            attributedText = reader->nextPart(markdownFirstPartCharacters);
+            if (!reader->atEnd())
+                loadingText = std::make_shared<TextLoading>(
+                    [reader](TextLoading& loading) {
+                        while (!reader->atEnd() && !loading.stopRequested())
+                            loading.deliver(reader->nextPart(markdownPartCharacters));
+                    },
+                    attributedText);
+        } else {
+            attributedText = MarkdownImporter::parse(requireUtf8Text(bytes), configuration.folder);
+        }
         // The words a reader sees, not the markup's "#" and "*": built when
         // first asked, since a long file's first page must not wait for them.
         textDidChange();

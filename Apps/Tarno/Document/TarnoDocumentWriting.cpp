@@ -110,6 +110,7 @@ Bytes write(const SaveSource& source, const ContentType& type)
 
 Bytes TarnoDocument::fileWrapper(const ContentType& contentType) const
 {
+    finishLoading();
     return write(SaveSource{*attributedText, richDocument, originalData, originalType, changeCount,
                             lineEnding, headerFooterTexts(), pageSetup()},
                  contentType);
@@ -117,6 +118,7 @@ Bytes TarnoDocument::fileWrapper(const ContentType& contentType) const
 
 DocumentSnapshot TarnoDocument::snapshot() const
 {
+    finishLoading();
     DocumentSnapshot copy;
     copy.m_text = std::shared_ptr<const QTextDocument>(attributedText->clone());
     copy.m_richDocument = richDocument;

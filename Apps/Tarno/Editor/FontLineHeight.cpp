@@ -102,8 +102,9 @@ qreal spacedLineHeight(qreal single, const QTextBlockFormat& format)
     const qreal value = format.lineHeight();
     switch (format.lineHeightType()) {
     case QTextBlockFormat::ProportionalHeight:
-        // Whole twentieths of a point, cut as office files' lines are.
-        return value > 0 ? std::floor(single * value / 100.0 * 20 + 1e-6) / 20 : single;
+        // Whole percents (a file's 259/240 is 108 %) and whole twentieths of
+        // a point, cut, as office documents keep them.
+        return value > 0 ? std::floor(single * std::round(value) / 100.0 * 20 + 1e-6) / 20 : single;
     case QTextBlockFormat::FixedHeight:
         return value > 0 ? value : single;
     case QTextBlockFormat::MinimumHeight:

@@ -7,6 +7,7 @@
 #include "Editor/FieldTokens.h"
 #include "Editor/FontLineHeight.h"
 #include "Editor/ParagraphDecoration.h"
+#include "Editor/Pdf/PdfPaintDevice.h"
 #include "Editor/PointDevice.h"
 #include "Editor/TabLeaders.h"
 
@@ -446,6 +447,7 @@ void drawBand(QPainter* painter, const QTextDocument& zone, const QRectF& rect, 
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, secondaryTextColor());
     context.clip = clip;
+    PdfPaintDevice::expectText(painter, *copy, clip);
     layout->draw(painter, context);
     painter->setPen(secondaryTextColor());
     // Qt places a cell's lines relative to their cell: the block's bounding

@@ -7,6 +7,7 @@
 #include "Document/Text/NoteMarks.h"
 #include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextColors.h"
+#include "Editor/Pdf/PdfPaintDevice.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -518,8 +519,10 @@ void PageNotes::paintFootnoteArea(QPainter* painter, int page) const
         painter->setPen(color);
         WrappedText number(note->label.isEmpty() ? QString::number(note->footnoteID) : note->label, 1e6,
                            numberFont);
+        PdfPaintDevice::expectText(painter, number.layout, QPointF(x, y - 1), {});
         number.layout.draw(painter, QPointF(x, y - 1));
         WrappedText text(multiLine(note->footnoteText), g.contentWidth() - 2 * textIndent, noteFont());
+        PdfPaintDevice::expectText(painter, text.layout, QPointF(x + textIndent, y), {});
         text.layout.draw(painter, QPointF(x + textIndent, y));
         y += entry + entryGap;
     }
@@ -605,6 +608,7 @@ void CommentNotesItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* 
         WrappedText text(multiLine(note.text), textWidth, noteFont());
         painter->save();
         painter->setClipRect(note.rect.adjusted(6, 5, -6, -5), Qt::IntersectClip);
+        PdfPaintDevice::expectText(painter, text.layout, note.rect.topLeft() + QPointF(6, 5), {});
         text.layout.draw(painter, note.rect.topLeft() + QPointF(6, 5));
         painter->restore();
     }

@@ -2,6 +2,7 @@
 
 #include "Editor/PageNotes.h"
 #include "Editor/PagedLayout.h"
+#include "Editor/Pdf/PdfPaintDevice.h"
 #include "Editor/PointDevice.h"
 #include "Editor/SheetShadow.h"
 
@@ -42,6 +43,7 @@ struct PointText
     void draw(QPainter* painter, const QPointF& origin, const QColor& color)
     {
         painter->setPen(color);
+        PdfPaintDevice::expectText(painter, layout, origin, {});
         layout.draw(painter, origin);
     }
     QTextLayout layout;

@@ -2,10 +2,10 @@
 
 #include "Editor/PagePainter.h"
 #include "Editor/PagedLayout.h"
+#include "Editor/Pdf/PdfPaintDevice.h"
 
 #include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
 
@@ -50,17 +50,14 @@ private:
 
 } // namespace
 
-bool PagePrinter::print(PagedLayout& layout, const PageDecorations& decorations, QPagedPaintDevice& device,
-                        const PageCallback& onPage, const ZoneTexts& zones, const PageNotes* notes)
-{
-    layout.complete();
-    const PageGeometry& g = layout.geometry();
-    const QPageSize size(QSizeF(g.width, g.height), QPageSize::Point, QString(), QPageSize::ExactMatch);
-    if (auto* printer = dynamic_cast<QPrinter*>(&device)) {
-        printer->setFullPage(true);
-    }
-    device.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+namespace {
 
+// Draws every page on a device already sized to the layout's pages;
+// `newPage` moves the device to the next page.
+bool drawPages(PagedLayout& layout, const PageDecorations& decorations, QPaintDevice& device,
+               const std::function<bool()>& newPage, const PagePrinter::PageCallback& onPage,
+               const ZoneTexts& zones, const PageNotes* notes)
+{
     const LargeBuffersKept buffers;
     QPainter painter;
     if (!painter.begin(&device)) {
@@ -75,7 +72,7 @@ bool PagePrinter::print(PagedLayout& layout, const PageDecorations& decorations,
     context.cursorPosition = -1;
     const int pageCount = layout.pageCount();
     for (int page = 0; page < pageCount; ++page) {
-        if ((onPage && !onPage(page, pageCount)) || (page > 0 && !device.newPage())) {
+        if ((onPage && !onPage(page, pageCount)) || (page > 0 && !newPage())) {
             painter.end();
             return false;
         }
@@ -92,6 +89,27 @@ bool PagePrinter::print(PagedLayout& layout, const PageDecorations& decorations,
     return painter.end();
 }
 
+QPageSize pageSizeOf(const PagedLayout& layout)
+{
+    const PageGeometry& g = layout.geometry();
+    return QPageSize(QSizeF(g.width, g.height), QPageSize::Point, QString(), QPageSize::ExactMatch);
+}
+
+} // namespace
+
+bool PagePrinter::print(PagedLayout& layout, const PageDecorations& decorations, QPagedPaintDevice& device,
+                        const PageCallback& onPage, const ZoneTexts& zones, const PageNotes* notes)
+{
+    layout.complete();
+    if (auto* printer = dynamic_cast<QPrinter*>(&device)) {
+        printer->setFullPage(true);
+    }
+    device.setPageLayout(
+        QPageLayout(pageSizeOf(layout), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+    return drawPages(
+        layout, decorations, device, [&device] { return device.newPage(); }, onPage, zones, notes);
+}
+
 bool PagePrinter::exportPdf(PagedLayout& layout, const PageDecorations& decorations, const QString& path,
                             QString* error, const PageCallback& onPage, const ZoneTexts& zones,
                             const PageNotes* notes)
@@ -106,13 +124,14 @@ bool PagePrinter::exportPdf(PagedLayout& layout, const PageDecorations& decorati
     if (!file.open(QIODevice::WriteOnly)) {
         return fail(file.errorString());
     }
-    {
-        QPdfWriter writer(&file);
-        writer.setCreator(QStringLiteral("Tarno"));
-        if (!print(layout, decorations, writer, onPage, zones, notes)) {
-            file.cancelWriting();
-            return fail(QStringLiteral("The pages could not be drawn."));
-        }
+    layout.complete();
+    PdfPaintDevice pdf(&file);
+    pdf.setCreator(QStringLiteral("Tarno"));
+    pdf.setPageSize(pageSizeOf(layout).size(QPageSize::Point));
+    if (!drawPages(
+            layout, decorations, pdf, [&pdf] { return pdf.newPage(); }, onPage, zones, notes)) {
+        file.cancelWriting();
+        return fail(QStringLiteral("The pages could not be drawn."));
     }
     if (!file.commit()) {
         return fail(file.errorString());

@@ -31,6 +31,39 @@ namespace tarno {
 
 namespace {
 
+// Keys that neither edit nor reach past the text read so far.
+bool staysInLoadedText(const QKeyEvent& key)
+{
+    if (key.matches(QKeySequence::Copy)) {
+        return true;
+    }
+    switch (key.key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_CapsLock:
+    case Qt::Key_Escape:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+        return true;
+    case Qt::Key_End:
+        return !(key.modifiers() & Qt::ControlModifier);
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+namespace {
+
 QTextCharFormat characterFormat(QTextDocument* document, int position)
 {
     QTextCursor cursor(document);
@@ -207,6 +240,7 @@ void PageTextItem::stepHistory(bool forward)
     // Where Qt puts the caret after some steps (a table's columns, a
     // picture's size) is the start of the text: the caret goes after the
     // last text the step changed instead, as it does after typing.
+    finishLoading();
     QTextDocument* text = document();
     int changedEnd = -1;
     const QMetaObject::Connection watch =
@@ -228,8 +262,18 @@ void PageTextItem::stepHistory(bool forward)
     ensureVisible(m_layout->caretRect(cursor.position()), 0, 24);
 }
 
+void PageTextItem::finishLoading()
+{
+    if (m_loadFinisher) {
+        m_loadFinisher();
+    }
+}
+
 bool PageTextItem::sceneEvent(QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && !staysInLoadedText(*static_cast<QKeyEvent*>(event))) {
+        finishLoading();
+    }
     // The base class hands Tab and Shift+Tab straight to its editing control,
     // past keyPressEvent; the key rules must see them first.
     if (event->type() == QEvent::KeyPress) {
@@ -245,6 +289,7 @@ bool PageTextItem::sceneEvent(QEvent* event)
 
 void PageTextItem::pasteFromClipboard(PasteMode mode)
 {
+    finishLoading();
     PasteHandling::pasteClipboard(*this, mode, m_layout->geometry().contentWidth());
 }
 
@@ -255,6 +300,7 @@ void PageTextItem::copySelection()
 
 void PageTextItem::cutSelection()
 {
+    finishLoading();
     PasteHandling::copy(*this, true);
 }
 
@@ -268,6 +314,7 @@ void PageTextItem::dropEvent(QGraphicsSceneDragDropEvent* event)
         event->ignore();
         return;
     }
+    finishLoading();
     const int position = m_layout->hitTest(event->pos(), Qt::FuzzyHit);
     if (position < 0) {
         event->ignore();
@@ -336,6 +383,9 @@ void PageTextItem::takeOwnTypingFormat()
 
 void PageTextItem::inputMethodEvent(QInputMethodEvent* event)
 {
+    if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
+        finishLoading();
+    }
     m_edited = false;
     if (!event->commitString().isEmpty()) {
         takeOwnTypingFormat();

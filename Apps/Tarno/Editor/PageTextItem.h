@@ -68,6 +68,10 @@ public:
     // change there (noteEdit) and the rules run here, afterwards.
     using InputRules = std::function<void(PageTextItem*, const QString& typed)>;
     void setInputRules(InputRules rules) { m_inputRules = std::move(rules); }
+    // While a file is still coming in: appends the rest of it. Run before
+    // any key, input, paste, drop or undo step that edits the text or needs
+    // all of it; caret moves within the text and Copy go without it.
+    void setLoadFinisher(std::function<void()> finish) { m_loadFinisher = std::move(finish); }
     // Quotes, dashes and corrections made while typing, after the input
     // rules.
     const TypingSubstitutions& typingSubstitutions() const { return m_substitutions; }
@@ -115,6 +119,7 @@ private slots:
     void showRequested(const QRectF& rect);
 
 private:
+    void finishLoading();
     // At a caret, drops from the typing format what belongs to the marker,
     // link or comment before it.
     void takeOwnTypingFormat();
@@ -132,6 +137,7 @@ private:
     FootnoteOpener m_footnoteOpener;
     KeyRules m_keyRules;
     InputRules m_inputRules;
+    std::function<void()> m_loadFinisher;
     TypingSubstitutions m_substitutions;
     bool m_edited = false;
     PictureSelection* m_pictures = nullptr; // a child object

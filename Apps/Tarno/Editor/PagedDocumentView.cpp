@@ -334,14 +334,23 @@ void PagedDocumentView::drawBackground(QPainter* painter, const QRectF& rect)
     }
 }
 
+void PagedDocumentView::completeText()
+{
+    if (m_textCompleter) {
+        m_textCompleter();
+    }
+}
+
 bool PagedDocumentView::print(QPagedPaintDevice& device, const PagePrinter::PageCallback& onPage)
 {
+    completeText();
     return PagePrinter::print(*m_layout, m_decorations, device, onPage, m_zones, m_notes.get());
 }
 
 bool PagedDocumentView::exportPdf(const QString& path, QString* error,
                                   const PagePrinter::PageCallback& onPage)
 {
+    completeText();
     return PagePrinter::exportPdf(*m_layout, m_decorations, path, error, onPage, m_zones, m_notes.get());
 }
 

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class QPagedPaintDevice;
@@ -82,7 +83,14 @@ public:
     // The pages' left edge, in points from the view's left edge.
     qreal pagesLeft() const;
 
-    // See PagePrinter: the callback sees each page before it is drawn.
+    // While a file is still coming in: appends the rest of its text (set by
+    // the editor that feeds the view). Printing, find and whatever else
+    // needs the whole text call completeText() first.
+    void setTextCompleter(std::function<void()> complete) { m_textCompleter = std::move(complete); }
+    void completeText();
+
+    // See PagePrinter: the callback sees each page before it is drawn. Both
+    // complete the text first.
     bool print(QPagedPaintDevice& device, const PagePrinter::PageCallback& onPage = {});
     bool exportPdf(const QString& path, QString* error = nullptr,
                    const PagePrinter::PageCallback& onPage = {});
@@ -149,6 +157,7 @@ private:
     int pageAt(const QPointF& point) const;
 
     QPointer<QTextDocument> m_document;
+    std::function<void()> m_textCompleter;
     PagedLayout* m_layout = nullptr;
     PageTextItem* m_item = nullptr;
     PageDecorations m_decorations;

@@ -245,6 +245,11 @@ void PagedLayout::documentChanged(int from, int removed, int added)
     // An edit while the build is under way lays everything out again at once:
     // the part not reached yet has no places to move from.
     if (!isComplete() && !(from == 0 && removed == 0 && added == length)) {
+        // Text added where the build has not reached yet (a file still
+        // coming in) is laid out when the build gets there.
+        if (removed == 0 && from >= m_nextBlock.position()) {
+            return;
+        }
         const QScopedValueRollback<bool> whole(m_progressive, false);
         relayout();
         return;

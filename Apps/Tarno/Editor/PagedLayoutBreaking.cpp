@@ -3,6 +3,7 @@
 #include "Editor/PagedLayout.h"
 
 #include "Document/Text/TabStopValues.h"
+#include "Document/Text/TextAttributes.h"
 #include "Editor/FontLineHeight.h"
 #include "Editor/ParagraphDecoration.h"
 
@@ -100,6 +101,10 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
     option.setTabs(tabsFromLineStart(format.tabPositions(), indentedTabs ? indent : 0, tabScale));
 
     const FontExtras extras(block);
+    // The empty block Qt keeps before a table that opens the text is no
+    // paragraph of the document: the table starts at the top of the page.
+    const bool placeholder =
+        block.blockNumber() == 0 && text.isEmpty() && boolValue(format, TextKeys::frameSeparator);
 
     QTextLayout* layout = block.layout();
     layout->setTextOption(option);
@@ -166,7 +171,8 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
             }
             const qreal x = rtl ? left : left + lineIndent;
             line.setPosition(QPointF(x, 0));
-            info.height = spacedLineHeight(line.ascent() + line.descent() + extras.of(line), format);
+            info.height =
+                placeholder ? 0 : spacedLineHeight(line.ascent() + line.descent() + extras.of(line), format);
             if (m_noteHeight) {
                 info.notes = m_noteHeight(block.position() + line.textStart(), line.textLength());
                 for (qreal& note : info.notes) {

@@ -3,6 +3,7 @@
 #include "Editor/PagedLayout.h"
 
 #include "Editor/ParagraphDecoration.h"
+#include "Editor/Pdf/PdfPaintDevice.h"
 #include "Editor/TabLeaders.h"
 
 #include <QFontMetricsF>
@@ -112,6 +113,7 @@ void PagedLayout::drawBlock(QPainter* painter, const PaintContext& context, cons
         addSelection(selection);
     }
     painter->setPen(context.palette.color(QPalette::Text));
+    PdfPaintDevice::expectText(painter, block, QPointF(0, 0), clip);
     layout->draw(painter, QPointF(0, 0), selections, clip);
     drawTabLeaders(painter, block);
     drawStrikeOutsOverUnderlineColor(painter, context, block);

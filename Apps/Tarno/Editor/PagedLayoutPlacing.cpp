@@ -2,6 +2,8 @@
 // rows that split across pages, and the room the page's notes take.
 #include "Editor/PagedLayout.h"
 
+#include "Document/Text/TextAttributes.h"
+
 #include <QTextTable>
 
 #include <algorithm>
@@ -230,6 +232,7 @@ PagedLayout::Flow PagedLayout::placeTable(Item& item, Flow flow)
         flow.y += format.topMargin();
     }
     const int rows = int(box.rowStart.size());
+    const bool rowsMayBreak = boolValue(format, TextKeys::rowsMayBreak);
     item.firstPage = flow.page;
     for (int r = 0; r < rows;) {
         const int last = box.groupEnd[std::size_t(r)];
@@ -237,8 +240,21 @@ PagedLayout::Flow PagedLayout::placeTable(Item& item, Flow flow)
             const qreal reserve = (end.page == flow.page ? end.notes : flow.notes).reserve(noteLimit());
             return end.y > pageContentHeight(end.page) - reserve + epsilon;
         };
+        // Whether the first line of some cell of the row fits on what is
+        // left of the page: a row that may break starts there.
+        auto startsHere = [&]() {
+            const qreal room = pageContentHeight(flow.page) - flow.notes.reserve(noteLimit()) + epsilon;
+            for (const CellBox& cell : box.cells) {
+                if (cell.row != r || cell.blocks.empty() || cell.blocks.front().lines.empty())
+                    continue;
+                const BlockLines& first = cell.blocks.front();
+                if (flow.y + cell.padTop + first.topMargin + first.lines.front().height <= room)
+                    return true;
+            }
+            return false;
+        };
         Flow end = placeRows(box, r, last, flow, false);
-        if (overflows(end) && flow.y > epsilon) {
+        if (overflows(end) && flow.y > epsilon && !(rowsMayBreak && startsHere())) {
             flow = nextPage(flow, 1);
             end = placeRows(box, r, last, flow, false);
         }

@@ -185,6 +185,7 @@ PagedDocumentView* RichTextEditor::makeView(QWidget* parent) const
     auto* coordinator = new Coordinator(*this, view);
     coordinator->attach(view, storage);
     installCaretHooks(*coordinator, view);
+    coordinator->followLoading(loadingText);
 
     PageDecorations decorations = view->decorations();
     decorations.showLayoutGuides = showLayoutGuides;

@@ -20,6 +20,7 @@ namespace tarno {
 
 class PagedDocumentView;
 class Preferences;
+class TextLoading;
 class RichTextEditorCoordinator;
 class TextSelectionState;
 
@@ -99,6 +100,11 @@ struct RichTextEditor
     std::function<void()> onTextChange;
     // First on every edit, body or zone.
     std::function<void()> onKeystroke;
+    // The rest of the text while the file is still being read, read once
+    // when the view is made: the view appends its parts as they come,
+    // without counting them as edits, and finishes it before anything that
+    // needs the whole text. Null when the text is whole.
+    std::shared_ptr<TextLoading> loadingText;
     // Where the typing defaults and the spelling settings are read; null
     // means the application's preferences.
     const Preferences* preferences = nullptr;

@@ -4,6 +4,7 @@
 
 #include "Document/Text/CanonicalText.h"
 #include "Document/Text/TextAttributes.h"
+#include "Document/Text/TextLoading.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/PagedLayout.h"
@@ -17,6 +18,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTimer>
 
 namespace tarno {
 
@@ -25,7 +27,14 @@ RichTextEditorCoordinator::RichTextEditorCoordinator(const RichTextEditor& paren
 {
 }
 
-RichTextEditorCoordinator::~RichTextEditorCoordinator() = default;
+RichTextEditorCoordinator::~RichTextEditorCoordinator()
+{
+    // Nobody reads the rest of the file once its window has gone; a save on
+    // the way out has finished it already.
+    if (m_loading) {
+        m_loading->cancel();
+    }
+}
 
 PageTextItem* RichTextEditorCoordinator::pageTextItem() const
 {
@@ -138,6 +147,11 @@ void RichTextEditorCoordinator::textDidChange(QGraphicsTextItem* textView)
         return;
     }
 
+    // An edit that came past the guards of the keys and commands: the rest
+    // of the file comes in right after it, not inside its notification.
+    if (isLoading()) {
+        QTimer::singleShot(0, this, &RichTextEditorCoordinator::finishLoading);
+    }
     if (keystroke) {
         keystroke();
     }
@@ -287,6 +301,84 @@ void RichTextEditorCoordinator::reload(const QTextDocument& text, const QString&
     setUnplacedFootnoteIds(*m_storage, unplacedFootnoteIds(text));
     m_lastPushedString = plainText;
     m_lastPushedStringIsStale = false;
+}
+
+void RichTextEditorCoordinator::appendLoadedText(const LoadedPart& part)
+{
+    if (!m_storage) {
+        return;
+    }
+    // A caret at the end of the text read so far would be carried along
+    // to the end of the part: it stays where the user put it.
+    // (Numbers, not a cursor: a cursor would move along with it.)
+    PageTextItem* item = pageTextItem();
+    const int position = item ? item->textCursor().position() : 0;
+    const int anchor = item ? item->textCursor().anchor() : 0;
+    {
+        const QScopedValueRollback<bool> loading(m_isReloading, true);
+        appendLoadedPart(*m_storage, part);
+    }
+    if (item && item->document() == m_storage.get()) {
+        QTextCursor after = item->textCursor();
+        if (after.position() != position || after.anchor() != anchor) {
+            after.setPosition(anchor);
+            after.setPosition(position, QTextCursor::KeepAnchor);
+            item->setTextCursor(after);
+        }
+    }
+    m_lastPushedStringIsStale = true;
+    // A document that opened empty edits a text of the editor's own until
+    // the first sync: it gets that text now, its count unchanged.
+    const auto text = m_parent.attributedText;
+    if (text.get() != m_storage) {
+        text.set(m_storage);
+    }
+}
+
+void RichTextEditorCoordinator::followLoading(std::shared_ptr<TextLoading> loading)
+{
+    if (!loading || loading->isComplete()) {
+        return;
+    }
+    m_loading = std::move(loading);
+    const QPointer<RichTextEditorCoordinator> self(this);
+    const auto finish = [self] {
+        if (self) {
+            self->finishLoading();
+        }
+    };
+    if (m_documentView) {
+        m_documentView->setTextCompleter(finish);
+        if (PageTextItem* item = m_documentView->textItem()) {
+            item->setLoadFinisher(finish);
+        }
+    }
+    connect(m_loading.get(), &TextLoading::completed, this, [self] {
+        if (!self || !self->m_documentView) {
+            return;
+        }
+        self->m_documentView->setTextCompleter({});
+        if (PageTextItem* item = self->m_documentView->textItem()) {
+            item->setLoadFinisher({});
+        }
+    });
+    m_loading->setReceiver([self](const LoadedPart& part) {
+        if (self) {
+            self->appendLoadedText(part);
+        }
+    });
+}
+
+void RichTextEditorCoordinator::finishLoading()
+{
+    if (m_loading) {
+        m_loading->finish();
+    }
+}
+
+bool RichTextEditorCoordinator::isLoading() const
+{
+    return m_loading && !m_loading->isComplete();
 }
 
 const QString& RichTextEditorCoordinator::lastPushedString() const

@@ -23,6 +23,8 @@ namespace tarno {
 class PageTextItem;
 class PagedDocumentView;
 class SpellingOverlay;
+class TextLoading;
+struct LoadedPart;
 
 // The one bridge from the editor's text views (the page text item and any
 // header or footer zone editor) to the document. Every change of the body
@@ -135,6 +137,20 @@ public:
     // Replaces the storage's content with a copy of `text` without running
     // the edit steps or raising the change count.
     void reload(const QTextDocument& text, const QString& plainText);
+
+    // Appends a part of a file still being read to the end of the body. It
+    // is not an edit: no change count, no edited mark, no undo step, no
+    // input rules, no callbacks (so no autosave); the pages, the page count
+    // and the scroll range grow with it. Main thread.
+    void appendLoadedText(const LoadedPart& part);
+    // Appends the parts of `loading` as they come, one per turn of the
+    // event loop. Whatever edits the body or needs all of it (keys other
+    // than caret moves, commands, find, printing) finishes the load first;
+    // the coordinator going away stops it. Null does nothing.
+    void followLoading(std::shared_ptr<TextLoading> loading);
+    // Waits for the rest of the text and appends it; nothing when whole.
+    void finishLoading();
+    bool isLoading() const;
     // The second deferred turn after the view was made: focus and selection.
     void finishFirstLayout();
 
@@ -158,6 +174,7 @@ private:
     mutable bool m_lastPushedStringIsStale = false;
     bool m_isApplyingInputRule = false;
     bool m_isReloading = false;
+    std::shared_ptr<TextLoading> m_loading;
     Hooks m_hooks;
     struct Zone
     {

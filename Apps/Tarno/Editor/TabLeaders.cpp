@@ -1,6 +1,7 @@
 #include "Editor/TabLeaders.h"
 
 #include "Document/Text/TabStopValues.h"
+#include "Editor/Pdf/PdfPaintDevice.h"
 #include "Editor/PointDevice.h"
 
 #include <QPainter>
@@ -52,7 +53,9 @@ void drawLeader(QPainter* painter, QChar character, const QFont& font, qreal lef
     leader.endLayout();
     if (!line.isValid())
         return;
-    leader.draw(painter, QPointF(first, baseline - line.ascent()));
+    const QPointF origin(first, baseline - line.ascent());
+    PdfPaintDevice::expectText(painter, leader, origin, {});
+    leader.draw(painter, origin);
 }
 
 } // namespace

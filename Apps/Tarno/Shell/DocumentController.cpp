@@ -7,6 +7,7 @@
 #include "Document/FileFailures.h"
 #include "Document/Preferences.h"
 #include "Document/TarnoDocument.h"
+#include "Document/Text/TextLoading.h"
 #include "Platform/ContentType.h"
 #include "Shell/DocumentWindow.h"
 #include "Shell/OpenDocument.h"
@@ -235,9 +236,11 @@ void DocumentController::openFiles(const QStringList& paths)
         QThreadPool::globalInstance()->start([path, mainThread, self] {
             auto opened = std::make_shared<Opened>();
             std::optional<ReadConfiguration> deferred;
+            std::shared_ptr<TextLoading> loading;
             try {
                 ReadConfiguration configuration = ReadConfiguration::fromFile(path);
                 configuration.deferTextModel = true;
+                configuration.loadInParts = true;
                 opened->type = configuration.contentType;
                 opened->document.emplace(configuration);
                 // The texts were made here; the windows use them on the main thread.
@@ -247,6 +250,9 @@ void DocumentController::openFiles(const QStringList& paths)
                     if (const auto& text = opened->document->zoneText(zone))
                         text->moveToThread(mainThread);
                 }
+                loading = opened->document->loadingText;
+                if (loading)
+                    loading->moveToThread(mainThread);
                 deferred = std::move(configuration);
             } catch (const std::exception& error) {
                 opened->document.reset();
@@ -261,6 +267,9 @@ void DocumentController::openFiles(const QStringList& paths)
                 Qt::QueuedConnection);
             if (!deferred)
                 return;
+            // The rest of a long text, while the window shows its start.
+            if (loading && !TextLoading::run(std::move(loading)))
+                return; // its window has gone
             // Posted after the text, so it finds the document made of it.
             std::optional<RichDocument> model;
             try {

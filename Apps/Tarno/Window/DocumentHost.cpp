@@ -98,6 +98,7 @@ RichTextEditor DocumentHost::editor() const
     editor.firstPageFooterAttributedText = document.firstPageFooterAttributedText;
     editor.evenHeaderAttributedText = document.evenHeaderAttributedText;
     editor.evenFooterAttributedText = document.evenFooterAttributedText;
+    editor.loadingText = document.loadingText;
     editor.isTyping = state.isTyping();
     editor.focusMode = state.focusMode();
     QPointer<DocumentHost> self(const_cast<DocumentHost*>(this));

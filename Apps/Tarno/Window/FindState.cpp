@@ -57,6 +57,9 @@ void FindState::performFind()
 {
     PagedDocumentView* view = m_view ? m_view() : nullptr;
     QTextDocument* document = view ? view->document() : nullptr;
+    // A search covers the whole of a file still coming in.
+    if (view && !m_findText.isEmpty())
+        view->completeText();
     watch(document);
     std::optional<std::vector<TextRange>> hits;
     if (document && !m_findText.isEmpty()) {
@@ -90,6 +93,8 @@ void FindState::refreshIfStale()
 {
     PagedDocumentView* view = m_view ? m_view() : nullptr;
     QTextDocument* document = view ? view->document() : nullptr;
+    if (view && !m_findText.isEmpty())
+        view->completeText();
     watch(document);
     if (document == m_searchedDocument && m_revision == m_searchedRevision)
         return;

@@ -4,6 +4,7 @@
 #include "Document/Preferences.h"
 #include "Document/TarnoDocument.h"
 #include "Document/Text/CanonicalText.h"
+#include "Document/Text/TextLoading.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/RichTextEditor.h"
@@ -190,6 +191,15 @@ TarnoEditorView::TarnoEditorView(std::shared_ptr<TarnoDocument> document, Prefer
     m_countsTimer.setInterval(countsPauseMs);
     connect(&m_countsTimer, &QTimer::timeout, this, &TarnoEditorView::updateCounts);
     connect(m_host, &DocumentHost::textChanged, this, &TarnoEditorView::scheduleCounts);
+    // The counts and lists of a file still coming in wait for all of it.
+    if (m_document->isLoading())
+        connect(m_document->loadingText.get(), &TextLoading::completed, this, [this] {
+            updateCounts();
+            if (m_state->showOutlineSidebar())
+                refreshOutline();
+            if (m_state->showCommentsSidebar() && m_refreshComments)
+                m_refreshComments();
+        });
     // Queued: the editor raises the change count after telling the host, and
     // the window's edited mark must see the raised count.
     connect(m_host, &DocumentHost::zoneChanged, this, &TarnoEditorView::changeCountRaised,
@@ -466,6 +476,8 @@ void TarnoEditorView::setDocumentSaving(DocumentSaving* saving)
 void TarnoEditorView::updateCounts()
 {
     m_countsTimer.stop();
+    if (m_document->isLoading())
+        return;
     // The editor's text is counted, never the document's plain text: until
     // the first edit that is the reader's own, which may leave out list
     // markers and table cells.

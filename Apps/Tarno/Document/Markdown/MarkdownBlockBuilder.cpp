@@ -125,9 +125,15 @@ QTextBlockFormat codeBlockFormat()
 
 } // namespace
 
-MarkdownBlockBuilder::MarkdownBlockBuilder(QTextDocument& document)
-    : m_cursor(&document), m_settingsFont(settingsFont())
+MarkdownBlockBuilder::MarkdownBlockBuilder(QTextDocument& document) : m_settingsFont(settingsFont())
 {
+    setDocument(document);
+}
+
+void MarkdownBlockBuilder::setDocument(QTextDocument& document)
+{
+    flushText();
+    m_cursor = QTextCursor(&document);
     m_cursor.movePosition(QTextCursor::End);
     m_atFreshBlock = document.isEmpty();
 }

@@ -30,6 +30,9 @@ class MarkdownBlockBuilder
 {
 public:
     explicit MarkdownBlockBuilder(QTextDocument& document);
+    // Goes on in another document, after its last block, keeping the
+    // formats made so far and the footnotes' numbering.
+    void setDocument(QTextDocument& document);
 
     void styledParagraph(const QString& text, const QString& styleName);
     void term(const QString& text);

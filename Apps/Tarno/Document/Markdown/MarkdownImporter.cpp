@@ -9,6 +9,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -256,20 +257,56 @@ public:
     void run()
     {
         collectFootnotes();
-        const qsizetype count = m_lines.size();
-        qsizetype index = 0;
-        while (index < count)
-            index = handleLine(index);
+        parseUntil(m_lines.size());
+    }
+
+    // Footnote definitions first, as run() reads them, then parts.
+    void start() { collectFootnotes(); }
+    bool atEnd() const { return m_next >= m_lines.size(); }
+    qsizetype nextLine() const { return m_next; }
+    // Goes on in `document` after its last block.
+    void setDocument(QTextDocument& document) { m_out.setDocument(document); }
+    // Reads on from where the last call stopped, up to the first place at
+    // or after line `minimumEnd` where the text may be cut, or to the end.
+    // At the end, an unclosed fence keeps its code, as in a whole read.
+    void parseUntil(qsizetype minimumEnd)
+    {
+        while (m_next < m_lines.size()) {
+            m_next = handleLine(m_next);
+            if (m_next >= minimumEnd && mayCutBefore(m_next))
+                return;
+        }
         if (m_inCode && !m_codeText.isEmpty())
             m_out.codeBlock(m_codeText, m_codeLanguage);
+        m_inCode = false;
     }
 
 private:
+    // Between two paragraphs that nothing joins: after a blank line that
+    // ends a heading or body paragraph, before another one, with no fence,
+    // quote, list or table open. The blocks on either side read alike
+    // whether the text is read whole or cut there.
+    bool mayCutBefore(qsizetype index) const
+    {
+        if (index <= 0 || index >= m_lines.size() || m_inCode || m_quotePending || !m_lastBlockIsPlain ||
+            !m_counters.empty() || !trimmed(m_lines[index - 1]).isEmpty())
+            return false;
+        const QStringView line = m_lines[index];
+        const QStringView trim = trimmed(line);
+        if (trim.isEmpty() || listLevel(line) > 0 || (!parseHeading(trim) && endsParagraph(trim)) ||
+            m_footnoteLines.contains(index) || !parseLabelledListItem(trim).empty())
+            return false;
+        // A line before ": " is a definition's term.
+        return !(index + 1 < m_lines.size() && trimmed(m_lines[index + 1]).startsWith(QLatin1String(": ")));
+    }
+
     // Handles the line at `index`; returns the index of the next line to handle.
     qsizetype handleLine(qsizetype index)
     {
         const QStringView line = m_lines[index];
         const QStringView trim = trimmed(line);
+        if (!trim.isEmpty())
+            m_lastBlockIsPlain = false;
 
         const qsizetype fence = fenceRun(trim);
         // A fence closes only with a run of its own character at least as
@@ -309,6 +346,7 @@ private:
         if (const auto heading = parseHeading(trim)) {
             m_out.styledParagraph(heading->text, heading->styleName);
             m_counters.clear();
+            m_lastBlockIsPlain = true;
             return index + 1;
         }
         if (isHorizontalRule(trim)) {
@@ -389,6 +427,7 @@ private:
             ++next;
         }
         m_out.body(text);
+        m_lastBlockIsPlain = true;
         return next;
     }
 
@@ -542,7 +581,22 @@ private:
         return std::nullopt;
     }
     QSet<qsizetype> m_footnoteLines;
+    // The line to read next, and whether the last block read was a heading
+    // or body paragraph.
+    qsizetype m_next = 0;
+    bool m_lastBlockIsPlain = false;
 };
+
+// CRLF and lone CR files read exactly like their LF twins.
+QString withLineFeeds(const QString& markdown)
+{
+    QString text = markdown;
+    if (text.contains(u'\r')) {
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        text.replace(u'\r', u'\n');
+    }
+    return text;
+}
 
 } // namespace
 
@@ -555,12 +609,7 @@ std::unique_ptr<QTextDocument> MarkdownImporter::parse(const QString& markdown, 
 
 void MarkdownImporter::parse(const QString& markdown, QTextDocument& document, const QString& pictureFolder)
 {
-    // CRLF and lone CR files read exactly like their LF twins.
-    QString text = markdown;
-    if (text.contains(u'\r')) {
-        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        text.replace(u'\r', u'\n');
-    }
+    const QString text = withLineFeeds(markdown);
 
     // Inside one edit block the cursors skip their per-insert layout work,
     // which would otherwise make a paragraph of many runs quadratic.
@@ -568,6 +617,67 @@ void MarkdownImporter::parse(const QString& markdown, QTextDocument& document, c
     // The lines are views into `text`, which outlives the parse.
     const QList<QStringView> lines = QStringView(text).split(u'\n');
     BlockParser(lines, document, pictureFolder).run();
+}
+
+} // namespace tarno
+
+namespace tarno {
+
+struct MarkdownPartReader::Reader
+{
+    Reader(const QString& markdown, const QString& pictureFolder)
+        : text(withLineFeeds(markdown)), lines(QStringView(text).split(u'\n')), first(std::make_unique<QTextDocument>()),
+          parser(lines, *first, pictureFolder)
+    {
+        parser.start();
+    }
+
+    // Where a line starts in the text.
+    qsizetype offsetOf(qsizetype line) const
+    {
+        return line < lines.size() ? qsizetype(lines[line].data() - text.constData()) : text.size();
+    }
+
+    const QString text;
+    // Views into `text`, which outlives them.
+    const QList<QStringView> lines;
+    // The first part's document, until the first part is taken.
+    std::unique_ptr<QTextDocument> first;
+    BlockParser parser;
+};
+
+MarkdownPartReader::MarkdownPartReader(const QString& markdown, const QString& pictureFolder)
+    : m_reader(std::make_unique<Reader>(markdown, pictureFolder))
+{
+}
+
+MarkdownPartReader::~MarkdownPartReader() = default;
+
+bool MarkdownPartReader::atEnd() const
+{
+    return !m_reader->first && m_reader->parser.atEnd();
+}
+
+std::unique_ptr<QTextDocument> MarkdownPartReader::nextPart(qsizetype characters)
+{
+    if (atEnd())
+        return nullptr;
+    std::unique_ptr<QTextDocument> part = std::move(m_reader->first);
+    if (!part) {
+        part = std::make_unique<QTextDocument>();
+        m_reader->parser.setDocument(*part);
+    }
+    // The line where `characters` more of the text have been read.
+    BlockParser& parser = m_reader->parser;
+    const qsizetype target = m_reader->offsetOf(parser.nextLine()) + std::max<qsizetype>(characters, 1);
+    const auto& lines = m_reader->lines;
+    const auto end = std::lower_bound(lines.begin() + parser.nextLine(), lines.end(), target,
+                                      [this](QStringView line, qsizetype offset) {
+                                          return line.data() - m_reader->text.constData() < offset;
+                                      });
+    const TextFill fill(*part);
+    parser.parseUntil(qsizetype(end - lines.begin()));
+    return part;
 }
 
 } // namespace tarno

@@ -4,10 +4,8 @@
 
 namespace tarno {
 
-DisplayedSpacing displayedSpacing(const ParagraphStyle& style, bool inCell)
+DisplayedSpacing displayedSpacing(const ParagraphStyle& style)
 {
-    if (inCell)
-        return {1, 1};
     DisplayedSpacing spacing;
     // A file that asks for no space after a paragraph gets none.
     spacing.before = style.spacingBefore > 0 ? style.spacingBefore : 0;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The spacing the editor shows for a model paragraph. Headings get minimum
-// spacing, cell paragraphs one point, list items what the file gives; the
+// spacing; list items and paragraphs in cells what the file gives; the
 // model's own values are kept beside (TextKeys::sourceSpacingBefore/After)
 // so that saving an unchanged paragraph writes them back unchanged.
 
@@ -15,6 +15,6 @@ struct DisplayedSpacing
     double after = 0;
 };
 
-DisplayedSpacing displayedSpacing(const ParagraphStyle& style, bool inCell);
+DisplayedSpacing displayedSpacing(const ParagraphStyle& style);
 
 } // namespace tarno

@@ -53,6 +53,7 @@ constexpr std::array allKeyList{
     TextKeys::endnoteId,
     TextKeys::endnoteText,
     TextKeys::tabStops,
+    TextKeys::rowsMayBreak,
 };
 
 // The engine declares the names; the editor's keys must never drift from them.

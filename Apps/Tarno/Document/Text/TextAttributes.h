@@ -145,14 +145,18 @@ inline constexpr TextKey fileListMarker{base + 53, "TarnoFileListMarker", VT::bo
 // paragraph of the document.
 inline constexpr TextKey frameSeparator{base + 42, "TarnoFrameSeparator", VT::boolean};
 // Block-format numbers (points): the model's spacing before and after where
-// the renderer shows another value (headings get minimum spacing, list items
-// tighter spacing, cells 1 point). Saving writes the model's value back as
-// long as the block still shows what the renderer made of it.
+// the renderer shows another value (headings get minimum spacing). Saving
+// writes the model's value back as long as the block still shows what the
+// renderer made of it.
 inline constexpr TextKey sourceSpacingBefore{base + 43, "TarnoSourceSpacingBefore", VT::number};
 inline constexpr TextKey sourceSpacingAfter{base + 44, "TarnoSourceSpacingAfter", VT::number};
 // Block-format string: the paragraph's own tab stops as the file gave them
 // (see TabStopValues.h); a block without it has the default stops.
 inline constexpr TextKey tabStops{base + 57, "TarnoTabStops", VT::string};
+// Table-format flag: a row too tall for what is left of its page starts
+// there and goes on on the next, as a file's table's rows do; a table
+// without it moves such a row whole to the next page.
+inline constexpr TextKey rowsMayBreak{base + 72, "TarnoRowsMayBreak", VT::boolean};
 } // namespace TextKeys
 
 // The nine engine keys, in declaration order.

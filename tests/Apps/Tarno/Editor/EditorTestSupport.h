@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tarno::test {
@@ -19,6 +22,20 @@ inline QApplication* ensureApp()
     static char* argv[] = {name, nullptr};
     static QApplication* app = new QApplication(argc, argv);
     return app;
+}
+
+// Output of a poppler tool, or nothing when poppler-utils is missing.
+inline std::optional<QString> runTool(const QString& program, const QStringList& arguments)
+{
+    if (QStandardPaths::findExecutable(program).isEmpty()) {
+        return std::nullopt;
+    }
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(20000) || process.exitCode() != 0) {
+        return QString();
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 inline std::unique_ptr<QTextDocument> makeDocument()

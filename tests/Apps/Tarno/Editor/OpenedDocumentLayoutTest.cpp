@@ -562,6 +562,32 @@ TEST(OpenedDocumentLayout, CellTextStandsAtTheFilesCellMargins)
     EXPECT_NEAR(roomy.pitch - plain.pitch, 10 + 6, 0.01);
 }
 
+// A file's table row too tall for the rest of its page starts there and
+// goes on on the next, as the office suite breaks it; its cell's paragraphs
+// are spaced as the file says.
+TEST(OpenedDocumentLayout, AFilesTableRowBreaksAcrossPagesAndKeepsItsSpacing)
+{
+    std::string filler;
+    std::string lines;
+    for (int line = 0; line < 40; ++line)
+        filler += paragraph("Filler");
+    for (int line = 0; line < 12; ++line)
+        lines += paragraph("Line " + std::to_string(line + 1), R"(<w:spacing w:after="160"/>)");
+    // Forty single lines leave the page room for a few of the cell's twelve.
+    Opened opened(docx(filler + R"(<w:tbl><w:tblGrid><w:gridCol w:w="4000"/></w:tblGrid><w:tr><w:tc>)" +
+                       lines + "</w:tc></w:tr></w:tbl>" + paragraph("after")));
+    std::vector<int> pages;
+    for (QTextBlock block = opened.document.attributedText->begin(); block.isValid(); block = block.next()) {
+        if (!QTextCursor(block).currentTable())
+            continue;
+        EXPECT_DOUBLE_EQ(block.blockFormat().bottomMargin(), 8);
+        pages.push_back(opened.layout->pageOfPosition(block.position()));
+    }
+    ASSERT_EQ(pages.size(), 12u);
+    EXPECT_EQ(pages.front(), 0);
+    EXPECT_EQ(pages.back(), 1);
+}
+
 TEST(OpenedDocumentLayout, ThemeFontsThroughTheDefaultsReachEveryRun)
 {
     const std::string theme =
@@ -660,7 +686,9 @@ TEST(OpenedDocumentLayout, NestedTablesOpenInsideTheirCellAndSurviveSaves)
     EXPECT_NEAR(innerB.x() - innerA.x(), 50, 0.01);
     EXPECT_DOUBLE_EQ(innerA.y(), innerB.y());
     EXPECT_GT(innerA.y(), lineOf(QStringLiteral("before")).y());
-    EXPECT_GT(lineOf(QStringLiteral("after")).y(), innerA.y() + innerA.height());
+    // Below the inner line, which the cells no longer pad: Qt's height of a
+    // line is a little over the pitch lines are laid at.
+    EXPECT_GT(lineOf(QStringLiteral("after")).y(), innerA.y() + innerA.height() - 0.5);
     EXPECT_DOUBLE_EQ(lineOf(QStringLiteral("right")).y(), lineOf(QStringLiteral("before")).y());
 
     // Edited, so the text is converted back, then saved in both formats.
@@ -1262,11 +1290,7 @@ TEST(OpenedDocumentLayout, PageCountsAgreeWithTheOfficeSuite)
         const int reference = std::stoi(pages[1].str());
         const int ours =
             bands ? Shown(bytes, type).layout().pageCount() : Opened(bytes, type).layout->pageCount();
-        // The table's rows are still taller than the suite's.
-        if (name == "table")
-            EXPECT_LE(std::abs(ours - reference), 1) << "ours " << ours << ", reference " << reference;
-        else
-            EXPECT_EQ(ours, reference);
+        EXPECT_EQ(ours, reference);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "EditorTestSupport.h"
 
+#include "../PictureBytes.h"
+#include "Document/Text/Attachments.h"
 #include "Editor/PagePainter.h"
 #include "Editor/PagePrinter.h"
 #include "Editor/PagedLayout.h"
@@ -11,10 +13,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextTable>
 
 using namespace tarno;
 using namespace tarno::test;
@@ -98,24 +102,6 @@ TEST(PagePrinter, ThousandPageDocumentPrintsEveryPage)
     ASSERT_EQ(paged.layout->pageCount(), 1000);
     EXPECT_EQ(pdfPageCount(exportPdf(*paged.layout)), 1000);
 }
-
-namespace {
-
-// Output of a poppler tool, or nothing when poppler-utils is missing.
-std::optional<QString> runTool(const QString& program, const QStringList& arguments)
-{
-    if (QStandardPaths::findExecutable(program).isEmpty()) {
-        return std::nullopt;
-    }
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(20000) || process.exitCode() != 0) {
-        return QString();
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-} // namespace
 
 TEST(PagePrinter, A4PdfHasItsPagesAndNoScreenHighlights)
 {
@@ -293,4 +279,140 @@ TEST(PagePainter, BandBeingEditedIsTintedAndTheRestWashed)
     // Without editing, the band is only washed with white: no tint.
     d.editingHeaderOnPage = -1;
     EXPECT_EQ(renderScreenPage(*paged.layout, d, 0).pixelColor(300, 20), QColor(Qt::white));
+}
+
+namespace {
+
+// Three A4 pages: ligatures, accents, right-to-left and fallback-font text,
+// a link, a coloured and highlighted run, a bordered table with a shaded
+// cell and a picture.
+void fillMixedPages(Paged& paged)
+{
+    ASSERT_TRUE(paged.layout->setGeometry({595.28, 841.89, 72, 72, 72, 72}));
+    QTextCursor cursor(paged.document.get());
+    QTextCharFormat sans;
+    sans.setFontFamilies({QStringLiteral("DejaVu Sans")});
+    cursor.insertText(
+        QStringLiteral("office fluff caf\u00e9 na\u00efve \u05e9\u05dc\u05d5\u05dd \u4e2d\u6587 "), sans);
+    QTextCharFormat link = sans;
+    link.setAnchor(true);
+    link.setAnchorHref(QStringLiteral("https://example.com/a b"));
+    link.setForeground(Qt::blue);
+    link.setFontUnderline(true);
+    cursor.insertText(QStringLiteral("the link"), link);
+    QTextCharFormat marked = sans;
+    marked.setBackground(QColor(255, 230, 120));
+    marked.setForeground(Qt::darkRed);
+    cursor.insertText(QStringLiteral(" marked words"), marked);
+    cursor.insertText(QString(QChar(0x0C)) + generatedParagraph(3), sans);
+    QTextTableFormat tableFormat;
+    tableFormat.setBorder(1);
+    tableFormat.setCellPadding(4);
+    QTextTable* table = cursor.insertTable(2, 2, tableFormat);
+    table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("cell text"));
+    QTextTableCellFormat shaded;
+    shaded.setBackground(QColor(200, 220, 255));
+    table->cellAt(1, 1).setFormat(shaded);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QString(QChar(0x0C)));
+    const QByteArray picture = pngData(120, 60, QColor(220, 90, 30));
+    const ImageRun run = ImageRun::withData(Bytes(picture.cbegin(), picture.cend()), 120, 60);
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter), insertedImageFormat(run, QSizeF(120, 60)));
+    cursor.insertText(QStringLiteral(" after the picture"), sans);
+    ASSERT_EQ(paged.layout->pageCount(), 3);
+}
+
+} // namespace
+
+TEST(PagePrinter, PdfTextReadsAsWrittenOnPagesOfThePaperSize)
+{
+    Paged paged;
+    fillMixedPages(paged);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.pdf"));
+    ASSERT_TRUE(PagePrinter::exportPdf(*paged.layout, {}, path));
+
+    const auto info = runTool(QStringLiteral("pdfinfo"), {path});
+    if (!info) {
+        GTEST_SKIP() << "poppler-utils is not installed";
+    }
+    EXPECT_TRUE(info->contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n")))) << info->toStdString();
+    EXPECT_TRUE(info->contains(QRegularExpression(QStringLiteral("Page size:\\s+595 x 842 pts"))))
+        << info->toStdString();
+    EXPECT_TRUE(info->contains(QRegularExpression(QStringLiteral("Creator:\\s+Tarno\\n"))));
+    const QString text =
+        runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}).value_or(QString());
+    // Ligatures read as their letters, so the words can be found.
+    for (const QString& words :
+         {QStringLiteral("office fluff caf\u00e9 na\u00efve"), QStringLiteral("\u05e9\u05dc\u05d5\u05dd"),
+          QStringLiteral("\u4e2d\u6587"), QStringLiteral("the link marked words"),
+          QStringLiteral("cell text"), QStringLiteral("after the picture")}) {
+        EXPECT_TRUE(text.contains(words)) << words.toStdString() << "\n" << text.toStdString();
+    }
+    // One form feed ends each page; the page breaks in the text add none.
+    EXPECT_EQ(text.count(QChar(0x0C)), 3);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("/URI (https://example.com/a%20b)"));
+}
+
+TEST(PagePrinter, PdfPagesLookAsQtPrintsThem)
+{
+    Paged paged;
+    fillMixedPages(paged);
+    PageDecorations decorations;
+    decorations.watermarkText = QStringLiteral("DRAFT");
+    QTemporaryDir dir;
+    const QString ours = dir.filePath(QStringLiteral("ours.pdf"));
+    ASSERT_TRUE(PagePrinter::exportPdf(*paged.layout, decorations, ours));
+    const QString qt = dir.filePath(QStringLiteral("qt.pdf"));
+    {
+        QPdfWriter writer(qt);
+        ASSERT_TRUE(PagePrinter::print(*paged.layout, decorations, writer));
+    }
+    for (const QString& pdf : {ours, qt}) {
+        if (!runTool(QStringLiteral("pdftoppm"),
+                     {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), pdf, pdf})) {
+            GTEST_SKIP() << "poppler-utils is not installed";
+        }
+    }
+    for (int page = 1; page <= 3; ++page) {
+        const QImage a(ours + QStringLiteral("-%1.png").arg(page));
+        const QImage b(qt + QStringLiteral("-%1.png").arg(page));
+        ASSERT_FALSE(a.isNull());
+        ASSERT_EQ(a.size(), b.size());
+        // A pixel differs when nothing within a pixel of it in the other
+        // page matches it: a glyph a hundredth of a point off may round to
+        // the next pixel row.
+        auto matchesNear = [](const QImage& in, int x, int y, const QColor& c) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const QPoint at(x + dx, y + dy);
+                    if (!in.rect().contains(at)) {
+                        continue;
+                    }
+                    const QColor o = in.pixelColor(at);
+                    if (std::max({std::abs(o.red() - c.red()), std::abs(o.green() - c.green()),
+                                  std::abs(o.blue() - c.blue())}) <= 96) {
+                        return true;
+                    }
+                }
+            }
+            return false;
+        };
+        int inked = 0;
+        int differing = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                const QColor q = b.pixelColor(x, y);
+                inked += q != QColor(Qt::white) ? 1 : 0;
+                // Both ways: ink that went missing differs as much as ink added.
+                const bool near = matchesNear(b, x, y, a.pixelColor(x, y)) && matchesNear(a, x, y, q);
+                differing += near ? 0 : 1;
+            }
+        }
+        EXPECT_GT(inked, 500) << "page " << page;
+        // Edges of glyphs may fall a shade apart; nothing may move or go.
+        EXPECT_LT(differing, inked / 50) << "page " << page;
+    }
 }

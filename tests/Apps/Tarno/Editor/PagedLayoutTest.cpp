@@ -254,7 +254,7 @@ TEST(PagedLayout, LinePitchIsTheFacesSingleLineTimesTheSpacing)
     {
         const char* family;
         qreal size;
-        int percent;
+        qreal percent;
         qreal pitch;
     };
     const Case cases[] = {
@@ -264,7 +264,7 @@ TEST(PagedLayout, LinePitchIsTheFacesSingleLineTimesTheSpacing)
         {"Carlito", 12, 100, 14.65},         {"Carlito", 12, 115, 16.8},
         {"Carlito", 12, 150, 21.95},         {"Carlito", 11, 100, 13.45},
         {"Caladea", 12, 100, 13.8},          {"Liberation Serif", 14, 100, 16.1},
-        {"Liberation Serif", 9, 100, 10.35},
+        {"Liberation Serif", 9, 100, 10.35}, {"Liberation Serif", 12, 259 / 2.4, 14.9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.family) + " " + std::to_string(c.size) + " " + std::to_string(c.percent));

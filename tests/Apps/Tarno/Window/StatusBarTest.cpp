@@ -20,6 +20,7 @@
 namespace tarno {
 namespace {
 
+using test::FirstPaintWatch;
 using test::WindowHost;
 
 Paragraph paragraph(const std::string& text, std::optional<ParagraphStyle::ListType> list = std::nullopt)
@@ -64,28 +65,6 @@ Bytes threePagesWithListsAndATable()
 
 constexpr int wordsOfThreePages = proseParagraphs * 4 * 13 + 8 + (4 + 2) + 4 * 2 + 2;
 
-// Calls `seen` at the first paint of a widget, before the widget paints.
-class FirstPaintWatch : public QObject
-{
-public:
-    FirstPaintWatch(QWidget* widget, std::function<void()> seen) : QObject(widget), m_seen(std::move(seen))
-    {
-        widget->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            m_seen();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_seen;
-};
 
 struct OpenedWindow
 {

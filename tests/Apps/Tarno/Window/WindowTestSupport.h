@@ -12,9 +12,12 @@
 #include "Window/WindowAnimations.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 
 #include <functional>
 #include <map>
@@ -74,6 +77,29 @@ public:
     std::unique_ptr<Preferences> prefs;
     std::shared_ptr<TarnoDocument> document;
     std::unique_ptr<TarnoEditorView> view;
+};
+
+// Calls `seen` at the first paint of a widget, before the widget paints.
+class FirstPaintWatch : public QObject
+{
+public:
+    FirstPaintWatch(QWidget* widget, std::function<void()> seen) : QObject(widget), m_seen(std::move(seen))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            m_seen();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_seen;
 };
 
 } // namespace tarno::test
