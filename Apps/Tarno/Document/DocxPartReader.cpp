@@ -8,6 +8,13 @@
 
 namespace tarno {
 
+namespace {
+
+// Blocks read between two checks of the reading.
+constexpr std::size_t docxBodySlice = 1000;
+
+} // namespace
+
 DocxPartReader::DocxPartReader(std::unique_ptr<DocxParser::InParts> reading)
     : m_reading(std::move(reading)), m_renderer(std::make_unique<DocumentPartRenderer>(m_reading->document()))
 {
@@ -41,6 +48,12 @@ std::unique_ptr<QTextDocument> DocxPartReader::nextPart(std::size_t blocks)
     auto part = m_renderer->render(m_written, cut, m_reading->atEnd() && cut == read.size());
     m_written = cut;
     return part;
+}
+
+void DocxPartReader::readBody()
+{
+    while (!m_reading->read(docxBodySlice)) {
+    }
 }
 
 bool DocxPartReader::atEnd() const

@@ -26,6 +26,9 @@ public:
     // reading the body throws; nothing more is read after that.
     std::unique_ptr<QTextDocument> nextPart(std::size_t blocks);
     bool atEnd() const;
+    // Reads the rest of the body now, so that the file's markup is let go
+    // before the rest of the text is built.
+    void readBody();
     // The model read so far: all but the body blocks not read yet.
     const RichDocument& model() const;
     // Once atEnd(): the whole model, as reading the file whole gives it.

@@ -399,6 +399,7 @@ bool TarnoDocument::openDocxInParts(std::shared_ptr<const Bytes> bytes)
         m_loadedModel = std::make_shared<std::optional<RichDocument>>();
         loadingText = std::make_shared<TextLoading>(
             [reader, loaded = m_loadedModel](TextLoading& loading) {
+                reader->readBody();
                 while (!reader->atEnd() && !loading.stopRequested())
                     loading.deliver(reader->nextPart(docxPartBlocks));
                 if (reader->atEnd())
