@@ -18,6 +18,9 @@ namespace {
 
 // Dots per metre of a 72-dpi paint device.
 constexpr int dotsPerMeter72 = 2835;
+// The slices of a build after its first: short enough that a key or a
+// scroll never waits long for one.
+constexpr qint64 buildSliceMs = 8;
 
 } // namespace
 
@@ -215,12 +218,11 @@ void PagedLayout::buildSlice(qint64 budgetMs, int minimumPages)
     emit linesMoved(first < m_items.size() ? m_items[first].start : 0, std::numeric_limits<int>::max());
     finishLayout(firstDirtyPage);
     if (!isComplete()) {
-        constexpr qint64 sliceMs = 8;
         const QTextBlock resumeAt = m_nextBlock;
         QTimer::singleShot(0, this, [this, resumeAt] {
             // A full layout since then started a build of its own.
             if (m_nextBlock == resumeAt) {
-                buildSlice(sliceMs, 0);
+                buildSlice(buildSliceMs, 0);
             }
         });
     } else if (first > 0) {
@@ -250,8 +252,14 @@ void PagedLayout::documentChanged(int from, int removed, int added)
         if (removed == 0 && from >= m_nextBlock.position()) {
             return;
         }
-        const QScopedValueRollback<bool> whole(m_progressive, false);
-        relayout();
+        // What was laid out before the edit stays; the rest is laid out now,
+        // since the edit must show at once.
+        if (m_items.empty()) {
+            const QScopedValueRollback<bool> whole(m_progressive, false);
+            relayout();
+            return;
+        }
+        rebuildFrom(firstItemOfChangeAt(from), false);
         return;
     }
     // Page size, text width, default font and a new layout all arrive as a
@@ -268,19 +276,19 @@ void PagedLayout::documentChanged(int from, int removed, int added)
     }
 
     const int delta = added - removed;
-    // An edit inside a paragraph leaves the one before it as it was; one at
-    // a paragraph's start may have joined the two, so that one is taken too.
-    const std::size_t at = itemIndexAt(from);
-    const std::size_t first = at > 0 && from <= m_items[at].start ? at - 1 : at;
+    const std::size_t first = firstItemOfChangeAt(from);
+    // A part of a file still coming in, appended at the end: the build lays
+    // it out on later turns, so that the turn that appended it stays short.
+    if (m_textComingIn && m_progressive && removed == 0 && from >= m_items.back().start) {
+        rebuildFrom(first, true);
+        return;
+    }
     const std::size_t last = itemIndexAt(from + removed);
     const bool hasNext = last + 1 < m_items.size();
     const int syncPosition = hasNext ? m_items[last + 1].start + delta : length + 1;
 
     std::vector<Item> fresh;
-    QTextBlock block = document()->findBlock(m_items[first].start);
-    if (m_items[first].table && m_items[first].table->firstPosition() - 1 == m_items[first].start) {
-        block = document()->findBlock(m_items[first].table->firstPosition());
-    }
+    QTextBlock block = itemBlock(first);
     while (block.isValid() && block.position() < syncPosition) {
         Item item = makeItem(block);
         if (item.start >= syncPosition) {
@@ -315,6 +323,34 @@ void PagedLayout::documentChanged(int from, int removed, int added)
         m_items[i].start += delta;
     }
     layoutFrom(first, count, start, oldEnd);
+}
+
+std::size_t PagedLayout::firstItemOfChangeAt(int from) const
+{
+    // An edit inside a paragraph leaves the one before it as it was; one at
+    // a paragraph's start may have joined the two, so that one is taken too.
+    const std::size_t at = itemIndexAt(from);
+    return at > 0 && from <= m_items[at].start ? at - 1 : at;
+}
+
+QTextBlock PagedLayout::itemBlock(std::size_t index) const
+{
+    const Item& item = m_items[index];
+    if (item.table && item.table->firstPosition() - 1 == item.start) {
+        return document()->findBlock(item.table->firstPosition());
+    }
+    return document()->findBlock(item.start);
+}
+
+void PagedLayout::rebuildFrom(std::size_t first, bool progressive)
+{
+    m_nextBlock = itemBlock(first);
+    m_items.erase(m_items.begin() + std::ptrdiff_t(first), m_items.end());
+    if (progressive) {
+        buildSlice(buildSliceMs, 0);
+    } else {
+        complete();
+    }
 }
 
 void PagedLayout::layoutFrom(std::size_t first, std::size_t newItems, Flow flow, const Flow& oldEnd)

@@ -123,6 +123,10 @@ public:
     // as they go; pages already laid out never move.
     void relayout();
     void setProgressiveBuild(bool progressive) { m_progressive = progressive; }
+    // While a file is still coming in, the parts appended at its end are
+    // laid out by the progressive build on later turns, like the rest of a
+    // long document, not in the turn that appended them.
+    void setTextComingIn(bool comingIn) { m_textComingIn = comingIn; }
     // Whether the whole text is laid out (false while a build is under way).
     bool isComplete() const { return !m_nextBlock.isValid(); }
     // Lays out at once what the build has not reached yet: what needs the
@@ -236,6 +240,11 @@ private:
     // Lays out items of the build for about `budgetMs`, and at least until
     // the flow reaches page `minimumPages`; the next slice is queued.
     void buildSlice(qint64 budgetMs, int minimumPages);
+    // Drops the items from `first` on and builds them again from the text
+    // as it is now: in slices when `progressive`, else at once.
+    void rebuildFrom(std::size_t first, bool progressive);
+    // The block an item's layout starts from (a table's first cell).
+    QTextBlock itemBlock(std::size_t index) const;
     // A query about `position` needs the build to have passed it.
     void needLaidOut(int position) const;
     // Counts the pages and asks for the pages from `firstDirtyPage` on to be
@@ -248,6 +257,8 @@ private:
     std::optional<QRectF> changedArea(std::size_t first, std::size_t met, const Flow& oldEnd) const;
     Item makeItem(const QTextBlock& block) const;
     std::size_t itemIndexAt(int position) const;
+    // The first item an edit at `from` may have changed.
+    std::size_t firstItemOfChangeAt(int from) const;
     QTextTable* outermostTable(const QTextBlock& block) const;
 
     BlockLines breakBlock(const QTextBlock& block, qreal left, qreal width, bool honourBreaks);
@@ -308,6 +319,7 @@ private:
     QList<Selection> m_dimmingSelections;
     bool m_drawsExtraSelections = true;
     bool m_progressive = false;
+    bool m_textComingIn = false;
     // The first block the progressive build has not laid out yet; invalid
     // once the layout is complete.
     QTextBlock m_nextBlock;

@@ -352,6 +352,9 @@ void RichTextEditorCoordinator::followLoading(std::shared_ptr<TextLoading> loadi
         if (PageTextItem* item = m_documentView->textItem()) {
             item->setLoadFinisher(finish);
         }
+        if (PagedLayout* layout = m_documentView->pagedLayout()) {
+            layout->setTextComingIn(true);
+        }
     }
     connect(m_loading.get(), &TextLoading::completed, this, [self] {
         if (!self || !self->m_documentView) {
@@ -360,6 +363,9 @@ void RichTextEditorCoordinator::followLoading(std::shared_ptr<TextLoading> loadi
         self->m_documentView->setTextCompleter({});
         if (PageTextItem* item = self->m_documentView->textItem()) {
             item->setLoadFinisher({});
+        }
+        if (PagedLayout* layout = self->m_documentView->pagedLayout()) {
+            layout->setTextComingIn(false);
         }
     });
     m_loading->setReceiver([self](const LoadedPart& part) {

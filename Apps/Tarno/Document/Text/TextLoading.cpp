@@ -8,6 +8,8 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <chrono>
+
 namespace tarno {
 
 LoadedPart loadedPart(const QTextDocument& part)
@@ -56,6 +58,7 @@ bool TextLoading::run(std::shared_ptr<TextLoading> loading)
 {
     if (!loading)
         return false;
+    loading->m_worker = loading;
     loading->produce();
     const bool whole = !loading->stopRequested();
     TextLoading* const target = loading.get();
@@ -104,7 +107,17 @@ void TextLoading::deliver(std::unique_ptr<QTextDocument> part)
         QTextCursor(&probe).insertFragment(loaded.fragment);
     }
     {
-        const std::lock_guard lock(m_mutex);
+        // Parts come faster than the main thread can take them: the reader
+        // waits while a few are waiting, or its parts would pile up the
+        // whole rest of the file in memory. cancel() wakes it.
+        std::unique_lock lock(m_mutex);
+        const auto room = [this] { return m_parts.size() < maximumWaitingParts || stopRequested(); };
+        while (!m_changed.wait_for(lock, std::chrono::milliseconds(100), room)) {
+            // Nobody holds the load but this worker (the document was
+            // dropped before a window took it): nobody will take the parts.
+            if (m_worker.use_count() == 1)
+                m_stop = true;
+        }
         if (stopRequested())
             return;
         m_parts.push_back(std::move(loaded));
@@ -146,6 +159,8 @@ std::optional<LoadedPart> TextLoading::take(bool wait)
         return std::nullopt;
     LoadedPart part = std::move(m_parts.front());
     m_parts.pop_front();
+    lock.unlock();
+    m_changed.notify_all();
     return part;
 }
 

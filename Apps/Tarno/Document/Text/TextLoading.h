@@ -58,6 +58,7 @@ public:
     using Producer = std::function<void(TextLoading& loading)>;
     // Appends one part to the text.
     using Receiver = std::function<void(const LoadedPart& part)>;
+    static constexpr std::size_t maximumWaitingParts = 4;
 
     // `text` is the text the parts belong to, appended to straight by
     // finish() while no receiver is set.
@@ -69,7 +70,8 @@ public:
     // loading's own thread, where the last one may delete it.
     static bool run(std::shared_ptr<TextLoading> loading);
     // Worker: queues a part (a document whose first block begins with a
-    // paragraph, never a table) for the main thread. Ignored after cancel().
+    // paragraph, never a table) for the main thread, first waiting while
+    // maximumWaitingParts wait. Ignored after cancel().
     void deliver(std::unique_ptr<QTextDocument> part);
     bool stopRequested() const { return m_stop.load(); }
     // The text ends short of the file: the producer failed part-way, or the
@@ -118,6 +120,8 @@ private:
     bool m_failed = false;
     QString m_failure;
     std::atomic<bool> m_stop{false};
+    // Set by run(): tells the worker whether anyone else still holds the load.
+    std::weak_ptr<TextLoading> m_worker;
     // Main thread only.
     bool m_appendScheduled = false;
     bool m_completed = false;

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTest>
+#include <QTextBlock>
 
 #include <future>
 #include <thread>
@@ -105,6 +106,41 @@ TEST(LoadedText, AppendedPartsAreNoEdit)
     EXPECT_EQ(host.item()->textCursor().position(), 5);
     // The document holds the text the editor shows.
     EXPECT_EQ(host.documentText.get(), host.storage());
+}
+
+// The turn that appends a part stays short: the build lays the part out on
+// later turns. An edit made before it has caught up gets the whole layout
+// at once, the same as a layout of the whole text.
+TEST(LoadedText, AppendedPartsAreLaidOutLaterAndAnEditCompletesTheLayout)
+{
+    EditorHost host{textOf(QStringLiteral("start"))};
+    // One part far longer than a slice of the build can lay out.
+    auto loading = std::make_shared<TextLoading>(
+        [](TextLoading& producer) {
+            auto part = std::make_unique<QTextDocument>();
+            appendProse(*part, 600, 0);
+            producer.deliver(std::move(part));
+        },
+        host.documentText);
+    RichTextEditor editor = host.value();
+    editor.loadingText = loading;
+    host.make(editor);
+    EditorHost::turns(3);
+    std::thread worker([shared = loading] { TextLoading::run(shared); });
+    loading->finish();
+    worker.join();
+    EXPECT_FALSE(host.layout()->isComplete());
+
+    QTextCursor(host.storage()).insertText(QStringLiteral("An edit. "));
+    EXPECT_TRUE(host.layout()->isComplete());
+    EditorHost whole{std::shared_ptr<QTextDocument>(host.storage()->clone())};
+    whole.make();
+    whole.layout()->complete();
+    EXPECT_GT(whole.layout()->pageCount(), 10);
+    EXPECT_EQ(host.layout()->pageCount(), whole.layout()->pageCount());
+    EXPECT_EQ(host.layout()->documentSize(), whole.layout()->documentSize());
+    EXPECT_EQ(host.layout()->blockBoundingRect(host.storage()->lastBlock()),
+              whole.layout()->blockBoundingRect(whole.storage()->lastBlock()));
 }
 
 TEST(LoadedText, AKeyThatEditsFinishesTheLoadFirst)

@@ -120,5 +120,72 @@ TEST(TextLoading, CancelStopsTheWorkerAndTheTextEndsShort)
     EXPECT_EQ(text->toPlainText(), shown);
 }
 
+// Parts the main thread has not taken yet hold memory: the worker waits
+// while a few wait, and whatever ends the load wakes it at once.
+TEST(TextLoading, AFullQueueHoldsTheWorkerUntilTheLoadEnds)
+{
+    enum class Ending
+    {
+        cancelled,
+        droppedByItsHolder
+    };
+    for (const Ending ending : {Ending::cancelled, Ending::droppedByItsHolder}) {
+        SCOPED_TRACE(int(ending));
+        const std::shared_ptr<QTextDocument> text = startText();
+        std::atomic<int> delivered{0};
+        auto loading = std::make_shared<TextLoading>(
+            [&delivered](TextLoading& worker) {
+                for (int k = 0; k < 50 && !worker.stopRequested(); ++k) {
+                    worker.deliver(paragraph(QStringLiteral("more")));
+                    ++delivered;
+                }
+            },
+            text);
+        std::shared_ptr<TextLoading> handed = loading;
+        std::thread worker([handed = std::move(handed)]() mutable { TextLoading::run(std::move(handed)); });
+        // No receiver takes any part: the worker fills the queue and waits.
+        QElapsedTimer clock;
+        clock.start();
+        while (delivered < int(TextLoading::maximumWaitingParts) && clock.elapsed() < 10000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(delivered, int(TextLoading::maximumWaitingParts));
+        if (ending == Ending::cancelled) {
+            loading->cancel();
+            worker.join();
+            EXPECT_TRUE(loading->endedShort());
+            EXPECT_EQ(loading->partsAppended(), 0);
+        } else {
+            loading.reset();
+            worker.join();
+        }
+        EXPECT_LT(delivered, 50);
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST(TextLoading, ABoundedQueueStillGivesEveryPartInOrder)
+{
+    const std::shared_ptr<QTextDocument> text = startText();
+    constexpr int parts = 40;
+    auto loading = std::make_shared<TextLoading>(
+        [](TextLoading& worker) {
+            for (int k = 1; k <= parts; ++k)
+                worker.deliver(paragraph(QString::number(k)));
+        },
+        text);
+    loading->setReceiver([&](const LoadedPart& part) { appendLoadedPart(*text, part); });
+    std::thread worker([loading] { TextLoading::run(loading); });
+    // Some on turns of the event loop, the rest at once.
+    ASSERT_TRUE(turnUntil([&] { return loading->partsAppended() >= 10; }));
+    loading->finish();
+    worker.join();
+    QStringList expected{QStringLiteral("start")};
+    for (int k = 1; k <= parts; ++k)
+        expected << QString::number(k);
+    EXPECT_EQ(text->toPlainText(), expected.join(QLatin1Char('\n')));
+    EXPECT_FALSE(loading->endedShort());
+}
+
 } // namespace
 } // namespace tarno
