@@ -157,6 +157,8 @@ private:
     // Opens a DOCX file with the first part of its body and leaves the rest
     // to loadingText; false when the file must be read whole.
     bool openDocxInParts(std::shared_ptr<const Bytes> bytes);
+    // The zone texts of an opened model, and how its pages show them.
+    void takeZones(const RichDocument& model);
 
     mutable QString m_text;
     mutable bool m_textIsStale = false;

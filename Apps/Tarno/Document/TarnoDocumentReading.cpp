@@ -245,13 +245,7 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
             RichDocument document = docx ? DocxParser::parse(kept) : ODTParser::parse(bytes);
             m_textFromModel = true;
             attributedText = attributedString(document);
-            for (const HeaderFooterZone zone : allHeaderFooterZones) {
-                if (!zoneBlocks(document, zone).empty())
-                    zoneText(zone) = hfAttributedString(zoneBlocks(document, zone), document.pageSetup);
-            }
-            differentFirstPage = document.differentFirstPage;
-            oddEvenHeaders = document.oddEvenHeaders;
-            pageNumbering = document.pageNumbering;
+            takeZones(document);
             richDocument = std::move(document);
             if (richDocument->pageSetup)
                 adoptPageSetup(*richDocument->pageSetup);
@@ -362,6 +356,17 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
     }
 }
 
+void TarnoDocument::takeZones(const RichDocument& model)
+{
+    for (const HeaderFooterZone zone : allHeaderFooterZones) {
+        if (!zoneBlocks(model, zone).empty())
+            zoneText(zone) = hfAttributedString(zoneBlocks(model, zone), model.pageSetup);
+    }
+    differentFirstPage = model.differentFirstPage;
+    oddEvenHeaders = model.oddEvenHeaders;
+    pageNumbering = model.pageNumbering;
+}
+
 bool TarnoDocument::openDocxInParts(std::shared_ptr<const Bytes> bytes)
 {
     std::unique_ptr<DocxParser::InParts> reading = DocxParser::parseInParts(std::move(bytes));
@@ -373,13 +378,7 @@ bool TarnoDocument::openDocxInParts(std::shared_ptr<const Bytes> bytes)
     // The model but the body: the page, zones and notes the window shows
     // from the start.
     const RichDocument& model = reader->model();
-    for (const HeaderFooterZone zone : allHeaderFooterZones) {
-        if (!zoneBlocks(model, zone).empty())
-            zoneText(zone) = hfAttributedString(zoneBlocks(model, zone), model.pageSetup);
-    }
-    differentFirstPage = model.differentFirstPage;
-    oddEvenHeaders = model.oddEvenHeaders;
-    pageNumbering = model.pageNumbering;
+    takeZones(model);
     if (reader->atEnd()) {
         richDocument = reader->takeModel();
     } else {
