@@ -104,6 +104,14 @@ public:
     explicit BodyHandler(const DocxBodyParser::Context& context) : m_context(context) {}
 
     DocxBodyParser::Result finish();
+    // The body blocks read so far that nothing later in the part can
+    // change, taken out of the result: all but a paragraph that ends a
+    // section, which the next section may still give its page break.
+    void takeSettledBlocks(std::vector<DocumentBlock>& into);
+    std::size_t settledBlockCount() const
+    {
+        return m_sectionEndBlock ? *m_sectionEndBlock : m_result.blocks.size();
+    }
 
     // elementFor sorts out what is passed over in the same lookup, and a
     // deleted row or paragraph mark must be noted before its content goes.

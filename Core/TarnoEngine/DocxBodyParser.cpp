@@ -6,6 +6,9 @@
 #include "TarnoEngine/ReadBudget.h"
 
 #include <algorithm>
+#include <exception>
+#include <iterator>
+#include <string_view>
 
 namespace tarno {
 namespace docxbody {
@@ -20,6 +23,17 @@ DocxBodyParser::Result BodyHandler::finish()
     m_pendingCommentIds.clear();
     m_result.blocks.shrink_to_fit();
     return std::move(m_result);
+}
+
+void BodyHandler::takeSettledBlocks(std::vector<DocumentBlock>& into)
+{
+    const std::size_t count = settledBlockCount();
+    auto& blocks = m_result.blocks;
+    into.insert(into.end(), std::make_move_iterator(blocks.begin()),
+                std::make_move_iterator(blocks.begin() + std::ptrdiff_t(count)));
+    blocks.erase(blocks.begin(), blocks.begin() + std::ptrdiff_t(count));
+    if (m_sectionEndBlock)
+        *m_sectionEndBlock -= count;
 }
 
 void BodyHandler::noteUnkept(std::string_view name)
@@ -421,6 +435,64 @@ DocxBodyParser::Result DocxBodyParser::parse(const Bytes& xml, const Context& co
     if (!result.ok && !context.notes)
         throw DocxError::xmlParsingFailed(result.errorDescription);
     return handler.finish();
+}
+
+struct DocxBodyParser::Slices::State
+{
+    State(std::shared_ptr<const Bytes> part, const Context& context, std::size_t pieceBytes)
+        : xml(std::move(part)), handler(context), stream(handler),
+          pieceBytes(std::max<std::size_t>(pieceBytes, 1))
+    {
+    }
+
+    std::shared_ptr<const Bytes> xml;
+    docxbody::BodyHandler handler;
+    XmlReader::Stream stream;
+    std::size_t pieceBytes;
+    std::size_t parsed = 0;
+    bool ended = false;
+    std::exception_ptr failure;
+};
+
+DocxBodyParser::Slices::Slices(std::shared_ptr<const Bytes> xml, const Context& context,
+                               std::size_t pieceBytes)
+    : m_state(std::make_unique<State>(std::move(xml), context, pieceBytes))
+{
+}
+
+DocxBodyParser::Slices::~Slices() = default;
+
+bool DocxBodyParser::Slices::read(std::vector<DocumentBlock>& into, std::size_t count)
+{
+    State& state = *m_state;
+    if (state.failure)
+        std::rethrow_exception(state.failure);
+    const std::size_t wanted = into.size() + count;
+    try {
+        while (!state.ended && into.size() + state.handler.settledBlockCount() < wanted) {
+            const Bytes& xml = *state.xml;
+            const std::size_t piece = std::min(state.pieceBytes, xml.size() - state.parsed);
+            const bool last = state.parsed + piece == xml.size();
+            const auto result = state.stream.feed(
+                std::string_view(reinterpret_cast<const char*>(xml.data()) + state.parsed, piece), last);
+            if (!result.ok)
+                throw DocxError::xmlParsingFailed(result.errorDescription);
+            state.parsed += piece;
+            state.ended = last;
+        }
+    } catch (...) {
+        state.failure = std::current_exception();
+        throw;
+    }
+    state.handler.takeSettledBlocks(into);
+    if (!state.ended)
+        return false;
+    // What the end of the part places (a paragraph whose mark was deleted).
+    m_rest = state.handler.finish();
+    into.insert(into.end(), std::make_move_iterator(m_rest.blocks.begin()),
+                std::make_move_iterator(m_rest.blocks.end()));
+    m_rest.blocks.clear();
+    return true;
 }
 
 } // namespace tarno

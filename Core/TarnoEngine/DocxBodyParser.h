@@ -88,6 +88,32 @@ public:
     // Throws DocxError::xmlParsingFailed when the part is not well-formed;
     // of a notes part, the notes completed before the error are returned.
     static Result parse(const Bytes& xml, const Context& context);
+
+    // One body part read a few blocks at a time: the same blocks, in the
+    // same order, as parse() gives, the rest of its result at the end. The
+    // context, and what it refers to, must outlive it.
+    class Slices
+    {
+    public:
+        // The markup is parsed `pieceBytes` at a time: a read stops at most
+        // a piece after the blocks it was asked for.
+        Slices(std::shared_ptr<const Bytes> xml, const Context& context, std::size_t pieceBytes = 16 * 1024);
+        ~Slices();
+        Slices(const Slices&) = delete;
+        Slices& operator=(const Slices&) = delete;
+
+        // Appends at least `count` more blocks to `into`, fewer only at the
+        // end of the part; true once the part has ended, and then rest()
+        // holds the part's result but its blocks. Throws as parse() does
+        // (and ReadBudget::Exceeded); after a throw the part is not read on.
+        bool read(std::vector<DocumentBlock>& into, std::size_t count);
+        const Result& rest() const { return m_rest; }
+
+    private:
+        struct State;
+        std::unique_ptr<State> m_state;
+        Result m_rest;
+    };
 };
 
 } // namespace tarno

@@ -3,6 +3,7 @@
 #include "FormatKit/FormatKitError.h"
 #include "FormatKit/OOXMLArchive.h"
 #include "TarnoEngine/DocumentImageStore.h"
+#include "TarnoEngine/DocxBodyHandler.h"
 #include "TarnoEngine/DocxBodyParser.h"
 #include "TarnoEngine/DocxCommentsParser.h"
 #include "TarnoEngine/DocxError.h"
@@ -24,6 +25,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -164,9 +166,10 @@ DocxThemeFonts readThemeFonts(const OOXMLArchive& archive, const DocxRelationshi
 // ("default", "first" or "even"): those the sections name for it. The default
 // kind then falls back on any other header or footer relationship, in Id
 // order, that no section names for the first or even pages.
-std::vector<std::string> headerFooterCandidates(bool header, std::string_view kind,
-                                                const DocxBodyParser::Result& body,
-                                                const DocxRelationshipTable& relationships)
+std::vector<std::string>
+headerFooterCandidates(bool header, std::string_view kind,
+                       const std::vector<DocxBodyParser::SectionPartReference>& sectionReferences,
+                       const DocxRelationshipTable& relationships)
 {
     std::vector<std::string> ids;
     std::set<std::string> seen;
@@ -176,7 +179,7 @@ std::vector<std::string> headerFooterCandidates(bool header, std::string_view ki
     };
     const bool isDefault = kind == "default";
     std::set<std::string> otherKinds;
-    for (const auto& reference : body.sectionReferences) {
+    for (const auto& reference : sectionReferences) {
         if (reference.isHeader != header)
             continue;
         if (reference.type == kind)
@@ -186,7 +189,7 @@ std::vector<std::string> headerFooterCandidates(bool header, std::string_view ki
     }
     if (!isDefault)
         return ids;
-    for (const auto& reference : body.sectionReferences) {
+    for (const auto& reference : sectionReferences) {
         if (reference.isHeader == header && !otherKinds.contains(reference.relationshipId))
             add(reference.relationshipId);
     }
@@ -214,12 +217,13 @@ std::optional<std::string> headerFooterPartPath(const DocxRelationship& relation
 
 // The blocks of the first candidate part that reads and holds any.
 std::vector<DocumentBlock>
-readHeaderOrFooter(bool header, std::string_view kind, const DocxBodyParser::Result& body,
+readHeaderOrFooter(bool header, std::string_view kind,
+                   const std::vector<DocxBodyParser::SectionPartReference>& sectionReferences,
                    const DocxRelationshipTable& relationships, const SharedTables& tables,
                    const std::string& mainPath, const std::shared_ptr<const OOXMLArchive>& archive,
                    const std::shared_ptr<DocumentImageStore>& store, ReadBudget& budget)
 {
-    for (const auto& id : headerFooterCandidates(header, kind, body, relationships)) {
+    for (const auto& id : headerFooterCandidates(header, kind, sectionReferences, relationships)) {
         const auto relationship = relationships.find(id);
         if (relationship == relationships.end())
             continue;
@@ -274,106 +278,288 @@ RichDocument DocxParser::parse(const std::filesystem::path& url)
 
 namespace {
 
-RichDocument readPackage(const std::shared_ptr<const OOXMLArchive>& archive, ReadBudget& budget)
+// The section properties of a main part, found without reading its
+// paragraphs: each outermost w:sectPr element, wherever it stands, read by
+// the body's own reader. Markup never holds a literal '<' outside a tag, so
+// every "<...sectPr" found is one.
+DocxBodyParser::Result scanSections(const Bytes& xml, const DocxBodyParser::Context& context)
 {
-    auto store = std::make_shared<DocumentImageStore>(archive);
+    const std::string_view text(reinterpret_cast<const char*>(xml.data()), xml.size());
+    constexpr std::string_view name = "sectPr";
+    std::string sections = "<sections>";
+    int depth = 0;
+    std::size_t open = 0;
+    for (std::size_t at = text.find(name); at != std::string_view::npos; at = text.find(name, at + 1)) {
+        const std::size_t after = at + name.size();
+        if (after >= text.size() || !(text[after] == '>' || text[after] == '/' || text[after] == ' ' ||
+                                      text[after] == '\t' || text[after] == '\r' || text[after] == '\n'))
+            continue; // a longer name, sectPrChange
+        // The tag's start: '<' or "</" and an optional prefix.
+        std::size_t lt = at;
+        while (lt > 0 && text[lt - 1] != '<' && text[lt - 1] != '>' && text[lt - 1] != ' ' && at - lt < 64)
+            --lt;
+        if (lt == 0 || text[lt - 1] != '<')
+            continue;
+        --lt;
+        const bool closing = text[lt + 1] == '/';
+        if (closing) {
+            if (depth > 0 && --depth == 0)
+                sections.append(text.substr(open, text.find('>', after) + 1 - open));
+            continue;
+        }
+        const std::size_t tagEnd = text.find('>', after);
+        if (tagEnd == std::string_view::npos)
+            break;
+        if (text[tagEnd - 1] == '/') {
+            if (depth == 0)
+                sections.append(text.substr(lt, tagEnd + 1 - lt));
+            continue;
+        }
+        if (depth++ == 0)
+            open = lt;
+    }
+    sections += "</sections>";
+    docxbody::BodyHandler handler(context);
+    XmlReader::parse(sections, handler);
+    return handler.finish();
+}
 
-    // The one required part: its absence or damage is the package layer's error.
-    const std::string mainPath = mainPartPath(*archive);
-    const Bytes mainPart = readBudgetedPart(*archive, mainPath, budget);
-    const auto relationshipsPart =
-        readOptionalPart(*archive, DocxRelationshipsParser::relationshipsPartPath(mainPath), budget);
-    const DocxRelationshipTable relationships =
-        relationshipsPart ? DocxRelationshipsParser::parse(*relationshipsPart) : DocxRelationshipTable{};
-    const auto namedPart = [&](std::string_view type, std::string_view usualName) {
+// One package's reading: what the body needs before it, and what is read
+// around it. The body itself is read whole or in slices by the caller.
+struct PackageReading
+{
+    explicit PackageReading(std::shared_ptr<const OOXMLArchive> package)
+        : archive(std::move(package)), store(std::make_shared<DocumentImageStore>(archive)),
+          mainPath(mainPartPath(*archive)),
+          // The one required part: its absence or damage is the package layer's error.
+          mainPart(std::make_shared<const Bytes>(readBudgetedPart(*archive, mainPath, budget)))
+    {
+        if (const auto part =
+                readOptionalPart(*archive, DocxRelationshipsParser::relationshipsPartPath(mainPath), budget))
+            relationships = DocxRelationshipsParser::parse(*part);
+        tables.themeFonts = readThemeFonts(*archive, relationships, mainPath, budget);
+        if (const auto stylesPart = namedPart("styles", "styles.xml"))
+            tables.styles = DocxStylesParser::parse(*stylesPart, tables.themeFonts, &tables.defaults);
+        if (const auto numberingPart = namedPart("numbering", "numbering.xml"))
+            tables.numbering = DocxNumberingParser::parse(*numberingPart);
+    }
+
+    std::optional<Bytes> namedPart(std::string_view type, std::string_view usualName)
+    {
         return readOptionalPart(*archive, namedPartPath(relationships, mainPath, type, usualName), budget);
-    };
-    const auto stylesPart = namedPart("styles", "styles.xml");
-    const auto numberingPart = namedPart("numbering", "numbering.xml");
-    const auto footnotesPart = namedPart("footnotes", "footnotes.xml");
-    const auto endnotesPart = namedPart("endnotes", "endnotes.xml");
-    const auto commentsPart = namedPart("comments", "comments.xml");
+    }
 
-    SharedTables tables;
-    tables.themeFonts = readThemeFonts(*archive, relationships, mainPath, budget);
-    if (stylesPart)
-        tables.styles = DocxStylesParser::parse(*stylesPart, tables.themeFonts, &tables.defaults);
-    if (numberingPart)
-        tables.numbering = DocxNumberingParser::parse(*numberingPart);
-
-    const DocxBodyParser::Context context{
-        tables.styles, tables.numbering, relationships,    mainPath,          store, archive,
-        false,         &budget,          &tables.defaults, &tables.themeFonts};
-    auto body = DocxBodyParser::parse(mainPart, context);
-
-    RichDocument document;
-    document.blocks = std::move(body.blocks);
-    document.imageStore = store;
-    document.pageSetup = body.pageSetup;
-    document.pageNumbering = body.pageNumbering;
+    DocxBodyParser::Context bodyContext()
+    {
+        return DocxBodyParser::Context{
+            tables.styles, tables.numbering, relationships,    mainPath,          store, archive,
+            false,         &budget,          &tables.defaults, &tables.themeFonts};
+    }
 
     // Each notes part's links and pictures are named by its own
     // relationships.
-    const auto readNotes = [&](const Bytes& part, std::string_view type, std::string_view usualName) {
-        const std::string notesPath = namedPartPath(relationships, mainPath, type, usualName);
-        const auto notesRelationshipsPart =
-            readOptionalPart(*archive, DocxRelationshipsParser::relationshipsPartPath(notesPath), budget);
-        const DocxRelationshipTable notesRelationships =
-            notesRelationshipsPart ? DocxRelationshipsParser::parse(*notesRelationshipsPart)
-                                   : DocxRelationshipTable{};
-        const DocxBodyParser::Context notesContext{
-            tables.styles, tables.numbering, notesRelationships, notesPath,          store, archive,
-            false,         &budget,          &tables.defaults,   &tables.themeFonts, true};
-        return DocxBodyParser::parse(part, notesContext).notes;
-    };
-    if (footnotesPart)
-        document.footnotes = readNotes(*footnotesPart, "footnotes", "footnotes.xml");
-    if (endnotesPart)
-        document.endnotes = readNotes(*endnotesPart, "endnotes", "endnotes.xml");
+    void readNotes()
+    {
+        const auto read = [&](std::string_view type, std::string_view usualName) {
+            const auto part = namedPart(type, usualName);
+            if (!part)
+                return std::map<std::string, std::vector<Paragraph>>{};
+            const std::string notesPath = namedPartPath(relationships, mainPath, type, usualName);
+            const auto notesRelationshipsPart =
+                readOptionalPart(*archive, DocxRelationshipsParser::relationshipsPartPath(notesPath), budget);
+            const DocxRelationshipTable notesRelationships =
+                notesRelationshipsPart ? DocxRelationshipsParser::parse(*notesRelationshipsPart)
+                                       : DocxRelationshipTable{};
+            const DocxBodyParser::Context notesContext{
+                tables.styles, tables.numbering, notesRelationships, notesPath,          store, archive,
+                false,         &budget,          &tables.defaults,   &tables.themeFonts, true};
+            return DocxBodyParser::parse(*part, notesContext).notes;
+        };
+        document.footnotes = read("footnotes", "footnotes.xml");
+        document.endnotes = read("endnotes", "endnotes.xml");
+    }
 
-    if (commentsPart) {
-        for (auto& comment : DocxCommentsParser::parse(*commentsPart)) {
-            const auto start = body.commentRangeStarts.find(comment.id);
-            const int paragraphIndex = start == body.commentRangeStarts.end() ? 0 : start->second;
+    std::vector<DocxParsedComment> readComments()
+    {
+        const auto part = namedPart("comments", "comments.xml");
+        return part ? DocxCommentsParser::parse(*part) : std::vector<DocxParsedComment>{};
+    }
+
+    void placeComments(std::vector<DocxParsedComment> comments,
+                       const std::unordered_map<std::string, int>& rangeStarts)
+    {
+        for (auto& comment : comments) {
+            const auto start = rangeStarts.find(comment.id);
+            const int paragraphIndex = start == rangeStarts.end() ? 0 : start->second;
             document.comments.push_back(DocumentComment{std::move(comment.id), std::move(comment.author),
                                                         std::move(comment.date), std::move(comment.text),
                                                         paragraphIndex, 0, 0, std::move(comment.initials)});
         }
     }
 
-    const auto zone = [&](bool header, std::string_view kind) {
-        return readHeaderOrFooter(header, kind, body, relationships, tables, mainPath, archive, store,
-                                  budget);
-    };
-    document.headerBlocks = zone(true, "default");
-    document.footerBlocks = zone(false, "default");
-    document.firstPageHeaderBlocks = zone(true, "first");
-    document.firstPageFooterBlocks = zone(false, "first");
-    document.evenHeaderBlocks = zone(true, "even");
-    document.evenFooterBlocks = zone(false, "even");
-    document.differentFirstPage = body.titlePage;
-    document.unkept = body.unkept;
-    // A later section naming another header or footer of a kind than an
-    // earlier one: the document keeps only one of each kind.
-    std::map<std::pair<bool, std::string>, std::string> zoneIds;
-    for (const auto& reference : body.sectionReferences) {
-        const auto [found, added] =
-            zoneIds.try_emplace({reference.isHeader, reference.type}, reference.relationshipId);
-        if (!added && found->second != reference.relationshipId)
-            document.unkept.laterSectionHeaders = true;
+    // What the sections of the body give the document: its page, page
+    // numbers, headers and footers.
+    void applySections(const DocxBodyParser::Result& body)
+    {
+        document.pageSetup = body.pageSetup;
+        document.pageNumbering = body.pageNumbering;
+        const auto zone = [&](bool header, std::string_view kind) {
+            return readHeaderOrFooter(header, kind, body.sectionReferences, relationships, tables, mainPath,
+                                      archive, store, budget);
+        };
+        document.headerBlocks = zone(true, "default");
+        document.footerBlocks = zone(false, "default");
+        document.firstPageHeaderBlocks = zone(true, "first");
+        document.firstPageFooterBlocks = zone(false, "first");
+        document.evenHeaderBlocks = zone(true, "even");
+        document.evenFooterBlocks = zone(false, "even");
+        document.differentFirstPage = body.titlePage;
+        // A later section naming another header or footer of a kind than an
+        // earlier one: the document keeps only one of each kind.
+        std::map<std::pair<bool, std::string>, std::string> zoneIds;
+        document.unkept.laterSectionHeaders = false;
+        for (const auto& reference : body.sectionReferences) {
+            const auto [found, added] =
+                zoneIds.try_emplace({reference.isHeader, reference.type}, reference.relationshipId);
+            if (!added && found->second != reference.relationshipId)
+                document.unkept.laterSectionHeaders = true;
+        }
     }
-    if (const auto settingsPart = namedPart("settings", "settings.xml"))
-        document.oddEvenHeaders = readsEvenAndOddHeaders(*settingsPart);
-    return document;
+
+    void readSettings()
+    {
+        if (const auto settingsPart = namedPart("settings", "settings.xml"))
+            document.oddEvenHeaders = readsEvenAndOddHeaders(*settingsPart);
+    }
+
+    // What the body read says the model does not keep, beside what the
+    // sections said.
+    void applyUnkept(UnkeptContent unkept)
+    {
+        unkept.laterSectionHeaders = document.unkept.laterSectionHeaders;
+        document.unkept = unkept;
+    }
+
+    ReadBudget budget;
+    std::shared_ptr<const OOXMLArchive> archive;
+    std::shared_ptr<DocumentImageStore> store;
+    std::string mainPath;
+    std::shared_ptr<const Bytes> mainPart;
+    DocxRelationshipTable relationships;
+    SharedTables tables;
+    RichDocument document;
+};
+
+RichDocument readPackage(PackageReading& reading)
+{
+    auto body = DocxBodyParser::parse(*reading.mainPart, reading.bodyContext());
+    reading.mainPart.reset();
+    RichDocument& document = reading.document;
+    document.blocks = std::move(body.blocks);
+    document.imageStore = reading.store;
+    reading.readNotes();
+    reading.placeComments(reading.readComments(), body.commentRangeStarts);
+    reading.applySections(body);
+    reading.applyUnkept(body.unkept);
+    reading.readSettings();
+    return std::move(document);
+}
+
+bool sameSections(const DocxBodyParser::Result& a, const DocxBodyParser::Result& b)
+{
+    const auto sameReferences = std::equal(
+        a.sectionReferences.begin(), a.sectionReferences.end(), b.sectionReferences.begin(),
+        b.sectionReferences.end(), [](const auto& x, const auto& y) {
+            return x.isHeader == y.isHeader && x.type == y.type && x.relationshipId == y.relationshipId;
+        });
+    return sameReferences && a.titlePage == b.titlePage && a.pageSetup == b.pageSetup &&
+           a.pageNumbering == b.pageNumbering;
 }
 
 } // namespace
 
+struct DocxParser::InParts::State
+{
+    explicit State(std::shared_ptr<const OOXMLArchive> archive) : reading(std::move(archive)) {}
+
+    PackageReading reading;
+    DocxBodyParser::Context context = reading.bodyContext();
+    DocxBodyParser::Result sections;
+    std::optional<DocxBodyParser::Slices> slices;
+    bool ended = false;
+};
+
+DocxParser::InParts::InParts(std::unique_ptr<State> state) : m_state(std::move(state)) {}
+
+DocxParser::InParts::~InParts() = default;
+
+std::unique_ptr<DocxParser::InParts> DocxParser::parseInParts(std::shared_ptr<const Bytes> data)
+{
+    if (data && isEncryptedPackage(*data))
+        throw DocxError::passwordProtected();
+    try {
+        auto state = std::make_unique<InParts::State>(std::make_shared<const OOXMLArchive>(std::move(data)));
+        PackageReading& reading = state->reading;
+        // A comment's place is known only once the whole body is read.
+        auto comments = reading.readComments();
+        if (!comments.empty())
+            return nullptr;
+        reading.document.imageStore = reading.store;
+        reading.readNotes();
+        state->sections = scanSections(*reading.mainPart, state->context);
+        reading.applySections(state->sections);
+        reading.readSettings();
+        state->slices.emplace(reading.mainPart, state->context);
+        return std::unique_ptr<InParts>(new InParts(std::move(state)));
+    } catch (const ReadBudget::Exceeded& exceeded) {
+        throw DocxError::documentTooLarge(ReadBudget::description(exceeded.limit));
+    }
+}
+
+const RichDocument& DocxParser::InParts::document() const
+{
+    return m_state->reading.document;
+}
+
+bool DocxParser::InParts::atEnd() const
+{
+    return m_state->ended;
+}
+
+bool DocxParser::InParts::read(std::size_t count)
+{
+    State& state = *m_state;
+    if (state.ended)
+        return true;
+    PackageReading& reading = state.reading;
+    try {
+        if (!state.slices->read(reading.document.blocks, count))
+            return false;
+    } catch (const ReadBudget::Exceeded& exceeded) {
+        throw DocxError::documentTooLarge(ReadBudget::description(exceeded.limit));
+    }
+    state.ended = true;
+    const DocxBodyParser::Result& body = state.slices->rest();
+    // The sections as the read found them decide, should the scan have
+    // missed one (markup in a comment, say).
+    if (!sameSections(body, state.sections))
+        reading.applySections(body);
+    reading.applyUnkept(body.unkept);
+    state.slices.reset();
+    reading.mainPart.reset();
+    return true;
+}
+
+RichDocument DocxParser::InParts::take()
+{
+    return std::move(m_state->reading.document);
+}
+
 RichDocument DocxParser::parseArchive(const std::shared_ptr<const OOXMLArchive>& archive)
 {
-    ReadBudget budget;
     try {
-        return readPackage(archive, budget);
+        PackageReading reading(archive);
+        return readPackage(reading);
     } catch (const ReadBudget::Exceeded& exceeded) {
         throw DocxError::documentTooLarge(ReadBudget::description(exceeded.limit));
     }

@@ -36,6 +36,13 @@ public:
     // as images may be drawn from the document.
     static RichDocument parse(const std::filesystem::path& url);
 
+    class InParts;
+    // Reads a package kept by the caller with its body a few blocks at a
+    // time (see InParts); everything else is read here. Null when the
+    // package must be read whole: its comments anchor over the whole body.
+    // Throws as parse() does for what it reads.
+    static std::unique_ptr<InParts> parseInParts(std::shared_ptr<const Bytes> data);
+
     // Writes the document as a new package and returns its bytes.
     // Defined in DocxWriter.cpp.
     static Bytes writeToData(const RichDocument& document);
@@ -45,6 +52,32 @@ public:
 
 private:
     static RichDocument parseArchive(const std::shared_ptr<const OOXMLArchive>& archive);
+};
+
+// A package being read with its body in parts. document() holds all but the
+// body blocks not read yet: its page, headers, footers and notes from the
+// start, its blocks growing with each read(); once read() has said the body
+// ended, take() gives exactly what DocxParser::parse() gives.
+class DocxParser::InParts
+{
+public:
+    ~InParts();
+    InParts(const InParts&) = delete;
+    InParts& operator=(const InParts&) = delete;
+
+    const RichDocument& document() const;
+    // Appends at least `count` more blocks to document().blocks (fewer at
+    // the end); true once the body has ended. Throws DocxError (markup not
+    // well-formed, the read budget exceeded); the body is not read on.
+    bool read(std::size_t count);
+    bool atEnd() const;
+    RichDocument take();
+
+private:
+    struct State;
+    friend class DocxParser;
+    explicit InParts(std::unique_ptr<State> state);
+    std::unique_ptr<State> m_state;
 };
 
 } // namespace tarno

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 namespace tarno {
 namespace {
@@ -111,37 +112,59 @@ XmlReader::Result XmlReader::parse(const Bytes& xml, XmlHandler& handler)
     return parse(std::string_view(reinterpret_cast<const char*>(xml.data()), xml.size()), handler);
 }
 
-XmlReader::Result XmlReader::parse(std::string_view xml, XmlHandler& handler)
+struct XmlReader::Stream::State
 {
-    ParserHandle parser(XML_ParserCreate(nullptr));
+    ParserHandle parser;
+    ParseContext context;
+    std::optional<Result> failed;
+};
+
+XmlReader::Stream::Stream(XmlHandler& handler) : m_state(std::make_unique<State>())
+{
+    m_state->parser.reset(XML_ParserCreate(nullptr));
+    XML_Parser parser = m_state->parser.get();
     if (!parser)
         throw std::bad_alloc();
+    m_state->context.parser = parser;
+    m_state->context.handler = &handler;
+    XML_SetUserData(parser, &m_state->context);
+    XML_SetElementHandler(parser, onStart, onEnd);
+    XML_SetCharacterDataHandler(parser, onCharacters);
+    XML_SetStartDoctypeDeclHandler(parser, onDoctype);
+    XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
+}
 
-    ParseContext context;
-    context.parser = parser.get();
-    context.handler = &handler;
-    XML_SetUserData(parser.get(), &context);
-    XML_SetElementHandler(parser.get(), onStart, onEnd);
-    XML_SetCharacterDataHandler(parser.get(), onCharacters);
-    XML_SetStartDoctypeDeclHandler(parser.get(), onDoctype);
-    XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
+XmlReader::Stream::~Stream() = default;
 
+XmlReader::Result XmlReader::Stream::feed(std::string_view piece, bool last)
+{
+    if (m_state->failed)
+        return *m_state->failed;
+    XML_Parser parser = m_state->parser.get();
     bool ok = true;
     do {
-        const std::size_t slice = std::min(xml.size(), maxSliceBytes);
-        const bool isFinal = slice == xml.size();
-        ok = XML_Parse(parser.get(), xml.data(), static_cast<int>(slice), isFinal) == XML_STATUS_OK;
-        xml.remove_prefix(slice);
-    } while (ok && !xml.empty());
+        const std::size_t slice = std::min(piece.size(), maxSliceBytes);
+        const bool isFinal = last && slice == piece.size();
+        ok = XML_Parse(parser, piece.data(), static_cast<int>(slice), isFinal) == XML_STATUS_OK;
+        piece.remove_prefix(slice);
+    } while (ok && !piece.empty());
 
-    if (context.failure)
-        std::rethrow_exception(context.failure);
+    ParseContext& context = m_state->context;
+    if (context.failure) {
+        m_state->failed = Result{false, "stopped by its reader"};
+        std::rethrow_exception(std::exchange(context.failure, nullptr));
+    }
     if (context.doctypeRefused)
-        return {false, "document type declarations are not allowed (line " +
-                           std::to_string(XML_GetCurrentLineNumber(parser.get())) + ")"};
-    if (!ok)
-        return {false, describeError(parser.get())};
-    return {};
+        m_state->failed = Result{false, "document type declarations are not allowed (line " +
+                                            std::to_string(XML_GetCurrentLineNumber(parser)) + ")"};
+    else if (!ok)
+        m_state->failed = Result{false, describeError(parser)};
+    return m_state->failed.value_or(Result{});
+}
+
+XmlReader::Result XmlReader::parse(std::string_view xml, XmlHandler& handler)
+{
+    return Stream(handler).feed(xml, true);
 }
 
 } // namespace tarno

@@ -2,6 +2,7 @@
 
 #include "FormatKit/Bytes.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,6 +60,26 @@ public:
     // and the result says what went wrong.
     static Result parse(std::string_view xml, XmlHandler& handler);
     static Result parse(const Bytes& xml, XmlHandler& handler);
+
+    // A parse fed its text in pieces, so a caller can stop between pieces
+    // and go on later. The handler must outlive it.
+    class Stream
+    {
+    public:
+        explicit Stream(XmlHandler& handler);
+        ~Stream();
+        Stream(const Stream&) = delete;
+        Stream& operator=(const Stream&) = delete;
+
+        // Parses the next piece; `last` says no more text follows. After a
+        // result that is not ok, nothing more is parsed. Rethrows what the
+        // handler threw.
+        Result feed(std::string_view piece, bool last);
+
+    private:
+        struct State;
+        std::unique_ptr<State> m_state;
+    };
 
     // The text after the last ':' ("w:p" -> "p").
     static std::string_view localName(std::string_view qualifiedName)

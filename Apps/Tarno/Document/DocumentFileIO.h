@@ -54,8 +54,8 @@ struct ReadConfiguration
     // than the text the window shows; TarnoDocument::openedTextModel builds
     // it afterwards from the same bytes.
     bool deferTextModel = false;
-    // A long Markdown file opens with the start of its text only; the rest
-    // comes through the document's loadingText, run on a worker.
+    // A long Markdown or DOCX file opens with the start of its text only;
+    // the rest comes through the document's loadingText, run on a worker.
     bool loadInParts = false;
 
     // Reads a file, typed by its name. The size limit is checked before the

@@ -9,6 +9,7 @@
 // the user did not write: no rule line under a bottom border, no space in an
 // empty cell, no empty paragraph after a table.
 
+#include "Document/DocumentPartRenderer.h"
 #include "Document/TarnoDocument.h"
 #include "Document/Text/Attachments.h"
 #include "Document/Text/ColorHex.h"
@@ -239,14 +240,30 @@ public:
     // `defaultSize` is the size of text that states none.
     explicit Renderer(const RichDocument& model, QTextDocument& document,
                       double defaultSize = defaultFontSize)
-        : m_model(model), m_document(document), m_cursor(&document), m_defaultSize(defaultSize)
+        : m_model(model), m_document(&document), m_cursor(&document), m_defaultSize(defaultSize)
     {
     }
 
     void run()
     {
-        const std::size_t count = m_model.blocks.size();
-        for (std::size_t i = 0; i < count; ++i) {
+        writeBlocks(0, m_model.blocks.size());
+        finishBody();
+    }
+
+    // The blocks go on in a text of their own, as if it followed the text
+    // written so far: list numbers, note numbers and page breaks go on.
+    void continueIn(QTextDocument& document)
+    {
+        m_document = &document;
+        m_cursor = QTextCursor(&document);
+        m_blockUsed = false;
+        m_continued = true;
+        m_paragraphSpans.clear();
+    }
+
+    void writeBlocks(std::size_t from, std::size_t to)
+    {
+        for (std::size_t i = from; i < to; ++i) {
             const DocumentBlock& block = m_model.blocks[i];
             if (const auto* paragraph = std::get_if<Paragraph>(&block)) {
                 writeBodyParagraph(*paragraph);
@@ -255,6 +272,11 @@ public:
                 writeTable(std::get<DocTable>(block), {m_cursor, m_blockUsed}, textWidth());
             }
         }
+    }
+
+    // What only the end of the body knows, on the text written last.
+    void finishBody()
+    {
         if (!m_model.comments.empty())
             anchorComments();
         recordUnplacedFootnotes();
@@ -278,7 +300,7 @@ private:
     void writeBodyParagraph(const Paragraph& paragraph)
     {
         const ParagraphStyle& style = paragraph.style;
-        const bool writePageBreak = style.isPageBreakBefore && m_cursor.position() > 0;
+        const bool writePageBreak = style.isPageBreakBefore && (m_continued || m_cursor.position() > 0);
 
         QString marker;
         std::optional<int> listLevel;
@@ -406,7 +428,7 @@ private:
         for (const Run& run : paragraph.runs) {
             if (const auto* text = std::get_if<TextRun>(&run)) {
                 const bool commented =
-                    !text->style.commentIds.empty() && target.cursor.document() == &m_document;
+                    !text->style.commentIds.empty() && target.cursor.document() == m_document;
                 if (commented && text->text.empty()) {
                     // The text a list marker waits for comes after this place.
                     for (const std::string& id : text->style.commentIds)
@@ -928,11 +950,11 @@ private:
                                    qString(comment.initials)};
             bool done = false;
             if (const auto span = m_commentSpans.find(comment.id); span != m_commentSpans.end()) {
-                stackComment(m_document, span->second.first, span->second.second, mark);
+                stackComment(*m_document, span->second.first, span->second.second, mark);
                 done = true;
             } else if (const auto anchor = m_commentAnchors.find(comment.id);
                        anchor != m_commentAnchors.end()) {
-                done = placeCommentAnchor(m_document, anchor->second, mark);
+                done = placeCommentAnchor(*m_document, anchor->second, mark);
             } else if (paragraphCount > 0) {
                 const int index = std::clamp(comment.paragraphIndex, 0, paragraphCount - 1);
                 const auto [start, end] = m_paragraphSpans[std::size_t(index)];
@@ -940,7 +962,7 @@ private:
                 if (lineLength >= 1) {
                     const int length =
                         comment.rangeLength > 0 ? std::min(lineLength, comment.rangeLength) : lineLength;
-                    stackComment(m_document, start, start + length, mark);
+                    stackComment(*m_document, start, start + length, mark);
                     done = true;
                 }
             }
@@ -949,7 +971,7 @@ private:
             else
                 unplaced.push_back(id);
         }
-        setUnplacedCommentIds(m_document, unplaced);
+        setUnplacedCommentIds(*m_document, unplaced);
     }
 
     void recordUnplacedFootnotes()
@@ -959,11 +981,11 @@ private:
             if (!m_footnoteNumbers.count(id))
                 unplaced.push_back(qString(id));
         }
-        setUnplacedFootnoteIds(m_document, unplaced);
+        setUnplacedFootnoteIds(*m_document, unplaced);
     }
 
     const RichDocument& m_model;
-    QTextDocument& m_document;
+    QTextDocument* m_document;
     // What the body's runs say of each comment, by model id: the span of
     // the characters it holds, or the place of one with no range.
     std::unordered_map<std::string, std::pair<int, int>> m_commentSpans;
@@ -975,9 +997,43 @@ private:
     std::unordered_map<std::string, int> m_endnoteNumbers;
     std::vector<std::pair<int, int>> m_paragraphSpans; // per model paragraph block: [start, end)
     double m_defaultSize = defaultFontSize;
+    // The text goes on from an earlier one.
+    bool m_continued = false;
 };
 
 } // namespace
+
+struct DocumentPartRenderer::State
+{
+    explicit State(const RichDocument& body) : model(body) {}
+
+    const RichDocument& model;
+    std::optional<Renderer> renderer; // from the first part on
+};
+
+DocumentPartRenderer::DocumentPartRenderer(const RichDocument& model)
+    : m_state(std::make_unique<State>(model))
+{
+}
+
+DocumentPartRenderer::~DocumentPartRenderer() = default;
+
+std::unique_ptr<QTextDocument> DocumentPartRenderer::render(std::size_t from, std::size_t to, bool last)
+{
+    auto document = std::make_unique<QTextDocument>();
+    {
+        const TextFill fill(*document);
+        if (m_state->renderer)
+            m_state->renderer->continueIn(*document);
+        else
+            m_state->renderer.emplace(m_state->model, *document);
+        m_state->renderer->writeBlocks(from, to);
+        if (last)
+            m_state->renderer->finishBody();
+    }
+    document->setModified(false);
+    return document;
+}
 
 std::unique_ptr<QTextDocument> TarnoDocument::attributedString(const RichDocument& model)
 {

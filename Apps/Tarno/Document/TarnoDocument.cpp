@@ -24,8 +24,18 @@ bool TarnoDocument::requiresSaveAs() const
 
 void TarnoDocument::finishLoading() const
 {
-    if (loadingText)
-        loadingText->finish();
+    if (!loadingText)
+        return;
+    loadingText->finish();
+    // The producer has ended: its model is complete, and this thread's now.
+    if (m_loadedModel && *m_loadedModel) {
+        const std::optional<PageSetup> page = richDocument ? richDocument->pageSetup : std::nullopt;
+        richDocument = std::move(*m_loadedModel);
+        m_loadedModel->reset();
+        // The page as opening adopted it, as a whole read records it.
+        if (page)
+            richDocument->pageSetup = page;
+    }
 }
 
 bool TarnoDocument::isLoading() const

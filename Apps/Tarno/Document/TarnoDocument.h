@@ -57,8 +57,10 @@ struct TarnoDocument
 
     // The engine document read from the file or built from the opened text;
     // at save it supplies metadata, header and footer, and the comments and
-    // footnotes the text could not show.
-    std::optional<RichDocument> richDocument;
+    // footnotes the text could not show. Of a file still being read in
+    // parts, all but the body not read yet; finishLoading() completes it
+    // (hence mutable: whatever saves finishes the load first).
+    mutable std::optional<RichDocument> richDocument;
     // The plain text: the file's text as opened, and after the editor's
     // first edit the canonical text of attributedText. An edit only marks it
     // stale; the next read builds it again from attributedText (a book's
@@ -152,11 +154,17 @@ struct TarnoDocument
                                                                   const Preferences& preferences);
 
 private:
+    // Opens a DOCX file with the first part of its body and leaves the rest
+    // to loadingText; false when the file must be read whole.
+    bool openDocxInParts(std::shared_ptr<const Bytes> bytes);
+
     mutable QString m_text;
     mutable bool m_textIsStale = false;
     // The opened file's plain text is read from its model when first asked:
     // a long file's first page must not wait for it.
     mutable bool m_textFromModel = false;
+    // The whole model, once the reading of a file in parts has made it.
+    std::shared_ptr<std::optional<RichDocument>> m_loadedModel;
 };
 
 // The document's own open failure.

@@ -10,10 +10,12 @@
 #include "Document/DocumentFileIO.h"
 #include "Document/DocumentRoundtrip.h"
 #include "Document/DocumentRtf.h"
+#include "Document/DocxPartReader.h"
 #include "Document/FileFailures.h"
 #include "Document/Html/HTMLImporter.h"
 #include "Document/Markdown/MarkdownImporter.h"
 #include "Document/Preferences.h"
+#include "Document/Text/Attachments.h"
 #include "Document/Text/CanonicalText.h"
 #include "Document/Text/TextLoading.h"
 #include "Platform/ActivityLabel.h"
@@ -41,6 +43,10 @@ namespace {
 // typing.
 constexpr qsizetype markdownFirstPartCharacters = 24'000;
 constexpr qsizetype markdownPartCharacters = 32'000;
+// A DOCX file opens with about this many blocks of its body, and reads the
+// rest in parts of the second size.
+constexpr std::size_t docxFirstPartBlocks = 60;
+constexpr std::size_t docxPartBlocks = 300;
 
 enum class Format
 {
@@ -223,6 +229,17 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
         const bool docx = formatFor(type) == Format::docx;
         // The package's parts, and its pictures when first drawn, are read
         // from the bytes kept for saving it back unchanged.
+        if (docx && configuration.loadInParts && configuration.deferTextModel) {
+            try {
+                if (openDocxInParts(configuration.contents.shared())) {
+                    keepBytes(type.identifier());
+                    break;
+                }
+            } catch (const std::exception&) {
+                openAsText(std::current_exception());
+                break;
+            }
+        }
         try {
             RichDocument document =
                 docx ? DocxParser::parse(configuration.contents.shared()) : ODTParser::parse(bytes);
@@ -342,6 +359,58 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
         break;
     }
     }
+}
+
+bool TarnoDocument::openDocxInParts(std::shared_ptr<const Bytes> bytes)
+{
+    std::unique_ptr<DocxParser::InParts> reading = DocxParser::parseInParts(std::move(bytes));
+    if (!reading)
+        return false;
+    auto reader = std::make_shared<DocxPartReader>(std::move(reading));
+    attributedText = reader->nextPart(docxFirstPartBlocks);
+    registerAttachmentHandlers(attributedText.get());
+    // The model but the body: the page, zones and notes the window shows
+    // from the start.
+    const RichDocument& model = reader->model();
+    for (const HeaderFooterZone zone : allHeaderFooterZones) {
+        if (!zoneBlocks(model, zone).empty())
+            zoneText(zone) = hfAttributedString(zoneBlocks(model, zone), model.pageSetup);
+    }
+    differentFirstPage = model.differentFirstPage;
+    oddEvenHeaders = model.oddEvenHeaders;
+    pageNumbering = model.pageNumbering;
+    if (reader->atEnd()) {
+        richDocument = reader->takeModel();
+    } else {
+        RichDocument skeleton;
+        skeleton.metadata = model.metadata;
+        for (const HeaderFooterZone zone : allHeaderFooterZones)
+            zoneBlocks(skeleton, zone) = zoneBlocks(model, zone);
+        skeleton.imageStore = model.imageStore;
+        skeleton.differentFirstPage = model.differentFirstPage;
+        skeleton.oddEvenHeaders = model.oddEvenHeaders;
+        skeleton.footnotes = model.footnotes;
+        skeleton.endnotes = model.endnotes;
+        skeleton.pageSetup = model.pageSetup;
+        skeleton.pageNumbering = model.pageNumbering;
+        skeleton.unkept = model.unkept;
+        richDocument = std::move(skeleton);
+        m_loadedModel = std::make_shared<std::optional<RichDocument>>();
+        loadingText = std::make_shared<TextLoading>(
+            [reader, loaded = m_loadedModel](TextLoading& loading) {
+                reader->readBody();
+                while (!reader->atEnd() && !loading.stopRequested())
+                    loading.deliver(reader->nextPart(docxPartBlocks));
+                if (reader->atEnd())
+                    *loaded = reader->takeModel();
+            },
+            attributedText);
+    }
+    // The plain text comes from the text when first asked.
+    textDidChange();
+    if (richDocument->pageSetup)
+        adoptPageSetup(*richDocument->pageSetup);
+    return true;
 }
 
 std::optional<RichDocument> TarnoDocument::openedTextModel(const ReadConfiguration& configuration)

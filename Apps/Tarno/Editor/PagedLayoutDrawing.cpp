@@ -2,6 +2,7 @@
 // with their backgrounds and borders.
 #include "Editor/PagedLayout.h"
 
+#include "Editor/LinePieces.h"
 #include "Editor/ParagraphDecoration.h"
 #include "Editor/Pdf/PdfPaintDevice.h"
 #include "Editor/TabLeaders.h"
@@ -65,16 +66,9 @@ void PagedLayout::drawStrikeOutsOverUnderlineColor(QPainter* painter, const Pain
         const QPen oldPen = painter->pen();
         painter->setPen(QPen(color, metrics.lineWidth(), Qt::SolidLine, Qt::FlatCap));
         const int from = fragment.position() - block.position();
-        const int to = from + fragment.length();
-        for (int k = 0; k < layout->lineCount(); ++k) {
-            const QTextLine line = layout->lineAt(k);
-            const int start = std::max(from, line.textStart());
-            const int end = std::min(to, line.textStart() + line.textLength());
-            if (start >= end) {
-                continue;
-            }
-            const qreal y = line.y() + line.ascent() - metrics.ascent() / 3;
-            painter->drawLine(QPointF(line.cursorToX(start), y), QPointF(line.cursorToX(end), y));
+        for (const LinePiece& piece : linePieces(*layout, from, from + fragment.length())) {
+            const qreal y = piece.line.y() + piece.line.ascent() - metrics.ascent() / 3;
+            painter->drawLine(QPointF(piece.left, y), QPointF(piece.right, y));
         }
         painter->setPen(oldPen);
     }

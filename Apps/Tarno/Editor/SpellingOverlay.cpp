@@ -1,5 +1,6 @@
 #include "Editor/SpellingOverlay.h"
 
+#include "Editor/LinePieces.h"
 #include "Editor/PagedLayout.h"
 #include "Editor/SpellChecker.h"
 
@@ -130,26 +131,13 @@ void SpellingOverlay::paint(QPainter* painter, const QStyleOptionGraphicsItem* o
         if (ranges.empty()) {
             continue;
         }
-        for (int k = 0; k < layout->lineCount(); ++k) {
-            const QTextLine line = layout->lineAt(k);
-            const qreal baseline = line.y() + line.ascent();
-            if (line.y() > exposed.bottom() || baseline + 2 * waveHeight + 1 < exposed.top()) {
-                continue;
-            }
-            const int lineStart = line.textStart();
-            const int lineEnd = lineStart + line.textLength();
-            for (const auto& [from, length] : ranges) {
-                const int a = std::max(from, lineStart);
-                const int b = std::min(from + length, lineEnd);
-                if (a >= b) {
+        for (const auto& [from, length] : ranges) {
+            for (const LinePiece& piece : linePieces(*layout, from, from + length)) {
+                const qreal baseline = piece.line.y() + piece.line.ascent();
+                if (piece.line.y() > exposed.bottom() || baseline + 2 * waveHeight + 1 < exposed.top()) {
                     continue;
                 }
-                qreal x1 = line.cursorToX(a);
-                qreal x2 = line.cursorToX(b);
-                if (x2 < x1) {
-                    std::swap(x1, x2); // right-to-left text
-                }
-                drawWave(painter, x1, x2, baseline + 2 * waveHeight);
+                drawWave(painter, piece.left, piece.right, baseline + 2 * waveHeight);
             }
         }
     }

@@ -194,6 +194,26 @@ TarnoEditorView::TarnoEditorView(std::shared_ptr<TarnoDocument> document, Prefer
     // The counts and lists of a file still coming in wait for all of it.
     if (m_document->isLoading())
         connect(m_document->loadingText.get(), &TextLoading::completed, this, [this] {
+            // What the file holds that a save does not keep is known once
+            // all of it was read.
+            // A file whose rest could not be read says so, as a file that
+            // could not be read at all does; it now needs a new name.
+            if (const QString failure = m_document->loadingText->failure(); !failure.isEmpty()) {
+                auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tarno"),
+                                            QStringLiteral("The rest of the document could not be read."),
+                                            QMessageBox::Ok, this);
+                box->setObjectName(QStringLiteral("loadFailure"));
+                box->setInformativeText(failure);
+                box->setAttribute(Qt::WA_DeleteOnClose);
+                box->open();
+            }
+            const QString before = m_document->unkeptContentNotice();
+            m_document->finishLoading();
+            const QString notice = m_document->unkeptContentNotice();
+            if (m_importBannerContent && notice != before) {
+                m_importBannerContent->setNotice(notice);
+                m_state->setShowImportBanner(hasImportBanner());
+            }
             updateCounts();
             if (m_state->showOutlineSidebar())
                 refreshOutline();

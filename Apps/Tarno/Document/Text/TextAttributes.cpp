@@ -295,4 +295,9 @@ void setUnplacedFootnoteIds(QTextDocument& document, const QStringList& ids)
     document.setProperty(unplacedFootnotesProperty, ids);
 }
 
+bool recordsUnplacedFootnotes(const QTextDocument& document)
+{
+    return document.property(unplacedFootnotesProperty).isValid();
+}
+
 } // namespace tarno

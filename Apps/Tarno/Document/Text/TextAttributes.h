@@ -211,5 +211,7 @@ QStringList unplacedCommentIds(const QTextDocument& document);
 void setUnplacedCommentIds(QTextDocument& document, const QStringList& ids);
 QStringList unplacedFootnoteIds(const QTextDocument& document);
 void setUnplacedFootnoteIds(QTextDocument& document, const QStringList& ids);
+// Whether the text says which notes it does not show (an empty list too).
+bool recordsUnplacedFootnotes(const QTextDocument& document);
 
 } // namespace tarno

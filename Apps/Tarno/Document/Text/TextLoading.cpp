@@ -1,11 +1,23 @@
 #include "Document/Text/TextLoading.h"
 
+#include "Document/FileFailures.h"
+#include "Document/Text/TextAttributes.h"
+
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 
 namespace tarno {
+
+LoadedPart loadedPart(const QTextDocument& part)
+{
+    LoadedPart loaded{
+        QTextDocumentFragment(&part), part.begin().blockFormat(), part.begin().charFormat(), {}};
+    if (recordsUnplacedFootnotes(part))
+        loaded.unplacedFootnoteIds = unplacedFootnoteIds(part);
+    return loaded;
+}
 
 void appendLoadedPart(QTextDocument& text, const LoadedPart& part)
 {
@@ -27,6 +39,8 @@ void appendLoadedPart(QTextDocument& text, const LoadedPart& part)
     }
     cursor.insertFragment(part.fragment);
     cursor.endEditBlock();
+    if (part.unplacedFootnoteIds)
+        setUnplacedFootnoteIds(text, *part.unplacedFootnoteIds);
     text.setUndoRedoEnabled(undo);
     text.setModified(modified);
 }
@@ -55,10 +69,11 @@ void TextLoading::produce()
     try {
         if (m_producer && !stopRequested())
             m_producer(*this);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // The parts that came stay; the text ends where the reader failed.
         const std::lock_guard lock(m_mutex);
         m_failed = true;
+        m_failure = failureText(error, FileAccess::reading);
     }
     // What the producer holds (a whole file's text, say) goes now, not with
     // the document.
@@ -78,8 +93,7 @@ void TextLoading::deliver(std::unique_ptr<QTextDocument> part)
         return;
     // The copy into a fragment is made here, off the main thread, and the
     // part itself goes away on the thread that made it.
-    LoadedPart loaded{QTextDocumentFragment(part.get()), part->begin().blockFormat(),
-                      part->begin().charFormat()};
+    LoadedPart loaded = loadedPart(*part);
     part.reset();
     // The fragment's own document makes its root frame the first time it is
     // read from, and it must make it here, in the thread it belongs to: a
@@ -104,6 +118,12 @@ bool TextLoading::endedShort() const
 {
     const std::lock_guard lock(m_mutex);
     return m_failed || m_stop.load();
+}
+
+QString TextLoading::failure() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_failure;
 }
 
 void TextLoading::setReceiver(Receiver receiver)

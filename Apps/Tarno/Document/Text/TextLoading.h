@@ -14,6 +14,7 @@
 // come on the main thread.
 
 #include <QObject>
+#include <QStringList>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextDocumentFragment>
@@ -38,7 +39,12 @@ struct LoadedPart
     QTextDocumentFragment fragment;
     QTextBlockFormat firstBlockFormat;
     QTextCharFormat firstCharFormat;
+    // What only the end of a text knows: the notes it never refers to.
+    std::optional<QStringList> unplacedFootnoteIds;
 };
+
+// A part as it is appended: made on the thread that built `part`.
+LoadedPart loadedPart(const QTextDocument& part);
 
 // Appends the part to the end of `text` as paragraphs of their own, leaving
 // no undo step and the modified flag as it was. The text's undo history is
@@ -69,6 +75,9 @@ public:
     // The text ends short of the file: the producer failed part-way, or the
     // load was cancelled.
     bool endedShort() const;
+    // Why the producer failed, as a failed open says it; empty when it did
+    // not.
+    QString failure() const;
 
     // Main thread: where the parts go (the editor's entry point). Parts
     // that arrive before a receiver is set wait for one.
@@ -107,6 +116,7 @@ private:
     std::deque<LoadedPart> m_parts;
     bool m_producing = true;
     bool m_failed = false;
+    QString m_failure;
     std::atomic<bool> m_stop{false};
     // Main thread only.
     bool m_appendScheduled = false;

@@ -1,5 +1,6 @@
 #include "Editor/Pdf/PdfPaintDevice.h"
 
+#include "Editor/LinePieces.h"
 #include "Editor/Pdf/PdfEmbeddedFont.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -1207,18 +1208,10 @@ void PdfPaintDevice::expectText(QPainter* painter, const QTextBlock& block, cons
             continue;
         }
         const int from = fragment.position() - block.position();
-        const int to = from + fragment.length();
-        for (int k = 0; k < layout->lineCount(); ++k) {
-            const QTextLine line = layout->lineAt(k);
-            const int start = std::max(from, line.textStart());
-            const int end = std::min(to, line.textStart() + line.textLength());
-            if (start >= end) {
-                continue;
-            }
-            const qreal x1 = line.cursorToX(start);
-            const qreal x2 = line.cursorToX(end);
+        for (const LinePiece& piece : linePieces(*layout, from, from + fragment.length())) {
             const QRectF rect =
-                QRectF(std::min(x1, x2), line.y(), std::abs(x2 - x1), line.height()).translated(at);
+                QRectF(piece.left, piece.line.y(), piece.right - piece.left, piece.line.height())
+                    .translated(at);
             if (!clip.isValid() || clip.intersects(rect)) {
                 engine->addLink(toDevice.mapRect(rect), format.anchorHref());
             }

@@ -6,7 +6,6 @@
 #include "Document/Text/TextLoading.h"
 #include "MarkdownTestSupport.h"
 
-#include <QRegularExpression>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -40,33 +39,6 @@ QString sampleMarkdown()
     return text;
 }
 
-// A dump without what differs between any two reads of one file: each
-// note's fresh id, and the numbers Qt gives a document's tables.
-QStringList comparable(const std::string& dump)
-{
-    static const QRegularExpression noteId(
-        QStringLiteral("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}"));
-    static const QRegularExpression objectIndex(QStringLiteral("\\{0=\\d+;"));
-    QString text = QString::fromStdString(dump);
-    text.replace(noteId, QStringLiteral("id"));
-    text.replace(objectIndex, QStringLiteral("{0=table;"));
-    return text.split(u'\n');
-}
-
-// The first line where two dumps differ, with the line of each, or empty.
-std::string firstDifference(const std::string& got, const std::string& wanted)
-{
-    const QStringList a = comparable(got);
-    const QStringList b = comparable(wanted);
-    for (qsizetype k = 0; k < std::max(a.size(), b.size()); ++k)
-        if (a.value(k) != b.value(k))
-            return QStringLiteral("line %1:\n got    %2\n wanted %3")
-                .arg(k)
-                .arg(a.value(k), b.value(k))
-                .toStdString();
-    return {};
-}
-
 std::unique_ptr<QTextDocument> readInParts(const QString& markdown, qsizetype characters, int* partCount)
 {
     MarkdownPartReader reader(markdown);
@@ -91,7 +63,7 @@ TEST(MarkdownPartReader, PartsAppendedInOrderMakeTheWholeRead)
         SCOPED_TRACE(characters);
         int parts = 0;
         const std::unique_ptr<QTextDocument> text = readInParts(markdown, characters, &parts);
-        EXPECT_EQ(firstDifference(test::dumpDocument(*text), whole), "");
+        EXPECT_EQ(test::firstDumpDifference(test::dumpDocument(*text), whole), "");
         if (characters == 1)
             EXPECT_GE(parts, 8);
         if (characters == 1'000'000)
@@ -117,9 +89,9 @@ TEST(MarkdownPartReader, AnOpenFenceAtTheEndKeepsItsCode)
     const QString markdown = QStringLiteral("Intro.\n\nMore.\n\n```\nnever closed\n\nstill code\n");
     int parts = 0;
     const std::unique_ptr<QTextDocument> text = readInParts(markdown, 1, &parts);
-    EXPECT_EQ(
-        firstDifference(test::dumpDocument(*text), test::dumpDocument(*MarkdownImporter::parse(markdown))),
-        "");
+    EXPECT_EQ(test::firstDumpDifference(test::dumpDocument(*text),
+                                        test::dumpDocument(*MarkdownImporter::parse(markdown))),
+              "");
     EXPECT_EQ(parts, 2);
 }
 

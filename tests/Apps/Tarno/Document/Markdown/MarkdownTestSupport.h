@@ -5,11 +5,13 @@
 
 #include "Document/Text/TextAttributes.h"
 
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,31 @@ inline std::string dumpDocument(const QTextDocument& document)
             out += "  [" + utf8(it.fragment().text()) + "] " + dumpFormat(it.fragment().charFormat()) + "\n";
     }
     return out;
+}
+
+// The first line where two dumps differ, with the line of each, or empty;
+// what differs between any two reads of one file is left out (each note's
+// fresh id, and the numbers Qt gives a document's tables).
+inline std::string firstDumpDifference(const std::string& got, const std::string& wanted)
+{
+    const auto comparable = [](const std::string& dump) {
+        static const QRegularExpression noteId(
+            QStringLiteral("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}"));
+        static const QRegularExpression objectIndex(QStringLiteral("\\{0=\\d+;"));
+        QString text = QString::fromStdString(dump);
+        text.replace(noteId, QStringLiteral("id"));
+        text.replace(objectIndex, QStringLiteral("{0=table;"));
+        return text.split(u'\n');
+    };
+    const QStringList a = comparable(got);
+    const QStringList b = comparable(wanted);
+    for (qsizetype k = 0; k < std::max(a.size(), b.size()); ++k)
+        if (a.value(k) != b.value(k))
+            return QStringLiteral("line %1:\n got    %2\n wanted %3")
+                .arg(k)
+                .arg(a.value(k), b.value(k))
+                .toStdString();
+    return {};
 }
 
 inline std::vector<QTextBlock> blocksOf(const QTextDocument& document)
