@@ -15,17 +15,37 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 class QTextDocument;
 
 namespace tarno {
+
+// A file's bytes, shared by every copy of its configuration and by the
+// document opened from them, which keeps them to save the file back and to
+// draw its pictures: a large file is held once, not once per holder.
+class FileContents
+{
+public:
+    FileContents() = default;
+    FileContents(std::nullopt_t) {}
+    FileContents(Bytes bytes) : m_bytes(std::make_shared<const Bytes>(std::move(bytes))) {}
+
+    explicit operator bool() const { return m_bytes != nullptr; }
+    const Bytes& operator*() const { return *m_bytes; }
+    const Bytes* operator->() const { return m_bytes.get(); }
+    const std::shared_ptr<const Bytes>& shared() const { return m_bytes; }
+
+private:
+    std::shared_ptr<const Bytes> m_bytes;
+};
 
 // The file to open: its bytes (absent for a folder or anything that is not
 // a regular file), its name and the content type it is opened as.
 struct ReadConfiguration
 {
     ContentType contentType;
-    std::optional<Bytes> contents;
+    FileContents contents;
     QString fileName;
     // The folder the file is in, where a Markdown file's pictures are
     // looked for; empty for bytes from anywhere else.

@@ -218,8 +218,8 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
         attributedText = defaultAttributedString(*decoded, preferences);
         openedAsText = true;
     };
-    const auto keepBytes = [&](const QString& asType, std::shared_ptr<const Bytes> kept = nullptr) {
-        originalData = kept ? std::move(kept) : std::make_shared<const Bytes>(bytes);
+    const auto keepBytes = [&](const QString& asType) {
+        originalData = configuration.contents.shared();
         originalType = asType;
     };
 
@@ -229,11 +229,10 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
         const bool docx = formatFor(type) == Format::docx;
         // The package's parts, and its pictures when first drawn, are read
         // from the bytes kept for saving it back unchanged.
-        auto kept = std::make_shared<const Bytes>(bytes);
         if (docx && configuration.loadInParts && configuration.deferTextModel) {
             try {
-                if (openDocxInParts(kept)) {
-                    keepBytes(type.identifier(), std::move(kept));
+                if (openDocxInParts(configuration.contents.shared())) {
+                    keepBytes(type.identifier());
                     break;
                 }
             } catch (const std::exception&) {
@@ -242,14 +241,15 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
             }
         }
         try {
-            RichDocument document = docx ? DocxParser::parse(kept) : ODTParser::parse(bytes);
+            RichDocument document =
+                docx ? DocxParser::parse(configuration.contents.shared()) : ODTParser::parse(bytes);
             m_textFromModel = true;
             attributedText = attributedString(document);
             takeZones(document);
             richDocument = std::move(document);
             if (richDocument->pageSetup)
                 adoptPageSetup(*richDocument->pageSetup);
-            keepBytes(type.identifier(), std::move(kept));
+            keepBytes(type.identifier());
         } catch (const std::exception&) {
             openAsText(std::current_exception());
         }
@@ -313,8 +313,7 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
         textDidChange();
         if (!configuration.deferTextModel)
             richDocument = DocumentRoundtrip::richDocument(*attributedText);
-        originalData = std::make_shared<const Bytes>(bytes);
-        originalType = ContentType::markdown().identifier();
+        keepBytes(ContentType::markdown().identifier());
         break;
     case Format::html: {
         const QString source = requireUtf8Text(bytes);

@@ -566,7 +566,8 @@ TEST(DocumentOpenSave, SaveRacingEditsWritesWholeSnapshots)
         const Bytes docx = pending[round].docx.get();
         const QString name = folder.filePath(QStringLiteral("save-%1").arg(round));
         const ReadConfiguration file = ReadConfiguration::fromFile(name + QStringLiteral(".docx"));
-        EXPECT_EQ(file.contents, docx);
+        ASSERT_TRUE(file.contents);
+        EXPECT_EQ(*file.contents, docx);
         const TarnoDocument reopened(file);
         EXPECT_EQ(textOf(reopened), pending[round].expected);
         const std::vector<Paragraph> paragraphs = reopened.richDocument->paragraphs();
@@ -578,7 +579,7 @@ TEST(DocumentOpenSave, SaveRacingEditsWritesWholeSnapshots)
                   pending[round].expected);
         written.push_back(docx);
     }
-    const std::optional<Bytes> last = ReadConfiguration::fromFile(shared).contents;
+    const FileContents last = ReadConfiguration::fromFile(shared).contents;
     ASSERT_TRUE(last);
     EXPECT_NE(std::ranges::find(written, *last), written.end());
     // No writer's temporary file is left behind.
