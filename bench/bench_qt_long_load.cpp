@@ -2,7 +2,9 @@
 // in parts as the application opens it, the rest read on a worker and
 // appended by the page view on the main thread. Reported: the time from the
 // first page until the whole text is in, and the longest turn of the main
-// thread meanwhile (a key or a scroll waits that long at most).
+// thread meanwhile (a key or a scroll waits that long at most). A turn here
+// includes any wait for the worker's next part; the worker keeps ahead of
+// the main thread, so such waits are short.
 
 #include "Document/DocumentFileIO.h"
 #include "Document/TarnoDocument.h"
