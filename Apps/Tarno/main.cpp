@@ -13,8 +13,19 @@
 #include <chrono>
 #include <thread>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 int main(int argc, char* argv[])
 {
+#ifdef __GLIBC__
+    // Opening a long file builds and frees many large buffers in turn. With
+    // the allocator's sliding threshold, the first one freed moves the rest
+    // into the heap, where freed ones stay resident; a fixed threshold hands
+    // each back to the system as it is freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarno"));
     QApplication::setOrganizationName(QStringLiteral("Tarno"));
