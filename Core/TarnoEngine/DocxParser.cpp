@@ -489,7 +489,7 @@ struct DocxParser::InParts::State
     bool ended = false;
 };
 
-DocxParser::InParts::InParts(std::unique_ptr<State> state) : m_state(std::move(state)) {}
+DocxParser::InParts::InParts(Key, std::unique_ptr<State> state) : m_state(std::move(state)) {}
 
 DocxParser::InParts::~InParts() = default;
 
@@ -510,7 +510,7 @@ std::unique_ptr<DocxParser::InParts> DocxParser::parseInParts(std::shared_ptr<co
         reading.applySections(state->sections);
         reading.readSettings();
         state->slices.emplace(reading.mainPart, state->context);
-        return std::unique_ptr<InParts>(new InParts(std::move(state)));
+        return std::make_unique<InParts>(InParts::Key{}, std::move(state));
     } catch (const ReadBudget::Exceeded& exceeded) {
         throw DocxError::documentTooLarge(ReadBudget::description(exceeded.limit));
     }

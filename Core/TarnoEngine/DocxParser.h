@@ -60,7 +60,16 @@ private:
 // ended, take() gives exactly what DocxParser::parse() gives.
 class DocxParser::InParts
 {
+    struct State;
+    // Only DocxParser makes one.
+    class Key
+    {
+        friend class DocxParser;
+        Key() = default;
+    };
+
 public:
+    InParts(Key, std::unique_ptr<State> state);
     ~InParts();
     InParts(const InParts&) = delete;
     InParts& operator=(const InParts&) = delete;
@@ -74,9 +83,7 @@ public:
     RichDocument take();
 
 private:
-    struct State;
     friend class DocxParser;
-    explicit InParts(std::unique_ptr<State> state);
     std::unique_ptr<State> m_state;
 };
 
