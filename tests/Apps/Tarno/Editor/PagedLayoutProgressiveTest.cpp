@@ -4,13 +4,12 @@
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/PagedLayout.h"
+#include "PdfFileBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QKeyEvent>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextTable>
@@ -76,12 +75,7 @@ QByteArray pdfOf(PagedLayout& layout)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.pdf"));
     EXPECT_TRUE(PagePrinter::exportPdf(layout, PageDecorations{}, path));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    QString text = QString::fromLatin1(file.readAll());
-    static const QRegularExpression moment(QStringLiteral("/CreationDate \\([^)]*\\)"));
-    text.remove(moment);
-    return text.toLatin1();
+    return pdfBytesWithoutDate(path);
 }
 
 TEST(PagedLayoutProgressive, PaintsTheFirstPageFirstAndEndsAsTheWholeLayout)
