@@ -26,6 +26,7 @@
 #include <set>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -548,6 +549,11 @@ bool DocxParser::InParts::read(std::size_t count)
     state.slices.reset();
     reading.mainPart.reset();
     return true;
+}
+
+std::vector<DocumentBlock> DocxParser::InParts::takeBlocks()
+{
+    return std::exchange(m_state->reading.document.blocks, {});
 }
 
 RichDocument DocxParser::InParts::take()

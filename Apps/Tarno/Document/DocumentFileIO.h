@@ -118,6 +118,7 @@ private:
     friend struct TarnoDocument;
     std::shared_ptr<const QTextDocument> m_text;
     std::optional<RichDocument> m_richDocument;
+    bool m_bodyInOriginal = false;
     std::shared_ptr<const Bytes> m_originalData;
     std::optional<QString> m_originalType;
     qint64 m_changeCount = 0;

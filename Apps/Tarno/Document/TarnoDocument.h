@@ -57,9 +57,10 @@ struct TarnoDocument
 
     // The engine document read from the file or built from the opened text;
     // at save it supplies metadata, header and footer, and the comments and
-    // footnotes the text could not show. Of a file still being read in
-    // parts, all but the body not read yet; finishLoading() completes it
-    // (hence mutable: whatever saves finishes the load first).
+    // footnotes the text could not show. Of a file read in parts, all but
+    // the body, which the saves read again from originalData;
+    // finishLoading() completes the rest (hence mutable: whatever saves
+    // finishes the load first).
     mutable std::optional<RichDocument> richDocument;
     // The plain text: the file's text as opened, and after the editor's
     // first edit the canonical text of attributedText. An edit only marks it
@@ -167,6 +168,9 @@ private:
     mutable bool m_textFromModel = false;
     // The whole model, once the reading of a file in parts has made it.
     std::shared_ptr<std::optional<RichDocument>> m_loadedModel;
+    // richDocument holds no body blocks: a save reads them again from
+    // originalData (a long DOCX file opened in parts).
+    bool m_bodyInOriginal = false;
 };
 
 // The document's own open failure.

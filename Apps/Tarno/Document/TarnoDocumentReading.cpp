@@ -394,10 +394,13 @@ bool TarnoDocument::openDocxInParts(std::shared_ptr<const Bytes> bytes)
         skeleton.pageNumbering = model.pageNumbering;
         skeleton.unkept = model.unkept;
         richDocument = std::move(skeleton);
+        // A long file's body would double what its text costs in memory;
+        // the bytes kept for saving hold it, and a save reads it from them.
+        reader->letGoOfBody();
+        m_bodyInOriginal = true;
         m_loadedModel = std::make_shared<std::optional<RichDocument>>();
         loadingText = std::make_shared<TextLoading>(
             [reader, loaded = m_loadedModel](TextLoading& loading) {
-                reader->readBody();
                 while (!reader->atEnd() && !loading.stopRequested())
                     loading.deliver(reader->nextPart(docxPartBlocks));
                 if (reader->atEnd())
