@@ -22,6 +22,7 @@ namespace tarno {
 class ContentType;
 class TextLoading;
 class DocumentSnapshot;
+class ModelFromFile;
 class Preferences;
 struct ReadConfiguration;
 
@@ -37,10 +38,9 @@ struct TarnoDocument
 
     // The model opening would have built from the text when the
     // configuration deferred it; none for a file whose model comes with its
-    // text. Reads the bytes again: any thread.
+    // text. Reads the bytes again: any thread. A document opened so builds
+    // it when a save first needs it.
     static std::optional<RichDocument> openedTextModel(const ReadConfiguration& configuration);
-    // Takes that model unless the document holds one already.
-    void adoptOpenedTextModel(RichDocument model);
 
     // The bytes of the document saved as `contentType`
     // (TarnoDocumentWriting.cpp). Call it on the thread that owns
@@ -171,6 +171,9 @@ private:
     // richDocument holds no body blocks: a save reads them again from
     // originalData (a long DOCX file opened in parts).
     bool m_bodyInOriginal = false;
+    // The model of a file opened without one (Markdown), built by the
+    // first save that needs it.
+    std::shared_ptr<ModelFromFile> m_modelFromFile;
 };
 
 // The document's own open failure.

@@ -14,6 +14,7 @@
 #include "Document/FileFailures.h"
 #include "Document/Html/HTMLImporter.h"
 #include "Document/Markdown/MarkdownImporter.h"
+#include "Document/ModelFromFile.h"
 #include "Document/Preferences.h"
 #include "Document/Text/Attachments.h"
 #include "Document/Text/CanonicalText.h"
@@ -313,6 +314,9 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
         textDidChange();
         if (!configuration.deferTextModel)
             richDocument = DocumentRoundtrip::richDocument(*attributedText);
+        else
+            m_modelFromFile =
+                std::make_shared<ModelFromFile>([configuration] { return openedTextModel(configuration); });
         keepBytes(ContentType::markdown().identifier());
         break;
     case Format::html: {
@@ -423,12 +427,6 @@ std::optional<RichDocument> TarnoDocument::openedTextModel(const ReadConfigurati
     const std::unique_ptr<QTextDocument> text =
         MarkdownImporter::parse(requireUtf8Text(*configuration.contents), configuration.folder);
     return DocumentRoundtrip::richDocument(*text);
-}
-
-void TarnoDocument::adoptOpenedTextModel(RichDocument model)
-{
-    if (!richDocument)
-        richDocument = std::move(model);
 }
 
 } // namespace tarno
