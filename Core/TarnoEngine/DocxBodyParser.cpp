@@ -439,24 +439,26 @@ DocxBodyParser::Result DocxBodyParser::parse(const Bytes& xml, const Context& co
 
 struct DocxBodyParser::Slices::State
 {
-    State(std::shared_ptr<const Bytes> part, const Context& context, std::size_t pieceBytes)
-        : xml(std::move(part)), handler(context), stream(handler),
-          pieceBytes(std::max<std::size_t>(pieceBytes, 1))
+    State(MarkupPieces markup, const Context& context)
+        : pieces(std::move(markup)), handler(context), stream(handler)
     {
     }
 
-    std::shared_ptr<const Bytes> xml;
+    MarkupPieces pieces;
     docxbody::BodyHandler handler;
     XmlReader::Stream stream;
-    std::size_t pieceBytes;
-    std::size_t parsed = 0;
     bool ended = false;
     std::exception_ptr failure;
 };
 
 DocxBodyParser::Slices::Slices(std::shared_ptr<const Bytes> xml, const Context& context,
                                std::size_t pieceBytes)
-    : m_state(std::make_unique<State>(std::move(xml), context, pieceBytes))
+    : Slices(MarkupPieces(std::move(xml), pieceBytes), context)
+{
+}
+
+DocxBodyParser::Slices::Slices(MarkupPieces markup, const Context& context)
+    : m_state(std::make_unique<State>(std::move(markup), context))
 {
 }
 
@@ -470,14 +472,11 @@ bool DocxBodyParser::Slices::read(std::vector<DocumentBlock>& into, std::size_t 
     const std::size_t wanted = into.size() + count;
     try {
         while (!state.ended && into.size() + state.handler.settledBlockCount() < wanted) {
-            const Bytes& xml = *state.xml;
-            const std::size_t piece = std::min(state.pieceBytes, xml.size() - state.parsed);
-            const bool last = state.parsed + piece == xml.size();
-            const auto result = state.stream.feed(
-                std::string_view(reinterpret_cast<const char*>(xml.data()) + state.parsed, piece), last);
+            const std::string_view piece = state.pieces.next();
+            const bool last = piece.empty();
+            const auto result = state.stream.feed(piece, last);
             if (!result.ok)
                 throw DocxError::xmlParsingFailed(result.errorDescription);
-            state.parsed += piece;
             state.ended = last;
         }
     } catch (...) {

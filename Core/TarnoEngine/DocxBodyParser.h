@@ -4,6 +4,7 @@
 #include "TarnoEngine/DocxNumberingParser.h"
 #include "TarnoEngine/DocxRelationshipsParser.h"
 #include "TarnoEngine/DocxStylesParser.h"
+#include "TarnoEngine/MarkupPieces.h"
 #include "TarnoEngine/RichDocument.h"
 
 #include <map>
@@ -97,7 +98,10 @@ public:
     public:
         // The markup is parsed `pieceBytes` at a time: a read stops at most
         // a piece after the blocks it was asked for.
-        Slices(std::shared_ptr<const Bytes> xml, const Context& context, std::size_t pieceBytes = 16 * 1024);
+        Slices(std::shared_ptr<const Bytes> xml, const Context& context,
+               std::size_t pieceBytes = MarkupPieces::defaultPieceBytes);
+        // The markup as the pieces hand it out.
+        Slices(MarkupPieces markup, const Context& context);
         ~Slices();
         Slices(const Slices&) = delete;
         Slices& operator=(const Slices&) = delete;
@@ -105,7 +109,8 @@ public:
         // Appends at least `count` more blocks to `into`, fewer only at the
         // end of the part; true once the part has ended, and then rest()
         // holds the part's result but its blocks. Throws as parse() does
-        // (and ReadBudget::Exceeded); after a throw the part is not read on.
+        // (and ReadBudget::Exceeded, and what the pieces throw); after a
+        // throw the part is not read on.
         bool read(std::vector<DocumentBlock>& into, std::size_t count);
         const Result& rest() const { return m_rest; }
 

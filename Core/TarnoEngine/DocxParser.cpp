@@ -9,9 +9,11 @@
 #include "TarnoEngine/DocxError.h"
 #include "TarnoEngine/DocxNumberingParser.h"
 #include "TarnoEngine/DocxRelationshipsParser.h"
+#include "TarnoEngine/DocxSectionScan.h"
 #include "TarnoEngine/DocxStylesParser.h"
 #include "TarnoEngine/DocxThemeParser.h"
 #include "TarnoEngine/DocxValues.h"
+#include "TarnoEngine/MarkupPieces.h"
 #include "TarnoEngine/ReadBudget.h"
 #include "TarnoEngine/XmlCharacterFilter.h"
 #include "TarnoEngine/XmlReader.h"
@@ -279,47 +281,48 @@ RichDocument DocxParser::parse(const std::filesystem::path& url)
 
 namespace {
 
-// The section properties of a main part, found without reading its
-// paragraphs: each outermost w:sectPr element, wherever it stands, read by
-// the body's own reader. Markup never holds a literal '<' outside a tag, so
-// every "<...sectPr" found is one.
-DocxBodyParser::Result scanSections(const Bytes& xml, const DocxBodyParser::Context& context)
+// What a main part read in pieces gives before its body is read: its
+// sections' markup (DocxSectionScan), and whether its characters are to be
+// cleaned as a whole read cleans them.
+struct MainPartScan
 {
-    const std::string_view text(reinterpret_cast<const char*>(xml.data()), xml.size());
-    constexpr std::string_view name = "sectPr";
-    std::string sections = "<sections>";
-    int depth = 0;
-    std::size_t open = 0;
-    for (std::size_t at = text.find(name); at != std::string_view::npos; at = text.find(name, at + 1)) {
-        const std::size_t after = at + name.size();
-        if (after >= text.size() || !(text[after] == '>' || text[after] == '/' || text[after] == ' ' ||
-                                      text[after] == '\t' || text[after] == '\r' || text[after] == '\n'))
-            continue; // a longer name, sectPrChange
-        // The tag's start: '<' or "</" and an optional prefix.
-        std::size_t lt = at;
-        while (lt > 0 && text[lt - 1] != '<' && text[lt - 1] != '>' && text[lt - 1] != ' ' && at - lt < 64)
-            --lt;
-        if (lt == 0 || text[lt - 1] != '<')
-            continue;
-        --lt;
-        const bool closing = text[lt + 1] == '/';
-        if (closing) {
-            if (depth > 0 && --depth == 0)
-                sections.append(text.substr(open, text.find('>', after) + 1 - open));
-            continue;
-        }
-        const std::size_t tagEnd = text.find('>', after);
-        if (tagEnd == std::string_view::npos)
+    std::string sections;
+    bool cleaned = false;
+};
+
+// One pass over the inflated part, which also proves it whole. The scan
+// sees the text the whole read parses; in the one case where the cleaning
+// done on the way proves wrong (something removed, then no UTF-8), a
+// second pass scans the text as it is.
+MainPartScan scanMainPart(const std::shared_ptr<const OOXMLArchive>& archive, const std::string& path)
+{
+    DocxSectionScan scan;
+    XmlCharacterPieces characters;
+    MarkupPieces pieces(archive, path, false);
+    std::string cleaned;
+    for (;;) {
+        const std::string_view piece = pieces.next();
+        cleaned.clear();
+        if (piece.empty())
+            characters.finish(cleaned);
+        else
+            characters.add(piece, cleaned);
+        scan.feed(cleaned);
+        if (piece.empty())
             break;
-        if (text[tagEnd - 1] == '/') {
-            if (depth == 0)
-                sections.append(text.substr(lt, tagEnd + 1 - lt));
-            continue;
-        }
-        if (depth++ == 0)
-            open = lt;
     }
-    sections += "</sections>";
+    if (characters.valid() || !characters.removedAny())
+        return {scan.finish(), characters.valid() && characters.removedAny()};
+    DocxSectionScan asItIs;
+    MarkupPieces again(archive, path, false);
+    for (std::string_view piece = again.next(); !piece.empty(); piece = again.next())
+        asItIs.feed(piece);
+    return {asItIs.finish(), false};
+}
+
+// The sections' markup read by the body's own handler.
+DocxBodyParser::Result readSections(const std::string& sections, const DocxBodyParser::Context& context)
+{
     docxbody::BodyHandler handler(context);
     XmlReader::parse(sections, handler);
     return handler.finish();
@@ -329,12 +332,19 @@ DocxBodyParser::Result scanSections(const Bytes& xml, const DocxBodyParser::Cont
 // around it. The body itself is read whole or in slices by the caller.
 struct PackageReading
 {
-    explicit PackageReading(std::shared_ptr<const OOXMLArchive> package)
+    // `streamed` reads the main part only through, for what comes before
+    // its body, where the whole read inflates it here.
+    PackageReading(std::shared_ptr<const OOXMLArchive> package, bool streamed)
         : archive(std::move(package)), store(std::make_shared<DocumentImageStore>(archive)),
-          mainPath(mainPartPath(*archive)),
-          // The one required part: its absence or damage is the package layer's error.
-          mainPart(std::make_shared<const Bytes>(readBudgetedPart(*archive, mainPath, budget)))
+          mainPath(mainPartPath(*archive))
     {
+        // The one required part: its absence or damage is the package layer's error.
+        if (streamed) {
+            budget.addMarkup(archive->declaredPartSize(mainPath).value_or(0));
+            mainScan = scanMainPart(archive, mainPath);
+        } else {
+            mainPart = std::make_shared<const Bytes>(readBudgetedPart(*archive, mainPath, budget));
+        }
         if (const auto part =
                 readOptionalPart(*archive, DocxRelationshipsParser::relationshipsPartPath(mainPath), budget))
             relationships = DocxRelationshipsParser::parse(*part);
@@ -446,6 +456,7 @@ struct PackageReading
     std::shared_ptr<DocumentImageStore> store;
     std::string mainPath;
     std::shared_ptr<const Bytes> mainPart;
+    std::optional<MainPartScan> mainScan;
     DocxRelationshipTable relationships;
     SharedTables tables;
     RichDocument document;
@@ -481,7 +492,7 @@ bool sameSections(const DocxBodyParser::Result& a, const DocxBodyParser::Result&
 
 struct DocxParser::InParts::State
 {
-    explicit State(std::shared_ptr<const OOXMLArchive> archive) : reading(std::move(archive)) {}
+    explicit State(std::shared_ptr<const OOXMLArchive> archive) : reading(std::move(archive), true) {}
 
     PackageReading reading;
     DocxBodyParser::Context context = reading.bodyContext();
@@ -507,10 +518,12 @@ std::unique_ptr<DocxParser::InParts> DocxParser::parseInParts(std::shared_ptr<co
             return nullptr;
         reading.document.imageStore = reading.store;
         reading.readNotes();
-        state->sections = scanSections(*reading.mainPart, state->context);
+        state->sections = readSections(reading.mainScan->sections, state->context);
         reading.applySections(state->sections);
         reading.readSettings();
-        state->slices.emplace(reading.mainPart, state->context);
+        state->slices.emplace(MarkupPieces(reading.archive, reading.mainPath, reading.mainScan->cleaned),
+                              state->context);
+        reading.mainScan.reset();
         return std::make_unique<InParts>(InParts::Key{}, std::move(state));
     } catch (const ReadBudget::Exceeded& exceeded) {
         throw DocxError::documentTooLarge(ReadBudget::description(exceeded.limit));
@@ -547,7 +560,6 @@ bool DocxParser::InParts::read(std::size_t count)
         reading.applySections(body);
     reading.applyUnkept(body.unkept);
     state.slices.reset();
-    reading.mainPart.reset();
     return true;
 }
 
@@ -564,7 +576,7 @@ RichDocument DocxParser::InParts::take()
 RichDocument DocxParser::parseArchive(const std::shared_ptr<const OOXMLArchive>& archive)
 {
     try {
-        PackageReading reading(archive);
+        PackageReading reading(archive, false);
         return readPackage(reading);
     } catch (const ReadBudget::Exceeded& exceeded) {
         throw DocxError::documentTooLarge(ReadBudget::description(exceeded.limit));

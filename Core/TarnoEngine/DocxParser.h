@@ -78,7 +78,10 @@ public:
     const RichDocument& document() const;
     // Appends at least `count` more blocks to document().blocks (fewer at
     // the end); true once the body has ended. Throws DocxError (markup not
-    // well-formed, the read budget exceeded); the body is not read on.
+    // well-formed, the read budget exceeded) or FormatKitError (the main
+    // part's data damaged); the body is not read on. The main part is
+    // inflated as it is read, never held whole, so the package's bytes
+    // must not change meanwhile (they are the caller's, read-only).
     bool read(std::size_t count);
     bool atEnd() const;
     // The blocks read so far, taken out of document(): a reader that has

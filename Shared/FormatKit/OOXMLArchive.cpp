@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <system_error>
 
@@ -25,7 +26,7 @@ namespace {
 // document part comes near it, and a hostile package can declare (or
 // inflate to) any size.
 constexpr zip_uint64_t maxPartSize = 512ull * 1024 * 1024;
-// Extraction slice; the vector grows by appending slices.
+// Extraction slice of readPart(); the vector grows by appending slices.
 constexpr std::size_t readChunkSize = 16384;
 // Up-front reservation cap, so that a declared size alone never commits
 // much memory.
@@ -217,6 +218,21 @@ struct OOXMLArchive::Impl
     // Declared first, so that it outlives the archive reading it.
     std::shared_ptr<const Bytes> data;
     ZipHandle zip;
+    // libzip allows one thread per archive at a time; every call that
+    // touches it after opening takes this.
+    std::mutex lock;
+
+    // The index of the entry named exactly `name`; nothing when there is none.
+    std::optional<zip_uint64_t> locate(const std::string& name) const
+    {
+        // An embedded NUL would make libzip compare a shorter name.
+        if (name.find('\0') != std::string::npos)
+            return std::nullopt;
+        const zip_int64_t index = zip_name_locate(zip.get(), name.c_str(), 0);
+        if (index < 0)
+            return std::nullopt;
+        return static_cast<zip_uint64_t>(index);
+    }
 };
 
 OOXMLArchive::OOXMLArchive(const std::filesystem::path& url) : m_impl(std::make_unique<Impl>())
@@ -272,71 +288,96 @@ OOXMLArchive::~OOXMLArchive()
     }
 }
 
-Bytes OOXMLArchive::readPart(std::string_view path) const
+struct OOXMLArchive::PartStream::State
+{
+    ZipFileHandle file;
+};
+
+OOXMLArchive::PartStream::PartStream(const OOXMLArchive& archive, std::string_view path)
+    : m_archive(archive), m_state(std::make_unique<State>())
 {
     const std::string name(path);
-    // An embedded NUL would make libzip compare a shorter name.
-    const zip_int64_t index =
-        name.find('\0') == std::string::npos ? zip_name_locate(m_impl->zip.get(), name.c_str(), 0) : -1;
-    if (index < 0)
+    const std::lock_guard guard(archive.m_impl->lock);
+    const auto index = archive.m_impl->locate(name);
+    if (!index)
         throw FormatKitError::fileNotFoundInArchive(name);
-
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat_index(m_impl->zip.get(), static_cast<zip_uint64_t>(index), 0, &stat) != 0)
+    if (zip_stat_index(archive.m_impl->zip.get(), *index, 0, &stat) != 0)
         throw FormatKitError::invalidArchive();
-    const zip_uint64_t declaredSize = (stat.valid & ZIP_STAT_SIZE) ? stat.size : maxPartSize;
-    if (declaredSize > maxPartSize)
+    m_sizeKnown = (stat.valid & ZIP_STAT_SIZE) != 0;
+    m_declaredSize = m_sizeKnown ? stat.size : maxPartSize;
+    if (m_declaredSize > maxPartSize)
         throw FormatKitError::invalidArchive();
+    m_state->file.reset(zip_fopen_index(archive.m_impl->zip.get(), *index, 0));
+    if (!m_state->file)
+        throw FormatKitError::invalidArchive();
+}
 
-    ZipFileHandle file(zip_fopen_index(m_impl->zip.get(), static_cast<zip_uint64_t>(index), 0));
-    if (!file)
-        throw FormatKitError::invalidArchive();
+OOXMLArchive::PartStream::~PartStream()
+{
+    const std::lock_guard guard(m_archive.m_impl->lock);
+    m_state->file.reset();
+}
 
-    Bytes result;
-    result.reserve(static_cast<std::size_t>(std::min<zip_uint64_t>(declaredSize, maxReservation)));
-    std::uint8_t chunk[readChunkSize];
+std::size_t OOXMLArchive::PartStream::read(std::uint8_t* into, std::size_t capacity)
+{
+    if (m_failed)
+        throw FormatKitError::invalidArchive();
+    if (m_ended || capacity == 0)
+        return 0; // libzip would say 0 for no capacity too, which is no end
+    zip_int64_t count = 0;
+    {
+        const std::lock_guard guard(m_archive.m_impl->lock);
+        count = zip_fread(m_state->file.get(), into, capacity);
+    }
     // Read until libzip reports the end: the CRC is only checked after the
     // last byte, so stopping at the declared size would miss damage. More
     // bytes than declared are damage too (a crafted deflate stream).
-    for (;;) {
-        const zip_int64_t count = zip_fread(file.get(), chunk, sizeof chunk);
-        if (count < 0)
-            throw FormatKitError::invalidArchive();
-        if (count == 0)
-            break;
-        if (result.size() + static_cast<zip_uint64_t>(count) > declaredSize)
-            throw FormatKitError::invalidArchive();
-        result.insert(result.end(), chunk, chunk + count);
-    }
-    if (result.size() != declaredSize && (stat.valid & ZIP_STAT_SIZE))
+    if (count < 0 || m_read + static_cast<zip_uint64_t>(count) > m_declaredSize ||
+        (count == 0 && m_sizeKnown && m_read != m_declaredSize)) {
+        m_failed = true;
         throw FormatKitError::invalidArchive();
+    }
+    m_read += static_cast<zip_uint64_t>(count);
+    m_ended = count == 0;
+    return static_cast<std::size_t>(count);
+}
+
+Bytes OOXMLArchive::readPart(std::string_view path) const
+{
+    PartStream stream(*this, path);
+    Bytes result;
+    result.reserve(static_cast<std::size_t>(std::min<zip_uint64_t>(stream.declaredSize(), maxReservation)));
+    // Through a slice, so the vector never grows past the declared size.
+    std::uint8_t chunk[readChunkSize];
+    while (const std::size_t count = stream.read(chunk, sizeof chunk))
+        result.insert(result.end(), chunk, chunk + count);
     return result;
 }
 
 std::optional<std::uint64_t> OOXMLArchive::declaredPartSize(std::string_view path) const
 {
-    const std::string name(path);
-    const zip_int64_t index =
-        name.find('\0') == std::string::npos ? zip_name_locate(m_impl->zip.get(), name.c_str(), 0) : -1;
-    if (index < 0)
+    const std::lock_guard guard(m_impl->lock);
+    const auto index = m_impl->locate(std::string(path));
+    if (!index)
         return std::nullopt;
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat_index(m_impl->zip.get(), static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
-        !(stat.valid & ZIP_STAT_SIZE))
+    if (zip_stat_index(m_impl->zip.get(), *index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
         return maxPartSize;
     return stat.size;
 }
 
 bool OOXMLArchive::hasPart(std::string_view path) const
 {
-    const std::string name(path);
-    return name.find('\0') == std::string::npos && zip_name_locate(m_impl->zip.get(), name.c_str(), 0) >= 0;
+    const std::lock_guard guard(m_impl->lock);
+    return m_impl->locate(std::string(path)).has_value();
 }
 
 std::vector<std::string> OOXMLArchive::listEntries() const
 {
+    const std::lock_guard guard(m_impl->lock);
     const zip_int64_t count = zip_get_num_entries(m_impl->zip.get(), 0);
     std::vector<std::string> names;
     names.reserve(static_cast<std::size_t>(std::max<zip_int64_t>(count, 0)));

@@ -19,11 +19,14 @@ namespace tarno {
 // is deleted with the object, so hold it through std::shared_ptr for as long
 // as images may still be read from it.
 //
-// Not thread-safe: one object must not be read from two threads at once
-// (DocumentImageStore serialises its reads).
+// Reads are serialised by a lock of the archive's own, so parts may be read
+// from several threads at once: a long part streamed on a worker while
+// pictures are read for the screen. Opening and destroying are not guarded.
 class OOXMLArchive
 {
 public:
+    class PartStream;
+
     struct Relationship
     {
         std::string id;
@@ -47,7 +50,8 @@ public:
     OOXMLArchive(const OOXMLArchive&) = delete;
     OOXMLArchive& operator=(const OOXMLArchive&) = delete;
 
-    // The complete uncompressed bytes of the entry named exactly `path`.
+    // The complete uncompressed bytes of the entry named exactly `path`
+    // (a PartStream read to its end).
     // Throws FormatKitError::fileNotFoundInArchive, or a FormatKitError of
     // kind invalidArchive when the entry's data is damaged (CRC mismatch,
     // more or fewer bytes than declared) or larger than 512 MiB.
@@ -87,6 +91,41 @@ private:
     std::unique_ptr<Impl> m_impl;
     std::filesystem::path m_tempPath;
     std::map<std::string, Relationship> m_relationships;
+};
+
+// One entry inflated a piece at a time, with the checks readPart() makes,
+// so that a large part need never be held whole. Each read takes the
+// archive's lock, so pictures can be read meanwhile; the stream itself
+// belongs to one thread at a time and must not outlive its archive.
+class OOXMLArchive::PartStream
+{
+public:
+    // Throws FormatKitError::fileNotFoundInArchive, or of kind
+    // invalidArchive when the entry declares more than 512 MiB.
+    PartStream(const OOXMLArchive& archive, std::string_view path);
+    ~PartStream();
+    PartStream(const PartStream&) = delete;
+    PartStream& operator=(const PartStream&) = delete;
+
+    // Copies the next at most `capacity` bytes to `into` and returns how
+    // many; 0 only at the end, once the entry has proved whole (or when
+    // `capacity` is 0). Throws a
+    // FormatKitError of kind invalidArchive when the entry is damaged (a CRC
+    // mismatch or too few bytes, found at the end; more bytes than declared,
+    // found as they come), and again on every later call.
+    std::size_t read(std::uint8_t* into, std::size_t capacity);
+    // What readPart() never exceeds (see declaredPartSize()).
+    std::uint64_t declaredSize() const { return m_declaredSize; }
+
+private:
+    struct State;
+    const OOXMLArchive& m_archive;
+    std::unique_ptr<State> m_state;
+    std::uint64_t m_declaredSize = 0;
+    std::uint64_t m_read = 0;
+    bool m_sizeKnown = false;
+    bool m_ended = false;
+    bool m_failed = false;
 };
 
 } // namespace tarno

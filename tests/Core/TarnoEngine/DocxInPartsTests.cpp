@@ -3,12 +3,15 @@
 
 #include "DocxPartsFixture.h"
 #include "DocxTestSupport.h"
+#include "FormatKit/FormatKitError.h"
+#include "FormatKit/OOXMLArchive.h"
 #include "TarnoEngine/DocxBodyParser.h"
 #include "TarnoEngine/DocxError.h"
 #include "TarnoEngine/DocxParser.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace tarno {
@@ -44,28 +47,36 @@ RichDocument withoutStores(RichDocument document)
 }
 
 // The body's markup cut at every size of piece, so that a slice ends
-// anywhere: inside a table, between a section's paragraph and its break.
+// anywhere: inside a table, between a section's paragraph and its break;
+// the pieces cut from a buffer or inflated out of the package.
 TEST(DocxInPartsTest, SlicesGiveTheBlocksOfOneParse)
 {
     const std::string xml = documentXml(partsFixtureBody());
     const auto bytes = std::make_shared<const Bytes>(xml.begin(), xml.end());
+    const auto archive = std::make_shared<const OOXMLArchive>(
+        std::make_shared<const Bytes>(fixture::makeDeflatedPackage({{"word/document.xml", xml}})));
     const DocxStyleTable styles;
     const DocxNumberingTable numbering;
     const DocxRelationshipTable relationships;
     const DocxBodyParser::Context context{styles, numbering, relationships, "word/document.xml"};
     const DocxBodyParser::Result whole = DocxBodyParser::parse(*bytes, context);
-    for (const std::size_t piece : {1, 13, 200, 100000}) {
-        for (const std::size_t count : {1, 4}) {
-            SCOPED_TRACE(std::to_string(piece) + " bytes, " + std::to_string(count) + " blocks");
-            DocxBodyParser::Slices slices(bytes, context, piece);
-            std::vector<DocumentBlock> blocks;
-            while (!slices.read(blocks, count)) {
+    for (const bool inflated : {false, true})
+        for (const std::size_t piece : {1, 13, 200, 100000}) {
+            for (const std::size_t count : {1, 4}) {
+                SCOPED_TRACE(std::string(inflated ? "inflated, " : "") + std::to_string(piece) + " bytes, " +
+                             std::to_string(count) + " blocks");
+                DocxBodyParser::Slices slices =
+                    inflated ? DocxBodyParser::Slices(
+                                   MarkupPieces(archive, "word/document.xml", false, piece), context)
+                             : DocxBodyParser::Slices(bytes, context, piece);
+                std::vector<DocumentBlock> blocks;
+                while (!slices.read(blocks, count)) {
+                }
+                EXPECT_EQ(blocks, whole.blocks);
+                EXPECT_EQ(slices.rest().pageSetup, whole.pageSetup);
+                EXPECT_EQ(slices.rest().sectionReferences.size(), whole.sectionReferences.size());
             }
-            EXPECT_EQ(blocks, whole.blocks);
-            EXPECT_EQ(slices.rest().pageSetup, whole.pageSetup);
-            EXPECT_EQ(slices.rest().sectionReferences.size(), whole.sectionReferences.size());
         }
-    }
 }
 
 TEST(DocxInPartsTest, PartsOfAnySizeGiveTheWholeRead)
@@ -117,6 +128,69 @@ TEST(DocxInPartsTest, ADamagedRestFailsWhenReached)
         DocxError);
     EXPECT_FALSE(reading->atEnd());
     EXPECT_THROW(reading->read(1), DocxError);
+}
+
+// The main part is inflated piece by piece, never whole: what the whole
+// read removes from it or refuses in it must come out the same.
+TEST(DocxInPartsTest, TheMainPartIsCleanedAndCheckedAsTheWholeReadDoes)
+{
+    // U+0001 and U+FFFF go, split characters on the way stay.
+    std::string body;
+    for (int i = 0; i < 2000; ++i)
+        body +=
+            "<w:p><w:r><w:t>a\x01\xEF\xBF\xBF\xC3\xA9\xE2\x82\xAC" + std::to_string(i) + "</w:t></w:r></w:p>";
+    const auto cleaned = std::make_shared<const Bytes>(
+        fixture::makeDeflatedPackage({{"word/document.xml", documentXml(body)}}));
+    const RichDocument whole = withoutStores(DocxParser::parse(*cleaned));
+    ASSERT_EQ(describe(paragraphAt(whole, 1)), "a\xC3\xA9\xE2\x82\xAC"
+                                               "1");
+    const auto reading = DocxParser::parseInParts(cleaned);
+    ASSERT_TRUE(reading);
+    while (!reading->read(100)) {
+    }
+    EXPECT_EQ(withoutStores(reading->take()), whole);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void(Bytes&)> damage;
+        FormatKitError::Kind kind;
+    };
+    const std::vector<Case> cases = {
+        {"flipped byte",
+         [](Bytes& package) { package[fixture::entryDataOffset(package, "word/document.xml") + 300] ^= 1; },
+         FormatKitError::Kind::invalidArchive},
+        {"declared size too small",
+         [](Bytes& package) { fixture::setDeclaredSize(package, "word/document.xml", 1000); },
+         FormatKitError::Kind::invalidArchive},
+        {"declared size too large",
+         [](Bytes& package) { fixture::setDeclaredSize(package, "word/document.xml", 900000); },
+         FormatKitError::Kind::invalidArchive},
+        {"no main part",
+         [](Bytes& package) {
+             package[fixture::localHeaderOffset(package, "word/document.xml") + 30] = 'W';
+             package[fixture::centralHeaderOffset(package, "word/document.xml") + 46] = 'W';
+         },
+         FormatKitError::Kind::fileNotFoundInArchive},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        Bytes package = packageWithBody(body);
+        testCase.damage(package);
+        const auto damaged = std::make_shared<const Bytes>(std::move(package));
+        for (const bool inParts : {false, true}) {
+            SCOPED_TRACE(inParts ? "in parts" : "whole");
+            try {
+                if (inParts)
+                    DocxParser::parseInParts(damaged);
+                else
+                    DocxParser::parse(*damaged);
+                ADD_FAILURE() << "read";
+            } catch (const FormatKitError& error) {
+                EXPECT_EQ(error.kind(), testCase.kind);
+            }
+        }
+    }
 }
 
 TEST(DocxInPartsTest, CommentsAskForAWholeRead)

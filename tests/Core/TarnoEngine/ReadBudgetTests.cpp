@@ -74,6 +74,15 @@ TEST(ReadBudget, HostilePackagesAreRefusedNamingTheLimit)
         if (entry.docx) {
             EXPECT_EQ(messageOf([&] { DocxParser::parse(package); }), entry.message);
             EXPECT_THROW(DocxParser::parse(package), DocxError);
+            // Read in parts, the same refusal when the limit is reached.
+            const auto shared = std::make_shared<const Bytes>(package);
+            const auto readInParts = [&] {
+                const auto reading = DocxParser::parseInParts(shared);
+                while (!reading->read(10'000)) {
+                }
+            };
+            EXPECT_EQ(messageOf(readInParts), entry.message);
+            EXPECT_THROW(readInParts(), DocxError);
         } else {
             EXPECT_EQ(messageOf([&] { ODTParser::parse(package); }), entry.message);
             EXPECT_THROW(ODTParser::parse(package), ODTError);

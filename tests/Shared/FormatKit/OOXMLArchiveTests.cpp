@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <random>
 #include <regex>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -39,6 +41,17 @@ std::unique_ptr<OOXMLArchive> openBytes(const Bytes& bytes, bool shared)
 {
     return shared ? std::make_unique<OOXMLArchive>(std::make_shared<const Bytes>(bytes))
                   : std::make_unique<OOXMLArchive>(bytes);
+}
+
+// An entry read through a stream `piece` bytes at a time.
+Bytes readInPieces(const OOXMLArchive& archive, std::string_view path, std::size_t piece)
+{
+    OOXMLArchive::PartStream stream(archive, path);
+    Bytes result;
+    std::vector<std::uint8_t> buffer(piece);
+    while (const std::size_t count = stream.read(buffer.data(), piece))
+        result.insert(result.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(count));
+    return result;
 }
 
 TEST(OOXMLArchiveTest, OpensFileInPlaceAndListsEntriesInArchiveOrder)
@@ -159,6 +172,12 @@ TEST(OOXMLArchiveTest, ReadsZeroLengthDeflatedAndMultiChunkEntries)
             EXPECT_TRUE(archive->readPart("empty").empty());
             EXPECT_EQ(toString(archive->readPart("large.bin")), large);
             EXPECT_EQ(toString(archive->readPart("text.xml")), repetitive);
+            for (const std::size_t piece : {1, 1000, 3 * 16384}) {
+                SCOPED_TRACE(piece);
+                EXPECT_TRUE(readInPieces(*archive, "empty", piece).empty());
+                EXPECT_EQ(toString(readInPieces(*archive, "large.bin", piece)), large);
+                EXPECT_EQ(toString(readInPieces(*archive, "text.xml", piece)), repetitive);
+            }
         }
     }
 }
@@ -194,6 +213,8 @@ TEST(OOXMLArchiveTest, DamagedEntriesThrowWithoutPartialData)
          [](Bytes& package) { fixture::setDeclaredSize(package, "payload.bin", 768u * 1024 * 1024); }},
         {"declared size smaller than the data",
          [](Bytes& package) { fixture::setDeclaredSize(package, "payload.bin", 1000); }},
+        {"declared size larger than the data",
+         [](Bytes& package) { fixture::setDeclaredSize(package, "payload.bin", 50000); }},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -207,9 +228,65 @@ TEST(OOXMLArchiveTest, DamagedEntriesThrowWithoutPartialData)
                 const auto archive = openBytes(package, shared);
                 const auto error = catchFormatKitError([&] { archive->readPart("payload.bin"); });
                 EXPECT_EQ(error.kind(), FormatKitError::Kind::invalidArchive);
+                // Read in pieces, the damage shows when reached, and stays.
+                const auto streamed = catchFormatKitError([&] {
+                    OOXMLArchive::PartStream stream(*archive, "payload.bin");
+                    std::uint8_t piece[7];
+                    try {
+                        while (stream.read(piece, sizeof piece)) {
+                        }
+                    } catch (const FormatKitError&) {
+                        EXPECT_THROW(stream.read(piece, sizeof piece), FormatKitError);
+                        throw;
+                    }
+                });
+                EXPECT_EQ(streamed.kind(), FormatKitError::Kind::invalidArchive);
                 EXPECT_EQ(toString(archive->readPart("good.xml")), good);
             }
         }
+    }
+}
+
+// A long part streamed on a worker while pictures are read on the main
+// thread, as a long document opens.
+TEST(OOXMLArchiveTest, APartStreamsWhileOtherPartsAreReadOnAnotherThread)
+{
+    std::string large(1 << 20, '\0');
+    std::mt19937 random(11);
+    for (auto& c : large)
+        c = static_cast<char>('a' + random() % 8);
+    const std::string picture(5000, 'p');
+    const Bytes package = makeDeflatedPackage({{"word/document.xml", large}, {"word/media/p.png", picture}});
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "shared" : "copied");
+        const auto archive = openBytes(package, shared);
+        const auto missing =
+            catchFormatKitError([&] { OOXMLArchive::PartStream(*archive, "word/none.xml"); });
+        EXPECT_EQ(missing.kind(), FormatKitError::Kind::fileNotFoundInArchive);
+
+        std::atomic<bool> done = false;
+        Bytes streamed;
+        std::thread worker([&] {
+            try {
+                streamed = readInPieces(*archive, "word/document.xml", 100);
+            } catch (const FormatKitError&) {
+            }
+            done = true;
+        });
+        int readsMeanwhile = 0;
+        int failures = 0;
+        while (!done) {
+            try {
+                failures += toString(archive->readPart("word/media/p.png")) != picture;
+            } catch (const FormatKitError&) {
+                ++failures;
+            }
+            ++readsMeanwhile;
+        }
+        worker.join();
+        EXPECT_TRUE(toString(streamed) == large); // a megabyte: no print of it
+        EXPECT_EQ(failures, 0);
+        EXPECT_GT(readsMeanwhile, 1);
     }
 }
 
