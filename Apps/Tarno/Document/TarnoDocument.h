@@ -166,7 +166,8 @@ private:
     // The opened file's plain text is read from its model when first asked:
     // a long file's first page must not wait for it.
     mutable bool m_textFromModel = false;
-    // The whole model, once the reading of a file in parts has made it.
+    // The model (without its body, see m_bodyInOriginal) once the reading
+    // of a file in parts has made it.
     std::shared_ptr<std::optional<RichDocument>> m_loadedModel;
     // richDocument holds no body blocks: a save reads them again from
     // originalData (a long DOCX file opened in parts).
