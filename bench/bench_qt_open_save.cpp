@@ -1,11 +1,13 @@
 // Opening and saving the ~500-page .docx through TarnoDocument, end to end
 // and stage by stage: read (package to model), render (model to the
 // editor's text), the whole open; convert (text back to a model), write
-// (model to package), the whole save of an edited document.
+// (model to package), the whole save of an edited document, opened whole
+// and opened in parts.
 
 #include "Document/DocumentFileIO.h"
 #include "Document/DocumentRoundtrip.h"
 #include "Document/TarnoDocument.h"
+#include "Document/Text/TextLoading.h"
 #include "Platform/ContentType.h"
 #include "TarnoEngine/DocxParser.h"
 
@@ -21,6 +23,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -110,5 +113,29 @@ void BM_SaveUnchanged(benchmark::State& state)
         benchmark::DoNotOptimize(document.fileWrapper(tarno::ContentType::docx()).size());
 }
 BENCHMARK(BM_SaveUnchanged)->Unit(benchmark::kMillisecond);
+
+// Opened as a window opens it, in parts: the document keeps no body, so the
+// save reads it again from the file's bytes.
+void BM_SaveWholeOpenedInParts(benchmark::State& state)
+{
+    benchApplication();
+    tarno::ReadConfiguration read = configuration();
+    read.deferTextModel = true;
+    read.loadInParts = true;
+    tarno::TarnoDocument document{read};
+    if (document.loadingText) {
+        std::thread worker([text = document.loadingText] { tarno::TextLoading::run(text); });
+        document.finishLoading();
+        worker.join();
+    }
+    QTextCursor cursor(document.attributedText.get());
+    cursor.insertText(QStringLiteral("Edited. "));
+    ++document.changeCount;
+    std::size_t size = 0;
+    for (auto _ : state)
+        size = document.fileWrapper(tarno::ContentType::docx()).size();
+    state.counters["bytes"] = double(size);
+}
+BENCHMARK(BM_SaveWholeOpenedInParts)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -28,6 +28,7 @@
 #include <set>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -560,6 +561,11 @@ bool DocxParser::InParts::read(std::size_t count)
     reading.applyUnkept(body.unkept);
     state.slices.reset();
     return true;
+}
+
+std::vector<DocumentBlock> DocxParser::InParts::takeBlocks()
+{
+    return std::exchange(m_state->reading.document.blocks, {});
 }
 
 RichDocument DocxParser::InParts::take()

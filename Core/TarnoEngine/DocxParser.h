@@ -57,7 +57,8 @@ private:
 // A package being read with its body in parts. document() holds all but the
 // body blocks not read yet: its page, headers, footers and notes from the
 // start, its blocks growing with each read(); once read() has said the body
-// ended, take() gives exactly what DocxParser::parse() gives.
+// ended, take() gives exactly what DocxParser::parse() gives, less the
+// blocks takeBlocks() took.
 class DocxParser::InParts
 {
     struct State;
@@ -83,6 +84,9 @@ public:
     // must not change meanwhile (they are the caller's, read-only).
     bool read(std::size_t count);
     bool atEnd() const;
+    // The blocks read so far, taken out of document(): a reader that has
+    // no more use for them lets them go while the rest is read.
+    std::vector<DocumentBlock> takeBlocks();
     RichDocument take();
 
 private:

@@ -21,6 +21,8 @@ class QTextDocument;
 
 namespace tarno {
 
+class ModelFromFile;
+
 // A file's bytes, shared by every copy of its configuration and by the
 // document opened from them, which keeps them to save the file back and to
 // draw its pictures: a large file is held once, not once per holder.
@@ -118,6 +120,8 @@ private:
     friend struct TarnoDocument;
     std::shared_ptr<const QTextDocument> m_text;
     std::optional<RichDocument> m_richDocument;
+    bool m_bodyInOriginal = false;
+    std::shared_ptr<ModelFromFile> m_modelFromFile; // shared: built once
     std::shared_ptr<const Bytes> m_originalData;
     std::optional<QString> m_originalType;
     qint64 m_changeCount = 0;

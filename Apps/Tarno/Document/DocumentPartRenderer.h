@@ -2,19 +2,19 @@
 
 #include "TarnoEngine/RichDocument.h"
 
-#include <cstddef>
 #include <memory>
+#include <span>
 
 class QTextDocument;
 
 namespace tarno {
 
-// A model's body written a run of blocks at a time, each run into a text of
-// its own that goes on from the one before: appended in order, the texts
-// are what TarnoDocument::attributedString writes for the whole body (list
-// and note numbers, page breaks). The model must outlive it; its blocks may
-// grow between calls. Comments need the whole body: a model with comments
-// is written whole.
+// A body written a run of blocks at a time, each run into a text of its own
+// that goes on from the one before: appended in order, the texts are what
+// TarnoDocument::attributedString writes for the model with those blocks
+// (list and note numbers, page breaks). The model gives the notes and the
+// page and must outlive it; the blocks need live only for their call.
+// Comments need the whole body: a model with comments is written whole.
 class DocumentPartRenderer
 {
 public:
@@ -23,9 +23,9 @@ public:
     DocumentPartRenderer(const DocumentPartRenderer&) = delete;
     DocumentPartRenderer& operator=(const DocumentPartRenderer&) = delete;
 
-    // The blocks [from, to) of the model; `last` when the body ends with
-    // them, whose text then records the notes no reference shows.
-    std::unique_ptr<QTextDocument> render(std::size_t from, std::size_t to, bool last);
+    // The next blocks of the body; `last` when the body ends with them,
+    // whose text then records the notes no reference shows.
+    std::unique_ptr<QTextDocument> render(std::span<const DocumentBlock> blocks, bool last);
 
 private:
     struct State;

@@ -38,6 +38,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <span>
 #include <unordered_map>
 
 namespace tarno {
@@ -246,7 +247,7 @@ public:
 
     void run()
     {
-        writeBlocks(0, m_model.blocks.size());
+        writeBlocks(m_model.blocks);
         finishBody();
     }
 
@@ -261,10 +262,9 @@ public:
         m_paragraphSpans.clear();
     }
 
-    void writeBlocks(std::size_t from, std::size_t to)
+    void writeBlocks(std::span<const DocumentBlock> blocks)
     {
-        for (std::size_t i = from; i < to; ++i) {
-            const DocumentBlock& block = m_model.blocks[i];
+        for (const DocumentBlock& block : blocks) {
             if (const auto* paragraph = std::get_if<Paragraph>(&block)) {
                 writeBodyParagraph(*paragraph);
             } else {
@@ -1018,7 +1018,7 @@ DocumentPartRenderer::DocumentPartRenderer(const RichDocument& model)
 
 DocumentPartRenderer::~DocumentPartRenderer() = default;
 
-std::unique_ptr<QTextDocument> DocumentPartRenderer::render(std::size_t from, std::size_t to, bool last)
+std::unique_ptr<QTextDocument> DocumentPartRenderer::render(std::span<const DocumentBlock> blocks, bool last)
 {
     auto document = std::make_unique<QTextDocument>();
     {
@@ -1027,7 +1027,7 @@ std::unique_ptr<QTextDocument> DocumentPartRenderer::render(std::size_t from, st
             m_state->renderer->continueIn(*document);
         else
             m_state->renderer.emplace(m_state->model, *document);
-        m_state->renderer->writeBlocks(from, to);
+        m_state->renderer->writeBlocks(blocks);
         if (last)
             m_state->renderer->finishBody();
     }

@@ -4,16 +4,11 @@
 
 #include <QTextDocument>
 
+#include <iterator>
+#include <span>
 #include <variant>
 
 namespace tarno {
-
-namespace {
-
-// Blocks read between two checks of the reading.
-constexpr std::size_t docxBodySlice = 1000;
-
-} // namespace
 
 DocxPartReader::DocxPartReader(std::unique_ptr<DocxParser::InParts> reading)
     : m_reading(std::move(reading)), m_renderer(std::make_unique<DocumentPartRenderer>(m_reading->document()))
@@ -24,41 +19,48 @@ DocxPartReader::~DocxPartReader() = default;
 
 std::unique_ptr<QTextDocument> DocxPartReader::nextPart(std::size_t blocks)
 {
-    const std::vector<DocumentBlock>& read = m_reading->document().blocks;
     const auto isParagraph = [&](std::size_t index) {
-        return std::holds_alternative<Paragraph>(read[index]);
+        return std::holds_alternative<Paragraph>(m_waiting[index]);
     };
     // A part ends where a paragraph follows a paragraph: the text after a
     // table is the block Qt keeps after it, which the next part's first
     // paragraph must fill as it does in a whole text.
-    std::size_t cut = m_written + std::max<std::size_t>(blocks, 1);
+    std::size_t cut = std::max<std::size_t>(blocks, 1);
     for (;;) {
-        if (read.size() <= cut && !m_reading->atEnd()) {
-            m_reading->read(cut + 1 - read.size());
+        if (m_waiting.size() <= cut && !m_reading->atEnd()) {
+            m_reading->read(cut + 1 - m_waiting.size());
+            std::vector<DocumentBlock> read = m_reading->takeBlocks();
+            m_waiting.insert(m_waiting.end(), std::make_move_iterator(read.begin()),
+                             std::make_move_iterator(read.end()));
             continue;
         }
-        if (cut >= read.size()) {
-            cut = read.size();
+        if (cut >= m_waiting.size()) {
+            cut = m_waiting.size();
             break;
         }
         if (isParagraph(cut - 1) && isParagraph(cut))
             break;
         ++cut;
     }
-    auto part = m_renderer->render(m_written, cut, m_reading->atEnd() && cut == read.size());
-    m_written = cut;
+    auto part = m_renderer->render(std::span<const DocumentBlock>(m_waiting.data(), cut),
+                                   m_reading->atEnd() && cut == m_waiting.size());
+    const auto made = m_waiting.begin() + std::ptrdiff_t(cut);
+    if (m_keepBody)
+        m_kept.insert(m_kept.end(), std::make_move_iterator(m_waiting.begin()),
+                      std::make_move_iterator(made));
+    m_waiting.erase(m_waiting.begin(), made);
     return part;
-}
-
-void DocxPartReader::readBody()
-{
-    while (!m_reading->read(docxBodySlice)) {
-    }
 }
 
 bool DocxPartReader::atEnd() const
 {
-    return m_reading->atEnd() && m_written == m_reading->document().blocks.size();
+    return m_reading->atEnd() && m_waiting.empty();
+}
+
+void DocxPartReader::letGoOfBody()
+{
+    m_keepBody = false;
+    m_kept = {};
 }
 
 const RichDocument& DocxPartReader::model() const
@@ -69,7 +71,9 @@ const RichDocument& DocxPartReader::model() const
 RichDocument DocxPartReader::takeModel()
 {
     m_renderer.reset();
-    return m_reading->take();
+    RichDocument model = m_reading->take();
+    model.blocks = std::move(m_kept);
+    return model;
 }
 
 } // namespace tarno

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 class QTextDocument;
 
@@ -14,6 +15,9 @@ class DocumentPartRenderer;
 // A DOCX file's text built a few blocks at a time while its body is read:
 // each part begins and ends with a paragraph (a table never opens or ends
 // one), and the parts appended in order are the text of the whole file.
+// Once letGoOfBody() is called, a part's blocks are dropped as soon as its
+// text is made, so that a long file's body never lives in memory whole
+// beside its text; the file's bytes still hold it.
 class DocxPartReader
 {
 public:
@@ -26,18 +30,23 @@ public:
     // reading the body throws; nothing more is read after that.
     std::unique_ptr<QTextDocument> nextPart(std::size_t blocks);
     bool atEnd() const;
-    // Reads the rest of the body now, so that the file's markup is let go
-    // before the rest of the text is built.
-    void readBody();
-    // The model read so far: all but the body blocks not read yet.
+    // From now on the blocks of the parts made are not kept, nor those
+    // kept so far.
+    void letGoOfBody();
+    // The model read so far, without its body blocks.
     const RichDocument& model() const;
-    // Once atEnd(): the whole model, as reading the file whole gives it.
+    // Once atEnd(): the whole model, as reading the file whole gives it, but
+    // with no body blocks once the body was let go.
     RichDocument takeModel();
 
 private:
     std::unique_ptr<DocxParser::InParts> m_reading;
     std::unique_ptr<DocumentPartRenderer> m_renderer;
-    std::size_t m_written = 0;
+    // Read and not yet made into a part.
+    std::vector<DocumentBlock> m_waiting;
+    // Made into parts, while the body is kept.
+    std::vector<DocumentBlock> m_kept;
+    bool m_keepBody = true;
 };
 
 } // namespace tarno

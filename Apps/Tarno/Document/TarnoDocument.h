@@ -22,6 +22,7 @@ namespace tarno {
 class ContentType;
 class TextLoading;
 class DocumentSnapshot;
+class ModelFromFile;
 class Preferences;
 struct ReadConfiguration;
 
@@ -37,10 +38,9 @@ struct TarnoDocument
 
     // The model opening would have built from the text when the
     // configuration deferred it; none for a file whose model comes with its
-    // text. Reads the bytes again: any thread.
+    // text. Reads the bytes again: any thread. A document opened so builds
+    // it when a save first needs it.
     static std::optional<RichDocument> openedTextModel(const ReadConfiguration& configuration);
-    // Takes that model unless the document holds one already.
-    void adoptOpenedTextModel(RichDocument model);
 
     // The bytes of the document saved as `contentType`
     // (TarnoDocumentWriting.cpp). Call it on the thread that owns
@@ -57,9 +57,10 @@ struct TarnoDocument
 
     // The engine document read from the file or built from the opened text;
     // at save it supplies metadata, header and footer, and the comments and
-    // footnotes the text could not show. Of a file still being read in
-    // parts, all but the body not read yet; finishLoading() completes it
-    // (hence mutable: whatever saves finishes the load first).
+    // footnotes the text could not show. Of a file read in parts, all but
+    // the body, which the saves read again from originalData;
+    // finishLoading() completes the rest (hence mutable: whatever saves
+    // finishes the load first).
     mutable std::optional<RichDocument> richDocument;
     // The plain text: the file's text as opened, and after the editor's
     // first edit the canonical text of attributedText. An edit only marks it
@@ -167,6 +168,12 @@ private:
     mutable bool m_textFromModel = false;
     // The whole model, once the reading of a file in parts has made it.
     std::shared_ptr<std::optional<RichDocument>> m_loadedModel;
+    // richDocument holds no body blocks: a save reads them again from
+    // originalData (a long DOCX file opened in parts).
+    bool m_bodyInOriginal = false;
+    // The model of a file opened without one (Markdown), built by the
+    // first save that needs it.
+    std::shared_ptr<ModelFromFile> m_modelFromFile;
 };
 
 // The document's own open failure.

@@ -14,6 +14,7 @@
 #include "Document/FileFailures.h"
 #include "Document/Html/HTMLImporter.h"
 #include "Document/Markdown/MarkdownImporter.h"
+#include "Document/ModelFromFile.h"
 #include "Document/Preferences.h"
 #include "Document/Text/Attachments.h"
 #include "Document/Text/CanonicalText.h"
@@ -313,6 +314,9 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
         textDidChange();
         if (!configuration.deferTextModel)
             richDocument = DocumentRoundtrip::richDocument(*attributedText);
+        else
+            m_modelFromFile =
+                std::make_shared<ModelFromFile>([configuration] { return openedTextModel(configuration); });
         keepBytes(ContentType::markdown().identifier());
         break;
     case Format::html: {
@@ -394,10 +398,13 @@ bool TarnoDocument::openDocxInParts(std::shared_ptr<const Bytes> bytes)
         skeleton.pageNumbering = model.pageNumbering;
         skeleton.unkept = model.unkept;
         richDocument = std::move(skeleton);
+        // A long file's body would double what its text costs in memory;
+        // the bytes kept for saving hold it, and a save reads it from them.
+        reader->letGoOfBody();
+        m_bodyInOriginal = true;
         m_loadedModel = std::make_shared<std::optional<RichDocument>>();
         loadingText = std::make_shared<TextLoading>(
             [reader, loaded = m_loadedModel](TextLoading& loading) {
-                reader->readBody();
                 while (!reader->atEnd() && !loading.stopRequested())
                     loading.deliver(reader->nextPart(docxPartBlocks));
                 if (reader->atEnd())
@@ -420,12 +427,6 @@ std::optional<RichDocument> TarnoDocument::openedTextModel(const ReadConfigurati
     const std::unique_ptr<QTextDocument> text =
         MarkdownImporter::parse(requireUtf8Text(*configuration.contents), configuration.folder);
     return DocumentRoundtrip::richDocument(*text);
-}
-
-void TarnoDocument::adoptOpenedTextModel(RichDocument model)
-{
-    if (!richDocument)
-        richDocument = std::move(model);
 }
 
 } // namespace tarno

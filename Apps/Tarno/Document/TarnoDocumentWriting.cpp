@@ -9,6 +9,7 @@
 #include "Document/FileFailures.h"
 #include "Document/Markdown/MarkdownPictures.h"
 #include "Document/Markdown/MarkdownWriter.h"
+#include "Document/ModelFromFile.h"
 #include "Document/Text/Attachments.h"
 #include "Document/Text/CanonicalText.h"
 #include "Document/Text/DisplayOnlyText.h"
@@ -34,6 +35,10 @@ struct SaveSource
 {
     const QTextDocument& text;
     const std::optional<RichDocument>& richDocument;
+    // richDocument's body is to be read from originalData.
+    bool bodyInOriginal;
+    // The model when richDocument is none.
+    const std::shared_ptr<ModelFromFile>& modelFromFile;
     const std::shared_ptr<const Bytes>& originalData;
     const std::optional<QString>& originalType;
     qint64 changeCount;
@@ -60,6 +65,22 @@ bool hasDisplayOnlyText(const QTextDocument& document)
     return false;
 }
 
+// The opened model with the body it let go after opening, read again from
+// the bytes it came from. A body that cannot be read again (the file's rest
+// was damaged) leaves the text alone to say what the body holds.
+std::optional<RichDocument> modelWithBodyReadAgain(const SaveSource& source)
+{
+    if (!source.richDocument || !source.bodyInOriginal || !source.originalData)
+        return std::nullopt;
+    RichDocument model = *source.richDocument;
+    try {
+        model.blocks = DocxParser::parse(source.originalData).blocks;
+    } catch (const std::exception&) {
+        model.blocks.clear();
+    }
+    return model;
+}
+
 Bytes write(const SaveSource& source, const ContentType& type)
 {
     const ActivityScope activity(QStringLiteral("save-") +
@@ -80,7 +101,12 @@ Bytes write(const SaveSource& source, const ContentType& type)
         return *withoutDisplayOnly;
     }();
     const auto converted = [&] {
-        const RichDocument* previous = source.richDocument ? &*source.richDocument : nullptr;
+        // The opened model gives the text what it cannot hold itself.
+        const std::optional<RichDocument> readAgain = modelWithBodyReadAgain(source);
+        const RichDocument* previous = readAgain              ? &*readAgain
+                                       : source.richDocument  ? &*source.richDocument
+                                       : source.modelFromFile ? source.modelFromFile->model()
+                                                              : nullptr;
         RichDocument model = DocumentRoundtrip::richDocument(text, previous);
         DocumentRoundtrip::applyHeaderFooterTexts(model, source.zones, previous);
         if (model.pageSetup || source.page != PageSetup{})
@@ -111,8 +137,8 @@ Bytes write(const SaveSource& source, const ContentType& type)
 Bytes TarnoDocument::fileWrapper(const ContentType& contentType) const
 {
     finishLoading();
-    return write(SaveSource{*attributedText, richDocument, originalData, originalType, changeCount,
-                            lineEnding, headerFooterTexts(), pageSetup()},
+    return write(SaveSource{*attributedText, richDocument, m_bodyInOriginal, m_modelFromFile, originalData,
+                            originalType, changeCount, lineEnding, headerFooterTexts(), pageSetup()},
                  contentType);
 }
 
@@ -122,6 +148,8 @@ DocumentSnapshot TarnoDocument::snapshot() const
     DocumentSnapshot copy;
     copy.m_text = std::shared_ptr<const QTextDocument>(attributedText->clone());
     copy.m_richDocument = richDocument;
+    copy.m_bodyInOriginal = m_bodyInOriginal;
+    copy.m_modelFromFile = m_modelFromFile;
     copy.m_originalData = originalData;
     copy.m_originalType = originalType;
     copy.m_changeCount = changeCount;
@@ -139,8 +167,8 @@ DocumentSnapshot TarnoDocument::snapshot() const
 
 Bytes DocumentSnapshot::fileWrapper(const ContentType& contentType) const
 {
-    return write(SaveSource{*m_text, m_richDocument, m_originalData, m_originalType, m_changeCount,
-                            m_lineEnding, m_zones, m_pageSetup},
+    return write(SaveSource{*m_text, m_richDocument, m_bodyInOriginal, m_modelFromFile, m_originalData,
+                            m_originalType, m_changeCount, m_lineEnding, m_zones, m_pageSetup},
                  contentType);
 }
 

@@ -104,8 +104,6 @@ struct DocumentController::Opened
     std::optional<TarnoDocument> document;
     ContentType type = ContentType::plainText();
     QString error;
-    // The document made of it, for the model that comes after its text.
-    QPointer<OpenDocument> shown;
 };
 
 DocumentController::DocumentController(Preferences& preferences, RecentDocuments& recents, QObject* parent)
@@ -235,7 +233,6 @@ void DocumentController::openFiles(const QStringList& paths)
         QPointer<DocumentController> self(this);
         QThreadPool::globalInstance()->start([path, mainThread, self] {
             auto opened = std::make_shared<Opened>();
-            std::optional<ReadConfiguration> deferred;
             std::shared_ptr<TextLoading> loading;
             try {
                 ReadConfiguration configuration = ReadConfiguration::fromFile(path);
@@ -253,7 +250,6 @@ void DocumentController::openFiles(const QStringList& paths)
                 loading = opened->document->loadingText;
                 if (loading)
                     loading->moveToThread(mainThread);
-                deferred = std::move(configuration);
             } catch (const std::exception& error) {
                 opened->document.reset();
                 opened->error = failureText(error, FileAccess::reading);
@@ -265,28 +261,9 @@ void DocumentController::openFiles(const QStringList& paths)
                         self->finishOpen(path, opened);
                 },
                 Qt::QueuedConnection);
-            if (!deferred)
-                return;
             // The rest of a long text, while the window shows its start.
-            if (loading && !TextLoading::run(std::move(loading)))
-                return; // its window has gone
-            // Posted after the text, so it finds the document made of it.
-            std::optional<RichDocument> model;
-            try {
-                model = TarnoDocument::openedTextModel(*deferred);
-            } catch (const std::exception&) {
-                // The same bytes opened a moment ago; a save then goes
-                // without the model, as a new document's does.
-            }
-            if (!model)
-                return;
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [opened, model = std::make_shared<RichDocument>(std::move(*model))] {
-                    if (opened->shown)
-                        opened->shown->document().adoptOpenedTextModel(std::move(*model));
-                },
-                Qt::QueuedConnection);
+            if (loading)
+                TextLoading::run(std::move(loading));
         });
     }
 }
@@ -310,7 +287,6 @@ void DocumentController::finishOpen(const QString& path, std::shared_ptr<Opened>
     }
     auto document = std::make_unique<OpenDocument>(*this, std::move(*opened->document), this);
     opened->document.reset();
-    opened->shown = document.get();
     document->setFile(path, opened->type);
     show(std::move(document));
     remember(path);

@@ -5,13 +5,14 @@
 // (or, with none, asks the running one to reopen) and exits. A socket that
 // refuses the connection belongs to a process that died: it is removed and
 // the new process takes over.
+//
+// Plain Unix sockets rather than Qt's network module: that module and the
+// libraries it brings cost every launch more memory and loading time than
+// the whole of this handshake.
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
-
-class QLocalServer;
-class QLocalSocket;
 
 namespace tarno {
 
@@ -31,7 +32,7 @@ public:
     // instance. True once that instance confirmed it took them.
     bool handOver(const QStringList& files);
     // Makes this process the running instance. False when the socket cannot
-    // be made (the folder is missing or not writable).
+    // be made (the folder is missing or not writable, the path too long).
     bool listen();
     bool isListening() const;
     const QString& socketPath() const { return m_socketPath; }
@@ -41,11 +42,13 @@ signals:
     void reopenRequested();
 
 private:
+    class Connection;
+
     void accept();
-    void readRequest(QLocalSocket* socket);
+    void answer(const QByteArray& line);
 
     QString m_socketPath;
-    QLocalServer* m_server = nullptr;
+    int m_listener = -1;
 };
 
 } // namespace tarno

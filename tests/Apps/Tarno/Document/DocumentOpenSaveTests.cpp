@@ -362,28 +362,30 @@ TEST(DocumentOpenSave, MarkdownKeepsItsBytesUntilEditedAndHtmlIsAnImport)
     EXPECT_EQ(textOf(htmlAsMarkdown), QStringLiteral("Head\nBody bold"));
 }
 
-TEST(DocumentOpenSave, AMarkdownModelBuiltLaterIsTheOneOpeningBuilds)
+TEST(DocumentOpenSave, AMarkdownFileOpenedWithoutItsModelSavesAsAWholeOpenSaves)
 {
     const QByteArray markdown = "# Title\n\nSome *quiet* words[^1].\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\n"
-                                "[^1]: A note.\n";
+                                "[^1]: A note with [a link](https://example.org) in it.\n";
     ReadConfiguration configuration{ContentType::markdown(), bytesOf(markdown), QStringLiteral("notes.md")};
     const TarnoDocument whole(configuration);
     ASSERT_TRUE(whole.richDocument);
 
     configuration.deferTextModel = true;
-    TarnoDocument document(configuration);
-    EXPECT_FALSE(document.richDocument);
-    EXPECT_EQ(textOf(document), textOf(whole));
-    std::optional<RichDocument> model = TarnoDocument::openedTextModel(configuration);
+    const std::optional<RichDocument> model = TarnoDocument::openedTextModel(configuration);
     ASSERT_TRUE(model);
     EXPECT_EQ(*model, *whole.richDocument);
-    document.adoptOpenedTextModel(*model);
-    EXPECT_EQ(document.richDocument, whole.richDocument);
+    // The model waits for a save that needs it, on whichever thread saves.
+    const TarnoDocument document(configuration);
+    EXPECT_FALSE(document.richDocument);
+    EXPECT_EQ(textOf(document), textOf(whole));
+    for (const ContentType& type : {ContentType::docx(), ContentType::odt()}) {
+        SCOPED_TRACE(type.identifier().toStdString());
+        EXPECT_EQ(document.snapshot().fileWrapper(type), whole.fileWrapper(type));
+        EXPECT_EQ(document.fileWrapper(type), whole.fileWrapper(type));
+    }
+    EXPECT_EQ(document.fileWrapper(ContentType::markdown()), bytesOf(markdown));
 
-    // A model the document holds already is never replaced, and a file whose
-    // model comes with its text has none to build later.
-    document.adoptOpenedTextModel(RichDocument{});
-    EXPECT_EQ(document.richDocument, whole.richDocument);
+    // A file whose model comes with its text has none to build later.
     EXPECT_FALSE(TarnoDocument::openedTextModel(
         ReadConfiguration{ContentType::plainText(), bytesOf("plain"), QStringLiteral("a.txt"), {}, true}));
 }

@@ -72,14 +72,16 @@ TEST(DocxPartReader, ASaveDuringTheLoadWritesTheWholeDocument)
     std::thread worker([text = loading.loadingText] { TextLoading::run(text); });
     const Bytes saved = loading.fileWrapper(ContentType::docx());
     worker.join();
-    EXPECT_EQ(DocxParser::parse(saved).blocks.size(),
-              DocxParser::parse(whole.fileWrapper(ContentType::docx())).blocks.size());
-    EXPECT_EQ(test::firstDumpDifference(
-                  test::dumpDocument(*TarnoDocument::attributedString(DocxParser::parse(saved))),
-                  test::dumpDocument(*TarnoDocument::attributedString(
-                      DocxParser::parse(whole.fileWrapper(ContentType::docx()))))),
-              "");
-    EXPECT_EQ(loading.richDocument->blocks.size(), whole.richDocument->blocks.size());
+    const Bytes wholeSaved = whole.fileWrapper(ContentType::docx());
+    const auto savedText = [](const Bytes& bytes) {
+        return test::dumpDocument(*TarnoDocument::attributedString(DocxParser::parse(bytes)));
+    };
+    EXPECT_EQ(DocxParser::parse(saved).blocks.size(), DocxParser::parse(wholeSaved).blocks.size());
+    EXPECT_EQ(test::firstDumpDifference(savedText(saved), savedText(wholeSaved)), "");
+    // Saved again once all has come in, and as another type: the body the
+    // load let go is read again from the file.
+    EXPECT_EQ(loading.fileWrapper(ContentType::docx()), saved);
+    EXPECT_EQ(loading.snapshot().fileWrapper(ContentType::odt()), whole.fileWrapper(ContentType::odt()));
     EXPECT_FALSE(loading.requiresSaveAs());
 }
 

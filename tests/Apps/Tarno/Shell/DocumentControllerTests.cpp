@@ -91,17 +91,18 @@ TEST_F(Documents, AnOpenFileIsRaisedNotOpenedTwice)
               QStringList({QFileInfo(b).canonicalFilePath(), QFileInfo(a).canonicalFilePath()}));
 }
 
-TEST_F(Documents, AMarkdownFileShowsItsTextFirstAndGetsItsModelAfter)
+TEST_F(Documents, AMarkdownFileOpensWithoutItsModelAndSavesAsAWholeOpenSaves)
 {
     start();
     const QByteArray markdown = "# Notes\n\nSome *quiet* words.\n\n- one\n- two\n";
     const QString path = file(QStringLiteral("notes.md"), markdown);
     DocumentWindow* window = openAndWait(path);
     ASSERT_TRUE(window);
-    OpenDocument& document = *controller().documentOf(window);
-    ASSERT_TRUE(waitFor([&] { return document.document().richDocument.has_value(); }));
+    const TarnoDocument& document = controller().documentOf(window)->document();
+    // Only a save to another type builds it, from the file's bytes.
+    EXPECT_FALSE(document.richDocument);
     const TarnoDocument whole(ReadConfiguration::fromFile(path));
-    EXPECT_EQ(*document.document().richDocument, *whole.richDocument);
+    EXPECT_EQ(document.fileWrapper(ContentType::docx()), whole.fileWrapper(ContentType::docx()));
 }
 
 TEST_F(Documents, AFileThatCannotBeReadShowsTheReadersMessage)
