@@ -18,6 +18,7 @@
 #include "TarnoEngine/ODTParser.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -105,8 +106,9 @@ void BM_ReadLongDocx(benchmark::State& state)
 BENCHMARK(BM_ReadLongDocx)->Unit(benchmark::kMillisecond);
 
 // The same document read as a long file opens: everything but the body
-// first, then the body in parts of 300 blocks. peakAtOpenMB is the heap the
-// first step takes at its height, peakHeapMB that of the whole reading.
+// first, then the body in parts of 300 blocks. openMs is the shortest time
+// the first step took (the first page waits for it), peakAtOpenMB the heap
+// it takes at its height, peakHeapMB that of the whole reading.
 void BM_ReadLongDocxInParts(benchmark::State& state)
 {
     const SampleDocument& sample = sampleDocument();
@@ -114,10 +116,14 @@ void BM_ReadLongDocxInParts(benchmark::State& state)
     std::size_t blocks = 0;
     std::size_t peakAtOpen = 0;
     std::size_t peakDuringRead = 0;
+    double openSeconds = 1e9;
     for (auto _ : state) {
         const std::size_t before = heapCurrent.load();
         heapPeak.store(before);
+        const auto started = std::chrono::steady_clock::now();
         const auto reading = tarno::DocxParser::parseInParts(package);
+        openSeconds = std::min(
+            openSeconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
         peakAtOpen = std::max(peakAtOpen, heapPeak.load() - before);
         while (!reading->read(300)) {
         }
@@ -126,6 +132,7 @@ void BM_ReadLongDocxInParts(benchmark::State& state)
         benchmark::DoNotOptimize(reading->document().blocks.data());
     }
     state.counters["blocks"] = static_cast<double>(blocks);
+    state.counters["openMs"] = openSeconds * 1e3;
     state.counters["peakAtOpenMB"] = static_cast<double>(peakAtOpen) / 1e6;
     state.counters["peakHeapMB"] = static_cast<double>(peakDuringRead) / 1e6;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sample.documentXmlBytes));
