@@ -1,12 +1,12 @@
 // Reading a long .docx into a RichDocument: a generated document of about
 // 500 pages (paragraphs of runs with mixed formatting as a word processor
 // writes them, headings, lists, about 300 tables and 200 images), read from
-// bytes as the application opens files. Reports the time per read and the
-// peak heap held during one read. Beside it, a package of 20,000 styles each
-// based on the previous one, which must read in linear time, and the hostile
-// packages the read budget refuses (a 256 MB flood of empty paragraphs, a
-// repeated-space element asking for 70 million spaces), with the time and
-// the peak heap their refusal takes.
+// bytes as the application opens files, whole and in parts. Reports the
+// time per read and the peak heap held during one read. Beside it, a
+// package of 20,000 styles each based on the previous one, which must read
+// in linear time, and the hostile packages the read budget refuses (a 256 MB
+// flood of empty paragraphs, a repeated-space element asking for 70 million
+// spaces), with the time and the peak heap their refusal takes.
 
 #include "FormatKit/OOXMLArchiveWriter.h"
 #include "TarnoEngine/DocxParser.h"
@@ -18,7 +18,9 @@
 #include "TarnoEngine/ODTParser.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <random>
 #include <string>
@@ -102,6 +104,40 @@ void BM_ReadLongDocx(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sample.documentXmlBytes));
 }
 BENCHMARK(BM_ReadLongDocx)->Unit(benchmark::kMillisecond);
+
+// The same document read as a long file opens: everything but the body
+// first, then the body in parts of 300 blocks. openMs is the shortest time
+// the first step took (the first page waits for it), peakAtOpenMB the heap
+// it takes at its height, peakHeapMB that of the whole reading.
+void BM_ReadLongDocxInParts(benchmark::State& state)
+{
+    const SampleDocument& sample = sampleDocument();
+    const auto package = std::make_shared<const Bytes>(sample.package);
+    std::size_t blocks = 0;
+    std::size_t peakAtOpen = 0;
+    std::size_t peakDuringRead = 0;
+    double openSeconds = 1e9;
+    for (auto _ : state) {
+        const std::size_t before = heapCurrent.load();
+        heapPeak.store(before);
+        const auto started = std::chrono::steady_clock::now();
+        const auto reading = tarno::DocxParser::parseInParts(package);
+        openSeconds = std::min(
+            openSeconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+        peakAtOpen = std::max(peakAtOpen, heapPeak.load() - before);
+        while (!reading->read(300)) {
+        }
+        peakDuringRead = std::max(peakDuringRead, heapPeak.load() - before);
+        blocks = reading->document().blocks.size();
+        benchmark::DoNotOptimize(reading->document().blocks.data());
+    }
+    state.counters["blocks"] = static_cast<double>(blocks);
+    state.counters["openMs"] = openSeconds * 1e3;
+    state.counters["peakAtOpenMB"] = static_cast<double>(peakAtOpen) / 1e6;
+    state.counters["peakHeapMB"] = static_cast<double>(peakDuringRead) / 1e6;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sample.documentXmlBytes));
+}
+BENCHMARK(BM_ReadLongDocxInParts)->Unit(benchmark::kMillisecond);
 
 Bytes chainedStylesPackage(int count)
 {

@@ -332,8 +332,8 @@ DocxBodyParser::Result readSections(const std::string& sections, const DocxBodyP
 // around it. The body itself is read whole or in slices by the caller.
 struct PackageReading
 {
-    // `streamed` reads the main part only through, for what comes before
-    // its body, where the whole read inflates it here.
+    // Streamed, the main part is only passed through here for its sections
+    // (and proved whole); the whole read inflates it here instead.
     PackageReading(std::shared_ptr<const OOXMLArchive> package, bool streamed)
         : archive(std::move(package)), store(std::make_shared<DocumentImageStore>(archive)),
           mainPath(mainPartPath(*archive))
