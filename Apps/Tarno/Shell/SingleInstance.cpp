@@ -169,6 +169,8 @@ SingleInstance::SingleInstance(QString socketPath, QObject* parent)
 SingleInstance::~SingleInstance()
 {
     if (m_listener >= 0) {
+        // The notifier goes before the descriptor it watches.
+        delete m_listening;
         ::close(m_listener);
         // The next launch finds nobody here rather than a dead socket.
         QFile::remove(m_socketPath);
@@ -251,8 +253,8 @@ bool SingleInstance::listen()
         return false;
     }
     m_listener = listener.release();
-    auto* notifier = new QSocketNotifier(m_listener, QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, this, &SingleInstance::accept);
+    m_listening = new QSocketNotifier(m_listener, QSocketNotifier::Read, this);
+    connect(m_listening, &QSocketNotifier::activated, this, &SingleInstance::accept);
     return true;
 }
 

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+class QSocketNotifier;
+
 namespace tarno {
 
 class SingleInstance : public QObject
@@ -49,6 +51,7 @@ private:
 
     QString m_socketPath;
     int m_listener = -1;
+    QSocketNotifier* m_listening = nullptr;
 };
 
 } // namespace tarno
