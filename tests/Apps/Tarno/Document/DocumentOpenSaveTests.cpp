@@ -7,6 +7,7 @@
 #include "Document/Text/DisplayOnlyText.h"
 #include "Document/Text/TextAttributes.h"
 #include "DocumentTestSupport.h"
+#include "PackageParts.h"
 #include "Platform/ActivityLabel.h"
 #include "Platform/ContentType.h"
 #include "Platform/RtfWriter.h"
@@ -380,8 +381,9 @@ TEST(DocumentOpenSave, AMarkdownFileOpenedWithoutItsModelSavesAsAWholeOpenSaves)
     EXPECT_EQ(textOf(document), textOf(whole));
     for (const ContentType& type : {ContentType::docx(), ContentType::odt()}) {
         SCOPED_TRACE(type.identifier().toStdString());
-        EXPECT_EQ(document.snapshot().fileWrapper(type), whole.fileWrapper(type));
-        EXPECT_EQ(document.fileWrapper(type), whole.fileWrapper(type));
+        EXPECT_EQ(test::packageParts(document.snapshot().fileWrapper(type)),
+                  test::packageParts(whole.fileWrapper(type)));
+        EXPECT_EQ(test::packageParts(document.fileWrapper(type)), test::packageParts(whole.fileWrapper(type)));
     }
     EXPECT_EQ(document.fileWrapper(ContentType::markdown()), bytesOf(markdown));
 

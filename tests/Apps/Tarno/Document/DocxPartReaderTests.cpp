@@ -9,6 +9,7 @@
 #include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextLoading.h"
 #include "Markdown/MarkdownTestSupport.h"
+#include "PackageParts.h"
 #include "Platform/ContentType.h"
 #include "TarnoEngine/DocxParser.h"
 
@@ -80,8 +81,9 @@ TEST(DocxPartReader, ASaveDuringTheLoadWritesTheWholeDocument)
     EXPECT_EQ(test::firstDumpDifference(savedText(saved), savedText(wholeSaved)), "");
     // Saved again once all has come in, and as another type: the body the
     // load let go is read again from the file.
-    EXPECT_EQ(loading.fileWrapper(ContentType::docx()), saved);
-    EXPECT_EQ(loading.snapshot().fileWrapper(ContentType::odt()), whole.fileWrapper(ContentType::odt()));
+    EXPECT_EQ(test::packageParts(loading.fileWrapper(ContentType::docx())), test::packageParts(saved));
+    EXPECT_EQ(test::packageParts(loading.snapshot().fileWrapper(ContentType::odt())),
+              test::packageParts(whole.fileWrapper(ContentType::odt())));
     EXPECT_FALSE(loading.requiresSaveAs());
 }
 

@@ -4,6 +4,7 @@
 #include "Document/TarnoDocument.h"
 #include "Document/Text/Attachments.h"
 #include "Editor/PagedDocumentView.h"
+#include "PackageParts.h"
 #include "Shell/RecentDocuments.h"
 #include "Window/AutoSave.h"
 #include "Window/DocumentHost.h"
@@ -102,7 +103,8 @@ TEST_F(Documents, AMarkdownFileOpensWithoutItsModelAndSavesAsAWholeOpenSaves)
     // Only a save to another type builds it, from the file's bytes.
     EXPECT_FALSE(document.richDocument);
     const TarnoDocument whole(ReadConfiguration::fromFile(path));
-    EXPECT_EQ(document.fileWrapper(ContentType::docx()), whole.fileWrapper(ContentType::docx()));
+    EXPECT_EQ(test::packageParts(document.fileWrapper(ContentType::docx())),
+              test::packageParts(whole.fileWrapper(ContentType::docx())));
 }
 
 TEST_F(Documents, AFileThatCannotBeReadShowsTheReadersMessage)
