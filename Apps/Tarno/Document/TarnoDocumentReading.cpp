@@ -380,24 +380,11 @@ bool TarnoDocument::openDocxInParts(std::shared_ptr<const Bytes> bytes)
     registerAttachmentHandlers(attributedText.get());
     // The model but the body: the page, zones and notes the window shows
     // from the start.
-    const RichDocument& model = reader->model();
-    takeZones(model);
+    takeZones(reader->model());
     if (reader->atEnd()) {
         richDocument = reader->takeModel();
     } else {
-        RichDocument skeleton;
-        skeleton.metadata = model.metadata;
-        for (const HeaderFooterZone zone : allHeaderFooterZones)
-            zoneBlocks(skeleton, zone) = zoneBlocks(model, zone);
-        skeleton.imageStore = model.imageStore;
-        skeleton.differentFirstPage = model.differentFirstPage;
-        skeleton.oddEvenHeaders = model.oddEvenHeaders;
-        skeleton.footnotes = model.footnotes;
-        skeleton.endnotes = model.endnotes;
-        skeleton.pageSetup = model.pageSetup;
-        skeleton.pageNumbering = model.pageNumbering;
-        skeleton.unkept = model.unkept;
-        richDocument = std::move(skeleton);
+        richDocument = reader->model();
         // A long file's body would double what its text costs in memory;
         // the bytes kept for saving hold it, and a save reads it from them.
         reader->letGoOfBody();

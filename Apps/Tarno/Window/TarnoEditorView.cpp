@@ -194,8 +194,6 @@ TarnoEditorView::TarnoEditorView(std::shared_ptr<TarnoDocument> document, Prefer
     // The counts and lists of a file still coming in wait for all of it.
     if (m_document->isLoading())
         connect(m_document->loadingText.get(), &TextLoading::completed, this, [this] {
-            // What the file holds that a save does not keep is known once
-            // all of it was read.
             // A file whose rest could not be read says so, as a file that
             // could not be read at all does; it now needs a new name.
             if (const QString failure = m_document->loadingText->failure(); !failure.isEmpty()) {
@@ -207,6 +205,8 @@ TarnoEditorView::TarnoEditorView(std::shared_ptr<TarnoDocument> document, Prefer
                 box->setAttribute(Qt::WA_DeleteOnClose);
                 box->open();
             }
+            // What the file holds that a save does not keep is known once
+            // all of it was read.
             const QString before = m_document->unkeptContentNotice();
             m_document->finishLoading();
             const QString notice = m_document->unkeptContentNotice();
