@@ -1,0 +1,236 @@
+#pragma once
+
+// The state of one ODT save, shared by the files that write its parts: the
+// body's paragraphs, runs, lists and tables, its notes and comments, the
+// automatic styles they name, and the header and footer zones of the master
+// page. One writer serves one package: it numbers styles, lists, comments,
+// notes, frames and tables in document order and records the fonts and
+// pictures the package must carry.
+
+#include "FormatKit/Bytes.h"
+#include "TarnoEngine/RichDocument.h"
+
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace tarno {
+struct CellPlace;
+} // namespace tarno
+
+namespace tarno::odtwriter {
+
+using ListType = ParagraphStyle::ListType;
+
+// OpenDocument lists have ten levels.
+constexpr int listLevels = 10;
+// The fixed style sheet defines heading styles 1 to 9, as many as the
+// DOCX outline levels the model carries.
+constexpr int headingStyles = 9;
+
+constexpr std::string_view namespaces =
+    " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+    " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
+    " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
+    " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
+    " xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\""
+    " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\""
+    " xmlns:xlink=\"http://www.w3.org/1999/xlink\""
+    " xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\""
+    " xmlns:dc=\"http://purl.org/dc/elements/1.1/\"";
+
+// Attribute values and character data, written alike by every part
+// (ODTWriterAutomaticStyles.cpp, ODTWriterRuns.cpp).
+
+// A locale-independent decimal with at most `decimals` places and no
+// trailing zeros ("12.5", "0").
+std::string number(double value, int decimals = 3);
+std::string points(double value);
+void attribute(std::string& out, std::string_view name, std::string_view value);
+// "#" and the colour in capitals for a hex colour, nothing for anything
+// else.
+std::optional<std::string> hexColor(const std::optional<std::string>& color);
+// Text as OpenDocument character data: spaces, tabs and line ends as the
+// format keeps them.
+void appendText(std::string& out, std::string_view text);
+
+struct Picture
+{
+    std::string path;
+    std::string_view mediaType;
+    std::shared_ptr<const Bytes> bytes;
+};
+
+class ContentWriter
+{
+public:
+    // Puts each comment where it lies: on the runs that carry its id, else
+    // on the paragraph it names.
+    explicit ContentWriter(const RichDocument& document);
+
+    // The header and footer zones the master page holds, each as the
+    // element it is written in ("style:header", "style:footer-left", ...).
+    struct WrittenZone
+    {
+        std::string_view element;
+        std::string xml;
+    };
+
+    // Writes the body and then the zones: content() and styles() read what
+    // both left (fonts, pictures).
+    void write();
+
+    const std::vector<WrittenZone>& zones() const { return m_zones; }
+    const std::string& zoneStyles() const { return m_zoneStyles.xml; }
+
+    void appendFontFaces(std::string& out) const;
+    // The whole of "content.xml".
+    std::string content();
+
+    const std::vector<Picture>& pictures() const { return m_pictures; }
+
+private:
+    // How the page ends before a paragraph: a page break, or a section
+    // break, which starts the page anew from the master page.
+    enum class BreakBefore
+    {
+        none,
+        page,
+        section
+    };
+
+    // Automatic styles (ODTWriterAutomaticStyles.cpp).
+    std::string styleName(std::string_view prefix, std::string_view family, const std::string& body);
+    std::string paragraphStyle(const ParagraphStyle& style, BreakBefore breakBefore, int headingStyle,
+                               bool inList);
+    std::string textStyle(const CharacterStyle& style);
+
+    // Lists (ODTWriterLists.cpp).
+    // One level of a list style: its kind and, for a numbered level, its
+    // label.
+    struct ListLevelStyle
+    {
+        ListType kind = ListType::bullet;
+        std::optional<std::string> label;
+
+        bool operator==(const ListLevelStyle&) const = default;
+    };
+    using ListLevelStyles = std::array<ListLevelStyle, listLevels>;
+
+    std::string listIdentity(int listId, bool& continues);
+    std::string listStyle(const ListLevelStyles& levels);
+
+    // Consecutive list paragraphs share one text:list, nested by level. A
+    // group ends at a non-list block, or where a level would change kind.
+    // An item shown without a label goes on in the item before it at its
+    // level, or opens its level as the list's header.
+    class ListGroup
+    {
+    public:
+        bool isOpen() const { return !m_headers.empty(); }
+
+        bool accepts(const ParagraphStyle& style, int level) const
+        {
+            const auto& known = m_kinds[static_cast<std::size_t>(level)];
+            return (!known || *known == *style.listType) && style.listId == m_listId;
+        }
+
+        // Opens or moves the nesting to `level` and opens an item there.
+        // `upcoming` holds the list paragraphs from this one on; the first
+        // item of a group reads them to fix the kind and label of every level.
+        void item(ContentWriter& writer, std::string& out, const ParagraphStyle& style, int level,
+                  const std::vector<const Paragraph*>& upcoming);
+        void close(std::string& out);
+
+    private:
+        void closeLevel(std::string& out);
+
+        // Per open level, outermost first: whether its open element is a
+        // header rather than an item.
+        std::vector<bool> m_headers;
+        int m_listId = 0;
+        std::array<std::optional<ListType>, listLevels> m_kinds{};
+    };
+
+    // Blocks and paragraphs (ODTWriterBody.cpp).
+    std::optional<int> takeFirstPageNumber();
+    void writeBlankPages(std::string& out, int& pendingBreaks);
+    void writeBlocks(std::string& out, const std::vector<const DocumentBlock*>& blocks, bool isBody,
+                     bool inNote);
+    void writeCellContent(std::string& out, const TableCell& cell);
+    void writeParagraphs(std::string& out, const std::vector<Paragraph>& paragraphs, bool inNote);
+    void writeBody();
+    void writeParagraph(std::string& out, const Paragraph& paragraph, BreakBefore breakBefore, bool inNote,
+                        const std::vector<const DocumentComment*>& comments = {});
+
+    // Runs and pictures (ODTWriterRuns.cpp).
+    void writeRun(std::string& out, const Run& run, bool inNote);
+    void writeImage(std::string& out, const ImageRun& image);
+
+    // Notes and comments (ODTWriterNotes.cpp).
+    void writeCommentedRun(std::string& out, const TextRun& run, bool inNote);
+    void writeComments(std::string& out, const std::vector<const DocumentComment*>& comments);
+    void writeNote(std::string& out, const FootnoteReference& reference);
+
+    // Tables (ODTWriterTables.cpp).
+    std::string cellStyle(const TableCell& cell, const DocTable& table, const CellPlace& place);
+    double textWidth() const;
+    void writeTable(std::string& out, const DocTable& table, bool pageBreakBefore);
+
+    // Automatic styles of one part: the body's go to "content.xml", the
+    // zones' to "styles.xml", where the body's are out of reach. The zones'
+    // names carry a prefix so that no reader that pools both parts' styles
+    // mixes them up.
+    struct StyleSet
+    {
+        std::string prefix;
+        std::string xml;
+        std::unordered_map<std::string, std::string> names;
+        std::map<std::string, int> counts;
+        std::map<std::string, std::string> lists;
+    };
+
+    const RichDocument& m_document;
+    std::string m_body;
+    StyleSet m_bodyStyles;
+    StyleSet m_zoneStyles{"M"};
+    StyleSet* m_styleTarget = &m_bodyStyles;
+    std::vector<WrittenZone> m_zones;
+    std::vector<std::string> m_fonts;
+    std::map<int, std::string> m_lastListElement; // by model list id
+    int m_listElementCount = 0;
+    std::vector<Picture> m_pictures;
+    std::map<const Bytes*, std::string> m_picturePaths;
+    std::map<int, std::vector<const DocumentComment*>> m_commentsByParagraph;
+    std::vector<const DocumentComment*> m_carriedComments;
+    struct CommentMarks
+    {
+        const DocumentComment* comment = nullptr;
+        int runsLeft = 0;
+        std::string name; // the annotation's, once written
+    };
+    std::unordered_map<std::string, CommentMarks> m_commentMarks; // by model id
+    bool m_writingBody = false;
+    int m_bodyParagraphIndex = 0;
+    bool m_writingZones = false;
+    bool m_firstPageNumberPending = false;
+    std::set<const DocumentBlock*> m_continuations; // body pieces that go on with a cut paragraph
+    int m_commentCount = 0;
+    int m_noteCount = 0;
+    int m_endnoteCount = 0;
+    int m_frameCount = 0;
+    int m_tableCount = 0;
+};
+
+// The whole of "styles.xml" (ODTWriterStyles.cpp): the fixed style sheet,
+// the page layout and the master page with the zones `content` wrote.
+std::string styles(const std::optional<PageSetup>& page, PageNumbering::Format numbering,
+                   const ContentWriter& content);
+
+} // namespace tarno::odtwriter

@@ -1,0 +1,257 @@
+#include "TarnoEngine/ODTContentWriter.h"
+
+#include "TarnoEngine/XmlText.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+// The automatic styles of paragraphs and text, one per distinct set of
+// properties, and the attribute values every part writes.
+
+namespace tarno::odtwriter {
+namespace {
+
+// Lengths beyond this are damage; clamping keeps the numbers printable.
+constexpr double maxLength = 1e7;
+
+} // namespace
+
+std::string number(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        value = 0;
+    value = std::clamp(value, -maxLength, maxLength);
+    std::array<char, 64> buffer{};
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                            std::chars_format::fixed, decimals);
+    std::string text(buffer.data(), error == std::errc() ? end : buffer.data());
+    if (text.find('.') != std::string::npos) {
+        while (!text.empty() && text.back() == '0')
+            text.pop_back();
+        if (!text.empty() && text.back() == '.')
+            text.pop_back();
+    }
+    if (text.empty() || text == "-0")
+        text = "0";
+    return text;
+}
+
+std::string points(double value)
+{
+    return number(value) + "pt";
+}
+
+void attribute(std::string& out, std::string_view name, std::string_view value)
+{
+    out += ' ';
+    out += name;
+    out += "=\"";
+    XmlText::appendEscaped(out, value);
+    out += '"';
+}
+
+std::optional<std::string> hexColor(const std::optional<std::string>& color)
+{
+    if (color && XmlText::isHexColor(*color)) {
+        std::string upper = *color;
+        std::transform(upper.begin(), upper.end(), upper.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        return "#" + upper;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+std::string border(const std::string& hex, std::optional<int> eighths, int fallback)
+{
+    const int size = eighths && *eighths > 0 ? *eighths : fallback;
+    return points(size / 8.0) + " solid " + hex;
+}
+
+// The format measures stops from the paragraph's left indent.
+void appendTabStop(std::string& body, const TabStop& stop, double indent)
+{
+    body += "<style:tab-stop";
+    attribute(body, "style:position", points(stop.position - indent));
+    switch (stop.alignment) {
+    case TabStop::Alignment::center:
+        attribute(body, "style:type", "center");
+        break;
+    case TabStop::Alignment::right:
+        attribute(body, "style:type", "right");
+        break;
+    case TabStop::Alignment::decimal:
+        attribute(body, "style:type", "char");
+        attribute(body, "style:char", ".");
+        break;
+    case TabStop::Alignment::left:
+        break;
+    }
+    switch (stop.leader) {
+    case TabStop::Leader::dot:
+        attribute(body, "style:leader-style", "dotted");
+        attribute(body, "style:leader-text", ".");
+        break;
+    case TabStop::Leader::hyphen:
+        attribute(body, "style:leader-style", "solid");
+        attribute(body, "style:leader-text", "-");
+        break;
+    case TabStop::Leader::underscore:
+        attribute(body, "style:leader-style", "solid");
+        attribute(body, "style:leader-text", "_");
+        break;
+    case TabStop::Leader::middleDot:
+        attribute(body, "style:leader-style", "dotted");
+        attribute(body, "style:leader-text", "\xC2\xB7");
+        break;
+    case TabStop::Leader::none:
+        break;
+    }
+    body += "/>";
+}
+
+} // namespace
+
+// One automatic style per distinct set of properties.
+std::string ContentWriter::styleName(std::string_view prefix, std::string_view family,
+                                     const std::string& body)
+{
+    std::string key;
+    key.reserve(family.size() + body.size() + 1);
+    key += family;
+    key += '|';
+    key += body;
+    StyleSet& set = *m_styleTarget;
+    const auto found = set.names.find(key);
+    if (found != set.names.end())
+        return found->second;
+    std::string name = set.prefix + std::string(prefix) + std::to_string(++set.counts[std::string(prefix)]);
+    set.xml += "<style:style style:name=\"" + name + "\" style:family=\"" + std::string(family) + "\"";
+    set.xml += body;
+    set.xml += "</style:style>";
+    set.names.emplace(std::move(key), name);
+    return name;
+}
+
+std::string ContentWriter::paragraphStyle(const ParagraphStyle& style, BreakBefore breakBefore,
+                                          int headingStyle, bool inList)
+{
+    std::string body;
+    if (headingStyle > 0)
+        body += " style:parent-style-name=\"Heading_20_" + std::to_string(headingStyle) + "\"";
+    const std::optional<int> firstPageNumber = takeFirstPageNumber();
+    if (breakBefore == BreakBefore::section || firstPageNumber)
+        body += " style:master-page-name=\"Standard\"";
+    body += "><style:paragraph-properties";
+    if (firstPageNumber)
+        attribute(body, "style:page-number", std::to_string(*firstPageNumber));
+    attribute(body, "fo:margin-top", points(style.spacingBefore));
+    attribute(body, "fo:margin-bottom", points(style.spacingAfter));
+    // A list item without indents of its own takes them from its list
+    // level; zero here would pull its marker into the margin.
+    if (!inList || style.indent != 0 || style.firstLineIndent != 0) {
+        attribute(body, "fo:margin-left", points(style.indent));
+        attribute(body, "fo:text-indent", points(style.firstLineIndent));
+    }
+    attribute(body, "fo:margin-right", points(style.indentRight));
+    if (std::isfinite(style.lineSpacing) && style.lineSpacing > 0) {
+        switch (style.lineRule) {
+        case ParagraphStyle::LineRule::multiple:
+            attribute(body, "fo:line-height", number(style.lineSpacing * 100, 2) + "%");
+            break;
+        case ParagraphStyle::LineRule::exact:
+            attribute(body, "fo:line-height", points(style.lineSpacing));
+            break;
+        case ParagraphStyle::LineRule::atLeast:
+            attribute(body, "style:line-height-at-least", points(style.lineSpacing));
+            break;
+        }
+    }
+    switch (style.alignment) {
+    case ParagraphStyle::TextAlignment::left:
+        attribute(body, "fo:text-align", "start");
+        break;
+    case ParagraphStyle::TextAlignment::center:
+        attribute(body, "fo:text-align", "center");
+        break;
+    case ParagraphStyle::TextAlignment::right:
+        attribute(body, "fo:text-align", "end");
+        break;
+    case ParagraphStyle::TextAlignment::justified:
+        attribute(body, "fo:text-align", "justify");
+        break;
+    }
+    if (breakBefore == BreakBefore::page)
+        attribute(body, "fo:break-before", "page");
+    if (const auto background = hexColor(style.backgroundColor))
+        attribute(body, "fo:background-color", *background);
+    bool hasBorder = false;
+    if (const auto top = hexColor(style.topBorderColor)) {
+        attribute(body, "fo:border-top", border(*top, style.topBorderSize, 4));
+        hasBorder = true;
+    }
+    if (const auto left = hexColor(style.leftBorderColor)) {
+        attribute(body, "fo:border-left", border(*left, style.leftBorderSize, 16));
+        hasBorder = true;
+    }
+    if (const auto bottom = hexColor(style.bottomBorderColor)) {
+        attribute(body, "fo:border-bottom", border(*bottom, style.bottomBorderSize, 4));
+        hasBorder = true;
+    }
+    if (const auto right = hexColor(style.rightBorderColor)) {
+        attribute(body, "fo:border-right", border(*right, style.rightBorderSize, 4));
+        hasBorder = true;
+    }
+    if (hasBorder)
+        attribute(body, "fo:padding", "1pt");
+    if (style.tabStops.empty()) {
+        body += "/>";
+    } else {
+        body += "><style:tab-stops>";
+        for (const TabStop& stop : style.tabStops)
+            appendTabStop(body, stop, style.indent);
+        body += "</style:tab-stops></style:paragraph-properties>";
+    }
+    return styleName("P", "paragraph", body);
+}
+
+std::string ContentWriter::textStyle(const CharacterStyle& style)
+{
+    std::string body = "><style:text-properties";
+    if (style.fontName && !style.fontName->empty()) {
+        attribute(body, "style:font-name", *style.fontName);
+        if (std::find(m_fonts.begin(), m_fonts.end(), *style.fontName) == m_fonts.end())
+            m_fonts.push_back(*style.fontName);
+    }
+    if (style.fontSize && std::isfinite(*style.fontSize) && *style.fontSize > 0)
+        attribute(body, "fo:font-size", points(*style.fontSize));
+    if (style.isBold)
+        attribute(body, "fo:font-weight", "bold");
+    if (style.isItalic)
+        attribute(body, "fo:font-style", "italic");
+    if (style.isUnderline) {
+        attribute(body, "style:text-underline-style", "solid");
+        attribute(body, "style:text-underline-width", "auto");
+        attribute(body, "style:text-underline-color", "font-color");
+    }
+    if (style.isStrikethrough)
+        attribute(body, "style:text-line-through-style", "solid");
+    if (const auto color = hexColor(style.color))
+        attribute(body, "fo:color", *color);
+    if (const auto highlight = hexColor(style.highlightColor))
+        attribute(body, "fo:background-color", *highlight);
+    if (style.isSuperscript)
+        attribute(body, "style:text-position", "super 58%");
+    else if (style.isSubscript)
+        attribute(body, "style:text-position", "sub 58%");
+    body += "/>";
+    return styleName("T", "text", body);
+}
+
+} // namespace tarno::odtwriter

@@ -1,0 +1,303 @@
+#include "TarnoEngine/ODTContentWriter.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The sequence of blocks: the body, then the header and footer zones, and
+// the paragraphs of cells and notes. Page and section breaks become
+// properties of the paragraph after them, list paragraphs join their list,
+// headings take their outline level.
+
+namespace tarno::odtwriter {
+namespace {
+
+// OpenDocument outlines have ten levels.
+constexpr int maxOutlineLevel = 10;
+
+struct PageBreaks
+{
+    int before = 0;    // U+000C or U+001D ahead of any content
+    int after = 0;     // U+000C or U+001D after content
+    bool empty = true; // nothing but page breaks
+    // The last break of each kind ends a section.
+    bool beforeEndsSection = false;
+    bool afterEndsSection = false;
+};
+
+PageBreaks pageBreaks(const Paragraph& paragraph)
+{
+    PageBreaks breaks;
+    for (const Run& run : paragraph.runs) {
+        const auto* text = std::get_if<TextRun>(&run);
+        if (!text) {
+            breaks.empty = false;
+            continue;
+        }
+        for (const char c : text->text) {
+            if (c == '\f' || c == sectionBreakCharacter) {
+                ++(breaks.empty ? breaks.before : breaks.after);
+                (breaks.empty ? breaks.beforeEndsSection : breaks.afterEndsSection) =
+                    c == sectionBreakCharacter;
+            } else {
+                breaks.empty = false;
+            }
+        }
+    }
+    return breaks;
+}
+
+} // namespace
+
+void ContentWriter::write()
+{
+    writeBody();
+    m_styleTarget = &m_zoneStyles;
+    m_writingZones = true;
+    // The order the master page's schema asks for. An even zone applies
+    // only while the document has even pages of their own; a first-page
+    // zone only while the first page is different.
+    const struct
+    {
+        std::string_view element;
+        const std::vector<DocumentBlock>* blocks;
+        bool applies;
+    } zones[] = {
+        {"style:header", &m_document.headerBlocks, true},
+        {"style:header-left", &m_document.evenHeaderBlocks, m_document.oddEvenHeaders},
+        {"style:header-first", &m_document.firstPageHeaderBlocks, m_document.differentFirstPage},
+        {"style:footer", &m_document.footerBlocks, true},
+        {"style:footer-left", &m_document.evenFooterBlocks, m_document.oddEvenHeaders},
+        {"style:footer-first", &m_document.firstPageFooterBlocks, m_document.differentFirstPage},
+    };
+    // A family (headers, footers) with any content is written whole, so
+    // that an empty even or first-page zone stays empty rather than
+    // showing the default one, as a page without its own zone does.
+    const auto familyHasContent = [&](std::size_t from) {
+        return std::any_of(zones + from, zones + from + 3,
+                           [](const auto& zone) { return zone.applies && !zone.blocks->empty(); });
+    };
+    const bool family[] = {familyHasContent(0), familyHasContent(3)};
+    for (std::size_t z = 0; z < std::size(zones); ++z) {
+        const auto& zone = zones[z];
+        if (!zone.applies || !family[z / 3])
+            continue;
+        std::vector<const DocumentBlock*> blocks;
+        for (const DocumentBlock& block : *zone.blocks)
+            blocks.push_back(&block);
+        std::string xml;
+        writeBlocks(xml, blocks, false, true);
+        m_zones.push_back({zone.element, std::move(xml)});
+    }
+    m_writingZones = false;
+    m_styleTarget = &m_bodyStyles;
+}
+
+// The number of the first page, for the style of the body's first block:
+// a page number starts only where a master page does.
+std::optional<int> ContentWriter::takeFirstPageNumber()
+{
+    if (!m_firstPageNumberPending)
+        return std::nullopt;
+    m_firstPageNumberPending = false;
+    return m_document.pageNumbering.start;
+}
+
+// A break is a property of the paragraph after it, so every break but
+// the last of a run of them needs an empty paragraph of its own: two
+// breaks in a row are a blank page.
+void ContentWriter::writeBlankPages(std::string& out, int& pendingBreaks)
+{
+    for (; pendingBreaks > 1; --pendingBreaks)
+        out += "<text:p text:style-name=\"" + paragraphStyle(ParagraphStyle(), BreakBefore::page, 0, false) +
+               "\"/>";
+}
+
+// A sequence of paragraphs (a cell's, a note's) or the body's blocks.
+void ContentWriter::writeBlocks(std::string& out, const std::vector<const DocumentBlock*>& blocks,
+                                bool isBody, bool inNote)
+{
+    ListGroup list;
+    int pendingBreaks = 0;
+    bool pendingSection = false;            // the last pending break ends a section
+    std::vector<const Paragraph*> upcoming; // the list paragraphs ahead, for the group's kinds
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        m_firstPageNumberPending = isBody && b == 0 && m_document.pageNumbering.start != 1;
+        if (const auto* table = std::get_if<DocTable>(blocks[b])) {
+            list.close(out);
+            writeBlankPages(out, pendingBreaks);
+            writeTable(out, *table, pendingBreaks > 0);
+            pendingBreaks = 0;
+            continue;
+        }
+        const Paragraph& paragraph = std::get<Paragraph>(*blocks[b]);
+        std::vector<const DocumentComment*> comments;
+        if (isBody) {
+            const auto found = m_continuations.contains(blocks[b])
+                                   ? m_commentsByParagraph.end()
+                                   : m_commentsByParagraph.find(m_bodyParagraphIndex++);
+            if (found != m_commentsByParagraph.end())
+                comments = found->second;
+            comments.insert(comments.begin(), m_carriedComments.begin(), m_carriedComments.end());
+            m_carriedComments.clear();
+        }
+        if (paragraph.style.isPageBreakBefore) {
+            ++pendingBreaks;
+            pendingSection = false;
+        }
+        int breaksAfter = 0;
+        bool sectionAfter = false;
+        if (isBody) {
+            const PageBreaks breaks = pageBreaks(paragraph);
+            if (breaks.before > 0)
+                pendingSection = breaks.beforeEndsSection;
+            // The page breaks of a paragraph that holds nothing else
+            // move to the paragraph after it.
+            if (breaks.empty && breaks.before > 0) {
+                pendingBreaks += breaks.before;
+                m_carriedComments = std::move(comments);
+                continue;
+            }
+            pendingBreaks += breaks.before;
+            breaksAfter = breaks.after;
+            sectionAfter = breaks.afterEndsSection;
+        }
+        if (pendingBreaks > 1) {
+            list.close(out); // a blank page is no list item
+            writeBlankPages(out, pendingBreaks);
+        }
+        const BreakBefore breakBefore = pendingBreaks == 0 ? BreakBefore::none
+                                        : pendingSection   ? BreakBefore::section
+                                                           : BreakBefore::page;
+        pendingBreaks = breaksAfter;
+        pendingSection = sectionAfter;
+        if (paragraph.style.listType) {
+            const int level = std::clamp(paragraph.style.listLevel, 0, listLevels - 1);
+            if (list.isOpen() && !list.accepts(paragraph.style, level))
+                list.close(out);
+            if (!list.isOpen()) {
+                upcoming.clear();
+                for (std::size_t k = b; k < blocks.size(); ++k) {
+                    const auto* next = std::get_if<Paragraph>(blocks[k]);
+                    if (!next || !next->style.listType || next->style.listId != paragraph.style.listId)
+                        break;
+                    upcoming.push_back(next);
+                }
+            }
+            list.item(*this, out, paragraph.style, level, upcoming);
+        } else {
+            list.close(out);
+        }
+        writeParagraph(out, paragraph, breakBefore, inNote, comments);
+    }
+    list.close(out);
+    writeBlankPages(out, pendingBreaks);
+    if (pendingBreaks > 0 || !m_carriedComments.empty()) {
+        const BreakBefore breakBefore = pendingBreaks == 0 ? BreakBefore::none
+                                        : pendingSection   ? BreakBefore::section
+                                                           : BreakBefore::page;
+        out += "<text:p text:style-name=\"" + paragraphStyle(ParagraphStyle(), breakBefore, 0, false) + "\">";
+        writeComments(out, m_carriedComments);
+        out += "</text:p>";
+        m_carriedComments.clear();
+    }
+}
+
+void ContentWriter::writeCellContent(std::string& out, const TableCell& cell)
+{
+    if (cell.nestedTables.empty()) {
+        writeParagraphs(out, cell.paragraphs, false);
+        return;
+    }
+    std::vector<DocumentBlock> wrapped;
+    for (const CellContent& item : cellContent(cell)) {
+        if (const auto* paragraph = std::get_if<const Paragraph*>(&item))
+            wrapped.emplace_back(**paragraph);
+        else
+            wrapped.emplace_back(*std::get<const DocTable*>(item));
+    }
+    std::vector<const DocumentBlock*> blocks;
+    blocks.reserve(wrapped.size());
+    for (const DocumentBlock& block : wrapped)
+        blocks.push_back(&block);
+    writeBlocks(out, blocks, false, false);
+}
+
+void ContentWriter::writeParagraphs(std::string& out, const std::vector<Paragraph>& paragraphs, bool inNote)
+{
+    if (paragraphs.empty()) {
+        out += "<text:p/>";
+        return;
+    }
+    std::vector<DocumentBlock> wrapped(paragraphs.begin(), paragraphs.end());
+    std::vector<const DocumentBlock*> blocks;
+    blocks.reserve(wrapped.size());
+    for (const DocumentBlock& block : wrapped)
+        blocks.push_back(&block);
+    writeBlocks(out, blocks, false, inNote);
+}
+
+void ContentWriter::writeBody()
+{
+    // A section break inside a paragraph cuts it there: the break starts
+    // the next paragraph's page, so the text after it needs a paragraph
+    // of its own. The pieces after the first continue the model's
+    // paragraph and take no further comments.
+    const std::vector<DocumentBlock>& body = m_document.blocks;
+    std::vector<std::vector<Paragraph>> cut(body.size());
+    std::size_t pieceCount = 0;
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        if (const auto* paragraph = std::get_if<Paragraph>(&body[i])) {
+            cut[i] = splitAfterSectionBreaks(*paragraph);
+            pieceCount += cut[i].size();
+        }
+    }
+    std::vector<DocumentBlock> pieceBlocks;
+    pieceBlocks.reserve(pieceCount); // the pointers below must stay valid
+    std::vector<const DocumentBlock*> blocks;
+    blocks.reserve(body.size() + pieceCount);
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        if (cut[i].empty()) {
+            blocks.push_back(&body[i]);
+            continue;
+        }
+        for (std::size_t k = 0; k < cut[i].size(); ++k) {
+            pieceBlocks.emplace_back(std::move(cut[i][k]));
+            blocks.push_back(&pieceBlocks.back());
+            if (k > 0)
+                m_continuations.insert(blocks.back());
+        }
+    }
+    m_writingBody = true;
+    writeBlocks(m_body, blocks, true, false);
+    m_writingBody = false;
+}
+
+void ContentWriter::writeParagraph(std::string& out, const Paragraph& paragraph, BreakBefore breakBefore,
+                                   bool inNote, const std::vector<const DocumentComment*>& comments)
+{
+    const std::optional<int> level = paragraph.style.headingLevel;
+    const bool isHeading = level && *level >= 1;
+    const int headingStyle = isHeading ? std::min(*level, headingStyles) : 0;
+    const std::string style =
+        paragraphStyle(paragraph.style, breakBefore, headingStyle, paragraph.style.listType.has_value());
+    if (isHeading) {
+        out += "<text:h text:style-name=\"" + style + "\" text:outline-level=\"" +
+               std::to_string(std::min(*level, maxOutlineLevel)) + "\">";
+    } else {
+        out += "<text:p text:style-name=\"" + style + "\">";
+    }
+    const auto firstComment = m_commentCount;
+    writeComments(out, comments);
+    // Comments on the whole paragraph; those its runs open close by them.
+    const auto endComment = m_commentCount;
+    for (const Run& run : paragraph.runs)
+        writeRun(out, run, inNote);
+    for (auto n = firstComment; n < endComment; ++n)
+        out += "<office:annotation-end office:name=\"comment" + std::to_string(n + 1) + "\"/>";
+    out += isHeading ? "</text:h>" : "</text:p>";
+}
+
+} // namespace tarno::odtwriter

@@ -1,0 +1,188 @@
+#include "TarnoEngine/ODTContentWriter.h"
+
+#include "TarnoEngine/ImageFormat.h"
+#include "TarnoEngine/XmlText.h"
+#include "TarnoEngine/ZoneFieldTokens.h"
+
+#include <cmath>
+#include <string>
+#include <string_view>
+
+// Runs: their text with spaces, tabs and line ends as the format keeps
+// them, their character style, links and header and footer fields, and the
+// pictures they show.
+
+namespace tarno::odtwriter {
+namespace {
+
+// True for bytes that are spaces, controls, or the lead of U+2028/U+2029:
+// a space next to one of them cannot be written as a literal space.
+bool breaksSpace(std::string_view text, std::size_t i)
+{
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte <= 0x20)
+        return true;
+    return byte == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+           (static_cast<unsigned char>(text[i + 2]) == 0xA8 ||
+            static_cast<unsigned char>(text[i + 2]) == 0xA9);
+}
+
+} // namespace
+
+// Text as OpenDocument character data. Readers collapse runs of spaces and
+// drop them at paragraph ends, so a space is written literally only between
+// two ordinary characters of the same run and otherwise as text:s; tabs and
+// line ends become their elements; page-break characters are handled by the
+// caller and dropped here like every character XML does not allow.
+void appendText(std::string& out, std::string_view text)
+{
+    std::size_t segment = 0;
+    const auto flushSegment = [&](std::size_t end) {
+        if (end > segment)
+            XmlText::appendEscaped(out, text.substr(segment, end - segment));
+    };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == ' ') {
+            flushSegment(i);
+            std::size_t j = i;
+            while (j < text.size() && text[j] == ' ')
+                ++j;
+            std::size_t count = j - i;
+            if (i > 0 && !breaksSpace(text, i - 1) && j < text.size() && !breaksSpace(text, j)) {
+                out += ' ';
+                --count;
+            }
+            if (count == 1)
+                out += "<text:s/>";
+            else if (count > 1)
+                out += "<text:s text:c=\"" + std::to_string(count) + "\"/>";
+            i = segment = j;
+        } else if (c == '\t') {
+            flushSegment(i);
+            out += "<text:tab/>";
+            segment = ++i;
+        } else if (c == '\n' || c == '\r') {
+            flushSegment(i);
+            out += "<text:line-break/>";
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            segment = ++i;
+        } else if (breaksSpace(text, i) && static_cast<unsigned char>(c) == 0xE2) {
+            flushSegment(i);
+            out += "<text:line-break/>";
+            segment = i += 3;
+        } else {
+            ++i;
+        }
+    }
+    flushSegment(text.size());
+}
+
+namespace {
+
+bool isFormatted(const CharacterStyle& style)
+{
+    return style.isBold || style.isItalic || style.isUnderline || style.isStrikethrough ||
+           style.isSuperscript || style.isSubscript || (style.fontName && !style.fontName->empty()) ||
+           style.fontSize || hexColor(style.color) || hexColor(style.highlightColor);
+}
+
+// Header and footer text: its field tokens as fields other programs
+// compute, each showing a result until they do.
+void appendZoneText(std::string& out, std::string_view text)
+{
+    for (const ZoneTextPiece& piece : splitZoneFields(text)) {
+        if (!piece.field) {
+            appendText(out, piece.text);
+            continue;
+        }
+        switch (*piece.field) {
+        case ZoneField::page:
+            out += "<text:page-number text:select-page=\"current\">1</text:page-number>";
+            break;
+        case ZoneField::pageCount:
+            out += "<text:page-count>1</text:page-count>";
+            break;
+        case ZoneField::date:
+            out += "<text:date/>";
+            break;
+        case ZoneField::time:
+            out += "<text:time/>";
+            break;
+        }
+    }
+}
+
+} // namespace
+
+void ContentWriter::writeRun(std::string& out, const Run& run, bool inNote)
+{
+    if (const auto* text = std::get_if<TextRun>(&run)) {
+        if (m_writingBody && !inNote && !m_writingZones && !text->style.commentIds.empty()) {
+            writeCommentedRun(out, *text, inNote);
+            return;
+        }
+        const bool hasLink = text->style.hyperlinkURL && !text->style.hyperlinkURL->empty();
+        if (hasLink) {
+            out += "<text:a xlink:type=\"simple\"";
+            attribute(out, "xlink:href", *text->style.hyperlinkURL);
+            out += ">";
+        }
+        const bool formatted = isFormatted(text->style);
+        if (formatted)
+            out += "<text:span text:style-name=\"" + textStyle(text->style) + "\">";
+        if (m_writingZones)
+            appendZoneText(out, text->text);
+        else
+            appendText(out, text->text);
+        if (formatted)
+            out += "</text:span>";
+        if (hasLink)
+            out += "</text:a>";
+    } else if (const auto* image = std::get_if<ImageRun>(&run)) {
+        writeImage(out, *image);
+    } else if (const auto* note = std::get_if<FootnoteReference>(&run)) {
+        // Notes cannot nest; a reference inside a note body (or one
+        // naming its own note) is left out rather than recursed into.
+        if (!inNote)
+            writeNote(out, *note);
+    } else if (std::holds_alternative<LineBreak>(run)) {
+        out += "<text:line-break/>";
+    } else if (std::holds_alternative<Tab>(run)) {
+        out += "<text:tab/>";
+    }
+}
+
+void ContentWriter::writeImage(std::string& out, const ImageRun& image)
+{
+    const std::shared_ptr<const Bytes> bytes = image.resolveImageData();
+    if (!bytes || bytes->empty())
+        return;
+    std::string path;
+    if (const auto found = m_picturePaths.find(bytes.get()); found != m_picturePaths.end()) {
+        path = found->second;
+    } else {
+        const ImageFormat format = ImageFormat::detect(*bytes);
+        path = "Pictures/image" + std::to_string(m_pictures.size() + 1) + "." + std::string(format.extension);
+        m_pictures.push_back(Picture{path, format.mediaType, bytes});
+        m_picturePaths.emplace(bytes.get(), path);
+    }
+    out += "<draw:frame draw:name=\"Image" + std::to_string(++m_frameCount) +
+           "\" text:anchor-type=\"as-char\" draw:z-index=\"0\"";
+    if (std::isfinite(image.width) && image.width > 0)
+        attribute(out, "svg:width", points(image.width));
+    if (std::isfinite(image.height) && image.height > 0)
+        attribute(out, "svg:height", points(image.height));
+    out += "><draw:image xlink:href=\"" + path +
+           "\" xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/>";
+    if (image.altText && !image.altText->empty()) {
+        out += "<svg:desc>";
+        XmlText::appendEscaped(out, *image.altText);
+        out += "</svg:desc>";
+    }
+    out += "</draw:frame>";
+}
+
+} // namespace tarno::odtwriter
