@@ -1,0 +1,98 @@
+#pragma once
+
+// The state of one conversion of the editor's text into the model, shared by
+// the files that convert its paragraphs and runs, its tables, its notes and
+// comments, and that carry over from the opened model what the text cannot
+// hold. Private to DocumentRoundtrip: callers use DocumentRoundtrip.h.
+
+#include "Document/Text/CanonicalText.h"
+#include "Document/Text/ListIdentity.h"
+#include "Document/Text/NoteMarks.h"
+#include "TarnoEngine/RichDocument.h"
+
+#include <QHash>
+#include <QString>
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+class QTextBlock;
+class QTextDocument;
+class QTextFrame;
+class QTextTable;
+class QTextTableCell;
+
+namespace tarno::roundtrip {
+
+using Footnotes = std::map<std::string, std::string>;
+
+std::string stdString(const QString& text);
+
+// One comment as the text holds it: its marks, and where it first and last
+// stands.
+struct CollectedComment
+{
+    CommentMark mark;
+    int start = 0;
+    int end = 0;
+    int blockNumber = 0;
+};
+
+class Converter
+{
+public:
+    Converter(const QTextDocument& document, const RichDocument* previous)
+        : m_document(document), m_previous(previous), m_canonical(document)
+    {
+    }
+
+    RichDocument run();
+
+private:
+    // Paragraphs and their runs.
+    void walkFrame(const QTextFrame& frame);
+    // `shownNumber`, where given, receives the number the list marker showed;
+    // `headingFromLooks` whether its heading level came from its runs' looks.
+    Paragraph convertParagraph(const QTextBlock& block, int* shownNumber = nullptr,
+                               bool* headingFromLooks = nullptr);
+    void readRuns(const QTextBlock& block, Paragraph& paragraph, const std::optional<std::string>& background,
+                  bool& headingFromLooks);
+
+    // Tables.
+    void convertCellContent(const QTextTableCell& cell, TableCell& converted);
+    DocTable convertTable(const QTextTable& table);
+
+    // Comments.
+    void collectComments();
+    QString commentIdOf(const CommentMark& mark);
+    int paragraphIndexForBlock(int blockNumber) const;
+    std::vector<DocumentComment> collectedComments();
+
+    // Properties carried over from the opened model.
+    void carryOver();
+
+    // Footnotes and endnotes.
+    std::map<std::string, std::vector<Paragraph>> noteParagraphs(const Footnotes& texts, bool endnotes) const;
+
+    RichDocument assemble();
+
+    const QTextDocument& m_document;
+    const RichDocument* m_previous;
+    CanonicalText m_canonical;
+    std::vector<DocumentBlock> m_blocks;
+    std::vector<int> m_paragraphFirstBlock;    // Qt block number of each paragraph block
+    std::set<std::size_t> m_headingsFromLooks; // blocks whose heading level only their looks gave
+    ListIdentity m_lists;                      // the body's list items, in reading order
+    Footnotes m_footnotes;
+    Footnotes m_endnotes;
+    std::vector<CollectedComment> m_comments;
+    QHash<QString, std::size_t> m_commentIndex;
+    QHash<QString, QString> m_generatedCommentIds; // by comment text
+    std::set<std::string> m_anchoredCommentIds;    // comments with no range, placed
+};
+
+} // namespace tarno::roundtrip

@@ -1,0 +1,369 @@
+#include "Document/DocumentRoundtripConverter.h"
+
+#include "Document/Text/ColorHex.h"
+#include "Document/Text/ListMarkers.h"
+#include "Document/Text/ParagraphSpacing.h"
+#include "Document/Text/TabStopValues.h"
+#include "Document/Text/TextAttributes.h"
+
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+#include <algorithm>
+#include <limits>
+
+namespace tarno::roundtrip {
+
+// The body's blocks and each paragraph's own properties: its format, the
+// engine keys the renderer left on it, and the list, quote and rule
+// prefixes drawn into its text, which the model keeps as properties.
+
+namespace {
+
+// ---- values of the engine keys ----
+
+// Numbers a marker shows past this are read as this: no list counts so far.
+constexpr long long maxShownNumber = 32767;
+
+std::optional<long long> decimalInteger(const QString& piece)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!pattern.match(piece).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const long long value = piece.toLongLong(&ok);
+    return ok ? std::optional<long long>(value) : std::nullopt;
+}
+
+QStringList nonEmptyPieces(const QString& value)
+{
+    return value.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+}
+
+void readBorder(const std::optional<QString>& value, std::optional<std::string>& color,
+                std::optional<int>& size, std::optional<int>* space = nullptr)
+{
+    if (!value)
+        return;
+    const QStringList pieces = nonEmptyPieces(*value);
+    if (pieces.size() != 2 && !(space && pieces.size() == 3))
+        return;
+    color = stdString(pieces[0]);
+    const auto number = decimalInteger(pieces[1]);
+    if (number && *number >= 0 && *number <= std::numeric_limits<int>::max())
+        size = int(*number);
+    else
+        size.reset();
+    if (!space)
+        return;
+    const auto gap = pieces.size() == 3 ? decimalInteger(pieces[2]) : std::nullopt;
+    if (gap && *gap >= 0 && *gap <= 31)
+        *space = int(*gap);
+    else
+        space->reset();
+}
+
+// ---- prefixes the renderer and the Markdown importer write ----
+
+// The run a prefix is drawn into; none when the paragraph starts otherwise.
+TextRun* leadingTextRun(std::vector<Run>& runs)
+{
+    return runs.empty() ? nullptr : std::get_if<TextRun>(&runs.front());
+}
+
+QString withoutLeadingSpaces(QString text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i) == QLatin1Char(' '))
+        ++i;
+    return text.mid(i);
+}
+
+// The text after a list marker without the separator the marker took: a
+// tab (lists made in the editor) or spaces.
+QString withoutMarkerSeparator(const QString& text)
+{
+    if (text.startsWith(QLatin1Char('\t')))
+        return text.mid(1);
+    return withoutLeadingSpaces(text);
+}
+
+// Strips the marker the editor drew and returns the number it showed (0 for
+// a bullet or no marker). An item made in the editor takes the type its
+// level numbers in, which is what it showed; one drawn from its file shows
+// its own type.
+int stripListPrefix(std::vector<Run>& runs, ParagraphStyle::ListType& type, int level, bool fileMarker)
+{
+    auto* first = leadingTextRun(runs);
+    if (!first)
+        return 0;
+    const QString text = QString::fromStdString(first->text);
+    // Items made in the editor: any marker it writes, with its TAB, whatever
+    // the level's numbering.
+    if (const int tabbed = fileMarker ? 0 : tabbedMarkerLength(text)) {
+        first->text = stdString(text.mid(tabbed));
+        type = nestedListType(type, level);
+        const QStringView label = QStringView(text).left(tabbed - 2);
+        if (const auto number = decimalInteger(label.toString()))
+            return static_cast<int>(std::clamp<long long>(*number, 0, maxShownNumber));
+        return labelValue(type, label);
+    }
+    if (!text.isEmpty() && isListGlyph(text.at(0))) {
+        first->text = stdString(withoutMarkerSeparator(text.mid(1)));
+        return 0;
+    }
+    if (type == ParagraphStyle::ListType::bullet || type == ParagraphStyle::ListType::numbered) {
+        const qsizetype stop = text.indexOf(QLatin1Char('.'));
+        const auto number = stop >= 0 ? decimalInteger(text.left(stop)) : std::nullopt;
+        if (!number)
+            return 0;
+        first->text = stdString(withoutMarkerSeparator(text.mid(stop + 1)));
+        return static_cast<int>(std::clamp<long long>(*number, 0, maxShownNumber));
+    }
+    // Lettered and roman lists the renderer wrote: the marker of their own kind.
+    const int length = numberedMarkerLength(type, text);
+    if (length == 0)
+        return 0;
+    first->text = stdString(withoutMarkerSeparator(text.mid(length)));
+    return labelValue(type, QStringView(text).left(length - 1));
+}
+
+// Strips the marker the renderer drew from the item's file label and
+// returns the number it showed. A marker the editor wrote in its place
+// (an item added in the editor) is stripped as the editor's.
+int stripLabel(std::vector<Run>& runs, ParagraphStyle& style, bool fileMarker)
+{
+    if (style.listLabel->empty())
+        return 0;
+    auto* first = leadingTextRun(runs);
+    if (!first)
+        return 0;
+    const QString text = QString::fromStdString(first->text);
+    const ListLabelMatch match =
+        matchListLabel(QString::fromStdString(*style.listLabel), style.listLevel, *style.listType, text);
+    if (match.length == 0)
+        return stripListPrefix(runs, *style.listType, style.listLevel, fileMarker);
+    first->text = stdString(withoutMarkerSeparator(text.mid(match.length)));
+    return match.number;
+}
+
+void stripBlockquotePrefix(std::vector<Run>& runs)
+{
+    auto* first = leadingTextRun(runs);
+    if (!first)
+        return;
+    const QString text = QString::fromStdString(first->text);
+    qsizetype i = 0;
+    while (i < text.size() && isQuoteBar(text.at(i)))
+        ++i;
+    const QString rest = withoutLeadingSpaces(text.mid(i));
+    if (rest.isEmpty())
+        runs.erase(runs.begin());
+    else
+        first->text = stdString(rest);
+}
+
+void cleanUpRule(std::vector<Run>& runs)
+{
+    QString joined;
+    for (const Run& run : runs) {
+        if (const auto* text = std::get_if<TextRun>(&run))
+            joined += QString::fromStdString(text->text);
+    }
+    bool sawRule = false;
+    for (QChar c : joined) {
+        if (c == QChar(0x2500))
+            sawRule = true;
+        else if (!c.isSpace())
+            return;
+    }
+    if (!sawRule)
+        return;
+    runs.clear();
+    runs.emplace_back(TextRun{});
+}
+
+// ---- paragraph format ----
+
+// The model's spacing, while the block still shows what the renderer
+// made of it; a spacing the user changed since wins.
+void restoreSourceSpacing(const QTextBlockFormat& format, ParagraphStyle& style)
+{
+    const auto before = numberValue(format, TextKeys::sourceSpacingBefore);
+    const auto after = numberValue(format, TextKeys::sourceSpacingAfter);
+    if (!before && !after)
+        return;
+    ParagraphStyle source = style;
+    source.spacingBefore = before.value_or(style.spacingBefore);
+    source.spacingAfter = after.value_or(style.spacingAfter);
+    const DisplayedSpacing shown = displayedSpacing(source);
+    if (before && shown.before == format.topMargin())
+        style.spacingBefore = *before;
+    if (after && shown.after == format.bottomMargin())
+        style.spacingAfter = *after;
+}
+
+void readBlockFormat(const QTextBlockFormat& format, ParagraphStyle& style,
+                     std::optional<std::string>& paragraphBackground)
+{
+    if (format.hasProperty(QTextFormat::BlockAlignment)) {
+        const Qt::Alignment horizontal = format.alignment() & Qt::AlignHorizontal_Mask;
+        if (horizontal & Qt::AlignJustify)
+            style.alignment = ParagraphStyle::TextAlignment::justified;
+        else if (horizontal & Qt::AlignRight)
+            style.alignment = ParagraphStyle::TextAlignment::right;
+        else if (horizontal & Qt::AlignHCenter)
+            style.alignment = ParagraphStyle::TextAlignment::center;
+    }
+    if (format.hasProperty(QTextFormat::BlockTopMargin))
+        style.spacingBefore = format.topMargin();
+    if (format.hasProperty(QTextFormat::BlockBottomMargin))
+        style.spacingAfter = format.bottomMargin();
+    if (format.hasProperty(QTextFormat::BlockLeftMargin))
+        style.indent = format.leftMargin();
+    if (format.hasProperty(QTextFormat::BlockRightMargin))
+        style.indentRight = std::max(0.0, format.rightMargin());
+    if (format.hasProperty(QTextFormat::TextIndent))
+        style.firstLineIndent = format.textIndent();
+    style.tabStops = blockTabStops(format);
+    if (format.lineHeight() > 0) {
+        switch (format.lineHeightType()) {
+        case QTextBlockFormat::ProportionalHeight:
+            style.lineSpacing = format.lineHeight() / 100;
+            break;
+        case QTextBlockFormat::FixedHeight:
+            style.lineSpacing = format.lineHeight();
+            style.lineRule = ParagraphStyle::LineRule::exact;
+            break;
+        case QTextBlockFormat::MinimumHeight:
+            style.lineSpacing = format.lineHeight();
+            style.lineRule = ParagraphStyle::LineRule::atLeast;
+            break;
+        default:
+            break;
+        }
+    }
+    // A block background from Qt's readers is paragraph shading.
+    if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush) {
+        const QString hex = hexString(format.background().color());
+        if (hex != QLatin1String("000000")) {
+            style.backgroundColor = stdString(hex);
+            paragraphBackground = style.backgroundColor;
+        }
+    }
+}
+
+} // namespace
+
+void Converter::walkFrame(const QTextFrame& frame)
+{
+    const QTextBlock lastBlock = m_document.lastBlock();
+    for (auto it = frame.begin(); !it.atEnd(); ++it) {
+        if (QTextFrame* child = it.currentFrame()) {
+            if (auto* table = qobject_cast<QTextTable*>(child)) {
+                m_lists.interrupt();
+                m_blocks.emplace_back(convertTable(*table));
+            } else
+                walkFrame(*child); // a plain frame (HTML): its paragraphs join the body
+            continue;
+        }
+        const QTextBlock block = it.currentBlock();
+        if (block.length() <= 1) {
+            if (block == lastBlock)
+                continue; // closes the last paragraph, like a final "\n"
+            if (boolValue(block.blockFormat(), TextKeys::frameSeparator))
+                continue;
+        }
+        m_paragraphFirstBlock.push_back(block.blockNumber());
+        int shownNumber = 0;
+        bool headingFromLooks = false;
+        Paragraph paragraph = convertParagraph(block, &shownNumber, &headingFromLooks);
+        if (paragraph.style.listType)
+            m_lists.item(paragraph.style, shownNumber);
+        else
+            m_lists.interrupt();
+        if (headingFromLooks)
+            m_headingsFromLooks.insert(m_blocks.size());
+        m_blocks.emplace_back(std::move(paragraph));
+    }
+}
+
+Paragraph Converter::convertParagraph(const QTextBlock& block, int* shownNumber, bool* headingFromLooks)
+{
+    Paragraph paragraph;
+    ParagraphStyle& style = paragraph.style;
+    std::optional<std::string> paragraphBackground;
+
+    if (auto background = paragraphString(block, TextKeys::tarnoParagraphBg)) {
+        style.backgroundColor = stdString(*background);
+        paragraphBackground = style.backgroundColor;
+    }
+    readBorder(paragraphString(block, TextKeys::tarnoTopBorder), style.topBorderColor, style.topBorderSize,
+               &style.topBorderSpace);
+    readBorder(paragraphString(block, TextKeys::tarnoLeftBorder), style.leftBorderColor,
+               style.leftBorderSize);
+    readBorder(paragraphString(block, TextKeys::tarnoBottomBorder), style.bottomBorderColor,
+               style.bottomBorderSize, &style.bottomBorderSpace);
+    readBorder(paragraphString(block, TextKeys::tarnoRightBorder), style.rightBorderColor,
+               style.rightBorderSize);
+    if (auto language = paragraphString(block, TextKeys::tarnoCodeLanguage))
+        style.codeLanguage = stdString(*language);
+    if (auto list = paragraphString(block, TextKeys::tarnoListType)) {
+        if (const std::optional<ListTypeValue> value = parseListType(*list)) {
+            // Clamped where it enters: a level is an index for every reader.
+            style.listLevel = std::clamp(value->level, 0, 8);
+            if (value->kind == QLatin1String("bullet") || value->kind == QLatin1String("task"))
+                style.listType = ParagraphStyle::ListType::bullet;
+            else if (value->kind == QLatin1String("numbered"))
+                style.listType = ParagraphStyle::ListType::numbered;
+        }
+        if (style.listType) {
+            if (auto label = stringValue(block.blockFormat(), TextKeys::listLabel))
+                style.listLabel = stdString(*label);
+        }
+        if (style.listType == ParagraphStyle::ListType::numbered) {
+            // The marker format tells lettered and roman lists apart.
+            if (auto format = stringValue(block.blockFormat(), TextKeys::listMarkerFormat)) {
+                const auto type = listTypeForMarkerFormat(*format);
+                if (type && *type != ParagraphStyle::ListType::bullet)
+                    style.listType = type;
+            }
+        }
+    }
+
+    readBlockFormat(block.blockFormat(), style, paragraphBackground);
+
+    if (block.length() <= 1) {
+        // An empty paragraph keeps its paragraph properties (a bordered
+        // empty paragraph is how documents draw a rule).
+        paragraph.runs.emplace_back(TextRun{});
+        restoreSourceSpacing(block.blockFormat(), style);
+        return paragraph;
+    }
+
+    bool fromLooks = false;
+    readRuns(block, paragraph, paragraphBackground, fromLooks);
+    if (headingFromLooks)
+        *headingFromLooks = fromLooks;
+    restoreSourceSpacing(block.blockFormat(), style);
+    if (paragraph.runs.empty())
+        paragraph.runs.emplace_back(TextRun{});
+    if (style.listType) {
+        const bool fileMarker = boolValue(block.blockFormat(), TextKeys::fileListMarker);
+        const int number =
+            style.listLabel ? stripLabel(paragraph.runs, style, fileMarker)
+                            : stripListPrefix(paragraph.runs, *style.listType, style.listLevel, fileMarker);
+        if (shownNumber)
+            *shownNumber = number;
+    }
+    if (style.leftBorderColor)
+        stripBlockquotePrefix(paragraph.runs);
+    if (style.bottomBorderColor)
+        cleanUpRule(paragraph.runs);
+    return paragraph;
+}
+
+} // namespace tarno::roundtrip
