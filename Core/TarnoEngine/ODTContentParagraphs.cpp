@@ -1,0 +1,291 @@
+// Paragraphs and headings, the spans and links inside them and their
+// text, and where each finished paragraph or table goes: the cell, note or
+// annotation being read, beside the paragraph that holds it, or the body.
+
+#include "TarnoEngine/ODTContentState.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace tarno {
+namespace {
+
+// A text:s count comes from the file; past this many spaces it is taken as
+// damage and clamped, so a hostile count cannot exhaust memory.
+constexpr long long maxRepeatedSpaces = 10000;
+// OpenDocument outline levels run from 1 to 10.
+constexpr int maxOutlineLevel = 10;
+
+bool isCollapsibleSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+} // namespace
+
+std::optional<long long> odtcontent::parseInteger(std::optional<std::string_view> text)
+{
+    if (!text || text->empty())
+        return std::nullopt;
+    std::string_view value = *text;
+    if (value.front() == '+')
+        value.remove_prefix(1);
+    long long number = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (error != std::errc() || end != value.data() + value.size())
+        return std::nullopt;
+    return number;
+}
+
+void ODTContentParser::State::flush(OpenParagraph& paragraph) const
+{
+    if (paragraph.text.empty())
+        return;
+    TextRun run{std::move(paragraph.text), paragraph.formatting.back()};
+    // A note's or a comment's own text is not part of the range around it.
+    if (notes.empty() && std::none_of(containers.begin(), containers.end(), [](const Container& container) {
+            return container.kind == ContainerKind::annotation;
+        }))
+        run.style.commentIds = activeCommentIds;
+    paragraph.runs.emplace_back(std::move(run));
+    paragraph.text.clear();
+}
+
+void ODTContentParser::State::addRun(OpenParagraph& paragraph, Run run) const
+{
+    flush(paragraph);
+    paragraph.runs.push_back(std::move(run));
+    paragraph.hasContent = true;
+    paragraph.endsInCollapsibleSpace = false;
+}
+
+void ODTContentParser::State::addCharacterData(OpenParagraph& paragraph, std::string_view data)
+{
+    for (const char c : data) {
+        if (isCollapsibleSpace(c)) {
+            if (!paragraph.hasContent || paragraph.endsInCollapsibleSpace)
+                continue;
+            paragraph.text += ' ';
+            paragraph.endsInCollapsibleSpace = true;
+        } else {
+            paragraph.text += c;
+            paragraph.hasContent = true;
+            paragraph.endsInCollapsibleSpace = false;
+        }
+    }
+}
+
+// Where a finished paragraph or table goes: the innermost cell or note
+// body opened inside the enclosing paragraph, else after that paragraph,
+// else the body.
+template <typename OnContainer, typename OnBody, typename OnFollower>
+void ODTContentParser::State::route(OnContainer&& toContainer, OnBody&& toBody, OnFollower&& toFollower)
+{
+    const bool hasOwner = !paragraphs.empty();
+    const std::size_t ownerDepth = hasOwner ? paragraphs.back().containerDepth : 0;
+    for (std::size_t i = containers.size(); i-- > ownerDepth;) {
+        Container& container = containers[i];
+        if (container.kind == ContainerKind::cell || container.kind == ContainerKind::noteBody ||
+            container.kind == ContainerKind::annotation)
+            return toContainer(container);
+        if (container.kind == ContainerKind::body)
+            return toBody();
+    }
+    if (hasOwner)
+        return toFollower(floatingFrame() ? paragraphs.back().leaders : paragraphs.back().followers);
+    toBody();
+}
+
+// The innermost floating frame whose content is being read, where no
+// cell or note inside it takes the content first.
+const ODTContentParser::State::Container* ODTContentParser::State::floatingFrame() const
+{
+    const std::size_t ownerDepth = paragraphs.empty() ? 0 : paragraphs.back().containerDepth;
+    for (std::size_t i = containers.size(); i-- > ownerDepth;) {
+        const Container& container = containers[i];
+        if (container.kind == ContainerKind::frame)
+            return container.floats ? &container : nullptr;
+        if (container.kind != ContainerKind::textBox)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+void ODTContentParser::State::deliver(Paragraph paragraph)
+{
+    // A frame's text fills the frame; a frame narrower than the text
+    // stands where its style puts it, and its text with it.
+    if (const Container* frame = floatingFrame();
+        frame && frame->alignment && paragraph.style.alignment == ParagraphStyle::TextAlignment::left)
+        paragraph.style.alignment = *frame->alignment;
+    route([&](Container& target) { target.paragraphs.push_back(std::move(paragraph)); },
+          [&] {
+              blocks.emplace_back(std::move(paragraph));
+              ++bodyParagraphCount;
+          },
+          [&](std::vector<DocumentBlock>& followers) { followers.emplace_back(std::move(paragraph)); });
+}
+
+// A table in a note, an annotation or a text box, or nested deeper
+// than the model keeps, gives up its grid and keeps its text.
+void ODTContentParser::State::flatten(const DocTable& table, std::vector<Paragraph>& target)
+{
+    for (const TableRow& row : table.rows) {
+        for (const TableCell& cell : row.cells) {
+            for (const CellContent& item : cellContent(cell)) {
+                if (const auto* paragraph = std::get_if<const Paragraph*>(&item))
+                    target.push_back(**paragraph);
+                else
+                    flatten(*std::get<const DocTable*>(item), target);
+            }
+        }
+    }
+}
+
+void ODTContentParser::State::deliver(DocTable table)
+{
+    route(
+        [&](Container& target) {
+            // `tables` still holds the tables around this one.
+            if (target.kind == ContainerKind::cell && tables.size() < maxTableNesting)
+                target.nestedTables.push_back(NestedTable{target.paragraphs.size(), std::move(table)});
+            else
+                flatten(table, target.paragraphs);
+        },
+        [&] { blocks.emplace_back(std::move(table)); },
+        [&](std::vector<DocumentBlock>& followers) { followers.emplace_back(std::move(table)); });
+}
+
+void ODTContentParser::State::deliver(DocumentBlock block)
+{
+    if (auto* paragraph = std::get_if<Paragraph>(&block))
+        deliver(std::move(*paragraph));
+    else
+        deliver(std::move(std::get<DocTable>(block)));
+}
+
+void ODTContentParser::State::startParagraph(std::string_view local, const XmlAttributes& attributes)
+{
+    chargeBlock();
+    OpenParagraph paragraph;
+    paragraph.containerDepth = containers.size();
+    CharacterStyle base;
+    paragraph.style = fileFormatParagraphDefaults();
+    if (styles.defaultParagraphStyle)
+        ParsedODTStyle::applyParagraph(paragraph.style, *styles.defaultParagraphStyle);
+    std::uint32_t paragraphFields = 0;
+    if (const ParsedODTStyle* style = resolve(attributes.value("text:style-name"))) {
+        ParsedODTStyle::applyParagraph(paragraph.style, *style);
+        ParsedODTStyle::applyCharacter(base, *style);
+        paragraphFields = style->paragraphFields;
+        // A body paragraph that starts a master page after other content
+        // starts a new section: the page before it ends with a section
+        // break (the first page's master is the document's page).
+        const bool topLevel = paragraphs.empty() && tables.empty() &&
+                              (containers.empty() || containers.back().kind == ContainerKind::body);
+        if (inBody && !readsZones && topLevel && blocks.empty() && style->pageNumber)
+            firstPageNumber = style->pageNumber;
+        if (style->masterPageName && inBody && !readsZones && topLevel && !blocks.empty()) {
+            paragraph.runs.emplace_back(TextRun{std::string(1, sectionBreakCharacter), {}});
+            paragraph.style.isPageBreakBefore = false;
+        }
+    }
+    ParsedODTStyle::tabStopsFromIndent(paragraph.style);
+    if (local == "h") {
+        const auto level = odtcontent::parseInteger(attributes.value("text:outline-level"));
+        paragraph.style.headingLevel =
+            level ? static_cast<int>(std::clamp<long long>(*level, 0, maxOutlineLevel)) : 1;
+    }
+    if (!lists.empty())
+        applyListLevel(paragraph.style, paragraphFields);
+    paragraph.formatting.push_back(std::move(base));
+    paragraphs.push_back(std::move(paragraph));
+}
+
+void ODTContentParser::State::endParagraph()
+{
+    OpenParagraph paragraph = std::move(paragraphs.back());
+    paragraphs.pop_back();
+    flush(paragraph);
+    if (paragraph.endsInCollapsibleSpace && !paragraph.runs.empty()) {
+        if (auto* last = std::get_if<TextRun>(&paragraph.runs.back())) {
+            if (!last->text.empty() && last->text.back() == ' ')
+                last->text.pop_back();
+            if (last->text.empty())
+                paragraph.runs.pop_back();
+        }
+    }
+    if (!paragraph.leaders.empty()) {
+        // The page or section the paragraph starts begins with its frames.
+        auto* first = std::get_if<Paragraph>(&paragraph.leaders.front());
+        if (first && paragraph.style.isPageBreakBefore) {
+            first->style.isPageBreakBefore = true;
+            paragraph.style.isPageBreakBefore = false;
+        }
+        if (first && !paragraph.runs.empty()) {
+            auto* text = std::get_if<TextRun>(&paragraph.runs.front());
+            if (text && !text->text.empty() && text->text.front() == sectionBreakCharacter) {
+                first->runs.insert(first->runs.begin(), TextRun{std::string(1, sectionBreakCharacter), {}});
+                text->text.erase(0, 1);
+                if (text->text.empty())
+                    paragraph.runs.erase(paragraph.runs.begin());
+            }
+        }
+        // Its comments stay with it, behind the frames.
+        const int index = bodyParagraphCount;
+        for (DocumentBlock& leader : paragraph.leaders)
+            deliver(std::move(leader));
+        for (DocumentComment& comment : comments) {
+            if (comment.paragraphIndex == index)
+                comment.paragraphIndex = bodyParagraphCount;
+        }
+    }
+    deliver(Paragraph{std::move(paragraph.runs), paragraph.style});
+    for (DocumentBlock& follower : paragraph.followers)
+        deliver(std::move(follower));
+}
+
+void ODTContentParser::State::startSpan(std::string_view local, const XmlAttributes& attributes)
+{
+    OpenParagraph* paragraph = directParagraph();
+    formattingPushed.push_back(paragraph != nullptr);
+    if (!paragraph)
+        return;
+    flush(*paragraph);
+    CharacterStyle next = paragraph->formatting.back();
+    if (local == "span") {
+        if (const ParsedODTStyle* style = resolve(attributes.value("text:style-name")))
+            ParsedODTStyle::applyCharacter(next, *style);
+    } else if (const auto href = attributes.value("xlink:href")) {
+        next.hyperlinkURL = std::string(*href);
+    }
+    paragraph->formatting.push_back(std::move(next));
+}
+
+void ODTContentParser::State::endSpan()
+{
+    if (formattingPushed.empty())
+        return;
+    const bool pushed = formattingPushed.back();
+    formattingPushed.pop_back();
+    if (pushed && !paragraphs.empty() && paragraphs.back().formatting.size() > 1) {
+        flush(paragraphs.back());
+        paragraphs.back().formatting.pop_back();
+    }
+}
+
+void ODTContentParser::State::repeatedSpaces(const XmlAttributes& attributes)
+{
+    if (OpenParagraph* paragraph = directParagraph()) {
+        const auto count = odtcontent::parseInteger(attributes.value("text:c"));
+        const long long spaces = count && *count >= 0 ? std::min(*count, maxRepeatedSpaces) : 1;
+        chargeCharacters(static_cast<std::size_t>(spaces));
+        paragraph->text.append(static_cast<std::size_t>(spaces), ' ');
+        if (spaces > 0) {
+            paragraph->hasContent = true;
+            paragraph->endsInCollapsibleSpace = false;
+        }
+    }
+}
+
+} // namespace tarno
