@@ -1,0 +1,126 @@
+// Footnotes and endnotes: the ids they are written under, in the order of
+// their model ids, and the footnotes and endnotes parts.
+
+#include "TarnoEngine/DocxBodyWriter.h"
+
+#include "TarnoEngine/DocxBodyWriterMarkup.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+namespace tarno {
+
+using namespace docxbodywriter;
+
+namespace {
+
+// Note ids 0 and 1 belong to the separator notes.
+constexpr int firstFootnoteId = 2;
+
+// The footnote id read as a decimal integer (optional sign, digits); any
+// other text counts as 0, which orders it first.
+long long footnoteSortKey(std::string_view id)
+{
+    std::string_view digits = id;
+    bool negative = false;
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+        negative = digits.front() == '-';
+        digits.remove_prefix(1);
+    }
+    if (digits.empty()) {
+        return 0;
+    }
+    long long value = 0;
+    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (result.ec != std::errc{} || result.ptr != digits.data() + digits.size()) {
+        return 0;
+    }
+    return negative ? -value : value;
+}
+
+} // namespace
+
+DocxBodyWriter::NoteSeries
+DocxBodyWriter::numberedNotes(const std::map<std::string, std::vector<Paragraph>>& notes)
+{
+    NoteSeries series;
+    series.slots.reserve(notes.size());
+    for (const auto& [id, paragraphs] : notes) {
+        series.slots.push_back({id, 0, &paragraphs});
+    }
+    std::stable_sort(series.slots.begin(), series.slots.end(), [](const auto& a, const auto& b) {
+        return footnoteSortKey(a.modelId) < footnoteSortKey(b.modelId);
+    });
+    int nextId = firstFootnoteId;
+    for (auto& slot : series.slots) {
+        slot.writtenId = nextId++;
+        series.writtenIds[slot.modelId] = slot.writtenId;
+    }
+    return series;
+}
+
+std::string DocxBodyWriter::generateFootnotesXML()
+{
+    return generateNotesXML(false);
+}
+
+std::string DocxBodyWriter::generateEndnotesXML()
+{
+    return generateNotesXML(true);
+}
+
+std::string DocxBodyWriter::generateNotesXML(bool endnotes)
+{
+    const std::string_view note = endnotes ? "endnote" : "footnote";
+    const std::string_view style = endnotes ? "Endnote" : "Footnote";
+    std::string out;
+    appendRootStart(out, endnotes ? "w:endnotes" : "w:footnotes");
+    const auto separator = [&](std::string_view type, int id) {
+        out += "<w:";
+        out += note;
+        out += " w:type=\"";
+        out += type;
+        out += "\" w:id=\"";
+        appendNumber(out, id);
+        out += "\"><w:p><w:r><w:";
+        out += type;
+        out += "/></w:r></w:p></w:";
+        out += note;
+        out += ">";
+    };
+    separator("separator", 0);
+    separator("continuationSeparator", 1);
+    std::string paragraphStart = "<w:p><w:pPr><w:pStyle w:val=\"";
+    paragraphStart += style;
+    paragraphStart += "Text\"/></w:pPr><w:r><w:rPr><w:rStyle w:val=\"";
+    paragraphStart += style;
+    paragraphStart += "Reference\"/></w:rPr><w:";
+    paragraphStart += note;
+    paragraphStart += "Ref/></w:r><w:r><w:t xml:space=\"preserve\"> </w:t></w:r>";
+    for (const auto& slot : (endnotes ? m_endnotes : m_footnotes).slots) {
+        out += "<w:";
+        out += note;
+        out += " w:id=\"";
+        appendNumber(out, slot.writtenId);
+        out += "\">";
+        for (const auto& paragraph : *slot.paragraphs) {
+            out += paragraphStart;
+            for (const auto& run : paragraph.runs)
+                appendRun(out, run);
+            out += "</w:p>";
+        }
+        // A note needs a paragraph to show its number in.
+        if (slot.paragraphs->empty()) {
+            out += paragraphStart;
+            out += "</w:p>";
+        }
+        out += "</w:";
+        out += note;
+        out += ">";
+    }
+    out += endnotes ? "</w:endnotes>" : "</w:footnotes>";
+    return out;
+}
+
+} // namespace tarno

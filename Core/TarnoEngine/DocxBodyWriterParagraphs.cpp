@@ -1,0 +1,295 @@
+// Paragraphs: the w:p with its comment ranges, its properties (style,
+// numbering, borders, shading, tabs, spacing, indents, alignment), and the
+// list numbering instances its items are written under.
+
+#include "TarnoEngine/DocxBodyWriter.h"
+
+#include "TarnoEngine/DocxBodyWriterMarkup.h"
+#include "TarnoEngine/EngineAttributeKeys.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+
+namespace tarno {
+
+using namespace docxbodywriter;
+
+namespace {
+
+// WordprocessingML knows nine list levels (w:ilvl 0 to 8).
+constexpr int maxListLevel = 8;
+
+// The model's default spacing (0 before, 8 after, 1.15 lines) in the written
+// units: such paragraphs take the spacing of the style Normal.
+constexpr long long defaultBeforeTwips = 0;
+constexpr long long defaultAfterTwips = 160;
+constexpr long long defaultLineTwoHundredForties = 276;
+
+int listTypeIndex(ParagraphStyle::ListType type)
+{
+    return static_cast<int>(type);
+}
+
+std::string_view tabAlignmentValue(TabStop::Alignment alignment)
+{
+    switch (alignment) {
+    case TabStop::Alignment::center:
+        return "center";
+    case TabStop::Alignment::right:
+        return "right";
+    case TabStop::Alignment::decimal:
+        return "decimal";
+    case TabStop::Alignment::left:
+        break;
+    }
+    return "left";
+}
+
+std::string_view tabLeaderValue(TabStop::Leader leader)
+{
+    switch (leader) {
+    case TabStop::Leader::dot:
+        return "dot";
+    case TabStop::Leader::hyphen:
+        return "hyphen";
+    case TabStop::Leader::underscore:
+        return "underscore";
+    case TabStop::Leader::middleDot:
+        return "middleDot";
+    case TabStop::Leader::none:
+        break;
+    }
+    return "none";
+}
+
+} // namespace
+
+bool isUnlabelledItem(const ParagraphStyle& style)
+{
+    return style.listType && style.listLabel && style.listLabel->empty();
+}
+
+void DocxBodyWriter::endListContext()
+{
+    m_currentListIds.clear();
+}
+
+int DocxBodyWriter::newListInstance(ParagraphStyle::ListType type)
+{
+    bool& used = m_typeUsed[listTypeIndex(type)];
+    if (!used) {
+        used = true;
+        return listTypeIndex(type) + 1;
+    }
+    m_listInstances.push_back({type, true, {}});
+    return static_cast<int>(m_listInstances.size());
+}
+
+int DocxBodyWriter::numberingIdFor(const ParagraphStyle& style)
+{
+    const ParagraphStyle::ListType type = *style.listType;
+    const int level = std::clamp(style.listLevel, 0, maxListLevel);
+    int id = 0;
+    if (style.listId != 0) {
+        if (const auto found = m_namedListIds.find(style.listId); found != m_namedListIds.end())
+            id = found->second;
+        else
+            id = m_namedListIds[style.listId] = newListInstance(type);
+    } else if (const auto found = m_currentListIds.find(type); found != m_currentListIds.end()) {
+        id = found->second;
+    } else {
+        id = m_currentListIds[type] = newListInstance(type);
+    }
+    DocxListInstance& instance = m_listInstances[static_cast<std::size_t>(id - 1)];
+    // The first item of a level says how the level numbers and where it
+    // counts from.
+    instance.levelTypes.try_emplace(level, type);
+    if (style.listStart && isNumbered(type))
+        instance.levelStarts.try_emplace(level, *style.listStart);
+    if (style.listLabel && isNumbered(type))
+        instance.levelLabels.try_emplace(level, *style.listLabel);
+    return id;
+}
+
+void DocxBodyWriter::appendParagraph(std::string& out, const Paragraph& paragraph,
+                                     const std::vector<int>* commentIds, bool endsSection)
+{
+    const auto& style = paragraph.style;
+    if (!style.listType) {
+        endListContext();
+    }
+    out += "<w:p>";
+    appendParagraphProperties(out, style, endsSection);
+    if (commentIds) {
+        for (const int id : *commentIds) {
+            out += "<w:commentRangeStart";
+            appendAttribute(out, "w:id", id);
+            out += "/>";
+        }
+    }
+    m_skipLeadingPageBreaks = style.isPageBreakBefore;
+    for (const auto& run : paragraph.runs) {
+        appendRun(out, run);
+    }
+    m_skipLeadingPageBreaks = false;
+    if (commentIds) {
+        for (const int id : *commentIds) {
+            out += "<w:commentRangeEnd";
+            appendAttribute(out, "w:id", id);
+            out += "/><w:r><w:commentReference";
+            appendAttribute(out, "w:id", id);
+            out += "/></w:r>";
+        }
+    }
+    out += "</w:p>";
+}
+
+// Children in the order the format's schema gives them, which strict
+// consumers insist on.
+void DocxBodyWriter::appendParagraphProperties(std::string& out, const ParagraphStyle& style,
+                                               bool endsSection)
+{
+    out += "<w:pPr>";
+
+    // One paragraph style only: a heading that is also a list item stays a
+    // heading and keeps its numbering below.
+    const bool isHeading =
+        style.headingLevel && *style.headingLevel >= 1 && *style.headingLevel <= headingStyleCount;
+    if (isHeading) {
+        out += "<w:pStyle w:val=\"Heading";
+        appendNumber(out, *style.headingLevel);
+        out += "\"/>";
+    } else if (style.listType) {
+        appendValElement(out, "w:pStyle", "ListParagraph");
+    }
+
+    if (style.isPageBreakBefore) {
+        out += "<w:pageBreakBefore/>";
+    }
+
+    if (style.listType && !isUnlabelledItem(style)) {
+        out += "<w:numPr>";
+        appendValElement(out, "w:ilvl", std::clamp(style.listLevel, 0, maxListLevel));
+        appendValElement(out, "w:numId", numberingIdFor(style));
+        out += "</w:numPr>";
+    }
+
+    struct Border
+    {
+        std::string_view element;
+        const std::optional<std::string>& color;
+        const std::optional<int>& size;
+        int defaultSize;
+        int space;
+    };
+    const Border borders[] = {
+        {"w:top", style.topBorderColor, style.topBorderSize, defaultTopBorderSize,
+         style.topBorderSpace.value_or(1)},
+        {"w:left", style.leftBorderColor, style.leftBorderSize, defaultLeftBorderSize, 8},
+        {"w:bottom", style.bottomBorderColor, style.bottomBorderSize, defaultBottomBorderSize,
+         style.bottomBorderSpace.value_or(1)},
+        {"w:right", style.rightBorderColor, style.rightBorderSize, defaultRightBorderSize, 4},
+    };
+    const bool hasBorder = std::any_of(std::begin(borders), std::end(borders),
+                                       [](const Border& b) { return isValidColor(b.color); });
+    if (hasBorder) {
+        out += "<w:pBdr>";
+        for (const auto& border : borders) {
+            if (!isValidColor(border.color)) {
+                continue;
+            }
+            out += '<';
+            out += border.element;
+            appendAttribute(out, "w:val", "single");
+            appendAttribute(out, "w:sz", border.size.value_or(border.defaultSize));
+            appendAttribute(out, "w:space", border.space);
+            appendAttribute(out, "w:color", *border.color);
+            out += "/>";
+        }
+        out += "</w:pBdr>";
+    }
+
+    if (isValidColor(style.backgroundColor)) {
+        appendShading(out, *style.backgroundColor);
+    }
+
+    if (!style.tabStops.empty()) {
+        out += "<w:tabs>";
+        for (const TabStop& stop : style.tabStops) {
+            out += "<w:tab";
+            appendAttribute(out, "w:val", tabAlignmentValue(stop.alignment));
+            if (stop.leader != TabStop::Leader::none)
+                appendAttribute(out, "w:leader", tabLeaderValue(stop.leader));
+            appendAttribute(out, "w:pos", toUnits(stop.position, 20));
+            out += "/>";
+        }
+        out += "</w:tabs>";
+    }
+
+    const long long before = toUnits(style.spacingBefore, 20);
+    const long long after = toUnits(style.spacingAfter, 20);
+    const bool multiple = style.lineRule == ParagraphStyle::LineRule::multiple;
+    const long long line = toUnits(style.lineSpacing, multiple ? 240 : 20);
+    // A heading or list style brings spacing of its own, which the model's
+    // values must override even when they are the defaults.
+    const bool hasStyle = isHeading || style.listType;
+    if (hasStyle || before != defaultBeforeTwips || after != defaultAfterTwips || !multiple ||
+        line != defaultLineTwoHundredForties) {
+        out += "<w:spacing";
+        if (before != 0 || hasStyle) {
+            appendAttribute(out, "w:before", before);
+        }
+        appendAttribute(out, "w:after", after);
+        appendAttribute(out, "w:line", line);
+        appendAttribute(out, "w:lineRule",
+                        multiple                                            ? "auto"
+                        : style.lineRule == ParagraphStyle::LineRule::exact ? "exact"
+                                                                            : "atLeast");
+        out += "/>";
+    }
+
+    const long long left = toUnits(style.indent, 20);
+    const long long right = toUnits(style.indentRight, 20);
+    const long long firstLine = toUnits(style.firstLineIndent, 20);
+    // A left border without an indent of its own would have readers move the
+    // text clear of the bar; the model's indent is written to hold it.
+    const bool hasLeftBorder = isValidColor(style.leftBorderColor);
+    if (left != 0 || right != 0 || firstLine != 0 || hasLeftBorder) {
+        out += "<w:ind";
+        if (left != 0 || hasLeftBorder) {
+            appendAttribute(out, "w:left", left);
+        }
+        if (right != 0) {
+            appendAttribute(out, "w:right", right);
+        }
+        if (firstLine > 0) {
+            appendAttribute(out, "w:firstLine", firstLine);
+        } else if (firstLine < 0) {
+            appendAttribute(out, "w:hanging", -firstLine);
+        }
+        out += "/>";
+    }
+
+    switch (style.alignment) {
+    case ParagraphStyle::TextAlignment::left:
+        break;
+    case ParagraphStyle::TextAlignment::center:
+        appendValElement(out, "w:jc", "center");
+        break;
+    case ParagraphStyle::TextAlignment::right:
+        appendValElement(out, "w:jc", "right");
+        break;
+    case ParagraphStyle::TextAlignment::justified:
+        appendValElement(out, "w:jc", "both");
+        break;
+    }
+    if (endsSection) {
+        appendSectionProperties(out);
+        m_wroteSectionBreak = true;
+    }
+
+    out += "</w:pPr>";
+}
+
+} // namespace tarno

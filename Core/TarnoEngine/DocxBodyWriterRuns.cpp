@@ -1,0 +1,346 @@
+// Runs: text with its breaks, tabs and page breaks, hyperlinks, the comment
+// marks around commented runs, note references, header and footer fields,
+// run properties with highlight names, and inline images.
+
+#include "TarnoEngine/DocxBodyWriter.h"
+
+#include "TarnoEngine/DocxBodyWriterMarkup.h"
+#include "TarnoEngine/ImageFormat.h"
+#include "TarnoEngine/XmlText.h"
+
+#include <algorithm>
+#include <string>
+#include <type_traits>
+
+namespace tarno {
+
+using namespace docxbodywriter;
+
+namespace {
+
+constexpr std::string_view hyperlinkColor = "0563C1";
+
+void appendEscapedAttribute(std::string& out, std::string_view name, std::string_view value)
+{
+    out += ' ';
+    out += name;
+    out += "=\"";
+    XmlText::appendEscaped(out, value);
+    out += '"';
+}
+
+} // namespace
+
+void DocxBodyWriter::appendRun(std::string& out, const Run& run)
+{
+    std::visit(
+        [&](const auto& value) {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, TextRun>) {
+                if (m_writingBody && !value.style.commentIds.empty()) {
+                    appendCommentedRun(out, value);
+                } else {
+                    appendTextRun(out, value);
+                }
+            } else if constexpr (std::is_same_v<T, ImageRun>) {
+                appendImageRun(out, value);
+            } else if constexpr (std::is_same_v<T, FootnoteReference>) {
+                // A reference to a note the document does not hold would
+                // point at a separator or at nothing; it is left out.
+                const auto& ids = (value.isEndnote ? m_endnotes : m_footnotes).writtenIds;
+                const auto found = ids.find(value.id);
+                if (found == ids.end()) {
+                    return;
+                }
+                m_skipLeadingPageBreaks = false;
+                out += "<w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr>";
+                out += value.isEndnote ? "<w:endnoteReference" : "<w:footnoteReference";
+                appendAttribute(out, "w:id", found->second);
+                out += "/></w:r>";
+            } else if constexpr (std::is_same_v<T, LineBreak>) {
+                m_skipLeadingPageBreaks = false;
+                out += "<w:r><w:br/></w:r>";
+            } else {
+                m_skipLeadingPageBreaks = false;
+                out += "<w:r><w:tab/></w:r>";
+            }
+        },
+        run);
+}
+
+void DocxBodyWriter::appendCommentedRun(std::string& out, const TextRun& run)
+{
+    std::vector<CommentMarks*> closing;
+    for (const std::string& id : run.style.commentIds) {
+        const auto found = m_commentMarks.find(id);
+        if (found == m_commentMarks.end() || found->second.runsLeft <= 0)
+            continue;
+        CommentMarks& marks = found->second;
+        const bool opens = !marks.opened;
+        marks.opened = true;
+        if (--marks.runsLeft == 0)
+            closing.push_back(&marks);
+        // An empty run alone is the comment's place: a reference without a
+        // range.
+        if (opens && (marks.runsLeft > 0 || !run.text.empty())) {
+            out += "<w:commentRangeStart";
+            appendAttribute(out, "w:id", marks.writtenId);
+            out += "/>";
+        } else if (opens) {
+            marks.point = true;
+        }
+    }
+    if (!run.text.empty())
+        appendTextRun(out, run);
+    for (const CommentMarks* marks : closing) {
+        if (!marks->point) {
+            out += "<w:commentRangeEnd";
+            appendAttribute(out, "w:id", marks->writtenId);
+            out += "/>";
+        }
+        out += "<w:r><w:commentReference";
+        appendAttribute(out, "w:id", marks->writtenId);
+        out += "/></w:r>";
+    }
+}
+
+void DocxBodyWriter::appendTextRun(std::string& out, const TextRun& run)
+{
+    const std::string_view text = run.text;
+    if (text.find('\f') == std::string_view::npos) {
+        if (!text.empty()) {
+            m_skipLeadingPageBreaks = false;
+        }
+        appendSingleTextRun(out, text, run.style);
+        return;
+    }
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find('\f', start);
+        const std::string_view piece = text.substr(start, end == std::string_view::npos ? end : end - start);
+        if (!piece.empty()) {
+            m_skipLeadingPageBreaks = false;
+            appendSingleTextRun(out, piece, run.style);
+        }
+        if (end == std::string_view::npos) {
+            break;
+        }
+        if (!m_skipLeadingPageBreaks) {
+            out += "<w:r><w:br w:type=\"page\"/></w:r>";
+        }
+        start = end + 1;
+    }
+}
+
+void DocxBodyWriter::appendSingleTextRun(std::string& out, std::string_view text, const CharacterStyle& style)
+{
+    if (m_writingZone && text.find('{') != std::string_view::npos) {
+        const std::vector<ZoneTextPiece> pieces = splitZoneFields(text);
+        if (pieces.size() > 1 || pieces.front().field) {
+            m_writingZone = false;
+            for (const ZoneTextPiece& piece : pieces) {
+                if (piece.field) {
+                    appendField(out, *piece.field, style);
+                } else {
+                    appendSingleTextRun(out, piece.text, style);
+                }
+            }
+            m_writingZone = true;
+            return;
+        }
+    }
+    const bool isHyperlink = style.hyperlinkURL.has_value();
+    if (isHyperlink) {
+        const int number = m_nextRelId++;
+        std::string id = "rLink" + std::to_string(number);
+        out += "<w:hyperlink";
+        appendAttribute(out, "r:id", id);
+        out += '>';
+        m_hyperlinkEntries.push_back({std::move(id), *style.hyperlinkURL});
+    }
+    out += "<w:r>";
+    appendRunProperties(out, style, isHyperlink);
+    // A line separator inside the text is a break of the line and a tab
+    // character a tab, in the run so that they keep the run's formatting
+    // (readers take a tab inside w:t for a space).
+    constexpr std::string_view lineSeparator = "\xE2\x80\xA8";
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t lineEnd = text.find(lineSeparator, start);
+        const std::size_t tabEnd = text.find('\t', start);
+        const std::size_t end = std::min(lineEnd, tabEnd);
+        const std::string_view piece = text.substr(start, end == std::string_view::npos ? end : end - start);
+        if (!piece.empty() || end == std::string_view::npos) {
+            out += "<w:t xml:space=\"preserve\">";
+            XmlText::appendEscaped(out, piece);
+            out += "</w:t>";
+        }
+        if (end == std::string_view::npos) {
+            break;
+        }
+        if (end == tabEnd) {
+            out += "<w:tab/>";
+            start = end + 1;
+        } else {
+            out += "<w:br/>";
+            start = end + lineSeparator.size();
+        }
+    }
+    out += "</w:r>";
+    if (isHyperlink) {
+        out += "</w:hyperlink>";
+    }
+}
+
+// Children in schema order (fonts, bold, italic, strike, colour, size,
+// highlight, underline, shading, vertical alignment).
+void DocxBodyWriter::appendRunProperties(std::string& out, const CharacterStyle& style, bool isHyperlink)
+{
+    out += "<w:rPr>";
+    if (style.fontName) {
+        out += "<w:rFonts";
+        appendEscapedAttribute(out, "w:ascii", *style.fontName);
+        appendEscapedAttribute(out, "w:hAnsi", *style.fontName);
+        out += "/>";
+    }
+    if (style.isBold) {
+        out += "<w:b/><w:bCs/>";
+    }
+    if (style.isItalic) {
+        out += "<w:i/><w:iCs/>";
+    }
+    if (style.isStrikethrough) {
+        out += "<w:strike/>";
+    }
+    if (isValidColor(style.color)) {
+        appendValElement(out, "w:color", *style.color);
+    } else if (isHyperlink) {
+        appendValElement(out, "w:color", hyperlinkColor);
+    }
+    if (style.fontSize) {
+        const long long halfPoints = toUnits(*style.fontSize, 2);
+        appendValElement(out, "w:sz", halfPoints);
+        appendValElement(out, "w:szCs", halfPoints);
+    }
+    const bool validHighlight = isValidColor(style.highlightColor);
+    const auto highlight = validHighlight ? highlightName(*style.highlightColor) : std::nullopt;
+    if (highlight) {
+        appendValElement(out, "w:highlight", *highlight);
+    }
+    if (style.isUnderline || isHyperlink) {
+        appendValElement(out, "w:u", "single");
+    }
+    // A background without a highlight name (the grey of inline code) is
+    // shading of its exact colour.
+    if (validHighlight && !highlight) {
+        appendShading(out, *style.highlightColor);
+    }
+    // The format allows one vertical alignment; superscript wins when a
+    // style asks for both.
+    if (style.isSuperscript) {
+        appendValElement(out, "w:vertAlign", "superscript");
+    } else if (style.isSubscript) {
+        appendValElement(out, "w:vertAlign", "subscript");
+    }
+    out += "</w:rPr>";
+}
+
+// A field other programs compute, with a result shown until they do.
+void DocxBodyWriter::appendField(std::string& out, ZoneField field, const CharacterStyle& style)
+{
+    std::string_view instruction;
+    std::string_view result;
+    switch (field) {
+    case ZoneField::page:
+        instruction = " PAGE ";
+        result = "1";
+        break;
+    case ZoneField::pageCount:
+        instruction = " NUMPAGES ";
+        result = "1";
+        break;
+    case ZoneField::date:
+        instruction = " DATE ";
+        break;
+    case ZoneField::time:
+        instruction = " TIME ";
+        break;
+    }
+    out += "<w:fldSimple";
+    appendAttribute(out, "w:instr", instruction);
+    out += "><w:r>";
+    appendRunProperties(out, style, false);
+    if (!result.empty()) {
+        out += "<w:t>";
+        out += result;
+        out += "</w:t>";
+    }
+    out += "</w:r></w:fldSimple>";
+}
+
+std::optional<std::string_view> DocxBodyWriter::highlightName(std::string_view color)
+{
+    struct Entry
+    {
+        std::string_view color;
+        std::string_view name;
+    };
+    static constexpr Entry table[] = {
+        {"FFFF00", "yellow"},   {"FFD700", "yellow"},     {"00FF00", "green"},     {"92D050", "green"},
+        {"00FFFF", "cyan"},     {"00B0F0", "cyan"},       {"FF00FF", "magenta"},   {"FF0090", "magenta"},
+        {"0000FF", "blue"},     {"4472C4", "blue"},       {"FF0000", "red"},       {"FF4040", "red"},
+        {"000080", "darkBlue"}, {"008080", "darkCyan"},   {"008000", "darkGreen"}, {"800080", "darkMagenta"},
+        {"800000", "darkRed"},  {"808000", "darkYellow"}, {"C0C0C0", "lightGray"}, {"D9D9D9", "lightGray"},
+        {"808080", "darkGray"}, {"000000", "black"},
+    };
+    std::string upper(color);
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+    for (const auto& entry : table) {
+        if (entry.color == upper) {
+            return entry.name;
+        }
+    }
+    return std::nullopt;
+}
+
+void DocxBodyWriter::appendImageRun(std::string& out, const ImageRun& run)
+{
+    const auto data = run.resolveImageData();
+    if (!data || data->empty()) {
+        return;
+    }
+    m_skipLeadingPageBreaks = false;
+    const int number = m_nextRelId++;
+    const auto format = ImageFormat::detect(*data);
+    m_imageEntries.push_back({number, format.extension, format.mediaType, data});
+
+    const long long cx = std::max(0LL, toUnits(run.width, 12700));
+    const long long cy = std::max(0LL, toUnits(run.height, 12700));
+    const std::string name = "Picture " + std::to_string(number);
+
+    out += "<w:r><w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\"><wp:extent";
+    appendAttribute(out, "cx", cx);
+    appendAttribute(out, "cy", cy);
+    out += "/><wp:docPr";
+    appendAttribute(out, "id", number);
+    appendAttribute(out, "name", name);
+    appendEscapedAttribute(out, "descr", run.altText ? std::string_view(*run.altText) : "Image");
+    out += "/><a:graphic><a:graphicData";
+    appendAttribute(out, "uri", pictureNamespace);
+    out += "><pic:pic";
+    appendAttribute(out, "xmlns:pic", pictureNamespace);
+    out += "><pic:nvPicPr><pic:cNvPr";
+    appendAttribute(out, "id", number);
+    appendAttribute(out, "name", name);
+    out += "/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip r:embed=\"rImg";
+    appendNumber(out, number);
+    out += "\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x=\"0\" "
+           "y=\"0\"/><a:ext";
+    appendAttribute(out, "cx", cx);
+    appendAttribute(out, "cy", cy);
+    out += "/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData>"
+           "</a:graphic></wp:inline></w:drawing></w:r>";
+}
+
+} // namespace tarno

@@ -1,0 +1,236 @@
+// Tables: table properties (width, indent, borders, cell margins), the
+// column grid worked out from the cells and their spans, and rows of cells
+// with their properties and content, nested tables included.
+
+#include "TarnoEngine/DocxBodyWriter.h"
+
+#include "TarnoEngine/DocxBodyWriterMarkup.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace tarno {
+
+using namespace docxbodywriter;
+
+namespace {
+
+// Word tables have at most 63 columns; a larger span in the model would only
+// blow the grid up.
+constexpr int maxColumnSpan = 63;
+// Width of a grid column whose cells give none: 120 points in twentieths.
+constexpr long long defaultGridColumnTwips = 2400;
+
+// One edge of w:tblBorders or w:tcBorders; an absent line is written as
+// none, so that nothing beneath shows through.
+void appendBorderLine(std::string& out, std::string_view edge, const std::optional<BorderLine>& line)
+{
+    out += '<';
+    out += edge;
+    if (!line || !line->visible()) {
+        out += " w:val=\"nil\"/>";
+        return;
+    }
+    const char* style = "single";
+    if (line->style == BorderLine::Style::dotted)
+        style = "dotted";
+    else if (line->style == BorderLine::Style::dashed)
+        style = "dashed";
+    else if (line->style == BorderLine::Style::doubled)
+        style = "double";
+    appendAttribute(out, "w:val", style);
+    appendAttribute(out, "w:sz", std::clamp<long long>(std::llround(line->width * 8), 2, 96));
+    out += " w:space=\"0\"";
+    appendAttribute(out, "w:color", isValidColor(line->color) ? *line->color : std::string("auto"));
+    out += "/>";
+}
+
+// w:tblCellMar or w:tcMar with the sides stated, in twentieths of a point;
+// nothing when none is.
+void appendCellMargins(std::string& out, std::string_view element, const CellMargins& margins)
+{
+    if (margins.empty())
+        return;
+    out += '<';
+    out += element;
+    out += '>';
+    for (const auto& [side, width] :
+         {std::pair{"w:top", margins.top}, std::pair{"w:left", margins.left},
+          std::pair{"w:bottom", margins.bottom}, std::pair{"w:right", margins.right}}) {
+        if (!width)
+            continue;
+        out += '<';
+        out += side;
+        appendAttribute(out, "w:w", std::llround(std::clamp(*width, 0.0, 1584.0) * 20));
+        out += " w:type=\"dxa\"/>";
+    }
+    out += "</";
+    out += element;
+    out += '>';
+}
+
+} // namespace
+
+void DocxBodyWriter::appendTable(std::string& out, const DocTable& table)
+{
+    endListContext();
+    out += "<w:tbl><w:tblPr><w:tblStyle w:val=\"TableGrid\"/><w:tblW";
+    if (table.width) {
+        appendAttribute(out, "w:w", toUnits(*table.width, 20));
+        appendAttribute(out, "w:type", "dxa");
+    } else if (table.widthPercent) {
+        appendAttribute(out, "w:w", toUnits(*table.widthPercent, 50));
+        appendAttribute(out, "w:type", "pct");
+    } else {
+        out += " w:w=\"0\" w:type=\"auto\"";
+    }
+    out += "/>";
+    if (table.indent != 0) {
+        out += "<w:tblInd";
+        appendAttribute(out, "w:w", toUnits(table.indent, 20));
+        appendAttribute(out, "w:type", "dxa");
+        out += "/>";
+    }
+    out += "<w:tblBorders>";
+    if (table.borders) {
+        // Every edge, so that the style named above adds none of its own.
+        const BorderEdges& edges = *table.borders;
+        appendBorderLine(out, "w:top", edges.top);
+        appendBorderLine(out, "w:left", edges.left);
+        appendBorderLine(out, "w:bottom", edges.bottom);
+        appendBorderLine(out, "w:right", edges.right);
+        appendBorderLine(out, "w:insideH", edges.insideH);
+        appendBorderLine(out, "w:insideV", edges.insideV);
+    } else {
+        for (const std::string_view edge :
+             {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"}) {
+            out += '<';
+            out += edge;
+            if (table.hasBorders) {
+                out += " w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/>";
+            } else {
+                out += " w:val=\"nil\"/>";
+            }
+        }
+    }
+    out += "</w:tblBorders>";
+    if (table.cellMargins)
+        appendCellMargins(out, "w:tblCellMar", *table.cellMargins);
+    out += "</w:tblPr><w:tblGrid>";
+
+    const auto spanOf = [](const TableCell& cell) { return std::clamp(cell.columnSpan, 1, maxColumnSpan); };
+
+    // The grid is as wide as the widest row counted with its spans. A
+    // column's width comes from the first cell that covers it alone, else
+    // from a share of a spanning cell's width.
+    std::size_t columnCount = 0;
+    for (const auto& row : table.rows) {
+        std::size_t columns = 0;
+        for (const auto& cell : row.cells) {
+            columns += static_cast<std::size_t>(spanOf(cell));
+        }
+        columnCount = std::max(columnCount, columns);
+    }
+    std::vector<std::optional<long long>> columnWidths(columnCount);
+    for (const bool spanning : {false, true}) {
+        for (const auto& row : table.rows) {
+            std::size_t column = 0;
+            for (const auto& cell : row.cells) {
+                const int span = spanOf(cell);
+                if (cell.width && (span > 1) == spanning) {
+                    const long long share = toUnits(*cell.width, 20) / span;
+                    for (int k = 0; k < span; ++k) {
+                        auto& width = columnWidths[column + static_cast<std::size_t>(k)];
+                        if (!width) {
+                            width = share;
+                        }
+                    }
+                }
+                column += static_cast<std::size_t>(span);
+            }
+        }
+    }
+    if (table.gridColumns.size() == columnCount) {
+        for (std::size_t k = 0; k < columnCount; ++k) {
+            if (!columnWidths[k]) {
+                columnWidths[k] = toUnits(table.gridColumns[k], 20);
+            }
+        }
+    }
+    for (const auto& width : columnWidths) {
+        out += "<w:gridCol";
+        appendAttribute(out, "w:w", width.value_or(defaultGridColumnTwips));
+        out += "/>";
+    }
+    out += "</w:tblGrid>";
+
+    for (const auto& row : table.rows) {
+        out += "<w:tr>";
+        for (const auto& cell : row.cells) {
+            out += "<w:tc><w:tcPr>";
+            if (cell.width) {
+                out += "<w:tcW";
+                appendAttribute(out, "w:w", toUnits(*cell.width, 20));
+                appendAttribute(out, "w:type", "dxa");
+                out += "/>";
+            } else if (cell.widthPercent) {
+                out += "<w:tcW";
+                appendAttribute(out, "w:w", toUnits(*cell.widthPercent, 50));
+                appendAttribute(out, "w:type", "pct");
+                out += "/>";
+            }
+            if (spanOf(cell) >= 2) {
+                appendValElement(out, "w:gridSpan", spanOf(cell));
+            }
+            if (cell.verticalMerge == TableCell::VerticalMerge::restart) {
+                appendValElement(out, "w:vMerge", "restart");
+            } else if (cell.verticalMerge == TableCell::VerticalMerge::continues) {
+                out += "<w:vMerge/>";
+            }
+            if (const BorderEdges& edges = cell.borders;
+                edges.top || edges.left || edges.bottom || edges.right) {
+                out += "<w:tcBorders>";
+                if (edges.top)
+                    appendBorderLine(out, "w:top", edges.top);
+                if (edges.left)
+                    appendBorderLine(out, "w:left", edges.left);
+                if (edges.bottom)
+                    appendBorderLine(out, "w:bottom", edges.bottom);
+                if (edges.right)
+                    appendBorderLine(out, "w:right", edges.right);
+                out += "</w:tcBorders>";
+            }
+            if (isValidColor(cell.backgroundColor)) {
+                appendShading(out, *cell.backgroundColor);
+            }
+            appendCellMargins(out, "w:tcMar", cell.margins);
+            out += "</w:tcPr>";
+            endListContext();
+            // A cell, like every story, ends with a paragraph.
+            bool endsWithParagraph = false;
+            for (const CellContent& item : cellContent(cell)) {
+                endsWithParagraph = std::holds_alternative<const Paragraph*>(item);
+                if (endsWithParagraph) {
+                    appendParagraph(out, *std::get<const Paragraph*>(item));
+                } else {
+                    endListContext();
+                    appendTable(out, *std::get<const DocTable*>(item));
+                    endListContext();
+                }
+            }
+            endListContext();
+            if (!endsWithParagraph) {
+                out += "<w:p></w:p>";
+            }
+            out += "</w:tc>";
+        }
+        out += "</w:tr>";
+    }
+    out += "</w:tbl>";
+}
+
+} // namespace tarno
