@@ -1,0 +1,112 @@
+// Footnotes, endnotes and comments: the numbered marker a note reference
+// shows with the note's text, the comments anchored over the characters
+// they span once the whole body is written, and the comments and footnotes
+// no place in the text holds, recorded so that saving keeps them.
+
+#include "Document/DocumentRenderer.h"
+
+#include "Document/Text/ListMarkers.h"
+#include "Document/Text/NoteMarks.h"
+#include "Document/Text/TextAttributes.h"
+
+#include <QSet>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace tarno::documentrenderer {
+
+namespace {
+
+// A note's paragraphs as the marker keeps them: "\n" between them
+// (saving splits there again).
+QString noteText(const std::vector<Paragraph>& note)
+{
+    QStringList paragraphs;
+    for (const Paragraph& paragraph : note) {
+        QString text;
+        for (const Run& run : paragraph.runs) {
+            if (const auto* textRun = std::get_if<TextRun>(&run))
+                text += qString(textRun->text);
+        }
+        // Note files put one space after the reference mark of each
+        // paragraph, and their writers add it again: it is no text.
+        if (text.startsWith(QLatin1Char(' ')))
+            text.remove(0, 1);
+        paragraphs.push_back(text);
+    }
+    return paragraphs.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+void Renderer::writeFootnoteMarker(const std::string& id, const QTextCharFormat& keys, QTextCursor& cursor)
+{
+    auto [it, added] = m_footnoteNumbers.try_emplace(id, int(m_footnoteNumbers.size()) + 1);
+    const int number = it->second;
+    const auto note = m_model.footnotes.find(id);
+    const QString text = note != m_model.footnotes.end() ? noteText(note->second) : QString();
+    cursor.insertText(QString::number(number), footnoteMarkerFormat(keys, number, text));
+}
+
+// Endnotes number in a series of their own, in lower-case roman numerals.
+void Renderer::writeEndnoteMarker(const std::string& id, const QTextCharFormat& keys, QTextCursor& cursor)
+{
+    auto [it, added] = m_endnoteNumbers.try_emplace(id, int(m_endnoteNumbers.size()) + 1);
+    const int number = it->second;
+    const auto note = m_model.endnotes.find(id);
+    const QString text = note != m_model.endnotes.end() ? noteText(note->second) : QString();
+    cursor.insertText(toRoman(number), endnoteMarkerFormat(keys, number, text));
+}
+
+// Each comment over the characters its runs span, in the model's order,
+// so that overlapping and nested comments and replies all keep their
+// ranges; a comment with no range at its place; one no run names over
+// its paragraph.
+void Renderer::anchorComments()
+{
+    const int paragraphCount = int(m_paragraphSpans.size());
+    QStringList unplaced;
+    QSet<QString> placed;
+    for (const DocumentComment& comment : m_model.comments) {
+        const QString id = qString(comment.id);
+        if (placed.contains(id))
+            continue;
+        const CommentMark mark{qString(comment.text), id, qString(comment.author), qString(comment.date),
+                               qString(comment.initials)};
+        bool done = false;
+        if (const auto span = m_commentSpans.find(comment.id); span != m_commentSpans.end()) {
+            stackComment(*m_document, span->second.first, span->second.second, mark);
+            done = true;
+        } else if (const auto anchor = m_commentAnchors.find(comment.id); anchor != m_commentAnchors.end()) {
+            done = placeCommentAnchor(*m_document, anchor->second, mark);
+        } else if (paragraphCount > 0) {
+            const int index = std::clamp(comment.paragraphIndex, 0, paragraphCount - 1);
+            const auto [start, end] = m_paragraphSpans[std::size_t(index)];
+            const int lineLength = end - start;
+            if (lineLength >= 1) {
+                const int length =
+                    comment.rangeLength > 0 ? std::min(lineLength, comment.rangeLength) : lineLength;
+                stackComment(*m_document, start, start + length, mark);
+                done = true;
+            }
+        }
+        if (done)
+            placed.insert(id);
+        else
+            unplaced.push_back(id);
+    }
+    setUnplacedCommentIds(*m_document, unplaced);
+}
+
+void Renderer::recordUnplacedFootnotes()
+{
+    QStringList unplaced;
+    for (const auto& [id, paragraphs] : m_model.footnotes) {
+        if (!m_footnoteNumbers.count(id))
+            unplaced.push_back(qString(id));
+    }
+    setUnplacedFootnoteIds(*m_document, unplaced);
+}
+
+} // namespace tarno::documentrenderer

@@ -1,0 +1,251 @@
+// Body paragraphs and their block formats: alignment, indents, spacing, line
+// height, tab stops, borders and shading, list numbering and markers, and
+// the paragraph-level keys every character of a paragraph carries.
+
+#include "Document/DocumentRenderer.h"
+
+#include "Document/Text/ColorHex.h"
+#include "Document/Text/ListMarkers.h"
+#include "Document/Text/ParagraphSpacing.h"
+#include "Document/Text/ParagraphStyleCatalog.h"
+#include "Document/Text/TabStopValues.h"
+#include "Document/Text/TextAttributes.h"
+#include "TarnoEngine/EngineAttributeKeys.h"
+
+#include <QTextBlock>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarno::documentrenderer {
+
+namespace {
+
+QString borderValue(const std::string& color, const std::optional<int>& size, int fallback,
+                    const std::optional<int>& space = std::nullopt)
+{
+    QString value = qString(color) + QLatin1Char(':') + QString::number(size.value_or(fallback));
+    if (space)
+        value += QLatin1Char(':') + QString::number(*space);
+    return value;
+}
+
+void setLineHeight(QTextBlockFormat& format, const ParagraphStyle& style)
+{
+    if (!(style.lineSpacing > 0) || !std::isfinite(style.lineSpacing)) {
+        format.setLineHeight(115, QTextBlockFormat::ProportionalHeight);
+        return;
+    }
+    switch (style.lineRule) {
+    case ParagraphStyle::LineRule::multiple:
+        format.setLineHeight(style.lineSpacing * 100, QTextBlockFormat::ProportionalHeight);
+        break;
+    case ParagraphStyle::LineRule::exact:
+        format.setLineHeight(style.lineSpacing, QTextBlockFormat::FixedHeight);
+        break;
+    case ParagraphStyle::LineRule::atLeast:
+        format.setLineHeight(style.lineSpacing, QTextBlockFormat::MinimumHeight);
+        break;
+    }
+}
+
+} // namespace
+
+Qt::Alignment alignmentFor(ParagraphStyle::TextAlignment alignment)
+{
+    switch (alignment) {
+    case ParagraphStyle::TextAlignment::center:
+        return Qt::AlignHCenter;
+    case ParagraphStyle::TextAlignment::right:
+        return Qt::AlignRight;
+    case ParagraphStyle::TextAlignment::justified:
+        return Qt::AlignJustify;
+    case ParagraphStyle::TextAlignment::left:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+int headingLevelOf(const ParagraphStyle& style)
+{
+    return style.headingLevel && *style.headingLevel >= 1 ? *style.headingLevel : 0;
+}
+
+QTextCharFormat paragraphKeys(const ParagraphStyle& style, std::optional<int> listLevel)
+{
+    QTextCharFormat keys;
+    if (style.backgroundColor)
+        setValue(keys, TextKeys::tarnoParagraphBg, qString(*style.backgroundColor));
+    if (style.topBorderColor)
+        setValue(keys, TextKeys::tarnoTopBorder,
+                 borderValue(*style.topBorderColor, style.topBorderSize, defaultTopBorderSize,
+                             style.topBorderSpace));
+    if (style.leftBorderColor)
+        setValue(keys, TextKeys::tarnoLeftBorder,
+                 borderValue(*style.leftBorderColor, style.leftBorderSize, defaultLeftBorderSize));
+    if (style.bottomBorderColor)
+        setValue(keys, TextKeys::tarnoBottomBorder,
+                 borderValue(*style.bottomBorderColor, style.bottomBorderSize, defaultBottomBorderSize,
+                             style.bottomBorderSpace));
+    if (style.rightBorderColor)
+        setValue(keys, TextKeys::tarnoRightBorder,
+                 borderValue(*style.rightBorderColor, style.rightBorderSize, defaultRightBorderSize));
+    if (style.listType && listLevel)
+        setValue(keys, TextKeys::tarnoListType,
+                 listTypeValue(*style.listType == ParagraphStyle::ListType::bullet, *listLevel));
+    const QString styleName = styleNameForHeadingLevel(headingLevelOf(style));
+    if (!styleName.isEmpty())
+        setValue(keys, TextKeys::paragraphStyleName, styleName);
+    return keys;
+}
+
+void copyEngineKeys(const QTextCharFormat& keys, QTextBlockFormat& block)
+{
+    for (const TextKey& key : engineKeys()) {
+        if (keys.hasProperty(key.id))
+            block.setProperty(key.id, keys.property(key.id));
+    }
+}
+
+QString ListNumbering::marker(const ParagraphStyle& style, int level)
+{
+    Counts& counts = style.listId != 0 ? m_named[style.listId] : m_unnamed;
+    if (style.listId == 0 && !m_lastWasList)
+        counts = {};
+    m_lastWasList = true;
+    const ParagraphStyle::ListType type = *style.listType;
+    if (style.listLabel && style.listLabel->empty())
+        return {};
+    // The levels below this item count afresh under it.
+    counts.numbers.erase(counts.numbers.upper_bound(level), counts.numbers.end());
+    counts.types[level] = type;
+    if (!isNumbered(type))
+        return listMarker(type, level, 0) + QLatin1Char('\t');
+    const int number = ++counts.numbers.try_emplace(level, style.listStart.value_or(1) - 1).first->second;
+    if (!style.listLabel)
+        return listMarker(type, level, number) + QLatin1Char('\t');
+    const auto numberAt = [&](int shown) -> std::pair<ParagraphStyle::ListType, int> {
+        const auto kind = counts.types.find(shown);
+        const auto count = counts.numbers.find(shown);
+        return {kind != counts.types.end() ? kind->second : ParagraphStyle::ListType::numbered,
+                count != counts.numbers.end() ? count->second : 1};
+    };
+    return filledListLabel(QString::fromStdString(*style.listLabel), level, numberAt) + QLatin1Char('\t');
+}
+
+void ListNumbering::interrupt()
+{
+    m_lastWasList = false;
+    m_unnamed = {};
+}
+
+void setListBlockValues(QTextBlockFormat& format, const ParagraphStyle& style)
+{
+    setValue(format, TextKeys::listMarkerFormat, listMarkerFormatName(*style.listType));
+    if (style.listLabel)
+        setValue(format, TextKeys::listLabel, QString::fromStdString(*style.listLabel));
+}
+
+void Renderer::writeBodyParagraph(const Paragraph& paragraph)
+{
+    const ParagraphStyle& style = paragraph.style;
+    const bool writePageBreak = style.isPageBreakBefore && (m_continued || m_cursor.position() > 0);
+
+    QString marker;
+    std::optional<int> listLevel;
+    if (!style.listType) {
+        m_lists.interrupt();
+    } else {
+        listLevel = std::clamp(style.listLevel, 0, maxListLevel);
+        marker = m_lists.marker(style, *listLevel);
+    }
+
+    QTextBlockFormat blockFormat = bodyBlockFormat(style, listLevel);
+    const QTextCharFormat keys = paragraphKeys(style, listLevel);
+    copyEngineKeys(keys, blockFormat);
+    if (style.listType)
+        setListBlockValues(blockFormat, style);
+
+    const int start = beginBlock({m_cursor, m_blockUsed}, blockFormat, keys);
+    if (writePageBreak) {
+        // Formatted like plain text of the paragraph, so that it joins the
+        // first run when that run is plain and a second cycle reads the same runs.
+        const std::optional<QColor> background =
+            style.backgroundColor ? colorFromHexString(qString(*style.backgroundColor)) : std::nullopt;
+        m_cursor.insertText(QString(QChar(0x000C)), textFormat({}, style, keys, background, {}));
+    }
+    writeRuns(paragraph, {m_cursor, m_blockUsed}, keys, marker, {});
+    m_paragraphSpans.push_back({start, m_cursor.position()});
+}
+
+QTextBlockFormat Renderer::bodyBlockFormat(const ParagraphStyle& style, std::optional<int> listLevel) const
+{
+    QTextBlockFormat format;
+    format.setAlignment(alignmentFor(style.alignment));
+    const DisplayedSpacing spacing = displayedSpacing(style);
+    double headIndent = 0;
+    double firstLineHeadIndent = 0;
+    if (style.indent != 0)
+        headIndent = firstLineHeadIndent = style.indent;
+    if (style.firstLineIndent != 0)
+        firstLineHeadIndent = style.indent + style.firstLineIndent;
+    setSpacing(format, style, spacing);
+    format.setLeftMargin(headIndent);
+    format.setTextIndent(firstLineHeadIndent - headIndent);
+    setBlockTabStops(format, style.tabStops);
+    if (listLevel)
+        setListIndents(format, style, *listLevel);
+    if (style.indentRight != 0)
+        format.setRightMargin(style.indentRight);
+    setLineHeight(format, style);
+    return format;
+}
+
+// A list item hangs its marker in front of its text, at the indents
+// its file gives it (its level's, or its own), else at the editor's for
+// its level. The TAB after the marker takes the text to the hanging
+// indent, where the wrapped lines start.
+void Renderer::setListIndents(QTextBlockFormat& format, const ParagraphStyle& style, int level)
+{
+    const bool stated = style.indent != 0 || style.firstLineIndent != 0;
+    const double headIndent = stated ? style.indent : (level + 1) * 28.0;
+    // An item without a label starts where the text of its list does.
+    const bool unlabelled = style.listLabel && style.listLabel->empty();
+    const double firstLine = unlabelled ? 0 : stated ? style.firstLineIndent : -16;
+    format.setLeftMargin(headIndent);
+    format.setTextIndent(firstLine);
+    // Qt's stops count from the left indent this moved.
+    setBlockTabStops(format, blockTabStops(format));
+    setValue(format, TextKeys::fileListMarker, true);
+}
+
+void Renderer::setSpacing(QTextBlockFormat& format, const ParagraphStyle& style,
+                          const DisplayedSpacing& spacing)
+{
+    format.setTopMargin(spacing.before);
+    format.setBottomMargin(spacing.after);
+    if (spacing.before != style.spacingBefore)
+        setValue(format, TextKeys::sourceSpacingBefore, style.spacingBefore);
+    if (spacing.after != style.spacingAfter)
+        setValue(format, TextKeys::sourceSpacingAfter, style.spacingAfter);
+}
+
+// Starts the paragraph's block (reusing the target's current block when no
+// paragraph claimed it yet); returns the block's position.
+int Renderer::beginBlock(Target target, const QTextBlockFormat& blockFormat,
+                         const QTextCharFormat& keys) const
+{
+    const QTextCharFormat endFormat = systemFontFormat(keys, m_defaultSize);
+    if (target.blockUsed) {
+        target.cursor.insertBlock(blockFormat, endFormat);
+    } else {
+        target.cursor.setBlockFormat(blockFormat);
+        // Merged, never set: the char format of a cell's first block is
+        // the cell's format (spans, background).
+        target.cursor.mergeBlockCharFormat(endFormat);
+        target.blockUsed = true;
+    }
+    return target.cursor.block().position();
+}
+
+} // namespace tarno::documentrenderer

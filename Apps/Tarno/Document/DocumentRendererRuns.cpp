@@ -1,0 +1,161 @@
+// Runs and their character formats: text with its font, size, weight,
+// colours and links; tabs and line breaks; note references and pictures.
+// Comment ranges are noted as their runs are written, for the comments to
+// be anchored once the body is done.
+
+#include "Document/DocumentRenderer.h"
+
+#include "Document/Text/Attachments.h"
+#include "Document/Text/ColorHex.h"
+#include "Document/Text/DocumentFonts.h"
+#include "Document/Text/TextColors.h"
+
+#include <QFont>
+
+#include <algorithm>
+
+namespace tarno::documentrenderer {
+
+namespace {
+
+double headingDefaultSize(int level)
+{
+    switch (level) {
+    case 0:
+        return defaultFontSize;
+    case 1:
+        return 24;
+    case 2:
+        return 20;
+    case 3:
+        return 16;
+    case 4:
+        return 14;
+    default:
+        return 13;
+    }
+}
+
+void writeImage(const ImageRun& image, const QTextCharFormat& keys, QTextCursor& cursor)
+{
+    double width = image.width > 0 ? image.width : 200;
+    double height = image.height > 0 ? image.height : 150;
+    if (width > 500) {
+        height *= 500 / width;
+        width = 500;
+    }
+    QTextCharFormat format = lazyImageFormat(image, QSizeF(width, height));
+    format.merge(keys);
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
+}
+
+} // namespace
+
+QTextCharFormat systemFontFormat(const QTextCharFormat& keys, double size)
+{
+    QTextCharFormat format = keys;
+    format.setFontFamilies({systemFontFamily()});
+    format.setFontPointSize(size);
+    return format;
+}
+
+void Renderer::writeRuns(const Paragraph& paragraph, Target target, const QTextCharFormat& keys,
+                         QString marker, const ParagraphContext& context)
+{
+    const ParagraphStyle& style = paragraph.style;
+    const std::optional<QColor> paragraphBackground =
+        style.backgroundColor ? colorFromHexString(qString(*style.backgroundColor)) : std::nullopt;
+    for (const Run& run : paragraph.runs) {
+        if (const auto* text = std::get_if<TextRun>(&run)) {
+            const bool commented = !text->style.commentIds.empty() && target.cursor.document() == m_document;
+            if (commented && text->text.empty()) {
+                // The text a list marker waits for comes after this place.
+                for (const std::string& id : text->style.commentIds)
+                    m_commentAnchors.try_emplace(id, target.cursor.position() + int(marker.size()));
+                continue;
+            }
+            const QTextCharFormat format = textFormat(text->style, style, keys, paragraphBackground, context);
+            const int from = target.cursor.position() + int(marker.size());
+            target.cursor.insertText(marker + qString(text->text), format);
+            marker.clear();
+            if (commented) {
+                for (const std::string& id : text->style.commentIds) {
+                    auto [span, added] = m_commentSpans.try_emplace(id, from, target.cursor.position());
+                    if (!added)
+                        span->second = {std::min(span->second.first, from),
+                                        std::max(span->second.second, target.cursor.position())};
+                }
+            }
+        } else if (std::holds_alternative<Tab>(run)) {
+            target.cursor.insertText(QStringLiteral("\t"), systemFontFormat(keys, m_defaultSize));
+        } else if (std::holds_alternative<LineBreak>(run)) {
+            target.cursor.insertText(QString(QChar::LineSeparator), systemFontFormat(keys, m_defaultSize));
+        } else if (const auto* reference = std::get_if<FootnoteReference>(&run)) {
+            if (reference->isEndnote)
+                writeEndnoteMarker(reference->id, keys, target.cursor);
+            else
+                writeFootnoteMarker(reference->id, keys, target.cursor);
+        } else if (const auto* image = std::get_if<ImageRun>(&run)) {
+            writeImage(*image, keys, target.cursor);
+        }
+    }
+}
+
+QTextCharFormat Renderer::textFormat(const CharacterStyle& run, const ParagraphStyle& style,
+                                     const QTextCharFormat& keys,
+                                     const std::optional<QColor>& paragraphBackground,
+                                     const ParagraphContext& context) const
+{
+    QTextCharFormat format = keys;
+    const int heading = headingLevelOf(style);
+    const double size = run.fontSize && *run.fontSize > 0 ? *run.fontSize
+                        : heading > 0                     ? headingDefaultSize(heading)
+                                                          : m_defaultSize;
+    const bool namedFont = run.fontName && !run.fontName->empty();
+    // Family names stay as written; drawing substitutes installed faces.
+    format.setFontFamilies({namedFont ? qString(*run.fontName) : systemFontFamily()});
+    format.setFontPointSize(size);
+    int weight = QFont::Normal;
+    if (run.isBold || heading == 1 || heading == 2)
+        weight = QFont::Bold;
+    else if (heading == 3 || heading == 4)
+        weight = namedFont ? QFont::Bold : QFont::DemiBold;
+    format.setFontWeight(weight);
+    format.setFontItalic(run.isItalic);
+    if (run.isUnderline)
+        format.setFontUnderline(true);
+    if (run.isStrikethrough)
+        format.setFontStrikeOut(true);
+    if (run.isSuperscript)
+        format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    else if (run.isSubscript)
+        format.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+
+    std::optional<QColor> foreground = run.color ? colorFromHexString(qString(*run.color)) : std::nullopt;
+    if (!foreground && context.cellTextColor)
+        foreground = context.cellTextColor;
+    if (foreground)
+        format.setForeground(*foreground);
+    // Else no foreground: the palette's text colour applies when drawn.
+
+    std::optional<QColor> background =
+        run.highlightColor ? colorFromHexString(qString(*run.highlightColor)) : std::nullopt;
+    if (!background)
+        background = paragraphBackground;
+    if (background)
+        format.setBackground(*background);
+
+    if (run.hyperlinkURL) {
+        format.setAnchor(true);
+        format.setAnchorHref(qString(*run.hyperlinkURL));
+        format.setForeground(linkColor());
+        if (!run.isUnderline) {
+            // The link's own underline, told apart from one the run has.
+            format.setFontUnderline(true);
+            format.setUnderlineColor(linkColor());
+        }
+    }
+    return format;
+}
+
+} // namespace tarno::documentrenderer

@@ -1,0 +1,400 @@
+// Tables: the grid a table needs (its widest row, spans counted and capped),
+// column widths from the file's cell, grid and table widths fitted to the
+// text width, merged cells, each cell's lines, room and shading, and the
+// cell's own paragraphs and nested tables.
+
+#include "Document/DocumentRenderer.h"
+
+#include "Document/Text/ColorHex.h"
+#include "Document/Text/PageSetupLimits.h"
+#include "Document/Text/ParagraphSpacing.h"
+#include "Document/Text/TabStopValues.h"
+#include "Document/Text/TableCellBorders.h"
+#include "Document/Text/TextAttributes.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <QTextTable>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarno::documentrenderer {
+
+namespace {
+
+// Cell widths are stored as percentages of this text width (points).
+constexpr double fullTextWidth = 468;
+// No column is narrower than this (points): room for a short word beside the
+// cell padding, so that a file's auto or zero width never stacks a column's
+// text one letter a line.
+constexpr double minimumColumnWidth = 36;
+// A column span or column count from a file never makes a table wider than
+// this: beyond it, spans are cut, as a grid that wide is no table anyone reads.
+constexpr int maxTableColumns = 64;
+
+int spanOf(const TableCell& cell)
+{
+    return std::clamp(cell.columnSpan, 1, maxTableColumns);
+}
+
+// The grid a table needs: its widest row, spans counted, capped.
+int columnCount(const DocTable& table)
+{
+    int columns = 1;
+    for (const TableRow& row : table.rows) {
+        int sum = 0;
+        for (const TableCell& cell : row.cells)
+            sum += spanOf(cell);
+        columns = std::max(columns, std::min(sum, maxTableColumns));
+    }
+    return columns;
+}
+
+// Raises narrow columns to the minimum and scales the table down to the
+// text width, taking the room from the wider columns.
+void fitColumns(std::vector<double>& widths, double available)
+{
+    const double columns = double(widths.size());
+    if (columns * minimumColumnWidth >= available) {
+        std::fill(widths.begin(), widths.end(), available / columns);
+        return;
+    }
+    double total = 0;
+    double flexible = 0;
+    for (double& width : widths) {
+        width = std::max(width, minimumColumnWidth);
+        total += width;
+        flexible += width - minimumColumnWidth;
+    }
+    if (total <= available || flexible <= 0)
+        return;
+    const double excess = total - available;
+    for (double& width : widths)
+        width -= excess * (width - minimumColumnWidth) / flexible;
+}
+
+// Column widths in points for a table that states any width: a cell's
+// own width (points, or percent of the table) for the columns it covers,
+// else the grid's, else an even share of what is left. No column is
+// narrower than a short word needs, and the table fits the text width.
+// Absent for a table that states no width at all.
+std::optional<std::vector<double>> columnWidths(const DocTable& table, int columns, double available)
+{
+    bool stated = !table.gridColumns.empty() || table.width || table.widthPercent;
+    for (const TableRow& row : table.rows) {
+        for (const TableCell& cell : row.cells)
+            stated = stated || cell.width || cell.widthPercent;
+    }
+    if (!stated)
+        return std::nullopt;
+
+    double gridTotal = 0;
+    for (double width : table.gridColumns)
+        gridTotal += width;
+    double tableWidth = available;
+    if (table.width)
+        tableWidth = *table.width;
+    else if (table.widthPercent)
+        tableWidth = available * *table.widthPercent / 100;
+    else if (gridTotal > 0)
+        tableWidth = gridTotal;
+
+    std::vector<std::optional<double>> widths(static_cast<std::size_t>(columns));
+    for (const TableRow& row : table.rows) {
+        int c = 0;
+        for (const TableCell& cell : row.cells) {
+            if (c >= columns)
+                break;
+            const int span = std::min(columns - c, spanOf(cell));
+            std::optional<double> width = cell.width;
+            if (!width && cell.widthPercent)
+                width = tableWidth * *cell.widthPercent / 100;
+            if (span == 1 && width && !widths[std::size_t(c)])
+                widths[std::size_t(c)] = *width;
+            c += span;
+        }
+    }
+    double known = 0;
+    int unknown = 0;
+    for (int c = 0; c < columns; ++c) {
+        auto& width = widths[std::size_t(c)];
+        if (!width && std::size_t(c) < table.gridColumns.size() && table.gridColumns[std::size_t(c)] > 0)
+            width = table.gridColumns[std::size_t(c)];
+        if (width)
+            known += *width;
+        else
+            ++unknown;
+    }
+    const double share = unknown > 0 ? std::max(0.0, tableWidth - known) / unknown : 0;
+    std::vector<double> result;
+    result.reserve(std::size_t(columns));
+    for (const auto& width : widths)
+        result.push_back(width.value_or(share));
+    fitColumns(result, available);
+    return result;
+}
+
+std::vector<double> columnPercentages(const DocTable& table, int columns)
+{
+    std::vector<double> percentages(std::size_t(columns), 100.0 / columns);
+    std::vector<std::optional<double>> widths(static_cast<std::size_t>(columns));
+    int c = 0;
+    bool anyWidth = false;
+    for (const TableCell& cell : table.rows.front().cells) {
+        if (c >= columns)
+            break;
+        const int span = std::min(columns - c, spanOf(cell));
+        if (cell.width) {
+            for (int k = c; k < c + span; ++k)
+                widths[std::size_t(k)] = *cell.width / span;
+            anyWidth = true;
+        }
+        c += span;
+    }
+    if (!anyWidth)
+        return percentages;
+    double total = 0;
+    int withoutWidth = 0;
+    for (int k = 0; k < columns; ++k) {
+        if (widths[std::size_t(k)]) {
+            percentages[std::size_t(k)] = std::min(*widths[std::size_t(k)] / fullTextWidth * 100, 90.0);
+            total += percentages[std::size_t(k)];
+        } else {
+            ++withoutWidth;
+        }
+    }
+    if (withoutWidth > 0) {
+        const double share = std::max(100 - total, 2.0 * withoutWidth) / withoutWidth;
+        for (int k = 0; k < columns; ++k) {
+            if (!widths[std::size_t(k)])
+                percentages[std::size_t(k)] = share;
+        }
+    }
+    double sum = 0;
+    for (double p : percentages)
+        sum += p;
+    if (sum > 0 && std::abs(sum - 100) > 0.1) {
+        for (double& p : percentages)
+            p = p / sum * 100;
+    }
+    return percentages;
+}
+
+std::optional<int> cellStartingAt(const TableRow& row, int column)
+{
+    int c = 0;
+    for (std::size_t i = 0; i < row.cells.size(); ++i) {
+        if (c == column)
+            return int(i);
+        if (c > column)
+            break;
+        c += spanOf(row.cells[i]);
+    }
+    return std::nullopt;
+}
+
+bool isDark(const QColor& color)
+{
+    const QColor rgb = color.toRgb();
+    return 0.299 * rgb.redF() + 0.587 * rgb.greenF() + 0.114 * rgb.blueF() < 0.5;
+}
+
+} // namespace
+
+// The width of the text on the document's page.
+double Renderer::textWidth() const
+{
+    if (m_model.pageSetup && leavesTextArea(*m_model.pageSetup))
+        return m_model.pageSetup->width - m_model.pageSetup->marginLeft - m_model.pageSetup->marginRight;
+    return fullTextWidth;
+}
+
+// In a cell the block's character format is merged, as beginBlock does.
+void Renderer::markUnusedBlockAsSeparator(QTextCursor& cursor, bool inCell) const
+{
+    QTextBlockFormat separator;
+    setValue(separator, TextKeys::frameSeparator, true);
+    cursor.setBlockFormat(separator);
+    if (inCell)
+        cursor.mergeBlockCharFormat(systemFontFormat({}, m_defaultSize));
+    else
+        cursor.setBlockCharFormat(systemFontFormat({}, m_defaultSize));
+}
+
+// Writes the table at the target, which is the body or a cell;
+// `available` is the width it may take.
+void Renderer::writeTable(const DocTable& table, Target target, double available)
+{
+    const bool nested = &target.cursor != &m_cursor;
+    if (table.rows.empty())
+        return;
+    const int columns = columnCount(table);
+    const int rows = int(table.rows.size());
+
+    std::vector<CellPlacement> placements;
+    for (int r = 0; r < rows; ++r) {
+        const TableRow& row = table.rows[std::size_t(r)];
+        int c = 0;
+        for (const TableCell& cell : row.cells) {
+            if (c >= columns)
+                break;
+            const int span = std::min(columns - c, spanOf(cell));
+            if (cell.verticalMerge == TableCell::VerticalMerge::continues) {
+                c += span;
+                continue;
+            }
+            int rowSpan = 1;
+            if (cell.verticalMerge == TableCell::VerticalMerge::restart) {
+                for (int next = r + 1; next < rows; ++next) {
+                    const TableRow& below = table.rows[std::size_t(next)];
+                    const std::optional<int> index = cellStartingAt(below, c);
+                    if (!index ||
+                        below.cells[std::size_t(*index)].verticalMerge != TableCell::VerticalMerge::continues)
+                        break;
+                    ++rowSpan;
+                }
+            }
+            placements.push_back({&cell, r, c, rowSpan, span});
+            c += span;
+        }
+    }
+
+    QTextTableFormat format;
+    format.setBorderCollapse(true);
+    format.setCellSpacing(0);
+    // A file's table pads each cell as the file says; one made here
+    // keeps the editor's padding.
+    format.setCellPadding(table.cellMargins ? 0 : 4);
+    if (table.cellMargins)
+        setValue(format, TextKeys::rowsMayBreak, true);
+    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    // A table whose file states its edges draws each cell's own lines;
+    // the table's border stays for the grid of tables made here.
+    if (table.borders) {
+        format.setBorder(0);
+        format.setBorderStyle(QTextFrameFormat::BorderStyle_None);
+    } else if (table.hasBorders) {
+        format.setBorder(0.5);
+        format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        format.setBorderBrush(QGuiApplication::palette().color(QPalette::Mid));
+    } else {
+        format.setBorder(0);
+        format.setBorderStyle(QTextFrameFormat::BorderStyle_None);
+    }
+    QList<QTextLength> constraints;
+    std::vector<double> columnPoints;
+    if (const auto widths = columnWidths(table, columns, available)) {
+        double total = 0;
+        for (double width : *widths) {
+            constraints.push_back(QTextLength(QTextLength::FixedLength, width));
+            total += width;
+        }
+        columnPoints = *widths;
+        format.setWidth(QTextLength(QTextLength::FixedLength, total));
+        format.setLeftMargin(std::clamp(table.indent, 0.0, std::max(0.0, available - total)));
+    } else {
+        for (double percentage : columnPercentages(table, columns)) {
+            constraints.push_back(QTextLength(QTextLength::PercentageLength, percentage));
+            columnPoints.push_back(available * percentage / 100);
+        }
+    }
+    for (CellPlacement& placement : placements) {
+        for (int k = placement.column; k < placement.column + placement.columnSpan; ++k)
+            placement.width += columnPoints[std::size_t(k)];
+        const std::optional<CellMargins> room = cellRoom(table, *placement.cell);
+        const double across = room ? *room->left + *room->right : 2 * format.cellPadding();
+        placement.width = std::max(0.0, placement.width - across - format.border());
+    }
+    format.setColumnWidthConstraints(constraints);
+
+    // The block the table follows stays before it; an unclaimed one (at
+    // the start of the text or right after another table) is only there
+    // because QTextDocument needs it.
+    if (!target.blockUsed)
+        markUnusedBlockAsSeparator(target.cursor, nested);
+    QTextTable* qtable = target.cursor.insertTable(rows, columns, format);
+
+    for (const CellPlacement& placement : placements) {
+        if (placement.rowSpan > 1 || placement.columnSpan > 1)
+            qtable->mergeCells(placement.row, placement.column, placement.rowSpan, placement.columnSpan);
+    }
+    for (const CellPlacement& placement : placements) {
+        writeCell(*qtable, placement);
+        const CellPlace place{placement.row, placement.column, placement.rowSpan, placement.columnSpan,
+                              rows,          columns};
+        const CellEdgeLines lines = cellLines(table, *placement.cell, place);
+        const std::optional<CellMargins> room = cellRoom(table, *placement.cell);
+        if (table.borders || lines != CellEdgeLines{} || room) {
+            QTextTableCell cell = qtable->cellAt(placement.row, placement.column);
+            QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
+            if (table.borders || lines != CellEdgeLines{})
+                setCellEdgeLines(cellFormat, lines, table.borders.has_value());
+            if (room)
+                setCellRoom(cellFormat, *room);
+            cell.setFormat(cellFormat);
+        }
+    }
+
+    if (nested) {
+        // Qt keeps a block after a table inside a cell as well.
+        target.cursor = qtable->lastCursorPosition();
+        target.cursor.movePosition(QTextCursor::NextBlock);
+    } else {
+        target.cursor.movePosition(QTextCursor::End);
+    }
+    markUnusedBlockAsSeparator(target.cursor, nested);
+    target.blockUsed = false;
+}
+
+void Renderer::writeCell(QTextTable& table, const CellPlacement& placement)
+{
+    QTextTableCell cell = table.cellAt(placement.row, placement.column);
+    std::optional<QColor> textColor;
+    if (placement.cell->backgroundColor) {
+        if (const auto background = colorFromHexString(qString(*placement.cell->backgroundColor))) {
+            QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
+            cellFormat.setBackground(*background);
+            cell.setFormat(cellFormat);
+            if (isDark(*background))
+                textColor = QColor(Qt::white);
+        }
+    }
+    QTextCursor cursor = cell.firstCursorPosition();
+    bool blockUsed = false;
+    ParagraphContext context;
+    context.inCell = true;
+    context.cellTextColor = textColor;
+    ListNumbering lists; // a cell's lists are its own
+    for (const CellContent& item : cellContent(*placement.cell)) {
+        if (const auto* table = std::get_if<const DocTable*>(&item)) {
+            lists.interrupt();
+            writeTable(**table, {cursor, blockUsed}, placement.width);
+            continue;
+        }
+        const Paragraph& paragraph = *std::get<const Paragraph*>(item);
+        const ParagraphStyle& style = paragraph.style;
+        QString marker;
+        std::optional<int> listLevel;
+        if (style.listType) {
+            listLevel = std::clamp(style.listLevel, 0, maxListLevel);
+            marker = lists.marker(style, *listLevel);
+        } else {
+            lists.interrupt();
+        }
+        QTextBlockFormat blockFormat;
+        setSpacing(blockFormat, style, displayedSpacing(style));
+        blockFormat.setAlignment(alignmentFor(style.alignment));
+        setBlockTabStops(blockFormat, style.tabStops);
+        if (listLevel) {
+            setListIndents(blockFormat, style, *listLevel);
+            setListBlockValues(blockFormat, style);
+        }
+        const QTextCharFormat keys = paragraphKeys(style, listLevel);
+        copyEngineKeys(keys, blockFormat);
+        beginBlock({cursor, blockUsed}, blockFormat, keys);
+        writeRuns(paragraph, {cursor, blockUsed}, keys, marker, context);
+    }
+}
+
+} // namespace tarno::documentrenderer
