@@ -14,6 +14,9 @@ PACKAGES=(
   libhunspell-dev hunspell-en-us
   libicu-dev libfontconfig-dev xdg-utils
   fonts-liberation2 fonts-dejavu fonts-crosextra-carlito fonts-crosextra-caladea
+  # A face for Chinese and Japanese text: without one, each of their characters
+  # is drawn, and exported to PDF, as the same empty box.
+  fonts-wqy-microhei
   xvfb xauth poppler-utils xdotool
   libreoffice-writer-nogui
 )
