@@ -52,6 +52,8 @@ Element elementFor(std::string_view name)
             return Element::tbl;
         if (name == "tcW")
             return Element::tcW;
+        if (name == "col")
+            return Element::col;
         if (name == "end")
             return Element::end;
         if (name == "sym")
@@ -68,6 +70,8 @@ Element elementFor(std::string_view name)
             return Element::left;
         if (name == "ilvl")
             return Element::ilvl;
+        if (name == "cols")
+            return Element::cols;
         if (name == "tabs")
             return Element::tabs;
         if (name == "pgSz")
@@ -126,6 +130,8 @@ Element elementFor(std::string_view name)
             return Element::extent;
         if (name == "anchor")
             return Element::anchor;
+        if (name == "numFmt")
+            return Element::numFmt;
         if (name == "sectPr")
             return Element::sectPr;
         if (name == "tblInd")
@@ -162,6 +168,8 @@ Element elementFor(std::string_view name)
             return Element::tblStyle;
         if (name == "gridSpan")
             return Element::gridSpan;
+        if (name == "numStart")
+            return Element::numStart;
         if (name == "footnote")
             return Element::footnote;
         if (name == "checkBox")
@@ -202,6 +210,10 @@ Element elementFor(std::string_view name)
             return Element::tblBorders;
         if (name == "tblCellMar")
             return Element::tblCellMar;
+        if (name == "footnotePr")
+            return Element::footnotePr;
+        if (name == "numRestart")
+            return Element::numRestart;
         if (name == "sdtContent")
             return Element::sdtContent;
         if (name == "softHyphen")

@@ -107,6 +107,12 @@ enum class Element : std::uint8_t
     headerReference,
     footerReference,
     titlePg,
+    cols,
+    col,
+    footnotePr,
+    numFmt,
+    numRestart,
+    numStart,
     AlternateContent,
     Choice,
     count

@@ -104,14 +104,10 @@ public:
     explicit BodyHandler(const DocxBodyParser::Context& context) : m_context(context) {}
 
     DocxBodyParser::Result finish();
-    // The body blocks read so far that nothing later in the part can
-    // change, taken out of the result: all but a paragraph that ends a
-    // section, which the next section may still give its page break.
+    // The body blocks read so far, taken out of the result: nothing later
+    // in the part changes them.
     void takeSettledBlocks(std::vector<DocumentBlock>& into);
-    std::size_t settledBlockCount() const
-    {
-        return m_sectionEndBlock ? *m_sectionEndBlock : m_result.blocks.size();
-    }
+    std::size_t settledBlockCount() const { return m_result.blocks.size(); }
 
     // elementFor sorts out what is passed over in the same lookup, and a
     // deleted row or paragraph mark must be noted before its content goes.
@@ -270,18 +266,11 @@ private:
     // Open fields whose text is not shown (instructions, replaced results).
     int m_hiddenFieldDepth = 0;
 
-    struct SectionState
-    {
-        PageSetup page;
-        bool statesPage = false;
-        bool continuous = false;
-        PageNumbering numbering;
-    };
-    SectionState m_section;
-    bool m_sectionRead = false;
-    // The body paragraph that ends the last section read, until the next
-    // section says whether a page break follows it.
-    std::optional<std::size_t> m_sectionEndBlock;
+    // The section whose properties are being read, and whether its
+    // columns share the width equally (w:equalWidth), as they do unless
+    // it says otherwise.
+    DocxBodyParser::SectionRead m_section;
+    bool m_equalColumns = true;
     std::optional<std::string> m_noteId; // the note being read, in a notes part
     bool m_separatorSpacePending = false;
 

@@ -156,9 +156,10 @@ void BodyHandler::emitBodyParagraph(ParagraphEntry entry)
     m_pendingCommentIds.clear();
     for (auto& id : entry.commentIds)
         m_result.commentRangeStarts.insert_or_assign(std::move(id), m_paragraphIndex);
-    m_result.blocks.emplace_back(std::move(entry.paragraph));
+    // Every section but the last ends in the mark of its last paragraph.
     if (entry.endsSection)
-        m_sectionEndBlock = m_result.blocks.size() - 1;
+        appendSectionBreak(entry.paragraph);
+    m_result.blocks.emplace_back(std::move(entry.paragraph));
     ++m_paragraphIndex;
 }
 

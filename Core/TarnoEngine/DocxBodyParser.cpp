@@ -32,8 +32,6 @@ void BodyHandler::takeSettledBlocks(std::vector<DocumentBlock>& into)
     into.insert(into.end(), std::make_move_iterator(blocks.begin()),
                 std::make_move_iterator(blocks.begin() + std::ptrdiff_t(count)));
     blocks.erase(blocks.begin(), blocks.begin() + std::ptrdiff_t(count));
-    if (m_sectionEndBlock)
-        *m_sectionEndBlock -= count;
 }
 
 void BodyHandler::noteUnkept(std::string_view name)
@@ -339,28 +337,22 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
         }
         break;
     case Element::sectPr:
-        m_section = SectionState{};
+        m_section = DocxBodyParser::SectionRead{};
         break;
     case Element::pgSz:
     case Element::pgMar:
     case Element::pgNumType:
     case Element::type:
-        if (isOpen(Element::sectPr))
-            sectionProperty(element, attributes);
-        break;
+    case Element::cols:
+    case Element::col:
+    case Element::numFmt:
+    case Element::numRestart:
+    case Element::numStart:
     case Element::headerReference:
     case Element::footerReference:
-        if (isOpen(Element::sectPr)) {
-            if (auto id = attributes.value("id", "r:id")) {
-                m_result.sectionReferences.push_back(
-                    {element == Element::headerReference,
-                     std::string(attributes.value("type", "w:type").value_or("default")), std::string(*id)});
-            }
-        }
-        break;
     case Element::titlePg:
-        if (isOpen(Element::sectPr) && docx::isOn(attributes.value("val", "w:val")))
-            m_result.titlePage = true;
+        if (isOpen(Element::sectPr))
+            sectionProperty(element, attributes);
         break;
     case Element::AlternateContent:
         if (m_alternateContent.size() < maxAlternateContentNesting)

@@ -60,6 +60,19 @@ public:
         bool isHeader = true;
         std::string type; // "default", "first" or "even"
         std::string relationshipId;
+
+        bool operator==(const SectionPartReference&) const = default;
+    };
+
+    // One section as its w:sectPr states it. The settings' zones stay
+    // absent: the references name the parts that hold them; its page is
+    // present only where the section states one (w:pgSz, w:pgMar).
+    struct SectionRead
+    {
+        DocumentSection settings;
+        std::vector<SectionPartReference> references;
+
+        bool operator==(const SectionRead&) const = default;
     };
 
     struct Result
@@ -70,14 +83,10 @@ public:
         // a top-level paragraph (in a table, between paragraphs) counts for
         // the next top-level paragraph, or the last one when none follows.
         std::unordered_map<std::string, int> commentRangeStarts;
-        std::vector<SectionPartReference> sectionReferences;
-        // Some section asks for a first-page header and footer of its own
-        // (w:titlePg).
-        bool titlePage = false;
-        // The page of the last section that states one (w:pgSz, w:pgMar).
-        std::optional<PageSetup> pageSetup;
-        // The numbering of the first section (w:pgNumType).
-        PageNumbering pageNumbering;
+        // The sections in body order, the last one closing the body. Every
+        // section but the last ends with a section break character at the
+        // end of its last paragraph.
+        std::vector<SectionRead> sections;
         // Of a notes part: note id -> paragraphs.
         std::map<std::string, std::vector<Paragraph>> notes;
         // What the part held that the model does not keep.

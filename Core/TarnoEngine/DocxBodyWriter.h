@@ -73,17 +73,20 @@ public:
     static constexpr int headingStyleCount = 9;
 
     // One header or footer part the package holds: the default, first-page
-    // or even-page header or footer of the document's one section.
+    // or even-page header or footer of one section.
     struct HeaderFooterPart
     {
         bool isHeader = true;
         std::string_view type; // "default", "first" or "even"
-        std::string_view relationshipId;
-        std::string_view fileName; // in the "word" folder
+        std::string relationshipId;
+        std::string fileName; // in the "word" folder
         const std::vector<DocumentBlock>* blocks = nullptr;
+        // 0 for the first section, n for the document's later section n.
+        std::size_t section = 0;
     };
-    // The parts written for the document, those with content only: the
-    // default header and footer first, then the first-page, then the even.
+    // The parts written for the document: the first section's with content
+    // (the default header and footer first, then the first-page, then the
+    // even), then those each later section states of its own, even empty.
     static std::vector<HeaderFooterPart> headerFooterParts(const RichDocument& document);
 
     // The document must outlive the writer.
@@ -148,8 +151,9 @@ public:
 
 private:
     void appendParagraphProperties(std::string& out, const ParagraphStyle& style, bool endsSection = false);
-    // One w:sectPr: headers and footers, page and first-page switch, the
-    // same for every section (the model has one page setup).
+    // The w:sectPr of the next section not written yet: its headers and
+    // footers, footnote numbering, start, page, page numbers, columns and
+    // first-page switch.
     void appendSectionProperties(std::string& out);
 
     void appendRun(std::string& out, const Run& run);
@@ -206,7 +210,9 @@ private:
     bool m_skipLeadingPageBreaks = false;
     // Writing a header or footer: its field tokens become fields.
     bool m_writingZone = false;
-    bool m_wroteSectionBreak = false;
+    // The sections whose properties are written, and their pages.
+    std::size_t m_sectionsWritten = 0;
+    std::optional<PageSetup> m_sectionPage;
 };
 
 } // namespace tarno

@@ -3,8 +3,8 @@
 // The markup pieces every file of the body writer writes alike: attributes,
 // w:val elements, part roots, shading and the colour check. They live here,
 // declared once, so that each part of the body writes them the same way;
-// they are defined in DocxBodyWriter.cpp and meant for DocxBodyWriter*.cpp
-// only.
+// they are defined in DocxBodyWriter.cpp and meant for the DOCX writer's
+// files only.
 
 #include <optional>
 #include <string>

@@ -284,10 +284,8 @@ void DocxBodyWriter::appendParagraphProperties(std::string& out, const Paragraph
         appendValElement(out, "w:jc", "both");
         break;
     }
-    if (endsSection) {
+    if (endsSection)
         appendSectionProperties(out);
-        m_wroteSectionBreak = true;
-    }
 
     out += "</w:pPr>";
 }

@@ -5,6 +5,10 @@
 #include "TarnoEngine/DocxBodyWriter.h"
 
 #include "TarnoEngine/DocxBodyWriterMarkup.h"
+#include "TarnoEngine/DocxSectionValues.h"
+
+#include <algorithm>
+#include <iterator>
 
 #include <string>
 #include <variant>
@@ -15,21 +19,50 @@ using namespace docxbodywriter;
 
 namespace {
 
-std::string_view pageNumberFormatValue(PageNumbering::Format format)
+// The zones of a section, with the names DOCX gives their kinds.
+struct ZoneKind
 {
-    switch (format) {
-    case PageNumbering::Format::upperRoman:
-        return "upperRoman";
-    case PageNumbering::Format::lowerRoman:
-        return "lowerRoman";
-    case PageNumbering::Format::upperLetter:
-        return "upperLetter";
-    case PageNumbering::Format::lowerLetter:
-        return "lowerLetter";
-    case PageNumbering::Format::decimal:
-        break;
+    bool isHeader;
+    std::string_view type;
+    std::string_view name; // in relationship ids
+    const std::vector<DocumentBlock> RichDocument::*first;
+    const std::optional<std::vector<DocumentBlock>> DocumentSection::*later;
+};
+
+constexpr ZoneKind zoneKinds[] = {
+    {true, "default", "Header", &RichDocument::headerBlocks, &DocumentSection::headerBlocks},
+    {false, "default", "Footer", &RichDocument::footerBlocks, &DocumentSection::footerBlocks},
+    {true, "first", "HeaderFirst", &RichDocument::firstPageHeaderBlocks,
+     &DocumentSection::firstPageHeaderBlocks},
+    {false, "first", "FooterFirst", &RichDocument::firstPageFooterBlocks,
+     &DocumentSection::firstPageFooterBlocks},
+    {true, "even", "HeaderEven", &RichDocument::evenHeaderBlocks, &DocumentSection::evenHeaderBlocks},
+    {false, "even", "FooterEven", &RichDocument::evenFooterBlocks, &DocumentSection::evenFooterBlocks},
+};
+
+void appendColumns(std::string& out, const TextColumns& columns)
+{
+    if (columns.isSingle())
+        return;
+    out += "<w:cols";
+    appendAttribute(out, "w:num", std::max(1, columns.count));
+    appendAttribute(out, "w:space", DocxBodyWriter::toUnits(columns.spacing, 20));
+    if (columns.separator)
+        appendAttribute(out, "w:sep", 1);
+    if (columns.columns.empty()) {
+        out += "/>";
+        return;
     }
-    return "decimal";
+    appendAttribute(out, "w:equalWidth", 0);
+    out += '>';
+    for (const TextColumns::Column& column : columns.columns) {
+        out += "<w:col";
+        appendAttribute(out, "w:w", DocxBodyWriter::toUnits(column.width, 20));
+        if (column.spaceAfter > 0)
+            appendAttribute(out, "w:space", DocxBodyWriter::toUnits(column.spaceAfter, 20));
+        out += "/>";
+    }
+    out += "</w:cols>";
 }
 
 } // namespace
@@ -66,7 +99,8 @@ std::string DocxBodyWriter::generateDocumentXML()
     // A section break needs the last section's properties after it, which
     // close the section that follows the break.
     if (!headerFooterParts(m_document).empty() || m_document.differentFirstPage || m_document.pageSetup ||
-        m_document.pageNumbering != PageNumbering{} || m_wroteSectionBreak) {
+        m_document.pageNumbering != PageNumbering{} || m_sectionsWritten > 0 ||
+        !m_document.columns.isSingle() || !m_document.sectionFootnoteNumbering.empty()) {
         appendSectionProperties(out);
     }
     out += "</w:body></w:document>";
@@ -75,15 +109,37 @@ std::string DocxBodyWriter::generateDocumentXML()
 
 void DocxBodyWriter::appendSectionProperties(std::string& out)
 {
-    const auto parts = headerFooterParts(m_document);
-    const std::optional<PageSetup>& page = m_document.pageSetup;
+    const std::size_t index = m_sectionsWritten++;
+    // A break past the model's sections starts one like the section before
+    // it, numbered on.
+    const std::vector<DocumentSection>& later = m_document.laterSections;
+    const DocumentSection* section = nullptr;
+    std::optional<DocumentSection> continued;
+    if (index > 0 && index <= later.size()) {
+        section = &later[index - 1];
+    } else if (index > 0) {
+        continued = continuedSection(later.empty() ? firstSectionOf(m_document) : later.back());
+        section = &*continued;
+    }
+    if (index == 0)
+        m_sectionPage = m_document.pageSetup;
+    else if (section->page)
+        m_sectionPage = section->page;
+    const std::optional<PageSetup>& page = m_sectionPage;
+
     out += "<w:sectPr>";
-    for (const auto& part : parts) {
+    for (const auto& part : headerFooterParts(m_document)) {
+        if (part.section != index)
+            continue;
         out += part.isHeader ? "<w:headerReference" : "<w:footerReference";
         appendAttribute(out, "w:type", part.type);
         appendAttribute(out, "r:id", part.relationshipId);
         out += "/>";
     }
+    docxsection::appendNoteNumbering(out, section ? section->footnoteNumbering
+                                                  : m_document.sectionFootnoteNumbering);
+    if (section && section->start != SectionStart::nextPage)
+        appendValElement(out, "w:type", docxsection::startName(section->start));
     if (page) {
         out += "<w:pgSz";
         appendAttribute(out, "w:w", toUnits(page->width, 20));
@@ -101,18 +157,23 @@ void DocxBodyWriter::appendSectionProperties(std::string& out)
         appendAttribute(out, "w:gutter", 0);
         out += "/>";
     }
-    const PageNumbering& numbering = m_document.pageNumbering;
-    // Every section numbers in the document's style; only the first starts
-    // again, the later ones go on counting.
-    const bool restarts = numbering.start != 1 && !m_wroteSectionBreak;
-    if (numbering.format != PageNumbering::Format::decimal || restarts) {
+    const PageNumbering::Format format =
+        section ? section->pageNumberFormat : m_document.pageNumbering.format;
+    // The first section numbers from 1 unless it says otherwise; a later
+    // one counts on unless it starts anew.
+    std::optional<int> start = section ? section->pageNumberStart : std::nullopt;
+    if (!section && m_document.pageNumbering.start != 1)
+        start = m_document.pageNumbering.start;
+    if (format != PageNumbering::Format::decimal || start) {
         out += "<w:pgNumType";
-        appendAttribute(out, "w:fmt", pageNumberFormatValue(numbering.format));
-        if (restarts)
-            appendAttribute(out, "w:start", numbering.start);
+        if (format != PageNumbering::Format::decimal)
+            appendAttribute(out, "w:fmt", docxsection::pageNumberFormatName(format));
+        if (start)
+            appendAttribute(out, "w:start", *start);
         out += "/>";
     }
-    if (m_document.differentFirstPage) {
+    appendColumns(out, section ? section->columns : m_document.columns);
+    if (section ? section->differentFirstPage : m_document.differentFirstPage) {
         out += "<w:titlePg/>";
     }
     out += "</w:sectPr>";
@@ -120,18 +181,29 @@ void DocxBodyWriter::appendSectionProperties(std::string& out)
 
 std::vector<DocxBodyWriter::HeaderFooterPart> DocxBodyWriter::headerFooterParts(const RichDocument& document)
 {
-    const HeaderFooterPart all[] = {
-        {true, "default", "rIdHeader", "header1.xml", &document.headerBlocks},
-        {false, "default", "rIdFooter", "footer1.xml", &document.footerBlocks},
-        {true, "first", "rIdHeaderFirst", "header2.xml", &document.firstPageHeaderBlocks},
-        {false, "first", "rIdFooterFirst", "footer2.xml", &document.firstPageFooterBlocks},
-        {true, "even", "rIdHeaderEven", "header3.xml", &document.evenHeaderBlocks},
-        {false, "even", "rIdFooterEven", "footer3.xml", &document.evenFooterBlocks},
-    };
     std::vector<HeaderFooterPart> parts;
-    for (const auto& part : all) {
-        if (!part.blocks->empty()) {
-            parts.push_back(part);
+    // The first section's parts keep the names they always had.
+    for (std::size_t k = 0; k < std::size(zoneKinds); ++k) {
+        const ZoneKind& kind = zoneKinds[k];
+        const std::vector<DocumentBlock>& blocks = document.*kind.first;
+        if (blocks.empty())
+            continue;
+        const std::string number = std::to_string(k / 2 + 1);
+        parts.push_back({kind.isHeader, kind.type, "rId" + std::string(kind.name),
+                         std::string(kind.isHeader ? "header" : "footer") + number + ".xml", &blocks, 0});
+    }
+    int headers = 3;
+    int footers = 3;
+    for (std::size_t s = 0; s < document.laterSections.size(); ++s) {
+        for (const ZoneKind& kind : zoneKinds) {
+            const auto& blocks = document.laterSections[s].*kind.later;
+            if (!blocks)
+                continue;
+            const int number = kind.isHeader ? ++headers : ++footers;
+            parts.push_back(
+                {kind.isHeader, kind.type, "rId" + std::string(kind.name) + "S" + std::to_string(s + 1),
+                 std::string(kind.isHeader ? "header" : "footer") + std::to_string(number) + ".xml", &*blocks,
+                 s + 1});
         }
     }
     return parts;

@@ -4,6 +4,7 @@
 #include "TarnoEngine/DocxWriter.h"
 
 #include "TarnoEngine/DocxRelationshipsParser.h"
+#include "TarnoEngine/DocxSectionValues.h"
 #include "TarnoEngine/XmlText.h"
 
 #include <optional>
@@ -108,6 +109,12 @@ void appendDefault(std::string& out, std::string_view extension, std::string_vie
     out += "/>";
 }
 
+// The settings part holds what applies to every section.
+bool writesSettings(const RichDocument& document)
+{
+    return document.oddEvenHeaders || !document.footnoteNumbering.empty();
+}
+
 std::string generateContentTypes(const RichDocument& document, const DocxBodyWriter& body)
 {
     std::string out = "<Types";
@@ -139,7 +146,7 @@ std::string generateContentTypes(const RichDocument& document, const DocxBodyWri
     for (const auto& part : DocxBodyWriter::headerFooterParts(document)) {
         appendOverride(out, "/word/" + std::string(part.fileName), part.isHeader ? "header" : "footer");
     }
-    if (document.oddEvenHeaders) {
+    if (writesSettings(document)) {
         appendOverride(out, "/word/settings.xml", "settings");
     }
     out += "</Types>";
@@ -358,7 +365,7 @@ std::vector<DocxWriter::Part> DocxWriter::generateParts() const
         appendRelationship(documentRels, zone.part.relationshipId, zone.part.isHeader ? "header" : "footer",
                            zone.part.fileName);
     }
-    if (m_document.oddEvenHeaders) {
+    if (writesSettings(m_document)) {
         appendRelationship(documentRels, "rIdSettings", "settings", "settings.xml");
     }
     appendEntryRelationships(documentRels, body, 0, allImages, 0, allLinks);
@@ -408,9 +415,13 @@ std::vector<DocxWriter::Part> DocxWriter::generateParts() const
                              nullptr});
         }
     }
-    if (m_document.oddEvenHeaders) {
-        parts.push_back({"word/settings.xml",
-                         wordRootStart("w:settings") + "<w:evenAndOddHeaders/></w:settings>", nullptr});
+    if (writesSettings(m_document)) {
+        std::string settings = wordRootStart("w:settings");
+        if (m_document.oddEvenHeaders)
+            settings += "<w:evenAndOddHeaders/>";
+        docxsection::appendNoteNumbering(settings, m_document.footnoteNumbering);
+        settings += "</w:settings>";
+        parts.push_back({"word/settings.xml", std::move(settings), nullptr});
     }
     for (const auto& entry : body.imageEntries()) {
         parts.push_back({"word/" + mediaTarget(entry), {}, entry.data});

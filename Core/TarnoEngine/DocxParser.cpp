@@ -10,6 +10,7 @@
 #include "TarnoEngine/DocxNumberingParser.h"
 #include "TarnoEngine/DocxRelationshipsParser.h"
 #include "TarnoEngine/DocxSectionScan.h"
+#include "TarnoEngine/DocxSectionValues.h"
 #include "TarnoEngine/DocxStylesParser.h"
 #include "TarnoEngine/DocxThemeParser.h"
 #include "TarnoEngine/DocxValues.h"
@@ -125,20 +126,40 @@ bool isEncryptedPackage(const std::filesystem::path& url)
     return isEncryptedPackage(data);
 }
 
-// Whether the settings ask for separate even-page headers and footers.
-bool readsEvenAndOddHeaders(const Bytes& settings)
+// What the settings part says of every section: separate even-page headers
+// and footers, and how footnotes are numbered.
+struct DocumentSettings
+{
+    bool evenAndOddHeaders = false;
+    NoteNumbering footnoteNumbering;
+};
+
+DocumentSettings readDocumentSettings(const Bytes& settings)
 {
     struct Handler : XmlHandler
     {
-        bool on = false;
+        DocumentSettings read;
+        int footnoteProperties = 0;
         void startElement(std::string_view name, const XmlAttributes& attributes) override
         {
-            if (XmlReader::localName(name) == "evenAndOddHeaders")
-                on = docx::isOn(attributes.value("val", "w:val"));
+            const std::string_view local = XmlReader::localName(name);
+            if (local == "evenAndOddHeaders")
+                read.evenAndOddHeaders = docx::isOn(attributes.value("val", "w:val"));
+            else if (local == "footnotePr")
+                ++footnoteProperties;
+            else if (footnoteProperties > 0 &&
+                     (local == "numFmt" || local == "numRestart" || local == "numStart"))
+                docxsection::readNoteNumbering(read.footnoteNumbering, local == "numFmt",
+                                               local == "numRestart", attributes);
+        }
+        void endElement(std::string_view name) override
+        {
+            if (XmlReader::localName(name) == "footnotePr" && footnoteProperties > 0)
+                --footnoteProperties;
         }
     } handler;
     XmlReader::parse(settings, handler); // what was read before an error stands
-    return handler.on;
+    return handler.read;
 }
 
 struct SharedTables
@@ -165,14 +186,16 @@ DocxThemeFonts readThemeFonts(const OOXMLArchive& archive, const DocxRelationshi
     return {};
 }
 
+using SectionReferences = std::vector<DocxBodyParser::SectionPartReference>;
+
 // Header and footer parts in the order they are tried for one kind
-// ("default", "first" or "even"): those the sections name for it. The default
-// kind then falls back on any other header or footer relationship, in Id
-// order, that no section names for the first or even pages.
-std::vector<std::string>
-headerFooterCandidates(bool header, std::string_view kind,
-                       const std::vector<DocxBodyParser::SectionPartReference>& sectionReferences,
-                       const DocxRelationshipTable& relationships)
+// ("default", "first" or "even") of the first section: those it names for
+// it. The default kind then falls back on any other header or footer
+// relationship, in Id order, that no section names.
+std::vector<std::string> headerFooterCandidates(bool header, std::string_view kind,
+                                                const SectionReferences& firstReferences,
+                                                const SectionReferences& allReferences,
+                                                const DocxRelationshipTable& relationships)
 {
     std::vector<std::string> ids;
     std::set<std::string> seen;
@@ -182,7 +205,7 @@ headerFooterCandidates(bool header, std::string_view kind,
     };
     const bool isDefault = kind == "default";
     std::set<std::string> otherKinds;
-    for (const auto& reference : sectionReferences) {
+    for (const auto& reference : firstReferences) {
         if (reference.isHeader != header)
             continue;
         if (reference.type == kind)
@@ -192,15 +215,18 @@ headerFooterCandidates(bool header, std::string_view kind,
     }
     if (!isDefault)
         return ids;
-    for (const auto& reference : sectionReferences) {
+    for (const auto& reference : firstReferences) {
         if (reference.isHeader == header && !otherKinds.contains(reference.relationshipId))
             add(reference.relationshipId);
     }
+    std::set<std::string> named;
+    for (const auto& reference : allReferences)
+        named.insert(reference.relationshipId);
     std::set<std::string> others;
     for (const auto& [id, relationship] : relationships) {
         const std::string_view target = relationship.target;
         if (target.ends_with(".xml") && target.find(header ? "header" : "footer") != std::string_view::npos &&
-            !otherKinds.contains(id))
+            !named.contains(id))
             others.insert(id);
     }
     for (const auto& id : others)
@@ -218,42 +244,74 @@ std::optional<std::string> headerFooterPartPath(const DocxRelationship& relation
     return DocxRelationshipsParser::resolveTarget(mainPath, relationship.target);
 }
 
-// The blocks of the first candidate part that reads and holds any.
-std::vector<DocumentBlock>
-readHeaderOrFooter(bool header, std::string_view kind,
-                   const std::vector<DocxBodyParser::SectionPartReference>& sectionReferences,
-                   const DocxRelationshipTable& relationships, const SharedTables& tables,
-                   const std::string& mainPath, const std::shared_ptr<const OOXMLArchive>& archive,
-                   const std::shared_ptr<DocumentImageStore>& store, ReadBudget& budget)
+// Where header and footer parts are read from.
+struct ZoneSource
 {
-    for (const auto& id : headerFooterCandidates(header, kind, sectionReferences, relationships)) {
-        const auto relationship = relationships.find(id);
-        if (relationship == relationships.end())
-            continue;
-        const auto path = headerFooterPartPath(relationship->second, mainPath);
-        if (!path)
-            continue;
-        const auto bytes = readOptionalPart(*archive, *path, budget);
-        if (!bytes)
-            continue;
-        // A header's pictures and links are named by its own relationships.
-        const auto ownRelationshipsBytes =
-            readOptionalPart(*archive, DocxRelationshipsParser::relationshipsPartPath(*path), budget);
-        const DocxRelationshipTable ownRelationships =
-            ownRelationshipsBytes ? DocxRelationshipsParser::parse(*ownRelationshipsBytes)
-                                  : DocxRelationshipTable{};
-        try {
-            const DocxBodyParser::Context context{
-                tables.styles, tables.numbering, ownRelationships,  *path, store, archive, true,
-                &budget,       &tables.defaults, &tables.themeFonts};
-            auto part = DocxBodyParser::parse(*bytes, context);
-            if (!part.blocks.empty())
-                return std::move(part.blocks);
-        } catch (const DocxError&) {
-            // A malformed header or footer is skipped like a missing one.
-        }
+    const DocxRelationshipTable& relationships;
+    const SharedTables& tables;
+    const std::string& mainPath;
+    const std::shared_ptr<const OOXMLArchive>& archive;
+    const std::shared_ptr<DocumentImageStore>& store;
+    ReadBudget& budget;
+};
+
+// The blocks of the part a relationship names; nothing when it names no
+// part, or one that is missing or malformed.
+std::optional<std::vector<DocumentBlock>> readZonePart(const std::string& id, const ZoneSource& source)
+{
+    const auto relationship = source.relationships.find(id);
+    if (relationship == source.relationships.end())
+        return std::nullopt;
+    const auto path = headerFooterPartPath(relationship->second, source.mainPath);
+    if (!path)
+        return std::nullopt;
+    const auto bytes = readOptionalPart(*source.archive, *path, source.budget);
+    if (!bytes)
+        return std::nullopt;
+    // A header's pictures and links are named by its own relationships.
+    const auto ownRelationshipsBytes = readOptionalPart(
+        *source.archive, DocxRelationshipsParser::relationshipsPartPath(*path), source.budget);
+    const DocxRelationshipTable ownRelationships =
+        ownRelationshipsBytes ? DocxRelationshipsParser::parse(*ownRelationshipsBytes)
+                              : DocxRelationshipTable{};
+    const SharedTables& tables = source.tables;
+    try {
+        const DocxBodyParser::Context context{
+            tables.styles,  tables.numbering, ownRelationships,  *path, source.store, source.archive, true,
+            &source.budget, &tables.defaults, &tables.themeFonts};
+        return DocxBodyParser::parse(*bytes, context).blocks;
+    } catch (const DocxError&) {
+        // A malformed header or footer is skipped like a missing one.
+    }
+    return std::nullopt;
+}
+
+// The blocks of the first candidate part that reads and holds any.
+std::vector<DocumentBlock> readHeaderOrFooter(const std::vector<std::string>& candidates,
+                                              const ZoneSource& source)
+{
+    for (const auto& id : candidates) {
+        auto blocks = readZonePart(id, source);
+        if (blocks && !blocks->empty())
+            return std::move(*blocks);
     }
     return {};
+}
+
+// The zone of `kind` a later section names, read; absent when it names
+// none (or only parts that cannot be read), so that it goes on with the
+// section before's.
+std::optional<std::vector<DocumentBlock>> laterSectionZone(bool header, std::string_view kind,
+                                                           const SectionReferences& references,
+                                                           const ZoneSource& source)
+{
+    for (const auto& reference : references) {
+        if (reference.isHeader != header || reference.type != kind)
+            continue;
+        if (auto blocks = readZonePart(reference.relationshipId, source))
+            return blocks;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -408,15 +466,31 @@ struct PackageReading
         }
     }
 
-    // What the sections of the body give the document: its page, page
-    // numbers, headers and footers.
+    // What the sections of the body give the document: the first
+    // section's page, page numbers, headers and footers, and every later
+    // section with its own.
     void applySections(const DocxBodyParser::Result& body)
     {
-        document.pageSetup = body.pageSetup;
-        document.pageNumbering = body.pageNumbering;
+        static const DocxBodyParser::SectionRead unstated;
+        const auto& sections = body.sections;
+        const DocxBodyParser::SectionRead& first = sections.empty() ? unstated : sections.front();
+        const DocumentSection& settings = first.settings;
+        document.pageSetup = settings.page;
+        // A file that states its paper only in a later section opens on it.
+        for (std::size_t i = 1; !document.pageSetup && i < sections.size(); ++i)
+            document.pageSetup = sections[i].settings.page;
+        document.pageNumbering = {settings.pageNumberFormat, settings.pageNumberStart.value_or(1)};
+        document.differentFirstPage = settings.differentFirstPage;
+        document.columns = settings.columns;
+        document.sectionFootnoteNumbering = settings.footnoteNumbering;
+
+        SectionReferences allReferences;
+        for (const auto& section : sections)
+            allReferences.insert(allReferences.end(), section.references.begin(), section.references.end());
+        const ZoneSource source{relationships, tables, mainPath, archive, store, budget};
         const auto zone = [&](bool header, std::string_view kind) {
-            return readHeaderOrFooter(header, kind, body.sectionReferences, relationships, tables, mainPath,
-                                      archive, store, budget);
+            return readHeaderOrFooter(
+                headerFooterCandidates(header, kind, first.references, allReferences, relationships), source);
         };
         document.headerBlocks = zone(true, "default");
         document.footerBlocks = zone(false, "default");
@@ -424,32 +498,32 @@ struct PackageReading
         document.firstPageFooterBlocks = zone(false, "first");
         document.evenHeaderBlocks = zone(true, "even");
         document.evenFooterBlocks = zone(false, "even");
-        document.differentFirstPage = body.titlePage;
-        // A later section naming another header or footer of a kind than an
-        // earlier one: the document keeps only one of each kind.
-        std::map<std::pair<bool, std::string>, std::string> zoneIds;
-        document.unkept.laterSectionHeaders = false;
-        for (const auto& reference : body.sectionReferences) {
-            const auto [found, added] =
-                zoneIds.try_emplace({reference.isHeader, reference.type}, reference.relationshipId);
-            if (!added && found->second != reference.relationshipId)
-                document.unkept.laterSectionHeaders = true;
+
+        document.laterSections.clear();
+        for (std::size_t i = 1; i < sections.size(); ++i) {
+            DocumentSection later = sections[i].settings;
+            const SectionReferences& references = sections[i].references;
+            later.headerBlocks = laterSectionZone(true, "default", references, source);
+            later.footerBlocks = laterSectionZone(false, "default", references, source);
+            later.firstPageHeaderBlocks = laterSectionZone(true, "first", references, source);
+            later.firstPageFooterBlocks = laterSectionZone(false, "first", references, source);
+            later.evenHeaderBlocks = laterSectionZone(true, "even", references, source);
+            later.evenFooterBlocks = laterSectionZone(false, "even", references, source);
+            document.laterSections.push_back(std::move(later));
         }
     }
 
     void readSettings()
     {
-        if (const auto settingsPart = namedPart("settings", "settings.xml"))
-            document.oddEvenHeaders = readsEvenAndOddHeaders(*settingsPart);
+        if (const auto settingsPart = namedPart("settings", "settings.xml")) {
+            const DocumentSettings settings = readDocumentSettings(*settingsPart);
+            document.oddEvenHeaders = settings.evenAndOddHeaders;
+            document.footnoteNumbering = settings.footnoteNumbering;
+        }
     }
 
-    // What the body read says the model does not keep, beside what the
-    // sections said.
-    void applyUnkept(UnkeptContent unkept)
-    {
-        unkept.laterSectionHeaders = document.unkept.laterSectionHeaders;
-        document.unkept = unkept;
-    }
+    // What the body read says the model does not keep.
+    void applyUnkept(UnkeptContent unkept) { document.unkept = unkept; }
 
     ReadBudget budget;
     std::shared_ptr<const OOXMLArchive> archive;
@@ -479,13 +553,7 @@ RichDocument readPackage(PackageReading& reading)
 
 bool sameSections(const DocxBodyParser::Result& a, const DocxBodyParser::Result& b)
 {
-    const auto sameReferences = std::equal(
-        a.sectionReferences.begin(), a.sectionReferences.end(), b.sectionReferences.begin(),
-        b.sectionReferences.end(), [](const auto& x, const auto& y) {
-            return x.isHeader == y.isHeader && x.type == y.type && x.relationshipId == y.relationshipId;
-        });
-    return sameReferences && a.titlePage == b.titlePage && a.pageSetup == b.pageSetup &&
-           a.pageNumbering == b.pageNumbering;
+    return a.sections == b.sections;
 }
 
 } // namespace

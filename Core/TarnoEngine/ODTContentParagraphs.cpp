@@ -188,6 +188,7 @@ void ODTContentParser::State::startParagraph(std::string_view local, const XmlAt
         if (style->masterPageName && inBody && !readsZones && topLevel && !blocks.empty()) {
             paragraph.runs.emplace_back(TextRun{std::string(1, sectionBreakCharacter), {}});
             paragraph.style.isPageBreakBefore = false;
+            sectionStarts.push_back({*style->masterPageName, style->pageNumber});
         }
     }
     ParsedODTStyle::tabStopsFromIndent(paragraph.style);

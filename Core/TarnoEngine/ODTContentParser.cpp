@@ -82,10 +82,13 @@ void ODTContentParser::State::startZone(std::string_view local, const XmlAttribu
 {
     if (local == "master-page") {
         ++masterPages;
+        inZoneMaster = zonesOfMaster.empty()
+                           ? masterPages == 1
+                           : attributes.value("style:name") == std::string_view(zonesOfMaster);
         return;
     }
-    if (masterPages != 1 || (local != "header" && local != "header-left" && local != "header-first" &&
-                             local != "footer" && local != "footer-left" && local != "footer-first"))
+    if (!inZoneMaster || (local != "header" && local != "header-left" && local != "header-first" &&
+                          local != "footer" && local != "footer-left" && local != "footer-first"))
         return;
     if (attributes.value("style:display") == std::optional<std::string_view>("false")) {
         skipDepth = 1;
@@ -275,12 +278,20 @@ RichDocument ODTContentParser::parse(const Bytes& contentXml)
     document.comments = std::move(m_state->comments);
     if (m_state->firstPageNumber)
         document.pageNumbering.start = *m_state->firstPageNumber;
+    for (const State::SectionStartRead& start : m_state->sectionStarts) {
+        DocumentSection section = m_state->styles.sectionOf(start.masterPage);
+        section.pageNumberStart = start.pageNumber;
+        document.laterSections.push_back(std::move(section));
+        m_sectionMasterPages.push_back(start.masterPage);
+    }
     return document;
 }
 
-ODTContentParser::MasterPageZones ODTContentParser::parseMasterPageZones(const Bytes& stylesXml)
+ODTContentParser::MasterPageZones ODTContentParser::parseMasterPageZones(const Bytes& stylesXml,
+                                                                         const std::string& masterPage)
 {
     m_state->readsZones = true;
+    m_state->zonesOfMaster = masterPage;
     // The style part is optional: a damaged one keeps the zones read before
     // the damage.
     XmlReader::parse(stylesXml, *this);

@@ -43,12 +43,16 @@ public:
     ~ODTContentParser() override;
 
     // Parses the content part. Throws ODTError::xmlParsingFailed when it is
-    // not well-formed; nothing partial is returned.
+    // not well-formed; nothing partial is returned. Each later section has
+    // its master page's settings, not yet its zones.
     RichDocument parse(const Bytes& contentXml);
+    // The master page that starts each later section, after parse().
+    const std::vector<std::string>& sectionMasterPages() const { return m_sectionMasterPages; }
 
-    // The headers and footers of the first master page of "styles.xml", read
-    // as a body is; absent where the page has no such element (or does not
-    // show it). "Left" zones are the even pages' own.
+    // The headers and footers of a master page of "styles.xml" (by name;
+    // empty for the first), read as a body is; absent where the page has no
+    // such element (or does not show it). "Left" zones are the even pages'
+    // own.
     struct MasterPageZones
     {
         std::optional<std::vector<DocumentBlock>> header;
@@ -59,7 +63,7 @@ public:
         std::optional<std::vector<DocumentBlock>> firstPageFooter;
     };
     // Use one parser for one call of either function.
-    MasterPageZones parseMasterPageZones(const Bytes& stylesXml);
+    MasterPageZones parseMasterPageZones(const Bytes& stylesXml, const std::string& masterPage = {});
 
     void startElement(std::string_view name, const XmlAttributes& attributes) override;
     void endElement(std::string_view name) override;
@@ -68,6 +72,7 @@ public:
 private:
     struct State;
     std::unique_ptr<State> m_state;
+    std::vector<std::string> m_sectionMasterPages;
 };
 
 } // namespace tarno

@@ -138,6 +138,10 @@ struct ODTContentParser::State
     // body: the element of the zone being read, and what each zone held.
     bool readsZones = false;
     int masterPages = 0;
+    // The master page whose zones are read (empty: the first), and whether
+    // the master page being read is it.
+    std::string zonesOfMaster;
+    bool inZoneMaster = false;
     std::string openZone;
     std::map<std::string, std::vector<DocumentBlock>, std::less<>> zones;
     int skipDepth = 0;
@@ -169,6 +173,14 @@ struct ODTContentParser::State
     int bodyParagraphCount = 0; // paragraph blocks delivered to the body so far
     // The number the style of the body's first block gives the first page.
     std::optional<int> firstPageNumber;
+    // The sections after the first, each started by a master page: its
+    // name, and the number its first page gets.
+    struct SectionStartRead
+    {
+        std::string masterPage;
+        std::optional<int> pageNumber;
+    };
+    std::vector<SectionStartRead> sectionStarts;
     std::map<std::string, std::optional<ParsedODTStyle>> resolved;
 
     State(const ODTStyleTable& styleTable, std::shared_ptr<const OOXMLArchive> package,

@@ -82,11 +82,24 @@ public:
         std::string xml;
     };
 
+    // A master page of its own for a later section: its name, page, page
+    // numbers, columns and start, and the zones it shows.
+    struct SectionMaster
+    {
+        std::string name;
+        std::optional<PageSetup> page;
+        PageNumbering::Format numberFormat = PageNumbering::Format::decimal;
+        TextColumns columns;
+        SectionStart start = SectionStart::nextPage;
+        std::vector<WrittenZone> zones;
+    };
+
     // Writes the body and then the zones: content() and styles() read what
     // both left (fonts, pictures).
     void write();
 
     const std::vector<WrittenZone>& zones() const { return m_zones; }
+    const std::vector<SectionMaster>& sectionMasters() const { return m_sectionMasters; }
     const std::string& zoneStyles() const { return m_zoneStyles.xml; }
 
     void appendFontFaces(std::string& out) const;
@@ -158,6 +171,27 @@ private:
         std::array<std::optional<ListType>, listLevels> m_kinds{};
     };
 
+    // Sections (ODTWriterSections.cpp). The zones of one master page, and
+    // the master pages later sections start, each written once.
+    struct ZoneSet
+    {
+        const std::vector<DocumentBlock>* header = nullptr;
+        const std::vector<DocumentBlock>* footer = nullptr;
+        const std::vector<DocumentBlock>* firstPageHeader = nullptr;
+        const std::vector<DocumentBlock>* firstPageFooter = nullptr;
+        const std::vector<DocumentBlock>* evenHeader = nullptr;
+        const std::vector<DocumentBlock>* evenFooter = nullptr;
+        bool differentFirstPage = false;
+
+        bool operator==(const ZoneSet&) const = default;
+    };
+    std::vector<WrittenZone> writeZones(const ZoneSet& set);
+    void writeSectionMasters();
+    // The master page the n-th section break (from 1) starts; empty for a
+    // section that goes on on the page before's, which the format cannot
+    // start without a new page.
+    const std::string& masterOfSection(std::size_t section) const;
+
     // Blocks and paragraphs (ODTWriterBody.cpp).
     std::optional<int> takeFirstPageNumber();
     void writeBlankPages(std::string& out, int& pendingBreaks);
@@ -202,6 +236,12 @@ private:
     StyleSet m_zoneStyles{"M"};
     StyleSet* m_styleTarget = &m_bodyStyles;
     std::vector<WrittenZone> m_zones;
+    std::vector<SectionMaster> m_sectionMasters;
+    std::vector<std::string> m_sectionMasterNames; // per later section
+    // Section breaks of the body passed so far, and the one whose master
+    // page the next paragraph starts.
+    std::size_t m_sectionBreaksSeen = 0;
+    std::size_t m_pendingSection = 0;
     std::vector<std::string> m_fonts;
     std::map<int, std::string> m_lastListElement; // by model list id
     int m_listElementCount = 0;
@@ -229,8 +269,9 @@ private:
 };
 
 // The whole of "styles.xml" (ODTWriterStyles.cpp): the fixed style sheet,
-// the page layout and the master page with the zones `content` wrote.
+// the page layout and the master page with the zones `content` wrote, and
+// those of the later sections.
 std::string styles(const std::optional<PageSetup>& page, PageNumbering::Format numbering,
-                   const ContentWriter& content);
+                   const TextColumns& columns, const NoteNumbering& footnotes, const ContentWriter& content);
 
 } // namespace tarno::odtwriter

@@ -30,6 +30,24 @@ void readZones(RichDocument& document, const ODTContentParser::MasterPageZones& 
     }
 }
 
+// A later section's master page decides all of its zones: one it does not
+// have is empty, not the section before's.
+void readSectionZones(DocumentSection& section, const ODTContentParser::MasterPageZones& zones,
+                      bool oddEvenHeaders)
+{
+    section.headerBlocks = zones.header.value_or(std::vector<DocumentBlock>());
+    section.footerBlocks = zones.footer.value_or(std::vector<DocumentBlock>());
+    if (oddEvenHeaders) {
+        section.evenHeaderBlocks = zones.evenHeader.value_or(*section.headerBlocks);
+        section.evenFooterBlocks = zones.evenFooter.value_or(*section.footerBlocks);
+    }
+    section.differentFirstPage = zones.firstPageHeader || zones.firstPageFooter;
+    if (section.differentFirstPage) {
+        section.firstPageHeaderBlocks = zones.firstPageHeader.value_or(*section.headerBlocks);
+        section.firstPageFooterBlocks = zones.firstPageFooter.value_or(*section.footerBlocks);
+    }
+}
+
 } // namespace
 
 RichDocument ODTParser::parse(const Bytes& data)
@@ -90,9 +108,24 @@ RichDocument ODTParser::readPackage(const std::shared_ptr<const OOXMLArchive>& a
     if (!stylesPart.empty())
         readZones(document,
                   ODTContentParser(zoneStyles, archive, store, &budget).parseMasterPageZones(stylesPart));
+    // A section on another master page than the one before has that
+    // page's zones; one on the same goes on with them.
+    const std::vector<std::string>& masters = parser.sectionMasterPages();
+    std::string previous = styles.firstMasterPage.value_or(std::string());
+    for (std::size_t k = 0; k < masters.size() && k < document.laterSections.size(); ++k) {
+        if (masters[k] != previous && !stylesPart.empty()) {
+            readSectionZones(document.laterSections[k],
+                             ODTContentParser(zoneStyles, archive, store, &budget)
+                                 .parseMasterPageZones(stylesPart, masters[k]),
+                             document.oddEvenHeaders);
+        }
+        previous = masters[k];
+    }
     document.imageStore = std::move(store);
     document.pageSetup = styles.pageSetup();
     document.pageNumbering.format = styles.pageNumberFormat();
+    document.columns = styles.columns();
+    document.footnoteNumbering = styles.footnoteNumbering;
     return document;
 }
 

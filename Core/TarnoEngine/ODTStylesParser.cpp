@@ -286,6 +286,16 @@ void ODTStyleTable::merge(ODTStyleTable other)
         pageNumberFormats[name] = format;
     for (auto& [name, bands] : other.pageLayoutBands)
         pageLayoutBands[name] = bands;
+    for (auto& [name, columns] : other.pageLayoutColumns)
+        pageLayoutColumns[name] = columns;
+    for (auto& [name, usage] : other.pageLayoutUsages)
+        pageLayoutUsages[name] = usage;
+    for (auto& [name, master] : other.masterPages)
+        masterPages[name] = master;
+    if (!firstMasterPage)
+        firstMasterPage = std::move(other.firstMasterPage);
+    if (!other.footnoteNumbering.empty())
+        footnoteNumbering = other.footnoteNumbering;
     if (!firstMasterPageLayout) {
         firstMasterPageLayout = std::move(other.firstMasterPageLayout);
         firstMasterHasHeader = other.firstMasterHasHeader;
@@ -295,27 +305,65 @@ void ODTStyleTable::merge(ODTStyleTable other)
         defaultParagraphStyle = std::move(other.defaultParagraphStyle);
 }
 
-std::optional<PageSetup> ODTStyleTable::pageSetup() const
+namespace {
+
+// The page of a layout, the text moved below a header and above a footer
+// the master page shows: the format puts a header at the top margin, the
+// text below the header's least height and spacing; the footer likewise.
+std::optional<PageSetup> layoutPage(const ODTStyleTable& table, const std::string& layout, bool header,
+                                    bool footer)
 {
-    if (!firstMasterPageLayout)
-        return std::nullopt;
-    const auto found = pageLayouts.find(*firstMasterPageLayout);
-    if (found == pageLayouts.end())
+    const auto found = table.pageLayouts.find(layout);
+    if (found == table.pageLayouts.end())
         return std::nullopt;
     PageSetup page = found->second;
-    const auto bands = pageLayoutBands.find(*firstMasterPageLayout);
-    const ODTPageBands box = bands != pageLayoutBands.end() ? bands->second : ODTPageBands{};
-    if (firstMasterHasHeader) {
+    const auto bands = table.pageLayoutBands.find(layout);
+    const ODTPageBands box = bands != table.pageLayoutBands.end() ? bands->second : ODTPageBands{};
+    if (header) {
         page.headerDistance = page.marginTop;
         page.headerSpacing = box.headerSpacing;
         page.marginTop += box.headerMinimumHeight + box.headerSpacing;
     }
-    if (firstMasterHasFooter) {
+    if (footer) {
         page.footerDistance = page.marginBottom;
         page.footerSpacing = box.footerSpacing;
         page.marginBottom += box.footerMinimumHeight + box.footerSpacing;
     }
     return page;
+}
+
+} // namespace
+
+std::optional<PageSetup> ODTStyleTable::pageSetup() const
+{
+    if (!firstMasterPageLayout)
+        return std::nullopt;
+    return layoutPage(*this, *firstMasterPageLayout, firstMasterHasHeader, firstMasterHasFooter);
+}
+
+DocumentSection ODTStyleTable::sectionOf(const std::string& masterPage) const
+{
+    DocumentSection section;
+    const auto master = masterPages.find(masterPage);
+    if (master == masterPages.end())
+        return section;
+    const std::string& layout = master->second.pageLayout;
+    section.page = layoutPage(*this, layout, master->second.hasHeader, master->second.hasFooter);
+    if (const auto format = pageNumberFormats.find(layout); format != pageNumberFormats.end())
+        section.pageNumberFormat = format->second;
+    if (const auto columns = pageLayoutColumns.find(layout); columns != pageLayoutColumns.end())
+        section.columns = columns->second;
+    if (const auto usage = pageLayoutUsages.find(layout); usage != pageLayoutUsages.end())
+        section.start = usage->second;
+    return section;
+}
+
+TextColumns ODTStyleTable::columns() const
+{
+    if (!firstMasterPageLayout)
+        return {};
+    const auto found = pageLayoutColumns.find(*firstMasterPageLayout);
+    return found == pageLayoutColumns.end() ? TextColumns{} : found->second;
 }
 
 PageNumbering::Format ODTStyleTable::pageNumberFormat() const
@@ -420,19 +468,46 @@ void ODTStylesParser::startElement(std::string_view name, const XmlAttributes& a
         m_currentPageLayout = PageSetup{};
         m_currentBands = ODTPageBands{};
         m_currentPageNumberFormat.reset();
+        m_currentColumns = TextColumns{};
+        m_currentStatesColumns = false;
+        const auto usage = attributes.value("style:page-usage");
+        if (m_currentPageLayoutName && (usage == "right" || usage == "left"))
+            m_table.pageLayoutUsages[*m_currentPageLayoutName] =
+                usage == "right" ? SectionStart::oddPage : SectionStart::evenPage;
     } else if (local == "page-layout-properties" && m_currentPageLayoutName) {
         readPageLayoutProperties(attributes);
+    } else if (local == "columns" && m_currentPageLayoutName && m_bandStyle == 0) {
+        m_currentStatesColumns = true;
+        m_currentColumns.count = odtColumnCount(attributes.value("fo:column-count"));
+        if (const auto gap = attributes.value("fo:column-gap")) {
+            if (const auto points = parseODTLength(*gap); points && *points >= 0)
+                m_currentColumns.spacing = *points;
+        }
+    } else if (local == "column-sep" && m_currentPageLayoutName && m_bandStyle == 0) {
+        m_currentColumns.separator = attributes.value("style:style") != "none";
     } else if ((local == "header-style" || local == "footer-style") && m_currentPageLayoutName) {
         m_bandStyle = local == "header-style" ? 1 : 2;
     } else if (local == "header-footer-properties" && m_currentPageLayoutName && m_bandStyle != 0) {
         readBandProperties(attributes);
     } else if (local == "master-page") {
         m_inFirstMasterPage = m_masterPages++ == 0;
-        if (const auto layout = attributes.value("style:page-layout-name");
-            layout && !m_table.firstMasterPageLayout)
+        const auto layout = attributes.value("style:page-layout-name");
+        if (layout && !m_table.firstMasterPageLayout)
             m_table.firstMasterPageLayout = std::string(*layout);
-    } else if (m_inFirstMasterPage && (local == "header" || local == "footer")) {
-        (local == "header" ? m_table.firstMasterHasHeader : m_table.firstMasterHasFooter) = true;
+        m_currentMasterPage = nullptr;
+        if (const auto masterName = attributes.value("style:name")) {
+            if (!m_table.firstMasterPage)
+                m_table.firstMasterPage = std::string(*masterName);
+            m_currentMasterPage = &m_table.masterPages[std::string(*masterName)];
+            m_currentMasterPage->pageLayout = std::string(layout.value_or(""));
+        }
+    } else if (local == "header" || local == "footer") {
+        if (m_inFirstMasterPage)
+            (local == "header" ? m_table.firstMasterHasHeader : m_table.firstMasterHasFooter) = true;
+        if (m_currentMasterPage)
+            (local == "header" ? m_currentMasterPage->hasHeader : m_currentMasterPage->hasFooter) = true;
+    } else if (local == "notes-configuration" && attributes.value("text:note-class") == "footnote") {
+        readNotesConfiguration(attributes);
     } else if (local == "font-face") {
         const auto faceName = attributes.value("style:name");
         const auto family = attributes.value("svg:font-family");
@@ -503,12 +578,15 @@ void ODTStylesParser::endElement(std::string_view name)
             m_table.pageLayoutBands[*m_currentPageLayoutName] = m_currentBands;
             if (m_currentPageNumberFormat)
                 m_table.pageNumberFormats[*m_currentPageLayoutName] = *m_currentPageNumberFormat;
+            if (m_currentStatesColumns)
+                m_table.pageLayoutColumns[*m_currentPageLayoutName] = m_currentColumns;
         }
         m_currentPageLayoutName.reset();
     } else if (local == "header-style" || local == "footer-style") {
         m_bandStyle = 0;
     } else if (local == "master-page") {
         m_inFirstMasterPage = false;
+        m_currentMasterPage = nullptr;
     } else if (local == "list-style") {
         if (m_currentListStyleName)
             m_table.listStyles[*m_currentListStyleName] = m_currentListLevels;
@@ -586,6 +664,49 @@ void ODTStylesParser::readListLevelPosition(std::string_view local, const XmlAtt
         m_currentListLevel->indent = before.value_or(0) + width.value_or(0);
         m_currentListLevel->firstLineIndent = -width.value_or(0);
     }
+}
+
+namespace {
+
+// Columns beyond this are not a page layout anyone reads.
+constexpr long long maxColumns = 45;
+
+} // namespace
+
+void ODTStylesParser::readNotesConfiguration(const XmlAttributes& attributes)
+{
+    NoteNumbering& notes = m_table.footnoteNumbering;
+    using Format = NoteNumbering::Format;
+    if (const auto format = attributes.value("style:num-format")) {
+        notes.format = *format == "i"   ? Format::lowerRoman
+                       : *format == "I" ? Format::upperRoman
+                       : *format == "a" ? Format::lowerLetter
+                       : *format == "A" ? Format::upperLetter
+                                        : Format::decimal;
+    }
+    if (const auto start = attributes.value("text:start-value")) {
+        long long value = 0;
+        const auto [end, error] = std::from_chars(start->data(), start->data() + start->size(), value);
+        if (error == std::errc() && end == start->data() + start->size())
+            notes.start = static_cast<int>(std::clamp(value, 0LL, 1LL * maxNoteNumberStart - 1)) + 1;
+    }
+    if (const auto at = attributes.value("text:start-numbering-at")) {
+        using Restart = NoteNumbering::Restart;
+        notes.restart = *at == "page"      ? Restart::eachPage
+                        : *at == "chapter" ? Restart::eachSection
+                                           : Restart::continuous;
+    }
+}
+
+int ODTStylesParser::odtColumnCount(std::optional<std::string_view> text)
+{
+    long long count = 1;
+    if (text) {
+        const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), count);
+        if (error != std::errc() || end != text->data() + text->size())
+            count = 1;
+    }
+    return static_cast<int>(std::clamp(count, 1LL, maxColumns));
 }
 
 void ODTStylesParser::readPageLayoutProperties(const XmlAttributes& attributes)

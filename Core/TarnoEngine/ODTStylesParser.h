@@ -102,6 +102,15 @@ struct ODTPageBands
     double footerSpacing = 0;
 };
 
+// One master page: the page layout it names, and whether it has a header
+// and a footer.
+struct ODTMasterPage
+{
+    std::string pageLayout;
+    bool hasHeader = false;
+    bool hasFooter = false;
+};
+
 // Everything the content reader needs from the style parts of one package.
 struct ODTStyleTable
 {
@@ -112,6 +121,15 @@ struct ODTStyleTable
     std::map<std::string, ODTPageBands> pageLayoutBands;
     // The style:num-format of the page layouts that state one.
     std::map<std::string, PageNumbering::Format> pageNumberFormats;
+    // The columns of the page layouts that state some (style:columns).
+    std::map<std::string, TextColumns> pageLayoutColumns;
+    // The page layouts used for right (odd) or left (even) pages only.
+    std::map<std::string, SectionStart> pageLayoutUsages;
+    // Every master page by name, and the name of the first.
+    std::map<std::string, ODTMasterPage> masterPages;
+    // text:notes-configuration of the footnotes.
+    NoteNumbering footnoteNumbering;
+    std::optional<std::string> firstMasterPage;
     // The page layout the first master page names, and whether that page
     // has a header and a footer.
     std::optional<std::string> firstMasterPageLayout;
@@ -130,6 +148,11 @@ struct ODTStyleTable
     std::optional<PageSetup> pageSetup() const;
     // How the page layout of the first master page numbers its pages.
     PageNumbering::Format pageNumberFormat() const;
+    // A section that starts the named master page: its page, page number
+    // style, columns and start, as its page layout gives them.
+    DocumentSection sectionOf(const std::string& masterPage) const;
+    // The columns of the first master page's layout.
+    TextColumns columns() const;
 
     // The style with the properties of its ancestors filled in, nearest
     // first: at most ten ancestors are looked at and a cycle ends at the
@@ -164,6 +187,9 @@ private:
     void readPageLayoutProperties(const XmlAttributes& attributes);
     void readTabStop(const XmlAttributes& attributes);
     void readBandProperties(const XmlAttributes& attributes);
+    void readNotesConfiguration(const XmlAttributes& attributes);
+    // fo:column-count, 1 when absent or unreadable, clamped to a sane count.
+    static int odtColumnCount(std::optional<std::string_view> text);
 
     ODTStyleTable m_table;
     std::optional<std::string> m_currentStyleName;
@@ -176,6 +202,9 @@ private:
     int m_bandStyle = 0;
     int m_masterPages = 0;
     bool m_inFirstMasterPage = false;
+    ODTMasterPage* m_currentMasterPage = nullptr;
+    TextColumns m_currentColumns;
+    bool m_currentStatesColumns = false;
     std::optional<PageNumbering::Format> m_currentPageNumberFormat;
     void readListLevel(std::string_view local, const XmlAttributes& attributes);
     void readListLevelPosition(std::string_view local, const XmlAttributes& attributes);

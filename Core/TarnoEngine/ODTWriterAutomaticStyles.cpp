@@ -145,12 +145,20 @@ std::string ContentWriter::paragraphStyle(const ParagraphStyle& style, BreakBefo
     std::string body;
     if (headingStyle > 0)
         body += " style:parent-style-name=\"Heading_20_" + std::to_string(headingStyle) + "\"";
-    const std::optional<int> firstPageNumber = takeFirstPageNumber();
-    if (breakBefore == BreakBefore::section || firstPageNumber)
+    std::optional<int> pageNumber = takeFirstPageNumber();
+    if (breakBefore == BreakBefore::section) {
+        // The section's own master page, and its first page's number when
+        // it numbers anew.
+        body += " style:master-page-name=\"" + masterOfSection(m_pendingSection) + "\"";
+        const std::size_t index = m_pendingSection;
+        if (index >= 1 && index <= m_document.laterSections.size())
+            pageNumber = m_document.laterSections[index - 1].pageNumberStart;
+    } else if (pageNumber) {
         body += " style:master-page-name=\"Standard\"";
+    }
     body += "><style:paragraph-properties";
-    if (firstPageNumber)
-        attribute(body, "style:page-number", std::to_string(*firstPageNumber));
+    if (pageNumber)
+        attribute(body, "style:page-number", std::to_string(*pageNumber));
     attribute(body, "fo:margin-top", points(style.spacingBefore));
     attribute(body, "fo:margin-bottom", points(style.spacingAfter));
     // A list item without indents of its own takes them from its list

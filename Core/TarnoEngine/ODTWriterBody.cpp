@@ -1,6 +1,7 @@
 #include "TarnoEngine/ODTContentWriter.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -25,9 +26,16 @@ struct PageBreaks
     // The last break of each kind ends a section.
     bool beforeEndsSection = false;
     bool afterEndsSection = false;
+    // The section (from 1) the last section break of each kind starts.
+    std::size_t beforeSection = 0;
+    std::size_t afterSection = 0;
 };
 
-PageBreaks pageBreaks(const Paragraph& paragraph)
+// `sections` counts the section breaks passed, this paragraph's included
+// once it is read; a break that starts a section on the same page
+// (`continues`) ends no page.
+PageBreaks pageBreaks(const Paragraph& paragraph, std::size_t& sections,
+                      const std::function<bool(std::size_t)>& continues)
 {
     PageBreaks breaks;
     for (const Run& run : paragraph.runs) {
@@ -37,10 +45,14 @@ PageBreaks pageBreaks(const Paragraph& paragraph)
             continue;
         }
         for (const char c : text->text) {
+            if (c == sectionBreakCharacter && continues(++sections))
+                continue;
             if (c == '\f' || c == sectionBreakCharacter) {
                 ++(breaks.empty ? breaks.before : breaks.after);
                 (breaks.empty ? breaks.beforeEndsSection : breaks.afterEndsSection) =
                     c == sectionBreakCharacter;
+                if (c == sectionBreakCharacter)
+                    (breaks.empty ? breaks.beforeSection : breaks.afterSection) = sections;
             } else {
                 breaks.empty = false;
             }
@@ -53,24 +65,37 @@ PageBreaks pageBreaks(const Paragraph& paragraph)
 
 void ContentWriter::write()
 {
+    writeSectionMasters();
     writeBody();
     m_styleTarget = &m_zoneStyles;
     m_writingZones = true;
+    m_zones =
+        writeZones({&m_document.headerBlocks, &m_document.footerBlocks, &m_document.firstPageHeaderBlocks,
+                    &m_document.firstPageFooterBlocks, &m_document.evenHeaderBlocks,
+                    &m_document.evenFooterBlocks, m_document.differentFirstPage});
+    m_writingZones = false;
+    m_styleTarget = &m_bodyStyles;
+}
+
+std::vector<ContentWriter::WrittenZone> ContentWriter::writeZones(const ZoneSet& set)
+{
     // The order the master page's schema asks for. An even zone applies
     // only while the document has even pages of their own; a first-page
     // zone only while the first page is different.
+    static const std::vector<DocumentBlock> none;
+    const auto or_none = [](const std::vector<DocumentBlock>* blocks) { return blocks ? blocks : &none; };
     const struct
     {
         std::string_view element;
         const std::vector<DocumentBlock>* blocks;
         bool applies;
     } zones[] = {
-        {"style:header", &m_document.headerBlocks, true},
-        {"style:header-left", &m_document.evenHeaderBlocks, m_document.oddEvenHeaders},
-        {"style:header-first", &m_document.firstPageHeaderBlocks, m_document.differentFirstPage},
-        {"style:footer", &m_document.footerBlocks, true},
-        {"style:footer-left", &m_document.evenFooterBlocks, m_document.oddEvenHeaders},
-        {"style:footer-first", &m_document.firstPageFooterBlocks, m_document.differentFirstPage},
+        {"style:header", or_none(set.header), true},
+        {"style:header-left", or_none(set.evenHeader), m_document.oddEvenHeaders},
+        {"style:header-first", or_none(set.firstPageHeader), set.differentFirstPage},
+        {"style:footer", or_none(set.footer), true},
+        {"style:footer-left", or_none(set.evenFooter), m_document.oddEvenHeaders},
+        {"style:footer-first", or_none(set.firstPageFooter), set.differentFirstPage},
     };
     // A family (headers, footers) with any content is written whole, so
     // that an empty even or first-page zone stays empty rather than
@@ -80,6 +105,7 @@ void ContentWriter::write()
                            [](const auto& zone) { return zone.applies && !zone.blocks->empty(); });
     };
     const bool family[] = {familyHasContent(0), familyHasContent(3)};
+    std::vector<WrittenZone> written;
     for (std::size_t z = 0; z < std::size(zones); ++z) {
         const auto& zone = zones[z];
         if (!zone.applies || !family[z / 3])
@@ -89,10 +115,9 @@ void ContentWriter::write()
             blocks.push_back(&block);
         std::string xml;
         writeBlocks(xml, blocks, false, true);
-        m_zones.push_back({zone.element, std::move(xml)});
+        written.push_back({zone.element, std::move(xml)});
     }
-    m_writingZones = false;
-    m_styleTarget = &m_bodyStyles;
+    return written;
 }
 
 // The number of the first page, for the style of the body's first block:
@@ -149,10 +174,15 @@ void ContentWriter::writeBlocks(std::string& out, const std::vector<const Docume
         }
         int breaksAfter = 0;
         bool sectionAfter = false;
+        std::size_t sectionAfterIndex = 0;
         if (isBody) {
-            const PageBreaks breaks = pageBreaks(paragraph);
+            const PageBreaks breaks = pageBreaks(paragraph, m_sectionBreaksSeen, [this](std::size_t section) {
+                return masterOfSection(section).empty();
+            });
             if (breaks.before > 0)
                 pendingSection = breaks.beforeEndsSection;
+            if (breaks.beforeSection > 0)
+                m_pendingSection = breaks.beforeSection;
             // The page breaks of a paragraph that holds nothing else
             // move to the paragraph after it.
             if (breaks.empty && breaks.before > 0) {
@@ -163,6 +193,7 @@ void ContentWriter::writeBlocks(std::string& out, const std::vector<const Docume
             pendingBreaks += breaks.before;
             breaksAfter = breaks.after;
             sectionAfter = breaks.afterEndsSection;
+            sectionAfterIndex = breaks.afterSection;
         }
         if (pendingBreaks > 1) {
             list.close(out); // a blank page is no list item
@@ -191,6 +222,10 @@ void ContentWriter::writeBlocks(std::string& out, const std::vector<const Docume
             list.close(out);
         }
         writeParagraph(out, paragraph, breakBefore, inNote, comments);
+        // The paragraph's own master page is written; a break after its
+        // text starts the next one.
+        if (sectionAfterIndex > 0)
+            m_pendingSection = sectionAfterIndex;
     }
     list.close(out);
     writeBlankPages(out, pendingBreaks);

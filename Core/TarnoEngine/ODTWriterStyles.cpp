@@ -5,9 +5,10 @@
 #include <string_view>
 #include <vector>
 
-// "styles.xml": the fixed paragraph and heading styles, the page layout
-// with its size, margins and page-number format, and the one master page
-// that holds the header and footer zones.
+// "styles.xml": the fixed paragraph and heading styles, the page layouts
+// with their sizes, margins, page-number formats and columns, and the master
+// pages that hold the header and footer zones: the document's, and those of
+// the later sections that start pages of their own.
 
 namespace tarno::odtwriter {
 namespace {
@@ -30,10 +31,116 @@ std::string_view numberFormat(PageNumbering::Format format)
     return "1";
 }
 
+// One page layout: the paper, margins and bands of `page` (none: only the
+// number format), its page numbers and columns, and the pages it is for.
+void appendPageLayout(std::string& out, std::string_view name, const std::optional<PageSetup>& page,
+                      PageNumbering::Format numbering, const TextColumns& columns, SectionStart start,
+                      bool header, bool footer)
+{
+    out += "<style:page-layout style:name=\"" + std::string(name) + "\"";
+    // A section that starts on an odd or even page has a first page that
+    // is only that.
+    if (start == SectionStart::oddPage)
+        out += " style:page-usage=\"right\"";
+    else if (start == SectionStart::evenPage)
+        out += " style:page-usage=\"left\"";
+    out += "><style:page-layout-properties";
+    if (numbering != PageNumbering::Format::decimal)
+        out += " style:num-format=\"" + std::string(numberFormat(numbering)) + "\"";
+    if (page) {
+        const double headerDistance = std::clamp(page->headerDistance, 0.0, page->marginTop);
+        const double footerDistance = std::clamp(page->footerDistance, 0.0, page->marginBottom);
+        out +=
+            " fo:page-width=\"" + points(page->width) + "\" fo:page-height=\"" + points(page->height) + "\"";
+        out += std::string(" style:print-orientation=\"") +
+               (page->width > page->height ? "landscape" : "portrait") + "\"";
+        out += " fo:margin-top=\"" + points(header ? headerDistance : page->marginTop) +
+               "\" fo:margin-bottom=\"" + points(footer ? footerDistance : page->marginBottom) +
+               "\" fo:margin-left=\"" + points(page->marginLeft) + "\" fo:margin-right=\"" +
+               points(page->marginRight) + "\"";
+    }
+    if (columns.isSingle()) {
+        out += "/>";
+    } else {
+        out += "><style:columns fo:column-count=\"" + std::to_string(std::max(1, columns.count)) +
+               "\" fo:column-gap=\"" + points(columns.spacing) + "\">";
+        if (columns.separator)
+            out += "<style:column-sep style:width=\"0.5pt\" style:color=\"#000000\" style:height=\"100%\"/>";
+        out += "</style:columns></style:page-layout-properties>";
+    }
+    if (page) {
+        const double headerDistance = std::clamp(page->headerDistance, 0.0, page->marginTop);
+        const double footerDistance = std::clamp(page->footerDistance, 0.0, page->marginBottom);
+        const double headerSpacing = std::clamp(page->headerSpacing, 0.0, page->marginTop - headerDistance);
+        const double footerSpacing =
+            std::clamp(page->footerSpacing, 0.0, page->marginBottom - footerDistance);
+        out += "<style:header-style><style:header-footer-properties fo:min-height=\"" +
+               points(header ? page->marginTop - headerDistance - headerSpacing : 0) +
+               "\" fo:margin-bottom=\"" + points(header ? headerSpacing : 0) +
+               "\"/></style:header-style><style:footer-style><style:header-footer-properties "
+               "fo:min-height=\"" +
+               points(footer ? page->marginBottom - footerDistance - footerSpacing : 0) +
+               "\" fo:margin-top=\"" + points(footer ? footerSpacing : 0) +
+               "\"/></style:footer-style></style:page-layout>";
+    } else {
+        // A header or footer takes its height from its content.
+        out += "<style:header-style><style:header-footer-properties fo:min-height=\"0pt\"/>"
+               "</style:header-style><style:footer-style><style:header-footer-properties "
+               "fo:min-height=\"0pt\"/></style:footer-style></style:page-layout>";
+    }
+}
+
+bool writes(const std::vector<ContentWriter::WrittenZone>& zones, std::string_view kind)
+{
+    return std::any_of(zones.begin(), zones.end(), [&](const ContentWriter::WrittenZone& zone) {
+        return std::string_view(zone.element).starts_with(kind);
+    });
+}
+
+void appendMasterPage(std::string& out, std::string_view name, std::string_view layout,
+                      const std::vector<ContentWriter::WrittenZone>& zones, std::string_view next = {})
+{
+    out += "<style:master-page style:name=\"" + std::string(name) + "\"";
+    if (!layout.empty())
+        out += " style:page-layout-name=\"" + std::string(layout) + "\"";
+    if (!next.empty())
+        out += " style:next-style-name=\"" + std::string(next) + "\"";
+    out += ">";
+    for (const ContentWriter::WrittenZone& zone : zones)
+        out += "<" + std::string(zone.element) + ">" + zone.xml + "</" + std::string(zone.element) + ">";
+    out += "</style:master-page>";
+}
+
+// How footnotes are numbered, where the document says.
+void appendNotesConfiguration(std::string& out, const NoteNumbering& footnotes)
+{
+    if (footnotes.empty())
+        return;
+    out += "<text:notes-configuration text:note-class=\"footnote\"";
+    if (footnotes.format) {
+        const std::string_view format = *footnotes.format == NoteNumbering::Format::upperRoman    ? "I"
+                                        : *footnotes.format == NoteNumbering::Format::lowerRoman  ? "i"
+                                        : *footnotes.format == NoteNumbering::Format::upperLetter ? "A"
+                                        : *footnotes.format == NoteNumbering::Format::lowerLetter ? "a"
+                                                                                                  : "1";
+        out += " style:num-format=\"" + std::string(format) + "\"";
+    }
+    // The format counts the first number from 0.
+    if (footnotes.start)
+        out += " text:start-value=\"" + std::to_string(std::max(0, *footnotes.start - 1)) + "\"";
+    if (footnotes.restart) {
+        const std::string_view at = *footnotes.restart == NoteNumbering::Restart::eachPage      ? "page"
+                                    : *footnotes.restart == NoteNumbering::Restart::eachSection ? "chapter"
+                                                                                                : "document";
+        out += " text:start-numbering-at=\"" + std::string(at) + "\"";
+    }
+    out += "/>";
+}
+
 } // namespace
 
 std::string styles(const std::optional<PageSetup>& page, PageNumbering::Format numbering,
-                   const ContentWriter& content)
+                   const TextColumns& columns, const NoteNumbering& footnotes, const ContentWriter& content)
 {
     std::string out = "<office:document-styles" + std::string(namespaces) + " office:version=\"1.2\">";
     content.appendFontFaces(out);
@@ -50,69 +157,45 @@ std::string styles(const std::optional<PageSetup>& page, PageNumbering::Format n
                "<style:text-properties fo:font-size=\"" +
                std::string(sizes[level - 1]) + "pt\" fo:font-weight=\"bold\"/></style:style>";
     }
+    appendNotesConfiguration(out, footnotes);
     out += "</office:styles>";
     const std::vector<ContentWriter::WrittenZone>& zones = content.zones();
-    const bool hasLayout = page || numbering != PageNumbering::Format::decimal;
-    if (!hasLayout && zones.empty()) {
+    const std::vector<ContentWriter::SectionMaster>& masters = content.sectionMasters();
+    const bool hasLayout = page || numbering != PageNumbering::Format::decimal || !columns.isSingle();
+    if (!hasLayout && zones.empty() && masters.empty()) {
         out += "</office:document-styles>";
         return out;
     }
     out += "<office:automatic-styles>";
     if (hasLayout) {
-        const auto writes = [&](std::string_view kind) {
-            return std::any_of(zones.begin(), zones.end(), [&](const ContentWriter::WrittenZone& zone) {
-                return std::string_view(zone.element).starts_with(kind);
-            });
-        };
         // The format puts a header at the page's top margin and the text
         // below it: the margin is the header's distance, and the header's
         // least height reaches down to where the text starts (a taller
         // header pushes the text down, as it does here). The footer alike.
-        const bool header = page && writes("style:header");
-        const bool footer = page && writes("style:footer");
-        out += "<style:page-layout style:name=\"pm1\"><style:page-layout-properties";
-        if (numbering != PageNumbering::Format::decimal)
-            out += " style:num-format=\"" + std::string(numberFormat(numbering)) + "\"";
-        if (page) {
-            const double headerDistance = std::clamp(page->headerDistance, 0.0, page->marginTop);
-            const double footerDistance = std::clamp(page->footerDistance, 0.0, page->marginBottom);
-            const double headerSpacing =
-                std::clamp(page->headerSpacing, 0.0, page->marginTop - headerDistance);
-            const double footerSpacing =
-                std::clamp(page->footerSpacing, 0.0, page->marginBottom - footerDistance);
-            out += " fo:page-width=\"" + points(page->width) + "\" fo:page-height=\"" + points(page->height) +
-                   "\"";
-            out += std::string(" style:print-orientation=\"") +
-                   (page->width > page->height ? "landscape" : "portrait") + "\"";
-            out += " fo:margin-top=\"" + points(header ? headerDistance : page->marginTop) +
-                   "\" fo:margin-bottom=\"" + points(footer ? footerDistance : page->marginBottom) +
-                   "\" fo:margin-left=\"" + points(page->marginLeft) + "\" fo:margin-right=\"" +
-                   points(page->marginRight) + "\"/>";
-            out += "<style:header-style><style:header-footer-properties fo:min-height=\"" +
-                   points(header ? page->marginTop - headerDistance - headerSpacing : 0) +
-                   "\" fo:margin-bottom=\"" + points(header ? headerSpacing : 0) +
-                   "\"/></style:header-style><style:footer-style><style:header-footer-properties "
-                   "fo:min-height=\"" +
-                   points(footer ? page->marginBottom - footerDistance - footerSpacing : 0) +
-                   "\" fo:margin-top=\"" + points(footer ? footerSpacing : 0) +
-                   "\"/></style:footer-style></style:page-layout>";
-        } else {
-            out += "/>";
-            // A header or footer takes its height from its content.
-            out += "<style:header-style><style:header-footer-properties fo:min-height=\"0pt\"/>"
-                   "</style:header-style><style:footer-style><style:header-footer-properties "
-                   "fo:min-height=\"0pt\"/></style:footer-style></style:page-layout>";
-        }
+        appendPageLayout(out, "pm1", page, numbering, columns, SectionStart::nextPage,
+                         page && writes(zones, "style:header"), page && writes(zones, "style:footer"));
+    }
+    for (const ContentWriter::SectionMaster& master : masters) {
+        const bool header = master.page && writes(master.zones, "style:header");
+        const bool footer = master.page && writes(master.zones, "style:footer");
+        appendPageLayout(out, "pm" + master.name, master.page, master.numberFormat, master.columns,
+                         master.start, header, footer);
+        // The pages after an odd or even first page are of any kind.
+        if (master.start == SectionStart::oddPage || master.start == SectionStart::evenPage)
+            appendPageLayout(out, "pm" + master.name + "Pages", master.page, master.numberFormat,
+                             master.columns, SectionStart::nextPage, header, footer);
     }
     out += content.zoneStyles();
-    out += "</office:automatic-styles><office:master-styles><style:master-page style:name=\"Standard\"";
-    if (hasLayout)
-        out += " style:page-layout-name=\"pm1\"";
-    out += ">";
-    for (const ContentWriter::WrittenZone& zone : zones) {
-        out += "<" + std::string(zone.element) + ">" + zone.xml + "</" + std::string(zone.element) + ">";
+    out += "</office:automatic-styles><office:master-styles>";
+    appendMasterPage(out, "Standard", hasLayout ? "pm1" : "", zones);
+    for (const ContentWriter::SectionMaster& master : masters) {
+        const bool parity = master.start == SectionStart::oddPage || master.start == SectionStart::evenPage;
+        appendMasterPage(out, master.name, "pm" + master.name, master.zones,
+                         parity ? master.name + "Pages" : "");
+        if (parity)
+            appendMasterPage(out, master.name + "Pages", "pm" + master.name + "Pages", master.zones);
     }
-    out += "</style:master-page></office:master-styles></office:document-styles>";
+    out += "</office:master-styles></office:document-styles>";
     return out;
 }
 

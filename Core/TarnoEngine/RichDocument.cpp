@@ -187,6 +187,34 @@ std::vector<Paragraph> RichDocument::paragraphs() const
     return result;
 }
 
+DocumentSection continuedSection(const DocumentSection& previous)
+{
+    DocumentSection next;
+    next.pageNumberFormat = previous.pageNumberFormat;
+    next.differentFirstPage = previous.differentFirstPage;
+    next.columns = previous.columns;
+    next.footnoteNumbering = previous.footnoteNumbering;
+    return next;
+}
+
+DocumentSection firstSectionOf(const RichDocument& document)
+{
+    DocumentSection first;
+    first.page = document.pageSetup;
+    first.pageNumberFormat = document.pageNumbering.format;
+    first.pageNumberStart = document.pageNumbering.start;
+    first.differentFirstPage = document.differentFirstPage;
+    first.columns = document.columns;
+    first.footnoteNumbering = document.sectionFootnoteNumbering;
+    first.headerBlocks = document.headerBlocks;
+    first.footerBlocks = document.footerBlocks;
+    first.firstPageHeaderBlocks = document.firstPageHeaderBlocks;
+    first.firstPageFooterBlocks = document.firstPageFooterBlocks;
+    first.evenHeaderBlocks = document.evenHeaderBlocks;
+    first.evenFooterBlocks = document.evenFooterBlocks;
+    return first;
+}
+
 std::map<std::string, int> bodyCommentRunCounts(const RichDocument& document)
 {
     std::map<std::string, int> counts;

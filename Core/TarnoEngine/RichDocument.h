@@ -9,6 +9,7 @@
 // Lengths are points unless a field names another unit.
 
 #include "FormatKit/Bytes.h"
+#include "TarnoEngine/SectionSettings.h"
 
 #include <chrono>
 #include <cstddef>
@@ -452,6 +453,39 @@ struct PageNumbering
     bool operator==(const PageNumbering&) const = default;
 };
 
+// A section after the first: the text from the section break that starts
+// it to the next one (or the end), laid out on its own pages. What it does
+// not state is the section's before it.
+struct DocumentSection
+{
+    SectionStart start = SectionStart::nextPage;
+    // Absent: the page of the section before.
+    std::optional<PageSetup> page;
+    // The style of its page numbers, and the number of its first page when
+    // it numbers anew; absent, its pages count on from the section before.
+    PageNumbering::Format pageNumberFormat = PageNumbering::Format::decimal;
+    std::optional<int> pageNumberStart;
+    // Its first page shows the first-page zones (never inherited).
+    bool differentFirstPage = false;
+    TextColumns columns;
+    // Over the document's footnoteNumbering, part by part.
+    NoteNumbering footnoteNumbering;
+    // Its own header and footer zones; absent: the section before's.
+    std::optional<std::vector<DocumentBlock>> headerBlocks;
+    std::optional<std::vector<DocumentBlock>> footerBlocks;
+    std::optional<std::vector<DocumentBlock>> firstPageHeaderBlocks;
+    std::optional<std::vector<DocumentBlock>> firstPageFooterBlocks;
+    std::optional<std::vector<DocumentBlock>> evenHeaderBlocks;
+    std::optional<std::vector<DocumentBlock>> evenFooterBlocks;
+
+    bool operator==(const DocumentSection&) const = default;
+};
+
+// The section a break starts after `previous` when nothing says more: the
+// same page, page number style, columns, notes and first-page switch, its
+// zones the previous ones, its pages numbered on, on a new page.
+DocumentSection continuedSection(const DocumentSection& previous);
+
 // What a file held that the model cannot keep: a save writes the document
 // without it, so opening the file says so.
 struct UnkeptContent
@@ -460,13 +494,10 @@ struct UnkeptContent
     bool trackedChanges = false;
     // Text boxes and frames: their text flows into the body.
     bool textBoxes = false;
-    // Sections after the first with headers or footers of their own: the
-    // document has the first section's.
-    bool laterSectionHeaders = false;
     // Embedded objects (OLE objects), which are not read.
     bool embeddedObjects = false;
 
-    bool any() const { return trackedChanges || textBoxes || laterSectionHeaders || embeddedObjects; }
+    bool any() const { return trackedChanges || textBoxes || embeddedObjects; }
     bool operator==(const UnkeptContent&) const = default;
 };
 
@@ -475,8 +506,8 @@ struct RichDocument
     std::vector<DocumentBlock> blocks;
     DocumentMetadata metadata;
     std::shared_ptr<DocumentImageStore> imageStore;
-    // Page header and footer content, as the body holds it (a header may
-    // be a table); empty by default.
+    // The first section's header and footer content, as the body holds it
+    // (a header may be a table); empty by default.
     std::vector<DocumentBlock> headerBlocks;
     std::vector<DocumentBlock> footerBlocks;
     // The first page's own header and footer (shown while differentFirstPage
@@ -490,10 +521,23 @@ struct RichDocument
     std::map<std::string, std::vector<Paragraph>> footnotes; // by footnote id
     std::map<std::string, std::vector<Paragraph>> endnotes;  // by endnote id
     std::vector<DocumentComment> comments;
-    // The page of the file's last section; absent when the file states none.
+    // The page of the first section (the whole document's when it has
+    // one); absent when the file states none.
     std::optional<PageSetup> pageSetup;
-    // The first section's numbering in a file of several sections.
+    // How the first section numbers its pages.
     PageNumbering pageNumbering;
+    // The first section's columns and its own footnote numbering, over the
+    // document's (its page, page numbers, zones and first-page switch are
+    // the fields above).
+    TextColumns columns;
+    NoteNumbering sectionFootnoteNumbering;
+    // How footnotes are numbered wherever a section does not say.
+    NoteNumbering footnoteNumbering;
+    // The sections after the first, in body order: the n-th starts after
+    // the n-th section break (U+001D) of the body's own paragraphs, those
+    // outside tables. A break beyond the list starts a section like the
+    // one before it, on a new page.
+    std::vector<DocumentSection> laterSections;
     // Set by the readers; never written.
     UnkeptContent unkept;
 
@@ -508,6 +552,10 @@ struct RichDocument
 
     bool operator==(const RichDocument&) const = default;
 };
+
+// The first section of a document as a section: its page, page numbering,
+// first-page switch, columns, footnote numbering and zones.
+DocumentSection firstSectionOf(const RichDocument& document);
 
 // How many text runs of the body name each comment id, counted as the
 // writers write the body: table cells included, a paragraph cut at its

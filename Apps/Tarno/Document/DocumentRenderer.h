@@ -132,6 +132,7 @@ private:
     // Runs and character formats (DocumentRendererRuns.cpp).
     void writeRuns(const Paragraph& paragraph, Target target, const QTextCharFormat& keys, QString marker,
                    const ParagraphContext& context);
+    void writeWithSectionBreaks(const QString& text, const QTextCharFormat& format, QTextCursor& cursor);
     QTextCharFormat textFormat(const CharacterStyle& run, const ParagraphStyle& style,
                                const QTextCharFormat& keys, const std::optional<QColor>& paragraphBackground,
                                const ParagraphContext& context) const;
@@ -163,6 +164,8 @@ private:
     double m_defaultSize = defaultFontSize;
     // The text goes on from an earlier one.
     bool m_continued = false;
+    // The body's section breaks written so far.
+    std::size_t m_sectionBreaks = 0;
 };
 
 } // namespace documentrenderer

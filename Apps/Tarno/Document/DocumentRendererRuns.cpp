@@ -8,6 +8,7 @@
 #include "Document/Text/Attachments.h"
 #include "Document/Text/ColorHex.h"
 #include "Document/Text/DocumentFonts.h"
+#include "Document/Text/SectionBreaks.h"
 #include "Document/Text/TextColors.h"
 
 #include <QFont>
@@ -76,7 +77,10 @@ void Renderer::writeRuns(const Paragraph& paragraph, Target target, const QTextC
             }
             const QTextCharFormat format = textFormat(text->style, style, keys, paragraphBackground, context);
             const int from = target.cursor.position() + int(marker.size());
-            target.cursor.insertText(marker + qString(text->text), format);
+            if (!context.inCell && text->text.find(sectionBreakCharacter) != std::string::npos)
+                writeWithSectionBreaks(marker + qString(text->text), format, target.cursor);
+            else
+                target.cursor.insertText(marker + qString(text->text), format);
             marker.clear();
             if (commented) {
                 for (const std::string& id : text->style.commentIds) {
@@ -99,6 +103,25 @@ void Renderer::writeRuns(const Paragraph& paragraph, Target target, const QTextC
             writeImage(*image, keys, target.cursor);
         }
     }
+}
+
+// Each break of the body carries the section it starts, as the model
+// lists them in order.
+void Renderer::writeWithSectionBreaks(const QString& text, const QTextCharFormat& format, QTextCursor& cursor)
+{
+    qsizetype start = 0;
+    for (qsizetype k = text.indexOf(sectionBreakChar); k >= 0; k = text.indexOf(sectionBreakChar, start)) {
+        if (k > start)
+            cursor.insertText(text.mid(start, k - start), format);
+        QTextCharFormat breakFormat = format;
+        const std::size_t index = m_sectionBreaks++;
+        if (index < m_model.laterSections.size())
+            setSection(breakFormat, m_model.laterSections[index]);
+        cursor.insertText(QString(sectionBreakChar), breakFormat);
+        start = k + 1;
+    }
+    if (start < text.size())
+        cursor.insertText(text.mid(start), format);
 }
 
 QTextCharFormat Renderer::textFormat(const CharacterStyle& run, const ParagraphStyle& style,

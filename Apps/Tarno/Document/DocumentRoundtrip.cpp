@@ -3,6 +3,7 @@
 #include "Document/DocumentRoundtripConverter.h"
 #include "Document/TarnoDocument.h"
 #include "Document/Text/CanonicalText.h"
+#include "Document/Text/SectionBreaks.h"
 #include "Document/Text/TextAttributes.h"
 
 #include <QTextDocument>
@@ -47,7 +48,12 @@ RichDocument Converter::assemble()
         document.differentFirstPage = m_previous->differentFirstPage;
         document.oddEvenHeaders = m_previous->oddEvenHeaders;
         document.pageSetup = m_previous->pageSetup;
+        document.columns = m_previous->columns;
+        document.sectionFootnoteNumbering = m_previous->sectionFootnoteNumbering;
+        document.footnoteNumbering = m_previous->footnoteNumbering;
     }
+    document.laterSections =
+        laterSectionsOf(m_document, m_previous ? firstSectionOf(*m_previous) : DocumentSection{});
     document.footnotes = noteParagraphs(m_footnotes, false);
     document.endnotes = noteParagraphs(m_endnotes, true);
     if (m_previous) {

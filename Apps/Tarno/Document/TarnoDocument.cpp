@@ -54,8 +54,6 @@ QString TarnoDocument::unkeptContentNotice() const
     QStringList lost;
     if (unkept.textBoxes)
         lost << QStringLiteral("text boxes and frames (their text is in the body)");
-    if (unkept.laterSectionHeaders)
-        lost << QStringLiteral("the headers and footers of sections after the first");
     if (unkept.embeddedObjects)
         lost << QStringLiteral("embedded objects");
     if (!lost.isEmpty())

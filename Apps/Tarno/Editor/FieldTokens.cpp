@@ -41,11 +41,21 @@ QString shortTimeText(const QTime& time, const QLocale& locale)
     return locale.toString(time, QLocale::ShortFormat);
 }
 
+PageFields PageFields::of(int pageIndex, int pageCount, int startAt, const QString& format)
+{
+    return PageFields{pageIndex + startAt, pageCount + startAt - 1, format};
+}
+
 void substituteVariables(QTextDocument& text, int pageIndex, int pageCount, int startAt,
                          const QString& format, const QDateTime& now)
 {
-    const QString current = formatPageNumber(pageIndex + startAt, format);
-    const QString last = formatPageNumber(pageCount + startAt - 1, format);
+    substituteVariables(text, PageFields::of(pageIndex, pageCount, startAt, format), now);
+}
+
+void substituteVariables(QTextDocument& text, const PageFields& fields, const QDateTime& now)
+{
+    const QString current = formatPageNumber(fields.number, fields.format);
+    const QString last = formatPageNumber(fields.lastNumber, fields.format);
     const QLocale locale;
     const std::pair<const QString&, QString> replacements[] = {
         {FieldTokens::page, current},

@@ -31,10 +31,23 @@ QString formatPageNumber(int number, const QString& format);
 QString mediumDateText(const QDate& date, const QLocale& locale);
 QString shortTimeText(const QTime& time, const QLocale& locale);
 
+// What the page fields of one page show: its own number and the last
+// page's, both in the page's numbering format.
+struct PageFields
+{
+    int number = 1;
+    int lastNumber = 1;
+    QString format = QStringLiteral("decimal");
+
+    // Page `pageIndex` (from 0) of `pageCount` numbered from `startAt`.
+    static PageFields of(int pageIndex, int pageCount, int startAt, const QString& format);
+};
+
 // Replaces every token of the text, in the order page, pages, pageXofY,
 // date, time; each value takes the format of its token's first character.
 // Matches are exact and case-sensitive ("{Page}" stays), and the search
 // goes on after each inserted value, so a value is never searched again.
+void substituteVariables(QTextDocument& text, const PageFields& fields, const QDateTime& now);
 // pageIndex counts from 0; startAt is the first page's number.
 void substituteVariables(QTextDocument& text, int pageIndex, int pageCount, int startAt,
                          const QString& format, const QDateTime& now);

@@ -367,13 +367,11 @@ qreal rightTabOvershoot(const QTextDocument& zone, qreal width)
     return most;
 }
 
-std::unique_ptr<QTextDocument> bandDocument(const QTextDocument& zone, qreal width, int pageIndex,
-                                            int pageCount, const PageDecorations& decorations,
+std::unique_ptr<QTextDocument> bandDocument(const QTextDocument& zone, qreal width, const PageFields& fields,
                                             const QDateTime& now)
 {
     std::unique_ptr<QTextDocument> copy = zoneCopy(zone);
-    substituteVariables(*copy, pageIndex, pageCount, decorations.pageNumberStartAt,
-                        decorations.pageNumberFormat, now);
+    substituteVariables(*copy, fields, now);
     setBandTabs(*copy, width);
     raiseLengths(*copy);
     // Laid out, a block whose first line turns out to hold no tab gets its
@@ -404,16 +402,18 @@ qreal contentHeight(const QTextDocument& zone, qreal width, const PageDecoration
 {
     if (zone.isEmpty() || !(width > 0))
         return 0;
-    const auto copy = bandDocument(zone, width, 0, 1, decorations, QDateTime::currentDateTime());
+    const auto copy = bandDocument(
+        zone, width, PageFields::of(0, 1, decorations.pageNumberStartAt, decorations.pageNumberFormat),
+        QDateTime::currentDateTime());
     return copy->documentLayout()->documentSize().height();
 }
 
-void drawBand(QPainter* painter, const QTextDocument& zone, const QRectF& rect, int pageIndex, int pageCount,
-              const PageDecorations& decorations, const QDateTime& now, bool fromBottom)
+void drawBand(QPainter* painter, const QTextDocument& zone, const QRectF& rect, const PageFields& fields,
+              const QDateTime& now, bool fromBottom)
 {
     if (rect.isEmpty() || zone.isEmpty())
         return;
-    const auto copy = bandDocument(zone, rect.width(), pageIndex, pageCount, decorations, now);
+    const auto copy = bandDocument(zone, rect.width(), fields, now);
     painter->save();
     painter->translate(rect.topLeft());
     QRectF clip(QPointF(0, 0), rect.size());

@@ -5,6 +5,7 @@
 // its field tokens replaced.
 
 #include "Document/Text/HeaderFooterZone.h"
+#include "Editor/FieldTokens.h"
 #include "Editor/PageDecorations.h"
 #include "Editor/PageGeometry.h"
 
@@ -72,16 +73,15 @@ void setBandTabs(QTextDocument& zone, qreal width);
 // are the user's undo history, lays its text out that much wider.
 qreal rightTabOvershoot(const QTextDocument& zone, qreal width);
 
-// The copy of a zone that a band of `width` shows on page `pageIndex` of
-// `pageCount`: tokens replaced, tabs set, laid out in points.
-std::unique_ptr<QTextDocument> bandDocument(const QTextDocument& zone, qreal width, int pageIndex,
-                                            int pageCount, const PageDecorations& decorations,
+// The copy of a zone that a band of `width` shows on a page whose fields
+// show `fields`: tokens replaced, tabs set, laid out in points.
+std::unique_ptr<QTextDocument> bandDocument(const QTextDocument& zone, qreal width, const PageFields& fields,
                                             const QDateTime& now);
 // Draws that copy into `rect`, clipped to it, in layout coordinates; an
 // empty band or zone draws nothing. With `fromBottom` its last line ends at
 // the band's bottom, as a footer placed by its distance stands.
-void drawBand(QPainter* painter, const QTextDocument& zone, const QRectF& rect, int pageIndex, int pageCount,
-              const PageDecorations& decorations, const QDateTime& now, bool fromBottom = false);
+void drawBand(QPainter* painter, const QTextDocument& zone, const QRectF& rect, const PageFields& fields,
+              const QDateTime& now, bool fromBottom = false);
 
 // The colour of band text that has no colour of its own.
 QColor secondaryTextColor();

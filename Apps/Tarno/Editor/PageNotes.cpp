@@ -82,7 +82,7 @@ std::pair<int, qreal> placeOf(const PagedLayout& layout, const QTextDocument& te
     if (!line.isValid()) {
         line = blockLayout->lineAt(0);
     }
-    const int page = std::clamp(int(line.y() / layout.pageStride()), 0, layout.pageCount() - 1);
+    const int page = std::clamp(layout.pageAt(line.y()), 0, layout.pageCount() - 1);
     return {page, line.y() - layout.contentRect(page).top()};
 }
 
@@ -349,9 +349,9 @@ void PageNotes::placeNotes() const
     for (std::size_t i = 0; i < m_footnotes.size(); ++i) {
         own[std::size_t(std::clamp(m_footnotes[i].pageIndex, 0, pages - 1))].push_back(int(i));
     }
-    const qreal limit = m_layout.noteLimit();
     std::vector<int> waiting;
     for (int page = 0; page < pages; ++page) {
+        const qreal limit = m_layout.noteLimit(page);
         PagedLayout::NoteFill fill;
         std::vector<int> shown;
         std::vector<int> next;
@@ -491,12 +491,12 @@ void PageNotes::paintFootnoteArea(QPainter* painter, int page) const
     if (shown.empty()) {
         return;
     }
-    const PageGeometry& g = m_layout.geometry();
+    const PageGeometry g = m_layout.pageGeometry(page);
     qreal total = PagedLayout::noteAreaTop;
     for (const FootnoteInfo* note : shown) {
         total += entryHeight(note->footnoteText) + entryGap;
     }
-    const qreal height = std::min(total, m_layout.noteLimit());
+    const qreal height = std::min(total, m_layout.noteLimit(page));
     const QRectF content = m_layout.contentRect(page);
     const qreal bottom = content.bottom();
     const qreal top = bottom - height;
@@ -543,12 +543,11 @@ void CommentNotesItem::refresh()
 {
     m_placed = false;
     prepareGeometryChange();
-    const PageGeometry& g = m_layout.geometry();
     qreal bottom = m_layout.documentSize().height();
     for (const Note& note : notes()) {
         bottom = std::max(bottom, note.rect.bottom() + 1);
     }
-    m_bounds = QRectF(g.width, 0, gap + width + 1, bottom);
+    m_bounds = QRectF(m_layout.sceneWidth(), 0, gap + width + 1, bottom);
     update();
 }
 
@@ -559,8 +558,7 @@ const std::vector<CommentNotesItem::Note>& CommentNotesItem::notes() const
     }
     m_placed = true;
     m_notes.clear();
-    const PageGeometry& g = m_layout.geometry();
-    const qreal x = g.width + gap;
+    const qreal x = m_layout.sceneWidth() + gap;
     int page = -1;
     qreal running = 0;
     for (const CommentInfo& comment : m_pageNotes.comments()) {
@@ -577,8 +575,9 @@ const std::vector<CommentNotesItem::Note>& CommentNotesItem::notes() const
                                      std::max(std::min(text.height, textLimit) + 10, minimumHeight));
         }
         const qreal height = *known;
-        m_notes.push_back(
-            Note{QRectF(x, top, width, height), QPointF(g.width, anchor + 6), comment.commentText});
+        m_notes.push_back(Note{QRectF(x, top, width, height),
+                               QPointF(m_layout.pageRect(comment.pageIndex).right(), anchor + 6),
+                               comment.commentText});
         running = top + height + stackGap;
     }
     return m_notes;

@@ -4,6 +4,7 @@
 #include "Editor/PagedLayout.h"
 #include "Editor/Pdf/PdfPaintDevice.h"
 #include "Editor/PointDevice.h"
+#include "Editor/SectionZoneTexts.h"
 #include "Editor/SheetShadow.h"
 
 #include <QGuiApplication>
@@ -53,20 +54,48 @@ struct PointText
 } // namespace
 
 PagePainter::PagePainter(const PagedLayout& layout, const PageDecorations& decorations,
-                         const ZoneTexts& zones, const PageNotes* notes)
-    : m_layout(layout), m_decorations(decorations), m_zones(zones), m_notes(notes),
+                         const ZoneTexts& zones, const PageNotes* notes, const SectionZoneTexts* sections)
+    : m_layout(layout), m_decorations(decorations), m_zones(zones), m_notes(notes), m_sections(sections),
       m_now(QDateTime::currentDateTime())
 {
 }
 
+PageDecorations PagePainter::pageDecorations(const PagedLayout& layout, const PageDecorations& decorations,
+                                             int page)
+{
+    PageDecorations own = decorations.onPage(page);
+    // A later section's bands stand where its own page puts them.
+    if (const std::optional<PageSetup> setup = layout.pageSetupOf(page); setup && own.headerDistance) {
+        own.headerDistance = setup->headerDistance;
+        own.footerDistance = setup->footerDistance;
+        own.headerSpacing = setup->headerSpacing;
+        own.footerSpacing = setup->footerSpacing;
+    }
+    return own;
+}
+
+PageFields PagePainter::pageFields(const PagedLayout& layout, int page)
+{
+    return PageFields{layout.pageNumber(page), layout.pageNumber(layout.pageCount() - 1),
+                      pageNumberFormatName(layout.pageNumberFormat(page))};
+}
+
 void PagePainter::paintBandText(QPainter* painter, int page, bool header, const QRectF& band) const
 {
-    const HeaderFooterZone zone = HeaderFooterBand::zoneForPage(page, header, m_decorations);
-    if (const QTextDocument* text = m_zones[zoneIndex(zone)]) {
+    const QTextDocument* text = nullptr;
+    if (const int section = m_layout.sectionOfPage(page); m_sections && section > 0) {
+        const SectionZoneTexts::Shown shown =
+            m_sections->shownIn(section, m_zones, m_decorations.differentFirstPage);
+        text =
+            shown
+                .texts[zoneIndex(m_sections->zoneForPage(page, header, m_decorations.oddEvenHeaders, shown))];
+    } else {
+        text = m_zones[zoneIndex(HeaderFooterBand::zoneForPage(page, header, m_decorations))];
+    }
+    if (text) {
         // A footer placed by the file's distance ends there and grows upwards.
         const bool fromBottom = !header && m_decorations.footerDistance.has_value();
-        HeaderFooterBand::drawBand(painter, *text, band, page, m_layout.pageCount(), m_decorations, m_now,
-                                   fromBottom);
+        HeaderFooterBand::drawBand(painter, *text, band, pageFields(m_layout, page), m_now, fromBottom);
     }
 }
 
@@ -91,8 +120,8 @@ void PagePainter::paintScreenPage(QPainter* painter, int page, const QRectF& exp
 
 void PagePainter::paintBands(QPainter* painter, int page, const QRectF& rect) const
 {
-    const PageGeometry g = m_layout.geometry().onPage(page);
-    const PageDecorations d = m_decorations.onPage(page);
+    const PageGeometry g = m_layout.pageGeometry(page);
+    const PageDecorations d = pageDecorations(m_layout, m_decorations, page);
     const bool editing = d.editingHeaderOnPage >= 0 || d.editingFooterOnPage >= 0;
     const QColor accent = QGuiApplication::palette().color(QPalette::Highlight);
     const QRectF header = HeaderFooterBand::screenHeaderRect(rect, g, d);
@@ -148,8 +177,8 @@ void PagePainter::paintPrintPage(QPainter* painter, int page) const
     if (m_notes) {
         m_notes->paintFootnoteArea(painter, page);
     }
-    const PageGeometry g = m_layout.geometry().onPage(page);
-    const PageDecorations d = m_decorations.onPage(page);
+    const PageGeometry g = m_layout.pageGeometry(page);
+    const PageDecorations d = pageDecorations(m_layout, m_decorations, page);
     if (d.showHeader) {
         paintBandText(painter, page, true, HeaderFooterBand::printHeaderRect(rect, g, d));
     }
@@ -229,7 +258,7 @@ QList<qreal> PagePainter::columnXPositions(const QRectF& rect, int columnCount,
 
 void PagePainter::paintGuides(QPainter* painter, int pageIndex, const QRectF& page) const
 {
-    const PageGeometry g = m_layout.geometry().onPage(pageIndex);
+    const PageGeometry g = m_layout.pageGeometry(pageIndex);
     const QRectF content(page.left() + g.marginLeft, page.top() + g.marginTop, g.contentWidth(),
                          g.contentHeight());
     painter->save();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Editor/FieldTokens.h"
 #include "Editor/HeaderFooterBand.h"
 #include "Editor/PageDecorations.h"
 
@@ -14,6 +15,7 @@ namespace tarno {
 
 class PageNotes;
 class PagedLayout;
+class SectionZoneTexts;
 
 // Paints everything of a page that is not body text, in layout coordinates
 // (points): the sheet, watermark, guides, break marks and header and footer
@@ -23,12 +25,22 @@ class PagedLayout;
 class PagePainter
 {
 public:
+    // `sections`, where given, gives the pages of later sections the zones
+    // their sections show; without it every page shows `zones`.
     PagePainter(const PagedLayout& layout, const PageDecorations& decorations, const ZoneTexts& zones = {},
-                const PageNotes* notes = nullptr);
+                const PageNotes* notes = nullptr, const SectionZoneTexts* sections = nullptr);
 
     // `exposed` (when valid) is the part of the scene being drawn again.
     void paintScreenPage(QPainter* painter, int page, const QRectF& exposed = QRectF()) const;
     void paintPrintPage(QPainter* painter, int page) const;
+
+    // What one page's bands show and where they stand: the decorations
+    // with that page's own header and footer heights and, on a later
+    // section's page, its own distances.
+    static PageDecorations pageDecorations(const PagedLayout& layout, const PageDecorations& decorations,
+                                           int page);
+    // What the page fields of a page show, as its section numbers it.
+    static PageFields pageFields(const PagedLayout& layout, int page);
 
     // x of the column boundaries inside rect, left edge first:
     // columnCount + 1 entries for two or more columns, else the two edges.
@@ -47,6 +59,7 @@ private:
     const PageDecorations& m_decorations;
     const ZoneTexts& m_zones;
     const PageNotes* m_notes;
+    const SectionZoneTexts* m_sections;
     const QDateTime m_now;
 };
 

@@ -52,11 +52,11 @@ private:
 
 namespace {
 
-// Draws every page on a device already sized to the layout's pages;
-// `newPage` moves the device to the next page.
+// Draws every page on a device already sized to the first page;
+// `newPage` moves the device to the next page, at the size it is given.
 bool drawPages(PagedLayout& layout, const PageDecorations& decorations, QPaintDevice& device,
-               const std::function<bool()>& newPage, const PagePrinter::PageCallback& onPage,
-               const ZoneTexts& zones, const PageNotes* notes)
+               const std::function<bool(const QSizeF&)>& newPage, const PagePrinter::PageCallback& onPage,
+               const ZoneTexts& zones, const PageNotes* notes, const SectionZoneTexts* sections)
 {
     const LargeBuffersKept buffers;
     QPainter painter;
@@ -66,17 +66,17 @@ bool drawPages(PagedLayout& layout, const PageDecorations& decorations, QPaintDe
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const qreal scale = device.logicalDpiX() / 72.0;
-    const PagePainter pagePainter(layout, decorations, zones, notes);
+    const PagePainter pagePainter(layout, decorations, zones, notes, sections);
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, Qt::black);
     context.cursorPosition = -1;
     const int pageCount = layout.pageCount();
     for (int page = 0; page < pageCount; ++page) {
-        if ((onPage && !onPage(page, pageCount)) || (page > 0 && !newPage())) {
+        const QRectF rect = layout.pageRect(page);
+        if ((onPage && !onPage(page, pageCount)) || (page > 0 && !newPage(rect.size()))) {
             painter.end();
             return false;
         }
-        const QRectF rect = layout.pageRect(page);
         painter.save();
         painter.scale(scale, scale);
         painter.translate(-rect.topLeft());
@@ -89,30 +89,39 @@ bool drawPages(PagedLayout& layout, const PageDecorations& decorations, QPaintDe
     return painter.end();
 }
 
-QPageSize pageSizeOf(const PagedLayout& layout)
+QPageSize pageSizeOf(const QSizeF& points)
 {
-    const PageGeometry& g = layout.geometry();
-    return QPageSize(QSizeF(g.width, g.height), QPageSize::Point, QString(), QPageSize::ExactMatch);
+    return QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch);
+}
+
+QPageLayout pageLayoutOf(const QSizeF& points)
+{
+    return QPageLayout(pageSizeOf(points), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point);
 }
 
 } // namespace
 
 bool PagePrinter::print(PagedLayout& layout, const PageDecorations& decorations, QPagedPaintDevice& device,
-                        const PageCallback& onPage, const ZoneTexts& zones, const PageNotes* notes)
+                        const PageCallback& onPage, const ZoneTexts& zones, const PageNotes* notes,
+                        const SectionZoneTexts* sections)
 {
     layout.complete();
     if (auto* printer = dynamic_cast<QPrinter*>(&device)) {
         printer->setFullPage(true);
     }
-    device.setPageLayout(
-        QPageLayout(pageSizeOf(layout), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
-    return drawPages(
-        layout, decorations, device, [&device] { return device.newPage(); }, onPage, zones, notes);
+    device.setPageLayout(pageLayoutOf(layout.pageRect(0).size()));
+    // Each page goes out at its own size: a printer takes the layout for
+    // the next page before it starts it.
+    const auto next = [&device](const QSizeF& size) {
+        device.setPageLayout(pageLayoutOf(size));
+        return device.newPage();
+    };
+    return drawPages(layout, decorations, device, next, onPage, zones, notes, sections);
 }
 
 bool PagePrinter::exportPdf(PagedLayout& layout, const PageDecorations& decorations, const QString& path,
                             QString* error, const PageCallback& onPage, const ZoneTexts& zones,
-                            const PageNotes* notes)
+                            const PageNotes* notes, const SectionZoneTexts* sections)
 {
     auto fail = [error](const QString& reason) {
         if (error) {
@@ -127,9 +136,13 @@ bool PagePrinter::exportPdf(PagedLayout& layout, const PageDecorations& decorati
     layout.complete();
     PdfPaintDevice pdf(&file);
     pdf.setCreator(QStringLiteral("Tarno"));
-    pdf.setPageSize(pageSizeOf(layout).size(QPageSize::Point));
-    if (!drawPages(
-            layout, decorations, pdf, [&pdf] { return pdf.newPage(); }, onPage, zones, notes)) {
+    // The paper in whole points, as a printer's page size has it.
+    pdf.setPageSize(pageSizeOf(layout.pageRect(0).size()).size(QPageSize::Point));
+    const auto next = [&pdf](const QSizeF& size) {
+        pdf.setPageSize(pageSizeOf(size).size(QPageSize::Point));
+        return pdf.newPage();
+    };
+    if (!drawPages(layout, decorations, pdf, next, onPage, zones, notes, sections)) {
         file.cancelWriting();
         return fail(QStringLiteral("The pages could not be drawn."));
     }

@@ -13,6 +13,7 @@ namespace tarno {
 
 class PageNotes;
 class PagedLayout;
+class SectionZoneTexts;
 
 // Prints the paged layout page by page: paper of the page size, no paper
 // margins, the sheet's watermark, the header and footer bands of `zones`
@@ -29,17 +30,19 @@ public:
     // Sets the device's page layout to the page size with zero margins and
     // draws every page. Returns false when the device cannot be painted on,
     // refuses a new page or the callback stops the job.
-    // `notes` (when given) draws each page's footnote area.
+    // `notes` (when given) draws each page's footnote area, `sections` the
+    // zones of later sections' pages (see PagePainter).
     static bool print(PagedLayout& layout, const PageDecorations& decorations, QPagedPaintDevice& device,
                       const PageCallback& onPage = {}, const ZoneTexts& zones = {},
-                      const PageNotes* notes = nullptr);
+                      const PageNotes* notes = nullptr, const SectionZoneTexts* sections = nullptr);
     // Writes a PDF to `path` through a temporary file that replaces the old
     // one only once complete, so a failed export leaves an existing file as
     // it was. On failure returns false and sets `error` (when given) to the
     // reason.
     static bool exportPdf(PagedLayout& layout, const PageDecorations& decorations, const QString& path,
                           QString* error = nullptr, const PageCallback& onPage = {},
-                          const ZoneTexts& zones = {}, const PageNotes* notes = nullptr);
+                          const ZoneTexts& zones = {}, const PageNotes* notes = nullptr,
+                          const SectionZoneTexts* sections = nullptr);
 };
 
 } // namespace tarno

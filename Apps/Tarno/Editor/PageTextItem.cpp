@@ -225,7 +225,14 @@ void PageTextItem::movePage(int direction, bool keepAnchor)
     if (caret.isNull()) {
         return;
     }
-    const QPointF target(caret.left(), caret.center().y() + direction * m_layout->pageStride());
+    // The same place on the page before or after, whatever its size.
+    const int page = m_layout->pageAt(caret.center().y());
+    const QRectF from = m_layout->pageRect(page);
+    QPointF target(caret.left(), caret.center().y() + direction * (from.height() + pageGap));
+    if (const int other = page + direction; other >= 0 && other < m_layout->pageCount()) {
+        const QRectF to = m_layout->pageRect(other);
+        target = QPointF(caret.left() - from.left() + to.left(), caret.center().y() - from.top() + to.top());
+    }
     const int position = m_layout->hitTest(target, Qt::FuzzyHit);
     if (position < 0) {
         return;

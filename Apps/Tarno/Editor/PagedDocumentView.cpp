@@ -8,6 +8,7 @@
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedLayout.h"
 #include "Editor/PagedViewAccessible.h"
+#include "Editor/SectionZoneTexts.h"
 #include "Editor/ZoneItem.h"
 
 #include <QGraphicsScene>
@@ -44,6 +45,7 @@ PagedDocumentView::PagedDocumentView(QTextDocument* document, const PageGeometry
         m_notes = std::make_unique<PageNotes>(*m_layout, document);
         m_layout->setNoteHeightFunction(m_notes->noteHeightFunction());
     }
+    m_sectionZones = std::make_unique<SectionZoneTexts>(*m_layout);
     auto* scene = new QGraphicsScene(this);
     scene->setItemIndexMethod(QGraphicsScene::NoIndex);
     setScene(scene);
@@ -138,6 +140,28 @@ bool PagedDocumentView::setPageGeometry(const PageGeometry& geometry)
 
 void PagedDocumentView::applyBodyGeometry()
 {
+    // Later sections' pages make room for the bands as the first's do, at
+    // their own distances where the file gave them.
+    PageDecorations measures = m_decorations;
+    measures.editingHeaderOnPage = -1;
+    measures.editingFooterOnPage = -1;
+    if (!m_bodyDecorations || !(*m_bodyDecorations == measures)) {
+        m_bodyDecorations = measures;
+        m_layout->setBodyGeometryFunction([decorations = measures](const PageSetup& page) {
+            PageDecorations own = decorations;
+            own.firstPageHeaderContentHeight.reset();
+            own.firstPageFooterContentHeight.reset();
+            if (own.headerDistance) {
+                own.headerDistance = page.headerDistance;
+                own.footerDistance = page.footerDistance;
+                own.headerSpacing = page.headerSpacing;
+                own.footerSpacing = page.footerSpacing;
+            }
+            const PageGeometry paper{page.width,      page.height,      page.marginTop, page.marginBottom,
+                                     page.marginLeft, page.marginRight, std::nullopt,   std::nullopt};
+            return HeaderFooterBand::bodyGeometry(paper, own);
+        });
+    }
     const PageGeometry body = HeaderFooterBand::bodyGeometry(m_askedGeometry, m_decorations);
     if (body == m_layout->geometry() || !m_layout->setGeometry(body)) {
         return;
@@ -222,6 +246,8 @@ void PagedDocumentView::setDecorations(const PageDecorations& decorations)
     m_decorations.firstPageHeaderContentHeight = incoming.firstPageHeaderContentHeight;
     m_decorations.firstPageFooterContentHeight = incoming.firstPageFooterContentHeight;
     m_decorations.footerContentHeight = incoming.footerContentHeight;
+    m_layout->setPageNumbering(
+        PageNumbering{pageNumberFormatNamed(decorations.pageNumberFormat), decorations.pageNumberStartAt});
     if (headerGone || footerGone) {
         deactivateZoneEditing();
     }
@@ -272,7 +298,7 @@ QRectF PagedDocumentView::pageRect(int page) const
 qreal PagedDocumentView::pagesLeft() const
 {
     const qreal scale = std::max(0.01, transform().m11());
-    const qreal page = pageGeometry().width;
+    const qreal page = m_layout->sceneWidth();
     // Centred on the whole width, scroll bars or not: the vertical one comes
     // and goes as typing starts and stops, and the pages must not move. In a
     // window just wide enough, the gap right of the pages stays clear of the
@@ -293,8 +319,9 @@ void PagedDocumentView::updateSceneRect()
     // gutter's far side, so its notes can be scrolled to.
     // A gutter ends the scene: scrolled to its edge, the pages of a window
     // a little too narrow for both stay in view.
-    const qreal needed = std::max(pageGeometry().width + 2 * pageGap + gutter,
-                                  left + pageGeometry().width + (gutter > 0 ? gutter : pageGap));
+    const qreal pages = m_layout->sceneWidth();
+    const qreal needed =
+        std::max(pages + 2 * pageGap + gutter, left + pages + (gutter > 0 ? gutter : pageGap));
     // The view decides on a horizontal scroll bar as if a vertical one took
     // the style's full width, which the slim scroll bars do not: pages that
     // fit get a scene no wider than that decision allows.
@@ -324,11 +351,10 @@ void PagedDocumentView::resizeEvent(QResizeEvent* event)
 void PagedDocumentView::drawBackground(QPainter* painter, const QRectF& rect)
 {
     painter->fillRect(rect, palette().color(QPalette::Window).darker(108));
-    const qreal stride = m_layout->pageStride();
     // Shadows reach beyond the sheet; widen the search by that much.
-    const int first = std::max(0, int(std::floor((rect.top() - pageGap) / stride)));
-    const int last = std::min(m_layout->pageCount() - 1, int(std::floor((rect.bottom() + pageGap) / stride)));
-    const PagePainter pagePainter(*m_layout, m_decorations, m_zones, m_notes.get());
+    const int first = m_layout->pageAt(rect.top() - pageGap);
+    const int last = std::min(m_layout->pageCount() - 1, m_layout->pageAt(rect.bottom() + pageGap));
+    const PagePainter pagePainter(*m_layout, m_decorations, m_zones, m_notes.get(), m_sectionZones.get());
     for (int page = first; page <= last; ++page) {
         pagePainter.paintScreenPage(painter, page, rect);
     }
@@ -344,14 +370,16 @@ void PagedDocumentView::completeText()
 bool PagedDocumentView::print(QPagedPaintDevice& device, const PagePrinter::PageCallback& onPage)
 {
     completeText();
-    return PagePrinter::print(*m_layout, m_decorations, device, onPage, m_zones, m_notes.get());
+    return PagePrinter::print(*m_layout, m_decorations, device, onPage, m_zones, m_notes.get(),
+                              m_sectionZones.get());
 }
 
 bool PagedDocumentView::exportPdf(const QString& path, QString* error,
                                   const PagePrinter::PageCallback& onPage)
 {
     completeText();
-    return PagePrinter::exportPdf(*m_layout, m_decorations, path, error, onPage, m_zones, m_notes.get());
+    return PagePrinter::exportPdf(*m_layout, m_decorations, path, error, onPage, m_zones, m_notes.get(),
+                                  m_sectionZones.get());
 }
 
 void PagedDocumentView::setZoneText(HeaderFooterZone zone, QTextDocument* text)
@@ -404,14 +432,14 @@ HeaderFooterZone PagedDocumentView::footerZoneForPage(int page) const
 
 QRectF PagedDocumentView::headerRect(int page) const
 {
-    return HeaderFooterBand::screenHeaderRect(pageRect(page), m_layout->geometry().onPage(page),
-                                              m_decorations.onPage(page));
+    return HeaderFooterBand::screenHeaderRect(pageRect(page), m_layout->pageGeometry(page),
+                                              PagePainter::pageDecorations(*m_layout, m_decorations, page));
 }
 
 QRectF PagedDocumentView::footerRect(int page) const
 {
-    return HeaderFooterBand::screenFooterRect(pageRect(page), m_layout->geometry().onPage(page),
-                                              m_decorations.onPage(page));
+    return HeaderFooterBand::screenFooterRect(pageRect(page), m_layout->pageGeometry(page),
+                                              PagePainter::pageDecorations(*m_layout, m_decorations, page));
 }
 
 bool PagedDocumentView::activateHeaderEditing(int page)
@@ -437,7 +465,7 @@ bool PagedDocumentView::activateZoneEditing(int page, bool header)
         band.setTop(std::max(band.top(), band.bottom() - footerHeight));
     }
     ZoneItem* item = zoneItem(header ? headerZoneForPage(page) : footerZoneForPage(page));
-    if (band.isEmpty() || !item) {
+    if (band.isEmpty() || !item || !editsDocumentZones(page)) {
         return false;
     }
     item->place(band);
@@ -472,10 +500,19 @@ void PagedDocumentView::deactivateZoneEditing()
     viewport()->update();
 }
 
+bool PagedDocumentView::editsDocumentZones(int page) const
+{
+    // A later section that shows zones of its own keeps them as its file
+    // gave them: the zone editors edit the document's.
+    const int section = m_layout->sectionOfPage(page);
+    return section == 0 ||
+           m_sectionZones->shownIn(section, m_zones, m_decorations.differentFirstPage).texts ==
+               m_sectionZones->shownIn(0, m_zones, m_decorations.differentFirstPage).texts;
+}
+
 int PagedDocumentView::pageAt(const QPointF& point) const
 {
-    const qreal stride = m_layout->pageStride();
-    const int page = stride > 0 ? int(std::floor(point.y() / stride)) : -1;
+    const int page = m_layout->pageAt(point.y());
     for (const int candidate : {page - 1, page, page + 1}) {
         if (candidate >= 0 && candidate < pageCount() && pageRect(candidate).contains(point)) {
             return candidate;

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QPagedPaintDevice;
 class QTextDocument;
@@ -21,6 +22,7 @@ class CommentNotesItem;
 class PageNotes;
 class PagedLayout;
 class PageTextItem;
+class SectionZoneTexts;
 class ZoneItem;
 
 // The page surface: the shared document flowed into pages of its paper
@@ -154,6 +156,8 @@ private:
     // again once this turn's changes are done.
     void notesChanged();
     bool activateZoneEditing(int page, bool header);
+    // Whether the page's bands show the document's own zone texts.
+    bool editsDocumentZones(int page) const;
     int pageAt(const QPointF& point) const;
 
     QPointer<QTextDocument> m_document;
@@ -162,6 +166,9 @@ private:
     PageTextItem* m_item = nullptr;
     PageDecorations m_decorations;
     PageGeometry m_askedGeometry;
+    // The decorations the layout's later sections were given their text
+    // areas by.
+    std::optional<PageDecorations> m_bodyDecorations;
     bool m_zoneMeasurePending = false;
     std::array<QMetaObject::Connection, 6> m_zoneWatches;
     qreal m_zoom = 1.0;
@@ -171,6 +178,7 @@ private:
     QRectF m_activeZoneRect;
     QTimer m_findIndicatorTimer;
     std::unique_ptr<PageNotes> m_notes;
+    std::unique_ptr<SectionZoneTexts> m_sectionZones;
     CommentNotesItem* m_commentNotes = nullptr;
     bool m_notesPending = false;
     // What the notes on screen were drawn for.

@@ -33,6 +33,10 @@ PagedLayout::PagedLayout(QTextDocument* document, const PageGeometry& geometry)
     m_device.setDotsPerMeterX(dotsPerMeter72);
     m_device.setDotsPerMeterY(dotsPerMeter72);
     setPaintDevice(&m_device);
+    m_sections.assign(
+        1, SectionInfo{m_geometry, std::nullopt, SectionStart::nextPage, m_numbering.format, std::nullopt});
+    m_frames.assign(1, PageFrame{});
+    m_sceneWidth = m_geometry.width;
 }
 
 PagedLayout::~PagedLayout() = default;
@@ -44,6 +48,7 @@ bool PagedLayout::setGeometry(const PageGeometry& geometry)
     }
     if (geometry != m_geometry) {
         m_geometry = geometry;
+        m_sections.front().body = geometry;
         relayout();
     }
     return true;
@@ -76,17 +81,6 @@ void PagedLayout::drawWithoutExtraSelections(QPainter* painter, const PaintConte
 
 // ---------------------------------------------------------------- geometry
 
-QRectF PagedLayout::pageRect(int page) const
-{
-    return QRectF(0, page * pageStride(), m_geometry.width, m_geometry.height);
-}
-
-QRectF PagedLayout::contentRect(int page) const
-{
-    return QRectF(m_geometry.marginLeft, linePageTop(page), m_geometry.contentWidth(),
-                  pageContentHeight(page));
-}
-
 int PagedLayout::pageCount() const
 {
     return m_pageCount;
@@ -94,7 +88,7 @@ int PagedLayout::pageCount() const
 
 QSizeF PagedLayout::documentSize() const
 {
-    return QSizeF(m_geometry.width, m_pageCount * pageStride() - pageGap);
+    return QSizeF(m_sceneWidth, pageRect(m_pageCount - 1).bottom());
 }
 
 QRectF PagedLayout::frameBoundingRect(QTextFrame* frame) const
@@ -125,7 +119,7 @@ QRectF PagedLayout::blockBoundingRect(const QTextBlock& block) const
         return QRectF();
     }
     const QTextLine last = layout->lineAt(layout->lineCount() - 1);
-    return QRectF(0, 0, m_geometry.width, last.y() + last.ascent() + last.descent());
+    return QRectF(0, 0, m_sceneWidth, last.y() + last.ascent() + last.descent());
 }
 
 // ---------------------------------------------------------------- items
@@ -173,6 +167,7 @@ static QTextBlock nextBlockAfter(const QTextDocument* document, const QTextTable
 void PagedLayout::relayout()
 {
     m_items.clear();
+    resetSections();
     m_laidOutFont = document()->defaultFont();
     m_nextBlock = document()->begin();
     if (m_progressive) {
@@ -394,30 +389,35 @@ std::optional<QRectF> PagedLayout::changedArea(std::size_t first, std::size_t me
         bottom = std::min(bottom, std::max(oldEnd.y, m_items.back().after.y) + reach);
     }
     const qreal from = std::max<qreal>(0, top.y - reach);
-    return QRectF(0, linePageTop(top.page) + from, m_geometry.width, bottom - from);
+    return QRectF(0, linePageTop(top.page) + from, m_sceneWidth, bottom - from);
 }
 
 // Places the items from `first` on, breaking the new and the changed ones
 // into lines, until one starts where it started before; returns its index.
 std::size_t PagedLayout::flowItems(std::size_t first, std::size_t newItems, Flow flow)
 {
+    m_sectionsChanged = false;
     std::size_t i = first;
     for (; i < m_items.size(); ++i) {
         Item& item = m_items[i];
         const bool isNew = i < first + newItems;
-        const bool rebreak = isNew || needsBreaking(item);
-        if (!rebreak && item.before == flow) {
+        // The item's text is set in its section's text area, which may have
+        // changed under it.
+        const PageGeometry& body = m_sections[std::size_t(flow.section)].body;
+        const auto [left, width] = textArea(body, item.table ? QTextBlockFormat() : item.block.blockFormat());
+        const bool moved = left != item.brokenLeft || width != item.brokenWidth;
+        const bool rebreak = isNew || moved || needsBreaking(item);
+        if (!rebreak && item.before == flow && !m_sectionsChanged) {
             break; // the flow meets the previous pass: nothing later moves
         }
         if (rebreak) {
             if (item.table) {
-                breakTable(item);
+                breakTable(item, body);
             } else {
-                const QTextBlockFormat format = item.block.blockFormat();
-                item.lines =
-                    breakBlock(item.block, m_geometry.marginLeft + format.leftMargin(),
-                               m_geometry.contentWidth() - format.leftMargin() - format.rightMargin(), true);
+                item.lines = breakBlock(item.block, left, width, true, flow.section);
             }
+            item.brokenLeft = left;
+            item.brokenWidth = width;
         }
         item.before = flow;
         flow = placeItem(item, flow);
@@ -429,6 +429,7 @@ std::size_t PagedLayout::flowItems(std::size_t first, std::size_t newItems, Flow
 void PagedLayout::finishLayout(int firstDirtyPage, std::optional<QRectF> changed)
 {
     const int oldCount = m_pageCount;
+    const qreal oldBottom = documentSize().height();
     // Bounds the pages added for waiting notes: each takes at least one
     // entry, so this is reached only by notes that never fit.
     constexpr int maxNotePages = 10000;
@@ -455,21 +456,41 @@ void PagedLayout::finishLayout(int firstDirtyPage, std::optional<QRectF> changed
         }
         const std::size_t page = std::size_t(item.after.page);
         if (page < m_pages.size()) {
-            m_pages[page].reserve = item.after.notes.reserve(noteLimit());
+            m_pages[page].reserve = item.after.notes.reserve(noteLimit(int(page)));
         }
     }
     // Notes still waiting after the last line get pages of their own; while
     // the build goes on, the text that follows takes them.
+    const int lastSection = m_items.empty() ? 0 : m_items.back().after.section;
     if (!m_items.empty() && isComplete()) {
         NoteFill fill = m_items.back().after.notes;
         while (!fill.waiting.empty() && m_pages.size() < std::size_t(maxNotePages + m_pageCount)) {
-            fill = fill.next(noteLimit());
-            m_pages.push_back(PageInfo{int(m_items.size()), fill.reserve(noteLimit()), std::nullopt});
+            const int page = int(m_pages.size());
+            makeFrame(page, frame(page - 1).section);
+            fill = fill.next(noteLimit(page));
+            m_pages.push_back(PageInfo{int(m_items.size()), fill.reserve(noteLimit(page)), std::nullopt});
         }
         m_pageCount = int(m_pages.size());
     }
     for (; next < m_pages.size(); ++next) {
         m_pages[next].firstItem = int(m_items.size());
+    }
+    if (isComplete()) {
+        // Sections and pages the text no longer reaches.
+        m_sections.resize(std::min(m_sections.size(), std::size_t(lastSection) + 1));
+        m_frames.resize(std::min(m_frames.size(), std::size_t(m_pageCount)));
+    }
+    // The pages are centred on the widest: a section wider than all before
+    // moves every line.
+    if (isComplete()) {
+        qreal widest = 0;
+        for (const SectionInfo& section : m_sections)
+            widest = std::max(widest, section.body.width);
+        if (widest != m_sceneWidth && !m_widening) {
+            const QScopedValueRollback<bool> once(m_widening, true);
+            relayout();
+            return;
+        }
     }
 
     if (m_reportedSize != documentSize()) {
@@ -483,8 +504,8 @@ void PagedLayout::finishLayout(int firstDirtyPage, std::optional<QRectF> changed
         emit update(*changed);
         return;
     }
-    const qreal top = std::max(0, firstDirtyPage) * pageStride();
-    emit update(QRectF(0, top, m_geometry.width, std::max(oldCount, m_pageCount) * pageStride() - top));
+    const qreal top = pageTop(std::max(0, firstDirtyPage));
+    emit update(QRectF(0, top, m_sceneWidth, std::max(oldBottom, documentSize().height()) - top + pageGap));
 }
 
 bool PagedLayout::needsBreaking(const Item& item) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Editor/PageGeometry.h"
+#include "TarnoEngine/RichDocument.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
@@ -16,15 +17,22 @@
 
 namespace tarno {
 
-// Flows a QTextDocument into pages of one paper size and margins, in points.
+// Flows a QTextDocument into pages, in points. Each section has its own
+// paper and margins: the first section's are the geometry given here, a
+// later one's come with the section break that starts it (see
+// SectionBreaks.h), the text area moved clear of the bands by the body
+// geometry function as the first section's was.
 //
-// Pages stand in one column in layout coordinates: page i occupies
-// (0, i * pageStride(), width, height), with pageGap between pages. Lines get
-// absolute coordinates (every block's QTextLayout stays at (0, 0)), so the
-// one layout serves the editing control, the screen and the printer alike.
+// Pages stand in one column in layout coordinates, pageGap apart, each
+// centred on the widest page: pageRect() says where. Lines get absolute
+// coordinates (every block's QTextLayout stays at (0, 0)), so the one
+// layout serves the editing control, the screen and the printer alike.
 //
 // U+000C and U+001D end their page after the line that holds them, anywhere
-// in a paragraph; several on one page all take effect. Tables flow row by
+// in a paragraph; several on one page all take effect. A section that starts
+// continuously goes on on the same page when its paper is the same; one that
+// starts on an odd or even page leaves a page blank where the numbers ask
+// for it. A section break takes no room and draws nothing. Tables flow row by
 // row: a row that does not fit moves to the next page, a row taller than a
 // page splits between lines. After an edit only the changed blocks are
 // broken into lines again; later blocks are moved until the flow meets the
@@ -60,7 +68,7 @@ public:
         NoteFill next(qreal limit) const;
         bool operator==(const NoteFill&) const = default;
     };
-    qreal noteLimit() const { return m_geometry.contentHeight() * noteAreaShare; }
+    qreal noteLimit(int page = 0) const { return pageContentHeight(page) * noteAreaShare; }
 
     // Throws std::invalid_argument when the geometry leaves no text area.
     explicit PagedLayout(QTextDocument* document, const PageGeometry& geometry = {});
@@ -73,13 +81,39 @@ public:
     QRectF frameBoundingRect(QTextFrame* frame) const override;
     QRectF blockBoundingRect(const QTextBlock& block) const override;
 
+    // The first section's text area.
     const PageGeometry& geometry() const { return m_geometry; }
     // Refuses (returns false, changes nothing) a geometry without text area.
     bool setGeometry(const PageGeometry& geometry);
+    // Turns the page a later section states into its text area, as the
+    // first section's was made; none takes its paper and margins as they are.
+    using BodyGeometryFunction = std::function<PageGeometry(const PageSetup& page)>;
+    void setBodyGeometryFunction(BodyGeometryFunction function);
+    // How the first section numbers its pages.
+    void setPageNumbering(const PageNumbering& numbering);
 
+    // From the top of one page of the first section to the next.
     qreal pageStride() const { return m_geometry.height + pageGap; }
     QRectF pageRect(int page) const;
     QRectF contentRect(int page) const;
+    // The page's text area, with its own margins.
+    PageGeometry pageGeometry(int page) const;
+    // The paper and margins the page's section states; absent for the first
+    // section's pages and those of sections that state none since.
+    std::optional<PageSetup> pageSetupOf(int page) const;
+    // The page whose band (the page and the gap below it) holds y.
+    int pageAt(qreal y) const;
+    // The width of the widest page, on which every page is centred.
+    qreal sceneWidth() const { return m_sceneWidth; }
+
+    // What the page fields of a page show: its number, in its section's
+    // style, and the section it belongs to (0 the first).
+    int pageNumber(int page) const;
+    PageNumbering::Format pageNumberFormat(int page) const;
+    int sectionOfPage(int page) const;
+    int sectionCount() const { return int(m_sections.size()); }
+    // The page is the first its section's text starts (or goes on) on.
+    bool isFirstPageOfSection(int page) const;
     int pageOfPosition(int position) const;
     // First document position shown on a page; -1 for a page left blank by
     // two breaks in a row.
@@ -163,6 +197,7 @@ private:
         qreal y = 0;     // from the top of the page's content area
         NoteFill notes;  // this page's note area so far
         int pending = 0; // page breaks seen, taking effect at the next line
+        int section = 0; // of the text being placed
         bool operator==(const Flow&) const = default;
     };
     struct LineInfo
@@ -173,6 +208,32 @@ private:
         int trailingBreaks = 0;
         bool leadingSection = false;
         bool trailingSection = false;
+        // Where those breaks stand in the block's text: [leadingStart,
+        // leadingEnd) and [trailingStart, trailingEnd), break characters
+        // and spaces.
+        int leadingStart = 0, leadingEnd = 0;
+        int trailingStart = 0, trailingEnd = 0;
+    };
+    // What a section gives its pages.
+    struct SectionInfo
+    {
+        PageGeometry body;
+        // The paper its break states, or the last one stated before it.
+        std::optional<PageSetup> page;
+        SectionStart start = SectionStart::nextPage;
+        PageNumbering::Format numberFormat = PageNumbering::Format::decimal;
+        std::optional<int> numberStart;
+        bool operator==(const SectionInfo&) const = default;
+    };
+    // One page as the flow made it.
+    struct PageFrame
+    {
+        qreal top = 0;
+        int section = 0;
+        // The page its numbers count from, and the number it has (none: the
+        // first section's start).
+        int numberedFrom = 0;
+        std::optional<int> firstNumber;
     };
     struct BlockLines
     {
@@ -219,6 +280,8 @@ private:
         QPointer<QTextTable> table;
         int start = 0;
         Flow before, after;
+        // The left edge and width of the text area its lines were broken for.
+        qreal brokenLeft = -1, brokenWidth = -1;
         int firstPage = 0, lastPage = 0;
         BlockLines lines;
         std::unique_ptr<TableBox> box;
@@ -261,20 +324,26 @@ private:
     std::size_t firstItemOfChangeAt(int from) const;
     QTextTable* outermostTable(const QTextBlock& block) const;
 
-    BlockLines breakBlock(const QTextBlock& block, qreal left, qreal width, bool honourBreaks);
-    void breakTable(Item& item);
+    // `section` is the section of the block's first line: a section break
+    // inside the block gives the lines after it their section's width. -1
+    // in a cell, whose width is its own.
+    BlockLines breakBlock(const QTextBlock& block, qreal left, qreal width, bool honourBreaks,
+                          int section = -1);
+    void breakTable(Item& item, const PageGeometry& body);
     std::unique_ptr<TableBox> breakTableBox(QTextTable* table, qreal left, qreal available);
     void breakCellContent(const QTextTableCell& cell, CellBox& box, qreal left, qreal width);
     bool needsBreaking(const Item& item) const;
     Flow placeItem(Item& item, Flow flow);
-    Flow placeBlock(BlockLines& lines, Flow flow, std::vector<BreakMark>* marks, bool honourBreaks);
+    // `firstPage`, where given, receives the page of the first line.
+    Flow placeBlock(BlockLines& lines, Flow flow, std::vector<BreakMark>* marks, bool honourBreaks,
+                    int* firstPage = nullptr);
     Flow placeTable(Item& item, Flow flow);
     Flow placeRows(TableBox& box, int firstRow, int lastRow, Flow flow, bool mayBreak);
     Flow placeCell(CellBox& cell, Flow flow, bool mayBreak);
     // The flow `pages` pages on, its note area started with the entries
     // that wait; the note area of the page left is recorded.
     Flow nextPage(Flow flow, int pages);
-    NoteFill withNotes(const NoteFill& fill, const std::vector<qreal>& notes) const;
+    NoteFill withNotes(const NoteFill& fill, const std::vector<qreal>& notes, int page) const;
     // How much lower than on the other pages the text of `page` starts.
     qreal pageDrop(int page) const
     {
@@ -289,11 +358,29 @@ private:
                    ? *m_geometry.firstPageMarginBottom - m_geometry.marginBottom
                    : 0;
     }
-    qreal linePageTop(int page) const { return page * pageStride() + m_geometry.marginTop + pageDrop(page); }
+    // Sections and pages (PagedLayoutSections.cpp).
+    const PageFrame& frame(int page) const;
+    const PageGeometry& bodyOf(int page) const { return m_sections[std::size_t(frame(page).section)].body; }
+    qreal pageTop(int page) const { return frame(page).top; }
+    qreal pageLeft(const PageGeometry& body) const { return (m_sceneWidth - body.width) / 2; }
+    qreal linePageTop(int page) const { return pageTop(page) + bodyOf(page).marginTop + pageDrop(page); }
     qreal pageContentHeight(int page) const
     {
-        return m_geometry.contentHeight() - pageDrop(page) - pageRise(page);
+        return bodyOf(page).contentHeight() - pageDrop(page) - pageRise(page);
     }
+    // The section the break at `position` starts after `previous`.
+    SectionInfo sectionStartedAt(int position, const SectionInfo& previous) const;
+    // Starts the section of the break at `position`; asks for a new page
+    // unless it goes on on this one.
+    void startSection(Flow& flow, int position, std::vector<BreakMark>* marks);
+    // Makes the frame of `page`, which follows the flow's current page.
+    void makeFrame(int page, int section);
+    // The left edge and width of the text a block of `format` has in `body`.
+    std::pair<qreal, qreal> textArea(const PageGeometry& body, const QTextBlockFormat& format) const;
+    // Starts the sections afresh from the geometry: before a full layout.
+    void resetSections();
+    // The widest page of the sections the text holds.
+    qreal widestPage() const;
 
     void drawStrikeOutsOverUnderlineColor(QPainter* painter, const PaintContext& context,
                                           const QTextBlock& block) const;
@@ -310,6 +397,16 @@ private:
                         qreal* distance) const;
 
     PageGeometry m_geometry;
+    BodyGeometryFunction m_bodyGeometry;
+    PageNumbering m_numbering;
+    std::vector<SectionInfo> m_sections; // [0] is the first section
+    std::vector<PageFrame> m_frames;     // at least one, for page 0
+    qreal m_sceneWidth = 0;
+    // A section placed anew differs from before: nothing after it may be
+    // taken as placed.
+    bool m_sectionsChanged = false;
+    // Laying out again for a scene width the text changed.
+    bool m_widening = false;
     QImage m_device; // 72 dpi, so that one layout unit is one point
     std::vector<Item> m_items;
     std::vector<PageInfo> m_pages;

@@ -7,7 +7,9 @@
 #include "Editor/FontLineHeight.h"
 #include "Editor/ParagraphDecoration.h"
 
+#include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <tuple>
 
 // Exported by QtGui: the dpi that QTextEngine scales tab positions against.
 Q_GUI_EXPORT int qt_defaultDpiY();
@@ -78,8 +81,64 @@ struct FontExtras
 
 } // namespace
 
+namespace {
+
+// Marks the formats this layout adds to a block's own, so that it replaces
+// only those and keeps what the editing control added (a preedit's).
+constexpr int hiddenBreakProperty = QTextFormat::UserProperty + 91;
+
+// A section break is kept in the text for saving but shows nothing: its
+// glyph, a missing-glyph box in every face, is made transparent and as
+// narrow as Qt sets it. Alone in its paragraph it keeps its size, which
+// gives the empty line its height and the caret its size; beside text it
+// is made tiny, so that it takes no width.
+void hideSectionBreaks(QTextLayout& layout, const QString& text)
+{
+    QList<QTextLayout::FormatRange> formats = layout.formats();
+    const auto ours = [](const QTextLayout::FormatRange& range) {
+        return range.format.hasProperty(hiddenBreakProperty);
+    };
+    const bool had = std::any_of(formats.begin(), formats.end(), ours);
+    formats.removeIf(ours);
+    const bool alone = std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c == QChar(0x1D) || c == QChar(0x0C) || c.isSpace();
+    });
+    QTextCharFormat hidden;
+    hidden.setProperty(hiddenBreakProperty, true);
+    hidden.setForeground(QColor(0, 0, 0, 0));
+    hidden.setFontStretch(1);
+    if (!alone)
+        hidden.setFontPointSize(0.01);
+    bool any = false;
+    for (qsizetype k = text.indexOf(QChar(0x1D)); k >= 0; k = text.indexOf(QChar(0x1D), k + 1)) {
+        formats.append({int(k), 1, hidden});
+        any = true;
+    }
+    if (any || had)
+        layout.setFormats(formats);
+}
+
+// The height of a single line of the font at a position of the block, as
+// laid out on `device`.
+qreal naturalHeight(const QTextBlock& block, int at, QPaintDevice* device)
+{
+    QFont font = block.charFormat().font();
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.position() - block.position() <= at &&
+            at < fragment.position() - block.position() + fragment.length()) {
+            font = fragment.charFormat().font();
+            break;
+        }
+    }
+    const QFontMetricsF metrics(QFont(font.resolve(block.document()->defaultFont()), device));
+    return metrics.ascent() + metrics.descent();
+}
+
+} // namespace
+
 PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal left, qreal width,
-                                                bool honourBreaks)
+                                                bool honourBreaks, int section)
 {
     BlockLines result;
     result.block = block;
@@ -109,6 +168,7 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
     QTextLayout* layout = block.layout();
     layout->setTextOption(option);
     layout->setPosition(QPointF(0, 0));
+    hideSectionBreaks(*layout, text);
     const bool rtl = block.textDirection() == Qt::RightToLeft;
 
     auto countBreaks = [&](int from, int to, bool* section) {
@@ -124,6 +184,19 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
 
     const auto layOut = [&] {
         result.lines.clear();
+        // A section break inside the block sets the lines after it in its
+        // section's text area.
+        SectionInfo lineSection = section >= 0 ? m_sections[std::size_t(section)] : SectionInfo{};
+        qreal lineLeft = left;
+        qreal lineArea = width;
+        const auto sectionsOf = [&](int from, int to) {
+            for (int k = from; k < to && k < text.size(); ++k) {
+                if (text[k] != QChar(0x1D))
+                    continue;
+                lineSection = sectionStartedAt(block.position() + k, lineSection);
+                std::tie(lineLeft, lineArea) = textArea(lineSection.body, format);
+            }
+        };
         layout->beginLayout();
         for (;;) {
             QTextLine line = layout->createLine();
@@ -132,7 +205,7 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
             }
             const bool firstLine = result.lines.empty();
             const qreal lineIndent = firstLine ? indent : 0;
-            const qreal lineWidth = std::max<qreal>(1, width - lineIndent);
+            const qreal lineWidth = std::max<qreal>(1, lineArea - lineIndent);
             line.setLineWidth(lineWidth);
             LineInfo info;
             if (honourBreaks) {
@@ -154,6 +227,8 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
                         }
                         if (run < e) {
                             info.leadingBreaks = countBreaks(s, run, &info.leadingSection);
+                            info.leadingStart = s;
+                            info.leadingEnd = run;
                             firstCut = run;
                             while (firstCut < e && !isBreakChar(text[firstCut])) {
                                 ++firstCut;
@@ -166,18 +241,28 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
                             e = s + line.textLength();
                         }
                         info.trailingBreaks = countBreaks(firstCut, e, &info.trailingSection);
+                        info.trailingStart = firstCut;
+                        info.trailingEnd = e;
                     }
                 }
             }
-            const qreal x = rtl ? left : left + lineIndent;
+            const qreal x = rtl ? lineLeft : lineLeft + lineIndent;
             line.setPosition(QPointF(x, 0));
-            info.height =
-                placeholder ? 0 : spacedLineHeight(line.ascent() + line.descent() + extras.of(line), format);
+            // A line of nothing but a hidden section break has no height of
+            // its own: it takes its font's.
+            qreal natural = line.ascent() + line.descent();
+            if (natural <= 0 && line.textLength() > 0)
+                natural = naturalHeight(block, line.textStart(), &m_device);
+            info.height = placeholder ? 0 : spacedLineHeight(natural + extras.of(line), format);
             if (m_noteHeight) {
                 info.notes = m_noteHeight(block.position() + line.textStart(), line.textLength());
                 for (qreal& note : info.notes) {
                     note = std::isfinite(note) ? std::max<qreal>(0, note) : 0;
                 }
+            }
+            if (section >= 0 && (info.leadingSection || info.trailingSection)) {
+                sectionsOf(info.leadingStart, info.leadingEnd);
+                sectionsOf(info.trailingStart, info.trailingEnd);
             }
             result.lines.push_back(info);
         }
@@ -195,9 +280,9 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
     return result;
 }
 
-void PagedLayout::breakTable(Item& item)
+void PagedLayout::breakTable(Item& item, const PageGeometry& body)
 {
-    item.box = breakTableBox(item.table, m_geometry.marginLeft, m_geometry.contentWidth());
+    item.box = breakTableBox(item.table, pageLeft(body) + body.marginLeft, body.contentWidth());
 }
 
 // `left` and `available` give the room the table has: the text area, or

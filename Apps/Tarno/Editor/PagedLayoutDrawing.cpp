@@ -31,10 +31,10 @@ void PagedLayout::drawBlockDecoration(QPainter* painter, const BlockLines& lines
     // One box per page the paragraph touches.
     int k = 0;
     while (k < layout->lineCount()) {
-        const int page = int(layout->lineAt(k).y() / pageStride());
+        const int page = pageAt(layout->lineAt(k).y());
         const qreal top = layout->lineAt(k).y();
         qreal bottom = top;
-        while (k < layout->lineCount() && int(layout->lineAt(k).y() / pageStride()) == page) {
+        while (k < layout->lineCount() && pageAt(layout->lineAt(k).y()) == page) {
             bottom = layout->lineAt(k).y() + lines.lines[std::size_t(k)].height;
             ++k;
         }
@@ -235,8 +235,8 @@ void PagedLayout::draw(QPainter* painter, const PaintContext& context)
         return;
     }
     const QRectF clip = context.clip.isValid() ? context.clip : QRectF(QPointF(0, 0), documentSize());
-    const int firstPage = std::clamp(int(std::floor(clip.top() / pageStride())), 0, m_pageCount - 1);
-    const int lastPage = std::clamp(int(std::floor(clip.bottom() / pageStride())), 0, m_pageCount - 1);
+    const int firstPage = std::clamp(pageAt(clip.top()), 0, m_pageCount - 1);
+    const int lastPage = std::clamp(pageAt(clip.bottom()), 0, m_pageCount - 1);
     // Drawing a paragraph lays its text out again even where the clip leaves
     // none of it, so only those near the clip are drawn: a key redraws a line
     // or two, not every paragraph of the page. The margin keeps what reaches
@@ -259,10 +259,9 @@ void PagedLayout::draw(QPainter* painter, const PaintContext& context)
         if (item.box) {
             drawTable(painter, context, item, firstPage, lastPage, clip);
         } else {
-            const QTextBlockFormat format = item.block.blockFormat();
-            drawBlockDecoration(painter, item.lines, m_geometry.marginLeft + format.leftMargin(),
-                                m_geometry.width - m_geometry.marginRight - format.rightMargin(), firstPage,
-                                lastPage);
+            const auto [left, width] =
+                textArea(m_sections[std::size_t(item.before.section)].body, item.block.blockFormat());
+            drawBlockDecoration(painter, item.lines, left, left + width, firstPage, lastPage);
             drawBlock(painter, context, item.block, clip);
         }
     }

@@ -27,27 +27,40 @@ PagedLayout::Flow PagedLayout::placeItem(Item& item, Flow flow)
     item.marks.clear();
     item.noteAreas.clear();
     m_noteAreas = &item.noteAreas;
-    Flow result = item.table ? placeTable(item, flow) : placeBlock(item.lines, flow, &item.marks, true);
-    if (!item.table) {
-        const std::vector<LineInfo>& lines = item.lines.lines;
-        const QTextLayout* layout = item.block.layout();
-        item.firstPage = lines.empty() ? result.page : int(layout->lineAt(0).y() / pageStride());
-        item.lastPage = result.page;
-    }
+    if (item.table)
+        return placeTable(item, flow);
+    item.firstPage = -1;
+    const Flow result = placeBlock(item.lines, flow, &item.marks, true, &item.firstPage);
+    if (item.firstPage < 0)
+        item.firstPage = result.page;
+    item.lastPage = result.page;
     return result;
 }
 
 PagedLayout::Flow PagedLayout::placeBlock(BlockLines& lines, Flow flow, std::vector<BreakMark>* marks,
-                                          bool honourBreaks)
+                                          bool honourBreaks, int* firstPage)
 {
     QTextLayout* layout = lines.block.layout();
-    auto addBreaks = [&](int count, bool section) {
-        for (int k = 0; k < count; ++k) {
-            if (marks) {
-                marks->push_back(
-                    BreakMark{flow.page + flow.pending, flow.pending == 0 ? flow.y : 0, section});
-            }
-            ++flow.pending;
+    const auto pageBreak = [&] {
+        if (marks) {
+            marks->push_back(BreakMark{flow.page + flow.pending, flow.pending == 0 ? flow.y : 0, false});
+        }
+        ++flow.pending;
+    };
+    // The breaks of [from, to) of the block's text in their order: a section
+    // break starts its section, which may go on on the page.
+    const auto addBreaks = [&](int count, bool section, int from, int to) {
+        if (!section) {
+            for (int k = 0; k < count; ++k)
+                pageBreak();
+            return;
+        }
+        const QString text = lines.block.text();
+        for (int k = from; k < to && k < text.size(); ++k) {
+            if (text[k] == QChar(0x0C))
+                pageBreak();
+            else if (text[k] == QChar(0x1D))
+                startSection(flow, lines.block.position() + k, marks);
         }
     };
     auto newPage = [&](int pages) { flow = nextPage(flow, pages); };
@@ -55,7 +68,7 @@ PagedLayout::Flow PagedLayout::placeBlock(BlockLines& lines, Flow flow, std::vec
     for (int k = 0; k < count; ++k) {
         const LineInfo& info = lines.lines[std::size_t(k)];
         if (honourBreaks && info.leadingBreaks > 0) {
-            addBreaks(info.leadingBreaks, info.leadingSection);
+            addBreaks(info.leadingBreaks, info.leadingSection, info.leadingStart, info.leadingEnd);
         }
         if (flow.pending > 0) {
             newPage(flow.pending);
@@ -64,19 +77,22 @@ PagedLayout::Flow PagedLayout::placeBlock(BlockLines& lines, Flow flow, std::vec
         if (k == 0) {
             flow.y += lines.topMargin;
         }
-        NoteFill notes = withNotes(flow.notes, info.notes);
-        if (!atTop &&
-            flow.y + info.height > pageContentHeight(flow.page) - notes.reserve(noteLimit()) + epsilon) {
+        NoteFill notes = withNotes(flow.notes, info.notes, flow.page);
+        if (!atTop && flow.y + info.height >
+                          pageContentHeight(flow.page) - notes.reserve(noteLimit(flow.page)) + epsilon) {
             // The line goes to the next page, and its notes with it.
             newPage(1);
-            notes = withNotes(flow.notes, info.notes);
+            notes = withNotes(flow.notes, info.notes, flow.page);
         }
         QTextLine line = layout->lineAt(k);
         line.setPosition(QPointF(line.x(), linePageTop(flow.page) + flow.y));
+        if (k == 0 && firstPage) {
+            *firstPage = flow.page;
+        }
         flow.y += info.height;
         flow.notes = std::move(notes);
         if (honourBreaks && info.trailingBreaks > 0) {
-            addBreaks(info.trailingBreaks, info.trailingSection);
+            addBreaks(info.trailingBreaks, info.trailingSection, info.trailingStart, info.trailingEnd);
         }
     }
     flow.y += lines.bottomMargin;
@@ -107,12 +123,13 @@ PagedLayout::Flow PagedLayout::placeCell(CellBox& cell, Flow flow, bool mayBreak
         const int count = std::min<int>(layout->lineCount(), int(lines.lines.size()));
         for (int k = 0; k < count; ++k) {
             const LineInfo& info = lines.lines[std::size_t(k)];
-            NoteFill notes = withNotes(flow.notes, info.notes);
+            NoteFill notes = withNotes(flow.notes, info.notes, flow.page);
             if (mayBreak && flow.y > epsilon &&
-                flow.y + info.height > pageContentHeight(flow.page) - notes.reserve(noteLimit()) + epsilon) {
+                flow.y + info.height >
+                    pageContentHeight(flow.page) - notes.reserve(noteLimit(flow.page)) + epsilon) {
                 flow = nextPage(flow, 1);
                 flow.y = cell.padTop;
-                notes = withNotes(flow.notes, info.notes);
+                notes = withNotes(flow.notes, info.notes, flow.page);
             }
             QTextLine line = layout->lineAt(k);
             line.setPosition(QPointF(line.x(), linePageTop(flow.page) + flow.y));
@@ -127,17 +144,29 @@ PagedLayout::Flow PagedLayout::placeCell(CellBox& cell, Flow flow, bool mayBreak
 
 PagedLayout::Flow PagedLayout::nextPage(Flow flow, int pages)
 {
-    const qreal limit = noteLimit();
-    if (m_noteAreas && flow.notes.height > 0) {
-        m_noteAreas->emplace_back(flow.page, flow.notes.reserve(limit));
+    for (int k = 1; k <= pages; ++k) {
+        makeFrame(flow.page + k, flow.section);
     }
-    NoteFill notes = flow.notes.next(limit);
+    // A section that asks for an odd or even first page gets one, a page
+    // left blank before it where the numbers ask for it.
+    const int first = flow.page + pages;
+    const SectionStart start = m_sections[std::size_t(flow.section)].start;
+    if (frame(first).section != frame(first - 1).section &&
+        (start == SectionStart::oddPage || start == SectionStart::evenPage) &&
+        (pageNumber(first) % 2 == 0) == (start == SectionStart::oddPage)) {
+        makeFrame(first + 1, flow.section);
+        ++pages;
+    }
+    if (m_noteAreas && flow.notes.height > 0) {
+        m_noteAreas->emplace_back(flow.page, flow.notes.reserve(noteLimit(flow.page)));
+    }
+    NoteFill notes = flow.notes.next(noteLimit(flow.page + 1));
     // Pages skipped by breaks in a row take waiting notes too.
     for (int k = 1; k < pages; ++k) {
         if (m_noteAreas && notes.height > 0) {
-            m_noteAreas->emplace_back(flow.page + k, notes.reserve(limit));
+            m_noteAreas->emplace_back(flow.page + k, notes.reserve(noteLimit(flow.page + k)));
         }
-        notes = notes.next(limit);
+        notes = notes.next(noteLimit(flow.page + k + 1));
     }
     flow.page += pages;
     flow.y = 0;
@@ -146,14 +175,15 @@ PagedLayout::Flow PagedLayout::nextPage(Flow flow, int pages)
     return flow;
 }
 
-PagedLayout::NoteFill PagedLayout::withNotes(const NoteFill& fill, const std::vector<qreal>& notes) const
+PagedLayout::NoteFill PagedLayout::withNotes(const NoteFill& fill, const std::vector<qreal>& notes,
+                                             int page) const
 {
     if (notes.empty()) {
         return fill;
     }
     NoteFill result = fill;
     for (const qreal note : notes) {
-        result.add(note, noteLimit());
+        result.add(note, noteLimit(page));
     }
     return result;
 }
@@ -237,13 +267,15 @@ PagedLayout::Flow PagedLayout::placeTable(Item& item, Flow flow)
     for (int r = 0; r < rows;) {
         const int last = box.groupEnd[std::size_t(r)];
         auto overflows = [&](const Flow& end) {
-            const qreal reserve = (end.page == flow.page ? end.notes : flow.notes).reserve(noteLimit());
+            const qreal reserve =
+                (end.page == flow.page ? end.notes : flow.notes).reserve(noteLimit(end.page));
             return end.y > pageContentHeight(end.page) - reserve + epsilon;
         };
         // Whether the first line of some cell of the row fits on what is
         // left of the page: a row that may break starts there.
         auto startsHere = [&]() {
-            const qreal room = pageContentHeight(flow.page) - flow.notes.reserve(noteLimit()) + epsilon;
+            const qreal room =
+                pageContentHeight(flow.page) - flow.notes.reserve(noteLimit(flow.page)) + epsilon;
             for (const CellBox& cell : box.cells) {
                 if (cell.row != r || cell.blocks.empty() || cell.blocks.front().lines.empty())
                     continue;

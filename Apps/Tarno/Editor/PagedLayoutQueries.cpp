@@ -36,7 +36,7 @@ int PagedLayout::pageOfPosition(int position) const
     }
     const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
     const qreal y = line.isValid() ? line.y() : block.layout()->lineAt(0).y();
-    return std::clamp(int(y / pageStride()), 0, m_pageCount - 1);
+    return std::clamp(pageAt(y), 0, m_pageCount - 1);
 }
 
 int PagedLayout::pageStartPosition(int page) const
@@ -47,8 +47,8 @@ int PagedLayout::pageStartPosition(int page) const
     if (page < 0 || page >= int(m_pages.size())) {
         return -1;
     }
-    const qreal top = page * pageStride();
-    const qreal bottom = top + m_geometry.height;
+    const qreal top = pageTop(page);
+    const qreal bottom = top + bodyOf(page).height;
     int best = -1;
     auto consider = [&](const QTextBlock& block) {
         const QTextLayout* layout = block.layout();
@@ -163,8 +163,8 @@ QRectF PagedLayout::caretRect(int position) const
 int PagedLayout::nearestInBlocks(const std::vector<const BlockLines*>& blocks, const QPointF& point, int page,
                                  qreal* distance) const
 {
-    const qreal top = page * pageStride();
-    const qreal bottom = top + m_geometry.height;
+    const qreal top = pageTop(page);
+    const qreal bottom = top + bodyOf(page).height;
     int best = -1;
     for (const BlockLines* lines : blocks) {
         const QTextLayout* layout = lines->block.layout();
@@ -201,7 +201,7 @@ int PagedLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) con
     if (m_pages.empty()) {
         return -1;
     }
-    const int page = std::clamp(int(std::floor(point.y() / pageStride())), 0, m_pageCount - 1);
+    const int page = std::clamp(pageAt(point.y()), 0, m_pageCount - 1);
     qreal bestDistance = 0;
     int best = -1;
     auto offer = [&](int position, qreal distance) {

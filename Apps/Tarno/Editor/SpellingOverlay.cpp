@@ -102,9 +102,8 @@ void SpellingOverlay::paint(QPainter* painter, const QStyleOptionGraphicsItem* o
     }
     const QRectF exposed = option->exposedRect;
     const int pages = m_layout->pageCount();
-    const qreal stride = m_layout->pageStride();
-    const int firstPage = std::clamp(int(std::floor(exposed.top() / stride)), 0, pages - 1);
-    const int lastPage = std::clamp(int(std::floor(exposed.bottom() / stride)), 0, pages - 1);
+    const int firstPage = std::clamp(m_layout->pageAt(exposed.top()), 0, pages - 1);
+    const int lastPage = std::clamp(m_layout->pageAt(exposed.bottom()), 0, pages - 1);
     int start = -1;
     for (int page = firstPage; page >= 0 && start < 0; --page) {
         start = m_layout->pageStartPosition(page);

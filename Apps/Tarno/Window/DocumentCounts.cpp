@@ -13,8 +13,10 @@ namespace {
 bool isWhiteSpace(char32_t c)
 {
     // QChar::isSpace covers the separators (no-break space, U+2028, U+2029)
-    // and the control white space (tab, line ends).
-    return QChar::isSpace(c);
+    // and the control white space (tab, line ends, the page break). A
+    // section break separates what stands either side of it as a page
+    // break does, and is no word of its own.
+    return QChar::isSpace(c) || c == 0x1D;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "Document/TarnoDocument.h"
+#include "Editor/TextSelectionState.h"
 #include "Themes/SuiteTheme.h"
 #include "UIComponents/PopUpButton.h"
 #include "Window/EditorState.h"
@@ -65,10 +66,9 @@ const PageSetupChoices::Margin marginOrder[4] = {
     PageSetupChoices::Margin::top, PageSetupChoices::Margin::bottom, PageSetupChoices::Margin::left,
     PageSetupChoices::Margin::right};
 
-double marginValue(const TarnoDocument& document, int index)
+double marginValue(const PageSetup& page, int index)
 {
-    const double values[4] = {document.marginTop, document.marginBottom, document.marginLeft,
-                              document.marginRight};
+    const double values[4] = {page.marginTop, page.marginBottom, page.marginLeft, page.marginRight};
     return values[index];
 }
 
@@ -95,8 +95,8 @@ PageSetupSectionBody::PageSetupSectionBody(InspectorContext& context) : Inspecto
     for (int k = 0; k < 4; ++k) {
         m_marginFields[k] = new InspectorNumberField(
             [this, k](double inches) {
-                pageEdited(
-                    PageSetupChoices::setMargin(m_context.document, marginOrder[k], inches * pointsPerInch));
+                pageEdited(PageSetupChoices::setMargin(m_context.document, marginOrder[k],
+                                                       inches * pointsPerInch, caret()));
             },
             2);
     }
@@ -196,22 +196,38 @@ void PageSetupSectionBody::pageEdited(bool changed)
     m_context.changed();
 }
 
+int PageSetupSectionBody::caret() const
+{
+    return m_context.selection.selectedRange().location;
+}
+
+bool PageSetupSectionBody::isLandscape() const
+{
+    if (!PageSetupChoices::inLaterSection(m_context.document, caret()))
+        return m_context.state.isLandscape();
+    const PageSetup page = PageSetupChoices::pageAt(m_context.document, caret());
+    return page.width > page.height;
+}
+
 void PageSetupSectionBody::choosePageSize(const QString& name)
 {
-    pageEdited(PageSetupChoices::applyPageSize(m_context.document, name, m_context.state.isLandscape()));
+    pageEdited(PageSetupChoices::applyPageSize(m_context.document, name, isLandscape(), caret()));
 }
 
 void PageSetupSectionBody::chooseMarginPreset(const QString& name)
 {
-    pageEdited(PageSetupChoices::applyMarginPreset(m_context.document, name));
+    pageEdited(PageSetupChoices::applyMarginPreset(m_context.document, name, caret()));
 }
 
 void PageSetupSectionBody::chooseOrientation(bool landscape)
 {
     bool turned = false;
-    if (landscape != m_context.state.isLandscape()) {
-        turned = PageSetupChoices::applyOrientation(m_context.document, landscape);
-        if (turned) {
+    if (landscape != isLandscape()) {
+        const bool later = PageSetupChoices::inLaterSection(m_context.document, caret());
+        turned = PageSetupChoices::applyOrientation(m_context.document, landscape, caret());
+        // The first section's page is the document's own; a later one's is
+        // an edit of the text, which the editor hands on by itself.
+        if (turned && !later) {
             m_context.state.setIsLandscape(landscape);
             if (m_context.documentChanged)
                 m_context.documentChanged();
@@ -265,13 +281,14 @@ void PageSetupSectionBody::refresh()
 {
     const TarnoDocument& document = m_context.document;
     const EditorState& state = m_context.state;
-    m_size->selectItemWithTitle(PageSetupChoices::pageSizeName(document));
-    const QString preset = PageSetupChoices::marginPresetName(document);
+    m_size->selectItemWithTitle(PageSetupChoices::pageSizeName(document, caret()));
+    const QString preset = PageSetupChoices::marginPresetName(document, caret());
     m_margins->selectItemWithTitle(preset);
     m_custom->setVisible(preset == u"Custom");
+    const PageSetup page = PageSetupChoices::pageAt(document, caret());
     for (int k = 0; k < 4; ++k)
-        m_marginFields[k]->setValue(marginValue(document, k) / pointsPerInch);
-    m_orientation->setCurrentIndex(state.isLandscape() ? 1 : 0);
+        m_marginFields[k]->setValue(marginValue(page, k) / pointsPerInch);
+    m_orientation->setCurrentIndex(isLandscape() ? 1 : 0);
 
     m_layoutGuides->setChecked(state.showLayoutGuides());
     m_columnGuides->setChecked(state.showColumnGuides());

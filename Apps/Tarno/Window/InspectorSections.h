@@ -157,6 +157,9 @@ public:
     void chooseColumnCount(int count);
     void chooseColumnPreset(const QString& value);
     void chooseWatermarkPreset(const QString& value);
+    // Where the caret stands: its section's page is the one shown and edited.
+    int caret() const;
+    bool isLandscape() const;
 
 private:
     void pageEdited(bool changed);

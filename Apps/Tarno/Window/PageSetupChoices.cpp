@@ -2,7 +2,11 @@
 
 #include "Document/TarnoDocument.h"
 #include "Document/Text/PageSetupLimits.h"
+#include "Document/Text/SectionBreaks.h"
 
+#include <QTextDocument>
+
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -28,13 +32,53 @@ struct Preset
 
 constexpr std::array<Preset, 3> presets = {{{"Normal", 72}, {"Narrow", 36}, {"Wide", 108}}};
 
+// The break that starts the section at `position`; none in the first.
+std::optional<SectionBreak> breakAt(const TarnoDocument& document, int position)
+{
+    if (position < 0 || !document.attributedText)
+        return std::nullopt;
+    return sectionBreakBefore(*document.attributedText, position);
+}
+
+// The first section as the later ones go on from it.
+DocumentSection firstSection(const TarnoDocument& document)
+{
+    DocumentSection first =
+        document.richDocument ? firstSectionOf(*document.richDocument) : DocumentSection{};
+    first.page = document.pageSetup();
+    first.pageNumberFormat = document.pageNumbering.format;
+    first.differentFirstPage = document.differentFirstPage;
+    return first;
+}
+
+// The sections up to the one `found` starts, the last being that one.
+std::vector<DocumentSection> sectionsUpTo(const TarnoDocument& document, const SectionBreak& found)
+{
+    std::vector<DocumentSection> sections = laterSectionsOf(*document.attributedText, firstSection(document));
+    const std::vector<SectionBreak> breaks = sectionBreaks(*document.attributedText);
+    std::size_t index = 0;
+    while (index < breaks.size() && breaks[index].position != found.position)
+        ++index;
+    sections.resize(std::min(sections.size(), index + 1));
+    return sections;
+}
+
 // Writes `page` into the document when it leaves a text area.
-bool adopt(TarnoDocument& document, const PageSetup& page)
+bool adopt(TarnoDocument& document, const PageSetup& page, int position)
 {
     if (!leavesTextArea(page))
         return false;
-    if (page == document.pageSetup())
+    if (page == pageAt(document, position))
         return false;
+    if (const std::optional<SectionBreak> found = breakAt(document, position)) {
+        std::vector<DocumentSection> sections = sectionsUpTo(document, *found);
+        if (sections.empty())
+            return false;
+        DocumentSection section = sections.back();
+        section.page = page;
+        setSectionAt(*document.attributedText, found->position, section);
+        return true;
+    }
     document.pageWidth = page.width;
     document.pageHeight = page.height;
     document.marginTop = page.marginTop;
@@ -63,12 +107,32 @@ QStringList marginPresetNames()
     return names;
 }
 
-QString pageSizeName(const TarnoDocument& document)
+PageSetup pageAt(const TarnoDocument& document, int position)
+{
+    const std::optional<SectionBreak> found = breakAt(document, position);
+    if (!found)
+        return document.pageSetup();
+    // A section that states no page has the one stated last before it.
+    PageSetup page = document.pageSetup();
+    for (const DocumentSection& section : sectionsUpTo(document, *found)) {
+        if (section.page)
+            page = *section.page;
+    }
+    return page;
+}
+
+bool inLaterSection(const TarnoDocument& document, int position)
+{
+    return breakAt(document, position).has_value();
+}
+
+QString pageSizeName(const TarnoDocument& document, int position)
 {
     // Files give sizes in finer units than whole points (A4 is 595.3 x 841.9
     // in most DOCX files), and nobody calls such a page by another name.
-    const double w = std::round(document.pageWidth);
-    const double h = std::round(document.pageHeight);
+    const PageSetup page = pageAt(document, position);
+    const double w = std::round(page.width);
+    const double h = std::round(page.height);
     for (const Paper& paper : papers) {
         if ((w == paper.shortSide && h == paper.longSide) || (w == paper.longSide && h == paper.shortSide))
             return QString::fromLatin1(paper.name);
@@ -76,58 +140,60 @@ QString pageSizeName(const TarnoDocument& document)
     return QStringLiteral("Letter");
 }
 
-QString marginPresetName(const TarnoDocument& document)
+QString marginPresetName(const TarnoDocument& document, int position)
 {
+    const PageSetup page = pageAt(document, position);
     for (const Preset& preset : presets) {
         const double m = preset.margin;
-        if (document.marginTop == m && document.marginBottom == m && document.marginLeft == m &&
-            document.marginRight == m)
+        if (page.marginTop == m && page.marginBottom == m && page.marginLeft == m && page.marginRight == m)
             return QString::fromLatin1(preset.name);
     }
     return QStringLiteral("Custom");
 }
 
-bool applyPageSize(TarnoDocument& document, const QString& name, bool landscape)
+bool applyPageSize(TarnoDocument& document, const QString& name, bool landscape, int position)
 {
     for (const Paper& paper : papers) {
         if (name != QLatin1String(paper.name))
             continue;
-        PageSetup page = document.pageSetup();
+        PageSetup page = pageAt(document, position);
         page.width = landscape ? paper.longSide : paper.shortSide;
         page.height = landscape ? paper.shortSide : paper.longSide;
-        return adopt(document, page);
+        return adopt(document, page, position);
     }
     return false;
 }
 
-bool applyMarginPreset(TarnoDocument& document, const QString& name)
+bool applyMarginPreset(TarnoDocument& document, const QString& name, int position)
 {
     for (const Preset& preset : presets) {
         if (name != QLatin1String(preset.name))
             continue;
-        PageSetup page = document.pageSetup();
+        PageSetup page = pageAt(document, position);
         page.marginTop = page.marginBottom = page.marginLeft = page.marginRight = preset.margin;
-        return adopt(document, page);
+        return adopt(document, page, position);
     }
     return false;
 }
 
-bool applyOrientation(TarnoDocument& document, bool landscape)
+bool applyOrientation(TarnoDocument& document, bool landscape, int position)
 {
-    const bool isLandscape = document.pageHeight < document.pageWidth;
+    PageSetup page = pageAt(document, position);
+    const bool isLandscape = page.height < page.width;
     if (isLandscape == landscape)
         return false;
-    PageSetup page = document.pageSetup();
     std::swap(page.width, page.height);
-    if (!adopt(document, page))
+    if (!adopt(document, page, position))
         return false;
-    ++document.changeCount;
+    // A later section's page is an edit of the text, which counts itself.
+    if (!inLaterSection(document, position))
+        ++document.changeCount;
     return true;
 }
 
-bool setMargin(TarnoDocument& document, Margin margin, double points)
+bool setMargin(TarnoDocument& document, Margin margin, double points, int position)
 {
-    PageSetup page = document.pageSetup();
+    PageSetup page = pageAt(document, position);
     switch (margin) {
     case Margin::top:
         page.marginTop = points;
@@ -142,7 +208,7 @@ bool setMargin(TarnoDocument& document, Margin margin, double points)
         page.marginRight = points;
         break;
     }
-    return adopt(document, page);
+    return adopt(document, page, position);
 }
 
 } // namespace tarno::PageSetupChoices

@@ -1,10 +1,15 @@
 #pragma once
 
 // The page geometry as the inspector offers it: three paper sizes, three
-// margin presets and two orientations, read from and written to the
-// document's page fields. Every write keeps a text area on the page: a
-// change that would leave less than the minimum text width or height, or a
-// margin that is negative or not a number, is refused and changes nothing.
+// margin presets and two orientations, read from and written to the page of
+// the section at a text position: the document's page fields in the first
+// section (and for position -1), else the section break that starts the
+// section, in one edit of the text. Every write keeps a text area on the
+// page: a change that would leave less than the minimum text width or
+// height, or a margin that is negative or not a number, is refused and
+// changes nothing.
+
+#include "TarnoEngine/RichDocument.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,18 +31,24 @@ enum class Margin
     right
 };
 
+// The page of the section at `position`.
+PageSetup pageAt(const TarnoDocument& document, int position = -1);
+// Whether the position lies after the first section break.
+bool inLaterSection(const TarnoDocument& document, int position);
+
 // The paper size of the page in either orientation; "Letter" for any size
 // not in the list.
-QString pageSizeName(const TarnoDocument& document);
+QString pageSizeName(const TarnoDocument& document, int position = -1);
 // The preset all four margins match; else "Custom".
-QString marginPresetName(const TarnoDocument& document);
+QString marginPresetName(const TarnoDocument& document, int position = -1);
 
-// Each returns whether the page changed. None touches the change count
-// but applyOrientation, which raises it by one when it turns the page.
-bool applyPageSize(TarnoDocument& document, const QString& name, bool landscape);
-bool applyMarginPreset(TarnoDocument& document, const QString& name);
-bool applyOrientation(TarnoDocument& document, bool landscape);
-bool setMargin(TarnoDocument& document, Margin margin, double points);
+// Each returns whether the page changed. In the first section none touches
+// the change count but applyOrientation, which raises it by one when it
+// turns the page; in a later one the edit of the text counts as any edit.
+bool applyPageSize(TarnoDocument& document, const QString& name, bool landscape, int position = -1);
+bool applyMarginPreset(TarnoDocument& document, const QString& name, int position = -1);
+bool applyOrientation(TarnoDocument& document, bool landscape, int position = -1);
+bool setMargin(TarnoDocument& document, Margin margin, double points, int position = -1);
 
 } // namespace PageSetupChoices
 } // namespace tarno

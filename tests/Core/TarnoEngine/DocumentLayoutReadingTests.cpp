@@ -126,6 +126,18 @@ TEST(PageSetupReading, DocxLastSectionGivesThePageAndBothFormatsKeepIt)
     }
 }
 
+TEST(PageSetupReading, APageWiderThanTallStaysSoWithoutAnOrientation)
+{
+    for (const char* orientation : {"", R"( w:orient="portrait")"}) {
+        SCOPED_TRACE(orientation);
+        const RichDocument read = docxtest::readBody(R"(<w:p/><w:sectPr><w:pgSz w:w="15840" w:h="12240")" +
+                                                     std::string(orientation) + "/></w:sectPr>");
+        ASSERT_TRUE(read.pageSetup);
+        EXPECT_DOUBLE_EQ(read.pageSetup->width, 792);
+        EXPECT_DOUBLE_EQ(read.pageSetup->height, 612);
+    }
+}
+
 TEST(PageSetupReading, LandscapeOrientationWithPortraitSizesIsTurned)
 {
     const RichDocument read = docxtest::readBody(
@@ -216,10 +228,11 @@ std::string breaksOf(const RichDocument& document)
     return out;
 }
 
-TEST(SectionBreaks, ANewPageSectionEndsThePreviousSectionsLastParagraphWithASectionBreak)
+TEST(SectionBreaks, EverySectionButTheLastEndsItsLastParagraphWithASectionBreak)
 {
-    // A section's type says how it starts: the break after the first
-    // section's last paragraph depends on the second section's type.
+    // A section's type says how it starts: the second section keeps it,
+    // and the break after the first section's last paragraph is there
+    // whatever it says, continuous too.
     const auto section = [](std::string_view type) {
         return type.empty() ? std::string("<w:sectPr/>")
                             : R"(<w:sectPr><w:type w:val=")" + std::string(type) + R"("/></w:sectPr>)";
@@ -227,16 +240,19 @@ TEST(SectionBreaks, ANewPageSectionEndsThePreviousSectionsLastParagraphWithASect
     struct Case
     {
         std::string secondType;
-        std::string breaks;
+        SectionStart start;
     };
-    for (const Case& c : {Case{"", "S."}, Case{"nextPage", "S."}, Case{"oddPage", "S."},
-                          Case{"evenPage", "S."}, Case{"continuous", ".."}}) {
+    for (const Case& c : {Case{"", SectionStart::nextPage}, Case{"nextPage", SectionStart::nextPage},
+                          Case{"oddPage", SectionStart::oddPage}, Case{"evenPage", SectionStart::evenPage},
+                          Case{"continuous", SectionStart::continuous}}) {
         SCOPED_TRACE(c.secondType);
         const RichDocument read = docxtest::readBody(
             "<w:p><w:pPr>" + section("continuous") + "</w:pPr><w:r><w:t>one</w:t></w:r></w:p>" +
             "<w:p><w:r><w:t>two</w:t></w:r></w:p>" + section(c.secondType));
-        EXPECT_EQ(breaksOf(read), c.breaks);
+        EXPECT_EQ(breaksOf(read), "S.");
         EXPECT_EQ(docxtest::textRunAt(firstParagraph(read), 0).text.substr(0, 3), "one");
+        ASSERT_EQ(read.laterSections.size(), 1u);
+        EXPECT_EQ(read.laterSections[0].start, c.start);
     }
     // The last section's own break never adds a page after the text.
     EXPECT_EQ(breaksOf(docxtest::readBody("<w:p><w:r><w:t>only</w:t></w:r></w:p><w:sectPr/>")), ".");

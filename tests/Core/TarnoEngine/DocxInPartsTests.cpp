@@ -73,8 +73,7 @@ TEST(DocxInPartsTest, SlicesGiveTheBlocksOfOneParse)
                 while (!slices.read(blocks, count)) {
                 }
                 EXPECT_EQ(blocks, whole.blocks);
-                EXPECT_EQ(slices.rest().pageSetup, whole.pageSetup);
-                EXPECT_EQ(slices.rest().sectionReferences.size(), whole.sectionReferences.size());
+                EXPECT_EQ(slices.rest().sections, whole.sections);
             }
         }
 }

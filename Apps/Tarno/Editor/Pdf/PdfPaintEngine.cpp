@@ -152,7 +152,7 @@ bool PdfPaintEngine::newPage()
 
 void PdfPaintEngine::addLink(const QRectF& device, const QString& href)
 {
-    const QRectF page(QPointF(0, 0), m_device.m_pageSize / pointsPerUnit);
+    const QRectF page(QPointF(0, 0), m_openPageSize / pointsPerUnit);
     if (device.intersects(page)) {
         m_links.append({device, href});
     }
@@ -199,7 +199,9 @@ void PdfPaintEngine::writeStream(int object, const QByteArray& data, const QByte
 void PdfPaintEngine::startPage()
 {
     m_page.clear();
-    const qreal height = m_device.m_pageSize.height();
+    // Each page keeps the size the device had when it began.
+    m_openPageSize = m_device.m_pageSize;
+    const qreal height = m_openPageSize.height();
     m_page += "q ";
     appendNumber(m_page, pointsPerUnit);
     m_page += " 0 0 ";
@@ -225,9 +227,9 @@ void PdfPaintEngine::finishPage()
     m_pages.push_back(page);
     writeObjectStart(page);
     QByteArray object = "<<\n/Type /Page\n/Parent 2 0 R\n/MediaBox [0 0 ";
-    appendNumber(object, m_device.m_pageSize.width());
+    appendNumber(object, m_openPageSize.width());
     object += ' ';
-    appendNumber(object, m_device.m_pageSize.height());
+    appendNumber(object, m_openPageSize.height());
     object += "]\n/Resources 3 0 R\n/Contents " + QByteArray::number(content) + " 0 R\n";
     QList<int> annotations;
     for (qsizetype k = 0; k < m_links.size(); ++k) {
@@ -244,7 +246,7 @@ void PdfPaintEngine::finishPage()
     for (qsizetype k = 0; k < m_links.size(); ++k) {
         writeObjectStart(annotations[k]);
         const QRectF& r = m_links[k].first;
-        const qreal height = m_device.m_pageSize.height();
+        const qreal height = m_openPageSize.height();
         QByteArray link = "<<\n/Type /Annot\n/Subtype /Link\n/Rect [";
         for (const qreal value : {r.left() * pointsPerUnit, height - r.bottom() * pointsPerUnit,
                                   r.right() * pointsPerUnit, height - r.top() * pointsPerUnit}) {

@@ -138,6 +138,7 @@ private:
     std::vector<int> m_pages;
     QByteArray m_page;
     bool m_pageOpen = false;
+    QSizeF m_openPageSize;
 
     QTransform m_matrix;
     QPen m_pen;

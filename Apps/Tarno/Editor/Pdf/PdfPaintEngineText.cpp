@@ -34,6 +34,11 @@ QStringList codePoints(const QString& text)
 
 void PdfPaintEngine::drawTextItem(const QPointF& p, const QTextItem& item)
 {
+    // Text drawn without ink (a section break the text keeps) leaves
+    // nothing on the page, its characters included.
+    if (m_pen.brush().style() == Qt::SolidPattern && m_pen.color().alpha() == 0) {
+        return;
+    }
     if (ExpectedRun* expected = findExpected(p, item)) {
         expected->used = true;
         prepareDrawing();

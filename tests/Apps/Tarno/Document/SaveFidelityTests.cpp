@@ -446,8 +446,9 @@ TEST(SaveFidelity, PageNumberingFormatAndStartAreKept)
     const auto first = xml.find("<w:pgNumType");
     ASSERT_NE(first, std::string::npos) << xml;
     EXPECT_NE(xml.find(R"(w:start="5")", first), std::string::npos) << xml;
-    const auto second = xml.find("<w:pgNumType", first + 1);
-    ASSERT_NE(second, std::string::npos) << xml;
+    // The second section's properties, the body's last, restart nothing.
+    const auto second = xml.rfind("<w:sectPr");
+    ASSERT_GT(second, first) << xml;
     EXPECT_EQ(xml.find("w:start", second), std::string::npos) << xml;
 
     const Bytes odt = savedAfterEdit(opened, ContentType::odt());

@@ -26,7 +26,7 @@ QImage bandImage(const QTextDocument& zone, const QSize& size)
     QImage image(size, QImage::Format_ARGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    HeaderFooterBand::drawBand(&painter, zone, QRectF(QPointF(0, 0), QSizeF(size)), 0, 1, PageDecorations{},
+    HeaderFooterBand::drawBand(&painter, zone, QRectF(QPointF(0, 0), QSizeF(size)), PageFields{},
                                QDateTime::currentDateTime(), false);
     return image;
 }
@@ -136,7 +136,7 @@ TEST(HeaderFooterBand, ABorderSpacedFromItsTextTakesRoomInTheBand)
         cursor.insertText(QStringLiteral("Service Agreement"));
         cursor.insertBlock(QTextBlockFormat());
         cursor.insertText(QStringLiteral("Draft"));
-        const auto copy = HeaderFooterBand::bandDocument(*zone, 400, 0, 1, PageDecorations{}, QDateTime());
+        const auto copy = HeaderFooterBand::bandDocument(*zone, 400, PageFields{}, QDateTime());
         return copy->documentLayout()->blockBoundingRect(copy->lastBlock()).top();
     };
     EXPECT_NEAR(secondTop(QStringLiteral("0000FF:12:4")) - secondTop(QStringLiteral("0000FF:12")), 5.5, 0.2);

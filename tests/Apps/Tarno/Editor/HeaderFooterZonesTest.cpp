@@ -421,7 +421,8 @@ TEST(HeaderFooterZones, BandTextSitsAtTheBandsEdgesAndCentreWhateverItsTabs)
     cursor.insertText(QStringLiteral("Left\tMiddle\tRight {page}"));
 
     constexpr qreal width = 400;
-    const auto band = HeaderFooterBand::bandDocument(zone, width, 6, 9, PageDecorations{}, QDateTime());
+    const auto band = HeaderFooterBand::bandDocument(
+        zone, width, PageFields::of(6, 9, 1, QStringLiteral("decimal")), QDateTime());
     const QString text = band->begin().text();
     ASSERT_EQ(text, QStringLiteral("Left\tMiddle\tRight 7"));
     const QTextLayout* layout = band->begin().layout();

@@ -1008,8 +1008,7 @@ TEST(OpenedDocumentLayout, HeaderParagraphsCountTheirTabsAsTheBodyDoes)
     const QRectF band = HeaderFooterBand::printHeaderRect(
         shown.layout().pageRect(0), shown.layout().geometry(), shown.host.view->decorations());
     ASSERT_NEAR(band.left(), 72, 0.01);
-    const auto copy = HeaderFooterBand::bandDocument(*zone, band.width(), 0, 1,
-                                                     shown.host.view->decorations(), QDateTime());
+    const auto copy = HeaderFooterBand::bandDocument(*zone, band.width(), PageFields{}, QDateTime());
     const std::vector<IndentedTabCase>& cases = indentedTabCases();
     ASSERT_EQ(copy->blockCount(), int(cases.size()));
     for (std::size_t k = 0; k < cases.size(); ++k) {
@@ -1080,8 +1079,7 @@ TEST(OpenedDocumentLayout, AHeaderShowsItsPictureAndRightTabAtTheFilesDistance)
     EXPECT_NEAR(shown.layout().contentRect(0).top(), 36 + headerHeight, 0.01);
 
     // The right stop at 6 inches, not at the band's right edge.
-    const auto copy = HeaderFooterBand::bandDocument(*zone, band.width(), 0, 1,
-                                                     shown.host.view->decorations(), QDateTime());
+    const auto copy = HeaderFooterBand::bandDocument(*zone, band.width(), PageFields{}, QDateTime());
     const QTextBlock first = copy->firstBlock();
     const int right = int(first.text().indexOf(QStringLiteral("Right")));
     EXPECT_NEAR(first.layout()->lineAt(0).cursorToX(right + 5), 432, 0.5);

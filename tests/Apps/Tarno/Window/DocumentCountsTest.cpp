@@ -38,6 +38,8 @@ TEST(DocumentCounts, WordsCharactersAndPages)
          QStringLiteral("\u2022 one\n\u2503 two \u25E6\u25E6"),
          {2, 14, 1}},
         {"an accent joins its letter among plain lines", QStringLiteral("e\u0301\nab\r\nc"), {3, 6, 1}},
+        // A section break ends the word before it and is none of its own.
+        {"section breaks are no words", QStringLiteral("end.\u001Dnext\n\u001D\nlast"), {3, 16, 1}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -8,9 +8,11 @@
 #include "Commands/WindowOrder.h"
 #include "Document/DocumentFileIO.h"
 #include "Document/DocumentRoundtrip.h"
+#include "Document/Text/SectionBreaks.h"
 #include "Document/Text/TextAttributes.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
+#include "Editor/PagedLayout.h"
 #include "Editor/TextSelectionState.h"
 #include "Editor/ZoneItem.h"
 #include "Platform/ContentType.h"
@@ -547,6 +549,56 @@ TEST(InspectorPageSetup, PaperSizesPresetsAndOrientation)
     EXPECT_EQ(document.changeCount, changes + 2);
     body.chooseOrientation(false);
     EXPECT_EQ(document.changeCount, changes + 2);
+}
+
+TEST(InspectorPageSetup, TheSectionAtTheCaretIsShownAndEdited)
+{
+    InspectorWindow window({QStringLiteral("first"), QStringLiteral("second")});
+    // A section break at the end of the first paragraph: the second starts
+    // the second section, like the first until it is told otherwise.
+    QTextCursor cursor(window.text());
+    cursor.setPosition(5);
+    cursor.insertText(QString(sectionBreakChar));
+    WindowHost::turns();
+    PageSetupSectionBody& body = window.pageSetup();
+    TarnoDocument& document = *window.host.document;
+    PagedDocumentView& pages = *window.view->pageView();
+    ASSERT_EQ(pages.pageCount(), 2);
+
+    window.caretAt(8);
+    body.chooseOrientation(true);
+    body.chooseMarginPreset(QStringLiteral("Narrow"));
+    WindowHost::turns();
+    // Only the second section turned; the document's own page did not.
+    EXPECT_EQ(document.pageWidth, 612);
+    EXPECT_EQ(document.marginLeft, 72);
+    EXPECT_EQ(pages.pageRect(0).size(), QSizeF(612, 792));
+    EXPECT_EQ(pages.pageRect(1).size(), QSizeF(792, 612));
+    EXPECT_EQ(pages.pagedLayout()->contentRect(1).width(), 792 - 72);
+    EXPECT_EQ(body.orientationMenu()->currentIndex(), 1);
+    EXPECT_EQ(body.marginMenu()->selectedTitle(), QStringLiteral("Narrow"));
+    EXPECT_GT(document.changeCount, 0);
+
+    // In the first section the document's page shows and changes.
+    window.caretAt(2);
+    EXPECT_EQ(body.orientationMenu()->currentIndex(), 0);
+    EXPECT_EQ(body.marginMenu()->selectedTitle(), QStringLiteral("Normal"));
+    body.choosePageSize(QStringLiteral("A4"));
+    WindowHost::turns();
+    EXPECT_EQ(document.pageWidth, 595);
+    EXPECT_EQ(pages.pageRect(1).size(), QSizeF(792, 612));
+
+    // The second section's page is part of the text: a save keeps it, and
+    // each edit of it undoes in one step.
+    const RichDocument saved = DocumentRoundtrip::richDocument(*window.text());
+    ASSERT_EQ(saved.laterSections.size(), 1u);
+    ASSERT_TRUE(saved.laterSections[0].page);
+    EXPECT_EQ(saved.laterSections[0].page->width, 792);
+    EXPECT_EQ(saved.laterSections[0].page->marginLeft, 36);
+    window.text()->undo();
+    window.text()->undo();
+    WindowHost::turns();
+    EXPECT_EQ(pages.pageRect(1).size(), pages.pageRect(0).size());
 }
 
 TEST(InspectorPageSetup, CustomMarginsInInchesKeepATextArea)

@@ -1,0 +1,39 @@
+#pragma once
+
+// The names DOCX gives a section's settings, read and written alike: how a
+// section starts (w:type), page number styles (w:pgNumType w:fmt), and how
+// notes are numbered (w:footnotePr in a section and in the settings part).
+
+#include "TarnoEngine/RichDocument.h"
+
+#include <string_view>
+
+namespace tarno {
+
+class XmlAttributes;
+
+namespace docxsection {
+
+// An unknown name is a new page.
+SectionStart startNamed(std::string_view name);
+std::string_view startName(SectionStart start);
+
+// An unknown name is decimal.
+PageNumbering::Format pageNumberFormatNamed(std::string_view name);
+std::string_view pageNumberFormatName(PageNumbering::Format format);
+
+std::optional<NoteNumbering::Format> noteFormatNamed(std::string_view name);
+std::string_view noteFormatName(NoteNumbering::Format format);
+std::optional<NoteNumbering::Restart> noteRestartNamed(std::string_view name);
+std::string_view noteRestartName(NoteNumbering::Restart restart);
+
+// One child of a w:footnotePr: w:numFmt (`format`), w:numRestart
+// (`restart`) or else w:numStart. A value it cannot read leaves the part
+// unstated.
+void readNoteNumbering(NoteNumbering& numbering, bool format, bool restart, const XmlAttributes& attributes);
+// The w:footnotePr element of a numbering, nothing when it states nothing.
+void appendNoteNumbering(std::string& out, const NoteNumbering& numbering);
+
+} // namespace docxsection
+
+} // namespace tarno

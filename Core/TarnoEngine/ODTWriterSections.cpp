@@ -1,0 +1,78 @@
+#include "TarnoEngine/ODTContentWriter.h"
+
+#include <string>
+
+// Sections: each later section that starts a page gets a master page of its
+// own, with its page layout and the zones it shows; a section that goes on
+// on the page before's has none, since the format starts a master page
+// only on a new page.
+
+namespace tarno::odtwriter {
+
+void ContentWriter::writeSectionMasters()
+{
+    // What each section shows when it states nothing is the section
+    // before's.
+    std::optional<PageSetup> page = m_document.pageSetup;
+    ZoneSet zones{&m_document.headerBlocks,          &m_document.footerBlocks,
+                  &m_document.firstPageHeaderBlocks, &m_document.firstPageFooterBlocks,
+                  &m_document.evenHeaderBlocks,      &m_document.evenFooterBlocks,
+                  m_document.differentFirstPage};
+    const ZoneSet firstZones = zones;
+    const PageSetup firstPage = page.value_or(PageSetup{});
+    m_styleTarget = &m_zoneStyles;
+    m_writingZones = true;
+    for (std::size_t k = 0; k < m_document.laterSections.size(); ++k) {
+        const DocumentSection& section = m_document.laterSections[k];
+        const PageSetup before = page.value_or(PageSetup{});
+        if (section.page)
+            page = section.page;
+        const PageSetup now = page.value_or(PageSetup{});
+        const auto take = [](const std::optional<std::vector<DocumentBlock>>& own,
+                             const std::vector<DocumentBlock>*& zone) {
+            if (own)
+                zone = &*own;
+        };
+        take(section.headerBlocks, zones.header);
+        take(section.footerBlocks, zones.footer);
+        take(section.firstPageHeaderBlocks, zones.firstPageHeader);
+        take(section.firstPageFooterBlocks, zones.firstPageFooter);
+        take(section.evenHeaderBlocks, zones.evenHeader);
+        take(section.evenFooterBlocks, zones.evenFooter);
+        zones.differentFirstPage = section.differentFirstPage;
+        if (section.start == SectionStart::continuous && now.width == before.width &&
+            now.height == before.height) {
+            m_sectionMasterNames.emplace_back();
+            continue;
+        }
+        // A section that shows just what the first does starts its master
+        // page again, as files that break onto the same page style do.
+        if (section.start == SectionStart::nextPage && now == firstPage && zones == firstZones &&
+            section.pageNumberFormat == m_document.pageNumbering.format &&
+            section.columns == m_document.columns) {
+            m_sectionMasterNames.emplace_back("Standard");
+            continue;
+        }
+        std::string name = "Section" + std::to_string(k + 2);
+        m_sectionMasterNames.push_back(name);
+        m_sectionMasters.push_back({std::move(name), page, section.pageNumberFormat, section.columns,
+                                    section.start, writeZones(zones)});
+    }
+    m_writingZones = false;
+    m_styleTarget = &m_bodyStyles;
+}
+
+const std::string& ContentWriter::masterOfSection(std::size_t section) const
+{
+    static const std::string first = "Standard";
+    if (section >= 1 && section <= m_sectionMasterNames.size())
+        return m_sectionMasterNames[section - 1];
+    // A break past the model's sections starts a page like the last one.
+    for (auto it = m_sectionMasterNames.rbegin(); it != m_sectionMasterNames.rend(); ++it) {
+        if (!it->empty())
+            return *it;
+    }
+    return first;
+}
+
+} // namespace tarno::odtwriter

@@ -1,0 +1,208 @@
+// A file of several sections, opened, edited and saved as DOCX and ODT,
+// keeps each section's own settings: page number style and restart, how
+// it starts, its columns and paper, and how its footnotes are numbered.
+// The office suite, where installed, lays the saved files out so too.
+
+#include "../../../Core/TarnoEngine/ExternalTool.h"
+#include "../../../Shared/FormatKit/PackageBuilder.h"
+#include "Document/DocumentFileIO.h"
+#include "Document/TarnoDocument.h"
+#include "Platform/ContentType.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace tarno {
+namespace {
+
+using Format = PageNumbering::Format;
+
+std::string sectionProperties(std::string_view inside)
+{
+    return "<w:sectPr>" + std::string(inside) + "</w:sectPr>";
+}
+
+// Roman front matter; a landscape body in two columns that starts on an odd
+// page and numbers from 1; an end that counts on. Footnotes restart on each
+// page. Every page's footer shows its number.
+Bytes threeSections()
+{
+    const std::string w = R"(xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" )"
+                          R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
+    const std::string portrait =
+        R"(<w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1440" )"
+        R"(w:bottom="1440" w:left="1440" w:header="720" w:footer="720" w:gutter="0"/>)";
+    const std::string landscape =
+        R"(<w:pgSz w:w="15840" w:h="12240" w:orient="landscape"/><w:pgMar )"
+        R"(w:top="1440" w:right="1440" w:bottom="1440" w:left="1440" w:header="720" )"
+        R"(w:footer="720" w:gutter="0"/>)";
+    const std::string footer = R"(<w:footerReference w:type="default" r:id="rF"/>)";
+    const std::string body =
+        R"(<w:p><w:r><w:t>Front matter</w:t></w:r></w:p>)"
+        R"(<w:p><w:pPr>)" +
+        sectionProperties(footer + portrait + R"(<w:pgNumType w:fmt="lowerRoman" w:start="1"/>)") +
+        R"(</w:pPr></w:p><w:p><w:r><w:t>Wide body</w:t></w:r><w:r><w:rPr><w:vertAlign w:val="superscript"/>)"
+        R"(</w:rPr><w:footnoteReference w:id="1"/></w:r></w:p><w:p><w:pPr>)" +
+        sectionProperties(footer +
+                          R"(<w:footnotePr><w:numRestart w:val="eachPage"/></w:footnotePr>)"
+                          R"(<w:type w:val="oddPage"/>)" +
+                          landscape + R"(<w:pgNumType w:start="1"/><w:cols w:num="2" w:space="720"/>)") +
+        R"(</w:pPr></w:p><w:p><w:r><w:t>The end</w:t></w:r></w:p>)" + sectionProperties(footer + portrait);
+    const std::string package = "http://schemas.openxmlformats.org/package/2006/";
+    const std::string office = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const std::string main = "application/vnd.openxmlformats-officedocument.wordprocessingml.";
+    return fixture::makePackage(
+        {{"[Content_Types].xml",
+          R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns=")" + package + R"(content-types">)" +
+              R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+              R"(<Default Extension="xml" ContentType="application/xml"/>)"
+              R"(<Override PartName="/word/document.xml" ContentType=")" +
+              main + R"(document.main+xml"/><Override PartName="/word/footer1.xml" ContentType=")" + main +
+              R"(footer+xml"/><Override PartName="/word/footnotes.xml" ContentType=")" + main +
+              R"(footnotes+xml"/><Override PartName="/word/settings.xml" ContentType=")" + main +
+              R"(settings+xml"/></Types>)"},
+         {"_rels/.rels", R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns=")" + package +
+                             R"(relationships"><Relationship Id="rId1" Type=")" + office +
+                             R"(officeDocument" Target="word/document.xml"/></Relationships>)"},
+         {"word/_rels/document.xml.rels",
+          R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns=")" + package + R"(relationships">)" +
+              R"(<Relationship Id="rF" Type=")" + office + R"(footer" Target="footer1.xml"/>)" +
+              R"(<Relationship Id="rN" Type=")" + office + R"(footnotes" Target="footnotes.xml"/>)" +
+              R"(<Relationship Id="rS" Type=")" + office +
+              R"(settings" Target="settings.xml"/></Relationships>)"},
+         {"word/document.xml", R"(<?xml version="1.0" encoding="UTF-8"?><w:document )" + w + "><w:body>" +
+                                   body + "</w:body></w:document>"},
+         {"word/footer1.xml", R"(<?xml version="1.0" encoding="UTF-8"?><w:ftr )" + w +
+                                  R"(><w:p><w:r><w:t xml:space="preserve">Page </w:t></w:r><w:fldSimple )"
+                                  R"(w:instr=" PAGE "><w:r><w:t>1</w:t></w:r></w:fldSimple></w:p></w:ftr>)"},
+         {"word/footnotes.xml", R"(<?xml version="1.0" encoding="UTF-8"?><w:footnotes )" + w +
+                                    R"(><w:footnote w:id="1"><w:p><w:r><w:t>A note.</w:t></w:r></w:p>)"
+                                    R"(</w:footnote></w:footnotes>)"},
+         {"word/settings.xml",
+          R"(<?xml version="1.0" encoding="UTF-8"?><w:settings )" + w +
+              R"(><w:footnotePr><w:numRestart w:val="eachPage"/></w:footnotePr></w:settings>)"}});
+}
+
+TarnoDocument open(const Bytes& bytes, const ContentType& type)
+{
+    return TarnoDocument(ReadConfiguration{type, bytes, QStringLiteral("sections")});
+}
+
+Bytes savedAfterEdit(TarnoDocument& document, const ContentType& type)
+{
+    document.changeCount = 1;
+    return document.fileWrapper(type);
+}
+
+void expectSections(const RichDocument& model)
+{
+    EXPECT_EQ(model.pageNumbering, (PageNumbering{Format::lowerRoman, 1}));
+    EXPECT_EQ(model.footnoteNumbering.restart, NoteNumbering::Restart::eachPage);
+    ASSERT_EQ(model.laterSections.size(), 2u);
+    const DocumentSection& wide = model.laterSections[0];
+    EXPECT_EQ(wide.start, SectionStart::oddPage);
+    ASSERT_TRUE(wide.page);
+    EXPECT_NEAR(wide.page->width, 792, 0.05);
+    EXPECT_NEAR(wide.page->height, 612, 0.05);
+    EXPECT_EQ(wide.pageNumberFormat, Format::decimal);
+    EXPECT_EQ(wide.pageNumberStart, 1);
+    EXPECT_EQ(wide.columns.count, 2);
+    EXPECT_NEAR(wide.columns.spacing, 36, 0.05);
+    const DocumentSection& end = model.laterSections[1];
+    EXPECT_EQ(end.start, SectionStart::nextPage);
+    ASSERT_TRUE(end.page);
+    EXPECT_NEAR(end.page->width, 612, 0.05);
+    EXPECT_FALSE(end.pageNumberStart);
+}
+
+void writeFile(const std::filesystem::path& path, const Bytes& bytes)
+{
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+TEST(SectionSaveFidelity, EachSectionKeepsItsSettingsInBothFormats)
+{
+    TarnoDocument opened = open(threeSections(), ContentType::docx());
+    ASSERT_TRUE(opened.richDocument);
+    expectSections(*opened.richDocument);
+    EXPECT_EQ(opened.richDocument->laterSections[0].footnoteNumbering.restart,
+              NoteNumbering::Restart::eachPage);
+    for (const ContentType& type : {ContentType::docx(), ContentType::odt()}) {
+        SCOPED_TRACE(type.identifier().toStdString());
+        TarnoDocument reopened = open(savedAfterEdit(opened, type), type);
+        ASSERT_TRUE(reopened.richDocument);
+        expectSections(*reopened.richDocument);
+        // Saved again from the reopened file, nothing goes either.
+        TarnoDocument again = open(savedAfterEdit(reopened, type), type);
+        ASSERT_TRUE(again.richDocument);
+        expectSections(*again.richDocument);
+    }
+}
+
+// What the suite makes of a saved file: each page's size and the number
+// its footer shows.
+struct SuitePage
+{
+    bool landscape = false;
+    QString number;
+};
+
+std::vector<SuitePage> suitePages(const std::filesystem::path& pdf, const std::filesystem::path& folder)
+{
+    std::vector<SuitePage> pages;
+    const auto pdfinfo = testing::findTool("pdfinfo");
+    const auto pdftotext = testing::findTool("pdftotext");
+    if (!pdfinfo || !pdftotext)
+        return pages;
+    const auto info = testing::runTool(*pdfinfo, {"-f", "1", "-l", "20", pdf.string()}, folder);
+    static const QRegularExpression size(QStringLiteral("Page +\\d+ size: +([\\d.]+) x ([\\d.]+)"));
+    for (auto it = size.globalMatch(QString::fromStdString(info.output)); it.hasNext();) {
+        const auto match = it.next();
+        pages.push_back({match.captured(1).toDouble() > match.captured(2).toDouble(), {}});
+    }
+    const auto text = testing::runTool(*pdftotext, {pdf.string(), "-"}, folder);
+    const QStringList texts = QString::fromStdString(text.output).split(QChar(0x0C));
+    static const QRegularExpression number(QStringLiteral("Page ([ivx\\d]+)"));
+    for (std::size_t k = 0; k < pages.size() && qsizetype(k) < texts.size(); ++k)
+        pages[k].number = number.match(texts[qsizetype(k)]).captured(1);
+    return pages;
+}
+
+TEST(SectionSaveFidelity, TheOfficeSuiteLaysTheSavedSectionsOutAsTheOriginals)
+{
+    const auto soffice = testing::findTool("soffice");
+    if (!soffice)
+        GTEST_SKIP() << "soffice is not installed";
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const std::filesystem::path folder = directory.path().toStdString();
+    TarnoDocument opened = open(threeSections(), ContentType::docx());
+    writeFile(folder / "original.docx", threeSections());
+    writeFile(folder / "as-docx.docx", savedAfterEdit(opened, ContentType::docx()));
+    writeFile(folder / "as-odt.odt", savedAfterEdit(opened, ContentType::odt()));
+    testing::runTool(*soffice,
+                     {"--headless", "--norestore",
+                      "-env:UserInstallation=file://" + (folder / "profile").string(), "--convert-to", "pdf",
+                      "--outdir", folder.string(), (folder / "original.docx").string(),
+                      (folder / "as-docx.docx").string(), (folder / "as-odt.odt").string()},
+                     folder, std::chrono::seconds(240));
+    const std::vector<SuitePage> original = suitePages(folder / "original.pdf", folder);
+    if (original.empty())
+        GTEST_SKIP() << "poppler-utils is not installed or the suite wrote nothing";
+    const auto describe = [](const std::vector<SuitePage>& pages) {
+        QStringList out;
+        for (const SuitePage& page : pages)
+            out << (page.landscape ? QStringLiteral("L") : QStringLiteral("P")) + page.number;
+        return out.join(u' ').toStdString();
+    };
+    EXPECT_EQ(describe(suitePages(folder / "as-docx.pdf", folder)), describe(original));
+    EXPECT_EQ(describe(suitePages(folder / "as-odt.pdf", folder)), describe(original));
+}
+
+} // namespace
+} // namespace tarno

@@ -1,0 +1,167 @@
+// Sections of a DOCX body: what each w:sectPr states is read into the
+// document's first section and its later sections, and written back
+// section by section, headers and footers included.
+
+#include "DocxTestSupport.h"
+
+#include "FormatKit/OOXMLArchive.h"
+#include "TarnoEngine/DocxParser.h"
+#include "TarnoEngine/DocxWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace tarno;
+
+namespace {
+
+using Format = PageNumbering::Format;
+
+std::string headerPart(std::string_view root, std::string_view text)
+{
+    return docxtest::partXml(root, "<w:p><w:r><w:t>" + std::string(text) + "</w:t></w:r></w:p>");
+}
+
+// Three sections: a portrait one numbered in roman from 1 with two columns,
+// headers and a first page of its own; a landscape one numbering on in
+// arabic from 1, starting on an odd page, with a header of its own; a
+// portrait one that starts on the same page and keeps the second's header.
+// Footnotes restart on each page, in the settings and in the second section.
+Bytes threeSections()
+{
+    const std::string body =
+        R"(<w:p><w:r><w:t>one</w:t></w:r></w:p>)"
+        R"(<w:p><w:pPr><w:sectPr><w:headerReference w:type="default" r:id="rH1"/>)"
+        R"(<w:headerReference w:type="first" r:id="rH1F"/>)"
+        R"(<w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1440" w:bottom="1440" )"
+        R"(w:left="1440" w:header="720" w:footer="720" w:gutter="0"/>)"
+        R"(<w:pgNumType w:fmt="lowerRoman" w:start="1"/><w:cols w:num="2" w:space="360" w:sep="1"/>)"
+        R"(<w:titlePg/></w:sectPr></w:pPr></w:p>)"
+        R"(<w:p><w:r><w:t>two</w:t></w:r></w:p>)"
+        R"(<w:p><w:pPr><w:sectPr><w:headerReference w:type="default" r:id="rH2"/>)"
+        R"(<w:footnotePr><w:numFmt w:val="lowerLetter"/><w:numRestart w:val="eachPage"/></w:footnotePr>)"
+        R"(<w:type w:val="oddPage"/><w:pgSz w:w="15840" w:h="12240" w:orient="landscape"/>)"
+        R"(<w:pgMar w:top="720" w:right="1080" w:bottom="720" w:left="1080" w:header="360" )"
+        R"(w:footer="360" w:gutter="0"/><w:pgNumType w:start="1"/>)"
+        R"(<w:cols w:num="2" w:equalWidth="0"><w:col w:w="8000" w:space="720"/><w:col w:w="4960"/></w:cols>)"
+        R"(</w:sectPr></w:pPr><w:r><w:t>end</w:t></w:r></w:p>)"
+        R"(<w:p><w:r><w:t>three</w:t></w:r></w:p>)"
+        R"(<w:sectPr><w:type w:val="continuous"/><w:pgSz w:w="12240" w:h="15840"/></w:sectPr>)";
+    const std::string relationships =
+        docxtest::relationshipsXml(docxtest::relationship("rH1", "header", "header1.xml") +
+                                   docxtest::relationship("rH1F", "header", "header2.xml") +
+                                   docxtest::relationship("rH2", "header", "header3.xml") +
+                                   docxtest::relationship("rS", "settings", "settings.xml"));
+    return docxtest::packageWithBody(
+        body, {{"word/_rels/document.xml.rels", relationships},
+               {"word/header1.xml", headerPart("hdr", "Front matter")},
+               {"word/header2.xml", headerPart("hdr", "Title page")},
+               {"word/header3.xml", headerPart("hdr", "Wide tables")},
+               {"word/settings.xml",
+                docxtest::partXml("settings", R"(<w:footnotePr><w:numRestart w:val="eachPage"/>)"
+                                              R"(<w:numStart w:val="3"/></w:footnotePr>)")}});
+}
+
+std::string zoneText(const std::optional<std::vector<DocumentBlock>>& blocks)
+{
+    if (!blocks)
+        return "(inherited)";
+    std::string text;
+    for (const DocumentBlock& block : *blocks) {
+        if (const auto* paragraph = std::get_if<Paragraph>(&block))
+            text += docxtest::plainText(*paragraph);
+    }
+    return text;
+}
+
+void expectThreeSections(const RichDocument& document)
+{
+    // The first section is the document's own.
+    ASSERT_TRUE(document.pageSetup);
+    EXPECT_DOUBLE_EQ(document.pageSetup->width, 612);
+    EXPECT_DOUBLE_EQ(document.pageSetup->height, 792);
+    EXPECT_EQ(document.pageNumbering, (PageNumbering{Format::lowerRoman, 1}));
+    EXPECT_EQ(document.columns.count, 2);
+    EXPECT_DOUBLE_EQ(document.columns.spacing, 18);
+    EXPECT_TRUE(document.columns.separator);
+    EXPECT_TRUE(document.differentFirstPage);
+    EXPECT_EQ(zoneText(document.headerBlocks), "Front matter");
+    EXPECT_EQ(zoneText(document.firstPageHeaderBlocks), "Title page");
+    EXPECT_EQ(document.footnoteNumbering.restart, NoteNumbering::Restart::eachPage);
+    EXPECT_EQ(document.footnoteNumbering.start, 3);
+
+    ASSERT_EQ(document.laterSections.size(), 2u);
+    const DocumentSection& wide = document.laterSections[0];
+    EXPECT_EQ(wide.start, SectionStart::oddPage);
+    ASSERT_TRUE(wide.page);
+    EXPECT_DOUBLE_EQ(wide.page->width, 792);
+    EXPECT_DOUBLE_EQ(wide.page->height, 612);
+    EXPECT_DOUBLE_EQ(wide.page->marginLeft, 54);
+    EXPECT_DOUBLE_EQ(wide.page->headerDistance, 18);
+    EXPECT_EQ(wide.pageNumberFormat, Format::decimal);
+    EXPECT_EQ(wide.pageNumberStart, 1);
+    EXPECT_FALSE(wide.differentFirstPage);
+    EXPECT_EQ(wide.columns.count, 2);
+    ASSERT_EQ(wide.columns.columns.size(), 2u);
+    EXPECT_DOUBLE_EQ(wide.columns.columns[0].width, 400);
+    EXPECT_DOUBLE_EQ(wide.columns.columns[0].spaceAfter, 36);
+    EXPECT_EQ(wide.footnoteNumbering.format, NoteNumbering::Format::lowerLetter);
+    EXPECT_EQ(wide.footnoteNumbering.restart, NoteNumbering::Restart::eachPage);
+    EXPECT_EQ(zoneText(wide.headerBlocks), "Wide tables");
+    EXPECT_EQ(zoneText(wide.footerBlocks), "(inherited)");
+
+    const DocumentSection& last = document.laterSections[1];
+    EXPECT_EQ(last.start, SectionStart::continuous);
+    ASSERT_TRUE(last.page);
+    EXPECT_DOUBLE_EQ(last.page->width, 612);
+    EXPECT_FALSE(last.pageNumberStart);
+    EXPECT_TRUE(last.columns.isSingle());
+    EXPECT_EQ(zoneText(last.headerBlocks), "(inherited)");
+
+    // A break ends each section but the last.
+    EXPECT_EQ(docxtest::describeBody(document), std::string("one / \x1D / two / end\x1D / three"));
+}
+
+} // namespace
+
+TEST(DocxSections, EverySectionIsReadWithItsOwnSettings)
+{
+    expectThreeSections(DocxParser::parse(threeSections()));
+}
+
+TEST(DocxSections, EverySectionIsWrittenBackWithItsOwnSettings)
+{
+    const RichDocument read = DocxParser::parse(threeSections());
+    const Bytes saved = DocxParser::writeToData(read);
+    expectThreeSections(DocxParser::parse(saved));
+    // The second section's header is a part of its own; the third section
+    // names none and so goes on with it.
+    const Bytes part = OOXMLArchive(saved).readPart("word/document.xml");
+    const std::string document(part.begin(), part.end());
+    std::size_t sections = 0;
+    for (std::size_t at = document.find("<w:sectPr>"); at != std::string::npos;
+         at = document.find("<w:sectPr>", at + 1))
+        ++sections;
+    EXPECT_EQ(sections, 3u);
+    const std::size_t last = document.rfind("<w:sectPr>");
+    EXPECT_EQ(document.find("headerReference", last), std::string::npos);
+}
+
+TEST(DocxSections, AModelWithoutSectionSettingsWritesNoneOfThem)
+{
+    RichDocument document;
+    document.blocks.emplace_back(Paragraph{{TextRun{"one\x1D", {}}}, {}});
+    document.blocks.emplace_back(Paragraph{{TextRun{"two", {}}}, {}});
+    const Bytes saved = DocxParser::writeToData(document);
+    const Bytes part = OOXMLArchive(saved).readPart("word/document.xml");
+    const std::string xml(part.begin(), part.end());
+    for (const char* absent : {"w:type", "w:cols", "w:footnotePr", "w:pgNumType", "w:titlePg"}) {
+        SCOPED_TRACE(absent);
+        EXPECT_EQ(xml.find(absent), std::string::npos);
+    }
+    const RichDocument again = DocxParser::parse(saved);
+    ASSERT_EQ(again.laterSections.size(), 1u);
+    EXPECT_EQ(again.laterSections[0], DocumentSection{});
+    EXPECT_FALSE(OOXMLArchive(saved).hasPart("word/settings.xml"));
+}
