@@ -2,6 +2,7 @@
 
 #include "Shell/DefaultApplication.h"
 
+#include <QLabel>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -13,20 +14,16 @@ using namespace tarno::test;
 
 namespace {
 
-QMessageBox* prompt()
+DefaultAppQuestion* prompt()
 {
-    for (QMessageBox* box : visibleWindows<QMessageBox>()) {
-        if (box->objectName() == QLatin1String("defaultAppPrompt"))
-            return box;
-    }
-    return nullptr;
+    return defaultAppQuestion();
 }
 
 void answer(const char* title)
 {
-    QMessageBox* box = prompt();
-    ASSERT_TRUE(box);
-    for (QAbstractButton* button : box->buttons()) {
+    DefaultAppQuestion* question = prompt();
+    ASSERT_TRUE(question);
+    for (QAbstractButton* button : question->buttons()) {
         if (button->text() == QLatin1String(title))
             button->click();
     }
@@ -67,21 +64,6 @@ QString defaultFor(const QString& mimeType)
 const QStringList editorTypes = {
     "text/x-csrc", "application/x-shellscript", "application/json", "application/yaml",
     "text/html",   "application/xml",           "text/markdown"};
-
-// A logging xdg-mime that fails every registration and knows no handler.
-QString failingXdgMime(const QTemporaryDir& dir)
-{
-    const QString path = dir.filePath(QStringLiteral("xdg-mime"));
-    QFile script(path);
-    script.open(QIODevice::WriteOnly);
-    script.write(
-        QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '%1'\n[ \"$1\" = query ] && exit 0\nexit 4\n")
-            .arg(dir.filePath(QStringLiteral("calls")))
-            .toUtf8());
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return path;
-}
 
 class DefaultAppPrompt : public ShellFixture
 {
@@ -143,8 +125,14 @@ TEST_F(DefaultAppPrompt, OffersItselfAndRegistersFiveTypes)
     for (QAbstractButton* button : prompt()->buttons())
         buttons.push_back(button->text());
     EXPECT_EQ(buttons, QStringList({"Set as Default", "Not Now", "Don't Ask Again"}));
-    EXPECT_EQ(prompt()->defaultButton()->text(), QStringLiteral("Set as Default"));
-    EXPECT_EQ(prompt()->text(), QStringLiteral("Set Tarno as your default document editor?"));
+    EXPECT_EQ(prompt()->messageLabel().text(), QStringLiteral("Set Tarno as your default document editor?"));
+    EXPECT_EQ(
+        prompt()->detailLabel().text(),
+        QStringLiteral("Tarno can open Word (.docx), Rich Text (.rtf), OpenDocument (.odt), and plain text "
+                       "files. Would you like to make Tarno the default app for these file types?"));
+    // A strip in the welcome window, which keeps its keyboard focus.
+    EXPECT_EQ(prompt()->window(), app->welcomeWindow());
+    EXPECT_FALSE(prompt()->isAncestorOf(QApplication::focusWidget()));
 
     bool registered = false;
     answer("Set as Default");
@@ -174,12 +162,8 @@ TEST_F(DefaultAppPrompt, OffersItselfAndRegistersFiveTypes)
 TEST_F(DefaultAppPrompt, AnswersAreRemembered)
 {
     QTemporaryDir bin;
-    const QString program = failingXdgMime(bin);
-    const auto calls = [&bin] {
-        QFile log(bin.filePath(QStringLiteral("calls")));
-        log.open(QIODevice::ReadOnly);
-        return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    };
+    const QString program = loggingXdgMime(bin);
+    const auto calls = [&bin] { return xdgMimeCalls(bin); };
 
     launchChecking({}, program);
     ASSERT_TRUE(waitFor([] { return prompt() != nullptr; }));
@@ -217,7 +201,7 @@ TEST_F(DefaultAppPrompt, AnswersAreRemembered)
 TEST_F(DefaultAppPrompt, TheDesktopIsAskedOnceTheFirstWindowIsOnTheScreen)
 {
     QTemporaryDir bin;
-    const QString program = failingXdgMime(bin);
+    const QString program = loggingXdgMime(bin);
     QStringList calls;
     TarnoApp& tarno = start();
     tarno.defaultAppPromptDelay = 60000;
@@ -230,14 +214,43 @@ TEST_F(DefaultAppPrompt, TheDesktopIsAskedOnceTheFirstWindowIsOnTheScreen)
 
     ASSERT_TRUE(waitFor([&] {
         shown = shown || (tarno.welcomeWindow() && tarno.welcomeWindow()->isVisible());
-        QFile log(bin.filePath(QStringLiteral("calls")));
-        log.open(QIODevice::ReadOnly);
-        calls = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        calls = xdgMimeCalls(bin);
         return !calls.isEmpty();
     }));
     EXPECT_TRUE(shown);
     EXPECT_EQ(calls,
               QStringList({QStringLiteral("query default ") + DefaultApplication::launchTypes().first()}));
+}
+
+// Asked while the launch's open dialog is up, the question waits for a
+// window; it then goes with the user from the welcome window to the first
+// document.
+TEST_F(DefaultAppPrompt, TheQuestionWaitsForAWindowAndMovesToTheFirstDocument)
+{
+    QTemporaryDir bin;
+    TarnoApp& tarno = launchChecking({{"newWindowBehavior", "open"}}, loggingXdgMime(bin));
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        const auto dialogs = visibleWindows<QFileDialog>();
+        dialog = dialogs.isEmpty() ? nullptr : dialogs.front();
+        return dialog && !xdgMimeCalls(bin).isEmpty() &&
+               tarno.defaultApplication().findChildren<QProcess*>().isEmpty();
+    }));
+    turns();
+    EXPECT_EQ(prompt(), nullptr);
+
+    dialog->reject();
+    ASSERT_TRUE(waitFor([] { return prompt() != nullptr; }));
+    EXPECT_EQ(prompt()->window(), tarno.welcomeWindow());
+
+    DocumentWindow* window = tarno.documents().newDocument();
+    ASSERT_TRUE(waitFor([&] { return prompt() && prompt()->window() == window; }));
+    EXPECT_FALSE(tarno.welcomeWindow() && tarno.welcomeWindow()->isVisible());
+    EXPECT_FALSE(prompt()->isAncestorOf(QApplication::focusWidget()));
+    answer("Not Now");
+    turns();
+    EXPECT_EQ(prompt(), nullptr);
+    EXPECT_FALSE(preferences->contains(QStringLiteral("suppressDefaultAppPrompt")));
 }
 
 TEST(DesktopEntry, ExecLineNamesAPlainPathBareAndQuotesAnyOther)

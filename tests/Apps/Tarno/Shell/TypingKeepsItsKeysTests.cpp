@@ -1,11 +1,13 @@
 // Whatever comes up unasked while the user types (autosave's offer to save
-// a new document) never takes the keys: every letter typed lands in the
+// a new document, the question whether Tarno should open the desktop's
+// documents) never takes the keys: every letter typed lands in the
 // document. Keys go where a user's keys go, to the window that has the
 // keyboard focus, whichever that is by then.
 
 #include "ShellTestSupport.h"
 
 #include "Editor/PagedDocumentView.h"
+#include "Shell/DefaultApplication.h"
 #include "Window/NoticeStrip.h"
 #include "Window/TarnoEditorView.h"
 
@@ -122,4 +124,45 @@ TEST_F(TypingKeepsItsKeys, AutosaveOffersASaveWithoutTakingTheWords)
         EXPECT_EQ(editorOf(each)->findChildren<NoticeStrip*>().size(), 1);
     }
     EXPECT_EQ(filesUnder(dir.filePath(QStringLiteral("home"))), QStringList());
+}
+
+// `tarno letter.txt` in a fresh home, the user typing from the first moment
+// the window is there: the question whether Tarno should open the desktop's
+// documents comes up in that window while the words go on, takes none of
+// them, Space and Return included, and answers nothing.
+TEST_F(TypingKeepsItsKeys, TheLaunchQuestionTakesNoKeysAndAnswersNothing)
+{
+    QTemporaryDir bin;
+    const QString file = this->file(QStringLiteral("letter.txt"), QByteArray());
+    TarnoApp& tarno = start();
+    tarno.defaultApplication().setProgram(loggingXdgMime(bin));
+    tarno.checkDefaultAppStatus = [&tarno] { tarno.checkDefaultApplication(); };
+    tarno.launch({file});
+    DocumentWindow* window = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        const auto windows = visibleWindows<DocumentWindow>();
+        window = windows.isEmpty() ? nullptr : windows.front();
+        return window && QGuiApplication::focusWindow() == window->windowHandle();
+    }));
+
+    const QStringList phrases = {QStringLiteral("Dear Sam, "), QStringLiteral("thank you for the books.\n"),
+                                 QStringLiteral("I read them all "), QStringLiteral("in one week. ")};
+    QString typed;
+    int afterQuestion = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (int k = 0; afterQuestion < 4 && clock.elapsed() < 20000; ++k) {
+        const QString& phrase = phrases[k % phrases.size()];
+        ASSERT_TRUE(typeIntoFocus(phrase)) << "after: " << typed.toStdString();
+        typed += phrase;
+        if (defaultAppQuestion())
+            ++afterQuestion;
+    }
+
+    ASSERT_NE(defaultAppQuestion(), nullptr);
+    EXPECT_EQ(defaultAppQuestion()->window(), window);
+    EXPECT_EQ(bodyText(window), typed);
+    EXPECT_EQ(xdgMimeCalls(bin),
+              QStringList({QStringLiteral("query default ") + DefaultApplication::launchTypes().first()}));
+    EXPECT_TRUE(visibleWindows<QMessageBox>().isEmpty());
 }
