@@ -89,6 +89,22 @@ struct FieldFrame
     bool checkBoxDefault = false;
 };
 
+// An open alternate-content block. Its first choice is read; a picture that
+// choice holds waits here for the fallback's picture, which becomes its
+// fallback (a PNG beside a PDF), and is placed when the block ends.
+struct AlternateContentFrame
+{
+    bool choiceRead = false;
+    bool inChoice = false;
+    // Namespaces the block itself declares (prefix, URI).
+    std::vector<std::pair<std::string, std::string>> namespaces;
+    std::optional<ImageRun> picture;
+    bool pictureFloats = false;
+    ParagraphStyle::TextAlignment pictureAlignment = ParagraphStyle::TextAlignment::left;
+    std::string requirement;
+    std::optional<std::string> fallbackId; // relationship id of the fallback's picture
+};
+
 // An open content control; a check box shows its state, not its content.
 struct ContentControlFrame
 {
@@ -118,6 +134,7 @@ public:
     static bool isSkipped(std::string_view) { return false; }
 
     void startContent(std::string_view name, const XmlAttributes& attributes);
+    void skippedContent(std::string_view name, const XmlAttributes& attributes);
     void endContent(std::string_view);
     void contentCharacters(std::string_view text);
 
@@ -199,6 +216,14 @@ private:
     // The picture of relationship `id` at the pending size, in the open run,
     // or above the open paragraph when it floats.
     void addPicture(std::string_view id);
+    // The picture a relationship id names, at the given size; nothing when
+    // it names none or cannot be read.
+    std::optional<ImageRun> pictureFor(std::string_view id, double width, double height,
+                                       std::optional<std::string> description);
+    void placePicture(ImageRun picture, bool floats, ParagraphStyle::TextAlignment alignment);
+    void startAlternateContent(const XmlAttributes& attributes);
+    void startChoice(const XmlAttributes& attributes);
+    void endAlternateContent();
     // Where a floating picture stands by its horizontal alignment ("center",
     // "right", "outside"; anything else is the left).
     static ParagraphStyle::TextAlignment floatAlignment(std::string_view value);
@@ -288,8 +313,11 @@ private:
     std::vector<ContentControlFrame> m_contentControls;
     int m_contentControlOverflow = 0;
 
-    std::vector<bool> m_alternateContent; // true once a choice was read
+    std::vector<AlternateContentFrame> m_alternateContent;
     int m_alternateContentOverflow = 0;
+    // Namespaces the part's root declares (prefix, URI), for what an
+    // alternate content's choice requirement.
+    std::vector<std::pair<std::string, std::string>> m_rootNamespaces;
 };
 
 } // namespace tarno::docxbody

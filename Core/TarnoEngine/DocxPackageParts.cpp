@@ -62,7 +62,7 @@ void appendRelationship(std::string& out, std::string_view id, std::string_view 
 
 std::string mediaTarget(const DocxImageEntry& entry)
 {
-    return "media/image" + std::to_string(entry.number) + "." + std::string(entry.extension);
+    return "media/image" + std::to_string(entry.mediaNumber) + "." + std::string(entry.extension);
 }
 
 // Relationships of the images and links in [begin, end) of the writer's
@@ -412,8 +412,10 @@ std::vector<DocxWriter::Part> DocxWriter::generateParts() const
         parts.push_back({"word/settings.xml",
                          wordRootStart("w:settings") + "<w:evenAndOddHeaders/></w:settings>", nullptr});
     }
+    // Each picture once, however many uses point at it.
     for (const auto& entry : body.imageEntries()) {
-        parts.push_back({"word/" + mediaTarget(entry), {}, entry.data});
+        if (entry.number == entry.mediaNumber)
+            parts.push_back({"word/" + mediaTarget(entry), {}, entry.data});
     }
     return parts;
 }
