@@ -92,6 +92,8 @@ Element elementFor(std::string_view name)
             return Element::right;
         if (name == "tcMar")
             return Element::tcMar;
+        if (name == "tblPr")
+            return Element::tblPr;
         if (name == "numId")
             return Element::numId;
         if (name == "color")

@@ -49,6 +49,7 @@ enum class Element : std::uint8_t
     noBreakHyphen,
     tabs,
     tbl,
+    tblPr,
     tblBorders,
     tcBorders,
     tblCellMar,

@@ -162,6 +162,11 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
             applyParagraphStyle(*val);
         break;
     case Element::jc:
+        if (isOpen(Element::tblPr))
+            tableElement(element, attributes);
+        else
+            paragraphProperty(element, attributes);
+        break;
     case Element::spacing:
     case Element::ind:
     case Element::pageBreakBefore:
