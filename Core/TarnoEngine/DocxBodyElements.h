@@ -45,6 +45,7 @@ enum class Element : std::uint8_t
     vertAlign,
     br,
     tab,
+    ptab,
     softHyphen,
     noBreakHyphen,
     tabs,

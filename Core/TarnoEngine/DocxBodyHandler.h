@@ -167,6 +167,7 @@ private:
 
     // Paragraph and run formatting, list membership.
     void applyParagraphStyle(std::string_view styleId);
+    void positionalTab(const XmlAttributes& attributes);
     void paragraphProperty(Element element, const XmlAttributes& attributes);
     void shading(const XmlAttributes& attributes);
     void borderEdge(Element element, const XmlAttributes& attributes);

@@ -211,6 +211,9 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
         else if (isOpen(Element::pPr))
             paragraphProperty(element, attributes);
         break;
+    case Element::ptab:
+        positionalTab(attributes);
+        break;
     case Element::sym:
         symbol(attributes);
         break;

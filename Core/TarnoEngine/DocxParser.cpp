@@ -431,6 +431,9 @@ struct PackageReading
     {
         document.pageSetup = body.pageSetup;
         document.pageNumbering = body.pageNumbering;
+        // Headers and footers stand on the text width of the page.
+        if (const auto& page = body.pageSetup; page && page->width - page->marginLeft - page->marginRight > 0)
+            tables.defaults.textWidth = page->width - page->marginLeft - page->marginRight;
         const auto zone = [&](bool header, std::string_view kind) {
             return readHeaderOrFooter(header, kind, body.sectionReferences, relationships, tables, mainPath,
                                       archive, store, budget);

@@ -335,17 +335,23 @@ std::optional<DocxTabChange> docxTabChange(const XmlAttributes& attributes)
         change.stop.alignment = Alignment::decimal;
     else
         return std::nullopt;
+    change.stop.leader = docxTabLeader(attributes);
+    return change;
+}
+
+TabStop::Leader docxTabLeader(const XmlAttributes& attributes)
+{
     const auto leader = attributes.value("leader", "w:leader").value_or("none");
     using Leader = TabStop::Leader;
     if (leader == "dot")
-        change.stop.leader = Leader::dot;
-    else if (leader == "hyphen")
-        change.stop.leader = Leader::hyphen;
-    else if (leader == "underscore" || leader == "heavy")
-        change.stop.leader = Leader::underscore;
-    else if (leader == "middleDot")
-        change.stop.leader = Leader::middleDot;
-    return change;
+        return Leader::dot;
+    if (leader == "hyphen")
+        return Leader::hyphen;
+    if (leader == "underscore" || leader == "heavy")
+        return Leader::underscore;
+    if (leader == "middleDot")
+        return Leader::middleDot;
+    return Leader::none;
 }
 
 std::optional<DocTable::Alignment> docxTableAlignment(std::optional<std::string_view> val)

@@ -26,6 +26,8 @@ void applyTabChanges(std::vector<TabStop>& stops, const std::vector<DocxTabChang
 // What a w:tab inside w:tabs states; absent for a stop the model has no
 // kind for (bar, num) or no readable position.
 std::optional<DocxTabChange> docxTabChange(const XmlAttributes& attributes);
+// The w:leader of a w:tab or w:ptab.
+TabStop::Leader docxTabLeader(const XmlAttributes& attributes);
 
 // The paragraph formatting a style states: absent where it says nothing, so
 // that an explicit 0 differs from a value left to the styles beneath.
@@ -143,6 +145,9 @@ struct DocxStyleDefaults
     // as files of the format's versions before docxTableEdgeIndentMode do,
     // not to the table's edge. Set from the settings part, not the styles.
     bool tableIndentToText = false;
+    // The width of the text a positional tab (w:ptab) measures from: the
+    // page's, once its sections are read.
+    double textWidth = 468;
 };
 
 // Reads the styles part into a table by w:styleId, with w:basedOn inheritance
