@@ -553,12 +553,14 @@ TEST(OpenedDocumentLayout, CellTextStandsAtTheFilesCellMargins)
         const qreal top = lines[0].y() - opened.layout->contentRect(0).top();
         return Placed{lines[0].x(), top, lines[1].y() - lines[0].y()};
     };
+    // A file of the format's earlier versions puts the first cell's text at
+    // the table's indent, so the table's edge stands out by the margin.
     const Placed plain = placed("");
-    EXPECT_NEAR(plain.x, 72 + 5.4, 0.01);
+    EXPECT_NEAR(plain.x, 72, 0.01);
     const Placed roomy =
         placed(R"(<w:tblCellMar><w:top w:w="200" w:type="dxa"/><w:left w:w="400" w:type="dxa"/>)"
                R"(<w:bottom w:w="120" w:type="dxa"/></w:tblCellMar>)");
-    EXPECT_NEAR(roomy.x, 72 + 20, 0.01);
+    EXPECT_NEAR(roomy.x, 72, 0.01);
     EXPECT_NEAR(roomy.top - plain.top, 10, 0.01);
     EXPECT_NEAR(roomy.pitch - plain.pitch, 10 + 6, 0.01);
 }
