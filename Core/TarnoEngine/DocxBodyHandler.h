@@ -184,6 +184,7 @@ private:
 
     // Paragraph and run formatting, list membership.
     void applyParagraphStyle(std::string_view styleId);
+    void positionalTab(const XmlAttributes& attributes);
     void paragraphProperty(Element element, const XmlAttributes& attributes);
     void shading(const XmlAttributes& attributes);
     void borderEdge(Element element, const XmlAttributes& attributes);
@@ -207,6 +208,8 @@ private:
     // The room inside the table's cells: its own over its style's (or the
     // default table style's) over the format's.
     CellMargins cellMargins(const std::optional<std::string>& styleId, const CellMargins& own) const;
+    DocTable::Alignment tableAlignment(const std::optional<std::string>& styleId,
+                                       const std::optional<DocTable::Alignment>& own) const;
 
     // Images: DrawingML pictures, and the VML ones of older files (a
     // v:imagedata inside a w:pict shape, sized by the shape's style).
@@ -271,6 +274,7 @@ private:
         std::optional<std::string> styleId;
         BorderEdges ownBorders;
         CellMargins ownMargins;
+        std::optional<DocTable::Alignment> ownAlignment;
     };
     std::vector<OpenTable> m_tables;
     int m_flatTableDepth = 0;

@@ -169,6 +169,11 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
             applyParagraphStyle(*val);
         break;
     case Element::jc:
+        if (isOpen(Element::tblPr))
+            tableElement(element, attributes);
+        else
+            paragraphProperty(element, attributes);
+        break;
     case Element::spacing:
     case Element::ind:
     case Element::pageBreakBefore:
@@ -212,6 +217,9 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
             addInline(Tab{});
         else if (isOpen(Element::pPr))
             paragraphProperty(element, attributes);
+        break;
+    case Element::ptab:
+        positionalTab(attributes);
         break;
     case Element::sym:
         symbol(attributes);

@@ -192,10 +192,12 @@ std::string generateCommentsXML(const RichDocument& document)
 std::string DocxWriter::generateStylesXML()
 {
     std::string out = wordRootStart("w:styles");
-    // The defaults are the model's own (no family, 8 points after, 1.15
-    // lines), so that a file read back gives the paragraphs and runs that
-    // were written; every run the editor writes names its family and size.
-    out += "<w:docDefaults><w:rPrDefault><w:rPr/></w:rPrDefault></w:docDefaults>"
+    // The defaults are the model's own (no family, 12 points, 8 points
+    // after, 1.15 lines), so that a file read back gives the paragraphs and
+    // runs that were written; every run the editor writes names its family
+    // and size. The size is stated: the format's own is 10 points.
+    out += "<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/></w:rPr>"
+           "</w:rPrDefault></w:docDefaults>"
            "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/>"
            "<w:pPr><w:spacing w:after=\"160\" w:line=\"276\" w:lineRule=\"auto\"/></w:pPr></w:style>";
     constexpr int headingHalfPoints[DocxBodyWriter::headingStyleCount] = {32, 26, 24, 22, 20, 20, 20, 20, 20};

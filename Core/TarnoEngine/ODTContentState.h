@@ -105,6 +105,7 @@ struct ODTContentParser::State
         std::optional<double> width;
         std::optional<double> widthPercent;
         double indent = 0;
+        DocTable::Alignment alignment = DocTable::Alignment::left;
         bool columnsSettled = false;
         bool inRow = false;
         TableRow row;

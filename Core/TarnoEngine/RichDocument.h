@@ -360,6 +360,14 @@ struct TableRow
 
 struct DocTable
 {
+    // Where the table stands between the text's edges.
+    enum class Alignment
+    {
+        left, // moved right by `indent`
+        center,
+        right
+    };
+
     std::vector<TableRow> rows;
     // Whether a table whose edges are not stated one by one (`borders`
     // absent) has the plain grid of a table made here.
@@ -375,6 +383,7 @@ struct DocTable
     std::optional<double> widthPercent;
     // From the text's left edge to the table's.
     double indent = 0;
+    Alignment alignment = Alignment::left;
     // The room inside its cells as the file states it, its style's and its
     // format's default included; absent for a table made here, whose cells
     // have the editor's own.
