@@ -144,6 +144,7 @@ private:
     void recordUnplacedFootnotes();
 
     // Tables (DocumentRendererTables.cpp).
+    const std::optional<PageSetup>& sectionPage() const;
     double textWidth() const;
     double pageMarginLeft() const;
     void markUnusedBlockAsSeparator(QTextCursor& cursor, bool inCell) const;

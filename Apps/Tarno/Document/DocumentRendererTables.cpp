@@ -202,11 +202,23 @@ bool isDark(const QColor& color)
 
 } // namespace
 
-// The width of the text on the document's page.
+// The page of the section being written: the last one a section up to it
+// states, else the document's.
+const std::optional<PageSetup>& Renderer::sectionPage() const
+{
+    const std::size_t sections = std::min(m_sectionBreaks, m_model.laterSections.size());
+    for (std::size_t k = sections; k > 0; --k) {
+        if (m_model.laterSections[k - 1].page)
+            return m_model.laterSections[k - 1].page;
+    }
+    return m_model.pageSetup;
+}
+
+// The width of the text on the page of the section being written.
 double Renderer::textWidth() const
 {
-    if (m_model.pageSetup && leavesTextArea(*m_model.pageSetup))
-        return m_model.pageSetup->width - m_model.pageSetup->marginLeft - m_model.pageSetup->marginRight;
+    if (const auto& page = sectionPage(); page && leavesTextArea(*page))
+        return page->width - page->marginLeft - page->marginRight;
     return fullTextWidth;
 }
 
@@ -214,8 +226,8 @@ double Renderer::textWidth() const
 // the paper's edge.
 double Renderer::pageMarginLeft() const
 {
-    if (m_model.pageSetup && leavesTextArea(*m_model.pageSetup))
-        return std::max(0.0, m_model.pageSetup->marginLeft);
+    if (const auto& page = sectionPage(); page && leavesTextArea(*page))
+        return std::max(0.0, page->marginLeft);
     return 72;
 }
 
