@@ -19,12 +19,15 @@
 #include "TarnoEngine/DocxParser.h"
 #include "TarnoEngine/ODTWriter.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
 
 #include <cerrno>
+
+#include <unistd.h>
 
 namespace tarno {
 
@@ -205,16 +208,37 @@ void writeFileAtomically(const QString& path, const Bytes& data)
         return std::runtime_error(
             fileFailureText(errorNumber, FileAccess::writing, name, systemText).toStdString());
     };
-    if (QFileInfo(path).isDir())
+    const QFileInfo info(path);
+    if (info.isDir())
         throw failed(EISDIR, QString());
+    // QSaveFile refuses a file it may not write with a sentence of its own,
+    // which hides whether the file or the whole disk is read-only.
+    if (info.exists() && ::access(QFile::encodeName(path).constData(), W_OK) != 0) {
+        const int accessError = errno;
+        throw failed(accessError, QString());
+    }
     QSaveFile file(path);
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
-        throw failed(errno, file.errorString());
+    // Unbuffered, every byte reaches the system in the write below, where a
+    // failure leaves its error number; buffered, the last of them would go
+    // out only inside commit(), whose clean-up may change that number.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        const int openError = errno;
+        throw failed(openError, file.errorString());
+    }
     const qint64 written = file.write(reinterpret_cast<const char*>(data.data()), qint64(data.size()));
+    if (written != qint64(data.size())) {
+        // A write cut short by a full disk reports no error of the file's
+        // own, only the system's error number.
+        const int writeError = errno;
+        throw failed(writeError, file.error() == QFileDevice::NoError ? QString() : file.errorString());
+    }
     // Without commit() the new file is removed and the old one stays.
-    if (written != qint64(data.size()) || !file.commit())
-        throw failed(errno, file.errorString());
+    errno = 0;
+    if (!file.commit()) {
+        const int commitError = errno;
+        throw failed(commitError, file.errorString());
+    }
 }
 
 } // namespace tarno
