@@ -13,6 +13,7 @@
 #include "Document/Text/Attachments.h"
 #include "Document/Text/CanonicalText.h"
 #include "Document/Text/DisplayOnlyText.h"
+#include "Document/Text/TextAttributes.h"
 #include "Platform/ActivityLabel.h"
 #include "Platform/ContentType.h"
 #include "Platform/WordDocumentConverter.h"
@@ -99,7 +100,7 @@ Bytes write(const SaveSource& source, const ContentType& type)
     const QTextDocument& text = [&]() -> const QTextDocument& {
         if (!hasDisplayOnlyText(source.text))
             return source.text;
-        withoutDisplayOnly.reset(source.text.clone());
+        withoutDisplayOnly = cloneWithUnplacedNotes(source.text);
         removeDisplayOnly(*withoutDisplayOnly);
         return *withoutDisplayOnly;
     }();
@@ -149,7 +150,7 @@ DocumentSnapshot TarnoDocument::snapshot() const
 {
     finishLoading();
     DocumentSnapshot copy;
-    copy.m_text = std::shared_ptr<const QTextDocument>(attributedText->clone());
+    copy.m_text = cloneWithUnplacedNotes(*attributedText);
     copy.m_richDocument = richDocument;
     copy.m_bodyInOriginal = m_bodyInOriginal;
     copy.m_modelFromFile = m_modelFromFile;
@@ -192,7 +193,7 @@ void DocumentSnapshot::writeFile(const QString& path, const ContentType& content
     }
     std::unique_ptr<QTextDocument> withoutDisplayOnly;
     if (hasDisplayOnlyText(*m_text)) {
-        withoutDisplayOnly.reset(m_text->clone());
+        withoutDisplayOnly = cloneWithUnplacedNotes(*m_text);
         removeDisplayOnly(*withoutDisplayOnly);
     }
     MarkdownPictureSink pictures(markdownPictureFolderName(path));

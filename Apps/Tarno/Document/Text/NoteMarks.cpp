@@ -371,9 +371,27 @@ void stackComment(QTextDocument& text, int from, int to, const CommentMark& mark
 
 bool placeCommentAnchor(QTextDocument& text, int position, const CommentMark& mark)
 {
-    const QTextBlock block = text.findBlock(position);
-    if (!block.isValid() || block.length() <= 1)
+    QTextBlock block = text.findBlock(position);
+    if (!block.isValid())
         return false;
+    if (block.length() <= 1) {
+        // An empty paragraph holds no character: the place is the end of
+        // the text before it, or the start of the text after it.
+        QTextBlock nearest = block.previous();
+        while (nearest.isValid() && nearest.length() <= 1)
+            nearest = nearest.previous();
+        if (nearest.isValid()) {
+            position = nearest.position() + nearest.length() - 1;
+        } else {
+            nearest = block.next();
+            while (nearest.isValid() && nearest.length() <= 1)
+                nearest = nearest.next();
+            if (!nearest.isValid())
+                return false;
+            position = nearest.position();
+        }
+        block = nearest;
+    }
     const bool atEnd = position >= block.position() + block.length() - 1;
     const int holder = atEnd ? block.position() + block.length() - 2 : position;
     std::vector<Piece> pieces = piecesOf(text, holder, holder + 1);

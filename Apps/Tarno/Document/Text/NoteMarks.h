@@ -96,8 +96,10 @@ std::vector<CommentAtCharacter> commentsAtCharacter(const QTextCharFormat& forma
 // comment's range, all keep theirs). The caller owns the edit block.
 void stackComment(QTextDocument& text, int from, int to, const CommentMark& mark);
 // Anchors a comment with no range at `position`: on the character after it,
-// or at a paragraph's end on the character before. False when the
-// paragraph has no character to hold it. The caller owns the edit block.
+// or at a paragraph's end on the character before. In an empty paragraph
+// it goes to the end of the nearest text before, else the start of the
+// text after. False when the whole text has no character to hold it. The
+// caller owns the edit block.
 bool placeCommentAnchor(QTextDocument& text, int position, const CommentMark& mark);
 
 // Marks [from, to) as commented: the four keys, and the comment's highlight
