@@ -1,14 +1,17 @@
 #include "ShellTestSupport.h"
 
+#include "../../../Core/TarnoEngine/DocxTestSupport.h"
 #include "Document/DocumentFileIO.h"
 #include "Document/TarnoDocument.h"
 #include "Document/Text/Attachments.h"
 #include "Editor/PagedDocumentView.h"
 #include "PackageParts.h"
 #include "Shell/RecentDocuments.h"
+#include "UIComponents/PopUpButton.h"
 #include "Window/AutoSave.h"
 #include "Window/DocumentHost.h"
 #include "Window/EditorState.h"
+#include "Window/InspectorSections.h"
 #include "Window/StatusBar.h"
 #include "Window/TarnoEditorView.h"
 
@@ -534,4 +537,41 @@ TEST_F(Documents, SaveAsFollowsAnExtensionTypedForAnotherType)
         turns();
     }
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("essay.odt.docx"))));
+}
+
+// The page is saved with the text: a new paper size alone makes the
+// document edited, closing asks, and the saved file has the new page.
+TEST_F(Documents, APaperSizeChangeAloneIsAnEditThatClosingAsksAbout)
+{
+    start();
+    const Bytes a4 = docxtest::packageWithBody(
+        R"(<w:p><w:r><w:t>Page</w:t></w:r></w:p>)"
+        R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/>)"
+        R"(<w:pgMar w:top="1440" w:right="1440" w:bottom="1440" w:left="1440" w:header="720" w:footer="720"/>)"
+        R"(</w:sectPr>)");
+    const QString path = file(QStringLiteral("ps.docx"),
+                              QByteArray(reinterpret_cast<const char*>(a4.data()), qsizetype(a4.size())));
+    DocumentWindow* window = openAndWait(path);
+    ASSERT_TRUE(window);
+    auto* page = window->findChild<PageSetupSectionBody*>();
+    ASSERT_TRUE(page);
+    page->refresh();
+    ASSERT_EQ(page->sizeMenu()->currentText(), QStringLiteral("A4"));
+    EXPECT_FALSE(window->isWindowModified());
+
+    emit page->sizeMenu()->activated(page->sizeMenu()->findText(QStringLiteral("Letter")));
+    ASSERT_TRUE(waitFor([&] { return window->isWindowModified(); }));
+    QPointer<DocumentWindow> guard(window);
+    window->close();
+    QMessageBox* box = question();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->objectName(), QStringLiteral("saveChangesQuestion"));
+    answer(QMessageBox::Save);
+    ASSERT_TRUE(waitFor([&] { return guard.isNull(); }));
+    const QByteArray saved = contents(path);
+    const RichDocument read = DocxParser::parse(Bytes(saved.begin(), saved.end()));
+    ASSERT_TRUE(read.pageSetup);
+    EXPECT_NEAR(read.pageSetup->width, 612, 0.1);
+    EXPECT_NEAR(read.pageSetup->height, 792, 0.1);
+    EXPECT_EQ(read.paragraphs().size(), 1u);
 }
