@@ -539,6 +539,82 @@ TEST_F(Documents, SaveAsFollowsAnExtensionTypedForAnotherType)
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("essay.odt.docx"))));
 }
 
+// Another program wrote the open file: neither autosave nor Save writes over
+// it unasked. The question offers to overwrite, to save under another name,
+// or to leave both versions as they are.
+TEST_F(Documents, AFileChangedByAnotherProgramIsNotOverwrittenUnasked)
+{
+    start();
+    const QString path = file(QStringLiteral("shared.txt"), "mine\n");
+    DocumentWindow* window = openAndWait(path);
+    ASSERT_TRUE(window);
+    OpenDocument& document = *controller().documentOf(window);
+    auto* view = window->findChild<TarnoEditorView*>();
+    ASSERT_TRUE(view);
+    const auto autosave = [&] {
+        view->autoSave().triggerAutoSave();
+        turns();
+        waitFor([&] { return view->autoSave().status() != SaveStatus::saving; });
+        QThreadPool::globalInstance()->waitForDone();
+        turns();
+    };
+    const auto choose = [&](const QString& button) {
+        controller().saveFromMenu(window);
+        QMessageBox* box = question();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->objectName(), QStringLiteral("changedOnDiskQuestion"));
+        EXPECT_EQ(box->text(),
+                  QStringLiteral("The file \u201cshared.txt\u201d has been changed by another application."));
+        QAbstractButton* chosen = nullptr;
+        for (QAbstractButton* candidate : box->buttons()) {
+            if (candidate->text() == button)
+                chosen = candidate;
+        }
+        ASSERT_TRUE(chosen) << button.toStdString();
+        chosen->click();
+        turns();
+    };
+    // Written in place, or replaced by a new file, as programs do.
+    const auto writeInPlace = [&](const QByteArray& text) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(text);
+    };
+    const auto replace = [&](const QByteArray& text) {
+        const QString other = file(QStringLiteral("other.txt"), text);
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QFile::rename(other, path));
+    };
+    for (const auto& change : {std::function<void(const QByteArray&)>(writeInPlace),
+                               std::function<void(const QByteArray&)>(replace)}) {
+        edit(window, document, QStringLiteral("more "));
+        change("theirs, a longer line\n");
+        autosave();
+        EXPECT_EQ(contents(path), QByteArray("theirs, a longer line\n"));
+        EXPECT_EQ(view->autoSave().status(), SaveStatus::unsavedChanges);
+
+        choose(QStringLiteral("Cancel"));
+        EXPECT_EQ(contents(path), QByteArray("theirs, a longer line\n"));
+        EXPECT_TRUE(window->isWindowModified());
+
+        choose(QStringLiteral("Save As..."));
+        ASSERT_TRUE(waitFor([] { return !visibleWindows<QFileDialog>().isEmpty(); }));
+        visibleWindows<QFileDialog>().front()->reject();
+        turns();
+        EXPECT_EQ(contents(path), QByteArray("theirs, a longer line\n"));
+
+        choose(QStringLiteral("Overwrite"));
+        ASSERT_TRUE(waitFor([&] { return !window->isWindowModified(); }));
+        const QByteArray mine = contents(path);
+        EXPECT_TRUE(mine.startsWith("more ")) << mine.toStdString();
+        // What this save wrote is the file's state now: autosave goes on.
+        edit(window, document, QStringLiteral("again "));
+        autosave();
+        EXPECT_EQ(contents(path), QByteArray("again ") + mine);
+        EXPECT_EQ(view->autoSave().status(), SaveStatus::saved);
+    }
+}
+
 // The page is saved with the text: a new paper size alone makes the
 // document edited, closing asks, and the saved file has the new page.
 TEST_F(Documents, APaperSizeChangeAloneIsAnEditThatClosingAsksAbout)
