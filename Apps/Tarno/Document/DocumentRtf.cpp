@@ -9,6 +9,7 @@
 #include "Platform/RtfReader.h"
 #include "Platform/RtfWriter.h"
 #include "TarnoEngine/EngineAttributeKeys.h"
+#include "TarnoEngine/ZoneFieldTokens.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -163,6 +164,25 @@ RtfParagraphExtras paragraphExtras(const QTextBlock& block)
     return extras;
 }
 
+void layComment(QTextDocument& text, int from, int to, const RtfComment& comment)
+{
+    const CommentMark mark{comment.text, newNoteId(), comment.author,
+                           comment.date.isValid() ? comment.date.toUTC().toString(Qt::ISODate) : QString(),
+                           comment.initials};
+    if (from == to)
+        placeCommentAnchor(text, from, mark);
+    else
+        stackComment(text, from, to, mark);
+}
+
+std::optional<QString> fieldToken(const QString& instruction)
+{
+    const std::optional<std::string_view> token = zoneFieldToken(instruction.toStdString());
+    if (!token)
+        return std::nullopt;
+    return QString::fromUtf8(token->data(), qsizetype(token->size()));
+}
+
 // The paragraph's keys from what RTF says of it; returns its list marker
 // as the renderer types it, so that saving strips it like any other.
 QString applyParagraphExtras(const RtfParagraphExtras& extras, QTextBlockFormat& block,
@@ -209,21 +229,22 @@ QString applyParagraphExtras(const RtfParagraphExtras& extras, QTextBlockFormat&
 std::unique_ptr<QTextDocument> readRtfText(const QByteArray& rtf, RtfZones* zones)
 {
     auto text = std::make_unique<QTextDocument>();
-    RtfReader::read(
-        rtf, *text,
-        [](QTextDocument&, const RtfPicture& picture) {
-            const ImageRun run = ImageRun::withData(Bytes(picture.data.begin(), picture.data.end()),
-                                                    picture.size.width(), picture.size.height());
-            return lazyImageFormat(run, picture.size);
-        },
-        applyParagraphExtras,
-        [](const QTextCharFormat& base, const RtfNote& note) {
-            return note.endnote
-                       ? std::pair{toRoman(note.number), endnoteMarkerFormat(base, note.number, note.text)}
-                       : std::pair{QString::number(note.number),
-                                   footnoteMarkerFormat(base, note.number, note.text)};
-        },
-        zones);
+    RtfReadHooks hooks;
+    hooks.pictures = [](QTextDocument&, const RtfPicture& picture) {
+        const ImageRun run = ImageRun::withData(Bytes(picture.data.begin(), picture.data.end()),
+                                                picture.size.width(), picture.size.height());
+        return lazyImageFormat(run, picture.size);
+    };
+    hooks.paragraphs = applyParagraphExtras;
+    hooks.notes = [](const QTextCharFormat& base, const RtfNote& note) {
+        return note.endnote
+                   ? std::pair{toRoman(note.number), endnoteMarkerFormat(base, note.number, note.text)}
+                   : std::pair{QString::number(note.number),
+                               footnoteMarkerFormat(base, note.number, note.text)};
+    };
+    hooks.fields = fieldToken;
+    hooks.comments = layComment;
+    RtfReader::read(rtf, *text, hooks, zones);
     if (zones) {
         for (const auto& zone : zones->texts) {
             if (zone) {

@@ -18,8 +18,9 @@ namespace tarno {
 struct RtfZones;
 
 // Throws RtfError when the bytes are not RTF. Footnotes and endnotes become
-// the editor's note markers; with `zones`, the headers and footers are read
-// into it.
+// the editor's note markers and comments the editor's comment marks; with
+// `zones`, the headers and footers are read into it, their page and date
+// fields as the field tokens the pages fill in.
 std::unique_ptr<QTextDocument> readRtfText(const QByteArray& rtf, RtfZones* zones = nullptr);
 QByteArray writeRtfText(const QTextDocument& text);
 
