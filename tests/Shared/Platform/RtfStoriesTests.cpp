@@ -2,13 +2,16 @@
 // fields, notes, comments, the page, and the pictures of shapes; and the
 // characters of the Symbol font.
 
+#include "Platform/RtfPageSetup.h"
 #include "Platform/RtfReader.h"
+#include "Platform/RtfWriter.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +40,27 @@ std::optional<QString> pageToken(const QString& instruction)
     if (type == QLatin1String("DATE"))
         return QStringLiteral("{date}");
     return std::nullopt;
+}
+
+std::vector<RtfTextPiece> pageFields(const QString& text)
+{
+    std::vector<RtfTextPiece> pieces;
+    QString rest = text;
+    while (!rest.isEmpty()) {
+        const qsizetype page = rest.indexOf(QLatin1String("{page}"));
+        const qsizetype pages = rest.indexOf(QLatin1String("{pages}"));
+        const qsizetype at = page < 0 ? pages : pages < 0 ? page : std::min(page, pages);
+        if (at < 0) {
+            pieces.push_back({rest, {}});
+            break;
+        }
+        if (at > 0)
+            pieces.push_back({rest.left(at), {}});
+        const bool count = at == pages;
+        pieces.push_back({QStringLiteral("1"), count ? QStringLiteral("NUMPAGES") : QStringLiteral("PAGE")});
+        rest = rest.mid(at + (count ? 7 : 6));
+    }
+    return pieces;
 }
 
 struct ReadComment
@@ -174,6 +198,116 @@ TEST(RtfReader, CommentsAreLaidOverTheirRanges)
     EXPECT_EQ(read->comments[2].to, 24);
     EXPECT_EQ(read->comments[2].comment.text, QStringLiteral("Unclosed"));
     EXPECT_EQ(read->zone(RtfZones::header), QStringLiteral("head"));
+}
+
+// A text whose runs name their notes and comments in properties of their
+// own, as the editor keeps them.
+constexpr int noteProperty = QTextFormat::UserProperty + 900;
+constexpr int commentProperty = QTextFormat::UserProperty + 901;
+constexpr int anchorProperty = QTextFormat::UserProperty + 902;
+
+RtfRunExtras runExtras(const QTextCharFormat& format)
+{
+    RtfRunExtras extras{{}, {}, format};
+    if (format.hasProperty(noteProperty))
+        extras.note = RtfNote{format.stringProperty(noteProperty), format.fontItalic(), 0};
+    const RtfComment remark{QStringLiteral("Look\nagain"), QStringLiteral("Ann Bee"), QStringLiteral("AB"),
+                            QDateTime(QDate(2024, 3, 5), QTime(10, 20), Qt::UTC)};
+    if (format.hasProperty(commentProperty)) {
+        extras.comments.push_back({QStringLiteral("c1"), remark, RtfCommentAt::Place::covers});
+        // The comment's own highlight is no look of the text.
+        extras.format.clearBackground();
+    }
+    if (format.hasProperty(anchorProperty))
+        extras.comments.push_back({QStringLiteral("c2"),
+                                   RtfComment{QStringLiteral("Point"), QStringLiteral("Cy"), {}, {}},
+                                   RtfCommentAt::Place::after});
+    return extras;
+}
+
+TEST(RtfWriter, NotesCommentsHeadersAndThePageReadBack)
+{
+    QTextDocument body;
+    QTextCursor cursor(&body);
+    cursor.insertText(QStringLiteral("Intro"));
+    QTextCharFormat note;
+    note.setProperty(noteProperty, QStringLiteral("The note\nits second line"));
+    cursor.insertText(QStringLiteral("1"), note);
+    QTextCharFormat endnote = note;
+    endnote.setProperty(noteProperty, QStringLiteral("At the end"));
+    endnote.setFontItalic(true);
+    cursor.insertText(QStringLiteral("i"), endnote);
+    cursor.insertText(QStringLiteral(" with "), QTextCharFormat());
+    QTextCharFormat commented;
+    commented.setProperty(commentProperty, true);
+    commented.setBackground(QColor(Qt::yellow));
+    cursor.insertText(QStringLiteral("commented"), commented);
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("words"), commented);
+    cursor.insertText(QStringLiteral(" then"), QTextCharFormat());
+    QTextCharFormat anchored;
+    anchored.setProperty(anchorProperty, true);
+    cursor.insertText(QStringLiteral("!"), anchored);
+
+    QTextDocument footer;
+    QTextCursor(&footer).insertText(QStringLiteral("Page {page} of {pages}"));
+    QTextDocument firstHeader;
+    QTextCursor(&firstHeader).insertText(QStringLiteral("Title page"));
+    RtfPages pages;
+    pages.page = RtfPageSetup{841.9, 595.3, 50, 40, 30, 20, 25, 15};
+    pages.zones[RtfZones::footer] = &footer;
+    pages.zones[RtfZones::firstPageHeader] = &firstHeader;
+    pages.titlePage = true;
+
+    const QByteArray rtf = RtfWriter::write(body, RtfWriteHooks{{}, {}, runExtras, pageFields}, pages);
+    const auto read = readAll(rtf);
+    EXPECT_EQ(read->body.toPlainText(), QStringLiteral("Intro[1][1] with commented\nwords then!"));
+    ASSERT_EQ(read->notes.size(), 2u);
+    EXPECT_EQ(read->notes[0].text, QStringLiteral("The note\nits second line"));
+    EXPECT_FALSE(read->notes[0].endnote);
+    EXPECT_EQ(read->notes[1].text, QStringLiteral("At the end"));
+    EXPECT_TRUE(read->notes[1].endnote);
+    // The range runs over the paragraph break; the point comment stands
+    // after its character.
+    ASSERT_EQ(read->comments.size(), 2u);
+    EXPECT_EQ(read->comments[0].from, 17);
+    EXPECT_EQ(read->comments[0].to, 32);
+    EXPECT_EQ(read->comments[0].comment, runExtras(commented).comments[0].comment);
+    EXPECT_EQ(read->comments[1].from, 38);
+    EXPECT_EQ(read->comments[1].to, 38);
+    EXPECT_EQ(read->comments[1].comment.author, QStringLiteral("Cy"));
+    // The highlight was the comment's, not the text's.
+    QTextCursor at(&read->body);
+    at.setPosition(20);
+    EXPECT_EQ(at.charFormat().background().style(), Qt::NoBrush);
+
+    EXPECT_EQ(read->zone(RtfZones::footer), QStringLiteral("Page {page} of {pages}"));
+    EXPECT_EQ(read->zone(RtfZones::firstPageHeader), QStringLiteral("Title page"));
+    EXPECT_EQ(read->zone(RtfZones::header), QStringLiteral("(none)"));
+    EXPECT_TRUE(read->zones.titlePage);
+    const std::optional<RtfPageSetup> page = readRtfPageSetup(rtf);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(*page, (RtfPageSetup{841.9, 595.3, 50, 40, 30, 20, 25, 15}));
+    EXPECT_TRUE(rtf.contains("\\landscape"));
+}
+
+TEST(RtfWriter, TranslucentColoursAreWrittenAsTheyShowOnWhite)
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextTable* table = cursor.insertTable(1, 2);
+    QTextTableCellFormat fill;
+    fill.setBackground(QColor(255, 0, 0, 128));
+    table->cellAt(0, 0).setFormat(fill);
+    fill.setBackground(QColor(0, 0, 255));
+    table->cellAt(0, 1).setFormat(fill);
+    const auto read = RtfReader::read(RtfWriter::write(document));
+    QTextTable* again = nullptr;
+    for (QTextFrame* frame : read->rootFrame()->childFrames())
+        again = again ? again : qobject_cast<QTextTable*>(frame);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->cellAt(0, 0).format().background().color(), QColor(255, 127, 127));
+    EXPECT_EQ(again->cellAt(0, 1).format().background().color(), QColor(0, 0, 255));
 }
 
 } // namespace
