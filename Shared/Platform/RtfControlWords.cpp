@@ -391,6 +391,8 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
     // Paragraph formatting.
     else if (word == "pard") {
         s.para = ParaState{};
+    } else if (word == "pagebb") {
+        s.para.pageBreakBefore = on;
     } else if (word == "ql") {
         s.para.alignment = Qt::AlignLeft;
     } else if (word == "qc") {

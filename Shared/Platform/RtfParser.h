@@ -112,11 +112,12 @@ struct ParaState
     QTextOption::TabType pendingTabType = QTextOption::LeftTab;
     bool inTable = false;
     BorderState topBorder, leftBorder, bottomBorder, rightBorder;
-    int shadingBackground = 0; // \cbpat
-    int shadingForeground = 0; // \cfpat
-    int shadingPercent = 0;    // \shading, in hundredths of a percent
-    int listOverride = 0;      // \ls
-    int listLevel = 0;         // \ilvl
+    int shadingBackground = 0;    // \cbpat
+    int shadingForeground = 0;    // \cfpat
+    int shadingPercent = 0;       // \shading, in hundredths of a percent
+    int listOverride = 0;         // \ls
+    int listLevel = 0;            // \ilvl
+    bool pageBreakBefore = false; // \pagebb
 };
 
 // A text apart from the body: the headers and footers of the pages (the

@@ -556,6 +556,27 @@ TEST(RtfReader, ReadsOfficeSuiteOutput)
     EXPECT_EQ(read->findBlockByNumber(2).text(), QStringLiteral("last"));
 }
 
+// The office suite writes the page breaks of a Word document as paragraphs
+// that start a page: each holds the break a \page would give, except the
+// first paragraph, a table cell's and a header's.
+TEST(RtfReader, ParagraphsThatStartAPageHoldTheBreak)
+{
+    const QByteArray rtf = "{\\rtf1{\\header \\pard\\pagebb head\\par}"
+                           "\\pard\\pagebb One\\par\\pard\\pagebb\\b Two\\par\\pard Three\\par"
+                           "\\trowd\\cellx2000\\pard\\intbl\\pagebb cell\\cell\\row"
+                           "\\pard\\pagebb\\par\\pard Four}";
+    RtfZones zones;
+    const auto read = std::make_unique<QTextDocument>();
+    RtfReader::read(rtf, *read, RtfReadHooks{}, &zones);
+    const QString page(QChar(0x000C));
+    EXPECT_EQ(read->toPlainText(), QStringLiteral("One\n") + page + QStringLiteral("Two\nThree\ncell\n") +
+                                       page + QStringLiteral("\nFour"));
+    // The break takes the look of the text it stands before.
+    EXPECT_GE(charsOf(*read, 1, 0).fontWeight(), QFont::Bold);
+    ASSERT_TRUE(zones.texts[RtfZones::header]);
+    EXPECT_EQ(zones.texts[RtfZones::header]->toPlainText(), QStringLiteral("head"));
+}
+
 // Headers and footers go to zones of their own, each kind to its place; a
 // note leaves its marker where it stood and its text with the marker.
 TEST(RtfReader, ReadsHeadersFootersAndNotesApart)
