@@ -376,7 +376,7 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
     } else if (word == "f") {
         s.chars.font = value;
     } else if (word == "fs") {
-        s.chars.halfPoints = std::clamp(value, 0, 3276);
+        s.chars.halfPoints = value > 0 ? std::min(value, 3276) : defaultHalfPoints;
     } else if (word == "cf") {
         s.chars.foreground = value;
     } else if (word == "highlight" || word == "cb" || word == "chcbpat") {

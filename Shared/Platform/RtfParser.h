@@ -25,6 +25,7 @@ constexpr int maxWordLength = 32;
 constexpr int maxParameterDigits = 10;
 // RTF lists have nine levels.
 constexpr int maxListLevel = 8;
+constexpr int defaultHalfPoints = 24;
 
 enum class Destination
 {
@@ -96,7 +97,8 @@ struct CharState
     bool underline = false;
     bool strike = false;
     int font = -1;
-    int halfPoints = 0;
+    // Text that states no size is 12 pt, as the format has it.
+    int halfPoints = defaultHalfPoints;
     int foreground = 0;
     int background = 0;
     int vertical = 0; // 1 super, -1 sub

@@ -556,6 +556,23 @@ TEST(RtfReader, ReadsOfficeSuiteOutput)
     EXPECT_EQ(read->findBlockByNumber(2).text(), QStringLiteral("last"));
 }
 
+// Text that states no size is the format's 12 pt, in the body and in the
+// headers and footers, after \plain and after a \fs with no size.
+TEST(RtfReader, TextThatStatesNoSizeIsTwelvePoints)
+{
+    const QByteArray rtf =
+        "{\\rtf1{\\footer \\pard foot\\par}\\pard a{\\fs20 b}{\\fs20\\plain c}{\\fs20\\fs d}\\par}";
+    RtfZones zones;
+    QTextDocument read;
+    RtfReader::read(rtf, read, RtfReadHooks{}, &zones);
+    ASSERT_EQ(read.toPlainText(), QStringLiteral("abcd"));
+    const double sizes[] = {12, 10, 12, 12};
+    for (int at = 0; at < 4; ++at)
+        EXPECT_EQ(charsOf(read, 0, at).fontPointSize(), sizes[at]) << at;
+    ASSERT_TRUE(zones.texts[RtfZones::footer]);
+    EXPECT_EQ(charsOf(*zones.texts[RtfZones::footer], 0, 0).fontPointSize(), 12);
+}
+
 // The office suite writes the page breaks of a Word document as paragraphs
 // that start a page: each holds the break a \page would give, except the
 // first paragraph, a table cell's and a header's.
