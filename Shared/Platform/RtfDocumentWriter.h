@@ -89,6 +89,7 @@ private:
     void writePage(QByteArray& rtf) const;
     QByteArray zones();
     void writeNote(const RtfNote& note);
+    void writeStoryText(const QString& text);
     void commentsBefore(const std::vector<RtfCommentAt>& comments);
     void commentsAfter(const std::vector<RtfCommentAt>& comments);
     void closeCommentsNotOn(const QTextBlock& next);

@@ -103,13 +103,19 @@ void DocumentWriter::writeNote(const RtfNote& note)
     if (note.endnote)
         m_body += "\\ftnalt";
     m_body += "\\pard\\plain {\\super\\chftn} ";
-    const QStringList paragraphs = note.text.split(QLatin1Char('\n'));
+    writeStoryText(note.text);
+    m_body += "}";
+}
+
+// A note's or comment's text: its lines are its paragraphs.
+void DocumentWriter::writeStoryText(const QString& text)
+{
+    const QStringList paragraphs = text.split(QLatin1Char('\n'));
     for (qsizetype i = 0; i < paragraphs.size(); ++i) {
         if (i > 0)
             m_body += "\\par\\pard\\plain ";
         writeText(paragraphs[i]);
     }
-    m_body += "}";
 }
 
 void DocumentWriter::commentsBefore(const std::vector<RtfCommentAt>& comments)
@@ -187,12 +193,7 @@ void DocumentWriter::writeAnnotation(const RtfComment& comment, std::optional<in
     if (comment.date.isValid())
         m_body += "{\\*\\atndate " + number(packedDate(comment.date)) + "}";
     m_body += "\\pard\\plain ";
-    const QStringList paragraphs = comment.text.split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
-        if (i > 0)
-            m_body += "\\par\\pard\\plain ";
-        writeText(paragraphs[i]);
-    }
+    writeStoryText(comment.text);
     m_body += "}";
 }
 

@@ -5,9 +5,8 @@
 #include "Platform/RtfPageSetup.h"
 #include "Platform/RtfReader.h"
 #include "Platform/RtfWriter.h"
+#include "PngFixture.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -18,16 +17,7 @@
 namespace tarno {
 namespace {
 
-QByteArray pngBytes(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return data;
-}
+using test::pngBytes;
 
 // The caller's names for page fields, as a word processor gives them.
 std::optional<QString> pageToken(const QString& instruction)

@@ -1,8 +1,7 @@
 #include "Platform/RtfReader.h"
 #include "Platform/RtfWriter.h"
+#include "PngFixture.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -14,6 +13,8 @@
 
 namespace tarno {
 namespace {
+
+using test::pngBytes;
 
 QTextCharFormat charsOf(const QTextDocument& document, int blockNumber, int offset = 0)
 {
@@ -62,17 +63,6 @@ QStringList describeCells(const QTextTable& table)
         }
     }
     return cells;
-}
-
-QByteArray pngBytes(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return data;
 }
 
 TEST(RtfRoundTrip, CharacterFormattingSurvives)

@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 namespace tarno {
 namespace {
@@ -137,14 +136,6 @@ TEST(RtfSaveFidelity, AWordDocumentsFloatingFigureShows)
     EXPECT_TRUE(text.toPlainText().contains(QStringLiteral("Before"))) << text.toPlainText().toStdString();
 }
 
-std::string readText(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
-
 // The office suite reads the saved RTF with all of it: the note, the
 // header, the footer's page fields, the comment and the landscape A4 page.
 TEST(RtfSaveFidelity, TheOfficeSuiteReadsTheSavedRtf)
@@ -158,15 +149,10 @@ TEST(RtfSaveFidelity, TheOfficeSuiteReadsTheSavedRtf)
     const auto input = scratch.path() / "saved.rtf";
     std::ofstream(input, std::ios::binary)
         .write(reinterpret_cast<const char*>(saved.data()), std::streamsize(saved.size()));
-    const auto profile = "file://" + (scratch.path() / "profile").string();
-    const auto result =
-        testing::runTool(*soffice,
-                         {"--headless", "--norestore", "-env:UserInstallation=" + profile, "--convert-to",
-                          "fodt", "--outdir", scratch.path().string(), input.string()},
-                         scratch.path());
-    ASSERT_EQ(result.exitCode, 0) << result.output;
-    const std::string flat = readText(scratch.path() / "saved.fodt");
-    ASSERT_FALSE(flat.empty()) << result.output;
+    const testing::FlatDocument read = testing::suiteFlatDocument(*soffice, input);
+    ASSERT_EQ(read.tool.exitCode, 0) << read.tool.output;
+    const std::string& flat = read.text;
+    ASSERT_FALSE(flat.empty()) << read.tool.output;
     const auto holds = [&](const char* text) { return flat.find(text) != std::string::npos; };
     EXPECT_TRUE(holds("<office:annotation")) << "comment";
     EXPECT_TRUE(holds(">Check this<"));
