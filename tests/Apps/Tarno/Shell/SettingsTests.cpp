@@ -172,10 +172,13 @@ TEST_F(Settings, EmptyStoreShowsTheDefaults)
     EXPECT_FALSE(preferences->contains(QStringLiteral("autoSaveInterval")));
     EXPECT_FALSE(preferences->contains(QStringLiteral("defaultMarginTop")));
 
-    // The header height shows the settings' 36 once its row appears.
+    // Once their rows appear, the heights read the 50 pt that new documents
+    // get when none is stored.
     control<QCheckBox>("showHeaderDefault").click();
+    control<QCheckBox>("showFooterDefault").click();
     EXPECT_TRUE(shown("headerHeightRow"));
-    EXPECT_EQ(control<QLineEdit>("defaultHeaderHeight").text(), QStringLiteral("36"));
+    EXPECT_EQ(control<QLineEdit>("defaultHeaderHeight").text(), QStringLiteral("50"));
+    EXPECT_EQ(control<QLineEdit>("defaultFooterHeight").text(), QStringLiteral("50"));
 }
 
 TEST_F(Settings, ControlsStoreWhatTheUserSets)
