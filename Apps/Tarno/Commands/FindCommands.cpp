@@ -47,6 +47,18 @@ void highlightFindMatch(PagedDocumentView* view, const TextRange& range)
     }
 }
 
+void focusBody(PagedDocumentView* view)
+{
+    if (!view) {
+        return;
+    }
+    PageTextItem* item = view->textItem();
+    if (QGraphicsScene* scene = item->scene()) {
+        scene->setFocusItem(item, Qt::OtherFocusReason);
+    }
+    view->setFocus(Qt::OtherFocusReason);
+}
+
 void selectRange(PagedDocumentView* view, const TextRange& range)
 {
     const auto body = bodyRange(view, range);
@@ -58,10 +70,7 @@ void selectRange(PagedDocumentView* view, const TextRange& range)
     cursor.setPosition(body->from);
     cursor.setPosition(body->to, QTextCursor::KeepAnchor);
     item->setTextCursor(cursor);
-    if (QGraphicsScene* scene = item->scene()) {
-        scene->setFocusItem(item, Qt::OtherFocusReason);
-    }
-    view->setFocus(Qt::OtherFocusReason);
+    focusBody(view);
     view->showFindIndicator(body->from, body->to - body->from);
 }
 
