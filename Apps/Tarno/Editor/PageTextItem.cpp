@@ -101,7 +101,15 @@ PageTextItem::PageTextItem(QTextDocument* document, PagedLayout* layout, QGraphi
 
 void PageTextItem::caretChanged()
 {
-    m_caretHistory->note(textCursor());
+    const QTextCursor caret = textCursor();
+    m_caretHistory->note(caret);
+    // The picked picture's frame and handle belong to the caret beside it;
+    // once the caret goes elsewhere they would only hide the text.
+    const int picture = m_pictures->selectedPosition();
+    if (picture >= 0 && !m_pictures->isResizing() && caret.position() != picture &&
+        caret.position() != picture + 1) {
+        m_pictures->clear();
+    }
 }
 
 void PageTextItem::showRequested(const QRectF& rect)
