@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDialog>
+#include <QFontInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -264,6 +266,16 @@ TEST_F(Settings, FontDialogStoresFamilyAndOnlyAChangedSize)
     QFontDialog* dialog = window.fontDialog();
     ASSERT_TRUE(dialog && dialog->isVisible());
     EXPECT_EQ(dialog->currentFont().family(), QStringLiteral("DejaVu Sans"));
+    // On the face the default font is drawn with, shown in a sample line.
+    EXPECT_FALSE(dialog->currentFont().italic());
+    EXPECT_EQ(dialog->currentFont().weight(), QFont::Normal);
+    EXPECT_EQ(dialog->currentFont().styleName(), QFontInfo(QFont(QStringLiteral("DejaVu Sans"))).styleName());
+    bool sampleShown = false;
+    for (QGroupBox* group : dialog->findChildren<QGroupBox*>()) {
+        if (const QLineEdit* sample = group->findChild<QLineEdit*>())
+            sampleShown = sampleShown || (sample->isVisibleTo(dialog) && !sample->text().isEmpty());
+    }
+    EXPECT_TRUE(sampleShown);
     // Families, typefaces and sizes; no effects.
     for (QCheckBox* effect : dialog->findChildren<QCheckBox*>())
         EXPECT_FALSE(effect->isVisibleTo(dialog)) << effect->text().toStdString();
