@@ -13,6 +13,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QGraphicsScene>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -63,6 +64,10 @@ PagedDocumentView::PagedDocumentView(QTextDocument* document, const PageGeometry
     m_commentNotes->setVisible(m_commentGutter);
 
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // A zoom keeps in place what the user works on (see setZoom), not the
+    // middle of the view, which may be empty paper.
+    setTransformationAnchor(QGraphicsView::NoAnchor);
+    setResizeAnchor(QGraphicsView::NoAnchor);
     setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
     setCacheMode(QGraphicsView::CacheNone);
@@ -78,6 +83,8 @@ PagedDocumentView::PagedDocumentView(QTextDocument* document, const PageGeometry
     m_findIndicatorTimer.setSingleShot(true);
     connect(&m_findIndicatorTimer, &QTimer::timeout, this, &PagedDocumentView::clearFindIndicator);
     setZoom(1.0);
+    // A new view shows the top of the first page with the gap above it.
+    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
 }
 
 PagedDocumentView::~PagedDocumentView()
@@ -250,14 +257,35 @@ void PagedDocumentView::setZoom(qreal zoom)
     zoom = std::clamp(zoom, minimumZoom, maximumZoom);
     const bool changed = zoom != m_zoom;
     m_zoom = zoom;
+    const ZoomAnchor anchor = zoomAnchor();
     // One point is one logical pixel, in the page as in the window's chrome
     // and sizes: at 100% the page is as large as the platform's own
     // documents show it, and beside the inspector it fits the window.
     setTransform(QTransform::fromScale(zoom, zoom));
     updateSceneRect();
+    keepInPlace(anchor);
     if (changed) {
         emit zoomChanged(zoom);
     }
+}
+
+PagedDocumentView::ZoomAnchor PagedDocumentView::zoomAnchor() const
+{
+    const QRectF shown = mapToScene(viewport()->rect()).boundingRect();
+    const QRectF caret = caretSceneRect();
+    if (shown.intersects(caret)) {
+        return {caret.topLeft(), mapFromScene(caret.topLeft())};
+    }
+    return {shown.topLeft(), QPoint(0, 0)};
+}
+
+void PagedDocumentView::keepInPlace(const ZoomAnchor& anchor)
+{
+    const QPoint now = mapFromScene(anchor.scenePoint);
+    QScrollBar* across = horizontalScrollBar();
+    QScrollBar* down = verticalScrollBar();
+    across->setValue(across->value() + now.x() - anchor.viewPoint.x());
+    down->setValue(down->value() + now.y() - anchor.viewPoint.y());
 }
 
 int PagedDocumentView::pageCount() const
@@ -309,16 +337,33 @@ void PagedDocumentView::updateSceneRect()
     setSceneRect(QRectF(-left, -pageGap, width, height));
 }
 
+QRectF PagedDocumentView::caretSceneRect() const
+{
+    return m_item->mapRectToScene(m_layout->caretRect(m_item->textCursor().position()));
+}
+
 void PagedDocumentView::resizeEvent(QResizeEvent* event)
 {
     // A view showing the left edge of the pages keeps showing it as the
     // window narrows and the pages stop fitting.
     QScrollBar* across = horizontalScrollBar();
     const bool atLeft = across->value() <= across->minimum();
+    // The viewport has its new size already; what it showed before is the
+    // same corner at the old size.
+    const QSize grown = event->size() - event->oldSize();
+    const QRect before(QPoint(0, 0), viewport()->size() - grown);
+    const QRectF caret = caretSceneRect();
+    const bool caretWasShown =
+        event->oldSize().isValid() && before.intersects(mapFromScene(caret).boundingRect());
     QGraphicsView::resizeEvent(event);
     updateSceneRect();
     if (atLeft) {
         across->setValue(across->minimum());
+    }
+    // A window made smaller (leaving focus mode, say) keeps the caret in
+    // sight where it was in sight.
+    if (caretWasShown && !viewport()->rect().contains(mapFromScene(caret.center()))) {
+        ensureVisible(caret, caretMargin, caretMargin);
     }
 }
 

@@ -74,7 +74,8 @@ public:
     void setShowsCommentGutter(bool show);
 
     qreal zoom() const { return m_zoom; }
-    // Clamped to 25%..400%.
+    // Clamped to 25%..400%. The caret stays where it is on the screen, or,
+    // when it is off screen, the top-left corner of what the view shows.
     void setZoom(qreal zoom);
 
     int pageCount() const;
@@ -150,6 +151,17 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // A scene point and where on the viewport it is to stay.
+    struct ZoomAnchor
+    {
+        QPointF scenePoint;
+        QPoint viewPoint;
+    };
+    ZoomAnchor zoomAnchor() const;
+    void keepInPlace(const ZoomAnchor& anchor);
+    QRectF caretSceneRect() const;
+    // Room kept around a caret scrolled back into view, in view pixels.
+    static constexpr int caretMargin = 24;
     void updateSceneRect();
     // Measures the zone texts the bands show and moves the text area clear
     // of them; queued, once per turn of the event loop.
