@@ -33,6 +33,8 @@ QString borderValue(const std::string& color, const std::optional<int>& size, in
     return value;
 }
 
+} // namespace
+
 void setLineHeight(QTextBlockFormat& format, const ParagraphStyle& style)
 {
     if (!(style.lineSpacing > 0) || !std::isfinite(style.lineSpacing)) {
@@ -51,8 +53,6 @@ void setLineHeight(QTextBlockFormat& format, const ParagraphStyle& style)
         break;
     }
 }
-
-} // namespace
 
 Qt::Alignment alignmentFor(ParagraphStyle::TextAlignment alignment)
 {

@@ -34,10 +34,12 @@ void PagedLayout::drawBlockDecoration(QPainter* painter, const BlockLines& lines
     int k = 0;
     while (k < layout->lineCount()) {
         const int page = int(layout->lineAt(k).y() / pageStride());
-        const qreal top = layout->lineAt(k).y();
+        // The lines' own tops, above any text set lower in them.
+        const qreal top = layout->lineAt(k).y() - lines.lines[std::size_t(k)].drop;
         qreal bottom = top;
         while (k < layout->lineCount() && int(layout->lineAt(k).y() / pageStride()) == page) {
-            bottom = layout->lineAt(k).y() + lines.lines[std::size_t(k)].height;
+            const LineInfo& info = lines.lines[std::size_t(k)];
+            bottom = layout->lineAt(k).y() - info.drop + info.height;
             ++k;
         }
         if (page < firstPage || page > lastPage) {
