@@ -252,6 +252,10 @@ void BodyHandler::borderEdge(Element element, const XmlAttributes& attributes)
     if (!isOpen(Element::pBdr) || !open)
         return;
     auto& style = open->entry.paragraph.style;
+    // Only the lines drawn as two are told apart; every other line,
+    // "none" among them, is a solid one.
+    const BorderLine::Style line = docxBorderStyle(attributes.value("val", "w:val").value_or("single"));
+    const BorderLine::Style drawn = isTwoLines(line) ? line : BorderLine::Style::solid;
     const auto colorValue = attributes.value("color", "w:color");
     auto color = colorValue ? docx::normalizedColor(*colorValue) : std::nullopt;
     const auto sizeValue = attributes.value("sz", "w:sz");
@@ -265,12 +269,14 @@ void BodyHandler::borderEdge(Element element, const XmlAttributes& attributes)
     const int space = int(std::clamp<long long>(parsedSpace.value_or(0), 0, 31));
     switch (element) {
     case Element::top:
+        style.topBorderStyle = drawn;
         style.topBorderColor = color.value_or("999999");
         if (size)
             style.topBorderSize = size;
         style.topBorderSpace = space;
         break;
     case Element::left:
+        style.leftBorderStyle = drawn;
         style.leftBorderColor = color.value_or("007AFF");
         if (size)
             style.leftBorderSize = size;
@@ -278,12 +284,14 @@ void BodyHandler::borderEdge(Element element, const XmlAttributes& attributes)
         style.indent = std::max(style.indent, 20.0);
         break;
     case Element::bottom:
+        style.bottomBorderStyle = drawn;
         style.bottomBorderColor = color.value_or("999999");
         if (size)
             style.bottomBorderSize = size;
         style.bottomBorderSpace = space;
         break;
     case Element::right:
+        style.rightBorderStyle = drawn;
         style.rightBorderColor = color.value_or("999999");
         if (size)
             style.rightBorderSize = size;

@@ -426,21 +426,54 @@ DocxParagraphProperties docxIndents(const XmlAttributes& attributes)
     return stated;
 }
 
+BorderLine::Style docxBorderStyle(std::string_view val)
+{
+    if (val == "none" || val == "nil")
+        return BorderLine::Style::none;
+    // Three lines are drawn as two.
+    if (val == "double" || val == "triple" || val.starts_with("thinThickThin") ||
+        val.starts_with("thickThinThick"))
+        return BorderLine::Style::doubled;
+    if (val.starts_with("thinThick"))
+        return BorderLine::Style::thinThick;
+    if (val.starts_with("thickThin"))
+        return BorderLine::Style::thickThin;
+    if (val == "dotted")
+        return BorderLine::Style::dotted;
+    if (val.starts_with("dash") || val.starts_with("dot"))
+        return BorderLine::Style::dashed;
+    return BorderLine::Style::solid;
+}
+
+std::string_view docxBorderValue(BorderLine::Style style)
+{
+    switch (style) {
+    case BorderLine::Style::none:
+        return "nil";
+    case BorderLine::Style::dotted:
+        return "dotted";
+    case BorderLine::Style::dashed:
+        return "dashed";
+    case BorderLine::Style::doubled:
+        return "double";
+    case BorderLine::Style::thinThick:
+        return "thinThickSmallGap";
+    case BorderLine::Style::thickThin:
+        return "thickThinSmallGap";
+    case BorderLine::Style::solid:
+        break;
+    }
+    return "single";
+}
+
 BorderLine docxBorderLine(const XmlAttributes& attributes)
 {
     BorderLine line;
-    const auto val = attributes.value("val", "w:val").value_or("single");
-    if (val == "none" || val == "nil") {
-        line.style = BorderLine::Style::none;
+    line.style = docxBorderStyle(attributes.value("val", "w:val").value_or("single"));
+    if (line.style == BorderLine::Style::none) {
         line.width = 0;
         return line;
     }
-    if (val == "double" || val == "triple" || val.starts_with("thinThick") || val.starts_with("thickThin"))
-        line.style = BorderLine::Style::doubled;
-    else if (val == "dotted")
-        line.style = BorderLine::Style::dotted;
-    else if (val.starts_with("dash") || val.starts_with("dot"))
-        line.style = BorderLine::Style::dashed;
     // A missing size is the thinnest line drawn; a size past the format's
     // largest (96, 12 points) is cut to it.
     const auto size = attributes.value("sz", "w:sz");

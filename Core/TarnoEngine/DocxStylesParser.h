@@ -89,6 +89,10 @@ docxLineSpacing(std::string_view line, std::optional<std::string_view> rule);
 DocxParagraphProperties docxSpacing(const XmlAttributes& attributes);
 DocxParagraphProperties docxIndents(const XmlAttributes& attributes);
 
+// The line a border's w:val names ("nil" and "none" are none).
+BorderLine::Style docxBorderStyle(std::string_view val);
+// The w:val a line is written with.
+std::string_view docxBorderValue(BorderLine::Style style);
 // One edge of w:tblBorders or w:tcBorders: its w:val (none and nil state no
 // line), w:sz in eighths of a point and w:color ("auto": the automatic one).
 BorderLine docxBorderLine(const XmlAttributes& attributes);

@@ -1,5 +1,7 @@
 #include "TarnoEngine/ODTStylesParser.h"
 
+#include "TarnoEngine/ODTBorderLines.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -99,8 +101,9 @@ Border parseBorder(std::string_view value)
     return border;
 }
 
-// A cell's edge: no line for "none", else its width, style and colour.
-BorderLine borderLine(std::string_view value)
+// A cell's edge: no line for "none", else its width, style and colour;
+// `widths` sizes the lines of a double one.
+BorderLine borderLine(std::string_view value, std::optional<std::string_view> widths)
 {
     const Border border = parseBorder(value);
     if (!border.color)
@@ -110,8 +113,9 @@ BorderLine borderLine(std::string_view value)
     line.width = border.eighths ? *border.eighths / 8.0 : 0.5;
     if (value.find("double") != std::string_view::npos) {
         // The width given is both lines and the gap between them.
-        line.style = BorderLine::Style::doubled;
-        line.width /= 3;
+        const OdtTwoLines two = odtTwoLines(line.width, widths);
+        line.style = two.style;
+        line.width = two.width;
     } else if (value.find("dotted") != std::string_view::npos) {
         line.style = BorderLine::Style::dotted;
     } else if (value.find("dash") != std::string_view::npos) {
@@ -219,18 +223,22 @@ void ParsedODTStyle::applyParagraph(ParagraphStyle& target, const ParsedODTStyle
     if (fields & topBorderField) {
         target.topBorderColor = from.topBorderColor;
         target.topBorderSize = from.topBorderSize;
+        target.topBorderStyle = from.topBorderStyle;
     }
     if (fields & leftBorderField) {
         target.leftBorderColor = from.leftBorderColor;
         target.leftBorderSize = from.leftBorderSize;
+        target.leftBorderStyle = from.leftBorderStyle;
     }
     if (fields & bottomBorderField) {
         target.bottomBorderColor = from.bottomBorderColor;
         target.bottomBorderSize = from.bottomBorderSize;
+        target.bottomBorderStyle = from.bottomBorderStyle;
     }
     if (fields & rightBorderField) {
         target.rightBorderColor = from.rightBorderColor;
         target.rightBorderSize = from.rightBorderSize;
+        target.rightBorderStyle = from.rightBorderStyle;
     }
     if (fields & backgroundField)
         target.backgroundColor = from.backgroundColor;
@@ -697,27 +705,44 @@ void ODTStylesParser::readParagraphProperties(const XmlAttributes& attributes)
         fields |= Field::backgroundField;
     }
 
-    const auto setBorder = [&](std::string_view value, std::optional<std::string>& color,
-                               std::optional<int>& size, Field field) {
-        Border border = parseBorder(value);
-        color = std::move(border.color);
-        size = color ? border.eighths : std::nullopt;
-        fields |= field;
+    struct Side
+    {
+        const char* border;
+        const char* widths;
+        std::optional<std::string>& color;
+        std::optional<int>& size;
+        BorderLine::Style& line;
+        Field field;
     };
-    if (const auto all = attributes.value("fo:border")) {
-        setBorder(*all, style.topBorderColor, style.topBorderSize, Field::topBorderField);
-        setBorder(*all, style.leftBorderColor, style.leftBorderSize, Field::leftBorderField);
-        setBorder(*all, style.bottomBorderColor, style.bottomBorderSize, Field::bottomBorderField);
-        setBorder(*all, style.rightBorderColor, style.rightBorderSize, Field::rightBorderField);
+    const Side sides[] = {
+        {"fo:border-top", "style:border-line-width-top", style.topBorderColor, style.topBorderSize,
+         style.topBorderStyle, Field::topBorderField},
+        {"fo:border-left", "style:border-line-width-left", style.leftBorderColor, style.leftBorderSize,
+         style.leftBorderStyle, Field::leftBorderField},
+        {"fo:border-bottom", "style:border-line-width-bottom", style.bottomBorderColor,
+         style.bottomBorderSize, style.bottomBorderStyle, Field::bottomBorderField},
+        {"fo:border-right", "style:border-line-width-right", style.rightBorderColor, style.rightBorderSize,
+         style.rightBorderStyle, Field::rightBorderField},
+    };
+    const auto allWidths = attributes.value("style:border-line-width");
+    const auto all = attributes.value("fo:border");
+    for (const Side& side : sides) {
+        const auto value = attributes.value(side.border) ? attributes.value(side.border) : all;
+        if (!value)
+            continue;
+        Border border = parseBorder(*value);
+        side.color = std::move(border.color);
+        side.size = side.color ? border.eighths : std::nullopt;
+        side.line = BorderLine::Style::solid;
+        if (side.color && value->find("double") != std::string_view::npos) {
+            const auto widths = attributes.value(side.widths);
+            const OdtTwoLines two =
+                odtTwoLines(border.eighths.value_or(4) / 8.0, widths ? widths : allWidths);
+            side.line = two.style;
+            side.size = std::max(1, int(std::lround(two.width * 8)));
+        }
+        fields |= side.field;
     }
-    if (const auto top = attributes.value("fo:border-top"))
-        setBorder(*top, style.topBorderColor, style.topBorderSize, Field::topBorderField);
-    if (const auto left = attributes.value("fo:border-left"))
-        setBorder(*left, style.leftBorderColor, style.leftBorderSize, Field::leftBorderField);
-    if (const auto bottom = attributes.value("fo:border-bottom"))
-        setBorder(*bottom, style.bottomBorderColor, style.bottomBorderSize, Field::bottomBorderField);
-    if (const auto right = attributes.value("fo:border-right"))
-        setBorder(*right, style.rightBorderColor, style.rightBorderSize, Field::rightBorderField);
 }
 
 void ODTStylesParser::readTabStop(const XmlAttributes& attributes)
@@ -852,16 +877,25 @@ void ODTStylesParser::readCellProperties(const XmlAttributes& attributes)
     if (const auto background = attributes.value("fo:background-color"))
         m_current.cellBackgroundColor = parseODTColor(*background);
     if (const auto all = attributes.value("fo:border")) {
-        const BorderLine line = borderLine(*all);
+        const BorderLine line = borderLine(*all, attributes.value("style:border-line-width"));
         m_current.cellBorders.top = m_current.cellBorders.left = m_current.cellBorders.bottom =
             m_current.cellBorders.right = line;
     }
-    for (const auto& [attribute, edge] :
-         {std::pair{"fo:border-top", &BorderEdges::top}, std::pair{"fo:border-left", &BorderEdges::left},
-          std::pair{"fo:border-bottom", &BorderEdges::bottom},
-          std::pair{"fo:border-right", &BorderEdges::right}}) {
-        if (const auto value = attributes.value(attribute))
-            m_current.cellBorders.*edge = borderLine(*value);
+    struct Side
+    {
+        const char* border;
+        const char* widths;
+        std::optional<BorderLine> BorderEdges::*edge;
+    };
+    for (const Side& side : {Side{"fo:border-top", "style:border-line-width-top", &BorderEdges::top},
+                             Side{"fo:border-left", "style:border-line-width-left", &BorderEdges::left},
+                             Side{"fo:border-bottom", "style:border-line-width-bottom", &BorderEdges::bottom},
+                             Side{"fo:border-right", "style:border-line-width-right", &BorderEdges::right}}) {
+        if (const auto value = attributes.value(side.border)) {
+            const auto widths = attributes.value(side.widths);
+            m_current.cellBorders.*side.edge =
+                borderLine(*value, widths ? widths : attributes.value("style:border-line-width"));
+        }
     }
     // Wider than any page: a damaged value, and none is no room at all.
     const auto padding = [](std::string_view value) -> std::optional<double> {

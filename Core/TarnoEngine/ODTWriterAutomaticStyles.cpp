@@ -1,5 +1,6 @@
 #include "TarnoEngine/ODTContentWriter.h"
 
+#include "TarnoEngine/ODTBorderLines.h"
 #include "TarnoEngine/XmlText.h"
 
 #include <algorithm>
@@ -68,10 +69,18 @@ std::optional<std::string> hexColor(const std::optional<std::string>& color)
 
 namespace {
 
-std::string border(const std::string& hex, std::optional<int> eighths, int fallback)
+// One side's fo:border and, for two lines, its style:border-line-width.
+void appendBorder(std::string& body, std::string_view side, const std::string& hex,
+                  std::optional<int> eighths, int fallback, BorderLine::Style line)
 {
-    const int size = eighths && *eighths > 0 ? *eighths : fallback;
-    return points(size / 8.0) + " solid " + hex;
+    const double width = (eighths && *eighths > 0 ? *eighths : fallback) / 8.0;
+    const std::string name(side);
+    if (!isTwoLines(line)) {
+        attribute(body, "fo:border-" + name, points(width) + " solid " + hex);
+        return;
+    }
+    attribute(body, "fo:border-" + name, points(odtTwoLinesTotal(line, width)) + " double " + hex);
+    attribute(body, "style:border-line-width-" + name, odtTwoLinesWidths(line, width));
 }
 
 // The format measures stops from the paragraph's left indent.
@@ -193,19 +202,19 @@ std::string ContentWriter::paragraphStyle(const ParagraphStyle& style, BreakBefo
         attribute(body, "fo:background-color", *background);
     bool hasBorder = false;
     if (const auto top = hexColor(style.topBorderColor)) {
-        attribute(body, "fo:border-top", border(*top, style.topBorderSize, 4));
+        appendBorder(body, "top", *top, style.topBorderSize, 4, style.topBorderStyle);
         hasBorder = true;
     }
     if (const auto left = hexColor(style.leftBorderColor)) {
-        attribute(body, "fo:border-left", border(*left, style.leftBorderSize, 16));
+        appendBorder(body, "left", *left, style.leftBorderSize, 16, style.leftBorderStyle);
         hasBorder = true;
     }
     if (const auto bottom = hexColor(style.bottomBorderColor)) {
-        attribute(body, "fo:border-bottom", border(*bottom, style.bottomBorderSize, 4));
+        appendBorder(body, "bottom", *bottom, style.bottomBorderSize, 4, style.bottomBorderStyle);
         hasBorder = true;
     }
     if (const auto right = hexColor(style.rightBorderColor)) {
-        attribute(body, "fo:border-right", border(*right, style.rightBorderSize, 4));
+        appendBorder(body, "right", *right, style.rightBorderSize, 4, style.rightBorderStyle);
         hasBorder = true;
     }
     if (hasBorder)

@@ -81,6 +81,42 @@ struct CharacterStyle
     bool operator==(const CharacterStyle&) const = default;
 };
 
+// One line of a paragraph's, a table's or a cell's border.
+struct BorderLine
+{
+    enum class Style
+    {
+        none, // stated as no line: it removes what lies beneath
+        solid,
+        dotted,
+        dashed,
+        doubled,
+        // A thin and a thick line: thinThick has the thin one towards what
+        // the border frames (the text, the cell) and the thick one outside,
+        // thickThin the other way round.
+        thinThick,
+        thickThin
+    };
+
+    Style style = Style::solid;
+    double width = 0.5;               // points
+    std::optional<std::string> color; // RRGGBB; absent: the automatic colour (black)
+
+    bool visible() const { return style != Style::none && width > 0; }
+    bool operator==(const BorderLine&) const = default;
+};
+
+// The thin line of a thinThick or thickThin pair, and the gap beside it,
+// as parts of the thick line's width.
+inline constexpr double thinLineShare = 0.25;
+
+// True for the lines drawn as two: doubled, thinThick and thickThin.
+constexpr bool isTwoLines(BorderLine::Style style)
+{
+    return style == BorderLine::Style::doubled || style == BorderLine::Style::thinThick ||
+           style == BorderLine::Style::thickThin;
+}
+
 struct ParagraphStyle
 {
     enum class TextAlignment
@@ -150,6 +186,12 @@ struct ParagraphStyle
     // is drawn at the text and takes no room.
     std::optional<int> topBorderSpace;
     std::optional<int> bottomBorderSpace;
+    // The line each border is drawn with: solid, doubled or a thin and a
+    // thick line.
+    BorderLine::Style topBorderStyle = BorderLine::Style::solid;
+    BorderLine::Style leftBorderStyle = BorderLine::Style::solid;
+    BorderLine::Style bottomBorderStyle = BorderLine::Style::solid;
+    BorderLine::Style rightBorderStyle = BorderLine::Style::solid;
     std::optional<std::string> backgroundColor;
     std::optional<std::string> codeLanguage;
     // How lineSpacing reads.
@@ -270,26 +312,6 @@ struct Paragraph
     ParagraphStyle style;
 
     bool operator==(const Paragraph&) const = default;
-};
-
-// One line of a table's or a cell's border.
-struct BorderLine
-{
-    enum class Style
-    {
-        none, // stated as no line: it removes what lies beneath
-        solid,
-        dotted,
-        dashed,
-        doubled
-    };
-
-    Style style = Style::solid;
-    double width = 0.5;               // points
-    std::optional<std::string> color; // RRGGBB; absent: the automatic colour (black)
-
-    bool visible() const { return style != Style::none && width > 0; }
-    bool operator==(const BorderLine&) const = default;
 };
 
 // The edges a table or a cell states. A cell's absent edge is the table's

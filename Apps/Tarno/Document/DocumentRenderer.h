@@ -39,6 +39,9 @@ QString qString(const std::string& text);
 
 // Paragraphs: defined in DocumentRendererParagraphs.cpp.
 Qt::Alignment alignmentFor(ParagraphStyle::TextAlignment alignment);
+// The paragraph's line spacing on its block: proportional, exact or a
+// minimum, as its file states it.
+void setLineHeight(QTextBlockFormat& format, const ParagraphStyle& style);
 int headingLevelOf(const ParagraphStyle& style);
 // The paragraph-level keys as a char format: every character of the
 // paragraph starts from it, so the first character always answers for the

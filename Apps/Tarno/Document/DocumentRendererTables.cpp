@@ -399,6 +399,9 @@ void Renderer::writeCell(QTextTable& table, const CellPlacement& placement)
         }
         QTextBlockFormat blockFormat;
         setSpacing(blockFormat, style, displayedSpacing(style));
+        // A cell's lines are spaced as the file says, so that a label and
+        // its value in the next cell share the row's lines.
+        setLineHeight(blockFormat, style);
         blockFormat.setAlignment(alignmentFor(style.alignment));
         setBlockTabStops(blockFormat, style.tabStops);
         if (listLevel) {

@@ -168,6 +168,7 @@ private:
     struct LineInfo
     {
         qreal height = 0;
+        qreal drop = 0; // from the line's top to where its text is set
         std::vector<qreal> notes;
         int leadingBreaks = 0; // breaks before the line's printable text
         int trailingBreaks = 0;

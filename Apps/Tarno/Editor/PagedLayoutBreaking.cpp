@@ -171,8 +171,9 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
             }
             const qreal x = rtl ? left : left + lineIndent;
             line.setPosition(QPointF(x, 0));
-            info.height =
-                placeholder ? 0 : spacedLineHeight(line.ascent() + line.descent() + extras.of(line), format);
+            const qreal single = line.ascent() + line.descent() + extras.of(line);
+            info.height = placeholder ? 0 : spacedLineHeight(single, format);
+            info.drop = placeholder ? 0 : spacedLineDrop(single, info.height, format);
             if (m_noteHeight) {
                 info.notes = m_noteHeight(block.position() + line.textStart(), line.textLength());
                 for (qreal& note : info.notes) {

@@ -72,7 +72,7 @@ PagedLayout::Flow PagedLayout::placeBlock(BlockLines& lines, Flow flow, std::vec
             notes = withNotes(flow.notes, info.notes);
         }
         QTextLine line = layout->lineAt(k);
-        line.setPosition(QPointF(line.x(), linePageTop(flow.page) + flow.y));
+        line.setPosition(QPointF(line.x(), linePageTop(flow.page) + flow.y + info.drop));
         flow.y += info.height;
         flow.notes = std::move(notes);
         if (honourBreaks && info.trailingBreaks > 0) {
@@ -118,7 +118,7 @@ PagedLayout::Flow PagedLayout::placeCell(CellBox& cell, Flow flow, bool mayBreak
                 notes = withNotes(flow.notes, info.notes);
             }
             QTextLine line = layout->lineAt(k);
-            line.setPosition(QPointF(line.x(), linePageTop(flow.page) + flow.y));
+            line.setPosition(QPointF(line.x(), linePageTop(flow.page) + flow.y + info.drop));
             flow.y += info.height;
             flow.notes = std::move(notes);
         }
