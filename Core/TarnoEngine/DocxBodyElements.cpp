@@ -86,6 +86,8 @@ Element elementFor(std::string_view name)
             return Element::szCs;
         if (name == "pict")
             return Element::pict;
+        if (name == "bidi")
+            return Element::bidi;
         break;
     case 5:
         if (name == "right")

@@ -93,6 +93,7 @@ enum class Element : std::uint8_t
     szCs,
     cs,
     rtl,
+    bidi,
     checkBox,
     checkbox,
     checked,

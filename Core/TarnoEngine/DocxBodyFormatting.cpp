@@ -75,6 +75,9 @@ void BodyHandler::applyParagraphStyle(std::string_view styleId)
             m_context.defaults ? m_context.defaults->documentCharacter : CharacterStyle{};
         open->baseCharStyle = found->second.characterStyle.merging(beneath);
         open->charStyle = open->baseCharStyle;
+        open->baseComplexScript = found->second.complexScript;
+        if (m_context.defaults)
+            open->baseComplexScript.inheritFrom(m_context.defaults->documentComplexScript);
     }
     if (auto level = headingLevelForStyleId(styleId))
         style.headingLevel = level;
@@ -109,6 +112,12 @@ void BodyHandler::paragraphProperty(Element element, const XmlAttributes& attrib
     case Element::pageBreakBefore:
         if (isOpen(Element::pPr) && docx::isOn(val))
             style.isPageBreakBefore = true;
+        break;
+    case Element::bidi:
+        // A section's w:bidi, inside a paragraph's properties too, is the
+        // section's.
+        if (isOpen(Element::pPr) && !isOpen(Element::sectPr))
+            style.isRightToLeft = docx::isOn(val);
         break;
     case Element::ilvl:
         if (auto level = val ? docx::parseInteger(*val) : std::nullopt)
@@ -276,8 +285,10 @@ void BodyHandler::runProperty(Element element, const XmlAttributes& attributes)
     switch (element) {
     case Element::rStyle:
         if (val) {
-            if (auto found = m_context.styles.find(std::string(*val)); found != m_context.styles.end())
+            if (auto found = m_context.styles.find(std::string(*val)); found != m_context.styles.end()) {
                 style = style.merging(found->second.characterStyle);
+                open->complexScript.inheritFrom(found->second.complexScript);
+            }
         }
         break;
     case Element::b:
@@ -306,19 +317,22 @@ void BodyHandler::runProperty(Element element, const XmlAttributes& attributes)
         if (auto font =
                 docxFontOf(attributes, m_context.themeFonts ? *m_context.themeFonts : DocxThemeFonts{}))
             style.fontName = std::move(font);
-        if (const auto complex = attributes.value("cs", "w:cs"); complex && !complex->empty())
-            open->complexFont = std::string(*complex);
+        if (auto complex = docxComplexFontOf(attributes))
+            open->complexScript.fontName = std::move(complex);
         break;
     case Element::szCs:
         if (inRunProperties && val) {
             if (auto size = docx::fontSizeFromHalfPoints(*val))
-                open->complexSize = size;
+                open->complexScript.fontSize = size;
         }
         break;
     case Element::cs:
+        if (inRunProperties)
+            open->markedComplex = docx::isOn(val);
+        break;
     case Element::rtl:
-        if (inRunProperties && docx::isOn(val))
-            open->complexScript = true;
+        if (inRunProperties)
+            style.isRightToLeft = docx::isOn(val);
         break;
     case Element::color:
         if (inRunProperties)

@@ -58,11 +58,12 @@ struct ParagraphFrame
     CharacterStyle charStyle;
     bool runOpen = false;
     std::string runText;
-    // The open run's complex-script size and font (w:szCs, w:rFonts w:cs),
-    // used when its text is complex script or w:cs or w:rtl says it is.
-    std::optional<double> complexSize;
-    std::optional<std::string> complexFont;
-    bool complexScript = false;
+    // The complex-script face and size its style gives each of its runs,
+    // and the open run's.
+    DocxComplexScript baseComplexScript;
+    DocxComplexScript complexScript;
+    // The open run is marked complex script (w:cs).
+    bool markedComplex = false;
     std::vector<ParagraphEntry> trailing;
     // Its floating pictures, each shown above it as a paragraph of its own.
     std::vector<Paragraph> leading;

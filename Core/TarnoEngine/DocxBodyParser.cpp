@@ -165,6 +165,7 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
     case Element::spacing:
     case Element::ind:
     case Element::pageBreakBefore:
+    case Element::bidi:
     case Element::ilvl:
     case Element::numId:
         paragraphProperty(element, attributes);

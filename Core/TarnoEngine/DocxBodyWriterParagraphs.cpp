@@ -227,6 +227,10 @@ void DocxBodyWriter::appendParagraphProperties(std::string& out, const Paragraph
         out += "</w:tabs>";
     }
 
+    if (style.isRightToLeft) {
+        out += "<w:bidi/>";
+    }
+
     const long long before = toUnits(style.spacingBefore, 20);
     const long long after = toUnits(style.spacingAfter, 20);
     const bool multiple = style.lineRule == ParagraphStyle::LineRule::multiple;

@@ -193,7 +193,10 @@ void DocxBodyWriter::appendSingleTextRun(std::string& out, std::string_view text
 }
 
 // Children in schema order (fonts, bold, italic, strike, colour, size,
-// highlight, underline, shading, vertical alignment).
+// highlight, underline, shading, vertical alignment, direction). A run is
+// shown in one face and size, so its complex-script text (Arabic, Hebrew,
+// Persian) takes the same: other programs would otherwise fall back to
+// their own face for it.
 void DocxBodyWriter::appendRunProperties(std::string& out, const CharacterStyle& style, bool isHyperlink)
 {
     out += "<w:rPr>";
@@ -201,6 +204,7 @@ void DocxBodyWriter::appendRunProperties(std::string& out, const CharacterStyle&
         out += "<w:rFonts";
         appendEscapedAttribute(out, "w:ascii", *style.fontName);
         appendEscapedAttribute(out, "w:hAnsi", *style.fontName);
+        appendEscapedAttribute(out, "w:cs", *style.fontName);
         out += "/>";
     }
     if (style.isBold) {
@@ -241,6 +245,9 @@ void DocxBodyWriter::appendRunProperties(std::string& out, const CharacterStyle&
         appendValElement(out, "w:vertAlign", "superscript");
     } else if (style.isSubscript) {
         appendValElement(out, "w:vertAlign", "subscript");
+    }
+    if (style.isRightToLeft) {
+        out += "<w:rtl/>";
     }
     out += "</w:rPr>";
 }

@@ -68,12 +68,21 @@ struct ODTContentParser::State
         std::string initials;
     };
 
+    // The formatting of the text being read, with the face and size its
+    // complex-script text takes.
+    struct Formatting
+    {
+        CharacterStyle style;
+        std::optional<std::string> complexFontName;
+        std::optional<double> complexFontSize;
+    };
+
     struct OpenParagraph
     {
         std::vector<Run> runs;
         ParagraphStyle style;
-        std::vector<CharacterStyle> formatting; // never empty
-        std::string text;                       // not yet made into a run
+        std::vector<Formatting> formatting; // never empty
+        std::string text;                   // not yet made into a run
         bool hasContent = false;
         bool endsInCollapsibleSpace = false;
         std::size_t containerDepth = 0;

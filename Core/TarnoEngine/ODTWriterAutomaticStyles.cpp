@@ -173,20 +173,26 @@ std::string ContentWriter::paragraphStyle(const ParagraphStyle& style, BreakBefo
             break;
         }
     }
+    // The office suite reads start and end of a right-to-left paragraph as
+    // the page's left and right, and its margins as the paragraph's own
+    // start and end: the start of such a paragraph is the end of the line.
+    const bool rightToLeft = style.isRightToLeft;
     switch (style.alignment) {
     case ParagraphStyle::TextAlignment::left:
-        attribute(body, "fo:text-align", "start");
+        attribute(body, "fo:text-align", rightToLeft ? "end" : "start");
         break;
     case ParagraphStyle::TextAlignment::center:
         attribute(body, "fo:text-align", "center");
         break;
     case ParagraphStyle::TextAlignment::right:
-        attribute(body, "fo:text-align", "end");
+        attribute(body, "fo:text-align", rightToLeft ? "start" : "end");
         break;
     case ParagraphStyle::TextAlignment::justified:
         attribute(body, "fo:text-align", "justify");
         break;
     }
+    if (rightToLeft)
+        attribute(body, "style:writing-mode", "rl-tb");
     if (breakBefore == BreakBefore::page)
         attribute(body, "fo:break-before", "page");
     if (const auto background = hexColor(style.backgroundColor))
@@ -224,17 +230,27 @@ std::string ContentWriter::paragraphStyle(const ParagraphStyle& style, BreakBefo
 std::string ContentWriter::textStyle(const CharacterStyle& style)
 {
     std::string body = "><style:text-properties";
+    // A run is shown in one face and size: its complex-script text (Arabic,
+    // Hebrew, Persian) takes the same, where other programs would fall back
+    // to a face of their own.
     if (style.fontName && !style.fontName->empty()) {
         attribute(body, "style:font-name", *style.fontName);
+        attribute(body, "style:font-name-complex", *style.fontName);
         if (std::find(m_fonts.begin(), m_fonts.end(), *style.fontName) == m_fonts.end())
             m_fonts.push_back(*style.fontName);
     }
-    if (style.fontSize && std::isfinite(*style.fontSize) && *style.fontSize > 0)
+    if (style.fontSize && std::isfinite(*style.fontSize) && *style.fontSize > 0) {
         attribute(body, "fo:font-size", points(*style.fontSize));
-    if (style.isBold)
+        attribute(body, "style:font-size-complex", points(*style.fontSize));
+    }
+    if (style.isBold) {
         attribute(body, "fo:font-weight", "bold");
-    if (style.isItalic)
+        attribute(body, "style:font-weight-complex", "bold");
+    }
+    if (style.isItalic) {
         attribute(body, "fo:font-style", "italic");
+        attribute(body, "style:font-style-complex", "italic");
+    }
     if (style.isUnderline) {
         attribute(body, "style:text-underline-style", "solid");
         attribute(body, "style:text-underline-width", "auto");

@@ -47,6 +47,7 @@ CharacterStyle CharacterStyle::merging(const CharacterStyle& base) const
     result.isStrikethrough = isStrikethrough || base.isStrikethrough;
     result.isSuperscript = isSuperscript || base.isSuperscript;
     result.isSubscript = isSubscript || base.isSubscript;
+    result.isRightToLeft = isRightToLeft || base.isRightToLeft;
     result.commentIds = commentIds.empty() ? base.commentIds : commentIds;
     return result;
 }

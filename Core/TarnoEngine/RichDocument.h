@@ -66,6 +66,9 @@ struct CharacterStyle
     std::optional<std::string> highlightColor;
     bool isSuperscript = false;
     bool isSubscript = false;
+    // Its characters are right-to-left text (Arabic, Hebrew, Persian...):
+    // digits and punctuation among them take its direction too.
+    bool isRightToLeft = false;
     std::optional<std::string> hyperlinkURL;
     // The comments whose range holds these characters, by DocumentComment
     // id. An empty text run carrying ids anchors those comments at its
@@ -73,7 +76,7 @@ struct CharacterStyle
     std::vector<std::string> commentIds;
 
     // Style inheritance: *this is the more specific style, `base` the one it
-    // inherits from. Own values win; the six flags are OR-ed, so a flag set
+    // inherits from. Own values win; the flags are OR-ed, so a flag set
     // anywhere up the chain cannot be cleared further down.
     CharacterStyle merging(const CharacterStyle& base) const;
 
@@ -107,7 +110,11 @@ struct ParagraphStyle
         atLeast
     };
 
+    // Left and right here are the paragraph's start and end: a right-to-left
+    // paragraph starts at the right, so its left alignment and indent are
+    // on the right of the page, as the files have them.
     TextAlignment alignment = TextAlignment::left;
+    bool isRightToLeft = false;
     std::optional<int> headingLevel;
     std::optional<ListType> listType;
     int listLevel = 0;

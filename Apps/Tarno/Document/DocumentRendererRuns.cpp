@@ -8,6 +8,7 @@
 #include "Document/Text/Attachments.h"
 #include "Document/Text/ColorHex.h"
 #include "Document/Text/DocumentFonts.h"
+#include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextColors.h"
 
 #include <QFont>
@@ -126,6 +127,8 @@ QTextCharFormat Renderer::textFormat(const CharacterStyle& run, const ParagraphS
         format.setFontUnderline(true);
     if (run.isStrikethrough)
         format.setFontStrikeOut(true);
+    if (run.isRightToLeft)
+        setValue(format, TextKeys::rightToLeftRun, true);
     if (run.isSuperscript)
         format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     else if (run.isSubscript)

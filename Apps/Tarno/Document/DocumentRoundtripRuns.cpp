@@ -74,6 +74,7 @@ CharacterStyle characterStyle(const QTextCharFormat& format,
         format.verticalAlignment() == QTextCharFormat::AlignSuperScript || format.baselineOffset() > 0;
     style.isSubscript =
         format.verticalAlignment() == QTextCharFormat::AlignSubScript || format.baselineOffset() < 0;
+    style.isRightToLeft = boolValue(format, TextKeys::rightToLeftRun);
     if (isLink)
         style.hyperlinkURL = stdString(format.anchorHref());
     return style;

@@ -243,7 +243,8 @@ TEST(DocxWriter, RunPropertiesAndHyperlinks)
     std::string out;
     DocxBodyWriter::appendRunProperties(out, rich, false);
     EXPECT_EQ(out,
-              "<w:rPr><w:rFonts w:ascii=\"Times &lt;New&gt;\" w:hAnsi=\"Times &lt;New&gt;\"/><w:b/><w:bCs/>"
+              "<w:rPr><w:rFonts w:ascii=\"Times &lt;New&gt;\" w:hAnsi=\"Times &lt;New&gt;\" w:cs=\"Times "
+              "&lt;New&gt;\"/><w:b/><w:bCs/>"
               "<w:i/><w:iCs/><w:strike/><w:color w:val=\"112233\"/><w:sz w:val=\"21\"/><w:szCs w:val=\"21\"/>"
               "<w:highlight w:val=\"yellow\"/><w:u w:val=\"single\"/><w:vertAlign w:val=\"superscript\"/>"
               "</w:rPr>");

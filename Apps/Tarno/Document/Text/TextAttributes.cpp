@@ -54,6 +54,7 @@ constexpr std::array allKeyList{
     TextKeys::endnoteText,
     TextKeys::tabStops,
     TextKeys::rowsMayBreak,
+    TextKeys::rightToLeftRun,
 };
 
 // The engine declares the names; the editor's keys must never drift from them.
