@@ -71,6 +71,12 @@ void BodyHandler::applyParagraphStyle(std::string_view styleId)
         style.firstLineIndent = beneathParagraph.firstLineIndent;
         style.tabStops = beneathParagraph.tabStops;
         found->second.paragraph.applyTo(style);
+        // A style may make its paragraphs items of a list (numbered
+        // headings); their own numbering, read after it, wins.
+        if (const auto& numbering = found->second.paragraph.numberingId) {
+            style.listLevel = found->second.paragraph.numberingLevel.value_or(0);
+            applyNumbering(*open, *numbering);
+        }
         const CharacterStyle beneath =
             m_context.defaults ? m_context.defaults->documentCharacter : CharacterStyle{};
         open->baseCharStyle = found->second.characterStyle.merging(beneath);
@@ -120,31 +126,16 @@ void BodyHandler::paragraphProperty(Element element, const XmlAttributes& attrib
             style.isRightToLeft = docx::isOn(val);
         break;
     case Element::ilvl:
-        if (auto level = val ? docx::parseInteger(*val) : std::nullopt)
+        if (auto level = val ? docx::parseInteger(*val) : std::nullopt) {
             style.listLevel = static_cast<int>(std::clamp<long long>(*level, 0, docx::maxListLevel));
+            // A level of its own in the list its style makes it an item of.
+            if (open->numberingId)
+                applyNumbering(*open, std::string(*open->numberingId));
+        }
         break;
     case Element::numId:
-        if (!val)
-            break;
-        if (*val == "0") {
-            style.listType.reset();
-            style.listId = 0;
-            style.listStart.reset();
-            style.listLabel.reset();
-            break;
-        }
-        if (auto found = m_context.numbering.find(std::string(*val) + ":" + std::to_string(style.listLevel));
-            found != m_context.numbering.end()) {
-            applyListLevel(style, found->second);
-        } else if (auto bare = m_context.numbering.find(std::string(*val));
-                   bare != m_context.numbering.end()) {
-            applyListLevel(style, bare->second);
-        } else {
-            style.listType = ParagraphStyle::ListType::bullet;
-            style.listStart.reset();
-            style.listLabel.reset();
-        }
-        style.listId = listIdFor(*val);
+        if (val)
+            applyNumbering(*open, *val);
         break;
     default:
         break;
@@ -354,6 +345,31 @@ void BodyHandler::runProperty(Element element, const XmlAttributes& attributes)
 }
 
 // Lists.
+
+void BodyHandler::applyNumbering(ParagraphFrame& open, std::string_view numberingId)
+{
+    auto& style = open.entry.paragraph.style;
+    if (numberingId == "0") {
+        open.numberingId.reset();
+        style.listType.reset();
+        style.listId = 0;
+        style.listStart.reset();
+        style.listLabel.reset();
+        return;
+    }
+    open.numberingId = std::string(numberingId);
+    if (auto found = m_context.numbering.find(*open.numberingId + ":" + std::to_string(style.listLevel));
+        found != m_context.numbering.end()) {
+        applyListLevel(style, found->second);
+    } else if (auto bare = m_context.numbering.find(*open.numberingId); bare != m_context.numbering.end()) {
+        applyListLevel(style, bare->second);
+    } else {
+        style.listType = ParagraphStyle::ListType::bullet;
+        style.listStart.reset();
+        style.listLabel.reset();
+    }
+    style.listId = listIdFor(numberingId);
+}
 
 void BodyHandler::applyListLevel(ParagraphStyle& style, const DocxListLevel& level)
 {

@@ -64,6 +64,9 @@ struct ParagraphFrame
     DocxComplexScript complexScript;
     // The open run is marked complex script (w:cs).
     bool markedComplex = false;
+    // The numbering instance the paragraph is an item of, its style's or
+    // its own.
+    std::optional<std::string> numberingId;
     std::vector<ParagraphEntry> trailing;
     // Its floating pictures, each shown above it as a paragraph of its own.
     std::vector<Paragraph> leading;
@@ -172,6 +175,9 @@ private:
     void shading(const XmlAttributes& attributes);
     void borderEdge(Element element, const XmlAttributes& attributes);
     void runProperty(Element element, const XmlAttributes& attributes);
+    // Makes the paragraph an item of numbering instance `numberingId` at
+    // its level ("0": of no list).
+    void applyNumbering(ParagraphFrame& open, std::string_view numberingId);
     static void applyListLevel(ParagraphStyle& style, const DocxListLevel& level);
     // Each numbering instance is a list of its own, numbered 1, 2, ... in the
     // order the part first uses them.

@@ -146,6 +146,13 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
             switches[rightToLeft] = isOn(val);
         } else if (name == "bidi") {
             paragraph.rightToLeft = isOn(val);
+        } else if (name == "numId") {
+            if (val)
+                paragraph.numberingId = std::string(*val);
+        } else if (name == "ilvl") {
+            if (const auto level = val ? docx::parseInteger(*val) : std::nullopt)
+                paragraph.numberingLevel =
+                    static_cast<int>(std::clamp<long long>(*level, 0, docx::maxListLevel));
         } else if (name == "color") {
             if (runPropertiesDepth > 0)
                 character.color = val ? docx::normalizedColor(*val) : std::nullopt;
@@ -273,6 +280,8 @@ void DocxParagraphProperties::inheritFrom(const DocxParagraphProperties& base)
     fill(indentRight, base.indentRight);
     fill(firstLineIndent, base.firstLineIndent);
     fill(rightToLeft, base.rightToLeft);
+    fill(numberingId, base.numberingId);
+    fill(numberingLevel, base.numberingLevel);
     if (!base.tabs.empty()) {
         std::vector<DocxTabChange> chain = base.tabs;
         chain.insert(chain.end(), tabs.begin(), tabs.end());

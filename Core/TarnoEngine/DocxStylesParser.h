@@ -41,6 +41,10 @@ struct DocxParagraphProperties
     std::optional<double> firstLineIndent;
     // w:bidi: the paragraph runs right to left.
     std::optional<bool> rightToLeft;
+    // w:numPr: the list the style's paragraphs are items of (a numbering
+    // instance, "0" for none) and their level in it.
+    std::optional<std::string> numberingId;
+    std::optional<int> numberingLevel;
     // The style's w:tabs over those of its base styles, in the order they
     // apply.
     std::vector<DocxTabChange> tabs;

@@ -107,8 +107,10 @@ private:
 
     // Automatic styles (ODTWriterAutomaticStyles.cpp).
     std::string styleName(std::string_view prefix, std::string_view family, const std::string& body);
+    // `listStyleName` is the list style of the list a heading is an item
+    // of: the office suite numbers a heading only by its own style's list.
     std::string paragraphStyle(const ParagraphStyle& style, BreakBefore breakBefore, int headingStyle,
-                               bool inList);
+                               bool inList, std::string_view listStyleName = {});
     std::string textStyle(const CharacterStyle& style);
 
     // Lists (ODTWriterLists.cpp).
@@ -134,6 +136,8 @@ private:
     {
     public:
         bool isOpen() const { return !m_headers.empty(); }
+        // The list style of the open list.
+        const std::string& styleName() const { return m_styleName; }
 
         bool accepts(const ParagraphStyle& style, int level) const
         {
@@ -154,6 +158,7 @@ private:
         // Per open level, outermost first: whether its open element is a
         // header rather than an item.
         std::vector<bool> m_headers;
+        std::string m_styleName;
         int m_listId = 0;
         std::array<std::optional<ListType>, listLevels> m_kinds{};
     };
@@ -167,7 +172,8 @@ private:
     void writeParagraphs(std::string& out, const std::vector<Paragraph>& paragraphs, bool inNote);
     void writeBody();
     void writeParagraph(std::string& out, const Paragraph& paragraph, BreakBefore breakBefore, bool inNote,
-                        const std::vector<const DocumentComment*>& comments = {});
+                        const std::vector<const DocumentComment*>& comments = {},
+                        std::string_view listStyleName = {});
 
     // Runs and pictures (ODTWriterRuns.cpp).
     void writeRun(std::string& out, const Run& run, bool inNote);

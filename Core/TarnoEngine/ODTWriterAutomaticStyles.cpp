@@ -140,11 +140,13 @@ std::string ContentWriter::styleName(std::string_view prefix, std::string_view f
 }
 
 std::string ContentWriter::paragraphStyle(const ParagraphStyle& style, BreakBefore breakBefore,
-                                          int headingStyle, bool inList)
+                                          int headingStyle, bool inList, std::string_view listStyleName)
 {
     std::string body;
     if (headingStyle > 0)
         body += " style:parent-style-name=\"Heading_20_" + std::to_string(headingStyle) + "\"";
+    if (!listStyleName.empty())
+        attribute(body, "style:list-style-name", listStyleName);
     const std::optional<int> firstPageNumber = takeFirstPageNumber();
     if (breakBefore == BreakBefore::section || firstPageNumber)
         body += " style:master-page-name=\"Standard\"";

@@ -190,7 +190,7 @@ void ContentWriter::writeBlocks(std::string& out, const std::vector<const Docume
         } else {
             list.close(out);
         }
-        writeParagraph(out, paragraph, breakBefore, inNote, comments);
+        writeParagraph(out, paragraph, breakBefore, inNote, comments, list.styleName());
     }
     list.close(out);
     writeBlankPages(out, pendingBreaks);
@@ -276,13 +276,15 @@ void ContentWriter::writeBody()
 }
 
 void ContentWriter::writeParagraph(std::string& out, const Paragraph& paragraph, BreakBefore breakBefore,
-                                   bool inNote, const std::vector<const DocumentComment*>& comments)
+                                   bool inNote, const std::vector<const DocumentComment*>& comments,
+                                   std::string_view listStyleName)
 {
     const std::optional<int> level = paragraph.style.headingLevel;
     const bool isHeading = level && *level >= 1;
     const int headingStyle = isHeading ? std::min(*level, headingStyles) : 0;
-    const std::string style =
-        paragraphStyle(paragraph.style, breakBefore, headingStyle, paragraph.style.listType.has_value());
+    const bool inList = paragraph.style.listType.has_value();
+    const std::string style = paragraphStyle(paragraph.style, breakBefore, headingStyle, inList,
+                                             isHeading && inList ? listStyleName : std::string_view());
     if (isHeading) {
         out += "<text:h text:style-name=\"" + style + "\" text:outline-level=\"" +
                std::to_string(std::min(*level, maxOutlineLevel)) + "\">";

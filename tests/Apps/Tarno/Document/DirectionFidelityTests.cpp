@@ -158,13 +158,13 @@ TEST(DirectionFidelity, TheOfficeSuiteReadsTheSavesAsTheOriginal)
     SuiteRun suite;
     TarnoDocument opened = open(twoParagraphsDocx(), ContentType::docx());
     suite.add("original.docx", twoParagraphsDocx());
-    suite.add("saved.docx", savedAfterEdit(opened, ContentType::docx()));
-    suite.add("saved.odt", savedAfterEdit(opened, ContentType::odt()));
+    suite.add("docx-save.docx", savedAfterEdit(opened, ContentType::docx()));
+    suite.add("odt-save.odt", savedAfterEdit(opened, ContentType::odt()));
     ASSERT_TRUE(suite.convert(*soffice, "html"));
     const QStringList original = paragraphDirections(suite.converted("original.docx"));
     ASSERT_EQ(original.size(), 3) << suite.converted("original.docx");
     EXPECT_EQ(original.front(), QStringLiteral("rtl right"));
-    for (const char* name : {"saved.docx", "saved.odt"}) {
+    for (const char* name : {"docx-save.docx", "odt-save.odt"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(paragraphDirections(suite.converted(name)), original) << suite.converted(name);
     }

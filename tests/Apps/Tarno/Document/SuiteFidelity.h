@@ -100,6 +100,8 @@ inline std::string readFile(const std::filesystem::path& path)
 class SuiteRun
 {
 public:
+    // Names must differ in more than their extension: the output is named
+    // after the stem.
     void add(const std::string& name, const Bytes& bytes)
     {
         const auto path = m_scratch.path() / name;
