@@ -63,6 +63,7 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
     // like) are not the whole table's.
     int tableBordersDepth = 0;
     int cellMarginsDepth = 0;
+    int tablePropertiesDepth = 0;
     int conditionalDepth = 0;
     int tabsDepth = 0;
 
@@ -87,6 +88,8 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
             ++tableBordersDepth;
         } else if (name == "tblCellMar") {
             ++cellMarginsDepth;
+        } else if (name == "tblPr") {
+            ++tablePropertiesDepth;
         } else if (name == "tblStylePr") {
             ++conditionalDepth;
         } else if (name == "tabs") {
@@ -103,14 +106,20 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
             const auto id = attributes.value("styleId", "w:styleId");
             currentStyleId = id ? std::optional<std::string>(*id) : std::nullopt;
             current = RawStyle();
-            if (id && attributes.value("type", "w:type") == "paragraph" &&
-                isOn(attributes.value("default", "w:default")) && !defaultParagraphStyleId)
+            // An attribute, not an element: absent, the style is no default.
+            const auto marked = attributes.value("default", "w:default");
+            const bool isDefault = marked && isOn(marked);
+            if (id && attributes.value("type", "w:type") == "paragraph" && isDefault &&
+                !defaultParagraphStyleId)
                 defaultParagraphStyleId = std::string(*id);
-            if (id && attributes.value("type", "w:type") == "table" &&
-                isOn(attributes.value("default", "w:default")) && !defaultTableStyleId)
+            if (id && attributes.value("type", "w:type") == "table" && isDefault && !defaultTableStyleId)
                 defaultTableStyleId = std::string(*id);
         } else if (name == "basedOn") {
             current.style.basedOn = val ? std::optional<std::string>(*val) : std::nullopt;
+        } else if (name == "jc" && tablePropertiesDepth > 0) {
+            // A table style's w:jc places its tables, not their text.
+            if (conditionalDepth == 0)
+                current.style.tableAlignment = docxTableAlignment(val);
         } else if (name == "jc") {
             if (const auto alignment = docxAlignment(val))
                 paragraph.alignment = alignment;
@@ -175,6 +184,8 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
             --tableBordersDepth;
         } else if (name == "tblCellMar") {
             --cellMarginsDepth;
+        } else if (name == "tblPr") {
+            --tablePropertiesDepth;
         } else if (name == "tblStylePr") {
             --conditionalDepth;
         } else if (name == "tabs") {
@@ -250,6 +261,8 @@ DocxStyleTable resolveInheritance(std::unordered_map<std::string, RawStyle>& sty
                 }
                 inheritEdges(style.style.tableBorders, parent->second.style.tableBorders);
                 inheritMargins(style.style.cellMargins, parent->second.style.cellMargins);
+                if (!style.style.tableAlignment)
+                    style.style.tableAlignment = parent->second.style.tableAlignment;
             }
             style.state = RawStyle::resolved;
         }
@@ -356,17 +369,34 @@ std::optional<DocxTabChange> docxTabChange(const XmlAttributes& attributes)
         change.stop.alignment = Alignment::decimal;
     else
         return std::nullopt;
+    change.stop.leader = docxTabLeader(attributes);
+    return change;
+}
+
+TabStop::Leader docxTabLeader(const XmlAttributes& attributes)
+{
     const auto leader = attributes.value("leader", "w:leader").value_or("none");
     using Leader = TabStop::Leader;
     if (leader == "dot")
-        change.stop.leader = Leader::dot;
-    else if (leader == "hyphen")
-        change.stop.leader = Leader::hyphen;
-    else if (leader == "underscore" || leader == "heavy")
-        change.stop.leader = Leader::underscore;
-    else if (leader == "middleDot")
-        change.stop.leader = Leader::middleDot;
-    return change;
+        return Leader::dot;
+    if (leader == "hyphen")
+        return Leader::hyphen;
+    if (leader == "underscore" || leader == "heavy")
+        return Leader::underscore;
+    if (leader == "middleDot")
+        return Leader::middleDot;
+    return Leader::none;
+}
+
+std::optional<DocTable::Alignment> docxTableAlignment(std::optional<std::string_view> val)
+{
+    if (val == "left" || val == "start")
+        return DocTable::Alignment::left;
+    if (val == "center")
+        return DocTable::Alignment::center;
+    if (val == "right" || val == "end")
+        return DocTable::Alignment::right;
+    return std::nullopt;
 }
 
 std::optional<ParagraphStyle::TextAlignment> docxAlignment(std::optional<std::string_view> val)
@@ -505,6 +535,17 @@ CellMargins docxDefaultCellMargins()
     return CellMargins{0.0, 5.4, 0.0, 5.4};
 }
 
+double docxFirstCellTextInset(const DocTable& table)
+{
+    if (!table.rows.empty() && !table.rows.front().cells.empty()) {
+        if (const auto own = table.rows.front().cells.front().margins.left)
+            return *own;
+    }
+    if (table.cellMargins && table.cellMargins->left)
+        return *table.cellMargins->left;
+    return *docxDefaultCellMargins().left;
+}
+
 std::optional<std::string> docxFontOf(const XmlAttributes& attributes, const DocxThemeFonts& theme)
 {
     // A theme attribute wins over the family named beside it.
@@ -546,6 +587,10 @@ DocxStyleTable DocxStylesParser::parse(const Bytes& xml, const DocxThemeFonts& t
             defaults->documentComplexScript = handler.documentDefaults->style.complexScript;
             handler.documentDefaults->style.paragraph.applyTo(defaults->documentParagraph);
         }
+        // Text whose styles state no size is drawn at the format's own size,
+        // not at the size of text typed here.
+        if (!defaults->documentCharacter.fontSize)
+            defaults->documentCharacter.fontSize = docxUnstatedFontSize;
         defaults->paragraph = defaults->documentParagraph;
         defaults->paragraphCharacter = defaults->documentCharacter;
         defaults->paragraphComplexScript = defaults->documentComplexScript;
@@ -553,6 +598,7 @@ DocxStyleTable DocxStylesParser::parse(const Bytes& xml, const DocxThemeFonts& t
             if (const auto found = table.find(*handler.defaultTableStyleId); found != table.end()) {
                 defaults->tableBorders = found->second.tableBorders;
                 defaults->cellMargins = found->second.cellMargins;
+                defaults->tableAlignment = found->second.tableAlignment;
             }
         }
         if (handler.defaultParagraphStyleId) {

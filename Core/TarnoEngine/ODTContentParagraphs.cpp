@@ -182,8 +182,11 @@ void ODTContentParser::State::startParagraph(std::string_view local, const XmlAt
     // A paragraph that states no writing mode runs as its page does.
     bool pageDirection = true;
     bool statesAlignment = false;
+    // The default style lies beneath every paragraph style: its face and
+    // size are the body text's wherever the styles above name none.
     if (const auto& defaults = styles.defaultParagraphStyle) {
         ParsedODTStyle::applyParagraph(paragraph.style, *defaults);
+        ParsedODTStyle::applyCharacter(base.characterStyle, *defaults);
         ParsedODTStyle::applyComplexScript(base, *defaults);
         if (defaults->paragraphFields & ParsedODTStyle::writingModeField)
             pageDirection = defaults->writingModeIsPage;
