@@ -236,6 +236,8 @@ Element elementFor(std::string_view name)
             return Element::skip;
         if (name == "noBreakHyphen")
             return Element::noBreakHyphen;
+        if (name == "bookmarkStart")
+            return Element::bookmarkStart;
         break;
     case 15:
         if (name == "pageBreakBefore")

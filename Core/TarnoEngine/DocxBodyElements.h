@@ -85,6 +85,7 @@ enum class Element : std::uint8_t
     footnoteRef,
     endnoteRef,
     commentRangeStart,
+    bookmarkStart,
     commentRangeEnd,
     commentReference,
     sectPr,

@@ -26,6 +26,8 @@ constexpr std::size_t maxAlternateContentNesting = 32;
 constexpr std::size_t maxContentControlNesting = 32;
 // Only the field type at the start of an instruction matters.
 constexpr std::size_t maxInstructionBytes = 1024;
+// Bookmarks waiting for the text they start at.
+constexpr std::size_t maxPendingBookmarks = 64;
 
 // Default size of an image whose drawing gives no extent.
 constexpr double defaultImageWidth = 200;
@@ -91,6 +93,8 @@ struct FieldFrame
     bool isCheckBox = false;
     std::optional<bool> checkBoxChecked;
     bool checkBoxDefault = false;
+    // Its shown result is kept with the field around it.
+    bool kept = false;
 };
 
 // An open alternate-content block. Its first choice is read; a picture that
@@ -172,7 +176,7 @@ private:
     void emitBodyParagraph(ParagraphEntry entry);
     void startRun();
     void endRun();
-    static void flushRunText(ParagraphFrame& open);
+    void flushRunText(ParagraphFrame& open);
     // A w:sym character: its Unicode equivalent, or the symbol font's own
     // character in that font where no table knows it.
     void symbol(const XmlAttributes& attributes);
@@ -252,6 +256,11 @@ private:
     std::optional<std::string_view> fieldPlaceholder(const FieldFrame& field) const;
     void contentControl(Element element, bool starts);
     void startSimpleField(std::string_view instruction);
+    // Pushes a field whose result runs are shown; false when there is no
+    // instruction to write back.
+    bool keepField(std::string_view instruction);
+    // The open run takes the fields open from here on.
+    void keptFieldsChanged();
 
     const DocxBodyParser::Context& m_context;
     DocxBodyParser::Result m_result;
@@ -301,10 +310,21 @@ private:
 
     std::vector<FieldFrame> m_fields;
     int m_fieldOverflow = 0;
-    std::vector<bool> m_simpleFields; // true: the field's result is replaced
+    enum class SimpleField : char
+    {
+        replaced, // by a placeholder
+        kept,     // on m_keptFields
+        shown,    // its result as plain text
+    };
+    std::vector<SimpleField> m_simpleFields;
     int m_simpleFieldOverflow = 0;
     // Open fields whose text is not shown (instructions, replaced results).
     int m_hiddenFieldDepth = 0;
+    // Open fields whose shown result the runs carry, outermost first.
+    std::vector<FieldSpan> m_keptFields;
+    int m_keptFieldCount = 0;
+    // Bookmarks started since the last shown text, which they go to.
+    std::vector<std::string> m_pendingBookmarks;
 
     struct SectionState
     {

@@ -172,6 +172,7 @@ void BodyHandler::startRun()
     open->runText.clear();
     open->charStyle = open->baseCharStyle;
     open->charStyle.commentIds = m_activeCommentIds;
+    open->charStyle.fields = m_keptFields;
     open->complexScript = open->baseComplexScript;
     open->markedComplex = false;
     if (!m_hyperlinks.empty() && m_hyperlinks.back()) {
@@ -202,6 +203,10 @@ void BodyHandler::flushRunText(ParagraphFrame& open)
             style.fontSize = complex.fontSize;
         if (complex.fontName)
             style.fontName = complex.fontName;
+    }
+    if (!m_pendingBookmarks.empty()) {
+        style.bookmarks = std::move(m_pendingBookmarks);
+        m_pendingBookmarks.clear();
     }
     open.entry.paragraph.runs.emplace_back(TextRun{std::move(open.runText), std::move(style)});
     open.runText.clear();

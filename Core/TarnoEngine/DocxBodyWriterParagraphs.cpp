@@ -133,6 +133,7 @@ void DocxBodyWriter::appendParagraph(std::string& out, const Paragraph& paragrap
         appendRun(out, run);
     }
     m_skipLeadingPageBreaks = false;
+    endParagraphFields(out);
     if (commentIds) {
         for (const int id : *commentIds) {
             out += "<w:commentRangeEnd";

@@ -37,11 +37,14 @@ void DocxBodyWriter::appendRun(std::string& out, const Run& run)
         [&](const auto& value) {
             using T = std::decay_t<decltype(value)>;
             if constexpr (std::is_same_v<T, TextRun>) {
+                enterFields(out, value.style);
+                const std::vector<int> bookmarks = appendBookmarkStarts(out, value.style);
                 if (m_writingBody && !value.style.commentIds.empty()) {
                     appendCommentedRun(out, value);
                 } else {
                     appendTextRun(out, value);
                 }
+                appendBookmarkEnds(out, bookmarks);
             } else if constexpr (std::is_same_v<T, ImageRun>) {
                 appendImageRun(out, value);
             } else if constexpr (std::is_same_v<T, FootnoteReference>) {

@@ -55,6 +55,9 @@ void ODTContentParser::State::flush(OpenParagraph& paragraph) const
             return container.kind == ContainerKind::annotation;
         }))
         run.style.commentIds = activeCommentIds;
+    run.style.fields = keptFields;
+    run.style.bookmarks = std::move(pendingBookmarks);
+    pendingBookmarks.clear();
     paragraph.runs.emplace_back(std::move(run));
     paragraph.text.clear();
 }

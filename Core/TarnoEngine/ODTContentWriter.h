@@ -217,6 +217,16 @@ private:
     std::vector<Picture> m_pictures;
     // One part per distinct picture, in the order of m_pictures.
     DistinctPictures m_distinctPictures;
+    // Kept fields: a table of contents around the paragraphs of its result,
+    // a page reference around its number; bookmarks are written once each.
+    std::vector<std::string_view> writeBookmarkStarts(std::string& out, const CharacterStyle& style);
+    static std::optional<std::string_view> pageReferenceName(const CharacterStyle& style);
+    static std::string_view tableOfContentsId(const Paragraph& paragraph);
+    void openTableOfContents(std::string& out, const Paragraph& paragraph);
+    void closeTableOfContents(std::string& out);
+    std::set<std::string, std::less<>> m_writtenBookmarks;
+    std::string m_openTableOfContents; // the field id of the one open
+    int m_tableOfContentsCount = 0;
     std::map<int, std::vector<const DocumentComment*>> m_commentsByParagraph;
     std::vector<const DocumentComment*> m_carriedComments;
     struct CommentMarks

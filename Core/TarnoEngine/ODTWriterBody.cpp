@@ -127,6 +127,8 @@ void ContentWriter::writeBlocks(std::string& out, const std::vector<const Docume
         m_firstPageNumberPending = isBody && b == 0 && m_document.pageNumbering.start != 1;
         if (const auto* table = std::get_if<DocTable>(blocks[b])) {
             list.close(out);
+            if (isBody)
+                closeTableOfContents(out);
             writeBlankPages(out, pendingBreaks);
             writeTable(out, *table, pendingBreaks > 0);
             pendingBreaks = 0;
@@ -173,6 +175,14 @@ void ContentWriter::writeBlocks(std::string& out, const std::vector<const Docume
                                                            : BreakBefore::page;
         pendingBreaks = breaksAfter;
         pendingSection = sectionAfter;
+        if (isBody) {
+            if (const std::string_view contents = tableOfContentsId(paragraph);
+                contents != m_openTableOfContents) {
+                list.close(out);
+                closeTableOfContents(out);
+                openTableOfContents(out, paragraph);
+            }
+        }
         if (paragraph.style.listType) {
             const int level = std::clamp(paragraph.style.listLevel, 0, listLevels - 1);
             if (list.isOpen() && !list.accepts(paragraph.style, level))
@@ -193,6 +203,8 @@ void ContentWriter::writeBlocks(std::string& out, const std::vector<const Docume
         writeParagraph(out, paragraph, breakBefore, inNote, comments, list.styleName());
     }
     list.close(out);
+    if (isBody)
+        closeTableOfContents(out);
     writeBlankPages(out, pendingBreaks);
     if (pendingBreaks > 0 || !m_carriedComments.empty()) {
         const BreakBefore breakBefore = pendingBreaks == 0 ? BreakBefore::none

@@ -49,6 +49,8 @@ CharacterStyle CharacterStyle::merging(const CharacterStyle& base) const
     result.isSubscript = isSubscript || base.isSubscript;
     result.isRightToLeft = isRightToLeft || base.isRightToLeft;
     result.commentIds = commentIds.empty() ? base.commentIds : commentIds;
+    result.fields = fields.empty() ? base.fields : fields;
+    result.bookmarks = bookmarks.empty() ? base.bookmarks : bookmarks;
     return result;
 }
 

@@ -54,6 +54,18 @@ struct TabStop
     bool operator==(const TabStop&) const = default;
 };
 
+// A field whose result the reader showed as text (a table of contents, a
+// page reference, any field the application does not compute): a save
+// writes it back around that text, with its instruction, so that other
+// programs can update it.
+struct FieldSpan
+{
+    std::string id; // tells two neighbouring fields of the same instruction apart
+    std::string instruction;
+
+    bool operator==(const FieldSpan&) const = default;
+};
+
 // Run formatting. The default value is the empty style.
 struct CharacterStyle
 {
@@ -75,6 +87,12 @@ struct CharacterStyle
     // id. An empty text run carrying ids anchors those comments at its
     // place, with no range. Never inherited from a style.
     std::vector<std::string> commentIds;
+    // The fields whose result holds these characters, outermost first.
+    // Never inherited from a style.
+    std::vector<FieldSpan> fields;
+    // Bookmarks that start at these characters (a page reference names
+    // one). Never inherited from a style.
+    std::vector<std::string> bookmarks;
 
     // Style inheritance: *this is the more specific style, `base` the one it
     // inherits from. Own values win; the flags are OR-ed, so a flag set

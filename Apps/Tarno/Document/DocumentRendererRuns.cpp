@@ -8,6 +8,7 @@
 #include "Document/Text/Attachments.h"
 #include "Document/Text/ColorHex.h"
 #include "Document/Text/DocumentFonts.h"
+#include "Document/Text/FieldSpans.h"
 #include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextColors.h"
 
@@ -66,8 +67,18 @@ void Renderer::writeRuns(const Paragraph& paragraph, Target target, const QTextC
     const ParagraphStyle& style = paragraph.style;
     const std::optional<QColor> paragraphBackground =
         style.backgroundColor ? colorFromHexString(qString(*style.backgroundColor)) : std::nullopt;
+    // A tab or line break inside a field's result (a table of contents'
+    // line) stays inside the field.
+    const std::vector<FieldSpan>* fields = nullptr;
+    const auto breakFormat = [&] {
+        QTextCharFormat format = systemFontFormat(keys, m_defaultSize);
+        if (fields && !fields->empty())
+            setValue(format, TextKeys::fieldSpans, fieldSpansValue(*fields));
+        return format;
+    };
     for (const Run& run : paragraph.runs) {
         if (const auto* text = std::get_if<TextRun>(&run)) {
+            fields = &text->style.fields;
             const bool commented = !text->style.commentIds.empty() && target.cursor.document() == m_document;
             if (commented && text->text.empty()) {
                 // The text a list marker waits for comes after this place.
@@ -88,9 +99,9 @@ void Renderer::writeRuns(const Paragraph& paragraph, Target target, const QTextC
                 }
             }
         } else if (std::holds_alternative<Tab>(run)) {
-            target.cursor.insertText(QStringLiteral("\t"), systemFontFormat(keys, m_defaultSize));
+            target.cursor.insertText(QStringLiteral("\t"), breakFormat());
         } else if (std::holds_alternative<LineBreak>(run)) {
-            target.cursor.insertText(QString(QChar::LineSeparator), systemFontFormat(keys, m_defaultSize));
+            target.cursor.insertText(QString(QChar::LineSeparator), breakFormat());
         } else if (const auto* reference = std::get_if<FootnoteReference>(&run)) {
             if (reference->isEndnote)
                 writeEndnoteMarker(reference->id, keys, target.cursor);
@@ -129,6 +140,10 @@ QTextCharFormat Renderer::textFormat(const CharacterStyle& run, const ParagraphS
         format.setFontStrikeOut(true);
     if (run.isRightToLeft)
         setValue(format, TextKeys::rightToLeftRun, true);
+    if (!run.fields.empty())
+        setValue(format, TextKeys::fieldSpans, fieldSpansValue(run.fields));
+    if (!run.bookmarks.empty())
+        setValue(format, TextKeys::bookmarkNames, bookmarkNamesValue(run.bookmarks));
     if (run.isSuperscript)
         format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     else if (run.isSubscript)

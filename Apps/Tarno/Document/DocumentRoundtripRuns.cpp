@@ -3,6 +3,7 @@
 #include "Document/Text/Attachments.h"
 #include "Document/Text/ColorHex.h"
 #include "Document/Text/DocumentFonts.h"
+#include "Document/Text/FieldSpans.h"
 #include "Document/Text/ParagraphStyleCatalog.h"
 #include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextColors.h"
@@ -75,6 +76,10 @@ CharacterStyle characterStyle(const QTextCharFormat& format,
     style.isSubscript =
         format.verticalAlignment() == QTextCharFormat::AlignSubScript || format.baselineOffset() < 0;
     style.isRightToLeft = boolValue(format, TextKeys::rightToLeftRun);
+    if (const auto fields = stringValue(format, TextKeys::fieldSpans))
+        style.fields = fieldSpansFrom(*fields);
+    if (const auto names = stringValue(format, TextKeys::bookmarkNames))
+        style.bookmarks = bookmarkNamesFrom(*names);
     if (isLink)
         style.hyperlinkURL = stdString(format.anchorHref());
     return style;

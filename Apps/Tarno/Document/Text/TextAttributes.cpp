@@ -55,6 +55,8 @@ constexpr std::array allKeyList{
     TextKeys::tabStops,
     TextKeys::rowsMayBreak,
     TextKeys::rightToLeftRun,
+    TextKeys::fieldSpans,
+    TextKeys::bookmarkNames,
 };
 
 // The engine declares the names; the editor's keys must never drift from them.
