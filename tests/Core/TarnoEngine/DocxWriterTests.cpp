@@ -422,6 +422,35 @@ TEST(DocxWriter, FootnotesAreNumberedAfterTheSeparatorsWithReferencesRemapped)
     EXPECT_NE(parts.at("word/_rels/document.xml.rels").find("Id=\"rIdFootnotes\""), std::string::npos);
 }
 
+// Other programs lay the notes out in the note style's face and size: the
+// style takes the look most of the notes' text has, not a face of its own.
+TEST(DocxWriter, TheFootnoteStyleTakesTheFaceAndSizeOfMostNoteText)
+{
+    CharacterStyle notes;
+    notes.fontName = "B Lotus";
+    notes.fontSize = 11;
+    CharacterStyle aside;
+    aside.fontName = "Courier";
+    auto document =
+        documentOf({paragraphOf({textRun("see"), FootnoteReference{"1"}, FootnoteReference{"2"}})});
+    document.footnotes["1"] = {paragraphOf({textRun("a longer note text", notes)})};
+    document.footnotes["2"] = {paragraphOf({textRun("short", aside)})};
+    const std::string styles = xmlPartsOf(document).at("word/styles.xml");
+    const auto footnoteStyle = styles.find(R"(w:styleId="FootnoteText")");
+    const std::string footnote =
+        styles.substr(footnoteStyle, styles.find("</w:style>", footnoteStyle) - footnoteStyle);
+    EXPECT_NE(footnote.find(R"(<w:rFonts w:ascii="B Lotus" w:hAnsi="B Lotus" w:cs="B Lotus"/>)"),
+              std::string::npos)
+        << footnote;
+    EXPECT_NE(footnote.find(R"(<w:sz w:val="22"/><w:szCs w:val="22"/>)"), std::string::npos) << footnote;
+    // Endnotes name no face: theirs keeps the format's 10 points.
+    const auto endnoteStyle = styles.find(R"(w:styleId="EndnoteText")");
+    const std::string endnote =
+        styles.substr(endnoteStyle, styles.find("</w:style>", endnoteStyle) - endnoteStyle);
+    EXPECT_EQ(endnote.find("w:rFonts"), std::string::npos) << endnote;
+    EXPECT_NE(endnote.find(R"(<w:sz w:val="20"/>)"), std::string::npos) << endnote;
+}
+
 TEST(DocxWriter, CommentsAreAnchoredOnTheirParagraph)
 {
     DocTable table;
