@@ -118,9 +118,9 @@ Bytes write(const SaveSource& source, const ContentType& type)
     if (type == ContentType::odt())
         return ODTWriter::writeToData(converted());
     if (type == ContentType::doc())
-        return bytesOf(WordDocumentConverter().rtfToDoc(writeRtfText(text)));
+        return bytesOf(WordDocumentConverter().rtfToDoc(writeRtfText(text, source.zones, source.page)));
     if (type == ContentType::rtf())
-        return bytesOf(writeRtfText(text));
+        return bytesOf(writeRtfText(text, source.zones, source.page));
     if (type == ContentType::markdown())
         return bytesOf(MarkdownWriter::writeToData(text));
 

@@ -19,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 namespace tarno {
 namespace {
@@ -231,14 +230,6 @@ TEST(CommentSaveFidelity, AnUnchangedDocumentSavesByteForByte)
     }
 }
 
-std::string readText(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
-
 // The office suite reads the saved DOCX's comments: all six, each with its
 // text. One conversion takes seconds, so it is done once.
 TEST(CommentSaveFidelity, TheOfficeSuiteReadsTheSavedComments)
@@ -251,14 +242,9 @@ TEST(CommentSaveFidelity, TheOfficeSuiteReadsTheSavedComments)
     testing::ScratchDirectory scratch;
     const auto input = scratch.path() / "saved.docx";
     std::ofstream(input, std::ios::binary).write(reinterpret_cast<const char*>(saved.data()), saved.size());
-    const auto profile = "file://" + (scratch.path() / "profile").string();
-    const auto result =
-        testing::runTool(*soffice,
-                         {"--headless", "--norestore", "-env:UserInstallation=" + profile, "--convert-to",
-                          "fodt", "--outdir", scratch.path().string(), input.string()},
-                         scratch.path());
-    ASSERT_EQ(result.exitCode, 0) << result.output;
-    const std::string flat = readText(scratch.path() / "saved.fodt");
+    const testing::FlatDocument read = testing::suiteFlatDocument(*soffice, input);
+    ASSERT_EQ(read.tool.exitCode, 0) << read.tool.output;
+    const std::string& flat = read.text;
     std::size_t annotations = 0;
     for (auto at = flat.find("<office:annotation "); at != std::string::npos;
          at = flat.find("<office:annotation ", at + 1))

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 #include <QThreadPool>
 
 #include <functional>
@@ -371,6 +372,11 @@ TEST_F(Documents, AutosaveHoldsBackOnlyWhatTheFilesFormatWouldDrop)
         cursor.insertBlock();
         cursor.insertText(QString(QChar::ObjectReplacementCharacter), horizontalRuleFormat());
     };
+    const auto nestedTable = [](QTextCursor& cursor) {
+        cursor.insertBlock();
+        QTextTable* outer = cursor.insertTable(1, 1);
+        outer->cellAt(0, 0).firstCursorPosition().insertTable(1, 1);
+    };
     const char* markdown = "# Title\n\nFirst words and a [link](https://example.org/).\n\n- one\n- two\n";
     const char* rtf = "{\\rtf1\\ansi{\\fonttbl\\f0 Helvetica;}\\f0 First words.\\par}";
     const std::vector<Case> cases = {
@@ -378,7 +384,8 @@ TEST_F(Documents, AutosaveHoldsBackOnlyWhatTheFilesFormatWouldDrop)
         {"Markdown, bold", "b.md", markdown, bold, false},
         {"Markdown, red", "c.md", markdown, colour, true},
         {"RTF, red", "d.rtf", rtf, colour, false},
-        {"RTF, a rule", "e.rtf", rtf, rule, true},
+        {"RTF, a rule", "e.rtf", rtf, rule, false},
+        {"RTF, a table in a table", "f.rtf", rtf, nestedTable, true},
     };
     start();
     for (const Case& c : cases) {
