@@ -793,18 +793,19 @@ void ODTStylesParser::readTextProperties(const XmlAttributes& attributes)
     std::uint32_t& fields = m_current.characterFields;
     using Field = ParsedODTStyle::CharacterField;
 
-    if (const auto font = attributes.value("style:font-name", "fo:font-family")) {
-        std::string fontName = stripApostrophes(*font);
+    // A declared face's name stands for its family.
+    const auto family = [&](std::string_view font) {
+        std::string fontName = stripApostrophes(font);
         if (const auto face = m_table.fontFaces.find(fontName); face != m_table.fontFaces.end())
             fontName = face->second;
-        style.fontName = std::move(fontName);
+        return fontName;
+    };
+    if (const auto font = attributes.value("style:font-name", "fo:font-family")) {
+        style.fontName = family(*font);
         fields |= Field::fontNameField;
     }
     if (const auto font = attributes.value("style:font-name-complex", "style:font-family-complex")) {
-        std::string fontName = stripApostrophes(*font);
-        if (const auto face = m_table.fontFaces.find(fontName); face != m_table.fontFaces.end())
-            fontName = face->second;
-        m_current.complexFontName = std::move(fontName);
+        m_current.complexFontName = family(*font);
         fields |= Field::complexFontNameField;
     }
     // A percentage is relative to a size this reader does not track, so the

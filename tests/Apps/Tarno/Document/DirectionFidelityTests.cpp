@@ -156,10 +156,7 @@ TEST(DirectionFidelity, TheOfficeSuiteReadsTheSavesAsTheOriginal)
     if (!soffice)
         GTEST_SKIP() << "soffice is not installed";
     SuiteRun suite;
-    TarnoDocument opened = open(twoParagraphsDocx(), ContentType::docx());
-    suite.add("original.docx", twoParagraphsDocx());
-    suite.add("docx-save.docx", savedAfterEdit(opened, ContentType::docx()));
-    suite.add("odt-save.odt", savedAfterEdit(opened, ContentType::odt()));
+    suite.addOriginalAndSaves(twoParagraphsDocx());
     ASSERT_TRUE(suite.convert(*soffice, "html"));
     const QStringList original = paragraphDirections(suite.converted("original.docx"));
     ASSERT_EQ(original.size(), 3) << suite.converted("original.docx");

@@ -156,10 +156,7 @@ TEST(FieldFidelity, TheOfficeSuiteReadsTheSameFieldsFromTheSaves)
     if (!soffice)
         GTEST_SKIP() << "soffice is not installed";
     SuiteRun suite;
-    TarnoDocument opened = open(fieldsDocx(), ContentType::docx());
-    suite.add("original.docx", fieldsDocx());
-    suite.add("docx-save.docx", savedAfterEdit(opened, ContentType::docx()));
-    suite.add("odt-save.odt", savedAfterEdit(opened, ContentType::odt()));
+    suite.addOriginalAndSaves(fieldsDocx());
     ASSERT_TRUE(suite.convert(*soffice, "fodt"));
     const std::string original = suiteFields(suite.converted("original.docx"));
     EXPECT_EQ(original, "index 1, page references 1, bookmarks 2");

@@ -94,10 +94,7 @@ TEST(HeadingNumberingFidelity, TheOfficeSuiteReadsTheSameLabelsFromTheSaves)
     if (!soffice)
         GTEST_SKIP() << "soffice is not installed";
     SuiteRun suite;
-    TarnoDocument opened = open(numberedHeadingsDocx(), ContentType::docx());
-    suite.add("original.docx", numberedHeadingsDocx());
-    suite.add("docx-save.docx", savedAfterEdit(opened, ContentType::docx()));
-    suite.add("odt-save.odt", savedAfterEdit(opened, ContentType::odt()));
+    suite.addOriginalAndSaves(numberedHeadingsDocx());
     ASSERT_TRUE(suite.convert(*soffice, "txt:Text"));
     const QStringList original = suiteLines(suite.converted("original.docx"));
     ASSERT_EQ(original.size(), shown.size());

@@ -13,7 +13,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,14 +86,6 @@ inline std::string extensionOf(const ContentType& type)
     return type == ContentType::odt() ? ".odt" : type == ContentType::rtf() ? ".rtf" : ".docx";
 }
 
-inline std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Files written into a scratch folder, then converted by the office suite in
 // one run: what the suite read from each is `converted(name)`.
 class SuiteRun
@@ -108,6 +99,16 @@ public:
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         m_inputs.push_back(path.string());
+    }
+
+    // The original DOCX as "original.docx", and the application's DOCX and
+    // ODT saves of it after an edit as "docx-save.docx" and "odt-save.odt".
+    void addOriginalAndSaves(const Bytes& original)
+    {
+        TarnoDocument opened = open(original, ContentType::docx());
+        add("original.docx", original);
+        add("docx-save.docx", savedAfterEdit(opened, ContentType::docx()));
+        add("odt-save.odt", savedAfterEdit(opened, ContentType::odt()));
     }
 
     // False when the suite could not be run.
@@ -130,7 +131,7 @@ public:
     std::string converted(const std::string& name) const
     {
         const std::filesystem::path input(name);
-        return readFile(m_scratch.path() / "out" / (input.stem().string() + "." + m_format));
+        return testing::readFileText(m_scratch.path() / "out" / (input.stem().string() + "." + m_format));
     }
 
 private:
