@@ -99,6 +99,7 @@ void BodyHandler::fieldCharacter(std::string_view type)
             field.resultReplaced = true; // stays hidden
         } else {
             --m_hiddenFieldDepth;
+            field.kept = keepField(field.instruction);
         }
     } else if (type == "end") {
         if (m_fieldOverflow > 0) {
@@ -117,8 +118,29 @@ void BodyHandler::fieldCharacter(std::string_view type)
             --m_hiddenFieldDepth;
         } else if (field.resultReplaced) {
             --m_hiddenFieldDepth;
+        } else if (field.kept && !m_keptFields.empty()) {
+            m_keptFields.pop_back();
+            keptFieldsChanged();
         }
     }
+}
+
+bool BodyHandler::keepField(std::string_view instruction)
+{
+    if (instruction.find_first_not_of(" \t\r\n") == std::string_view::npos)
+        return false;
+    m_keptFields.push_back(FieldSpan{"f" + std::to_string(++m_keptFieldCount), std::string(instruction)});
+    keptFieldsChanged();
+    return true;
+}
+
+void BodyHandler::keptFieldsChanged()
+{
+    auto* open = frame();
+    if (!open || !open->runOpen)
+        return;
+    flushRunText(*open);
+    open->charStyle.fields = m_keptFields;
 }
 
 void BodyHandler::startSimpleField(std::string_view instruction)
@@ -130,7 +152,9 @@ void BodyHandler::startSimpleField(std::string_view instruction)
     const auto placeholder = m_context.fieldPlaceholders ? zoneFieldToken(instruction) : std::nullopt;
     if (placeholder && enclosingFieldsVisible(0))
         placePlaceholder(*placeholder);
-    m_simpleFields.push_back(placeholder.has_value());
+    m_simpleFields.push_back(placeholder            ? SimpleField::replaced
+                             : keepField(instruction) ? SimpleField::kept
+                                                      : SimpleField::shown);
     if (placeholder)
         ++m_hiddenFieldDepth;
 }

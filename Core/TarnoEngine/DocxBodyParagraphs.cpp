@@ -17,6 +17,7 @@ void BodyHandler::startParagraph()
         open.entry.paragraph.style = defaults->paragraph;
         open.baseCharStyle = defaults->paragraphCharacter;
         open.charStyle = open.baseCharStyle;
+        open.baseComplexScript = defaults->paragraphComplexScript;
     } else {
         open.entry.paragraph.style = fileFormatParagraphDefaults();
     }
@@ -171,9 +172,9 @@ void BodyHandler::startRun()
     open->runText.clear();
     open->charStyle = open->baseCharStyle;
     open->charStyle.commentIds = m_activeCommentIds;
-    open->complexSize.reset();
-    open->complexFont.reset();
-    open->complexScript = false;
+    open->charStyle.fields = m_keptFields;
+    open->complexScript = open->baseComplexScript;
+    open->markedComplex = false;
     if (!m_hyperlinks.empty() && m_hyperlinks.back()) {
         open->charStyle.hyperlinkURL = *m_hyperlinks.back();
         open->charStyle.color = std::string(hyperlinkColor);
@@ -195,12 +196,17 @@ void BodyHandler::flushRunText(ParagraphFrame& open)
     if (open.runText.empty())
         return;
     CharacterStyle style = open.charStyle;
-    if ((open.complexSize || open.complexFont) &&
-        (open.complexScript || docx::holdsComplexScript(open.runText))) {
-        if (open.complexSize)
-            style.fontSize = open.complexSize;
-        if (open.complexFont)
-            style.fontName = open.complexFont;
+    const DocxComplexScript& complex = open.complexScript;
+    if ((complex.fontSize || complex.fontName) &&
+        (open.markedComplex || style.isRightToLeft || docx::holdsComplexScript(open.runText))) {
+        if (complex.fontSize)
+            style.fontSize = complex.fontSize;
+        if (complex.fontName)
+            style.fontName = complex.fontName;
+    }
+    if (!m_pendingBookmarks.empty()) {
+        style.bookmarks = std::move(m_pendingBookmarks);
+        m_pendingBookmarks.clear();
     }
     open.entry.paragraph.runs.emplace_back(TextRun{std::move(open.runText), std::move(style)});
     open.runText.clear();

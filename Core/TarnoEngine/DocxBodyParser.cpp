@@ -177,6 +177,7 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
     case Element::spacing:
     case Element::ind:
     case Element::pageBreakBefore:
+    case Element::bidi:
     case Element::ilvl:
     case Element::numId:
         paragraphProperty(element, attributes);
@@ -326,6 +327,11 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
         // it separates it from the note's text.
         m_separatorSpacePending = m_context.notes;
         break;
+    case Element::bookmarkStart:
+        if (auto name = attributes.value("name", "w:name");
+            name && !name->empty() && m_pendingBookmarks.size() < maxPendingBookmarks)
+            m_pendingBookmarks.emplace_back(*name);
+        break;
     case Element::commentRangeStart:
         if (auto id = attributes.value("id", "w:id")) {
             if (auto* open = frame())
@@ -420,8 +426,12 @@ void BodyHandler::end(Element element)
         if (m_simpleFieldOverflow > 0) {
             --m_simpleFieldOverflow;
         } else if (!m_simpleFields.empty()) {
-            if (m_simpleFields.back())
+            if (m_simpleFields.back() == SimpleField::replaced) {
                 --m_hiddenFieldDepth;
+            } else if (m_simpleFields.back() == SimpleField::kept && !m_keptFields.empty()) {
+                m_keptFields.pop_back();
+                keptFieldsChanged();
+            }
             m_simpleFields.pop_back();
         }
         break;

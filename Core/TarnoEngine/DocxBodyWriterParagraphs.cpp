@@ -134,6 +134,7 @@ void DocxBodyWriter::appendParagraph(std::string& out, const Paragraph& paragrap
         appendRun(out, run);
     }
     m_skipLeadingPageBreaks = false;
+    endParagraphFields(out);
     if (commentIds) {
         for (const int id : *commentIds) {
             out += "<w:commentRangeEnd";
@@ -230,6 +231,10 @@ void DocxBodyWriter::appendParagraphProperties(std::string& out, const Paragraph
             out += "/>";
         }
         out += "</w:tabs>";
+    }
+
+    if (style.isRightToLeft) {
+        out += "<w:bidi/>";
     }
 
     const long long before = toUnits(style.spacingBefore, 20);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <ranges>
 #include <set>
 #include <utility>
 
@@ -244,6 +245,16 @@ void ParsedODTStyle::applyParagraph(ParagraphStyle& target, const ParsedODTStyle
         target.backgroundColor = from.backgroundColor;
     if (fields & tabStopsField)
         target.tabStops = from.tabStops;
+    if (fields & writingModeField)
+        target.isRightToLeft = from.isRightToLeft;
+}
+
+void ParsedODTStyle::applyComplexScript(ParsedODTStyle& target, const ParsedODTStyle& source)
+{
+    if (source.characterFields & complexFontNameField)
+        target.complexFontName = source.complexFontName;
+    if (source.characterFields & complexFontSizeField)
+        target.complexFontSize = source.complexFontSize;
 }
 
 void ParsedODTStyle::tabStopsFromIndent(ParagraphStyle& style)
@@ -294,6 +305,9 @@ void ODTStyleTable::merge(ODTStyleTable other)
         pageNumberFormats[name] = format;
     for (auto& [name, bands] : other.pageLayoutBands)
         pageLayoutBands[name] = bands;
+    for (const std::string& name : other.pageLayouts | std::views::keys)
+        rightToLeftPageLayouts.erase(name);
+    rightToLeftPageLayouts.merge(other.rightToLeftPageLayouts);
     if (!firstMasterPageLayout) {
         firstMasterPageLayout = std::move(other.firstMasterPageLayout);
         firstMasterHasHeader = other.firstMasterHasHeader;
@@ -334,6 +348,11 @@ PageNumbering::Format ODTStyleTable::pageNumberFormat() const
     return found == pageNumberFormats.end() ? PageNumbering::Format::decimal : found->second;
 }
 
+bool ODTStyleTable::pageRightToLeft() const
+{
+    return firstMasterPageLayout && rightToLeftPageLayouts.contains(*firstMasterPageLayout);
+}
+
 std::optional<ParsedODTStyle> ODTStyleTable::resolve(const std::string& name) const
 {
     const auto found = styles.find(name);
@@ -362,6 +381,9 @@ std::optional<ParsedODTStyle> ODTStyleTable::resolve(const std::string& name) co
         const ParsedODTStyle& style = **it;
         ParsedODTStyle::applyParagraph(result.paragraphStyle, style);
         ParsedODTStyle::applyCharacter(result.characterStyle, style);
+        ParsedODTStyle::applyComplexScript(result, style);
+        if (style.paragraphFields & ParsedODTStyle::writingModeField)
+            result.writingModeIsPage = style.writingModeIsPage;
         result.paragraphFields |= style.paragraphFields;
         result.characterFields |= style.characterFields;
         if (style.columnWidth)
@@ -608,6 +630,8 @@ void ODTStylesParser::readPageLayoutProperties(const XmlAttributes& attributes)
                                     : *format == "A" ? Format::upperLetter
                                                      : Format::decimal;
     }
+    if (const auto mode = attributes.value("style:writing-mode"); mode && mode->starts_with("rl"))
+        m_table.rightToLeftPageLayouts.insert(*m_currentPageLayoutName);
     PageSetup& page = m_currentPageLayout;
     for (const auto& [name, field] :
          {std::pair{"fo:page-width", &PageSetup::width}, std::pair{"fo:page-height", &PageSetup::height},
@@ -695,6 +719,11 @@ void ODTStylesParser::readParagraphProperties(const XmlAttributes& attributes)
             style.lineRule = ParagraphStyle::LineRule::atLeast;
             fields |= Field::lineSpacingField;
         }
+    }
+    if (const auto mode = attributes.value("style:writing-mode")) {
+        style.isRightToLeft = mode->starts_with("rl");
+        m_current.writingModeIsPage = *mode == "page";
+        fields |= Field::writingModeField;
     }
     if (const auto breakBefore = attributes.value("fo:break-before")) {
         style.isPageBreakBefore = *breakBefore == "page";
@@ -789,12 +818,20 @@ void ODTStylesParser::readTextProperties(const XmlAttributes& attributes)
     std::uint32_t& fields = m_current.characterFields;
     using Field = ParsedODTStyle::CharacterField;
 
-    if (const auto font = attributes.value("style:font-name", "fo:font-family")) {
-        std::string fontName = stripApostrophes(*font);
+    // A declared face's name stands for its family.
+    const auto family = [&](std::string_view font) {
+        std::string fontName = stripApostrophes(font);
         if (const auto face = m_table.fontFaces.find(fontName); face != m_table.fontFaces.end())
             fontName = face->second;
-        style.fontName = std::move(fontName);
+        return fontName;
+    };
+    if (const auto font = attributes.value("style:font-name", "fo:font-family")) {
+        style.fontName = family(*font);
         fields |= Field::fontNameField;
+    }
+    if (const auto font = attributes.value("style:font-name-complex", "style:font-family-complex")) {
+        m_current.complexFontName = family(*font);
+        fields |= Field::complexFontNameField;
     }
     // A percentage is relative to a size this reader does not track, so the
     // size is left to the paragraph rather than set to a made-up value.
@@ -802,6 +839,12 @@ void ODTStylesParser::readTextProperties(const XmlAttributes& attributes)
         if (const auto points = parseODTLength(*size); points && *points > 0) {
             style.fontSize = *points;
             fields |= Field::fontSizeField;
+        }
+    }
+    if (const auto size = attributes.value("style:font-size-complex")) {
+        if (const auto points = parseODTLength(*size); points && *points > 0) {
+            m_current.complexFontSize = *points;
+            fields |= Field::complexFontSizeField;
         }
     }
     if (const auto weight = attributes.value("fo:font-weight")) {

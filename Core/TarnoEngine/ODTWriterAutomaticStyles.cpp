@@ -149,11 +149,13 @@ std::string ContentWriter::styleName(std::string_view prefix, std::string_view f
 }
 
 std::string ContentWriter::paragraphStyle(const ParagraphStyle& style, BreakBefore breakBefore,
-                                          int headingStyle, bool inList)
+                                          int headingStyle, bool inList, std::string_view listStyleName)
 {
     std::string body;
     if (headingStyle > 0)
         body += " style:parent-style-name=\"Heading_20_" + std::to_string(headingStyle) + "\"";
+    if (!listStyleName.empty())
+        attribute(body, "style:list-style-name", listStyleName);
     const std::optional<int> firstPageNumber = takeFirstPageNumber();
     if (breakBefore == BreakBefore::section || firstPageNumber)
         body += " style:master-page-name=\"Standard\"";
@@ -182,20 +184,26 @@ std::string ContentWriter::paragraphStyle(const ParagraphStyle& style, BreakBefo
             break;
         }
     }
+    // The office suite reads start and end of a right-to-left paragraph as
+    // the page's left and right, and its margins as the paragraph's own
+    // start and end: the start of such a paragraph is the end of the line.
+    const bool rightToLeft = style.isRightToLeft;
     switch (style.alignment) {
     case ParagraphStyle::TextAlignment::left:
-        attribute(body, "fo:text-align", "start");
+        attribute(body, "fo:text-align", rightToLeft ? "end" : "start");
         break;
     case ParagraphStyle::TextAlignment::center:
         attribute(body, "fo:text-align", "center");
         break;
     case ParagraphStyle::TextAlignment::right:
-        attribute(body, "fo:text-align", "end");
+        attribute(body, "fo:text-align", rightToLeft ? "start" : "end");
         break;
     case ParagraphStyle::TextAlignment::justified:
         attribute(body, "fo:text-align", "justify");
         break;
     }
+    if (rightToLeft)
+        attribute(body, "style:writing-mode", "rl-tb");
     if (breakBefore == BreakBefore::page)
         attribute(body, "fo:break-before", "page");
     if (const auto background = hexColor(style.backgroundColor))
@@ -233,17 +241,27 @@ std::string ContentWriter::paragraphStyle(const ParagraphStyle& style, BreakBefo
 std::string ContentWriter::textStyle(const CharacterStyle& style)
 {
     std::string body = "><style:text-properties";
+    // A run is shown in one face and size: its complex-script text (Arabic,
+    // Hebrew, Persian) takes the same, where other programs would fall back
+    // to a face of their own.
     if (style.fontName && !style.fontName->empty()) {
         attribute(body, "style:font-name", *style.fontName);
+        attribute(body, "style:font-name-complex", *style.fontName);
         if (std::find(m_fonts.begin(), m_fonts.end(), *style.fontName) == m_fonts.end())
             m_fonts.push_back(*style.fontName);
     }
-    if (style.fontSize && std::isfinite(*style.fontSize) && *style.fontSize > 0)
+    if (style.fontSize && std::isfinite(*style.fontSize) && *style.fontSize > 0) {
         attribute(body, "fo:font-size", points(*style.fontSize));
-    if (style.isBold)
+        attribute(body, "style:font-size-complex", points(*style.fontSize));
+    }
+    if (style.isBold) {
         attribute(body, "fo:font-weight", "bold");
-    if (style.isItalic)
+        attribute(body, "style:font-weight-complex", "bold");
+    }
+    if (style.isItalic) {
         attribute(body, "fo:font-style", "italic");
+        attribute(body, "style:font-style-complex", "italic");
+    }
     if (style.isUnderline) {
         attribute(body, "style:text-underline-style", "solid");
         attribute(body, "style:text-underline-width", "auto");

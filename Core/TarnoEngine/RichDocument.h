@@ -54,6 +54,18 @@ struct TabStop
     bool operator==(const TabStop&) const = default;
 };
 
+// A field whose result the reader showed as text (a table of contents, a
+// page reference, any field the application does not compute): a save
+// writes it back around that text, with its instruction, so that other
+// programs can update it.
+struct FieldSpan
+{
+    std::string id; // tells two neighbouring fields of the same instruction apart
+    std::string instruction;
+
+    bool operator==(const FieldSpan&) const = default;
+};
+
 // Run formatting. The default value is the empty style.
 struct CharacterStyle
 {
@@ -67,14 +79,23 @@ struct CharacterStyle
     std::optional<std::string> highlightColor;
     bool isSuperscript = false;
     bool isSubscript = false;
+    // Its characters are right-to-left text (Arabic, Hebrew, Persian...):
+    // digits and punctuation among them take its direction too.
+    bool isRightToLeft = false;
     std::optional<std::string> hyperlinkURL;
     // The comments whose range holds these characters, by DocumentComment
     // id. An empty text run carrying ids anchors those comments at its
     // place, with no range. Never inherited from a style.
     std::vector<std::string> commentIds;
+    // The fields whose result holds these characters, outermost first.
+    // Never inherited from a style.
+    std::vector<FieldSpan> fields;
+    // Bookmarks that start at these characters (a page reference names
+    // one). Never inherited from a style.
+    std::vector<std::string> bookmarks;
 
     // Style inheritance: *this is the more specific style, `base` the one it
-    // inherits from. Own values win; the six flags are OR-ed, so a flag set
+    // inherits from. Own values win; the flags are OR-ed, so a flag set
     // anywhere up the chain cannot be cleared further down.
     CharacterStyle merging(const CharacterStyle& base) const;
 
@@ -144,7 +165,11 @@ struct ParagraphStyle
         atLeast
     };
 
+    // Left and right here are the paragraph's start and end: a right-to-left
+    // paragraph starts at the right, so its left alignment and indent are
+    // on the right of the page, as the files have them.
     TextAlignment alignment = TextAlignment::left;
+    bool isRightToLeft = false;
     std::optional<int> headingLevel;
     std::optional<ListType> listType;
     int listLevel = 0;

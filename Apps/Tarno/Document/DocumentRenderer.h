@@ -47,6 +47,8 @@ int headingLevelOf(const ParagraphStyle& style);
 // paragraph starts from it, so the first character always answers for the
 // paragraph, whatever kind of character it is.
 QTextCharFormat paragraphKeys(const ParagraphStyle& style, std::optional<int> listLevel);
+// The paragraph's direction, its indents set at its start and end.
+void setDirection(QTextBlockFormat& format, const ParagraphStyle& style);
 // The engine keys of a char format, copied onto a block format.
 void copyEngineKeys(const QTextCharFormat& keys, QTextBlockFormat& block);
 // The list properties of an item's block: the marker format, and the

@@ -203,7 +203,19 @@ QTextBlockFormat Renderer::bodyBlockFormat(const ParagraphStyle& style, std::opt
     if (style.indentRight != 0)
         format.setRightMargin(style.indentRight);
     setLineHeight(format, style);
+    setDirection(format, style);
     return format;
+}
+
+// The page's left and right are a right-to-left paragraph's end and start.
+void setDirection(QTextBlockFormat& format, const ParagraphStyle& style)
+{
+    format.setLayoutDirection(style.isRightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    if (!style.isRightToLeft)
+        return;
+    const qreal left = format.leftMargin();
+    format.setLeftMargin(format.rightMargin());
+    format.setRightMargin(left);
 }
 
 // A list item hangs its marker in front of its text, at the indents

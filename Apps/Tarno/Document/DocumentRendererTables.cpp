@@ -408,6 +408,7 @@ void Renderer::writeCell(QTextTable& table, const CellPlacement& placement)
             setListIndents(blockFormat, style, *listLevel);
             setListBlockValues(blockFormat, style);
         }
+        setDirection(blockFormat, style);
         const QTextCharFormat keys = paragraphKeys(style, listLevel);
         copyEngineKeys(keys, blockFormat);
         beginBlock({cursor, blockUsed}, blockFormat, keys);

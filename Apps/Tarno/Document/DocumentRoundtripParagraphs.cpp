@@ -341,6 +341,12 @@ Paragraph Converter::convertParagraph(const QTextBlock& block, int* shownNumber,
     }
 
     readBlockFormat(block.blockFormat(), style, paragraphBackground);
+    // What the paragraph shows, also where the editor took its direction
+    // from its text.
+    if (block.textDirection() == Qt::RightToLeft) {
+        style.isRightToLeft = true;
+        std::swap(style.indent, style.indentRight);
+    }
 
     if (block.length() <= 1) {
         // An empty paragraph keeps its paragraph properties (a bordered

@@ -3,6 +3,7 @@
 #include "Document/Text/Attachments.h"
 #include "Document/Text/ColorHex.h"
 #include "Document/Text/DocumentFonts.h"
+#include "Document/Text/FieldSpans.h"
 #include "Document/Text/ParagraphStyleCatalog.h"
 #include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextColors.h"
@@ -74,6 +75,11 @@ CharacterStyle characterStyle(const QTextCharFormat& format,
         format.verticalAlignment() == QTextCharFormat::AlignSuperScript || format.baselineOffset() > 0;
     style.isSubscript =
         format.verticalAlignment() == QTextCharFormat::AlignSubScript || format.baselineOffset() < 0;
+    style.isRightToLeft = boolValue(format, TextKeys::rightToLeftRun);
+    if (const auto fields = stringValue(format, TextKeys::fieldSpans))
+        style.fields = fieldSpansFrom(*fields);
+    if (const auto names = stringValue(format, TextKeys::bookmarkNames))
+        style.bookmarks = bookmarkNamesFrom(*names);
     if (isLink)
         style.hyperlinkURL = stdString(format.anchorHref());
     return style;

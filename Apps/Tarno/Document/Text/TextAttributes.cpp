@@ -54,6 +54,9 @@ constexpr std::array allKeyList{
     TextKeys::endnoteText,
     TextKeys::tabStops,
     TextKeys::rowsMayBreak,
+    TextKeys::rightToLeftRun,
+    TextKeys::fieldSpans,
+    TextKeys::bookmarkNames,
 };
 
 // The engine declares the names; the editor's keys must never drift from them.
