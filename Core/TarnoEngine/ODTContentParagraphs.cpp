@@ -46,7 +46,7 @@ void ODTContentParser::State::flush(OpenParagraph& paragraph) const
     if (notes.empty() && std::none_of(containers.begin(), containers.end(), [](const Container& container) {
             return container.kind == ContainerKind::annotation;
         }))
-        run.style.commentIds = activeCommentIds;
+        run.style.commentIds = openCommentRanges.runIds();
     paragraph.runs.emplace_back(std::move(run));
     paragraph.text.clear();
 }

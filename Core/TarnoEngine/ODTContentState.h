@@ -6,6 +6,7 @@
 // Private to those files; callers use ODTContentParser.
 
 #include "TarnoEngine/ODTContentParser.h"
+#include "TarnoEngine/OpenCommentRanges.h"
 #include "TarnoEngine/ReadBudget.h"
 
 #include <cstddef>
@@ -163,9 +164,8 @@ struct ODTContentParser::State
     // Names of the annotations that have an end (a range); an annotation
     // without one stands at its point.
     std::set<std::string, std::less<>> rangedAnnotations;
-    // The ranged comments open at the text being read, in the order they
-    // opened; each run takes them.
-    std::vector<std::string> activeCommentIds;
+    // Each run read takes the ranged comments open over it.
+    OpenCommentRanges openCommentRanges;
     int bodyParagraphCount = 0; // paragraph blocks delivered to the body so far
     // The number the style of the body's first block gives the first page.
     std::optional<int> firstPageNumber;
