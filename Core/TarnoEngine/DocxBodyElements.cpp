@@ -64,6 +64,8 @@ Element elementFor(std::string_view name)
     case 4:
         if (name == "pBdr")
             return Element::pBdr;
+        if (name == "ptab")
+            return Element::ptab;
         if (name == "left")
             return Element::left;
         if (name == "ilvl")
@@ -92,6 +94,8 @@ Element elementFor(std::string_view name)
             return Element::right;
         if (name == "tcMar")
             return Element::tcMar;
+        if (name == "tblPr")
+            return Element::tblPr;
         if (name == "numId")
             return Element::numId;
         if (name == "color")

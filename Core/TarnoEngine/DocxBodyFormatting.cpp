@@ -80,6 +80,36 @@ void BodyHandler::applyParagraphStyle(std::string_view styleId)
         style.headingLevel = level;
 }
 
+// A positional tab stands at the centre or the right edge of the text
+// whatever stops the paragraph has: it becomes a tab to a stop of its own
+// there, and the paragraph's other stops give way, so that the tab reaches
+// it from wherever the text before it ends.
+void BodyHandler::positionalTab(const XmlAttributes& attributes)
+{
+    auto* open = frame();
+    if (!open)
+        return;
+    const auto alignment = attributes.value("alignment", "w:alignment");
+    const double width = m_context.defaults ? m_context.defaults->textWidth : 468;
+    TabStop stop;
+    if (alignment == "center") {
+        stop.position = width / 2;
+        stop.alignment = TabStop::Alignment::center;
+    } else if (alignment == "right") {
+        stop.position = width;
+        stop.alignment = TabStop::Alignment::right;
+    } else {
+        addInline(Tab{});
+        return;
+    }
+    stop.leader = docxTabLeader(attributes);
+    auto& stops = open->entry.paragraph.style.tabStops;
+    std::erase_if(stops, [&](const TabStop& own) { return own.position != stop.position; });
+    if (stops.empty())
+        stops.push_back(stop);
+    addInline(Tab{});
+}
+
 void BodyHandler::paragraphProperty(Element element, const XmlAttributes& attributes)
 {
     auto* open = frame();

@@ -90,6 +90,22 @@ struct FieldFrame
     bool checkBoxDefault = false;
 };
 
+// An open alternate-content block. Its first choice is read; a picture that
+// choice holds waits here for the fallback's picture, which becomes its
+// fallback (a PNG beside a PDF), and is placed when the block ends.
+struct AlternateContentFrame
+{
+    bool choiceRead = false;
+    bool inChoice = false;
+    // Namespaces the block itself declares (prefix, URI).
+    std::vector<std::pair<std::string, std::string>> namespaces;
+    std::optional<ImageRun> picture;
+    bool pictureFloats = false;
+    ParagraphStyle::TextAlignment pictureAlignment = ParagraphStyle::TextAlignment::left;
+    std::string requirement;
+    std::optional<std::string> fallbackId; // relationship id of the fallback's picture
+};
+
 // An open content control; a check box shows its state, not its content.
 struct ContentControlFrame
 {
@@ -119,6 +135,7 @@ public:
     static bool isSkipped(std::string_view) { return false; }
 
     void startContent(std::string_view name, const XmlAttributes& attributes);
+    void skippedContent(std::string_view name, const XmlAttributes& attributes);
     void endContent(std::string_view);
     void contentCharacters(std::string_view text);
 
@@ -168,6 +185,7 @@ private:
 
     // Paragraph and run formatting, list membership.
     void applyParagraphStyle(std::string_view styleId);
+    void positionalTab(const XmlAttributes& attributes);
     void paragraphProperty(Element element, const XmlAttributes& attributes);
     void shading(const XmlAttributes& attributes);
     void borderEdge(Element element, const XmlAttributes& attributes);
@@ -191,6 +209,8 @@ private:
     // The room inside the table's cells: its own over its style's (or the
     // default table style's) over the format's.
     CellMargins cellMargins(const std::optional<std::string>& styleId, const CellMargins& own) const;
+    DocTable::Alignment tableAlignment(const std::optional<std::string>& styleId,
+                                       const std::optional<DocTable::Alignment>& own) const;
 
     // Images: DrawingML pictures, and the VML ones of older files (a
     // v:imagedata inside a w:pict shape, sized by the shape's style).
@@ -200,6 +220,14 @@ private:
     // The picture of relationship `id` at the pending size, in the open run,
     // or above the open paragraph when it floats.
     void addPicture(std::string_view id);
+    // The picture a relationship id names, at the given size; nothing when
+    // it names none or cannot be read.
+    std::optional<ImageRun> pictureFor(std::string_view id, double width, double height,
+                                       std::optional<std::string> description);
+    void placePicture(ImageRun picture, bool floats, ParagraphStyle::TextAlignment alignment);
+    void startAlternateContent(const XmlAttributes& attributes);
+    void startChoice(const XmlAttributes& attributes);
+    void endAlternateContent();
     // Where a floating picture stands by its horizontal alignment ("center",
     // "right", "outside"; anything else is the left).
     static ParagraphStyle::TextAlignment floatAlignment(std::string_view value);
@@ -246,6 +274,7 @@ private:
         std::optional<std::string> styleId;
         BorderEdges ownBorders;
         CellMargins ownMargins;
+        std::optional<DocTable::Alignment> ownAlignment;
     };
     std::vector<OpenTable> m_tables;
     int m_flatTableDepth = 0;
@@ -288,8 +317,11 @@ private:
     std::vector<ContentControlFrame> m_contentControls;
     int m_contentControlOverflow = 0;
 
-    std::vector<bool> m_alternateContent; // true once a choice was read
+    std::vector<AlternateContentFrame> m_alternateContent;
     int m_alternateContentOverflow = 0;
+    // Namespaces the part's root declares (prefix, URI), for what an
+    // alternate content's choice requirement.
+    std::vector<std::pair<std::string, std::string>> m_rootNamespaces;
 };
 
 } // namespace tarno::docxbody

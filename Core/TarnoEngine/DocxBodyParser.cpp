@@ -50,11 +50,18 @@ void BodyHandler::noteUnkept(std::string_view name)
 
 void BodyHandler::startContent(std::string_view name, const XmlAttributes& attributes)
 {
+    if (m_stack.empty() && m_rootNamespaces.empty())
+        m_rootNamespaces = docx::namespaceDeclarations(attributes);
     noteUnkept(name);
     const Element element = elementFor(name);
     switch (element) {
     case Element::skip:
         skipElement();
+        // The fallback of a choice that held a picture is watched for the
+        // same picture in another format.
+        if (name == "Fallback" && m_alternateContentOverflow == 0 && !m_alternateContent.empty() &&
+            m_alternateContent.back().picture)
+            observeSkipped();
         return;
     case Element::del:
         // A deleted row drops out when the change is accepted; so does a
@@ -84,11 +91,11 @@ void BodyHandler::startContent(std::string_view name, const XmlAttributes& attri
     case Element::Choice:
         // One choice of an alternative-content block is read.
         if (!m_alternateContent.empty()) {
-            if (m_alternateContent.back()) {
+            if (m_alternateContent.back().choiceRead) {
                 skipElement();
                 return;
             }
-            m_alternateContent.back() = true;
+            startChoice(attributes);
         }
         break;
     default:
@@ -162,6 +169,11 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
             applyParagraphStyle(*val);
         break;
     case Element::jc:
+        if (isOpen(Element::tblPr))
+            tableElement(element, attributes);
+        else
+            paragraphProperty(element, attributes);
+        break;
     case Element::spacing:
     case Element::ind:
     case Element::pageBreakBefore:
@@ -205,6 +217,9 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
             addInline(Tab{});
         else if (isOpen(Element::pPr))
             paragraphProperty(element, attributes);
+        break;
+    case Element::ptab:
+        positionalTab(attributes);
         break;
     case Element::sym:
         symbol(attributes);
@@ -361,7 +376,7 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
         break;
     case Element::AlternateContent:
         if (m_alternateContent.size() < maxAlternateContentNesting)
-            m_alternateContent.push_back(false);
+            startAlternateContent(attributes);
         else
             ++m_alternateContentOverflow;
         break;
@@ -411,11 +426,15 @@ void BodyHandler::end(Element element)
     case Element::sdtContent:
         contentControl(element, false);
         break;
+    case Element::Choice:
+        if (m_alternateContentOverflow == 0 && !m_alternateContent.empty())
+            m_alternateContent.back().inChoice = false;
+        break;
     case Element::AlternateContent:
         if (m_alternateContentOverflow > 0)
             --m_alternateContentOverflow;
         else if (!m_alternateContent.empty())
-            m_alternateContent.pop_back();
+            endAlternateContent();
         break;
     default:
         break;

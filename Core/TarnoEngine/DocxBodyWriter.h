@@ -6,6 +6,7 @@
 // document order and records what the package must carry for them.
 
 #include "FormatKit/Bytes.h"
+#include "TarnoEngine/DistinctPictures.h"
 #include "TarnoEngine/RichDocument.h"
 #include "TarnoEngine/ZoneFieldTokens.h"
 
@@ -21,7 +22,10 @@ namespace tarno {
 
 struct DocxImageEntry
 {
-    int number = 0;             // relationship "rImg<number>", part "word/media/image<number>.<ext>"
+    int number = 0; // relationship "rImg<number>"
+    // Part "word/media/image<mediaNumber>.<ext>": the number of the first
+    // use of the same bytes, so that a picture used again is stored once.
+    int mediaNumber = 0;
     std::string_view extension; // from the image's own bytes
     std::string_view mediaType;
     std::shared_ptr<const Bytes> data;
@@ -156,6 +160,8 @@ private:
     void appendTextRun(std::string& out, const TextRun& run);
     void appendSingleTextRun(std::string& out, std::string_view text, const CharacterStyle& style);
     void appendImageRun(std::string& out, const ImageRun& run);
+    // One w:drawing of the picture with these bytes, at the run's size.
+    void appendDrawing(std::string& out, const ImageRun& run, const std::shared_ptr<const Bytes>& data);
     void appendField(std::string& out, ZoneField field, const CharacterStyle& style);
     int numberingIdFor(const ParagraphStyle& style);
     int newListInstance(ParagraphStyle::ListType type);
@@ -164,6 +170,8 @@ private:
     const RichDocument& m_document;
     int m_nextRelId = 1;
     std::vector<DocxImageEntry> m_imageEntries;
+    DistinctPictures m_distinctPictures;
+    std::vector<int> m_mediaNumbers; // by distinct picture
     std::vector<DocxHyperlinkEntry> m_hyperlinkEntries;
 
     struct NoteSeries

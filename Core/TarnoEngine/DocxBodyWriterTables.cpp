@@ -5,6 +5,7 @@
 #include "TarnoEngine/DocxBodyWriter.h"
 
 #include "TarnoEngine/DocxBodyWriterMarkup.h"
+#include "TarnoEngine/DocxStylesParser.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,9 +90,15 @@ void DocxBodyWriter::appendTable(std::string& out, const DocTable& table)
         out += " w:w=\"0\" w:type=\"auto\"";
     }
     out += "/>";
-    if (table.indent != 0) {
+    if (table.alignment != DocTable::Alignment::left)
+        out += table.alignment == DocTable::Alignment::center ? "<w:jc w:val=\"center\"/>"
+                                                              : "<w:jc w:val=\"right\"/>";
+    // The file states no compatibility mode, so its indent is read to the
+    // first cell's text.
+    if (const double indent = table.indent + docxFirstCellTextInset(table);
+        table.alignment == DocTable::Alignment::left && indent != 0) {
         out += "<w:tblInd";
-        appendAttribute(out, "w:w", toUnits(table.indent, 20));
+        appendAttribute(out, "w:w", toUnits(indent, 20));
         appendAttribute(out, "w:type", "dxa");
         out += "/>";
     }

@@ -62,7 +62,7 @@ void appendRelationship(std::string& out, std::string_view id, std::string_view 
 
 std::string mediaTarget(const DocxImageEntry& entry)
 {
-    return "media/image" + std::to_string(entry.number) + "." + std::string(entry.extension);
+    return "media/image" + std::to_string(entry.mediaNumber) + "." + std::string(entry.extension);
 }
 
 // Relationships of the images and links in [begin, end) of the writer's
@@ -192,10 +192,12 @@ std::string generateCommentsXML(const RichDocument& document)
 std::string DocxWriter::generateStylesXML()
 {
     std::string out = wordRootStart("w:styles");
-    // The defaults are the model's own (no family, 8 points after, 1.15
-    // lines), so that a file read back gives the paragraphs and runs that
-    // were written; every run the editor writes names its family and size.
-    out += "<w:docDefaults><w:rPrDefault><w:rPr/></w:rPrDefault></w:docDefaults>"
+    // The defaults are the model's own (no family, 12 points, 8 points
+    // after, 1.15 lines), so that a file read back gives the paragraphs and
+    // runs that were written; every run the editor writes names its family
+    // and size. The size is stated: the format's own is 10 points.
+    out += "<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/></w:rPr>"
+           "</w:rPrDefault></w:docDefaults>"
            "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/>"
            "<w:pPr><w:spacing w:after=\"160\" w:line=\"276\" w:lineRule=\"auto\"/></w:pPr></w:style>";
     constexpr int headingHalfPoints[DocxBodyWriter::headingStyleCount] = {32, 26, 24, 22, 20, 20, 20, 20, 20};
@@ -412,8 +414,10 @@ std::vector<DocxWriter::Part> DocxWriter::generateParts() const
         parts.push_back({"word/settings.xml",
                          wordRootStart("w:settings") + "<w:evenAndOddHeaders/></w:settings>", nullptr});
     }
+    // Each picture once, however many uses point at it.
     for (const auto& entry : body.imageEntries()) {
-        parts.push_back({"word/" + mediaTarget(entry), {}, entry.data});
+        if (entry.number == entry.mediaNumber)
+            parts.push_back({"word/" + mediaTarget(entry), {}, entry.data});
     }
     return parts;
 }

@@ -125,20 +125,34 @@ bool isEncryptedPackage(const std::filesystem::path& url)
     return isEncryptedPackage(data);
 }
 
-// Whether the settings ask for separate even-page headers and footers.
-bool readsEvenAndOddHeaders(const Bytes& settings)
+// What the settings part says that the reading needs.
+struct DocxSettings
+{
+    bool evenAndOddHeaders = false;
+    // The version of the format whose layout rules the file follows; 0
+    // when it names none (the earliest).
+    long long compatibilityMode = 0;
+};
+
+DocxSettings readDocxSettings(const Bytes& settings)
 {
     struct Handler : XmlHandler
     {
-        bool on = false;
+        DocxSettings read;
         void startElement(std::string_view name, const XmlAttributes& attributes) override
         {
-            if (XmlReader::localName(name) == "evenAndOddHeaders")
-                on = docx::isOn(attributes.value("val", "w:val"));
+            const std::string_view local = XmlReader::localName(name);
+            if (local == "evenAndOddHeaders") {
+                read.evenAndOddHeaders = docx::isOn(attributes.value("val", "w:val"));
+            } else if (local == "compatSetting" &&
+                       attributes.value("name", "w:name") == "compatibilityMode") {
+                const auto val = attributes.value("val", "w:val");
+                read.compatibilityMode = val ? docx::parseInteger(*val).value_or(0) : 0;
+            }
         }
     } handler;
     XmlReader::parse(settings, handler); // what was read before an error stands
-    return handler.on;
+    return handler.read;
 }
 
 struct SharedTables
@@ -353,6 +367,9 @@ struct PackageReading
             tables.styles = DocxStylesParser::parse(*stylesPart, tables.themeFonts, &tables.defaults);
         if (const auto numberingPart = namedPart("numbering", "numbering.xml"))
             tables.numbering = DocxNumberingParser::parse(*numberingPart);
+        if (const auto settingsPart = namedPart("settings", "settings.xml"))
+            settings = readDocxSettings(*settingsPart);
+        tables.defaults.tableIndentToText = settings.compatibilityMode < docxTableEdgeIndentMode;
     }
 
     std::optional<Bytes> namedPart(std::string_view type, std::string_view usualName)
@@ -414,6 +431,9 @@ struct PackageReading
     {
         document.pageSetup = body.pageSetup;
         document.pageNumbering = body.pageNumbering;
+        // Headers and footers stand on the text width of the page.
+        if (const auto& page = body.pageSetup; page && page->width - page->marginLeft - page->marginRight > 0)
+            tables.defaults.textWidth = page->width - page->marginLeft - page->marginRight;
         const auto zone = [&](bool header, std::string_view kind) {
             return readHeaderOrFooter(header, kind, body.sectionReferences, relationships, tables, mainPath,
                                       archive, store, budget);
@@ -437,11 +457,7 @@ struct PackageReading
         }
     }
 
-    void readSettings()
-    {
-        if (const auto settingsPart = namedPart("settings", "settings.xml"))
-            document.oddEvenHeaders = readsEvenAndOddHeaders(*settingsPart);
-    }
+    void readSettings() { document.oddEvenHeaders = settings.evenAndOddHeaders; }
 
     // What the body read says the model does not keep, beside what the
     // sections said.
@@ -459,6 +475,7 @@ struct PackageReading
     std::optional<MainPartScan> mainScan;
     DocxRelationshipTable relationships;
     SharedTables tables;
+    DocxSettings settings;
     RichDocument document;
 };
 

@@ -62,6 +62,7 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
     // like) are not the whole table's.
     int tableBordersDepth = 0;
     int cellMarginsDepth = 0;
+    int tablePropertiesDepth = 0;
     int conditionalDepth = 0;
     int tabsDepth = 0;
 
@@ -86,6 +87,8 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
             ++tableBordersDepth;
         } else if (name == "tblCellMar") {
             ++cellMarginsDepth;
+        } else if (name == "tblPr") {
+            ++tablePropertiesDepth;
         } else if (name == "tblStylePr") {
             ++conditionalDepth;
         } else if (name == "tabs") {
@@ -102,14 +105,20 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
             const auto id = attributes.value("styleId", "w:styleId");
             currentStyleId = id ? std::optional<std::string>(*id) : std::nullopt;
             current = RawStyle();
-            if (id && attributes.value("type", "w:type") == "paragraph" &&
-                isOn(attributes.value("default", "w:default")) && !defaultParagraphStyleId)
+            // An attribute, not an element: absent, the style is no default.
+            const auto marked = attributes.value("default", "w:default");
+            const bool isDefault = marked && isOn(marked);
+            if (id && attributes.value("type", "w:type") == "paragraph" && isDefault &&
+                !defaultParagraphStyleId)
                 defaultParagraphStyleId = std::string(*id);
-            if (id && attributes.value("type", "w:type") == "table" &&
-                isOn(attributes.value("default", "w:default")) && !defaultTableStyleId)
+            if (id && attributes.value("type", "w:type") == "table" && isDefault && !defaultTableStyleId)
                 defaultTableStyleId = std::string(*id);
         } else if (name == "basedOn") {
             current.style.basedOn = val ? std::optional<std::string>(*val) : std::nullopt;
+        } else if (name == "jc" && tablePropertiesDepth > 0) {
+            // A table style's w:jc places its tables, not their text.
+            if (conditionalDepth == 0)
+                current.style.tableAlignment = docxTableAlignment(val);
         } else if (name == "jc") {
             if (const auto alignment = docxAlignment(val))
                 paragraph.alignment = alignment;
@@ -156,6 +165,8 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
             --tableBordersDepth;
         } else if (name == "tblCellMar") {
             --cellMarginsDepth;
+        } else if (name == "tblPr") {
+            --tablePropertiesDepth;
         } else if (name == "tblStylePr") {
             --conditionalDepth;
         } else if (name == "tabs") {
@@ -229,6 +240,8 @@ DocxStyleTable resolveInheritance(std::unordered_map<std::string, RawStyle>& sty
                 }
                 inheritEdges(style.style.tableBorders, parent->second.style.tableBorders);
                 inheritMargins(style.style.cellMargins, parent->second.style.cellMargins);
+                if (!style.style.tableAlignment)
+                    style.style.tableAlignment = parent->second.style.tableAlignment;
             }
             style.state = RawStyle::resolved;
         }
@@ -322,17 +335,34 @@ std::optional<DocxTabChange> docxTabChange(const XmlAttributes& attributes)
         change.stop.alignment = Alignment::decimal;
     else
         return std::nullopt;
+    change.stop.leader = docxTabLeader(attributes);
+    return change;
+}
+
+TabStop::Leader docxTabLeader(const XmlAttributes& attributes)
+{
     const auto leader = attributes.value("leader", "w:leader").value_or("none");
     using Leader = TabStop::Leader;
     if (leader == "dot")
-        change.stop.leader = Leader::dot;
-    else if (leader == "hyphen")
-        change.stop.leader = Leader::hyphen;
-    else if (leader == "underscore" || leader == "heavy")
-        change.stop.leader = Leader::underscore;
-    else if (leader == "middleDot")
-        change.stop.leader = Leader::middleDot;
-    return change;
+        return Leader::dot;
+    if (leader == "hyphen")
+        return Leader::hyphen;
+    if (leader == "underscore" || leader == "heavy")
+        return Leader::underscore;
+    if (leader == "middleDot")
+        return Leader::middleDot;
+    return Leader::none;
+}
+
+std::optional<DocTable::Alignment> docxTableAlignment(std::optional<std::string_view> val)
+{
+    if (val == "left" || val == "start")
+        return DocTable::Alignment::left;
+    if (val == "center")
+        return DocTable::Alignment::center;
+    if (val == "right" || val == "end")
+        return DocTable::Alignment::right;
+    return std::nullopt;
 }
 
 std::optional<ParagraphStyle::TextAlignment> docxAlignment(std::optional<std::string_view> val)
@@ -471,6 +501,17 @@ CellMargins docxDefaultCellMargins()
     return CellMargins{0.0, 5.4, 0.0, 5.4};
 }
 
+double docxFirstCellTextInset(const DocTable& table)
+{
+    if (!table.rows.empty() && !table.rows.front().cells.empty()) {
+        if (const auto own = table.rows.front().cells.front().margins.left)
+            return *own;
+    }
+    if (table.cellMargins && table.cellMargins->left)
+        return *table.cellMargins->left;
+    return *docxDefaultCellMargins().left;
+}
+
 std::optional<std::string> docxFontOf(const XmlAttributes& attributes, const DocxThemeFonts& theme)
 {
     // A theme attribute wins over the family named beside it.
@@ -503,12 +544,17 @@ DocxStyleTable DocxStylesParser::parse(const Bytes& xml, const DocxThemeFonts& t
             defaults->documentCharacter = character;
             handler.documentDefaults->style.paragraph.applyTo(defaults->documentParagraph);
         }
+        // Text whose styles state no size is drawn at the format's own size,
+        // not at the size of text typed here.
+        if (!defaults->documentCharacter.fontSize)
+            defaults->documentCharacter.fontSize = docxUnstatedFontSize;
         defaults->paragraph = defaults->documentParagraph;
         defaults->paragraphCharacter = defaults->documentCharacter;
         if (handler.defaultTableStyleId) {
             if (const auto found = table.find(*handler.defaultTableStyleId); found != table.end()) {
                 defaults->tableBorders = found->second.tableBorders;
                 defaults->cellMargins = found->second.cellMargins;
+                defaults->tableAlignment = found->second.tableAlignment;
             }
         }
         if (handler.defaultParagraphStyleId) {

@@ -26,6 +26,8 @@ void applyTabChanges(std::vector<TabStop>& stops, const std::vector<DocxTabChang
 // What a w:tab inside w:tabs states; absent for a stop the model has no
 // kind for (bar, num) or no readable position.
 std::optional<DocxTabChange> docxTabChange(const XmlAttributes& attributes);
+// The w:leader of a w:tab or w:ptab.
+TabStop::Leader docxTabLeader(const XmlAttributes& attributes);
 
 // The paragraph formatting a style states: absent where it says nothing, so
 // that an explicit 0 differs from a value left to the styles beneath.
@@ -61,10 +63,15 @@ struct ParsedStyle
     BorderEdges tableBorders;
     // Its w:tblPr/w:tblCellMar, side by side over its base's.
     CellMargins cellMargins;
+    // Its w:tblPr/w:jc, or its base's.
+    std::optional<DocTable::Alignment> tableAlignment;
 };
 
 // w:jc's alignment; absent for a value the model has no alignment for.
 std::optional<ParagraphStyle::TextAlignment> docxAlignment(std::optional<std::string_view> val);
+// A table's w:jc; absent for a value that places no table (both,
+// distribute and the like).
+std::optional<DocTable::Alignment> docxTableAlignment(std::optional<std::string_view> val);
 
 // The family of a w:rFonts: a theme attribute resolved through `theme`,
 // else w:ascii, else w:hAnsi; absent when it names none (East Asian and
@@ -98,6 +105,18 @@ std::optional<double>* docxCellMarginSide(CellMargins& margins, std::string_view
 // the document's default table style says otherwise: a twentieth of an inch
 // and a half on each side, none above and below.
 CellMargins docxDefaultCellMargins();
+// How far the text of a table's first cell stands from the table's edge
+// as a reader finds it: the cell's own left margin, else the table's,
+// else the format's. A w:tblInd measured to the text is the table's
+// indent plus this.
+double docxFirstCellTextInset(const DocTable& table);
+
+// The size of text in a file whose styles part states no size anywhere
+// (points).
+inline constexpr double docxUnstatedFontSize = 10;
+// The first w:compatibilityMode whose w:tblInd is measured to the table's
+// edge; a table made here is written that way round too.
+inline constexpr long long docxTableEdgeIndentMode = 15;
 
 using DocxStyleTable = std::unordered_map<std::string, ParsedStyle>;
 
@@ -119,8 +138,16 @@ struct DocxStyleDefaults
     // The borders of the default table style, which a table that names no
     // style of its own takes.
     BorderEdges tableBorders;
-    // The default table style's cell margins, likewise.
+    // The default table style's cell margins and alignment, likewise.
     CellMargins cellMargins;
+    std::optional<DocTable::Alignment> tableAlignment;
+    // The file measures a table's w:tblInd to the text of its first cell,
+    // as files of the format's versions before docxTableEdgeIndentMode do,
+    // not to the table's edge. Set from the settings part, not the styles.
+    bool tableIndentToText = false;
+    // The width of the text a positional tab (w:ptab) measures from: the
+    // page's, once its sections are read.
+    double textWidth = 468;
 };
 
 // Reads the styles part into a table by w:styleId, with w:basedOn inheritance

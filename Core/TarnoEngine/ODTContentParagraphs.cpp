@@ -171,8 +171,12 @@ void ODTContentParser::State::startParagraph(std::string_view local, const XmlAt
     paragraph.containerDepth = containers.size();
     CharacterStyle base;
     paragraph.style = fileFormatParagraphDefaults();
-    if (styles.defaultParagraphStyle)
+    // The default style lies beneath every paragraph style: its face and
+    // size are the body text's wherever the styles above name none.
+    if (styles.defaultParagraphStyle) {
         ParsedODTStyle::applyParagraph(paragraph.style, *styles.defaultParagraphStyle);
+        ParsedODTStyle::applyCharacter(base, *styles.defaultParagraphStyle);
+    }
     std::uint32_t paragraphFields = 0;
     if (const ParsedODTStyle* style = resolve(attributes.value("text:style-name"))) {
         ParsedODTStyle::applyParagraph(paragraph.style, *style);

@@ -56,6 +56,7 @@ struct ODTContentParser::State
         std::optional<double> width;
         std::optional<double> height;
         std::optional<std::string> imageHref;
+        std::optional<std::string> fallbackHref; // a further image of the frame
         // Anchored to its paragraph (or a character of it) rather than
         // standing in the line: shown above the paragraph, placed as its
         // style says.
@@ -105,6 +106,7 @@ struct ODTContentParser::State
         std::optional<double> width;
         std::optional<double> widthPercent;
         double indent = 0;
+        DocTable::Alignment alignment = DocTable::Alignment::left;
         bool columnsSettled = false;
         bool inRow = false;
         TableRow row;

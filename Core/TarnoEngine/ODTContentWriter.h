@@ -8,6 +8,7 @@
 // pictures the package must carry.
 
 #include "FormatKit/Bytes.h"
+#include "TarnoEngine/DistinctPictures.h"
 #include "TarnoEngine/RichDocument.h"
 
 #include <array>
@@ -172,6 +173,8 @@ private:
     // Runs and pictures (ODTWriterRuns.cpp).
     void writeRun(std::string& out, const Run& run, bool inNote);
     void writeImage(std::string& out, const ImageRun& image);
+    // One draw:image of a frame, its bytes stored once however often used.
+    void appendFrameImage(std::string& out, const std::shared_ptr<const Bytes>& bytes);
 
     // Notes and comments (ODTWriterNotes.cpp).
     void writeCommentedRun(std::string& out, const TextRun& run, bool inNote);
@@ -206,7 +209,8 @@ private:
     std::map<int, std::string> m_lastListElement; // by model list id
     int m_listElementCount = 0;
     std::vector<Picture> m_pictures;
-    std::map<const Bytes*, std::string> m_picturePaths;
+    // One part per distinct picture, in the order of m_pictures.
+    DistinctPictures m_distinctPictures;
     std::map<int, std::vector<const DocumentComment*>> m_commentsByParagraph;
     std::vector<const DocumentComment*> m_carriedComments;
     struct CommentMarks

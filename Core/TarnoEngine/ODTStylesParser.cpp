@@ -366,6 +366,8 @@ std::optional<ParsedODTStyle> ODTStyleTable::resolve(const std::string& name) co
             result.tableWidthPercent = style.tableWidthPercent;
         if (style.tableIndent)
             result.tableIndent = style.tableIndent;
+        if (style.tableAlignment)
+            result.tableAlignment = style.tableAlignment;
         if (style.cellBackgroundColor)
             result.cellBackgroundColor = style.cellBackgroundColor;
         for (auto edge : {&BorderEdges::top, &BorderEdges::left, &BorderEdges::bottom, &BorderEdges::right}) {
@@ -835,6 +837,12 @@ void ODTStylesParser::readTableProperties(const XmlAttributes& attributes)
         m_current.tableWidthPercent = positive(parseNumber(share->substr(0, share->size() - 1)));
     // A table set against the margins or centred takes no indent of its own.
     const auto align = attributes.value("table:align");
+    if (align == "center")
+        m_current.tableAlignment = DocTable::Alignment::center;
+    else if (align == "right")
+        m_current.tableAlignment = DocTable::Alignment::right;
+    else if (align)
+        m_current.tableAlignment = DocTable::Alignment::left;
     if (const auto margin = attributes.value("fo:margin-left"); margin && (!align || *align == "left"))
         m_current.tableIndent = parseODTLength(*margin);
 }

@@ -70,11 +70,12 @@ struct ParsedODTStyle
     std::uint32_t characterFields = 0;
 
     // Table column and cell properties.
-    std::optional<double> columnWidth;              // points
-    std::optional<double> relativeColumnWidth;      // a share among the table's columns ("1234*")
-    std::optional<double> tableWidth;               // points
-    std::optional<double> tableWidthPercent;        // of the text width
-    std::optional<double> tableIndent;              // points, from the left margin
+    std::optional<double> columnWidth;         // points
+    std::optional<double> relativeColumnWidth; // a share among the table's columns ("1234*")
+    std::optional<double> tableWidth;          // points
+    std::optional<double> tableWidthPercent;   // of the text width
+    std::optional<double> tableIndent;         // points, from the left margin
+    std::optional<DocTable::Alignment> tableAlignment;
     std::optional<std::string> cellBackgroundColor; // RRGGBB
     BorderEdges cellBorders;                        // the edges the style states
     CellMargins cellPadding;                        // the sides the style states (fo:padding*)

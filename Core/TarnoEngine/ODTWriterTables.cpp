@@ -145,8 +145,11 @@ void ContentWriter::writeTable(std::string& out, const DocTable& table, bool pag
                   points(tableWidth.value_or(textWidth() * *table.widthPercent / 100)));
         if (percent)
             attribute(tableBody, "style:rel-width", number(*table.widthPercent) + "%");
-        attribute(tableBody, "table:align", "left");
-        if (std::isfinite(table.indent) && table.indent != 0)
+        attribute(tableBody, "table:align",
+                  table.alignment == DocTable::Alignment::center  ? "center"
+                  : table.alignment == DocTable::Alignment::right ? "right"
+                                                                  : "left");
+        if (table.alignment == DocTable::Alignment::left && std::isfinite(table.indent) && table.indent != 0)
             attribute(tableBody, "fo:margin-left", points(table.indent));
     } else {
         attribute(tableBody, "table:align", "margins");

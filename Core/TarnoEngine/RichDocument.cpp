@@ -82,6 +82,17 @@ std::shared_ptr<const Bytes> ImageRun::resolveImageData() const
     return nullptr;
 }
 
+std::shared_ptr<const Bytes> ImageRun::resolveFallbackData() const
+{
+    if (!fallback)
+        return nullptr;
+    if (fallback->imageData)
+        return fallback->imageData;
+    if (imageStore && fallback->imagePath)
+        return imageStore->imageData(*fallback->imagePath);
+    return nullptr;
+}
+
 std::vector<Paragraph> splitAfterSectionBreaks(const Paragraph& paragraph)
 {
     bool cut = false;

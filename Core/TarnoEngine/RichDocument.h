@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -188,6 +189,23 @@ struct TextRun
     bool operator==(const TextRun&) const = default;
 };
 
+// A second encoding of a picture, kept beside one whose format not every
+// program draws (a PDF with a PNG of it): the application draws it where it
+// cannot draw the first, and a save writes both.
+struct ImageFallback
+{
+    // The bytes, or a part path in the picture's own store.
+    std::shared_ptr<const Bytes> imageData;
+    std::optional<std::string> imagePath;
+    // Where the two came from a DOCX file's alternate content: what its
+    // choice required ("wps") and the namespaces those prefixes named, so
+    // that a save asks readers for the same.
+    std::string requirement;
+    std::vector<std::pair<std::string, std::string>> namespaces; // prefix, URI
+
+    bool operator==(const ImageFallback&) const = default;
+};
+
 // An inline image: either its bytes, or a store and a part path to load them
 // from on first use.
 struct ImageRun
@@ -198,6 +216,7 @@ struct ImageRun
     double width = 0;
     double height = 0;
     std::optional<std::string> altText;
+    std::optional<ImageFallback> fallback;
 
     static ImageRun withData(Bytes data, double width, double height,
                              std::optional<std::string> altText = std::nullopt);
@@ -206,6 +225,8 @@ struct ImageRun
 
     // The inline bytes, else the store's bytes for the path, else null.
     std::shared_ptr<const Bytes> resolveImageData() const;
+    // The same for the fallback; null without one.
+    std::shared_ptr<const Bytes> resolveFallbackData() const;
 
     bool operator==(const ImageRun&) const = default;
 };
@@ -339,6 +360,14 @@ struct TableRow
 
 struct DocTable
 {
+    // Where the table stands between the text's edges.
+    enum class Alignment
+    {
+        left, // moved right by `indent`
+        center,
+        right
+    };
+
     std::vector<TableRow> rows;
     // Whether a table whose edges are not stated one by one (`borders`
     // absent) has the plain grid of a table made here.
@@ -354,6 +383,7 @@ struct DocTable
     std::optional<double> widthPercent;
     // From the text's left edge to the table's.
     double indent = 0;
+    Alignment alignment = Alignment::left;
     // The room inside its cells as the file states it, its style's and its
     // format's default included; absent for a table made here, whose cells
     // have the editor's own.

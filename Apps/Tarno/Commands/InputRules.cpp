@@ -79,22 +79,42 @@ std::optional<Conversion> checkBlockLevelRule(PageTextItem* item, const QTextBlo
     const Conversion original{text, {start, int(text.size())}, {}, {}, {}, {}};
 
     if (typed.endsWith(QLatin1Char(' '))) {
+        // What follows a page or section break starts a page: a prefix
+        // typed there styles the text after the break alone.
+        const int afterBreak = [&] {
+            for (int k = std::min(caret - start, int(text.size())); k-- > 0;) {
+                if (text[k] == QChar(0x0C) || text[k] == QChar(0x1D))
+                    return k + 1;
+            }
+            return 0;
+        }();
+        const QString line = text.mid(afterBreak);
         for (const BlockPrefix& rule : stylePrefixes) {
             const QString prefix = QString::fromLatin1(rule.prefix);
-            if (!text.startsWith(prefix) || caret != start + prefix.size()) {
+            if (!line.startsWith(prefix) || caret != start + afterBreak + prefix.size()) {
                 continue;
             }
             QTextCursor edit(document);
             edit.beginEditBlock();
-            edit.setPosition(start);
-            edit.setPosition(start + int(prefix.size()), QTextCursor::KeepAnchor);
+            int lineStart = start;
+            if (afterBreak > 0) {
+                // The break ends the paragraph before, so that the text
+                // on the page it ends keeps its own style.
+                QTextCursor typedText(document);
+                typedText.setPosition(start + afterBreak + 1);
+                edit.setPosition(start + afterBreak);
+                edit.insertBlock(edit.blockFormat(), typedText.charFormat());
+                lineStart = edit.position();
+            }
+            edit.setPosition(lineStart);
+            edit.setPosition(lineStart + int(prefix.size()), QTextCursor::KeepAnchor);
             edit.removeSelectedText();
-            placeCaret(item, start);
+            placeCaret(item, lineStart);
             applyParagraphStyle(QString::fromLatin1(rule.styleName), CommandTarget(item));
             edit.endEditBlock();
-            Conversion done = original;
-            const QTextBlock converted = document->findBlock(start);
-            done.convertedRange = {start, converted.length() - 1};
+            Conversion done{line, {lineStart, int(line.size())}, {}, {}, {}, {}};
+            const QTextBlock converted = document->findBlock(lineStart);
+            done.convertedRange = {lineStart, converted.length() - 1};
             done.convertedText = converted.text();
             done.styleName = QString::fromLatin1(rule.styleName);
             return done;

@@ -67,6 +67,11 @@ int headingLevel(const QTextCharFormat& format)
     return size >= 20 ? 1 : size >= 16 ? 2 : size >= 14 ? 3 : 0;
 }
 
+bool isBreakCharacter(QChar character)
+{
+    return character == QChar(0x0C) || character == QChar(0x1D);
+}
+
 // A contiguous run of marked characters: one table.
 struct MarkedRun
 {
@@ -233,9 +238,20 @@ std::vector<TableOfContentsHeading> tableOfContentsHeadings(const QTextDocument&
         return headings;
     }
     for (QTextBlock block = text.findBlock(std::max(0, position)); block.isValid(); block = block.next()) {
-        // The caret's own paragraph counts from the caret.
-        const int start = std::max(block.position(), position);
-        const QString title = block.text().mid(start - block.position()).trimmed();
+        // The caret's own paragraph counts from the caret. A heading is the
+        // first words of its paragraph on a page: a page or section break
+        // before them leaves the page it ends behind, one after them takes
+        // the rest of the paragraph to the next page.
+        const QString paragraph = block.text();
+        int offset = std::max(block.position(), position) - block.position();
+        while (offset < paragraph.size() &&
+               (paragraph[offset].isSpace() || isBreakCharacter(paragraph[offset])))
+            ++offset;
+        int end = offset;
+        while (end < paragraph.size() && !isBreakCharacter(paragraph[end]))
+            ++end;
+        const QString title = paragraph.mid(offset, end - offset).trimmed();
+        const int start = block.position() + offset;
         if (title.isEmpty() || start >= length) {
             continue;
         }

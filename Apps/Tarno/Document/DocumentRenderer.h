@@ -144,6 +144,7 @@ private:
 
     // Tables (DocumentRendererTables.cpp).
     double textWidth() const;
+    double pageMarginLeft() const;
     void markUnusedBlockAsSeparator(QTextCursor& cursor, bool inCell) const;
     void writeTable(const DocTable& table, Target target, double available);
     void writeCell(QTextTable& table, const CellPlacement& placement);

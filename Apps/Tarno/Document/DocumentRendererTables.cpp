@@ -210,6 +210,15 @@ double Renderer::textWidth() const
     return fullTextWidth;
 }
 
+// How far a table in the body may stand out to the left of the text: to
+// the paper's edge.
+double Renderer::pageMarginLeft() const
+{
+    if (m_model.pageSetup && leavesTextArea(*m_model.pageSetup))
+        return std::max(0.0, m_model.pageSetup->marginLeft);
+    return 72;
+}
+
 // In a cell the block's character format is merged, as beginBlock does.
 void Renderer::markUnusedBlockAsSeparator(QTextCursor& cursor, bool inCell) const
 {
@@ -292,7 +301,13 @@ void Renderer::writeTable(const DocTable& table, Target target, double available
         }
         columnPoints = *widths;
         format.setWidth(QTextLength(QTextLength::FixedLength, total));
-        format.setLeftMargin(std::clamp(table.indent, 0.0, std::max(0.0, available - total)));
+        if (table.alignment == DocTable::Alignment::center)
+            format.setAlignment(Qt::AlignHCenter);
+        else if (table.alignment == DocTable::Alignment::right)
+            format.setAlignment(Qt::AlignRight);
+        else
+            format.setLeftMargin(
+                std::clamp(table.indent, nested ? 0.0 : -pageMarginLeft(), std::max(0.0, available - total)));
     } else {
         for (double percentage : columnPercentages(table, columns)) {
             constraints.push_back(QTextLength(QTextLength::PercentageLength, percentage));

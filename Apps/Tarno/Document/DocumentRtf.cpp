@@ -248,7 +248,8 @@ QByteArray writeRtfText(const QTextDocument& text)
             const std::optional<ImageRun> run = imageRunOf(format);
             if (!run)
                 return std::nullopt;
-            const std::shared_ptr<const Bytes> data = run->resolveImageData();
+            // RTF holds one picture: the one drawn here.
+            const std::shared_ptr<const Bytes> data = shownImageData(*run);
             if (!data || data->empty())
                 return std::nullopt;
             QSizeF size = objectSize(format);

@@ -269,8 +269,12 @@ private:
     Flow placeItem(Item& item, Flow flow);
     Flow placeBlock(BlockLines& lines, Flow flow, std::vector<BreakMark>* marks, bool honourBreaks);
     Flow placeTable(Item& item, Flow flow);
-    Flow placeRows(TableBox& box, int firstRow, int lastRow, Flow flow, bool mayBreak);
-    Flow placeCell(CellBox& cell, Flow flow, bool mayBreak);
+    // `startPageReserve` is the least room lines on the rows' first page
+    // keep for notes: the note area the whole rows give that page, which
+    // a cell's lines must clear though the notes come from a cell after it.
+    Flow placeRows(TableBox& box, int firstRow, int lastRow, Flow flow, bool mayBreak,
+                   qreal startPageReserve = 0);
+    Flow placeCell(CellBox& cell, Flow flow, bool mayBreak, qreal startPageReserve = 0);
     // The flow `pages` pages on, its note area started with the entries
     // that wait; the note area of the page left is recorded.
     Flow nextPage(Flow flow, int pages);

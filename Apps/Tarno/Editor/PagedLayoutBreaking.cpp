@@ -255,8 +255,11 @@ std::unique_ptr<PagedLayout::TableBox> PagedLayout::breakTableBox(QTextTable* ta
     } else {
         tableWidth = taken;
     }
-    // A table's indent moves it right, never past the text area's edge.
-    qreal x = left + std::max<qreal>(0, std::min(format.leftMargin(), available - tableWidth));
+    // A table's indent moves it right, never past the text area's right
+    // edge; a negative one moves it out into the left margin, never past
+    // the paper's edge.
+    qreal x =
+        left + std::clamp<qreal>(format.leftMargin(), -left, std::max<qreal>(0, available - tableWidth));
     if (format.alignment() & Qt::AlignHCenter) {
         x += (available - tableWidth) / 2;
     } else if (format.alignment() & Qt::AlignRight) {

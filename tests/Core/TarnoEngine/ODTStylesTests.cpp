@@ -198,3 +198,35 @@ TEST(ODTStyles, ContentStylesOverrideStylesPartAndApplyToText)
         ODTParser::parse(odt(content("<text:p>x</text:p>"), "<office:document-styles><broken"));
     EXPECT_EQ(plainText(paragraphAt(tolerant, 0)), "x");
 }
+
+// The default paragraph style's face and size are the body text's, beneath
+// every style that names none; a nearer style or span still wins.
+TEST(ODTStyles, TheDefaultStylesFaceAndSizeReachTheBodyText)
+{
+    const std::string stylesXml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-styles" + std::string(namespaces) +
+        "><office:font-face-decls><style:font-face style:name=\"Liberation Serif\" "
+        "svg:font-family=\"'Liberation Serif'\"/></office:font-face-decls><office:styles>"
+        "<style:default-style style:family=\"paragraph\"><style:text-properties "
+        "style:font-name=\"Liberation Serif\" fo:font-size=\"11pt\"/></style:default-style>" +
+        style("Standard", "") + style("Big", "<style:text-properties fo:font-size=\"16pt\"/>", "Standard") +
+        "</office:styles></office:document-styles>";
+    const std::string automatic =
+        "<style:style style:name=\"T1\" style:family=\"text\"><style:text-properties "
+        "style:font-name=\"Own Face\"/></style:style>";
+    const RichDocument document = ODTParser::parse(odt(
+        content(
+            "<text:p>none</text:p><text:p text:style-name=\"Standard\">standard</text:p>"
+            "<text:p text:style-name=\"Big\">big <text:span text:style-name=\"T1\">own</text:span></text:p>",
+            automatic),
+        stylesXml));
+    for (std::size_t index = 0; index < 2; ++index) {
+        const TextRun run = textRuns(paragraphAt(document, index)).at(0);
+        EXPECT_EQ(run.style.fontName, "Liberation Serif") << index;
+        EXPECT_EQ(run.style.fontSize, 11) << index;
+    }
+    const auto big = textRuns(paragraphAt(document, 2));
+    EXPECT_EQ(big.at(0).style.fontName, "Liberation Serif");
+    EXPECT_EQ(big.at(0).style.fontSize, 16);
+    EXPECT_EQ(big.at(1).style.fontName, "Own Face");
+}

@@ -432,5 +432,18 @@ TEST(InputRules, UndoAfterAConversionGivesBackTheTypedText)
     }
 }
 
+// "# " typed on a new page, right after the page break that starts it,
+// makes a heading of what follows the break, and only of that.
+TEST(InputRules, AHeadingTypedRightAfterAPageBreakStylesTheNewPagesParagraph)
+{
+    KeyWindow w(QStringLiteral("body"));
+    w.caretAtEnd(0);
+    C::insertPageBreak(CommandTarget(w.window.host.item()));
+    w.type(QStringLiteral("# Two"));
+    ASSERT_EQ(w.paragraphs(), (QStringList{QStringLiteral("body") + QChar(0x0C), QStringLiteral("Two")}));
+    EXPECT_EQ(w.styleName(1), "Heading 1");
+    EXPECT_EQ(w.styleName(0), "Body");
+}
+
 } // namespace
 } // namespace tarno::test

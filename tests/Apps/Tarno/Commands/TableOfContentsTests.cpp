@@ -190,5 +190,32 @@ TEST(TableOfContents, UpdateWithoutATableInsertsOne)
     EXPECT_EQ(entries(window.text()).size(), 3u);
 }
 
+TEST(TableOfContents, AHeadingWithAPageBreakInsideListsOnlyItsOwnWords)
+{
+    const QTextCharFormat body = fontFormat(QStringLiteral("Helvetica"), 12);
+    EditorWindow window(textOfRuns(
+        {{QStringLiteral("Intro"), body},
+         {QStringLiteral("\nOne"), styled("Heading 1")},
+         {QStringLiteral("\nTwo"), styled("Heading 1")},
+         {QStringLiteral("\nbody"), body},
+         // A break inside a heading: the rest of the paragraph is
+         // the next page's text, not the heading's.
+         {QStringLiteral("\nFour") + QChar(0x0C) + QStringLiteral("rest of it"), styled("Heading 1")},
+         {QStringLiteral("\nend"), body}}));
+    QTextDocument* text = window.text();
+    window.host.setCursor(5);
+    C::insertTableOfContents();
+    const QRegularExpression leader(QStringLiteral("^(.*) \\.{2,} (\\d+)$"));
+    const auto listed = [&] {
+        QStringList lines;
+        for (const Entry& entry : entries(text)) {
+            const QRegularExpressionMatch match = leader.match(entry.text);
+            lines << (match.hasMatch() ? match.captured(1) + u' ' + match.captured(2) : entry.text);
+        }
+        return lines;
+    };
+    EXPECT_EQ(listed(), (QStringList{"One 1", "Two 1", "Four 1"}));
+}
+
 } // namespace
 } // namespace tarno::test
