@@ -66,6 +66,20 @@ protected:
         turns();
     }
 
+    // An office suite in `bin` that loads nothing and says so in its log,
+    // put first on the PATH; returns the PATH to put back.
+    static QByteArray refusingSuiteFirst(const QTemporaryDir& bin)
+    {
+        QFile suite(bin.filePath(QStringLiteral("soffice")));
+        EXPECT_TRUE(suite.open(QIODevice::WriteOnly));
+        suite.write("#!/bin/sh\necho 'Error: source file could not be loaded'\nexit 0\n");
+        suite.close();
+        suite.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toUtf8() + ':' + path);
+        return path;
+    }
+
     static QByteArray contents(const QString& path)
     {
         QFile file(path);
@@ -126,15 +140,8 @@ TEST_F(Documents, AFileThatCannotBeReadShowsTheReadersMessage)
 TEST_F(Documents, EachFailureToOpenSaysWhatHappened)
 {
     start();
-    // An office suite that loads nothing and says so in its log.
     QTemporaryDir bin;
-    QFile suite(bin.filePath(QStringLiteral("soffice")));
-    ASSERT_TRUE(suite.open(QIODevice::WriteOnly));
-    suite.write("#!/bin/sh\necho 'Error: source file could not be loaded'\nexit 0\n");
-    suite.close();
-    suite.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", bin.path().toUtf8() + ':' + path);
+    const QByteArray path = refusingSuiteFirst(bin);
     QDir(dir.path()).mkdir(QStringLiteral("chapter.docx"));
     struct Case
     {
@@ -166,13 +173,7 @@ TEST_F(Documents, ARefusedFilesMessageStandsOverTheWindowThatAsked)
 {
     start();
     QTemporaryDir bin;
-    QFile suite(bin.filePath(QStringLiteral("soffice")));
-    ASSERT_TRUE(suite.open(QIODevice::WriteOnly));
-    suite.write("#!/bin/sh\necho 'Error: source file could not be loaded'\nexit 0\n");
-    suite.close();
-    suite.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", bin.path().toUtf8() + ':' + path);
+    const QByteArray path = refusingSuiteFirst(bin);
     DocumentWindow* first = openAndWait(file(QStringLiteral("a.txt"), "a\n"));
     ASSERT_TRUE(first);
     ASSERT_TRUE(openAndWait(file(QStringLiteral("b.txt"), "b\n")));
