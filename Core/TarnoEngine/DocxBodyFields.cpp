@@ -1,34 +1,8 @@
 #include "TarnoEngine/DocxBodyHandler.h"
 #include "TarnoEngine/DocxValues.h"
-
-#include <algorithm>
+#include "TarnoEngine/ZoneFieldTokens.h"
 
 namespace tarno::docxbody {
-
-namespace {
-
-// The token a header or footer shows in place of a field, by field type.
-std::optional<std::string_view> placeholderFor(std::string_view instruction)
-{
-    const auto start = instruction.find_first_not_of(" \t\r\n");
-    if (start == std::string_view::npos)
-        return std::nullopt;
-    instruction.remove_prefix(start);
-    std::string type(instruction.substr(0, instruction.find_first_of(" \t\r\n\\")));
-    std::transform(type.begin(), type.end(), type.begin(),
-                   [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; });
-    if (type == "NUMPAGES" || type == "SECTIONPAGES")
-        return "{pages}";
-    if (type == "PAGE")
-        return "{page}";
-    if (type == "DATE" || type == "CREATEDATE" || type == "SAVEDATE" || type == "PRINTDATE")
-        return "{date}";
-    if (type == "TIME")
-        return "{time}";
-    return std::nullopt;
-}
-
-} // namespace
 
 void BodyHandler::placePlaceholder(std::string_view placeholder)
 {
@@ -42,7 +16,7 @@ std::optional<std::string_view> BodyHandler::fieldPlaceholder(const FieldFrame& 
 {
     if (field.isCheckBox)
         return ballotBox(field.checkBoxChecked.value_or(field.checkBoxDefault));
-    return m_context.fieldPlaceholders ? placeholderFor(field.instruction) : std::nullopt;
+    return m_context.fieldPlaceholders ? zoneFieldToken(field.instruction) : std::nullopt;
 }
 
 void BodyHandler::checkBoxProperty(Element element, const XmlAttributes& attributes)
@@ -153,7 +127,7 @@ void BodyHandler::startSimpleField(std::string_view instruction)
         ++m_simpleFieldOverflow;
         return;
     }
-    const auto placeholder = m_context.fieldPlaceholders ? placeholderFor(instruction) : std::nullopt;
+    const auto placeholder = m_context.fieldPlaceholders ? zoneFieldToken(instruction) : std::nullopt;
     if (placeholder && enclosingFieldsVisible(0))
         placePlaceholder(*placeholder);
     m_simpleFields.push_back(placeholder.has_value());

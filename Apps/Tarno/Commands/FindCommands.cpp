@@ -58,10 +58,10 @@ void selectRange(PagedDocumentView* view, const TextRange& range)
     cursor.setPosition(body->from);
     cursor.setPosition(body->to, QTextCursor::KeepAnchor);
     item->setTextCursor(cursor);
+    // The body's caret is the selection once the page has the keys again.
     if (QGraphicsScene* scene = item->scene()) {
         scene->setFocusItem(item, Qt::OtherFocusReason);
     }
-    view->setFocus(Qt::OtherFocusReason);
     view->showFindIndicator(body->from, body->to - body->from);
 }
 

@@ -65,18 +65,27 @@ void Renderer::writeRuns(const Paragraph& paragraph, Target target, const QTextC
     const ParagraphStyle& style = paragraph.style;
     const std::optional<QColor> paragraphBackground =
         style.backgroundColor ? colorFromHexString(qString(*style.backgroundColor)) : std::nullopt;
+    // Places before the first text of a list paragraph: its marker, which
+    // comes with that text, goes before them. A paragraph with no text
+    // gets no marker, and they stay where they are.
+    std::vector<std::string> beforeMarker;
     for (const Run& run : paragraph.runs) {
         if (const auto* text = std::get_if<TextRun>(&run)) {
             const bool commented = !text->style.commentIds.empty() && target.cursor.document() == m_document;
             if (commented && text->text.empty()) {
-                // The text a list marker waits for comes after this place.
-                for (const std::string& id : text->style.commentIds)
-                    m_commentAnchors.try_emplace(id, target.cursor.position() + int(marker.size()));
+                for (const std::string& id : text->style.commentIds) {
+                    if (m_commentAnchors.try_emplace(id, target.cursor.position()).second &&
+                        !marker.isEmpty())
+                        beforeMarker.push_back(id);
+                }
                 continue;
             }
             const QTextCharFormat format = textFormat(text->style, style, keys, paragraphBackground, context);
             const int from = target.cursor.position() + int(marker.size());
             target.cursor.insertText(marker + qString(text->text), format);
+            for (const std::string& id : beforeMarker)
+                m_commentAnchors[id] += int(marker.size());
+            beforeMarker.clear();
             marker.clear();
             if (commented) {
                 for (const std::string& id : text->style.commentIds) {

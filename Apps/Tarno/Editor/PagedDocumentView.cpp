@@ -10,6 +10,7 @@
 #include "Editor/PagedViewAccessible.h"
 #include "Editor/ZoneItem.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QGraphicsScene>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -419,6 +420,18 @@ QRectF PagedDocumentView::footerRect(int page) const
                                               m_decorations.onPage(page));
 }
 
+QRectF PagedDocumentView::headerClickRect(int page) const
+{
+    return HeaderFooterBand::screenHeaderClickRect(pageRect(page), m_layout->geometry().onPage(page),
+                                                   m_decorations.onPage(page));
+}
+
+QRectF PagedDocumentView::footerClickRect(int page) const
+{
+    return HeaderFooterBand::screenFooterClickRect(pageRect(page), m_layout->geometry().onPage(page),
+                                                   m_decorations.onPage(page));
+}
+
 bool PagedDocumentView::activateHeaderEditing(int page)
 {
     return activateZoneEditing(page, true);
@@ -442,6 +455,19 @@ bool PagedDocumentView::activateZoneEditing(int page, bool header)
         band.setTop(std::max(band.top(), band.bottom() - footerHeight));
     }
     ZoneItem* item = zoneItem(header ? headerZoneForPage(page) : footerZoneForPage(page));
+    const std::optional<qreal> distance =
+        header ? m_decorations.headerDistance : m_decorations.footerDistance;
+    const QRectF reach = header ? headerClickRect(page) : footerClickRect(page);
+    if (item && distance && !reach.isEmpty() && !(band.height() >= HeaderFooterBand::zoneFontPointSize)) {
+        // A file's distance that leaves no room for a line beside the text
+        // (narrow margins): the editor stands where the band's text will,
+        // a line high, and the text area moves clear of what is typed.
+        const qreal line = std::max<qreal>(item->document()->documentLayout()->documentSize().height(),
+                                           HeaderFooterBand::zoneFontPointSize);
+        const QRectF sheet = pageRect(page);
+        band = QRectF(reach.left(), header ? sheet.top() + *distance : sheet.bottom() - *distance - line,
+                      reach.width(), line);
+    }
     if (band.isEmpty() || !item) {
         return false;
     }
@@ -499,11 +525,13 @@ void PagedDocumentView::mousePressEvent(QMouseEvent* event)
     }
     const int page = pageAt(point);
     if (page >= 0 && !m_layout->contentRect(page).contains(point)) {
-        if (m_decorations.showHeader && headerRect(page).contains(point) && activateHeaderEditing(page)) {
+        if (m_decorations.showHeader && headerClickRect(page).contains(point) &&
+            activateHeaderEditing(page)) {
             event->accept();
             return;
         }
-        if (m_decorations.showFooter && footerRect(page).contains(point) && activateFooterEditing(page)) {
+        if (m_decorations.showFooter && footerClickRect(page).contains(point) &&
+            activateFooterEditing(page)) {
             event->accept();
             return;
         }

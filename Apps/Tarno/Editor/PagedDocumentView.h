@@ -122,10 +122,16 @@ public:
     // is too short to exist.
     QRectF headerRect(int page) const;
     QRectF footerRect(int page) const;
+    // Where a click opens a page's zone: its band, and wherever a file
+    // placed the band, also the height a band has by the inspector's
+    // setting, short of the text area.
+    QRectF headerClickRect(int page) const;
+    QRectF footerClickRect(int page) const;
 
-    // Places the page's zone editor over its band, gives it the keyboard
-    // and tints the band; any other zone editing ends first. False (and
-    // nothing placed) when the band does not exist.
+    // Places the page's zone editor over its band (a line high where a
+    // file's distance leaves the band too short for one), gives it the
+    // keyboard and tints the band; any other zone editing ends first. False
+    // (and nothing placed) when the band does not exist.
     bool activateHeaderEditing(int page);
     bool activateFooterEditing(int page);
     // Hides the zone editors and shows the painted bands again; the body

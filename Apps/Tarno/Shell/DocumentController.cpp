@@ -5,6 +5,7 @@
 #include "Document/DialogFolder.h"
 #include "Document/DocumentFileIO.h"
 #include "Document/FileFailures.h"
+#include "Document/FileStamp.h"
 #include "Document/Preferences.h"
 #include "Document/TarnoDocument.h"
 #include "Document/Text/TextLoading.h"
@@ -103,6 +104,7 @@ struct DocumentController::Opened
 {
     std::optional<TarnoDocument> document;
     ContentType type = ContentType::plainText();
+    std::optional<FileStamp> stamp;
     QString error;
     // The window active when the open was asked for: a refusal is shown
     // over it, never behind whatever came to the front meanwhile.
@@ -246,6 +248,9 @@ void DocumentController::open(const QStringList& paths, const QPointer<QWidget>&
             auto opened = std::make_shared<Opened>();
             opened->asker = asker;
             std::shared_ptr<TextLoading> loading;
+            // Taken before reading: a file written while it is read then
+            // counts as changed, never the other way round.
+            opened->stamp = FileStamp::of(path);
             try {
                 ReadConfiguration configuration = ReadConfiguration::fromFile(path);
                 configuration.deferTextModel = true;
@@ -308,7 +313,7 @@ void DocumentController::finishOpen(const QString& path, std::shared_ptr<Opened>
     }
     auto document = std::make_unique<OpenDocument>(*this, std::move(*opened->document), this);
     opened->document.reset();
-    document->setFile(path, opened->type);
+    document->setFile(path, opened->type, opened->stamp);
     show(std::move(document));
     remember(path);
 }
@@ -328,7 +333,54 @@ void DocumentController::save(OpenDocument& document, DocumentSaving::Completion
         saveAs(document, std::move(completion));
         return;
     }
+    if (document.fileChangedOnDisk()) {
+        askToOverwrite(document, *type, std::move(completion));
+        return;
+    }
     write(document, document.filePath(), *type, std::move(completion));
+}
+
+void DocumentController::askToOverwrite(OpenDocument& document, const ContentType& type,
+                                        DocumentSaving::Completion completion)
+{
+    DocumentWindow* window = document.window();
+    if (window && window->findChild<QMessageBox*>(QStringLiteral("changedOnDiskQuestion"))) {
+        // Already asking: that answer decides.
+        if (completion)
+            completion(SaveOutcome::cancelled());
+        return;
+    }
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, QStringLiteral("Tarno"),
+                        QStringLiteral("The file \u201c%1\u201d has been changed by another application.")
+                            .arg(document.displayName()),
+                        QMessageBox::NoButton, window);
+    box->setObjectName(QStringLiteral("changedOnDiskQuestion"));
+    box->setInformativeText(QStringLiteral("Do you want to overwrite it with your version, or save your "
+                                           "version under another name?"));
+    QPushButton* overwrite = box->addButton(QStringLiteral("Overwrite"), QMessageBox::DestructiveRole);
+    QPushButton* another = box->addButton(QStringLiteral("Save As..."), QMessageBox::AcceptRole);
+    QPushButton* cancel = box->addButton(QMessageBox::Cancel);
+    // Return keeps both versions as they are.
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<OpenDocument> target(&document);
+    ++m_questions;
+    connect(box, &QMessageBox::finished, this,
+            [this, box, overwrite, another, target, type, completion](int) {
+                --m_questions;
+                const QAbstractButton* chosen = box->clickedButton();
+                if (!target)
+                    return;
+                if (chosen == overwrite)
+                    write(*target, target->filePath(), type, completion);
+                else if (chosen == another)
+                    saveAs(*target, completion);
+                else if (completion)
+                    completion(SaveOutcome::cancelled());
+            });
+    box->open();
 }
 
 void DocumentController::saveAs(OpenDocument& document, DocumentSaving::Completion completion)
@@ -385,14 +437,16 @@ void DocumentController::write(OpenDocument& document, const QString& path, cons
     QThreadPool::globalInstance()->start(
         [snapshot = std::move(snapshot), path, type, changeCount, target, self, completion] {
             SaveOutcome outcome = SaveOutcome::succeeded();
+            std::optional<FileStamp> stamp;
             try {
                 snapshot.writeFile(path, type);
+                stamp = FileStamp::of(path);
             } catch (const std::exception& error) {
                 outcome = SaveOutcome::failed(failureText(error, FileAccess::writing));
             }
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [outcome, path, type, changeCount, target, self, completion] {
+                [outcome, path, type, stamp, changeCount, target, self, completion] {
                     if (!target || !self)
                         return; // closed meanwhile: nobody waits for the outcome
                     if (outcome.kind == SaveOutcome::Kind::success) {
@@ -401,7 +455,7 @@ void DocumentController::write(OpenDocument& document, const QString& path, cons
                         // may write over it in place.
                         saved.importedFrom.reset();
                         saved.openedAsText = false;
-                        target->setFile(absolute(path), type);
+                        target->setFile(absolute(path), type, stamp);
                         target->markSaved(changeCount);
                         self->remember(target->filePath());
                     }

@@ -77,8 +77,9 @@ public:
     OpenDocument* documentOf(const QWidget* window) const;
     OpenDocument* documentAt(const QString& path) const;
 
-    // A "Save changes?" question is on screen: no autosave runs meanwhile,
-    // so "Don't Save" leaves the file as it was.
+    // A "Save changes?" question, or the question about a file another
+    // program changed, is on screen: no autosave runs meanwhile, so "Don't
+    // Save" or "Cancel" leaves the file as it was.
     bool isAskingToSave() const { return m_questions > 0; }
 
 signals:
@@ -97,6 +98,8 @@ private:
                DocumentSaving::Completion completion);
     bool windowWantsToClose(OpenDocument& document);
     void askToSave(OpenDocument& document, std::function<void(bool proceed)> answered);
+    void askToOverwrite(OpenDocument& document, const ContentType& type,
+                        DocumentSaving::Completion completion);
     void closeNext();
     void remember(const QString& path);
     void showSaveError(OpenDocument& document, const QString& reason);

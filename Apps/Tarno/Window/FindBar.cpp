@@ -20,6 +20,13 @@ void FindField::keyPressEvent(QKeyEvent* event)
         emit escapePressed();
         return;
     }
+    // The keys stay here while the bar is open: Return steps through the
+    // matches and never reaches the text.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        emit stepRequested(!(event->modifiers() & Qt::ShiftModifier));
+        return;
+    }
     QLineEdit::keyPressEvent(event);
 }
 
@@ -159,8 +166,13 @@ FindBar::FindBar(FindState& find, EditorState& state, QWidget* parent)
     row->addWidget(m_close);
 
     connect(m_findField, &QLineEdit::textEdited, &m_find, &FindState::setFindText);
-    connect(m_findField, &QLineEdit::returnPressed, &m_find, &FindState::findNext);
-    connect(m_findField, &FindField::escapePressed, this, &FindBar::close);
+    connect(m_findField, &FindField::stepRequested, &m_find, [this](bool forward) {
+        if (forward)
+            m_find.findNext();
+        else
+            m_find.findPrevious();
+    });
+    connect(m_findField, &FindField::escapePressed, this, &FindBar::closeAtMatch);
     connect(m_replaceField, &QLineEdit::textEdited, &m_find, &FindState::setReplaceText);
     connect(m_replaceField, &QLineEdit::returnPressed, &m_find, &FindState::replaceAndFind);
     connect(m_previous, &QAbstractButton::clicked, &m_find, &FindState::findPrevious);
@@ -184,6 +196,12 @@ void FindBar::close()
 {
     m_state.setShowFindBar(false);
     m_find.clear();
+}
+
+void FindBar::closeAtMatch()
+{
+    m_find.selectCurrent();
+    close();
 }
 
 void FindBar::refresh()

@@ -118,6 +118,13 @@ void FindState::step(int delta)
     RichTextCommands::selectRange(m_view ? m_view() : nullptr, m_matches[size_t(m_index)]);
 }
 
+void FindState::selectCurrent()
+{
+    refreshIfStale();
+    if (m_index < int(m_matches.size()))
+        RichTextCommands::selectRange(m_view ? m_view() : nullptr, m_matches[size_t(m_index)]);
+}
+
 void FindState::findNext()
 {
     step(1);

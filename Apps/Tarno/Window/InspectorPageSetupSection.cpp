@@ -192,6 +192,8 @@ void PageSetupSectionBody::pageEdited(bool changed)
 {
     if (changed && m_context.pageChanged)
         m_context.pageChanged();
+    if (changed && m_context.documentChanged)
+        m_context.documentChanged();
     // Also a refused value: the controls show the page as it is.
     m_context.changed();
 }
@@ -211,11 +213,8 @@ void PageSetupSectionBody::chooseOrientation(bool landscape)
     bool turned = false;
     if (landscape != m_context.state.isLandscape()) {
         turned = PageSetupChoices::applyOrientation(m_context.document, landscape);
-        if (turned) {
+        if (turned)
             m_context.state.setIsLandscape(landscape);
-            if (m_context.documentChanged)
-                m_context.documentChanged();
-        }
     }
     pageEdited(turned);
 }

@@ -28,7 +28,10 @@ struct Preset
 
 constexpr std::array<Preset, 3> presets = {{{"Normal", 72}, {"Narrow", 36}, {"Wide", 108}}};
 
-// Writes `page` into the document when it leaves a text area.
+// Writes `page` into the document when it leaves a text area. The page is
+// saved with the text, so a new one is an edit like any other: autosave
+// writes it, closing asks, and the file is no longer saved back as it was
+// read.
 bool adopt(TarnoDocument& document, const PageSetup& page)
 {
     if (!leavesTextArea(page))
@@ -41,6 +44,7 @@ bool adopt(TarnoDocument& document, const PageSetup& page)
     document.marginBottom = page.marginBottom;
     document.marginLeft = page.marginLeft;
     document.marginRight = page.marginRight;
+    ++document.changeCount;
     return true;
 }
 
@@ -119,10 +123,7 @@ bool applyOrientation(TarnoDocument& document, bool landscape)
         return false;
     PageSetup page = document.pageSetup();
     std::swap(page.width, page.height);
-    if (!adopt(document, page))
-        return false;
-    ++document.changeCount;
-    return true;
+    return adopt(document, page);
 }
 
 bool setMargin(TarnoDocument& document, Margin margin, double points)

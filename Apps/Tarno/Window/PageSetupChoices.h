@@ -32,8 +32,8 @@ QString pageSizeName(const TarnoDocument& document);
 // The preset all four margins match; else "Custom".
 QString marginPresetName(const TarnoDocument& document);
 
-// Each returns whether the page changed. None touches the change count
-// but applyOrientation, which raises it by one when it turns the page.
+// Each returns whether the page changed, and raises the document's change
+// count by one when it did.
 bool applyPageSize(TarnoDocument& document, const QString& name, bool landscape);
 bool applyMarginPreset(TarnoDocument& document, const QString& name);
 bool applyOrientation(TarnoDocument& document, bool landscape);

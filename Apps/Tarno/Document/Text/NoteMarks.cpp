@@ -370,13 +370,32 @@ std::optional<PlacementSpan> spanOf(QTextDocument& text, const CommentPlacement&
             return std::nullopt;
         return PlacementSpan{placement.from, placement.to, CommentAtCharacter::Place::covers};
     }
-    const QTextBlock block = text.findBlock(placement.from);
-    if (!block.isValid() || block.length() <= 1)
+    QTextBlock block = text.findBlock(placement.from);
+    if (!block.isValid())
         return std::nullopt;
+    int position = placement.from;
+    if (block.length() <= 1) {
+        // An empty paragraph holds no character: the place is the end of
+        // the text before it, or the start of the text after it.
+        QTextBlock nearest = block.previous();
+        while (nearest.isValid() && nearest.length() <= 1)
+            nearest = nearest.previous();
+        if (nearest.isValid()) {
+            position = nearest.position() + nearest.length() - 1;
+        } else {
+            nearest = block.next();
+            while (nearest.isValid() && nearest.length() <= 1)
+                nearest = nearest.next();
+            if (!nearest.isValid())
+                return std::nullopt;
+            position = nearest.position();
+        }
+        block = nearest;
+    }
     const int lastCharacter = block.position() + block.length() - 2;
-    if (placement.from > lastCharacter)
+    if (position > lastCharacter)
         return PlacementSpan{lastCharacter, lastCharacter + 1, CommentAtCharacter::Place::after};
-    return PlacementSpan{placement.from, placement.from + 1, CommentAtCharacter::Place::before};
+    return PlacementSpan{position, position + 1, CommentAtCharacter::Place::before};
 }
 
 // Lays the placements `open` names (in laying order) on one piece's

@@ -100,7 +100,9 @@ inline constexpr int maxCommentsPerCharacter = 16;
 
 // One comment to lay on the text: over [from, to), or with no range
 // (`point`) at `from`, anchored on the character after it, or at a
-// paragraph's end on the character before.
+// paragraph's end on the character before. In an empty paragraph a point
+// goes to the end of the nearest text before, else the start of the text
+// after.
 struct CommentPlacement
 {
     CommentMark mark;

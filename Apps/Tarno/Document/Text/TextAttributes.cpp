@@ -295,6 +295,17 @@ void setUnplacedFootnoteIds(QTextDocument& document, const QStringList& ids)
     document.setProperty(unplacedFootnotesProperty, ids);
 }
 
+std::unique_ptr<QTextDocument> cloneWithUnplacedNotes(const QTextDocument& document)
+{
+    std::unique_ptr<QTextDocument> copy(document.clone());
+    for (const char* property : {unplacedCommentsProperty, unplacedFootnotesProperty}) {
+        const QVariant ids = document.property(property);
+        if (ids.isValid())
+            copy->setProperty(property, ids);
+    }
+    return copy;
+}
+
 bool recordsUnplacedFootnotes(const QTextDocument& document)
 {
     return document.property(unplacedFootnotesProperty).isValid();

@@ -37,6 +37,7 @@
 #include <QString>
 #include <QTextFormat>
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -213,5 +214,9 @@ QStringList unplacedFootnoteIds(const QTextDocument& document);
 void setUnplacedFootnoteIds(QTextDocument& document, const QStringList& ids);
 // Whether the text says which notes it does not show (an empty list too).
 bool recordsUnplacedFootnotes(const QTextDocument& document);
+// A copy of the text that keeps those notes: QTextDocument::clone() copies
+// the characters alone, and a save of the bare copy would drop every
+// comment and footnote the text could not place.
+std::unique_ptr<QTextDocument> cloneWithUnplacedNotes(const QTextDocument& document);
 
 } // namespace tarno
