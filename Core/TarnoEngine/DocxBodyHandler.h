@@ -3,6 +3,7 @@
 #include "TarnoEngine/DocxBodyElements.h"
 #include "TarnoEngine/DocxBodyParser.h"
 #include "TarnoEngine/DocxPartHandler.h"
+#include "TarnoEngine/OpenCommentRanges.h"
 
 #include <array>
 #include <cstddef>
@@ -273,9 +274,8 @@ private:
     int m_ignoredParagraphDepth = 0;
     int m_paragraphIndex = 0;
     std::vector<std::string> m_pendingCommentIds;
-    // The comments whose range is open here, in the order they opened; each
-    // run read takes them.
-    std::vector<std::string> m_activeCommentIds;
+    // Each run read takes the comments whose range is open over it.
+    OpenCommentRanges m_openCommentRanges;
     std::unordered_set<std::string> m_rangedCommentIds;
 
     // The tables being read, the outermost first.

@@ -338,16 +338,13 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
                 open->entry.commentIds.emplace_back(*id);
             else
                 m_pendingCommentIds.emplace_back(*id);
-            std::string key(*id);
-            if (std::find(m_activeCommentIds.begin(), m_activeCommentIds.end(), key) ==
-                m_activeCommentIds.end())
-                m_activeCommentIds.push_back(key);
-            m_rangedCommentIds.insert(std::move(key));
+            m_openCommentRanges.open(*id);
+            m_rangedCommentIds.emplace(*id);
         }
         break;
     case Element::commentRangeEnd:
         if (auto id = attributes.value("id", "w:id"))
-            std::erase(m_activeCommentIds, std::string(*id));
+            m_openCommentRanges.close(*id);
         break;
     case Element::commentReference:
         // A reference without a range anchors its comment at this point.

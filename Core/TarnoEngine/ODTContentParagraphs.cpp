@@ -54,7 +54,7 @@ void ODTContentParser::State::flush(OpenParagraph& paragraph) const
     if (notes.empty() && std::none_of(containers.begin(), containers.end(), [](const Container& container) {
             return container.kind == ContainerKind::annotation;
         }))
-        run.style.commentIds = activeCommentIds;
+        run.style.commentIds = openCommentRanges.runIds();
     run.style.fields = keptFields;
     run.style.bookmarks = std::move(pendingBookmarks);
     pendingBookmarks.clear();

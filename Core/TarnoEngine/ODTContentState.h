@@ -6,6 +6,7 @@
 // Private to those files; callers use ODTContentParser.
 
 #include "TarnoEngine/ODTContentParser.h"
+#include "TarnoEngine/OpenCommentRanges.h"
 #include "TarnoEngine/ReadBudget.h"
 
 #include <cstddef>
@@ -174,9 +175,8 @@ struct ODTContentParser::State
     // Names of the annotations that have an end (a range); an annotation
     // without one stands at its point.
     std::set<std::string, std::less<>> rangedAnnotations;
-    // The ranged comments open at the text being read, in the order they
-    // opened; each run takes them.
-    std::vector<std::string> activeCommentIds;
+    // Each run read takes the ranged comments open over it.
+    OpenCommentRanges openCommentRanges;
     // Fields around the text being read (a table of contents, page
     // references), outermost first; each element that opened one says so.
     std::vector<FieldSpan> keptFields;

@@ -203,10 +203,7 @@ void layComment(QTextDocument& text, int from, int to, const RtfComment& comment
     const CommentMark mark{comment.text, newNoteId(), comment.author,
                            comment.date.isValid() ? comment.date.toUTC().toString(Qt::ISODate) : QString(),
                            comment.initials};
-    if (from == to)
-        placeCommentAnchor(text, from, mark);
-    else
-        stackComment(text, from, to, mark);
+    layComments(text, {CommentPlacement{mark, from, to, from == to}});
 }
 
 std::optional<QString> fieldToken(const QString& instruction)

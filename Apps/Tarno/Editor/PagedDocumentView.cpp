@@ -30,7 +30,12 @@ PagedDocumentView::PagedDocumentView(QTextDocument* document, const PageGeometry
 {
     PagedViewAccessible::install();
     m_askedGeometry = geometry;
-    m_layout = qobject_cast<PagedLayout*>(document->documentLayout());
+    // Asking a text without a layout for its layout makes Qt's own and lays
+    // the text out with it, only for it to be replaced here: a page of
+    // nested tables costs that layout seconds.
+    const bool hasLayout =
+        document->findChild<QAbstractTextDocumentLayout*>(QString(), Qt::FindDirectChildrenOnly);
+    m_layout = hasLayout ? qobject_cast<PagedLayout*>(document->documentLayout()) : nullptr;
     if (!m_layout) {
         m_layout = new PagedLayout(document, geometry);
         // A layout starts without object handlers, and the first layout runs

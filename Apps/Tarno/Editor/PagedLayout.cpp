@@ -33,6 +33,8 @@ PagedLayout::PagedLayout(QTextDocument* document, const PageGeometry& geometry)
     m_device.setDotsPerMeterX(dotsPerMeter72);
     m_device.setDotsPerMeterY(dotsPerMeter72);
     setPaintDevice(&m_device);
+    connect(document, &QTextDocument::documentLayoutChanged, this,
+            [this] { m_installed = this->document()->documentLayout() == this; });
 }
 
 PagedLayout::~PagedLayout() = default;
@@ -52,7 +54,7 @@ bool PagedLayout::setGeometry(const PageGeometry& geometry)
 void PagedLayout::setNoteHeightFunction(NoteHeightFunction function, bool relayoutNow)
 {
     m_noteHeight = std::move(function);
-    if (relayoutNow && document()->documentLayout() == this) {
+    if (relayoutNow && m_installed) {
         relayout();
     }
 }

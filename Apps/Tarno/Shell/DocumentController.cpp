@@ -106,6 +106,9 @@ struct DocumentController::Opened
     ContentType type = ContentType::plainText();
     std::optional<FileStamp> stamp;
     QString error;
+    // The window active when the open was asked for: a refusal is shown
+    // over it, never behind whatever came to the front meanwhile.
+    QPointer<QWidget> asker;
 };
 
 DocumentController::DocumentController(Preferences& preferences, RecentDocuments& recents, QObject* parent)
@@ -211,13 +214,21 @@ void DocumentController::showOpenDialog(std::function<void()> cancelled)
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setNameFilters({openFilter(), QStringLiteral("All Files (*)")});
     dialog->setDirectory(dialogFolder());
-    connect(dialog, &QFileDialog::filesSelected, this, &DocumentController::openFiles);
+    // Asked for by the window behind the dialog, not by the dialog itself.
+    const QPointer<QWidget> asker(QApplication::activeWindow());
+    connect(dialog, &QFileDialog::filesSelected, this,
+            [this, asker](const QStringList& paths) { open(paths, asker); });
     if (cancelled)
         connect(dialog, &QFileDialog::rejected, this, [cancelled] { cancelled(); });
     dialog->open();
 }
 
 void DocumentController::openFiles(const QStringList& paths)
+{
+    open(paths, QApplication::activeWindow());
+}
+
+void DocumentController::open(const QStringList& paths, const QPointer<QWidget>& asker)
 {
     for (const QString& requested : paths) {
         const QString path = absolute(requested);
@@ -233,8 +244,9 @@ void DocumentController::openFiles(const QStringList& paths)
         m_opening.push_back(path);
         QThread* const mainThread = thread();
         QPointer<DocumentController> self(this);
-        QThreadPool::globalInstance()->start([path, mainThread, self] {
+        QThreadPool::globalInstance()->start([path, mainThread, self, asker] {
             auto opened = std::make_shared<Opened>();
+            opened->asker = asker;
             std::shared_ptr<TextLoading> loading;
             // Taken before reading: a file written while it is read then
             // counts as changed, never the other way round.
@@ -280,14 +292,23 @@ void DocumentController::finishOpen(const QString& path, std::shared_ptr<Opened>
         // Listeners first: a window they bring back (the welcome window)
         // then owns the message, which stays above it.
         emit openFailed(path, opened->error);
+        QWidget* owner = opened->asker && opened->asker->isVisible() ? opened->asker.data() : nullptr;
+        if (!owner && m_alertOwner)
+            owner = m_alertOwner();
         auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tarno"),
                                     QStringLiteral("The document \u201c%1\u201d could not be opened.")
                                         .arg(QFileInfo(path).fileName()),
-                                    QMessageBox::Ok, m_alertOwner ? m_alertOwner() : nullptr);
+                                    QMessageBox::Ok, owner);
         box->setObjectName(QStringLiteral("openFailure"));
         box->setInformativeText(opened->error);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
+        // The reader may have taken long enough for another window to come
+        // to the front.
+        if (owner)
+            owner->raise();
+        box->raise();
+        box->activateWindow();
         return;
     }
     auto document = std::make_unique<OpenDocument>(*this, std::move(*opened->document), this);

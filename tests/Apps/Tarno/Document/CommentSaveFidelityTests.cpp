@@ -8,6 +8,7 @@
 #include "../../../Core/TarnoEngine/ODTTestSupport.h"
 #include "Document/DocumentFileIO.h"
 #include "Document/TarnoDocument.h"
+#include "Document/Text/NoteMarks.h"
 #include "Document/Text/TextAttributes.h"
 #include "FormatKit/OOXMLArchive.h"
 #include "Platform/ContentType.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
 namespace tarno {
 namespace {
@@ -230,6 +232,47 @@ TEST(CommentSaveFidelity, AnUnchangedDocumentSavesByteForByte)
         TarnoDocument opened = open(original, source.type);
         EXPECT_EQ(opened.fileWrapper(source.type), original);
     }
+}
+
+// A made-up file: a thousand comments whose ranges nest over one word.
+// The word shows the earliest few, the text keeps a handful of formats
+// (not one per comment laid, each holding all the comments before it), and
+// a save still writes every comment at its paragraph.
+TEST(CommentSaveFidelity, AThousandCommentsOverOneWordOpenCheaplyAndAllSave)
+{
+    constexpr int count = 1'000;
+    std::string body = "<w:p>";
+    std::string comments;
+    for (int i = 0; i < count; ++i) {
+        body += R"(<w:commentRangeStart w:id=")" + std::to_string(i) + R"("/>)";
+        comments += docxComment(std::to_string(i), "AB", docxParagraph("note " + std::to_string(i)));
+    }
+    body += "<w:r><w:t>word</w:t></w:r>";
+    for (int i = count - 1; i >= 0; --i)
+        body += R"(<w:commentRangeEnd w:id=")" + std::to_string(i) + R"("/>)";
+    body += "</w:p><w:p><w:r><w:t>after</w:t></w:r></w:p>";
+    const Bytes file = docxtest::packageWithBody(
+        body, {{"word/_rels/document.xml.rels",
+                docxtest::relationshipsXml(docxtest::relationship("rIdC", "comments", "comments.xml"))},
+               {"word/comments.xml", docxtest::partXml("comments", comments)}});
+
+    TarnoDocument opened = open(file, ContentType::docx());
+    EXPECT_LT(opened.attributedText->allFormats().size(), 64);
+    QTextCursor cursor(opened.attributedText.get());
+    cursor.setPosition(2);
+    const std::vector<CommentAtCharacter> onWord = commentsAtCharacter(cursor.charFormat());
+    ASSERT_EQ(onWord.size(), std::size_t(maxCommentsPerCharacter));
+    EXPECT_EQ(onWord.front().mark.text, QStringLiteral("note 0"));
+    EXPECT_EQ(onWord.back().mark.text, QStringLiteral("note %1").arg(maxCommentsPerCharacter - 1));
+
+    const RichDocument saved = readBack(savedAfterEdit(opened, ContentType::docx()), ContentType::docx());
+    ASSERT_EQ(saved.comments.size(), std::size_t(count));
+    std::set<std::string> texts;
+    for (const DocumentComment& comment : saved.comments) {
+        texts.insert(comment.text);
+        EXPECT_EQ(comment.paragraphIndex, 0) << comment.text; // none strays onto "after"
+    }
+    EXPECT_EQ(texts.size(), std::size_t(count));
 }
 
 // A comment that marks a point, wherever the file puts its reference: each

@@ -70,6 +70,20 @@ protected:
         turns();
     }
 
+    // An office suite in `bin` that loads nothing and says so in its log,
+    // put first on the PATH; returns the PATH to put back.
+    static QByteArray refusingSuiteFirst(const QTemporaryDir& bin)
+    {
+        QFile suite(bin.filePath(QStringLiteral("soffice")));
+        EXPECT_TRUE(suite.open(QIODevice::WriteOnly));
+        suite.write("#!/bin/sh\necho 'Error: source file could not be loaded'\nexit 0\n");
+        suite.close();
+        suite.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toUtf8() + ':' + path);
+        return path;
+    }
+
     static QByteArray contents(const QString& path)
     {
         QFile file(path);
@@ -130,15 +144,8 @@ TEST_F(Documents, AFileThatCannotBeReadShowsTheReadersMessage)
 TEST_F(Documents, EachFailureToOpenSaysWhatHappened)
 {
     start();
-    // An office suite that loads nothing and says so in its log.
     QTemporaryDir bin;
-    QFile suite(bin.filePath(QStringLiteral("soffice")));
-    ASSERT_TRUE(suite.open(QIODevice::WriteOnly));
-    suite.write("#!/bin/sh\necho 'Error: source file could not be loaded'\nexit 0\n");
-    suite.close();
-    suite.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", bin.path().toUtf8() + ':' + path);
+    const QByteArray path = refusingSuiteFirst(bin);
     QDir(dir.path()).mkdir(QStringLiteral("chapter.docx"));
     struct Case
     {
@@ -163,6 +170,30 @@ TEST_F(Documents, EachFailureToOpenSaysWhatHappened)
         box->close();
         turns();
     }
+    qputenv("PATH", path);
+}
+
+TEST_F(Documents, ARefusedFilesMessageStandsOverTheWindowThatAsked)
+{
+    start();
+    QTemporaryDir bin;
+    const QByteArray path = refusingSuiteFirst(bin);
+    DocumentWindow* first = openAndWait(file(QStringLiteral("a.txt"), "a\n"));
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(openAndWait(file(QStringLiteral("b.txt"), "b\n")));
+    // The older window asks, with the newer one still open beside it.
+    first->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == first; }));
+    QSignalSpy failures(&controller(), &DocumentController::openFailed);
+    controller().openFiles(
+        {file(QStringLiteral("old.doc"), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\xff\xfe", 10))});
+    ASSERT_TRUE(waitFor([&] { return failures.count() == 1; }));
+    QMessageBox* box = question();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->parentWidget(), first);
+    EXPECT_TRUE(box->isVisible());
+    box->close();
+    turns();
     qputenv("PATH", path);
 }
 
