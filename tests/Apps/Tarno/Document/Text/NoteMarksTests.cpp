@@ -145,7 +145,8 @@ TEST(NoteMarks, CommentsLaidInOnePassStackAsLaidOneAfterAnother)
     };
     EXPECT_EQ(at(0), "Couter");
     EXPECT_EQ(at(1), "Bpoint Couter Cinner");
-    EXPECT_EQ(at(2), "Couter Cacross");
+    // The empty paragraph's point goes to the end of the text before it.
+    EXPECT_EQ(at(2), "Couter Cacross Aempty paragraph");
     EXPECT_EQ(at(6), "Aend of line");
     const std::string d = at(5);
     EXPECT_EQ(d.rfind("Cacross Cmany", 0), 0u) << d;
@@ -156,7 +157,6 @@ TEST(NoteMarks, CommentsLaidInOnePassStackAsLaidOneAfterAnother)
     EXPECT_EQ(stringValue(reader.charFormat(), TextKeys::comment), QStringLiteral("inner"));
 
     std::vector<bool> expected(placements.size(), true);
-    expected[3] = false; // no character to stand beside
     // "d" holds "across" and as many of the rest as there is room for.
     for (std::size_t i = 6 + maxCommentsPerCharacter - 1; i < placements.size(); ++i)
         expected[i] = false;
