@@ -92,6 +92,8 @@ Element elementFor(std::string_view name)
             return Element::szCs;
         if (name == "pict")
             return Element::pict;
+        if (name == "bidi")
+            return Element::bidi;
         break;
     case 5:
         if (name == "right")
@@ -246,6 +248,8 @@ Element elementFor(std::string_view name)
             return Element::skip;
         if (name == "noBreakHyphen")
             return Element::noBreakHyphen;
+        if (name == "bookmarkStart")
+            return Element::bookmarkStart;
         break;
     case 15:
         if (name == "pageBreakBefore")

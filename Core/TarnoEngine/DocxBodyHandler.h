@@ -3,6 +3,7 @@
 #include "TarnoEngine/DocxBodyElements.h"
 #include "TarnoEngine/DocxBodyParser.h"
 #include "TarnoEngine/DocxPartHandler.h"
+#include "TarnoEngine/OpenCommentRanges.h"
 
 #include <array>
 #include <cstddef>
@@ -26,6 +27,8 @@ constexpr std::size_t maxAlternateContentNesting = 32;
 constexpr std::size_t maxContentControlNesting = 32;
 // Only the field type at the start of an instruction matters.
 constexpr std::size_t maxInstructionBytes = 1024;
+// Bookmarks waiting for the text they start at.
+constexpr std::size_t maxPendingBookmarks = 64;
 
 // Default size of an image whose drawing gives no extent.
 constexpr double defaultImageWidth = 200;
@@ -58,11 +61,15 @@ struct ParagraphFrame
     CharacterStyle charStyle;
     bool runOpen = false;
     std::string runText;
-    // The open run's complex-script size and font (w:szCs, w:rFonts w:cs),
-    // used when its text is complex script or w:cs or w:rtl says it is.
-    std::optional<double> complexSize;
-    std::optional<std::string> complexFont;
-    bool complexScript = false;
+    // The complex-script face and size its style gives each of its runs,
+    // and the open run's.
+    DocxComplexScript baseComplexScript;
+    DocxComplexScript complexScript;
+    // The open run is marked complex script (w:cs).
+    bool markedComplex = false;
+    // The numbering instance the paragraph is an item of, its style's or
+    // its own.
+    std::optional<std::string> numberingId;
     std::vector<ParagraphEntry> trailing;
     // Its floating pictures, each shown above it as a paragraph of its own.
     std::vector<Paragraph> leading;
@@ -87,6 +94,8 @@ struct FieldFrame
     bool isCheckBox = false;
     std::optional<bool> checkBoxChecked;
     bool checkBoxDefault = false;
+    // Its shown result is kept with the field around it.
+    bool kept = false;
 };
 
 // An open alternate-content block. Its first choice is read; a picture that
@@ -164,7 +173,7 @@ private:
     void emitBodyParagraph(ParagraphEntry entry);
     void startRun();
     void endRun();
-    static void flushRunText(ParagraphFrame& open);
+    void flushRunText(ParagraphFrame& open);
     // A w:sym character: its Unicode equivalent, or the symbol font's own
     // character in that font where no table knows it.
     void symbol(const XmlAttributes& attributes);
@@ -185,6 +194,9 @@ private:
     void shading(const XmlAttributes& attributes);
     void borderEdge(Element element, const XmlAttributes& attributes);
     void runProperty(Element element, const XmlAttributes& attributes);
+    // Makes the paragraph an item of numbering instance `numberingId` at
+    // its level ("0": of no list).
+    void applyNumbering(ParagraphFrame& open, std::string_view numberingId);
     static void applyListLevel(ParagraphStyle& style, const DocxListLevel& level);
     // Each numbering instance is a list of its own, numbered 1, 2, ... in the
     // order the part first uses them.
@@ -241,6 +253,11 @@ private:
     std::optional<std::string_view> fieldPlaceholder(const FieldFrame& field) const;
     void contentControl(Element element, bool starts);
     void startSimpleField(std::string_view instruction);
+    // Pushes a field whose result runs are shown; false when there is no
+    // instruction to write back.
+    bool keepField(std::string_view instruction);
+    // The open run takes the fields open from here on.
+    void keptFieldsChanged();
 
     const DocxBodyParser::Context& m_context;
     DocxBodyParser::Result m_result;
@@ -253,9 +270,8 @@ private:
     int m_ignoredParagraphDepth = 0;
     int m_paragraphIndex = 0;
     std::vector<std::string> m_pendingCommentIds;
-    // The comments whose range is open here, in the order they opened; each
-    // run read takes them.
-    std::vector<std::string> m_activeCommentIds;
+    // Each run read takes the comments whose range is open over it.
+    OpenCommentRanges m_openCommentRanges;
     std::unordered_set<std::string> m_rangedCommentIds;
 
     // The tables being read, the outermost first.
@@ -290,10 +306,21 @@ private:
 
     std::vector<FieldFrame> m_fields;
     int m_fieldOverflow = 0;
-    std::vector<bool> m_simpleFields; // true: the field's result is replaced
+    enum class SimpleField : char
+    {
+        replaced, // by a placeholder
+        kept,     // on m_keptFields
+        shown,    // its result as plain text
+    };
+    std::vector<SimpleField> m_simpleFields;
     int m_simpleFieldOverflow = 0;
     // Open fields whose text is not shown (instructions, replaced results).
     int m_hiddenFieldDepth = 0;
+    // Open fields whose shown result the runs carry, outermost first.
+    std::vector<FieldSpan> m_keptFields;
+    int m_keptFieldCount = 0;
+    // Bookmarks started since the last shown text, which they go to.
+    std::vector<std::string> m_pendingBookmarks;
 
     // The section whose properties are being read, and whether its
     // columns share the width equally (w:equalWidth), as they do unless

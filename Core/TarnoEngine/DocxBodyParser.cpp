@@ -175,6 +175,7 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
     case Element::spacing:
     case Element::ind:
     case Element::pageBreakBefore:
+    case Element::bidi:
     case Element::ilvl:
     case Element::numId:
         paragraphProperty(element, attributes);
@@ -324,22 +325,24 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
         // it separates it from the note's text.
         m_separatorSpacePending = m_context.notes;
         break;
+    case Element::bookmarkStart:
+        if (auto name = attributes.value("name", "w:name");
+            name && !name->empty() && m_pendingBookmarks.size() < maxPendingBookmarks)
+            m_pendingBookmarks.emplace_back(*name);
+        break;
     case Element::commentRangeStart:
         if (auto id = attributes.value("id", "w:id")) {
             if (auto* open = frame())
                 open->entry.commentIds.emplace_back(*id);
             else
                 m_pendingCommentIds.emplace_back(*id);
-            std::string key(*id);
-            if (std::find(m_activeCommentIds.begin(), m_activeCommentIds.end(), key) ==
-                m_activeCommentIds.end())
-                m_activeCommentIds.push_back(key);
-            m_rangedCommentIds.insert(std::move(key));
+            m_openCommentRanges.open(*id);
+            m_rangedCommentIds.emplace(*id);
         }
         break;
     case Element::commentRangeEnd:
         if (auto id = attributes.value("id", "w:id"))
-            std::erase(m_activeCommentIds, std::string(*id));
+            m_openCommentRanges.close(*id);
         break;
     case Element::commentReference:
         // A reference without a range anchors its comment at this point.
@@ -412,8 +415,12 @@ void BodyHandler::end(Element element)
         if (m_simpleFieldOverflow > 0) {
             --m_simpleFieldOverflow;
         } else if (!m_simpleFields.empty()) {
-            if (m_simpleFields.back())
+            if (m_simpleFields.back() == SimpleField::replaced) {
                 --m_hiddenFieldDepth;
+            } else if (m_simpleFields.back() == SimpleField::kept && !m_keptFields.empty()) {
+                m_keptFields.pop_back();
+                keptFieldsChanged();
+            }
             m_simpleFields.pop_back();
         }
         break;

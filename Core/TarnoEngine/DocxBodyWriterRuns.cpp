@@ -37,11 +37,14 @@ void DocxBodyWriter::appendRun(std::string& out, const Run& run)
         [&](const auto& value) {
             using T = std::decay_t<decltype(value)>;
             if constexpr (std::is_same_v<T, TextRun>) {
+                enterFields(out, value.style);
+                const std::vector<int> bookmarks = appendBookmarkStarts(out, value.style);
                 if (m_writingBody && !value.style.commentIds.empty()) {
                     appendCommentedRun(out, value);
                 } else {
                     appendTextRun(out, value);
                 }
+                appendBookmarkEnds(out, bookmarks);
             } else if constexpr (std::is_same_v<T, ImageRun>) {
                 appendImageRun(out, value);
             } else if constexpr (std::is_same_v<T, FootnoteReference>) {
@@ -193,7 +196,10 @@ void DocxBodyWriter::appendSingleTextRun(std::string& out, std::string_view text
 }
 
 // Children in schema order (fonts, bold, italic, strike, colour, size,
-// highlight, underline, shading, vertical alignment).
+// highlight, underline, shading, vertical alignment, direction). A run is
+// shown in one face and size, so its complex-script text (Arabic, Hebrew,
+// Persian) takes the same: other programs would otherwise fall back to
+// their own face for it.
 void DocxBodyWriter::appendRunProperties(std::string& out, const CharacterStyle& style, bool isHyperlink)
 {
     out += "<w:rPr>";
@@ -201,6 +207,7 @@ void DocxBodyWriter::appendRunProperties(std::string& out, const CharacterStyle&
         out += "<w:rFonts";
         appendEscapedAttribute(out, "w:ascii", *style.fontName);
         appendEscapedAttribute(out, "w:hAnsi", *style.fontName);
+        appendEscapedAttribute(out, "w:cs", *style.fontName);
         out += "/>";
     }
     if (style.isBold) {
@@ -241,6 +248,9 @@ void DocxBodyWriter::appendRunProperties(std::string& out, const CharacterStyle&
         appendValElement(out, "w:vertAlign", "superscript");
     } else if (style.isSubscript) {
         appendValElement(out, "w:vertAlign", "subscript");
+    }
+    if (style.isRightToLeft) {
+        out += "<w:rtl/>";
     }
     out += "</w:rPr>";
 }

@@ -36,14 +36,7 @@ void appendBorderLine(std::string& out, std::string_view edge, const std::option
         out += " w:val=\"nil\"/>";
         return;
     }
-    const char* style = "single";
-    if (line->style == BorderLine::Style::dotted)
-        style = "dotted";
-    else if (line->style == BorderLine::Style::dashed)
-        style = "dashed";
-    else if (line->style == BorderLine::Style::doubled)
-        style = "double";
-    appendAttribute(out, "w:val", style);
+    appendAttribute(out, "w:val", docxBorderValue(line->style));
     appendAttribute(out, "w:sz", std::clamp<long long>(std::llround(line->width * 8), 2, 96));
     out += " w:space=\"0\"";
     appendAttribute(out, "w:color", isValidColor(line->color) ? *line->color : std::string("auto"));

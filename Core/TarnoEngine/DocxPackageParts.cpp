@@ -196,7 +196,54 @@ std::string generateCommentsXML(const RichDocument& document)
 
 } // namespace
 
-std::string DocxWriter::generateStylesXML()
+CharacterStyle DocxWriter::prevailingNoteLook(const std::map<std::string, std::vector<Paragraph>>& notes)
+{
+    std::map<std::pair<std::optional<std::string>, std::optional<double>>, std::size_t> characters;
+    for (const auto& [id, paragraphs] : notes) {
+        for (const Paragraph& paragraph : paragraphs) {
+            for (const Run& run : paragraph.runs) {
+                if (const auto* text = std::get_if<TextRun>(&run))
+                    characters[{text->style.fontName, text->style.fontSize}] += text->text.size();
+            }
+        }
+    }
+    CharacterStyle look;
+    std::size_t most = 0;
+    for (const auto& [key, count] : characters) {
+        if (count > most) {
+            most = count;
+            look.fontName = key.first;
+            look.fontSize = key.second;
+        }
+    }
+    return look;
+}
+
+namespace {
+
+// A note text style's run properties: the notes' face, and their size or
+// else 10 points.
+std::string noteTextProperties(const CharacterStyle& look)
+{
+    std::string out = "<w:rPr>";
+    if (look.fontName && !look.fontName->empty()) {
+        out += "<w:rFonts w:ascii=\"";
+        XmlText::appendEscaped(out, *look.fontName);
+        out += "\" w:hAnsi=\"";
+        XmlText::appendEscaped(out, *look.fontName);
+        out += "\" w:cs=\"";
+        XmlText::appendEscaped(out, *look.fontName);
+        out += "\"/>";
+    }
+    const double points = look.fontSize && *look.fontSize > 0 && *look.fontSize < 1600 ? *look.fontSize : 10;
+    const std::string halfPoints = std::to_string(static_cast<long long>(points * 2 + 0.5));
+    out += "<w:sz w:val=\"" + halfPoints + "\"/><w:szCs w:val=\"" + halfPoints + "\"/></w:rPr>";
+    return out;
+}
+
+} // namespace
+
+std::string DocxWriter::generateStylesXML(const CharacterStyle& footnoteText, const CharacterStyle& endnoteText)
 {
     std::string out = wordRootStart("w:styles");
     // The defaults are the model's own (no family, 12 points, 8 points
@@ -222,12 +269,16 @@ std::string DocxWriter::generateStylesXML()
         "<w:basedOn w:val=\"Normal\"/><w:pPr><w:ind w:left=\"720\"/></w:pPr></w:style>"
         "<w:style w:type=\"paragraph\" w:styleId=\"FootnoteText\"><w:name w:val=\"footnote text\"/>"
         "<w:basedOn w:val=\"Normal\"/><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/>"
-        "</w:pPr><w:rPr><w:sz w:val=\"20\"/><w:szCs w:val=\"20\"/></w:rPr></w:style>"
+        "</w:pPr>" +
+        noteTextProperties(footnoteText) +
+        "</w:style>"
         "<w:style w:type=\"character\" w:styleId=\"FootnoteReference\"><w:name w:val=\"footnote reference\"/>"
         "<w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr></w:style>"
         "<w:style w:type=\"paragraph\" w:styleId=\"EndnoteText\"><w:name w:val=\"endnote text\"/>"
         "<w:basedOn w:val=\"Normal\"/><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/>"
-        "</w:pPr><w:rPr><w:sz w:val=\"20\"/><w:szCs w:val=\"20\"/></w:rPr></w:style>"
+        "</w:pPr>" +
+        noteTextProperties(endnoteText) +
+        "</w:style>"
         "<w:style w:type=\"character\" w:styleId=\"EndnoteReference\"><w:name w:val=\"endnote reference\"/>"
         "<w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr></w:style>";
     out += "</w:styles>";
@@ -388,7 +439,10 @@ std::vector<DocxWriter::Part> DocxWriter::generateParts() const
     parts.push_back({"[Content_Types].xml", generateContentTypes(m_document, body), nullptr});
     parts.push_back({"_rels/.rels", packageRelationships(), nullptr});
     parts.push_back({"word/document.xml", std::move(documentXML), nullptr});
-    parts.push_back({"word/styles.xml", generateStylesXML(), nullptr});
+    parts.push_back({"word/styles.xml",
+                     generateStylesXML(prevailingNoteLook(m_document.footnotes),
+                                       prevailingNoteLook(m_document.endnotes)),
+                     nullptr});
     parts.push_back({"word/numbering.xml", generateNumberingXML(body.listInstances()), nullptr});
     parts.push_back({"word/_rels/document.xml.rels", std::move(documentRels), nullptr});
     const auto addNotes = [&](std::optional<WrittenNotes>& notes, std::string_view name) {

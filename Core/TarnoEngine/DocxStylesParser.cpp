@@ -29,6 +29,7 @@ enum Switch
     strike,
     superscript,
     subscript,
+    rightToLeft,
     switchCount
 };
 using Switches = std::array<std::optional<bool>, switchCount>;
@@ -143,6 +144,24 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
         } else if (name == "rFonts") {
             if (auto font = docxFontOf(attributes, theme))
                 character.fontName = std::move(font);
+            if (auto font = docxComplexFontOf(attributes))
+                current.style.complexScript.fontName = std::move(font);
+        } else if (name == "szCs") {
+            if (val) {
+                if (auto size = docx::fontSizeFromHalfPoints(*val))
+                    current.style.complexScript.fontSize = size;
+            }
+        } else if (name == "rtl") {
+            switches[rightToLeft] = isOn(val);
+        } else if (name == "bidi") {
+            paragraph.rightToLeft = isOn(val);
+        } else if (name == "numId") {
+            if (val)
+                paragraph.numberingId = std::string(*val);
+        } else if (name == "ilvl") {
+            if (const auto level = val ? docx::parseInteger(*val) : std::nullopt)
+                paragraph.numberingLevel =
+                    static_cast<int>(std::clamp<long long>(*level, 0, docx::maxListLevel));
         } else if (name == "color") {
             if (runPropertiesDepth > 0)
                 character.color = val ? docx::normalizedColor(*val) : std::nullopt;
@@ -206,6 +225,7 @@ void applySwitches(CharacterStyle& style, const Switches& switches)
     style.isStrikethrough = switches[strike].value_or(false);
     style.isSuperscript = switches[superscript].value_or(false);
     style.isSubscript = switches[subscript].value_or(false);
+    style.isRightToLeft = switches[rightToLeft].value_or(false);
 }
 
 // Each style is resolved once, after its base style, so a table of n styles
@@ -234,6 +254,7 @@ DocxStyleTable resolveInheritance(std::unordered_map<std::string, RawStyle>& sty
                 style.style.paragraph.inheritFrom(parent->second.style.paragraph);
                 style.style.characterStyle =
                     style.style.characterStyle.merging(parent->second.style.characterStyle);
+                style.style.complexScript.inheritFrom(parent->second.style.complexScript);
                 for (std::size_t k = 0; k < style.switches.size(); ++k) {
                     if (!style.switches[k])
                         style.switches[k] = parent->second.switches[k];
@@ -271,6 +292,9 @@ void DocxParagraphProperties::inheritFrom(const DocxParagraphProperties& base)
     fill(indent, base.indent);
     fill(indentRight, base.indentRight);
     fill(firstLineIndent, base.firstLineIndent);
+    fill(rightToLeft, base.rightToLeft);
+    fill(numberingId, base.numberingId);
+    fill(numberingLevel, base.numberingLevel);
     if (!base.tabs.empty()) {
         std::vector<DocxTabChange> chain = base.tabs;
         chain.insert(chain.end(), tabs.begin(), tabs.end());
@@ -294,7 +318,17 @@ void DocxParagraphProperties::applyTo(ParagraphStyle& style) const
         style.indentRight = *indentRight;
     if (firstLineIndent)
         style.firstLineIndent = *firstLineIndent;
+    if (rightToLeft)
+        style.isRightToLeft = *rightToLeft;
     applyTabChanges(style.tabStops, tabs);
+}
+
+void DocxComplexScript::inheritFrom(const DocxComplexScript& base)
+{
+    if (!fontName)
+        fontName = base.fontName;
+    if (!fontSize)
+        fontSize = base.fontSize;
 }
 
 void applyTabChanges(std::vector<TabStop>& stops, const std::vector<DocxTabChange>& changes)
@@ -426,21 +460,54 @@ DocxParagraphProperties docxIndents(const XmlAttributes& attributes)
     return stated;
 }
 
+BorderLine::Style docxBorderStyle(std::string_view val)
+{
+    if (val == "none" || val == "nil")
+        return BorderLine::Style::none;
+    // Three lines are drawn as two.
+    if (val == "double" || val == "triple" || val.starts_with("thinThickThin") ||
+        val.starts_with("thickThinThick"))
+        return BorderLine::Style::doubled;
+    if (val.starts_with("thinThick"))
+        return BorderLine::Style::thinThick;
+    if (val.starts_with("thickThin"))
+        return BorderLine::Style::thickThin;
+    if (val == "dotted")
+        return BorderLine::Style::dotted;
+    if (val.starts_with("dash") || val.starts_with("dot"))
+        return BorderLine::Style::dashed;
+    return BorderLine::Style::solid;
+}
+
+std::string_view docxBorderValue(BorderLine::Style style)
+{
+    switch (style) {
+    case BorderLine::Style::none:
+        return "nil";
+    case BorderLine::Style::dotted:
+        return "dotted";
+    case BorderLine::Style::dashed:
+        return "dashed";
+    case BorderLine::Style::doubled:
+        return "double";
+    case BorderLine::Style::thinThick:
+        return "thinThickSmallGap";
+    case BorderLine::Style::thickThin:
+        return "thickThinSmallGap";
+    case BorderLine::Style::solid:
+        break;
+    }
+    return "single";
+}
+
 BorderLine docxBorderLine(const XmlAttributes& attributes)
 {
     BorderLine line;
-    const auto val = attributes.value("val", "w:val").value_or("single");
-    if (val == "none" || val == "nil") {
-        line.style = BorderLine::Style::none;
+    line.style = docxBorderStyle(attributes.value("val", "w:val").value_or("single"));
+    if (line.style == BorderLine::Style::none) {
         line.width = 0;
         return line;
     }
-    if (val == "double" || val == "triple" || val.starts_with("thinThick") || val.starts_with("thickThin"))
-        line.style = BorderLine::Style::doubled;
-    else if (val == "dotted")
-        line.style = BorderLine::Style::dotted;
-    else if (val.starts_with("dash") || val.starts_with("dot"))
-        line.style = BorderLine::Style::dashed;
     // A missing size is the thinnest line drawn; a size past the format's
     // largest (96, 12 points) is cut to it.
     const auto size = attributes.value("sz", "w:sz");
@@ -530,6 +597,14 @@ std::optional<std::string> docxFontOf(const XmlAttributes& attributes, const Doc
     return std::string(*font);
 }
 
+std::optional<std::string> docxComplexFontOf(const XmlAttributes& attributes)
+{
+    const auto font = attributes.value("cs", "w:cs");
+    if (!font || font->empty())
+        return std::nullopt;
+    return std::string(*font);
+}
+
 DocxStyleTable DocxStylesParser::parse(const Bytes& xml, const DocxThemeFonts& theme,
                                        DocxStyleDefaults* defaults)
 {
@@ -542,6 +617,7 @@ DocxStyleTable DocxStylesParser::parse(const Bytes& xml, const DocxThemeFonts& t
             CharacterStyle character = handler.documentDefaults->style.characterStyle;
             applySwitches(character, handler.documentDefaults->switches);
             defaults->documentCharacter = character;
+            defaults->documentComplexScript = handler.documentDefaults->style.complexScript;
             handler.documentDefaults->style.paragraph.applyTo(defaults->documentParagraph);
         }
         // Text whose styles state no size is drawn at the format's own size,
@@ -550,6 +626,7 @@ DocxStyleTable DocxStylesParser::parse(const Bytes& xml, const DocxThemeFonts& t
             defaults->documentCharacter.fontSize = docxUnstatedFontSize;
         defaults->paragraph = defaults->documentParagraph;
         defaults->paragraphCharacter = defaults->documentCharacter;
+        defaults->paragraphComplexScript = defaults->documentComplexScript;
         if (handler.defaultTableStyleId) {
             if (const auto found = table.find(*handler.defaultTableStyleId); found != table.end()) {
                 defaults->tableBorders = found->second.tableBorders;
@@ -561,6 +638,8 @@ DocxStyleTable DocxStylesParser::parse(const Bytes& xml, const DocxThemeFonts& t
             if (const auto found = table.find(*handler.defaultParagraphStyleId); found != table.end()) {
                 defaults->paragraphCharacter =
                     found->second.characterStyle.merging(defaults->documentCharacter);
+                defaults->paragraphComplexScript = found->second.complexScript;
+                defaults->paragraphComplexScript.inheritFrom(defaults->documentComplexScript);
                 found->second.paragraph.applyTo(defaults->paragraph);
             }
         }

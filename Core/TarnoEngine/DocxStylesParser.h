@@ -41,6 +41,12 @@ struct DocxParagraphProperties
     std::optional<double> indent;
     std::optional<double> indentRight;
     std::optional<double> firstLineIndent;
+    // w:bidi: the paragraph runs right to left.
+    std::optional<bool> rightToLeft;
+    // w:numPr: the list the style's paragraphs are items of (a numbering
+    // instance, "0" for none) and their level in it.
+    std::optional<std::string> numberingId;
+    std::optional<int> numberingLevel;
     // The style's w:tabs over those of its base styles, in the order they
     // apply.
     std::vector<DocxTabChange> tabs;
@@ -51,6 +57,18 @@ struct DocxParagraphProperties
     void applyTo(ParagraphStyle& style) const;
 };
 
+// The face and size complex-script text takes (w:rFonts w:cs, w:szCs): a
+// run shows them in place of its others when it is right-to-left, marked
+// complex (w:cs) or holds such text.
+struct DocxComplexScript
+{
+    std::optional<std::string> fontName;
+    std::optional<double> fontSize;
+
+    // Fills what these leave open from `base`.
+    void inheritFrom(const DocxComplexScript& base);
+};
+
 // One style of "word/styles.xml" as the body reader applies it, with the
 // formatting of its base styles merged in. The paragraph formatting carries
 // no heading level or list type.
@@ -58,6 +76,7 @@ struct ParsedStyle
 {
     DocxParagraphProperties paragraph;
     CharacterStyle characterStyle;
+    DocxComplexScript complexScript;
     std::optional<std::string> basedOn;
     // A table style's w:tblPr/w:tblBorders, edge by edge over its base's.
     BorderEdges tableBorders;
@@ -78,6 +97,10 @@ std::optional<DocTable::Alignment> docxTableAlignment(std::optional<std::string_
 // complex-script fonts only).
 std::optional<std::string> docxFontOf(const XmlAttributes& attributes, const DocxThemeFonts& theme);
 
+// The complex-script family of a w:rFonts, w:cs; absent when it names none
+// (the theme's complex-script faces are not read).
+std::optional<std::string> docxComplexFontOf(const XmlAttributes& attributes);
+
 // w:spacing's w:line under its w:lineRule: "exact" and "atLeast" give points
 // (twentieths), anything else a multiple of single spacing (240ths). Absent
 // for an unreadable value.
@@ -89,6 +112,10 @@ docxLineSpacing(std::string_view line, std::optional<std::string_view> rule);
 DocxParagraphProperties docxSpacing(const XmlAttributes& attributes);
 DocxParagraphProperties docxIndents(const XmlAttributes& attributes);
 
+// The line a border's w:val names ("nil" and "none" are none).
+BorderLine::Style docxBorderStyle(std::string_view val);
+// The w:val a line is written with.
+std::string_view docxBorderValue(BorderLine::Style style);
 // One edge of w:tblBorders or w:tcBorders: its w:val (none and nil state no
 // line), w:sz in eighths of a point and w:color ("auto": the automatic one).
 BorderLine docxBorderLine(const XmlAttributes& attributes);
@@ -129,8 +156,10 @@ struct DocxStyleDefaults
     // w:rPrDefault alone: beneath a paragraph style, which brings its own
     // base styles.
     CharacterStyle documentCharacter;
+    DocxComplexScript documentComplexScript;
     // w:rPrDefault with the default paragraph style over it.
     CharacterStyle paragraphCharacter;
+    DocxComplexScript paragraphComplexScript;
     // w:pPrDefault alone, over the format's defaults.
     ParagraphStyle documentParagraph = fileFormatParagraphDefaults();
     // w:pPrDefault with the default paragraph style over it.

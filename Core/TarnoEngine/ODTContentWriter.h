@@ -121,8 +121,10 @@ private:
 
     // Automatic styles (ODTWriterAutomaticStyles.cpp).
     std::string styleName(std::string_view prefix, std::string_view family, const std::string& body);
+    // `listStyleName` is the list style of the list a heading is an item
+    // of: the office suite numbers a heading only by its own style's list.
     std::string paragraphStyle(const ParagraphStyle& style, BreakBefore breakBefore, int headingStyle,
-                               bool inList);
+                               bool inList, std::string_view listStyleName = {});
     std::string textStyle(const CharacterStyle& style);
 
     // Lists (ODTWriterLists.cpp).
@@ -148,6 +150,8 @@ private:
     {
     public:
         bool isOpen() const { return !m_headers.empty(); }
+        // The list style of the open list.
+        const std::string& styleName() const { return m_styleName; }
 
         bool accepts(const ParagraphStyle& style, int level) const
         {
@@ -168,6 +172,7 @@ private:
         // Per open level, outermost first: whether its open element is a
         // header rather than an item.
         std::vector<bool> m_headers;
+        std::string m_styleName;
         int m_listId = 0;
         std::array<std::optional<ListType>, listLevels> m_kinds{};
     };
@@ -202,7 +207,8 @@ private:
     void writeParagraphs(std::string& out, const std::vector<Paragraph>& paragraphs, bool inNote);
     void writeBody();
     void writeParagraph(std::string& out, const Paragraph& paragraph, BreakBefore breakBefore, bool inNote,
-                        const std::vector<const DocumentComment*>& comments = {});
+                        const std::vector<const DocumentComment*>& comments = {},
+                        std::string_view listStyleName = {});
 
     // Runs and pictures (ODTWriterRuns.cpp).
     void writeRun(std::string& out, const Run& run, bool inNote);
@@ -251,6 +257,16 @@ private:
     std::vector<Picture> m_pictures;
     // One part per distinct picture, in the order of m_pictures.
     DistinctPictures m_distinctPictures;
+    // Kept fields: a table of contents around the paragraphs of its result,
+    // a page reference around its number; bookmarks are written once each.
+    std::vector<std::string_view> writeBookmarkStarts(std::string& out, const CharacterStyle& style);
+    static std::optional<std::string_view> pageReferenceName(const CharacterStyle& style);
+    static std::string_view tableOfContentsId(const Paragraph& paragraph);
+    void openTableOfContents(std::string& out, const Paragraph& paragraph);
+    void closeTableOfContents(std::string& out);
+    std::set<std::string, std::less<>> m_writtenBookmarks;
+    std::string m_openTableOfContents; // the field id of the one open
+    int m_tableOfContentsCount = 0;
     std::map<int, std::vector<const DocumentComment*>> m_commentsByParagraph;
     std::vector<const DocumentComment*> m_carriedComments;
     struct CommentMarks

@@ -124,6 +124,11 @@ void ContentWriter::writeRun(std::string& out, const Run& run, bool inNote)
             writeCommentedRun(out, *text, inNote);
             return;
         }
+        const std::vector<std::string_view> bookmarks = writeBookmarkStarts(out, text->style);
+        // An index's lines show their pages as text, as the format's own
+        // indexes do: updating the index writes them afresh.
+        const std::optional<std::string_view> pageOf =
+            m_openTableOfContents.empty() ? pageReferenceName(text->style) : std::nullopt;
         const bool hasLink = text->style.hyperlinkURL && !text->style.hyperlinkURL->empty();
         if (hasLink) {
             out += "<text:a xlink:type=\"simple\"";
@@ -133,14 +138,26 @@ void ContentWriter::writeRun(std::string& out, const Run& run, bool inNote)
         const bool formatted = isFormatted(text->style);
         if (formatted)
             out += "<text:span text:style-name=\"" + textStyle(text->style) + "\">";
+        if (pageOf) {
+            out += "<text:bookmark-ref text:reference-format=\"page\"";
+            attribute(out, "text:ref-name", *pageOf);
+            out += ">";
+        }
         if (m_writingZones)
             appendZoneText(out, text->text);
         else
             appendText(out, text->text);
+        if (pageOf)
+            out += "</text:bookmark-ref>";
         if (formatted)
             out += "</text:span>";
         if (hasLink)
             out += "</text:a>";
+        for (const std::string_view name : bookmarks) {
+            out += "<text:bookmark-end";
+            attribute(out, "text:name", name);
+            out += "/>";
+        }
     } else if (const auto* image = std::get_if<ImageRun>(&run)) {
         writeImage(out, *image);
     } else if (const auto* note = std::get_if<FootnoteReference>(&run)) {

@@ -47,7 +47,10 @@ CharacterStyle CharacterStyle::merging(const CharacterStyle& base) const
     result.isStrikethrough = isStrikethrough || base.isStrikethrough;
     result.isSuperscript = isSuperscript || base.isSuperscript;
     result.isSubscript = isSubscript || base.isSubscript;
+    result.isRightToLeft = isRightToLeft || base.isRightToLeft;
     result.commentIds = commentIds.empty() ? base.commentIds : commentIds;
+    result.fields = fields.empty() ? base.fields : fields;
+    result.bookmarks = bookmarks.empty() ? base.bookmarks : bookmarks;
     return result;
 }
 

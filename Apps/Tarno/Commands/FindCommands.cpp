@@ -47,6 +47,18 @@ void highlightFindMatch(PagedDocumentView* view, const TextRange& range)
     }
 }
 
+void focusBody(PagedDocumentView* view)
+{
+    if (!view) {
+        return;
+    }
+    PageTextItem* item = view->textItem();
+    if (QGraphicsScene* scene = item->scene()) {
+        scene->setFocusItem(item, Qt::OtherFocusReason);
+    }
+    view->setFocus(Qt::OtherFocusReason);
+}
+
 void selectRange(PagedDocumentView* view, const TextRange& range)
 {
     const auto body = bodyRange(view, range);

@@ -198,10 +198,26 @@ const std::vector<InlineRule>& inlineRegexes()
     return rules;
 }
 
-void styleInline(QTextCharFormat& format, const QString& kind)
+// The font a run is drawn with: its own, or what it takes from the text's
+// default font where it names none.
+QFont drawnFont(const QTextDocument* document, const QTextCharFormat& format)
+{
+    if (std::optional<QFont> own = fontOf(format)) {
+        return *own;
+    }
+    QFont font = format.font().resolve(document->defaultFont());
+    font.setWeight(format.hasProperty(QTextFormat::FontWeight) ? QFont::Weight(format.fontWeight())
+                                                               : QFont::Normal);
+    font.setItalic(format.fontItalic());
+    return font;
+}
+
+void styleInline(const QTextDocument* document, QTextCharFormat& format, const QString& kind)
 {
     if (kind == QLatin1String("bold") || kind == QLatin1String("italic")) {
-        QFont font = fontOf(format).value_or(fallbackReferenceFont());
+        // Only the weight or the slant changes: the face and size stay those
+        // of the text around.
+        QFont font = drawnFont(document, format);
         font = kind == QLatin1String("bold") ? withBold(font, true) : withItalic(font, true);
         setFont(format, font);
     } else if (kind == QLatin1String("code")) {
@@ -236,7 +252,7 @@ std::optional<Conversion> checkInlineLevelRule(PageTextItem* item, const QTextBl
         const QString kind = QString::fromLatin1(rule.kind);
         const QTextCharFormat first = characterFormatAt(document, start + int(match.capturedStart(1)));
         QTextCharFormat styled = first;
-        styleInline(styled, kind);
+        styleInline(document, styled, kind);
 
         QTextCursor edit(document);
         edit.beginEditBlock();

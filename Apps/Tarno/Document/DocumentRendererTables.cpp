@@ -411,12 +411,16 @@ void Renderer::writeCell(QTextTable& table, const CellPlacement& placement)
         }
         QTextBlockFormat blockFormat;
         setSpacing(blockFormat, style, displayedSpacing(style));
+        // A cell's lines are spaced as the file says, so that a label and
+        // its value in the next cell share the row's lines.
+        setLineHeight(blockFormat, style);
         blockFormat.setAlignment(alignmentFor(style.alignment));
         setBlockTabStops(blockFormat, style.tabStops);
         if (listLevel) {
             setListIndents(blockFormat, style, *listLevel);
             setListBlockValues(blockFormat, style);
         }
+        setDirection(blockFormat, style);
         const QTextCharFormat keys = paragraphKeys(style, listLevel);
         copyEngineKeys(keys, blockFormat);
         beginBlock({cursor, blockUsed}, blockFormat, keys);

@@ -203,6 +203,7 @@ private:
     struct LineInfo
     {
         qreal height = 0;
+        qreal drop = 0; // from the line's top to where its text is set
         std::vector<qreal> notes;
         int leadingBreaks = 0; // breaks before the line's printable text
         int trailingBreaks = 0;
@@ -419,6 +420,10 @@ private:
     QList<Selection> m_findSelections;
     QList<Selection> m_dimmingSelections;
     bool m_drawsExtraSelections = true;
+    // The text lays itself out with this layout. Asking the text for its
+    // layout before one is installed would make Qt's own and lay out all
+    // of the text with it.
+    bool m_installed = false;
     bool m_progressive = false;
     bool m_textComingIn = false;
     // The first block the progressive build has not laid out yet; invalid

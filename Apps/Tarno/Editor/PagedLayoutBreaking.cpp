@@ -253,7 +253,9 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
             qreal natural = line.ascent() + line.descent();
             if (natural <= 0 && line.textLength() > 0)
                 natural = naturalHeight(block, line.textStart(), &m_device);
-            info.height = placeholder ? 0 : spacedLineHeight(natural + extras.of(line), format);
+            const qreal single = natural + extras.of(line);
+            info.height = placeholder ? 0 : spacedLineHeight(single, format);
+            info.drop = placeholder ? 0 : spacedLineDrop(single, info.height, format);
             if (m_noteHeight) {
                 info.notes = m_noteHeight(block.position() + line.textStart(), line.textLength());
                 for (qreal& note : info.notes) {

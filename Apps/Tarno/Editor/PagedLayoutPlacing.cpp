@@ -85,7 +85,7 @@ PagedLayout::Flow PagedLayout::placeBlock(BlockLines& lines, Flow flow, std::vec
             notes = withNotes(flow.notes, info.notes, flow.page);
         }
         QTextLine line = layout->lineAt(k);
-        line.setPosition(QPointF(line.x(), linePageTop(flow.page) + flow.y));
+        line.setPosition(QPointF(line.x(), linePageTop(flow.page) + flow.y + info.drop));
         if (k == 0 && firstPage) {
             *firstPage = flow.page;
         }
@@ -134,7 +134,7 @@ PagedLayout::Flow PagedLayout::placeCell(CellBox& cell, Flow flow, bool mayBreak
                 notes = withNotes(flow.notes, info.notes, flow.page);
             }
             QTextLine line = layout->lineAt(k);
-            line.setPosition(QPointF(line.x(), linePageTop(flow.page) + flow.y));
+            line.setPosition(QPointF(line.x(), linePageTop(flow.page) + flow.y + info.drop));
             flow.y += info.height;
             flow.notes = std::move(notes);
         }

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace tarno {
 
 void FindField::keyPressEvent(QKeyEvent* event)
@@ -98,6 +100,10 @@ FindBar::FindBar(FindState& find, EditorState& state, QWidget* parent)
         magnifier->setPixmap(glass.pixmap(12, 12));
     m_findField = new FindField(this);
     plainField(m_findField, QStringLiteral("Find..."), 120);
+    // The counter beside it comes, goes and changes length with each key:
+    // the room it needs is taken from the bar's flexible space, never from
+    // the field being typed in.
+    m_findField->setFixedWidth(std::max(m_findField->minimumWidth(), m_findField->sizeHint().width()));
     m_counter = new QLabel(this);
     QFont small = m_counter->font();
     small.setPointSizeF(11);

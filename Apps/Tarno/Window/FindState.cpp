@@ -149,7 +149,8 @@ bool FindState::replaceCurrent()
 
 void FindState::replaceOne()
 {
-    replaceCurrent();
+    if (replaceCurrent())
+        RichTextCommands::focusBody(m_view ? m_view() : nullptr);
 }
 
 void FindState::replaceAndFind()
@@ -186,6 +187,7 @@ void FindState::replaceAllMatches()
     edit.endEditBlock();
     if (RichTextEditorCoordinator* coordinator = RichTextEditor::coordinator(view))
         coordinator->updateSelectionState(view->textItem());
+    RichTextCommands::focusBody(view);
     performFind();
 }
 

@@ -397,6 +397,7 @@ void TarnoEditorView::fillSlots()
                                                         {}});
     m_inspectorScroll = m_inspectorContent;
     m_inspector->setContent(m_inspectorContent);
+    connect(formatBar, &FormatBar::inspectorSectionOpened, m_inspectorContent, &Inspector::reveal);
 
     m_importBannerContent = new ImportBanner;
     if (m_document->importedFrom)

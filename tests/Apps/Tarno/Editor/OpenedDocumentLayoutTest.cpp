@@ -1406,5 +1406,48 @@ TEST(OpenedDocumentLayout, PageCountsAgreeWithTheOfficeSuite)
     }
 }
 
+TEST(OpenedDocumentLayout, CellTextSitsInItsLineAsTheOfficeSuiteSetsIt)
+{
+    // Label and value side by side, the label under another line rule: a
+    // minimum's extra height goes above the text, an exact height's mostly
+    // too, so that the label stands as far below (or above) its value as
+    // the office suite draws it; proportional spacing adds below and keeps
+    // them level.
+    struct Row
+    {
+        const char* name;
+        const char* spacing;
+        qreal labelBelowValue; // points, as the office suite's PDF shows it
+    };
+    const Row rows[] = {{"Exact", R"(<w:spacing w:line="360" w:lineRule="exact"/>)", 3.2},
+                        {"Least", R"(<w:spacing w:line="480" w:lineRule="atLeast"/>)", 10.2},
+                        {"Double", R"(<w:spacing w:line="480" w:lineRule="auto"/>)", 0},
+                        {"Small", R"(<w:spacing w:line="200" w:lineRule="exact"/>)", -3.2}};
+    std::string body =
+        R"(<w:tbl><w:tblPr/><w:tblGrid><w:gridCol w:w="3000"/><w:gridCol w:w="3000"/></w:tblGrid>)";
+    for (const Row& row : rows) {
+        body += "<w:tr><w:tc>" + paragraph(std::string(row.name) + "Label", row.spacing) + "</w:tc><w:tc>" +
+                paragraph(std::string(row.name) + "Value") + "</w:tc></w:tr>";
+    }
+    Opened opened(docx(body + "</w:tbl>" + paragraph("after")));
+    const auto baseline = [&](const QString& text) {
+        for (QTextBlock block = opened.document.attributedText->begin(); block.isValid();
+             block = block.next()) {
+            if (block.text() == text && block.layout()->lineCount() > 0) {
+                const QTextLine line = block.layout()->lineAt(0);
+                return line.y() + line.ascent();
+            }
+        }
+        ADD_FAILURE() << text.toStdString() << " not found";
+        return qreal(0);
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString name = QString::fromLatin1(row.name);
+        EXPECT_NEAR(baseline(name + QStringLiteral("Label")) - baseline(name + QStringLiteral("Value")),
+                    row.labelBelowValue, 0.6);
+    }
+}
+
 } // namespace
 } // namespace tarno

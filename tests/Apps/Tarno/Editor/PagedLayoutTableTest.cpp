@@ -1,10 +1,12 @@
 #include "EditorTestSupport.h"
 
+#include "Document/Text/TableCellBorders.h"
 #include "Document/Text/TextAttributes.h"
 #include "Editor/PagedLayout.h"
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QTextTable>
 
 using namespace tarno;
@@ -251,5 +253,39 @@ TEST(PagedLayoutTable, ANoteAreaIsNeverDrawnOverTheTable)
                 }
             }
         }
+    }
+}
+
+TEST(PagedLayoutTable, ThinThickCellEdgesHaveTheThickLineOutside)
+{
+    // A 2x1 table whose lines are 4-point thin and thick pairs: the line
+    // between the rows faces one way for both cells, so it stays a pair.
+    constexpr int scale = 4;
+    TableDoc doc(2, 1);
+    for (int row = 0; row < 2; ++row) {
+        QTextTableCellFormat format = doc.table->cellAt(row, 0).format().toTableCellFormat();
+        CellEdgeLines lines;
+        lines.top = BorderLine{BorderLine::Style::thinThick, 4, "FF0000"};
+        lines.bottom = BorderLine{BorderLine::Style::thinThick, 4, "FF0000"};
+        setCellEdgeLines(format, lines, false);
+        doc.table->cellAt(row, 0).setFormat(format);
+        doc.fill(row, 0, QStringLiteral("cell"));
+    }
+    QImage image(612 * scale, 200 * scale, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    doc.layout->draw(&painter, {});
+    painter.end();
+
+    const auto runs = redRunsDown(image, 300 * scale);
+    // Top edge: thick above thin; between the rows and at the bottom: thin
+    // above thick. A thin line is a point wide.
+    const int thin = 1 * scale;
+    const int thick = 4 * scale;
+    ASSERT_EQ(runs.size(), 6u);
+    const int expected[] = {thick, thin, thin, thick, thin, thick};
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        EXPECT_NEAR(runs[k].second, expected[k], 1.5) << k;
     }
 }

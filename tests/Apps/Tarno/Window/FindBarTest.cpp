@@ -7,8 +7,10 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +149,53 @@ TEST(FindBar, EscapeClosesAndClearsButHidingKeepsTheText)
     EXPECT_TRUE(f.bar->findField().text().isEmpty());
     EXPECT_EQ(f.view->focusWidget(), f.view->pageView());
     EXPECT_TRUE(f.view->findState().matches().empty());
+}
+
+TEST(FindBar, UndoAfterAReplaceClickedWithTheMouseTakesItBack)
+{
+    const struct
+    {
+        const char* button;
+        const char* replaced;
+    } cases[] = {{"Replace All", "two two two"}, {"Replace", "two two one"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        BarFixture f(QStringLiteral("one two one"));
+        QTextDocument* text = f.view->pageView()->document();
+        QTest::keyClicks(&f.bar->findField(), QStringLiteral("one"));
+        f.bar->replaceField().setFocus();
+        QTest::keyClicks(&f.bar->replaceField(), QStringLiteral("two"));
+        QAbstractButton& button = QLatin1String(c.button) == QLatin1String("Replace")
+                                      ? f.bar->replaceButton()
+                                      : f.bar->replaceAllButton();
+        QTest::mouseClick(&button, Qt::LeftButton);
+        WindowHost::turns();
+        ASSERT_EQ(text->toPlainText(), QString::fromLatin1(c.replaced));
+
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keySequence(focus, QKeySequence::Undo);
+        WindowHost::turns();
+        EXPECT_EQ(text->toPlainText(), QStringLiteral("one two one"));
+    }
+}
+
+TEST(FindBar, TheFindFieldKeepsItsWidthWhateverTheCounterReads)
+{
+    // A window just wide enough for the bar: the counter's longest text
+    // must not squeeze the field.
+    BarFixture f(QStringLiteral("one two one"));
+    f.view->resize(f.bar->minimumSizeHint().width() + 80, f.view->height());
+    WindowHost::turns();
+    QTest::keyClicks(&f.bar->findField(), QStringLiteral("one"));
+    WindowHost::turns();
+    ASSERT_EQ(f.bar->counter().text(), QStringLiteral("1 of 2"));
+    const int width = f.bar->findField().width();
+    QTest::keyClicks(&f.bar->findField(), QStringLiteral("x"));
+    WindowHost::turns();
+    ASSERT_EQ(f.bar->counter().text(), QStringLiteral("No matches"));
+    EXPECT_EQ(f.bar->findField().width(), width);
+    EXPECT_GE(f.bar->counter().width(), f.bar->counter().sizeHint().width()) << "the counter is cut";
 }
 
 } // namespace
