@@ -369,6 +369,7 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
     case Element::headerReference:
     case Element::footerReference:
     case Element::titlePg:
+    case Element::docGrid:
         if (isOpen(Element::sectPr))
             sectionProperty(element, attributes);
         break;

@@ -545,6 +545,7 @@ struct DocumentSection
     // Its first page shows the first-page zones (never inherited).
     bool differentFirstPage = false;
     TextColumns columns;
+    LineGrid lineGrid;
     // Over the document's footnoteNumbering, part by part.
     NoteNumbering footnoteNumbering;
     // Its own header and footer zones; absent: the section before's.
@@ -559,8 +560,8 @@ struct DocumentSection
 };
 
 // The section a break starts after `previous` when nothing says more: the
-// same page, page number style, columns, notes and first-page switch, its
-// zones the previous ones, its pages numbered on, on a new page.
+// same page, page number style, columns, line grid, notes and first-page
+// switch, its zones the previous ones, its pages numbered on, on a new page.
 DocumentSection continuedSection(const DocumentSection& previous);
 
 // What a file held that the model cannot keep: a save writes the document
@@ -603,10 +604,11 @@ struct RichDocument
     std::optional<PageSetup> pageSetup;
     // How the first section numbers its pages.
     PageNumbering pageNumbering;
-    // The first section's columns and its own footnote numbering, over the
-    // document's (its page, page numbers, zones and first-page switch are
-    // the fields above).
+    // The first section's columns, line grid and its own footnote
+    // numbering, over the document's (its page, page numbers, zones and
+    // first-page switch are the fields above).
     TextColumns columns;
+    LineGrid lineGrid;
     NoteNumbering sectionFootnoteNumbering;
     // How footnotes are numbered wherever a section does not say.
     NoteNumbering footnoteNumbering;
