@@ -176,6 +176,7 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
     case Element::ind:
     case Element::pageBreakBefore:
     case Element::bidi:
+    case Element::snapToGrid:
     case Element::ilvl:
     case Element::numId:
         paragraphProperty(element, attributes);

@@ -196,6 +196,8 @@ struct ParagraphStyle
     double indentRight = 0;
     double firstLineIndent = 0; // negative = hanging indent
     bool isPageBreakBefore = false;
+    // Its lines keep to the line grid of a section that sets one.
+    bool snapToGrid = true;
     // A border exists only when its colour is present. Sizes are in eighths
     // of a point; absent means the consumer's default (4 top, bottom and right,
     // 16 left).

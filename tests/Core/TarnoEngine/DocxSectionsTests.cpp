@@ -231,3 +231,42 @@ TEST(DocxSections, EachSectionKeepsItsLineGridThroughASave)
         }
     }
 }
+
+TEST(DocxSections, AParagraphOffTheLineGridStaysOffThroughASave)
+{
+    struct Case
+    {
+        const char* text;
+        const char* properties;
+        bool snaps;
+    };
+    const Case cases[] = {
+        {"plain", "", true},
+        {"own", R"(<w:snapToGrid w:val="0"/>)", false},
+        {"styled", R"(<w:pStyle w:val="Free"/>)", false},
+        {"styled but back on", R"(<w:pStyle w:val="Free"/><w:snapToGrid/>)", true},
+        // The paragraph mark's w:snapToGrid is about the character grid.
+        {"mark", R"(<w:rPr><w:snapToGrid w:val="0"/></w:rPr>)", true},
+    };
+    std::string body;
+    for (const Case& c : cases)
+        body +=
+            std::string("<w:p><w:pPr>") + c.properties + "</w:pPr><w:r><w:t>" + c.text + "</w:t></w:r></w:p>";
+    const std::string styles =
+        R"(<w:style w:type="paragraph" w:styleId="Free"><w:name w:val="Free"/><w:pPr><w:snapToGrid w:val="0"/>)"
+        R"(</w:pPr><w:rPr><w:snapToGrid w:val="1"/></w:rPr></w:style>)";
+    const RichDocument read = DocxParser::parse(docxtest::packageWithBody(
+        body, {{"word/styles.xml", docxtest::partXml("styles", styles)},
+               {"word/_rels/document.xml.rels",
+                docxtest::relationshipsXml(docxtest::relationship("rSt", "styles", "styles.xml"))}}));
+    const RichDocument again = DocxParser::parse(DocxParser::writeToData(read));
+    for (const auto& [name, document] : {std::pair{"read", &read}, std::pair{"saved", &again}}) {
+        SCOPED_TRACE(name);
+        const std::vector<Paragraph> paragraphs = document->paragraphs();
+        ASSERT_EQ(paragraphs.size(), std::size(cases));
+        for (std::size_t k = 0; k < std::size(cases); ++k) {
+            SCOPED_TRACE(cases[k].text);
+            EXPECT_EQ(paragraphs[k].style.snapToGrid, cases[k].snaps);
+        }
+    }
+}
