@@ -1567,3 +1567,46 @@ TEST(OpenedDocumentLayout, LinesKeepToTheSectionsLineGridAsTheOfficeSuiteSetsThe
 
 } // namespace
 } // namespace tarno
+
+namespace tarno {
+namespace {
+
+TEST(OpenedDocumentLayout, EachSectionSetsItsLinesOnItsOwnGrid)
+{
+    // Three paragraphs a section: the first section on no grid, the second
+    // on one of 20 points, the third on one of 30 that starts on the same
+    // page of the same paper.
+    const auto section = [](std::string_view type, std::string_view grid) {
+        return R"(<w:sectPr><w:type w:val=")" + std::string(type) +
+               R"("/><w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1440" w:bottom="1440" )"
+               R"(w:left="1440"/>)" +
+               std::string(grid) + "</w:sectPr>";
+    };
+    const std::string body =
+        paragraph("One") + paragraph("Two") + R"(<w:p><w:pPr>)" + section("nextPage", "") +
+        R"(</w:pPr><w:r><w:t>Three</w:t></w:r></w:p>)" + paragraph("Four") + paragraph("Five") +
+        R"(<w:p><w:pPr>)" + section("nextPage", R"(<w:docGrid w:type="lines" w:linePitch="400"/>)") +
+        R"(</w:pPr><w:r><w:t>Six</w:t></w:r></w:p>)" + paragraph("Seven") + paragraph("Eight") +
+        paragraph("Nine") + section("continuous", R"(<w:docGrid w:type="lines" w:linePitch="600"/>)");
+    Opened opened(docx(body));
+    const auto top = [&](const char* text) {
+        for (QTextBlock block = opened.document.attributedText->begin(); block.isValid();
+             block = block.next()) {
+            if (block.text().startsWith(QString::fromLatin1(text)))
+                return block.layout()->lineAt(0).y();
+        }
+        ADD_FAILURE() << text << " not found";
+        return qreal(0);
+    };
+    EXPECT_NEAR(top("Two") - top("One"), 13.8, 0.05); // 12-point Liberation Serif, single
+    // The hidden section break on a line moves its text a little in its
+    // pitches.
+    EXPECT_NEAR(top("Five") - top("Four"), 20, 0.15);
+    EXPECT_NEAR(top("Six") - top("Five"), 20, 0.15);
+    EXPECT_NEAR(top("Eight") - top("Seven"), 30, 0.15);
+    EXPECT_NEAR(top("Nine") - top("Eight"), 30, 0.15);
+    EXPECT_EQ(opened.layout->pageCount(), 2);
+}
+
+} // namespace
+} // namespace tarno
