@@ -9,6 +9,7 @@
 #include "Document/DocumentFileIO.h"
 #include "Document/TarnoDocument.h"
 #include "FormatKit/OOXMLArchive.h"
+#include "ListDocx.h"
 #include "Platform/ContentType.h"
 
 #include <QRegularExpression>
@@ -24,50 +25,8 @@
 namespace tarno {
 namespace {
 
-constexpr std::string_view wordNamespace = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
-
-// A package the office suite opens too.
-Bytes docx(std::string_view body, std::string_view numbering)
-{
-    const std::string w = R"(xmlns:w=")" + std::string(wordNamespace) + R"(")";
-    return fixture::makePackage(
-        {{"[Content_Types].xml",
-          R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
-          R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
-          R"(<Default Extension="xml" ContentType="application/xml"/>)"
-          R"(<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>)"
-          R"(<Override PartName="/word/numbering.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml"/>)"
-          "</Types>"},
-         {"_rels/.rels",
-          R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-          R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/>)"
-          "</Relationships>"},
-         {"word/_rels/document.xml.rels",
-          R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-          R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/numbering" Target="numbering.xml"/>)"
-          "</Relationships>"},
-         {"word/document.xml", R"(<?xml version="1.0" encoding="UTF-8"?><w:document )" + w + "><w:body>" +
-                                   std::string(body) + "</w:body></w:document>"},
-         {"word/numbering.xml", R"(<?xml version="1.0" encoding="UTF-8"?><w:numbering )" + w + ">" +
-                                    std::string(numbering) + "</w:numbering>"}});
-}
-
-std::string item(const std::string& text, int numId = 0, int level = 0)
-{
-    const std::string properties = numId == 0 ? std::string()
-                                              : "<w:pPr><w:numPr><w:ilvl w:val=\"" + std::to_string(level) +
-                                                    "\"/><w:numId w:val=\"" + std::to_string(numId) +
-                                                    "\"/></w:numPr></w:pPr>";
-    return "<w:p>" + properties + "<w:r><w:t>" + text + "</w:t></w:r></w:p>";
-}
-
-std::string level(int ilvl, std::string_view format, std::string_view text)
-{
-    return "<w:lvl w:ilvl=\"" + std::to_string(ilvl) + "\"><w:start w:val=\"1\"/><w:numFmt w:val=\"" +
-           std::string(format) + "\"/><w:lvlText w:val=\"" + std::string(text) +
-           "\"/><w:pPr><w:ind w:left=\"" + std::to_string(720 * (ilvl + 1)) +
-           "\" w:hanging=\"360\"/></w:pPr></w:lvl>";
-}
+using listdocx::item;
+using listdocx::level;
 
 // Clauses numbered "1." with sub-clauses "3.1" and "3.1.1.", a lettered
 // list "a)", a roman one "(i)", one that starts at 4, and bullets in a cell.
@@ -91,7 +50,7 @@ Bytes contractDocx()
                              item("Two", 3) + item("Later") + item("Fourth", 5) + item("Fifth", 5) +
                              R"(<w:tbl><w:tblGrid><w:gridCol w:w="4000"/></w:tblGrid><w:tr><w:tc>)" +
                              item("Apples", 4) + item("Pears", 4) + "</w:tc></w:tr></w:tbl>" + item("End");
-    return docx(body, numbering);
+    return listdocx::package(body, numbering);
 }
 
 const std::string odtNamespaces =
