@@ -17,10 +17,7 @@ namespace {
 using namespace suitefidelity;
 
 const std::string styles =
-    R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>)"
-    R"(<w:style w:type="paragraph" w:styleId="Heading1"><w:name w:val="heading 1"/><w:basedOn w:val="Normal"/>)"
-    R"(<w:pPr><w:numPr><w:numId w:val="1"/></w:numPr><w:outlineLvl w:val="0"/></w:pPr>)"
-    R"(<w:rPr><w:b/><w:sz w:val="32"/></w:rPr></w:style>)"
+    headingStyles(R"(<w:numPr><w:numId w:val="1"/></w:numPr>)") +
     R"(<w:style w:type="paragraph" w:styleId="Heading2"><w:name w:val="heading 2"/><w:basedOn w:val="Heading1"/>)"
     R"(<w:pPr><w:numPr><w:ilvl w:val="1"/></w:numPr><w:outlineLvl w:val="1"/></w:pPr></w:style>)";
 

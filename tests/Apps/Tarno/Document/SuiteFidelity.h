@@ -70,6 +70,18 @@ inline Bytes wordPackage(std::string_view body, std::string_view styles = {}, st
     return fixture::makePackage(parts);
 }
 
+// The styles part's default "Normal" paragraph style and a bold 16-point
+// "Heading1" based on it at the first outline level; `numbering` (a
+// <w:numPr>) goes into the heading's paragraph properties.
+inline std::string headingStyles(std::string_view numbering = {})
+{
+    return R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>)"
+           R"(<w:style w:type="paragraph" w:styleId="Heading1"><w:name w:val="heading 1"/><w:basedOn w:val="Normal"/>)"
+           "<w:pPr>" +
+           std::string(numbering) +
+           R"(<w:outlineLvl w:val="0"/></w:pPr><w:rPr><w:b/><w:sz w:val="32"/></w:rPr></w:style>)";
+}
+
 inline TarnoDocument open(const Bytes& bytes, const ContentType& type)
 {
     return TarnoDocument(ReadConfiguration{type, bytes, QStringLiteral("fixture")});
