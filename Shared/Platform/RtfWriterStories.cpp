@@ -39,13 +39,15 @@ void DocumentWriter::writePage(QByteArray& rtf) const
     };
     const std::optional<RtfPageSetup>& page = m_pages.page;
     const bool landscape = page && page->width && page->height && *page->width > *page->height;
+    // Width, height and the left, right, top and bottom margins.
+    const auto putSizeAndMargins = [&](const std::array<const char*, 6>& words) {
+        const std::optional<double> values[] = {page->width,       page->height,    page->marginLeft,
+                                                page->marginRight, page->marginTop, page->marginBottom};
+        for (std::size_t i = 0; i < words.size(); ++i)
+            put(words[i], values[i]);
+    };
     if (page) {
-        put("\\paperw", page->width);
-        put("\\paperh", page->height);
-        put("\\margl", page->marginLeft);
-        put("\\margr", page->marginRight);
-        put("\\margt", page->marginTop);
-        put("\\margb", page->marginBottom);
+        putSizeAndMargins({"\\paperw", "\\paperh", "\\margl", "\\margr", "\\margt", "\\margb"});
         if (landscape)
             rtf += "\\landscape";
     }
@@ -54,12 +56,7 @@ void DocumentWriter::writePage(QByteArray& rtf) const
     if (page) {
         if (landscape)
             rtf += "\\lndscpsxn";
-        put("\\pgwsxn", page->width);
-        put("\\pghsxn", page->height);
-        put("\\marglsxn", page->marginLeft);
-        put("\\margrsxn", page->marginRight);
-        put("\\margtsxn", page->marginTop);
-        put("\\margbsxn", page->marginBottom);
+        putSizeAndMargins({"\\pgwsxn", "\\pghsxn", "\\marglsxn", "\\margrsxn", "\\margtsxn", "\\margbsxn"});
         put("\\headery", page->headerDistance);
         put("\\footery", page->footerDistance);
     }
