@@ -11,6 +11,7 @@
 #include "FormatKit/OOXMLArchive.h"
 #include "ListDocx.h"
 #include "Platform/ContentType.h"
+#include "SuiteFidelity.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -27,6 +28,8 @@ namespace {
 
 using listdocx::item;
 using listdocx::level;
+using suitefidelity::open;
+using suitefidelity::savedAfterEdit;
 
 // Clauses numbered "1." with sub-clauses "3.1" and "3.1.1.", a lettered
 // list "a)", a roman one "(i)", one that starts at 4, and bullets in a cell.
@@ -109,17 +112,6 @@ Bytes outlineOdt()
         odtItem("Salt") + odtItem("Pepper") +
         "</text:list></table:table-cell></table:table-row></table:table>" + "<text:p>End</text:p>";
     return odt(styles, body);
-}
-
-TarnoDocument open(const Bytes& bytes, const ContentType& type)
-{
-    return TarnoDocument(ReadConfiguration{type, bytes, QStringLiteral("fixture")});
-}
-
-Bytes savedAfterEdit(TarnoDocument& document, const ContentType& type)
-{
-    document.changeCount = 1;
-    return document.fileWrapper(type);
 }
 
 // The text of every paragraph as the editor shows it, cells included: list

@@ -8,6 +8,7 @@
 #include "Document/DocumentFileIO.h"
 #include "Document/TarnoDocument.h"
 #include "Platform/ContentType.h"
+#include "SuiteFidelity.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -20,6 +21,8 @@ namespace tarno {
 namespace {
 
 using Format = PageNumbering::Format;
+using suitefidelity::open;
+using suitefidelity::savedAfterEdit;
 
 std::string sectionProperties(std::string_view inside)
 {
@@ -85,17 +88,6 @@ Bytes threeSections()
          {"word/settings.xml",
           R"(<?xml version="1.0" encoding="UTF-8"?><w:settings )" + w +
               R"(><w:footnotePr><w:numRestart w:val="eachPage"/></w:footnotePr></w:settings>)"}});
-}
-
-TarnoDocument open(const Bytes& bytes, const ContentType& type)
-{
-    return TarnoDocument(ReadConfiguration{type, bytes, QStringLiteral("sections")});
-}
-
-Bytes savedAfterEdit(TarnoDocument& document, const ContentType& type)
-{
-    document.changeCount = 1;
-    return document.fileWrapper(type);
 }
 
 void expectSections(const RichDocument& model)
