@@ -14,14 +14,10 @@
 #include "SuiteFidelity.h"
 
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <sstream>
 
 namespace tarno {
 namespace {
@@ -205,52 +201,29 @@ TEST(ListFidelity, MarkdownWritesTheItemsWithoutTheirFileLabels)
     }
 }
 
-// The lines of the office suite's text export, without their indents.
-QStringList exportedLines(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    QStringList lines;
-    for (const QString& line :
-         QString::fromUtf8(buffer.str()).remove(QChar(0xFEFF)).split(QLatin1Char('\n'))) {
-        const QString trimmed = line.trimmed();
-        if (!trimmed.isEmpty())
-            lines << trimmed;
-    }
-    return lines;
-}
-
 // The suite reads the same labels from the saved file as from the original.
 TEST(ListFidelity, TheOfficeSuiteReadsTheSameLabelsFromTheSavedFile)
 {
     const auto soffice = testing::findTool("soffice");
     if (!soffice)
         GTEST_SKIP() << "soffice is not installed";
-    QTemporaryDir directory;
-    ASSERT_TRUE(directory.isValid());
-    const std::filesystem::path folder = directory.path().toStdString();
-    std::vector<std::string> arguments{
-        "--headless",   "--norestore", "-env:UserInstallation=file://" + (folder / "profile").string(),
-        "--convert-to", "txt:Text",    "--outdir",
-        folder.string()};
-    const auto write = [&](const std::string& name, const Bytes& bytes) {
-        std::ofstream(folder / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        arguments.push_back((folder / name).string());
-    };
+    suitefidelity::SuiteRun suite;
     for (const Fixture& fixture : fixtures()) {
-        const std::string extension = fixture.type == ContentType::odt() ? ".odt" : ".docx";
+        const std::string extension = suitefidelity::extensionOf(fixture.type);
         TarnoDocument opened = open(fixture.bytes, fixture.type);
-        write(std::string(fixture.name) + "-original" + extension, fixture.bytes);
-        write(std::string(fixture.name) + "-saved" + extension, savedAfterEdit(opened, fixture.type));
+        suite.add(std::string(fixture.name) + "-original" + extension, fixture.bytes);
+        suite.add(std::string(fixture.name) + "-saved" + extension, savedAfterEdit(opened, fixture.type));
     }
-    testing::runTool(*soffice, arguments, folder);
+    ASSERT_TRUE(suite.convert(*soffice, "txt:Text"));
     for (const Fixture& fixture : fixtures()) {
         SCOPED_TRACE(fixture.name);
-        const QStringList original = exportedLines(folder / (std::string(fixture.name) + "-original.txt"));
+        const std::string extension = suitefidelity::extensionOf(fixture.type);
+        const QStringList original =
+            suitefidelity::textLines(suite.converted(std::string(fixture.name) + "-original" + extension));
         ASSERT_FALSE(original.isEmpty());
-        EXPECT_EQ(exportedLines(folder / (std::string(fixture.name) + "-saved.txt")).join(u'|').toStdString(),
+        EXPECT_EQ(suitefidelity::textLines(suite.converted(std::string(fixture.name) + "-saved" + extension))
+                      .join(u'|')
+                      .toStdString(),
                   original.join(u'|').toStdString());
     }
 }

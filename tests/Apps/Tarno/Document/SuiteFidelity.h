@@ -11,6 +11,8 @@
 #include "Document/TarnoDocument.h"
 #include "Platform/ContentType.h"
 
+#include <QStringList>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -96,6 +98,18 @@ inline Bytes savedAfterEdit(TarnoDocument& document, const ContentType& type)
 inline std::string extensionOf(const ContentType& type)
 {
     return type == ContentType::odt() ? ".odt" : type == ContentType::rtf() ? ".rtf" : ".docx";
+}
+
+// The office suite's plain text export ("txt:Text"): its lines that hold
+// anything, without their indents.
+inline QStringList textLines(const std::string& text)
+{
+    QStringList lines;
+    for (const QString& line : QString::fromStdString(text).remove(QChar(0xFEFF)).split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    }
+    return lines;
 }
 
 // Files written into a scratch folder, then converted by the office suite in
