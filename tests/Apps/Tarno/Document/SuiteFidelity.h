@@ -13,6 +13,7 @@
 
 #include <QStringList>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -137,8 +138,9 @@ public:
         add("odt-save.odt", savedAfterEdit(opened, ContentType::odt()));
     }
 
-    // False when the suite could not be run.
-    bool convert(const std::filesystem::path& soffice, const std::string& format)
+    // False when the suite could not be run, or ran out of `timeout`.
+    bool convert(const std::filesystem::path& soffice, const std::string& format,
+                 std::chrono::seconds timeout = std::chrono::seconds(120))
     {
         m_format = format.substr(0, format.find(':'));
         std::vector<std::string> arguments{"--headless",
@@ -150,14 +152,20 @@ public:
                                            "--outdir",
                                            (m_scratch.path() / "out").string()};
         arguments.insert(arguments.end(), m_inputs.begin(), m_inputs.end());
-        return testing::runTool(soffice, arguments, m_scratch.path()).exitCode == 0;
+        return testing::runTool(soffice, arguments, m_scratch.path(), timeout).exitCode == 0;
+    }
+
+    // Where the converted file of input `name` is, for tools that read it.
+    std::filesystem::path convertedPath(const std::string& name) const
+    {
+        const std::filesystem::path input(name);
+        return m_scratch.path() / "out" / (input.stem().string() + "." + m_format);
     }
 
     // The converted file of input `name`, empty when there is none.
     std::string converted(const std::string& name) const
     {
-        const std::filesystem::path input(name);
-        return testing::readFileText(m_scratch.path() / "out" / (input.stem().string() + "." + m_format));
+        return testing::readFileText(convertedPath(name));
     }
 
 private:
