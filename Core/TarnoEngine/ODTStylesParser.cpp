@@ -500,6 +500,8 @@ void ODTStylesParser::startElement(std::string_view name, const XmlAttributes& a
                 m_table.firstMasterPage = std::string(*masterName);
             m_currentMasterPage = &m_table.masterPages[std::string(*masterName)];
             m_currentMasterPage->pageLayout = std::string(layout.value_or(""));
+            m_currentMasterPage->nextPage =
+                std::string(attributes.value("style:next-style-name").value_or(""));
         }
     } else if (local == "header" || local == "footer") {
         if (m_inFirstMasterPage)
