@@ -4,7 +4,9 @@
 // bytes as the application opens files, whole and in parts. Reports the
 // time per read and the peak heap held during one read. Beside it, a
 // package of 20,000 styles each based on the previous one, which must read
-// in linear time, and the hostile packages the read budget refuses (a 256 MB
+// in linear time, as must 100,000 comment ranges and 40,000 deleted
+// paragraph marks in a row, and the hostile packages the read budget
+// refuses (a 256 MB
 // flood of empty paragraphs, a repeated-space element asking for 70 million
 // spaces), with the time and the peak heap their refusal takes.
 
@@ -171,6 +173,97 @@ void BM_ReadChainedStyles(benchmark::State& state)
     state.counters["packageKB"] = static_cast<double>(package.size()) / 1e3;
 }
 BENCHMARK(BM_ReadChainedStyles)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
+
+// A package whose main part is `body` and whose comments part holds
+// comments 0 to count - 1.
+Bytes bodyPackage(const std::string& body, int comments)
+{
+    constexpr std::string_view w =
+        R"(xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")";
+    const std::string document =
+        "<w:document " + std::string(w) + "><w:body>" + body + "</w:body></w:document>";
+    tarno::OOXMLArchiveWriter writer;
+    writer.addPart("word/document.xml", Bytes(document.begin(), document.end()));
+    if (comments > 0) {
+        std::string part = "<w:comments " + std::string(w) + ">";
+        for (int k = 0; k < comments; ++k)
+            part += R"(<w:comment w:id=")" + std::to_string(k) +
+                    R"("><w:p><w:r><w:t>c</w:t></w:r></w:p></w:comment>)";
+        part += "</w:comments>";
+        writer.addPart("word/comments.xml", Bytes(part.begin(), part.end()));
+    }
+    return writer.writeToData();
+}
+
+// 100,000 comment ranges, in the shapes a hostile file may take: each
+// range closed before the next opens, in a paragraph of its own; all opened
+// before any closes, over one word; and all opened, a word after each.
+void BM_ReadCommentRanges(benchmark::State& state)
+{
+    constexpr int count = 100'000;
+    const auto start = [](int k) { return R"(<w:commentRangeStart w:id=")" + std::to_string(k) + R"("/>)"; };
+    const auto end = [](int k) { return R"(<w:commentRangeEnd w:id=")" + std::to_string(k) + R"("/>)"; };
+    const std::string word = "<w:r><w:t>w</w:t></w:r>";
+    std::string body;
+    switch (state.range(0)) {
+    case 0:
+        for (int k = 0; k < count; ++k)
+            body += "<w:p>" + start(k) + word + end(k) + "</w:p>";
+        state.SetLabel("one after another");
+        break;
+    case 1:
+        body = "<w:p>";
+        for (int k = 0; k < count; ++k)
+            body += start(k);
+        body += word;
+        for (int k = count - 1; k >= 0; --k)
+            body += end(k);
+        body += "</w:p>";
+        state.SetLabel("nested, one word");
+        break;
+    default:
+        body = "<w:p>";
+        for (int k = 0; k < count; ++k)
+            body += start(k) + word;
+        for (int k = count - 1; k >= 0; --k)
+            body += end(k);
+        body += "</w:p>";
+        state.SetLabel("nested, a word each");
+        break;
+    }
+    const Bytes package = bodyPackage(body, count);
+    std::size_t comments = 0;
+    std::size_t peakDuringRead = 0;
+    for (auto _ : state) {
+        const std::size_t before = heapCurrent.load();
+        heapPeak.store(before);
+        const auto document = tarno::DocxParser::parse(package);
+        peakDuringRead = std::max(peakDuringRead, heapPeak.load() - before);
+        comments = document.comments.size();
+        benchmark::DoNotOptimize(document.blocks.data());
+    }
+    state.counters["comments"] = static_cast<double>(comments);
+    state.counters["packageKB"] = static_cast<double>(package.size()) / 1e3;
+    state.counters["peakHeapMB"] = static_cast<double>(peakDuringRead) / 1e6;
+}
+BENCHMARK(BM_ReadCommentRanges)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// 40,000 paragraphs in a row whose marks were deleted: each joins the
+// next, so all their words end in one paragraph.
+void BM_ReadDeletedMarks(benchmark::State& state)
+{
+    std::string body;
+    for (int k = 0; k < 40'000; ++k)
+        body += R"(<w:p><w:pPr><w:rPr><w:del/></w:rPr></w:pPr><w:r><w:t>w</w:t></w:r></w:p>)";
+    body += "<w:p><w:r><w:t>end</w:t></w:r></w:p>";
+    const Bytes package = bodyPackage(body, 0);
+    for (auto _ : state) {
+        const auto document = tarno::DocxParser::parse(package);
+        benchmark::DoNotOptimize(document.blocks.data());
+    }
+    state.counters["packageKB"] = static_cast<double>(package.size()) / 1e3;
+}
+BENCHMARK(BM_ReadDeletedMarks)->Unit(benchmark::kMillisecond);
 
 void BM_RefuseHostilePackage(benchmark::State& state)
 {

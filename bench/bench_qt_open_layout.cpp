@@ -43,4 +43,26 @@ void BM_OpenAndLayoutLongDocx(benchmark::State& state)
 }
 BENCHMARK(BM_OpenAndLayoutLongDocx)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// An HTML file of tables each opened in the cell before it, `range(0)`
+// deep, opened and paged whole.
+void BM_OpenAndLayoutNestedHtmlTables(benchmark::State& state)
+{
+    benchApplication();
+    tarno::installFontSubstitutions();
+    QString html = QStringLiteral("<html><body><p>before</p>");
+    for (int n = 0; n < state.range(0); ++n)
+        html += QStringLiteral("<table border=1><tr><td>cell%1 ").arg(n);
+    html += QStringLiteral("<p>after</p></body></html>");
+    const QByteArray utf8 = html.toUtf8();
+    const tarno::ReadConfiguration read{tarno::ContentType::html(), tarno::Bytes(utf8.cbegin(), utf8.cend()),
+                                        QStringLiteral("nested.html")};
+    for (auto _ : state) {
+        const tarno::TarnoDocument document(read);
+        auto* layout = new tarno::PagedLayout(document.attributedText.get());
+        document.attributedText->setDocumentLayout(layout);
+        benchmark::DoNotOptimize(layout->pageCount());
+    }
+}
+BENCHMARK(BM_OpenAndLayoutNestedHtmlTables)->Arg(50)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 } // namespace

@@ -66,6 +66,8 @@ Element elementFor(std::string_view name)
     case 4:
         if (name == "pBdr")
             return Element::pBdr;
+        if (name == "ptab")
+            return Element::ptab;
         if (name == "left")
             return Element::left;
         if (name == "ilvl")
@@ -90,12 +92,16 @@ Element elementFor(std::string_view name)
             return Element::szCs;
         if (name == "pict")
             return Element::pict;
+        if (name == "bidi")
+            return Element::bidi;
         break;
     case 5:
         if (name == "right")
             return Element::right;
         if (name == "tcMar")
             return Element::tcMar;
+        if (name == "tblPr")
+            return Element::tblPr;
         if (name == "numId")
             return Element::numId;
         if (name == "color")
@@ -242,6 +248,8 @@ Element elementFor(std::string_view name)
             return Element::skip;
         if (name == "noBreakHyphen")
             return Element::noBreakHyphen;
+        if (name == "bookmarkStart")
+            return Element::bookmarkStart;
         break;
     case 15:
         if (name == "pageBreakBefore")

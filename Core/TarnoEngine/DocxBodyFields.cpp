@@ -1,34 +1,8 @@
 #include "TarnoEngine/DocxBodyHandler.h"
 #include "TarnoEngine/DocxValues.h"
-
-#include <algorithm>
+#include "TarnoEngine/ZoneFieldTokens.h"
 
 namespace tarno::docxbody {
-
-namespace {
-
-// The token a header or footer shows in place of a field, by field type.
-std::optional<std::string_view> placeholderFor(std::string_view instruction)
-{
-    const auto start = instruction.find_first_not_of(" \t\r\n");
-    if (start == std::string_view::npos)
-        return std::nullopt;
-    instruction.remove_prefix(start);
-    std::string type(instruction.substr(0, instruction.find_first_of(" \t\r\n\\")));
-    std::transform(type.begin(), type.end(), type.begin(),
-                   [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; });
-    if (type == "NUMPAGES" || type == "SECTIONPAGES")
-        return "{pages}";
-    if (type == "PAGE")
-        return "{page}";
-    if (type == "DATE" || type == "CREATEDATE" || type == "SAVEDATE" || type == "PRINTDATE")
-        return "{date}";
-    if (type == "TIME")
-        return "{time}";
-    return std::nullopt;
-}
-
-} // namespace
 
 void BodyHandler::placePlaceholder(std::string_view placeholder)
 {
@@ -42,7 +16,7 @@ std::optional<std::string_view> BodyHandler::fieldPlaceholder(const FieldFrame& 
 {
     if (field.isCheckBox)
         return ballotBox(field.checkBoxChecked.value_or(field.checkBoxDefault));
-    return m_context.fieldPlaceholders ? placeholderFor(field.instruction) : std::nullopt;
+    return m_context.fieldPlaceholders ? zoneFieldToken(field.instruction) : std::nullopt;
 }
 
 void BodyHandler::checkBoxProperty(Element element, const XmlAttributes& attributes)
@@ -125,6 +99,7 @@ void BodyHandler::fieldCharacter(std::string_view type)
             field.resultReplaced = true; // stays hidden
         } else {
             --m_hiddenFieldDepth;
+            field.kept = keepField(field.instruction);
         }
     } else if (type == "end") {
         if (m_fieldOverflow > 0) {
@@ -143,8 +118,29 @@ void BodyHandler::fieldCharacter(std::string_view type)
             --m_hiddenFieldDepth;
         } else if (field.resultReplaced) {
             --m_hiddenFieldDepth;
+        } else if (field.kept && !m_keptFields.empty()) {
+            m_keptFields.pop_back();
+            keptFieldsChanged();
         }
     }
+}
+
+bool BodyHandler::keepField(std::string_view instruction)
+{
+    if (instruction.find_first_not_of(" \t\r\n") == std::string_view::npos)
+        return false;
+    m_keptFields.push_back(FieldSpan{"f" + std::to_string(++m_keptFieldCount), std::string(instruction)});
+    keptFieldsChanged();
+    return true;
+}
+
+void BodyHandler::keptFieldsChanged()
+{
+    auto* open = frame();
+    if (!open || !open->runOpen)
+        return;
+    flushRunText(*open);
+    open->charStyle.fields = m_keptFields;
 }
 
 void BodyHandler::startSimpleField(std::string_view instruction)
@@ -153,10 +149,12 @@ void BodyHandler::startSimpleField(std::string_view instruction)
         ++m_simpleFieldOverflow;
         return;
     }
-    const auto placeholder = m_context.fieldPlaceholders ? placeholderFor(instruction) : std::nullopt;
+    const auto placeholder = m_context.fieldPlaceholders ? zoneFieldToken(instruction) : std::nullopt;
     if (placeholder && enclosingFieldsVisible(0))
         placePlaceholder(*placeholder);
-    m_simpleFields.push_back(placeholder.has_value());
+    m_simpleFields.push_back(placeholder            ? SimpleField::replaced
+                             : keepField(instruction) ? SimpleField::kept
+                                                      : SimpleField::shown);
     if (placeholder)
         ++m_hiddenFieldDepth;
 }

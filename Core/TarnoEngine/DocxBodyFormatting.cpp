@@ -71,13 +71,52 @@ void BodyHandler::applyParagraphStyle(std::string_view styleId)
         style.firstLineIndent = beneathParagraph.firstLineIndent;
         style.tabStops = beneathParagraph.tabStops;
         found->second.paragraph.applyTo(style);
+        // A style may make its paragraphs items of a list (numbered
+        // headings); their own numbering, read after it, wins.
+        if (const auto& numbering = found->second.paragraph.numberingId) {
+            style.listLevel = found->second.paragraph.numberingLevel.value_or(0);
+            applyNumbering(*open, *numbering);
+        }
         const CharacterStyle beneath =
             m_context.defaults ? m_context.defaults->documentCharacter : CharacterStyle{};
         open->baseCharStyle = found->second.characterStyle.merging(beneath);
         open->charStyle = open->baseCharStyle;
+        open->baseComplexScript = found->second.complexScript;
+        if (m_context.defaults)
+            open->baseComplexScript.inheritFrom(m_context.defaults->documentComplexScript);
     }
     if (auto level = headingLevelForStyleId(styleId))
         style.headingLevel = level;
+}
+
+// A positional tab stands at the centre or the right edge of the text
+// whatever stops the paragraph has: it becomes a tab to a stop of its own
+// there, and the paragraph's other stops give way, so that the tab reaches
+// it from wherever the text before it ends.
+void BodyHandler::positionalTab(const XmlAttributes& attributes)
+{
+    auto* open = frame();
+    if (!open)
+        return;
+    const auto alignment = attributes.value("alignment", "w:alignment");
+    const double width = m_context.defaults ? m_context.defaults->textWidth : 468;
+    TabStop stop;
+    if (alignment == "center") {
+        stop.position = width / 2;
+        stop.alignment = TabStop::Alignment::center;
+    } else if (alignment == "right") {
+        stop.position = width;
+        stop.alignment = TabStop::Alignment::right;
+    } else {
+        addInline(Tab{});
+        return;
+    }
+    stop.leader = docxTabLeader(attributes);
+    auto& stops = open->entry.paragraph.style.tabStops;
+    std::erase_if(stops, [&](const TabStop& own) { return own.position != stop.position; });
+    if (stops.empty())
+        stops.push_back(stop);
+    addInline(Tab{});
 }
 
 void BodyHandler::paragraphProperty(Element element, const XmlAttributes& attributes)
@@ -110,32 +149,23 @@ void BodyHandler::paragraphProperty(Element element, const XmlAttributes& attrib
         if (isOpen(Element::pPr) && docx::isOn(val))
             style.isPageBreakBefore = true;
         break;
+    case Element::bidi:
+        // A section's w:bidi, inside a paragraph's properties too, is the
+        // section's.
+        if (isOpen(Element::pPr) && !isOpen(Element::sectPr))
+            style.isRightToLeft = docx::isOn(val);
+        break;
     case Element::ilvl:
-        if (auto level = val ? docx::parseInteger(*val) : std::nullopt)
+        if (auto level = val ? docx::parseInteger(*val) : std::nullopt) {
             style.listLevel = static_cast<int>(std::clamp<long long>(*level, 0, docx::maxListLevel));
+            // A level of its own in the list its style makes it an item of.
+            if (open->numberingId)
+                applyNumbering(*open, std::string(*open->numberingId));
+        }
         break;
     case Element::numId:
-        if (!val)
-            break;
-        if (*val == "0") {
-            style.listType.reset();
-            style.listId = 0;
-            style.listStart.reset();
-            style.listLabel.reset();
-            break;
-        }
-        if (auto found = m_context.numbering.find(std::string(*val) + ":" + std::to_string(style.listLevel));
-            found != m_context.numbering.end()) {
-            applyListLevel(style, found->second);
-        } else if (auto bare = m_context.numbering.find(std::string(*val));
-                   bare != m_context.numbering.end()) {
-            applyListLevel(style, bare->second);
-        } else {
-            style.listType = ParagraphStyle::ListType::bullet;
-            style.listStart.reset();
-            style.listLabel.reset();
-        }
-        style.listId = listIdFor(*val);
+        if (val)
+            applyNumbering(*open, *val);
         break;
     default:
         break;
@@ -222,6 +252,10 @@ void BodyHandler::borderEdge(Element element, const XmlAttributes& attributes)
     if (!isOpen(Element::pBdr) || !open)
         return;
     auto& style = open->entry.paragraph.style;
+    // Only the lines drawn as two are told apart; every other line,
+    // "none" among them, is a solid one.
+    const BorderLine::Style line = docxBorderStyle(attributes.value("val", "w:val").value_or("single"));
+    const BorderLine::Style drawn = isTwoLines(line) ? line : BorderLine::Style::solid;
     const auto colorValue = attributes.value("color", "w:color");
     auto color = colorValue ? docx::normalizedColor(*colorValue) : std::nullopt;
     const auto sizeValue = attributes.value("sz", "w:sz");
@@ -235,12 +269,14 @@ void BodyHandler::borderEdge(Element element, const XmlAttributes& attributes)
     const int space = int(std::clamp<long long>(parsedSpace.value_or(0), 0, 31));
     switch (element) {
     case Element::top:
+        style.topBorderStyle = drawn;
         style.topBorderColor = color.value_or("999999");
         if (size)
             style.topBorderSize = size;
         style.topBorderSpace = space;
         break;
     case Element::left:
+        style.leftBorderStyle = drawn;
         style.leftBorderColor = color.value_or("007AFF");
         if (size)
             style.leftBorderSize = size;
@@ -248,12 +284,14 @@ void BodyHandler::borderEdge(Element element, const XmlAttributes& attributes)
         style.indent = std::max(style.indent, 20.0);
         break;
     case Element::bottom:
+        style.bottomBorderStyle = drawn;
         style.bottomBorderColor = color.value_or("999999");
         if (size)
             style.bottomBorderSize = size;
         style.bottomBorderSpace = space;
         break;
     case Element::right:
+        style.rightBorderStyle = drawn;
         style.rightBorderColor = color.value_or("999999");
         if (size)
             style.rightBorderSize = size;
@@ -276,8 +314,10 @@ void BodyHandler::runProperty(Element element, const XmlAttributes& attributes)
     switch (element) {
     case Element::rStyle:
         if (val) {
-            if (auto found = m_context.styles.find(std::string(*val)); found != m_context.styles.end())
+            if (auto found = m_context.styles.find(std::string(*val)); found != m_context.styles.end()) {
                 style = style.merging(found->second.characterStyle);
+                open->complexScript.inheritFrom(found->second.complexScript);
+            }
         }
         break;
     case Element::b:
@@ -306,19 +346,22 @@ void BodyHandler::runProperty(Element element, const XmlAttributes& attributes)
         if (auto font =
                 docxFontOf(attributes, m_context.themeFonts ? *m_context.themeFonts : DocxThemeFonts{}))
             style.fontName = std::move(font);
-        if (const auto complex = attributes.value("cs", "w:cs"); complex && !complex->empty())
-            open->complexFont = std::string(*complex);
+        if (auto complex = docxComplexFontOf(attributes))
+            open->complexScript.fontName = std::move(complex);
         break;
     case Element::szCs:
         if (inRunProperties && val) {
             if (auto size = docx::fontSizeFromHalfPoints(*val))
-                open->complexSize = size;
+                open->complexScript.fontSize = size;
         }
         break;
     case Element::cs:
+        if (inRunProperties)
+            open->markedComplex = docx::isOn(val);
+        break;
     case Element::rtl:
-        if (inRunProperties && docx::isOn(val))
-            open->complexScript = true;
+        if (inRunProperties)
+            style.isRightToLeft = docx::isOn(val);
         break;
     case Element::color:
         if (inRunProperties)
@@ -340,6 +383,31 @@ void BodyHandler::runProperty(Element element, const XmlAttributes& attributes)
 }
 
 // Lists.
+
+void BodyHandler::applyNumbering(ParagraphFrame& open, std::string_view numberingId)
+{
+    auto& style = open.entry.paragraph.style;
+    if (numberingId == "0") {
+        open.numberingId.reset();
+        style.listType.reset();
+        style.listId = 0;
+        style.listStart.reset();
+        style.listLabel.reset();
+        return;
+    }
+    open.numberingId = std::string(numberingId);
+    if (auto found = m_context.numbering.find(*open.numberingId + ":" + std::to_string(style.listLevel));
+        found != m_context.numbering.end()) {
+        applyListLevel(style, found->second);
+    } else if (auto bare = m_context.numbering.find(*open.numberingId); bare != m_context.numbering.end()) {
+        applyListLevel(style, bare->second);
+    } else {
+        style.listType = ParagraphStyle::ListType::bullet;
+        style.listStart.reset();
+        style.listLabel.reset();
+    }
+    style.listId = listIdFor(numberingId);
+}
 
 void BodyHandler::applyListLevel(ParagraphStyle& style, const DocxListLevel& level)
 {

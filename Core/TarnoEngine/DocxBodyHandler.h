@@ -3,6 +3,7 @@
 #include "TarnoEngine/DocxBodyElements.h"
 #include "TarnoEngine/DocxBodyParser.h"
 #include "TarnoEngine/DocxPartHandler.h"
+#include "TarnoEngine/OpenCommentRanges.h"
 
 #include <array>
 #include <cstddef>
@@ -26,6 +27,8 @@ constexpr std::size_t maxAlternateContentNesting = 32;
 constexpr std::size_t maxContentControlNesting = 32;
 // Only the field type at the start of an instruction matters.
 constexpr std::size_t maxInstructionBytes = 1024;
+// Bookmarks waiting for the text they start at.
+constexpr std::size_t maxPendingBookmarks = 64;
 
 // Default size of an image whose drawing gives no extent.
 constexpr double defaultImageWidth = 200;
@@ -58,11 +61,15 @@ struct ParagraphFrame
     CharacterStyle charStyle;
     bool runOpen = false;
     std::string runText;
-    // The open run's complex-script size and font (w:szCs, w:rFonts w:cs),
-    // used when its text is complex script or w:cs or w:rtl says it is.
-    std::optional<double> complexSize;
-    std::optional<std::string> complexFont;
-    bool complexScript = false;
+    // The complex-script face and size its style gives each of its runs,
+    // and the open run's.
+    DocxComplexScript baseComplexScript;
+    DocxComplexScript complexScript;
+    // The open run is marked complex script (w:cs).
+    bool markedComplex = false;
+    // The numbering instance the paragraph is an item of, its style's or
+    // its own.
+    std::optional<std::string> numberingId;
     std::vector<ParagraphEntry> trailing;
     // Its floating pictures, each shown above it as a paragraph of its own.
     std::vector<Paragraph> leading;
@@ -87,6 +94,24 @@ struct FieldFrame
     bool isCheckBox = false;
     std::optional<bool> checkBoxChecked;
     bool checkBoxDefault = false;
+    // Its shown result is kept with the field around it.
+    bool kept = false;
+};
+
+// An open alternate-content block. Its first choice is read; a picture that
+// choice holds waits here for the fallback's picture, which becomes its
+// fallback (a PNG beside a PDF), and is placed when the block ends.
+struct AlternateContentFrame
+{
+    bool choiceRead = false;
+    bool inChoice = false;
+    // Namespaces the block itself declares (prefix, URI).
+    std::vector<std::pair<std::string, std::string>> namespaces;
+    std::optional<ImageRun> picture;
+    bool pictureFloats = false;
+    ParagraphStyle::TextAlignment pictureAlignment = ParagraphStyle::TextAlignment::left;
+    std::string requirement;
+    std::optional<std::string> fallbackId; // relationship id of the fallback's picture
 };
 
 // An open content control; a check box shows its state, not its content.
@@ -114,6 +139,7 @@ public:
     static bool isSkipped(std::string_view) { return false; }
 
     void startContent(std::string_view name, const XmlAttributes& attributes);
+    void skippedContent(std::string_view name, const XmlAttributes& attributes);
     void endContent(std::string_view);
     void contentCharacters(std::string_view text);
 
@@ -147,7 +173,7 @@ private:
     void emitBodyParagraph(ParagraphEntry entry);
     void startRun();
     void endRun();
-    static void flushRunText(ParagraphFrame& open);
+    void flushRunText(ParagraphFrame& open);
     // A w:sym character: its Unicode equivalent, or the symbol font's own
     // character in that font where no table knows it.
     void symbol(const XmlAttributes& attributes);
@@ -163,10 +189,14 @@ private:
 
     // Paragraph and run formatting, list membership.
     void applyParagraphStyle(std::string_view styleId);
+    void positionalTab(const XmlAttributes& attributes);
     void paragraphProperty(Element element, const XmlAttributes& attributes);
     void shading(const XmlAttributes& attributes);
     void borderEdge(Element element, const XmlAttributes& attributes);
     void runProperty(Element element, const XmlAttributes& attributes);
+    // Makes the paragraph an item of numbering instance `numberingId` at
+    // its level ("0": of no list).
+    void applyNumbering(ParagraphFrame& open, std::string_view numberingId);
     static void applyListLevel(ParagraphStyle& style, const DocxListLevel& level);
     // Each numbering instance is a list of its own, numbered 1, 2, ... in the
     // order the part first uses them.
@@ -186,6 +216,8 @@ private:
     // The room inside the table's cells: its own over its style's (or the
     // default table style's) over the format's.
     CellMargins cellMargins(const std::optional<std::string>& styleId, const CellMargins& own) const;
+    DocTable::Alignment tableAlignment(const std::optional<std::string>& styleId,
+                                       const std::optional<DocTable::Alignment>& own) const;
 
     // Images: DrawingML pictures, and the VML ones of older files (a
     // v:imagedata inside a w:pict shape, sized by the shape's style).
@@ -195,6 +227,14 @@ private:
     // The picture of relationship `id` at the pending size, in the open run,
     // or above the open paragraph when it floats.
     void addPicture(std::string_view id);
+    // The picture a relationship id names, at the given size; nothing when
+    // it names none or cannot be read.
+    std::optional<ImageRun> pictureFor(std::string_view id, double width, double height,
+                                       std::optional<std::string> description);
+    void placePicture(ImageRun picture, bool floats, ParagraphStyle::TextAlignment alignment);
+    void startAlternateContent(const XmlAttributes& attributes);
+    void startChoice(const XmlAttributes& attributes);
+    void endAlternateContent();
     // Where a floating picture stands by its horizontal alignment ("center",
     // "right", "outside"; anything else is the left).
     static ParagraphStyle::TextAlignment floatAlignment(std::string_view value);
@@ -213,6 +253,11 @@ private:
     std::optional<std::string_view> fieldPlaceholder(const FieldFrame& field) const;
     void contentControl(Element element, bool starts);
     void startSimpleField(std::string_view instruction);
+    // Pushes a field whose result runs are shown; false when there is no
+    // instruction to write back.
+    bool keepField(std::string_view instruction);
+    // The open run takes the fields open from here on.
+    void keptFieldsChanged();
 
     const DocxBodyParser::Context& m_context;
     DocxBodyParser::Result m_result;
@@ -225,9 +270,8 @@ private:
     int m_ignoredParagraphDepth = 0;
     int m_paragraphIndex = 0;
     std::vector<std::string> m_pendingCommentIds;
-    // The comments whose range is open here, in the order they opened; each
-    // run read takes them.
-    std::vector<std::string> m_activeCommentIds;
+    // Each run read takes the comments whose range is open over it.
+    OpenCommentRanges m_openCommentRanges;
     std::unordered_set<std::string> m_rangedCommentIds;
 
     // The tables being read, the outermost first.
@@ -242,6 +286,7 @@ private:
         std::optional<std::string> styleId;
         BorderEdges ownBorders;
         CellMargins ownMargins;
+        std::optional<DocTable::Alignment> ownAlignment;
     };
     std::vector<OpenTable> m_tables;
     int m_flatTableDepth = 0;
@@ -261,10 +306,21 @@ private:
 
     std::vector<FieldFrame> m_fields;
     int m_fieldOverflow = 0;
-    std::vector<bool> m_simpleFields; // true: the field's result is replaced
+    enum class SimpleField : char
+    {
+        replaced, // by a placeholder
+        kept,     // on m_keptFields
+        shown,    // its result as plain text
+    };
+    std::vector<SimpleField> m_simpleFields;
     int m_simpleFieldOverflow = 0;
     // Open fields whose text is not shown (instructions, replaced results).
     int m_hiddenFieldDepth = 0;
+    // Open fields whose shown result the runs carry, outermost first.
+    std::vector<FieldSpan> m_keptFields;
+    int m_keptFieldCount = 0;
+    // Bookmarks started since the last shown text, which they go to.
+    std::vector<std::string> m_pendingBookmarks;
 
     // The section whose properties are being read, and whether its
     // columns share the width equally (w:equalWidth), as they do unless
@@ -277,8 +333,11 @@ private:
     std::vector<ContentControlFrame> m_contentControls;
     int m_contentControlOverflow = 0;
 
-    std::vector<bool> m_alternateContent; // true once a choice was read
+    std::vector<AlternateContentFrame> m_alternateContent;
     int m_alternateContentOverflow = 0;
+    // Namespaces the part's root declares (prefix, URI), for what an
+    // alternate content's choice requirement.
+    std::vector<std::pair<std::string, std::string>> m_rootNamespaces;
 };
 
 } // namespace tarno::docxbody

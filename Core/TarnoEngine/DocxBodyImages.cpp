@@ -49,11 +49,6 @@ void BodyHandler::vmlImageData(const XmlAttributes& attributes)
 
 void BodyHandler::addPicture(std::string_view id)
 {
-    const auto relationship = m_context.relationships.find(std::string(id));
-    if (relationship == m_context.relationships.end() || relationship->second.type != "image" ||
-        relationship->second.isExternal)
-        return;
-    const auto path = DocxRelationshipsParser::resolveTarget(m_context.partPath, relationship->second.target);
     const double width = m_pendingImageWidth > 0 ? std::min(m_pendingImageWidth, docx::maxImageExtentPoints)
                                                  : defaultImageWidth;
     const double height = m_pendingImageHeight > 0
@@ -63,35 +58,128 @@ void BodyHandler::addPicture(std::string_view id)
     m_pendingImageWidth = 0;
     m_pendingImageHeight = 0;
     m_pendingImageDescription.reset();
-    if (!path)
+    std::optional<ImageRun> picture = pictureFor(id, width, height, std::move(description));
+    if (!picture)
         return;
-    std::optional<ImageRun> picture;
-    if (m_context.imageStore) {
-        picture = ImageRun::lazy(m_context.imageStore, *path, width, height, std::move(description));
-    } else if (m_context.archive) {
+    if (m_alternateContentOverflow == 0 && !m_alternateContent.empty()) {
+        AlternateContentFrame& alternate = m_alternateContent.back();
+        if (alternate.inChoice && !alternate.picture) {
+            alternate.picture = std::move(picture);
+            alternate.pictureFloats = m_pendingImageFloats;
+            alternate.pictureAlignment = m_pendingImageAlignment;
+            return;
+        }
+    }
+    placePicture(std::move(*picture), m_pendingImageFloats, m_pendingImageAlignment);
+}
+
+std::optional<ImageRun> BodyHandler::pictureFor(std::string_view id, double width, double height,
+                                                std::optional<std::string> description)
+{
+    const auto relationship = m_context.relationships.find(std::string(id));
+    if (relationship == m_context.relationships.end() || relationship->second.type != "image" ||
+        relationship->second.isExternal)
+        return std::nullopt;
+    const auto path = DocxRelationshipsParser::resolveTarget(m_context.partPath, relationship->second.target);
+    if (!path)
+        return std::nullopt;
+    if (m_context.imageStore)
+        return ImageRun::lazy(m_context.imageStore, *path, width, height, std::move(description));
+    if (m_context.archive) {
         try {
-            picture =
-                ImageRun::withData(m_context.archive->readPart(*path), width, height, std::move(description));
+            return ImageRun::withData(m_context.archive->readPart(*path), width, height,
+                                      std::move(description));
         } catch (const FormatKitError&) {
             // An unreadable picture is left out; the rest of the part reads on.
         }
     }
-    if (!picture)
-        return;
+    return std::nullopt;
+}
+
+void BodyHandler::placePicture(ImageRun picture, bool floats, ParagraphStyle::TextAlignment alignment)
+{
     // A header or footer (the parts that show field placeholders) keeps its
     // pictures in its lines: the band is laid out as its text.
     auto* open = frame();
-    if (!m_pendingImageFloats || !open || m_context.fieldPlaceholders) {
-        addInline(std::move(*picture));
+    if (!floats || !open || m_context.fieldPlaceholders) {
+        addInline(std::move(picture));
         return;
     }
     // Text flows around a floating picture, or above and below it; here it
     // stands above its paragraph, at its size.
     Paragraph above;
     above.style = m_context.defaults ? m_context.defaults->paragraph : fileFormatParagraphDefaults();
-    above.style.alignment = m_pendingImageAlignment;
-    above.runs.emplace_back(std::move(*picture));
+    above.style.alignment = alignment;
+    above.runs.emplace_back(std::move(picture));
     open->leading.push_back(std::move(above));
+}
+
+void BodyHandler::startAlternateContent(const XmlAttributes& attributes)
+{
+    AlternateContentFrame alternate;
+    alternate.namespaces = docx::namespaceDeclarations(attributes);
+    m_alternateContent.push_back(std::move(alternate));
+}
+
+void BodyHandler::startChoice(const XmlAttributes& attributes)
+{
+    AlternateContentFrame& alternate = m_alternateContent.back();
+    alternate.choiceRead = true;
+    alternate.inChoice = true;
+    alternate.requirement = std::string(attributes.value("Requires").value_or(""));
+    // The URIs of what the choice requirement, from the nearest declaration.
+    auto own = docx::namespaceDeclarations(attributes);
+    own.insert(own.end(), alternate.namespaces.begin(), alternate.namespaces.end());
+    own.insert(own.end(), m_rootNamespaces.begin(), m_rootNamespaces.end());
+    alternate.namespaces.clear();
+    std::string_view rest = alternate.requirement;
+    while (!rest.empty()) {
+        const auto space = rest.find(' ');
+        const std::string_view prefix = rest.substr(0, space);
+        rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
+        if (prefix.empty())
+            continue;
+        const auto declared =
+            std::find_if(own.begin(), own.end(), [&](const auto& d) { return d.first == prefix; });
+        if (declared != own.end())
+            alternate.namespaces.push_back(*declared);
+    }
+}
+
+void BodyHandler::skippedContent(std::string_view name, const XmlAttributes& attributes)
+{
+    // Only the fallback of a choice that held a picture is observed.
+    AlternateContentFrame& alternate = m_alternateContent.back();
+    if (alternate.fallbackId)
+        return;
+    std::optional<std::string_view> id;
+    if (name == "blip")
+        id = attributes.value("embed", "r:embed");
+    else if (name == "imagedata")
+        id = attributes.value("r:id", "o:relid");
+    if (id && !id->empty())
+        alternate.fallbackId = std::string(*id);
+}
+
+void BodyHandler::endAlternateContent()
+{
+    AlternateContentFrame alternate = std::move(m_alternateContent.back());
+    m_alternateContent.pop_back();
+    if (!alternate.picture)
+        return;
+    ImageRun picture = std::move(*alternate.picture);
+    if (alternate.fallbackId) {
+        if (const auto second =
+                pictureFor(*alternate.fallbackId, picture.width, picture.height, std::nullopt)) {
+            ImageFallback fallback;
+            fallback.imageData = second->imageData;
+            fallback.imagePath = second->imagePath;
+            fallback.requirement = std::move(alternate.requirement);
+            fallback.namespaces = std::move(alternate.namespaces);
+            picture.fallback = std::move(fallback);
+        }
+    }
+    placePicture(std::move(picture), alternate.pictureFloats, alternate.pictureAlignment);
 }
 
 ParagraphStyle::TextAlignment BodyHandler::floatAlignment(std::string_view value)

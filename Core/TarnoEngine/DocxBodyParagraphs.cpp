@@ -6,6 +6,18 @@
 
 namespace tarno::docxbody {
 
+namespace {
+
+// `later` becomes `earlier` followed by what `later` held.
+template <typename T> void appendAfter(std::vector<T>& earlier, std::vector<T>& later)
+{
+    earlier.insert(earlier.end(), std::make_move_iterator(later.begin()),
+                   std::make_move_iterator(later.end()));
+    later = std::move(earlier);
+}
+
+} // namespace
+
 void BodyHandler::startParagraph()
 {
     if (m_frames.size() >= maxParagraphNesting) {
@@ -17,6 +29,7 @@ void BodyHandler::startParagraph()
         open.entry.paragraph.style = defaults->paragraph;
         open.baseCharStyle = defaults->paragraphCharacter;
         open.charStyle = open.baseCharStyle;
+        open.baseComplexScript = defaults->paragraphComplexScript;
     } else {
         open.entry.paragraph.style = fileFormatParagraphDefaults();
     }
@@ -52,17 +65,15 @@ void BodyHandler::endParagraph()
     // story, which keeps its own formatting.
     auto& carry = m_tables.empty() ? m_bodyCarry : m_tables.back().cellCarry;
     if (carry) {
-        auto& runs = paragraph.entry.paragraph.runs;
-        runs.insert(runs.begin(), std::make_move_iterator(carry->entry.paragraph.runs.begin()),
-                    std::make_move_iterator(carry->entry.paragraph.runs.end()));
-        auto& ids = paragraph.entry.commentIds;
-        ids.insert(ids.begin(), carry->entry.commentIds.begin(), carry->entry.commentIds.end());
-        paragraph.trailing.insert(paragraph.trailing.begin(),
-                                  std::make_move_iterator(carry->trailing.begin()),
-                                  std::make_move_iterator(carry->trailing.end()));
-        paragraph.leading.insert(paragraph.leading.begin(), std::make_move_iterator(carry->leading.begin()),
-                                 std::make_move_iterator(carry->leading.end()));
+        // The joined paragraph grows at its end: a file of thousands of
+        // deleted marks in a row costs what its runs do.
+        appendAfter(carry->entry.paragraph.runs, paragraph.entry.paragraph.runs);
+        appendAfter(carry->entry.commentIds, paragraph.entry.commentIds);
+        appendAfter(carry->trailing, paragraph.trailing);
+        appendAfter(carry->leading, paragraph.leading);
         carry.reset();
+        if (!finished.markDeleted)
+            paragraph.entry.paragraph.runs.shrink_to_fit();
     }
     if (finished.markDeleted) {
         carry = std::move(paragraph);
@@ -171,10 +182,10 @@ void BodyHandler::startRun()
     open->runOpen = true;
     open->runText.clear();
     open->charStyle = open->baseCharStyle;
-    open->charStyle.commentIds = m_activeCommentIds;
-    open->complexSize.reset();
-    open->complexFont.reset();
-    open->complexScript = false;
+    open->charStyle.commentIds = m_openCommentRanges.runIds();
+    open->charStyle.fields = m_keptFields;
+    open->complexScript = open->baseComplexScript;
+    open->markedComplex = false;
     if (!m_hyperlinks.empty() && m_hyperlinks.back()) {
         open->charStyle.hyperlinkURL = *m_hyperlinks.back();
         open->charStyle.color = std::string(hyperlinkColor);
@@ -196,12 +207,17 @@ void BodyHandler::flushRunText(ParagraphFrame& open)
     if (open.runText.empty())
         return;
     CharacterStyle style = open.charStyle;
-    if ((open.complexSize || open.complexFont) &&
-        (open.complexScript || docx::holdsComplexScript(open.runText))) {
-        if (open.complexSize)
-            style.fontSize = open.complexSize;
-        if (open.complexFont)
-            style.fontName = open.complexFont;
+    const DocxComplexScript& complex = open.complexScript;
+    if ((complex.fontSize || complex.fontName) &&
+        (open.markedComplex || style.isRightToLeft || docx::holdsComplexScript(open.runText))) {
+        if (complex.fontSize)
+            style.fontSize = complex.fontSize;
+        if (complex.fontName)
+            style.fontName = complex.fontName;
+    }
+    if (!m_pendingBookmarks.empty()) {
+        style.bookmarks = std::move(m_pendingBookmarks);
+        m_pendingBookmarks.clear();
     }
     open.entry.paragraph.runs.emplace_back(TextRun{std::move(open.runText), std::move(style)});
     open.runText.clear();

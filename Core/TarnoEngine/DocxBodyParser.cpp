@@ -48,11 +48,18 @@ void BodyHandler::noteUnkept(std::string_view name)
 
 void BodyHandler::startContent(std::string_view name, const XmlAttributes& attributes)
 {
+    if (m_stack.empty() && m_rootNamespaces.empty())
+        m_rootNamespaces = docx::namespaceDeclarations(attributes);
     noteUnkept(name);
     const Element element = elementFor(name);
     switch (element) {
     case Element::skip:
         skipElement();
+        // The fallback of a choice that held a picture is watched for the
+        // same picture in another format.
+        if (name == "Fallback" && m_alternateContentOverflow == 0 && !m_alternateContent.empty() &&
+            m_alternateContent.back().picture)
+            observeSkipped();
         return;
     case Element::del:
         // A deleted row drops out when the change is accepted; so does a
@@ -82,11 +89,11 @@ void BodyHandler::startContent(std::string_view name, const XmlAttributes& attri
     case Element::Choice:
         // One choice of an alternative-content block is read.
         if (!m_alternateContent.empty()) {
-            if (m_alternateContent.back()) {
+            if (m_alternateContent.back().choiceRead) {
                 skipElement();
                 return;
             }
-            m_alternateContent.back() = true;
+            startChoice(attributes);
         }
         break;
     default:
@@ -160,9 +167,15 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
             applyParagraphStyle(*val);
         break;
     case Element::jc:
+        if (isOpen(Element::tblPr))
+            tableElement(element, attributes);
+        else
+            paragraphProperty(element, attributes);
+        break;
     case Element::spacing:
     case Element::ind:
     case Element::pageBreakBefore:
+    case Element::bidi:
     case Element::ilvl:
     case Element::numId:
         paragraphProperty(element, attributes);
@@ -203,6 +216,9 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
             addInline(Tab{});
         else if (isOpen(Element::pPr))
             paragraphProperty(element, attributes);
+        break;
+    case Element::ptab:
+        positionalTab(attributes);
         break;
     case Element::sym:
         symbol(attributes);
@@ -309,22 +325,24 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
         // it separates it from the note's text.
         m_separatorSpacePending = m_context.notes;
         break;
+    case Element::bookmarkStart:
+        if (auto name = attributes.value("name", "w:name");
+            name && !name->empty() && m_pendingBookmarks.size() < maxPendingBookmarks)
+            m_pendingBookmarks.emplace_back(*name);
+        break;
     case Element::commentRangeStart:
         if (auto id = attributes.value("id", "w:id")) {
             if (auto* open = frame())
                 open->entry.commentIds.emplace_back(*id);
             else
                 m_pendingCommentIds.emplace_back(*id);
-            std::string key(*id);
-            if (std::find(m_activeCommentIds.begin(), m_activeCommentIds.end(), key) ==
-                m_activeCommentIds.end())
-                m_activeCommentIds.push_back(key);
-            m_rangedCommentIds.insert(std::move(key));
+            m_openCommentRanges.open(*id);
+            m_rangedCommentIds.emplace(*id);
         }
         break;
     case Element::commentRangeEnd:
         if (auto id = attributes.value("id", "w:id"))
-            std::erase(m_activeCommentIds, std::string(*id));
+            m_openCommentRanges.close(*id);
         break;
     case Element::commentReference:
         // A reference without a range anchors its comment at this point.
@@ -356,7 +374,7 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
         break;
     case Element::AlternateContent:
         if (m_alternateContent.size() < maxAlternateContentNesting)
-            m_alternateContent.push_back(false);
+            startAlternateContent(attributes);
         else
             ++m_alternateContentOverflow;
         break;
@@ -397,8 +415,12 @@ void BodyHandler::end(Element element)
         if (m_simpleFieldOverflow > 0) {
             --m_simpleFieldOverflow;
         } else if (!m_simpleFields.empty()) {
-            if (m_simpleFields.back())
+            if (m_simpleFields.back() == SimpleField::replaced) {
                 --m_hiddenFieldDepth;
+            } else if (m_simpleFields.back() == SimpleField::kept && !m_keptFields.empty()) {
+                m_keptFields.pop_back();
+                keptFieldsChanged();
+            }
             m_simpleFields.pop_back();
         }
         break;
@@ -406,11 +428,15 @@ void BodyHandler::end(Element element)
     case Element::sdtContent:
         contentControl(element, false);
         break;
+    case Element::Choice:
+        if (m_alternateContentOverflow == 0 && !m_alternateContent.empty())
+            m_alternateContent.back().inChoice = false;
+        break;
     case Element::AlternateContent:
         if (m_alternateContentOverflow > 0)
             --m_alternateContentOverflow;
         else if (!m_alternateContent.empty())
-            m_alternateContent.pop_back();
+            endAlternateContent();
         break;
     default:
         break;

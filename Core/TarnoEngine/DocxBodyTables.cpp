@@ -59,6 +59,13 @@ void BodyHandler::tableElement(Element element, const XmlAttributes& attributes)
             table.indent = indent.value_or(0);
         }
         break;
+    case Element::jc:
+        // w:tblPr's own, not a row's exceptions (w:tblPrEx).
+        if (!row && isOpen(Element::tblPr)) {
+            if (const auto alignment = docxTableAlignment(val))
+                open.ownAlignment = alignment;
+        }
+        break;
     case Element::gridCol:
         if (!row && table.gridColumns.size() < std::size_t(docx::maxGridSpan)) {
             const auto text = attributes.value("w", "w:w");
@@ -141,6 +148,19 @@ CellMargins BodyHandler::cellMargins(const std::optional<std::string>& styleId, 
     return margins;
 }
 
+DocTable::Alignment BodyHandler::tableAlignment(const std::optional<std::string>& styleId,
+                                                const std::optional<DocTable::Alignment>& own) const
+{
+    if (own)
+        return *own;
+    const auto style = styleId ? m_context.styles.find(*styleId) : m_context.styles.end();
+    const std::optional<DocTable::Alignment> inherited =
+        style != m_context.styles.end() ? style->second.tableAlignment
+        : m_context.defaults            ? m_context.defaults->tableAlignment
+                                        : std::nullopt;
+    return inherited.value_or(DocTable::Alignment::left);
+}
+
 void BodyHandler::endTableElement(Element element)
 {
     if (element == Element::tbl) {
@@ -152,6 +172,12 @@ void BodyHandler::endTableElement(Element element)
             table.borders = tableBorders(m_tables.back().styleId, m_tables.back().ownBorders);
             table.hasBorders = showsBorders(table);
             table.cellMargins = cellMargins(m_tables.back().styleId, m_tables.back().ownMargins);
+            table.alignment = tableAlignment(m_tables.back().styleId, m_tables.back().ownAlignment);
+            // The model measures to the table's edge, so such a table stands
+            // out into the margin by its first cell's room.
+            if (m_context.defaults && m_context.defaults->tableIndentToText &&
+                table.alignment == DocTable::Alignment::left)
+                table.indent -= docxFirstCellTextInset(table);
             m_tables.pop_back();
             if (m_tables.empty()) {
                 m_result.blocks.emplace_back(std::move(table));

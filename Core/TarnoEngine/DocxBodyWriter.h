@@ -6,6 +6,7 @@
 // document order and records what the package must carry for them.
 
 #include "FormatKit/Bytes.h"
+#include "TarnoEngine/DistinctPictures.h"
 #include "TarnoEngine/RichDocument.h"
 #include "TarnoEngine/ZoneFieldTokens.h"
 
@@ -21,7 +22,10 @@ namespace tarno {
 
 struct DocxImageEntry
 {
-    int number = 0;             // relationship "rImg<number>", part "word/media/image<number>.<ext>"
+    int number = 0; // relationship "rImg<number>"
+    // Part "word/media/image<mediaNumber>.<ext>": the number of the first
+    // use of the same bytes, so that a picture used again is stored once.
+    int mediaNumber = 0;
     std::string_view extension; // from the image's own bytes
     std::string_view mediaType;
     std::shared_ptr<const Bytes> data;
@@ -160,7 +164,21 @@ private:
     void appendTextRun(std::string& out, const TextRun& run);
     void appendSingleTextRun(std::string& out, std::string_view text, const CharacterStyle& style);
     void appendImageRun(std::string& out, const ImageRun& run);
+    // One w:drawing of the picture with these bytes, at the run's size.
+    void appendDrawing(std::string& out, const ImageRun& run, const std::shared_ptr<const Bytes>& data);
     void appendField(std::string& out, ZoneField field, const CharacterStyle& style);
+
+    // Kept fields: a text run opens the fields it carries that are not open
+    // and closes those it does not carry; a paragraph closes the fields that
+    // no later paragraph of its story carries (a table of contents spans
+    // many). Bookmarks are written where their text starts, once each.
+    void countFieldParagraphs(const std::vector<DocumentBlock>& blocks);
+    void enterFields(std::string& out, const CharacterStyle& style);
+    void closeFieldsFrom(std::string& out, std::size_t depth);
+    void endParagraphFields(std::string& out);
+    // The ids of the bookmarks started, which the run's end closes.
+    std::vector<int> appendBookmarkStarts(std::string& out, const CharacterStyle& style);
+    static void appendBookmarkEnds(std::string& out, const std::vector<int>& ids);
     int numberingIdFor(const ParagraphStyle& style);
     int newListInstance(ParagraphStyle::ListType type);
     void endListContext();
@@ -168,6 +186,8 @@ private:
     const RichDocument& m_document;
     int m_nextRelId = 1;
     std::vector<DocxImageEntry> m_imageEntries;
+    DistinctPictures m_distinctPictures;
+    std::vector<int> m_mediaNumbers; // by distinct picture
     std::vector<DocxHyperlinkEntry> m_hyperlinkEntries;
 
     struct NoteSeries
@@ -213,6 +233,12 @@ private:
     // The sections whose properties are written, and their pages.
     std::size_t m_sectionsWritten = 0;
     std::optional<PageSetup> m_sectionPage;
+
+    std::vector<FieldSpan> m_openFields;
+    // Body paragraphs still to be written that carry each field, by id.
+    std::unordered_map<std::string, int> m_fieldParagraphsLeft;
+    std::vector<std::string> m_fieldsInParagraph; // ids the paragraph carried
+    std::unordered_map<std::string, int> m_bookmarkIds; // by name
 };
 
 } // namespace tarno

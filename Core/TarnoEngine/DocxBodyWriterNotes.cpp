@@ -108,6 +108,7 @@ std::string DocxBodyWriter::generateNotesXML(bool endnotes)
             out += paragraphStart;
             for (const auto& run : paragraph.runs)
                 appendRun(out, run);
+            endParagraphFields(out);
             out += "</w:p>";
         }
         // A note needs a paragraph to show its number in.

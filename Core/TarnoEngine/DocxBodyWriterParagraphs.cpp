@@ -5,6 +5,7 @@
 #include "TarnoEngine/DocxBodyWriter.h"
 
 #include "TarnoEngine/DocxBodyWriterMarkup.h"
+#include "TarnoEngine/DocxStylesParser.h"
 #include "TarnoEngine/EngineAttributeKeys.h"
 
 #include <algorithm>
@@ -133,6 +134,7 @@ void DocxBodyWriter::appendParagraph(std::string& out, const Paragraph& paragrap
         appendRun(out, run);
     }
     m_skipLeadingPageBreaks = false;
+    endParagraphFields(out);
     if (commentIds) {
         for (const int id : *commentIds) {
             out += "<w:commentRangeEnd";
@@ -182,14 +184,17 @@ void DocxBodyWriter::appendParagraphProperties(std::string& out, const Paragraph
         const std::optional<int>& size;
         int defaultSize;
         int space;
+        BorderLine::Style line;
     };
     const Border borders[] = {
         {"w:top", style.topBorderColor, style.topBorderSize, defaultTopBorderSize,
-         style.topBorderSpace.value_or(1)},
-        {"w:left", style.leftBorderColor, style.leftBorderSize, defaultLeftBorderSize, 8},
+         style.topBorderSpace.value_or(1), style.topBorderStyle},
+        {"w:left", style.leftBorderColor, style.leftBorderSize, defaultLeftBorderSize, 8,
+         style.leftBorderStyle},
         {"w:bottom", style.bottomBorderColor, style.bottomBorderSize, defaultBottomBorderSize,
-         style.bottomBorderSpace.value_or(1)},
-        {"w:right", style.rightBorderColor, style.rightBorderSize, defaultRightBorderSize, 4},
+         style.bottomBorderSpace.value_or(1), style.bottomBorderStyle},
+        {"w:right", style.rightBorderColor, style.rightBorderSize, defaultRightBorderSize, 4,
+         style.rightBorderStyle},
     };
     const bool hasBorder = std::any_of(std::begin(borders), std::end(borders),
                                        [](const Border& b) { return isValidColor(b.color); });
@@ -201,7 +206,8 @@ void DocxBodyWriter::appendParagraphProperties(std::string& out, const Paragraph
             }
             out += '<';
             out += border.element;
-            appendAttribute(out, "w:val", "single");
+            // A paragraph's border is always drawn, as one line or two.
+            appendAttribute(out, "w:val", isTwoLines(border.line) ? docxBorderValue(border.line) : "single");
             appendAttribute(out, "w:sz", border.size.value_or(border.defaultSize));
             appendAttribute(out, "w:space", border.space);
             appendAttribute(out, "w:color", *border.color);
@@ -225,6 +231,10 @@ void DocxBodyWriter::appendParagraphProperties(std::string& out, const Paragraph
             out += "/>";
         }
         out += "</w:tabs>";
+    }
+
+    if (style.isRightToLeft) {
+        out += "<w:bidi/>";
     }
 
     const long long before = toUnits(style.spacingBefore, 20);

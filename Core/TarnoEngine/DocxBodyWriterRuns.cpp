@@ -37,11 +37,14 @@ void DocxBodyWriter::appendRun(std::string& out, const Run& run)
         [&](const auto& value) {
             using T = std::decay_t<decltype(value)>;
             if constexpr (std::is_same_v<T, TextRun>) {
+                enterFields(out, value.style);
+                const std::vector<int> bookmarks = appendBookmarkStarts(out, value.style);
                 if (m_writingBody && !value.style.commentIds.empty()) {
                     appendCommentedRun(out, value);
                 } else {
                     appendTextRun(out, value);
                 }
+                appendBookmarkEnds(out, bookmarks);
             } else if constexpr (std::is_same_v<T, ImageRun>) {
                 appendImageRun(out, value);
             } else if constexpr (std::is_same_v<T, FootnoteReference>) {
@@ -193,7 +196,10 @@ void DocxBodyWriter::appendSingleTextRun(std::string& out, std::string_view text
 }
 
 // Children in schema order (fonts, bold, italic, strike, colour, size,
-// highlight, underline, shading, vertical alignment).
+// highlight, underline, shading, vertical alignment, direction). A run is
+// shown in one face and size, so its complex-script text (Arabic, Hebrew,
+// Persian) takes the same: other programs would otherwise fall back to
+// their own face for it.
 void DocxBodyWriter::appendRunProperties(std::string& out, const CharacterStyle& style, bool isHyperlink)
 {
     out += "<w:rPr>";
@@ -201,6 +207,7 @@ void DocxBodyWriter::appendRunProperties(std::string& out, const CharacterStyle&
         out += "<w:rFonts";
         appendEscapedAttribute(out, "w:ascii", *style.fontName);
         appendEscapedAttribute(out, "w:hAnsi", *style.fontName);
+        appendEscapedAttribute(out, "w:cs", *style.fontName);
         out += "/>";
     }
     if (style.isBold) {
@@ -241,6 +248,9 @@ void DocxBodyWriter::appendRunProperties(std::string& out, const CharacterStyle&
         appendValElement(out, "w:vertAlign", "superscript");
     } else if (style.isSubscript) {
         appendValElement(out, "w:vertAlign", "subscript");
+    }
+    if (style.isRightToLeft) {
+        out += "<w:rtl/>";
     }
     out += "</w:rPr>";
 }
@@ -304,6 +314,22 @@ std::optional<std::string_view> DocxBodyWriter::highlightName(std::string_view c
     return std::nullopt;
 }
 
+namespace {
+
+constexpr std::string_view compatibilityNamespace =
+    "http://schemas.openxmlformats.org/markup-compatibility/2006";
+
+// Formats that programs reading the format do not commonly draw: with a
+// fallback at hand and no way to ask for the first as its file did, the
+// fallback is written in its place.
+bool rarelyDrawn(const Bytes& data)
+{
+    const std::string_view extension = ImageFormat::detect(data).extension;
+    return extension == "pdf" || extension == "bin";
+}
+
+} // namespace
+
 void DocxBodyWriter::appendImageRun(std::string& out, const ImageRun& run)
 {
     const auto data = run.resolveImageData();
@@ -311,15 +337,49 @@ void DocxBodyWriter::appendImageRun(std::string& out, const ImageRun& run)
         return;
     }
     m_skipLeadingPageBreaks = false;
+    const auto fallback = run.resolveFallbackData();
+    const bool hasFallback = fallback && !fallback->empty();
+    // The two forms of a picture stand as the choice and the fallback of
+    // alternate content, under the requirement the file they came from
+    // named; readers that do not meet it show the fallback.
+    const bool requirementKnown = hasFallback && !run.fallback->requirement.empty() &&
+                                  run.fallback->requirement.find_first_not_of(' ') != std::string::npos;
+    if (requirementKnown) {
+        out += "<w:r><mc:AlternateContent";
+        appendAttribute(out, "xmlns:mc", compatibilityNamespace);
+        for (const auto& [prefix, uri] : run.fallback->namespaces)
+            appendEscapedAttribute(out, "xmlns:" + prefix, uri);
+        out += "><mc:Choice";
+        appendEscapedAttribute(out, "Requires", run.fallback->requirement);
+        out += '>';
+        appendDrawing(out, run, data);
+        out += "</mc:Choice><mc:Fallback>";
+        appendDrawing(out, run, fallback);
+        out += "</mc:Fallback></mc:AlternateContent></w:r>";
+        return;
+    }
+    out += "<w:r>";
+    appendDrawing(out, run, hasFallback && rarelyDrawn(*data) ? fallback : data);
+    out += "</w:r>";
+}
+
+void DocxBodyWriter::appendDrawing(std::string& out, const ImageRun& run,
+                                   const std::shared_ptr<const Bytes>& data)
+{
     const int number = m_nextRelId++;
-    const auto format = ImageFormat::detect(*data);
-    m_imageEntries.push_back({number, format.extension, format.mediaType, data});
+    bool added = false;
+    const std::size_t distinct = m_distinctPictures.add(data, &added);
+    if (added)
+        m_mediaNumbers.push_back(number);
+    const DistinctPictures::Picture& picture = m_distinctPictures.pictures()[distinct];
+    m_imageEntries.push_back({number, m_mediaNumbers[distinct], picture.format.extension,
+                              picture.format.mediaType, picture.bytes});
 
     const long long cx = std::max(0LL, toUnits(run.width, 12700));
     const long long cy = std::max(0LL, toUnits(run.height, 12700));
     const std::string name = "Picture " + std::to_string(number);
 
-    out += "<w:r><w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\"><wp:extent";
+    out += "<w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\"><wp:extent";
     appendAttribute(out, "cx", cx);
     appendAttribute(out, "cy", cy);
     out += "/><wp:docPr";
@@ -340,7 +400,7 @@ void DocxBodyWriter::appendImageRun(std::string& out, const ImageRun& run)
     appendAttribute(out, "cx", cx);
     appendAttribute(out, "cy", cy);
     out += "/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData>"
-           "</a:graphic></wp:inline></w:drawing></w:r>";
+           "</a:graphic></wp:inline></w:drawing>";
 }
 
 } // namespace tarno

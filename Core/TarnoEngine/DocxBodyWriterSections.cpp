@@ -76,6 +76,7 @@ std::string DocxBodyWriter::generateDocumentXML()
     endListContext();
     int paragraphIndex = 0;
     m_writingBody = true;
+    countFieldParagraphs(m_document.blocks);
     for (const auto& block : m_document.blocks) {
         if (const auto* paragraph = std::get_if<Paragraph>(&block)) {
             const auto comments = m_commentsByParagraph.find(paragraphIndex);
@@ -96,6 +97,7 @@ std::string DocxBodyWriter::generateDocumentXML()
         }
     }
     m_writingBody = false;
+    m_fieldParagraphsLeft.clear();
     // A section break needs the last section's properties after it, which
     // close the section that follows the break.
     if (!headerFooterParts(m_document).empty() || m_document.differentFirstPage || m_document.pageSetup ||

@@ -5,6 +5,7 @@
 #include "TarnoEngine/DocxBodyWriter.h"
 
 #include "TarnoEngine/DocxBodyWriterMarkup.h"
+#include "TarnoEngine/DocxStylesParser.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,14 +36,7 @@ void appendBorderLine(std::string& out, std::string_view edge, const std::option
         out += " w:val=\"nil\"/>";
         return;
     }
-    const char* style = "single";
-    if (line->style == BorderLine::Style::dotted)
-        style = "dotted";
-    else if (line->style == BorderLine::Style::dashed)
-        style = "dashed";
-    else if (line->style == BorderLine::Style::doubled)
-        style = "double";
-    appendAttribute(out, "w:val", style);
+    appendAttribute(out, "w:val", docxBorderValue(line->style));
     appendAttribute(out, "w:sz", std::clamp<long long>(std::llround(line->width * 8), 2, 96));
     out += " w:space=\"0\"";
     appendAttribute(out, "w:color", isValidColor(line->color) ? *line->color : std::string("auto"));
@@ -89,9 +83,15 @@ void DocxBodyWriter::appendTable(std::string& out, const DocTable& table)
         out += " w:w=\"0\" w:type=\"auto\"";
     }
     out += "/>";
-    if (table.indent != 0) {
+    if (table.alignment != DocTable::Alignment::left)
+        out += table.alignment == DocTable::Alignment::center ? "<w:jc w:val=\"center\"/>"
+                                                              : "<w:jc w:val=\"right\"/>";
+    // The file states no compatibility mode, so its indent is read to the
+    // first cell's text.
+    if (const double indent = table.indent + docxFirstCellTextInset(table);
+        table.alignment == DocTable::Alignment::left && indent != 0) {
         out += "<w:tblInd";
-        appendAttribute(out, "w:w", toUnits(table.indent, 20));
+        appendAttribute(out, "w:w", toUnits(indent, 20));
         appendAttribute(out, "w:type", "dxa");
         out += "/>";
     }

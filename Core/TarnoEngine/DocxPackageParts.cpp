@@ -63,7 +63,7 @@ void appendRelationship(std::string& out, std::string_view id, std::string_view 
 
 std::string mediaTarget(const DocxImageEntry& entry)
 {
-    return "media/image" + std::to_string(entry.number) + "." + std::string(entry.extension);
+    return "media/image" + std::to_string(entry.mediaNumber) + "." + std::string(entry.extension);
 }
 
 // Relationships of the images and links in [begin, end) of the writer's
@@ -196,13 +196,62 @@ std::string generateCommentsXML(const RichDocument& document)
 
 } // namespace
 
-std::string DocxWriter::generateStylesXML()
+CharacterStyle DocxWriter::prevailingNoteLook(const std::map<std::string, std::vector<Paragraph>>& notes)
+{
+    std::map<std::pair<std::optional<std::string>, std::optional<double>>, std::size_t> characters;
+    for (const auto& [id, paragraphs] : notes) {
+        for (const Paragraph& paragraph : paragraphs) {
+            for (const Run& run : paragraph.runs) {
+                if (const auto* text = std::get_if<TextRun>(&run))
+                    characters[{text->style.fontName, text->style.fontSize}] += text->text.size();
+            }
+        }
+    }
+    CharacterStyle look;
+    std::size_t most = 0;
+    for (const auto& [key, count] : characters) {
+        if (count > most) {
+            most = count;
+            look.fontName = key.first;
+            look.fontSize = key.second;
+        }
+    }
+    return look;
+}
+
+namespace {
+
+// A note text style's run properties: the notes' face, and their size or
+// else 10 points.
+std::string noteTextProperties(const CharacterStyle& look)
+{
+    std::string out = "<w:rPr>";
+    if (look.fontName && !look.fontName->empty()) {
+        out += "<w:rFonts w:ascii=\"";
+        XmlText::appendEscaped(out, *look.fontName);
+        out += "\" w:hAnsi=\"";
+        XmlText::appendEscaped(out, *look.fontName);
+        out += "\" w:cs=\"";
+        XmlText::appendEscaped(out, *look.fontName);
+        out += "\"/>";
+    }
+    const double points = look.fontSize && *look.fontSize > 0 && *look.fontSize < 1600 ? *look.fontSize : 10;
+    const std::string halfPoints = std::to_string(static_cast<long long>(points * 2 + 0.5));
+    out += "<w:sz w:val=\"" + halfPoints + "\"/><w:szCs w:val=\"" + halfPoints + "\"/></w:rPr>";
+    return out;
+}
+
+} // namespace
+
+std::string DocxWriter::generateStylesXML(const CharacterStyle& footnoteText, const CharacterStyle& endnoteText)
 {
     std::string out = wordRootStart("w:styles");
-    // The defaults are the model's own (no family, 8 points after, 1.15
-    // lines), so that a file read back gives the paragraphs and runs that
-    // were written; every run the editor writes names its family and size.
-    out += "<w:docDefaults><w:rPrDefault><w:rPr/></w:rPrDefault></w:docDefaults>"
+    // The defaults are the model's own (no family, 12 points, 8 points
+    // after, 1.15 lines), so that a file read back gives the paragraphs and
+    // runs that were written; every run the editor writes names its family
+    // and size. The size is stated: the format's own is 10 points.
+    out += "<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/></w:rPr>"
+           "</w:rPrDefault></w:docDefaults>"
            "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/>"
            "<w:pPr><w:spacing w:after=\"160\" w:line=\"276\" w:lineRule=\"auto\"/></w:pPr></w:style>";
     constexpr int headingHalfPoints[DocxBodyWriter::headingStyleCount] = {32, 26, 24, 22, 20, 20, 20, 20, 20};
@@ -220,12 +269,16 @@ std::string DocxWriter::generateStylesXML()
         "<w:basedOn w:val=\"Normal\"/><w:pPr><w:ind w:left=\"720\"/></w:pPr></w:style>"
         "<w:style w:type=\"paragraph\" w:styleId=\"FootnoteText\"><w:name w:val=\"footnote text\"/>"
         "<w:basedOn w:val=\"Normal\"/><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/>"
-        "</w:pPr><w:rPr><w:sz w:val=\"20\"/><w:szCs w:val=\"20\"/></w:rPr></w:style>"
+        "</w:pPr>" +
+        noteTextProperties(footnoteText) +
+        "</w:style>"
         "<w:style w:type=\"character\" w:styleId=\"FootnoteReference\"><w:name w:val=\"footnote reference\"/>"
         "<w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr></w:style>"
         "<w:style w:type=\"paragraph\" w:styleId=\"EndnoteText\"><w:name w:val=\"endnote text\"/>"
         "<w:basedOn w:val=\"Normal\"/><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/>"
-        "</w:pPr><w:rPr><w:sz w:val=\"20\"/><w:szCs w:val=\"20\"/></w:rPr></w:style>"
+        "</w:pPr>" +
+        noteTextProperties(endnoteText) +
+        "</w:style>"
         "<w:style w:type=\"character\" w:styleId=\"EndnoteReference\"><w:name w:val=\"endnote reference\"/>"
         "<w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr></w:style>";
     out += "</w:styles>";
@@ -386,7 +439,10 @@ std::vector<DocxWriter::Part> DocxWriter::generateParts() const
     parts.push_back({"[Content_Types].xml", generateContentTypes(m_document, body), nullptr});
     parts.push_back({"_rels/.rels", packageRelationships(), nullptr});
     parts.push_back({"word/document.xml", std::move(documentXML), nullptr});
-    parts.push_back({"word/styles.xml", generateStylesXML(), nullptr});
+    parts.push_back({"word/styles.xml",
+                     generateStylesXML(prevailingNoteLook(m_document.footnotes),
+                                       prevailingNoteLook(m_document.endnotes)),
+                     nullptr});
     parts.push_back({"word/numbering.xml", generateNumberingXML(body.listInstances()), nullptr});
     parts.push_back({"word/_rels/document.xml.rels", std::move(documentRels), nullptr});
     const auto addNotes = [&](std::optional<WrittenNotes>& notes, std::string_view name) {
@@ -423,8 +479,10 @@ std::vector<DocxWriter::Part> DocxWriter::generateParts() const
         settings += "</w:settings>";
         parts.push_back({"word/settings.xml", std::move(settings), nullptr});
     }
+    // Each picture once, however many uses point at it.
     for (const auto& entry : body.imageEntries()) {
-        parts.push_back({"word/" + mediaTarget(entry), {}, entry.data});
+        if (entry.number == entry.mediaNumber)
+            parts.push_back({"word/" + mediaTarget(entry), {}, entry.data});
     }
     return parts;
 }

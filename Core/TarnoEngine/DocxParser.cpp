@@ -126,31 +126,39 @@ bool isEncryptedPackage(const std::filesystem::path& url)
     return isEncryptedPackage(data);
 }
 
-// What the settings part says of every section: separate even-page headers
-// and footers, and how footnotes are numbered.
-struct DocumentSettings
+// What the settings part says that the reading needs.
+struct DocxSettings
 {
     bool evenAndOddHeaders = false;
+    // The version of the format whose layout rules the file follows; 0
+    // when it names none (the earliest).
+    long long compatibilityMode = 0;
+    // How footnotes are numbered wherever a section does not say.
     NoteNumbering footnoteNumbering;
 };
 
-DocumentSettings readDocumentSettings(const Bytes& settings)
+DocxSettings readDocxSettings(const Bytes& settings)
 {
     struct Handler : XmlHandler
     {
-        DocumentSettings read;
+        DocxSettings read;
         int footnoteProperties = 0;
         void startElement(std::string_view name, const XmlAttributes& attributes) override
         {
             const std::string_view local = XmlReader::localName(name);
-            if (local == "evenAndOddHeaders")
+            if (local == "evenAndOddHeaders") {
                 read.evenAndOddHeaders = docx::isOn(attributes.value("val", "w:val"));
-            else if (local == "footnotePr")
+            } else if (local == "compatSetting" &&
+                       attributes.value("name", "w:name") == "compatibilityMode") {
+                const auto val = attributes.value("val", "w:val");
+                read.compatibilityMode = val ? docx::parseInteger(*val).value_or(0) : 0;
+            } else if (local == "footnotePr") {
                 ++footnoteProperties;
-            else if (footnoteProperties > 0 &&
-                     (local == "numFmt" || local == "numRestart" || local == "numStart"))
+            } else if (footnoteProperties > 0 &&
+                       (local == "numFmt" || local == "numRestart" || local == "numStart")) {
                 docxsection::readNoteNumbering(read.footnoteNumbering, local == "numFmt",
                                                local == "numRestart", attributes);
+            }
         }
         void endElement(std::string_view name) override
         {
@@ -411,6 +419,9 @@ struct PackageReading
             tables.styles = DocxStylesParser::parse(*stylesPart, tables.themeFonts, &tables.defaults);
         if (const auto numberingPart = namedPart("numbering", "numbering.xml"))
             tables.numbering = DocxNumberingParser::parse(*numberingPart);
+        if (const auto settingsPart = namedPart("settings", "settings.xml"))
+            settings = readDocxSettings(*settingsPart);
+        tables.defaults.tableIndentToText = settings.compatibilityMode < docxTableEdgeIndentMode;
     }
 
     std::optional<Bytes> namedPart(std::string_view type, std::string_view usualName)
@@ -474,15 +485,18 @@ struct PackageReading
         static const DocxBodyParser::SectionRead unstated;
         const auto& sections = body.sections;
         const DocxBodyParser::SectionRead& first = sections.empty() ? unstated : sections.front();
-        const DocumentSection& settings = first.settings;
-        document.pageSetup = settings.page;
+        const DocumentSection& own = first.settings;
+        document.pageSetup = own.page;
         // A file that states its paper only in a later section opens on it.
         for (std::size_t i = 1; !document.pageSetup && i < sections.size(); ++i)
             document.pageSetup = sections[i].settings.page;
-        document.pageNumbering = {settings.pageNumberFormat, settings.pageNumberStart.value_or(1)};
-        document.differentFirstPage = settings.differentFirstPage;
-        document.columns = settings.columns;
-        document.sectionFootnoteNumbering = settings.footnoteNumbering;
+        document.pageNumbering = {own.pageNumberFormat, own.pageNumberStart.value_or(1)};
+        document.differentFirstPage = own.differentFirstPage;
+        document.columns = own.columns;
+        document.sectionFootnoteNumbering = own.footnoteNumbering;
+        // Headers and footers stand on the text width of the page.
+        if (const auto& page = document.pageSetup; page && page->width - page->marginLeft - page->marginRight > 0)
+            tables.defaults.textWidth = page->width - page->marginLeft - page->marginRight;
 
         SectionReferences allReferences;
         for (const auto& section : sections)
@@ -515,11 +529,8 @@ struct PackageReading
 
     void readSettings()
     {
-        if (const auto settingsPart = namedPart("settings", "settings.xml")) {
-            const DocumentSettings settings = readDocumentSettings(*settingsPart);
-            document.oddEvenHeaders = settings.evenAndOddHeaders;
-            document.footnoteNumbering = settings.footnoteNumbering;
-        }
+        document.oddEvenHeaders = settings.evenAndOddHeaders;
+        document.footnoteNumbering = settings.footnoteNumbering;
     }
 
     // What the body read says the model does not keep.
@@ -533,6 +544,7 @@ struct PackageReading
     std::optional<MainPartScan> mainScan;
     DocxRelationshipTable relationships;
     SharedTables tables;
+    DocxSettings settings;
     RichDocument document;
 };
 

@@ -28,6 +28,8 @@ public:
     {
         if (m_skipDepth > 0) {
             ++m_skipDepth;
+            if (m_observingSkipped)
+                part().skippedContent(XmlReader::localName(qualifiedName), attributes);
             return;
         }
         const auto name = XmlReader::localName(qualifiedName);
@@ -41,7 +43,8 @@ public:
     void endElement(std::string_view qualifiedName) final
     {
         if (m_skipDepth > 0) {
-            --m_skipDepth;
+            if (--m_skipDepth == 0)
+                m_observingSkipped = false;
             return;
         }
         part().endContent(XmlReader::localName(qualifiedName));
@@ -58,17 +61,23 @@ public:
     static bool isSkipped(std::string_view name) { return docx::isSkippedContent(name); }
     void endContent(std::string_view) {}
     void contentCharacters(std::string_view) {}
+    // Elements inside one passed over, while observeSkipped() asked for them.
+    void skippedContent(std::string_view, const XmlAttributes&) {}
 
 protected:
     // Called from startContent: passes over the element being started with
     // everything it holds; its end does not reach endContent either.
     void skipElement() { m_skipDepth = 1; }
+    // Called right after skipElement(): the elements inside the one passed
+    // over still reach skippedContent (their text does not), until it ends.
+    void observeSkipped() { m_observingSkipped = true; }
 
 private:
     Part& part() { return static_cast<Part&>(*this); }
 
     // Open elements inside the one passed over, itself included.
     int m_skipDepth = 0;
+    bool m_observingSkipped = false;
 };
 
 } // namespace tarno

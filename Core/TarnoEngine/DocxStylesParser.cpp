@@ -29,6 +29,7 @@ enum Switch
     strike,
     superscript,
     subscript,
+    rightToLeft,
     switchCount
 };
 using Switches = std::array<std::optional<bool>, switchCount>;
@@ -62,6 +63,7 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
     // like) are not the whole table's.
     int tableBordersDepth = 0;
     int cellMarginsDepth = 0;
+    int tablePropertiesDepth = 0;
     int conditionalDepth = 0;
     int tabsDepth = 0;
 
@@ -86,6 +88,8 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
             ++tableBordersDepth;
         } else if (name == "tblCellMar") {
             ++cellMarginsDepth;
+        } else if (name == "tblPr") {
+            ++tablePropertiesDepth;
         } else if (name == "tblStylePr") {
             ++conditionalDepth;
         } else if (name == "tabs") {
@@ -102,14 +106,20 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
             const auto id = attributes.value("styleId", "w:styleId");
             currentStyleId = id ? std::optional<std::string>(*id) : std::nullopt;
             current = RawStyle();
-            if (id && attributes.value("type", "w:type") == "paragraph" &&
-                isOn(attributes.value("default", "w:default")) && !defaultParagraphStyleId)
+            // An attribute, not an element: absent, the style is no default.
+            const auto marked = attributes.value("default", "w:default");
+            const bool isDefault = marked && isOn(marked);
+            if (id && attributes.value("type", "w:type") == "paragraph" && isDefault &&
+                !defaultParagraphStyleId)
                 defaultParagraphStyleId = std::string(*id);
-            if (id && attributes.value("type", "w:type") == "table" &&
-                isOn(attributes.value("default", "w:default")) && !defaultTableStyleId)
+            if (id && attributes.value("type", "w:type") == "table" && isDefault && !defaultTableStyleId)
                 defaultTableStyleId = std::string(*id);
         } else if (name == "basedOn") {
             current.style.basedOn = val ? std::optional<std::string>(*val) : std::nullopt;
+        } else if (name == "jc" && tablePropertiesDepth > 0) {
+            // A table style's w:jc places its tables, not their text.
+            if (conditionalDepth == 0)
+                current.style.tableAlignment = docxTableAlignment(val);
         } else if (name == "jc") {
             if (const auto alignment = docxAlignment(val))
                 paragraph.alignment = alignment;
@@ -134,6 +144,24 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
         } else if (name == "rFonts") {
             if (auto font = docxFontOf(attributes, theme))
                 character.fontName = std::move(font);
+            if (auto font = docxComplexFontOf(attributes))
+                current.style.complexScript.fontName = std::move(font);
+        } else if (name == "szCs") {
+            if (val) {
+                if (auto size = docx::fontSizeFromHalfPoints(*val))
+                    current.style.complexScript.fontSize = size;
+            }
+        } else if (name == "rtl") {
+            switches[rightToLeft] = isOn(val);
+        } else if (name == "bidi") {
+            paragraph.rightToLeft = isOn(val);
+        } else if (name == "numId") {
+            if (val)
+                paragraph.numberingId = std::string(*val);
+        } else if (name == "ilvl") {
+            if (const auto level = val ? docx::parseInteger(*val) : std::nullopt)
+                paragraph.numberingLevel =
+                    static_cast<int>(std::clamp<long long>(*level, 0, docx::maxListLevel));
         } else if (name == "color") {
             if (runPropertiesDepth > 0)
                 character.color = val ? docx::normalizedColor(*val) : std::nullopt;
@@ -156,6 +184,8 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
             --tableBordersDepth;
         } else if (name == "tblCellMar") {
             --cellMarginsDepth;
+        } else if (name == "tblPr") {
+            --tablePropertiesDepth;
         } else if (name == "tblStylePr") {
             --conditionalDepth;
         } else if (name == "tabs") {
@@ -195,6 +225,7 @@ void applySwitches(CharacterStyle& style, const Switches& switches)
     style.isStrikethrough = switches[strike].value_or(false);
     style.isSuperscript = switches[superscript].value_or(false);
     style.isSubscript = switches[subscript].value_or(false);
+    style.isRightToLeft = switches[rightToLeft].value_or(false);
 }
 
 // Each style is resolved once, after its base style, so a table of n styles
@@ -223,12 +254,15 @@ DocxStyleTable resolveInheritance(std::unordered_map<std::string, RawStyle>& sty
                 style.style.paragraph.inheritFrom(parent->second.style.paragraph);
                 style.style.characterStyle =
                     style.style.characterStyle.merging(parent->second.style.characterStyle);
+                style.style.complexScript.inheritFrom(parent->second.style.complexScript);
                 for (std::size_t k = 0; k < style.switches.size(); ++k) {
                     if (!style.switches[k])
                         style.switches[k] = parent->second.switches[k];
                 }
                 inheritEdges(style.style.tableBorders, parent->second.style.tableBorders);
                 inheritMargins(style.style.cellMargins, parent->second.style.cellMargins);
+                if (!style.style.tableAlignment)
+                    style.style.tableAlignment = parent->second.style.tableAlignment;
             }
             style.state = RawStyle::resolved;
         }
@@ -258,6 +292,9 @@ void DocxParagraphProperties::inheritFrom(const DocxParagraphProperties& base)
     fill(indent, base.indent);
     fill(indentRight, base.indentRight);
     fill(firstLineIndent, base.firstLineIndent);
+    fill(rightToLeft, base.rightToLeft);
+    fill(numberingId, base.numberingId);
+    fill(numberingLevel, base.numberingLevel);
     if (!base.tabs.empty()) {
         std::vector<DocxTabChange> chain = base.tabs;
         chain.insert(chain.end(), tabs.begin(), tabs.end());
@@ -281,7 +318,17 @@ void DocxParagraphProperties::applyTo(ParagraphStyle& style) const
         style.indentRight = *indentRight;
     if (firstLineIndent)
         style.firstLineIndent = *firstLineIndent;
+    if (rightToLeft)
+        style.isRightToLeft = *rightToLeft;
     applyTabChanges(style.tabStops, tabs);
+}
+
+void DocxComplexScript::inheritFrom(const DocxComplexScript& base)
+{
+    if (!fontName)
+        fontName = base.fontName;
+    if (!fontSize)
+        fontSize = base.fontSize;
 }
 
 void applyTabChanges(std::vector<TabStop>& stops, const std::vector<DocxTabChange>& changes)
@@ -322,17 +369,34 @@ std::optional<DocxTabChange> docxTabChange(const XmlAttributes& attributes)
         change.stop.alignment = Alignment::decimal;
     else
         return std::nullopt;
+    change.stop.leader = docxTabLeader(attributes);
+    return change;
+}
+
+TabStop::Leader docxTabLeader(const XmlAttributes& attributes)
+{
     const auto leader = attributes.value("leader", "w:leader").value_or("none");
     using Leader = TabStop::Leader;
     if (leader == "dot")
-        change.stop.leader = Leader::dot;
-    else if (leader == "hyphen")
-        change.stop.leader = Leader::hyphen;
-    else if (leader == "underscore" || leader == "heavy")
-        change.stop.leader = Leader::underscore;
-    else if (leader == "middleDot")
-        change.stop.leader = Leader::middleDot;
-    return change;
+        return Leader::dot;
+    if (leader == "hyphen")
+        return Leader::hyphen;
+    if (leader == "underscore" || leader == "heavy")
+        return Leader::underscore;
+    if (leader == "middleDot")
+        return Leader::middleDot;
+    return Leader::none;
+}
+
+std::optional<DocTable::Alignment> docxTableAlignment(std::optional<std::string_view> val)
+{
+    if (val == "left" || val == "start")
+        return DocTable::Alignment::left;
+    if (val == "center")
+        return DocTable::Alignment::center;
+    if (val == "right" || val == "end")
+        return DocTable::Alignment::right;
+    return std::nullopt;
 }
 
 std::optional<ParagraphStyle::TextAlignment> docxAlignment(std::optional<std::string_view> val)
@@ -396,21 +460,54 @@ DocxParagraphProperties docxIndents(const XmlAttributes& attributes)
     return stated;
 }
 
+BorderLine::Style docxBorderStyle(std::string_view val)
+{
+    if (val == "none" || val == "nil")
+        return BorderLine::Style::none;
+    // Three lines are drawn as two.
+    if (val == "double" || val == "triple" || val.starts_with("thinThickThin") ||
+        val.starts_with("thickThinThick"))
+        return BorderLine::Style::doubled;
+    if (val.starts_with("thinThick"))
+        return BorderLine::Style::thinThick;
+    if (val.starts_with("thickThin"))
+        return BorderLine::Style::thickThin;
+    if (val == "dotted")
+        return BorderLine::Style::dotted;
+    if (val.starts_with("dash") || val.starts_with("dot"))
+        return BorderLine::Style::dashed;
+    return BorderLine::Style::solid;
+}
+
+std::string_view docxBorderValue(BorderLine::Style style)
+{
+    switch (style) {
+    case BorderLine::Style::none:
+        return "nil";
+    case BorderLine::Style::dotted:
+        return "dotted";
+    case BorderLine::Style::dashed:
+        return "dashed";
+    case BorderLine::Style::doubled:
+        return "double";
+    case BorderLine::Style::thinThick:
+        return "thinThickSmallGap";
+    case BorderLine::Style::thickThin:
+        return "thickThinSmallGap";
+    case BorderLine::Style::solid:
+        break;
+    }
+    return "single";
+}
+
 BorderLine docxBorderLine(const XmlAttributes& attributes)
 {
     BorderLine line;
-    const auto val = attributes.value("val", "w:val").value_or("single");
-    if (val == "none" || val == "nil") {
-        line.style = BorderLine::Style::none;
+    line.style = docxBorderStyle(attributes.value("val", "w:val").value_or("single"));
+    if (line.style == BorderLine::Style::none) {
         line.width = 0;
         return line;
     }
-    if (val == "double" || val == "triple" || val.starts_with("thinThick") || val.starts_with("thickThin"))
-        line.style = BorderLine::Style::doubled;
-    else if (val == "dotted")
-        line.style = BorderLine::Style::dotted;
-    else if (val.starts_with("dash") || val.starts_with("dot"))
-        line.style = BorderLine::Style::dashed;
     // A missing size is the thinnest line drawn; a size past the format's
     // largest (96, 12 points) is cut to it.
     const auto size = attributes.value("sz", "w:sz");
@@ -471,6 +568,17 @@ CellMargins docxDefaultCellMargins()
     return CellMargins{0.0, 5.4, 0.0, 5.4};
 }
 
+double docxFirstCellTextInset(const DocTable& table)
+{
+    if (!table.rows.empty() && !table.rows.front().cells.empty()) {
+        if (const auto own = table.rows.front().cells.front().margins.left)
+            return *own;
+    }
+    if (table.cellMargins && table.cellMargins->left)
+        return *table.cellMargins->left;
+    return *docxDefaultCellMargins().left;
+}
+
 std::optional<std::string> docxFontOf(const XmlAttributes& attributes, const DocxThemeFonts& theme)
 {
     // A theme attribute wins over the family named beside it.
@@ -489,6 +597,14 @@ std::optional<std::string> docxFontOf(const XmlAttributes& attributes, const Doc
     return std::string(*font);
 }
 
+std::optional<std::string> docxComplexFontOf(const XmlAttributes& attributes)
+{
+    const auto font = attributes.value("cs", "w:cs");
+    if (!font || font->empty())
+        return std::nullopt;
+    return std::string(*font);
+}
+
 DocxStyleTable DocxStylesParser::parse(const Bytes& xml, const DocxThemeFonts& theme,
                                        DocxStyleDefaults* defaults)
 {
@@ -501,20 +617,29 @@ DocxStyleTable DocxStylesParser::parse(const Bytes& xml, const DocxThemeFonts& t
             CharacterStyle character = handler.documentDefaults->style.characterStyle;
             applySwitches(character, handler.documentDefaults->switches);
             defaults->documentCharacter = character;
+            defaults->documentComplexScript = handler.documentDefaults->style.complexScript;
             handler.documentDefaults->style.paragraph.applyTo(defaults->documentParagraph);
         }
+        // Text whose styles state no size is drawn at the format's own size,
+        // not at the size of text typed here.
+        if (!defaults->documentCharacter.fontSize)
+            defaults->documentCharacter.fontSize = docxUnstatedFontSize;
         defaults->paragraph = defaults->documentParagraph;
         defaults->paragraphCharacter = defaults->documentCharacter;
+        defaults->paragraphComplexScript = defaults->documentComplexScript;
         if (handler.defaultTableStyleId) {
             if (const auto found = table.find(*handler.defaultTableStyleId); found != table.end()) {
                 defaults->tableBorders = found->second.tableBorders;
                 defaults->cellMargins = found->second.cellMargins;
+                defaults->tableAlignment = found->second.tableAlignment;
             }
         }
         if (handler.defaultParagraphStyleId) {
             if (const auto found = table.find(*handler.defaultParagraphStyleId); found != table.end()) {
                 defaults->paragraphCharacter =
                     found->second.characterStyle.merging(defaults->documentCharacter);
+                defaults->paragraphComplexScript = found->second.complexScript;
+                defaults->paragraphComplexScript.inheritFrom(defaults->documentComplexScript);
                 found->second.paragraph.applyTo(defaults->paragraph);
             }
         }

@@ -26,6 +26,8 @@ void applyTabChanges(std::vector<TabStop>& stops, const std::vector<DocxTabChang
 // What a w:tab inside w:tabs states; absent for a stop the model has no
 // kind for (bar, num) or no readable position.
 std::optional<DocxTabChange> docxTabChange(const XmlAttributes& attributes);
+// The w:leader of a w:tab or w:ptab.
+TabStop::Leader docxTabLeader(const XmlAttributes& attributes);
 
 // The paragraph formatting a style states: absent where it says nothing, so
 // that an explicit 0 differs from a value left to the styles beneath.
@@ -39,6 +41,12 @@ struct DocxParagraphProperties
     std::optional<double> indent;
     std::optional<double> indentRight;
     std::optional<double> firstLineIndent;
+    // w:bidi: the paragraph runs right to left.
+    std::optional<bool> rightToLeft;
+    // w:numPr: the list the style's paragraphs are items of (a numbering
+    // instance, "0" for none) and their level in it.
+    std::optional<std::string> numberingId;
+    std::optional<int> numberingLevel;
     // The style's w:tabs over those of its base styles, in the order they
     // apply.
     std::vector<DocxTabChange> tabs;
@@ -49,6 +57,18 @@ struct DocxParagraphProperties
     void applyTo(ParagraphStyle& style) const;
 };
 
+// The face and size complex-script text takes (w:rFonts w:cs, w:szCs): a
+// run shows them in place of its others when it is right-to-left, marked
+// complex (w:cs) or holds such text.
+struct DocxComplexScript
+{
+    std::optional<std::string> fontName;
+    std::optional<double> fontSize;
+
+    // Fills what these leave open from `base`.
+    void inheritFrom(const DocxComplexScript& base);
+};
+
 // One style of "word/styles.xml" as the body reader applies it, with the
 // formatting of its base styles merged in. The paragraph formatting carries
 // no heading level or list type.
@@ -56,20 +76,30 @@ struct ParsedStyle
 {
     DocxParagraphProperties paragraph;
     CharacterStyle characterStyle;
+    DocxComplexScript complexScript;
     std::optional<std::string> basedOn;
     // A table style's w:tblPr/w:tblBorders, edge by edge over its base's.
     BorderEdges tableBorders;
     // Its w:tblPr/w:tblCellMar, side by side over its base's.
     CellMargins cellMargins;
+    // Its w:tblPr/w:jc, or its base's.
+    std::optional<DocTable::Alignment> tableAlignment;
 };
 
 // w:jc's alignment; absent for a value the model has no alignment for.
 std::optional<ParagraphStyle::TextAlignment> docxAlignment(std::optional<std::string_view> val);
+// A table's w:jc; absent for a value that places no table (both,
+// distribute and the like).
+std::optional<DocTable::Alignment> docxTableAlignment(std::optional<std::string_view> val);
 
 // The family of a w:rFonts: a theme attribute resolved through `theme`,
 // else w:ascii, else w:hAnsi; absent when it names none (East Asian and
 // complex-script fonts only).
 std::optional<std::string> docxFontOf(const XmlAttributes& attributes, const DocxThemeFonts& theme);
+
+// The complex-script family of a w:rFonts, w:cs; absent when it names none
+// (the theme's complex-script faces are not read).
+std::optional<std::string> docxComplexFontOf(const XmlAttributes& attributes);
 
 // w:spacing's w:line under its w:lineRule: "exact" and "atLeast" give points
 // (twentieths), anything else a multiple of single spacing (240ths). Absent
@@ -82,6 +112,10 @@ docxLineSpacing(std::string_view line, std::optional<std::string_view> rule);
 DocxParagraphProperties docxSpacing(const XmlAttributes& attributes);
 DocxParagraphProperties docxIndents(const XmlAttributes& attributes);
 
+// The line a border's w:val names ("nil" and "none" are none).
+BorderLine::Style docxBorderStyle(std::string_view val);
+// The w:val a line is written with.
+std::string_view docxBorderValue(BorderLine::Style style);
 // One edge of w:tblBorders or w:tcBorders: its w:val (none and nil state no
 // line), w:sz in eighths of a point and w:color ("auto": the automatic one).
 BorderLine docxBorderLine(const XmlAttributes& attributes);
@@ -98,6 +132,18 @@ std::optional<double>* docxCellMarginSide(CellMargins& margins, std::string_view
 // the document's default table style says otherwise: a twentieth of an inch
 // and a half on each side, none above and below.
 CellMargins docxDefaultCellMargins();
+// How far the text of a table's first cell stands from the table's edge
+// as a reader finds it: the cell's own left margin, else the table's,
+// else the format's. A w:tblInd measured to the text is the table's
+// indent plus this.
+double docxFirstCellTextInset(const DocTable& table);
+
+// The size of text in a file whose styles part states no size anywhere
+// (points).
+inline constexpr double docxUnstatedFontSize = 10;
+// The first w:compatibilityMode whose w:tblInd is measured to the table's
+// edge; a table made here is written that way round too.
+inline constexpr long long docxTableEdgeIndentMode = 15;
 
 using DocxStyleTable = std::unordered_map<std::string, ParsedStyle>;
 
@@ -110,8 +156,10 @@ struct DocxStyleDefaults
     // w:rPrDefault alone: beneath a paragraph style, which brings its own
     // base styles.
     CharacterStyle documentCharacter;
+    DocxComplexScript documentComplexScript;
     // w:rPrDefault with the default paragraph style over it.
     CharacterStyle paragraphCharacter;
+    DocxComplexScript paragraphComplexScript;
     // w:pPrDefault alone, over the format's defaults.
     ParagraphStyle documentParagraph = fileFormatParagraphDefaults();
     // w:pPrDefault with the default paragraph style over it.
@@ -119,8 +167,16 @@ struct DocxStyleDefaults
     // The borders of the default table style, which a table that names no
     // style of its own takes.
     BorderEdges tableBorders;
-    // The default table style's cell margins, likewise.
+    // The default table style's cell margins and alignment, likewise.
     CellMargins cellMargins;
+    std::optional<DocTable::Alignment> tableAlignment;
+    // The file measures a table's w:tblInd to the text of its first cell,
+    // as files of the format's versions before docxTableEdgeIndentMode do,
+    // not to the table's edge. Set from the settings part, not the styles.
+    bool tableIndentToText = false;
+    // The width of the text a positional tab (w:ptab) measures from: the
+    // page's, once its sections are read.
+    double textWidth = 468;
 };
 
 // Reads the styles part into a table by w:styleId, with w:basedOn inheritance

@@ -1,5 +1,7 @@
 #include "TarnoEngine/DocxValues.h"
 
+#include "TarnoEngine/XmlReader.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -183,6 +185,16 @@ bool isSkippedContent(std::string_view localName)
         "tcPrChange", "tblPrChange", "trPrChange",   "sectPrChange", "Fallback",  "tblGridChange",
     };
     return std::find(names.begin(), names.end(), localName) != names.end();
+}
+
+std::vector<std::pair<std::string, std::string>> namespaceDeclarations(const XmlAttributes& attributes)
+{
+    std::vector<std::pair<std::string, std::string>> declarations;
+    attributes.forEach([&](std::string_view name, std::string_view value) {
+        if (name.starts_with("xmlns:"))
+            declarations.emplace_back(name.substr(6), value);
+    });
+    return declarations;
 }
 
 } // namespace tarno::docx

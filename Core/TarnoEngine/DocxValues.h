@@ -9,6 +9,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tarno {
+class XmlAttributes;
+}
 
 namespace tarno::docx {
 
@@ -85,5 +91,9 @@ std::optional<std::string> highlightColor(std::string_view value);
 // formatting of changed properties), and alternative-content fallbacks, which
 // repeat what their choice already holds.
 bool isSkippedContent(std::string_view localName);
+
+// The namespace declarations an element carries ("xmlns:wps" gives the
+// prefix "wps"), as (prefix, URI) pairs in document order.
+std::vector<std::pair<std::string, std::string>> namespaceDeclarations(const XmlAttributes& attributes);
 
 } // namespace tarno::docx

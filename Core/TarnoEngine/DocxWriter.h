@@ -45,7 +45,12 @@ public:
     Bytes writeToData() const;
     void write(const std::filesystem::path& url) const;
 
-    static std::string generateStylesXML();
+    // The note text styles take the face and size most of the notes' text
+    // is in (`footnoteText`, `endnoteText`), 10 points where they name none.
+    static std::string generateStylesXML(const CharacterStyle& footnoteText = {},
+                                         const CharacterStyle& endnoteText = {});
+    // The face and size most of the notes' text is in, by characters.
+    static CharacterStyle prevailingNoteLook(const std::map<std::string, std::vector<Paragraph>>& notes);
     static std::string generateNumberingXML(const std::vector<DocxListInstance>& instances);
 
 private:

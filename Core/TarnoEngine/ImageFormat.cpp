@@ -68,6 +68,9 @@ ImageFormat ImageFormat::detect(const Bytes& data)
     if (startsWith(data, 0, "BM"sv) && data.size() >= 26) {
         return {"bmp", "image/bmp"};
     }
+    if (startsWith(data, 0, "%PDF-"sv)) {
+        return {"pdf", "application/pdf"};
+    }
     if (looksLikeSvg(data)) {
         return {"svg", "image/svg+xml"};
     }

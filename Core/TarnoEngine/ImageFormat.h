@@ -16,7 +16,7 @@ struct ImageFormat
 
     bool operator==(const ImageFormat&) const = default;
 
-    // PNG, JPEG, GIF, BMP, TIFF, WebP, SVG, EMF and WMF are recognised;
+    // PNG, JPEG, GIF, BMP, TIFF, WebP, SVG, EMF, WMF and PDF are recognised;
     // anything else is "bin" with "application/octet-stream", so unknown
     // bytes are kept but never labelled as a format they are not.
     static ImageFormat detect(const Bytes& data);

@@ -70,8 +70,16 @@ void ODTContentParser::State::endFrame()
         alt = frame.description;
     else if (!frame.title.empty())
         alt = frame.title;
-    Run run = makeImage(*frame.imageHref, frame.width.value_or(defaultImageSize),
-                        frame.height.value_or(defaultImageSize), std::move(alt));
+    ImageRun image = makeImage(*frame.imageHref, frame.width.value_or(defaultImageSize),
+                               frame.height.value_or(defaultImageSize), std::move(alt));
+    if (frame.fallbackHref) {
+        const ImageRun second = makeImage(*frame.fallbackHref, image.width, image.height, std::nullopt);
+        ImageFallback fallback;
+        fallback.imageData = second.imageData;
+        fallback.imagePath = second.imagePath;
+        image.fallback = std::move(fallback);
+    }
+    Run run = std::move(image);
     if (frame.owner != npos && frame.owner + 1 == paragraphs.size() && directParagraph()) {
         if (!frame.floats) {
             addRun(paragraphs.back(), std::move(run));
@@ -98,9 +106,13 @@ void ODTContentParser::State::startImage(const XmlAttributes& attributes)
     if (!containers.empty() && containers.back().kind == ContainerKind::frame) {
         Container& frame = containers.back();
         // Further images of a frame are replacement renderings of the
-        // first one (a bitmap beside an SVG), not pictures of their own.
-        if (frame.imageHref)
+        // first one (a bitmap beside an SVG), not pictures of their own:
+        // the second is kept as the picture's fallback.
+        if (frame.imageHref) {
+            if (!frame.fallbackHref)
+                frame.fallbackHref = std::string(*href);
             return;
+        }
         frame.imageHref = std::string(*href);
         if (!frame.width)
             if (const auto width = attributes.value("svg:width"))

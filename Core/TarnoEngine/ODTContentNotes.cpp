@@ -2,7 +2,7 @@
 
 #include "TarnoEngine/ODTContentState.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace tarno {
 
@@ -80,8 +80,7 @@ void ODTContentParser::State::endAnnotation()
         if (ranged) {
             // Its range starts here and runs to its annotation-end.
             flush(*paragraph);
-            if (std::find(activeCommentIds.begin(), activeCommentIds.end(), id) == activeCommentIds.end())
-                activeCommentIds.push_back(id);
+            openCommentRanges.open(id);
         } else {
             // No end: the comment stands at this point.
             TextRun point;
@@ -101,7 +100,7 @@ void ODTContentParser::State::endAnnotationRange(const XmlAttributes& attributes
         return;
     if (OpenParagraph* paragraph = directParagraph())
         flush(*paragraph);
-    std::erase(activeCommentIds, std::string(*name));
+    openCommentRanges.close(*name);
 }
 
 } // namespace tarno

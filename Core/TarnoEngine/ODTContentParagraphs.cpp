@@ -2,6 +2,7 @@
 // text, and where each finished paragraph or table goes: the cell, note or
 // annotation being read, beside the paragraph that holds it, or the body.
 
+#include "TarnoEngine/DocxValues.h"
 #include "TarnoEngine/ODTContentState.h"
 
 #include <algorithm>
@@ -41,12 +42,22 @@ void ODTContentParser::State::flush(OpenParagraph& paragraph) const
 {
     if (paragraph.text.empty())
         return;
-    TextRun run{std::move(paragraph.text), paragraph.formatting.back()};
+    const Formatting& formatting = paragraph.formatting.back();
+    TextRun run{std::move(paragraph.text), formatting.style};
+    if ((formatting.complexFontName || formatting.complexFontSize) && docx::holdsComplexScript(run.text)) {
+        if (formatting.complexFontName)
+            run.style.fontName = formatting.complexFontName;
+        if (formatting.complexFontSize)
+            run.style.fontSize = formatting.complexFontSize;
+    }
     // A note's or a comment's own text is not part of the range around it.
     if (notes.empty() && std::none_of(containers.begin(), containers.end(), [](const Container& container) {
             return container.kind == ContainerKind::annotation;
         }))
-        run.style.commentIds = activeCommentIds;
+        run.style.commentIds = openCommentRanges.runIds();
+    run.style.fields = keptFields;
+    run.style.bookmarks = std::move(pendingBookmarks);
+    pendingBookmarks.clear();
     paragraph.runs.emplace_back(std::move(run));
     paragraph.text.clear();
 }
@@ -169,15 +180,30 @@ void ODTContentParser::State::startParagraph(std::string_view local, const XmlAt
     chargeBlock();
     OpenParagraph paragraph;
     paragraph.containerDepth = containers.size();
-    CharacterStyle base;
+    ParsedODTStyle base;
     paragraph.style = fileFormatParagraphDefaults();
-    if (styles.defaultParagraphStyle)
-        ParsedODTStyle::applyParagraph(paragraph.style, *styles.defaultParagraphStyle);
+    // A paragraph that states no writing mode runs as its page does.
+    bool pageDirection = true;
+    bool statesAlignment = false;
+    // The default style lies beneath every paragraph style: its face and
+    // size are the body text's wherever the styles above name none.
+    if (const auto& defaults = styles.defaultParagraphStyle) {
+        ParsedODTStyle::applyParagraph(paragraph.style, *defaults);
+        ParsedODTStyle::applyCharacter(base.characterStyle, *defaults);
+        ParsedODTStyle::applyComplexScript(base, *defaults);
+        if (defaults->paragraphFields & ParsedODTStyle::writingModeField)
+            pageDirection = defaults->writingModeIsPage;
+        statesAlignment = defaults->paragraphFields & ParsedODTStyle::alignmentField;
+    }
     std::uint32_t paragraphFields = 0;
     if (const ParsedODTStyle* style = resolve(attributes.value("text:style-name"))) {
         ParsedODTStyle::applyParagraph(paragraph.style, *style);
-        ParsedODTStyle::applyCharacter(base, *style);
+        ParsedODTStyle::applyCharacter(base.characterStyle, *style);
+        ParsedODTStyle::applyComplexScript(base, *style);
         paragraphFields = style->paragraphFields;
+        if (paragraphFields & ParsedODTStyle::writingModeField)
+            pageDirection = style->writingModeIsPage;
+        statesAlignment = statesAlignment || (paragraphFields & ParsedODTStyle::alignmentField);
         // A body paragraph that starts a master page after other content
         // starts a new section: the page before it ends with a section
         // break (the first page's master is the document's page).
@@ -195,6 +221,18 @@ void ODTContentParser::State::startParagraph(std::string_view local, const XmlAt
             sectionStarts.push_back({*style->masterPageName, style->pageNumber});
         }
     }
+    if (pageDirection)
+        paragraph.style.isRightToLeft = styles.pageRightToLeft();
+    // The office suite writes the alignment of a right-to-left paragraph as
+    // the page's left and right (its start is the page's right), so
+    // aligned to its start it reads "end".
+    using Alignment = ParagraphStyle::TextAlignment;
+    if (paragraph.style.isRightToLeft && statesAlignment) {
+        if (paragraph.style.alignment == Alignment::left)
+            paragraph.style.alignment = Alignment::right;
+        else if (paragraph.style.alignment == Alignment::right)
+            paragraph.style.alignment = Alignment::left;
+    }
     ParsedODTStyle::tabStopsFromIndent(paragraph.style);
     if (local == "h") {
         const auto level = odtcontent::parseInteger(attributes.value("text:outline-level"));
@@ -203,7 +241,8 @@ void ODTContentParser::State::startParagraph(std::string_view local, const XmlAt
     }
     if (!lists.empty())
         applyListLevel(paragraph.style, paragraphFields);
-    paragraph.formatting.push_back(std::move(base));
+    paragraph.formatting.push_back(
+        Formatting{std::move(base.characterStyle), std::move(base.complexFontName), base.complexFontSize});
     paragraphs.push_back(std::move(paragraph));
 }
 
@@ -257,12 +296,17 @@ void ODTContentParser::State::startSpan(std::string_view local, const XmlAttribu
     if (!paragraph)
         return;
     flush(*paragraph);
-    CharacterStyle next = paragraph->formatting.back();
+    Formatting next = paragraph->formatting.back();
     if (local == "span") {
-        if (const ParsedODTStyle* style = resolve(attributes.value("text:style-name")))
-            ParsedODTStyle::applyCharacter(next, *style);
+        if (const ParsedODTStyle* style = resolve(attributes.value("text:style-name"))) {
+            ParsedODTStyle::applyCharacter(next.style, *style);
+            if (style->characterFields & ParsedODTStyle::complexFontNameField)
+                next.complexFontName = style->complexFontName;
+            if (style->characterFields & ParsedODTStyle::complexFontSizeField)
+                next.complexFontSize = style->complexFontSize;
+        }
     } else if (const auto href = attributes.value("xlink:href")) {
-        next.hyperlinkURL = std::string(*href);
+        next.style.hyperlinkURL = std::string(*href);
     }
     paragraph->formatting.push_back(std::move(next));
 }

@@ -119,6 +119,8 @@ void ODTContentParser::State::start(std::string_view name, const XmlAttributes& 
     }
     if (!inBody)
         return;
+    if (local == "table-of-content-source")
+        tableOfContentsSource(attributes);
     if (isSkippedSubtree(local)) {
         skipDepth = 1;
         return;
@@ -188,6 +190,12 @@ void ODTContentParser::State::start(std::string_view name, const XmlAttributes& 
         capture = &containers.back().initials;
     } else if (local == "annotation-end") {
         endAnnotationRange(attributes);
+    } else if (local == "bookmark-start" || local == "bookmark") {
+        startBookmark(attributes);
+    } else if (local == "bookmark-ref") {
+        startBookmarkReference(attributes);
+    } else if (local == "table-of-content") {
+        startTableOfContents();
     }
 }
 
@@ -243,6 +251,8 @@ void ODTContentParser::State::end(std::string_view name)
     } else if (local == "annotation") {
         if (!containers.empty() && containers.back().kind == ContainerKind::annotation)
             endAnnotation();
+    } else if (local == "bookmark-ref" || local == "table-of-content") {
+        endKeptFieldElement();
     }
 }
 

@@ -6,6 +6,7 @@
 // Private to those files; callers use ODTContentParser.
 
 #include "TarnoEngine/ODTContentParser.h"
+#include "TarnoEngine/OpenCommentRanges.h"
 #include "TarnoEngine/ReadBudget.h"
 
 #include <cstddef>
@@ -55,6 +56,7 @@ struct ODTContentParser::State
         std::optional<double> width;
         std::optional<double> height;
         std::optional<std::string> imageHref;
+        std::optional<std::string> fallbackHref; // a further image of the frame
         // Anchored to its paragraph (or a character of it) rather than
         // standing in the line: shown above the paragraph, placed as its
         // style says.
@@ -68,12 +70,21 @@ struct ODTContentParser::State
         std::string initials;
     };
 
+    // The formatting of the text being read, with the face and size its
+    // complex-script text takes.
+    struct Formatting
+    {
+        CharacterStyle style;
+        std::optional<std::string> complexFontName;
+        std::optional<double> complexFontSize;
+    };
+
     struct OpenParagraph
     {
         std::vector<Run> runs;
         ParagraphStyle style;
-        std::vector<CharacterStyle> formatting; // never empty
-        std::string text;                       // not yet made into a run
+        std::vector<Formatting> formatting; // never empty
+        std::string text;                   // not yet made into a run
         bool hasContent = false;
         bool endsInCollapsibleSpace = false;
         std::size_t containerDepth = 0;
@@ -104,6 +115,7 @@ struct ODTContentParser::State
         std::optional<double> width;
         std::optional<double> widthPercent;
         double indent = 0;
+        DocTable::Alignment alignment = DocTable::Alignment::left;
         bool columnsSettled = false;
         bool inRow = false;
         TableRow row;
@@ -167,9 +179,21 @@ struct ODTContentParser::State
     // Names of the annotations that have an end (a range); an annotation
     // without one stands at its point.
     std::set<std::string, std::less<>> rangedAnnotations;
-    // The ranged comments open at the text being read, in the order they
-    // opened; each run takes them.
-    std::vector<std::string> activeCommentIds;
+    // Each run read takes the ranged comments open over it.
+    OpenCommentRanges openCommentRanges;
+    // Fields around the text being read (a table of contents, page
+    // references), outermost first; each element that opened one says so.
+    std::vector<FieldSpan> keptFields;
+    std::vector<bool> openedField; // by open bookmark reference or table of contents
+    int keptFieldCount = 0;
+    // Bookmarks started since the last text, which they go to.
+    mutable std::vector<std::string> pendingBookmarks;
+    void startBookmark(const XmlAttributes& attributes);
+    void startBookmarkReference(const XmlAttributes& attributes);
+    void endKeptFieldElement();
+    void startTableOfContents();
+    void tableOfContentsSource(const XmlAttributes& attributes);
+    void keepField(std::string instruction);
     int bodyParagraphCount = 0; // paragraph blocks delivered to the body so far
     // The number the style of the body's first block gives the first page,
     // and the master page it names.

@@ -41,6 +41,7 @@ void ODTContentParser::State::startTable(const XmlAttributes& attributes)
         tables.back().width = style->tableWidth;
         tables.back().widthPercent = style->tableWidthPercent;
         tables.back().indent = style->tableIndent.value_or(0);
+        tables.back().alignment = style->tableAlignment.value_or(DocTable::Alignment::left);
     }
 }
 
@@ -213,6 +214,7 @@ void ODTContentParser::State::endTable()
     result.width = table.width;
     result.widthPercent = table.widthPercent;
     result.indent = table.indent;
+    result.alignment = table.alignment;
     if (!table.columnWidths.empty() && std::all_of(table.columnWidths.begin(), table.columnWidths.end(),
                                                    [](const auto& width) { return width.has_value(); })) {
         for (const auto& width : table.columnWidths)

@@ -8,6 +8,7 @@
 // pictures the package must carry.
 
 #include "FormatKit/Bytes.h"
+#include "TarnoEngine/DistinctPictures.h"
 #include "TarnoEngine/RichDocument.h"
 
 #include <array>
@@ -129,8 +130,10 @@ private:
 
     // Automatic styles (ODTWriterAutomaticStyles.cpp).
     std::string styleName(std::string_view prefix, std::string_view family, const std::string& body);
+    // `listStyleName` is the list style of the list a heading is an item
+    // of: the office suite numbers a heading only by its own style's list.
     std::string paragraphStyle(const ParagraphStyle& style, BreakBefore breakBefore, int headingStyle,
-                               bool inList);
+                               bool inList, std::string_view listStyleName = {});
     std::string textStyle(const CharacterStyle& style);
 
     // Lists (ODTWriterLists.cpp).
@@ -156,6 +159,8 @@ private:
     {
     public:
         bool isOpen() const { return !m_headers.empty(); }
+        // The list style of the open list.
+        const std::string& styleName() const { return m_styleName; }
 
         bool accepts(const ParagraphStyle& style, int level) const
         {
@@ -176,6 +181,7 @@ private:
         // Per open level, outermost first: whether its open element is a
         // header rather than an item.
         std::vector<bool> m_headers;
+        std::string m_styleName;
         int m_listId = 0;
         std::array<std::optional<ListType>, listLevels> m_kinds{};
     };
@@ -227,11 +233,14 @@ private:
     void writeParagraphs(std::string& out, const std::vector<Paragraph>& paragraphs, bool inNote);
     void writeBody();
     void writeParagraph(std::string& out, const Paragraph& paragraph, BreakBefore breakBefore, bool inNote,
-                        const std::vector<const DocumentComment*>& comments = {});
+                        const std::vector<const DocumentComment*>& comments = {},
+                        std::string_view listStyleName = {});
 
     // Runs and pictures (ODTWriterRuns.cpp).
     void writeRun(std::string& out, const Run& run, bool inNote);
     void writeImage(std::string& out, const ImageRun& image);
+    // One draw:image of a frame, its bytes stored once however often used.
+    void appendFrameImage(std::string& out, const std::shared_ptr<const Bytes>& bytes);
 
     // Notes and comments (ODTWriterNotes.cpp).
     void writeCommentedRun(std::string& out, const TextRun& run, bool inNote);
@@ -273,7 +282,18 @@ private:
     std::map<int, std::string> m_lastListElement; // by model list id
     int m_listElementCount = 0;
     std::vector<Picture> m_pictures;
-    std::map<const Bytes*, std::string> m_picturePaths;
+    // One part per distinct picture, in the order of m_pictures.
+    DistinctPictures m_distinctPictures;
+    // Kept fields: a table of contents around the paragraphs of its result,
+    // a page reference around its number; bookmarks are written once each.
+    std::vector<std::string_view> writeBookmarkStarts(std::string& out, const CharacterStyle& style);
+    static std::optional<std::string_view> pageReferenceName(const CharacterStyle& style);
+    static std::string_view tableOfContentsId(const Paragraph& paragraph);
+    void openTableOfContents(std::string& out, const Paragraph& paragraph);
+    void closeTableOfContents(std::string& out);
+    std::set<std::string, std::less<>> m_writtenBookmarks;
+    std::string m_openTableOfContents; // the field id of the one open
+    int m_tableOfContentsCount = 0;
     std::map<int, std::vector<const DocumentComment*>> m_commentsByParagraph;
     std::vector<const DocumentComment*> m_carriedComments;
     struct CommentMarks

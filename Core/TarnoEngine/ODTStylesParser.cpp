@@ -1,8 +1,11 @@
 #include "TarnoEngine/ODTStylesParser.h"
 
+#include "TarnoEngine/ODTBorderLines.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <ranges>
 #include <set>
 #include <utility>
 
@@ -99,8 +102,9 @@ Border parseBorder(std::string_view value)
     return border;
 }
 
-// A cell's edge: no line for "none", else its width, style and colour.
-BorderLine borderLine(std::string_view value)
+// A cell's edge: no line for "none", else its width, style and colour;
+// `widths` sizes the lines of a double one.
+BorderLine borderLine(std::string_view value, std::optional<std::string_view> widths)
 {
     const Border border = parseBorder(value);
     if (!border.color)
@@ -110,8 +114,9 @@ BorderLine borderLine(std::string_view value)
     line.width = border.eighths ? *border.eighths / 8.0 : 0.5;
     if (value.find("double") != std::string_view::npos) {
         // The width given is both lines and the gap between them.
-        line.style = BorderLine::Style::doubled;
-        line.width /= 3;
+        const OdtTwoLines two = odtTwoLines(line.width, widths);
+        line.style = two.style;
+        line.width = two.width;
     } else if (value.find("dotted") != std::string_view::npos) {
         line.style = BorderLine::Style::dotted;
     } else if (value.find("dash") != std::string_view::npos) {
@@ -219,23 +224,37 @@ void ParsedODTStyle::applyParagraph(ParagraphStyle& target, const ParsedODTStyle
     if (fields & topBorderField) {
         target.topBorderColor = from.topBorderColor;
         target.topBorderSize = from.topBorderSize;
+        target.topBorderStyle = from.topBorderStyle;
     }
     if (fields & leftBorderField) {
         target.leftBorderColor = from.leftBorderColor;
         target.leftBorderSize = from.leftBorderSize;
+        target.leftBorderStyle = from.leftBorderStyle;
     }
     if (fields & bottomBorderField) {
         target.bottomBorderColor = from.bottomBorderColor;
         target.bottomBorderSize = from.bottomBorderSize;
+        target.bottomBorderStyle = from.bottomBorderStyle;
     }
     if (fields & rightBorderField) {
         target.rightBorderColor = from.rightBorderColor;
         target.rightBorderSize = from.rightBorderSize;
+        target.rightBorderStyle = from.rightBorderStyle;
     }
     if (fields & backgroundField)
         target.backgroundColor = from.backgroundColor;
     if (fields & tabStopsField)
         target.tabStops = from.tabStops;
+    if (fields & writingModeField)
+        target.isRightToLeft = from.isRightToLeft;
+}
+
+void ParsedODTStyle::applyComplexScript(ParsedODTStyle& target, const ParsedODTStyle& source)
+{
+    if (source.characterFields & complexFontNameField)
+        target.complexFontName = source.complexFontName;
+    if (source.characterFields & complexFontSizeField)
+        target.complexFontSize = source.complexFontSize;
 }
 
 void ParsedODTStyle::tabStopsFromIndent(ParagraphStyle& style)
@@ -296,6 +315,9 @@ void ODTStyleTable::merge(ODTStyleTable other)
         firstMasterPage = std::move(other.firstMasterPage);
     if (!other.footnoteNumbering.empty())
         footnoteNumbering = other.footnoteNumbering;
+    for (const std::string& name : other.pageLayouts | std::views::keys)
+        rightToLeftPageLayouts.erase(name);
+    rightToLeftPageLayouts.merge(other.rightToLeftPageLayouts);
     if (!firstMasterPageLayout) {
         firstMasterPageLayout = std::move(other.firstMasterPageLayout);
         firstMasterHasHeader = other.firstMasterHasHeader;
@@ -374,6 +396,11 @@ PageNumbering::Format ODTStyleTable::pageNumberFormat() const
     return found == pageNumberFormats.end() ? PageNumbering::Format::decimal : found->second;
 }
 
+bool ODTStyleTable::pageRightToLeft() const
+{
+    return firstMasterPageLayout && rightToLeftPageLayouts.contains(*firstMasterPageLayout);
+}
+
 std::optional<ParsedODTStyle> ODTStyleTable::resolve(const std::string& name) const
 {
     const auto found = styles.find(name);
@@ -402,6 +429,9 @@ std::optional<ParsedODTStyle> ODTStyleTable::resolve(const std::string& name) co
         const ParsedODTStyle& style = **it;
         ParsedODTStyle::applyParagraph(result.paragraphStyle, style);
         ParsedODTStyle::applyCharacter(result.characterStyle, style);
+        ParsedODTStyle::applyComplexScript(result, style);
+        if (style.paragraphFields & ParsedODTStyle::writingModeField)
+            result.writingModeIsPage = style.writingModeIsPage;
         result.paragraphFields |= style.paragraphFields;
         result.characterFields |= style.characterFields;
         if (style.columnWidth)
@@ -414,6 +444,8 @@ std::optional<ParsedODTStyle> ODTStyleTable::resolve(const std::string& name) co
             result.tableWidthPercent = style.tableWidthPercent;
         if (style.tableIndent)
             result.tableIndent = style.tableIndent;
+        if (style.tableAlignment)
+            result.tableAlignment = style.tableAlignment;
         if (style.cellBackgroundColor)
             result.cellBackgroundColor = style.cellBackgroundColor;
         for (auto edge : {&BorderEdges::top, &BorderEdges::left, &BorderEdges::bottom, &BorderEdges::right}) {
@@ -721,6 +753,8 @@ void ODTStylesParser::readPageLayoutProperties(const XmlAttributes& attributes)
                                     : *format == "A" ? Format::upperLetter
                                                      : Format::decimal;
     }
+    if (const auto mode = attributes.value("style:writing-mode"); mode && mode->starts_with("rl"))
+        m_table.rightToLeftPageLayouts.insert(*m_currentPageLayoutName);
     PageSetup& page = m_currentPageLayout;
     for (const auto& [name, field] :
          {std::pair{"fo:page-width", &PageSetup::width}, std::pair{"fo:page-height", &PageSetup::height},
@@ -809,6 +843,11 @@ void ODTStylesParser::readParagraphProperties(const XmlAttributes& attributes)
             fields |= Field::lineSpacingField;
         }
     }
+    if (const auto mode = attributes.value("style:writing-mode")) {
+        style.isRightToLeft = mode->starts_with("rl");
+        m_current.writingModeIsPage = *mode == "page";
+        fields |= Field::writingModeField;
+    }
     if (const auto breakBefore = attributes.value("fo:break-before")) {
         style.isPageBreakBefore = *breakBefore == "page";
         fields |= Field::pageBreakBeforeField;
@@ -818,27 +857,44 @@ void ODTStylesParser::readParagraphProperties(const XmlAttributes& attributes)
         fields |= Field::backgroundField;
     }
 
-    const auto setBorder = [&](std::string_view value, std::optional<std::string>& color,
-                               std::optional<int>& size, Field field) {
-        Border border = parseBorder(value);
-        color = std::move(border.color);
-        size = color ? border.eighths : std::nullopt;
-        fields |= field;
+    struct Side
+    {
+        const char* border;
+        const char* widths;
+        std::optional<std::string>& color;
+        std::optional<int>& size;
+        BorderLine::Style& line;
+        Field field;
     };
-    if (const auto all = attributes.value("fo:border")) {
-        setBorder(*all, style.topBorderColor, style.topBorderSize, Field::topBorderField);
-        setBorder(*all, style.leftBorderColor, style.leftBorderSize, Field::leftBorderField);
-        setBorder(*all, style.bottomBorderColor, style.bottomBorderSize, Field::bottomBorderField);
-        setBorder(*all, style.rightBorderColor, style.rightBorderSize, Field::rightBorderField);
+    const Side sides[] = {
+        {"fo:border-top", "style:border-line-width-top", style.topBorderColor, style.topBorderSize,
+         style.topBorderStyle, Field::topBorderField},
+        {"fo:border-left", "style:border-line-width-left", style.leftBorderColor, style.leftBorderSize,
+         style.leftBorderStyle, Field::leftBorderField},
+        {"fo:border-bottom", "style:border-line-width-bottom", style.bottomBorderColor,
+         style.bottomBorderSize, style.bottomBorderStyle, Field::bottomBorderField},
+        {"fo:border-right", "style:border-line-width-right", style.rightBorderColor, style.rightBorderSize,
+         style.rightBorderStyle, Field::rightBorderField},
+    };
+    const auto allWidths = attributes.value("style:border-line-width");
+    const auto all = attributes.value("fo:border");
+    for (const Side& side : sides) {
+        const auto value = attributes.value(side.border) ? attributes.value(side.border) : all;
+        if (!value)
+            continue;
+        Border border = parseBorder(*value);
+        side.color = std::move(border.color);
+        side.size = side.color ? border.eighths : std::nullopt;
+        side.line = BorderLine::Style::solid;
+        if (side.color && value->find("double") != std::string_view::npos) {
+            const auto widths = attributes.value(side.widths);
+            const OdtTwoLines two =
+                odtTwoLines(border.eighths.value_or(4) / 8.0, widths ? widths : allWidths);
+            side.line = two.style;
+            side.size = std::max(1, int(std::lround(two.width * 8)));
+        }
+        fields |= side.field;
     }
-    if (const auto top = attributes.value("fo:border-top"))
-        setBorder(*top, style.topBorderColor, style.topBorderSize, Field::topBorderField);
-    if (const auto left = attributes.value("fo:border-left"))
-        setBorder(*left, style.leftBorderColor, style.leftBorderSize, Field::leftBorderField);
-    if (const auto bottom = attributes.value("fo:border-bottom"))
-        setBorder(*bottom, style.bottomBorderColor, style.bottomBorderSize, Field::bottomBorderField);
-    if (const auto right = attributes.value("fo:border-right"))
-        setBorder(*right, style.rightBorderColor, style.rightBorderSize, Field::rightBorderField);
 }
 
 void ODTStylesParser::readTabStop(const XmlAttributes& attributes)
@@ -885,12 +941,20 @@ void ODTStylesParser::readTextProperties(const XmlAttributes& attributes)
     std::uint32_t& fields = m_current.characterFields;
     using Field = ParsedODTStyle::CharacterField;
 
-    if (const auto font = attributes.value("style:font-name", "fo:font-family")) {
-        std::string fontName = stripApostrophes(*font);
+    // A declared face's name stands for its family.
+    const auto family = [&](std::string_view font) {
+        std::string fontName = stripApostrophes(font);
         if (const auto face = m_table.fontFaces.find(fontName); face != m_table.fontFaces.end())
             fontName = face->second;
-        style.fontName = std::move(fontName);
+        return fontName;
+    };
+    if (const auto font = attributes.value("style:font-name", "fo:font-family")) {
+        style.fontName = family(*font);
         fields |= Field::fontNameField;
+    }
+    if (const auto font = attributes.value("style:font-name-complex", "style:font-family-complex")) {
+        m_current.complexFontName = family(*font);
+        fields |= Field::complexFontNameField;
     }
     // A percentage is relative to a size this reader does not track, so the
     // size is left to the paragraph rather than set to a made-up value.
@@ -898,6 +962,12 @@ void ODTStylesParser::readTextProperties(const XmlAttributes& attributes)
         if (const auto points = parseODTLength(*size); points && *points > 0) {
             style.fontSize = *points;
             fields |= Field::fontSizeField;
+        }
+    }
+    if (const auto size = attributes.value("style:font-size-complex")) {
+        if (const auto points = parseODTLength(*size); points && *points > 0) {
+            m_current.complexFontSize = *points;
+            fields |= Field::complexFontSizeField;
         }
     }
     if (const auto weight = attributes.value("fo:font-weight")) {
@@ -958,6 +1028,12 @@ void ODTStylesParser::readTableProperties(const XmlAttributes& attributes)
         m_current.tableWidthPercent = positive(parseNumber(share->substr(0, share->size() - 1)));
     // A table set against the margins or centred takes no indent of its own.
     const auto align = attributes.value("table:align");
+    if (align == "center")
+        m_current.tableAlignment = DocTable::Alignment::center;
+    else if (align == "right")
+        m_current.tableAlignment = DocTable::Alignment::right;
+    else if (align)
+        m_current.tableAlignment = DocTable::Alignment::left;
     if (const auto margin = attributes.value("fo:margin-left"); margin && (!align || *align == "left"))
         m_current.tableIndent = parseODTLength(*margin);
 }
@@ -967,16 +1043,25 @@ void ODTStylesParser::readCellProperties(const XmlAttributes& attributes)
     if (const auto background = attributes.value("fo:background-color"))
         m_current.cellBackgroundColor = parseODTColor(*background);
     if (const auto all = attributes.value("fo:border")) {
-        const BorderLine line = borderLine(*all);
+        const BorderLine line = borderLine(*all, attributes.value("style:border-line-width"));
         m_current.cellBorders.top = m_current.cellBorders.left = m_current.cellBorders.bottom =
             m_current.cellBorders.right = line;
     }
-    for (const auto& [attribute, edge] :
-         {std::pair{"fo:border-top", &BorderEdges::top}, std::pair{"fo:border-left", &BorderEdges::left},
-          std::pair{"fo:border-bottom", &BorderEdges::bottom},
-          std::pair{"fo:border-right", &BorderEdges::right}}) {
-        if (const auto value = attributes.value(attribute))
-            m_current.cellBorders.*edge = borderLine(*value);
+    struct Side
+    {
+        const char* border;
+        const char* widths;
+        std::optional<BorderLine> BorderEdges::*edge;
+    };
+    for (const Side& side : {Side{"fo:border-top", "style:border-line-width-top", &BorderEdges::top},
+                             Side{"fo:border-left", "style:border-line-width-left", &BorderEdges::left},
+                             Side{"fo:border-bottom", "style:border-line-width-bottom", &BorderEdges::bottom},
+                             Side{"fo:border-right", "style:border-line-width-right", &BorderEdges::right}}) {
+        if (const auto value = attributes.value(side.border)) {
+            const auto widths = attributes.value(side.widths);
+            m_current.cellBorders.*side.edge =
+                borderLine(*value, widths ? widths : attributes.value("style:border-line-width"));
+        }
     }
     // Wider than any page: a damaged value, and none is no room at all.
     const auto padding = [](std::string_view value) -> std::optional<double> {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,8 @@ struct ParsedODTStyle
         // Positions in paragraphStyle.tabStops are then from the paragraph's
         // left indent, as the format measures them.
         tabStopsField = 1u << 13,
+        // paragraphStyle.isRightToLeft, or writingModeIsPage.
+        writingModeField = 1u << 14,
     };
     // Bits of characterFields.
     enum CharacterField : std::uint32_t
@@ -51,10 +54,18 @@ struct ParsedODTStyle
         colorField = 1u << 6,
         highlightField = 1u << 7,
         positionField = 1u << 8, // superscript and subscript together
+        complexFontNameField = 1u << 9,
+        complexFontSizeField = 1u << 10,
     };
 
     ParagraphStyle paragraphStyle;
     CharacterStyle characterStyle;
+    // The face and size of complex-script text (Arabic, Hebrew, Persian...),
+    // which a run holding such text is shown in.
+    std::optional<std::string> complexFontName;
+    std::optional<double> complexFontSize;
+    // style:writing-mode "page": the paragraph runs as its page does.
+    bool writingModeIsPage = false;
     std::optional<std::string> parentStyleName;
     // A paragraph of this style starts a new page of the named master page:
     // the previous page ends with a section break. The style's own value;
@@ -70,11 +81,12 @@ struct ParsedODTStyle
     std::uint32_t characterFields = 0;
 
     // Table column and cell properties.
-    std::optional<double> columnWidth;              // points
-    std::optional<double> relativeColumnWidth;      // a share among the table's columns ("1234*")
-    std::optional<double> tableWidth;               // points
-    std::optional<double> tableWidthPercent;        // of the text width
-    std::optional<double> tableIndent;              // points, from the left margin
+    std::optional<double> columnWidth;         // points
+    std::optional<double> relativeColumnWidth; // a share among the table's columns ("1234*")
+    std::optional<double> tableWidth;          // points
+    std::optional<double> tableWidthPercent;   // of the text width
+    std::optional<double> tableIndent;         // points, from the left margin
+    std::optional<DocTable::Alignment> tableAlignment;
     std::optional<std::string> cellBackgroundColor; // RRGGBB
     BorderEdges cellBorders;                        // the edges the style states
     CellMargins cellPadding;                        // the sides the style states (fo:padding*)
@@ -85,6 +97,8 @@ struct ParsedODTStyle
     static void applyParagraph(ParagraphStyle& target, const ParsedODTStyle& source);
     static void tabStopsFromIndent(ParagraphStyle& style);
     static void applyCharacter(CharacterStyle& target, const ParsedODTStyle& source);
+    // The complex-script face and size `source` states, over `target`'s.
+    static void applyComplexScript(ParsedODTStyle& target, const ParsedODTStyle& source);
 };
 
 // The ten levels of one list style; absent where the style defines no
@@ -133,6 +147,8 @@ struct ODTStyleTable
     // text:notes-configuration of the footnotes.
     NoteNumbering footnoteNumbering;
     std::optional<std::string> firstMasterPage;
+    // The page layouts whose writing mode is right to left.
+    std::set<std::string> rightToLeftPageLayouts;
     // The page layout the first master page names, and whether that page
     // has a header and a footer.
     std::optional<std::string> firstMasterPageLayout;
@@ -156,6 +172,8 @@ struct ODTStyleTable
     DocumentSection sectionOf(const std::string& masterPage) const;
     // The columns of the first master page's layout.
     TextColumns columns() const;
+    // The first master page runs right to left.
+    bool pageRightToLeft() const;
 
     // The style with the properties of its ancestors filled in, nearest
     // first: at most ten ancestors are looked at and a cycle ends at the

@@ -1,5 +1,6 @@
 #include "TarnoEngine/ODTContentWriter.h"
 
+#include "TarnoEngine/ODTBorderLines.h"
 #include "TarnoEngine/XmlText.h"
 
 #include <algorithm>
@@ -68,10 +69,18 @@ std::optional<std::string> hexColor(const std::optional<std::string>& color)
 
 namespace {
 
-std::string border(const std::string& hex, std::optional<int> eighths, int fallback)
+// One side's fo:border and, for two lines, its style:border-line-width.
+void appendBorder(std::string& body, std::string_view side, const std::string& hex,
+                  std::optional<int> eighths, int fallback, BorderLine::Style line)
 {
-    const int size = eighths && *eighths > 0 ? *eighths : fallback;
-    return points(size / 8.0) + " solid " + hex;
+    const double width = (eighths && *eighths > 0 ? *eighths : fallback) / 8.0;
+    const std::string name(side);
+    if (!isTwoLines(line)) {
+        attribute(body, "fo:border-" + name, points(width) + " solid " + hex);
+        return;
+    }
+    attribute(body, "fo:border-" + name, points(odtTwoLinesTotal(line, width)) + " double " + hex);
+    attribute(body, "style:border-line-width-" + name, odtTwoLinesWidths(line, width));
 }
 
 // The format measures stops from the paragraph's left indent.
@@ -140,11 +149,13 @@ std::string ContentWriter::styleName(std::string_view prefix, std::string_view f
 }
 
 std::string ContentWriter::paragraphStyle(const ParagraphStyle& style, BreakBefore breakBefore,
-                                          int headingStyle, bool inList)
+                                          int headingStyle, bool inList, std::string_view listStyleName)
 {
     std::string body;
     if (headingStyle > 0)
         body += " style:parent-style-name=\"Heading_20_" + std::to_string(headingStyle) + "\"";
+    if (!listStyleName.empty())
+        attribute(body, "style:list-style-name", listStyleName);
     const std::optional<PageStart> start = takeDocumentStart();
     std::optional<int> pageNumber = start ? start->number : std::nullopt;
     if (breakBefore == BreakBefore::section) {
@@ -182,39 +193,45 @@ std::string ContentWriter::paragraphStyle(const ParagraphStyle& style, BreakBefo
             break;
         }
     }
+    // The office suite reads start and end of a right-to-left paragraph as
+    // the page's left and right, and its margins as the paragraph's own
+    // start and end: the start of such a paragraph is the end of the line.
+    const bool rightToLeft = style.isRightToLeft;
     switch (style.alignment) {
     case ParagraphStyle::TextAlignment::left:
-        attribute(body, "fo:text-align", "start");
+        attribute(body, "fo:text-align", rightToLeft ? "end" : "start");
         break;
     case ParagraphStyle::TextAlignment::center:
         attribute(body, "fo:text-align", "center");
         break;
     case ParagraphStyle::TextAlignment::right:
-        attribute(body, "fo:text-align", "end");
+        attribute(body, "fo:text-align", rightToLeft ? "start" : "end");
         break;
     case ParagraphStyle::TextAlignment::justified:
         attribute(body, "fo:text-align", "justify");
         break;
     }
+    if (rightToLeft)
+        attribute(body, "style:writing-mode", "rl-tb");
     if (breakBefore == BreakBefore::page)
         attribute(body, "fo:break-before", "page");
     if (const auto background = hexColor(style.backgroundColor))
         attribute(body, "fo:background-color", *background);
     bool hasBorder = false;
     if (const auto top = hexColor(style.topBorderColor)) {
-        attribute(body, "fo:border-top", border(*top, style.topBorderSize, 4));
+        appendBorder(body, "top", *top, style.topBorderSize, 4, style.topBorderStyle);
         hasBorder = true;
     }
     if (const auto left = hexColor(style.leftBorderColor)) {
-        attribute(body, "fo:border-left", border(*left, style.leftBorderSize, 16));
+        appendBorder(body, "left", *left, style.leftBorderSize, 16, style.leftBorderStyle);
         hasBorder = true;
     }
     if (const auto bottom = hexColor(style.bottomBorderColor)) {
-        attribute(body, "fo:border-bottom", border(*bottom, style.bottomBorderSize, 4));
+        appendBorder(body, "bottom", *bottom, style.bottomBorderSize, 4, style.bottomBorderStyle);
         hasBorder = true;
     }
     if (const auto right = hexColor(style.rightBorderColor)) {
-        attribute(body, "fo:border-right", border(*right, style.rightBorderSize, 4));
+        appendBorder(body, "right", *right, style.rightBorderSize, 4, style.rightBorderStyle);
         hasBorder = true;
     }
     if (hasBorder)
@@ -233,17 +250,27 @@ std::string ContentWriter::paragraphStyle(const ParagraphStyle& style, BreakBefo
 std::string ContentWriter::textStyle(const CharacterStyle& style)
 {
     std::string body = "><style:text-properties";
+    // A run is shown in one face and size: its complex-script text (Arabic,
+    // Hebrew, Persian) takes the same, where other programs would fall back
+    // to a face of their own.
     if (style.fontName && !style.fontName->empty()) {
         attribute(body, "style:font-name", *style.fontName);
+        attribute(body, "style:font-name-complex", *style.fontName);
         if (std::find(m_fonts.begin(), m_fonts.end(), *style.fontName) == m_fonts.end())
             m_fonts.push_back(*style.fontName);
     }
-    if (style.fontSize && std::isfinite(*style.fontSize) && *style.fontSize > 0)
+    if (style.fontSize && std::isfinite(*style.fontSize) && *style.fontSize > 0) {
         attribute(body, "fo:font-size", points(*style.fontSize));
-    if (style.isBold)
+        attribute(body, "style:font-size-complex", points(*style.fontSize));
+    }
+    if (style.isBold) {
         attribute(body, "fo:font-weight", "bold");
-    if (style.isItalic)
+        attribute(body, "style:font-weight-complex", "bold");
+    }
+    if (style.isItalic) {
         attribute(body, "fo:font-style", "italic");
+        attribute(body, "style:font-style-complex", "italic");
+    }
     if (style.isUnderline) {
         attribute(body, "style:text-underline-style", "solid");
         attribute(body, "style:text-underline-width", "auto");

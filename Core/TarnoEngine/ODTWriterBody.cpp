@@ -180,6 +180,8 @@ void ContentWriter::writeBlocks(std::string& out, const std::vector<const Docume
         m_documentStartPending = isBody && b == 0;
         if (const auto* table = std::get_if<DocTable>(blocks[b])) {
             list.close(out);
+            if (isBody)
+                closeTableOfContents(out);
             writeBlankPages(out, pendingBreaks);
             writeTable(out, *table, pendingBreaks > 0);
             pendingBreaks = 0;
@@ -232,6 +234,14 @@ void ContentWriter::writeBlocks(std::string& out, const std::vector<const Docume
                                                            : BreakBefore::page;
         pendingBreaks = breaksAfter;
         pendingSection = sectionAfter;
+        if (isBody) {
+            if (const std::string_view contents = tableOfContentsId(paragraph);
+                contents != m_openTableOfContents) {
+                list.close(out);
+                closeTableOfContents(out);
+                openTableOfContents(out, paragraph);
+            }
+        }
         if (paragraph.style.listType) {
             const int level = std::clamp(paragraph.style.listLevel, 0, listLevels - 1);
             if (list.isOpen() && !list.accepts(paragraph.style, level))
@@ -249,13 +259,15 @@ void ContentWriter::writeBlocks(std::string& out, const std::vector<const Docume
         } else {
             list.close(out);
         }
-        writeParagraph(out, paragraph, breakBefore, inNote, comments);
+        writeParagraph(out, paragraph, breakBefore, inNote, comments, list.styleName());
         // The paragraph's own master page is written; a break after its
         // text starts the next one.
         if (sectionAfterIndex > 0)
             m_pendingSection = sectionAfterIndex;
     }
     list.close(out);
+    if (isBody)
+        closeTableOfContents(out);
     writeBlankPages(out, pendingBreaks);
     if (pendingBreaks > 0 || !m_carriedComments.empty()) {
         const BreakBefore breakBefore = pendingBreaks == 0 ? BreakBefore::none
@@ -339,13 +351,15 @@ void ContentWriter::writeBody()
 }
 
 void ContentWriter::writeParagraph(std::string& out, const Paragraph& paragraph, BreakBefore breakBefore,
-                                   bool inNote, const std::vector<const DocumentComment*>& comments)
+                                   bool inNote, const std::vector<const DocumentComment*>& comments,
+                                   std::string_view listStyleName)
 {
     const std::optional<int> level = paragraph.style.headingLevel;
     const bool isHeading = level && *level >= 1;
     const int headingStyle = isHeading ? std::min(*level, headingStyles) : 0;
-    const std::string style =
-        paragraphStyle(paragraph.style, breakBefore, headingStyle, paragraph.style.listType.has_value());
+    const bool inList = paragraph.style.listType.has_value();
+    const std::string style = paragraphStyle(paragraph.style, breakBefore, headingStyle, inList,
+                                             isHeading && inList ? listStyleName : std::string_view());
     if (isHeading) {
         out += "<text:h text:style-name=\"" + style + "\" text:outline-level=\"" +
                std::to_string(std::min(*level, maxOutlineLevel)) + "\">";

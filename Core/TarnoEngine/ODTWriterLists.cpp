@@ -176,7 +176,8 @@ void ContentWriter::ListGroup::item(ContentWriter& writer, std::string& out, con
         }
         m_listId = style.listId;
         bool continues = false;
-        out += "<text:list text:style-name=\"" + writer.listStyle(levels) + "\"" +
+        m_styleName = writer.listStyle(levels);
+        out += "<text:list text:style-name=\"" + m_styleName + "\"" +
                writer.listIdentity(style.listId, continues) + ">";
         // A list that goes on after an interruption keeps counting.
         if (continues && target == 1) {
@@ -209,6 +210,7 @@ void ContentWriter::ListGroup::close(std::string& out)
         closeLevel(out);
     m_kinds = {};
     m_listId = 0;
+    m_styleName.clear();
 }
 
 void ContentWriter::ListGroup::closeLevel(std::string& out)

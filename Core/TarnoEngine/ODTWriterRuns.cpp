@@ -124,6 +124,11 @@ void ContentWriter::writeRun(std::string& out, const Run& run, bool inNote)
             writeCommentedRun(out, *text, inNote);
             return;
         }
+        const std::vector<std::string_view> bookmarks = writeBookmarkStarts(out, text->style);
+        // An index's lines show their pages as text, as the format's own
+        // indexes do: updating the index writes them afresh.
+        const std::optional<std::string_view> pageOf =
+            m_openTableOfContents.empty() ? pageReferenceName(text->style) : std::nullopt;
         const bool hasLink = text->style.hyperlinkURL && !text->style.hyperlinkURL->empty();
         if (hasLink) {
             out += "<text:a xlink:type=\"simple\"";
@@ -133,14 +138,26 @@ void ContentWriter::writeRun(std::string& out, const Run& run, bool inNote)
         const bool formatted = isFormatted(text->style);
         if (formatted)
             out += "<text:span text:style-name=\"" + textStyle(text->style) + "\">";
+        if (pageOf) {
+            out += "<text:bookmark-ref text:reference-format=\"page\"";
+            attribute(out, "text:ref-name", *pageOf);
+            out += ">";
+        }
         if (m_writingZones)
             appendZoneText(out, text->text);
         else
             appendText(out, text->text);
+        if (pageOf)
+            out += "</text:bookmark-ref>";
         if (formatted)
             out += "</text:span>";
         if (hasLink)
             out += "</text:a>";
+        for (const std::string_view name : bookmarks) {
+            out += "<text:bookmark-end";
+            attribute(out, "text:name", name);
+            out += "/>";
+        }
     } else if (const auto* image = std::get_if<ImageRun>(&run)) {
         writeImage(out, *image);
     } else if (const auto* note = std::get_if<FootnoteReference>(&run)) {
@@ -155,28 +172,38 @@ void ContentWriter::writeRun(std::string& out, const Run& run, bool inNote)
     }
 }
 
+void ContentWriter::appendFrameImage(std::string& out, const std::shared_ptr<const Bytes>& bytes)
+{
+    bool added = false;
+    const std::size_t index = m_distinctPictures.add(bytes, &added);
+    const DistinctPictures::Picture& distinct = m_distinctPictures.pictures()[index];
+    if (added) {
+        m_pictures.push_back(Picture{"Pictures/image" + std::to_string(index + 1) + "." +
+                                         std::string(distinct.format.extension),
+                                     distinct.format.mediaType, distinct.bytes});
+    }
+    out += "<draw:image xlink:href=\"" + m_pictures[index].path +
+           "\" xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/>";
+}
+
 void ContentWriter::writeImage(std::string& out, const ImageRun& image)
 {
     const std::shared_ptr<const Bytes> bytes = image.resolveImageData();
     if (!bytes || bytes->empty())
         return;
-    std::string path;
-    if (const auto found = m_picturePaths.find(bytes.get()); found != m_picturePaths.end()) {
-        path = found->second;
-    } else {
-        const ImageFormat format = ImageFormat::detect(*bytes);
-        path = "Pictures/image" + std::to_string(m_pictures.size() + 1) + "." + std::string(format.extension);
-        m_pictures.push_back(Picture{path, format.mediaType, bytes});
-        m_picturePaths.emplace(bytes.get(), path);
-    }
     out += "<draw:frame draw:name=\"Image" + std::to_string(++m_frameCount) +
            "\" text:anchor-type=\"as-char\" draw:z-index=\"0\"";
     if (std::isfinite(image.width) && image.width > 0)
         attribute(out, "svg:width", points(image.width));
     if (std::isfinite(image.height) && image.height > 0)
         attribute(out, "svg:height", points(image.height));
-    out += "><draw:image xlink:href=\"" + path +
-           "\" xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/>";
+    out += '>';
+    // A frame's images are forms of one picture, the preferred first:
+    // readers show the first they can draw.
+    appendFrameImage(out, bytes);
+    if (const std::shared_ptr<const Bytes> fallback = image.resolveFallbackData();
+        fallback && !fallback->empty())
+        appendFrameImage(out, fallback);
     if (image.altText && !image.altText->empty()) {
         out += "<svg:desc>";
         XmlText::appendEscaped(out, *image.altText);

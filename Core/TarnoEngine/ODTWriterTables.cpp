@@ -1,5 +1,6 @@
 #include "TarnoEngine/ODTContentWriter.h"
 
+#include "TarnoEngine/ODTBorderLines.h"
 #include "TarnoEngine/TableBorders.h"
 
 #include <algorithm>
@@ -26,11 +27,20 @@ std::string borderValue(const std::optional<BorderLine>& line)
         style = "dotted";
     else if (line->style == BorderLine::Style::dashed)
         style = "dashed";
-    else if (line->style == BorderLine::Style::doubled)
+    else if (isTwoLines(line->style))
         style = "double";
-    // A double line's width is its two lines and the gap between.
-    const double width = line->style == BorderLine::Style::doubled ? line->width * 3 : line->width;
+    // Two lines' width is both of them and the gap between.
+    const double width = isTwoLines(line->style) ? odtTwoLinesTotal(line->style, line->width) : line->width;
     return points(width) + ' ' + style + ' ' + hexColor(line->color).value_or("#000000");
+}
+
+// One side's border and, for two lines of unequal width, which is which.
+void appendBorder(std::string& body, std::string_view side, const std::optional<BorderLine>& line)
+{
+    const std::string name(side);
+    attribute(body, "fo:border-" + name, borderValue(line));
+    if (line && line->visible() && isTwoLines(line->style))
+        attribute(body, "style:border-line-width-" + name, odtTwoLinesWidths(line->style, line->width));
 }
 
 } // namespace
@@ -56,10 +66,10 @@ std::string ContentWriter::cellStyle(const TableCell& cell, const DocTable& tabl
     if (table.borders || lines != CellEdgeLines{}) {
         const std::optional<BorderLine> grid =
             table.hasBorders && !table.borders ? std::optional<BorderLine>(BorderLine{}) : std::nullopt;
-        attribute(body, "fo:border-top", borderValue(lines.top ? lines.top : grid));
-        attribute(body, "fo:border-left", borderValue(lines.left ? lines.left : grid));
-        attribute(body, "fo:border-bottom", borderValue(lines.bottom ? lines.bottom : grid));
-        attribute(body, "fo:border-right", borderValue(lines.right ? lines.right : grid));
+        appendBorder(body, "top", lines.top ? lines.top : grid);
+        appendBorder(body, "left", lines.left ? lines.left : grid);
+        appendBorder(body, "bottom", lines.bottom ? lines.bottom : grid);
+        appendBorder(body, "right", lines.right ? lines.right : grid);
     } else {
         attribute(body, "fo:border", table.hasBorders ? "0.5pt solid #000000" : "none");
     }
@@ -145,8 +155,11 @@ void ContentWriter::writeTable(std::string& out, const DocTable& table, bool pag
                   points(tableWidth.value_or(textWidth() * *table.widthPercent / 100)));
         if (percent)
             attribute(tableBody, "style:rel-width", number(*table.widthPercent) + "%");
-        attribute(tableBody, "table:align", "left");
-        if (std::isfinite(table.indent) && table.indent != 0)
+        attribute(tableBody, "table:align",
+                  table.alignment == DocTable::Alignment::center  ? "center"
+                  : table.alignment == DocTable::Alignment::right ? "right"
+                                                                  : "left");
+        if (table.alignment == DocTable::Alignment::left && std::isfinite(table.indent) && table.indent != 0)
             attribute(tableBody, "fo:margin-left", points(table.indent));
     } else {
         attribute(tableBody, "table:align", "margins");

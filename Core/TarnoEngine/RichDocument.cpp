@@ -47,7 +47,10 @@ CharacterStyle CharacterStyle::merging(const CharacterStyle& base) const
     result.isStrikethrough = isStrikethrough || base.isStrikethrough;
     result.isSuperscript = isSuperscript || base.isSuperscript;
     result.isSubscript = isSubscript || base.isSubscript;
+    result.isRightToLeft = isRightToLeft || base.isRightToLeft;
     result.commentIds = commentIds.empty() ? base.commentIds : commentIds;
+    result.fields = fields.empty() ? base.fields : fields;
+    result.bookmarks = bookmarks.empty() ? base.bookmarks : bookmarks;
     return result;
 }
 
@@ -79,6 +82,17 @@ std::shared_ptr<const Bytes> ImageRun::resolveImageData() const
         return imageData;
     if (imageStore && imagePath)
         return imageStore->imageData(*imagePath);
+    return nullptr;
+}
+
+std::shared_ptr<const Bytes> ImageRun::resolveFallbackData() const
+{
+    if (!fallback)
+        return nullptr;
+    if (fallback->imageData)
+        return fallback->imageData;
+    if (imageStore && fallback->imagePath)
+        return imageStore->imageData(*fallback->imagePath);
     return nullptr;
 }
 

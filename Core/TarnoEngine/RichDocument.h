@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -54,6 +55,18 @@ struct TabStop
     bool operator==(const TabStop&) const = default;
 };
 
+// A field whose result the reader showed as text (a table of contents, a
+// page reference, any field the application does not compute): a save
+// writes it back around that text, with its instruction, so that other
+// programs can update it.
+struct FieldSpan
+{
+    std::string id; // tells two neighbouring fields of the same instruction apart
+    std::string instruction;
+
+    bool operator==(const FieldSpan&) const = default;
+};
+
 // Run formatting. The default value is the empty style.
 struct CharacterStyle
 {
@@ -67,19 +80,64 @@ struct CharacterStyle
     std::optional<std::string> highlightColor;
     bool isSuperscript = false;
     bool isSubscript = false;
+    // Its characters are right-to-left text (Arabic, Hebrew, Persian...):
+    // digits and punctuation among them take its direction too.
+    bool isRightToLeft = false;
     std::optional<std::string> hyperlinkURL;
     // The comments whose range holds these characters, by DocumentComment
     // id. An empty text run carrying ids anchors those comments at its
     // place, with no range. Never inherited from a style.
     std::vector<std::string> commentIds;
+    // The fields whose result holds these characters, outermost first.
+    // Never inherited from a style.
+    std::vector<FieldSpan> fields;
+    // Bookmarks that start at these characters (a page reference names
+    // one). Never inherited from a style.
+    std::vector<std::string> bookmarks;
 
     // Style inheritance: *this is the more specific style, `base` the one it
-    // inherits from. Own values win; the six flags are OR-ed, so a flag set
+    // inherits from. Own values win; the flags are OR-ed, so a flag set
     // anywhere up the chain cannot be cleared further down.
     CharacterStyle merging(const CharacterStyle& base) const;
 
     bool operator==(const CharacterStyle&) const = default;
 };
+
+// One line of a paragraph's, a table's or a cell's border.
+struct BorderLine
+{
+    enum class Style
+    {
+        none, // stated as no line: it removes what lies beneath
+        solid,
+        dotted,
+        dashed,
+        doubled,
+        // A thin and a thick line: thinThick has the thin one towards what
+        // the border frames (the text, the cell) and the thick one outside,
+        // thickThin the other way round.
+        thinThick,
+        thickThin
+    };
+
+    Style style = Style::solid;
+    double width = 0.5;               // points
+    std::optional<std::string> color; // RRGGBB; absent: the automatic colour (black)
+
+    bool visible() const { return style != Style::none && width > 0; }
+    bool operator==(const BorderLine&) const = default;
+};
+
+// The thin line of a thinThick or thickThin pair, and the gap beside it,
+// as parts of the thick line's width.
+inline constexpr double thinLineShare = 0.25;
+
+// True for the lines drawn as two: doubled, thinThick and thickThin.
+constexpr bool isTwoLines(BorderLine::Style style)
+{
+    return style == BorderLine::Style::doubled || style == BorderLine::Style::thinThick ||
+           style == BorderLine::Style::thickThin;
+}
 
 struct ParagraphStyle
 {
@@ -108,7 +166,11 @@ struct ParagraphStyle
         atLeast
     };
 
+    // Left and right here are the paragraph's start and end: a right-to-left
+    // paragraph starts at the right, so its left alignment and indent are
+    // on the right of the page, as the files have them.
     TextAlignment alignment = TextAlignment::left;
+    bool isRightToLeft = false;
     std::optional<int> headingLevel;
     std::optional<ListType> listType;
     int listLevel = 0;
@@ -150,6 +212,12 @@ struct ParagraphStyle
     // is drawn at the text and takes no room.
     std::optional<int> topBorderSpace;
     std::optional<int> bottomBorderSpace;
+    // The line each border is drawn with: solid, doubled or a thin and a
+    // thick line.
+    BorderLine::Style topBorderStyle = BorderLine::Style::solid;
+    BorderLine::Style leftBorderStyle = BorderLine::Style::solid;
+    BorderLine::Style bottomBorderStyle = BorderLine::Style::solid;
+    BorderLine::Style rightBorderStyle = BorderLine::Style::solid;
     std::optional<std::string> backgroundColor;
     std::optional<std::string> codeLanguage;
     // How lineSpacing reads.
@@ -189,6 +257,23 @@ struct TextRun
     bool operator==(const TextRun&) const = default;
 };
 
+// A second encoding of a picture, kept beside one whose format not every
+// program draws (a PDF with a PNG of it): the application draws it where it
+// cannot draw the first, and a save writes both.
+struct ImageFallback
+{
+    // The bytes, or a part path in the picture's own store.
+    std::shared_ptr<const Bytes> imageData;
+    std::optional<std::string> imagePath;
+    // Where the two came from a DOCX file's alternate content: what its
+    // choice required ("wps") and the namespaces those prefixes named, so
+    // that a save asks readers for the same.
+    std::string requirement;
+    std::vector<std::pair<std::string, std::string>> namespaces; // prefix, URI
+
+    bool operator==(const ImageFallback&) const = default;
+};
+
 // An inline image: either its bytes, or a store and a part path to load them
 // from on first use.
 struct ImageRun
@@ -199,6 +284,7 @@ struct ImageRun
     double width = 0;
     double height = 0;
     std::optional<std::string> altText;
+    std::optional<ImageFallback> fallback;
 
     static ImageRun withData(Bytes data, double width, double height,
                              std::optional<std::string> altText = std::nullopt);
@@ -207,6 +293,8 @@ struct ImageRun
 
     // The inline bytes, else the store's bytes for the path, else null.
     std::shared_ptr<const Bytes> resolveImageData() const;
+    // The same for the fallback; null without one.
+    std::shared_ptr<const Bytes> resolveFallbackData() const;
 
     bool operator==(const ImageRun&) const = default;
 };
@@ -250,26 +338,6 @@ struct Paragraph
     ParagraphStyle style;
 
     bool operator==(const Paragraph&) const = default;
-};
-
-// One line of a table's or a cell's border.
-struct BorderLine
-{
-    enum class Style
-    {
-        none, // stated as no line: it removes what lies beneath
-        solid,
-        dotted,
-        dashed,
-        doubled
-    };
-
-    Style style = Style::solid;
-    double width = 0.5;               // points
-    std::optional<std::string> color; // RRGGBB; absent: the automatic colour (black)
-
-    bool visible() const { return style != Style::none && width > 0; }
-    bool operator==(const BorderLine&) const = default;
 };
 
 // The edges a table or a cell states. A cell's absent edge is the table's
@@ -340,6 +408,14 @@ struct TableRow
 
 struct DocTable
 {
+    // Where the table stands between the text's edges.
+    enum class Alignment
+    {
+        left, // moved right by `indent`
+        center,
+        right
+    };
+
     std::vector<TableRow> rows;
     // Whether a table whose edges are not stated one by one (`borders`
     // absent) has the plain grid of a table made here.
@@ -355,6 +431,7 @@ struct DocTable
     std::optional<double> widthPercent;
     // From the text's left edge to the table's.
     double indent = 0;
+    Alignment alignment = Alignment::left;
     // The room inside its cells as the file states it, its style's and its
     // format's default included; absent for a table made here, whose cells
     // have the editor's own.

@@ -21,6 +21,12 @@ public:
     std::optional<std::string_view> value(std::string_view name) const;
     // The first present of `name` and `alternative` ("val", then "w:val").
     std::optional<std::string_view> value(std::string_view name, std::string_view alternative) const;
+    // Calls f(name, value) for every attribute, in document order.
+    template <typename F> void forEach(F&& f) const
+    {
+        for (const char* const* pair = m_pairs; pair && pair[0]; pair += 2)
+            f(std::string_view(pair[0]), std::string_view(pair[1]));
+    }
 
 private:
     const char* const* m_pairs;

@@ -1,8 +1,30 @@
 #include "TarnoEngine/ZoneFieldTokens.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
 
 namespace tarno {
+
+std::optional<std::string_view> zoneFieldToken(std::string_view instruction)
+{
+    const auto start = instruction.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos)
+        return std::nullopt;
+    instruction.remove_prefix(start);
+    std::string type(instruction.substr(0, instruction.find_first_of(" \t\r\n\\")));
+    std::transform(type.begin(), type.end(), type.begin(),
+                   [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; });
+    if (type == "NUMPAGES" || type == "SECTIONPAGES")
+        return "{pages}";
+    if (type == "PAGE")
+        return "{page}";
+    if (type == "DATE" || type == "CREATEDATE" || type == "SAVEDATE" || type == "PRINTDATE")
+        return "{date}";
+    if (type == "TIME")
+        return "{time}";
+    return std::nullopt;
+}
 
 std::vector<ZoneTextPiece> splitZoneFields(std::string_view text)
 {

@@ -50,6 +50,24 @@ int cellPaddingSide(int side)
 
 } // namespace
 
+void Parser::fieldResult(GroupState& s)
+{
+    if (m_fields.empty())
+        return;
+    Field& field = m_fields.back();
+    field.resultRead = true;
+    const QString target = hyperlinkTarget(field.instruction);
+    if (!target.isEmpty())
+        s.href = target;
+    // A page number or count in a header or footer was right for the page
+    // it was written on only: the caller's live replacement stands for it.
+    if (m_fieldSink && isZoneStory(m_story)) {
+        field.replacement = m_fieldSink(field.instruction);
+        if (field.replacement)
+            s.fieldResult = int(m_fields.size()) - 1;
+    }
+}
+
 void Parser::controlSymbol(char symbol)
 {
     switch (symbol) {
@@ -63,7 +81,7 @@ void Parser::controlSymbol(char symbol)
             return;
         if (state().destination == Destination::body || state().destination == Destination::fontTable ||
             state().destination == Destination::fieldInstruction ||
-            state().destination == Destination::listLevelText)
+            state().destination == Destination::listLevelText || state().destination == Destination::value)
             m_bytes += char(high * 16 + low);
         return;
     }
@@ -136,6 +154,11 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
     if (word == "pict") {
         if (s.destination == Destination::skip)
             return;
+        // Of a shape's pictures only the one it shows, not its fill.
+        if (s.destination == Destination::shapeInstruction && m_shapeProperty != QLatin1String("pib")) {
+            s.destination = Destination::skip;
+            return;
+        }
         s.destination = Destination::picture;
         s.opensPicture = true;
         m_pictures.push_back(Picture{});
@@ -162,11 +185,7 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
         return;
     }
     if (word == "fldrslt") {
-        if (!m_fields.empty()) {
-            const QString target = hyperlinkTarget(m_fields.back().instruction);
-            if (!target.isEmpty())
-                s.href = target;
-        }
+        fieldResult(s);
         return;
     }
     if (word == "listtext" || word == "pntext") {
@@ -209,14 +228,15 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
         if (m_body || s.destination != Destination::body) {
             s.destination = Destination::skip;
         } else {
-            beginStory();
+            beginStory(story);
             s.opensStory = story;
         }
         return;
     }
-    static const char* const skipped[] = {"stylesheet", "info", "annotation", "pn", "object", "atnid",
-                                          "atnauthor", "revtbl", "filetbl", "xe", "tc", "bkmkstart",
-                                          "bkmkend", "themedata",
+    if (annotationWord(word, s) || shapeWord(word, s))
+        return;
+    static const char* const skipped[] = {"stylesheet", "info", "pn", "object", "revtbl", "filetbl", "xe",
+                                          "tc", "bkmkstart", "bkmkend", "themedata",
                                           // The text of nested tables for readers that cannot nest them.
                                           "nonesttables"};
     for (const char* name : skipped) {
@@ -356,7 +376,7 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
     } else if (word == "f") {
         s.chars.font = value;
     } else if (word == "fs") {
-        s.chars.halfPoints = std::clamp(value, 0, 3276);
+        s.chars.halfPoints = value > 0 ? std::min(value, 3276) : defaultHalfPoints;
     } else if (word == "cf") {
         s.chars.foreground = value;
     } else if (word == "highlight" || word == "cb" || word == "chcbpat") {
@@ -371,6 +391,8 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
     // Paragraph formatting.
     else if (word == "pard") {
         s.para = ParaState{};
+    } else if (word == "pagebb") {
+        s.para.pageBreakBefore = on;
     } else if (word == "ql") {
         s.para.alignment = Qt::AlignLeft;
     } else if (word == "qc") {

@@ -41,16 +41,40 @@ void Parser::emitText(const QString& text)
             }
         }
         return;
+    case Destination::shapeInstruction:
+        return;
+    case Destination::value:
+        m_value += text;
+        return;
     case Destination::body:
         break;
     }
     m_shapePictureJustRead = false;
+    QString shown = text;
+    if (const int field = state().fieldResult; field >= 0 && field < int(m_fields.size())) {
+        // A result a replacement stands for: the replacement, once, in the
+        // result's format.
+        Field& replaced = m_fields[std::size_t(field)];
+        if (replaced.replacementPlaced)
+            return;
+        replaced.replacementPlaced = true;
+        shown = replaced.replacement.value_or(QString());
+    } else if (inSymbolFont()) {
+        shown = fromSymbolEncoding(shown);
+    }
     const QTextCharFormat format = charFormat();
-    if (!m_para.runs.empty() && !m_para.runs.back().picture && m_para.runs.back().format == format &&
+    if (!m_para.runs.empty() && m_para.runs.back().isText() && m_para.runs.back().format == format &&
         !std::exchange(m_runBarrier, false))
-        m_para.runs.back().text += text;
+        m_para.runs.back().text += shown;
     else
-        m_para.runs.push_back(Run{text, format, std::nullopt, std::nullopt});
+        m_para.runs.push_back(Run{.text = shown, .format = format});
+}
+
+bool Parser::inSymbolFont() const
+{
+    const int font = m_stack.back().chars.font;
+    return font >= 0 && size_t(font) < m_fonts.size() &&
+           m_fonts[std::size_t(font)].compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0;
 }
 
 void Parser::emitPicture(const Picture& picture)
@@ -68,8 +92,10 @@ void Parser::emitPicture(const Picture& picture)
         size = QSizeF(pixels.width() * picture.scaleX / 100.0, pixels.height() * picture.scaleY / 100.0);
     }
     m_shapePictureJustRead = false;
-    m_para.runs.push_back(Run{QString(QChar::ObjectReplacementCharacter), charFormat(),
-                              RtfPicture{picture.data, size}, std::nullopt});
+    m_shapeGavePicture = true;
+    m_para.runs.push_back(Run{.text = QString(QChar::ObjectReplacementCharacter),
+                              .format = charFormat(),
+                              .picture = RtfPicture{picture.data, size}});
 }
 
 void Parser::finishParagraph()
@@ -114,6 +140,12 @@ void Parser::endParagraph()
         m_cell.paragraphs.push_back(std::move(m_para));
     } else {
         closeTable();
+        // A body paragraph that starts a page holds the break, as a \page
+        // before it would; the first paragraph starts one anyway.
+        if (state().para.pageBreakBefore && m_story == Story::none && !m_blocks.empty()) {
+            const QTextCharFormat format = m_para.runs.empty() ? charFormat() : m_para.runs.front().format;
+            m_para.runs.insert(m_para.runs.begin(), Run{.text = QString(QChar(0x000C)), .format = format});
+        }
         m_blocks.push_back(std::move(m_para));
     }
     m_para = Para{};
@@ -152,8 +184,9 @@ void Parser::closeTable()
     }
 }
 
-void Parser::beginStory()
+void Parser::beginStory(Story story)
 {
+    m_story = story;
     m_body = Flow{std::move(m_para), std::move(m_blocks), std::move(m_table),
                   std::move(m_row),  std::move(m_cell),   std::move(m_rowDefs)};
     m_para = Para{};
@@ -175,18 +208,20 @@ void Parser::endStory(Story story)
     std::vector<Block> blocks = std::move(m_blocks);
     Flow body = std::move(*m_body);
     m_body.reset();
+    m_story = Story::none;
     m_para = std::move(body.para);
     m_blocks = std::move(body.blocks);
     m_table = std::move(body.table);
     m_row = std::move(body.row);
     m_cell = std::move(body.cell);
     m_rowDefs = std::move(body.rowDefs);
-    if (story != Story::note) {
+    if (story != Story::note && story != Story::annotation) {
         m_stories.emplace_back(story, std::move(blocks));
         return;
     }
-    // The note's text as its marker keeps it: paragraphs (a table's cells
-    // among them) joined by line feeds, without the space after the number.
+    // The note's text as its marker keeps it, and a comment's: paragraphs
+    // (a table's cells among them) joined by line feeds, without the space
+    // after the number.
     QStringList paragraphs;
     const auto add = [&](const Para& para) {
         QString text;
@@ -207,7 +242,11 @@ void Parser::endStory(Story story)
     QString text = paragraphs.join(QLatin1Char('\n'));
     while (!text.isEmpty() && text.front().isSpace())
         text.remove(0, 1);
-    m_para.runs.push_back(Run{QString(), charFormat(), std::nullopt, Note{text, m_noteIsEndnote}});
+    if (story == Story::annotation) {
+        endAnnotation(text);
+        return;
+    }
+    m_para.runs.push_back(Run{.format = charFormat(), .note = Note{text, m_noteIsEndnote}});
     m_runBarrier = true;
 }
 

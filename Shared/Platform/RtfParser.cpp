@@ -16,6 +16,11 @@ constexpr char16_t cp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2
 
 } // namespace
 
+bool isZoneStory(Story story)
+{
+    return story != Story::none && story != Story::note && story != Story::annotation;
+}
+
 int hexValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -100,6 +105,7 @@ void Parser::openGroup()
     GroupState inner = state();
     inner.opensPicture = inner.opensField = inner.opensShapePicture = inner.opensListText = false;
     inner.opensStory = Story::none;
+    inner.opensValue = ValueKind::none;
     m_stack.push_back(std::move(inner));
 }
 
@@ -133,8 +139,17 @@ void Parser::closeGroup()
         if (closing.destination == Destination::picture)
             emitPicture(picture);
     }
-    if (closing.opensField && !m_fields.empty())
+    if (closing.opensField && !m_fields.empty()) {
+        Field field = std::move(m_fields.back());
         m_fields.pop_back();
+        // A field that shows no result still shows its replacement.
+        if (!field.resultRead && m_fieldSink && isZoneStory(m_story))
+            field.replacement = m_fieldSink(field.instruction);
+        if (field.replacement && !field.replacementPlaced)
+            emitText(*field.replacement);
+    }
+    if (closing.opensValue != ValueKind::none)
+        endValue(closing.opensValue, state());
     if (closing.opensShapePicture)
         m_shapePictureJustRead = true;
     if (closing.opensStory != Story::none)

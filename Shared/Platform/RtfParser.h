@@ -12,6 +12,7 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tarno::rtfreader {
@@ -24,6 +25,7 @@ constexpr int maxWordLength = 32;
 constexpr int maxParameterDigits = 10;
 // RTF lists have nine levels.
 constexpr int maxListLevel = 8;
+constexpr int defaultHalfPoints = 24;
 
 enum class Destination
 {
@@ -36,6 +38,23 @@ enum class Destination
     listTable,
     listLevelText,
     listOverrideTable,
+    // A shape's properties: only the picture it shows is read.
+    shapeInstruction,
+    // A short text that names something (see ValueKind).
+    value,
+};
+
+// What the text of a value destination names.
+enum class ValueKind
+{
+    none,
+    commentInitials, // \atnid
+    commentAuthor,   // \atnauthor
+    commentRange,    // \atnref: the range an annotation covers
+    commentDate,     // \atndate
+    rangeStart,      // \atrfstart
+    rangeEnd,        // \atrfend
+    shapeProperty,   // \sn: the name of the shape property that follows
 };
 
 // Where the border words that follow a side word go.
@@ -78,7 +97,8 @@ struct CharState
     bool underline = false;
     bool strike = false;
     int font = -1;
-    int halfPoints = 0;
+    // Text that states no size is 12 pt, as the format has it.
+    int halfPoints = defaultHalfPoints;
     int foreground = 0;
     int background = 0;
     int vertical = 0; // 1 super, -1 sub
@@ -94,11 +114,12 @@ struct ParaState
     QTextOption::TabType pendingTabType = QTextOption::LeftTab;
     bool inTable = false;
     BorderState topBorder, leftBorder, bottomBorder, rightBorder;
-    int shadingBackground = 0; // \cbpat
-    int shadingForeground = 0; // \cfpat
-    int shadingPercent = 0;    // \shading, in hundredths of a percent
-    int listOverride = 0;      // \ls
-    int listLevel = 0;         // \ilvl
+    int shadingBackground = 0;    // \cbpat
+    int shadingForeground = 0;    // \cfpat
+    int shadingPercent = 0;       // \shading, in hundredths of a percent
+    int listOverride = 0;         // \ls
+    int listLevel = 0;            // \ilvl
+    bool pageBreakBefore = false; // \pagebb
 };
 
 // A text apart from the body: the headers and footers of the pages (the
@@ -112,7 +133,8 @@ enum class Story
     firstFooter,
     evenHeader,
     evenFooter,
-    note
+    note,
+    annotation
 };
 
 struct GroupState
@@ -128,11 +150,19 @@ struct GroupState
     bool opensShapePicture = false;
     bool opensListText = false;
     Story opensStory = Story::none;
+    ValueKind opensValue = ValueKind::none;
+    // The field (an index into the open fields) whose shown result the
+    // group is part of, or -1.
+    int fieldResult = -1;
 };
 
 struct Field
 {
     QString instruction;
+    // The text shown in place of the result, and whether it was placed.
+    std::optional<QString> replacement;
+    bool replacementPlaced = false;
+    bool resultRead = false; // \fldrslt came
 };
 
 struct ListLevelDef
@@ -158,6 +188,10 @@ struct ListOverride
 
 // Bullets that writers give in the private-use area of a symbol font.
 QString withStandardBullets(QString text);
+// Text of a run in the Symbol font as the characters it shows: its
+// characters are Symbol code points, written as themselves or in the
+// private-use area (U+F020 to U+F0FF). Characters of neither stay.
+QString fromSymbolEncoding(QString text);
 
 struct Picture
 {
@@ -170,13 +204,19 @@ struct Picture
 };
 
 int hexValue(char c);
+// A header or footer of the pages, as against the body, a note or a comment.
+bool isZoneStory(Story story);
 
 class Parser
 {
 public:
     // `dropListText`: the list text of a list paragraph is left out, as its
     // list draws the marker.
-    Parser(const QByteArray& rtf, bool dropListText) : m_rtf(rtf), m_dropListText(dropListText) {}
+    // `fields` names what header and footer fields show (see RtfFieldSink).
+    Parser(const QByteArray& rtf, bool dropListText, RtfFieldSink fields = {})
+        : m_rtf(rtf), m_dropListText(dropListText), m_fieldSink(std::move(fields))
+    {
+    }
 
     std::vector<Block> parse();
 
@@ -197,8 +237,15 @@ private:
         Cell cell;
         std::vector<CellDef> rowDefs;
     };
-    void beginStory();
+    void beginStory(Story story);
     void endStory(Story story);
+    void endValue(ValueKind kind, const GroupState& parent);
+    void endAnnotation(const QString& text);
+    bool annotationWord(const QByteArray& word, GroupState& s);
+    bool shapeWord(const QByteArray& word, GroupState& s);
+    void fieldResult(GroupState& s);
+    bool replacesFieldResult(const QTextCharFormat& format);
+    bool inSymbolFont() const;
 
     void openGroup();
     void closeGroup();
@@ -228,6 +275,7 @@ private:
 
     const QByteArray& m_rtf;
     const bool m_dropListText;
+    const RtfFieldSink m_fieldSink;
     // The last number given at each level of each list (by \ls).
     std::map<int, std::array<int, maxListLevel + 1>> m_listNumbers;
     int m_pos = 0;
@@ -281,7 +329,18 @@ private:
     bool m_runBarrier = false;
 
     std::optional<Flow> m_body; // set while a story is read
+    Story m_story = Story::none;
     bool m_noteIsEndnote = false;
+    // The text of the value destination being read.
+    QString m_value;
+    // The next annotation's author and initials, and, while it is read, the
+    // range it covers and its date.
+    RtfComment m_comment;
+    QString m_commentRange;
+    // The shape property being read, and whether the shape showed a
+    // picture (its result for older readers is then passed over).
+    QString m_shapeProperty;
+    bool m_shapeGavePicture = false;
     std::vector<std::pair<Story, std::vector<Block>>> m_stories;
     bool m_titlePage = false;
     bool m_facingPages = false;

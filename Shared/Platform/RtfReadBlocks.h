@@ -5,6 +5,7 @@
 
 #include "Platform/RtfParagraphExtras.h"
 #include "Platform/RtfPicture.h"
+#include "Platform/RtfRunExtras.h"
 
 #include <QColor>
 #include <QString>
@@ -28,12 +29,32 @@ struct Note
     bool endnote = false;
 };
 
+// Where the range of a comment starts or ends (\atrfstart, \atrfend).
+struct CommentBound
+{
+    QString rangeId;
+    bool start = true;
+};
+
+// A comment where its mark stood, with the id of the range it covers (none
+// for a comment on a point).
+struct Annotation
+{
+    RtfComment comment;
+    QString rangeId;
+};
+
+// Text, or one of the things that stand in the text without being text.
 struct Run
 {
-    QString text;
-    QTextCharFormat format;
-    std::optional<RtfPicture> picture;
-    std::optional<Note> note;
+    QString text{};
+    QTextCharFormat format{};
+    std::optional<RtfPicture> picture{};
+    std::optional<Note> note{};
+    std::optional<CommentBound> bound{};
+    std::optional<Annotation> annotation{};
+
+    bool isText() const { return !picture && !note && !bound && !annotation; }
 };
 
 struct Para

@@ -14,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <cctype>
+#include <map>
 #include <vector>
 
 namespace tarno {
@@ -52,9 +53,35 @@ bool isEmpty(const Para& para)
            (para.runs.size() == 1 && !para.runs[0].picture && para.runs[0].text.isEmpty());
 }
 
-void build(std::vector<Block>& blocks, QTextDocument& document, const RtfPictureMaker& makePicture,
-           const RtfParagraphSink& paragraphSink, const RtfNoteSink& noteSink = {})
+// Where the comments of the text read stand, gathered while it is filled:
+// their ranges may end before or after their annotations.
+struct CommentPlaces
 {
+    std::map<QString, int> rangeStarts, rangeEnds;
+    std::vector<std::pair<Annotation, int>> annotations;
+
+    void layOver(QTextDocument& document, const RtfCommentSink& sink) const
+    {
+        for (const auto& [annotation, position] : annotations) {
+            const auto start = rangeStarts.find(annotation.rangeId);
+            const auto end = rangeEnds.find(annotation.rangeId);
+            int from = position;
+            int to = position;
+            if (!annotation.rangeId.isEmpty() && start != rangeStarts.end()) {
+                from = start->second;
+                to = end != rangeEnds.end() ? end->second : position;
+            }
+            sink(document, std::min(from, to), std::max(from, to), annotation.comment);
+        }
+    }
+};
+
+void build(std::vector<Block>& blocks, QTextDocument& document, const RtfReadHooks& hooks)
+{
+    const RtfPictureMaker& makePicture = hooks.pictures;
+    const RtfParagraphSink& paragraphSink = hooks.paragraphs;
+    const RtfNoteSink& noteSink = hooks.notes;
+    CommentPlaces comments;
     int footnotes = 0;
     int endnotes = 0;
     QTextCursor cursor(&document);
@@ -88,7 +115,12 @@ void build(std::vector<Block>& blocks, QTextDocument& document, const RtfPicture
         if (!marker.isEmpty())
             at.insertText(marker, blockChars);
         for (Run& run : para.runs) {
-            if (run.note) {
+            if (run.bound) {
+                (run.bound->start ? comments.rangeStarts : comments.rangeEnds)
+                    .try_emplace(run.bound->rangeId, at.position());
+            } else if (run.annotation) {
+                comments.annotations.emplace_back(*run.annotation, at.position());
+            } else if (run.note) {
                 if (!noteSink)
                     continue;
                 const int number = run.note->endnote ? ++endnotes : ++footnotes;
@@ -174,6 +206,8 @@ void build(std::vector<Block>& blocks, QTextDocument& document, const RtfPicture
         cursor.movePosition(QTextCursor::NextBlock);
         reuseBlock = true;
     }
+    if (hooks.comments)
+        comments.layOver(document, hooks.comments);
 }
 
 QTextCharFormat defaultPicture(QTextDocument& document, const RtfPicture& picture)
@@ -203,17 +237,25 @@ std::unique_ptr<QTextDocument> RtfReader::read(const QByteArray& rtf, const RtfP
 void RtfReader::read(const QByteArray& rtf, QTextDocument& document, const RtfPictureMaker& makePicture,
                      const RtfParagraphSink& paragraphSink, const RtfNoteSink& noteSink, RtfZones* zones)
 {
+    read(rtf, document, RtfReadHooks{makePicture, paragraphSink, noteSink, {}, {}}, zones);
+}
+
+void RtfReader::read(const QByteArray& rtf, QTextDocument& document, const RtfReadHooks& hooks,
+                     RtfZones* zones)
+{
     int start = 0;
     while (start < rtf.size() && std::isspace(uchar(rtf[start])))
         ++start;
     if (!rtf.mid(start, 5).startsWith("{\\rtf"))
         throw RtfError("The file is not in Rich Text Format");
-    Parser parser(rtf, bool(paragraphSink));
+    Parser parser(rtf, bool(hooks.paragraphs), hooks.fields);
     std::vector<Block> blocks = parser.parse();
-    const RtfPictureMaker pictures = makePicture ? makePicture : RtfPictureMaker(defaultPicture);
+    RtfReadHooks filling = hooks;
+    if (!filling.pictures)
+        filling.pictures = defaultPicture;
     {
         const TextFill fill(document);
-        build(blocks, document, pictures, paragraphSink, noteSink);
+        build(blocks, document, filling);
     }
     if (!zones)
         return;
@@ -236,7 +278,7 @@ void RtfReader::read(const QByteArray& rtf, QTextDocument& document, const RtfPi
             std::vector<Block> copy = storyBlocks;
             {
                 const TextFill fill(*text);
-                build(copy, *text, pictures, paragraphSink);
+                build(copy, *text, RtfReadHooks{filling.pictures, filling.paragraphs, {}, {}, {}});
             }
             zones->texts[zone] = std::move(text);
         }

@@ -4,14 +4,17 @@
 // spacing, line height and tab stops; fonts, sizes, bold, italic, underline,
 // strikethrough, colours, highlight, super- and subscript; links; PNG and
 // JPEG pictures; tables with merged cells; paragraph borders, shading and
-// list membership; \uN characters with their fallbacks skipped.
-// Headers and footers are read into documents of their own, footnotes and
-// endnotes into markers made by the caller; comments, style sheets and
-// unknown destinations are skipped. A page break becomes U+000C, a line
-// break U+2028.
+// list membership; \uN characters with their fallbacks skipped; pictures
+// of shapes; characters of the Symbol font as the Unicode characters they
+// show. Headers and footers are read into documents of their own, their
+// page fields as the caller names them; footnotes and endnotes into markers
+// made by the caller, and comments laid over the text by the caller; style
+// sheets and unknown destinations are skipped. A page break becomes
+// U+000C, a line break U+2028.
 
 #include "Platform/RtfParagraphExtras.h"
 #include "Platform/RtfPicture.h"
+#include "Platform/RtfRunExtras.h"
 
 #include <QByteArray>
 #include <QString>
@@ -33,19 +36,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A footnote or endnote where its marker goes: its text (paragraphs joined
-// by "\n") and its number among the notes of its kind, from 1.
-struct RtfNote
-{
-    QString text;
-    bool endnote = false;
-    int number = 1;
-};
-// Makes the marker of a note: its text and format, from the format of the
-// text it stands in. Without it notes are dropped.
-using RtfNoteSink =
-    std::function<std::pair<QString, QTextCharFormat>(const QTextCharFormat& base, const RtfNote& note)>;
-
 // The page headers and footers a file gives: the default ones, the first
 // page's and the left (even) pages'; null where it gives none.
 struct RtfZones
@@ -63,6 +53,17 @@ struct RtfZones
     std::array<std::unique_ptr<QTextDocument>, count> texts;
     bool titlePage = false;   // \titlepg: the first page has its own
     bool facingPages = false; // \facingp: left and right pages differ
+};
+
+// What the caller makes of what RTF holds beyond plain formatting; each
+// hook may be left empty (see RtfReader::read).
+struct RtfReadHooks
+{
+    RtfPictureMaker pictures;
+    RtfParagraphSink paragraphs;
+    RtfNoteSink notes;
+    RtfFieldSink fields;
+    RtfCommentSink comments;
 };
 
 class RtfReader
@@ -83,6 +84,8 @@ public:
     // With `zones`, the headers and footers are read into it.
     static void read(const QByteArray& rtf, QTextDocument& document, const RtfPictureMaker& makePicture = {},
                      const RtfParagraphSink& paragraphSink = {}, const RtfNoteSink& noteSink = {},
+                     RtfZones* zones = nullptr);
+    static void read(const QByteArray& rtf, QTextDocument& document, const RtfReadHooks& hooks,
                      RtfZones* zones = nullptr);
 };
 

@@ -1,4 +1,4 @@
-#include "Platform/RtfWriter.h"
+#include "Platform/RtfDocumentWriter.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -10,32 +10,16 @@
 #include <QTextTable>
 #include <QUrl>
 
-#include <array>
-#include <cmath>
-
-namespace tarno {
+namespace tarno::rtfwriter {
 
 namespace {
 
-constexpr double twipsPerPoint = 20;
 // The text width of a Letter page with one-inch margins, for tables whose
 // columns have no fixed width.
 constexpr double defaultTableWidth = 468;
 constexpr int hexBytesPerLine = 64;
-// RTF lists have nine levels.
-constexpr int listLevels = 9;
 // The editor draws a left or right paragraph border this far outside the text.
 constexpr int sideBorderSpacingTwips = 80;
-
-int twips(double points)
-{
-    return int(std::lround(points * twipsPerPoint));
-}
-
-QByteArray number(long long value)
-{
-    return QByteArray::number(value);
-}
 
 bool isPng(const QByteArray& data)
 {
@@ -91,73 +75,21 @@ int numberFormatCode(RtfList::Numbering numbering)
     return 23;
 }
 
-// One level of a list as its first paragraph at that level shows it.
-struct ListLevel
+} // namespace
+
+DocumentWriter::DocumentWriter(const QTextDocument& document, const RtfWriteHooks& hooks,
+                               const RtfPages& pages)
+    : m_document(document), m_hooks(hooks), m_pages(pages), m_text(&document)
 {
-    RtfList list;
-    int followCode = 0; // \levelfollow: 0 tab, 1 space, 2 nothing
-    int leftTwips = 0;
-    int firstTwips = 0;
+    m_fonts.push_back(document.defaultFont().family());
+}
 
-    bool sameDefinition(const RtfList& other) const
-    {
-        return list.numbering == other.numbering && list.start == other.start &&
-               (list.numbering != RtfList::Numbering::bullet || list.bullet == other.bullet);
-    }
-};
-
-struct ListDefinition
-{
-    std::array<std::optional<ListLevel>, listLevels> levels;
-};
-
-class Writer
-{
-public:
-    Writer(const QTextDocument& document, const RtfPictureSource& source,
-           const RtfParagraphSource& paragraphs)
-        : m_document(document), m_source(source), m_paragraphs(paragraphs)
-    {
-        m_fonts.push_back(document.defaultFont().family());
-    }
-
-    QByteArray write();
-
-private:
-    void writeFrame(const QTextFrame* frame, bool inTable);
-    void writeTable(const QTextTable* table);
-    void writeBlock(const QTextBlock& block, bool inTable);
-    void writeParagraphProperties(const QTextBlockFormat& format);
-    void writeParagraphExtras(const RtfParagraphExtras& extras, int listNumber);
-    void writeBorder(const char* side, const RtfBorder& border, int spacingTwips);
-    void writeCellEdge(const char* side, const QTextTableCellFormat& format, QTextFormat::Property width);
-    int listNumberFor(const QTextBlock& block, const RtfList& list);
-    void writeListTables(QByteArray& rtf);
-    void writeCharProperties(const QTextCharFormat& format);
-    void writeText(QStringView text);
-    void writePicture(const QTextCharFormat& format);
-    void endBlock(const QTextBlock& block, bool inTable);
-    int fontIndex(const QString& family);
-    int colorIndex(const QColor& color);
-    QByteArray escaped(QStringView text) const;
-
-    const QTextDocument& m_document;
-    const RtfPictureSource& m_source;
-    const RtfParagraphSource& m_paragraphs;
-    QStringList m_fonts;
-    QList<QRgb> m_colors;
-    QByteArray m_body;
-    // Inside a table cell the last block ends with \cell, not \par.
-    QTextBlock m_lastCellBlock;
-    std::vector<ListDefinition> m_lists;
-    // The list the previous paragraph belonged to (an index into m_lists):
-    // a run of list paragraphs is one list.
-    std::optional<std::size_t> m_openList;
-};
-
-QByteArray Writer::write()
+QByteArray DocumentWriter::write()
 {
     writeFrame(m_document.rootFrame(), false);
+    for (auto open = m_openComments.begin(); open != m_openComments.end(); open = m_openComments.begin())
+        closeComment(open->first);
+    const QByteArray zoneText = zones();
 
     QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
     for (int i = 0; i < m_fonts.size(); ++i)
@@ -168,12 +100,14 @@ QByteArray Writer::write()
                ";";
     rtf += "}\n";
     writeListTables(rtf);
+    writePage(rtf);
+    rtf += zoneText;
     rtf += m_body;
     rtf += "}\n";
     return rtf;
 }
 
-void Writer::writeListTables(QByteArray& rtf)
+void DocumentWriter::writeListTables(QByteArray& rtf)
 {
     if (m_lists.empty())
         return;
@@ -221,7 +155,7 @@ void Writer::writeListTables(QByteArray& rtf)
     rtf += "}\n";
 }
 
-int Writer::listNumberFor(const QTextBlock& block, const RtfList& list)
+int DocumentWriter::listNumberFor(const QTextBlock& block, const RtfList& list)
 {
     const int levelIndex = std::clamp(list.level, 0, listLevels - 1);
     const QString marker = block.text().left(std::max(0, list.markerLength));
@@ -246,7 +180,7 @@ int Writer::listNumberFor(const QTextBlock& block, const RtfList& list)
     return int(*m_openList) + 1;
 }
 
-void Writer::writeFrame(const QTextFrame* frame, bool inTable)
+void DocumentWriter::writeFrame(const QTextFrame* frame, bool inTable)
 {
     for (auto it = frame->begin(); !it.atEnd(); ++it) {
         if (const QTextFrame* child = it.currentFrame()) {
@@ -260,7 +194,7 @@ void Writer::writeFrame(const QTextFrame* frame, bool inTable)
     }
 }
 
-void Writer::writeTable(const QTextTable* table)
+void DocumentWriter::writeTable(const QTextTable* table)
 {
     m_openList.reset();
     const QTextTableFormat format = table->format();
@@ -335,9 +269,9 @@ void Writer::writeTable(const QTextTable* table)
     m_openList.reset();
 }
 
-void Writer::writeBlock(const QTextBlock& block, bool inTable)
+void DocumentWriter::writeBlock(const QTextBlock& block, bool inTable)
 {
-    RtfParagraphExtras extras = m_paragraphs ? m_paragraphs(block) : RtfParagraphExtras{};
+    RtfParagraphExtras extras = m_hooks.paragraphs ? m_hooks.paragraphs(block) : RtfParagraphExtras{};
     const QTextBlockFormat blockFormat = block.blockFormat();
     if (!extras.shading && blockFormat.hasProperty(QTextFormat::BackgroundBrush) &&
         blockFormat.background().style() != Qt::NoBrush)
@@ -359,14 +293,14 @@ void Writer::writeBlock(const QTextBlock& block, bool inTable)
     // An empty paragraph's size and font shape its line: they are the
     // paragraph mark's formatting.
     if (block.length() <= 1)
-        writeCharProperties(block.charFormat());
+        writeCharProperties(runExtras(block.charFormat()).format);
     m_body += ' ';
 
     if (markerLength > 0) {
         // The visible marker goes out once, as the list text: readers that
         // know lists draw their own marker in its place, the others show it.
         m_body += "{\\listtext\\pard\\plain";
-        writeCharProperties(firstFragmentFormat(block));
+        writeCharProperties(runExtras(firstFragmentFormat(block)).format);
         m_body += ' ';
         writeText(QStringView(block.text()).left(markerLength));
         m_body += '}';
@@ -398,37 +332,93 @@ void Writer::writeBlock(const QTextBlock& block, bool inTable)
             }
             openLink = href;
         }
-        m_body += '{';
-        const qsizetype before = m_body.size();
-        writeCharProperties(format);
-        if (m_body.size() != before)
-            m_body += ' '; // ends the last control word; a space anywhere else is text
-        if (format.objectType() != QTextFormat::NoObject || format.isImageFormat()) {
-            for (const QChar c : text) {
-                if (c == QChar::ObjectReplacementCharacter)
-                    writePicture(format);
-            }
-        } else {
-            writeText(text);
-        }
-        m_body += '}';
+        writeRun(format, text);
     }
     if (!openLink.isEmpty())
         m_body += "}}";
+    if (!m_inZone)
+        closeCommentsNotOn(block.next());
+    // A last paragraph that is not ended is dropped when it holds no text:
+    // a line or shading of its own (a rule) ends it, as other writers end
+    // every paragraph.
+    if (!inTable && block == m_text->lastBlock() &&
+        (extras.top || extras.left || extras.bottom || extras.right || extras.shading)) {
+        m_body += "\\par\n";
+        return;
+    }
     endBlock(block, inTable);
 }
 
-void Writer::endBlock(const QTextBlock& block, bool inTable)
+RtfRunExtras DocumentWriter::runExtras(const QTextCharFormat& format) const
+{
+    if (!m_hooks.runs)
+        return RtfRunExtras{{}, {}, format};
+    RtfRunExtras extras = m_hooks.runs(format);
+    // Headers and footers hold neither notes nor comments.
+    if (m_inZone) {
+        extras.note.reset();
+        extras.comments.clear();
+    }
+    return extras;
+}
+
+void DocumentWriter::writeRun(const QTextCharFormat& format, const QString& text)
+{
+    const RtfRunExtras extras = runExtras(format);
+    commentsBefore(extras.comments);
+    if (extras.note) {
+        // RTF numbers the notes itself: the marker's own digits stay out.
+        writeNote(*extras.note);
+        commentsAfter(extras.comments);
+        return;
+    }
+    m_body += '{';
+    const qsizetype before = m_body.size();
+    writeCharProperties(extras.format);
+    if (m_body.size() != before)
+        m_body += ' '; // ends the last control word; a space anywhere else is text
+    if (format.objectType() != QTextFormat::NoObject || format.isImageFormat()) {
+        for (const QChar c : text) {
+            if (c == QChar::ObjectReplacementCharacter)
+                writePicture(format);
+        }
+    } else if (m_inZone) {
+        writeZoneText(text);
+    } else {
+        writeText(text);
+    }
+    m_body += '}';
+    commentsAfter(extras.comments);
+}
+
+void DocumentWriter::writeZoneText(const QString& text)
+{
+    if (!m_hooks.fields) {
+        writeText(text);
+        return;
+    }
+    for (const RtfTextPiece& piece : m_hooks.fields(text)) {
+        if (piece.instruction.isEmpty()) {
+            writeText(piece.text);
+            continue;
+        }
+        m_body += "{\\field{\\*\\fldinst " + escaped(piece.instruction) + "}{\\fldrslt ";
+        writeText(piece.text);
+        m_body += "}}";
+    }
+}
+
+void DocumentWriter::endBlock(const QTextBlock& block, bool inTable)
 {
     if (inTable && block == m_lastCellBlock)
         m_body += "\\cell\n";
-    else if (block != m_document.lastBlock())
+    else if (block != m_text->lastBlock())
         m_body += "\\par\n";
     else
         m_body += "\n";
 }
 
-void Writer::writeParagraphProperties(const QTextBlockFormat& format)
+void DocumentWriter::writeParagraphProperties(const QTextBlockFormat& format)
 {
     const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
     if (alignment & Qt::AlignHCenter)
@@ -471,7 +461,7 @@ void Writer::writeParagraphProperties(const QTextBlockFormat& format)
     }
 }
 
-void Writer::writeParagraphExtras(const RtfParagraphExtras& extras, int listNumber)
+void DocumentWriter::writeParagraphExtras(const RtfParagraphExtras& extras, int listNumber)
 {
     if (listNumber > 0)
         m_body += "\\ls" + number(listNumber) + "\\ilvl" +
@@ -490,7 +480,8 @@ void Writer::writeParagraphExtras(const RtfParagraphExtras& extras, int listNumb
 
 // The edge's width, style and brush follow its width property in Qt's
 // numbering of the cell border properties.
-void Writer::writeCellEdge(const char* side, const QTextTableCellFormat& format, QTextFormat::Property width)
+void DocumentWriter::writeCellEdge(const char* side, const QTextTableCellFormat& format,
+                                   QTextFormat::Property width)
 {
     const int offset = int(width) - int(QTextFormat::TableCellTopBorder);
     const auto style = QTextFormat::Property(int(QTextFormat::TableCellTopBorderStyle) + offset);
@@ -519,7 +510,7 @@ void Writer::writeCellEdge(const char* side, const QTextTableCellFormat& format,
     }
 }
 
-void Writer::writeBorder(const char* side, const RtfBorder& border, int spacingTwips)
+void DocumentWriter::writeBorder(const char* side, const RtfBorder& border, int spacingTwips)
 {
     m_body += side;
     m_body += "\\brdrs";
@@ -531,7 +522,7 @@ void Writer::writeBorder(const char* side, const RtfBorder& border, int spacingT
         m_body += "\\brsp" + number(spacingTwips);
 }
 
-void Writer::writeCharProperties(const QTextCharFormat& format)
+void DocumentWriter::writeCharProperties(const QTextCharFormat& format)
 {
     QStringList families = format.property(QTextFormat::FontFamilies).toStringList();
     if (families.isEmpty() && format.hasProperty(QTextFormat::FontFamily))
@@ -560,7 +551,7 @@ void Writer::writeCharProperties(const QTextCharFormat& format)
         m_body += "\\sub";
 }
 
-void Writer::writeText(QStringView text)
+void DocumentWriter::writeText(QStringView text)
 {
     for (const QChar c : text) {
         const char16_t u = c.unicode();
@@ -585,10 +576,10 @@ void Writer::writeText(QStringView text)
     }
 }
 
-void Writer::writePicture(const QTextCharFormat& format)
+void DocumentWriter::writePicture(const QTextCharFormat& format)
 {
     std::optional<RtfPicture> picture =
-        m_source ? m_source(m_document, format) : resourcePicture(m_document, format);
+        m_hooks.pictures ? m_hooks.pictures(*m_text, format) : resourcePicture(*m_text, format);
     if (!picture || picture->data.isEmpty())
         return;
     QByteArray data = picture->data;
@@ -622,7 +613,7 @@ void Writer::writePicture(const QTextCharFormat& format)
     m_body += "}}";
 }
 
-int Writer::fontIndex(const QString& family)
+int DocumentWriter::fontIndex(const QString& family)
 {
     int index = int(m_fonts.indexOf(family));
     if (index < 0) {
@@ -632,18 +623,22 @@ int Writer::fontIndex(const QString& family)
     return index;
 }
 
-int Writer::colorIndex(const QColor& color)
+int DocumentWriter::colorIndex(const QColor& color)
 {
-    const QRgb rgb = color.rgb() | 0xFF000000;
-    int index = int(m_colors.indexOf(rgb));
+    // RTF colours are opaque: a translucent one as it shows on the paper.
+    const QRgb rgb = color.rgba();
+    const int alpha = qAlpha(rgb);
+    const auto onWhite = [&](int channel) { return (channel * alpha + 255 * (255 - alpha) + 127) / 255; };
+    const QRgb opaque = qRgb(onWhite(qRed(rgb)), onWhite(qGreen(rgb)), onWhite(qBlue(rgb)));
+    int index = int(m_colors.indexOf(opaque));
     if (index < 0) {
         index = int(m_colors.size());
-        m_colors.push_back(rgb);
+        m_colors.push_back(opaque);
     }
     return index + 1; // entry 0 is the automatic colour
 }
 
-QByteArray Writer::escaped(QStringView text) const
+QByteArray DocumentWriter::escaped(QStringView text) const
 {
     QByteArray out;
     for (const QChar c : text) {
@@ -660,12 +655,19 @@ QByteArray Writer::escaped(QStringView text) const
     return out;
 }
 
-} // namespace
+} // namespace tarno::rtfwriter
+
+namespace tarno {
 
 QByteArray RtfWriter::write(const QTextDocument& document, const RtfPictureSource& pictureSource,
                             const RtfParagraphSource& paragraphSource)
 {
-    return Writer(document, pictureSource, paragraphSource).write();
+    return write(document, RtfWriteHooks{pictureSource, paragraphSource, {}, {}});
+}
+
+QByteArray RtfWriter::write(const QTextDocument& document, const RtfWriteHooks& hooks, const RtfPages& pages)
+{
+    return rtfwriter::DocumentWriter(document, hooks, pages).write();
 }
 
 } // namespace tarno

@@ -3,28 +3,63 @@
 // Writes a QTextDocument as Rich Text Format: the same properties the
 // reader understands, characters outside ASCII as \uN with a "?" fallback,
 // pictures as \pngblip or \jpegblip, links as HYPERLINK fields, tables as
-// \trowd rows with merged cells, paragraph borders and shading, and lists
-// in a list table with each marker as the list text of its paragraph.
+// \trowd rows with merged cells, paragraph borders and shading, lists in a
+// list table with each marker as the list text of its paragraph, notes and
+// comments; with the page: paper, margins, headers and footers with their
+// fields.
 
+#include "Platform/RtfPageSetup.h"
 #include "Platform/RtfParagraphExtras.h"
 #include "Platform/RtfPicture.h"
+#include "Platform/RtfReader.h"
+#include "Platform/RtfRunExtras.h"
 
 #include <QByteArray>
+
+#include <array>
+#include <optional>
 
 class QTextDocument;
 
 namespace tarno {
+
+// What the caller makes of the text beyond plain formatting; each hook may
+// be left empty (see RtfWriter::write).
+struct RtfWriteHooks
+{
+    RtfPictureSource pictures;
+    RtfParagraphSource paragraphs;
+    RtfRunSource runs;
+    RtfFieldSource fields;
+};
+
+// What every page shows around the text.
+struct RtfPages
+{
+    // Written as the document's paper and margins, and as landscape when
+    // wider than tall; the missing fields are left to the reader.
+    std::optional<RtfPageSetup> page;
+    // By RtfZones::Zone; null where there is none. Only read.
+    std::array<const QTextDocument*, RtfZones::count> zones{};
+    bool titlePage = false;   // the first page shows its own zones
+    bool facingPages = false; // even pages show their own zones
+};
 
 class RtfWriter
 {
 public:
     RtfWriter() = delete;
 
-    // Only reads the document. `pictureSource` defaults to the images of
+    // Only reads the documents. `pictureSource` defaults to the images of
     // QTextImageFormat objects held as document resources; without
-    // `paragraphSource` a block background is the paragraph's shading.
+    // `paragraphSource` a block background is the paragraph's shading;
+    // without a run source no run is a note or commented; without a field
+    // source header and footer text is plain text. A colour that is not
+    // opaque is written as it shows on white paper.
     static QByteArray write(const QTextDocument& document, const RtfPictureSource& pictureSource = {},
                             const RtfParagraphSource& paragraphSource = {});
+    static QByteArray write(const QTextDocument& document, const RtfWriteHooks& hooks,
+                            const RtfPages& pages = {});
 };
 
 } // namespace tarno

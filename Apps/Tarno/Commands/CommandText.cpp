@@ -69,4 +69,23 @@ QTextCharFormat characterFormatAt(QTextDocument* document, int position)
     return block.charFormat();
 }
 
+void continueParagraphAfter(QTextDocument* document, const QTextTable& table,
+                            const QTextBlockFormat& paragraph, const QTextCharFormat& characters)
+{
+    QTextCursor after(document);
+    after.setPosition(table.lastPosition() + 1);
+    QTextBlockFormat look = after.blockFormat();
+    look.setAlignment(paragraph.alignment());
+    for (const int property :
+         {int(QTextFormat::BlockTopMargin), int(QTextFormat::BlockBottomMargin),
+          int(QTextFormat::BlockLeftMargin), int(QTextFormat::BlockRightMargin), int(QTextFormat::TextIndent),
+          int(QTextFormat::LineHeight), int(QTextFormat::LineHeightType), int(QTextFormat::TabPositions)}) {
+        if (paragraph.hasProperty(property))
+            look.setProperty(property, paragraph.property(property));
+    }
+    after.setBlockFormat(look);
+    if (after.block().length() <= 1)
+        after.setBlockCharFormat(characters);
+}
+
 } // namespace tarno

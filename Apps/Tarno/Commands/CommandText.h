@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextTable>
 
 #include <functional>
 
@@ -42,5 +43,12 @@ TouchedBlocks touchedBlocks(const QTextCursor& selection);
 
 // The format of the character at a position (not the one before it).
 QTextCharFormat characterFormatAt(QTextDocument* document, int position);
+
+// Gives the paragraph after a table just put in the look of the paragraph
+// the table went into (its alignment, indents, spacing, line height and tab
+// stops, and when it is empty its character format). Qt starts it bare, so
+// words typed there would show, and be saved, in bare defaults.
+void continueParagraphAfter(QTextDocument* document, const QTextTable& table,
+                            const QTextBlockFormat& paragraph, const QTextCharFormat& characters);
 
 } // namespace tarno

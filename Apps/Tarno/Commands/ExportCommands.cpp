@@ -47,7 +47,7 @@ bool isWebImage(const QString& mimeType)
 std::optional<QString> dataUrlOf(const QTextFormat& format)
 {
     const std::optional<ImageRun> run = imageRunOf(format);
-    const std::shared_ptr<const Bytes> bytes = run ? run->resolveImageData() : nullptr;
+    const std::shared_ptr<const Bytes> bytes = run ? shownImageData(*run) : nullptr;
     if (!bytes || bytes->empty()) {
         return std::nullopt;
     }

@@ -47,6 +47,18 @@ void highlightFindMatch(PagedDocumentView* view, const TextRange& range)
     }
 }
 
+void focusBody(PagedDocumentView* view)
+{
+    if (!view) {
+        return;
+    }
+    PageTextItem* item = view->textItem();
+    if (QGraphicsScene* scene = item->scene()) {
+        scene->setFocusItem(item, Qt::OtherFocusReason);
+    }
+    view->setFocus(Qt::OtherFocusReason);
+}
+
 void selectRange(PagedDocumentView* view, const TextRange& range)
 {
     const auto body = bodyRange(view, range);
@@ -58,10 +70,10 @@ void selectRange(PagedDocumentView* view, const TextRange& range)
     cursor.setPosition(body->from);
     cursor.setPosition(body->to, QTextCursor::KeepAnchor);
     item->setTextCursor(cursor);
+    // The body's caret is the selection once the page has the keys again.
     if (QGraphicsScene* scene = item->scene()) {
         scene->setFocusItem(item, Qt::OtherFocusReason);
     }
-    view->setFocus(Qt::OtherFocusReason);
     view->showFindIndicator(body->from, body->to - body->from);
 }
 

@@ -18,8 +18,13 @@ namespace tarno::RichTextCommands {
 // Scrolls the match into view and flashes the find indicator over it; the
 // selection and the focus stay as they are.
 void highlightFindMatch(PagedDocumentView* view, const TextRange& range);
-// Selects the range in the body, makes the body the focus, scrolls to it and
-// flashes the find indicator. A range that ends beyond the text is ignored.
+// Gives the keyboard focus to the body's text, so that the next key (Undo
+// after a replacement made with the mouse) acts on it.
+void focusBody(PagedDocumentView* view);
+// Selects the range in the body, scrolls to it and flashes the find
+// indicator. The keyboard focus stays where it is: a find field that steps
+// through the matches keeps the keys, so a Return meant for it never
+// replaces the selected match. A range that ends beyond the text is ignored.
 void selectRange(PagedDocumentView* view, const TextRange& range);
 // Replaces the range with plain text, which takes the format of the first
 // replaced character (of the one before an empty range), as one undo step.

@@ -90,7 +90,7 @@ std::optional<std::pair<int, QTextCharFormat>> firstPicture(const QTextBlock& bl
 QSize pixelSizeOf(const QTextCharFormat& format)
 {
     const std::optional<ImageRun> run = imageRunOf(format);
-    const std::shared_ptr<const Bytes> bytes = run ? run->resolveImageData() : nullptr;
+    const std::shared_ptr<const Bytes> bytes = run ? shownImageData(*run) : nullptr;
     if (!bytes) {
         return {};
     }

@@ -79,22 +79,42 @@ std::optional<Conversion> checkBlockLevelRule(PageTextItem* item, const QTextBlo
     const Conversion original{text, {start, int(text.size())}, {}, {}, {}, {}};
 
     if (typed.endsWith(QLatin1Char(' '))) {
+        // What follows a page or section break starts a page: a prefix
+        // typed there styles the text after the break alone.
+        const int afterBreak = [&] {
+            for (int k = std::min(caret - start, int(text.size())); k-- > 0;) {
+                if (text[k] == QChar(0x0C) || text[k] == QChar(0x1D))
+                    return k + 1;
+            }
+            return 0;
+        }();
+        const QString line = text.mid(afterBreak);
         for (const BlockPrefix& rule : stylePrefixes) {
             const QString prefix = QString::fromLatin1(rule.prefix);
-            if (!text.startsWith(prefix) || caret != start + prefix.size()) {
+            if (!line.startsWith(prefix) || caret != start + afterBreak + prefix.size()) {
                 continue;
             }
             QTextCursor edit(document);
             edit.beginEditBlock();
-            edit.setPosition(start);
-            edit.setPosition(start + int(prefix.size()), QTextCursor::KeepAnchor);
+            int lineStart = start;
+            if (afterBreak > 0) {
+                // The break ends the paragraph before, so that the text
+                // on the page it ends keeps its own style.
+                QTextCursor typedText(document);
+                typedText.setPosition(start + afterBreak + 1);
+                edit.setPosition(start + afterBreak);
+                edit.insertBlock(edit.blockFormat(), typedText.charFormat());
+                lineStart = edit.position();
+            }
+            edit.setPosition(lineStart);
+            edit.setPosition(lineStart + int(prefix.size()), QTextCursor::KeepAnchor);
             edit.removeSelectedText();
-            placeCaret(item, start);
+            placeCaret(item, lineStart);
             applyParagraphStyle(QString::fromLatin1(rule.styleName), CommandTarget(item));
             edit.endEditBlock();
-            Conversion done = original;
-            const QTextBlock converted = document->findBlock(start);
-            done.convertedRange = {start, converted.length() - 1};
+            Conversion done{line, {lineStart, int(line.size())}, {}, {}, {}, {}};
+            const QTextBlock converted = document->findBlock(lineStart);
+            done.convertedRange = {lineStart, converted.length() - 1};
             done.convertedText = converted.text();
             done.styleName = QString::fromLatin1(rule.styleName);
             return done;
@@ -178,10 +198,26 @@ const std::vector<InlineRule>& inlineRegexes()
     return rules;
 }
 
-void styleInline(QTextCharFormat& format, const QString& kind)
+// The font a run is drawn with: its own, or what it takes from the text's
+// default font where it names none.
+QFont drawnFont(const QTextDocument* document, const QTextCharFormat& format)
+{
+    if (std::optional<QFont> own = fontOf(format)) {
+        return *own;
+    }
+    QFont font = format.font().resolve(document->defaultFont());
+    font.setWeight(format.hasProperty(QTextFormat::FontWeight) ? QFont::Weight(format.fontWeight())
+                                                               : QFont::Normal);
+    font.setItalic(format.fontItalic());
+    return font;
+}
+
+void styleInline(const QTextDocument* document, QTextCharFormat& format, const QString& kind)
 {
     if (kind == QLatin1String("bold") || kind == QLatin1String("italic")) {
-        QFont font = fontOf(format).value_or(fallbackReferenceFont());
+        // Only the weight or the slant changes: the face and size stay those
+        // of the text around.
+        QFont font = drawnFont(document, format);
         font = kind == QLatin1String("bold") ? withBold(font, true) : withItalic(font, true);
         setFont(format, font);
     } else if (kind == QLatin1String("code")) {
@@ -216,7 +252,7 @@ std::optional<Conversion> checkInlineLevelRule(PageTextItem* item, const QTextBl
         const QString kind = QString::fromLatin1(rule.kind);
         const QTextCharFormat first = characterFormatAt(document, start + int(match.capturedStart(1)));
         QTextCharFormat styled = first;
-        styleInline(styled, kind);
+        styleInline(document, styled, kind);
 
         QTextCursor edit(document);
         edit.beginEditBlock();

@@ -176,7 +176,9 @@ void setListStartingNumber(int number, const CommandTarget& target)
         edit.setPosition(block.position());
         edit.setBlockFormat(blockFormat);
     }
-    ListHelper::renumberList(edit, caret);
+    // A restart is the user's own numbering: the markers an opened file
+    // gave the list take it too.
+    ListHelper::renumberList(edit, caret, ListHelper::Renumbering::allMarkers);
 }
 
 void increaseIndent(const CommandTarget& target)

@@ -7,6 +7,7 @@
 #include <QTextDocument>
 
 #include <cmath>
+#include <limits>
 #include <map>
 
 namespace tarno::ListHelper {
@@ -179,7 +180,135 @@ int countRunItems(const QTextBlock& block, const QString& format)
     return count;
 }
 
-void renumberList(QTextCursor& edit, int around)
+namespace {
+
+// The nesting level of an item the editor did not make: as its file (or
+// the Markdown reader) stated it, since such an item's indent follows the
+// file's measures rather than the editor's 36 points a level.
+int foreignLevel(const QTextBlock& block)
+{
+    if (const std::optional<QString> type = paragraphString(block, TextKeys::tarnoListType)) {
+        if (const std::optional<ListTypeValue> value = parseListType(*type))
+            return std::max(value->level, 0);
+    }
+    return listLevel(block);
+}
+
+// Whether the item's marker is one the editor wrote and keeps numbered.
+bool hasEditorMarker(const QTextBlock& block)
+{
+    return !boolValue(block.blockFormat(), TextKeys::fileListMarker) && tabbedMarker(block.text());
+}
+
+// The marker an item of an opened file shows, in its own form: the length
+// of its label at the start of the text (0 when there is none) and the
+// number it shows at its own level.
+struct ForeignMarker
+{
+    int length = 0;
+    int number = 0;
+};
+
+ForeignMarker foreignMarker(const QString& text, const std::optional<QString>& label, int level,
+                            ParagraphStyle::ListType type)
+{
+    if (label) {
+        const ListLabelMatch match = matchListLabel(*label, level, type, text);
+        return {match.length, match.number};
+    }
+    const int length = numberedMarkerLength(type, text);
+    if (length == 0)
+        return {};
+    const QStringView shown = QStringView(text).left(length - 1);
+    return {length, type == ParagraphStyle::ListType::numbered ? shown.toInt() : labelValue(type, shown)};
+}
+
+class RunNumbering
+{
+public:
+    RunNumbering(QTextCursor& edit, const QString& format, int start, int firstLevel)
+        : m_edit(edit), m_format(format), m_start(start), m_firstLevel(firstLevel)
+    {
+    }
+
+    // The number an item at a level takes next; the levels below it count
+    // afresh under it.
+    int next(int level)
+    {
+        m_counters.erase(m_counters.upper_bound(level), m_counters.end());
+        const auto found = m_counters.find(level);
+        const int number =
+            found == m_counters.end() ? (level == m_firstLevel ? m_start : 1) : found->second + 1;
+        m_counters[level] = number;
+        return number;
+    }
+
+    void editorItem(const QTextBlock& block, bool rewrite)
+    {
+        const int level = listLevel(block);
+        const int number = next(level);
+        if (!rewrite)
+            return;
+        const QString text = block.text();
+        const QString wanted = markerForLevel(m_format, level, number);
+        // Most items of a long run already show their number: tell so
+        // without the pattern match, which would cost every Return a pass of
+        // it over the whole run.
+        if (text.size() > wanted.size() && text.startsWith(wanted) && text.at(wanted.size()) == u'\t')
+            return;
+        const std::optional<QString> marker = tabbedMarker(text);
+        if (!marker || *marker == wanted)
+            return;
+        replaceMarker(block, int(marker->size()), wanted);
+    }
+
+    void foreignItem(const QTextBlock& block)
+    {
+        const QTextBlockFormat format = block.blockFormat();
+        const std::optional<QString> label = stringValue(format, TextKeys::listLabel);
+        // An item its file shows without a label takes no number.
+        if (label && label->isEmpty())
+            return;
+        const int level = foreignLevel(block);
+        const ParagraphStyle::ListType type =
+            listTypeForMarkerFormat(m_format).value_or(ParagraphStyle::ListType::numbered);
+        const QString text = block.text();
+        const ForeignMarker shown = foreignMarker(text, label, level, type);
+        int number = next(level);
+        if (level != m_firstLevel && shown.number > 0)
+            number = m_counters[level] = shown.number;
+        if (shown.length == 0)
+            return;
+        const QString wanted =
+            label ? filledListLabel(*label, level,
+                                    [&](int at) -> std::pair<ParagraphStyle::ListType, int> {
+                                        const auto found = m_counters.find(at);
+                                        return {type, found != m_counters.end() ? found->second : 1};
+                                    })
+                  : listMarker(type, level, number);
+        if (QStringView(text).left(shown.length) != wanted)
+            replaceMarker(block, shown.length, wanted);
+    }
+
+private:
+    void replaceMarker(const QTextBlock& block, int length, const QString& wanted)
+    {
+        // The block object stays valid across an edit inside it.
+        m_edit.setPosition(block.position());
+        m_edit.setPosition(block.position() + length, QTextCursor::KeepAnchor);
+        m_edit.insertText(wanted);
+    }
+
+    QTextCursor& m_edit;
+    QString m_format;
+    int m_start;
+    int m_firstLevel;
+    std::map<int, int> m_counters; // the number last shown at each level
+};
+
+} // namespace
+
+void renumberList(QTextCursor& edit, int around, Renumbering which)
 {
     QTextDocument* document = edit.document();
     if (document->isEmpty())
@@ -189,36 +318,28 @@ void renumberList(QTextCursor& edit, int around)
     if (!format || isBulletFormat(*format))
         return;
     const int start = intValue(at.blockFormat(), TextKeys::listStart).value_or(1);
-    QTextBlock block = at;
-    while (block.previous().isValid() && listFormat(block.previous()) == format)
-        block = block.previous();
+    QTextBlock first = at;
+    while (first.previous().isValid() && listFormat(first.previous()) == format)
+        first = first.previous();
 
-    // Counters of the levels above and at the current one; a shallower item
-    // ends the deeper levels' counts.
-    std::map<int, int> counters;
-    for (; block.isValid() && listFormat(block) == format; block = block.next()) {
-        const int level = listLevel(block);
-        counters.erase(counters.upper_bound(level), counters.end());
-        const auto found = counters.find(level);
-        const int number = found == counters.end() ? (level == 0 ? start : 1) : found->second + 1;
-        counters[level] = number;
-        // An opened file's items keep the numbers their file gave them.
-        if (boolValue(block.blockFormat(), TextKeys::fileListMarker))
-            continue;
-        const QString text = block.text();
-        const QString wanted = markerForLevel(*format, level, number);
-        // Most items of a long run already show their number: tell so
-        // without the pattern match, which would cost every Return a pass of
-        // it over the whole run.
-        if (text.size() > wanted.size() && text.startsWith(wanted) && text.at(wanted.size()) == u'\t')
-            continue;
-        const std::optional<QString> marker = tabbedMarker(text);
-        if (!marker || *marker == wanted)
-            continue;
-        // The block object stays valid across an edit inside it.
-        edit.setPosition(block.position());
-        edit.setPosition(block.position() + int(marker->size()), QTextCursor::KeepAnchor);
-        edit.insertText(wanted);
+    const bool all = which == Renumbering::allMarkers;
+    // A restarted file list starts at its own first level, which a file
+    // may nest below the editor's.
+    int firstLevel = 0;
+    if (all) {
+        firstLevel = std::numeric_limits<int>::max();
+        for (QTextBlock block = first; block.isValid() && listFormat(block) == format; block = block.next())
+            firstLevel =
+                std::min(firstLevel, hasEditorMarker(block) ? listLevel(block) : foreignLevel(block));
+    }
+    RunNumbering numbering(edit, *format, start, firstLevel);
+    for (QTextBlock block = first; block.isValid() && listFormat(block) == format; block = block.next()) {
+        const bool fileMarker = boolValue(block.blockFormat(), TextKeys::fileListMarker);
+        if (all && !hasEditorMarker(block))
+            numbering.foreignItem(block);
+        else
+            // An opened file's items keep the numbers their file gave them.
+            numbering.editorItem(block, !fileMarker);
     }
 }
 

@@ -65,10 +65,21 @@ int countListItems(const QTextDocument* document, int upTo, const QString& forma
 // uninterrupted run without walking the text in front of it.
 int countRunItems(const QTextBlock& block, const QString& format);
 
+// Which markers a renumbering rewrites. The editor's own (followed by a
+// TAB) follow every edit; the markers an opened file gave its items keep the
+// file's numbering until the user restarts their list, and then take the new
+// numbers in their own form: a label that shows the levels above ("3.1")
+// shows the new number of its item above, and an item deeper than the list's
+// first level keeps its own number.
+enum class Renumbering
+{
+    editorMarkers,
+    allMarkers
+};
+
 // Rewrites the numbered markers of the list run around a position, counting
-// each level on its own; a marker is rewritten only where a TAB follows it.
-// Bullet lists are left alone.
-void renumberList(QTextCursor& edit, int around);
+// each level on its own. Bullet lists are left alone.
+void renumberList(QTextCursor& edit, int around, Renumbering which = Renumbering::editorMarkers);
 
 // The list properties of a format on a block format at a level (marker
 // format, head indent, hanging first line, a tab at the head indent).

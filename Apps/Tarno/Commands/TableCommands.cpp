@@ -241,6 +241,8 @@ void insertTable(int rows, int columns, const CommandTarget& target)
     QTextCursor& edit = scope.edit();
     edit.setPosition(scope.selection().selectionStart());
     const bool atParagraphStart = edit.atBlockStart();
+    const QTextBlockFormat paragraph = edit.blockFormat();
+    const QTextCharFormat characters = edit.charFormat();
 
     QTextTableFormat format;
     format.setBorderCollapse(true);
@@ -275,6 +277,7 @@ void insertTable(int rows, int columns, const CommandTarget& target)
             before.setBlockFormat(separator);
         }
     }
+    continueParagraphAfter(scope.document(), *table, paragraph, characters);
     placeCaret(target, table->lastPosition() + 1);
 }
 

@@ -67,6 +67,11 @@ int headingLevel(const QTextCharFormat& format)
     return size >= 20 ? 1 : size >= 16 ? 2 : size >= 14 ? 3 : 0;
 }
 
+bool isBreakCharacter(QChar character)
+{
+    return character == QChar(0x0C) || character == QChar(0x1D);
+}
+
 // A contiguous run of marked characters: one table.
 struct MarkedRun
 {
@@ -113,19 +118,25 @@ public:
         m_width = m_layout ? m_layout->geometry().contentWidth() : fallbackWidth;
     }
 
-    int pageOf(int position) const { return m_layout ? m_layout->pageOfPosition(position) + 1 : 1; }
-
-    // Writes the table at the edit cursor; the text after it goes to a
-    // paragraph of format `following` that types in `after`. Page numbers
-    // are looked up before anything changes.
-    void write(QTextCursor& edit, const std::vector<TableOfContentsHeading>& headings,
-               const QTextBlockFormat& following, const QTextCharFormat& after) const
+    // The headings' pages must be looked up before the first change: inside
+    // the one edit the layout does not follow until it ends, so positions
+    // after a removed table would land on the wrong lines.
+    std::vector<int> pagesOf(const std::vector<TableOfContentsHeading>& headings) const
     {
         std::vector<int> pages;
         pages.reserve(headings.size());
         for (const TableOfContentsHeading& heading : headings) {
-            pages.push_back(pageOf(heading.position));
+            pages.push_back(m_layout ? m_layout->pageOfPosition(heading.position) + 1 : 1);
         }
+        return pages;
+    }
+
+    // Writes the table at the edit cursor; the text after it goes to a
+    // paragraph of format `following` that types in `after`.
+    void write(QTextCursor& edit, const std::vector<TableOfContentsHeading>& headings,
+               const std::vector<int>& pages, const QTextBlockFormat& following,
+               const QTextCharFormat& after) const
+    {
         const QTextCharFormat small = marked(fontFormat(false, entrySize));
         const QTextCharFormat bold = marked(fontFormat(true, entrySize));
         QTextCharFormat leader = small;
@@ -217,9 +228,10 @@ void insertAtCaret(CommandScope& scope, const CommandTarget& target, bool skipTa
         return;
     }
     const TableBuilder builder(scope.document());
+    const std::vector<int> pages = builder.pagesOf(headings);
     QTextCursor& edit = scope.edit();
     edit.setPosition(position);
-    builder.write(edit, headings, edit.blockFormat(), unmarkedTyping(scope));
+    builder.write(edit, headings, pages, edit.blockFormat(), unmarkedTyping(scope));
     placeCaret(target, edit.position());
 }
 
@@ -233,9 +245,20 @@ std::vector<TableOfContentsHeading> tableOfContentsHeadings(const QTextDocument&
         return headings;
     }
     for (QTextBlock block = text.findBlock(std::max(0, position)); block.isValid(); block = block.next()) {
-        // The caret's own paragraph counts from the caret.
-        const int start = std::max(block.position(), position);
-        const QString title = block.text().mid(start - block.position()).trimmed();
+        // The caret's own paragraph counts from the caret. A heading is the
+        // first words of its paragraph on a page: a page or section break
+        // before them leaves the page it ends behind, one after them takes
+        // the rest of the paragraph to the next page.
+        const QString paragraph = block.text();
+        int offset = std::max(block.position(), position) - block.position();
+        while (offset < paragraph.size() &&
+               (paragraph[offset].isSpace() || isBreakCharacter(paragraph[offset])))
+            ++offset;
+        int end = offset;
+        while (end < paragraph.size() && !isBreakCharacter(paragraph[end]))
+            ++end;
+        const QString title = paragraph.mid(offset, end - offset).trimmed();
+        const int start = block.position() + offset;
         if (title.isEmpty() || start >= length) {
             continue;
         }
@@ -273,8 +296,10 @@ void updateTableOfContents(const CommandTarget& target)
     // the pages do not follow until it ends.
     const TableBuilder builder(scope.document());
     std::vector<std::vector<TableOfContentsHeading>> headings;
+    std::vector<std::vector<int>> pages;
     for (const MarkedRun& run : runs) {
         headings.push_back(headingsAfter(*scope.document(), run.to, true));
+        pages.push_back(builder.pagesOf(headings.back()));
     }
     QTextCursor& edit = scope.edit();
     // From the last table, so that the earlier ones stay where they are.
@@ -293,7 +318,7 @@ void updateTableOfContents(const CommandTarget& target)
         }
         // The table ends with a paragraph break of its own: the one that was
         // left before the next paragraph goes.
-        builder.write(edit, headings[k], following, plain);
+        builder.write(edit, headings[k], pages[k], following, plain);
         edit.deleteChar();
     }
     placeCaret(target, runs.front().from);

@@ -187,6 +187,8 @@ void applyTextColumns(int count, const CommandTarget& target)
     // still exist while their lists take in the copies.
     QTextCursor& edit = scope.edit();
     edit.setPosition(to);
+    const QTextBlockFormat paragraph = edit.blockFormat();
+    const QTextCharFormat characters = edit.charFormat();
     QTextTable* table = edit.insertTable(1, count, format);
     QTextTableCellFormat cellFormat;
     cellFormat.setPadding(6);
@@ -212,6 +214,7 @@ void applyTextColumns(int count, const CommandTarget& target)
         setValue(separator, TextKeys::frameSeparator, true);
         before.setBlockFormat(separator);
     }
+    continueParagraphAfter(document, *table, paragraph, characters);
     QTextCursor caret = target.textCursor();
     caret.setPosition(table->lastPosition() + 1);
     target.setTextCursor(caret);

@@ -39,11 +39,16 @@ QString qString(const std::string& text);
 
 // Paragraphs: defined in DocumentRendererParagraphs.cpp.
 Qt::Alignment alignmentFor(ParagraphStyle::TextAlignment alignment);
+// The paragraph's line spacing on its block: proportional, exact or a
+// minimum, as its file states it.
+void setLineHeight(QTextBlockFormat& format, const ParagraphStyle& style);
 int headingLevelOf(const ParagraphStyle& style);
 // The paragraph-level keys as a char format: every character of the
 // paragraph starts from it, so the first character always answers for the
 // paragraph, whatever kind of character it is.
 QTextCharFormat paragraphKeys(const ParagraphStyle& style, std::optional<int> listLevel);
+// The paragraph's direction, its indents set at its start and end.
+void setDirection(QTextBlockFormat& format, const ParagraphStyle& style);
 // The engine keys of a char format, copied onto a block format.
 void copyEngineKeys(const QTextCharFormat& keys, QTextBlockFormat& block);
 // The list properties of an item's block: the marker format, and the
@@ -144,7 +149,9 @@ private:
     void recordUnplacedFootnotes();
 
     // Tables (DocumentRendererTables.cpp).
+    const std::optional<PageSetup>& sectionPage() const;
     double textWidth() const;
+    double pageMarginLeft() const;
     void markUnusedBlockAsSeparator(QTextCursor& cursor, bool inCell) const;
     void writeTable(const DocTable& table, Target target, double available);
     void writeCell(QTextTable& table, const CellPlacement& placement);

@@ -13,6 +13,9 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace tarno::documentrenderer {
 
@@ -62,24 +65,27 @@ void Renderer::writeEndnoteMarker(const std::string& id, const QTextCharFormat& 
 // Each comment over the characters its runs span, in the model's order,
 // so that overlapping and nested comments and replies all keep their
 // ranges; a comment with no range at its place; one no run names over
-// its paragraph.
+// its paragraph. One the text cannot hold is recorded, so saving keeps it.
 void Renderer::anchorComments()
 {
     const int paragraphCount = int(m_paragraphSpans.size());
-    QStringList unplaced;
-    QSet<QString> placed;
+    std::vector<CommentPlacement> placements;
+    // Per comment in the model's order: its placement, or none.
+    std::vector<std::pair<QString, std::optional<std::size_t>>> comments;
+    QSet<QString> seen;
     for (const DocumentComment& comment : m_model.comments) {
         const QString id = qString(comment.id);
-        if (placed.contains(id))
+        // A file may give two comments one id; the first stands for both.
+        if (seen.contains(id))
             continue;
+        seen.insert(id);
         const CommentMark mark{qString(comment.text), id, qString(comment.author), qString(comment.date),
                                qString(comment.initials)};
-        bool done = false;
+        std::optional<CommentPlacement> placement;
         if (const auto span = m_commentSpans.find(comment.id); span != m_commentSpans.end()) {
-            stackComment(*m_document, span->second.first, span->second.second, mark);
-            done = true;
+            placement = CommentPlacement{mark, span->second.first, span->second.second, false};
         } else if (const auto anchor = m_commentAnchors.find(comment.id); anchor != m_commentAnchors.end()) {
-            done = placeCommentAnchor(*m_document, anchor->second, mark);
+            placement = CommentPlacement{mark, anchor->second, anchor->second, true};
         } else if (paragraphCount > 0) {
             const int index = std::clamp(comment.paragraphIndex, 0, paragraphCount - 1);
             const auto [start, end] = m_paragraphSpans[std::size_t(index)];
@@ -87,13 +93,17 @@ void Renderer::anchorComments()
             if (lineLength >= 1) {
                 const int length =
                     comment.rangeLength > 0 ? std::min(lineLength, comment.rangeLength) : lineLength;
-                stackComment(*m_document, start, start + length, mark);
-                done = true;
+                placement = CommentPlacement{mark, start, start + length, false};
             }
         }
-        if (done)
-            placed.insert(id);
-        else
+        comments.emplace_back(id, placement ? std::optional(placements.size()) : std::nullopt);
+        if (placement)
+            placements.push_back(std::move(*placement));
+    }
+    const std::vector<bool> shown = layComments(*m_document, placements);
+    QStringList unplaced;
+    for (const auto& [id, placement] : comments) {
+        if (!placement || !shown[*placement])
             unplaced.push_back(id);
     }
     setUnplacedCommentIds(*m_document, unplaced);

@@ -4,6 +4,7 @@
 
 #include "Document/DocumentRenderer.h"
 
+#include "Document/Text/BorderLineNames.h"
 #include "Document/Text/ColorHex.h"
 #include "Document/Text/ListMarkers.h"
 #include "Document/Text/ParagraphSpacing.h"
@@ -22,13 +23,17 @@ namespace tarno::documentrenderer {
 namespace {
 
 QString borderValue(const std::string& color, const std::optional<int>& size, int fallback,
-                    const std::optional<int>& space = std::nullopt)
+                    BorderLine::Style line, const std::optional<int>& space = std::nullopt)
 {
     QString value = qString(color) + QLatin1Char(':') + QString::number(size.value_or(fallback));
     if (space)
         value += QLatin1Char(':') + QString::number(*space);
+    if (const QString name = borderLineName(line); !name.isEmpty())
+        value += QLatin1Char(':') + name;
     return value;
 }
+
+} // namespace
 
 void setLineHeight(QTextBlockFormat& format, const ParagraphStyle& style)
 {
@@ -48,8 +53,6 @@ void setLineHeight(QTextBlockFormat& format, const ParagraphStyle& style)
         break;
     }
 }
-
-} // namespace
 
 Qt::Alignment alignmentFor(ParagraphStyle::TextAlignment alignment)
 {
@@ -79,17 +82,19 @@ QTextCharFormat paragraphKeys(const ParagraphStyle& style, std::optional<int> li
     if (style.topBorderColor)
         setValue(keys, TextKeys::tarnoTopBorder,
                  borderValue(*style.topBorderColor, style.topBorderSize, defaultTopBorderSize,
-                             style.topBorderSpace));
+                             style.topBorderStyle, style.topBorderSpace));
     if (style.leftBorderColor)
         setValue(keys, TextKeys::tarnoLeftBorder,
-                 borderValue(*style.leftBorderColor, style.leftBorderSize, defaultLeftBorderSize));
+                 borderValue(*style.leftBorderColor, style.leftBorderSize, defaultLeftBorderSize,
+                             style.leftBorderStyle));
     if (style.bottomBorderColor)
         setValue(keys, TextKeys::tarnoBottomBorder,
                  borderValue(*style.bottomBorderColor, style.bottomBorderSize, defaultBottomBorderSize,
-                             style.bottomBorderSpace));
+                             style.bottomBorderStyle, style.bottomBorderSpace));
     if (style.rightBorderColor)
         setValue(keys, TextKeys::tarnoRightBorder,
-                 borderValue(*style.rightBorderColor, style.rightBorderSize, defaultRightBorderSize));
+                 borderValue(*style.rightBorderColor, style.rightBorderSize, defaultRightBorderSize,
+                             style.rightBorderStyle));
     if (style.listType && listLevel)
         setValue(keys, TextKeys::tarnoListType,
                  listTypeValue(*style.listType == ParagraphStyle::ListType::bullet, *listLevel));
@@ -198,7 +203,19 @@ QTextBlockFormat Renderer::bodyBlockFormat(const ParagraphStyle& style, std::opt
     if (style.indentRight != 0)
         format.setRightMargin(style.indentRight);
     setLineHeight(format, style);
+    setDirection(format, style);
     return format;
+}
+
+// The page's left and right are a right-to-left paragraph's end and start.
+void setDirection(QTextBlockFormat& format, const ParagraphStyle& style)
+{
+    format.setLayoutDirection(style.isRightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    if (!style.isRightToLeft)
+        return;
+    const qreal left = format.leftMargin();
+    format.setLeftMargin(format.rightMargin());
+    format.setRightMargin(left);
 }
 
 // A list item hangs its marker in front of its text, at the indents

@@ -8,7 +8,9 @@
 #include "Document/Text/Attachments.h"
 #include "Document/Text/ColorHex.h"
 #include "Document/Text/DocumentFonts.h"
+#include "Document/Text/FieldSpans.h"
 #include "Document/Text/SectionBreaks.h"
+#include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextColors.h"
 
 #include <QFont>
@@ -66,13 +68,29 @@ void Renderer::writeRuns(const Paragraph& paragraph, Target target, const QTextC
     const ParagraphStyle& style = paragraph.style;
     const std::optional<QColor> paragraphBackground =
         style.backgroundColor ? colorFromHexString(qString(*style.backgroundColor)) : std::nullopt;
+    // Places before the first text of a list paragraph: its marker, which
+    // comes with that text, goes before them. A paragraph with no text
+    // gets no marker, and they stay where they are.
+    std::vector<std::string> beforeMarker;
+    // A tab or line break inside a field's result (a table of contents'
+    // line) stays inside the field.
+    const std::vector<FieldSpan>* fields = nullptr;
+    const auto breakFormat = [&] {
+        QTextCharFormat format = systemFontFormat(keys, m_defaultSize);
+        if (fields && !fields->empty())
+            setValue(format, TextKeys::fieldSpans, fieldSpansValue(*fields));
+        return format;
+    };
     for (const Run& run : paragraph.runs) {
         if (const auto* text = std::get_if<TextRun>(&run)) {
+            fields = &text->style.fields;
             const bool commented = !text->style.commentIds.empty() && target.cursor.document() == m_document;
             if (commented && text->text.empty()) {
-                // The text a list marker waits for comes after this place.
-                for (const std::string& id : text->style.commentIds)
-                    m_commentAnchors.try_emplace(id, target.cursor.position() + int(marker.size()));
+                for (const std::string& id : text->style.commentIds) {
+                    if (m_commentAnchors.try_emplace(id, target.cursor.position()).second &&
+                        !marker.isEmpty())
+                        beforeMarker.push_back(id);
+                }
                 continue;
             }
             const QTextCharFormat format = textFormat(text->style, style, keys, paragraphBackground, context);
@@ -81,6 +99,9 @@ void Renderer::writeRuns(const Paragraph& paragraph, Target target, const QTextC
                 writeWithSectionBreaks(marker + qString(text->text), format, target.cursor);
             else
                 target.cursor.insertText(marker + qString(text->text), format);
+            for (const std::string& id : beforeMarker)
+                m_commentAnchors[id] += int(marker.size());
+            beforeMarker.clear();
             marker.clear();
             if (commented) {
                 for (const std::string& id : text->style.commentIds) {
@@ -91,9 +112,9 @@ void Renderer::writeRuns(const Paragraph& paragraph, Target target, const QTextC
                 }
             }
         } else if (std::holds_alternative<Tab>(run)) {
-            target.cursor.insertText(QStringLiteral("\t"), systemFontFormat(keys, m_defaultSize));
+            target.cursor.insertText(QStringLiteral("\t"), breakFormat());
         } else if (std::holds_alternative<LineBreak>(run)) {
-            target.cursor.insertText(QString(QChar::LineSeparator), systemFontFormat(keys, m_defaultSize));
+            target.cursor.insertText(QString(QChar::LineSeparator), breakFormat());
         } else if (const auto* reference = std::get_if<FootnoteReference>(&run)) {
             if (reference->isEndnote)
                 writeEndnoteMarker(reference->id, keys, target.cursor);
@@ -149,6 +170,12 @@ QTextCharFormat Renderer::textFormat(const CharacterStyle& run, const ParagraphS
         format.setFontUnderline(true);
     if (run.isStrikethrough)
         format.setFontStrikeOut(true);
+    if (run.isRightToLeft)
+        setValue(format, TextKeys::rightToLeftRun, true);
+    if (!run.fields.empty())
+        setValue(format, TextKeys::fieldSpans, fieldSpansValue(run.fields));
+    if (!run.bookmarks.empty())
+        setValue(format, TextKeys::bookmarkNames, bookmarkNamesValue(run.bookmarks));
     if (run.isSuperscript)
         format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     else if (run.isSubscript)

@@ -202,12 +202,33 @@ bool isDark(const QColor& color)
 
 } // namespace
 
-// The width of the text on the document's page.
+// The page of the section being written: the last one a section up to it
+// states, else the document's.
+const std::optional<PageSetup>& Renderer::sectionPage() const
+{
+    const std::size_t sections = std::min(m_sectionBreaks, m_model.laterSections.size());
+    for (std::size_t k = sections; k > 0; --k) {
+        if (m_model.laterSections[k - 1].page)
+            return m_model.laterSections[k - 1].page;
+    }
+    return m_model.pageSetup;
+}
+
+// The width of the text on the page of the section being written.
 double Renderer::textWidth() const
 {
-    if (m_model.pageSetup && leavesTextArea(*m_model.pageSetup))
-        return m_model.pageSetup->width - m_model.pageSetup->marginLeft - m_model.pageSetup->marginRight;
+    if (const auto& page = sectionPage(); page && leavesTextArea(*page))
+        return page->width - page->marginLeft - page->marginRight;
     return fullTextWidth;
+}
+
+// How far a table in the body may stand out to the left of the text: to
+// the paper's edge.
+double Renderer::pageMarginLeft() const
+{
+    if (const auto& page = sectionPage(); page && leavesTextArea(*page))
+        return std::max(0.0, page->marginLeft);
+    return 72;
 }
 
 // In a cell the block's character format is merged, as beginBlock does.
@@ -292,7 +313,13 @@ void Renderer::writeTable(const DocTable& table, Target target, double available
         }
         columnPoints = *widths;
         format.setWidth(QTextLength(QTextLength::FixedLength, total));
-        format.setLeftMargin(std::clamp(table.indent, 0.0, std::max(0.0, available - total)));
+        if (table.alignment == DocTable::Alignment::center)
+            format.setAlignment(Qt::AlignHCenter);
+        else if (table.alignment == DocTable::Alignment::right)
+            format.setAlignment(Qt::AlignRight);
+        else
+            format.setLeftMargin(
+                std::clamp(table.indent, nested ? 0.0 : -pageMarginLeft(), std::max(0.0, available - total)));
     } else {
         for (double percentage : columnPercentages(table, columns)) {
             constraints.push_back(QTextLength(QTextLength::PercentageLength, percentage));
@@ -384,12 +411,16 @@ void Renderer::writeCell(QTextTable& table, const CellPlacement& placement)
         }
         QTextBlockFormat blockFormat;
         setSpacing(blockFormat, style, displayedSpacing(style));
+        // A cell's lines are spaced as the file says, so that a label and
+        // its value in the next cell share the row's lines.
+        setLineHeight(blockFormat, style);
         blockFormat.setAlignment(alignmentFor(style.alignment));
         setBlockTabStops(blockFormat, style.tabStops);
         if (listLevel) {
             setListIndents(blockFormat, style, *listLevel);
             setListBlockValues(blockFormat, style);
         }
+        setDirection(blockFormat, style);
         const QTextCharFormat keys = paragraphKeys(style, listLevel);
         copyEngineKeys(keys, blockFormat);
         beginBlock({cursor, blockUsed}, blockFormat, keys);

@@ -6,6 +6,7 @@
 #include "Document/Text/SectionBreaks.h"
 #include "Document/Text/TextAttributes.h"
 
+#include <QSet>
 #include <QTextDocument>
 #include <QTextFrame>
 
@@ -59,12 +60,15 @@ RichDocument Converter::assemble()
     if (m_previous) {
         // Only what the text could not show comes from the opened model;
         // what the user deleted stays deleted.
-        const QStringList unplacedNotes = unplacedFootnoteIds(m_document);
+        // Sets: a made-up file may leave thousands unplaced.
+        const QStringList notesList = unplacedFootnoteIds(m_document);
+        const QSet<QString> unplacedNotes(notesList.cbegin(), notesList.cend());
         for (const auto& [id, paragraphs] : m_previous->footnotes) {
             if (unplacedNotes.contains(QString::fromStdString(id)))
                 document.footnotes.try_emplace(id, paragraphs);
         }
-        const QStringList unplacedComments = unplacedCommentIds(m_document);
+        const QStringList commentsList = unplacedCommentIds(m_document);
+        const QSet<QString> unplacedComments(commentsList.cbegin(), commentsList.cend());
         for (const DocumentComment& comment : m_previous->comments) {
             if (unplacedComments.contains(QString::fromStdString(comment.id)))
                 comments.push_back(comment);

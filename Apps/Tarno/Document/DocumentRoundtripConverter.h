@@ -59,6 +59,8 @@ private:
     // `headingFromLooks` whether its heading level came from its runs' looks.
     Paragraph convertParagraph(const QTextBlock& block, int* shownNumber = nullptr,
                                bool* headingFromLooks = nullptr);
+    std::vector<std::string> readCommentAnchors(const QTextCharFormat& format, Paragraph& paragraph,
+                                                std::vector<std::string>* covered);
     void readRuns(const QTextBlock& block, Paragraph& paragraph, const std::optional<std::string>& background,
                   bool& headingFromLooks);
 

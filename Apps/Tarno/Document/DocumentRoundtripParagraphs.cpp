@@ -1,5 +1,6 @@
 #include "Document/DocumentRoundtripConverter.h"
 
+#include "Document/Text/BorderLineNames.h"
 #include "Document/Text/ColorHex.h"
 #include "Document/Text/ListMarkers.h"
 #include "Document/Text/ParagraphSpacing.h"
@@ -44,11 +45,16 @@ QStringList nonEmptyPieces(const QString& value)
 }
 
 void readBorder(const std::optional<QString>& value, std::optional<std::string>& color,
-                std::optional<int>& size, std::optional<int>* space = nullptr)
+                std::optional<int>& size, BorderLine::Style& line, std::optional<int>* space = nullptr)
 {
     if (!value)
         return;
-    const QStringList pieces = nonEmptyPieces(*value);
+    QStringList pieces = nonEmptyPieces(*value);
+    line = BorderLine::Style::solid;
+    if (const auto named = pieces.size() > 2 ? borderLineFromName(pieces.back()) : std::nullopt) {
+        line = *named;
+        pieces.removeLast();
+    }
     if (pieces.size() != 2 && !(space && pieces.size() == 3))
         return;
     color = stdString(pieces[0]);
@@ -302,13 +308,13 @@ Paragraph Converter::convertParagraph(const QTextBlock& block, int* shownNumber,
         paragraphBackground = style.backgroundColor;
     }
     readBorder(paragraphString(block, TextKeys::tarnoTopBorder), style.topBorderColor, style.topBorderSize,
-               &style.topBorderSpace);
-    readBorder(paragraphString(block, TextKeys::tarnoLeftBorder), style.leftBorderColor,
-               style.leftBorderSize);
+               style.topBorderStyle, &style.topBorderSpace);
+    readBorder(paragraphString(block, TextKeys::tarnoLeftBorder), style.leftBorderColor, style.leftBorderSize,
+               style.leftBorderStyle);
     readBorder(paragraphString(block, TextKeys::tarnoBottomBorder), style.bottomBorderColor,
-               style.bottomBorderSize, &style.bottomBorderSpace);
+               style.bottomBorderSize, style.bottomBorderStyle, &style.bottomBorderSpace);
     readBorder(paragraphString(block, TextKeys::tarnoRightBorder), style.rightBorderColor,
-               style.rightBorderSize);
+               style.rightBorderSize, style.rightBorderStyle);
     if (auto language = paragraphString(block, TextKeys::tarnoCodeLanguage))
         style.codeLanguage = stdString(*language);
     if (auto list = paragraphString(block, TextKeys::tarnoListType)) {
@@ -335,6 +341,12 @@ Paragraph Converter::convertParagraph(const QTextBlock& block, int* shownNumber,
     }
 
     readBlockFormat(block.blockFormat(), style, paragraphBackground);
+    // What the paragraph shows, also where the editor took its direction
+    // from its text.
+    if (block.textDirection() == Qt::RightToLeft) {
+        style.isRightToLeft = true;
+        std::swap(style.indent, style.indentRight);
+    }
 
     if (block.length() <= 1) {
         // An empty paragraph keeps its paragraph properties (a bordered

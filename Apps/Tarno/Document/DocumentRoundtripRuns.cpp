@@ -3,6 +3,7 @@
 #include "Document/Text/Attachments.h"
 #include "Document/Text/ColorHex.h"
 #include "Document/Text/DocumentFonts.h"
+#include "Document/Text/FieldSpans.h"
 #include "Document/Text/ParagraphStyleCatalog.h"
 #include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextColors.h"
@@ -74,6 +75,11 @@ CharacterStyle characterStyle(const QTextCharFormat& format,
         format.verticalAlignment() == QTextCharFormat::AlignSuperScript || format.baselineOffset() > 0;
     style.isSubscript =
         format.verticalAlignment() == QTextCharFormat::AlignSubScript || format.baselineOffset() < 0;
+    style.isRightToLeft = boolValue(format, TextKeys::rightToLeftRun);
+    if (const auto fields = stringValue(format, TextKeys::fieldSpans))
+        style.fields = fieldSpansFrom(*fields);
+    if (const auto names = stringValue(format, TextKeys::bookmarkNames))
+        style.bookmarks = bookmarkNamesFrom(*names);
     if (isLink)
         style.hyperlinkURL = stdString(format.anchorHref());
     return style;
@@ -173,16 +179,55 @@ std::optional<ImageRun> pictureRun(const QTextDocument& document, const QTextCha
     return ImageRun::withData(Bytes(png.begin(), png.end()), width, height);
 }
 
+// The place of a comment with no range: an empty run that names it.
+TextRun commentPlace(std::string id)
+{
+    TextRun place;
+    place.style.commentIds.push_back(std::move(id));
+    return place;
+}
+
 } // namespace
+
+// The comments a character holds with no range of their own: those before
+// it go into `paragraph` as empty runs at once, those after it are handed
+// back for after the character's run; the ids of those laid over it are
+// added to `covered`, when there is one to take them.
+std::vector<std::string> Converter::readCommentAnchors(const QTextCharFormat& format, Paragraph& paragraph,
+                                                       std::vector<std::string>* covered)
+{
+    std::vector<std::string> anchorsAfter;
+    for (const CommentAtCharacter& comment : commentsAtCharacter(format)) {
+        std::string id = stdString(commentIdOf(comment.mark));
+        if (comment.place == CommentAtCharacter::Place::covers) {
+            if (covered)
+                covered->push_back(std::move(id));
+        } else if (!m_anchoredCommentIds.insert(id).second) {
+            continue; // one place only, where the text first holds it
+        } else if (comment.place == CommentAtCharacter::Place::after) {
+            anchorsAfter.push_back(std::move(id));
+        } else {
+            paragraph.runs.emplace_back(commentPlace(std::move(id)));
+        }
+    }
+    return anchorsAfter;
+}
 
 void Converter::readRuns(const QTextBlock& block, Paragraph& paragraph,
                          const std::optional<std::string>& background, bool& headingFromLooks)
 {
+    const auto placeAfter = [&paragraph](std::vector<std::string>& ids) {
+        for (std::string& id : ids)
+            paragraph.runs.emplace_back(commentPlace(std::move(id)));
+    };
     HeadingEvidence heading;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         const QTextCharFormat format = fragment.charFormat();
+        // A picture or a note's number may hold the place of a comment with
+        // no range, as the character next to it at a paragraph's end.
         if (format.isImageFormat() || format.objectType() != QTextFormat::NoObject) {
+            std::vector<std::string> after = readCommentAnchors(format, paragraph, nullptr);
             // One object per replacement character.
             for (int i = 0; i < fragment.length(); ++i) {
                 if (isHorizontalRule(format)) {
@@ -192,38 +237,24 @@ void Converter::readRuns(const QTextBlock& block, Paragraph& paragraph,
                     paragraph.runs.emplace_back(std::move(*picture));
                 }
             }
+            placeAfter(after);
             continue;
         }
-        if (const auto number = intValue(format, TextKeys::footnoteId)) {
-            const std::string id = std::to_string(*number);
-            paragraph.runs.emplace_back(FootnoteReference{id});
-            m_footnotes[id] = stdString(stringValue(format, TextKeys::footnoteText).value_or(QString()));
-            continue;
-        }
-        if (const auto number = intValue(format, TextKeys::endnoteId)) {
-            const std::string id = std::to_string(*number);
-            paragraph.runs.emplace_back(FootnoteReference{id, true});
-            m_endnotes[id] = stdString(stringValue(format, TextKeys::endnoteText).value_or(QString()));
+        const auto footnote = intValue(format, TextKeys::footnoteId);
+        const auto endnote = footnote ? std::nullopt : intValue(format, TextKeys::endnoteId);
+        if (footnote || endnote) {
+            std::vector<std::string> after = readCommentAnchors(format, paragraph, nullptr);
+            const std::string id = std::to_string(footnote ? *footnote : *endnote);
+            paragraph.runs.emplace_back(FootnoteReference{id, !footnote});
+            (footnote ? m_footnotes : m_endnotes)[id] =
+                stdString(stringValue(format, footnote ? TextKeys::footnoteText : TextKeys::endnoteText)
+                              .value_or(QString()));
+            placeAfter(after);
             continue;
         }
         heading.add(format, fragment.text());
         CharacterStyle style = characterStyle(format, background);
-        std::vector<std::string> anchorsAfter;
-        for (const CommentAtCharacter& comment : commentsAtCharacter(format)) {
-            std::string id = stdString(commentIdOf(comment.mark));
-            if (comment.place == CommentAtCharacter::Place::covers) {
-                style.commentIds.push_back(std::move(id));
-            } else if (!m_anchoredCommentIds.insert(id).second) {
-                continue; // one place only, where the text first holds it
-            } else if (comment.place == CommentAtCharacter::Place::after) {
-                anchorsAfter.push_back(std::move(id));
-            } else {
-                // A comment with no range: an empty run at its place.
-                TextRun anchor;
-                anchor.style.commentIds.push_back(std::move(id));
-                paragraph.runs.emplace_back(std::move(anchor));
-            }
-        }
+        std::vector<std::string> anchorsAfter = readCommentAnchors(format, paragraph, &style.commentIds);
         // A line separator is the model's line break.
         const QStringList lines = fragment.text().split(QChar::LineSeparator);
         for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -232,11 +263,7 @@ void Converter::readRuns(const QTextBlock& block, Paragraph& paragraph,
             if (!lines[i].isEmpty() || lines.size() == 1)
                 paragraph.runs.emplace_back(TextRun{stdString(lines[i]), style});
         }
-        for (std::string& id : anchorsAfter) {
-            TextRun anchor;
-            anchor.style.commentIds.push_back(std::move(id));
-            paragraph.runs.emplace_back(std::move(anchor));
-        }
+        placeAfter(anchorsAfter);
     }
     heading.apply(paragraph.style, headingFromLooks);
 }

@@ -111,6 +111,10 @@ DocTable Converter::convertTable(const QTextTable& table)
     if (format.width().type() == QTextLength::FixedLength && format.width().rawValue() > 0) {
         result.width = format.width().rawValue();
         result.indent = format.leftMargin();
+        if (format.alignment() & Qt::AlignHCenter)
+            result.alignment = DocTable::Alignment::center;
+        else if (format.alignment() & Qt::AlignRight)
+            result.alignment = DocTable::Alignment::right;
         for (const QTextLength& length : constraints) {
             if (length.type() != QTextLength::FixedLength) {
                 result.gridColumns.clear();

@@ -9,6 +9,7 @@
 #include "Platform/RtfReader.h"
 #include "Platform/RtfWriter.h"
 #include "TarnoEngine/EngineAttributeKeys.h"
+#include "TarnoEngine/ZoneFieldTokens.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -150,6 +151,15 @@ std::optional<RtfList> listOf(const QTextBlock& block)
     return list;
 }
 
+bool holdsRule(const QTextBlock& block)
+{
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        if (isHorizontalRule(it.fragment().charFormat()))
+            return true;
+    }
+    return false;
+}
+
 RtfParagraphExtras paragraphExtras(const QTextBlock& block)
 {
     RtfParagraphExtras extras;
@@ -160,7 +170,79 @@ RtfParagraphExtras paragraphExtras(const QTextBlock& block)
     extras.bottom = borderOf(block, TextKeys::tarnoBottomBorder, defaultBottomBorderSize);
     extras.right = borderOf(block, TextKeys::tarnoRightBorder, defaultRightBorderSize);
     extras.list = listOf(block);
+    // A rule has no RTF form of its own: it is the line under its
+    // paragraph, as the other formats keep it.
+    if (!extras.bottom && holdsRule(block))
+        extras.bottom = RtfBorder{QColor(0x99, 0x99, 0x99), defaultBottomBorderSize / eighthsPerPoint};
     return extras;
+}
+
+RtfRunExtras runExtras(const QTextCharFormat& format)
+{
+    RtfRunExtras extras{{}, {}, withoutCommentMarks(format)};
+    if (hasValue(format, TextKeys::footnoteId))
+        extras.note = RtfNote{stringValue(format, TextKeys::footnoteText).value_or(QString()), false,
+                              intValue(format, TextKeys::footnoteId).value_or(1)};
+    else if (hasValue(format, TextKeys::endnoteId))
+        extras.note = RtfNote{stringValue(format, TextKeys::endnoteText).value_or(QString()), true,
+                              intValue(format, TextKeys::endnoteId).value_or(1)};
+    for (const CommentAtCharacter& at : commentsAtCharacter(format)) {
+        const CommentMark& mark = at.mark;
+        const QDateTime date = QDateTime::fromString(mark.date, Qt::ISODate);
+        const auto place = at.place == CommentAtCharacter::Place::before  ? RtfCommentAt::Place::before
+                           : at.place == CommentAtCharacter::Place::after ? RtfCommentAt::Place::after
+                                                                          : RtfCommentAt::Place::covers;
+        extras.comments.push_back({mark.id.isEmpty() ? mark.author + QLatin1Char('\n') + mark.text : mark.id,
+                                   RtfComment{mark.text, mark.author, mark.initials, date}, place});
+    }
+    return extras;
+}
+
+void layComment(QTextDocument& text, int from, int to, const RtfComment& comment)
+{
+    const CommentMark mark{comment.text, newNoteId(), comment.author,
+                           comment.date.isValid() ? comment.date.toUTC().toString(Qt::ISODate) : QString(),
+                           comment.initials};
+    layComments(text, {CommentPlacement{mark, from, to, from == to}});
+}
+
+std::optional<QString> fieldToken(const QString& instruction)
+{
+    const std::optional<std::string_view> token = zoneFieldToken(instruction.toStdString());
+    if (!token)
+        return std::nullopt;
+    return QString::fromUtf8(token->data(), qsizetype(token->size()));
+}
+
+// Header and footer text with its tokens as the fields other programs
+// compute; the result each shows until then is the first page's.
+std::vector<RtfTextPiece> zoneFields(const QString& text)
+{
+    if (!text.contains(QLatin1Char('{')))
+        return {{text, {}}};
+    const std::string utf8 = text.toStdString();
+    std::vector<RtfTextPiece> pieces;
+    for (const ZoneTextPiece& piece : splitZoneFields(utf8)) {
+        if (!piece.field) {
+            pieces.push_back({QString::fromUtf8(piece.text.data(), qsizetype(piece.text.size())), {}});
+            continue;
+        }
+        switch (*piece.field) {
+        case ZoneField::page:
+            pieces.push_back({QStringLiteral("1"), QStringLiteral("PAGE")});
+            break;
+        case ZoneField::pageCount:
+            pieces.push_back({QStringLiteral("1"), QStringLiteral("NUMPAGES")});
+            break;
+        case ZoneField::date:
+            pieces.push_back({QString(), QStringLiteral("DATE")});
+            break;
+        case ZoneField::time:
+            pieces.push_back({QString(), QStringLiteral("TIME")});
+            break;
+        }
+    }
+    return pieces;
 }
 
 // The paragraph's keys from what RTF says of it; returns its list marker
@@ -209,21 +291,22 @@ QString applyParagraphExtras(const RtfParagraphExtras& extras, QTextBlockFormat&
 std::unique_ptr<QTextDocument> readRtfText(const QByteArray& rtf, RtfZones* zones)
 {
     auto text = std::make_unique<QTextDocument>();
-    RtfReader::read(
-        rtf, *text,
-        [](QTextDocument&, const RtfPicture& picture) {
-            const ImageRun run = ImageRun::withData(Bytes(picture.data.begin(), picture.data.end()),
-                                                    picture.size.width(), picture.size.height());
-            return lazyImageFormat(run, picture.size);
-        },
-        applyParagraphExtras,
-        [](const QTextCharFormat& base, const RtfNote& note) {
-            return note.endnote
-                       ? std::pair{toRoman(note.number), endnoteMarkerFormat(base, note.number, note.text)}
-                       : std::pair{QString::number(note.number),
-                                   footnoteMarkerFormat(base, note.number, note.text)};
-        },
-        zones);
+    RtfReadHooks hooks;
+    hooks.pictures = [](QTextDocument&, const RtfPicture& picture) {
+        const ImageRun run = ImageRun::withData(Bytes(picture.data.begin(), picture.data.end()),
+                                                picture.size.width(), picture.size.height());
+        return lazyImageFormat(run, picture.size);
+    };
+    hooks.paragraphs = applyParagraphExtras;
+    hooks.notes = [](const QTextCharFormat& base, const RtfNote& note) {
+        return note.endnote
+                   ? std::pair{toRoman(note.number), endnoteMarkerFormat(base, note.number, note.text)}
+                   : std::pair{QString::number(note.number),
+                               footnoteMarkerFormat(base, note.number, note.text)};
+    };
+    hooks.fields = fieldToken;
+    hooks.comments = layComment;
+    RtfReader::read(rtf, *text, hooks, zones);
     if (zones) {
         for (const auto& zone : zones->texts) {
             if (zone) {
@@ -238,26 +321,39 @@ std::unique_ptr<QTextDocument> readRtfText(const QByteArray& rtf, RtfZones* zone
     return text;
 }
 
-QByteArray writeRtfText(const QTextDocument& text)
+QByteArray writeRtfText(const QTextDocument& text, const HeaderFooterTexts& zones,
+                        const std::optional<PageSetup>& page)
 {
-    return RtfWriter::write(
-        text,
-        [](const QTextDocument&, const QTextCharFormat& format) -> std::optional<RtfPicture> {
-            if (!isPicture(format))
-                return std::nullopt;
-            const std::optional<ImageRun> run = imageRunOf(format);
-            if (!run)
-                return std::nullopt;
-            const std::shared_ptr<const Bytes> data = run->resolveImageData();
-            if (!data || data->empty())
-                return std::nullopt;
-            QSizeF size = objectSize(format);
-            if (size.isEmpty())
-                size = QSizeF(run->width, run->height);
-            return RtfPicture{
-                QByteArray(reinterpret_cast<const char*>(data->data()), qsizetype(data->size())), size};
-        },
-        paragraphExtras);
+    RtfPages pages;
+    if (page)
+        pages.page =
+            RtfPageSetup{page->width,      page->height,      page->marginTop,      page->marginBottom,
+                         page->marginLeft, page->marginRight, page->headerDistance, page->footerDistance};
+    for (const HeaderFooterZone zone : allHeaderFooterZones)
+        pages.zones[zoneIndex(zone)] = zones[zone].get();
+    pages.titlePage = zones.differentFirstPage;
+    pages.facingPages = zones.oddEvenHeaders;
+    RtfWriteHooks hooks;
+    hooks.paragraphs = paragraphExtras;
+    hooks.runs = runExtras;
+    hooks.fields = zoneFields;
+    hooks.pictures = [](const QTextDocument&, const QTextCharFormat& format) -> std::optional<RtfPicture> {
+        if (!isPicture(format))
+            return std::nullopt;
+        const std::optional<ImageRun> run = imageRunOf(format);
+        if (!run)
+            return std::nullopt;
+        // RTF holds one picture: the one drawn here.
+        const std::shared_ptr<const Bytes> data = shownImageData(*run);
+        if (!data || data->empty())
+            return std::nullopt;
+        QSizeF size = objectSize(format);
+        if (size.isEmpty())
+            size = QSizeF(run->width, run->height);
+        return RtfPicture{QByteArray(reinterpret_cast<const char*>(data->data()), qsizetype(data->size())),
+                          size};
+    };
+    return RtfWriter::write(text, hooks, pages);
 }
 
 std::optional<PageSetup> rtfPageSetup(const QByteArray& rtf)

@@ -24,16 +24,18 @@ QString fileFailureText(int errorNumber, FileAccess access, const QString& fileN
         return QStringLiteral("\u201c%1\u201d is a folder.").arg(fileName);
     case EACCES:
     case EPERM:
-    case EROFS:
         return reading ? QStringLiteral("You don't have permission to open the file.")
                        : QStringLiteral("You don't have permission to save the file in this folder.");
+    case EROFS:
+        return reading ? QStringLiteral("You don't have permission to open the file.")
+                       : QStringLiteral("The disk is read-only, so the file can't be saved on it.");
     case ENOSPC:
     case EDQUOT:
         return QStringLiteral("There isn't enough space on the disk to save the file.");
     default:
         return (reading ? QStringLiteral("The file couldn't be read: ")
                         : QStringLiteral("The file couldn't be saved: ")) +
-               systemText;
+               (systemText.isEmpty() ? qt_error_string(errorNumber) : systemText);
     }
 }
 

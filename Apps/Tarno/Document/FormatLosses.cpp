@@ -346,7 +346,7 @@ unsigned lostBy(const ContentType& type)
         return zones | comments | looksBeyondMarkdown | mergedCells | nestedTables;
     // Word 97-2004 is written through RTF.
     if (type == ContentType::rtf() || type == ContentType::doc())
-        return zones | footnotes | comments | nestedTables | rules | formulas;
+        return nestedTables | formulas;
     return 0;
 }
 

@@ -23,8 +23,8 @@ struct TarnoDocument;
 //   Markdown writes (emphasis, links, code, named styles, lists, quotes,
 //   callouts, tables, pictures, notes, formulas, rules) is kept, and so is
 //   the look its reader gives these back;
-// - RTF and Word 97-2004 (written through RTF): a header or footer, a note,
-//   a comment, a table in a table, a horizontal rule, a formula.
+// - RTF and Word 97-2004 (written through RTF): a table in a table, a
+//   formula.
 // False for every other type.
 bool savingLosesContent(const TarnoDocument& document, const ContentType& type);
 

@@ -87,8 +87,8 @@ const QHash<QString, QVariant>& declaredDefaults()
         {K::defaultParagraphSpacing, 8.0},
         {K::showHeaderDefault, false},
         {K::showFooterDefault, false},
-        {K::defaultHeaderHeight, 36.0},
-        {K::defaultFooterHeight, 36.0},
+        {K::defaultHeaderHeight, 50.0},
+        {K::defaultFooterHeight, 50.0},
         {K::defaultPageSize, QStringLiteral("A4")},
         {K::defaultOrientation, QStringLiteral("Portrait")},
         {K::defaultMarginPreset, QStringLiteral("Normal")},
@@ -241,11 +241,11 @@ bool Preferences::showFooterDefault() const
 }
 double Preferences::defaultHeaderHeight() const
 {
-    return numberValue(K::defaultHeaderHeight, 36);
+    return numberValue(K::defaultHeaderHeight, 50);
 }
 double Preferences::defaultFooterHeight() const
 {
-    return numberValue(K::defaultFooterHeight, 36);
+    return numberValue(K::defaultFooterHeight, 50);
 }
 QString Preferences::defaultPageSize() const
 {

@@ -13,18 +13,22 @@
 #include "Document/Text/Attachments.h"
 #include "Document/Text/CanonicalText.h"
 #include "Document/Text/DisplayOnlyText.h"
+#include "Document/Text/TextAttributes.h"
 #include "Platform/ActivityLabel.h"
 #include "Platform/ContentType.h"
 #include "Platform/WordDocumentConverter.h"
 #include "TarnoEngine/DocxParser.h"
 #include "TarnoEngine/ODTWriter.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
 
 #include <cerrno>
+
+#include <unistd.h>
 
 namespace tarno {
 
@@ -96,7 +100,7 @@ Bytes write(const SaveSource& source, const ContentType& type)
     const QTextDocument& text = [&]() -> const QTextDocument& {
         if (!hasDisplayOnlyText(source.text))
             return source.text;
-        withoutDisplayOnly.reset(source.text.clone());
+        withoutDisplayOnly = cloneWithUnplacedNotes(source.text);
         removeDisplayOnly(*withoutDisplayOnly);
         return *withoutDisplayOnly;
     }();
@@ -118,9 +122,9 @@ Bytes write(const SaveSource& source, const ContentType& type)
     if (type == ContentType::odt())
         return ODTWriter::writeToData(converted());
     if (type == ContentType::doc())
-        return bytesOf(WordDocumentConverter().rtfToDoc(writeRtfText(text)));
+        return bytesOf(WordDocumentConverter().rtfToDoc(writeRtfText(text, source.zones, source.page)));
     if (type == ContentType::rtf())
-        return bytesOf(writeRtfText(text));
+        return bytesOf(writeRtfText(text, source.zones, source.page));
     if (type == ContentType::markdown())
         return bytesOf(MarkdownWriter::writeToData(text));
 
@@ -146,7 +150,7 @@ DocumentSnapshot TarnoDocument::snapshot() const
 {
     finishLoading();
     DocumentSnapshot copy;
-    copy.m_text = std::shared_ptr<const QTextDocument>(attributedText->clone());
+    copy.m_text = cloneWithUnplacedNotes(*attributedText);
     copy.m_richDocument = richDocument;
     copy.m_bodyInOriginal = m_bodyInOriginal;
     copy.m_modelFromFile = m_modelFromFile;
@@ -189,7 +193,7 @@ void DocumentSnapshot::writeFile(const QString& path, const ContentType& content
     }
     std::unique_ptr<QTextDocument> withoutDisplayOnly;
     if (hasDisplayOnlyText(*m_text)) {
-        withoutDisplayOnly.reset(m_text->clone());
+        withoutDisplayOnly = cloneWithUnplacedNotes(*m_text);
         removeDisplayOnly(*withoutDisplayOnly);
     }
     MarkdownPictureSink pictures(markdownPictureFolderName(path));
@@ -205,16 +209,37 @@ void writeFileAtomically(const QString& path, const Bytes& data)
         return std::runtime_error(
             fileFailureText(errorNumber, FileAccess::writing, name, systemText).toStdString());
     };
-    if (QFileInfo(path).isDir())
+    const QFileInfo info(path);
+    if (info.isDir())
         throw failed(EISDIR, QString());
+    // QSaveFile refuses a file it may not write with a sentence of its own,
+    // which hides whether the file or the whole disk is read-only.
+    if (info.exists() && ::access(QFile::encodeName(path).constData(), W_OK) != 0) {
+        const int accessError = errno;
+        throw failed(accessError, QString());
+    }
     QSaveFile file(path);
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
-        throw failed(errno, file.errorString());
+    // Unbuffered, every byte reaches the system in the write below, where a
+    // failure leaves its error number; buffered, the last of them would go
+    // out only inside commit(), whose clean-up may change that number.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        const int openError = errno;
+        throw failed(openError, file.errorString());
+    }
     const qint64 written = file.write(reinterpret_cast<const char*>(data.data()), qint64(data.size()));
+    if (written != qint64(data.size())) {
+        // A write cut short by a full disk reports no error of the file's
+        // own, only the system's error number.
+        const int writeError = errno;
+        throw failed(writeError, file.error() == QFileDevice::NoError ? QString() : file.errorString());
+    }
     // Without commit() the new file is removed and the old one stays.
-    if (written != qint64(data.size()) || !file.commit())
-        throw failed(errno, file.errorString());
+    errno = 0;
+    if (!file.commit()) {
+        const int commitError = errno;
+        throw failed(commitError, file.errorString());
+    }
 }
 
 } // namespace tarno

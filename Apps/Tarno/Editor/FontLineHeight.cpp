@@ -116,4 +116,16 @@ qreal spacedLineHeight(qreal single, const QTextBlockFormat& format)
     }
 }
 
+qreal spacedLineDrop(qreal single, qreal height, const QTextBlockFormat& format)
+{
+    switch (format.lineHeightType()) {
+    case QTextBlockFormat::FixedHeight:
+        return format.lineHeight() > 0 ? 0.8 * (height - single) : 0;
+    case QTextBlockFormat::MinimumHeight:
+        return std::max<qreal>(0, height - single);
+    default:
+        return 0;
+    }
+}
+
 } // namespace tarno

@@ -24,4 +24,10 @@ qreal singleLineExtra(const QFont& font);
 // a minimum holds it up, a distance adds to it.
 qreal spacedLineHeight(qreal single, const QTextBlockFormat& format);
 
+// How far below the top of such a line its text stands: a minimum's extra
+// height goes above the text, four fifths of an exact height's difference
+// from the single one too (so a line set smaller than its font rises), and
+// proportional spacing adds below it.
+qreal spacedLineDrop(qreal single, qreal height, const QTextBlockFormat& format);
+
 } // namespace tarno

@@ -99,6 +99,39 @@ QRectF printFooterRect(const QRectF& page, const PageGeometry& geometry, const P
     return footerRect(page, geometry, decorations, printInset, decorations.footerHeight);
 }
 
+namespace {
+
+// The band and, unless it is placed by a file's distance already, the band
+// as if it were not; `rect` gives one of the two for the decorations.
+QRectF clickRect(const QRectF& page, const PageGeometry& geometry, const PageDecorations& decorations,
+                 bool header)
+{
+    const auto rect = header ? screenHeaderRect : screenFooterRect;
+    const QRectF band = rect(page, geometry, decorations);
+    if (!(header ? decorations.headerDistance : decorations.footerDistance))
+        return band;
+    PageDecorations inset = decorations;
+    (header ? inset.headerDistance : inset.footerDistance).reset();
+    const QRectF reach = rect(page, geometry, inset);
+    if (band.isEmpty())
+        return reach;
+    return reach.isEmpty() ? band : band.united(reach);
+}
+
+} // namespace
+
+QRectF screenHeaderClickRect(const QRectF& page, const PageGeometry& geometry,
+                             const PageDecorations& decorations)
+{
+    return clickRect(page, geometry, decorations, true);
+}
+
+QRectF screenFooterClickRect(const QRectF& page, const PageGeometry& geometry,
+                             const PageDecorations& decorations)
+{
+    return clickRect(page, geometry, decorations, false);
+}
+
 PageGeometry bodyGeometry(const PageGeometry& asked, const PageDecorations& decorations)
 {
     PageGeometry body = asked;

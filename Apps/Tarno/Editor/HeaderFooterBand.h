@@ -50,6 +50,15 @@ QRectF screenFooterRect(const QRectF& page, const PageGeometry& geometry, const 
 QRectF printHeaderRect(const QRectF& page, const PageGeometry& geometry, const PageDecorations& decorations);
 QRectF printFooterRect(const QRectF& page, const PageGeometry& geometry, const PageDecorations& decorations);
 
+// Where a click opens a page's header or footer zone on screen: its band,
+// and wherever a file's distance placed the band, also the whole height a
+// band placed by its inset has (as high as asked, short of the text area),
+// so that a zone is reached at the paper's edge and whatever the margins.
+QRectF screenHeaderClickRect(const QRectF& page, const PageGeometry& geometry,
+                             const PageDecorations& decorations);
+QRectF screenFooterClickRect(const QRectF& page, const PageGeometry& geometry,
+                             const PageDecorations& decorations);
+
 // The page of `asked` with its text area moved clear of the bands: the
 // body starts below the header's text and ends above the footer's where
 // those reach past the margins.

@@ -214,7 +214,10 @@ void addSpellingItems(QMenu& menu, PageTextItem& item, int index)
     if (!found) {
         return;
     }
-    const auto [start, length] = *found;
+    // Named, not bound: lambdas below capture them, which clang 14 (the
+    // fuzzing compiler) refuses for structured bindings.
+    const int start = found->first;
+    const int length = found->second;
     const QString word = block.text().mid(start - block.position(), length);
     const QPointer<PageTextItem> target(&item);
     const QPointer<SpellingOverlay> marks(overlay);

@@ -3,6 +3,7 @@
 #include "Document/Text/NoteMarks.h"
 #include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextColors.h"
+#include "Editor/CaretHistory.h"
 #include "Editor/LinkOpening.h"
 #include "Editor/PagedLayout.h"
 #include "Editor/PasteHandling.h"
@@ -26,6 +27,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <limits>
 
 namespace tarno {
 
@@ -82,14 +84,31 @@ PageTextItem::PageTextItem(QTextDocument* document, PagedLayout* layout, QGraphi
     // Without this the item is asked to paint its whole bounding rectangle,
     // every page, on each repaint.
     setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
+    m_caretHistory = new CaretHistory(document, this);
     m_pictures = new PictureSelection(this, layout);
     // The editing control asks its item to show the caret after every move;
-    // route that request through autoScrollAllowed().
+    // route that request through autoScrollAllowed(). It keeps its own
+    // signals private: its moves of the caret are heard from it directly.
     for (QObject* child : children()) {
         if (child->inherits("QWidgetTextControl")) {
             disconnect(child, SIGNAL(visibilityRequest(QRectF)), this, nullptr);
             connect(child, SIGNAL(visibilityRequest(QRectF)), this, SLOT(showRequested(QRectF)));
+            connect(child, SIGNAL(cursorPositionChanged()), this, SLOT(caretChanged()));
+            connect(child, SIGNAL(selectionChanged()), this, SLOT(caretChanged()));
         }
+    }
+}
+
+void PageTextItem::caretChanged()
+{
+    const QTextCursor caret = textCursor();
+    m_caretHistory->note(caret);
+    // The picked picture's frame and handle belong to the caret beside it;
+    // once the caret goes elsewhere they would only hide the text.
+    const int picture = m_pictures->selectedPosition();
+    if (picture >= 0 && !m_pictures->isResizing() && caret.position() != picture &&
+        caret.position() != picture + 1) {
+        m_pictures->clear();
     }
 }
 
@@ -244,26 +263,40 @@ void PageTextItem::movePage(int direction, bool keepAnchor)
 
 void PageTextItem::stepHistory(bool forward)
 {
-    // Where Qt puts the caret after some steps (a table's columns, a
-    // picture's size) is the start of the text: the caret goes after the
-    // last text the step changed instead, as it does after typing.
     finishLoading();
     QTextDocument* text = document();
+    int changedFrom = std::numeric_limits<int>::max();
     int changedEnd = -1;
-    const QMetaObject::Connection watch =
-        connect(text, &QTextDocument::contentsChange, this, [&changedEnd](int position, int, int added) {
-            changedEnd = std::max(changedEnd, position + added);
-        });
+    const QMetaObject::Connection watch = connect(text, &QTextDocument::contentsChange, this,
+                                                  [&changedFrom, &changedEnd](int position, int, int added) {
+                                                      changedFrom = std::min(changedFrom, position);
+                                                      changedEnd = std::max(changedEnd, position + added);
+                                                  });
     QTextCursor cursor = textCursor();
+    m_caretHistory->setPaused(true);
     if (forward) {
         text->redo(&cursor);
     } else {
         text->undo(&cursor);
     }
+    m_caretHistory->setPaused(false);
     disconnect(watch);
     if (changedEnd >= 0) {
+        // Where the user had the caret at the state the step returns to,
+        // when that is in the text the step changed (the cell of a column
+        // put back, the word a style came off); else after the last text
+        // the step changed, as after typing. Qt's own choice is where the
+        // step's last command ended: the start of the text after some
+        // steps, a table's last cell after others.
         const int last = std::max(0, text->characterCount() - 1);
-        cursor.setPosition(std::clamp(changedEnd, 0, last));
+        if (const std::optional<CaretHistory::Caret> had =
+                m_caretHistory->caretWithin(changedFrom, changedEnd);
+            had && had->anchor <= last && had->position <= last) {
+            cursor.setPosition(had->anchor);
+            cursor.setPosition(had->position, QTextCursor::KeepAnchor);
+        } else {
+            cursor.setPosition(std::clamp(changedEnd, 0, last));
+        }
     }
     setTextCursor(cursor);
     ensureVisible(m_layout->caretRect(cursor.position()), 0, 24);

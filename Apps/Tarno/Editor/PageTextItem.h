@@ -12,6 +12,7 @@
 
 namespace tarno {
 
+class CaretHistory;
 class PagedLayout;
 class PictureSelection;
 
@@ -117,6 +118,7 @@ protected:
 
 private slots:
     void showRequested(const QRectF& rect);
+    void caretChanged();
 
 private:
     void finishLoading();
@@ -141,6 +143,7 @@ private:
     TypingSubstitutions m_substitutions;
     bool m_edited = false;
     PictureSelection* m_pictures = nullptr; // a child object
+    CaretHistory* m_caretHistory = nullptr; // a child object
     PageMenuCommands m_menuCommands;
 };
 

@@ -11,8 +11,10 @@
 #include "Editor/SectionZoneTexts.h"
 #include "Editor/ZoneItem.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QGraphicsScene>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -29,7 +31,12 @@ PagedDocumentView::PagedDocumentView(QTextDocument* document, const PageGeometry
 {
     PagedViewAccessible::install();
     m_askedGeometry = geometry;
-    m_layout = qobject_cast<PagedLayout*>(document->documentLayout());
+    // Asking a text without a layout for its layout makes Qt's own and lays
+    // the text out with it, only for it to be replaced here: a page of
+    // nested tables costs that layout seconds.
+    const bool hasLayout =
+        document->findChild<QAbstractTextDocumentLayout*>(QString(), Qt::FindDirectChildrenOnly);
+    m_layout = hasLayout ? qobject_cast<PagedLayout*>(document->documentLayout()) : nullptr;
     if (!m_layout) {
         m_layout = new PagedLayout(document, geometry);
         // A layout starts without object handlers, and the first layout runs
@@ -64,6 +71,10 @@ PagedDocumentView::PagedDocumentView(QTextDocument* document, const PageGeometry
     m_commentNotes->setVisible(m_commentGutter);
 
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // A zoom keeps in place what the user works on (see setZoom), not the
+    // middle of the view, which may be empty paper.
+    setTransformationAnchor(QGraphicsView::NoAnchor);
+    setResizeAnchor(QGraphicsView::NoAnchor);
     setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
     setCacheMode(QGraphicsView::CacheNone);
@@ -79,6 +90,8 @@ PagedDocumentView::PagedDocumentView(QTextDocument* document, const PageGeometry
     m_findIndicatorTimer.setSingleShot(true);
     connect(&m_findIndicatorTimer, &QTimer::timeout, this, &PagedDocumentView::clearFindIndicator);
     setZoom(1.0);
+    // A new view shows the top of the first page with the gap above it.
+    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
 }
 
 PagedDocumentView::~PagedDocumentView()
@@ -275,14 +288,35 @@ void PagedDocumentView::setZoom(qreal zoom)
     zoom = std::clamp(zoom, minimumZoom, maximumZoom);
     const bool changed = zoom != m_zoom;
     m_zoom = zoom;
+    const ZoomAnchor anchor = zoomAnchor();
     // One point is one logical pixel, in the page as in the window's chrome
     // and sizes: at 100% the page is as large as the platform's own
     // documents show it, and beside the inspector it fits the window.
     setTransform(QTransform::fromScale(zoom, zoom));
     updateSceneRect();
+    keepInPlace(anchor);
     if (changed) {
         emit zoomChanged(zoom);
     }
+}
+
+PagedDocumentView::ZoomAnchor PagedDocumentView::zoomAnchor() const
+{
+    const QRectF shown = mapToScene(viewport()->rect()).boundingRect();
+    const QRectF caret = caretSceneRect();
+    if (shown.intersects(caret)) {
+        return {caret.topLeft(), mapFromScene(caret.topLeft())};
+    }
+    return {shown.topLeft(), QPoint(0, 0)};
+}
+
+void PagedDocumentView::keepInPlace(const ZoomAnchor& anchor)
+{
+    const QPoint now = mapFromScene(anchor.scenePoint);
+    QScrollBar* across = horizontalScrollBar();
+    QScrollBar* down = verticalScrollBar();
+    across->setValue(across->value() + now.x() - anchor.viewPoint.x());
+    down->setValue(down->value() + now.y() - anchor.viewPoint.y());
 }
 
 int PagedDocumentView::pageCount() const
@@ -335,16 +369,33 @@ void PagedDocumentView::updateSceneRect()
     setSceneRect(QRectF(-left, -pageGap, width, height));
 }
 
+QRectF PagedDocumentView::caretSceneRect() const
+{
+    return m_item->mapRectToScene(m_layout->caretRect(m_item->textCursor().position()));
+}
+
 void PagedDocumentView::resizeEvent(QResizeEvent* event)
 {
     // A view showing the left edge of the pages keeps showing it as the
     // window narrows and the pages stop fitting.
     QScrollBar* across = horizontalScrollBar();
     const bool atLeft = across->value() <= across->minimum();
+    // The viewport has its new size already; what it showed before is the
+    // same corner at the old size.
+    const QSize grown = event->size() - event->oldSize();
+    const QRect before(QPoint(0, 0), viewport()->size() - grown);
+    const QRectF caret = caretSceneRect();
+    const bool caretWasShown =
+        event->oldSize().isValid() && before.intersects(mapFromScene(caret).boundingRect());
     QGraphicsView::resizeEvent(event);
     updateSceneRect();
     if (atLeft) {
         across->setValue(across->minimum());
+    }
+    // A window made smaller (leaving focus mode, say) keeps the caret in
+    // sight where it was in sight.
+    if (caretWasShown && !viewport()->rect().contains(mapFromScene(caret.center()))) {
+        ensureVisible(caret, caretMargin, caretMargin);
     }
 }
 
@@ -442,6 +493,18 @@ QRectF PagedDocumentView::footerRect(int page) const
                                               PagePainter::pageDecorations(*m_layout, m_decorations, page));
 }
 
+QRectF PagedDocumentView::headerClickRect(int page) const
+{
+    return HeaderFooterBand::screenHeaderClickRect(pageRect(page), m_layout->pageGeometry(page),
+                                                   PagePainter::pageDecorations(*m_layout, m_decorations, page));
+}
+
+QRectF PagedDocumentView::footerClickRect(int page) const
+{
+    return HeaderFooterBand::screenFooterClickRect(pageRect(page), m_layout->pageGeometry(page),
+                                                   PagePainter::pageDecorations(*m_layout, m_decorations, page));
+}
+
 bool PagedDocumentView::activateHeaderEditing(int page)
 {
     return activateZoneEditing(page, true);
@@ -465,6 +528,19 @@ bool PagedDocumentView::activateZoneEditing(int page, bool header)
         band.setTop(std::max(band.top(), band.bottom() - footerHeight));
     }
     ZoneItem* item = zoneItem(header ? headerZoneForPage(page) : footerZoneForPage(page));
+    const PageDecorations own = PagePainter::pageDecorations(*m_layout, m_decorations, page);
+    const std::optional<qreal> distance = header ? own.headerDistance : own.footerDistance;
+    const QRectF reach = header ? headerClickRect(page) : footerClickRect(page);
+    if (item && distance && !reach.isEmpty() && !(band.height() >= HeaderFooterBand::zoneFontPointSize)) {
+        // A file's distance that leaves no room for a line beside the text
+        // (narrow margins): the editor stands where the band's text will,
+        // a line high, and the text area moves clear of what is typed.
+        const qreal line = std::max<qreal>(item->document()->documentLayout()->documentSize().height(),
+                                           HeaderFooterBand::zoneFontPointSize);
+        const QRectF sheet = pageRect(page);
+        band = QRectF(reach.left(), header ? sheet.top() + *distance : sheet.bottom() - *distance - line,
+                      reach.width(), line);
+    }
     if (band.isEmpty() || !item || !editsDocumentZones(page)) {
         return false;
     }
@@ -531,11 +607,13 @@ void PagedDocumentView::mousePressEvent(QMouseEvent* event)
     }
     const int page = pageAt(point);
     if (page >= 0 && !m_layout->contentRect(page).contains(point)) {
-        if (m_decorations.showHeader && headerRect(page).contains(point) && activateHeaderEditing(page)) {
+        if (m_decorations.showHeader && headerClickRect(page).contains(point) &&
+            activateHeaderEditing(page)) {
             event->accept();
             return;
         }
-        if (m_decorations.showFooter && footerRect(page).contains(point) && activateFooterEditing(page)) {
+        if (m_decorations.showFooter && footerClickRect(page).contains(point) &&
+            activateFooterEditing(page)) {
             event->accept();
             return;
         }

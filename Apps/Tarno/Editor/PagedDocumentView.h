@@ -76,7 +76,8 @@ public:
     void setShowsCommentGutter(bool show);
 
     qreal zoom() const { return m_zoom; }
-    // Clamped to 25%..400%.
+    // Clamped to 25%..400%. The caret stays where it is on the screen, or,
+    // when it is off screen, the top-left corner of what the view shows.
     void setZoom(qreal zoom);
 
     int pageCount() const;
@@ -124,10 +125,16 @@ public:
     // is too short to exist.
     QRectF headerRect(int page) const;
     QRectF footerRect(int page) const;
+    // Where a click opens a page's zone: its band, and wherever a file
+    // placed the band, also the height a band has by the inspector's
+    // setting, short of the text area.
+    QRectF headerClickRect(int page) const;
+    QRectF footerClickRect(int page) const;
 
-    // Places the page's zone editor over its band, gives it the keyboard
-    // and tints the band; any other zone editing ends first. False (and
-    // nothing placed) when the band does not exist.
+    // Places the page's zone editor over its band (a line high where a
+    // file's distance leaves the band too short for one), gives it the
+    // keyboard and tints the band; any other zone editing ends first. False
+    // (and nothing placed) when the band does not exist.
     bool activateHeaderEditing(int page);
     bool activateFooterEditing(int page);
     // Hides the zone editors and shows the painted bands again; the body
@@ -146,6 +153,17 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // A scene point and where on the viewport it is to stay.
+    struct ZoomAnchor
+    {
+        QPointF scenePoint;
+        QPoint viewPoint;
+    };
+    ZoomAnchor zoomAnchor() const;
+    void keepInPlace(const ZoomAnchor& anchor);
+    QRectF caretSceneRect() const;
+    // Room kept around a caret scrolled back into view, in view pixels.
+    static constexpr int caretMargin = 24;
     void updateSceneRect();
     // Measures the zone texts the bands show and moves the text area clear
     // of them; queued, once per turn of the event loop.

@@ -37,6 +37,8 @@ PagedLayout::PagedLayout(QTextDocument* document, const PageGeometry& geometry)
         1, SectionInfo{m_geometry, std::nullopt, SectionStart::nextPage, m_numbering.format, std::nullopt});
     m_frames.assign(1, PageFrame{});
     m_sceneWidth = m_geometry.width;
+    connect(document, &QTextDocument::documentLayoutChanged, this,
+            [this] { m_installed = this->document()->documentLayout() == this; });
 }
 
 PagedLayout::~PagedLayout() = default;
@@ -57,7 +59,7 @@ bool PagedLayout::setGeometry(const PageGeometry& geometry)
 void PagedLayout::setNoteHeightFunction(NoteHeightFunction function, bool relayoutNow)
 {
     m_noteHeight = std::move(function);
-    if (relayoutNow && document()->documentLayout() == this) {
+    if (relayoutNow && m_installed) {
         relayout();
     }
 }

@@ -203,6 +203,7 @@ private:
     struct LineInfo
     {
         qreal height = 0;
+        qreal drop = 0; // from the line's top to where its text is set
         std::vector<qreal> notes;
         int leadingBreaks = 0; // breaks before the line's printable text
         int trailingBreaks = 0;
@@ -338,8 +339,12 @@ private:
     Flow placeBlock(BlockLines& lines, Flow flow, std::vector<BreakMark>* marks, bool honourBreaks,
                     int* firstPage = nullptr);
     Flow placeTable(Item& item, Flow flow);
-    Flow placeRows(TableBox& box, int firstRow, int lastRow, Flow flow, bool mayBreak);
-    Flow placeCell(CellBox& cell, Flow flow, bool mayBreak);
+    // `startPageReserve` is the least room lines on the rows' first page
+    // keep for notes: the note area the whole rows give that page, which
+    // a cell's lines must clear though the notes come from a cell after it.
+    Flow placeRows(TableBox& box, int firstRow, int lastRow, Flow flow, bool mayBreak,
+                   qreal startPageReserve = 0);
+    Flow placeCell(CellBox& cell, Flow flow, bool mayBreak, qreal startPageReserve = 0);
     // The flow `pages` pages on, its note area started with the entries
     // that wait; the note area of the page left is recorded.
     Flow nextPage(Flow flow, int pages);
@@ -415,6 +420,10 @@ private:
     QList<Selection> m_findSelections;
     QList<Selection> m_dimmingSelections;
     bool m_drawsExtraSelections = true;
+    // The text lays itself out with this layout. Asking the text for its
+    // layout before one is installed would make Qt's own and lay out all
+    // of the text with it.
+    bool m_installed = false;
     bool m_progressive = false;
     bool m_textComingIn = false;
     // The first block the progressive build has not laid out yet; invalid

@@ -253,7 +253,9 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
             qreal natural = line.ascent() + line.descent();
             if (natural <= 0 && line.textLength() > 0)
                 natural = naturalHeight(block, line.textStart(), &m_device);
-            info.height = placeholder ? 0 : spacedLineHeight(natural + extras.of(line), format);
+            const qreal single = natural + extras.of(line);
+            info.height = placeholder ? 0 : spacedLineHeight(single, format);
+            info.drop = placeholder ? 0 : spacedLineDrop(single, info.height, format);
             if (m_noteHeight) {
                 info.notes = m_noteHeight(block.position() + line.textStart(), line.textLength());
                 for (qreal& note : info.notes) {
@@ -340,8 +342,11 @@ std::unique_ptr<PagedLayout::TableBox> PagedLayout::breakTableBox(QTextTable* ta
     } else {
         tableWidth = taken;
     }
-    // A table's indent moves it right, never past the text area's edge.
-    qreal x = left + std::max<qreal>(0, std::min(format.leftMargin(), available - tableWidth));
+    // A table's indent moves it right, never past the text area's right
+    // edge; a negative one moves it out into the left margin, never past
+    // the paper's edge.
+    qreal x =
+        left + std::clamp<qreal>(format.leftMargin(), -left, std::max<qreal>(0, available - tableWidth));
     if (format.alignment() & Qt::AlignHCenter) {
         x += (available - tableWidth) / 2;
     } else if (format.alignment() & Qt::AlignRight) {

@@ -2,6 +2,8 @@
 // with their backgrounds and borders.
 #include "Editor/PagedLayout.h"
 
+#include "Document/Text/TableCellBorders.h"
+#include "Editor/BorderLinePainting.h"
 #include "Editor/LinePieces.h"
 #include "Editor/ParagraphDecoration.h"
 #include "Editor/Pdf/PdfPaintDevice.h"
@@ -32,10 +34,12 @@ void PagedLayout::drawBlockDecoration(QPainter* painter, const BlockLines& lines
     int k = 0;
     while (k < layout->lineCount()) {
         const int page = pageAt(layout->lineAt(k).y());
-        const qreal top = layout->lineAt(k).y();
+        // The lines' own tops, above any text set lower in them.
+        const qreal top = layout->lineAt(k).y() - lines.lines[std::size_t(k)].drop;
         qreal bottom = top;
         while (k < layout->lineCount() && pageAt(layout->lineAt(k).y()) == page) {
-            bottom = layout->lineAt(k).y() + lines.lines[std::size_t(k)].height;
+            const LineInfo& info = lines.lines[std::size_t(k)];
+            bottom = layout->lineAt(k).y() - info.drop + info.height;
             ++k;
         }
         if (page < firstPage || page > lastPage) {
@@ -182,7 +186,7 @@ void PagedLayout::drawTableFrame(QPainter* painter, const TableBox& box, QTextTa
             // Collapsed borders: every cell strokes its own edges on the
             // grid line, so neighbours share one line.
             auto edge = [&](QTextFormat::Property width, QTextFormat::Property brush,
-                            QTextFormat::Property style, QPointF a, QPointF b) {
+                            QTextFormat::Property style, QPointF a, QPointF b, QPointF outward) {
                 const qreal w = cellFormat.hasProperty(width) ? cellFormat.doubleProperty(width) : box.border;
                 const int lineStyle = cellFormat.hasProperty(style)
                                           ? cellFormat.intProperty(style)
@@ -192,34 +196,21 @@ void PagedLayout::drawTableFrame(QPainter* painter, const TableBox& box, QTextTa
                 }
                 const QBrush b2 =
                     cellFormat.hasProperty(brush) ? cellFormat.brushProperty(brush) : tableBrush;
-                Qt::PenStyle penStyle = Qt::SolidLine;
-                if (lineStyle == QTextFrameFormat::BorderStyle_Dotted) {
-                    penStyle = Qt::DotLine;
-                } else if (lineStyle == QTextFrameFormat::BorderStyle_Dashed) {
-                    penStyle = Qt::DashLine;
-                }
-                if (lineStyle == QTextFrameFormat::BorderStyle_Double) {
-                    // Two lines of the width, a width apart, centred on the edge.
-                    const QPointF along = b - a;
-                    const qreal length = std::hypot(along.x(), along.y());
-                    const QPointF across =
-                        length > 0 ? QPointF(-along.y(), along.x()) * (w / length) : QPointF();
-                    painter->setPen(QPen(b2, w, Qt::SolidLine, Qt::FlatCap));
-                    painter->drawLine(a - across, b - across);
-                    painter->drawLine(a + across, b + across);
-                    return;
-                }
-                painter->setPen(QPen(b2, w, penStyle, Qt::SquareCap));
-                painter->drawLine(a, b);
+                strokeBorderLine(painter, b2, cellLineStyle(lineStyle), w, a, b, outward);
             };
+            // A line between two cells is stroked by both: it faces the same
+            // way for each, as the bottom or right edge of the one before.
+            const QPointF upward = cell.row == 0 ? QPointF(0, -1) : QPointF(0, 1);
+            const QPointF leftward = cell.column == 0 ? QPointF(-1, 0) : QPointF(1, 0);
             edge(QTextFormat::TableCellTopBorder, QTextFormat::TableCellTopBorderBrush,
-                 QTextFormat::TableCellTopBorderStyle, rect.topLeft(), rect.topRight());
+                 QTextFormat::TableCellTopBorderStyle, rect.topLeft(), rect.topRight(), upward);
             edge(QTextFormat::TableCellBottomBorder, QTextFormat::TableCellBottomBorderBrush,
-                 QTextFormat::TableCellBottomBorderStyle, rect.bottomLeft(), rect.bottomRight());
+                 QTextFormat::TableCellBottomBorderStyle, rect.bottomLeft(), rect.bottomRight(),
+                 QPointF(0, 1));
             edge(QTextFormat::TableCellLeftBorder, QTextFormat::TableCellLeftBorderBrush,
-                 QTextFormat::TableCellLeftBorderStyle, rect.topLeft(), rect.bottomLeft());
+                 QTextFormat::TableCellLeftBorderStyle, rect.topLeft(), rect.bottomLeft(), leftward);
             edge(QTextFormat::TableCellRightBorder, QTextFormat::TableCellRightBorderBrush,
-                 QTextFormat::TableCellRightBorderStyle, rect.topRight(), rect.bottomRight());
+                 QTextFormat::TableCellRightBorderStyle, rect.topRight(), rect.bottomRight(), QPointF(1, 0));
         }
         for (const NestedBox& nested : cell.nested) {
             if (nested.table) {

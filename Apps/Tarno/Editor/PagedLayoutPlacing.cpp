@@ -85,7 +85,7 @@ PagedLayout::Flow PagedLayout::placeBlock(BlockLines& lines, Flow flow, std::vec
             notes = withNotes(flow.notes, info.notes, flow.page);
         }
         QTextLine line = layout->lineAt(k);
-        line.setPosition(QPointF(line.x(), linePageTop(flow.page) + flow.y));
+        line.setPosition(QPointF(line.x(), linePageTop(flow.page) + flow.y + info.drop));
         if (k == 0 && firstPage) {
             *firstPage = flow.page;
         }
@@ -99,8 +99,9 @@ PagedLayout::Flow PagedLayout::placeBlock(BlockLines& lines, Flow flow, std::vec
     return flow;
 }
 
-PagedLayout::Flow PagedLayout::placeCell(CellBox& cell, Flow flow, bool mayBreak)
+PagedLayout::Flow PagedLayout::placeCell(CellBox& cell, Flow flow, bool mayBreak, qreal startPageReserve)
 {
+    const int startPage = flow.page;
     flow.y += cell.padTop;
     auto nested = cell.nested.begin();
     for (std::size_t b = 0; b < cell.blocks.size(); ++b) {
@@ -124,15 +125,16 @@ PagedLayout::Flow PagedLayout::placeCell(CellBox& cell, Flow flow, bool mayBreak
         for (int k = 0; k < count; ++k) {
             const LineInfo& info = lines.lines[std::size_t(k)];
             NoteFill notes = withNotes(flow.notes, info.notes, flow.page);
+            const qreal reserve = std::max(notes.reserve(noteLimit(flow.page)),
+                                           flow.page == startPage ? startPageReserve : 0);
             if (mayBreak && flow.y > epsilon &&
-                flow.y + info.height >
-                    pageContentHeight(flow.page) - notes.reserve(noteLimit(flow.page)) + epsilon) {
+                flow.y + info.height > pageContentHeight(flow.page) - reserve + epsilon) {
                 flow = nextPage(flow, 1);
                 flow.y = cell.padTop;
                 notes = withNotes(flow.notes, info.notes, flow.page);
             }
             QTextLine line = layout->lineAt(k);
-            line.setPosition(QPointF(line.x(), linePageTop(flow.page) + flow.y));
+            line.setPosition(QPointF(line.x(), linePageTop(flow.page) + flow.y + info.drop));
             flow.y += info.height;
             flow.notes = std::move(notes);
         }
@@ -212,7 +214,8 @@ PagedLayout::NoteFill PagedLayout::NoteFill::next(qreal limit) const
     return fill;
 }
 
-PagedLayout::Flow PagedLayout::placeRows(TableBox& box, int firstRow, int lastRow, Flow flow, bool mayBreak)
+PagedLayout::Flow PagedLayout::placeRows(TableBox& box, int firstRow, int lastRow, Flow flow, bool mayBreak,
+                                         qreal startPageReserve)
 {
     // A cell spanning rows ends on its last row, which grows to hold it.
     std::vector<Flow> spanEnd(std::size_t(lastRow - firstRow + 1), flow);
@@ -232,7 +235,8 @@ PagedLayout::Flow PagedLayout::placeRows(TableBox& box, int firstRow, int lastRo
             }
             Flow cellStart = start;
             cellStart.notes = running.notes;
-            const Flow cellEnd = placeCell(cell, cellStart, mayBreak);
+            const Flow cellEnd =
+                placeCell(cell, cellStart, mayBreak, cellStart.page == flow.page ? startPageReserve : 0);
             if (cellEnd.page == start.page) {
                 running.notes = cellEnd.notes;
             }
@@ -271,11 +275,14 @@ PagedLayout::Flow PagedLayout::placeTable(Item& item, Flow flow)
                 (end.page == flow.page ? end.notes : flow.notes).reserve(noteLimit(end.page));
             return end.y > pageContentHeight(end.page) - reserve + epsilon;
         };
+        Flow end = placeRows(box, r, last, flow, false);
+        // The note area the whole rows give this page: no line of theirs
+        // may run into it, whichever cell's note made it.
+        const qreal rowsReserve = end.page == flow.page ? end.notes.reserve(noteLimit(flow.page)) : 0;
         // Whether the first line of some cell of the row fits on what is
         // left of the page: a row that may break starts there.
         auto startsHere = [&]() {
-            const qreal room =
-                pageContentHeight(flow.page) - flow.notes.reserve(noteLimit(flow.page)) + epsilon;
+            const qreal room = pageContentHeight(flow.page) - rowsReserve + epsilon;
             for (const CellBox& cell : box.cells) {
                 if (cell.row != r || cell.blocks.empty() || cell.blocks.front().lines.empty())
                     continue;
@@ -285,13 +292,16 @@ PagedLayout::Flow PagedLayout::placeTable(Item& item, Flow flow)
             }
             return false;
         };
-        Flow end = placeRows(box, r, last, flow, false);
+        bool moved = false;
         if (overflows(end) && flow.y > epsilon && !(rowsMayBreak && startsHere())) {
             flow = nextPage(flow, 1);
             end = placeRows(box, r, last, flow, false);
+            moved = true;
         }
         if (overflows(end)) {
-            end = placeRows(box, r, last, flow, true);
+            const qreal reserve =
+                moved && end.page == flow.page ? end.notes.reserve(noteLimit(flow.page)) : rowsReserve;
+            end = placeRows(box, r, last, flow, true, reserve);
         }
         if (r == 0) {
             item.firstPage = box.rowStart.front().page;

@@ -1,7 +1,9 @@
 #include "Editor/ParagraphDecoration.h"
 
+#include "Document/Text/BorderLineNames.h"
 #include "Document/Text/ColorHex.h"
 #include "Document/Text/TextAttributes.h"
+#include "Editor/BorderLinePainting.h"
 
 #include <QPainter>
 #include <QStringList>
@@ -14,9 +16,19 @@ namespace {
 constexpr qreal maxBorderPoints = 72;
 } // namespace
 
+qreal ParagraphBorder::span() const
+{
+    return borderLineSpan(line, width);
+}
+
 std::optional<ParagraphBorder> parseParagraphBorder(const QString& value)
 {
-    const QStringList fields = value.split(u':');
+    QStringList fields = value.split(u':');
+    std::optional<BorderLine::Style> line =
+        fields.size() > 2 ? borderLineFromName(fields.back()) : std::nullopt;
+    if (line) {
+        fields.removeLast();
+    }
     const QString& hex = fields[0];
     if (hex.size() != 6 || fields.size() > 3) {
         return std::nullopt;
@@ -41,6 +53,7 @@ std::optional<ParagraphBorder> parseParagraphBorder(const QString& value)
         }
         border.space = std::min(space, maxBorderPoints);
     }
+    border.line = line.value_or(BorderLine::Style::solid);
     return border;
 }
 
@@ -73,27 +86,26 @@ void drawParagraphDecoration(QPainter* painter, const ParagraphDecoration& decor
     // A border kept apart from the text has its line's middle half its
     // width inside the room the paragraph keeps for it.
     const auto reach = [](const std::optional<ParagraphBorder>& border) {
-        return border && border->space ? *border->space + border->width / 2 : 0;
+        return border && border->space ? *border->space + border->span() / 2 : 0;
     };
     const QRectF box = lines.adjusted(-inset, -reach(decoration.top), inset, reach(decoration.bottom));
     if (decoration.background.style() != Qt::NoBrush) {
         painter->fillRect(box, decoration.background);
     }
-    auto stroke = [&](const ParagraphBorder& border, QPointF a, QPointF b) {
-        painter->setPen(QPen(border.color, border.width));
-        painter->drawLine(a, b);
+    auto stroke = [&](const ParagraphBorder& border, QPointF a, QPointF b, QPointF outward) {
+        strokeBorderLine(painter, QBrush(border.color), border.line, border.width, a, b, outward);
     };
     if (decoration.top) {
-        stroke(*decoration.top, box.topLeft(), box.topRight());
+        stroke(*decoration.top, box.topLeft(), box.topRight(), QPointF(0, -1));
     }
     if (decoration.bottom) {
-        stroke(*decoration.bottom, box.bottomLeft(), box.bottomRight());
+        stroke(*decoration.bottom, box.bottomLeft(), box.bottomRight(), QPointF(0, 1));
     }
     if (decoration.left) {
-        stroke(*decoration.left, box.topLeft(), box.bottomLeft());
+        stroke(*decoration.left, box.topLeft(), box.bottomLeft(), QPointF(-1, 0));
     }
     if (decoration.right) {
-        stroke(*decoration.right, box.topRight(), box.bottomRight());
+        stroke(*decoration.right, box.topRight(), box.bottomRight(), QPointF(1, 0));
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TarnoEngine/RichDocument.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QString>
@@ -19,9 +21,13 @@ struct ParagraphBorder
     // Between the text and the border, in points, as a file gives it: the
     // paragraph then makes room for it and the border's width.
     std::optional<qreal> space;
+    // Solid, or two lines (width is then each line's, or the thick one's).
+    BorderLine::Style line = BorderLine::Style::solid;
 
+    // How wide the border's lines are across.
+    qreal span() const;
     // How much further than its text the paragraph reaches on that side.
-    qreal room() const { return space ? *space + width : 0; }
+    qreal room() const { return space ? *space + span() : 0; }
 };
 
 // The shading and borders drawn around a paragraph.
@@ -43,7 +49,8 @@ ParagraphDecoration paragraphDecoration(const QTextBlockFormat& format);
 void drawParagraphDecoration(QPainter* painter, const ParagraphDecoration& decoration, const QRectF& box);
 
 // Reads a border value "RRGGBB:size" or "RRGGBB:size:space", the size in
-// eighths of a point and the space in points; nothing for a malformed value.
+// eighths of a point and the space in points, and a last field naming two
+// lines ("double", "thinThick", "thickThin"); nothing for a malformed value.
 std::optional<ParagraphBorder> parseParagraphBorder(const QString& value);
 
 } // namespace tarno

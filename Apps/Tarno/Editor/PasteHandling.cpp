@@ -1,6 +1,7 @@
 #include "Editor/PasteHandling.h"
 
 #include "Document/Html/HTMLImporter.h"
+#include "Document/Html/HTMLTableNesting.h"
 #include "Document/Html/HTMLTableHelper.h"
 #include "Document/Html/RestrictedResourceDocument.h"
 #include "Document/Math/MathRenderer.h"
@@ -66,7 +67,8 @@ std::unique_ptr<QTextDocument> plainText(const QString& text, const QTextCursor&
 std::unique_ptr<QTextDocument> htmlText(const QString& html)
 {
     auto scratch = scratchDocument();
-    scratch->setHtml(html);
+    if (!HTMLTableNesting::setHtml(*scratch, html))
+        return nullptr;
     HTMLImporter::adoptPictures(*scratch);
     return scratch;
 }
@@ -128,7 +130,7 @@ std::unique_ptr<QTextDocument> PasteHandling::pastedText(const QMimeData& data, 
         }
         if (!text)
             text = htmlText(html);
-        if (isBlank(*text))
+        if (text && isBlank(*text))
             text.reset();
     }
     if (!text && data.hasImage())

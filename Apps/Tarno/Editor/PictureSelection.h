@@ -23,7 +23,8 @@ class PageTextItem;
 // The selection belongs to the view: it moves neither the caret nor the text
 // selection, and picture commands act on the caret's paragraph, not on it.
 // It follows its picture while text is edited before it, and shows nothing
-// once its position no longer holds a picture.
+// once its position no longer holds a picture. The page text clears it when
+// the caret moves away from the picture.
 //
 // While the handle is dragged only the layout shows the new size; the text
 // changes once, when the mouse is released, so a whole drag is one undo step

@@ -55,11 +55,9 @@ PageGeometry geometryOf(const RichTextEditor& editor)
 // undo history, so the first Undo cannot take the loaded text away.
 std::shared_ptr<QTextDocument> copyOf(const QTextDocument& text)
 {
-    std::shared_ptr<QTextDocument> copy(text.clone());
+    std::shared_ptr<QTextDocument> copy = cloneWithUnplacedNotes(text);
     copy->clearUndoRedoStacks();
     copy->setModified(false);
-    setUnplacedCommentIds(*copy, unplacedCommentIds(text));
-    setUnplacedFootnoteIds(*copy, unplacedFootnoteIds(text));
     return copy;
 }
 

@@ -1,7 +1,6 @@
 #include "Shell/DefaultApplication.h"
 
 #include "Document/DocumentFileIO.h"
-#include "Platform/ContentType.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -99,16 +98,8 @@ QString DefaultApplication::failureMessage()
 
 DefaultApplication::DefaultApplication(QObject* parent) : QObject(parent) {}
 
-QByteArray DefaultApplication::desktopEntry(const QString& executable)
+QByteArray DefaultApplication::desktopEntry(const QString& executable, const QStringList& mimeTypes)
 {
-    QStringList mimeTypes;
-    for (const ContentType& type : ContentType::readableContentTypes()) {
-        if (!type.mimeType().isEmpty() && !mimeTypes.contains(type.mimeType()))
-            mimeTypes.push_back(type.mimeType());
-    }
-    // The registry knows RTF by its canonical name.
-    if (!mimeTypes.contains(QStringLiteral("application/rtf")))
-        mimeTypes.push_back(QStringLiteral("application/rtf"));
     // A line break in the path would end the Exec line and start another key.
     QString program = executable;
     program.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
@@ -125,7 +116,7 @@ QByteArray DefaultApplication::desktopEntry(const QString& executable)
         .toUtf8();
 }
 
-void DefaultApplication::ensureDesktopEntry()
+void DefaultApplication::ensureDesktopEntry(const QStringList& mimeTypes)
 {
     const QString executable = QCoreApplication::applicationFilePath();
     const QString found = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, desktopId());
@@ -134,7 +125,7 @@ void DefaultApplication::ensureDesktopEntry()
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return;
-    const QByteArray entry = desktopEntry(executable);
+    const QByteArray entry = desktopEntry(executable, mimeTypes);
     try {
         writeFileAtomically(QDir(folder).filePath(desktopId()), Bytes(entry.begin(), entry.end()));
     } catch (const std::exception&) {
@@ -182,7 +173,7 @@ void DefaultApplication::checkIsDefault(std::function<void(bool isDefault)> answ
 
 void DefaultApplication::makeDefault(const QStringList& mimeTypes, std::function<void(bool succeeded)> done)
 {
-    ensureDesktopEntry();
+    ensureDesktopEntry(mimeTypes);
     QStringList arguments{QStringLiteral("default"), desktopId()};
     arguments += mimeTypes;
     const QPointer<DefaultApplication> self(this);

@@ -42,13 +42,18 @@ public:
     void makeDefault(const QStringList& mimeTypes, std::function<void(bool succeeded)> done);
 
     // The desktop entry a run from the build tree writes before registering,
-    // when no installed one is found, starting `executable`.
-    static QByteArray desktopEntry(const QString& executable);
+    // when no installed one is found, starting `executable`. It lists only
+    // `mimeTypes`, the types being claimed: the desktop hands a type nobody
+    // was made the default for to the first entry that lists it, the user's
+    // own entries first, so any wider list would take source code, scripts
+    // and web pages from the user's editor. What Tarno can open stays in the
+    // entry an installation puts in the system's folder.
+    static QByteArray desktopEntry(const QString& executable, const QStringList& mimeTypes);
 
 private:
     void run(const QStringList& arguments,
              std::function<void(bool succeeded, const QByteArray& output)> done);
-    void ensureDesktopEntry();
+    void ensureDesktopEntry(const QStringList& mimeTypes);
 
     QString m_program = QStringLiteral("xdg-mime");
 };

@@ -5,6 +5,7 @@
 #include "Document/DialogFolder.h"
 #include "Document/DocumentFileIO.h"
 #include "Document/FileFailures.h"
+#include "Document/FileStamp.h"
 #include "Document/Preferences.h"
 #include "Document/TarnoDocument.h"
 #include "Document/Text/TextLoading.h"
@@ -103,7 +104,11 @@ struct DocumentController::Opened
 {
     std::optional<TarnoDocument> document;
     ContentType type = ContentType::plainText();
+    std::optional<FileStamp> stamp;
     QString error;
+    // The window active when the open was asked for: a refusal is shown
+    // over it, never behind whatever came to the front meanwhile.
+    QPointer<QWidget> asker;
 };
 
 DocumentController::DocumentController(Preferences& preferences, RecentDocuments& recents, QObject* parent)
@@ -209,13 +214,21 @@ void DocumentController::showOpenDialog(std::function<void()> cancelled)
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setNameFilters({openFilter(), QStringLiteral("All Files (*)")});
     dialog->setDirectory(dialogFolder());
-    connect(dialog, &QFileDialog::filesSelected, this, &DocumentController::openFiles);
+    // Asked for by the window behind the dialog, not by the dialog itself.
+    const QPointer<QWidget> asker(QApplication::activeWindow());
+    connect(dialog, &QFileDialog::filesSelected, this,
+            [this, asker](const QStringList& paths) { open(paths, asker); });
     if (cancelled)
         connect(dialog, &QFileDialog::rejected, this, [cancelled] { cancelled(); });
     dialog->open();
 }
 
 void DocumentController::openFiles(const QStringList& paths)
+{
+    open(paths, QApplication::activeWindow());
+}
+
+void DocumentController::open(const QStringList& paths, const QPointer<QWidget>& asker)
 {
     for (const QString& requested : paths) {
         const QString path = absolute(requested);
@@ -231,9 +244,13 @@ void DocumentController::openFiles(const QStringList& paths)
         m_opening.push_back(path);
         QThread* const mainThread = thread();
         QPointer<DocumentController> self(this);
-        QThreadPool::globalInstance()->start([path, mainThread, self] {
+        QThreadPool::globalInstance()->start([path, mainThread, self, asker] {
             auto opened = std::make_shared<Opened>();
+            opened->asker = asker;
             std::shared_ptr<TextLoading> loading;
+            // Taken before reading: a file written while it is read then
+            // counts as changed, never the other way round.
+            opened->stamp = FileStamp::of(path);
             try {
                 ReadConfiguration configuration = ReadConfiguration::fromFile(path);
                 configuration.deferTextModel = true;
@@ -275,19 +292,28 @@ void DocumentController::finishOpen(const QString& path, std::shared_ptr<Opened>
         // Listeners first: a window they bring back (the welcome window)
         // then owns the message, which stays above it.
         emit openFailed(path, opened->error);
+        QWidget* owner = opened->asker && opened->asker->isVisible() ? opened->asker.data() : nullptr;
+        if (!owner && m_alertOwner)
+            owner = m_alertOwner();
         auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tarno"),
                                     QStringLiteral("The document \u201c%1\u201d could not be opened.")
                                         .arg(QFileInfo(path).fileName()),
-                                    QMessageBox::Ok, m_alertOwner ? m_alertOwner() : nullptr);
+                                    QMessageBox::Ok, owner);
         box->setObjectName(QStringLiteral("openFailure"));
         box->setInformativeText(opened->error);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
+        // The reader may have taken long enough for another window to come
+        // to the front.
+        if (owner)
+            owner->raise();
+        box->raise();
+        box->activateWindow();
         return;
     }
     auto document = std::make_unique<OpenDocument>(*this, std::move(*opened->document), this);
     opened->document.reset();
-    document->setFile(path, opened->type);
+    document->setFile(path, opened->type, opened->stamp);
     show(std::move(document));
     remember(path);
 }
@@ -307,7 +333,54 @@ void DocumentController::save(OpenDocument& document, DocumentSaving::Completion
         saveAs(document, std::move(completion));
         return;
     }
+    if (document.fileChangedOnDisk()) {
+        askToOverwrite(document, *type, std::move(completion));
+        return;
+    }
     write(document, document.filePath(), *type, std::move(completion));
+}
+
+void DocumentController::askToOverwrite(OpenDocument& document, const ContentType& type,
+                                        DocumentSaving::Completion completion)
+{
+    DocumentWindow* window = document.window();
+    if (window && window->findChild<QMessageBox*>(QStringLiteral("changedOnDiskQuestion"))) {
+        // Already asking: that answer decides.
+        if (completion)
+            completion(SaveOutcome::cancelled());
+        return;
+    }
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, QStringLiteral("Tarno"),
+                        QStringLiteral("The file \u201c%1\u201d has been changed by another application.")
+                            .arg(document.displayName()),
+                        QMessageBox::NoButton, window);
+    box->setObjectName(QStringLiteral("changedOnDiskQuestion"));
+    box->setInformativeText(QStringLiteral("Do you want to overwrite it with your version, or save your "
+                                           "version under another name?"));
+    QPushButton* overwrite = box->addButton(QStringLiteral("Overwrite"), QMessageBox::DestructiveRole);
+    QPushButton* another = box->addButton(QStringLiteral("Save As..."), QMessageBox::AcceptRole);
+    QPushButton* cancel = box->addButton(QMessageBox::Cancel);
+    // Return keeps both versions as they are.
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<OpenDocument> target(&document);
+    ++m_questions;
+    connect(box, &QMessageBox::finished, this,
+            [this, box, overwrite, another, target, type, completion](int) {
+                --m_questions;
+                const QAbstractButton* chosen = box->clickedButton();
+                if (!target)
+                    return;
+                if (chosen == overwrite)
+                    write(*target, target->filePath(), type, completion);
+                else if (chosen == another)
+                    saveAs(*target, completion);
+                else if (completion)
+                    completion(SaveOutcome::cancelled());
+            });
+    box->open();
 }
 
 void DocumentController::saveAs(OpenDocument& document, DocumentSaving::Completion completion)
@@ -364,14 +437,16 @@ void DocumentController::write(OpenDocument& document, const QString& path, cons
     QThreadPool::globalInstance()->start(
         [snapshot = std::move(snapshot), path, type, changeCount, target, self, completion] {
             SaveOutcome outcome = SaveOutcome::succeeded();
+            std::optional<FileStamp> stamp;
             try {
                 snapshot.writeFile(path, type);
+                stamp = FileStamp::of(path);
             } catch (const std::exception& error) {
                 outcome = SaveOutcome::failed(failureText(error, FileAccess::writing));
             }
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [outcome, path, type, changeCount, target, self, completion] {
+                [outcome, path, type, stamp, changeCount, target, self, completion] {
                     if (!target || !self)
                         return; // closed meanwhile: nobody waits for the outcome
                     if (outcome.kind == SaveOutcome::Kind::success) {
@@ -380,7 +455,7 @@ void DocumentController::write(OpenDocument& document, const QString& path, cons
                         // may write over it in place.
                         saved.importedFrom.reset();
                         saved.openedAsText = false;
-                        target->setFile(absolute(path), type);
+                        target->setFile(absolute(path), type, stamp);
                         target->markSaved(changeCount);
                         self->remember(target->filePath());
                     }

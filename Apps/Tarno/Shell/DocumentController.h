@@ -42,8 +42,9 @@ public:
 
     void setContentFactory(ContentFactory factory) { m_contentFactory = std::move(factory); }
     void setWindowSetUp(WindowSetUp setUp) { m_windowSetUp = std::move(setUp); }
-    // The window that the message of a failed open belongs to, asked once
-    // the failure was announced; none leaves the message a window of its own.
+    // The window that the message of a failed open belongs to when the
+    // window that asked for the open is gone, asked once the failure was
+    // announced; none leaves the message a window of its own.
     void setAlertOwner(std::function<QWidget*()> owner) { m_alertOwner = std::move(owner); }
     Preferences& preferences() const { return m_preferences; }
     RecentDocuments& recents() const { return m_recents; }
@@ -54,7 +55,8 @@ public:
     // dialog is closed without a choice.
     void showOpenDialog(std::function<void()> cancelled = {});
     // Opens each file on a worker thread; a file already open has its
-    // window raised instead. A failure shows the reader's message.
+    // window raised instead. A failure shows the reader's message over the
+    // window that was active when the open was asked for.
     void openFiles(const QStringList& paths);
     bool isOpening() const { return !m_opening.isEmpty(); }
 
@@ -75,8 +77,9 @@ public:
     OpenDocument* documentOf(const QWidget* window) const;
     OpenDocument* documentAt(const QString& path) const;
 
-    // A "Save changes?" question is on screen: no autosave runs meanwhile,
-    // so "Don't Save" leaves the file as it was.
+    // A "Save changes?" question, or the question about a file another
+    // program changed, is on screen: no autosave runs meanwhile, so "Don't
+    // Save" or "Cancel" leaves the file as it was.
     bool isAskingToSave() const { return m_questions > 0; }
 
 signals:
@@ -89,11 +92,14 @@ private:
     struct Opened;
 
     DocumentWindow* show(std::unique_ptr<OpenDocument> document);
+    void open(const QStringList& paths, const QPointer<QWidget>& asker);
     void finishOpen(const QString& path, std::shared_ptr<Opened> opened);
     void write(OpenDocument& document, const QString& path, const ContentType& type,
                DocumentSaving::Completion completion);
     bool windowWantsToClose(OpenDocument& document);
     void askToSave(OpenDocument& document, std::function<void(bool proceed)> answered);
+    void askToOverwrite(OpenDocument& document, const ContentType& type,
+                        DocumentSaving::Completion completion);
     void closeNext();
     void remember(const QString& path);
     void showSaveError(OpenDocument& document, const QString& reason);

@@ -7,6 +7,7 @@
 #include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextColors.h"
 
+#include <QFontDatabase>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -111,12 +112,16 @@ private:
     static Style catalogueStyle(const ParagraphStyleDef& def)
     {
         Style style;
+        // A catalogue face that is here only under a substitute's name would
+        // be written into the document, and its files, under a name no font
+        // on this desktop has: the desktop's own face stands in.
+        const QString family =
+            QFontDatabase::hasFamily(def.fontFamily) ? def.fontFamily : defaultSansFamily();
         QFont font;
-        if (std::optional<QFont> face =
-                fontWithTraits(def.fontFamily, def.isBold, def.isItalic, def.fontSize)) {
+        if (std::optional<QFont> face = fontWithTraits(family, def.isBold, def.isItalic, def.fontSize)) {
             font = *face;
         } else {
-            font = drawnFamily(def.fontFamily).isEmpty() ? systemFont(def.fontSize) : QFont(def.fontFamily);
+            font = QFont(family);
             font.setPointSizeF(def.fontSize);
             font = withBold(font, def.isBold);
         }

@@ -270,7 +270,9 @@ MainThreadWatchdog::AlertAnswer MainThreadWatchdog::runAlertProgram(const QStrin
                                                                     const std::function<bool()>& recovered)
 {
     const QByteArray path = QFile::encodeName(program);
-    char* argv[] = {const_cast<char*>(path.constData()), nullptr};
+    QByteArray parent = QByteArray::number(qint64(getpid()));
+    char parentOption[] = "--parent";
+    char* argv[] = {const_cast<char*>(path.constData()), parentOption, parent.data(), nullptr};
     pid_t child = 0;
     if (posix_spawn(&child, path.constData(), nullptr, nullptr, argv, environ) != 0)
         return AlertAnswer::NotShown;

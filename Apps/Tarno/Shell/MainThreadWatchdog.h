@@ -71,7 +71,9 @@ public:
 
     // The alert program beside the application's own executable.
     static QString alertProgramPath();
-    // Runs `program` and maps its exit code to an answer. When `recovered`
+    // Runs `program` with "--parent" and this process's id, so that the
+    // alert ends with this process, and maps its exit code to an answer.
+    // The calling thread must live until the answer. When `recovered`
     // turns true meanwhile (the main thread answered after all), the alert
     // is taken down and the answer is Dismissed: its quit buttons must never
     // end a process that works again.

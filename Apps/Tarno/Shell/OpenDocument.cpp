@@ -23,12 +23,21 @@ void OpenDocument::setWindow(DocumentWindow* window)
     refreshWindow();
 }
 
-void OpenDocument::setFile(const QString& path, const ContentType& type)
+void OpenDocument::setFile(const QString& path, const ContentType& type, std::optional<FileStamp> stamp)
 {
     m_filePath = path;
     m_fileType = type;
+    m_fileStamp = stamp;
     m_untitledNumber = 0;
     refreshWindow();
+}
+
+bool OpenDocument::fileChangedOnDisk() const
+{
+    if (!hasFile() || !m_fileStamp)
+        return false;
+    const std::optional<FileStamp> now = FileStamp::of(m_filePath);
+    return now && *now != *m_fileStamp;
 }
 
 void OpenDocument::setUntitledNumber(int number)
@@ -89,7 +98,7 @@ bool OpenDocument::saveInPlaceLosesContent() const
 
 bool OpenDocument::mayAutoSave() const
 {
-    return !m_controller.isAskingToSave() && !saveInPlaceLosesContent();
+    return !m_controller.isAskingToSave() && !saveInPlaceLosesContent() && !fileChangedOnDisk();
 }
 
 void OpenDocument::refreshWindow()

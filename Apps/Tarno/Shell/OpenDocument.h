@@ -5,6 +5,7 @@
 // window's way to save (DocumentSaving); the writing itself is the
 // controller's.
 
+#include "Document/FileStamp.h"
 #include "Document/TarnoDocument.h"
 #include "Platform/ContentType.h"
 #include "Window/DocumentSaving.h"
@@ -37,7 +38,13 @@ public:
     // Absolute path, empty for a new document.
     const QString& filePath() const { return m_filePath; }
     const std::optional<ContentType>& fileType() const { return m_fileType; }
-    void setFile(const QString& path, const ContentType& type);
+    // `stamp`: the file as it was read or written, taken before reading it
+    // and after writing it; none when it could not be looked at.
+    void setFile(const QString& path, const ContentType& type, std::optional<FileStamp> stamp);
+    // Another program wrote or replaced the file since it was opened or last
+    // saved here: a save in place would overwrite that program's work. A
+    // file that is gone counts as unchanged, there is nothing to lose.
+    bool fileChangedOnDisk() const;
     // "Untitled", "Untitled 2", ... for a new document; 0 once it has a file.
     int untitledNumber() const { return m_untitledNumber; }
     void setUntitledNumber(int number);
@@ -74,6 +81,7 @@ private:
     QPointer<DocumentWindow> m_window;
     QString m_filePath;
     std::optional<ContentType> m_fileType;
+    std::optional<FileStamp> m_fileStamp;
     qint64 m_savedChangeCount = 0;
     int m_untitledNumber = 0;
 };

@@ -19,6 +19,7 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -587,6 +588,10 @@ void SettingsWindow::openFontPanel()
     const double size = storedSize > 0 ? storedSize : m_preferences.defaultFontSize();
     QFont current = installedFamilyOr(stored) == stored ? QFont(stored) : systemFont(size);
     current.setPointSizeF(size);
+    // Named by the face it is drawn with, the font opens with that face
+    // chosen in the dialog's style list; unnamed, the dialog picks the
+    // family's first face, which may be an oblique one.
+    current.setStyleName(QFontInfo(current).styleName());
 
     if (!m_fontDialog) {
         m_fontDialog = new QFontDialog(this);
@@ -611,6 +616,12 @@ void SettingsWindow::openFontPanel()
         if (std::abs(chosen.pointSizeF() - opened) > 0.01)
             m_preferences.setValue(key(K::defaultFontSize), chosen.pointSizeF());
     });
+    // The dialog leaves its sample line empty until a writing system is
+    // picked; the user sees the face before choosing it.
+    for (QGroupBox* group : m_fontDialog->findChildren<QGroupBox*>()) {
+        if (QLineEdit* sample = group->findChild<QLineEdit*>(); sample && sample->text().isEmpty())
+            sample->setText(QStringLiteral("AaBbYyZz"));
+    }
     m_fontDialog->open();
 }
 

@@ -7,6 +7,7 @@
 #include "Editor/RichTextEditorCoordinator.h"
 #include "FormatKit/OOXMLArchive.h"
 #include "Shell/AppIconView.h"
+#include "Shell/DefaultAppQuestion.h"
 #include "Shell/DefaultApplication.h"
 #include "Shell/DocumentController.h"
 #include "Shell/DocumentWindow.h"
@@ -27,7 +28,6 @@
 #include <QIcon>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -146,6 +146,9 @@ TarnoApp::TarnoApp(Preferences& preferences, const QString& recentsPath, QObject
     m_documents->setWindowSetUp(
         [this](DocumentWindow& window) { TarnoCommands::build(*window.menuBar(), menuContext(&window)); });
     connect(m_documents, &DocumentController::documentShown, this, [this] {
+        // An unanswered question moves from the welcome window to the
+        // document before the welcome window goes.
+        placeQuestion();
         if (m_welcome)
             m_welcome->close();
     });
@@ -173,6 +176,9 @@ TarnoCommands::Context TarnoApp::menuContext(QWidget* window)
 TarnoApp::~TarnoApp()
 {
     qApp->removeEventFilter(this);
+    // A question still waiting for a window has no parent to delete it.
+    if (m_question && !m_question->parentWidget())
+        delete m_question;
     delete m_welcome;
     delete m_settings;
 }
@@ -272,6 +278,7 @@ void TarnoApp::showWelcomeWindow()
     m_welcome->show();
     m_welcome->raise();
     m_welcome->activateWindow();
+    placeQuestion();
 }
 
 void TarnoApp::checkDefaultApplication()
@@ -317,24 +324,11 @@ void TarnoApp::checkDefaultApplication()
 
 void TarnoApp::showDefaultAppPrompt()
 {
-    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Tarno"),
-                                QStringLiteral("Set Tarno as your default document editor?"));
-    box->setObjectName(QStringLiteral("defaultAppPrompt"));
-    box->setInformativeText(QStringLiteral(
-        "Tarno can open Word (.docx), Rich Text (.rtf), OpenDocument (.odt), and plain text files. Would you "
-        "like to make Tarno the default app for these file types?"));
-    if (!QApplication::windowIcon().isNull())
-        box->setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
-    // One role for all three: desktops reorder buttons of different roles.
-    QPushButton* setDefault = box->addButton(QStringLiteral("Set as Default"), QMessageBox::ActionRole);
-    // "Not Now" stores nothing: the next launch asks again.
-    box->addButton(QStringLiteral("Not Now"), QMessageBox::ActionRole);
-    QPushButton* never = box->addButton(QStringLiteral("Don't Ask Again"), QMessageBox::ActionRole);
-    box->setDefaultButton(setDefault);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(box, &QMessageBox::finished, this, [this, box, setDefault, never] {
-        QAbstractButton* answer = box->clickedButton();
-        if (answer == setDefault) {
+    if (m_question)
+        return;
+    m_question = new DefaultAppQuestion;
+    connect(m_question, &DefaultAppQuestion::answered, this, [this](DefaultAppQuestion::Answer answer) {
+        if (answer == DefaultAppQuestion::Answer::setAsDefault) {
             m_defaultApplication->makeDefault(DefaultApplication::launchTypes(), [](bool succeeded) {
                 if (succeeded)
                     return;
@@ -344,11 +338,40 @@ void TarnoApp::showDefaultAppPrompt()
                 failed->setAttribute(Qt::WA_DeleteOnClose);
                 failed->open();
             });
-        } else if (answer == never) {
+        } else if (answer == DefaultAppQuestion::Answer::dontAskAgain) {
             m_preferences.setValue(QLatin1String(PreferenceKeys::suppressDefaultAppPrompt), true);
         }
+        // "Not Now" stores nothing: the next launch asks again.
     });
-    box->open();
+    placeQuestion();
+}
+
+void TarnoApp::placeQuestion()
+{
+    if (!m_question)
+        return;
+    // A document window that shows it keeps it; the welcome window hands it
+    // to the first document window.
+    const QWidget* host = m_question->parentWidget() ? m_question->window() : nullptr;
+    if (host && host->isVisible() && qobject_cast<const DocumentWindow*>(host))
+        return;
+    // The window in front is the one the user is most likely typing in.
+    for (DocumentWindow* window : m_documents->windows()) {
+        auto* editor = qobject_cast<TarnoEditorView*>(window->centralWidget());
+        if (window->isVisible() && editor) {
+            editor->addNotice(m_question);
+            return;
+        }
+    }
+    if (m_welcome && m_welcome->isVisible()) {
+        if (host != m_welcome)
+            m_welcome->addNotice(m_question);
+        return;
+    }
+    // No window yet (the launch's open dialog is up): it waits, without a
+    // parent, for the first document or welcome window.
+    m_question->hide();
+    m_question->setParent(nullptr);
 }
 
 WelcomeWindow* TarnoApp::welcomeWindow() const

@@ -16,6 +16,7 @@
 
 namespace tarno {
 
+class DefaultAppQuestion;
 class DefaultApplication;
 class DocumentController;
 class Preferences;
@@ -52,7 +53,9 @@ public:
 
     // At launch: unless the user asked not to be asked, finds out whether
     // Tarno opens Word documents and, when it does not, offers to make it
-    // so, no sooner than `defaultAppPromptDelay` after the call.
+    // so, no sooner than `defaultAppPromptDelay` after the call. The offer is
+    // a strip in the front document window, or the welcome window, that
+    // typing cannot answer (DefaultAppQuestion).
     void checkDefaultApplication();
     int defaultAppPromptDelay = 1500; // milliseconds
 
@@ -76,6 +79,9 @@ private:
     void quitWhenNothingIsOpen();
     void decorateOnFirstActivation(QWidget* window);
     void showDefaultAppPrompt();
+    // Puts the unanswered question into the front window, moving it there
+    // from the welcome window once a document window shows.
+    void placeQuestion();
 
     Preferences& m_preferences;
     std::unique_ptr<RecentDocuments> m_recents;
@@ -83,6 +89,7 @@ private:
     QPointer<WelcomeWindow> m_welcome;
     DefaultApplication* m_defaultApplication = nullptr;
     QPointer<SettingsWindow> m_settings;
+    QPointer<DefaultAppQuestion> m_question;
     // Work that waits for the first window on the screen.
     bool m_windowPainted = false;
     std::function<void()> m_afterFirstPaint;

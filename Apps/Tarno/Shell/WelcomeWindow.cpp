@@ -28,6 +28,12 @@ WelcomeWindow::WelcomeWindow(Preferences& preferences, const RecentDocuments& re
     layout->addWidget(m_view);
 }
 
+void WelcomeWindow::addNotice(QWidget* strip)
+{
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, strip);
+    strip->show();
+}
+
 void WelcomeWindow::showEvent(QShowEvent* event)
 {
     // Sent before the window reaches the screen, once its size is final.

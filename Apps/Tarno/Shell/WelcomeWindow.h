@@ -26,6 +26,9 @@ public:
 
     WelcomeView* view() const { return m_view; }
     QMenuBar* menuBar() const { return m_menuBar; }
+    // Puts `strip` above the view (the window grows by its height) and owns
+    // it; the keyboard focus does not move.
+    void addNotice(QWidget* strip);
 
 protected:
     // Centred on the screen each time it is shown by the application.

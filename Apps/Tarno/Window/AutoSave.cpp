@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tarno {
 
@@ -28,10 +29,8 @@ AutoSave::AutoSave(TarnoDocument& document, Preferences& preferences, QObject* p
     : QObject(parent), m_document(document), m_preferences(preferences),
       m_defaultSaving(std::make_unique<FileDocumentSaving>(document)), m_saving(m_defaultSaving.get()),
       m_clock([] { return QDateTime::currentDateTimeUtc(); }), m_autoSaveTimer(new QTimer(this)),
-      m_statusTimer(new QTimer(this)), m_pauseWait(new QTimer(this))
+      m_statusTimer(new QTimer(this))
 {
-    m_pauseWait->setSingleShot(true);
-    connect(m_pauseWait, &QTimer::timeout, this, &AutoSave::triggerAutoSave);
     m_statusTimer->setInterval(statusCheckMs);
     connect(m_autoSaveTimer, &QTimer::timeout, this, &AutoSave::tick);
     connect(m_statusTimer, &QTimer::timeout, this, &AutoSave::checkStatus);
@@ -77,7 +76,6 @@ void AutoSave::stop()
     ++m_generation;
     m_autoSaveTimer->stop();
     m_statusTimer->stop();
-    m_pauseWait->stop();
 }
 
 void AutoSave::restartAutoSaveTimer()
@@ -105,21 +103,32 @@ void AutoSave::triggerAutoSave()
         setStatus(SaveStatus::unsavedChanges);
         return;
     }
-    if (!m_saving->hasFile() || m_saving->needsNewName()) {
-        // Offered once; the answer is kept with the window, never stored.
-        if (m_newNameOffered)
-            return;
-        if (m_sinceLastKey) {
-            const qint64 since = m_sinceLastKey();
-            if (since < typingPauseMs) {
-                m_pauseWait->start(int(typingPauseMs - since));
-                return;
-            }
-        }
-        m_newNameOffered = true;
+    if (!savesInPlace()) {
+        // Offered once; the flag is kept with the window, never stored.
+        setStatus(SaveStatus::unsavedChanges);
+        if (!std::exchange(m_newNameOffered, true))
+            emit saveOffered();
+        return;
     }
-    const qint64 changeCount = m_document.changeCount;
     setStatus(SaveStatus::saving);
+    save();
+}
+
+bool AutoSave::savesInPlace() const
+{
+    return m_saving->hasFile() && !m_saving->needsNewName();
+}
+
+void AutoSave::saveNow()
+{
+    if (m_stopped)
+        return;
+    save();
+}
+
+void AutoSave::save()
+{
+    const qint64 changeCount = m_document.changeCount;
     QPointer<AutoSave> self(this);
     const int generation = m_generation;
     m_saving->save([self, generation, changeCount](const SaveOutcome& outcome) {

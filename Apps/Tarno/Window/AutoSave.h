@@ -33,9 +33,12 @@ QString timeAgoText(const QDateTime& date, const QDateTime& now);
 // every 2 seconds turns the status to "edited" when it did. The status says
 // "saved" only once a save really succeeded; a failed or cancelled save goes
 // back to "edited" and the next tick tries again. A document without a file,
-// or one that must get a new name (an import), is offered the save dialog
-// once, never again while the window lives, so autosave never writes over an
-// imported file.
+// or one that must get a new name (an import), is never saved by a tick:
+// the first tick that finds it edited offers a save once (saveOffered()),
+// never again while the window lives, and only the user's answer to that
+// offer opens the save dialog. A dialog that opened by itself would take the
+// words of whoever goes on typing as the file's name, so autosave never
+// writes over an imported file and never names a file the user did not.
 //
 // The timers and the clock can be replaced, so the ticks can be driven
 // without waiting.
@@ -61,11 +64,6 @@ public:
     void setSaving(DocumentSaving* saving);
     DocumentSaving& saving() const;
     void setClock(Clock clock) { m_clock = std::move(clock); }
-    // Milliseconds since the last key typed in the window; the save dialog
-    // of a document without a file waits for a pause in typing, so that
-    // keys meant for the text never land in its name field.
-    void setSinceLastKey(std::function<qint64()> since) { m_sinceLastKey = std::move(since); }
-    static constexpr qint64 typingPauseMs = 2000;
     QDateTime now() const { return m_clock(); }
 
     // The window was first shown: an opened file reads "saved", and both
@@ -85,6 +83,11 @@ public:
     // A save made elsewhere (a menu) succeeded with the document as it was at
     // `changeCount`.
     void recordSave(qint64 changeCount);
+    // The user took up the offer: saves as a menu's Save does, asking for a
+    // name where one is needed, and records the outcome like a tick's.
+    void saveNow();
+    // Whether the document can be saved where it is without asking.
+    bool savesInPlace() const;
 
     SaveStatus status() const { return m_status; }
     std::optional<QDateTime> lastSavedTime() const { return m_lastSavedTime; }
@@ -100,10 +103,15 @@ signals:
     void statusChanged();
     // A save failed; said once until a save succeeds again.
     void saveFailed(const QString& reason);
+    // A document that a tick cannot save (no file, or it needs a new name)
+    // was edited: the window offers to save it. Once per window.
+    void saveOffered();
 
 private:
     void restartAutoSaveTimer();
     void setStatus(SaveStatus status);
+    // Saves the document as it is now; finish() records the outcome.
+    void save();
     void finish(const SaveOutcome& outcome, qint64 changeCount);
 
     TarnoDocument& m_document;
@@ -119,8 +127,6 @@ private:
     bool m_newNameOffered = false;
     bool m_errorShown = false;
     bool m_stopped = false;
-    std::function<qint64()> m_sinceLastKey;
-    QTimer* m_pauseWait;
     // Bumped by stop(): completions of an earlier run are dropped.
     int m_generation = 0;
 };

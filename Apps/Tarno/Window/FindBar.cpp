@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace tarno {
 
 void FindField::keyPressEvent(QKeyEvent* event)
@@ -18,6 +20,13 @@ void FindField::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_Escape) {
         event->accept();
         emit escapePressed();
+        return;
+    }
+    // The keys stay here while the bar is open: Return steps through the
+    // matches and never reaches the text.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        emit stepRequested(!(event->modifiers() & Qt::ShiftModifier));
         return;
     }
     QLineEdit::keyPressEvent(event);
@@ -91,6 +100,10 @@ FindBar::FindBar(FindState& find, EditorState& state, QWidget* parent)
         magnifier->setPixmap(glass.pixmap(12, 12));
     m_findField = new FindField(this);
     plainField(m_findField, QStringLiteral("Find..."), 120);
+    // The counter beside it comes, goes and changes length with each key:
+    // the room it needs is taken from the bar's flexible space, never from
+    // the field being typed in.
+    m_findField->setFixedWidth(std::max(m_findField->minimumWidth(), m_findField->sizeHint().width()));
     m_counter = new QLabel(this);
     QFont small = m_counter->font();
     small.setPointSizeF(11);
@@ -159,8 +172,13 @@ FindBar::FindBar(FindState& find, EditorState& state, QWidget* parent)
     row->addWidget(m_close);
 
     connect(m_findField, &QLineEdit::textEdited, &m_find, &FindState::setFindText);
-    connect(m_findField, &QLineEdit::returnPressed, &m_find, &FindState::findNext);
-    connect(m_findField, &FindField::escapePressed, this, &FindBar::close);
+    connect(m_findField, &FindField::stepRequested, &m_find, [this](bool forward) {
+        if (forward)
+            m_find.findNext();
+        else
+            m_find.findPrevious();
+    });
+    connect(m_findField, &FindField::escapePressed, this, &FindBar::closeAtMatch);
     connect(m_replaceField, &QLineEdit::textEdited, &m_find, &FindState::setReplaceText);
     connect(m_replaceField, &QLineEdit::returnPressed, &m_find, &FindState::replaceAndFind);
     connect(m_previous, &QAbstractButton::clicked, &m_find, &FindState::findPrevious);
@@ -184,6 +202,12 @@ void FindBar::close()
 {
     m_state.setShowFindBar(false);
     m_find.clear();
+}
+
+void FindBar::closeAtMatch()
+{
+    m_find.selectCurrent();
+    close();
 }
 
 void FindBar::refresh()

@@ -13,7 +13,8 @@ namespace tarno {
 class EditorState;
 class FindState;
 
-// A line edit that reports Escape instead of passing it on.
+// A line edit that reports Escape, Return and Shift+Return instead of
+// passing them on.
 class FindField : public QLineEdit
 {
     Q_OBJECT
@@ -22,6 +23,8 @@ public:
 
 signals:
     void escapePressed();
+    // Return (forward) or Shift+Return (backward).
+    void stepRequested(bool forward);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -53,8 +56,11 @@ public:
     QAction& wholeWordAction() const { return *m_wholeWord; }
     QAction& regexAction() const { return *m_regex; }
 
-    // The close button and Escape: hides the bar and clears the find text.
+    // The close button: hides the bar and clears the find text.
     void close();
+    // Escape in the find field: the current match becomes the body's
+    // selection, then the bar closes and the page takes the keys.
+    void closeAtMatch();
 
 private:
     void refresh();

@@ -118,6 +118,13 @@ void FindState::step(int delta)
     RichTextCommands::selectRange(m_view ? m_view() : nullptr, m_matches[size_t(m_index)]);
 }
 
+void FindState::selectCurrent()
+{
+    refreshIfStale();
+    if (m_index < int(m_matches.size()))
+        RichTextCommands::selectRange(m_view ? m_view() : nullptr, m_matches[size_t(m_index)]);
+}
+
 void FindState::findNext()
 {
     step(1);
@@ -142,7 +149,8 @@ bool FindState::replaceCurrent()
 
 void FindState::replaceOne()
 {
-    replaceCurrent();
+    if (replaceCurrent())
+        RichTextCommands::focusBody(m_view ? m_view() : nullptr);
 }
 
 void FindState::replaceAndFind()
@@ -179,6 +187,7 @@ void FindState::replaceAllMatches()
     edit.endEditBlock();
     if (RichTextEditorCoordinator* coordinator = RichTextEditor::coordinator(view))
         coordinator->updateSelectionState(view->textItem());
+    RichTextCommands::focusBody(view);
     performFind();
 }
 

@@ -54,9 +54,12 @@ public:
     // An empty find text or a pattern that cannot run gives no hits and
     // keeps the index; a search without hits sets it to 0.
     void performFind();
-    // Step to the next or previous hit, wrapping, and select it.
+    // Step to the next or previous hit, wrapping, and select it; the
+    // keyboard focus stays where it is.
     void findNext();
     void findPrevious();
+    // Selects the current hit, when there is one, without stepping.
+    void selectCurrent();
     // Replace the current hit, then search again.
     void replaceOne();
     // replaceOne(), then the next hit.

@@ -499,11 +499,13 @@ void FormatBar::buildInsertMenu()
              [this] {
                  m_state.setShowInspector(true);
                  m_state.setShowPageSetupSection(true);
+                 emit inspectorSectionOpened(Inspector::Section::pageSetup);
              });
     addEntry(menu, QStringLiteral("headersFooters"), QStringLiteral("Headers & Footers"),
              QStringLiteral("text.alignleft"), [this] {
                  m_state.setShowInspector(true);
                  m_state.setShowHeaderFooterSection(true);
+                 emit inspectorSectionOpened(Inspector::Section::headerFooter);
              });
     addEntry(menu, QStringLiteral("tableOfContents"), QStringLiteral("Table of Contents"),
              QStringLiteral("list.bullet.rectangle"), [] { C::insertTableOfContents(); });
@@ -537,6 +539,7 @@ void FormatBar::buildInsertMenu()
              [this] {
                  m_state.setShowInspector(true);
                  m_state.setShowDocStatsSection(true);
+                 emit inspectorSectionOpened(Inspector::Section::docStats);
              });
 }
 

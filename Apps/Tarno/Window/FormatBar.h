@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Window/Inspector.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -81,6 +83,10 @@ public:
 
     // A menu entry of any of the bar's menus by object name, or null.
     QAction* entry(const QString& name) const;
+
+signals:
+    // A menu entry opened this section of the inspector for the user to see.
+    void inspectorSectionOpened(Inspector::Section section);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

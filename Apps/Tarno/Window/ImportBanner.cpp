@@ -2,12 +2,12 @@
 
 #include "Themes/SuiteTheme.h"
 #include "UIComponents/SymbolLabel.h"
+#include "Window/NoticeStrip.h"
 #include "Window/SidebarParts.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 
 namespace tarno {
 
@@ -43,12 +43,7 @@ void ImportBanner::setNotice(const QString& notice)
 
 void ImportBanner::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    QColor tint = SuiteTheme::accentBlue().resolved(this);
-    tint.setAlphaF(0.08);
-    painter.fillRect(rect(), tint);
-    // A half-point hairline along the bottom edge.
-    painter.fillRect(QRectF(0, height() - 0.5, width(), 0.5), SuiteTheme::dividerColor().resolved(this));
+    NoticeStrip::paintBackground(*this);
 }
 
 } // namespace tarno

@@ -4,10 +4,14 @@
 #include "Window/EditorState.h"
 #include "Window/InspectorSection.h"
 
+#include <QCoreApplication>
 #include <QMetaMethod>
 #include <QMetaProperty>
+#include <QPointer>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tarno {
 
@@ -112,6 +116,24 @@ void Inspector::watch(QObject* source)
             continue;
         QObject::connect(source, property.notifySignal(), this, schedule);
     }
+}
+
+void Inspector::reveal(Section which)
+{
+    // The section was just expanded and the panel perhaps just shown: their
+    // sizes are known only after the pending layout requests ran.
+    QPointer<InspectorSection> section = m_sections[static_cast<int>(which)];
+    QMetaObject::invokeMethod(
+        this,
+        [this, section] {
+            if (!section)
+                return;
+            if (QLayout* column = widget()->layout())
+                column->activate();
+            QCoreApplication::sendPostedEvents(widget(), QEvent::LayoutRequest);
+            verticalScrollBar()->setValue(std::min(section->y(), verticalScrollBar()->maximum()));
+        },
+        Qt::QueuedConnection);
 }
 
 QWidget* Inspector::bodyOf(Section which) const

@@ -40,6 +40,10 @@ public:
     // The section's body, or null until it was first expanded.
     template <typename Body> Body* body(Section which) const { return qobject_cast<Body*>(bodyOf(which)); }
 
+    // Scrolls the section's title to the top of the panel, or as near as the
+    // sections below it allow, once the panel has laid out what it holds.
+    void reveal(Section which);
+
     // Reads every shown value now.
     void refresh();
     // Reads them on the next event-loop turn; requests before then merge.

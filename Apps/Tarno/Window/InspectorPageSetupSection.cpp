@@ -192,6 +192,8 @@ void PageSetupSectionBody::pageEdited(bool changed)
 {
     if (changed && m_context.pageChanged)
         m_context.pageChanged();
+    if (changed && m_context.documentChanged)
+        m_context.documentChanged();
     // Also a refused value: the controls show the page as it is.
     m_context.changed();
 }
@@ -227,11 +229,8 @@ void PageSetupSectionBody::chooseOrientation(bool landscape)
         turned = PageSetupChoices::applyOrientation(m_context.document, landscape, caret());
         // The first section's page is the document's own; a later one's is
         // an edit of the text, which the editor hands on by itself.
-        if (turned && !later) {
+        if (turned && !later)
             m_context.state.setIsLandscape(landscape);
-            if (m_context.documentChanged)
-                m_context.documentChanged();
-        }
     }
     pageEdited(turned);
 }

@@ -63,7 +63,10 @@ std::vector<DocumentSection> sectionsUpTo(const TarnoDocument& document, const S
     return sections;
 }
 
-// Writes `page` into the document when it leaves a text area.
+// Writes `page` into the document when it leaves a text area. The page is
+// saved with the text, so a new one is an edit like any other: autosave
+// writes it, closing asks, and the file is no longer saved back as it was
+// read. A later section's page is an edit of the text, which counts itself.
 bool adopt(TarnoDocument& document, const PageSetup& page, int position)
 {
     if (!leavesTextArea(page))
@@ -85,6 +88,7 @@ bool adopt(TarnoDocument& document, const PageSetup& page, int position)
     document.marginBottom = page.marginBottom;
     document.marginLeft = page.marginLeft;
     document.marginRight = page.marginRight;
+    ++document.changeCount;
     return true;
 }
 
@@ -183,12 +187,7 @@ bool applyOrientation(TarnoDocument& document, bool landscape, int position)
     if (isLandscape == landscape)
         return false;
     std::swap(page.width, page.height);
-    if (!adopt(document, page, position))
-        return false;
-    // A later section's page is an edit of the text, which counts itself.
-    if (!inLaterSection(document, position))
-        ++document.changeCount;
-    return true;
+    return adopt(document, page, position);
 }
 
 bool setMargin(TarnoDocument& document, Margin margin, double points, int position)

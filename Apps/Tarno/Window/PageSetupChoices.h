@@ -42,9 +42,9 @@ QString pageSizeName(const TarnoDocument& document, int position = -1);
 // The preset all four margins match; else "Custom".
 QString marginPresetName(const TarnoDocument& document, int position = -1);
 
-// Each returns whether the page changed. In the first section none touches
-// the change count but applyOrientation, which raises it by one when it
-// turns the page; in a later one the edit of the text counts as any edit.
+// Each returns whether the page changed. In the first section a change
+// raises the document's change count by one; in a later one the edit of the
+// text counts as any edit.
 bool applyPageSize(TarnoDocument& document, const QString& name, bool landscape, int position = -1);
 bool applyMarginPreset(TarnoDocument& document, const QString& name, int position = -1);
 bool applyOrientation(TarnoDocument& document, bool landscape, int position = -1);

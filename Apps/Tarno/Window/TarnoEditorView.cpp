@@ -27,6 +27,7 @@
 #include "Window/FormatBar.h"
 #include "Window/ImportBanner.h"
 #include "Window/Inspector.h"
+#include "Window/NoticeStrip.h"
 #include "Window/OutlineSidebar.h"
 #include "Window/StatusBar.h"
 #include "Window/TarnoEditorActions.h"
@@ -225,7 +226,12 @@ TarnoEditorView::TarnoEditorView(std::shared_ptr<TarnoDocument> document, Prefer
     connect(m_host, &DocumentHost::zoneChanged, this, &TarnoEditorView::changeCountRaised,
             Qt::QueuedConnection);
     m_autoSave = new AutoSave(*m_document, m_preferences, this);
-    m_autoSave->setSinceLastKey([typing = m_typing] { return typing->sinceLastKey(); });
+    connect(m_autoSave, &AutoSave::saveOffered, this, &TarnoEditorView::offerSave);
+    // The offer has done its work once the document saves where it is.
+    connect(m_autoSave, &AutoSave::statusChanged, this, [this] {
+        if (m_saveOffer && m_autoSave->savesInPlace())
+            m_saveOffer->deleteLater();
+    });
     connect(m_autoSave, &AutoSave::saveFailed, this, [this](const QString& reason) {
         auto* box =
             new QMessageBox(QMessageBox::Warning, QStringLiteral("Tarno"),
@@ -295,6 +301,11 @@ void TarnoEditorView::buildLayout()
     column->addWidget(m_formatBar);
     column->addWidget(m_findBar);
     column->addWidget(m_importBanner);
+    m_notices = new QWidget(this);
+    auto* notices = new QVBoxLayout(m_notices);
+    notices->setContentsMargins(0, 0, 0, 0);
+    notices->setSpacing(0);
+    column->addWidget(m_notices);
     column->addLayout(mainRow, 1);
     column->addWidget(m_statusBar);
 
@@ -386,6 +397,7 @@ void TarnoEditorView::fillSlots()
                                                         {}});
     m_inspectorScroll = m_inspectorContent;
     m_inspector->setContent(m_inspectorContent);
+    connect(formatBar, &FormatBar::inspectorSectionOpened, m_inspectorContent, &Inspector::reveal);
 
     m_importBannerContent = new ImportBanner;
     if (m_document->importedFrom)
@@ -491,6 +503,26 @@ void TarnoEditorView::refreshPage()
 void TarnoEditorView::setDocumentSaving(DocumentSaving* saving)
 {
     m_autoSave->setSaving(saving);
+}
+
+void TarnoEditorView::addNotice(NoticeStrip* strip)
+{
+    m_notices->layout()->addWidget(strip);
+    strip->show();
+}
+
+void TarnoEditorView::offerSave()
+{
+    if (m_saveOffer)
+        return;
+    m_saveOffer = new NoticeStrip(QStringLiteral("Save your document to enable autosave. Once saved, Tarno "
+                                                 "will keep it up to date automatically."));
+    m_saveOffer->setObjectName(QStringLiteral("saveOffer"));
+    QAbstractButton* save = m_saveOffer->addButton(QStringLiteral("Save..."));
+    m_saveOffer->addCloseButton();
+    connect(save, &QAbstractButton::clicked, m_autoSave, &AutoSave::saveNow);
+    connect(m_saveOffer, &NoticeStrip::closeRequested, m_saveOffer, &QObject::deleteLater);
+    addNotice(m_saveOffer);
 }
 
 void TarnoEditorView::updateCounts()

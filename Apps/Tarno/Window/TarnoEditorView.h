@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "Window/DocumentLists.h"
+#include "Window/NoticeStrip.h"
 
 #include <functional>
 #include <memory>
@@ -36,8 +37,8 @@ class TypingDetector;
 struct TarnoDocument;
 
 // The content of one document window: a column of the format bar, the find
-// bar, the import banner, the main row (the page area, then the outline,
-// comments and inspector panels) and the status bar. Each bar and panel is a
+// bar, the import banner, the notice strips, the main row (the page area,
+// then the outline, comments and inspector panels) and the status bar. Each bar and panel is a
 // slot that the feature building it fills with one call; until then it
 // stands empty. The page area shows an editable page view of the document
 // until a document host is put in its place.
@@ -122,6 +123,14 @@ public:
     // How the document is saved (not owned; null: the window's own way).
     void setDocumentSaving(DocumentSaving* saving);
 
+    // Puts `strip` under the import banner, below those already shown; the
+    // view owns it, and deleting it takes it away. The keyboard focus does
+    // not move.
+    void addNotice(NoticeStrip* strip);
+    // The offer to save a document autosave cannot save by itself, while it
+    // is shown.
+    NoticeStrip* saveOffer() const { return m_saveOffer; }
+
     // Recounts words, characters and the page estimate from the document's
     // text now. Counting walks the whole text, too slow to follow every key
     // of a long document, so an edit asks for a count that runs once the
@@ -186,6 +195,7 @@ private:
     bool hasImportBanner() const;
     void placeExitButton();
     void watchOwnWindow();
+    void offerSave();
 
     std::shared_ptr<TarnoDocument> m_document;
     Preferences& m_preferences;
@@ -204,6 +214,8 @@ private:
     ChromeSlot* m_inspector = nullptr;
     ChromeSlot* m_statusBar = nullptr;
     QScrollArea* m_inspectorScroll = nullptr;
+    QWidget* m_notices = nullptr;
+    QPointer<NoticeStrip> m_saveOffer;
     QWidget* m_pageArea = nullptr;
     QPointer<QWidget> m_documentContent;
     QAbstractButton* m_exitButton = nullptr;

@@ -322,12 +322,53 @@ TEST(DocumentFonts, AFileThatSetsNothingGetsTheFormatDefaults)
     for (const RichDocument& read :
          {docxtest::readBody("<w:p><w:r><w:t>x</w:t></w:r></w:p>", themedPackage("<w:docDefaults/>")),
           docxtest::readBody("<w:p><w:r><w:t>x</w:t></w:r></w:p>")}) {
-        EXPECT_EQ(runStyle(read, 0), CharacterStyle{});
+        EXPECT_FALSE(runStyle(read, 0).fontName);
         const ParagraphStyle& style = docxtest::paragraphAt(read, 0).style;
         EXPECT_EQ(style.spacingBefore, 0);
         EXPECT_EQ(style.spacingAfter, 0);
         EXPECT_EQ(style.lineSpacing, 1);
         EXPECT_EQ(style.lineRule, LineRule::multiple);
+    }
+}
+
+// Styles that state a size nowhere leave the text at the format's 10
+// points, in every paragraph however its style is reached.
+TEST(DocumentFonts, ASizeNoStyleStatesIsTenPoints)
+{
+    const std::string body =
+        R"(<w:p><w:r><w:t>plain</w:t></w:r></w:p>)"
+        R"(<w:p><w:pPr><w:pStyle w:val="Heading1"/></w:pPr><w:r><w:t>h</w:t></w:r></w:p>)"
+        R"(<w:p><w:pPr><w:pStyle w:val="Loose"/></w:pPr><w:r><w:t>l</w:t></w:r></w:p>)";
+    const std::string styles =
+        R"(<w:style w:type="paragraph" w:styleId="Heading1"><w:basedOn w:val="Normal"/><w:rPr><w:b/></w:rPr></w:style>)"
+        R"(<w:style w:type="paragraph" w:styleId="Loose"><w:rPr><w:i/></w:rPr></w:style>)";
+    struct Case
+    {
+        std::string name;
+        std::string defaults;
+        std::string normal;
+        double expected;
+    };
+    for (
+        const Case& c :
+        {Case{"nothing stated", "<w:docDefaults><w:rPrDefault><w:rPr/></w:rPrDefault></w:docDefaults>", "",
+              10},
+         Case{"no defaults at all", "", "", 10},
+         Case{
+             "the defaults' size",
+             R"(<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val="22"/></w:rPr></w:rPrDefault></w:docDefaults>)",
+             "", 11}}) {
+        SCOPED_TRACE(c.name);
+        const std::string normal =
+            R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>)";
+        const RichDocument read = docxtest::readBody(body, themedPackage(c.defaults + normal + styles));
+        for (std::size_t paragraph = 0; paragraph < 3; ++paragraph)
+            EXPECT_EQ(runStyle(read, paragraph).fontSize, c.expected) << paragraph;
+        // A save states the size, so the file opens alike everywhere.
+        for (const auto& [format, again] : savedAndReopened(read)) {
+            SCOPED_TRACE(format);
+            EXPECT_EQ(runStyle(again, 0).fontSize, c.expected);
+        }
     }
 }
 
@@ -352,7 +393,9 @@ TEST(TableWidths, GridTableWidthAndCellWidthsAreReadByTheirTypes)
     const DocTable& gridded = docxtest::tableAt(read, 0);
     EXPECT_EQ(gridded.gridColumns, (std::vector<double>{100, 300}));
     EXPECT_EQ(gridded.widthPercent, 50);
-    EXPECT_DOUBLE_EQ(gridded.indent, 18);
+    // Measured to the first cell's text, as the file states no later
+    // version: the edge stands that cell's 5.4 points further left.
+    EXPECT_DOUBLE_EQ(gridded.indent, 12.6);
     EXPECT_FALSE(gridded.rows[0].cells[0].width); // auto states no width
     EXPECT_FALSE(gridded.rows[0].cells[0].widthPercent);
     EXPECT_EQ(gridded.rows[0].cells[1].widthPercent, 50);
@@ -367,10 +410,86 @@ TEST(TableWidths, GridTableWidthAndCellWidthsAreReadByTheirTypes)
         const DocTable& table = docxtest::tableAt(again, 0);
         if (format == "docx") {
             EXPECT_EQ(table.gridColumns, (std::vector<double>{100, 300}));
-            EXPECT_DOUBLE_EQ(table.indent, 18);
+            EXPECT_NEAR(table.indent, 12.6, 0.05);
             EXPECT_EQ(docxtest::tableAt(again, 1).rows[0].cells[0].widthPercent, 50);
         }
         EXPECT_EQ(docxtest::tableAt(again, 1).rows[0].cells[1].width, 72);
+    }
+}
+
+// A table stands where its file puts it: centred or at the right by its
+// own w:jc or its style's, else at its indent. A file of the format's
+// earlier versions measures the indent to the first cell's text, so the
+// table's edge stands that cell's room further left.
+TEST(TablePlacement, DocxAlignmentAndIndentAreReadAndKept)
+{
+    using Alignment = DocTable::Alignment;
+    const std::string styles = docxtest::partXml(
+        "styles",
+        R"(<w:style w:type="table" w:styleId="Centred"><w:tblPr><w:jc w:val="center"/></w:tblPr></w:style>)"
+        R"(<w:style w:type="table" w:styleId="Inherits"><w:basedOn w:val="Centred"/></w:style>)");
+    const std::string settings15 = docxtest::partXml(
+        "settings", R"(<w:compat><w:compatSetting w:name="compatibilityMode" )"
+                    R"(w:uri="http://schemas.microsoft.com/office/word" w:val="15"/></w:compat>)");
+    const std::string grid = R"(<w:gridCol w:w="2880"/><w:gridCol w:w="2880"/>)";
+    const std::string cell = R"(<w:tcW w:w="2880" w:type="dxa"/>)";
+    struct Case
+    {
+        std::string name;
+        std::string properties;
+        bool compatibility15;
+        Alignment alignment;
+        double indent;
+    };
+    for (
+        const Case& c : {
+            Case{"own centre", R"(<w:jc w:val="center"/>)", false, Alignment::center, 0},
+            Case{"own right", R"(<w:jc w:val="end"/>)", false, Alignment::right, 0},
+            Case{"style's centre", R"(<w:tblStyle w:val="Inherits"/>)", false, Alignment::center, 0},
+            Case{"own left over the style's", R"(<w:tblStyle w:val="Centred"/><w:jc w:val="left"/>)", false,
+                 Alignment::left, -5.4},
+            Case{"no indent, earlier version", "", false, Alignment::left, -5.4},
+            Case{"indent to the text", R"(<w:tblInd w:w="720" w:type="dxa"/>)", false, Alignment::left, 30.6},
+            Case{
+                "indent to the text past a cell margin",
+                R"(<w:tblInd w:w="720" w:type="dxa"/><w:tblCellMar><w:left w:w="0" w:type="dxa"/></w:tblCellMar>)",
+                false, Alignment::left, 36},
+            Case{"indent to the edge", R"(<w:tblInd w:w="720" w:type="dxa"/>)", true, Alignment::left, 36},
+        }) {
+        SCOPED_TRACE(c.name);
+        std::vector<docxtest::PackageEntry> parts{{"word/styles.xml", styles}};
+        if (c.compatibility15)
+            parts.push_back({"word/settings.xml", settings15});
+        const RichDocument read =
+            docxtest::readBody(tableXml(c.properties, grid, cell, cell) + "<w:p/>", parts);
+        const DocTable& table = docxtest::tableAt(read, 0);
+        EXPECT_EQ(table.alignment, c.alignment);
+        EXPECT_NEAR(table.indent, c.indent, 0.01);
+        for (const auto& [format, again] : savedAndReopened(read)) {
+            SCOPED_TRACE(format);
+            EXPECT_EQ(docxtest::tableAt(again, 0).alignment, c.alignment);
+            if (c.alignment == Alignment::left && format == "docx")
+                EXPECT_NEAR(docxtest::tableAt(again, 0).indent, c.indent, 0.05);
+        }
+    }
+}
+
+TEST(TablePlacement, OdtAlignmentIsRead)
+{
+    using Alignment = DocTable::Alignment;
+    for (const auto& [align, expected] :
+         {std::pair{"center", Alignment::center}, std::pair{"right", Alignment::right},
+          std::pair{"left", Alignment::left}}) {
+        SCOPED_TRACE(align);
+        const std::string automatic =
+            std::string(R"(<style:style style:name="T" style:family="table"><style:table-properties )") +
+            R"(style:width="3in" table:align=")" + align + R"("/></style:style>)";
+        const RichDocument read = ODTParser::parse(odtfixture::odt(odtfixture::content(
+            R"(<table:table table:style-name="T"><table:table-column/><table:table-row><table:table-cell>)"
+            R"(<text:p>x</text:p></table:table-cell></table:table-row></table:table>)",
+            automatic)));
+        EXPECT_EQ(docxtest::tableAt(read, 0).alignment, expected);
+        EXPECT_EQ(docxtest::tableAt(ODTParser::parse(ODTWriter::writeToData(read)), 0).alignment, expected);
     }
 }
 

@@ -145,7 +145,15 @@ TEST(DocxReaderRoundTrip, WhatTheWriterWritesReadsBack)
             ASSERT_TRUE(back.borders);
             EXPECT_FALSE(showsBorders(back));
             back.borders.reset();
-            EXPECT_EQ(back, *table);
+            // A run without a size has the size the written defaults state.
+            DocTable expected = *table;
+            for (TableRow& row : expected.rows)
+                for (TableCell& cell : row.cells)
+                    for (Paragraph& cellParagraph : cell.paragraphs)
+                        for (tarno::Run& run : cellParagraph.runs)
+                            if (auto* text = std::get_if<TextRun>(&run))
+                                text->style.fontSize = text->style.fontSize.value_or(12);
+            EXPECT_EQ(back, expected);
             continue;
         }
         const auto& paragraph = std::get<Paragraph>(original.blocks[i]);
@@ -171,8 +179,12 @@ TEST(DocxReaderRoundTrip, WhatTheWriterWritesReadsBack)
         }
         EXPECT_EQ(back.style, expectedStyle);
         for (std::size_t r = 0; r < paragraph.runs.size(); ++r) {
-            if (const auto* run = std::get_if<TextRun>(&paragraph.runs[r]))
-                EXPECT_EQ(textRunAt(back, r).style, run->style) << run->text;
+            if (const auto* run = std::get_if<TextRun>(&paragraph.runs[r])) {
+                // A run without a size has the size the written defaults state.
+                CharacterStyle expected = run->style;
+                expected.fontSize = expected.fontSize.value_or(12);
+                EXPECT_EQ(textRunAt(back, r).style, expected) << run->text;
+            }
             if (const auto* image = std::get_if<ImageRun>(&paragraph.runs[r])) {
                 const auto& backImage = std::get<ImageRun>(back.runs[r]);
                 EXPECT_EQ(backImage.width, image->width);

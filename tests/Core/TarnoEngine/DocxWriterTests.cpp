@@ -243,7 +243,8 @@ TEST(DocxWriter, RunPropertiesAndHyperlinks)
     std::string out;
     DocxBodyWriter::appendRunProperties(out, rich, false);
     EXPECT_EQ(out,
-              "<w:rPr><w:rFonts w:ascii=\"Times &lt;New&gt;\" w:hAnsi=\"Times &lt;New&gt;\"/><w:b/><w:bCs/>"
+              "<w:rPr><w:rFonts w:ascii=\"Times &lt;New&gt;\" w:hAnsi=\"Times &lt;New&gt;\" w:cs=\"Times "
+              "&lt;New&gt;\"/><w:b/><w:bCs/>"
               "<w:i/><w:iCs/><w:strike/><w:color w:val=\"112233\"/><w:sz w:val=\"21\"/><w:szCs w:val=\"21\"/>"
               "<w:highlight w:val=\"yellow\"/><w:u w:val=\"single\"/><w:vertAlign w:val=\"superscript\"/>"
               "</w:rPr>");
@@ -419,6 +420,35 @@ TEST(DocxWriter, FootnotesAreNumberedAfterTheSeparatorsWithReferencesRemapped)
     const auto paths = pathsOf(document);
     EXPECT_EQ(paths[6], "word/footnotes.xml");
     EXPECT_NE(parts.at("word/_rels/document.xml.rels").find("Id=\"rIdFootnotes\""), std::string::npos);
+}
+
+// Other programs lay the notes out in the note style's face and size: the
+// style takes the look most of the notes' text has, not a face of its own.
+TEST(DocxWriter, TheFootnoteStyleTakesTheFaceAndSizeOfMostNoteText)
+{
+    CharacterStyle notes;
+    notes.fontName = "B Lotus";
+    notes.fontSize = 11;
+    CharacterStyle aside;
+    aside.fontName = "Courier";
+    auto document =
+        documentOf({paragraphOf({textRun("see"), FootnoteReference{"1"}, FootnoteReference{"2"}})});
+    document.footnotes["1"] = {paragraphOf({textRun("a longer note text", notes)})};
+    document.footnotes["2"] = {paragraphOf({textRun("short", aside)})};
+    const std::string styles = xmlPartsOf(document).at("word/styles.xml");
+    const auto footnoteStyle = styles.find(R"(w:styleId="FootnoteText")");
+    const std::string footnote =
+        styles.substr(footnoteStyle, styles.find("</w:style>", footnoteStyle) - footnoteStyle);
+    EXPECT_NE(footnote.find(R"(<w:rFonts w:ascii="B Lotus" w:hAnsi="B Lotus" w:cs="B Lotus"/>)"),
+              std::string::npos)
+        << footnote;
+    EXPECT_NE(footnote.find(R"(<w:sz w:val="22"/><w:szCs w:val="22"/>)"), std::string::npos) << footnote;
+    // Endnotes name no face: theirs keeps the format's 10 points.
+    const auto endnoteStyle = styles.find(R"(w:styleId="EndnoteText")");
+    const std::string endnote =
+        styles.substr(endnoteStyle, styles.find("</w:style>", endnoteStyle) - endnoteStyle);
+    EXPECT_EQ(endnote.find("w:rFonts"), std::string::npos) << endnote;
+    EXPECT_NE(endnote.find(R"(<w:sz w:val="20"/>)"), std::string::npos) << endnote;
 }
 
 TEST(DocxWriter, CommentsAreAnchoredOnTheirParagraph)

@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -122,5 +124,37 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+// A file's whole text; empty when it cannot be read.
+inline std::string readFileText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+// What the office suite reads from `input`: its flat document (.fodt),
+// written beside it with a profile of the suite's own in the same folder.
+struct FlatDocument
+{
+    ToolResult tool;
+    std::string text; // empty when the conversion failed
+};
+
+inline FlatDocument suiteFlatDocument(const std::filesystem::path& soffice,
+                                      const std::filesystem::path& input)
+{
+    const std::filesystem::path folder = input.parent_path();
+    const std::string profile = "file://" + (folder / "profile").string();
+    FlatDocument flat;
+    flat.tool = runTool(soffice,
+                        {"--headless", "--norestore", "-env:UserInstallation=" + profile, "--convert-to",
+                         "fodt", "--outdir", folder.string(), input.string()},
+                        folder);
+    if (flat.tool.exitCode == 0)
+        flat.text = readFileText(folder / (input.stem().string() + ".fodt"));
+    return flat;
+}
 
 } // namespace tarno::testing

@@ -198,3 +198,82 @@ TEST(ODTStyles, ContentStylesOverrideStylesPartAndApplyToText)
         ODTParser::parse(odt(content("<text:p>x</text:p>"), "<office:document-styles><broken"));
     EXPECT_EQ(plainText(paragraphAt(tolerant, 0)), "x");
 }
+
+// A paragraph runs as its page does unless it states a direction; the suite
+// writes a right-to-left paragraph's alignment as the page's left and right,
+// and its complex-script text has a face and size of its own.
+TEST(ODTStyles, DirectionAlignmentAndComplexScriptFaces)
+{
+    const std::string stylesXml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-styles" + std::string(namespaces) +
+        "><office:styles><style:default-style style:family=\"paragraph\"><style:paragraph-properties "
+        "style:writing-mode=\"page\"/><style:text-properties style:font-name-complex=\"Eastern\" "
+        "style:font-size-complex=\"14pt\"/></style:default-style>"
+        "</office:styles><office:automatic-styles><style:page-layout style:name=\"pm1\">"
+        "<style:page-layout-properties style:writing-mode=\"rl-tb\"/></style:page-layout>"
+        "</office:automatic-styles><office:master-styles><style:master-page style:name=\"Standard\" "
+        "style:page-layout-name=\"pm1\"/></office:master-styles></office:document-styles>";
+    const std::string automatic =
+        style("End", "<style:paragraph-properties fo:text-align=\"end\"/>") +
+        style("Ltr", "<style:paragraph-properties fo:text-align=\"end\" style:writing-mode=\"lr-tb\"/>"
+                     "<style:text-properties style:font-name=\"Western\" fo:font-size=\"12pt\"/>") +
+        style("Start", "<style:paragraph-properties fo:text-align=\"start\" style:writing-mode=\"rl-tb\"/>");
+    const RichDocument document =
+        ODTParser::parse(odt(content("<text:p text:style-name=\"End\">\u0633\u0644\u0627\u0645</text:p>"
+                                     "<text:p text:style-name=\"Ltr\">Latin</text:p>"
+                                     "<text:p text:style-name=\"Start\">x</text:p><text:p>y</text:p>",
+                                     automatic),
+                             stylesXml));
+    using Alignment = ParagraphStyle::TextAlignment;
+    const struct
+    {
+        bool rightToLeft;
+        Alignment alignment;
+    } expected[] = {{true, Alignment::left},
+                    {false, Alignment::right},
+                    {true, Alignment::right},
+                    {true, Alignment::left}};
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(paragraphAt(document, i).style.isRightToLeft, expected[i].rightToLeft);
+        EXPECT_EQ(paragraphAt(document, i).style.alignment, expected[i].alignment);
+    }
+    const TextRun persian = textRuns(paragraphAt(document, 0)).at(0);
+    EXPECT_EQ(persian.style.fontName, "Eastern");
+    EXPECT_EQ(persian.style.fontSize, 14);
+    const TextRun latin = textRuns(paragraphAt(document, 1)).at(0);
+    EXPECT_EQ(latin.style.fontName, "Western");
+    EXPECT_EQ(latin.style.fontSize, 12);
+}
+
+// The default paragraph style's face and size are the body text's, beneath
+// every style that names none; a nearer style or span still wins.
+TEST(ODTStyles, TheDefaultStylesFaceAndSizeReachTheBodyText)
+{
+    const std::string stylesXml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-styles" + std::string(namespaces) +
+        "><office:font-face-decls><style:font-face style:name=\"Liberation Serif\" "
+        "svg:font-family=\"'Liberation Serif'\"/></office:font-face-decls><office:styles>"
+        "<style:default-style style:family=\"paragraph\"><style:text-properties "
+        "style:font-name=\"Liberation Serif\" fo:font-size=\"11pt\"/></style:default-style>" +
+        style("Standard", "") + style("Big", "<style:text-properties fo:font-size=\"16pt\"/>", "Standard") +
+        "</office:styles></office:document-styles>";
+    const std::string automatic =
+        "<style:style style:name=\"T1\" style:family=\"text\"><style:text-properties "
+        "style:font-name=\"Own Face\"/></style:style>";
+    const RichDocument document = ODTParser::parse(odt(
+        content(
+            "<text:p>none</text:p><text:p text:style-name=\"Standard\">standard</text:p>"
+            "<text:p text:style-name=\"Big\">big <text:span text:style-name=\"T1\">own</text:span></text:p>",
+            automatic),
+        stylesXml));
+    for (std::size_t index = 0; index < 2; ++index) {
+        const TextRun run = textRuns(paragraphAt(document, index)).at(0);
+        EXPECT_EQ(run.style.fontName, "Liberation Serif") << index;
+        EXPECT_EQ(run.style.fontSize, 11) << index;
+    }
+    const auto big = textRuns(paragraphAt(document, 2));
+    EXPECT_EQ(big.at(0).style.fontName, "Liberation Serif");
+    EXPECT_EQ(big.at(0).style.fontSize, 16);
+    EXPECT_EQ(big.at(1).style.fontName, "Own Face");
+}

@@ -87,5 +87,37 @@ TEST(TabStopReading, DamagedStopsAreLeftOut)
     EXPECT_TRUE(firstParagraph(read).style.tabStops.empty());
 }
 
+// A positional tab in a footer reaches the centre or the right edge of the
+// page's text whatever stops its paragraph has.
+TEST(TabStopReading, PositionalTabsStandAtTheCentreAndRightOfThePagesText)
+{
+    using docxtest::relationship;
+    const std::string footer = docxtest::partXml(
+        "ftr",
+        R"(<w:p><w:pPr><w:tabs><w:tab w:val="left" w:pos="2000"/></w:tabs></w:pPr><w:r><w:t>left</w:t></w:r>)"
+        R"(<w:r><w:ptab w:relativeTo="margin" w:alignment="center" w:leader="none"/><w:t>middle</w:t></w:r></w:p>)"
+        R"(<w:p><w:r><w:t>a</w:t><w:ptab w:relativeTo="margin" w:alignment="right" w:leader="dot"/>)"
+        R"(<w:t>Page</w:t></w:r></w:p>)");
+    // A4 with 1-inch margins: 451.3 points of text.
+    const RichDocument read = docxtest::readBody(
+        R"(<w:p><w:r><w:t>body</w:t></w:r></w:p><w:sectPr><w:footerReference w:type="default" r:id="rF"/>)"
+        R"(<w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top="1440" w:right="1440" w:bottom="1440" w:left="1440"/></w:sectPr>)",
+        {{"word/footer1.xml", footer},
+         {"word/_rels/document.xml.rels",
+          docxtest::relationshipsXml(relationship("rF", "footer", "footer1.xml"))}});
+    ASSERT_EQ(read.footerBlocks.size(), 2u);
+    const auto& centred = std::get<Paragraph>(read.footerBlocks[0]);
+    EXPECT_EQ(docxtest::describe(centred), "left|<tab>|middle");
+    ASSERT_EQ(centred.style.tabStops.size(), 1u);
+    EXPECT_NEAR(centred.style.tabStops[0].position, 451.3 / 2, 0.05);
+    EXPECT_EQ(centred.style.tabStops[0].alignment, Alignment::center);
+    const auto& right = std::get<Paragraph>(read.footerBlocks[1]);
+    EXPECT_EQ(docxtest::describe(right), "a|<tab>|Page");
+    ASSERT_EQ(right.style.tabStops.size(), 1u);
+    EXPECT_NEAR(right.style.tabStops[0].position, 451.3, 0.05);
+    EXPECT_EQ(right.style.tabStops[0].alignment, Alignment::right);
+    EXPECT_EQ(right.style.tabStops[0].leader, Leader::dot);
+}
+
 } // namespace
 } // namespace tarno

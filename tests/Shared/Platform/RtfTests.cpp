@@ -1,8 +1,7 @@
 #include "Platform/RtfReader.h"
 #include "Platform/RtfWriter.h"
+#include "PngFixture.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -14,6 +13,8 @@
 
 namespace tarno {
 namespace {
+
+using test::pngBytes;
 
 QTextCharFormat charsOf(const QTextDocument& document, int blockNumber, int offset = 0)
 {
@@ -62,17 +63,6 @@ QStringList describeCells(const QTextTable& table)
         }
     }
     return cells;
-}
-
-QByteArray pngBytes(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return data;
 }
 
 TEST(RtfRoundTrip, CharacterFormattingSurvives)
@@ -554,6 +544,44 @@ TEST(RtfReader, ReadsOfficeSuiteOutput)
     EXPECT_EQ(pictures[0].data, png);
     EXPECT_EQ(pictures[0].size, QSizeF(20, 20));
     EXPECT_EQ(read->findBlockByNumber(2).text(), QStringLiteral("last"));
+}
+
+// Text that states no size is the format's 12 pt, in the body and in the
+// headers and footers, after \plain and after a \fs with no size.
+TEST(RtfReader, TextThatStatesNoSizeIsTwelvePoints)
+{
+    const QByteArray rtf =
+        "{\\rtf1{\\footer \\pard foot\\par}\\pard a{\\fs20 b}{\\fs20\\plain c}{\\fs20\\fs d}\\par}";
+    RtfZones zones;
+    QTextDocument read;
+    RtfReader::read(rtf, read, RtfReadHooks{}, &zones);
+    ASSERT_EQ(read.toPlainText(), QStringLiteral("abcd"));
+    const double sizes[] = {12, 10, 12, 12};
+    for (int at = 0; at < 4; ++at)
+        EXPECT_EQ(charsOf(read, 0, at).fontPointSize(), sizes[at]) << at;
+    ASSERT_TRUE(zones.texts[RtfZones::footer]);
+    EXPECT_EQ(charsOf(*zones.texts[RtfZones::footer], 0, 0).fontPointSize(), 12);
+}
+
+// The office suite writes the page breaks of a Word document as paragraphs
+// that start a page: each holds the break a \page would give, except the
+// first paragraph, a table cell's and a header's.
+TEST(RtfReader, ParagraphsThatStartAPageHoldTheBreak)
+{
+    const QByteArray rtf = "{\\rtf1{\\header \\pard\\pagebb head\\par}"
+                           "\\pard\\pagebb One\\par\\pard\\pagebb\\b Two\\par\\pard Three\\par"
+                           "\\trowd\\cellx2000\\pard\\intbl\\pagebb cell\\cell\\row"
+                           "\\pard\\pagebb\\par\\pard Four}";
+    RtfZones zones;
+    const auto read = std::make_unique<QTextDocument>();
+    RtfReader::read(rtf, *read, RtfReadHooks{}, &zones);
+    const QString page(QChar(0x000C));
+    EXPECT_EQ(read->toPlainText(), QStringLiteral("One\n") + page + QStringLiteral("Two\nThree\ncell\n") +
+                                       page + QStringLiteral("\nFour"));
+    // The break takes the look of the text it stands before.
+    EXPECT_GE(charsOf(*read, 1, 0).fontWeight(), QFont::Bold);
+    ASSERT_TRUE(zones.texts[RtfZones::header]);
+    EXPECT_EQ(zones.texts[RtfZones::header]->toPlainText(), QStringLiteral("head"));
 }
 
 // Headers and footers go to zones of their own, each kind to its place; a

@@ -1,5 +1,6 @@
 #include "Document/Html/HTMLImporter.h"
 
+#include "Document/Html/HTMLTableNesting.h"
 #include "Document/Html/RestrictedResourceDocument.h"
 #include "Document/Text/Attachments.h"
 #include "Document/Text/ListMarkers.h"
@@ -270,7 +271,8 @@ std::unique_ptr<QTextDocument> HTMLImporter::parse(const QString& html, const QS
     QFont base = document->defaultFont();
     base.setPointSizeF(readerBaseSize);
     document->setDefaultFont(base);
-    document->setHtml(html);
+    if (!HTMLTableNesting::setHtml(*document, html))
+        return nullptr;
     {
         const TextFill fill(*document);
         adoptPictures(*document);

@@ -1,5 +1,6 @@
 #include "Document/Html/HTMLTableHelper.h"
 
+#include "Document/Html/HTMLTableNesting.h"
 #include "Document/Html/RestrictedResourceDocument.h"
 
 #include <QDebug>
@@ -514,9 +515,10 @@ std::unique_ptr<QTextDocument> HTMLTableHelper::convertHTML(const QString& html,
             continue;
         }
         RestrictedResourceDocument reader;
-        reader.setHtml(QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body>") + segment.html +
-                       QStringLiteral("</body></html>"));
-        if (reader.isEmpty())
+        const bool read = HTMLTableNesting::setHtml(
+            reader, QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body>") + segment.html +
+                        QStringLiteral("</body></html>"));
+        if (!read || reader.isEmpty())
             continue;
         cursor.movePosition(QTextCursor::End);
         cursor.insertFragment(QTextDocumentFragment(&reader));

@@ -510,10 +510,10 @@ void MarkdownBlockBuilder::listItem(const QString& marker, const QString& text, 
     QString key = QStringLiteral("list/") + listType;
     if (checked)
         key += *checked ? QLatin1String("/checked") : QLatin1String("/unchecked");
-    // Lettered and roman items say so, as the editor's own lists do.
-    const bool labelled =
-        type != ParagraphStyle::ListType::numbered && type != ParagraphStyle::ListType::bullet;
-    if (labelled)
+    // Numbered items say how they count, as the editor's own lists do, so
+    // that the editor can number them on from where they start.
+    const bool counted = type != ParagraphStyle::ListType::bullet;
+    if (counted)
         key += u'/' + listMarkerFormatName(type);
     BlockKind& kind = blockKind(key, [&] {
         QTextBlockFormat blockFormat;
@@ -523,7 +523,7 @@ void MarkdownBlockBuilder::listItem(const QString& marker, const QString& text, 
 
         BlockStyle style{m_settingsFont, std::nullopt, {}, false};
         setParagraphKey(blockFormat, style.keys, TextKeys::tarnoListType, listType);
-        if (labelled)
+        if (counted)
             setValue(blockFormat, TextKeys::listMarkerFormat, listMarkerFormatName(type));
         if (checked)
             setParagraphKey(blockFormat, style.keys, TextKeys::tarnoTaskListState,

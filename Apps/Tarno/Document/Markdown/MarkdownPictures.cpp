@@ -38,7 +38,8 @@ bool isSafeRelativePath(const QString& path)
 
 QString MarkdownPictureSink::add(const ImageRun& run)
 {
-    const std::shared_ptr<const Bytes> bytes = run.resolveImageData();
+    // A link holds one picture: the one drawn here.
+    const std::shared_ptr<const Bytes> bytes = shownImageData(run);
     if (!bytes || bytes->empty())
         return QString();
     const ImageFormat format = ImageFormat::detect(*bytes);

@@ -5,6 +5,8 @@
 #include "TarnoEngine/DocumentImageStore.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextBlock>
@@ -81,6 +83,22 @@ std::optional<ImageRun> imageRunOf(const QTextFormat& format)
     if (!value.canConvert<ImageRun>() || value.metaType() != QMetaType::fromType<ImageRun>())
         return std::nullopt;
     return value.value<ImageRun>();
+}
+
+std::shared_ptr<const Bytes> shownImageData(const ImageRun& run)
+{
+    std::shared_ptr<const Bytes> own = run.resolveImageData();
+    if (!run.fallback)
+        return own;
+    if (own && !own->empty()) {
+        QByteArray data =
+            QByteArray::fromRawData(reinterpret_cast<const char*>(own->data()), qsizetype(own->size()));
+        QBuffer buffer(&data);
+        if (QImageReader(&buffer).canRead())
+            return own;
+    }
+    std::shared_ptr<const Bytes> fallback = run.resolveFallbackData();
+    return fallback && !fallback->empty() ? fallback : own;
 }
 
 QSizeF objectSize(const QTextFormat& format)
@@ -181,10 +199,14 @@ const QImage* LazyImageAttachmentCell::ensureLoaded(const QTextFormat& format)
             entry.source = run->imageData;
         else
             entry.source = run->imageStore;
-        const std::shared_ptr<const Bytes> bytes = run->resolveImageData();
-        if (bytes && !bytes->empty()) {
-            entry.image = QImage::fromData(reinterpret_cast<const uchar*>(bytes->data()), int(bytes->size()));
-        }
+        const auto decode = [](const std::shared_ptr<const Bytes>& bytes) {
+            if (!bytes || bytes->empty())
+                return QImage();
+            return QImage::fromData(reinterpret_cast<const uchar*>(bytes->data()), int(bytes->size()));
+        };
+        entry.image = decode(run->resolveImageData());
+        if (entry.image.isNull())
+            entry.image = decode(run->resolveFallbackData());
         entry.failed = entry.image.isNull();
         it = m_cache.insert(key, std::move(entry));
     }

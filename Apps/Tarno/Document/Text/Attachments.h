@@ -56,6 +56,9 @@ bool isHorizontalRule(const QTextFormat& format);
 // True for lazy and inserted pictures (not formulas).
 bool isPicture(const QTextFormat& format);
 std::optional<ImageRun> imageRunOf(const QTextFormat& format);
+// The bytes a picture is drawn from: its own when they decode here, else
+// its fallback's when it has one (the PNG beside a PDF), else its own.
+std::shared_ptr<const Bytes> shownImageData(const ImageRun& run);
 // The display size of an object, from its format; empty when unset.
 QSizeF objectSize(const QTextFormat& format);
 

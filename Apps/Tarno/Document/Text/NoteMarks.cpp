@@ -12,7 +12,9 @@
 #include <QTextDocument>
 #include <QUuid>
 
+#include <algorithm>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace tarno {
@@ -350,40 +352,154 @@ std::vector<CommentAtCharacter> commentsAtCharacter(const QTextCharFormat& forma
     return before;
 }
 
-void stackComment(QTextDocument& text, int from, int to, const CommentMark& mark)
+namespace {
+
+// Where a placement lies: its characters [from, to) and how it stands at
+// them; nothing for an anchor in a paragraph with no character.
+struct PlacementSpan
 {
-    std::vector<Piece> pieces = piecesOf(text, from, to);
-    for (Piece& piece : pieces) {
-        QTextCharFormat& format = piece.format;
-        if (const auto top = topCommentOf(format)) {
-            QJsonArray more = moreCommentsOf(format);
-            more.append(commentRecord(*top));
-            for (const TextKey* key : {&TextKeys::comment, &TextKeys::commentId, &TextKeys::commentAuthor,
-                                       &TextKeys::commentDate, &TextKeys::commentInitials}) {
-                clearValue(format, *key);
-            }
-            setMoreComments(format, more);
-        }
-        setTopComment(format, mark);
+    int from = 0;
+    int to = 0;
+    CommentAtCharacter::Place place = CommentAtCharacter::Place::covers;
+};
+
+std::optional<PlacementSpan> spanOf(QTextDocument& text, const CommentPlacement& placement)
+{
+    if (!placement.point) {
+        if (placement.from >= placement.to)
+            return std::nullopt;
+        return PlacementSpan{placement.from, placement.to, CommentAtCharacter::Place::covers};
     }
-    applyPieces(text, pieces);
+    QTextBlock block = text.findBlock(placement.from);
+    if (!block.isValid())
+        return std::nullopt;
+    int position = placement.from;
+    if (block.length() <= 1) {
+        // An empty paragraph holds no character: the place is the end of
+        // the text before it, or the start of the text after it.
+        QTextBlock nearest = block.previous();
+        while (nearest.isValid() && nearest.length() <= 1)
+            nearest = nearest.previous();
+        if (nearest.isValid()) {
+            position = nearest.position() + nearest.length() - 1;
+        } else {
+            nearest = block.next();
+            while (nearest.isValid() && nearest.length() <= 1)
+                nearest = nearest.next();
+            if (!nearest.isValid())
+                return std::nullopt;
+            position = nearest.position();
+        }
+        block = nearest;
+    }
+    const int lastCharacter = block.position() + block.length() - 2;
+    if (position > lastCharacter)
+        return PlacementSpan{lastCharacter, lastCharacter + 1, CommentAtCharacter::Place::after};
+    return PlacementSpan{position, position + 1, CommentAtCharacter::Place::before};
 }
 
-bool placeCommentAnchor(QTextDocument& text, int position, const CommentMark& mark)
+// Lays the placements `open` names (in laying order) on one piece's
+// format, while it has room; true when it took any.
+bool layOn(QTextCharFormat& format, const std::set<std::size_t>& open,
+           const std::vector<CommentPlacement>& placements,
+           const std::vector<std::optional<PlacementSpan>>& spans, std::vector<bool>& shown)
 {
-    const QTextBlock block = text.findBlock(position);
-    if (!block.isValid() || block.length() <= 1)
-        return false;
-    const bool atEnd = position >= block.position() + block.length() - 1;
-    const int holder = atEnd ? block.position() + block.length() - 2 : position;
-    std::vector<Piece> pieces = piecesOf(text, holder, holder + 1);
-    if (pieces.empty())
-        return false;
-    QJsonArray more = moreCommentsOf(pieces.front().format);
-    more.append(commentRecord(mark, atEnd ? QStringLiteral("after") : QStringLiteral("before")));
-    setMoreComments(pieces.front().format, more);
+    std::optional<CommentMark> top = topCommentOf(format);
+    QJsonArray more = moreCommentsOf(format);
+    int room = maxCommentsPerCharacter - int(more.size()) - (top ? 1 : 0);
+    bool took = false;
+    for (auto it = open.begin(); it != open.end() && room > 0; ++it, --room) {
+        const CommentMark& mark = placements[*it].mark;
+        const CommentAtCharacter::Place place = spans[*it]->place;
+        if (place == CommentAtCharacter::Place::covers) {
+            if (top) {
+                more.append(commentRecord(*top));
+                for (const TextKey* key : {&TextKeys::comment, &TextKeys::commentId, &TextKeys::commentAuthor,
+                                           &TextKeys::commentDate, &TextKeys::commentInitials}) {
+                    clearValue(format, *key);
+                }
+            }
+            setTopComment(format, mark);
+            top = mark;
+        } else {
+            more.append(commentRecord(mark, place == CommentAtCharacter::Place::after
+                                                ? QStringLiteral("after")
+                                                : QStringLiteral("before")));
+        }
+        shown[*it] = true;
+        took = true;
+    }
+    if (took)
+        setMoreComments(format, more);
+    return took;
+}
+
+} // namespace
+
+std::vector<bool> layComments(QTextDocument& text, const std::vector<CommentPlacement>& placements)
+{
+    std::vector<bool> shown(placements.size(), false);
+    std::vector<std::optional<PlacementSpan>> spans;
+    spans.reserve(placements.size());
+    // Each placement opens at its first character and closes after its last.
+    struct Edge
+    {
+        int position;
+        bool opens;
+        std::size_t index;
+    };
+    std::vector<Edge> edges;
+    for (std::size_t i = 0; i < placements.size(); ++i) {
+        spans.push_back(spanOf(text, placements[i]));
+        if (spans.back()) {
+            edges.push_back({spans.back()->from, true, i});
+            edges.push_back({spans.back()->to, false, i});
+        }
+    }
+    if (edges.empty())
+        return shown;
+    std::sort(edges.begin(), edges.end(),
+              [](const Edge& a, const Edge& b) { return a.position < b.position; });
+    std::vector<int> cuts;
+    cuts.reserve(edges.size());
+    for (const Edge& edge : edges) {
+        if (cuts.empty() || cuts.back() != edge.position)
+            cuts.push_back(edge.position);
+    }
+
+    // One sweep over the fragments, cut wherever a placement begins or
+    // ends; the placements open over each piece are laid on it at once.
+    std::set<std::size_t> open;
+    std::size_t nextEdge = 0;
+    std::vector<Piece> pieces;
+    const int first = cuts.front();
+    const int last = cuts.back();
+    for (QTextBlock block = text.findBlock(first); block.isValid() && block.position() < last;
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            int from = std::max(first, fragment.position());
+            const int fragmentEnd = std::min(last, fragment.position() + fragment.length());
+            auto cut = std::upper_bound(cuts.begin(), cuts.end(), from);
+            while (from < fragmentEnd) {
+                const int to = cut != cuts.end() ? std::min(fragmentEnd, *cut++) : fragmentEnd;
+                for (; nextEdge < edges.size() && edges[nextEdge].position <= from; ++nextEdge) {
+                    if (edges[nextEdge].opens)
+                        open.insert(edges[nextEdge].index);
+                    else
+                        open.erase(edges[nextEdge].index);
+                }
+                if (!open.empty()) {
+                    QTextCharFormat format = fragment.charFormat();
+                    if (layOn(format, open, placements, spans, shown))
+                        pieces.push_back({from, to, std::move(format)});
+                }
+                from = to;
+            }
+        }
+    }
     applyPieces(text, pieces);
-    return true;
+    return shown;
 }
 
 QTextCharFormat withoutCommentMarks(QTextCharFormat format)

@@ -91,14 +91,33 @@ struct CommentAtCharacter
 // it: the anchors before the character, the comments over it (the one on
 // top, which the comment keys name, last), then the anchors after it.
 std::vector<CommentAtCharacter> commentsAtCharacter(const QTextCharFormat& format);
-// Lays a comment over [from, to) on top of those already there, which stay
-// beneath it (overlapping and nested ranges, and replies over their
-// comment's range, all keep theirs). The caller owns the edit block.
-void stackComment(QTextDocument& text, int from, int to, const CommentMark& mark);
-// Anchors a comment with no range at `position`: on the character after it,
-// or at a paragraph's end on the character before. False when the
-// paragraph has no character to hold it. The caller owns the edit block.
-bool placeCommentAnchor(QTextDocument& text, int position, const CommentMark& mark);
+// How many comments one character holds at most. A character's comments
+// live in its format, which the text keeps for as long as it is open, so
+// thousands of comments over one word (only a made-up file has them) would
+// make each format of that word megabytes; review rarely stacks more than a
+// few on one word.
+inline constexpr int maxCommentsPerCharacter = 16;
+
+// One comment to lay on the text: over [from, to), or with no range
+// (`point`) at `from`, anchored on the character after it, or at a
+// paragraph's end on the character before. In an empty paragraph a point
+// goes to the end of the nearest text before, else the start of the text
+// after.
+struct CommentPlacement
+{
+    CommentMark mark;
+    int from = 0;
+    int to = 0;
+    bool point = false;
+};
+// Lays the comments on the text as if one after another, each on top of
+// those before it and of any already there, which stay beneath it
+// (overlapping and nested ranges, and replies over their comment's range,
+// all keep theirs). A character keeps the first maxCommentsPerCharacter.
+// One pass, each character's format set once. Returns, for each
+// placement, whether any character holds it (an anchor in a paragraph with
+// no character has none). The caller owns the edit block.
+std::vector<bool> layComments(QTextDocument& text, const std::vector<CommentPlacement>& placements);
 
 // Marks [from, to) as commented: the four keys, and the comment's highlight
 // and underline where the text has no highlight or underline of its own (so

@@ -38,13 +38,21 @@ QTextFrameFormat::BorderStyle qtStyle(BorderLine::Style style)
         return QTextFrameFormat::BorderStyle_Dashed;
     case BorderLine::Style::doubled:
         return QTextFrameFormat::BorderStyle_Double;
+    // Qt has no thin and thick pair: the two styles it does not otherwise
+    // use carry them.
+    case BorderLine::Style::thinThick:
+        return QTextFrameFormat::BorderStyle_Groove;
+    case BorderLine::Style::thickThin:
+        return QTextFrameFormat::BorderStyle_Ridge;
     case BorderLine::Style::solid:
         break;
     }
     return QTextFrameFormat::BorderStyle_Solid;
 }
 
-BorderLine::Style modelStyle(int style)
+} // namespace
+
+BorderLine::Style cellLineStyle(int style)
 {
     switch (style) {
     case QTextFrameFormat::BorderStyle_None:
@@ -57,12 +65,14 @@ BorderLine::Style modelStyle(int style)
         return BorderLine::Style::dashed;
     case QTextFrameFormat::BorderStyle_Double:
         return BorderLine::Style::doubled;
+    case QTextFrameFormat::BorderStyle_Groove:
+        return BorderLine::Style::thinThick;
+    case QTextFrameFormat::BorderStyle_Ridge:
+        return BorderLine::Style::thickThin;
     default:
         return BorderLine::Style::solid;
     }
 }
-
-} // namespace
 
 void setCellEdgeLines(QTextTableCellFormat& format, const CellEdgeLines& lines, bool everyEdge)
 {
@@ -95,7 +105,7 @@ CellEdgeLines cellEdgeLines(const QTextTableCellFormat& format)
             continue;
         BorderLine line;
         line.width = format.doubleProperty(edge.width);
-        line.style = format.hasProperty(edge.style) ? modelStyle(format.intProperty(edge.style))
+        line.style = format.hasProperty(edge.style) ? cellLineStyle(format.intProperty(edge.style))
                                                     : BorderLine::Style::solid;
         if (!(line.width > 0) || line.style == BorderLine::Style::none) {
             line = BorderLine{BorderLine::Style::none, 0, std::nullopt};

@@ -18,6 +18,9 @@ void setCellEdgeLines(QTextTableCellFormat& format, const CellEdgeLines& lines, 
 // none reads as a line of style none).
 CellEdgeLines cellEdgeLines(const QTextTableCellFormat& format);
 
+// The line a cell edge's Qt border style stands for.
+BorderLine::Style cellLineStyle(int style);
+
 // Sets the cell's padding side by side (an absent side to none).
 void setCellRoom(QTextTableCellFormat& format, const CellMargins& room);
 

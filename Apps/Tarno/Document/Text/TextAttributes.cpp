@@ -54,6 +54,9 @@ constexpr std::array allKeyList{
     TextKeys::endnoteText,
     TextKeys::tabStops,
     TextKeys::rowsMayBreak,
+    TextKeys::rightToLeftRun,
+    TextKeys::fieldSpans,
+    TextKeys::bookmarkNames,
 };
 
 // The engine declares the names; the editor's keys must never drift from them.
@@ -293,6 +296,17 @@ QStringList unplacedFootnoteIds(const QTextDocument& document)
 void setUnplacedFootnoteIds(QTextDocument& document, const QStringList& ids)
 {
     document.setProperty(unplacedFootnotesProperty, ids);
+}
+
+std::unique_ptr<QTextDocument> cloneWithUnplacedNotes(const QTextDocument& document)
+{
+    std::unique_ptr<QTextDocument> copy(document.clone());
+    for (const char* property : {unplacedCommentsProperty, unplacedFootnotesProperty}) {
+        const QVariant ids = document.property(property);
+        if (ids.isValid())
+            copy->setProperty(property, ids);
+    }
+    return copy;
 }
 
 bool recordsUnplacedFootnotes(const QTextDocument& document)

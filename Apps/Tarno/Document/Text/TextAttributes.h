@@ -37,6 +37,7 @@
 #include <QString>
 #include <QTextFormat>
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -129,6 +130,16 @@ inline constexpr TextKey footnoteUid{base + 32, "TarnoFootnoteUID", VT::string};
 inline constexpr TextKey endnoteId{base + 33, "TarnoEndnoteID", VT::integer};
 inline constexpr TextKey endnoteText{base + 34, "TarnoEndnoteText", VT::string};
 
+// True on the characters of a right-to-left run: their digits and
+// punctuation read in its direction in the files that say so. The paragraph's
+// own direction is its block's layout direction.
+inline constexpr TextKey rightToLeftRun{base + 73, "TarnoRightToLeftRun", VT::boolean};
+// The fields an opened file had around these characters, which they are the
+// last result of (FieldSpans.h writes and reads the value), and the names of
+// the bookmarks that start at them, separated by U+001E.
+inline constexpr TextKey fieldSpans{base + 74, "TarnoFieldSpans", VT::string};
+inline constexpr TextKey bookmarkNames{base + 75, "TarnoBookmarkNames", VT::string};
+
 // Block-format properties of list paragraphs.
 inline constexpr TextKey listMarkerFormat{base + 40, "TarnoListMarkerFormat", VT::string};
 inline constexpr TextKey listStart{base + 41, "TarnoListStart", VT::integer};
@@ -213,5 +224,9 @@ QStringList unplacedFootnoteIds(const QTextDocument& document);
 void setUnplacedFootnoteIds(QTextDocument& document, const QStringList& ids);
 // Whether the text says which notes it does not show (an empty list too).
 bool recordsUnplacedFootnotes(const QTextDocument& document);
+// A copy of the text that keeps those notes: QTextDocument::clone() copies
+// the characters alone, and a save of the bare copy would drop every
+// comment and footnote the text could not place.
+std::unique_ptr<QTextDocument> cloneWithUnplacedNotes(const QTextDocument& document);
 
 } // namespace tarno

@@ -300,6 +300,33 @@ TEST(InputRules, InlineRulesStyleTheWordAndNotTheBlank)
     EXPECT_EQ(broken.block(0).text(), QStringLiteral("*a\u2028b* "));
 }
 
+TEST(InputRules, BoldAndItalicKeepTheFaceAndSizeOfTheTextAround)
+{
+    // Text that names no face of its own (as opened files give it) is drawn
+    // in the text's default font; the converted words stay in it.
+    KeyWindow w(QStringLiteral(""));
+    QFont body(QStringLiteral("DejaVu Sans"));
+    body.setPointSizeF(14);
+    w.text()->setDefaultFont(body);
+    QTextCursor plain(w.text());
+    plain.setBlockCharFormat(QTextCharFormat());
+    plain.insertText(QStringLiteral("Plain"), QTextCharFormat());
+    w.caretAtEnd(0);
+    w.type(QStringLiteral(" **two** and *three* "));
+    ASSERT_EQ(w.block(0).text(), "Plain two and three ");
+    const auto drawn = [&](int offset) {
+        return formatAt(w.text(), offset).font().resolve(w.text()->defaultFont());
+    };
+    for (const int offset : {6, 14}) {
+        EXPECT_EQ(QFontInfo(drawn(offset)).family(), QFontInfo(body).family()) << offset;
+        EXPECT_EQ(drawn(offset).pointSizeF(), 14) << offset;
+    }
+    EXPECT_TRUE(isBold(drawn(6)));
+    EXPECT_FALSE(drawn(6).italic());
+    EXPECT_TRUE(drawn(14).italic());
+    EXPECT_FALSE(isBold(drawn(14)));
+}
+
 TEST(InputRules, NothingInListsOrInsideAnExistingHeadingLine)
 {
     NumberedWindow w;
@@ -430,6 +457,19 @@ TEST(InputRules, UndoAfterAConversionGivesBackTheTypedText)
         EXPECT_EQ(w.styleName(0), "Body");
         EXPECT_FALSE(ListHelper::listFormat(w.block(0)));
     }
+}
+
+// "# " typed on a new page, right after the page break that starts it,
+// makes a heading of what follows the break, and only of that.
+TEST(InputRules, AHeadingTypedRightAfterAPageBreakStylesTheNewPagesParagraph)
+{
+    KeyWindow w(QStringLiteral("body"));
+    w.caretAtEnd(0);
+    C::insertPageBreak(CommandTarget(w.window.host.item()));
+    w.type(QStringLiteral("# Two"));
+    ASSERT_EQ(w.paragraphs(), (QStringList{QStringLiteral("body") + QChar(0x0C), QStringLiteral("Two")}));
+    EXPECT_EQ(w.styleName(1), "Heading 1");
+    EXPECT_EQ(w.styleName(0), "Body");
 }
 
 } // namespace

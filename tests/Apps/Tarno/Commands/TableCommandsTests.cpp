@@ -190,5 +190,35 @@ TEST(TableCommands, CommandsOutsideATableChangeNothing)
     EXPECT_EQ(window.host.changeCount, count);
 }
 
+TEST(TableCommands, TextTypedAfterTheTableKeepsTheLookOfTheTextBefore)
+{
+    // A paragraph in 14-point serif with its own spacing, the table put in
+    // at its end, and words typed after the table: those words are saved
+    // in the look they show, not the file format's default.
+    auto text = textOf(QStringLiteral("Intro"), 14);
+    QTextCursor cursor(text.get());
+    QTextBlockFormat spaced;
+    spaced.setBottomMargin(10);
+    spaced.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
+    cursor.setBlockFormat(spaced);
+    text->clearUndoRedoStacks();
+    EditorWindow window(text);
+    moveCaret(window, 5);
+    C::insertTable(2, 2);
+    QTest::keyClicks(window.host.view->viewport(), QStringLiteral("After"));
+
+    const RichDocument model = DocumentRoundtrip::richDocument(*window.text());
+    ASSERT_EQ(model.blocks.size(), 3u);
+    const auto* after = std::get_if<Paragraph>(&model.blocks[2]);
+    ASSERT_NE(after, nullptr);
+    ASSERT_EQ(after->runs.size(), 1u);
+    const TextRun& run = std::get<TextRun>(after->runs[0]);
+    EXPECT_EQ(run.text, "After");
+    EXPECT_EQ(run.style.fontName.value_or(""), "Liberation Serif");
+    EXPECT_EQ(run.style.fontSize.value_or(0), 14);
+    EXPECT_EQ(after->style.spacingAfter, 10);
+    EXPECT_DOUBLE_EQ(after->style.lineSpacing, 1.5);
+}
+
 } // namespace
 } // namespace tarno::test

@@ -51,6 +51,18 @@ std::vector<Entry> entries(QTextDocument* text)
     return lines;
 }
 
+// Each entry as its title and page number.
+QStringList listedWithPages(QTextDocument* text)
+{
+    const QRegularExpression leader(QStringLiteral("^(.*) \\.{2,} (\\d+)$"));
+    QStringList lines;
+    for (const Entry& entry : entries(text)) {
+        const QRegularExpressionMatch match = leader.match(entry.text);
+        lines << (match.hasMatch() ? match.captured(1) + u' ' + match.captured(2) : entry.text);
+    }
+    return lines;
+}
+
 TEST(TableOfContents, ListsTheHeadingsAfterTheCaretWithIndentsAndPages)
 {
     EditorHost host(headedText());
@@ -188,6 +200,46 @@ TEST(TableOfContents, UpdateWithoutATableInsertsOne)
     window.host.setCursor(5);
     C::updateTableOfContents();
     EXPECT_EQ(entries(window.text()).size(), 3u);
+}
+
+TEST(TableOfContents, AHeadingWithAPageBreakInsideListsOnlyItsOwnWords)
+{
+    const QTextCharFormat body = fontFormat(QStringLiteral("Helvetica"), 12);
+    EditorWindow window(textOfRuns(
+        {{QStringLiteral("Intro"), body},
+         {QStringLiteral("\nOne"), styled("Heading 1")},
+         {QStringLiteral("\nTwo"), styled("Heading 1")},
+         {QStringLiteral("\nbody"), body},
+         // A break inside a heading: the rest of the paragraph is
+         // the next page's text, not the heading's.
+         {QStringLiteral("\nFour") + QChar(0x0C) + QStringLiteral("rest of it"), styled("Heading 1")},
+         {QStringLiteral("\nend"), body}}));
+    QTextDocument* text = window.text();
+    window.host.setCursor(5);
+    C::insertTableOfContents();
+    EXPECT_EQ(listedWithPages(text), (QStringList{"One 1", "Two 1", "Four 1"}));
+}
+
+TEST(TableOfContents, UpdateNumbersHeadingsMovedToTheNextPage)
+{
+    const QTextCharFormat body = fontFormat(QStringLiteral("Helvetica"), 12);
+    EditorWindow window(textOfRuns({{QStringLiteral("Intro"), body},
+                                    {QStringLiteral("\nOne"), styled("Heading 1")},
+                                    {QStringLiteral("\nTwo"), styled("Heading 1")},
+                                    {QStringLiteral("\nbody"), body},
+                                    {QStringLiteral("\nFour"), styled("Heading 1")},
+                                    {QStringLiteral("\nend"), body}}));
+    QTextDocument* text = window.text();
+    window.host.setCursor(5);
+    C::insertTableOfContents();
+    EXPECT_EQ(listedWithPages(text), (QStringList{"One 1", "Two 1", "Four 1"}));
+
+    // A page break typed at the start of "Two" takes it and what follows
+    // to page 2.
+    window.host.setCursor(int(text->toRawText().lastIndexOf(QStringLiteral("Two"))));
+    C::insertPageBreak();
+    C::updateTableOfContents();
+    EXPECT_EQ(listedWithPages(text), (QStringList{"One 1", "Two 2", "Four 2"}));
 }
 
 } // namespace

@@ -84,13 +84,15 @@ TEST(UndoCaret, UndoAndRedoOfCommandsStayAtTheChangedText)
     }
 }
 
-TEST(UndoCaret, UndoOfADeletedColumnLeavesTheCaretInTheTable)
+TEST(UndoCaret, UndoAndRedoOfADeletedColumnLeaveTheCaretInThatColumnsFirstRow)
 {
+    // A table long enough to reach the next page: its last cell lies far
+    // from the column the user deleted.
     History history;
     const int at = history.window.text()->findBlockByNumber(100).position();
     history.window.host.setCursor(at);
     history.focusPage();
-    C::insertTable(2, 3);
+    C::insertTable(40, 3);
     EditorHost::turns(2);
     QTextTable* table = nullptr;
     for (QTextFrame* frame : history.window.text()->rootFrame()->childFrames()) {
@@ -98,7 +100,8 @@ TEST(UndoCaret, UndoOfADeletedColumnLeavesTheCaretInTheTable)
             table = qobject_cast<QTextTable*>(frame);
     }
     ASSERT_TRUE(table);
-    const int start = table->firstPosition();
+    PagedLayout* layout = history.window.host.item()->pagedLayout();
+    ASSERT_LT(layout->pageOfPosition(table->firstPosition()), layout->pageOfPosition(table->lastPosition()));
     history.window.host.setCursor(table->cellAt(0, 1).firstPosition());
     history.focusPage();
     C::tableDeleteColumn();
@@ -106,9 +109,16 @@ TEST(UndoCaret, UndoOfADeletedColumnLeavesTheCaretInTheTable)
     ASSERT_EQ(table->columns(), 2);
 
     history.key(QKeySequence::Undo);
-    EXPECT_EQ(table->columns(), 3);
-    QTextCursor caret = history.window.host.item()->textCursor();
-    EXPECT_TRUE(caret.currentTable()) << "caret at " << caret.position() << ", table from " << start;
+    ASSERT_EQ(table->columns(), 3);
+    const QTextTableCell restored = table->cellAt(history.caret());
+    EXPECT_EQ(restored.row(), 0) << "caret at " << history.caret();
+    EXPECT_EQ(restored.column(), 1);
+    EXPECT_TRUE(history.caretShown());
+
+    history.key(QKeySequence::Redo);
+    ASSERT_EQ(table->columns(), 2);
+    EXPECT_EQ(table->cellAt(history.caret()).row(), 0) << "caret at " << history.caret();
+    EXPECT_TRUE(history.caretShown());
 }
 
 } // namespace

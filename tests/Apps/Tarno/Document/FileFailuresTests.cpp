@@ -1,13 +1,23 @@
 #include "Document/DocumentFileIO.h"
 #include "Document/FileFailures.h"
+#include "Document/TarnoDocument.h"
 #include "Platform/WordDocumentConverter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
+#include <string_view>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tarno;
 
@@ -29,7 +39,7 @@ TEST(FileFailures, OneSentencePerCause)
         {EACCES, FileAccess::writing,
          QStringLiteral("You don't have permission to save the file in this folder.")},
         {EROFS, FileAccess::writing,
-         QStringLiteral("You don't have permission to save the file in this folder.")},
+         QStringLiteral("The disk is read-only, so the file can't be saved on it.")},
         {ENOSPC, FileAccess::writing,
          QStringLiteral("There isn't enough space on the disk to save the file.")},
         {EDQUOT, FileAccess::writing,
@@ -109,4 +119,95 @@ TEST(FileFailures, WordConversionFailuresAreOurSentencesNotTheSuitesLog)
     // Every other error keeps its own text.
     EXPECT_EQ(failureText(std::runtime_error("File too large"), FileAccess::reading),
               QStringLiteral("File too large"));
+}
+
+namespace {
+
+// Mounts a file system of `options` on `folder` in a mount namespace of a
+// child process of its own, saves `snapshot` there as plain text and hands
+// back what the save said; the file system goes with the child. None when
+// the system lets no process mount one (no privilege, no user namespaces).
+std::optional<QString> saveOnOwnFileSystem(const DocumentSnapshot& snapshot, const QString& folder,
+                                           const char* options)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return std::nullopt;
+    const QByteArray where = folder.toLocal8Bit();
+    const pid_t child = fork();
+    if (child < 0) {
+        close(channel[0]);
+        close(channel[1]);
+        return std::nullopt;
+    }
+    if (child == 0) {
+        close(channel[0]);
+        if (unshare(CLONE_NEWNS) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            _exit(2);
+        // Nothing mounted here may reach the tests' own namespace.
+        if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", where.constData(), "tmpfs", 0, "size=16k") != 0)
+            _exit(2);
+        {
+            QFile before(folder + QStringLiteral("/report.txt"));
+            if (!before.open(QIODevice::WriteOnly) || before.write("as it was\n") != 10)
+                _exit(2);
+        }
+        if (std::string_view(options) == "ro" &&
+            mount("tmpfs", where.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            _exit(2);
+        QByteArray said;
+        try {
+            snapshot.writeFile(folder + QStringLiteral("/report.txt"), ContentType::plainText());
+            said = "saved";
+        } catch (const std::exception& error) {
+            said = failureText(error, FileAccess::writing).toUtf8();
+        }
+        QFile after(folder + QStringLiteral("/report.txt"));
+        if (!after.open(QIODevice::ReadOnly) || after.readAll() != "as it was\n")
+            said += " (the old file was lost)";
+        (void)!write(channel[1], said.constData(), said.size());
+        _exit(0);
+    }
+    close(channel[1]);
+    QByteArray said;
+    char buffer[512];
+    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, got);
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return QString::fromUtf8(said);
+}
+
+} // namespace
+
+// A save that the disk refuses says why, and the file saved before stays as
+// it was.
+TEST(FileFailures, ASaveToAFullOrReadOnlyDiskNamesTheCause)
+{
+    TarnoDocument document;
+    // Well past the 16 KB the disk holds.
+    document.attributedText->setPlainText(QString(100'000, QLatin1Char('x')));
+    document.changeCount = 1;
+    const DocumentSnapshot snapshot = document.snapshot();
+    struct Case
+    {
+        const char* options;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"rw", QStringLiteral("There isn't enough space on the disk to save the file.")},
+        {"ro", QStringLiteral("The disk is read-only, so the file can't be saved on it.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        QTemporaryDir dir;
+        const std::optional<QString> said = saveOnOwnFileSystem(snapshot, dir.path(), c.options);
+        if (!said)
+            GTEST_SKIP() << "no file system of our own can be mounted here";
+        EXPECT_EQ(said->toStdString(), c.expected.toStdString());
+    }
 }

@@ -272,18 +272,26 @@ std::vector<Edit> edits()
                  return stringValue(f, TextKeys::footnoteText) == QStringLiteral("Another note");
              });
          },
-         false, true},
+         false, false},
         {"rule",
          [](QTextDocument& t) {
              paragraphAfterWord(t).insertText(QString(QChar::ObjectReplacementCharacter),
                                               horizontalRuleFormat());
          },
          [](QTextDocument& t) {
-             // Markdown reads a rule back as a line of its own.
+             // Markdown reads a rule back as a line of its own, RTF as the
+             // line under its paragraph.
+             const auto underlined = [&] {
+                 for (QTextBlock block = t.begin(); block.isValid(); block = block.next()) {
+                     if (block.text().isEmpty() && paragraphString(block, TextKeys::tarnoBottomBorder))
+                         return true;
+                 }
+                 return false;
+             };
              return anyCharacter(t, [](const auto& f) { return isHorizontalRule(f); }) ||
-                    t.toPlainText().contains(QString(20, QChar(0x2500)));
+                    t.toPlainText().contains(QString(20, QChar(0x2500))) || underlined();
          },
-         false, true},
+         false, false},
         {"formula",
          [](QTextDocument& t) {
              const FormulaImage image{

@@ -84,7 +84,7 @@ TEST_F(PreferencesStorage, ValuesOfTheWrongKindReadAsTheDefault)
     EXPECT_EQ(preferences->boundValue(QStringLiteral("spellCheckEnabled")), QVariant(true));
     EXPECT_EQ(preferences->boundValue(QStringLiteral("autocorrectEnabled")), QVariant(true));
     EXPECT_EQ(preferences->boundValue(QStringLiteral("showWordCount")), QVariant(true));
-    EXPECT_EQ(preferences->boundValue(QStringLiteral("defaultHeaderHeight")).toDouble(), 36);
+    EXPECT_EQ(preferences->boundValue(QStringLiteral("defaultHeaderHeight")).toDouble(), 50);
 }
 
 TEST_F(PreferencesStorage, AFileThatIsNotJsonReadsAsDefaults)

@@ -52,7 +52,7 @@ TEST_F(PreferencesFixture, DefaultsAndAStoredZeroMeanUnset)
     EXPECT_TRUE(QFontDatabase::hasFamily(defaultSansFamily()));
     EXPECT_NE(defaultSansFamily(), QStringLiteral("SF Pro"));
     EXPECT_EQ(preferences->defaultLineSpacing(), 1.5);
-    EXPECT_EQ(preferences->defaultHeaderHeight(), 36);
+    EXPECT_EQ(preferences->defaultHeaderHeight(), 50);
     EXPECT_EQ(preferences->measurementUnit(), QStringLiteral("in"));
     EXPECT_TRUE(preferences->dimWhileWriting());
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QApplication>
+#include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTextBlock>
@@ -11,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tarno::test {
@@ -109,6 +112,23 @@ inline std::vector<LinePlace> linePlaces(const QTextDocument& document)
         }
     }
     return places;
+}
+
+// The strongly red stretches down one column of `image`, each as its first
+// row and its number of rows.
+inline std::vector<std::pair<int, int>> redRunsDown(const QImage& image, int x)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int y = 0; y < image.height(); ++y) {
+        const QColor pixel = image.pixelColor(x, y);
+        if (!(pixel.red() > 200 && pixel.green() < 80 && pixel.blue() < 80))
+            continue;
+        if (!runs.empty() && runs.back().first + runs.back().second == y)
+            ++runs.back().second;
+        else
+            runs.emplace_back(y, 1);
+    }
+    return runs;
 }
 
 } // namespace tarno::test

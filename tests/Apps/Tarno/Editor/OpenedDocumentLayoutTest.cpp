@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iostream>
 #include <regex>
 
 namespace tarno {
@@ -552,12 +553,14 @@ TEST(OpenedDocumentLayout, CellTextStandsAtTheFilesCellMargins)
         const qreal top = lines[0].y() - opened.layout->contentRect(0).top();
         return Placed{lines[0].x(), top, lines[1].y() - lines[0].y()};
     };
+    // A file of the format's earlier versions puts the first cell's text at
+    // the table's indent, so the table's edge stands out by the margin.
     const Placed plain = placed("");
-    EXPECT_NEAR(plain.x, 72 + 5.4, 0.01);
+    EXPECT_NEAR(plain.x, 72, 0.01);
     const Placed roomy =
         placed(R"(<w:tblCellMar><w:top w:w="200" w:type="dxa"/><w:left w:w="400" w:type="dxa"/>)"
                R"(<w:bottom w:w="120" w:type="dxa"/></w:tblCellMar>)");
-    EXPECT_NEAR(roomy.x, 72 + 20, 0.01);
+    EXPECT_NEAR(roomy.x, 72, 0.01);
     EXPECT_NEAR(roomy.top - plain.top, 10, 0.01);
     EXPECT_NEAR(roomy.pitch - plain.pitch, 10 + 6, 0.01);
 }
@@ -1208,6 +1211,103 @@ TEST(OpenedDocumentLayout, AFirstPagesOwnBandsPushOnlyTheFirstPagesText)
     }
 }
 
+// A table of two 2-inch columns with the given table properties and `rows`
+// rows of a label and a long value, bordered as the office suite draws it.
+std::string placedTable(std::string_view properties, int rows = 1)
+{
+    std::string body =
+        "<w:tbl><w:tblPr>" + std::string(properties) +
+        R"(<w:tblBorders><w:top w:val="single" w:sz="4"/><w:left w:val="single" w:sz="4"/>)"
+        R"(<w:bottom w:val="single" w:sz="4"/><w:right w:val="single" w:sz="4"/>)"
+        R"(<w:insideH w:val="single" w:sz="4"/><w:insideV w:val="single" w:sz="4"/></w:tblBorders>)"
+        R"(</w:tblPr><w:tblGrid><w:gridCol w:w="2880"/><w:gridCol w:w="2880"/></w:tblGrid>)";
+    const std::string width = R"(<w:tcPr><w:tcW w:w="2880" w:type="dxa"/></w:tcPr>)";
+    for (int row = 0; row < rows; ++row) {
+        body += "<w:tr><w:tc>" + width + paragraph("Label " + std::to_string(row)) + "</w:tc><w:tc>" + width +
+                paragraph(test::generatedParagraph(row).toStdString().substr(0, 90)) + "</w:tc></w:tr>";
+    }
+    return body + "</w:tbl>";
+}
+
+// Where the first line of a cell's text starts, in points from the paper's
+// left edge.
+qreal cellTextLeft(const Opened& opened, int row, int column)
+{
+    for (QTextBlock block = opened.document.attributedText->begin(); block.isValid(); block = block.next()) {
+        if (auto* table = qobject_cast<QTextTable*>(QTextCursor(block).currentTable())) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            return opened.document.attributedText->findBlock(cell.firstPosition()).layout()->lineAt(0).x();
+        }
+    }
+    ADD_FAILURE() << "no table";
+    return 0;
+}
+
+// Tables stand where the office suite puts them: centred or at the right
+// by their w:jc, else at their indent, which a file of the format's earlier
+// versions measures to the first cell's text.
+TEST(OpenedDocumentLayout, TablesStandWhereTheirFilesPutThem)
+{
+    const std::string settings15 =
+        R"(<w:settings xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:compat>)"
+        R"(<w:compatSetting w:name="compatibilityMode" w:uri="http://schemas.microsoft.com/office/word" w:val="15"/>)"
+        R"(</w:compat></w:settings>)";
+    struct Case
+    {
+        std::string name;
+        std::string properties;
+        bool compatibility15;
+        qreal textLeft; // the first cell's text, as the office suite's PDF shows it
+    };
+    for (const Case& c :
+         {Case{"centred", R"(<w:jc w:val="center"/>)", false, 72 + 90 + 5.4},
+          Case{"right", R"(<w:jc w:val="right"/>)", false, 72 + 180 + 5.4}, Case{"no indent", "", false, 72},
+          Case{"indent to the text", R"(<w:tblInd w:w="720" w:type="dxa"/>)", false, 108},
+          Case{"indent to the edge", R"(<w:tblInd w:w="720" w:type="dxa"/>)", true, 108 + 5.4}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<fixture::PackageEntry> more;
+        if (c.compatibility15)
+            more.push_back({"word/settings.xml", settings15});
+        const Opened opened(docx(paragraph("Before") + placedTable(c.properties) + paragraph("After"), more));
+        EXPECT_NEAR(cellTextLeft(opened, 0, 0), c.textLeft, 0.6);
+        EXPECT_NEAR(cellTextLeft(opened, 0, 1) - cellTextLeft(opened, 0, 0), 144, 0.01);
+    }
+}
+
+// Text whose styles state no size is the format's 10 points: lines are
+// closer than at 12, the face's own pitch at 10.
+TEST(OpenedDocumentLayout, TextWithoutAStatedSizeIsTenPoints)
+{
+    const std::string unsized = "<w:p><w:r><w:t>" + test::generatedParagraph(1).toStdString() +
+                                "</w:t></w:r></w:p><w:p><w:r><w:t>next</w:t></w:r></w:p>";
+    const Opened opened(docx(unsized, withStyles(R"(<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts )"
+                                                 R"(w:ascii="Liberation Serif" w:hAnsi="Liberation Serif"/>)"
+                                                 R"(</w:rPr></w:rPrDefault></w:docDefaults>)")));
+    const QTextBlock first = opened.block(0);
+    EXPECT_DOUBLE_EQ(first.begin().fragment().charFormat().fontPointSize(), 10);
+    const QTextLayout* layout = first.layout();
+    ASSERT_GE(layout->lineCount(), 2);
+    EXPECT_NEAR(layout->lineAt(1).y() - layout->lineAt(0).y(), 11.5, 0.1); // 10-point Liberation Serif
+}
+
+// Paragraphs whose runs state no face or size.
+std::string unsizedProse(int paragraphs)
+{
+    std::string body;
+    for (int n = 0; n < paragraphs; ++n)
+        body += "<w:p><w:r><w:t>" + test::generatedParagraph(n).toStdString() + "</w:t></w:r></w:p>";
+    return body;
+}
+
+// Paragraphs of no style: what they look like is the default style's.
+std::string odtUnstyledProse(int paragraphs)
+{
+    std::string body;
+    for (int n = 0; n < paragraphs; ++n)
+        body += "<text:p>" + test::generatedParagraph(n).toStdString() + "</text:p>";
+    return body;
+}
+
 // The page counts of the office suite's PDF export, against ours.
 TEST(OpenedDocumentLayout, PageCountsAgreeWithTheOfficeSuite)
 {
@@ -1255,6 +1355,18 @@ TEST(OpenedDocumentLayout, PageCountsAgreeWithTheOfficeSuite)
         {"tall-footer",
          withBands(prose(40, R"(<w:spacing w:line="280" w:lineRule="exact"/>)"), tightMargins, 4),
          ContentType::docx(), true},
+        {"unstated-size",
+         docx(unsizedProse(70), withStyles(R"(<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts )"
+                                           R"(w:ascii="Liberation Serif" w:hAnsi="Liberation Serif"/>)"
+                                           R"(</w:rPr></w:rPrDefault></w:docDefaults>)"))},
+        {"odt-default-serif",
+         odt(odtUnstyledProse(70),
+             R"(<style:default-style style:family="paragraph"><style:text-properties )"
+             R"(style:font-name="Liberation Serif" fo:font-family="'Liberation Serif'" fo:font-size="11pt"/>)"
+             R"(</style:default-style>)"),
+         ContentType::odt()},
+        {"centred-tables", docx(prose(6) + placedTable(R"(<w:jc w:val="center"/>)", 40) + prose(6) +
+                                placedTable(R"(<w:tblInd w:w="1440" w:type="dxa"/>)", 40))},
         {"odt-bands",
          odt(odtProse(60),
              R"(<style:default-style style:family="paragraph"><style:paragraph-properties )"
@@ -1288,7 +1400,52 @@ TEST(OpenedDocumentLayout, PageCountsAgreeWithTheOfficeSuite)
         const int reference = std::stoi(pages[1].str());
         const int ours =
             bands ? Shown(bytes, type).layout().pageCount() : Opened(bytes, type).layout->pageCount();
+        // The figures themselves, for comparing runs.
+        std::cout << name << ": " << ours << " pages, the office suite " << reference << '\n';
         EXPECT_EQ(ours, reference);
+    }
+}
+
+TEST(OpenedDocumentLayout, CellTextSitsInItsLineAsTheOfficeSuiteSetsIt)
+{
+    // Label and value side by side, the label under another line rule: a
+    // minimum's extra height goes above the text, an exact height's mostly
+    // too, so that the label stands as far below (or above) its value as
+    // the office suite draws it; proportional spacing adds below and keeps
+    // them level.
+    struct Row
+    {
+        const char* name;
+        const char* spacing;
+        qreal labelBelowValue; // points, as the office suite's PDF shows it
+    };
+    const Row rows[] = {{"Exact", R"(<w:spacing w:line="360" w:lineRule="exact"/>)", 3.2},
+                        {"Least", R"(<w:spacing w:line="480" w:lineRule="atLeast"/>)", 10.2},
+                        {"Double", R"(<w:spacing w:line="480" w:lineRule="auto"/>)", 0},
+                        {"Small", R"(<w:spacing w:line="200" w:lineRule="exact"/>)", -3.2}};
+    std::string body =
+        R"(<w:tbl><w:tblPr/><w:tblGrid><w:gridCol w:w="3000"/><w:gridCol w:w="3000"/></w:tblGrid>)";
+    for (const Row& row : rows) {
+        body += "<w:tr><w:tc>" + paragraph(std::string(row.name) + "Label", row.spacing) + "</w:tc><w:tc>" +
+                paragraph(std::string(row.name) + "Value") + "</w:tc></w:tr>";
+    }
+    Opened opened(docx(body + "</w:tbl>" + paragraph("after")));
+    const auto baseline = [&](const QString& text) {
+        for (QTextBlock block = opened.document.attributedText->begin(); block.isValid();
+             block = block.next()) {
+            if (block.text() == text && block.layout()->lineCount() > 0) {
+                const QTextLine line = block.layout()->lineAt(0);
+                return line.y() + line.ascent();
+            }
+        }
+        ADD_FAILURE() << text.toStdString() << " not found";
+        return qreal(0);
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString name = QString::fromLatin1(row.name);
+        EXPECT_NEAR(baseline(name + QStringLiteral("Label")) - baseline(name + QStringLiteral("Value")),
+                    row.labelBelowValue, 0.6);
     }
 }
 

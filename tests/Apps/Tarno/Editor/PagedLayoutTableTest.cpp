@@ -1,9 +1,12 @@
 #include "EditorTestSupport.h"
 
+#include "Document/Text/TableCellBorders.h"
+#include "Document/Text/TextAttributes.h"
 #include "Editor/PagedLayout.h"
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QTextTable>
 
 using namespace tarno;
@@ -204,4 +207,85 @@ TEST(PagedLayoutTable, NestedTableTextIsLaidOutInsideItsCell)
     // Typing in the inner cell lays it out again like any edit.
     QTextCursor(innerBlock).insertText(QStringLiteral("more "));
     EXPECT_EQ(doc.layout->pageCount(), 1);
+}
+
+// A page that ends in a table: the note area a row's reference makes is
+// kept clear by every cell of that row and of the rows above, also when the
+// reference stands in a cell after a longer one, and a row that would run
+// into the area moves on.
+TEST(PagedLayoutTable, ANoteAreaIsNeverDrawnOverTheTable)
+{
+    for (const auto& [rowsMayBreak, offset] :
+         {std::pair{true, 0}, std::pair{true, 1}, std::pair{true, 2}, std::pair{true, 3}, std::pair{true, 4},
+          std::pair{false, 0}, std::pair{false, 2}}) {
+        SCOPED_TRACE(testing::Message()
+                     << (rowsMayBreak ? "rows may break" : "rows stay whole") << ", offset " << offset);
+        QTextTableFormat format = TableDoc::plainFormat();
+        if (rowsMayBreak)
+            setValue(format, TextKeys::rowsMayBreak, true);
+        TableDoc doc(60, 2, format);
+        for (int r = 0; r < 60; ++r) {
+            // Every fifth row: a long label, its note in the value beside it.
+            const bool noted = (r + offset) % 5 == 4;
+            doc.fill(r, 0, noted ? generatedParagraph(r).left(260) : QStringLiteral("label %1").arg(r));
+            doc.fill(r, 1, noted ? QStringLiteral("value *") : QStringLiteral("value"));
+        }
+        QTextDocument* text = doc.document.get();
+        doc.layout->setNoteHeightFunction([text](int position, int length) {
+            return text->toRawText().mid(position, length).contains(u'*') ? std::vector<qreal>{48.0}
+                                                                          : std::vector<qreal>{};
+        });
+        ASSERT_GE(doc.layout->pageCount(), 2);
+        int pagesWithNotes = 0;
+        for (int page = 0; page < doc.layout->pageCount(); ++page)
+            pagesWithNotes += doc.layout->noteReserve(page) > 0;
+        EXPECT_GE(pagesWithNotes, 2);
+        for (int r = 0; r < 60; ++r) {
+            for (int c = 0; c < 2; ++c) {
+                const QTextBlock block = text->findBlock(doc.table->cellAt(r, c).firstPosition());
+                for (int k = 0; k < block.layout()->lineCount(); ++k) {
+                    const QTextLine line = block.layout()->lineAt(k);
+                    const int page = int(line.y() / doc.layout->pageStride());
+                    const qreal areaTop =
+                        doc.layout->contentRect(page).bottom() - doc.layout->noteReserve(page);
+                    EXPECT_LE(line.y() + line.ascent() + line.descent(), areaTop + 0.01)
+                        << "row " << r << " cell " << c << " line " << k << " page " << page;
+                }
+            }
+        }
+    }
+}
+
+TEST(PagedLayoutTable, ThinThickCellEdgesHaveTheThickLineOutside)
+{
+    // A 2x1 table whose lines are 4-point thin and thick pairs: the line
+    // between the rows faces one way for both cells, so it stays a pair.
+    constexpr int scale = 4;
+    TableDoc doc(2, 1);
+    for (int row = 0; row < 2; ++row) {
+        QTextTableCellFormat format = doc.table->cellAt(row, 0).format().toTableCellFormat();
+        CellEdgeLines lines;
+        lines.top = BorderLine{BorderLine::Style::thinThick, 4, "FF0000"};
+        lines.bottom = BorderLine{BorderLine::Style::thinThick, 4, "FF0000"};
+        setCellEdgeLines(format, lines, false);
+        doc.table->cellAt(row, 0).setFormat(format);
+        doc.fill(row, 0, QStringLiteral("cell"));
+    }
+    QImage image(612 * scale, 200 * scale, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    doc.layout->draw(&painter, {});
+    painter.end();
+
+    const auto runs = redRunsDown(image, 300 * scale);
+    // Top edge: thick above thin; between the rows and at the bottom: thin
+    // above thick. A thin line is a point wide.
+    const int thin = 1 * scale;
+    const int thick = 4 * scale;
+    ASSERT_EQ(runs.size(), 6u);
+    const int expected[] = {thick, thin, thin, thick, thin, thick};
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        EXPECT_NEAR(runs[k].second, expected[k], 1.5) << k;
+    }
 }

@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 
+#include "Editor/FontLineHeight.h"
 #include "Editor/PagedLayout.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <QPainter>
 #include <QTextBlock>
 
+#include <cmath>
 #include <functional>
 
 using namespace tarno;
@@ -58,11 +60,17 @@ struct Paged
         EXPECT_GE(position, 0) << text.toStdString();
         return layout->pageOfPosition(position);
     }
+    // The top of the line holding the text: a line of fixed height sets
+    // its text a little lower (lines stand on 64ths of a point).
     qreal lineTopOf(const QString& text) const
     {
         const int position = document->toRawText().indexOf(text);
         const QTextBlock block = document->findBlock(position);
-        return block.layout()->lineForTextPosition(position - block.position()).y();
+        const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
+        const qreal single = line.ascent() + line.descent() + singleLineExtra(document->defaultFont());
+        const qreal drop =
+            spacedLineDrop(single, spacedLineHeight(single, block.blockFormat()), block.blockFormat());
+        return std::round((line.y() - drop) * 64) / 64;
     }
 };
 
@@ -301,7 +309,10 @@ TEST(PagedLayout, HitTestFindsTheTextUnderAPointOnAnyPage)
     // Every block's layout stays at the origin; lines carry the page.
     const QTextBlock block = paged.document->findBlock(target);
     EXPECT_EQ(paged.layout->blockBoundingRect(block).topLeft(), QPointF(0, 0));
-    EXPECT_EQ(paged.layout->caretRect(target).topLeft(), QPointF(72, paged.layout->pageStride() + 72 + 160));
+    // The caret stands at the text, which a fixed-height line sets lower.
+    const qreal drop = block.layout()->lineAt(0).y() - paged.lineTopOf(QStringLiteral("line 40"));
+    EXPECT_EQ(paged.layout->caretRect(target).topLeft(),
+              QPointF(72, paged.layout->pageStride() + 72 + 160 + drop));
 }
 
 namespace {
@@ -332,15 +343,17 @@ TEST(PagedLayout, ExtraSelectionsAreDrawnLikeSelections)
     Paged paged;
     paged.setFixedParagraphs({QStringLiteral("find me here")});
     auto yellow = [](QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() < 80; };
+    // A row through the text, between its letters' bodies and their feet.
+    const int row = int(paged.layout->caretRect(0).top()) + 10;
     QAbstractTextDocumentLayout::PaintContext context;
-    EXPECT_EQ(pixelsInRow(drawLayout(*paged.layout, context, 1), 82, yellow), 0);
+    EXPECT_EQ(pixelsInRow(drawLayout(*paged.layout, context, 1), row, yellow), 0);
     QAbstractTextDocumentLayout::Selection highlight;
     highlight.cursor = QTextCursor(paged.document.get());
     highlight.cursor.setPosition(5);
     highlight.cursor.setPosition(7, QTextCursor::KeepAnchor);
     highlight.format.setBackground(Qt::yellow);
     paged.layout->setExtraSelections({highlight});
-    EXPECT_GT(pixelsInRow(drawLayout(*paged.layout, context, 1), 82, yellow), 5);
+    EXPECT_GT(pixelsInRow(drawLayout(*paged.layout, context, 1), row, yellow), 5);
 }
 
 TEST(PagedLayout, CaretIsOneDevicePixelWideAtAnyScale)

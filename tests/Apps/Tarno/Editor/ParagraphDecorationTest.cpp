@@ -118,5 +118,52 @@ TEST(ParagraphDecoration, ABorderSpacedFromItsTextStandsApartInRoomOfItsOwn)
     }
 }
 
+TEST(ParagraphDecoration, DoubleAndThinThickBordersAreDrawnAsTwoLines)
+{
+    // A 3-point rule under the text, drawn four times over: a double one is
+    // two lines of 3 points 3 apart; a thin and thick pair has a thick line
+    // of 3 points and a quarter as thin a line a thin line's gap from it,
+    // the thin one nearer the text for thinThick.
+    constexpr int scale = 4;
+    struct Case
+    {
+        const char* value;
+        std::vector<int> widths; // from the top down, in points
+    };
+    const Case cases[] = {{"FF0000:24:4:double", {3, 3}},
+                          {"FF0000:24:4:thinThick", {0, 3}},
+                          {"FF0000:24:4:thickThin", {3, 0}},
+                          {"FF0000:24:4", {3}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const auto document = makeDocument();
+        auto* layout = new PagedLayout(document.get(), PageGeometry{});
+        document->setDocumentLayout(layout);
+        QTextCursor cursor(document.get());
+        QTextBlockFormat bordered;
+        setValue(bordered, TextKeys::tarnoBottomBorder, QString::fromLatin1(c.value));
+        cursor.setBlockFormat(bordered);
+        cursor.insertText(QStringLiteral("Ruled"));
+
+        QImage image(612 * scale, 140 * scale, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        layout->draw(&painter, {});
+        painter.end();
+        const auto runs = redRunsDown(image, 300 * scale);
+        ASSERT_EQ(runs.size(), c.widths.size());
+        for (std::size_t k = 0; k < runs.size(); ++k) {
+            // A thin line is 0.75 points.
+            const qreal points = c.widths[k] ? c.widths[k] : 0.75;
+            EXPECT_NEAR(runs[k].second, points * scale, 1.5) << k;
+        }
+        if (runs.size() == 2) {
+            const int gap = runs[1].first - runs[0].first - runs[0].second;
+            EXPECT_NEAR(gap, (c.widths[0] && c.widths[1] ? 3 : 0.75) * scale, 1.5);
+        }
+    }
+}
+
 } // namespace
 } // namespace tarno::test

@@ -2,6 +2,7 @@
 
 #include "../PictureBytes.h"
 #include "Document/Code/SyntaxTheme.h"
+#include "Document/Html/HTMLTableNesting.h"
 #include "Document/Text/Attachments.h"
 #include "Document/Text/DocumentFonts.h"
 #include "Document/Text/TextAttributes.h"
@@ -310,6 +311,23 @@ TEST(Paste, CleanAndOriginalPastesOfTheSameClipboard)
         ASSERT_GT(pictureBlock.layout()->lineCount(), 0);
         EXPECT_NEAR(pictureBlock.layout()->lineAt(0).naturalTextWidth(), objectSize(pictures[0]).width(),
                     0.5);
+    }
+}
+
+TEST(Paste, DeeplyNestedTablesPasteHeldToTheDepthFilesKeep)
+{
+    QString html;
+    for (int n = 0; n < 3000; ++n)
+        html += QStringLiteral("<table><tr><td>cell%1 ").arg(n);
+    for (const PasteMode mode : {PasteMode::Clean, PasteMode::Original}) {
+        SCOPED_TRACE(mode == PasteMode::Clean ? "clean" : "original");
+        EditorHost host(textOf(QString()));
+        host.make();
+        setClipboardHtml(html);
+        host.item()->pasteFromClipboard(mode);
+        const QTextDocument* text = host.storage();
+        EXPECT_LE(HTMLTableNesting::depth(*text), maxTableNesting);
+        EXPECT_TRUE(text->toPlainText().contains(QStringLiteral("cell2999")));
     }
 }
 

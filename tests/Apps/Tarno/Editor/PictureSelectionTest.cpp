@@ -213,6 +213,31 @@ TEST(PictureSelection, DraggingTheHandleResizesWithinTheTextWidthAsOneUndoStep)
     }
 }
 
+TEST(PictureSelection, TheFrameGoesWhenTheCaretLeavesTheResizedPicture)
+{
+    PictureView view(pictureText({200, 100}));
+    QTextDocument* text = view.host.storage();
+    const int picture = firstObject(text);
+    const QRectF rect = view.host.layout()->objectRect(picture);
+    view.click(rect.center());
+    view.drag(rect.bottomRight(), {{40, 0}});
+    ASSERT_EQ(sizeAt(text, picture), QSizeF(240, 120));
+    QWidget* viewport = view.host.view->viewport();
+
+    // Just past the picture the caret is still beside it.
+    QTest::keyClick(viewport, Qt::Key_Right);
+    EditorHost::turns(1);
+    EXPECT_EQ(view.pictures().selectedPosition(), picture);
+    EXPECT_TRUE(view.pictures().handleItem()->isVisible());
+
+    QTest::keyClick(viewport, Qt::Key_Down);
+    EditorHost::turns(1);
+    ASSERT_GT(view.host.item()->textCursor().position(), picture + 1);
+    EXPECT_EQ(view.pictures().selectedPosition(), -1);
+    EXPECT_FALSE(view.pictures().frameItem()->isVisible());
+    EXPECT_FALSE(view.pictures().handleItem()->isVisible());
+}
+
 TEST(PictureSelection, AResizeFarFromTheCaretLeavesTheViewWhereItIs)
 {
     auto text = pictureText({200, 100});

@@ -349,5 +349,40 @@ TEST(PrintedBands, AFooterTableWithMergedAndNestedCellsOpensPaintsAndPrints)
     }
 }
 
+// An RTF file's footer counts the pages as each page is printed, whatever
+// numbers the file was saved with; its first page shows the first page's
+// own footer.
+TEST(PrintedBands, AnRtfFootersPageFieldsCountOnEveryPage)
+{
+    const QByteArray rtf = R"({\rtf1\ansi\deff0{\fonttbl{\f0 Liberation Serif;}}\titlepg)"
+                           R"({\footerf \pard Erste Seite\par})"
+                           R"({\footer \pard Seite {\field{\*\fldinst PAGE}{\fldrslt 9}} von )"
+                           R"({\field{\*\fldinst{ NUMPAGES \\* ARABIC }}{\fldrslt 2}}\par})"
+                           R"(\pard\f0\fs24 one\page two\page three\par})";
+    test::ensureApp();
+    const TarnoDocument opened(
+        ReadConfiguration{ContentType::rtf(), Bytes(rtf.begin(), rtf.end()), QStringLiteral("fields.rtf")});
+    EditorHost host(opened.attributedText);
+    RichTextEditor editor = host.value();
+    editor.footerHeight = 30;
+    editor.footerAttributedText = opened.footerAttributedText;
+    editor.firstPageFooterAttributedText = opened.firstPageFooterAttributedText;
+    editor.differentFirstPage = opened.differentFirstPage;
+    host.make(editor);
+    ASSERT_EQ(host.view->pageCount(), 3);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("fields.pdf"));
+    ASSERT_TRUE(host.view->exportPdf(pdf));
+    const auto pages = pdfWords(pdf);
+    ASSERT_EQ(pages.size(), 3);
+    const QStringList expected = {QStringLiteral("Erste Seite"), QStringLiteral("Seite 2 von 3"),
+                                  QStringLiteral("Seite 3 von 3")};
+    for (int page = 0; page < 3; ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(wordsBetween(pages[page], 792 - 48, 792 - 18), expected[page]);
+    }
+}
+
 } // namespace
 } // namespace tarno

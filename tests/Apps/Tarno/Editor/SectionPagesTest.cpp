@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextTable>
 
 using namespace tarno;
 using namespace tarno::test;
@@ -129,6 +130,28 @@ TEST(SectionPages, EachSectionIsLaidOutAndPrintedOnItsOwnPaper)
     EXPECT_TRUE(pages[0].contains(QStringLiteral("Portrait one")));
     EXPECT_TRUE(pages[1].contains(QStringLiteral("Landscape two")));
     EXPECT_TRUE(pages[2].contains(QStringLiteral("Portrait three")));
+}
+
+TEST(SectionPages, ATableTakesTheTextWidthOfItsSectionsPaper)
+{
+    ensureApp();
+    // Seven columns of 1.25 in: wider than a portrait page's text, within a
+    // landscape one's.
+    RichDocument model = threeSections();
+    DocTable table;
+    table.gridColumns.assign(7, 90);
+    TableRow row;
+    for (int k = 0; k < 7; ++k)
+        row.cells.push_back(TableCell{{paragraph(std::to_string(k))}, 90});
+    table.rows = {row};
+    model.blocks.insert(model.blocks.begin() + 1, table);
+    Paged paged(TarnoDocument::attributedString(model));
+    QTextTable* wide = nullptr;
+    for (QTextFrame* frame : paged.document->rootFrame()->childFrames())
+        wide = wide ? wide : qobject_cast<QTextTable*>(frame);
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(paged.layout->pageOfPosition(wide->firstPosition()), 1);
+    EXPECT_NEAR(wide->format().width().rawValue(), 630, 0.5);
 }
 
 TEST(SectionPages, ASectionBreakDrawsNothingAndTakesNoRoom)

@@ -2,6 +2,7 @@
 
 #include "Shell/DefaultApplication.h"
 
+#include <QLabel>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -13,39 +14,56 @@ using namespace tarno::test;
 
 namespace {
 
-QMessageBox* prompt()
+DefaultAppQuestion* prompt()
 {
-    for (QMessageBox* box : visibleWindows<QMessageBox>()) {
-        if (box->objectName() == QLatin1String("defaultAppPrompt"))
-            return box;
-    }
-    return nullptr;
+    return defaultAppQuestion();
 }
 
 void answer(const char* title)
 {
-    QMessageBox* box = prompt();
-    ASSERT_TRUE(box);
-    for (QAbstractButton* button : box->buttons()) {
+    DefaultAppQuestion* question = prompt();
+    ASSERT_TRUE(question);
+    for (QAbstractButton* button : question->buttons()) {
         if (button->text() == QLatin1String(title))
             button->click();
     }
 }
 
-// A logging xdg-mime that fails every registration and knows no handler.
-QString failingXdgMime(const QTemporaryDir& dir)
+void writeText(const QString& path, const QString& text)
 {
-    const QString path = dir.filePath(QStringLiteral("xdg-mime"));
-    QFile script(path);
-    script.open(QIODevice::WriteOnly);
-    script.write(
-        QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '%1'\n[ \"$1\" = query ] && exit 0\nexit 4\n")
-            .arg(dir.filePath(QStringLiteral("calls")))
-            .toUtf8());
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return path;
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
 }
+
+// Asks xdg-mime which application opens each of `mimeTypes`, all at once:
+// one question takes the script a second or more.
+std::map<QString, QString> defaultsFor(const QStringList& mimeTypes)
+{
+    std::map<QString, std::unique_ptr<QProcess>> running;
+    for (const QString& type : mimeTypes) {
+        auto& xdgMime = running[type] = std::make_unique<QProcess>();
+        xdgMime->start(QStringLiteral("xdg-mime"),
+                       {QStringLiteral("query"), QStringLiteral("default"), type});
+    }
+    std::map<QString, QString> answers;
+    for (auto& [type, xdgMime] : running) {
+        xdgMime->waitForFinished();
+        answers[type] = QString::fromUtf8(xdgMime->readAllStandardOutput()).trimmed();
+    }
+    return answers;
+}
+
+QString defaultFor(const QString& mimeType)
+{
+    return defaultsFor({mimeType})[mimeType];
+}
+
+// Types the user's editor opens and a document question must leave alone.
+const QStringList editorTypes = {
+    "text/x-csrc", "application/x-shellscript", "application/json", "application/yaml",
+    "text/html",   "application/xml",           "text/markdown"};
 
 class DefaultAppPrompt : public ShellFixture
 {
@@ -59,12 +77,13 @@ protected:
                       QStringLiteral("/mimeapps.list"));
         QFile::remove(QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation) +
                       QStringLiteral("/tarno.desktop"));
+        // The system's editor, which no explicit default names.
+        writeText(dataDirs.filePath(QStringLiteral("applications/editor.desktop")),
+                  QStringLiteral("[Desktop Entry]\nType=Application\nName=Editor\nExec=sh %F\nMimeType=%1;\n")
+                      .arg(editorTypes.join(QLatin1Char(';'))));
     }
-    void TearDown() override
-    {
-        ShellFixture::TearDown();
-        qunsetenv("XDG_DATA_DIRS");
-    }
+    // Not in TearDown(), which the tests call between two launches.
+    ~DefaultAppPrompt() override { qunsetenv("XDG_DATA_DIRS"); }
 
     TarnoApp& launchChecking(const std::map<QString, QVariant>& values = {}, const QString& program = {})
     {
@@ -97,14 +116,23 @@ TEST_F(DefaultAppPrompt, OffersItselfAndRegistersFiveTypes)
     EXPECT_EQ(start().defaultAppPromptDelay, 1500);
     TearDown();
 
+    const std::map<QString, QString> before = defaultsFor(editorTypes);
+    for (const QString& type : editorTypes)
+        ASSERT_EQ(before.at(type).toStdString(), "editor.desktop") << type.toStdString();
     launchChecking();
     ASSERT_TRUE(waitFor([] { return prompt() != nullptr; }));
     QStringList buttons;
     for (QAbstractButton* button : prompt()->buttons())
         buttons.push_back(button->text());
     EXPECT_EQ(buttons, QStringList({"Set as Default", "Not Now", "Don't Ask Again"}));
-    EXPECT_EQ(prompt()->defaultButton()->text(), QStringLiteral("Set as Default"));
-    EXPECT_EQ(prompt()->text(), QStringLiteral("Set Tarno as your default document editor?"));
+    EXPECT_EQ(prompt()->messageLabel().text(), QStringLiteral("Set Tarno as your default document editor?"));
+    EXPECT_EQ(
+        prompt()->detailLabel().text(),
+        QStringLiteral("Tarno can open Word (.docx), Rich Text (.rtf), OpenDocument (.odt), and plain text "
+                       "files. Would you like to make Tarno the default app for these file types?"));
+    // A strip in the welcome window, which keeps its keyboard focus.
+    EXPECT_EQ(prompt()->window(), app->welcomeWindow());
+    EXPECT_FALSE(prompt()->isAncestorOf(QApplication::focusWidget()));
 
     bool registered = false;
     answer("Set as Default");
@@ -112,9 +140,14 @@ TEST_F(DefaultAppPrompt, OffersItselfAndRegistersFiveTypes)
         registered = mimeApps().contains(QStringLiteral("text/plain=tarno.desktop"));
         return registered;
     }));
-    for (const QString& type : DefaultApplication::launchTypes())
+    const std::map<QString, QString> after = defaultsFor(editorTypes);
+    for (const QString& type : DefaultApplication::launchTypes()) {
         EXPECT_TRUE(mimeApps().contains(type + QStringLiteral("=tarno.desktop"))) << type.toStdString();
+    }
     EXPECT_FALSE(mimeApps().contains(QStringLiteral("text/markdown")));
+    // Source code, scripts, data and web pages still open in the editor.
+    for (const QString& type : editorTypes)
+        EXPECT_EQ(after.at(type).toStdString(), "editor.desktop") << type.toStdString();
     TearDown();
 
     // The next launch finds itself the handler and stays silent.
@@ -129,12 +162,8 @@ TEST_F(DefaultAppPrompt, OffersItselfAndRegistersFiveTypes)
 TEST_F(DefaultAppPrompt, AnswersAreRemembered)
 {
     QTemporaryDir bin;
-    const QString program = failingXdgMime(bin);
-    const auto calls = [&bin] {
-        QFile log(bin.filePath(QStringLiteral("calls")));
-        log.open(QIODevice::ReadOnly);
-        return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    };
+    const QString program = loggingXdgMime(bin);
+    const auto calls = [&bin] { return xdgMimeCalls(bin); };
 
     launchChecking({}, program);
     ASSERT_TRUE(waitFor([] { return prompt() != nullptr; }));
@@ -172,7 +201,7 @@ TEST_F(DefaultAppPrompt, AnswersAreRemembered)
 TEST_F(DefaultAppPrompt, TheDesktopIsAskedOnceTheFirstWindowIsOnTheScreen)
 {
     QTemporaryDir bin;
-    const QString program = failingXdgMime(bin);
+    const QString program = loggingXdgMime(bin);
     QStringList calls;
     TarnoApp& tarno = start();
     tarno.defaultAppPromptDelay = 60000;
@@ -185,9 +214,7 @@ TEST_F(DefaultAppPrompt, TheDesktopIsAskedOnceTheFirstWindowIsOnTheScreen)
 
     ASSERT_TRUE(waitFor([&] {
         shown = shown || (tarno.welcomeWindow() && tarno.welcomeWindow()->isVisible());
-        QFile log(bin.filePath(QStringLiteral("calls")));
-        log.open(QIODevice::ReadOnly);
-        calls = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        calls = xdgMimeCalls(bin);
         return !calls.isEmpty();
     }));
     EXPECT_TRUE(shown);
@@ -195,27 +222,56 @@ TEST_F(DefaultAppPrompt, TheDesktopIsAskedOnceTheFirstWindowIsOnTheScreen)
               QStringList({QStringLiteral("query default ") + DefaultApplication::launchTypes().first()}));
 }
 
+// Asked while the launch's open dialog is up, the question waits for a
+// window; it then goes with the user from the welcome window to the first
+// document.
+TEST_F(DefaultAppPrompt, TheQuestionWaitsForAWindowAndMovesToTheFirstDocument)
+{
+    QTemporaryDir bin;
+    TarnoApp& tarno = launchChecking({{"newWindowBehavior", "open"}}, loggingXdgMime(bin));
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        const auto dialogs = visibleWindows<QFileDialog>();
+        dialog = dialogs.isEmpty() ? nullptr : dialogs.front();
+        return dialog && !xdgMimeCalls(bin).isEmpty() &&
+               tarno.defaultApplication().findChildren<QProcess*>().isEmpty();
+    }));
+    turns();
+    EXPECT_EQ(prompt(), nullptr);
+
+    dialog->reject();
+    ASSERT_TRUE(waitFor([] { return prompt() != nullptr; }));
+    EXPECT_EQ(prompt()->window(), tarno.welcomeWindow());
+
+    DocumentWindow* window = tarno.documents().newDocument();
+    ASSERT_TRUE(waitFor([&] { return prompt() && prompt()->window() == window; }));
+    EXPECT_FALSE(tarno.welcomeWindow() && tarno.welcomeWindow()->isVisible());
+    EXPECT_FALSE(prompt()->isAncestorOf(QApplication::focusWidget()));
+    answer("Not Now");
+    turns();
+    EXPECT_EQ(prompt(), nullptr);
+    EXPECT_FALSE(preferences->contains(QStringLiteral("suppressDefaultAppPrompt")));
+}
+
 TEST(DesktopEntry, ExecLineNamesAPlainPathBareAndQuotesAnyOther)
 {
+    const QStringList types = DefaultApplication::launchTypes();
     EXPECT_TRUE(
-        QString::fromUtf8(DefaultApplication::desktopEntry(QStringLiteral("/opt/tarno-1.2/bin/tarno")))
+        QString::fromUtf8(DefaultApplication::desktopEntry(QStringLiteral("/opt/tarno-1.2/bin/tarno"), types))
             .contains(QStringLiteral("\nExec=/opt/tarno-1.2/bin/tarno %F\n")));
     const QString entry =
-        QString::fromUtf8(DefaultApplication::desktopEntry(QStringLiteral("/opt/my \"x\" $y%/tarno")));
+        QString::fromUtf8(DefaultApplication::desktopEntry(QStringLiteral("/opt/my \"x\" $y%/tarno"), types));
     EXPECT_TRUE(entry.contains(QStringLiteral("Exec=\"/opt/my \\\"x\\\" \\$y%%/tarno\" %F\n")))
         << entry.toStdString();
-    // The installed entry claims the same types.
+    // The user's entry lists only what it claims; the installed one lists
+    // all that Tarno opens.
+    EXPECT_TRUE(
+        entry.contains(QStringLiteral("\nMimeType=") + types.join(QLatin1Char(';')) + QStringLiteral(";\n")));
     QFile installed(QStringLiteral(TARNO_SOURCE_DIR "/Apps/Tarno/Shell/tarno.desktop"));
     ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(installed.readAll());
-    const auto mimeLine = [](const QString& desktop) {
-        for (const QString& line : desktop.split(QLatin1Char('\n'))) {
-            if (line.startsWith(QLatin1String("MimeType=")))
-                return line;
-        }
-        return QString();
-    };
-    EXPECT_EQ(mimeLine(text), mimeLine(entry));
+    for (const QString& type : DefaultApplication::settingsTypes())
+        EXPECT_TRUE(text.contains(type + QLatin1Char(';'))) << type.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Exec=tarno %F")));
 }
 
@@ -246,14 +302,6 @@ private:
     std::map<const char*, std::optional<QByteArray>> m_saved;
 };
 
-void writeText(const QString& path, const QString& text)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text.toUtf8());
-}
-
 } // namespace
 
 // The registry as xdg-mime keeps it on a desktop it does not recognise (its
@@ -278,13 +326,6 @@ TEST(DefaultApplicationUnderXdgMime, GenericModeFindsTheRegisteredEntry)
     writeText(root.filePath(QStringLiteral("system/applications/mimeinfo.cache")),
               QStringLiteral("[MIME Cache]\n%1=other.desktop;\n").arg(docx));
     const QString entry = root.filePath(QStringLiteral("data/applications/tarno.desktop"));
-    const auto query = [&docx] {
-        QProcess xdgMime;
-        xdgMime.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), docx});
-        xdgMime.waitForFinished();
-        return QString::fromUtf8(xdgMime.readAllStandardOutput()).trimmed();
-    };
-
     for (const bool writtenEarlier : {false, true}) {
         SCOPED_TRACE(writtenEarlier ? "entry written quoted by an earlier run" : "no entry yet");
         QFile::remove(root.filePath(QStringLiteral("config/mimeapps.list")));
@@ -293,7 +334,7 @@ TEST(DefaultApplicationUnderXdgMime, GenericModeFindsTheRegisteredEntry)
             writeText(entry, QStringLiteral("[Desktop Entry]\nType=Application\nName=Tarno\nExec=\"%1\" %F\n"
                                             "MimeType=%2;\n")
                                  .arg(QCoreApplication::applicationFilePath(), docx));
-        ASSERT_EQ(query(), QStringLiteral("other.desktop"));
+        ASSERT_EQ(defaultFor(docx), QStringLiteral("other.desktop"));
 
         DefaultApplication registry;
         std::optional<bool> before, made, after;
@@ -304,7 +345,7 @@ TEST(DefaultApplicationUnderXdgMime, GenericModeFindsTheRegisteredEntry)
                              [&made](bool succeeded) { made = succeeded; });
         ASSERT_TRUE(waitFor([&] { return made.has_value(); }));
         EXPECT_TRUE(*made);
-        EXPECT_EQ(query(), DefaultApplication::desktopId());
+        EXPECT_EQ(defaultFor(docx), DefaultApplication::desktopId());
         registry.checkIsDefault([&after](bool isDefault) { after = isDefault; });
         ASSERT_TRUE(waitFor([&] { return after.has_value(); }));
         EXPECT_TRUE(*after);

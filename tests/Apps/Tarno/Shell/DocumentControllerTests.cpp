@@ -1,14 +1,17 @@
 #include "ShellTestSupport.h"
 
+#include "../../../Core/TarnoEngine/DocxTestSupport.h"
 #include "Document/DocumentFileIO.h"
 #include "Document/TarnoDocument.h"
 #include "Document/Text/Attachments.h"
 #include "Editor/PagedDocumentView.h"
 #include "PackageParts.h"
 #include "Shell/RecentDocuments.h"
+#include "UIComponents/PopUpButton.h"
 #include "Window/AutoSave.h"
 #include "Window/DocumentHost.h"
 #include "Window/EditorState.h"
+#include "Window/InspectorSections.h"
 #include "Window/StatusBar.h"
 #include "Window/TarnoEditorView.h"
 
@@ -19,6 +22,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 #include <QThreadPool>
 
 #include <functional>
@@ -64,6 +68,20 @@ protected:
         ASSERT_TRUE(box);
         box->button(button)->click();
         turns();
+    }
+
+    // An office suite in `bin` that loads nothing and says so in its log,
+    // put first on the PATH; returns the PATH to put back.
+    static QByteArray refusingSuiteFirst(const QTemporaryDir& bin)
+    {
+        QFile suite(bin.filePath(QStringLiteral("soffice")));
+        EXPECT_TRUE(suite.open(QIODevice::WriteOnly));
+        suite.write("#!/bin/sh\necho 'Error: source file could not be loaded'\nexit 0\n");
+        suite.close();
+        suite.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toUtf8() + ':' + path);
+        return path;
     }
 
     static QByteArray contents(const QString& path)
@@ -126,15 +144,8 @@ TEST_F(Documents, AFileThatCannotBeReadShowsTheReadersMessage)
 TEST_F(Documents, EachFailureToOpenSaysWhatHappened)
 {
     start();
-    // An office suite that loads nothing and says so in its log.
     QTemporaryDir bin;
-    QFile suite(bin.filePath(QStringLiteral("soffice")));
-    ASSERT_TRUE(suite.open(QIODevice::WriteOnly));
-    suite.write("#!/bin/sh\necho 'Error: source file could not be loaded'\nexit 0\n");
-    suite.close();
-    suite.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", bin.path().toUtf8() + ':' + path);
+    const QByteArray path = refusingSuiteFirst(bin);
     QDir(dir.path()).mkdir(QStringLiteral("chapter.docx"));
     struct Case
     {
@@ -159,6 +170,30 @@ TEST_F(Documents, EachFailureToOpenSaysWhatHappened)
         box->close();
         turns();
     }
+    qputenv("PATH", path);
+}
+
+TEST_F(Documents, ARefusedFilesMessageStandsOverTheWindowThatAsked)
+{
+    start();
+    QTemporaryDir bin;
+    const QByteArray path = refusingSuiteFirst(bin);
+    DocumentWindow* first = openAndWait(file(QStringLiteral("a.txt"), "a\n"));
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(openAndWait(file(QStringLiteral("b.txt"), "b\n")));
+    // The older window asks, with the newer one still open beside it.
+    first->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == first; }));
+    QSignalSpy failures(&controller(), &DocumentController::openFailed);
+    controller().openFiles(
+        {file(QStringLiteral("old.doc"), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\xff\xfe", 10))});
+    ASSERT_TRUE(waitFor([&] { return failures.count() == 1; }));
+    QMessageBox* box = question();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->parentWidget(), first);
+    EXPECT_TRUE(box->isVisible());
+    box->close();
+    turns();
     qputenv("PATH", path);
 }
 
@@ -371,6 +406,11 @@ TEST_F(Documents, AutosaveHoldsBackOnlyWhatTheFilesFormatWouldDrop)
         cursor.insertBlock();
         cursor.insertText(QString(QChar::ObjectReplacementCharacter), horizontalRuleFormat());
     };
+    const auto nestedTable = [](QTextCursor& cursor) {
+        cursor.insertBlock();
+        QTextTable* outer = cursor.insertTable(1, 1);
+        outer->cellAt(0, 0).firstCursorPosition().insertTable(1, 1);
+    };
     const char* markdown = "# Title\n\nFirst words and a [link](https://example.org/).\n\n- one\n- two\n";
     const char* rtf = "{\\rtf1\\ansi{\\fonttbl\\f0 Helvetica;}\\f0 First words.\\par}";
     const std::vector<Case> cases = {
@@ -378,7 +418,8 @@ TEST_F(Documents, AutosaveHoldsBackOnlyWhatTheFilesFormatWouldDrop)
         {"Markdown, bold", "b.md", markdown, bold, false},
         {"Markdown, red", "c.md", markdown, colour, true},
         {"RTF, red", "d.rtf", rtf, colour, false},
-        {"RTF, a rule", "e.rtf", rtf, rule, true},
+        {"RTF, a rule", "e.rtf", rtf, rule, false},
+        {"RTF, a table in a table", "f.rtf", rtf, nestedTable, true},
     };
     start();
     for (const Case& c : cases) {
@@ -534,4 +575,117 @@ TEST_F(Documents, SaveAsFollowsAnExtensionTypedForAnotherType)
         turns();
     }
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("essay.odt.docx"))));
+}
+
+// Another program wrote the open file: neither autosave nor Save writes over
+// it unasked. The question offers to overwrite, to save under another name,
+// or to leave both versions as they are.
+TEST_F(Documents, AFileChangedByAnotherProgramIsNotOverwrittenUnasked)
+{
+    start();
+    const QString path = file(QStringLiteral("shared.txt"), "mine\n");
+    DocumentWindow* window = openAndWait(path);
+    ASSERT_TRUE(window);
+    OpenDocument& document = *controller().documentOf(window);
+    auto* view = window->findChild<TarnoEditorView*>();
+    ASSERT_TRUE(view);
+    const auto autosave = [&] {
+        view->autoSave().triggerAutoSave();
+        turns();
+        waitFor([&] { return view->autoSave().status() != SaveStatus::saving; });
+        QThreadPool::globalInstance()->waitForDone();
+        turns();
+    };
+    const auto choose = [&](const QString& button) {
+        controller().saveFromMenu(window);
+        QMessageBox* box = question();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->objectName(), QStringLiteral("changedOnDiskQuestion"));
+        EXPECT_EQ(box->text(),
+                  QStringLiteral("The file \u201cshared.txt\u201d has been changed by another application."));
+        QAbstractButton* chosen = nullptr;
+        for (QAbstractButton* candidate : box->buttons()) {
+            if (candidate->text() == button)
+                chosen = candidate;
+        }
+        ASSERT_TRUE(chosen) << button.toStdString();
+        chosen->click();
+        turns();
+    };
+    // Written in place, or replaced by a new file, as programs do.
+    const auto writeInPlace = [&](const QByteArray& text) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(text);
+    };
+    const auto replace = [&](const QByteArray& text) {
+        const QString other = file(QStringLiteral("other.txt"), text);
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QFile::rename(other, path));
+    };
+    for (const auto& change : {std::function<void(const QByteArray&)>(writeInPlace),
+                               std::function<void(const QByteArray&)>(replace)}) {
+        edit(window, document, QStringLiteral("more "));
+        change("theirs, a longer line\n");
+        autosave();
+        EXPECT_EQ(contents(path), QByteArray("theirs, a longer line\n"));
+        EXPECT_EQ(view->autoSave().status(), SaveStatus::unsavedChanges);
+
+        choose(QStringLiteral("Cancel"));
+        EXPECT_EQ(contents(path), QByteArray("theirs, a longer line\n"));
+        EXPECT_TRUE(window->isWindowModified());
+
+        choose(QStringLiteral("Save As..."));
+        ASSERT_TRUE(waitFor([] { return !visibleWindows<QFileDialog>().isEmpty(); }));
+        visibleWindows<QFileDialog>().front()->reject();
+        turns();
+        EXPECT_EQ(contents(path), QByteArray("theirs, a longer line\n"));
+
+        choose(QStringLiteral("Overwrite"));
+        ASSERT_TRUE(waitFor([&] { return !window->isWindowModified(); }));
+        const QByteArray mine = contents(path);
+        EXPECT_TRUE(mine.startsWith("more ")) << mine.toStdString();
+        // What this save wrote is the file's state now: autosave goes on.
+        edit(window, document, QStringLiteral("again "));
+        autosave();
+        EXPECT_EQ(contents(path), QByteArray("again ") + mine);
+        EXPECT_EQ(view->autoSave().status(), SaveStatus::saved);
+    }
+}
+
+// The page is saved with the text: a new paper size alone makes the
+// document edited, closing asks, and the saved file has the new page.
+TEST_F(Documents, APaperSizeChangeAloneIsAnEditThatClosingAsksAbout)
+{
+    start();
+    const Bytes a4 = docxtest::packageWithBody(
+        R"(<w:p><w:r><w:t>Page</w:t></w:r></w:p>)"
+        R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/>)"
+        R"(<w:pgMar w:top="1440" w:right="1440" w:bottom="1440" w:left="1440" w:header="720" w:footer="720"/>)"
+        R"(</w:sectPr>)");
+    const QString path = file(QStringLiteral("ps.docx"),
+                              QByteArray(reinterpret_cast<const char*>(a4.data()), qsizetype(a4.size())));
+    DocumentWindow* window = openAndWait(path);
+    ASSERT_TRUE(window);
+    auto* page = window->findChild<PageSetupSectionBody*>();
+    ASSERT_TRUE(page);
+    page->refresh();
+    ASSERT_EQ(page->sizeMenu()->currentText(), QStringLiteral("A4"));
+    EXPECT_FALSE(window->isWindowModified());
+
+    emit page->sizeMenu()->activated(page->sizeMenu()->findText(QStringLiteral("Letter")));
+    ASSERT_TRUE(waitFor([&] { return window->isWindowModified(); }));
+    QPointer<DocumentWindow> guard(window);
+    window->close();
+    QMessageBox* box = question();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->objectName(), QStringLiteral("saveChangesQuestion"));
+    answer(QMessageBox::Save);
+    ASSERT_TRUE(waitFor([&] { return guard.isNull(); }));
+    const QByteArray saved = contents(path);
+    const RichDocument read = DocxParser::parse(Bytes(saved.begin(), saved.end()));
+    ASSERT_TRUE(read.pageSetup);
+    EXPECT_NEAR(read.pageSetup->width, 612, 0.1);
+    EXPECT_NEAR(read.pageSetup->height, 792, 0.1);
+    EXPECT_EQ(read.paragraphs().size(), 1u);
 }

@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDialog>
+#include <QFontInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -172,10 +174,13 @@ TEST_F(Settings, EmptyStoreShowsTheDefaults)
     EXPECT_FALSE(preferences->contains(QStringLiteral("autoSaveInterval")));
     EXPECT_FALSE(preferences->contains(QStringLiteral("defaultMarginTop")));
 
-    // The header height shows the settings' 36 once its row appears.
+    // Once their rows appear, the heights read the 50 pt that new documents
+    // get when none is stored.
     control<QCheckBox>("showHeaderDefault").click();
+    control<QCheckBox>("showFooterDefault").click();
     EXPECT_TRUE(shown("headerHeightRow"));
-    EXPECT_EQ(control<QLineEdit>("defaultHeaderHeight").text(), QStringLiteral("36"));
+    EXPECT_EQ(control<QLineEdit>("defaultHeaderHeight").text(), QStringLiteral("50"));
+    EXPECT_EQ(control<QLineEdit>("defaultFooterHeight").text(), QStringLiteral("50"));
 }
 
 TEST_F(Settings, ControlsStoreWhatTheUserSets)
@@ -261,6 +266,16 @@ TEST_F(Settings, FontDialogStoresFamilyAndOnlyAChangedSize)
     QFontDialog* dialog = window.fontDialog();
     ASSERT_TRUE(dialog && dialog->isVisible());
     EXPECT_EQ(dialog->currentFont().family(), QStringLiteral("DejaVu Sans"));
+    // On the face the default font is drawn with, shown in a sample line.
+    EXPECT_FALSE(dialog->currentFont().italic());
+    EXPECT_EQ(dialog->currentFont().weight(), QFont::Normal);
+    EXPECT_EQ(dialog->currentFont().styleName(), QFontInfo(QFont(QStringLiteral("DejaVu Sans"))).styleName());
+    bool sampleShown = false;
+    for (QGroupBox* group : dialog->findChildren<QGroupBox*>()) {
+        if (const QLineEdit* sample = group->findChild<QLineEdit*>())
+            sampleShown = sampleShown || (sample->isVisibleTo(dialog) && !sample->text().isEmpty());
+    }
+    EXPECT_TRUE(sampleShown);
     // Families, typefaces and sizes; no effects.
     for (QCheckBox* effect : dialog->findChildren<QCheckBox*>())
         EXPECT_FALSE(effect->isVisibleTo(dialog)) << effect->text().toStdString();

@@ -4,6 +4,7 @@
 // the user folders and the temporary folder in a temporary folder, and helpers to find the windows it shows.
 
 #include "Document/Preferences.h"
+#include "Shell/DefaultAppQuestion.h"
 #include "Shell/DocumentController.h"
 #include "Shell/DocumentWindow.h"
 #include "Shell/OpenDocument.h"
@@ -66,6 +67,45 @@ inline void turns(int count = 3)
 template <typename F> bool waitFor(F condition)
 {
     return QTest::qWaitFor(condition, 20000);
+}
+
+// The launch question whether Tarno should open the desktop's documents,
+// while a window shows it.
+inline DefaultAppQuestion* defaultAppQuestion()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        for (DefaultAppQuestion* question : window->findChildren<DefaultAppQuestion*>()) {
+            if (question->isVisible())
+                return question;
+        }
+    }
+    return nullptr;
+}
+
+// An xdg-mime that writes each call's arguments, a line each, into
+// `dir`/calls, knows no handler and fails every registration.
+inline QString loggingXdgMime(const QTemporaryDir& dir)
+{
+    const QString path = dir.filePath(QStringLiteral("xdg-mime"));
+    QFile script(path);
+    script.open(QIODevice::WriteOnly);
+    script.write(
+        QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '%1'\n[ \"$1\" = query ] && exit 0\nexit 4\n")
+            .arg(dir.filePath(QStringLiteral("calls")))
+            .toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+// The calls the logging xdg-mime of `dir` received.
+inline QStringList xdgMimeCalls(const QTemporaryDir& dir)
+{
+    QFile log(dir.filePath(QStringLiteral("calls")));
+    log.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 class ShellFixture : public ::testing::Test

@@ -1,5 +1,6 @@
 #include "ShellTestSupport.h"
 
+#include "Document/DocumentRoundtrip.h"
 #include "Document/Text/TextAttributes.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
@@ -9,6 +10,8 @@
 #include "Window/TarnoEditorView.h"
 
 #include <QAbstractButton>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGraphicsScene>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -148,6 +151,37 @@ TEST_F(Templates, StyleNamesOnTitleAndHeadingsOnly)
         }
         if (QLatin1String(name) == QLatin1String("Correspondence")) {
             EXPECT_TRUE(styled.isEmpty());
+        }
+    }
+}
+
+TEST_F(Templates, TitlesAndHeadingsNameAnInstalledFace)
+{
+    // The face is the one drawn on screen and the one the saved file names,
+    // so that the file reads the same on this desktop and shows no missing
+    // font elsewhere.
+    start();
+    for (const char* name : {"Long Form", "Report"}) {
+        SCOPED_TRACE(name);
+        const auto text = ::documentOf(templateContent(QString::fromLatin1(name), *preferences));
+        int headings = 0;
+        for (QTextBlock block = text->begin(); block.isValid(); block = block.next()) {
+            if (!stringValue(firstCharacterFormat(block), TextKeys::paragraphStyleName))
+                continue;
+            ++headings;
+            const QString family = firstCharacterFormat(block).fontFamilies().toStringList().value(0);
+            EXPECT_TRUE(QFontDatabase::hasFamily(family)) << family.toStdString();
+            EXPECT_EQ(QFontInfo(firstCharacterFormat(block).font()).family(), family);
+        }
+        EXPECT_GT(headings, 1);
+        for (const Paragraph& paragraph : DocumentRoundtrip::richDocument(*text).paragraphs()) {
+            for (const tarno::Run& run : paragraph.runs) {
+                const auto* textRun = std::get_if<TextRun>(&run);
+                if (textRun && textRun->style.fontName) {
+                    EXPECT_TRUE(QFontDatabase::hasFamily(QString::fromStdString(*textRun->style.fontName)))
+                        << *textRun->style.fontName;
+                }
+            }
         }
     }
 }

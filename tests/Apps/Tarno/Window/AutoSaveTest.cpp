@@ -7,8 +7,8 @@
 #include "TarnoEngine/DocxParser.h"
 #include "Window/FileDocumentSaving.h"
 #include "Window/ImportBanner.h"
+#include "Window/NoticeStrip.h"
 #include "Window/StatusBar.h"
-#include "Window/TypingDetector.h"
 #include "WindowTestSupport.h"
 
 #include <QAbstractButton>
@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextCursor>
@@ -213,68 +214,81 @@ TEST(AutoSaveWindow, AFailedSaveNeverShowsSavedReportsOnceAndIsRetried)
     EXPECT_EQ(window.autoSave().lastSavedChangeCount(), window.host.document->changeCount);
 }
 
-TEST(AutoSaveWindow, ANewDocumentIsOfferedTheDialogOnceAndNothingIsStored)
+QAbstractButton* offerButton(const TarnoEditorView& view)
+{
+    NoticeStrip* offer = view.saveOffer();
+    return offer && !offer->buttons().isEmpty() ? offer->buttons().front() : nullptr;
+}
+
+// A tick never opens the save dialog of a document without a file: it
+// offers a save once, in a strip that takes no keys, and only the strip's
+// button opens the dialog.
+TEST(AutoSaveWindow, ANewDocumentIsOfferedASaveOnceAndOnlyTheOfferOpensTheDialog)
 {
     WindowHost host;
     TarnoEditorView& view = host.show();
     AutoSave& autoSave = view.autoSave();
     EXPECT_EQ(autoSave.status(), SaveStatus::notSaved);
     EXPECT_EQ(view.statusBar().saveLabel().text(), QStringLiteral("Not saved"));
-    QTextCursor cursor = view.pageView()->textItem()->textCursor();
-    cursor.insertText(QStringLiteral("draft"));
-    WindowHost::turns();
-
-    autoSave.tick();
-    WindowHost::turns(1);
-    EXPECT_EQ(openSaveDialogs(), 1);
-    QFileDialog* dialog = openSaveDialog();
-    ASSERT_NE(dialog, nullptr);
-    dialog->reject();
-    WindowHost::turns();
-    EXPECT_EQ(autoSave.status(), SaveStatus::unsavedChanges);
-
-    cursor.insertText(QStringLiteral(" more"));
-    autoSave.tick();
-    WindowHost::turns();
-    EXPECT_EQ(openSaveDialogs(), 0);
-    EXPECT_EQ(autoSave.status(), SaveStatus::unsavedChanges);
-    host.prefs.reset(); // writes the settings file out
-    EXPECT_FALSE(readAll(host.path(QStringLiteral("prefs.ini"))).contains("autosavePromptShown"));
-}
-
-// Keys typed in a window, one press each, as the window's key filters see
-// them.
-void typeIn(QWindow* window, const char* text)
-{
-    for (const char* c = text; *c; ++c)
-        QTest::keyClick(window, *c);
-}
-
-// The dialog of a new document waits for a pause in typing: keys typed
-// until then go to the page, never into the dialog's name field.
-TEST(AutoSaveWindow, TheNewDocumentsDialogWaitsForAPauseInTyping)
-{
-    WindowHost host;
-    TarnoEditorView& view = host.show();
     PageTextItem* page = view.pageView()->textItem();
-    view.pageView()->setFocus();
     page->setFocus();
-    typeIn(host.window(), "draft");
+    test::typeIn(host.window(), QStringLiteral("draft"));
     WindowHost::turns();
-    ASSERT_EQ(page->document()->toPlainText(), QStringLiteral("draft"));
+    EXPECT_EQ(view.saveOffer(), nullptr);
 
-    view.autoSave().tick();
+    autoSave.tick();
     WindowHost::turns();
     EXPECT_EQ(openSaveDialogs(), 0);
-    typeIn(host.window(), " more");
+    ASSERT_NE(view.saveOffer(), nullptr);
+    EXPECT_TRUE(view.saveOffer()->isVisible());
+    EXPECT_EQ(
+        view.saveOffer()->messageLabel().text(),
+        QStringLiteral("Save your document to enable autosave. Once saved, Tarno will keep it up to date "
+                       "automatically."));
+    ASSERT_NE(offerButton(view), nullptr);
+    EXPECT_EQ(offerButton(view)->text(), QStringLiteral("Save..."));
+    EXPECT_EQ(autoSave.status(), SaveStatus::unsavedChanges);
+    EXPECT_EQ(view.statusBar().saveLabel().text(), QStringLiteral("Edited"));
+    // The keys stay in the page, Space and Return included.
+    test::typeIn(host.window(), QStringLiteral(" more"));
+    QTest::keyClick(host.window(), Qt::Key_Return);
     WindowHost::turns();
-    EXPECT_EQ(page->document()->toPlainText(), QStringLiteral("draft more"));
-    EXPECT_EQ(openSaveDialogs(), 0);
+    EXPECT_EQ(page->document()->toPlainText(), QStringLiteral("draft more\n"));
 
-    ASSERT_TRUE(QTest::qWaitFor([] { return openSaveDialogs() == 1; }, 10000));
-    EXPECT_GE(view.typingDetector().sinceLastKey(), AutoSave::typingPauseMs);
+    // Offered once: later ticks after later edits leave the one strip.
+    NoticeStrip* const offer = view.saveOffer();
+    autoSave.tick();
+    WindowHost::turns();
+    EXPECT_EQ(openSaveDialogs(), 0);
+    EXPECT_EQ(view.saveOffer(), offer);
+    EXPECT_EQ(view.findChildren<NoticeStrip*>().size(), 1);
+
+    offerButton(view)->click();
+    WindowHost::turns();
+    ASSERT_EQ(openSaveDialogs(), 1);
     openSaveDialog()->reject();
     WindowHost::turns();
+    EXPECT_EQ(autoSave.status(), SaveStatus::unsavedChanges);
+    ASSERT_NE(view.saveOffer(), nullptr);
+
+    // Saved under a name: the offer has done its work and goes.
+    offerButton(view)->click();
+    WindowHost::turns();
+    ASSERT_EQ(openSaveDialogs(), 1);
+    const QString target = host.path(QStringLiteral("draft.docx"));
+    openSaveDialog()->setDirectory(host.path(QString()));
+    // Typed as the user does: selectFile() leaves a focused name field alone.
+    openSaveDialog()
+        ->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+        ->setText(QStringLiteral("draft.docx"));
+    QMetaObject::invokeMethod(openSaveDialog(), "accept");
+    QThreadPool::globalInstance()->waitForDone();
+    WindowHost::turns();
+    EXPECT_TRUE(QFile::exists(target));
+    EXPECT_EQ(autoSave.status(), SaveStatus::saved);
+    EXPECT_TRUE(QTest::qWaitFor([&view] { return view.saveOffer() == nullptr; }));
+    host.prefs.reset(); // writes the settings file out
+    EXPECT_FALSE(readAll(host.path(QStringLiteral("prefs.ini"))).contains("autosavePromptShown"));
 }
 
 TEST(AutoSaveWindow, AnImportedHtmlFileIsNeverWrittenOverAndShowsItsBanner)
@@ -299,6 +313,10 @@ TEST(AutoSaveWindow, AnImportedHtmlFileIsNeverWrittenOverAndShowsItsBanner)
     EXPECT_EQ(window.autoSave().status(), status);
 
     window.tick();
+    EXPECT_EQ(openSaveDialogs(), 0);
+    ASSERT_NE(offerButton(view), nullptr);
+    offerButton(view)->click();
+    WindowHost::turns();
     EXPECT_EQ(openSaveDialogs(), 1);
     if (QFileDialog* dialog = openSaveDialog())
         dialog->reject();

@@ -7,8 +7,10 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -64,7 +66,7 @@ TEST(FindBar, TypingSearchesAndTheCounterFollows)
     EXPECT_FALSE(f.bar->showsOptionsDot());
 }
 
-TEST(FindBar, StepsWrapAndReturnHandsTheFocusToTheDocument)
+TEST(FindBar, StepsWrap)
 {
     BarFixture f(QStringLiteral("the x ").repeated(12));
     f.bar->findField().setFocus();
@@ -82,14 +84,50 @@ TEST(FindBar, StepsWrapAndReturnHandsTheFocusToTheDocument)
     f.bar->nextButton().click();
     EXPECT_EQ(f.bar->counter().text(), QStringLiteral("1 of 12"));
 
-    f.bar->findField().setFocus();
-    QTest::keyClick(&f.bar->findField(), Qt::Key_Return);
-    EXPECT_EQ(f.bar->counter().text(), QStringLiteral("2 of 12"));
-    EXPECT_EQ(f.view->focusWidget(), f.view->pageView());
-
     QTest::keyClicks(&f.bar->findField(), QStringLiteral("q"));
     EXPECT_EQ(f.bar->counter().text(), QStringLiteral("No matches"));
     EXPECT_LT(f.bar->counter().palette().color(QPalette::WindowText).alphaF(), withHits.alphaF());
+}
+
+// Keys typed as the user types them: into whatever has the keyboard focus
+// of the window. Return steps through the matches and never edits the text;
+// Escape leaves the caret on the match.
+TEST(FindBar, ReturnInTheFindFieldStepsAndNeverEditsTheText)
+{
+    const QString text = QStringLiteral("the cat and the other then tea");
+    BarFixture f(text);
+    test::typeIn(f.host.window(), QStringLiteral("the"));
+    ASSERT_EQ(f.bar->counter().text(), QStringLiteral("1 of 4"));
+    const QTextDocument* body = f.view->pageView()->document();
+    const auto selection = [&f] { return f.view->pageView()->textItem()->textCursor(); };
+
+    const char* const counts[] = {"2 of 4", "3 of 4", "4 of 4", "1 of 4"};
+    for (const char* count : counts) {
+        QTest::keyClick(f.host.window(), Qt::Key_Return);
+        EXPECT_EQ(f.bar->counter().text(), QLatin1String(count));
+        EXPECT_EQ(f.view->focusWidget(), &f.bar->findField());
+    }
+    EXPECT_EQ(body->toPlainText(), text);
+    EXPECT_EQ(selection().selectionStart(), 0);
+    EXPECT_EQ(selection().selectedText(), QStringLiteral("the"));
+
+    QTest::keyClick(f.host.window(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(f.bar->counter().text(), QStringLiteral("4 of 4"));
+    EXPECT_EQ(selection().selectionStart(), 22);
+    QTest::keyClick(f.host.window(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(f.bar->counter().text(), QStringLiteral("1 of 4"));
+    EXPECT_EQ(body->toPlainText(), text);
+
+    // Found by typing alone, then Escape: the caret goes to that match.
+    QTest::keyClick(f.host.window(), Qt::Key_A, Qt::ControlModifier);
+    test::typeIn(f.host.window(), QStringLiteral("tea"));
+    ASSERT_EQ(f.bar->counter().text(), QStringLiteral("1 of 1"));
+    QTest::keyClick(f.host.window(), Qt::Key_Escape);
+    EXPECT_FALSE(f.host.state().showFindBar());
+    EXPECT_EQ(f.view->focusWidget(), f.view->pageView());
+    EXPECT_EQ(selection().selectionStart(), 27);
+    EXPECT_EQ(selection().selectedText(), QStringLiteral("tea"));
+    EXPECT_EQ(body->toPlainText(), text);
 }
 
 TEST(FindBar, EscapeClosesAndClearsButHidingKeepsTheText)
@@ -111,6 +149,53 @@ TEST(FindBar, EscapeClosesAndClearsButHidingKeepsTheText)
     EXPECT_TRUE(f.bar->findField().text().isEmpty());
     EXPECT_EQ(f.view->focusWidget(), f.view->pageView());
     EXPECT_TRUE(f.view->findState().matches().empty());
+}
+
+TEST(FindBar, UndoAfterAReplaceClickedWithTheMouseTakesItBack)
+{
+    const struct
+    {
+        const char* button;
+        const char* replaced;
+    } cases[] = {{"Replace All", "two two two"}, {"Replace", "two two one"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        BarFixture f(QStringLiteral("one two one"));
+        QTextDocument* text = f.view->pageView()->document();
+        QTest::keyClicks(&f.bar->findField(), QStringLiteral("one"));
+        f.bar->replaceField().setFocus();
+        QTest::keyClicks(&f.bar->replaceField(), QStringLiteral("two"));
+        QAbstractButton& button = QLatin1String(c.button) == QLatin1String("Replace")
+                                      ? f.bar->replaceButton()
+                                      : f.bar->replaceAllButton();
+        QTest::mouseClick(&button, Qt::LeftButton);
+        WindowHost::turns();
+        ASSERT_EQ(text->toPlainText(), QString::fromLatin1(c.replaced));
+
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keySequence(focus, QKeySequence::Undo);
+        WindowHost::turns();
+        EXPECT_EQ(text->toPlainText(), QStringLiteral("one two one"));
+    }
+}
+
+TEST(FindBar, TheFindFieldKeepsItsWidthWhateverTheCounterReads)
+{
+    // A window just wide enough for the bar: the counter's longest text
+    // must not squeeze the field.
+    BarFixture f(QStringLiteral("one two one"));
+    f.view->resize(f.bar->minimumSizeHint().width() + 80, f.view->height());
+    WindowHost::turns();
+    QTest::keyClicks(&f.bar->findField(), QStringLiteral("one"));
+    WindowHost::turns();
+    ASSERT_EQ(f.bar->counter().text(), QStringLiteral("1 of 2"));
+    const int width = f.bar->findField().width();
+    QTest::keyClicks(&f.bar->findField(), QStringLiteral("x"));
+    WindowHost::turns();
+    ASSERT_EQ(f.bar->counter().text(), QStringLiteral("No matches"));
+    EXPECT_EQ(f.bar->findField().width(), width);
+    EXPECT_GE(f.bar->counter().width(), f.bar->counter().sizeHint().width()) << "the counter is cut";
 }
 
 } // namespace

@@ -21,6 +21,8 @@
 #include "Window/CommentPopover.h"
 #include "Window/FormatBarButton.h"
 #include "Window/FormatBarMenuButton.h"
+#include "Window/Inspector.h"
+#include "Window/InspectorSection.h"
 #include "Window/LinkPopover.h"
 #include "Window/TarnoEditorActions.h"
 #include "WindowTestSupport.h"
@@ -35,6 +37,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextTable>
@@ -485,6 +488,45 @@ TEST(FormatBarInsertMenu, ViewAndInspectorEntries)
     EXPECT_TRUE(s.showInspector());
     EXPECT_TRUE(s.showPageSetupSection());
     EXPECT_TRUE(w.view->chromeSlot(TarnoEditorView::Slot::inspector).isRevealed());
+}
+
+TEST(FormatBarInsertMenu, SectionEntriesScrollTheInspectorToTheirSection)
+{
+    // A short window with every section open: the lower sections lie below
+    // the panel's bottom edge until it scrolls.
+    BarWindow w(QStringLiteral("Some words to count."));
+    w.view->resize(1100, 460);
+    EditorState& s = w.view->state();
+    for (auto set : {&EditorState::setShowSelectionSection, &EditorState::setShowParagraphSection,
+                     &EditorState::setShowPageSetupSection, &EditorState::setShowHeaderFooterSection,
+                     &EditorState::setShowWritingSection})
+        (s.*set)(true);
+    s.setShowInspector(true);
+    WindowHost::turns();
+    auto* inspector = w.view->findChild<Inspector*>();
+    ASSERT_NE(inspector, nullptr);
+    const auto shownTitle = [&](Inspector::Section which) {
+        const QWidget& section = inspector->section(which);
+        const QPoint top = section.mapTo(inspector->viewport(), QPoint(0, 0));
+        return top.y() >= 0 && top.y() + 20 <= inspector->viewport()->height();
+    };
+    const struct
+    {
+        const char* entry;
+        Inspector::Section section;
+    } cases[] = {{"wordCount", Inspector::Section::docStats},
+                 {"headersFooters", Inspector::Section::headerFooter}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        s.setShowDocStatsSection(false);
+        inspector->verticalScrollBar()->setValue(0);
+        WindowHost::turns();
+        ASSERT_GT(inspector->verticalScrollBar()->maximum(), 0) << "the sections fit the panel";
+        ASSERT_FALSE(shownTitle(c.section));
+        w.trigger(QString::fromLatin1(c.entry));
+        WindowHost::turns();
+        EXPECT_TRUE(shownTitle(c.section));
+    }
 }
 
 // The link form, opened through the window's action as the menus do.

@@ -535,20 +535,25 @@ TEST(InspectorPageSetup, PaperSizesPresetsAndOrientation)
     EXPECT_EQ(document.pageWidth, 792);
     EXPECT_EQ(document.changeCount, changes + 1);
     EXPECT_TRUE(window.state().isLandscape());
+    // The page is saved with the text: each change of it is an edit.
     body.choosePageSize(QStringLiteral("Legal"));
     EXPECT_EQ(document.pageWidth, 1008);
     EXPECT_EQ(document.pageHeight, 612);
+    EXPECT_EQ(document.changeCount, changes + 2);
     body.chooseMarginPreset(QStringLiteral("Narrow"));
     EXPECT_EQ(document.marginLeft, 36);
-    EXPECT_EQ(document.changeCount, changes + 1);
+    EXPECT_EQ(document.changeCount, changes + 3);
     // The pages follow on the next turn.
     WindowHost::turns();
     EXPECT_EQ(window.view->pageView()->pageRect(0).width(), 1008);
     body.chooseOrientation(false);
     EXPECT_EQ(document.pageWidth, 612);
-    EXPECT_EQ(document.changeCount, changes + 2);
+    EXPECT_EQ(document.changeCount, changes + 4);
+    // Choices that leave the page as it is change nothing.
     body.chooseOrientation(false);
-    EXPECT_EQ(document.changeCount, changes + 2);
+    body.choosePageSize(QStringLiteral("Legal"));
+    body.chooseMarginPreset(QStringLiteral("Narrow"));
+    EXPECT_EQ(document.changeCount, changes + 4);
 }
 
 TEST(InspectorPageSetup, TheSectionAtTheCaretIsShownAndEdited)

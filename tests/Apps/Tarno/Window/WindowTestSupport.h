@@ -79,6 +79,14 @@ public:
     std::unique_ptr<TarnoEditorView> view;
 };
 
+// Keys typed into a window one press each, as a user types them: they go to
+// whatever has the window's keyboard focus.
+inline void typeIn(QWindow* window, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(window, c.toLatin1());
+}
+
 // Calls `seen` at the first paint of a widget, before the widget paints.
 class FirstPaintWatch : public QObject
 {

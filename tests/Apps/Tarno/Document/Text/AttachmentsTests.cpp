@@ -57,3 +57,32 @@ TEST(AttachmentsTest, EveryTextObjectKindHasItsHandler)
         EXPECT_NE(document.documentLayout()->handlerForObject(type), nullptr);
     }
 }
+
+TEST(AttachmentsTest, APictureThatCannotBeDrawnShowsItsFallback)
+{
+    // A PDF logo with a PNG of it beside: the PNG is what shows, what an
+    // export embeds, and what sizes the picture.
+    const Bytes pdf{'%', 'P', 'D', 'F', '-', '1', '.', '4', '\n'};
+    ImageRun logo = ImageRun::withData(pdf, 40, 20);
+    logo.fallback =
+        ImageFallback{std::make_shared<const Bytes>(pngBytes(4, 2, Qt::red)), std::nullopt, {}, {}};
+    EXPECT_EQ(*shownImageData(logo), *logo.fallback->imageData);
+    const ImageRun plain = ImageRun::withData(pngBytes(4, 2, Qt::blue), 40, 20);
+    EXPECT_EQ(shownImageData(plain), plain.imageData);
+
+    QTextDocument document;
+    registerAttachmentHandlers(&document);
+    QTextCursor cursor(&document);
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter), lazyImageFormat(logo, QSizeF(40, 20)));
+    const QTextCharFormat format = document.firstBlock().begin().fragment().charFormat();
+    auto* handler = qobject_cast<LazyImageAttachmentCell*>(
+        dynamic_cast<QObject*>(document.documentLayout()->handlerForObject(TextObjects::lazyImage)));
+    ASSERT_NE(handler, nullptr);
+    QImage canvas(40, 20, QImage::Format_ARGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    handler->drawObject(&painter, QRectF(0, 0, 40, 20), &document, 0, format);
+    painter.end();
+    EXPECT_FALSE(handler->hasFailed(format));
+    EXPECT_EQ(canvas.pixelColor(20, 10), QColor(Qt::red));
+}

@@ -104,3 +104,61 @@ TEST(NoteMarks, RaisedTextBecomesSuperscriptForWritersWithoutARaisedBaseline)
     cursor.setPosition(2);
     EXPECT_EQ(intValue(cursor.charFormat(), TextKeys::footnoteId), 1);
 }
+
+// What each character holds after one pass, written as "B" (anchored
+// before), "C" (covering) or "A" (anchored after) and the comment's text.
+TEST(NoteMarks, CommentsLaidInOnePassStackAsLaidOneAfterAnother)
+{
+    QTextDocument text;
+    QTextCursor cursor(&text);
+    cursor.insertText(QStringLiteral("abc"));
+    cursor.insertBlock();
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("de"));
+    const auto mark = [](const char* name) {
+        return CommentMark{QString::fromLatin1(name), QString::fromLatin1(name)};
+    };
+    std::vector<CommentPlacement> placements = {
+        {mark("outer"), 0, 3},
+        {mark("inner"), 1, 2},
+        {mark("point"), 1, 1, true},
+        {mark("empty paragraph"), 4, 4, true},
+        {mark("end of line"), 7, 7, true},
+        {mark("across"), 2, 6},
+    };
+    // More than a character holds: only the first of them stay on "d".
+    for (int i = 0; i < maxCommentsPerCharacter + 2; ++i)
+        placements.push_back({mark("many"), 5, 6});
+    const std::vector<bool> shown = layComments(text, placements);
+
+    const auto at = [&text](int position) {
+        QTextCursor reader(&text);
+        reader.setPosition(position + 1);
+        QStringList held;
+        for (const CommentAtCharacter& comment : commentsAtCharacter(reader.charFormat())) {
+            const char* place = comment.place == CommentAtCharacter::Place::before  ? "B"
+                                : comment.place == CommentAtCharacter::Place::after ? "A"
+                                                                                    : "C";
+            held.push_back(QLatin1String(place) + comment.mark.text);
+        }
+        return held.join(QLatin1Char(' ')).toStdString();
+    };
+    EXPECT_EQ(at(0), "Couter");
+    EXPECT_EQ(at(1), "Bpoint Couter Cinner");
+    // The empty paragraph's point goes to the end of the text before it.
+    EXPECT_EQ(at(2), "Couter Cacross Aempty paragraph");
+    EXPECT_EQ(at(6), "Aend of line");
+    const std::string d = at(5);
+    EXPECT_EQ(d.rfind("Cacross Cmany", 0), 0u) << d;
+    EXPECT_EQ(QString::fromStdString(d).count(QLatin1Char('C')), maxCommentsPerCharacter);
+    // The top comment is the last laid that the character kept.
+    QTextCursor reader(&text);
+    reader.setPosition(2);
+    EXPECT_EQ(stringValue(reader.charFormat(), TextKeys::comment), QStringLiteral("inner"));
+
+    std::vector<bool> expected(placements.size(), true);
+    // "d" holds "across" and as many of the rest as there is room for.
+    for (std::size_t i = 6 + maxCommentsPerCharacter - 1; i < placements.size(); ++i)
+        expected[i] = false;
+    EXPECT_EQ(shown, expected);
+}

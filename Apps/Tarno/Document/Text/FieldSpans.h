@@ -1,0 +1,22 @@
+#pragma once
+
+// The fields and bookmarks of a run as one character-format value each:
+// items are separated by U+001E and a field's id from its instruction by
+// U+001F, characters no file's XML can hold.
+
+#include "TarnoEngine/RichDocument.h"
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+namespace tarno {
+
+QString fieldSpansValue(const std::vector<FieldSpan>& fields);
+std::vector<FieldSpan> fieldSpansFrom(const QString& value);
+
+QString bookmarkNamesValue(const std::vector<std::string>& names);
+std::vector<std::string> bookmarkNamesFrom(const QString& value);
+
+} // namespace tarno

@@ -1,0 +1,125 @@
+#pragma once
+
+// The RTF writer's state: one pass over the text, with the font, colour
+// and list tables it needs gathered on the way and written in front of it.
+
+#include "Platform/RtfWriter.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QRgb>
+#include <QStringList>
+#include <QTextBlock>
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+class QTextFrame;
+class QTextTable;
+
+namespace tarno::rtfwriter {
+
+constexpr double twipsPerPoint = 20;
+// RTF lists have nine levels.
+constexpr int listLevels = 9;
+
+inline int twips(double points)
+{
+    return int(std::lround(points * twipsPerPoint));
+}
+
+inline QByteArray number(long long value)
+{
+    return QByteArray::number(value);
+}
+
+// One level of a list as its first paragraph at that level shows it.
+struct ListLevel
+{
+    RtfList list;
+    int followCode = 0; // \levelfollow: 0 tab, 1 space, 2 nothing
+    int leftTwips = 0;
+    int firstTwips = 0;
+
+    bool sameDefinition(const RtfList& other) const
+    {
+        return list.numbering == other.numbering && list.start == other.start &&
+               (list.numbering != RtfList::Numbering::bullet || list.bullet == other.bullet);
+    }
+};
+
+struct ListDefinition
+{
+    std::array<std::optional<ListLevel>, listLevels> levels;
+};
+
+class DocumentWriter
+{
+public:
+    DocumentWriter(const QTextDocument& document, const RtfWriteHooks& hooks, const RtfPages& pages);
+
+    QByteArray write();
+
+private:
+    // The text (body or zone)
+    void writeFrame(const QTextFrame* frame, bool inTable);
+    void writeTable(const QTextTable* table);
+    void writeBlock(const QTextBlock& block, bool inTable);
+    void writeRun(const QTextCharFormat& format, const QString& text);
+    void endBlock(const QTextBlock& block, bool inTable);
+    void writeParagraphProperties(const QTextBlockFormat& format);
+    void writeParagraphExtras(const RtfParagraphExtras& extras, int listNumber);
+    void writeBorder(const char* side, const RtfBorder& border, int spacingTwips);
+    void writeCellEdge(const char* side, const QTextTableCellFormat& format, QTextFormat::Property width);
+    void writeCharProperties(const QTextCharFormat& format);
+    void writeText(QStringView text);
+    void writeZoneText(const QString& text);
+    void writePicture(const QTextCharFormat& format);
+    RtfRunExtras runExtras(const QTextCharFormat& format) const;
+
+    // Lists
+    int listNumberFor(const QTextBlock& block, const RtfList& list);
+    void writeListTables(QByteArray& rtf);
+
+    // The page, notes and comments
+    void writePage(QByteArray& rtf) const;
+    QByteArray zones();
+    void writeNote(const RtfNote& note);
+    void writeStoryText(const QString& text);
+    void commentsBefore(const std::vector<RtfCommentAt>& comments);
+    void commentsAfter(const std::vector<RtfCommentAt>& comments);
+    void closeCommentsNotOn(const QTextBlock& next);
+    void closeComment(const QString& key);
+    void writeAnnotation(const RtfComment& comment, std::optional<int> range);
+
+    int fontIndex(const QString& family);
+    int colorIndex(const QColor& color);
+    QByteArray escaped(QStringView text) const;
+
+    const QTextDocument& m_document;
+    const RtfWriteHooks& m_hooks;
+    const RtfPages& m_pages;
+    // The text being written: the body or a header or footer.
+    const QTextDocument* m_text = nullptr;
+    bool m_inZone = false;
+    QStringList m_fonts;
+    QList<QRgb> m_colors;
+    QByteArray m_body;
+    // Inside a table cell the last block ends with \cell, not \par.
+    QTextBlock m_lastCellBlock;
+    std::vector<ListDefinition> m_lists;
+    // The list the previous paragraph belonged to (an index into m_lists):
+    // a run of list paragraphs is one list.
+    std::optional<std::size_t> m_openList;
+    // The comments whose range is open, by key: their range's number and
+    // the comment; and the comments on a point already written.
+    std::map<QString, std::pair<int, RtfComment>> m_openComments;
+    std::set<QString> m_pointComments;
+    int m_commentRanges = 0;
+};
+
+} // namespace tarno::rtfwriter

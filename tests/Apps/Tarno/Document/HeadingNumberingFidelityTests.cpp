@@ -1,0 +1,110 @@
+// A heading style that numbers its paragraphs ("SECTION 1") shows the
+// labels on its headings, not on a heading that turns its numbering off,
+// and a save as DOCX or ODT keeps them for the editor and the office suite.
+
+#include "SuiteFidelity.h"
+
+#include "Document/Text/TextAttributes.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+namespace tarno {
+namespace {
+
+using namespace suitefidelity;
+
+const std::string styles =
+    R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>)"
+    R"(<w:style w:type="paragraph" w:styleId="Heading1"><w:name w:val="heading 1"/><w:basedOn w:val="Normal"/>)"
+    R"(<w:pPr><w:numPr><w:numId w:val="1"/></w:numPr><w:outlineLvl w:val="0"/></w:pPr>)"
+    R"(<w:rPr><w:b/><w:sz w:val="32"/></w:rPr></w:style>)"
+    R"(<w:style w:type="paragraph" w:styleId="Heading2"><w:name w:val="heading 2"/><w:basedOn w:val="Heading1"/>)"
+    R"(<w:pPr><w:numPr><w:ilvl w:val="1"/></w:numPr><w:outlineLvl w:val="1"/></w:pPr></w:style>)";
+
+const std::string numbering =
+    R"(<w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:start w:val="1"/><w:numFmt w:val="decimal"/>)"
+    R"(<w:lvlText w:val="SECTION %1"/><w:lvlJc w:val="left"/><w:pPr><w:ind w:left="0" w:firstLine="0"/></w:pPr>)"
+    R"(</w:lvl><w:lvl w:ilvl="1"><w:start w:val="1"/><w:numFmt w:val="decimal"/><w:lvlText w:val="%1.%2"/>)"
+    R"(<w:lvlJc w:val="left"/><w:pPr><w:ind w:left="0" w:firstLine="0"/></w:pPr></w:lvl></w:abstractNum>)"
+    R"(<w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)";
+
+std::string paragraph(const std::string& text, const std::string& properties = {})
+{
+    return "<w:p>" + (properties.empty() ? std::string() : "<w:pPr>" + properties + "</w:pPr>") +
+           "<w:r><w:t>" + text + "</w:t></w:r></w:p>";
+}
+
+Bytes numberedHeadingsDocx()
+{
+    const std::string heading1 = R"(<w:pStyle w:val="Heading1"/>)";
+    return wordPackage(
+        paragraph("Introduction", heading1) + paragraph("Some text.") + paragraph("Method", heading1) +
+            paragraph("Sampling", R"(<w:pStyle w:val="Heading2"/>)") + paragraph("More text.") +
+            paragraph("Appendix", heading1 + R"(<w:numPr><w:numId w:val="0"/></w:numPr>)"),
+        styles, numbering);
+}
+
+const QStringList shown{"SECTION 1\tIntroduction", "Some text.", "SECTION 2\tMethod",
+                        "2.1\tSampling",           "More text.", "Appendix"};
+
+QStringList paragraphs(const TarnoDocument& document)
+{
+    QStringList texts;
+    for (QTextBlock block = document.attributedText->begin(); block.isValid(); block = block.next()) {
+        if (!block.text().isEmpty())
+            texts << block.text();
+    }
+    return texts;
+}
+
+TEST(HeadingNumberingFidelity, AHeadingStylesNumbersAreShownAndSaved)
+{
+    TarnoDocument opened = open(numberedHeadingsDocx(), ContentType::docx());
+    EXPECT_EQ(paragraphs(opened), shown);
+    for (const ContentType& type : {ContentType::docx(), ContentType::odt()}) {
+        SCOPED_TRACE(type.identifier().toStdString());
+        TarnoDocument saved = open(savedAfterEdit(opened, type), type);
+        EXPECT_EQ(paragraphs(saved), shown);
+        // Still a heading, in its heading's look.
+        EXPECT_EQ(stringValue(saved.attributedText->begin().begin().fragment().charFormat(),
+                              TextKeys::paragraphStyleName),
+                  stringValue(opened.attributedText->begin().begin().fragment().charFormat(),
+                              TextKeys::paragraphStyleName));
+        EXPECT_EQ(paragraphs(open(savedAfterEdit(saved, type), type)), shown);
+    }
+}
+
+// The office suite's plain text: one line per paragraph with its label.
+QStringList suiteLines(const std::string& text)
+{
+    QStringList lines;
+    for (const QString& line : QString::fromStdString(text).remove(QChar(0xFEFF)).split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    }
+    return lines;
+}
+
+TEST(HeadingNumberingFidelity, TheOfficeSuiteReadsTheSameLabelsFromTheSaves)
+{
+    const auto soffice = testing::findTool("soffice");
+    if (!soffice)
+        GTEST_SKIP() << "soffice is not installed";
+    SuiteRun suite;
+    suite.addOriginalAndSaves(numberedHeadingsDocx());
+    ASSERT_TRUE(suite.convert(*soffice, "txt:Text"));
+    const QStringList original = suiteLines(suite.converted("original.docx"));
+    ASSERT_EQ(original.size(), shown.size());
+    EXPECT_TRUE(original.front().startsWith(QStringLiteral("SECTION 1"))) << original.front().toStdString();
+    for (const char* name : {"docx-save.docx", "odt-save.odt"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(suiteLines(suite.converted(name)).join(u'|').toStdString(),
+                  original.join(u'|').toStdString());
+    }
+}
+
+} // namespace
+} // namespace tarno

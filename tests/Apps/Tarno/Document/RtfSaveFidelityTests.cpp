@@ -1,0 +1,171 @@
+// An RTF file with a footnote, a header, a footer with page fields, a
+// comment and an A4 landscape page, opened as a document, edited, saved as
+// RTF (and as .doc through it) and read again by Tarno and by the office
+// suite.
+
+#include "../../../Core/TarnoEngine/ExternalTool.h"
+#include "Document/DocumentFileIO.h"
+#include "Document/TarnoDocument.h"
+#include "Document/Text/Attachments.h"
+#include "Document/Text/NoteMarks.h"
+#include "DocumentTestSupport.h"
+#include "Platform/ContentType.h"
+#include "Platform/WordDocumentConverter.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace tarno {
+namespace {
+
+const char* const annotatedRtf =
+    R"({\rtf1\ansi\deff0{\fonttbl{\f0\froman Liberation Serif;}})"
+    R"(\paperw16838\paperh11906\margl1134\margr1134\margt1417\margb1134\landscape)"
+    R"({\header \pard\qc Running head\par})"
+    R"({\footer \pard Page {\field{\*\fldinst PAGE}{\fldrslt 1}} of {\field{\*\fldinst NUMPAGES}{\fldrslt 1}}\par})"
+    R"(\pard\plain\f0\fs24 Body with a note{\super\chftn}{\footnote\pard\plain {\super\chftn} The note text\par})"
+    R"( and {\*\atrfstart 1}a remark{\*\atrfend 1}{\*\atnid AB}{\*\atnauthor Ann Bee}\chatn)"
+    R"({\*\annotation{\*\atnref 1}{\*\atndate 1203972756}\pard Check this} here.\par)"
+    R"(\pard A second paragraph.\par})";
+
+Bytes bytesOf(const char* text)
+{
+    return Bytes(text, text + std::strlen(text));
+}
+
+TarnoDocument open(const Bytes& bytes, const ContentType& type)
+{
+    return TarnoDocument(ReadConfiguration{type, bytes, QStringLiteral("fixture")});
+}
+
+// What the fixture holds, as a document shows it.
+void expectEverythingKept(const TarnoDocument& document)
+{
+    const auto zone = [&](HeaderFooterZone zone) {
+        const auto& text = document.zoneText(zone);
+        return text ? text->toPlainText().trimmed() : QStringLiteral("(none)");
+    };
+    EXPECT_EQ(zone(HeaderFooterZone::header), QStringLiteral("Running head"));
+    EXPECT_EQ(zone(HeaderFooterZone::footer), QStringLiteral("Page {page} of {pages}"));
+
+    const QTextDocument& text = *document.attributedText;
+    EXPECT_TRUE(text.toPlainText().startsWith(QStringLiteral("Body with a note1 and a remark here.")))
+        << text.toPlainText().toStdString();
+    const std::vector<FootnoteRun> notes = footnoteRuns(text);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].text, QStringLiteral("The note text"));
+
+    const int remark = int(text.toPlainText().indexOf(QStringLiteral("remark")));
+    QTextCursor at(const_cast<QTextDocument*>(&text));
+    at.setPosition(remark + 1);
+    const std::vector<CommentAtCharacter> comments = commentsAtCharacter(at.charFormat());
+    ASSERT_EQ(comments.size(), 1u);
+    EXPECT_EQ(comments[0].mark.text, QStringLiteral("Check this"));
+    EXPECT_EQ(comments[0].mark.author, QStringLiteral("Ann Bee"));
+    EXPECT_EQ(comments[0].mark.initials, QStringLiteral("AB"));
+    EXPECT_EQ(comments[0].mark.date, QStringLiteral("2024-03-05T10:20:00Z"));
+    at.setPosition(remark - 4);
+    EXPECT_TRUE(commentsAtCharacter(at.charFormat()).empty());
+
+    EXPECT_NEAR(document.pageWidth, 841.9, 0.05);
+    EXPECT_NEAR(document.pageHeight, 595.3, 0.05);
+    EXPECT_NEAR(document.marginTop, 70.85, 0.05);
+    EXPECT_NEAR(document.marginLeft, 56.7, 0.05);
+}
+
+Bytes savedAfterEdit(TarnoDocument& document, const ContentType& type)
+{
+    QTextCursor cursor(document.attributedText.get());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral(" More."));
+    document.changeCount += 1;
+    return document.fileWrapper(type);
+}
+
+TEST(RtfSaveFidelity, NotesHeadersFootersCommentsAndThePageSurviveASave)
+{
+    TarnoDocument opened = open(bytesOf(annotatedRtf), ContentType::rtf());
+    {
+        SCOPED_TRACE("as opened");
+        expectEverythingKept(opened);
+    }
+    std::vector<ContentType> types{ContentType::rtf()};
+    if (WordDocumentConverter().isAvailable())
+        types.push_back(ContentType::doc());
+    for (const ContentType& type : types) {
+        SCOPED_TRACE(type.identifier().toStdString());
+        TarnoDocument again = open(savedAfterEdit(opened, type), type);
+        expectEverythingKept(again);
+        EXPECT_TRUE(again.attributedText->toPlainText().endsWith(QStringLiteral("More.")));
+    }
+}
+
+// A Word document's floating figure (a picture in a shape, as the converter
+// writes it) shows where its shape stands.
+TEST(RtfSaveFidelity, AWordDocumentsFloatingFigureShows)
+{
+    const WordDocumentConverter converter;
+    if (!converter.isAvailable())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const Bytes png = test::pngBytes(20, 10, Qt::red);
+    const QByteArray hex =
+        QByteArray(reinterpret_cast<const char*>(png.data()), qsizetype(png.size())).toHex();
+    const QByteArray rtf =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\pard Before "
+        "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright1440\\shpbottom720\\shpwr2"
+        "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picw20\\pich10"
+        "\\picwgoal1440\\pichgoal720 " +
+        hex + "}}}}} after\\par}";
+    const QByteArray doc = converter.rtfToDoc(rtf);
+    const TarnoDocument opened = open(Bytes(doc.begin(), doc.end()), ContentType::doc());
+    const QTextDocument& text = *opened.attributedText;
+    int pictures = 0;
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (isPicture(it.fragment().charFormat())) {
+                ++pictures;
+                EXPECT_NEAR(objectSize(it.fragment().charFormat()).width(), 72, 1);
+            }
+        }
+    }
+    EXPECT_EQ(pictures, 1);
+    EXPECT_TRUE(text.toPlainText().contains(QStringLiteral("Before"))) << text.toPlainText().toStdString();
+}
+
+// The office suite reads the saved RTF with all of it: the note, the
+// header, the footer's page fields, the comment and the landscape A4 page.
+TEST(RtfSaveFidelity, TheOfficeSuiteReadsTheSavedRtf)
+{
+    const auto soffice = testing::findTool("soffice");
+    if (!soffice)
+        GTEST_SKIP() << "soffice is not installed";
+    TarnoDocument opened = open(bytesOf(annotatedRtf), ContentType::rtf());
+    const Bytes saved = savedAfterEdit(opened, ContentType::rtf());
+    testing::ScratchDirectory scratch;
+    const auto input = scratch.path() / "saved.rtf";
+    std::ofstream(input, std::ios::binary)
+        .write(reinterpret_cast<const char*>(saved.data()), std::streamsize(saved.size()));
+    const testing::FlatDocument read = testing::suiteFlatDocument(*soffice, input);
+    ASSERT_EQ(read.tool.exitCode, 0) << read.tool.output;
+    const std::string& flat = read.text;
+    ASSERT_FALSE(flat.empty()) << read.tool.output;
+    const auto holds = [&](const char* text) { return flat.find(text) != std::string::npos; };
+    EXPECT_TRUE(holds("<office:annotation")) << "comment";
+    EXPECT_TRUE(holds(">Check this<"));
+    EXPECT_TRUE(holds(">Ann Bee<"));
+    EXPECT_TRUE(holds("<text:note ")) << "footnote";
+    EXPECT_TRUE(holds(">The note text<"));
+    EXPECT_TRUE(holds(">Running head<")) << "header";
+    EXPECT_TRUE(holds("<text:page-number")) << "footer page field";
+    EXPECT_TRUE(holds("<text:page-count")) << "footer page count";
+    EXPECT_TRUE(holds("style:print-orientation=\"landscape\""));
+    // A4 across, in the suite's inches or centimetres.
+    EXPECT_TRUE(holds("fo:page-width=\"11.69") || holds("fo:page-width=\"29.7"));
+}
+
+} // namespace
+} // namespace tarno

@@ -1,0 +1,143 @@
+#pragma once
+
+// What the save-fidelity tests share: word-processing packages the office
+// suite opens too, a document opened and saved as the application does
+// (edited first, so the save converts the editor's text), and one run of
+// the office suite converting several files.
+
+#include "../../../Core/TarnoEngine/ExternalTool.h"
+#include "../../../Shared/FormatKit/PackageBuilder.h"
+#include "Document/DocumentFileIO.h"
+#include "Document/TarnoDocument.h"
+#include "Platform/ContentType.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarno::suitefidelity {
+
+inline constexpr std::string_view wordNamespaces =
+    R"(xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" )"
+    R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
+
+// A package with the body, and the styles and numbering parts when given.
+inline Bytes wordPackage(std::string_view body, std::string_view styles = {}, std::string_view numbering = {})
+{
+    const std::string declaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
+    const std::string w(wordNamespaces);
+    std::string types =
+        declaration +
+        R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+        R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+        R"(<Default Extension="xml" ContentType="application/xml"/>)"
+        R"(<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>)";
+    std::string relationships =
+        declaration +
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
+    std::vector<fixture::PackageEntry> parts;
+    const auto addPart = [&](std::string_view name, std::string_view kind, std::string_view root,
+                             std::string_view content) {
+        types += R"(<Override PartName="/word/)" + std::string(name) +
+                 R"(" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.)" +
+                 std::string(kind) + R"(+xml"/>)";
+        relationships += R"(<Relationship Id="r)" + std::string(kind) +
+                         R"(" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/)" +
+                         std::string(kind) + R"(" Target=")" + std::string(name) + R"("/>)";
+        parts.push_back({"word/" + std::string(name), declaration + "<w:" + std::string(root) + " " + w +
+                                                          ">" + std::string(content) +
+                                                          "</w:" + std::string(root) + ">"});
+    };
+    if (!styles.empty())
+        addPart("styles.xml", "styles", "styles", styles);
+    if (!numbering.empty())
+        addPart("numbering.xml", "numbering", "numbering", numbering);
+    types += "</Types>";
+    relationships += "</Relationships>";
+    parts.insert(
+        parts.begin(),
+        {{"[Content_Types].xml", types},
+         {"_rels/.rels",
+          declaration +
+              R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+              R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/>)"
+              "</Relationships>"},
+         {"word/_rels/document.xml.rels", relationships},
+         {"word/document.xml",
+          declaration + "<w:document " + w + "><w:body>" + std::string(body) + "</w:body></w:document>"}});
+    return fixture::makePackage(parts);
+}
+
+inline TarnoDocument open(const Bytes& bytes, const ContentType& type)
+{
+    return TarnoDocument(ReadConfiguration{type, bytes, QStringLiteral("fixture")});
+}
+
+inline Bytes savedAfterEdit(TarnoDocument& document, const ContentType& type)
+{
+    document.changeCount = 1;
+    return document.fileWrapper(type);
+}
+
+inline std::string extensionOf(const ContentType& type)
+{
+    return type == ContentType::odt() ? ".odt" : type == ContentType::rtf() ? ".rtf" : ".docx";
+}
+
+// Files written into a scratch folder, then converted by the office suite in
+// one run: what the suite read from each is `converted(name)`.
+class SuiteRun
+{
+public:
+    // Names must differ in more than their extension: the output is named
+    // after the stem.
+    void add(const std::string& name, const Bytes& bytes)
+    {
+        const auto path = m_scratch.path() / name;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        m_inputs.push_back(path.string());
+    }
+
+    // The original DOCX as "original.docx", and the application's DOCX and
+    // ODT saves of it after an edit as "docx-save.docx" and "odt-save.odt".
+    void addOriginalAndSaves(const Bytes& original)
+    {
+        TarnoDocument opened = open(original, ContentType::docx());
+        add("original.docx", original);
+        add("docx-save.docx", savedAfterEdit(opened, ContentType::docx()));
+        add("odt-save.odt", savedAfterEdit(opened, ContentType::odt()));
+    }
+
+    // False when the suite could not be run.
+    bool convert(const std::filesystem::path& soffice, const std::string& format)
+    {
+        m_format = format.substr(0, format.find(':'));
+        std::vector<std::string> arguments{"--headless",
+                                           "--norestore",
+                                           "-env:UserInstallation=file://" +
+                                               (m_scratch.path() / "profile").string(),
+                                           "--convert-to",
+                                           format,
+                                           "--outdir",
+                                           (m_scratch.path() / "out").string()};
+        arguments.insert(arguments.end(), m_inputs.begin(), m_inputs.end());
+        return testing::runTool(soffice, arguments, m_scratch.path()).exitCode == 0;
+    }
+
+    // The converted file of input `name`, empty when there is none.
+    std::string converted(const std::string& name) const
+    {
+        const std::filesystem::path input(name);
+        return testing::readFileText(m_scratch.path() / "out" / (input.stem().string() + "." + m_format));
+    }
+
+private:
+    testing::ScratchDirectory m_scratch;
+    std::vector<std::string> m_inputs;
+    std::string m_format;
+};
+
+} // namespace tarno::suitefidelity

@@ -1,0 +1,83 @@
+// The header and footer zones of a file reopened in its window: wherever
+// the file put its bands, a click in a zone opens that zone and what is
+// typed next goes there, never into the body.
+
+#include "Document/DocumentFileIO.h"
+#include "Document/Text/CanonicalText.h"
+#include "Editor/PagedDocumentView.h"
+#include "Editor/ZoneItem.h"
+#include "Platform/ContentType.h"
+#include "Window/DocumentHost.h"
+#include "WindowTestSupport.h"
+
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+namespace tarno {
+namespace {
+
+using test::WindowHost;
+
+// A DOCX file as Tarno saves one: the bands at its default distances from
+// the paper's edges, the margins all `margin` points.
+Bytes savedByTarno(double margin)
+{
+    WindowHost maker;
+    TarnoDocument& document = *maker.document;
+    document.attributedText->setPlainText(QStringLiteral("Before table"));
+    document.marginTop = document.marginBottom = document.marginLeft = document.marginRight = margin;
+    document.changeCount = 1;
+    return document.snapshot().fileWrapper(ContentType::docx());
+}
+
+QString textOf(const std::shared_ptr<QTextDocument>& text)
+{
+    return text ? CanonicalText(*text).text() : QString();
+}
+
+TEST(ReopenedZones, AClickInAZoneOfAReopenedFileTypesIntoTheZone)
+{
+    struct Case
+    {
+        const char* name;
+        double margin;
+        bool header;
+        double fromEdge; // points from the paper's top or bottom edge
+    };
+    const Case cases[] = {
+        {"Normal margins, near the top", 72, true, 12},
+        {"Normal margins, above the file's distance", 72, true, 24},
+        {"Normal margins, below the file's distance", 72, true, 50},
+        {"Narrow margins, header", 36, true, 20},
+        {"Normal margins, near the bottom", 72, false, 12},
+        {"Narrow margins, footer", 36, false, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowHost host;
+        host.document = std::make_shared<TarnoDocument>(
+            ReadConfiguration{ContentType::docx(), savedByTarno(c.margin), QStringLiteral("saved.docx")});
+        TarnoEditorView& view = host.show();
+        // The inspector's switch: the file has no header or footer text.
+        (c.header ? host.state().setShowHeader(true) : host.state().setShowFooter(true));
+        view.host().updateView();
+        WindowHost::turns();
+        PagedDocumentView* page = view.pageView();
+        ASSERT_TRUE(page);
+        const QRectF sheet = page->pageRect(0);
+        const QPointF point(sheet.center().x(),
+                            c.header ? sheet.top() + c.fromEdge : sheet.bottom() - c.fromEdge);
+        page->centerOn(point);
+        QTest::mouseClick(page->viewport(), Qt::LeftButton, {}, page->mapFromScene(point));
+        QTest::keyClicks(page, QStringLiteral("Hdr"));
+        WindowHost::turns();
+
+        EXPECT_EQ(textOf(host.document->attributedText), QStringLiteral("Before table"));
+        const HeaderFooterZone zone = c.header ? HeaderFooterZone::header : HeaderFooterZone::footer;
+        EXPECT_EQ(textOf(host.document->zoneText(zone)), QStringLiteral("Hdr"));
+    }
+}
+
+} // namespace
+} // namespace tarno
