@@ -209,8 +209,12 @@ void ODTContentParser::State::startParagraph(std::string_view local, const XmlAt
         // break (the first page's master is the document's page).
         const bool topLevel = paragraphs.empty() && tables.empty() &&
                               (containers.empty() || containers.back().kind == ContainerKind::body);
-        if (inBody && !readsZones && topLevel && blocks.empty() && style->pageNumber)
-            firstPageNumber = style->pageNumber;
+        if (inBody && !readsZones && topLevel && blocks.empty()) {
+            if (style->pageNumber)
+                firstPageNumber = style->pageNumber;
+            if (style->masterPageName && !firstMasterPage)
+                firstMasterPage = style->masterPageName;
+        }
         if (style->masterPageName && inBody && !readsZones && topLevel && !blocks.empty()) {
             paragraph.runs.emplace_back(TextRun{std::string(1, sectionBreakCharacter), {}});
             paragraph.style.isPageBreakBefore = false;

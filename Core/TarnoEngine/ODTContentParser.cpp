@@ -288,6 +288,7 @@ RichDocument ODTContentParser::parse(const Bytes& contentXml)
     document.comments = std::move(m_state->comments);
     if (m_state->firstPageNumber)
         document.pageNumbering.start = *m_state->firstPageNumber;
+    m_documentMasterPage = m_state->firstMasterPage;
     for (const State::SectionStartRead& start : m_state->sectionStarts) {
         DocumentSection section = m_state->styles.sectionOf(start.masterPage);
         section.pageNumberStart = start.pageNumber;

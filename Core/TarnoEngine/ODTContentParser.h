@@ -48,6 +48,8 @@ public:
     RichDocument parse(const Bytes& contentXml);
     // The master page that starts each later section, after parse().
     const std::vector<std::string>& sectionMasterPages() const { return m_sectionMasterPages; }
+    // The master page the body's first block names, after parse().
+    const std::optional<std::string>& documentMasterPage() const { return m_documentMasterPage; }
 
     // The headers and footers of a master page of "styles.xml" (by name;
     // empty for the first), read as a body is; absent where the page has no
@@ -73,6 +75,7 @@ private:
     struct State;
     std::unique_ptr<State> m_state;
     std::vector<std::string> m_sectionMasterPages;
+    std::optional<std::string> m_documentMasterPage;
 };
 
 } // namespace tarno

@@ -195,8 +195,10 @@ struct ODTContentParser::State
     void tableOfContentsSource(const XmlAttributes& attributes);
     void keepField(std::string instruction);
     int bodyParagraphCount = 0; // paragraph blocks delivered to the body so far
-    // The number the style of the body's first block gives the first page.
+    // The number the style of the body's first block gives the first page,
+    // and the master page it names.
     std::optional<int> firstPageNumber;
+    std::optional<std::string> firstMasterPage;
     // The sections after the first, each started by a master page: its
     // name, and the number its first page gets.
     struct SectionStartRead

@@ -32,8 +32,12 @@ void ODTContentParser::State::startTable(const XmlAttributes& attributes)
     tables.emplace_back();
     if (const ParsedODTStyle* style = resolve(attributes.value("table:style-name"))) {
         if (inBody && !readsZones && tables.size() == 1 && paragraphs.empty() && blocks.empty() &&
-            (containers.empty() || containers.back().kind == ContainerKind::body) && style->pageNumber)
-            firstPageNumber = style->pageNumber;
+            (containers.empty() || containers.back().kind == ContainerKind::body)) {
+            if (style->pageNumber)
+                firstPageNumber = style->pageNumber;
+            if (style->masterPageName && !firstMasterPage)
+                firstMasterPage = style->masterPageName;
+        }
         tables.back().width = style->tableWidth;
         tables.back().widthPercent = style->tableWidthPercent;
         tables.back().indent = style->tableIndent.value_or(0);

@@ -93,13 +93,22 @@ public:
         TextColumns columns;
         SectionStart start = SectionStart::nextPage;
         std::vector<WrittenZone> zones;
+        // Its first page's zones, where that page shows others.
+        std::optional<std::vector<WrittenZone>> firstPageZones;
     };
+
+    // The master page a first page that differs from the rest is written on:
+    // other programs read a master page of its own, followed by the plain
+    // one, and not the format's first-page zones.
+    static constexpr std::string_view firstPageMaster = "First_20_Page";
 
     // Writes the body and then the zones: content() and styles() read what
     // both left (fonts, pictures).
     void write();
 
     const std::vector<WrittenZone>& zones() const { return m_zones; }
+    // The first page's zones, where that page shows others.
+    const std::optional<std::vector<WrittenZone>>& firstPageZones() const { return m_firstPageZones; }
     const std::vector<SectionMaster>& sectionMasters() const { return m_sectionMasters; }
     const std::string& zoneStyles() const { return m_zoneStyles.xml; }
 
@@ -191,7 +200,16 @@ private:
 
         bool operator==(const ZoneSet&) const = default;
     };
-    std::vector<WrittenZone> writeZones(const ZoneSet& set);
+    // The zones of the master page and, where the first page shows other
+    // ones, those of the master page that page takes.
+    struct MasterZones
+    {
+        std::vector<WrittenZone> zones;
+        std::optional<std::vector<WrittenZone>> firstPage;
+    };
+    MasterZones writeZones(const ZoneSet& set);
+    ZoneSet documentZones() const;
+    static bool showsFirstPage(const ZoneSet& set);
     void writeSectionMasters();
     // The master page the n-th section break (from 1) starts; empty for a
     // section that goes on on the page before's, which the format cannot
@@ -199,7 +217,15 @@ private:
     const std::string& masterOfSection(std::size_t section) const;
 
     // Blocks and paragraphs (ODTWriterBody.cpp).
-    std::optional<int> takeFirstPageNumber();
+    // How the body's first block starts the first page: on the master page
+    // named (the plain one or the first page's own) and, where it does not
+    // count from 1, with its number. Once, for the first block only.
+    struct PageStart
+    {
+        std::string master;
+        std::optional<int> number;
+    };
+    std::optional<PageStart> takeDocumentStart();
     void writeBlankPages(std::string& out, int& pendingBreaks);
     void writeBlocks(std::string& out, const std::vector<const DocumentBlock*>& blocks, bool isBody,
                      bool inNote);
@@ -245,6 +271,7 @@ private:
     StyleSet m_zoneStyles{"M"};
     StyleSet* m_styleTarget = &m_bodyStyles;
     std::vector<WrittenZone> m_zones;
+    std::optional<std::vector<WrittenZone>> m_firstPageZones;
     std::vector<SectionMaster> m_sectionMasters;
     std::vector<std::string> m_sectionMasterNames; // per later section
     // Section breaks of the body passed so far, and the one whose master
@@ -279,7 +306,7 @@ private:
     bool m_writingBody = false;
     int m_bodyParagraphIndex = 0;
     bool m_writingZones = false;
-    bool m_firstPageNumberPending = false;
+    bool m_documentStartPending = false;
     std::set<const DocumentBlock*> m_continuations; // body pieces that go on with a cut paragraph
     int m_commentCount = 0;
     int m_noteCount = 0;

@@ -48,6 +48,31 @@ void readSectionZones(DocumentSection& section, const ODTContentParser::MasterPa
     }
 }
 
+// A first page that shows other zones than the rest is, in files of other
+// programs, a master page of its own whose next page is the plain one:
+// that one, when `master` names another. A master page that only starts
+// on an odd or even page and then goes on with the same zones is not one.
+std::optional<std::string> pagesAfterFirst(const ODTStyleTable& styles, const std::string& master)
+{
+    const auto found = styles.masterPages.find(master);
+    if (found == styles.masterPages.end() || found->second.nextPage.empty() ||
+        found->second.nextPage == master || !styles.masterPages.contains(found->second.nextPage))
+        return std::nullopt;
+    return found->second.nextPage;
+}
+
+bool sameZones(const ODTContentParser::MasterPageZones& a, const ODTContentParser::MasterPageZones& b)
+{
+    return a.header == b.header && a.footer == b.footer && a.evenHeader == b.evenHeader &&
+           a.evenFooter == b.evenFooter;
+}
+
+bool onlyStartsOnOddOrEven(const ODTStyleTable& styles, const std::string& master)
+{
+    const auto found = styles.masterPages.find(master);
+    return found != styles.masterPages.end() && styles.pageLayoutUsages.contains(found->second.pageLayout);
+}
+
 } // namespace
 
 RichDocument ODTParser::parse(const Bytes& data)
@@ -105,19 +130,55 @@ RichDocument ODTParser::readPackage(const std::shared_ptr<const OOXMLArchive>& a
 
     ODTContentParser parser(styles, archive, store, &budget);
     RichDocument document = parser.parse(content);
+    const auto zonesOf = [&](const std::string& master) {
+        return ODTContentParser(zoneStyles, archive, store, &budget).parseMasterPageZones(stylesPart, master);
+    };
+    // The first page's own master page, where the document starts on one,
+    // and the plain one its other pages take.
+    std::optional<ODTContentParser::MasterPageZones> firstPage;
+    std::optional<std::string> documentPages;
+    if (!stylesPart.empty() && parser.documentMasterPage()) {
+        if (auto next = pagesAfterFirst(styles, *parser.documentMasterPage())) {
+            firstPage = zonesOf(*parser.documentMasterPage());
+            documentPages = std::move(next);
+        }
+    }
     if (!stylesPart.empty())
-        readZones(document,
-                  ODTContentParser(zoneStyles, archive, store, &budget).parseMasterPageZones(stylesPart));
+        readZones(document, zonesOf(documentPages.value_or(std::string())));
+    if (firstPage) {
+        document.differentFirstPage = true;
+        document.firstPageHeaderBlocks = firstPage->header.value_or(std::vector<DocumentBlock>());
+        document.firstPageFooterBlocks = firstPage->footer.value_or(std::vector<DocumentBlock>());
+    }
     // A section on another master page than the one before has that
     // page's zones; one on the same goes on with them.
     const std::vector<std::string>& masters = parser.sectionMasterPages();
-    std::string previous = styles.firstMasterPage.value_or(std::string());
+    std::string previous =
+        parser.documentMasterPage().value_or(styles.firstMasterPage.value_or(std::string()));
     for (std::size_t k = 0; k < masters.size() && k < document.laterSections.size(); ++k) {
-        if (masters[k] != previous && !stylesPart.empty()) {
-            readSectionZones(document.laterSections[k],
-                             ODTContentParser(zoneStyles, archive, store, &budget)
-                                 .parseMasterPageZones(stylesPart, masters[k]),
-                             document.oddEvenHeaders);
+        DocumentSection& section = document.laterSections[k];
+        // A section that starts on a first page of its own takes that
+        // page's zones even where the section before started on it too.
+        const std::optional<std::string> next = pagesAfterFirst(styles, masters[k]);
+        if ((masters[k] != previous || next) && !stylesPart.empty()) {
+            ODTContentParser::MasterPageZones zones = zonesOf(masters[k]);
+            std::optional<ODTContentParser::MasterPageZones> nextZones;
+            if (next)
+                nextZones = zonesOf(*next);
+            if (nextZones && !(onlyStartsOnOddOrEven(styles, masters[k]) && sameZones(zones, *nextZones))) {
+                // The section's pages are those of the plain master page;
+                // its first page shows the zones of its own.
+                const DocumentSection plain = styles.sectionOf(*next);
+                section.page = plain.page;
+                section.pageNumberFormat = plain.pageNumberFormat;
+                section.columns = plain.columns;
+                readSectionZones(section, *nextZones, document.oddEvenHeaders);
+                section.differentFirstPage = true;
+                section.firstPageHeaderBlocks = zones.header.value_or(std::vector<DocumentBlock>());
+                section.firstPageFooterBlocks = zones.footer.value_or(std::vector<DocumentBlock>());
+            } else {
+                readSectionZones(section, zones, document.oddEvenHeaders);
+            }
         }
         previous = masters[k];
     }
@@ -125,6 +186,13 @@ RichDocument ODTParser::readPackage(const std::shared_ptr<const OOXMLArchive>& a
     document.pageSetup = styles.pageSetup();
     document.pageNumbering.format = styles.pageNumberFormat();
     document.columns = styles.columns();
+    if (documentPages) {
+        const DocumentSection plain = styles.sectionOf(*documentPages);
+        if (plain.page)
+            document.pageSetup = plain.page;
+        document.pageNumbering.format = plain.pageNumberFormat;
+        document.columns = plain.columns;
+    }
     document.footnoteNumbering = styles.footnoteNumbering;
     return document;
 }

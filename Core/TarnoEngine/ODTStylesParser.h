@@ -121,6 +121,9 @@ struct ODTPageBands
 struct ODTMasterPage
 {
     std::string pageLayout;
+    // The master page the pages after this one's first take
+    // (style:next-style-name); empty when they stay on this one.
+    std::string nextPage;
     bool hasHeader = false;
     bool hasFooter = false;
 };

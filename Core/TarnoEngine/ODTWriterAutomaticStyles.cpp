@@ -156,7 +156,8 @@ std::string ContentWriter::paragraphStyle(const ParagraphStyle& style, BreakBefo
         body += " style:parent-style-name=\"Heading_20_" + std::to_string(headingStyle) + "\"";
     if (!listStyleName.empty())
         attribute(body, "style:list-style-name", listStyleName);
-    std::optional<int> pageNumber = takeFirstPageNumber();
+    const std::optional<PageStart> start = takeDocumentStart();
+    std::optional<int> pageNumber = start ? start->number : std::nullopt;
     if (breakBefore == BreakBefore::section) {
         // The section's own master page, and its first page's number when
         // it numbers anew.
@@ -164,8 +165,8 @@ std::string ContentWriter::paragraphStyle(const ParagraphStyle& style, BreakBefo
         const std::size_t index = m_pendingSection;
         if (index >= 1 && index <= m_document.laterSections.size())
             pageNumber = m_document.laterSections[index - 1].pageNumberStart;
-    } else if (pageNumber) {
-        body += " style:master-page-name=\"Standard\"";
+    } else if (start) {
+        body += " style:master-page-name=\"" + start->master + "\"";
     }
     body += "><style:paragraph-properties";
     if (pageNumber)

@@ -69,21 +69,45 @@ void ContentWriter::write()
     writeBody();
     m_styleTarget = &m_zoneStyles;
     m_writingZones = true;
-    m_zones =
-        writeZones({&m_document.headerBlocks, &m_document.footerBlocks, &m_document.firstPageHeaderBlocks,
-                    &m_document.firstPageFooterBlocks, &m_document.evenHeaderBlocks,
-                    &m_document.evenFooterBlocks, m_document.differentFirstPage});
+    MasterZones written = writeZones(documentZones());
+    m_zones = std::move(written.zones);
+    m_firstPageZones = std::move(written.firstPage);
     m_writingZones = false;
     m_styleTarget = &m_bodyStyles;
 }
 
-std::vector<ContentWriter::WrittenZone> ContentWriter::writeZones(const ZoneSet& set)
+ContentWriter::ZoneSet ContentWriter::documentZones() const
+{
+    return {&m_document.headerBlocks,          &m_document.footerBlocks,
+            &m_document.firstPageHeaderBlocks, &m_document.firstPageFooterBlocks,
+            &m_document.evenHeaderBlocks,      &m_document.evenFooterBlocks,
+            m_document.differentFirstPage};
+}
+
+bool ContentWriter::showsFirstPage(const ZoneSet& set)
+{
+    if (!set.differentFirstPage)
+        return false;
+    const std::vector<DocumentBlock>* zones[] = {set.header,          set.footer,     set.firstPageHeader,
+                                                 set.firstPageFooter, set.evenHeader, set.evenFooter};
+    return std::any_of(std::begin(zones), std::end(zones),
+                       [](const std::vector<DocumentBlock>* blocks) { return blocks && !blocks->empty(); });
+}
+
+ContentWriter::MasterZones ContentWriter::writeZones(const ZoneSet& set)
 {
     // The order the master page's schema asks for. An even zone applies
-    // only while the document has even pages of their own; a first-page
-    // zone only while the first page is different.
+    // only while the document has even pages of their own.
     static const std::vector<DocumentBlock> none;
     const auto or_none = [](const std::vector<DocumentBlock>* blocks) { return blocks ? blocks : &none; };
+    const auto write = [&](std::string_view element, const std::vector<DocumentBlock>& zone) {
+        std::vector<const DocumentBlock*> blocks;
+        for (const DocumentBlock& block : zone)
+            blocks.push_back(&block);
+        std::string xml;
+        writeBlocks(xml, blocks, false, true);
+        return WrittenZone{element, std::move(xml)};
+    };
     const struct
     {
         std::string_view element;
@@ -92,42 +116,46 @@ std::vector<ContentWriter::WrittenZone> ContentWriter::writeZones(const ZoneSet&
     } zones[] = {
         {"style:header", or_none(set.header), true},
         {"style:header-left", or_none(set.evenHeader), m_document.oddEvenHeaders},
-        {"style:header-first", or_none(set.firstPageHeader), set.differentFirstPage},
         {"style:footer", or_none(set.footer), true},
         {"style:footer-left", or_none(set.evenFooter), m_document.oddEvenHeaders},
-        {"style:footer-first", or_none(set.firstPageFooter), set.differentFirstPage},
     };
     // A family (headers, footers) with any content is written whole, so
-    // that an empty even or first-page zone stays empty rather than
-    // showing the default one, as a page without its own zone does.
+    // that an empty even zone stays empty rather than showing the default
+    // one, as a page without its own zone does.
     const auto familyHasContent = [&](std::size_t from) {
-        return std::any_of(zones + from, zones + from + 3,
+        return std::any_of(zones + from, zones + from + 2,
                            [](const auto& zone) { return zone.applies && !zone.blocks->empty(); });
     };
-    const bool family[] = {familyHasContent(0), familyHasContent(3)};
-    std::vector<WrittenZone> written;
+    const bool family[] = {familyHasContent(0), familyHasContent(2)};
+    MasterZones written;
     for (std::size_t z = 0; z < std::size(zones); ++z) {
-        const auto& zone = zones[z];
-        if (!zone.applies || !family[z / 3])
-            continue;
-        std::vector<const DocumentBlock*> blocks;
-        for (const DocumentBlock& block : *zone.blocks)
-            blocks.push_back(&block);
-        std::string xml;
-        writeBlocks(xml, blocks, false, true);
-        written.push_back({zone.element, std::move(xml)});
+        if (zones[z].applies && family[z / 2])
+            written.zones.push_back(write(zones[z].element, *zones[z].blocks));
+    }
+    // The first page's master page holds just the zones that page shows.
+    if (showsFirstPage(set)) {
+        written.firstPage.emplace();
+        if (!or_none(set.firstPageHeader)->empty())
+            written.firstPage->push_back(write("style:header", *set.firstPageHeader));
+        if (!or_none(set.firstPageFooter)->empty())
+            written.firstPage->push_back(write("style:footer", *set.firstPageFooter));
     }
     return written;
 }
 
-// The number of the first page, for the style of the body's first block:
-// a page number starts only where a master page does.
-std::optional<int> ContentWriter::takeFirstPageNumber()
+std::optional<ContentWriter::PageStart> ContentWriter::takeDocumentStart()
 {
-    if (!m_firstPageNumberPending)
+    if (!m_documentStartPending)
         return std::nullopt;
-    m_firstPageNumberPending = false;
-    return m_document.pageNumbering.start;
+    m_documentStartPending = false;
+    PageStart start{"Standard", std::nullopt};
+    if (m_document.pageNumbering.start != 1)
+        start.number = m_document.pageNumbering.start;
+    if (showsFirstPage(documentZones()))
+        start.master = firstPageMaster;
+    else if (!start.number)
+        return std::nullopt;
+    return start;
 }
 
 // A break is a property of the paragraph after it, so every break but
@@ -149,7 +177,7 @@ void ContentWriter::writeBlocks(std::string& out, const std::vector<const Docume
     bool pendingSection = false;            // the last pending break ends a section
     std::vector<const Paragraph*> upcoming; // the list paragraphs ahead, for the group's kinds
     for (std::size_t b = 0; b < blocks.size(); ++b) {
-        m_firstPageNumberPending = isBody && b == 0 && m_document.pageNumbering.start != 1;
+        m_documentStartPending = isBody && b == 0;
         if (const auto* table = std::get_if<DocTable>(blocks[b])) {
             list.close(out);
             if (isBody)

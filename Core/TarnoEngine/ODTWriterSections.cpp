@@ -14,10 +14,7 @@ void ContentWriter::writeSectionMasters()
     // What each section shows when it states nothing is the section
     // before's.
     std::optional<PageSetup> page = m_document.pageSetup;
-    ZoneSet zones{&m_document.headerBlocks,          &m_document.footerBlocks,
-                  &m_document.firstPageHeaderBlocks, &m_document.firstPageFooterBlocks,
-                  &m_document.evenHeaderBlocks,      &m_document.evenFooterBlocks,
-                  m_document.differentFirstPage};
+    ZoneSet zones = documentZones();
     const ZoneSet firstZones = zones;
     const PageSetup firstPage = page.value_or(PageSetup{});
     m_styleTarget = &m_zoneStyles;
@@ -50,13 +47,17 @@ void ContentWriter::writeSectionMasters()
         if (section.start == SectionStart::nextPage && now == firstPage && zones == firstZones &&
             section.pageNumberFormat == m_document.pageNumbering.format &&
             section.columns == m_document.columns) {
-            m_sectionMasterNames.emplace_back("Standard");
+            // Its first page is a first page too.
+            m_sectionMasterNames.emplace_back(showsFirstPage(zones) ? firstPageMaster : "Standard");
             continue;
         }
         std::string name = "Section" + std::to_string(k + 2);
-        m_sectionMasterNames.push_back(name);
+        MasterZones written = writeZones(zones);
+        // The section starts on its first page's master page where that
+        // page shows other zones.
+        m_sectionMasterNames.push_back(written.firstPage ? name + "First" : name);
         m_sectionMasters.push_back({std::move(name), page, section.pageNumberFormat, section.columns,
-                                    section.start, writeZones(zones)});
+                                    section.start, std::move(written.zones), std::move(written.firstPage)});
     }
     m_writingZones = false;
     m_styleTarget = &m_bodyStyles;

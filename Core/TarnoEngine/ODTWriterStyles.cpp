@@ -98,9 +98,12 @@ bool writes(const std::vector<ContentWriter::WrittenZone>& zones, std::string_vi
 }
 
 void appendMasterPage(std::string& out, std::string_view name, std::string_view layout,
-                      const std::vector<ContentWriter::WrittenZone>& zones, std::string_view next = {})
+                      const std::vector<ContentWriter::WrittenZone>& zones, std::string_view next = {},
+                      std::string_view displayName = {})
 {
     out += "<style:master-page style:name=\"" + std::string(name) + "\"";
+    if (!displayName.empty())
+        out += " style:display-name=\"" + std::string(displayName) + "\"";
     if (!layout.empty())
         out += " style:page-layout-name=\"" + std::string(layout) + "\"";
     if (!next.empty())
@@ -162,7 +165,7 @@ std::string styles(const std::optional<PageSetup>& page, PageNumbering::Format n
     const std::vector<ContentWriter::WrittenZone>& zones = content.zones();
     const std::vector<ContentWriter::SectionMaster>& masters = content.sectionMasters();
     const bool hasLayout = page || numbering != PageNumbering::Format::decimal || !columns.isSingle();
-    if (!hasLayout && zones.empty() && masters.empty()) {
+    if (!hasLayout && zones.empty() && !content.firstPageZones() && masters.empty()) {
         out += "</office:document-styles>";
         return out;
     }
@@ -174,12 +177,22 @@ std::string styles(const std::optional<PageSetup>& page, PageNumbering::Format n
         // header pushes the text down, as it does here). The footer alike.
         appendPageLayout(out, "pm1", page, numbering, columns, SectionStart::nextPage,
                          page && writes(zones, "style:header"), page && writes(zones, "style:footer"));
+        // The first page's own layout keeps the text where the other pages
+        // have it, with or without the zones that page shows.
+        if (const auto& first = content.firstPageZones())
+            appendPageLayout(out, "pm1First", page, numbering, columns, SectionStart::nextPage,
+                             page && writes(*first, "style:header"), page && writes(*first, "style:footer"));
     }
     for (const ContentWriter::SectionMaster& master : masters) {
         const bool header = master.page && writes(master.zones, "style:header");
         const bool footer = master.page && writes(master.zones, "style:footer");
         appendPageLayout(out, "pm" + master.name, master.page, master.numberFormat, master.columns,
                          master.start, header, footer);
+        if (master.firstPageZones)
+            appendPageLayout(out, "pm" + master.name + "First", master.page, master.numberFormat,
+                             master.columns, master.start,
+                             master.page && writes(*master.firstPageZones, "style:header"),
+                             master.page && writes(*master.firstPageZones, "style:footer"));
         // The pages after an odd or even first page are of any kind.
         if (master.start == SectionStart::oddPage || master.start == SectionStart::evenPage)
             appendPageLayout(out, "pm" + master.name + "Pages", master.page, master.numberFormat,
@@ -188,12 +201,18 @@ std::string styles(const std::optional<PageSetup>& page, PageNumbering::Format n
     out += content.zoneStyles();
     out += "</office:automatic-styles><office:master-styles>";
     appendMasterPage(out, "Standard", hasLayout ? "pm1" : "", zones);
+    if (const auto& first = content.firstPageZones())
+        appendMasterPage(out, ContentWriter::firstPageMaster, hasLayout ? "pm1First" : "", *first, "Standard",
+                         "First Page");
     for (const ContentWriter::SectionMaster& master : masters) {
         const bool parity = master.start == SectionStart::oddPage || master.start == SectionStart::evenPage;
         appendMasterPage(out, master.name, "pm" + master.name, master.zones,
                          parity ? master.name + "Pages" : "");
         if (parity)
             appendMasterPage(out, master.name + "Pages", "pm" + master.name + "Pages", master.zones);
+        if (master.firstPageZones)
+            appendMasterPage(out, master.name + "First", "pm" + master.name + "First", *master.firstPageZones,
+                             parity ? master.name + "Pages" : master.name);
     }
     out += "</office:master-styles></office:document-styles>";
     return out;

@@ -135,11 +135,11 @@ void ContentWriter::writeTable(std::string& out, const DocTable& table, bool pag
     const bool allWidths = columns > 0 && std::all_of(widths.begin(), widths.end(),
                                                       [](const auto& width) { return width.has_value(); });
 
-    const std::optional<int> firstPageNumber = takeFirstPageNumber();
-    std::string tableBody = firstPageNumber ? " style:master-page-name=\"Standard\">" : ">";
+    const std::optional<PageStart> start = takeDocumentStart();
+    std::string tableBody = start ? " style:master-page-name=\"" + start->master + "\">" : ">";
     tableBody += "<style:table-properties";
-    if (firstPageNumber)
-        attribute(tableBody, "style:page-number", std::to_string(*firstPageNumber));
+    if (start && start->number)
+        attribute(tableBody, "style:page-number", std::to_string(*start->number));
     std::optional<double> tableWidth = usable(table.width) ? table.width : std::nullopt;
     if (!tableWidth && allWidths) {
         double total = 0;

@@ -91,8 +91,9 @@ private:
     void writeNote(const RtfNote& note);
     void writeStoryText(const QString& text);
     void commentsBefore(const std::vector<RtfCommentAt>& comments);
-    void commentsAfter(const std::vector<RtfCommentAt>& comments);
+    void writePointComments(const std::vector<RtfCommentAt>& comments, RtfCommentAt::Place place);
     void closeCommentsNotOn(const QTextBlock& next);
+    void closeCommentsNotCovering(const std::vector<RtfCommentAt>& comments);
     void closeComment(const QString& key);
     void writeAnnotation(const RtfComment& comment, std::optional<int> range);
 

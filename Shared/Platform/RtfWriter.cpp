@@ -369,7 +369,7 @@ void DocumentWriter::writeRun(const QTextCharFormat& format, const QString& text
     if (extras.note) {
         // RTF numbers the notes itself: the marker's own digits stay out.
         writeNote(*extras.note);
-        commentsAfter(extras.comments);
+        writePointComments(extras.comments, RtfCommentAt::Place::after);
         return;
     }
     m_body += '{';
@@ -388,7 +388,7 @@ void DocumentWriter::writeRun(const QTextCharFormat& format, const QString& text
         writeText(text);
     }
     m_body += '}';
-    commentsAfter(extras.comments);
+    writePointComments(extras.comments, RtfCommentAt::Place::after);
 }
 
 void DocumentWriter::writeZoneText(const QString& text)

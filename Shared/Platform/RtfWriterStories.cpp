@@ -39,13 +39,15 @@ void DocumentWriter::writePage(QByteArray& rtf) const
     };
     const std::optional<RtfPageSetup>& page = m_pages.page;
     const bool landscape = page && page->width && page->height && *page->width > *page->height;
+    // Width, height and the left, right, top and bottom margins.
+    const auto putSizeAndMargins = [&](const std::array<const char*, 6>& words) {
+        const std::optional<double> values[] = {page->width,       page->height,    page->marginLeft,
+                                                page->marginRight, page->marginTop, page->marginBottom};
+        for (std::size_t i = 0; i < words.size(); ++i)
+            put(words[i], values[i]);
+    };
     if (page) {
-        put("\\paperw", page->width);
-        put("\\paperh", page->height);
-        put("\\margl", page->marginLeft);
-        put("\\margr", page->marginRight);
-        put("\\margt", page->marginTop);
-        put("\\margb", page->marginBottom);
+        putSizeAndMargins({"\\paperw", "\\paperh", "\\margl", "\\margr", "\\margt", "\\margb"});
         if (landscape)
             rtf += "\\landscape";
     }
@@ -54,12 +56,7 @@ void DocumentWriter::writePage(QByteArray& rtf) const
     if (page) {
         if (landscape)
             rtf += "\\lndscpsxn";
-        put("\\pgwsxn", page->width);
-        put("\\pghsxn", page->height);
-        put("\\marglsxn", page->marginLeft);
-        put("\\margrsxn", page->marginRight);
-        put("\\margtsxn", page->marginTop);
-        put("\\margbsxn", page->marginBottom);
+        putSizeAndMargins({"\\pgwsxn", "\\pghsxn", "\\marglsxn", "\\margrsxn", "\\margtsxn", "\\margbsxn"});
         put("\\headery", page->headerDistance);
         put("\\footery", page->footerDistance);
     }
@@ -120,23 +117,9 @@ void DocumentWriter::writeStoryText(const QString& text)
 
 void DocumentWriter::commentsBefore(const std::vector<RtfCommentAt>& comments)
 {
-    const auto covers = [&](const QString& key) {
-        return std::any_of(comments.begin(), comments.end(), [&](const RtfCommentAt& at) {
-            return at.place == RtfCommentAt::Place::covers && at.key == key;
-        });
-    };
     // Ranges end before the text they no longer cover.
-    std::vector<QString> ended;
-    for (const auto& [key, open] : m_openComments) {
-        if (!covers(key))
-            ended.push_back(key);
-    }
-    for (const QString& key : ended)
-        closeComment(key);
-    for (const RtfCommentAt& at : comments) {
-        if (at.place == RtfCommentAt::Place::before && m_pointComments.insert(at.key).second)
-            writeAnnotation(at.comment, std::nullopt);
-    }
+    closeCommentsNotCovering(comments);
+    writePointComments(comments, RtfCommentAt::Place::before);
     for (const RtfCommentAt& at : comments) {
         if (at.place != RtfCommentAt::Place::covers || m_openComments.count(at.key))
             continue;
@@ -146,10 +129,11 @@ void DocumentWriter::commentsBefore(const std::vector<RtfCommentAt>& comments)
     }
 }
 
-void DocumentWriter::commentsAfter(const std::vector<RtfCommentAt>& comments)
+// A comment on a point is written once, where it is first met.
+void DocumentWriter::writePointComments(const std::vector<RtfCommentAt>& comments, RtfCommentAt::Place place)
 {
     for (const RtfCommentAt& at : comments) {
-        if (at.place == RtfCommentAt::Place::after && m_pointComments.insert(at.key).second)
+        if (at.place == place && m_pointComments.insert(at.key).second)
             writeAnnotation(at.comment, std::nullopt);
     }
 }
@@ -163,9 +147,15 @@ void DocumentWriter::closeCommentsNotOn(const QTextBlock& next)
     std::vector<RtfCommentAt> going;
     if (next.isValid() && !next.begin().atEnd())
         going = runExtras(next.begin().fragment().charFormat()).comments;
+    closeCommentsNotCovering(going);
+}
+
+// Ends the open ranges that none of `comments` covers.
+void DocumentWriter::closeCommentsNotCovering(const std::vector<RtfCommentAt>& comments)
+{
     std::vector<QString> ended;
     for (const auto& [key, open] : m_openComments) {
-        if (std::none_of(going.begin(), going.end(), [&](const RtfCommentAt& at) {
+        if (std::none_of(comments.begin(), comments.end(), [&](const RtfCommentAt& at) {
                 return at.place == RtfCommentAt::Place::covers && at.key == key;
             }))
             ended.push_back(key);

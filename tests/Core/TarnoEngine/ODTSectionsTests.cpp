@@ -3,12 +3,19 @@
 // or even first page) and its zones; footnote numbering is the notes
 // configuration.
 
+#include "ExternalTool.h"
 #include "ODTTestSupport.h"
 
 #include "TarnoEngine/ODTParser.h"
 #include "TarnoEngine/ODTWriter.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 using namespace tarno;
 
@@ -58,7 +65,123 @@ RichDocument threeSections()
     return model;
 }
 
+// A title page and a chapter opening with footers of their own: four pages,
+// the third starting the second section.
+RichDocument firstPagesOfTheirOwn()
+{
+    RichDocument model;
+    model.pageSetup = PageSetup{};
+    Paragraph two = paragraph("two\x1D");
+    two.style.isPageBreakBefore = true;
+    Paragraph four = paragraph("four");
+    four.style.isPageBreakBefore = true;
+    model.blocks = {paragraph("one"), two, paragraph("three"), four};
+    model.differentFirstPage = true;
+    model.footerBlocks = {paragraph("Body footer")};
+    model.firstPageFooterBlocks = {paragraph("Title footer")};
+    DocumentSection chapter;
+    chapter.page = PageSetup{};
+    chapter.differentFirstPage = true;
+    chapter.footerBlocks = std::vector<DocumentBlock>{paragraph("Chapter footer")};
+    chapter.firstPageFooterBlocks = std::vector<DocumentBlock>{paragraph("Opening footer")};
+    model.laterSections = {chapter};
+    return model;
+}
+
 } // namespace
+
+TEST(ODTSections, AFirstPageOfItsOwnIsAMasterPageThatLeadsToThePlainOne)
+{
+    // Other programs read a first page that differs as a master page of its
+    // own followed by the plain one; the format's first-page zones make them
+    // show no zone at all.
+    const Bytes saved = ODTWriter::writeToData(firstPagesOfTheirOwn());
+    const std::string styles = odtfixture::part(saved, "styles.xml");
+    EXPECT_EQ(styles.find("header-first"), std::string::npos);
+    EXPECT_EQ(styles.find("footer-first"), std::string::npos);
+    EXPECT_NE(styles.find("style:name=\"First_20_Page\""), std::string::npos);
+
+    const RichDocument again = ODTParser::parse(saved);
+    EXPECT_TRUE(again.differentFirstPage);
+    EXPECT_EQ(zoneText(again.footerBlocks), "Body footer");
+    EXPECT_EQ(zoneText(again.firstPageFooterBlocks), "Title footer");
+    EXPECT_TRUE(again.headerBlocks.empty());
+    ASSERT_TRUE(again.pageSetup);
+    EXPECT_NEAR(again.pageSetup->marginBottom, PageSetup{}.marginBottom, 0.01);
+    ASSERT_EQ(again.laterSections.size(), 1u);
+    const DocumentSection& chapter = again.laterSections[0];
+    EXPECT_TRUE(chapter.differentFirstPage);
+    EXPECT_EQ(zoneText(chapter.footerBlocks), "Chapter footer");
+    EXPECT_EQ(zoneText(chapter.firstPageFooterBlocks), "Opening footer");
+    ASSERT_TRUE(chapter.page);
+    EXPECT_NEAR(chapter.page->marginBottom, PageSetup{}.marginBottom, 0.01);
+}
+
+TEST(ODTSections, AnOfficeSuiteShowsEachPageItsOwnFooter)
+{
+    const auto soffice = tarno::testing::findTool("soffice");
+    const auto pdftotext = tarno::testing::findTool("pdftotext");
+    if (!soffice || !pdftotext)
+        GTEST_SKIP() << "soffice or pdftotext is not installed";
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("tarno-first-pages-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder / "out");
+    {
+        const Bytes saved = ODTWriter::writeToData(firstPagesOfTheirOwn());
+        std::ofstream(folder / "pages.odt", std::ios::binary)
+            .write(reinterpret_cast<const char*>(saved.data()), static_cast<std::streamsize>(saved.size()));
+    }
+    const auto converted = tarno::testing::runTool(
+        *soffice,
+        {"--headless", "--norestore", "-env:UserInstallation=file://" + (folder / "profile").string(),
+         "--convert-to", "pdf", "--outdir", (folder / "out").string(), (folder / "pages.odt").string()},
+        folder);
+    ASSERT_EQ(converted.exitCode, 0) << converted.output;
+    const auto pageText = [&](int page) {
+        const std::string number = std::to_string(page);
+        return tarno::testing::runTool(
+                   *pdftotext, {"-f", number, "-l", number, (folder / "out" / "pages.pdf").string(), "-"},
+                   folder)
+            .output;
+    };
+    const struct
+    {
+        int page;
+        std::string shows;
+        std::vector<std::string> hides;
+    } pages[] = {
+        {1, "Title footer", {"Body footer", "Chapter footer", "Opening footer"}},
+        {2, "Body footer", {"Title footer", "Chapter footer", "Opening footer"}},
+        {3, "Opening footer", {"Title footer", "Body footer", "Chapter footer"}},
+        {4, "Chapter footer", {"Title footer", "Body footer", "Opening footer"}},
+    };
+    for (const auto& expected : pages) {
+        const std::string text = pageText(expected.page);
+        EXPECT_NE(text.find(expected.shows), std::string::npos) << "page " << expected.page << ": " << text;
+        for (const std::string& hidden : expected.hides)
+            EXPECT_EQ(text.find(hidden), std::string::npos) << "page " << expected.page << ": " << text;
+    }
+
+    // The suite's own save of it writes first pages in its own form, which
+    // reads back as the same zones.
+    const auto resaved = tarno::testing::runTool(
+        *soffice,
+        {"--headless", "--norestore", "-env:UserInstallation=file://" + (folder / "profile").string(),
+         "--convert-to", "odt", "--outdir", (folder / "out").string(), (folder / "pages.odt").string()},
+        folder);
+    ASSERT_EQ(resaved.exitCode, 0) << resaved.output;
+    std::ifstream file(folder / "out" / "pages.odt", std::ios::binary);
+    const Bytes bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const RichDocument back = ODTParser::parse(bytes);
+    EXPECT_TRUE(back.differentFirstPage);
+    EXPECT_EQ(zoneText(back.footerBlocks), "Body footer");
+    EXPECT_EQ(zoneText(back.firstPageFooterBlocks), "Title footer");
+    ASSERT_EQ(back.laterSections.size(), 1u);
+    EXPECT_TRUE(back.laterSections[0].differentFirstPage);
+    EXPECT_EQ(zoneText(back.laterSections[0].footerBlocks), "Chapter footer");
+    EXPECT_EQ(zoneText(back.laterSections[0].firstPageFooterBlocks), "Opening footer");
+    std::filesystem::remove_all(folder);
+}
 
 TEST(ODTSections, EachSectionThatStartsAPageKeepsItsSettings)
 {

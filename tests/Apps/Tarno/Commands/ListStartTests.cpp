@@ -2,7 +2,7 @@
 // renumber, labels that show the levels above follow, and every format saves
 // the new numbers and opens them again.
 
-#include "../../../Shared/FormatKit/PackageBuilder.h"
+#include "../Document/ListDocx.h"
 #include "CommandTestSupport.h"
 #include "Commands/ListHelper.h"
 #include "Commands/RichTextCommands.h"
@@ -19,57 +19,21 @@ namespace {
 
 namespace C = RichTextCommands;
 
-constexpr std::string_view wordNamespace = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
-
-std::string level(int ilvl, std::string_view text)
-{
-    return "<w:lvl w:ilvl=\"" + std::to_string(ilvl) +
-           "\"><w:start w:val=\"1\"/><w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"" + std::string(text) +
-           "\"/><w:pPr><w:ind w:left=\"" + std::to_string(720 * (ilvl + 1)) +
-           "\" w:hanging=\"360\"/></w:pPr></w:lvl>";
-}
-
-std::string item(const std::string& text, int numId = 0, int ilvl = 0)
-{
-    const std::string properties = numId == 0 ? std::string()
-                                              : "<w:pPr><w:numPr><w:ilvl w:val=\"" + std::to_string(ilvl) +
-                                                    "\"/><w:numId w:val=\"" + std::to_string(numId) +
-                                                    "\"/></w:numPr></w:pPr>";
-    return "<w:p>" + properties + "<w:r><w:t>" + text + "</w:t></w:r></w:p>";
-}
+using listdocx::item;
+using listdocx::level;
 
 // Three clauses, the last with two sub-clauses whose labels show their
 // clause's number ("3.1"); without them, three clauses only.
 Bytes clausesDocx(bool subClauses)
 {
-    const std::string w = R"(xmlns:w=")" + std::string(wordNamespace) + R"(")";
     const std::string numbering =
-        R"(<w:abstractNum w:abstractNumId="0">)" + level(0, "%1.") + level(1, "%1.%2") +
+        R"(<w:abstractNum w:abstractNumId="0">)" + level(0, "decimal", "%1.") + level(1, "decimal", "%1.%2") +
         R"(</w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)";
     std::string body = item("Intro") + item("Scope", 1) + item("Price", 1) + item("Delivery", 1);
     if (subClauses)
         body += item("Place", 1, 1) + item("Time", 1, 1);
     body += item("End");
-    return fixture::makePackage(
-        {{"[Content_Types].xml",
-          R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
-          R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
-          R"(<Default Extension="xml" ContentType="application/xml"/>)"
-          R"(<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>)"
-          R"(<Override PartName="/word/numbering.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml"/>)"
-          "</Types>"},
-         {"_rels/.rels",
-          R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-          R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/>)"
-          "</Relationships>"},
-         {"word/_rels/document.xml.rels",
-          R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-          R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/numbering" Target="numbering.xml"/>)"
-          "</Relationships>"},
-         {"word/document.xml", R"(<?xml version="1.0" encoding="UTF-8"?><w:document )" + w + "><w:body>" +
-                                   body + "</w:body></w:document>"},
-         {"word/numbering.xml", R"(<?xml version="1.0" encoding="UTF-8"?><w:numbering )" + w + ">" +
-                                    numbering + "</w:numbering>"}});
+    return listdocx::package(body, numbering);
 }
 
 TarnoDocument opened(const Bytes& bytes, const ContentType& type)

@@ -12,6 +12,7 @@
 #include "Document/Text/TextAttributes.h"
 #include "FormatKit/OOXMLArchive.h"
 #include "Platform/ContentType.h"
+#include "SuiteFidelity.h"
 #include "TarnoEngine/DocxParser.h"
 #include "TarnoEngine/ODTParser.h"
 
@@ -26,10 +27,7 @@
 namespace tarno {
 namespace {
 
-TarnoDocument open(const Bytes& bytes, const ContentType& type)
-{
-    return TarnoDocument(ReadConfiguration{type, bytes, QStringLiteral("fixture")});
-}
+using suitefidelity::open;
 
 // Saved as the application saves: from a copy taken on the text's thread.
 Bytes savedAfterEdit(TarnoDocument& document, const ContentType& type)

@@ -17,11 +17,6 @@ namespace {
 
 using namespace suitefidelity;
 
-const std::string styles =
-    R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>)"
-    R"(<w:style w:type="paragraph" w:styleId="Heading1"><w:name w:val="heading 1"/><w:basedOn w:val="Normal"/>)"
-    R"(<w:pPr><w:outlineLvl w:val="0"/></w:pPr><w:rPr><w:b/><w:sz w:val="32"/></w:rPr></w:style>)";
-
 std::string text(const std::string& value)
 {
     return R"(<w:r><w:t xml:space="preserve">)" + value + "</w:t></w:r>";
@@ -59,7 +54,7 @@ Bytes fieldsDocx()
             text(".") + "</w:p>" + R"(<w:p><w:r><w:br w:type="page"/></w:r></w:p>)" +
             heading("Method", "_Toc2") + "<w:p>" + text("See page ") +
             field(R"(PAGEREF _Toc2 \h)", text("3")) + text(" for it.") + "</w:p>",
-        styles);
+        headingStyles());
 }
 
 const QStringList shown{"Introduction\t2", "Method\t3", "Introduction",

@@ -17,10 +17,7 @@ namespace {
 using namespace suitefidelity;
 
 const std::string styles =
-    R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>)"
-    R"(<w:style w:type="paragraph" w:styleId="Heading1"><w:name w:val="heading 1"/><w:basedOn w:val="Normal"/>)"
-    R"(<w:pPr><w:numPr><w:numId w:val="1"/></w:numPr><w:outlineLvl w:val="0"/></w:pPr>)"
-    R"(<w:rPr><w:b/><w:sz w:val="32"/></w:rPr></w:style>)"
+    headingStyles(R"(<w:numPr><w:numId w:val="1"/></w:numPr>)") +
     R"(<w:style w:type="paragraph" w:styleId="Heading2"><w:name w:val="heading 2"/><w:basedOn w:val="Heading1"/>)"
     R"(<w:pPr><w:numPr><w:ilvl w:val="1"/></w:numPr><w:outlineLvl w:val="1"/></w:pPr></w:style>)";
 
@@ -77,17 +74,6 @@ TEST(HeadingNumberingFidelity, AHeadingStylesNumbersAreShownAndSaved)
     }
 }
 
-// The office suite's plain text: one line per paragraph with its label.
-QStringList suiteLines(const std::string& text)
-{
-    QStringList lines;
-    for (const QString& line : QString::fromStdString(text).remove(QChar(0xFEFF)).split(QLatin1Char('\n'))) {
-        if (!line.trimmed().isEmpty())
-            lines << line.trimmed();
-    }
-    return lines;
-}
-
 TEST(HeadingNumberingFidelity, TheOfficeSuiteReadsTheSameLabelsFromTheSaves)
 {
     const auto soffice = testing::findTool("soffice");
@@ -95,13 +81,14 @@ TEST(HeadingNumberingFidelity, TheOfficeSuiteReadsTheSameLabelsFromTheSaves)
         GTEST_SKIP() << "soffice is not installed";
     SuiteRun suite;
     suite.addOriginalAndSaves(numberedHeadingsDocx());
+    // One line per paragraph with its label.
     ASSERT_TRUE(suite.convert(*soffice, "txt:Text"));
-    const QStringList original = suiteLines(suite.converted("original.docx"));
+    const QStringList original = textLines(suite.converted("original.docx"));
     ASSERT_EQ(original.size(), shown.size());
     EXPECT_TRUE(original.front().startsWith(QStringLiteral("SECTION 1"))) << original.front().toStdString();
     for (const char* name : {"docx-save.docx", "odt-save.odt"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(suiteLines(suite.converted(name)).join(u'|').toStdString(),
+        EXPECT_EQ(textLines(suite.converted(name)).join(u'|').toStdString(),
                   original.join(u'|').toStdString());
     }
 }

@@ -9,65 +9,23 @@
 #include "Document/DocumentFileIO.h"
 #include "Document/TarnoDocument.h"
 #include "FormatKit/OOXMLArchive.h"
+#include "ListDocx.h"
 #include "Platform/ContentType.h"
+#include "SuiteFidelity.h"
 
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 namespace tarno {
 namespace {
 
-constexpr std::string_view wordNamespace = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
-
-// A package the office suite opens too.
-Bytes docx(std::string_view body, std::string_view numbering)
-{
-    const std::string w = R"(xmlns:w=")" + std::string(wordNamespace) + R"(")";
-    return fixture::makePackage(
-        {{"[Content_Types].xml",
-          R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
-          R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
-          R"(<Default Extension="xml" ContentType="application/xml"/>)"
-          R"(<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>)"
-          R"(<Override PartName="/word/numbering.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml"/>)"
-          "</Types>"},
-         {"_rels/.rels",
-          R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-          R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/>)"
-          "</Relationships>"},
-         {"word/_rels/document.xml.rels",
-          R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-          R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/numbering" Target="numbering.xml"/>)"
-          "</Relationships>"},
-         {"word/document.xml", R"(<?xml version="1.0" encoding="UTF-8"?><w:document )" + w + "><w:body>" +
-                                   std::string(body) + "</w:body></w:document>"},
-         {"word/numbering.xml", R"(<?xml version="1.0" encoding="UTF-8"?><w:numbering )" + w + ">" +
-                                    std::string(numbering) + "</w:numbering>"}});
-}
-
-std::string item(const std::string& text, int numId = 0, int level = 0)
-{
-    const std::string properties = numId == 0 ? std::string()
-                                              : "<w:pPr><w:numPr><w:ilvl w:val=\"" + std::to_string(level) +
-                                                    "\"/><w:numId w:val=\"" + std::to_string(numId) +
-                                                    "\"/></w:numPr></w:pPr>";
-    return "<w:p>" + properties + "<w:r><w:t>" + text + "</w:t></w:r></w:p>";
-}
-
-std::string level(int ilvl, std::string_view format, std::string_view text)
-{
-    return "<w:lvl w:ilvl=\"" + std::to_string(ilvl) + "\"><w:start w:val=\"1\"/><w:numFmt w:val=\"" +
-           std::string(format) + "\"/><w:lvlText w:val=\"" + std::string(text) +
-           "\"/><w:pPr><w:ind w:left=\"" + std::to_string(720 * (ilvl + 1)) +
-           "\" w:hanging=\"360\"/></w:pPr></w:lvl>";
-}
+using listdocx::item;
+using listdocx::level;
+using suitefidelity::open;
+using suitefidelity::savedAfterEdit;
 
 // Clauses numbered "1." with sub-clauses "3.1" and "3.1.1.", a lettered
 // list "a)", a roman one "(i)", one that starts at 4, and bullets in a cell.
@@ -91,7 +49,7 @@ Bytes contractDocx()
                              item("Two", 3) + item("Later") + item("Fourth", 5) + item("Fifth", 5) +
                              R"(<w:tbl><w:tblGrid><w:gridCol w:w="4000"/></w:tblGrid><w:tr><w:tc>)" +
                              item("Apples", 4) + item("Pears", 4) + "</w:tc></w:tr></w:tbl>" + item("End");
-    return docx(body, numbering);
+    return listdocx::package(body, numbering);
 }
 
 const std::string odtNamespaces =
@@ -150,17 +108,6 @@ Bytes outlineOdt()
         odtItem("Salt") + odtItem("Pepper") +
         "</text:list></table:table-cell></table:table-row></table:table>" + "<text:p>End</text:p>";
     return odt(styles, body);
-}
-
-TarnoDocument open(const Bytes& bytes, const ContentType& type)
-{
-    return TarnoDocument(ReadConfiguration{type, bytes, QStringLiteral("fixture")});
-}
-
-Bytes savedAfterEdit(TarnoDocument& document, const ContentType& type)
-{
-    document.changeCount = 1;
-    return document.fileWrapper(type);
 }
 
 // The text of every paragraph as the editor shows it, cells included: list
@@ -254,52 +201,29 @@ TEST(ListFidelity, MarkdownWritesTheItemsWithoutTheirFileLabels)
     }
 }
 
-// The lines of the office suite's text export, without their indents.
-QStringList exportedLines(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    QStringList lines;
-    for (const QString& line :
-         QString::fromUtf8(buffer.str()).remove(QChar(0xFEFF)).split(QLatin1Char('\n'))) {
-        const QString trimmed = line.trimmed();
-        if (!trimmed.isEmpty())
-            lines << trimmed;
-    }
-    return lines;
-}
-
 // The suite reads the same labels from the saved file as from the original.
 TEST(ListFidelity, TheOfficeSuiteReadsTheSameLabelsFromTheSavedFile)
 {
     const auto soffice = testing::findTool("soffice");
     if (!soffice)
         GTEST_SKIP() << "soffice is not installed";
-    QTemporaryDir directory;
-    ASSERT_TRUE(directory.isValid());
-    const std::filesystem::path folder = directory.path().toStdString();
-    std::vector<std::string> arguments{
-        "--headless",   "--norestore", "-env:UserInstallation=file://" + (folder / "profile").string(),
-        "--convert-to", "txt:Text",    "--outdir",
-        folder.string()};
-    const auto write = [&](const std::string& name, const Bytes& bytes) {
-        std::ofstream(folder / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        arguments.push_back((folder / name).string());
-    };
+    suitefidelity::SuiteRun suite;
     for (const Fixture& fixture : fixtures()) {
-        const std::string extension = fixture.type == ContentType::odt() ? ".odt" : ".docx";
+        const std::string extension = suitefidelity::extensionOf(fixture.type);
         TarnoDocument opened = open(fixture.bytes, fixture.type);
-        write(std::string(fixture.name) + "-original" + extension, fixture.bytes);
-        write(std::string(fixture.name) + "-saved" + extension, savedAfterEdit(opened, fixture.type));
+        suite.add(std::string(fixture.name) + "-original" + extension, fixture.bytes);
+        suite.add(std::string(fixture.name) + "-saved" + extension, savedAfterEdit(opened, fixture.type));
     }
-    testing::runTool(*soffice, arguments, folder);
+    ASSERT_TRUE(suite.convert(*soffice, "txt:Text"));
     for (const Fixture& fixture : fixtures()) {
         SCOPED_TRACE(fixture.name);
-        const QStringList original = exportedLines(folder / (std::string(fixture.name) + "-original.txt"));
+        const std::string extension = suitefidelity::extensionOf(fixture.type);
+        const QStringList original =
+            suitefidelity::textLines(suite.converted(std::string(fixture.name) + "-original" + extension));
         ASSERT_FALSE(original.isEmpty());
-        EXPECT_EQ(exportedLines(folder / (std::string(fixture.name) + "-saved.txt")).join(u'|').toStdString(),
+        EXPECT_EQ(suitefidelity::textLines(suite.converted(std::string(fixture.name) + "-saved" + extension))
+                      .join(u'|')
+                      .toStdString(),
                   original.join(u'|').toStdString());
     }
 }

@@ -11,6 +11,7 @@
 #include "DocumentTestSupport.h"
 #include "Platform/ContentType.h"
 #include "Platform/WordDocumentConverter.h"
+#include "SuiteFidelity.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
@@ -21,6 +22,8 @@
 
 namespace tarno {
 namespace {
+
+using suitefidelity::open;
 
 const char* const annotatedRtf =
     R"({\rtf1\ansi\deff0{\fonttbl{\f0\froman Liberation Serif;}})"
@@ -35,11 +38,6 @@ const char* const annotatedRtf =
 Bytes bytesOf(const char* text)
 {
     return Bytes(text, text + std::strlen(text));
-}
-
-TarnoDocument open(const Bytes& bytes, const ContentType& type)
-{
-    return TarnoDocument(ReadConfiguration{type, bytes, QStringLiteral("fixture")});
 }
 
 // What the fixture holds, as a document shows it.

@@ -10,6 +10,7 @@
 #include "Document/Text/TableCellBorders.h"
 #include "DocumentTestSupport.h"
 #include "Platform/ContentType.h"
+#include "SuiteFidelity.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
@@ -20,19 +21,10 @@
 namespace tarno {
 namespace {
 
+using suitefidelity::open;
+using suitefidelity::savedAfterEdit;
+
 const QChar sectionBreak(0x1D);
-
-TarnoDocument open(const Bytes& bytes, const ContentType& type)
-{
-    return TarnoDocument(ReadConfiguration{type, bytes, QStringLiteral("fixture")});
-}
-
-// The bytes the application writes for an edited document.
-Bytes savedAfterEdit(TarnoDocument& document, const ContentType& type)
-{
-    document.changeCount = 1;
-    return document.fileWrapper(type);
-}
 
 QString textOf(const TarnoDocument& document)
 {

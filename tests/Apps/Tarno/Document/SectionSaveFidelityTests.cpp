@@ -9,18 +9,18 @@
 #include "Document/DocumentFileIO.h"
 #include "Document/TarnoDocument.h"
 #include "Platform/ContentType.h"
+#include "SuiteFidelity.h"
 
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <fstream>
 
 namespace tarno {
 namespace {
 
 using Format = PageNumbering::Format;
+using suitefidelity::open;
+using suitefidelity::savedAfterEdit;
 
 std::string sectionProperties(std::string_view inside)
 {
@@ -88,17 +88,6 @@ Bytes threeSections()
               R"(><w:footnotePr><w:numRestart w:val="eachPage"/></w:footnotePr></w:settings>)"}});
 }
 
-TarnoDocument open(const Bytes& bytes, const ContentType& type)
-{
-    return TarnoDocument(ReadConfiguration{type, bytes, QStringLiteral("sections")});
-}
-
-Bytes savedAfterEdit(TarnoDocument& document, const ContentType& type)
-{
-    document.changeCount = 1;
-    return document.fileWrapper(type);
-}
-
 void expectSections(const RichDocument& model)
 {
     EXPECT_EQ(model.pageNumbering, (PageNumbering{Format::lowerRoman, 1}));
@@ -118,12 +107,6 @@ void expectSections(const RichDocument& model)
     ASSERT_TRUE(end.page);
     EXPECT_NEAR(end.page->width, 612, 0.05);
     EXPECT_FALSE(end.pageNumberStart);
-}
-
-void writeFile(const std::filesystem::path& path, const Bytes& bytes)
-{
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 TEST(SectionSaveFidelity, EachSectionKeepsItsSettingsInBothFormats)
@@ -179,8 +162,9 @@ struct SuitePage
     QString number;
 };
 
-std::vector<SuitePage> suitePages(const std::filesystem::path& pdf, const std::filesystem::path& folder)
+std::vector<SuitePage> suitePages(const std::filesystem::path& pdf)
 {
+    const std::filesystem::path folder = pdf.parent_path();
     std::vector<SuitePage> pages;
     const auto pdfinfo = testing::findTool("pdfinfo");
     const auto pdftotext = testing::findTool("pdftotext");
@@ -205,20 +189,11 @@ TEST(SectionSaveFidelity, TheOfficeSuiteLaysTheSavedSectionsOutAsTheOriginals)
     const auto soffice = testing::findTool("soffice");
     if (!soffice)
         GTEST_SKIP() << "soffice is not installed";
-    QTemporaryDir directory;
-    ASSERT_TRUE(directory.isValid());
-    const std::filesystem::path folder = directory.path().toStdString();
-    TarnoDocument opened = open(threeSections(), ContentType::docx());
-    writeFile(folder / "original.docx", threeSections());
-    writeFile(folder / "as-docx.docx", savedAfterEdit(opened, ContentType::docx()));
-    writeFile(folder / "as-odt.odt", savedAfterEdit(opened, ContentType::odt()));
-    testing::runTool(*soffice,
-                     {"--headless", "--norestore",
-                      "-env:UserInstallation=file://" + (folder / "profile").string(), "--convert-to", "pdf",
-                      "--outdir", folder.string(), (folder / "original.docx").string(),
-                      (folder / "as-docx.docx").string(), (folder / "as-odt.odt").string()},
-                     folder, std::chrono::seconds(240));
-    const std::vector<SuitePage> original = suitePages(folder / "original.pdf", folder);
+    suitefidelity::SuiteRun suite;
+    suite.addOriginalAndSaves(threeSections());
+    // A run that wrote nothing shows as no pages below.
+    suite.convert(*soffice, "pdf", std::chrono::seconds(240));
+    const std::vector<SuitePage> original = suitePages(suite.convertedPath("original.docx"));
     if (original.empty())
         GTEST_SKIP() << "poppler-utils is not installed or the suite wrote nothing";
     const auto describe = [](const std::vector<SuitePage>& pages) {
@@ -227,8 +202,8 @@ TEST(SectionSaveFidelity, TheOfficeSuiteLaysTheSavedSectionsOutAsTheOriginals)
             out << (page.landscape ? QStringLiteral("L") : QStringLiteral("P")) + page.number;
         return out.join(u' ').toStdString();
     };
-    EXPECT_EQ(describe(suitePages(folder / "as-docx.pdf", folder)), describe(original));
-    EXPECT_EQ(describe(suitePages(folder / "as-odt.pdf", folder)), describe(original));
+    EXPECT_EQ(describe(suitePages(suite.convertedPath("docx-save.docx"))), describe(original));
+    EXPECT_EQ(describe(suitePages(suite.convertedPath("odt-save.odt"))), describe(original));
 }
 
 } // namespace

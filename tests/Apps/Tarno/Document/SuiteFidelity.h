@@ -11,6 +11,9 @@
 #include "Document/TarnoDocument.h"
 #include "Platform/ContentType.h"
 
+#include <QStringList>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -70,6 +73,18 @@ inline Bytes wordPackage(std::string_view body, std::string_view styles = {}, st
     return fixture::makePackage(parts);
 }
 
+// The styles part's default "Normal" paragraph style and a bold 16-point
+// "Heading1" based on it at the first outline level; `numbering` (a
+// <w:numPr>) goes into the heading's paragraph properties.
+inline std::string headingStyles(std::string_view numbering = {})
+{
+    return R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>)"
+           R"(<w:style w:type="paragraph" w:styleId="Heading1"><w:name w:val="heading 1"/><w:basedOn w:val="Normal"/>)"
+           "<w:pPr>" +
+           std::string(numbering) +
+           R"(<w:outlineLvl w:val="0"/></w:pPr><w:rPr><w:b/><w:sz w:val="32"/></w:rPr></w:style>)";
+}
+
 inline TarnoDocument open(const Bytes& bytes, const ContentType& type)
 {
     return TarnoDocument(ReadConfiguration{type, bytes, QStringLiteral("fixture")});
@@ -84,6 +99,18 @@ inline Bytes savedAfterEdit(TarnoDocument& document, const ContentType& type)
 inline std::string extensionOf(const ContentType& type)
 {
     return type == ContentType::odt() ? ".odt" : type == ContentType::rtf() ? ".rtf" : ".docx";
+}
+
+// The office suite's plain text export ("txt:Text"): its lines that hold
+// anything, without their indents.
+inline QStringList textLines(const std::string& text)
+{
+    QStringList lines;
+    for (const QString& line : QString::fromStdString(text).remove(QChar(0xFEFF)).split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    }
+    return lines;
 }
 
 // Files written into a scratch folder, then converted by the office suite in
@@ -111,8 +138,9 @@ public:
         add("odt-save.odt", savedAfterEdit(opened, ContentType::odt()));
     }
 
-    // False when the suite could not be run.
-    bool convert(const std::filesystem::path& soffice, const std::string& format)
+    // False when the suite could not be run, or ran out of `timeout`.
+    bool convert(const std::filesystem::path& soffice, const std::string& format,
+                 std::chrono::seconds timeout = std::chrono::seconds(120))
     {
         m_format = format.substr(0, format.find(':'));
         std::vector<std::string> arguments{"--headless",
@@ -124,14 +152,20 @@ public:
                                            "--outdir",
                                            (m_scratch.path() / "out").string()};
         arguments.insert(arguments.end(), m_inputs.begin(), m_inputs.end());
-        return testing::runTool(soffice, arguments, m_scratch.path()).exitCode == 0;
+        return testing::runTool(soffice, arguments, m_scratch.path(), timeout).exitCode == 0;
+    }
+
+    // Where the converted file of input `name` is, for tools that read it.
+    std::filesystem::path convertedPath(const std::string& name) const
+    {
+        const std::filesystem::path input(name);
+        return m_scratch.path() / "out" / (input.stem().string() + "." + m_format);
     }
 
     // The converted file of input `name`, empty when there is none.
     std::string converted(const std::string& name) const
     {
-        const std::filesystem::path input(name);
-        return testing::readFileText(m_scratch.path() / "out" / (input.stem().string() + "." + m_format));
+        return testing::readFileText(convertedPath(name));
     }
 
 private:

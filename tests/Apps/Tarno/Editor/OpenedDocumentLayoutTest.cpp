@@ -1233,6 +1233,31 @@ std::string placedTable(std::string_view properties, int rows = 1)
     return body + "</w:tbl>";
 }
 
+// A letter-sized section, then a landscape one holding a table as wide as
+// its own page (too wide for the first one's), then letter again.
+std::string landscapeSection(int rows)
+{
+    const std::string margins = R"(<w:pgMar w:top="1440" w:right="1440" w:bottom="1440" w:left="1440"/>)";
+    const std::string portrait = R"(<w:pgSz w:w="12240" w:h="15840"/>)" + margins;
+    std::string body = prose(4) + paragraph("Portrait ends.", "<w:sectPr>" + portrait + "</w:sectPr>");
+    body += R"(<w:tbl><w:tblPr><w:tblW w:w="12600" w:type="dxa"/></w:tblPr><w:tblGrid>)";
+    for (int column = 0; column < 6; ++column)
+        body += R"(<w:gridCol w:w="2100"/>)";
+    body += "</w:tblGrid>";
+    for (int row = 0; row < rows; ++row) {
+        body += "<w:tr>";
+        for (int column = 0; column < 6; ++column)
+            body += R"(<w:tc><w:tcPr><w:tcW w:w="2100" w:type="dxa"/></w:tcPr>)" +
+                    paragraph(test::generatedParagraph(row * 6 + column).toStdString().substr(0, 60)) +
+                    "</w:tc>";
+        body += "</w:tr>";
+    }
+    body += "</w:tbl>" + paragraph("Landscape ends.",
+                                   R"(<w:sectPr><w:pgSz w:w="15840" w:h="12240" w:orient="landscape"/>)" +
+                                       margins + "</w:sectPr>");
+    return body + prose(4) + "<w:sectPr>" + portrait + "</w:sectPr>";
+}
+
 // Where the first line of a cell's text starts, in points from the paper's
 // left edge.
 qreal cellTextLeft(const Opened& opened, int row, int column)
@@ -1375,6 +1400,7 @@ TEST(OpenedDocumentLayout, PageCountsAgreeWithTheOfficeSuite)
          ContentType::odt()},
         {"centred-tables", docx(prose(6) + placedTable(R"(<w:jc w:val="center"/>)", 40) + prose(6) +
                                 placedTable(R"(<w:tblInd w:w="1440" w:type="dxa"/>)", 40))},
+        {"landscape-section", docx(landscapeSection(40))},
         {"odt-bands",
          odt(odtProse(60),
              R"(<style:default-style style:family="paragraph"><style:paragraph-properties )"

@@ -55,6 +55,17 @@ protected:
         EXPECT_TRUE(window->isWindowModified());
     }
 
+    // Runs an autosave at once and returns when it has written the file or
+    // held back, its work on the thread pool done.
+    static void autosaveNow(TarnoEditorView* view)
+    {
+        view->autoSave().triggerAutoSave();
+        turns();
+        waitFor([&] { return view->autoSave().status() != SaveStatus::saving; });
+        QThreadPool::globalInstance()->waitForDone();
+        turns();
+    }
+
     static QMessageBox* question()
     {
         return waitFor([] { return !visibleWindows<QMessageBox>().isEmpty(); })
@@ -343,14 +354,8 @@ TEST_F(Documents, AutosaveNeverDropsFormattingFromAPlainTextFile)
     OpenDocument& document = *controller().documentOf(window);
     auto* view = window->findChild<TarnoEditorView*>();
     ASSERT_TRUE(view);
-    const auto autosave = [&] {
-        view->autoSave().triggerAutoSave();
-        turns();
-        waitFor([&] { return view->autoSave().status() != SaveStatus::saving; });
-        turns();
-    };
     edit(window, document, QStringLiteral("more "));
-    autosave();
+    autosaveNow(view);
     EXPECT_EQ(contents(path), QByteArray("more first\n"));
     EXPECT_EQ(view->autoSave().status(), SaveStatus::saved);
 
@@ -361,7 +366,7 @@ TEST_F(Documents, AutosaveNeverDropsFormattingFromAPlainTextFile)
     cursor.insertText(QStringLiteral("bold"), bold);
     document.document().changeCount += 1;
     document.changeCountChanged();
-    autosave();
+    autosaveNow(view);
     EXPECT_EQ(contents(path), QByteArray("more first\n"));
     EXPECT_EQ(view->autoSave().status(), SaveStatus::unsavedChanges);
     EXPECT_EQ(view->statusBar().saveLabel().text(), QStringLiteral("Edited"));
@@ -437,10 +442,7 @@ TEST_F(Documents, AutosaveHoldsBackOnlyWhatTheFilesFormatWouldDrop)
         document.document().changeCount += 1;
         document.changeCountChanged();
 
-        view->autoSave().triggerAutoSave();
-        turns();
-        waitFor([&] { return view->autoSave().status() != SaveStatus::saving; });
-        turns();
+        autosaveNow(view);
         if (c.held) {
             EXPECT_EQ(contents(path), QByteArray(c.contents));
             EXPECT_EQ(view->statusBar().saveLabel().text(), QStringLiteral("Edited"));
@@ -589,13 +591,6 @@ TEST_F(Documents, AFileChangedByAnotherProgramIsNotOverwrittenUnasked)
     OpenDocument& document = *controller().documentOf(window);
     auto* view = window->findChild<TarnoEditorView*>();
     ASSERT_TRUE(view);
-    const auto autosave = [&] {
-        view->autoSave().triggerAutoSave();
-        turns();
-        waitFor([&] { return view->autoSave().status() != SaveStatus::saving; });
-        QThreadPool::globalInstance()->waitForDone();
-        turns();
-    };
     const auto choose = [&](const QString& button) {
         controller().saveFromMenu(window);
         QMessageBox* box = question();
@@ -627,7 +622,7 @@ TEST_F(Documents, AFileChangedByAnotherProgramIsNotOverwrittenUnasked)
                                std::function<void(const QByteArray&)>(replace)}) {
         edit(window, document, QStringLiteral("more "));
         change("theirs, a longer line\n");
-        autosave();
+        autosaveNow(view);
         EXPECT_EQ(contents(path), QByteArray("theirs, a longer line\n"));
         EXPECT_EQ(view->autoSave().status(), SaveStatus::unsavedChanges);
 
@@ -647,7 +642,7 @@ TEST_F(Documents, AFileChangedByAnotherProgramIsNotOverwrittenUnasked)
         EXPECT_TRUE(mine.startsWith("more ")) << mine.toStdString();
         // What this save wrote is the file's state now: autosave goes on.
         edit(window, document, QStringLiteral("again "));
-        autosave();
+        autosaveNow(view);
         EXPECT_EQ(contents(path), QByteArray("again ") + mine);
         EXPECT_EQ(view->autoSave().status(), SaveStatus::saved);
     }
