@@ -21,7 +21,9 @@ namespace tarno {
 // paper and margins: the first section's are the geometry given here, a
 // later one's come with the section break that starts it (see
 // SectionBreaks.h), the text area moved clear of the bands by the body
-// geometry function as the first section's was.
+// geometry function as the first section's was. A section with a line grid
+// (PageGeometry::linePitch) sets the lines of its body and table cells on
+// whole pitches, but for paragraphs marked off the grid.
 //
 // Pages stand in one column in layout coordinates, pageGap apart, each
 // centred on the widest page: pageRect() says where. Lines get absolute
