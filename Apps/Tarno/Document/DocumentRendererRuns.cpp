@@ -75,8 +75,27 @@ void Renderer::writeRuns(const Paragraph& paragraph, Target target, const QTextC
     // A tab or line break inside a field's result (a table of contents'
     // line) stays inside the field.
     const std::vector<FieldSpan>* fields = nullptr;
+    // A tab or line break is set in the face and size of the text around
+    // it (the text before it, or the paragraph's first text when it comes
+    // first), as the file's run held it: in another face it would make its
+    // line taller than the text's own.
+    std::optional<QTextCharFormat> around;
+    for (const Run& run : paragraph.runs) {
+        if (const auto* text = std::get_if<TextRun>(&run); text && !text->text.empty()) {
+            around = textFormat(text->style, style, keys, paragraphBackground, context);
+            break;
+        }
+    }
     const auto breakFormat = [&] {
         QTextCharFormat format = systemFontFormat(keys, m_defaultSize);
+        if (around) {
+            if (const QStringList families = around->fontFamilies().toStringList(); !families.isEmpty())
+                format.setFontFamilies(families);
+            if (around->fontPointSize() > 0)
+                format.setFontPointSize(around->fontPointSize());
+            format.setFontWeight(around->fontWeight());
+            format.setFontItalic(around->fontItalic());
+        }
         if (fields && !fields->empty())
             setValue(format, TextKeys::fieldSpans, fieldSpansValue(*fields));
         return format;
@@ -94,6 +113,8 @@ void Renderer::writeRuns(const Paragraph& paragraph, Target target, const QTextC
                 continue;
             }
             const QTextCharFormat format = textFormat(text->style, style, keys, paragraphBackground, context);
+            if (!text->text.empty())
+                around = format;
             const int from = target.cursor.position() + int(marker.size());
             if (!context.inCell && text->text.find(sectionBreakCharacter) != std::string::npos)
                 writeWithSectionBreaks(marker + qString(text->text), format, target.cursor);

@@ -376,6 +376,26 @@ TEST(OpenedDocumentLayout, ExactAndAtLeastLineRulesSpaceTheLines)
     EXPECT_DOUBLE_EQ(pitch(2), pitch(1));
 }
 
+TEST(OpenedDocumentLayout, LinesEndedByABreakOrHoldingATabAreAsTallAsTheTextsOwn)
+{
+    // A face and size other than the interface's, where a break or tab set
+    // in the interface's face would make its line taller.
+    const std::string run = R"(<w:r><w:rPr><w:rFonts w:ascii="Liberation Serif" w:hAnsi="Liberation Serif"/>)"
+                            R"(<w:sz w:val="21"/></w:rPr>)";
+    Opened opened(docx("<w:p>" + run + "<w:t>Name</w:t><w:br/><w:t>Street</w:t></w:r></w:p><w:p>" + run +
+                       "<w:t>Town</w:t><w:tab/><w:t>12</w:t><w:br/><w:t>Land</w:t></w:r></w:p><w:p>" + run +
+                       "<w:t>" + test::generatedParagraph(2).toStdString() + "</w:t></w:r></w:p>"));
+    const auto pitch = [&](int block) {
+        const QTextLayout* layout = opened.block(block).layout();
+        EXPECT_GE(layout->lineCount(), 2);
+        return layout->lineAt(1).y() - layout->lineAt(0).y();
+    };
+    const qreal wrapped = pitch(2);
+    EXPECT_LT(wrapped, 13);
+    EXPECT_NEAR(pitch(0), wrapped, 0.05);
+    EXPECT_NEAR(pitch(1), wrapped, 0.05);
+}
+
 // The distance from the first line of one paragraph to that of the next,
 // and from one line to the next inside the first.
 struct Pitches
