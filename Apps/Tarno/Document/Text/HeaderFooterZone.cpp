@@ -28,6 +28,31 @@ std::vector<DocumentBlock>& zoneBlocks(RichDocument& document, HeaderFooterZone 
     return const_cast<std::vector<DocumentBlock>&>(zoneBlocks(std::as_const(document), zone));
 }
 
+const std::optional<std::vector<DocumentBlock>>& zoneBlocks(const DocumentSection& section,
+                                                            HeaderFooterZone zone)
+{
+    switch (zone) {
+    case HeaderFooterZone::header:
+        return section.headerBlocks;
+    case HeaderFooterZone::footer:
+        return section.footerBlocks;
+    case HeaderFooterZone::firstPageHeader:
+        return section.firstPageHeaderBlocks;
+    case HeaderFooterZone::firstPageFooter:
+        return section.firstPageFooterBlocks;
+    case HeaderFooterZone::evenHeader:
+        return section.evenHeaderBlocks;
+    case HeaderFooterZone::evenFooter:
+        break;
+    }
+    return section.evenFooterBlocks;
+}
+
+std::optional<std::vector<DocumentBlock>>& zoneBlocks(DocumentSection& section, HeaderFooterZone zone)
+{
+    return const_cast<std::optional<std::vector<DocumentBlock>>&>(zoneBlocks(std::as_const(section), zone));
+}
+
 namespace {
 
 const std::pair<PageNumbering::Format, const char*> formatNames[] = {

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QTextDocument;
@@ -44,6 +45,11 @@ constexpr std::size_t zoneIndex(HeaderFooterZone zone)
 // The model's blocks of one zone.
 std::vector<DocumentBlock>& zoneBlocks(RichDocument& document, HeaderFooterZone zone);
 const std::vector<DocumentBlock>& zoneBlocks(const RichDocument& document, HeaderFooterZone zone);
+// A later section's own blocks of one zone; absent where it shows the
+// section before's.
+std::optional<std::vector<DocumentBlock>>& zoneBlocks(DocumentSection& section, HeaderFooterZone zone);
+const std::optional<std::vector<DocumentBlock>>& zoneBlocks(const DocumentSection& section,
+                                                            HeaderFooterZone zone);
 
 // The field holding a zone's text in a type that keeps the six zone texts
 // under their own names (the document, the editor's bound values).

@@ -4,6 +4,7 @@
 
 #include "EditorTestSupport.h"
 
+#include "Document/DocumentRtf.h"
 #include "Document/TarnoDocument.h"
 #include "Document/Text/SectionBreaks.h"
 #include "Editor/FieldTokens.h"
@@ -11,6 +12,7 @@
 #include "Editor/PagePrinter.h"
 #include "Editor/PagedLayout.h"
 #include "Editor/SectionZoneTexts.h"
+#include "Platform/RtfReader.h"
 
 #include <gtest/gtest.h>
 
@@ -298,4 +300,35 @@ TEST(SectionPages, ALaterSectionShowsTheZonesItsBreakStatesAndTheNextGoesOnWithT
     EXPECT_TRUE(pages[1].contains(QStringLiteral("Wide tables 1")));
     EXPECT_TRUE(pages[2].contains(QStringLiteral("Wide tables 2")));
     EXPECT_FALSE(pages[2].contains(QStringLiteral("Front matter")));
+}
+
+TEST(SectionPages, AnRtfFilesSectionsArePrintedOnTheirOwnPaperWithTheirOwnFooters)
+{
+    ensureApp();
+    QFile file(QStringLiteral(TARNO_FIXTURES_DIR "/fuzz/rtf/sections.rtf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    RtfZones read;
+    Paged paged(readRtfText(file.readAll(), &read));
+    ASSERT_TRUE(read.texts[RtfZones::footer]);
+    ZoneTexts zones;
+    zones[zoneIndex(HeaderFooterZone::footer)] = read.texts[RtfZones::footer].get();
+    PageDecorations decorations;
+    decorations.showFooter = true;
+    const SectionZoneTexts sections(*paged.layout);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rtf-sections.pdf"));
+    ASSERT_TRUE(
+        PagePrinter::exportPdf(*paged.layout, decorations, path, nullptr, {}, zones, nullptr, &sections));
+    QFile pdf(path);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mediaBoxes(pdf.readAll()), (QStringList{"612 x 792", "792 x 612", "612 x 792"}));
+    const auto text = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    if (!text)
+        GTEST_SKIP() << "poppler-utils is not installed";
+    const QStringList pages = text->split(QChar(0x0C));
+    ASSERT_GE(pages.size(), 3);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("One"))) << pages[0].toStdString();
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Two i"))) << pages[1].toStdString();
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("Two 2"))) << pages[2].toStdString();
 }
