@@ -13,7 +13,6 @@
 #include "SuiteFidelity.h"
 
 #include <QFile>
-#include <QTextCursor>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -22,6 +21,7 @@ namespace tarno {
 namespace {
 
 using suitefidelity::open;
+using suitefidelity::savedAfterTyping;
 
 QByteArray fixture()
 {
@@ -84,15 +84,6 @@ void expectThreeSections(const TarnoDocument& document)
     EXPECT_TRUE(document.attributedText->toPlainText().startsWith(QStringLiteral("Letter portrait.")));
 }
 
-Bytes savedAfterEdit(TarnoDocument& document, const ContentType& type)
-{
-    QTextCursor cursor(document.attributedText.get());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(QStringLiteral(" More."));
-    document.changeCount += 1;
-    return document.fileWrapper(type);
-}
-
 TEST(RtfSectionFidelity, EachSectionKeepsItsPageNumbersAndFooterThroughASave)
 {
     TarnoDocument opened = open(bytesOf(fixture()), ContentType::rtf());
@@ -104,14 +95,14 @@ TEST(RtfSectionFidelity, EachSectionKeepsItsPageNumbersAndFooterThroughASave)
     // The first section's columns, as a file of another format gives them.
     ASSERT_TRUE(opened.richDocument);
     opened.richDocument->columns.count = 3;
-    TarnoDocument again = open(savedAfterEdit(opened, ContentType::rtf()), ContentType::rtf());
+    TarnoDocument again = open(savedAfterTyping(opened, ContentType::rtf()), ContentType::rtf());
     expectThreeSections(again);
     expectColumns(again);
     EXPECT_TRUE(again.attributedText->toPlainText().endsWith(QStringLiteral("More.")));
     ASSERT_TRUE(again.richDocument);
     EXPECT_EQ(again.richDocument->columns.count, 3);
     // Saved again from the reopened file, nothing goes either.
-    expectThreeSections(open(savedAfterEdit(again, ContentType::rtf()), ContentType::rtf()));
+    expectThreeSections(open(savedAfterTyping(again, ContentType::rtf()), ContentType::rtf()));
 }
 
 TEST(RtfSectionFidelity, AWordDocumentOpensWithEachSectionsPageAndFooter)
@@ -131,7 +122,7 @@ TEST(RtfSectionFidelity, TheOfficeSuiteLaysTheSavedSectionsOutAsTheOriginal)
     TarnoDocument opened = open(bytesOf(fixture()), ContentType::rtf());
     suitefidelity::SuiteRun suite;
     suite.add("original.rtf", bytesOf(fixture()));
-    suite.add("rtf-save.rtf", savedAfterEdit(opened, ContentType::rtf()));
+    suite.add("rtf-save.rtf", savedAfterTyping(opened, ContentType::rtf()));
     suite.convert(*soffice, "pdf", std::chrono::seconds(240));
     // Each page's shape and its footer, the last line of its text.
     const auto describe = [](const std::vector<suitefidelity::SuitePage>& pages) {

@@ -13,6 +13,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTextCursor>
 
 #include <chrono>
 #include <filesystem>
@@ -94,6 +95,16 @@ inline TarnoDocument open(const Bytes& bytes, const ContentType& type)
 inline Bytes savedAfterEdit(TarnoDocument& document, const ContentType& type)
 {
     document.changeCount = 1;
+    return document.fileWrapper(type);
+}
+
+// Saved after " More." is typed at the end of the text.
+inline Bytes savedAfterTyping(TarnoDocument& document, const ContentType& type)
+{
+    QTextCursor cursor(document.attributedText.get());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral(" More."));
+    document.changeCount += 1;
     return document.fileWrapper(type);
 }
 

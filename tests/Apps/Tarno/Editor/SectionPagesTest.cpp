@@ -86,6 +86,29 @@ QStringList mediaBoxes(const QByteArray& pdf)
     return sizes;
 }
 
+// The layout printed with each section's zones: the PDF, and its pages'
+// text (none without poppler-utils).
+struct PrintedWithZones
+{
+    QByteArray pdf;
+    std::optional<QStringList> pages;
+};
+
+PrintedWithZones printWithZones(PagedLayout& layout, const PageDecorations& decorations,
+                                const ZoneTexts& zones)
+{
+    const SectionZoneTexts sections(layout);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("zones.pdf"));
+    EXPECT_TRUE(PagePrinter::exportPdf(layout, decorations, path, nullptr, {}, zones, nullptr, &sections));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    PrintedWithZones printed{file.readAll(), std::nullopt};
+    if (const auto text = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}))
+        printed.pages = text->split(QChar(0x0C));
+    return printed;
+}
+
 void insertBreak(QTextCursor& cursor, const std::optional<DocumentSection>& section)
 {
     QTextCharFormat format = cursor.charFormat();
@@ -285,16 +308,10 @@ TEST(SectionPages, ALaterSectionShowsTheZonesItsBreakStatesAndTheNextGoesOnWithT
     zones[zoneIndex(HeaderFooterZone::header)] = header.get();
     PageDecorations decorations;
     decorations.showHeader = true;
-    const SectionZoneTexts sections(*paged.layout);
-
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("zones.pdf"));
-    ASSERT_TRUE(
-        PagePrinter::exportPdf(*paged.layout, decorations, path, nullptr, {}, zones, nullptr, &sections));
-    const auto text = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
-    if (!text)
+    const PrintedWithZones printed = printWithZones(*paged.layout, decorations, zones);
+    if (!printed.pages)
         GTEST_SKIP() << "poppler-utils is not installed";
-    const QStringList pages = text->split(QChar(0x0C));
+    const QStringList& pages = *printed.pages;
     ASSERT_GE(pages.size(), 3);
     EXPECT_TRUE(pages[0].contains(QStringLiteral("Front matter")));
     EXPECT_TRUE(pages[1].contains(QStringLiteral("Wide tables 1")));
@@ -314,19 +331,11 @@ TEST(SectionPages, AnRtfFilesSectionsArePrintedOnTheirOwnPaperWithTheirOwnFooter
     zones[zoneIndex(HeaderFooterZone::footer)] = read.texts[RtfZones::footer].get();
     PageDecorations decorations;
     decorations.showFooter = true;
-    const SectionZoneTexts sections(*paged.layout);
-
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("rtf-sections.pdf"));
-    ASSERT_TRUE(
-        PagePrinter::exportPdf(*paged.layout, decorations, path, nullptr, {}, zones, nullptr, &sections));
-    QFile pdf(path);
-    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-    EXPECT_EQ(mediaBoxes(pdf.readAll()), (QStringList{"612 x 792", "792 x 612", "612 x 792"}));
-    const auto text = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
-    if (!text)
+    const PrintedWithZones printed = printWithZones(*paged.layout, decorations, zones);
+    EXPECT_EQ(mediaBoxes(printed.pdf), (QStringList{"612 x 792", "792 x 612", "612 x 792"}));
+    if (!printed.pages)
         GTEST_SKIP() << "poppler-utils is not installed";
-    const QStringList pages = text->split(QChar(0x0C));
+    const QStringList& pages = *printed.pages;
     ASSERT_GE(pages.size(), 3);
     EXPECT_TRUE(pages[0].contains(QStringLiteral("One"))) << pages[0].toStdString();
     EXPECT_TRUE(pages[1].contains(QStringLiteral("Two i"))) << pages[1].toStdString();
