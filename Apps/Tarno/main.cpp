@@ -5,6 +5,7 @@
 #include "Shell/RecentDocuments.h"
 #include "Shell/SingleInstance.h"
 #include "Shell/TarnoApp.h"
+#include "Themes/MenuFont.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,6 +44,7 @@ int main(int argc, char* argv[])
     tarno::SpellChecker::preload();
 
     tarno::installFontSubstitutions();
+    tarno::keepMenusInTheirFont();
     tarno::TarnoApp tarnoApp(tarno::Preferences::shared(), tarno::RecentDocuments::defaultPath());
     QObject::connect(&instance, &tarno::SingleInstance::filesReceived, &tarnoApp,
                      &tarno::TarnoApp::openFiles);

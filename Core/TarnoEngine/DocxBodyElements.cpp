@@ -160,6 +160,8 @@ Element elementFor(std::string_view name)
             return Element::fldChar;
         if (name == "titlePg")
             return Element::titlePg;
+        if (name == "docGrid")
+            return Element::docGrid;
         if (name == "checked")
             return Element::checked;
         if (name == "default")
@@ -212,6 +214,8 @@ Element elementFor(std::string_view name)
             return Element::skip;
         break;
     case 10:
+        if (name == "snapToGrid")
+            return Element::snapToGrid;
         if (name == "tblBorders")
             return Element::tblBorders;
         if (name == "tblCellMar")

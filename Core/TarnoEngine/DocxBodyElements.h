@@ -111,6 +111,8 @@ enum class Element : std::uint8_t
     headerReference,
     footerReference,
     titlePg,
+    docGrid,
+    snapToGrid,
     cols,
     col,
     footnotePr,

@@ -155,6 +155,11 @@ void BodyHandler::paragraphProperty(Element element, const XmlAttributes& attrib
         if (isOpen(Element::pPr) && !isOpen(Element::sectPr))
             style.isRightToLeft = docx::isOn(val);
         break;
+    case Element::snapToGrid:
+        // A run's, the paragraph mark's too, is about the character grid.
+        if (isOpen(Element::pPr) && !isOpen(Element::rPr))
+            style.snapToGrid = docx::isOn(val);
+        break;
     case Element::ilvl:
         if (auto level = val ? docx::parseInteger(*val) : std::nullopt) {
             style.listLevel = static_cast<int>(std::clamp<long long>(*level, 0, docx::maxListLevel));

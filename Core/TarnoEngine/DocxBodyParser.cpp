@@ -176,6 +176,7 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
     case Element::ind:
     case Element::pageBreakBefore:
     case Element::bidi:
+    case Element::snapToGrid:
     case Element::ilvl:
     case Element::numId:
         paragraphProperty(element, attributes);
@@ -369,6 +370,7 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
     case Element::headerReference:
     case Element::footerReference:
     case Element::titlePg:
+    case Element::docGrid:
         if (isOpen(Element::sectPr))
             sectionProperty(element, attributes);
         break;

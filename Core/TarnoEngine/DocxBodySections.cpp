@@ -75,6 +75,9 @@ void BodyHandler::sectionProperty(Element element, const XmlAttributes& attribut
     case Element::titlePg:
         section.differentFirstPage = docx::isOn(attributes.value("val", "w:val"));
         break;
+    case Element::docGrid:
+        section.lineGrid = docxsection::lineGridOf(attributes);
+        break;
     case Element::cols: {
         TextColumns& columns = section.columns;
         if (const auto count = integer("num", "w:num"))

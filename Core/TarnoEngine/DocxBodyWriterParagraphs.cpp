@@ -236,6 +236,8 @@ void DocxBodyWriter::appendParagraphProperties(std::string& out, const Paragraph
     if (style.isRightToLeft) {
         out += "<w:bidi/>";
     }
+    if (!style.snapToGrid)
+        appendValElement(out, "w:snapToGrid", 0);
 
     const long long before = toUnits(style.spacingBefore, 20);
     const long long after = toUnits(style.spacingAfter, 20);

@@ -102,7 +102,8 @@ std::string DocxBodyWriter::generateDocumentXML()
     // close the section that follows the break.
     if (!headerFooterParts(m_document).empty() || m_document.differentFirstPage || m_document.pageSetup ||
         m_document.pageNumbering != PageNumbering{} || m_sectionsWritten > 0 ||
-        !m_document.columns.isSingle() || !m_document.sectionFootnoteNumbering.empty()) {
+        !m_document.columns.isSingle() || !m_document.sectionFootnoteNumbering.empty() ||
+        !m_document.lineGrid.empty()) {
         appendSectionProperties(out);
     }
     out += "</w:body></w:document>";
@@ -178,6 +179,7 @@ void DocxBodyWriter::appendSectionProperties(std::string& out)
     if (section ? section->differentFirstPage : m_document.differentFirstPage) {
         out += "<w:titlePg/>";
     }
+    docxsection::appendLineGrid(out, section ? section->lineGrid : m_document.lineGrid);
     out += "</w:sectPr>";
 }
 

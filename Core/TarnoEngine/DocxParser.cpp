@@ -493,6 +493,7 @@ struct PackageReading
         document.pageNumbering = {own.pageNumberFormat, own.pageNumberStart.value_or(1)};
         document.differentFirstPage = own.differentFirstPage;
         document.columns = own.columns;
+        document.lineGrid = own.lineGrid;
         document.sectionFootnoteNumbering = own.footnoteNumbering;
         // Headers and footers stand on the text width of the page.
         if (const auto& page = document.pageSetup; page && page->width - page->marginLeft - page->marginRight > 0)

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 namespace tarno::docxsection {
@@ -64,6 +66,17 @@ constexpr std::array<std::pair<std::string_view, NoteNumbering::Restart>, 3> res
     {"eachPage", NoteNumbering::Restart::eachPage},
 }};
 
+constexpr std::array<std::pair<std::string_view, LineGrid::Type>, 4> gridTypeNames{{
+    {"default", LineGrid::Type::none},
+    {"lines", LineGrid::Type::lines},
+    {"linesAndChars", LineGrid::Type::linesAndChars},
+    {"snapToChars", LineGrid::Type::snapToChars},
+}};
+
+// No page is taller than this (22 inches in twips), so neither is a line
+// pitch anyone set.
+constexpr long long maxLinePitchTwips = 31680;
+
 } // namespace
 
 SectionStart startNamed(std::string_view name)
@@ -104,6 +117,38 @@ std::optional<NoteNumbering::Restart> noteRestartNamed(std::string_view name)
 std::string_view noteRestartName(NoteNumbering::Restart restart)
 {
     return nameOf(restartNames, restart);
+}
+
+LineGrid lineGridOf(const XmlAttributes& attributes)
+{
+    LineGrid grid;
+    if (const auto type = attributes.value("type", "w:type"))
+        grid.type = valueNamed(gridTypeNames, *type).value_or(LineGrid::Type::none);
+    const auto pitchText = attributes.value("linePitch", "w:linePitch");
+    // A pitch of nothing would give every line no height.
+    if (const auto pitch = pitchText ? docx::parseInteger(*pitchText) : std::nullopt;
+        pitch && *pitch > 0 && *pitch <= maxLinePitchTwips)
+        grid.pitch = double(*pitch) / 20;
+    const auto spaceText = attributes.value("charSpace", "w:charSpace");
+    if (const auto space = spaceText ? docx::parseInteger(*spaceText) : std::nullopt;
+        space && *space >= std::numeric_limits<int>::min() && *space <= std::numeric_limits<int>::max())
+        grid.charSpace = int(*space);
+    return grid;
+}
+
+void appendLineGrid(std::string& out, const LineGrid& grid)
+{
+    using namespace docxbodywriter;
+    if (grid.empty())
+        return;
+    out += "<w:docGrid";
+    if (grid.type != LineGrid::Type::none)
+        appendAttribute(out, "w:type", nameOf(gridTypeNames, grid.type));
+    if (grid.pitch)
+        appendAttribute(out, "w:linePitch", std::llround(*grid.pitch * 20));
+    if (grid.charSpace)
+        appendAttribute(out, "w:charSpace", *grid.charSpace);
+    out += "/>";
 }
 
 void readNoteNumbering(NoteNumbering& numbering, bool format, bool restart, const XmlAttributes& attributes)

@@ -155,6 +155,9 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
             switches[rightToLeft] = isOn(val);
         } else if (name == "bidi") {
             paragraph.rightToLeft = isOn(val);
+        } else if (name == "snapToGrid" && runPropertiesDepth == 0) {
+            // A run's w:snapToGrid is about the character grid.
+            paragraph.snapToGrid = isOn(val);
         } else if (name == "numId") {
             if (val)
                 paragraph.numberingId = std::string(*val);
@@ -293,6 +296,7 @@ void DocxParagraphProperties::inheritFrom(const DocxParagraphProperties& base)
     fill(indentRight, base.indentRight);
     fill(firstLineIndent, base.firstLineIndent);
     fill(rightToLeft, base.rightToLeft);
+    fill(snapToGrid, base.snapToGrid);
     fill(numberingId, base.numberingId);
     fill(numberingLevel, base.numberingLevel);
     if (!base.tabs.empty()) {
@@ -320,6 +324,8 @@ void DocxParagraphProperties::applyTo(ParagraphStyle& style) const
         style.firstLineIndent = *firstLineIndent;
     if (rightToLeft)
         style.isRightToLeft = *rightToLeft;
+    if (snapToGrid)
+        style.snapToGrid = *snapToGrid;
     applyTabChanges(style.tabStops, tabs);
 }
 

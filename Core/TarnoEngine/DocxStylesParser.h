@@ -43,6 +43,8 @@ struct DocxParagraphProperties
     std::optional<double> firstLineIndent;
     // w:bidi: the paragraph runs right to left.
     std::optional<bool> rightToLeft;
+    // w:snapToGrid: the lines keep to the section's line grid.
+    std::optional<bool> snapToGrid;
     // w:numPr: the list the style's paragraphs are items of (a numbering
     // instance, "0" for none) and their level in it.
     std::optional<std::string> numberingId;

@@ -207,6 +207,7 @@ DocumentSection continuedSection(const DocumentSection& previous)
     next.pageNumberFormat = previous.pageNumberFormat;
     next.differentFirstPage = previous.differentFirstPage;
     next.columns = previous.columns;
+    next.lineGrid = previous.lineGrid;
     next.footnoteNumbering = previous.footnoteNumbering;
     return next;
 }
@@ -219,6 +220,7 @@ DocumentSection firstSectionOf(const RichDocument& document)
     first.pageNumberStart = document.pageNumbering.start;
     first.differentFirstPage = document.differentFirstPage;
     first.columns = document.columns;
+    first.lineGrid = document.lineGrid;
     first.footnoteNumbering = document.sectionFootnoteNumbering;
     first.headerBlocks = document.headerBlocks;
     first.footerBlocks = document.footerBlocks;

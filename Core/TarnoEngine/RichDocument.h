@@ -196,6 +196,8 @@ struct ParagraphStyle
     double indentRight = 0;
     double firstLineIndent = 0; // negative = hanging indent
     bool isPageBreakBefore = false;
+    // Its lines keep to the line grid of a section that sets one.
+    bool snapToGrid = true;
     // A border exists only when its colour is present. Sizes are in eighths
     // of a point; absent means the consumer's default (4 top, bottom and right,
     // 16 left).
@@ -545,6 +547,7 @@ struct DocumentSection
     // Its first page shows the first-page zones (never inherited).
     bool differentFirstPage = false;
     TextColumns columns;
+    LineGrid lineGrid;
     // Over the document's footnoteNumbering, part by part.
     NoteNumbering footnoteNumbering;
     // Its own header and footer zones; absent: the section before's.
@@ -559,8 +562,8 @@ struct DocumentSection
 };
 
 // The section a break starts after `previous` when nothing says more: the
-// same page, page number style, columns, notes and first-page switch, its
-// zones the previous ones, its pages numbered on, on a new page.
+// same page, page number style, columns, line grid, notes and first-page
+// switch, its zones the previous ones, its pages numbered on, on a new page.
 DocumentSection continuedSection(const DocumentSection& previous);
 
 // What a file held that the model cannot keep: a save writes the document
@@ -603,10 +606,11 @@ struct RichDocument
     std::optional<PageSetup> pageSetup;
     // How the first section numbers its pages.
     PageNumbering pageNumbering;
-    // The first section's columns and its own footnote numbering, over the
-    // document's (its page, page numbers, zones and first-page switch are
-    // the fields above).
+    // The first section's columns, line grid and its own footnote
+    // numbering, over the document's (its page, page numbers, zones and
+    // first-page switch are the fields above).
     TextColumns columns;
+    LineGrid lineGrid;
     NoteNumbering sectionFootnoteNumbering;
     // How footnotes are numbered wherever a section does not say.
     NoteNumbering footnoteNumbering;

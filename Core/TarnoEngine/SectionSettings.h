@@ -73,6 +73,31 @@ struct NoteNumbering
     bool operator==(const NoteNumbering&) const = default;
 };
 
+// The grid a section sets its body lines on: each line of a paragraph that
+// keeps to it takes a whole number of pitches, so a page holds the lines
+// its author laid out. A character grid is kept for saving only.
+struct LineGrid
+{
+    enum class Type
+    {
+        none, // a pitch may still be stated, and is kept
+        lines,
+        linesAndChars,
+        snapToChars // characters snap to theirs; lines to the line grid
+    };
+
+    Type type = Type::none;
+    // Points from one grid line to the next; absent where unstated.
+    std::optional<double> pitch;
+    // The character grid's spacing as the file states it, in its own units.
+    std::optional<int> charSpace;
+
+    // The pitch lines are set on, where the grid sets lines.
+    std::optional<double> linePitch() const { return type == Type::none ? std::nullopt : pitch; }
+    bool empty() const { return type == Type::none && !pitch && !charSpace; }
+    bool operator==(const LineGrid&) const = default;
+};
+
 // The largest number a file may give a section's first note.
 inline constexpr int maxNoteNumberStart = 32767;
 

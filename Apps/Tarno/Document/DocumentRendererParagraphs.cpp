@@ -204,6 +204,8 @@ QTextBlockFormat Renderer::bodyBlockFormat(const ParagraphStyle& style, std::opt
         format.setRightMargin(style.indentRight);
     setLineHeight(format, style);
     setDirection(format, style);
+    if (!style.snapToGrid)
+        setValue(format, TextKeys::offLineGrid, true);
     return format;
 }
 

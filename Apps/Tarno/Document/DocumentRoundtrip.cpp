@@ -50,6 +50,7 @@ RichDocument Converter::assemble()
         document.oddEvenHeaders = m_previous->oddEvenHeaders;
         document.pageSetup = m_previous->pageSetup;
         document.columns = m_previous->columns;
+        document.lineGrid = m_previous->lineGrid;
         document.sectionFootnoteNumbering = m_previous->sectionFootnoteNumbering;
         document.footnoteNumbering = m_previous->footnoteNumbering;
     }

@@ -235,6 +235,7 @@ void readBlockFormat(const QTextBlockFormat& format, ParagraphStyle& style,
     if (format.hasProperty(QTextFormat::TextIndent))
         style.firstLineIndent = format.textIndent();
     style.tabStops = blockTabStops(format);
+    style.snapToGrid = !boolValue(format, TextKeys::offLineGrid);
     if (format.lineHeight() > 0) {
         switch (format.lineHeightType()) {
         case QTextBlockFormat::ProportionalHeight:

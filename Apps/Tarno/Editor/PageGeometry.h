@@ -3,6 +3,7 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <algorithm>
 #include <optional>
 
 namespace tarno {
@@ -20,11 +21,19 @@ struct PageGeometry
     qreal marginRight = 72;
     std::optional<qreal> firstPageMarginTop;
     std::optional<qreal> firstPageMarginBottom;
+    // The pitch of the line grid the text is set on: the text area holds a
+    // whole number of pitches, and each line of a paragraph that keeps to
+    // the grid a whole number of them. Absent: no grid.
+    std::optional<qreal> linePitch;
 
     qreal contentWidth() const { return width - marginLeft - marginRight; }
     qreal contentHeight() const { return height - marginTop - marginBottom; }
     // The geometry of one page (counted from 0), with that page's margins.
     PageGeometry onPage(int page) const;
+
+    // The line grid's pitch where the text area holds at least one line of
+    // it; none otherwise.
+    std::optional<qreal> gridPitch() const;
 
     // A geometry is usable only when it leaves a text area: a page without
     // one could never take a line, and pagination would never end.
@@ -48,6 +57,15 @@ inline PageGeometry PageGeometry::onPage(int page) const
     own.firstPageMarginTop.reset();
     own.firstPageMarginBottom.reset();
     return own;
+}
+
+inline std::optional<qreal> PageGeometry::gridPitch() const
+{
+    // Written as a negation so that a NaN pitch is refused too.
+    if (!linePitch || !(*linePitch > 0))
+        return std::nullopt;
+    const qreal height = std::min(contentHeight(), onPage(0).contentHeight());
+    return *linePitch <= height ? linePitch : std::nullopt;
 }
 
 inline bool PageGeometry::hasTextArea() const

@@ -407,7 +407,8 @@ std::size_t PagedLayout::flowItems(std::size_t first, std::size_t newItems, Flow
         // changed under it.
         const PageGeometry& body = m_sections[std::size_t(flow.section)].body;
         const auto [left, width] = textArea(body, item.table ? QTextBlockFormat() : item.block.blockFormat());
-        const bool moved = left != item.brokenLeft || width != item.brokenWidth;
+        const std::optional<qreal> pitch = body.gridPitch();
+        const bool moved = left != item.brokenLeft || width != item.brokenWidth || pitch != item.brokenPitch;
         const bool rebreak = isNew || moved || needsBreaking(item);
         if (!rebreak && item.before == flow && !m_sectionsChanged) {
             break; // the flow meets the previous pass: nothing later moves
@@ -420,6 +421,7 @@ std::size_t PagedLayout::flowItems(std::size_t first, std::size_t newItems, Flow
             }
             item.brokenLeft = left;
             item.brokenWidth = width;
+            item.brokenPitch = pitch;
         }
         item.before = flow;
         flow = placeItem(item, flow);

@@ -21,7 +21,9 @@ namespace tarno {
 // paper and margins: the first section's are the geometry given here, a
 // later one's come with the section break that starts it (see
 // SectionBreaks.h), the text area moved clear of the bands by the body
-// geometry function as the first section's was.
+// geometry function as the first section's was. A section with a line grid
+// (PageGeometry::linePitch) sets the lines of its body and table cells on
+// whole pitches, but for paragraphs marked off the grid.
 //
 // Pages stand in one column in layout coordinates, pageGap apart, each
 // centred on the widest page: pageRect() says where. Lines get absolute
@@ -283,6 +285,8 @@ private:
         Flow before, after;
         // The left edge and width of the text area its lines were broken for.
         qreal brokenLeft = -1, brokenWidth = -1;
+        // The line grid pitch its lines were broken for.
+        std::optional<qreal> brokenPitch;
         int firstPage = 0, lastPage = 0;
         BlockLines lines;
         std::unique_ptr<TableBox> box;
@@ -326,13 +330,16 @@ private:
     QTextTable* outermostTable(const QTextBlock& block) const;
 
     // `section` is the section of the block's first line: a section break
-    // inside the block gives the lines after it their section's width. -1
-    // in a cell, whose width is its own.
+    // inside the block gives the lines after it their section's width and
+    // line grid. -1 in a cell, whose width is its own and whose lines keep
+    // to the grid of `pitch`, where given.
     BlockLines breakBlock(const QTextBlock& block, qreal left, qreal width, bool honourBreaks,
-                          int section = -1);
+                          int section = -1, std::optional<qreal> pitch = std::nullopt);
     void breakTable(Item& item, const PageGeometry& body);
-    std::unique_ptr<TableBox> breakTableBox(QTextTable* table, qreal left, qreal available);
-    void breakCellContent(const QTextTableCell& cell, CellBox& box, qreal left, qreal width);
+    std::unique_ptr<TableBox> breakTableBox(QTextTable* table, qreal left, qreal available,
+                                            std::optional<qreal> pitch);
+    void breakCellContent(const QTextTableCell& cell, CellBox& box, qreal left, qreal width,
+                          std::optional<qreal> pitch);
     bool needsBreaking(const Item& item) const;
     Flow placeItem(Item& item, Flow flow);
     // `firstPage`, where given, receives the page of the first line.
@@ -368,11 +375,19 @@ private:
     const PageGeometry& bodyOf(int page) const { return m_sections[std::size_t(frame(page).section)].body; }
     qreal pageTop(int page) const { return frame(page).top; }
     qreal pageLeft(const PageGeometry& body) const { return (m_sceneWidth - body.width) / 2; }
-    qreal linePageTop(int page) const { return pageTop(page) + bodyOf(page).marginTop + pageDrop(page); }
+    qreal linePageTop(int page) const
+    {
+        return pageTop(page) + bodyOf(page).marginTop + pageDrop(page) + gridDrop(page);
+    }
     qreal pageContentHeight(int page) const
     {
         return bodyOf(page).contentHeight() - pageDrop(page) - pageRise(page);
     }
+    // On a page with a line grid lines fill only whole pitches of the text
+    // area (lineRoom), which stand in its middle when the text has no
+    // footnotes (gridDrop above them), else at its top.
+    qreal lineRoom(int page) const;
+    qreal gridDrop(int page) const;
     // The section the break at `position` starts after `previous`.
     SectionInfo sectionStartedAt(int position, const SectionInfo& previous) const;
     // Starts the section of the break at `position`; asks for a new page
@@ -384,8 +399,9 @@ private:
     std::pair<qreal, qreal> textArea(const PageGeometry& body, const QTextBlockFormat& format) const;
     // Starts the sections afresh from the geometry: before a full layout.
     void resetSections();
-    // The widest page of the sections the text holds.
-    qreal widestPage() const;
+    // The widest page of the sections the text holds, and whether any of
+    // them sets its lines on a grid.
+    std::pair<qreal, bool> widestPageAndGrid() const;
 
     void drawStrikeOutsOverUnderlineColor(QPainter* painter, const PaintContext& context,
                                           const QTextBlock& block) const;
@@ -412,6 +428,10 @@ private:
     bool m_sectionsChanged = false;
     // Laying out again for a scene width the text changed.
     bool m_widening = false;
+    // Whether line grids stand in the middle of their pages' text areas:
+    // decided for the whole text as it is laid out anew, so that adding a
+    // note does not move every line of the document under the caret.
+    bool m_gridsCentred = true;
     QImage m_device; // 72 dpi, so that one layout unit is one point
     std::vector<Item> m_items;
     std::vector<PageInfo> m_pages;

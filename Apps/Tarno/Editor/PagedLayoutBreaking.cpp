@@ -118,6 +118,30 @@ void hideSectionBreaks(QTextLayout& layout, const QString& text)
         layout.setFormats(formats);
 }
 
+// A line set on a line grid: it takes the fewest whole pitches that hold
+// its single height, its text in their middle. Proportional spacing of
+// more than single widens it by its share of those pitches, but for the
+// paragraph's last line, which it widens by its share of the single height
+// only; exact and minimum heights give way to the grid.
+struct GridLine
+{
+    qreal single = 0;
+    qreal pitch = 0;
+    QTextBlockFormat format;
+
+    qreal whole() const { return std::max<qreal>(1, std::ceil(single / pitch - 1e-6)) * pitch; }
+    qreal height(bool lastOfParagraph) const
+    {
+        const bool proportional = format.lineHeightType() == QTextBlockFormat::ProportionalHeight;
+        // Whole percents, as the files keep them.
+        const qreal percent = proportional ? std::max<qreal>(100, std::round(format.lineHeight())) : 100;
+        const qreal extra = (lastOfParagraph ? single : whole()) * (percent - 100) / 100;
+        // Whole twentieths of a point, cut, as office documents keep them.
+        return whole() + std::floor(extra * 20 + 1e-6) / 20;
+    }
+    qreal drop() const { return (whole() - single) / 2; }
+};
+
 // The height of a single line of the font at a position of the block, as
 // laid out on `device`.
 qreal naturalHeight(const QTextBlock& block, int at, QPaintDevice* device)
@@ -138,7 +162,7 @@ qreal naturalHeight(const QTextBlock& block, int at, QPaintDevice* device)
 } // namespace
 
 PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal left, qreal width,
-                                                bool honourBreaks, int section)
+                                                bool honourBreaks, int section, std::optional<qreal> pitch)
 {
     BlockLines result;
     result.block = block;
@@ -160,6 +184,7 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
     option.setTabs(tabsFromLineStart(format.tabPositions(), indentedTabs ? indent : 0, tabScale));
 
     const FontExtras extras(block);
+    const bool offGrid = boolValue(format, TextKeys::offLineGrid);
     // The empty block Qt keeps before a table that opens the text is no
     // paragraph of the document: the table starts at the top of the page.
     const bool placeholder =
@@ -189,14 +214,18 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
         SectionInfo lineSection = section >= 0 ? m_sections[std::size_t(section)] : SectionInfo{};
         qreal lineLeft = left;
         qreal lineArea = width;
+        std::optional<qreal> linePitch = section >= 0 ? lineSection.body.gridPitch() : pitch;
         const auto sectionsOf = [&](int from, int to) {
             for (int k = from; k < to && k < text.size(); ++k) {
                 if (text[k] != QChar(0x1D))
                     continue;
                 lineSection = sectionStartedAt(block.position() + k, lineSection);
                 std::tie(lineLeft, lineArea) = textArea(lineSection.body, format);
+                linePitch = lineSection.body.gridPitch();
             }
         };
+        // The last line set on a grid, whose spacing is its own.
+        std::optional<GridLine> lastOnGrid;
         layout->beginLayout();
         for (;;) {
             QTextLine line = layout->createLine();
@@ -254,8 +283,18 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
             if (natural <= 0 && line.textLength() > 0)
                 natural = naturalHeight(block, line.textStart(), &m_device);
             const qreal single = natural + extras.of(line);
-            info.height = placeholder ? 0 : spacedLineHeight(single, format);
-            info.drop = placeholder ? 0 : spacedLineDrop(single, info.height, format);
+            lastOnGrid.reset();
+            if (placeholder) {
+                info.height = 0;
+                info.drop = 0;
+            } else if (linePitch && !offGrid) {
+                lastOnGrid = GridLine{single, *linePitch, format};
+                info.height = lastOnGrid->height(false);
+                info.drop = lastOnGrid->drop();
+            } else {
+                info.height = spacedLineHeight(single, format);
+                info.drop = spacedLineDrop(single, info.height, format);
+            }
             if (m_noteHeight) {
                 info.notes = m_noteHeight(block.position() + line.textStart(), line.textLength());
                 for (qreal& note : info.notes) {
@@ -268,6 +307,8 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
             }
             result.lines.push_back(info);
         }
+        if (lastOnGrid && !result.lines.empty())
+            result.lines.back().height = lastOnGrid->height(true);
         layout->endLayout();
     };
     layOut();
@@ -284,13 +325,14 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
 
 void PagedLayout::breakTable(Item& item, const PageGeometry& body)
 {
-    item.box = breakTableBox(item.table, pageLeft(body) + body.marginLeft, body.contentWidth());
+    item.box =
+        breakTableBox(item.table, pageLeft(body) + body.marginLeft, body.contentWidth(), body.gridPitch());
 }
 
 // `left` and `available` give the room the table has: the text area, or
 // the cell that holds it.
 std::unique_ptr<PagedLayout::TableBox> PagedLayout::breakTableBox(QTextTable* table, qreal left,
-                                                                  qreal available)
+                                                                  qreal available, std::optional<qreal> pitch)
 {
     auto box = std::make_unique<TableBox>();
     const QTextTableFormat format = table->format();
@@ -384,7 +426,7 @@ std::unique_ptr<PagedLayout::TableBox> PagedLayout::breakTableBox(QTextTable* ta
             const qreal cellLeft = box->columnX[std::size_t(c)] + cellBox.padLeft;
             const qreal cellWidth =
                 box->columnX[std::size_t(c + cellBox.columnSpan)] - cellLeft - cellBox.padRight;
-            breakCellContent(cell, cellBox, cellLeft, cellWidth);
+            breakCellContent(cell, cellBox, cellLeft, cellWidth, pitch);
             const int reach = r + cellBox.rowSpan - 1;
             groupReach[std::size_t(r)] = std::max(groupReach[std::size_t(r)], reach);
             box->cells.push_back(std::move(cellBox));
@@ -407,12 +449,14 @@ std::unique_ptr<PagedLayout::TableBox> PagedLayout::breakTableBox(QTextTable* ta
     return box;
 }
 
-void PagedLayout::breakCellContent(const QTextTableCell& cell, CellBox& box, qreal left, qreal width)
+void PagedLayout::breakCellContent(const QTextTableCell& cell, CellBox& box, qreal left, qreal width,
+                                   std::optional<qreal> pitch)
 {
     const auto addBlock = [&](const QTextBlock& block) {
         const QTextBlockFormat blockFormat = block.blockFormat();
         box.blocks.push_back(breakBlock(block, left + blockFormat.leftMargin(),
-                                        width - blockFormat.leftMargin() - blockFormat.rightMargin(), false));
+                                        width - blockFormat.leftMargin() - blockFormat.rightMargin(), false,
+                                        -1, pitch));
     };
     for (auto it = cell.begin(); !it.atEnd(); ++it) {
         QTextFrame* frame = it.currentFrame();
@@ -431,7 +475,7 @@ void PagedLayout::breakCellContent(const QTextTableCell& cell, CellBox& box, qre
         NestedBox nested;
         nested.firstBlock = box.blocks.size();
         nested.table = table;
-        nested.box = breakTableBox(table, left, width);
+        nested.box = breakTableBox(table, left, width, pitch);
         for (const CellBox& inner : nested.box->cells)
             box.blocks.insert(box.blocks.end(), inner.blocks.begin(), inner.blocks.end());
         nested.blockCount = box.blocks.size() - nested.firstBlock;

@@ -141,7 +141,7 @@ QRectF PagedLayout::cellRect(const TableBox& box, const CellBox& cell, int page)
         return QRectF();
     }
     const qreal top = linePageTop(page) + (page == start.page ? start.y : 0);
-    const qreal bottom = linePageTop(page) + (page == end.page ? end.y : pageContentHeight(page));
+    const qreal bottom = linePageTop(page) + (page == end.page ? end.y : lineRoom(page));
     const qreal left = box.columnX[std::size_t(cell.column)];
     const qreal right = box.columnX[std::size_t(cell.column + cell.columnSpan)];
     return QRectF(left, top, right - left, bottom - top);

@@ -78,8 +78,8 @@ PagedLayout::Flow PagedLayout::placeBlock(BlockLines& lines, Flow flow, std::vec
             flow.y += lines.topMargin;
         }
         NoteFill notes = withNotes(flow.notes, info.notes, flow.page);
-        if (!atTop && flow.y + info.height >
-                          pageContentHeight(flow.page) - notes.reserve(noteLimit(flow.page)) + epsilon) {
+        if (!atTop &&
+            flow.y + info.height > lineRoom(flow.page) - notes.reserve(noteLimit(flow.page)) + epsilon) {
             // The line goes to the next page, and its notes with it.
             newPage(1);
             notes = withNotes(flow.notes, info.notes, flow.page);
@@ -125,10 +125,10 @@ PagedLayout::Flow PagedLayout::placeCell(CellBox& cell, Flow flow, bool mayBreak
         for (int k = 0; k < count; ++k) {
             const LineInfo& info = lines.lines[std::size_t(k)];
             NoteFill notes = withNotes(flow.notes, info.notes, flow.page);
-            const qreal reserve = std::max(notes.reserve(noteLimit(flow.page)),
-                                           flow.page == startPage ? startPageReserve : 0);
+            const qreal reserve =
+                std::max(notes.reserve(noteLimit(flow.page)), flow.page == startPage ? startPageReserve : 0);
             if (mayBreak && flow.y > epsilon &&
-                flow.y + info.height > pageContentHeight(flow.page) - reserve + epsilon) {
+                flow.y + info.height > lineRoom(flow.page) - reserve + epsilon) {
                 flow = nextPage(flow, 1);
                 flow.y = cell.padTop;
                 notes = withNotes(flow.notes, info.notes, flow.page);
@@ -273,7 +273,7 @@ PagedLayout::Flow PagedLayout::placeTable(Item& item, Flow flow)
         auto overflows = [&](const Flow& end) {
             const qreal reserve =
                 (end.page == flow.page ? end.notes : flow.notes).reserve(noteLimit(end.page));
-            return end.y > pageContentHeight(end.page) - reserve + epsilon;
+            return end.y > lineRoom(end.page) - reserve + epsilon;
         };
         Flow end = placeRows(box, r, last, flow, false);
         // The note area the whole rows give this page: no line of theirs
@@ -282,7 +282,7 @@ PagedLayout::Flow PagedLayout::placeTable(Item& item, Flow flow)
         // Whether the first line of some cell of the row fits on what is
         // left of the page: a row that may break starts there.
         auto startsHere = [&]() {
-            const qreal room = pageContentHeight(flow.page) - rowsReserve + epsilon;
+            const qreal room = lineRoom(flow.page) - rowsReserve + epsilon;
             for (const CellBox& cell : box.cells) {
                 if (cell.row != r || cell.blocks.empty() || cell.blocks.front().lines.empty())
                     continue;

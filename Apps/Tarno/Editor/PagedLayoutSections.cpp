@@ -3,12 +3,15 @@
 // it is numbered), and the queries about pages that follow from them.
 #include "Editor/PagedLayout.h"
 
+#include "Document/Text/NoteMarks.h"
 #include "Document/Text/SectionBreaks.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cmath>
+#include <tuple>
 
 namespace tarno {
 
@@ -78,6 +81,7 @@ PagedLayout::SectionInfo PagedLayout::sectionStartedAt(int position, const Secti
             info.page = section->page;
         }
     }
+    info.body.linePitch = section->lineGrid.linePitch();
     return info;
 }
 
@@ -135,18 +139,38 @@ void PagedLayout::resetSections()
     m_sections.assign(
         1, SectionInfo{m_geometry, std::nullopt, SectionStart::nextPage, m_numbering.format, std::nullopt});
     m_frames.assign(1, PageFrame{});
-    m_sceneWidth = widestPage();
+    bool grid = false;
+    std::tie(m_sceneWidth, grid) = widestPageAndGrid();
+    // Only a text with line grids pays for looking for its notes.
+    m_gridsCentred = !grid || footnoteRuns(*document()).empty();
 }
 
-qreal PagedLayout::widestPage() const
+std::pair<qreal, bool> PagedLayout::widestPageAndGrid() const
 {
     qreal widest = m_geometry.width;
     SectionInfo section = m_sections.front();
+    bool grid = section.body.gridPitch().has_value();
     for (const SectionBreak& sectionBreak : sectionBreaks(*document())) {
         section = sectionStartedAt(sectionBreak.position, section);
         widest = std::max(widest, section.body.width);
+        grid = grid || section.body.gridPitch();
     }
-    return widest;
+    return {widest, grid};
+}
+
+qreal PagedLayout::lineRoom(int page) const
+{
+    const qreal height = pageContentHeight(page);
+    const std::optional<qreal> pitch = bodyOf(page).gridPitch();
+    if (!pitch)
+        return height;
+    // Within a rounding error of a whole pitch counts as one.
+    return std::max<qreal>(1, std::floor(height / *pitch + 1e-6)) * *pitch;
+}
+
+qreal PagedLayout::gridDrop(int page) const
+{
+    return m_gridsCentred ? (pageContentHeight(page) - lineRoom(page)) / 2 : 0;
 }
 
 std::pair<qreal, qreal> PagedLayout::textArea(const PageGeometry& body, const QTextBlockFormat& format) const
@@ -171,7 +195,7 @@ QRectF PagedLayout::contentRect(int page) const
 {
     const PageGeometry& body = bodyOf(page);
     return QRectF(pageLeft(body) + body.marginLeft, linePageTop(page), body.contentWidth(),
-                  pageContentHeight(page));
+                  pageContentHeight(page) - gridDrop(page));
 }
 
 PageGeometry PagedLayout::pageGeometry(int page) const

@@ -46,8 +46,8 @@ const char* const subtleScrollBars =
 
 PageGeometry geometryOf(const RichTextEditor& editor)
 {
-    return {editor.pageWidth,  editor.pageHeight,  editor.marginTop, editor.marginBottom,
-            editor.marginLeft, editor.marginRight, std::nullopt,     std::nullopt};
+    return {editor.pageWidth,   editor.pageHeight, editor.marginTop, editor.marginBottom, editor.marginLeft,
+            editor.marginRight, std::nullopt,      std::nullopt,     editor.linePitch};
 }
 
 // A copy of the whole text: characters, formats, tables, objects and the
@@ -269,6 +269,7 @@ void RichTextEditor::updateView(PagedDocumentView* view) const
     take(next.marginBottom, marginBottom);
     take(next.marginLeft, marginLeft);
     take(next.marginRight, marginRight);
+    next.linePitch = linePitch;
     if (next != current) {
         // Refused when it leaves no text area; the pages keep their paper.
         view->setPageGeometry(next);

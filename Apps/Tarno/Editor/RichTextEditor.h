@@ -51,6 +51,8 @@ struct RichTextEditor
     qreal marginBottom = 72;
     qreal marginLeft = 72;
     qreal marginRight = 72;
+    // The pitch of the first section's line grid; absent where it has none.
+    std::optional<qreal> linePitch;
     bool isEditable = true; // not consulted: the editor always edits
     bool showLayoutGuides = false;
     bool showColumnGuides = false;

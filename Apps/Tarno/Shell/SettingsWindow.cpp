@@ -34,6 +34,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tarno {
 
 namespace {
@@ -212,6 +214,28 @@ SettingsWindow::SettingsWindow(Preferences& preferences, DefaultApplication& def
     layout->setMenuBar(m_menuBar);
     // Fixed at its content's size, the menu bar's height included.
     layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void SettingsWindow::fitInto(const QRect& available)
+{
+    // The desktop's title bar is known only once the window has shown.
+    constexpr int titleBarAllowance = 40;
+    constexpr QSize smallestTabs(320, 200);
+    const int titleBar = isVisible() ? frameGeometry().height() - geometry().height() : titleBarAllowance;
+    const QSize around = sizeHint() - m_tabs->minimumSize(); // margins and menu bar
+    m_tabs->setFixedSize(
+        std::clamp(available.width() - around.width(), smallestTabs.width(), width),
+        std::clamp(available.height() - titleBar - around.height(), smallestTabs.height(), height));
+    adjustSize();
+    if (!isVisible() && !testAttribute(Qt::WA_Moved))
+        return;
+    const QRect frame = frameGeometry();
+    const int x = std::clamp(frame.x(), available.left(),
+                             std::max(available.left(), available.right() + 1 - frame.width()));
+    const int y = std::clamp(frame.y(), available.top(),
+                             std::max(available.top(), available.bottom() + 1 - frame.height()));
+    if (x != frame.x() || y != frame.y())
+        move(x, y);
 }
 
 SettingsWindow::~SettingsWindow() = default;

@@ -36,6 +36,11 @@ public:
     void setOpenUrl(std::function<void(const QUrl&)> open) { m_openUrl = std::move(open); }
 
     QTabWidget* tabs() const { return m_tabs; }
+    // Shortens the tabs (their pages scroll) so that the window and a
+    // title bar fit in `available`, a screen's free area, and moves a
+    // window already placed back inside it. A window the desktop has yet
+    // to place is left to it.
+    void fitInto(const QRect& available);
     // The application's menus, filled by the application.
     QMenuBar* menuBar() const { return m_menuBar; }
     bool isDefaultApp() const { return m_isDefaultApp; }

@@ -28,6 +28,7 @@
 #include <QIcon>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -387,6 +388,11 @@ void TarnoApp::showSettingsWindow()
         TarnoCommands::build(*m_settings->menuBar(), menuContext(m_settings));
         m_settings->installEventFilter(this);
     }
+    // On the screen the user works on, whole: a scaled or small screen has
+    // less room than the window's usual size.
+    const QWidget* active = QApplication::activeWindow();
+    if (QScreen* screen = active ? active->screen() : QGuiApplication::primaryScreen())
+        m_settings->fitInto(screen->availableGeometry());
     m_settings->show();
     m_settings->raise();
     m_settings->activateWindow();

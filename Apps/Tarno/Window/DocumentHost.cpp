@@ -55,6 +55,8 @@ RichTextEditor DocumentHost::editor() const
     editor.marginBottom = document.marginBottom;
     editor.marginLeft = document.marginLeft;
     editor.marginRight = document.marginRight;
+    if (document.richDocument)
+        editor.linePitch = document.richDocument->lineGrid.linePitch();
     editor.isEditable = true;
     editor.showLayoutGuides = state.showLayoutGuides();
     editor.showColumnGuides = state.showColumnGuides();

@@ -156,7 +156,7 @@ TEST(DocxSections, AModelWithoutSectionSettingsWritesNoneOfThem)
     const Bytes saved = DocxParser::writeToData(document);
     const Bytes part = OOXMLArchive(saved).readPart("word/document.xml");
     const std::string xml(part.begin(), part.end());
-    for (const char* absent : {"w:type", "w:cols", "w:footnotePr", "w:pgNumType", "w:titlePg"}) {
+    for (const char* absent : {"w:type", "w:cols", "w:footnotePr", "w:pgNumType", "w:titlePg", "w:docGrid"}) {
         SCOPED_TRACE(absent);
         EXPECT_EQ(xml.find(absent), std::string::npos);
     }
@@ -164,4 +164,109 @@ TEST(DocxSections, AModelWithoutSectionSettingsWritesNoneOfThem)
     ASSERT_EQ(again.laterSections.size(), 1u);
     EXPECT_EQ(again.laterSections[0], DocumentSection{});
     EXPECT_FALSE(OOXMLArchive(saved).hasPart("word/settings.xml"));
+}
+
+TEST(DocxSections, EachSectionKeepsItsLineGridThroughASave)
+{
+    using Type = LineGrid::Type;
+    struct Case
+    {
+        const char* name;
+        const char* docGrid; // the element as a section states it
+        LineGrid expected;
+    };
+    const Case cases[] = {
+        {"lines", R"(<w:docGrid w:type="lines" w:linePitch="360"/>)", {Type::lines, 18, std::nullopt}},
+        {"lines and characters",
+         R"(<w:docGrid w:type="linesAndChars" w:linePitch="291" w:charSpace="-3426"/>)",
+         {Type::linesAndChars, 14.55, -3426}},
+        {"characters snap",
+         R"(<w:docGrid w:type="snapToChars" w:linePitch="400"/>)",
+         {Type::snapToChars, 20, {}}},
+        // What most documents state: a pitch without a grid.
+        {"pitch only", R"(<w:docGrid w:linePitch="360"/>)", {Type::none, 18, {}}},
+        {"no grid element", "", {}},
+        {"unknown type", R"(<w:docGrid w:type="diagonal" w:linePitch="360"/>)", {Type::none, 18, {}}},
+        {"no pitch", R"(<w:docGrid w:type="lines" w:linePitch="0"/>)", {Type::lines, std::nullopt, {}}},
+        {"negative pitch",
+         R"(<w:docGrid w:type="lines" w:linePitch="-360"/>)",
+         {Type::lines, std::nullopt, {}}},
+        {"pitch past any page",
+         R"(<w:docGrid w:type="lines" w:linePitch="99999999"/>)",
+         {Type::lines, std::nullopt, {}}},
+        {"unreadable",
+         R"(<w:docGrid w:type="lines" w:linePitch="wide" w:charSpace="9999999999"/>)",
+         {Type::lines, std::nullopt, {}}},
+    };
+    // Each case is a section of its own, the last closing the body.
+    std::string body;
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const std::string properties = std::string("<w:sectPr>") + cases[k].docGrid + "</w:sectPr>";
+        body += "<w:p>";
+        if (k + 1 < std::size(cases))
+            body += "<w:pPr>" + properties + "</w:pPr>";
+        body += "<w:r><w:t>" + std::string(cases[k].name) + "</w:t></w:r></w:p>";
+        if (k + 1 == std::size(cases))
+            body += properties;
+    }
+    const auto grids = [](const RichDocument& document) {
+        std::vector<LineGrid> all{document.lineGrid};
+        for (const DocumentSection& section : document.laterSections)
+            all.push_back(section.lineGrid);
+        return all;
+    };
+    const RichDocument read = DocxParser::parse(docxtest::packageWithBody(body));
+    const RichDocument again = DocxParser::parse(DocxParser::writeToData(read));
+    for (const auto& [name, document] : {std::pair{"read", &read}, std::pair{"saved", &again}}) {
+        SCOPED_TRACE(name);
+        const std::vector<LineGrid> found = grids(*document);
+        ASSERT_EQ(found.size(), std::size(cases));
+        for (std::size_t k = 0; k < std::size(cases); ++k) {
+            SCOPED_TRACE(cases[k].name);
+            EXPECT_EQ(found[k].type, cases[k].expected.type);
+            EXPECT_EQ(found[k].pitch.has_value(), cases[k].expected.pitch.has_value());
+            if (found[k].pitch && cases[k].expected.pitch)
+                EXPECT_DOUBLE_EQ(*found[k].pitch, *cases[k].expected.pitch);
+            EXPECT_EQ(found[k].charSpace, cases[k].expected.charSpace);
+        }
+    }
+}
+
+TEST(DocxSections, AParagraphOffTheLineGridStaysOffThroughASave)
+{
+    struct Case
+    {
+        const char* text;
+        const char* properties;
+        bool snaps;
+    };
+    const Case cases[] = {
+        {"plain", "", true},
+        {"own", R"(<w:snapToGrid w:val="0"/>)", false},
+        {"styled", R"(<w:pStyle w:val="Free"/>)", false},
+        {"styled but back on", R"(<w:pStyle w:val="Free"/><w:snapToGrid/>)", true},
+        // The paragraph mark's w:snapToGrid is about the character grid.
+        {"mark", R"(<w:rPr><w:snapToGrid w:val="0"/></w:rPr>)", true},
+    };
+    std::string body;
+    for (const Case& c : cases)
+        body +=
+            std::string("<w:p><w:pPr>") + c.properties + "</w:pPr><w:r><w:t>" + c.text + "</w:t></w:r></w:p>";
+    const std::string styles =
+        R"(<w:style w:type="paragraph" w:styleId="Free"><w:name w:val="Free"/><w:pPr><w:snapToGrid w:val="0"/>)"
+        R"(</w:pPr><w:rPr><w:snapToGrid w:val="1"/></w:rPr></w:style>)";
+    const RichDocument read = DocxParser::parse(docxtest::packageWithBody(
+        body, {{"word/styles.xml", docxtest::partXml("styles", styles)},
+               {"word/_rels/document.xml.rels",
+                docxtest::relationshipsXml(docxtest::relationship("rSt", "styles", "styles.xml"))}}));
+    const RichDocument again = DocxParser::parse(DocxParser::writeToData(read));
+    for (const auto& [name, document] : {std::pair{"read", &read}, std::pair{"saved", &again}}) {
+        SCOPED_TRACE(name);
+        const std::vector<Paragraph> paragraphs = document->paragraphs();
+        ASSERT_EQ(paragraphs.size(), std::size(cases));
+        for (std::size_t k = 0; k < std::size(cases); ++k) {
+            SCOPED_TRACE(cases[k].text);
+            EXPECT_EQ(paragraphs[k].style.snapToGrid, cases[k].snaps);
+        }
+    }
 }

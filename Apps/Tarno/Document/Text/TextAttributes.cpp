@@ -57,6 +57,7 @@ constexpr std::array allKeyList{
     TextKeys::rightToLeftRun,
     TextKeys::fieldSpans,
     TextKeys::bookmarkNames,
+    TextKeys::offLineGrid,
 };
 
 // The engine declares the names; the editor's keys must never drift from them.

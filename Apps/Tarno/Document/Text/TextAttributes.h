@@ -168,6 +168,9 @@ inline constexpr TextKey tabStops{base + 57, "TarnoTabStops", VT::string};
 // there and goes on on the next, as a file's table's rows do; a table
 // without it moves such a row whole to the next page.
 inline constexpr TextKey rowsMayBreak{base + 72, "TarnoRowsMayBreak", VT::boolean};
+// Block-format flag: in a section with a line grid the paragraph's lines
+// keep their own heights instead of whole pitches.
+inline constexpr TextKey offLineGrid{base + 76, "TarnoOffLineGrid", VT::boolean};
 } // namespace TextKeys
 
 // The nine engine keys, in declaration order.

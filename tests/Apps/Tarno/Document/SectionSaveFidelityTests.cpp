@@ -3,6 +3,7 @@
 // it starts, its columns and paper, and how its footnotes are numbered.
 // The office suite, where installed, lays the saved files out so too.
 
+#include "../../../Core/TarnoEngine/DocxTestSupport.h"
 #include "../../../Core/TarnoEngine/ExternalTool.h"
 #include "../../../Shared/FormatKit/PackageBuilder.h"
 #include "Document/DocumentFileIO.h"
@@ -125,6 +126,32 @@ TEST(SectionSaveFidelity, EachSectionKeepsItsSettingsInBothFormats)
         ASSERT_TRUE(again.richDocument);
         expectSections(*again.richDocument);
     }
+}
+
+TEST(SectionSaveFidelity, LineGridsAndTheParagraphsOffThemSurviveAnEditedSave)
+{
+    // Two sections on grids of their own, the first with a paragraph that
+    // keeps its own line height.
+    const std::string body =
+        R"(<w:p><w:pPr><w:snapToGrid w:val="0"/></w:pPr><w:r><w:t>Off the grid</w:t></w:r></w:p>)"
+        R"(<w:p><w:pPr><w:sectPr><w:docGrid w:type="lines" w:linePitch="360"/></w:sectPr></w:pPr>)"
+        R"(<w:r><w:t>On the grid</w:t></w:r></w:p><w:p><w:r><w:t>Wider grid</w:t></w:r></w:p>)"
+        R"(<w:sectPr><w:docGrid w:type="linesAndChars" w:linePitch="400" w:charSpace="-3426"/></w:sectPr>)";
+    const auto expectGrids = [](const TarnoDocument& document) {
+        ASSERT_TRUE(document.richDocument);
+        const RichDocument& model = *document.richDocument;
+        EXPECT_EQ(model.lineGrid, (LineGrid{LineGrid::Type::lines, 18, std::nullopt}));
+        ASSERT_EQ(model.laterSections.size(), 1u);
+        EXPECT_EQ(model.laterSections[0].lineGrid, (LineGrid{LineGrid::Type::linesAndChars, 20, -3426}));
+        const std::vector<Paragraph> paragraphs = model.paragraphs();
+        ASSERT_GE(paragraphs.size(), 2u);
+        EXPECT_FALSE(paragraphs[0].style.snapToGrid);
+        EXPECT_TRUE(paragraphs[1].style.snapToGrid);
+    };
+    TarnoDocument opened = open(docxtest::packageWithBody(body), ContentType::docx());
+    expectGrids(opened);
+    TarnoDocument reopened = open(savedAfterEdit(opened, ContentType::docx()), ContentType::docx());
+    expectGrids(reopened);
 }
 
 TEST(SectionSaveFidelity, TheOfficeSuiteLaysTheSavedSectionsOutAsTheOriginals)

@@ -350,6 +350,8 @@ struct Opened
         geometry.marginBottom = document.marginBottom;
         geometry.marginLeft = document.marginLeft;
         geometry.marginRight = document.marginRight;
+        if (document.richDocument)
+            geometry.linePitch = document.richDocument->lineGrid.linePitch();
         layout = new PagedLayout(document.attributedText.get(), geometry);
         document.attributedText->setDocumentLayout(layout); // the document owns it
     }
@@ -853,6 +855,8 @@ struct Shown
         editor.marginBottom = document.marginBottom;
         editor.marginLeft = document.marginLeft;
         editor.marginRight = document.marginRight;
+        if (document.richDocument)
+            editor.linePitch = document.richDocument->lineGrid.linePitch();
         editor.headerAttributedText = document.headerAttributedText;
         editor.footerAttributedText = document.footerAttributedText;
         editor.differentFirstPage = document.differentFirstPage;
@@ -1374,6 +1378,10 @@ TEST(OpenedDocumentLayout, PageCountsAgreeWithTheOfficeSuite)
         {"inside-rules-table", insideRulesTable(40)},
         {"odt-captioned-frames", captionedFrames(40), ContentType::odt()},
         {"hanging-list", docx(hangingList(24), withNumbering(hangingLevels))},
+        {"line-grid",
+         docx(prose(50) + R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top="1440" )"
+                          R"(w:right="1440" w:bottom="1440" w:left="1440"/><w:docGrid )"
+                          R"(w:type="linesAndChars" w:linePitch="400" w:charSpace="0"/></w:sectPr>)")},
         {"a4", docx(prose(40) + R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top="1440" )"
                                 R"(w:right="1800" w:bottom="1440" w:left="1800"/></w:sectPr>)")},
         {"header-picture", withBands(prose(40), usualMargins, 1), ContentType::docx(), true},
@@ -1473,6 +1481,157 @@ TEST(OpenedDocumentLayout, CellTextSitsInItsLineAsTheOfficeSuiteSetsIt)
         EXPECT_NEAR(baseline(name + QStringLiteral("Label")) - baseline(name + QStringLiteral("Value")),
                     row.labelBelowValue, 0.6);
     }
+}
+
+} // namespace
+} // namespace tarno
+
+namespace tarno {
+namespace {
+
+// An A4 page whose body text is set on a line grid of 18 points, in 10.5
+// points of Liberation Serif, its paragraphs under every line rule, one
+// off the grid by itself and one by its style, a table, and a footnote
+// when asked.
+Bytes lineGridFixture(bool footnote)
+{
+    const auto line = [](std::string_view name, std::string_view properties = {},
+                         std::string_view runProperties = {}) {
+        return "<w:p><w:pPr>" + std::string(properties) + "</w:pPr><w:r><w:rPr>" +
+               std::string(runProperties) + "</w:rPr><w:t>" + std::string(name) + "</w:t></w:r></w:p>";
+    };
+    std::string body =
+        line("Plain") + line("Large", {}, R"(<w:sz w:val="40"/>)") +
+        line("Exact", R"(<w:spacing w:line="240" w:lineRule="exact"/>)") +
+        line("Least", R"(<w:spacing w:line="400" w:lineRule="atLeast"/>)") +
+        line("Own", R"(<w:snapToGrid w:val="0"/>)") + line("Styled", R"(<w:pStyle w:val="Free"/>)") +
+        line("HalfOne HalfTwo HalfLast", // narrow enough for a word a line
+             R"(<w:spacing w:line="360" w:lineRule="auto"/><w:ind w:right="7800"/>)") +
+        line("Before", R"(<w:spacing w:before="100"/>)") +
+        R"(<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/></w:tblPr><w:tblGrid><w:gridCol w:w="4000"/>)"
+        R"(</w:tblGrid><w:tr><w:tc>)" +
+        line("CellOne") + line("CellTwo") + "</w:tc></w:tr></w:tbl>";
+    body += footnote ? R"(<w:p><w:r><w:t>End</w:t></w:r><w:r><w:footnoteReference w:id="1"/></w:r></w:p>)"
+                     : line("End");
+    body += R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top="1440" w:right="1440" )"
+            R"(w:bottom="1440" w:left="1440" w:header="720" w:footer="720" w:gutter="0"/>)"
+            R"(<w:docGrid w:type="lines" w:linePitch="360"/></w:sectPr>)";
+    std::vector<fixture::PackageEntry> parts{
+        {"word/styles.xml",
+         R"(<?xml version="1.0" encoding="UTF-8"?><w:styles xmlns:w=")" + std::string(wordNamespace) +
+             R"("><w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="Liberation Serif" )"
+             R"(w:hAnsi="Liberation Serif"/><w:sz w:val="21"/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr>)"
+             R"(<w:spacing w:after="0" w:line="240" w:lineRule="auto"/></w:pPr></w:pPrDefault></w:docDefaults>)"
+             R"(<w:style w:type="paragraph" w:styleId="Free"><w:name w:val="Free"/><w:pPr>)"
+             R"(<w:snapToGrid w:val="0"/></w:pPr></w:style></w:styles>)"},
+        {"word/_rels/document.xml.rels",
+         R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+         R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)"
+         R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/footnotes" Target="footnotes.xml"/>)"
+         "</Relationships>"}};
+    if (footnote) {
+        parts.push_back({"word/footnotes.xml",
+                         R"(<?xml version="1.0" encoding="UTF-8"?><w:footnotes xmlns:w=")" +
+                             std::string(wordNamespace) +
+                             R"("><w:footnote w:id="1"><w:p><w:r><w:t>A note.</w:t></w:r></w:p></w:footnote>)"
+                             "</w:footnotes>"});
+    }
+    return docx(body, parts);
+}
+
+TEST(OpenedDocumentLayout, LinesKeepToTheSectionsLineGridAsTheOfficeSuiteSetsThem)
+{
+    // Where the office suite's PDF puts the top of each line's word box: a
+    // line takes whole pitches (two for 20 points), its text in their
+    // middle; exact and minimum heights give way to the grid, 1.5 spacing
+    // widens the lines by half a pitch and the last one by half its text's
+    // height; spacing before stays as it is; the paragraph off the grid by
+    // its own mark or by its style keeps its single height; table cells keep
+    // to the grid. The grid's 38 lines stand in the middle of the text area,
+    // or at its top when the text has a footnote.
+    struct Line
+    {
+        const char* text;
+        qreal size;      // points
+        qreal top;       // without a footnote
+        qreal topByNote; // with one
+    };
+    const Line lines[] = {
+        {"Plain", 10.5, 81.726, 74.826},      {"Large", 20, 103.201, 96.201},
+        {"Exact", 10.5, 135.726, 128.826},    {"Least", 10.5, 153.726, 146.826},
+        {"Own", 10.5, 168.826, 161.826},      {"Styled", 10.5, 180.926, 173.926},
+        {"HalfOne", 10.5, 195.926, 189.026},  {"HalfTwo", 10.5, 222.926, 216.026},
+        {"HalfLast", 10.5, 249.926, 243.026}, {"Before", 10.5, 279.026, 272.026},
+        {"CellOne", 10.5, 297.026, 290.026},  {"CellTwo", 10.5, 315.026, 308.026},
+        {"End", 10.5, 333.026, 326.026},
+    };
+    for (const bool footnote : {false, true}) {
+        SCOPED_TRACE(footnote ? "with a footnote" : "without notes");
+        Opened opened(lineGridFixture(footnote));
+        EXPECT_EQ(opened.layout->pageCount(), 1);
+        const QTextDocument& text = *opened.document.attributedText;
+        for (const Line& expected : lines) {
+            SCOPED_TRACE(expected.text);
+            const QString name = QString::fromLatin1(expected.text);
+            std::optional<qreal> baseline;
+            for (QTextBlock block = text.begin(); block.isValid() && !baseline; block = block.next()) {
+                const qsizetype at = block.text().indexOf(name);
+                if (at < 0)
+                    continue;
+                const QTextLine line = block.layout()->lineForTextPosition(int(at));
+                if (line.isValid())
+                    baseline = line.y() + line.ascent() - opened.layout->pageRect(0).top();
+            }
+            ASSERT_TRUE(baseline);
+            // The word box of Liberation Serif stands this far above its
+            // baseline in the suite's PDF.
+            const qreal boxAboveBaseline = 0.9076 * expected.size;
+            EXPECT_NEAR(*baseline, (footnote ? expected.topByNote : expected.top) + boxAboveBaseline, 0.6);
+        }
+    }
+}
+
+} // namespace
+} // namespace tarno
+
+namespace tarno {
+namespace {
+
+TEST(OpenedDocumentLayout, EachSectionSetsItsLinesOnItsOwnGrid)
+{
+    // Three paragraphs a section: the first section on no grid, the second
+    // on one of 20 points, the third on one of 30 that starts on the same
+    // page of the same paper.
+    const auto section = [](std::string_view type, std::string_view grid) {
+        return R"(<w:sectPr><w:type w:val=")" + std::string(type) +
+               R"("/><w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1440" w:bottom="1440" )"
+               R"(w:left="1440"/>)" +
+               std::string(grid) + "</w:sectPr>";
+    };
+    const std::string body =
+        paragraph("One") + paragraph("Two") + R"(<w:p><w:pPr>)" + section("nextPage", "") +
+        R"(</w:pPr><w:r><w:t>Three</w:t></w:r></w:p>)" + paragraph("Four") + paragraph("Five") +
+        R"(<w:p><w:pPr>)" + section("nextPage", R"(<w:docGrid w:type="lines" w:linePitch="400"/>)") +
+        R"(</w:pPr><w:r><w:t>Six</w:t></w:r></w:p>)" + paragraph("Seven") + paragraph("Eight") +
+        paragraph("Nine") + section("continuous", R"(<w:docGrid w:type="lines" w:linePitch="600"/>)");
+    Opened opened(docx(body));
+    const auto top = [&](const char* text) {
+        for (QTextBlock block = opened.document.attributedText->begin(); block.isValid();
+             block = block.next()) {
+            if (block.text().startsWith(QString::fromLatin1(text)))
+                return block.layout()->lineAt(0).y();
+        }
+        ADD_FAILURE() << text << " not found";
+        return qreal(0);
+    };
+    EXPECT_NEAR(top("Two") - top("One"), 13.8, 0.05); // 12-point Liberation Serif, single
+    // The hidden section break on a line moves its text a little in its
+    // pitches.
+    EXPECT_NEAR(top("Five") - top("Four"), 20, 0.15);
+    EXPECT_NEAR(top("Six") - top("Five"), 20, 0.15);
+    EXPECT_NEAR(top("Eight") - top("Seven"), 30, 0.15);
+    EXPECT_NEAR(top("Nine") - top("Eight"), 30, 0.15);
+    EXPECT_EQ(opened.layout->pageCount(), 2);
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -366,6 +368,28 @@ TEST_F(Settings, AboutTab)
                                    QUrl(host + "/privacy"), QUrl(host + "/terms")}));
     SettingsWindow withIcon(*preferences, app->defaultApplication(), QLatin1String(appIconPath));
     EXPECT_FALSE(withIcon.findChild<AppIconView*>(QStringLiteral("aboutIcon"))->showsMonogram());
+}
+
+TEST_F(Settings, FitsOnAScreenTooShortForIt)
+{
+    SettingsWindow& window = open();
+    const QSize usual = window.tabs()->size();
+    // A 1280×720 screen scaled by half as much again.
+    const QRect screen(0, 0, 853, 480);
+    window.move(600, 300);
+    window.fitInto(screen);
+    turns();
+    EXPECT_TRUE(screen.contains(window.frameGeometry())) << window.frameGeometry().y();
+    EXPECT_EQ(window.tabs()->width(), usual.width());
+    EXPECT_LT(window.tabs()->height(), usual.height());
+    // What no longer shows is scrolled to.
+    auto* general = qobject_cast<QScrollArea*>(window.tabs()->widget(0));
+    ASSERT_TRUE(general);
+    EXPECT_GT(general->verticalScrollBar()->maximum(), 0);
+
+    // Back on a screen with room, it takes its usual size again.
+    window.fitInto(QRect(0, 0, 1600, 1000));
+    EXPECT_EQ(window.tabs()->size(), usual);
 }
 
 TEST_F(Settings, PopUpsAreWideEnoughForEveryItem)
