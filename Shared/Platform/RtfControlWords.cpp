@@ -323,10 +323,8 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
         m_noteIsEndnote = true;
         return;
     }
-    if (word == "titlepg") {
-        m_titlePage = true;
+    if (!m_body && sectionWord(word, parameter))
         return;
-    }
     if (word == "facingp") {
         m_facingPages = true;
         return;
@@ -336,6 +334,12 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
     if (word == "par") {
         endParagraph();
     } else if (word == "sect") {
+        if (m_story == Story::none) {
+            // The break ends its section's last paragraph, which is the
+            // body's own: a table before it has ended.
+            state().para.inTable = false;
+            emitText(QString(rtfSectionBreak));
+        }
         endParagraph();
     } else if (word == "line") {
         emitText(QString(QChar::LineSeparator));

@@ -87,7 +87,14 @@ private:
 
     // The page, notes and comments
     void writePage(QByteArray& rtf) const;
+    void writeSectionSettings(QByteArray& rtf, const RtfSectionPages& section) const;
+    // The first section's zones, written in front of the body.
     QByteArray zones();
+    // Writes the section's zones where the text stands; a later section
+    // writes an empty one too, as it hides the one before.
+    void writeZones(const RtfSectionPages& section, bool later);
+    // Ends the section a body paragraph's break ends, and starts the next.
+    void writeSectionBreak();
     void writeNote(const RtfNote& note);
     void writeStoryText(const QString& text);
     void commentsBefore(const std::vector<RtfCommentAt>& comments);
@@ -121,6 +128,8 @@ private:
     std::map<QString, std::pair<int, RtfComment>> m_openComments;
     std::set<QString> m_pointComments;
     int m_commentRanges = 0;
+    // The section breaks of the body written so far.
+    std::size_t m_sectionBreaks = 0;
 };
 
 } // namespace tarno::rtfwriter

@@ -1,10 +1,9 @@
 #pragma once
 
-// The paper and margins an RTF file states: the document's \paperw,
-// \paperh, \margl, \margr, \margt, \margb, \headery and \footery, with the
-// section's own (\pgwsxn, \pghsxn, \marglsxn ...) over them, in points.
-
-#include <QByteArray>
+// The paper and margins of an RTF section: the document's \paperw,
+// \paperh, \margl, \margr, \margt and \margb, with the section's own
+// (\pgwsxn, \pghsxn, \marglsxn ..., \headery, \footery) over them, in
+// points; absent where neither says.
 
 #include <optional>
 
@@ -23,10 +22,5 @@ struct RtfPageSetup
 
     bool operator==(const RtfPageSetup&) const = default;
 };
-
-// What the control words at the top level of the file say; a later section
-// wins over an earlier one. Absent when the file states no page property.
-// Groups (fonts, pictures, text) are passed over without being read.
-std::optional<RtfPageSetup> readRtfPageSetup(const QByteArray& rtf);
 
 } // namespace tarno

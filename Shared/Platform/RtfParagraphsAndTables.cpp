@@ -62,6 +62,12 @@ void Parser::emitText(const QString& text)
     } else if (inSymbolFont()) {
         shown = fromSymbolEncoding(shown);
     }
+    // A section break in the body's own text ends its section, however
+    // it came (\sect, or the character itself); in a cell it starts none.
+    if (m_story == Story::none && !state().para.inTable) {
+        for (qsizetype k = shown.count(rtfSectionBreak); k > 0; --k)
+            endSection();
+    }
     const QTextCharFormat format = charFormat();
     if (!m_para.runs.empty() && m_para.runs.back().isText() && m_para.runs.back().format == format &&
         !std::exchange(m_runBarrier, false))
@@ -216,7 +222,7 @@ void Parser::endStory(Story story)
     m_cell = std::move(body.cell);
     m_rowDefs = std::move(body.rowDefs);
     if (story != Story::note && story != Story::annotation) {
-        m_stories.emplace_back(story, std::move(blocks));
+        m_section.stories.emplace_back(story, std::move(blocks));
         return;
     }
     // The note's text as its marker keeps it, and a comment's: paragraphs

@@ -92,6 +92,17 @@ std::vector<Block> Parser::parse()
     if (!m_para.runs.empty())
         endParagraph();
     closeTable();
+    // A break with nothing after it ends the last section rather than
+    // starting an empty one, as some writers end their files.
+    Para* last = m_blocks.empty() ? nullptr : std::get_if<Para>(&m_blocks.back());
+    if (last && !last->runs.empty() && last->runs.back().isText() &&
+        last->runs.back().text.endsWith(rtfSectionBreak) && !m_sections.empty()) {
+        last->runs.back().text.chop(1);
+        if (last->runs.back().text.isEmpty())
+            last->runs.pop_back();
+        return std::move(m_blocks);
+    }
+    m_sections.push_back(std::move(m_section));
     return std::move(m_blocks);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Platform/RtfPageSetup.h"
 #include "Platform/RtfReadBlocks.h"
+#include "Platform/RtfSection.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -137,6 +139,21 @@ enum class Story
     annotation
 };
 
+// A section as the file states it: its own page words (the document's
+// fill in what they leave out), its layout and its headers and footers in
+// the order read.
+struct SectionRead
+{
+    RtfPageSetup page;
+    bool landscape = false; // \lndscpsxn
+    RtfSectionLayout layout;
+    bool titlePage = false; // \titlepg
+    // \pgnrestart, and the number \pgnstarts gives, before or after it.
+    bool pageNumberRestart = false;
+    std::optional<int> pageNumberStarts;
+    std::vector<std::pair<Story, std::vector<Block>>> stories;
+};
+
 struct GroupState
 {
     CharState chars;
@@ -220,10 +237,12 @@ public:
 
     std::vector<Block> parse();
 
-    // After parse(): the header and footer stories, in the order read, and
-    // whether the file asks for a first page and left pages of their own.
-    const std::vector<std::pair<Story, std::vector<Block>>>& stories() const { return m_stories; }
-    bool titlePage() const { return m_titlePage; }
+    // After parse(): every section in order, one more than the section
+    // breaks the body's own paragraphs hold; the document's paper and
+    // margins; and whether the file asks for left pages of their own.
+    std::vector<SectionRead>& sections() { return m_sections; }
+    const RtfPageSetup& documentPage() const { return m_documentPage; }
+    bool documentLandscape() const { return m_documentLandscape; }
     bool facingPages() const { return m_facingPages; }
 
 private:
@@ -246,6 +265,8 @@ private:
     void fieldResult(GroupState& s);
     bool replacesFieldResult(const QTextCharFormat& format);
     bool inSymbolFont() const;
+    bool sectionWord(const QByteArray& word, std::optional<int> parameter);
+    void endSection();
 
     void openGroup();
     void closeGroup();
@@ -341,8 +362,12 @@ private:
     // picture (its result for older readers is then passed over).
     QString m_shapeProperty;
     bool m_shapeGavePicture = false;
-    std::vector<std::pair<Story, std::vector<Block>>> m_stories;
-    bool m_titlePage = false;
+    // The finished sections, and the one being read (each starts as the
+    // one before it; \sectd sets it back to the defaults).
+    std::vector<SectionRead> m_sections;
+    SectionRead m_section;
+    RtfPageSetup m_documentPage;
+    bool m_documentLandscape = false;
     bool m_facingPages = false;
 };
 

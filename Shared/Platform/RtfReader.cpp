@@ -210,6 +210,51 @@ void build(std::vector<Block>& blocks, QTextDocument& document, const RtfReadHoo
         comments.layOver(document, hooks.comments);
 }
 
+// A section as the caller takes it: the document's page under its own, and
+// its stories built into documents, the first of each kind kept.
+RtfSection sectionOf(SectionRead& read, bool first, const Parser& parser, const RtfReadHooks& hooks)
+{
+    RtfSection section;
+    RtfPageSetup& page = section.page;
+    const RtfPageSetup& document = parser.documentPage();
+    page = read.page;
+    for (auto field : {&RtfPageSetup::width, &RtfPageSetup::height, &RtfPageSetup::marginTop,
+                       &RtfPageSetup::marginBottom, &RtfPageSetup::marginLeft, &RtfPageSetup::marginRight,
+                       &RtfPageSetup::headerDistance, &RtfPageSetup::footerDistance}) {
+        if (!(page.*field))
+            page.*field = document.*field;
+    }
+    const bool landscape = read.landscape || (parser.documentLandscape() && !read.page.width);
+    if (landscape && page.width && page.height && *page.width < *page.height)
+        std::swap(page.width, page.height);
+    section.layout = read.layout;
+    // The first section's pages have no pages before them to count on from.
+    if (read.pageNumberRestart || (first && read.pageNumberStarts))
+        section.layout.pageNumberStart = read.pageNumberStarts.value_or(1);
+    section.zones.titlePage = read.titlePage;
+    section.zones.facingPages = parser.facingPages();
+    static constexpr std::pair<Story, RtfZones::Zone> kinds[] = {
+        {Story::header, RtfZones::header},
+        {Story::footer, RtfZones::footer},
+        {Story::firstHeader, RtfZones::firstPageHeader},
+        {Story::firstFooter, RtfZones::firstPageFooter},
+        {Story::evenHeader, RtfZones::evenHeader},
+        {Story::evenFooter, RtfZones::evenFooter}};
+    for (auto& [story, storyBlocks] : read.stories) {
+        for (const auto& [kind, zone] : kinds) {
+            if (kind != story || section.zones.texts[zone])
+                continue;
+            auto text = std::make_unique<QTextDocument>();
+            {
+                const TextFill fill(*text);
+                build(storyBlocks, *text, hooks);
+            }
+            section.zones.texts[zone] = std::move(text);
+        }
+    }
+    return section;
+}
+
 QTextCharFormat defaultPicture(QTextDocument& document, const RtfPicture& picture)
 {
     static std::atomic<int> counter = 0;
@@ -241,7 +286,7 @@ void RtfReader::read(const QByteArray& rtf, QTextDocument& document, const RtfPi
 }
 
 void RtfReader::read(const QByteArray& rtf, QTextDocument& document, const RtfReadHooks& hooks,
-                     RtfZones* zones)
+                     RtfZones* zones, std::vector<RtfSection>* sections)
 {
     int start = 0;
     while (start < rtf.size() && std::isspace(uchar(rtf[start])))
@@ -257,32 +302,19 @@ void RtfReader::read(const QByteArray& rtf, QTextDocument& document, const RtfRe
         const TextFill fill(document);
         build(blocks, document, filling);
     }
-    if (!zones)
+    if (!zones && !sections)
         return;
-    zones->titlePage = parser.titlePage();
-    zones->facingPages = parser.facingPages();
-    for (const auto& [story, storyBlocks] : parser.stories()) {
-        static constexpr std::pair<Story, RtfZones::Zone> kinds[] = {
-            {Story::header, RtfZones::header},
-            {Story::footer, RtfZones::footer},
-            {Story::firstHeader, RtfZones::firstPageHeader},
-            {Story::firstFooter, RtfZones::firstPageFooter},
-            {Story::evenHeader, RtfZones::evenHeader},
-            {Story::evenFooter, RtfZones::evenFooter}};
-        // Later sections' headers and footers are not kept: the first
-        // section's are the document's.
-        for (const auto& [kind, zone] : kinds) {
-            if (kind != story || zones->texts[zone])
-                continue;
-            auto text = std::make_unique<QTextDocument>();
-            std::vector<Block> copy = storyBlocks;
-            {
-                const TextFill fill(*text);
-                build(copy, *text, RtfReadHooks{filling.pictures, filling.paragraphs, {}, {}, {}});
-            }
-            zones->texts[zone] = std::move(text);
-        }
+    const RtfReadHooks zoneHooks{filling.pictures, filling.paragraphs, {}, {}, {}};
+    std::vector<RtfSection> read;
+    for (SectionRead& section : parser.sections()) {
+        read.push_back(sectionOf(section, read.empty(), parser, zoneHooks));
+        if (!sections)
+            break; // only the first section's zones are wanted
     }
+    if (zones)
+        *zones = std::move(read.front().zones);
+    if (sections)
+        *sections = std::move(read);
 }
 
 } // namespace tarno

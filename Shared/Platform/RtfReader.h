@@ -10,11 +10,14 @@
 // page fields as the caller names them; footnotes and endnotes into markers
 // made by the caller, and comments laid over the text by the caller; style
 // sheets and unknown destinations are skipped. A page break becomes
-// U+000C, a line break U+2028.
+// U+000C, a line break U+2028, a section break U+001D at the end of the
+// section's last paragraph.
 
+#include "Platform/RtfPageSetup.h"
 #include "Platform/RtfParagraphExtras.h"
 #include "Platform/RtfPicture.h"
 #include "Platform/RtfRunExtras.h"
+#include "Platform/RtfSection.h"
 
 #include <QByteArray>
 #include <QString>
@@ -25,6 +28,7 @@
 #include <memory>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 class QTextDocument;
 
@@ -53,6 +57,17 @@ struct RtfZones
     std::array<std::unique_ptr<QTextDocument>, count> texts;
     bool titlePage = false;   // \titlepg: the first page has its own
     bool facingPages = false; // \facingp: left and right pages differ
+};
+
+// One section of a file: its paper and margins (the document's words with
+// the section's own over them, a landscape section wider than tall; what
+// neither states is left to the caller), its layout, and the headers and
+// footers it gives itself (null where it keeps the section before's).
+struct RtfSection
+{
+    RtfPageSetup page;
+    RtfSectionLayout layout;
+    RtfZones zones;
 };
 
 // What the caller makes of what RTF holds beyond plain formatting; each
@@ -85,8 +100,10 @@ public:
     static void read(const QByteArray& rtf, QTextDocument& document, const RtfPictureMaker& makePicture = {},
                      const RtfParagraphSink& paragraphSink = {}, const RtfNoteSink& noteSink = {},
                      RtfZones* zones = nullptr);
+    // With `sections`, every section in order, the first one's zones in
+    // `zones` when it is given.
     static void read(const QByteArray& rtf, QTextDocument& document, const RtfReadHooks& hooks,
-                     RtfZones* zones = nullptr);
+                     RtfZones* zones = nullptr, std::vector<RtfSection>* sections = nullptr);
 };
 
 } // namespace tarno

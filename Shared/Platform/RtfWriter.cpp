@@ -307,6 +307,7 @@ void DocumentWriter::writeBlock(const QTextBlock& block, bool inTable)
     }
 
     QString openLink;
+    bool endedBySection = false;
     int skip = markerLength;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
@@ -332,12 +333,34 @@ void DocumentWriter::writeBlock(const QTextBlock& block, bool inTable)
             }
             openLink = href;
         }
-        writeRun(format, text);
+        // A section break of the body's own text ends its paragraph and its
+        // section at the top level, where section words hold; text after it
+        // goes on in a paragraph like this one.
+        const QStringList pieces = !m_inZone && !inTable ? text.split(rtfSectionBreak) : QStringList{text};
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            if (!pieces[i].isEmpty()) {
+                if (std::exchange(endedBySection, false)) {
+                    m_body += "\\pard\\plain";
+                    writeParagraphProperties(blockFormat);
+                    m_body += ' ';
+                }
+                writeRun(format, pieces[i]);
+            }
+            if (i + 1 < pieces.size()) {
+                if (!openLink.isEmpty())
+                    m_body += "}}";
+                openLink.clear();
+                writeSectionBreak();
+                endedBySection = true;
+            }
+        }
     }
     if (!openLink.isEmpty())
         m_body += "}}";
     if (!m_inZone)
         closeCommentsNotOn(block.next());
+    if (endedBySection)
+        return; // \sect ended it
     // A last paragraph that is not ended is dropped when it holds no text:
     // a line or shading of its own (a rule) ends it, as other writers end
     // every paragraph.

@@ -13,11 +13,13 @@
 #include "Platform/RtfPicture.h"
 #include "Platform/RtfReader.h"
 #include "Platform/RtfRunExtras.h"
+#include "Platform/RtfSection.h"
 
 #include <QByteArray>
 
 #include <array>
 #include <optional>
+#include <vector>
 
 class QTextDocument;
 
@@ -33,16 +35,27 @@ struct RtfWriteHooks
     RtfFieldSource fields;
 };
 
-// What every page shows around the text.
-struct RtfPages
+// What the pages of a section show around its text.
+struct RtfSectionPages
 {
-    // Written as the document's paper and margins, and as landscape when
+    // Written as the section's paper and margins, and as landscape when
     // wider than tall; the missing fields are left to the reader.
     std::optional<RtfPageSetup> page;
-    // By RtfZones::Zone; null where there is none. Only read.
+    // By RtfZones::Zone; null where there is none (a later section then
+    // keeps the one before's). Only read.
     std::array<const QTextDocument*, RtfZones::count> zones{};
-    bool titlePage = false;   // the first page shows its own zones
+    bool titlePage = false; // the first page shows its own zones
+    RtfSectionLayout layout;
+};
+
+// The first section's pages, whose paper is the document's too, and the
+// sections after it: the n-th starts after the n-th section break
+// (U+001D) of the body's own paragraphs; a break beyond them starts one
+// like the section before it.
+struct RtfPages : RtfSectionPages
+{
     bool facingPages = false; // even pages show their own zones
+    std::vector<RtfSectionPages> laterSections;
 };
 
 class RtfWriter

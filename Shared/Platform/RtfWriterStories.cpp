@@ -6,6 +6,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 
+#include <initializer_list>
 #include <utility>
 
 namespace tarno::rtfwriter {
@@ -24,6 +25,29 @@ long long packedDate(const QDateTime& date)
            (long long)day.month() << 16 | (long long)years << 20 | (long long)(day.dayOfWeek() % 7) << 29;
 }
 
+bool isLandscape(const RtfPageSetup& page)
+{
+    return page.width && page.height && *page.width > *page.height;
+}
+
+// Each word with its length in twips, where there is one.
+void putLengths(QByteArray& rtf, std::initializer_list<std::pair<const char*, std::optional<double>>> lengths)
+{
+    for (const auto& [word, points] : lengths) {
+        if (points)
+            rtf += word + number(twips(*points));
+    }
+}
+
+template <class Words, class Value> const char* wordFor(const Words& words, Value value)
+{
+    for (const auto& [word, named] : words) {
+        if (named == value)
+            return word;
+    }
+    return words.front().first;
+}
+
 } // namespace
 
 void DocumentWriter::writePage(QByteArray& rtf) const
@@ -33,39 +57,62 @@ void DocumentWriter::writePage(QByteArray& rtf) const
     rtf += "\\ftnbj\\aenddoc\\aftnnrlc";
     if (m_pages.facingPages)
         rtf += "\\facingp";
-    const auto put = [&](const char* word, const std::optional<double>& points) {
-        if (points)
-            rtf += word + number(twips(*points));
-    };
-    const std::optional<RtfPageSetup>& page = m_pages.page;
-    const bool landscape = page && page->width && page->height && *page->width > *page->height;
-    // Width, height and the left, right, top and bottom margins.
-    const auto putSizeAndMargins = [&](const std::array<const char*, 6>& words) {
-        const std::optional<double> values[] = {page->width,       page->height,    page->marginLeft,
-                                                page->marginRight, page->marginTop, page->marginBottom};
-        for (std::size_t i = 0; i < words.size(); ++i)
-            put(words[i], values[i]);
-    };
-    if (page) {
-        putSizeAndMargins({"\\paperw", "\\paperh", "\\margl", "\\margr", "\\margt", "\\margb"});
-        if (landscape)
+    if (const std::optional<RtfPageSetup>& page = m_pages.page) {
+        putLengths(rtf, {{"\\paperw", page->width},
+                         {"\\paperh", page->height},
+                         {"\\margl", page->marginLeft},
+                         {"\\margr", page->marginRight},
+                         {"\\margt", page->marginTop},
+                         {"\\margb", page->marginBottom}});
+        if (isLandscape(*page))
             rtf += "\\landscape";
     }
     // The section says it again, as readers that lay out by sections read it.
     rtf += "\\sectd";
-    if (page) {
-        if (landscape)
-            rtf += "\\lndscpsxn";
-        putSizeAndMargins({"\\pgwsxn", "\\pghsxn", "\\marglsxn", "\\margrsxn", "\\margtsxn", "\\margbsxn"});
-        put("\\headery", page->headerDistance);
-        put("\\footery", page->footerDistance);
-    }
-    if (m_pages.titlePage)
-        rtf += "\\titlepg";
+    writeSectionSettings(rtf, m_pages);
     rtf += "\n";
 }
 
+void DocumentWriter::writeSectionSettings(QByteArray& rtf, const RtfSectionPages& section) const
+{
+    if (const std::optional<RtfPageSetup>& page = section.page) {
+        if (isLandscape(*page))
+            rtf += "\\lndscpsxn";
+        putLengths(rtf, {{"\\pgwsxn", page->width},
+                         {"\\pghsxn", page->height},
+                         {"\\marglsxn", page->marginLeft},
+                         {"\\margrsxn", page->marginRight},
+                         {"\\margtsxn", page->marginTop},
+                         {"\\margbsxn", page->marginBottom},
+                         {"\\headery", page->headerDistance},
+                         {"\\footery", page->footerDistance}});
+    }
+    if (section.titlePage)
+        rtf += "\\titlepg";
+    const RtfSectionLayout& layout = section.layout;
+    // What the reader takes when nothing is said goes unsaid.
+    if (layout.start != RtfSectionLayout::Start::nextPage)
+        rtf += QByteArray("\\") + wordFor(rtfSectionStartWords, layout.start);
+    if (layout.pageNumbers != RtfSectionLayout::PageNumbers::decimal)
+        rtf += QByteArray("\\") + wordFor(rtfPageNumberWords, layout.pageNumbers);
+    if (layout.pageNumberStart)
+        rtf += "\\pgnrestart\\pgnstarts" + number(*layout.pageNumberStart);
+    if (layout.columns > 1) {
+        rtf += "\\cols" + number(layout.columns);
+        putLengths(rtf, {{"\\colsx", layout.columnSpacing}});
+        if (layout.columnSeparator)
+            rtf += "\\linebetcol";
+    }
+}
+
 QByteArray DocumentWriter::zones()
+{
+    QByteArray body = std::exchange(m_body, QByteArray());
+    writeZones(m_pages, false);
+    return std::exchange(m_body, std::move(body));
+}
+
+void DocumentWriter::writeZones(const RtfSectionPages& section, bool later)
 {
     const bool facing = m_pages.facingPages;
     const std::pair<RtfZones::Zone, const char*> kinds[] = {
@@ -76,11 +123,11 @@ QByteArray DocumentWriter::zones()
         {RtfZones::evenHeader, "headerl"},
         {RtfZones::evenFooter, "footerl"},
     };
-    QByteArray body = std::exchange(m_body, QByteArray());
+    const std::optional<std::size_t> openList = std::exchange(m_openList, std::nullopt);
     m_inZone = true;
     for (const auto& [zone, name] : kinds) {
-        const QTextDocument* text = m_pages.zones[zone];
-        if (!text || text->isEmpty())
+        const QTextDocument* text = section.zones[zone];
+        if (!text || (!later && text->isEmpty()))
             continue;
         m_body += QByteArray("{\\") + name + ' ';
         m_text = text;
@@ -90,8 +137,23 @@ QByteArray DocumentWriter::zones()
     }
     m_inZone = false;
     m_text = &m_document;
-    m_openList.reset();
-    return std::exchange(m_body, std::move(body));
+    m_openList = openList;
+}
+
+void DocumentWriter::writeSectionBreak()
+{
+    const std::size_t index = m_sectionBreaks++;
+    const std::vector<RtfSectionPages>& later = m_pages.laterSections;
+    if (index >= later.size()) {
+        // Without \sectd the next section is the one before.
+        m_body += "\\sect\n";
+        return;
+    }
+    // \sectd sets every setting back: the section states its own again.
+    m_body += "\\sect\\sectd";
+    writeSectionSettings(m_body, later[index]);
+    m_body += "\n";
+    writeZones(later[index], true);
 }
 
 void DocumentWriter::writeNote(const RtfNote& note)

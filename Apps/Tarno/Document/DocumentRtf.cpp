@@ -1,11 +1,11 @@
 #include "Document/DocumentRtf.h"
 
+#include "Document/DocumentRtfSections.h"
 #include "Document/Text/Attachments.h"
 #include "Document/Text/ColorHex.h"
 #include "Document/Text/ListMarkers.h"
 #include "Document/Text/NoteMarks.h"
 #include "Document/Text/TextAttributes.h"
-#include "Platform/RtfPageSetup.h"
 #include "Platform/RtfReader.h"
 #include "Platform/RtfWriter.h"
 #include "TarnoEngine/EngineAttributeKeys.h"
@@ -288,7 +288,8 @@ QString applyParagraphExtras(const RtfParagraphExtras& extras, QTextBlockFormat&
 
 } // namespace
 
-std::unique_ptr<QTextDocument> readRtfText(const QByteArray& rtf, RtfZones* zones)
+std::unique_ptr<QTextDocument> readRtfText(const QByteArray& rtf, RtfZones* zones,
+                                           DocumentSection* firstSection)
 {
     auto text = std::make_unique<QTextDocument>();
     RtfReadHooks hooks;
@@ -306,7 +307,17 @@ std::unique_ptr<QTextDocument> readRtfText(const QByteArray& rtf, RtfZones* zone
     };
     hooks.fields = fieldToken;
     hooks.comments = layComment;
-    RtfReader::read(rtf, *text, hooks, zones);
+    std::vector<RtfSection> sections;
+    RtfReader::read(rtf, *text, hooks, zones, &sections);
+    if (firstSection) {
+        firstSection->page = rtfPageSetup(sections.front().page);
+        const PageNumbering numbering = rtfPageNumbering(sections.front().layout);
+        firstSection->pageNumberFormat = numbering.format;
+        firstSection->pageNumberStart = numbering.start;
+        firstSection->columns = rtfTextColumns(sections.front().layout);
+    }
+    sections.erase(sections.begin());
+    placeRtfSections(*text, sections);
     if (zones) {
         for (const auto& zone : zones->texts) {
             if (zone) {
@@ -322,17 +333,26 @@ std::unique_ptr<QTextDocument> readRtfText(const QByteArray& rtf, RtfZones* zone
 }
 
 QByteArray writeRtfText(const QTextDocument& text, const HeaderFooterTexts& zones,
-                        const std::optional<PageSetup>& page)
+                        const std::optional<PageSetup>& page, const TextColumns& columns)
 {
     RtfPages pages;
     if (page)
-        pages.page =
-            RtfPageSetup{page->width,      page->height,      page->marginTop,      page->marginBottom,
-                         page->marginLeft, page->marginRight, page->headerDistance, page->footerDistance};
+        pages.page = rtfPageOf(*page);
     for (const HeaderFooterZone zone : allHeaderFooterZones)
         pages.zones[zoneIndex(zone)] = zones[zone].get();
     pages.titlePage = zones.differentFirstPage;
     pages.facingPages = zones.oddEvenHeaders;
+    pages.layout.pageNumbers = rtfPageNumbers(zones.pageNumbering.format);
+    if (zones.pageNumbering.start != 1)
+        pages.layout.pageNumberStart = zones.pageNumbering.start;
+    setRtfColumns(pages.layout, columns);
+    DocumentSection first;
+    first.page = page;
+    first.pageNumberFormat = zones.pageNumbering.format;
+    first.differentFirstPage = zones.differentFirstPage;
+    first.columns = columns;
+    const RtfLaterSections later = rtfLaterSections(text, first);
+    pages.laterSections = later.sections;
     RtfWriteHooks hooks;
     hooks.paragraphs = paragraphExtras;
     hooks.runs = runExtras;
@@ -354,23 +374,6 @@ QByteArray writeRtfText(const QTextDocument& text, const HeaderFooterTexts& zone
                           size};
     };
     return RtfWriter::write(text, hooks, pages);
-}
-
-std::optional<PageSetup> rtfPageSetup(const QByteArray& rtf)
-{
-    const std::optional<RtfPageSetup> stated = readRtfPageSetup(rtf);
-    if (!stated)
-        return std::nullopt;
-    PageSetup page;
-    page.width = stated->width.value_or(612);
-    page.height = stated->height.value_or(792);
-    page.marginLeft = stated->marginLeft.value_or(90);
-    page.marginRight = stated->marginRight.value_or(90);
-    page.marginTop = stated->marginTop.value_or(72);
-    page.marginBottom = stated->marginBottom.value_or(72);
-    page.headerDistance = stated->headerDistance.value_or(36);
-    page.footerDistance = stated->footerDistance.value_or(36);
-    return page;
 }
 
 } // namespace tarno

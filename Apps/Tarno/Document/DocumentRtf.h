@@ -19,19 +19,19 @@ namespace tarno {
 struct RtfZones;
 
 // Throws RtfError when the bytes are not RTF. Footnotes and endnotes become
-// the editor's note markers and comments the editor's comment marks; with
-// `zones`, the headers and footers are read into it, their page and date
-// fields as the field tokens the pages fill in.
-std::unique_ptr<QTextDocument> readRtfText(const QByteArray& rtf, RtfZones* zones = nullptr);
+// the editor's note markers and comments the editor's comment marks; each
+// section after the first is put on the break that starts it. With
+// `zones`, the first section's headers and footers are read into it, their
+// page and date fields as the field tokens the pages fill in; with
+// `firstSection`, its page (absent when the file states none), how its
+// pages are numbered and its columns.
+std::unique_ptr<QTextDocument> readRtfText(const QByteArray& rtf, RtfZones* zones = nullptr,
+                                           DocumentSection* firstSection = nullptr);
 // The text with its notes and comments, horizontal rules as the bottom
 // border of their paragraph; with the zones' texts as headers and footers,
-// their field tokens as fields, and with the page.
+// their field tokens as fields, and with the page and columns of the first
+// section; the later sections' settings come from their breaks in the text.
 QByteArray writeRtfText(const QTextDocument& text, const HeaderFooterTexts& zones = {},
-                        const std::optional<PageSetup>& page = std::nullopt);
-
-// The page an RTF file states, the format's defaults filling in what it
-// leaves out (Letter paper, margins of 1.25 inches at the sides and 1 inch
-// above and below); absent when it states nothing of its page.
-std::optional<PageSetup> rtfPageSetup(const QByteArray& rtf);
+                        const std::optional<PageSetup>& page = std::nullopt, const TextColumns& columns = {});
 
 } // namespace tarno

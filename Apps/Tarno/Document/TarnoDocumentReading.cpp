@@ -264,7 +264,8 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
                 doc ? WordDocumentConverter().docToRtf(byteArray(bytes), configuration.fileName)
                     : byteArray(bytes);
             RtfZones zones;
-            attributedText = readRtfText(rtf, &zones);
+            DocumentSection first;
+            attributedText = readRtfText(rtf, &zones, &first);
             setText(CanonicalText(*attributedText).text());
             if (doc) {
                 richDocument = DocumentRoundtrip::richDocument(*attributedText);
@@ -286,9 +287,12 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
                 (zones.texts[RtfZones::firstPageHeader] || zones.texts[RtfZones::firstPageFooter]);
             oddEvenHeaders = richDocument->oddEvenHeaders =
                 zones.facingPages && (zones.texts[RtfZones::evenHeader] || zones.texts[RtfZones::evenFooter]);
+            pageNumbering = richDocument->pageNumbering =
+                PageNumbering{first.pageNumberFormat, first.pageNumberStart.value_or(1)};
+            richDocument->columns = first.columns;
             // A .doc keeps the page of its conversion.
-            if (const std::optional<PageSetup> page = rtfPageSetup(rtf))
-                adoptPageSetup(*page);
+            if (first.page)
+                adoptPageSetup(*first.page);
         } catch (const std::exception&) {
             openAsText(std::current_exception());
         }

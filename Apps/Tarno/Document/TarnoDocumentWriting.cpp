@@ -121,10 +121,14 @@ Bytes write(const SaveSource& source, const ContentType& type)
         return DocxParser::writeToData(converted());
     if (type == ContentType::odt())
         return ODTWriter::writeToData(converted());
+    // The first section's columns are the opened model's; the later ones'
+    // are on their breaks in the text.
+    const TextColumns columns = source.richDocument ? source.richDocument->columns : TextColumns{};
     if (type == ContentType::doc())
-        return bytesOf(WordDocumentConverter().rtfToDoc(writeRtfText(text, source.zones, source.page)));
+        return bytesOf(
+            WordDocumentConverter().rtfToDoc(writeRtfText(text, source.zones, source.page, columns)));
     if (type == ContentType::rtf())
-        return bytesOf(writeRtfText(text, source.zones, source.page));
+        return bytesOf(writeRtfText(text, source.zones, source.page, columns));
     if (type == ContentType::markdown())
         return bytesOf(MarkdownWriter::writeToData(text));
 

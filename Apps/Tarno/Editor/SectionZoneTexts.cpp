@@ -1,36 +1,13 @@
 #include "Editor/SectionZoneTexts.h"
 
 #include "Document/TarnoDocument.h"
+#include "Document/Text/HeaderFooterZone.h"
 #include "Document/Text/SectionBreaks.h"
 #include "Editor/PagedLayout.h"
 
 #include <QTextDocument>
 
 namespace tarno {
-
-namespace {
-
-const std::optional<std::vector<DocumentBlock>>& ownZone(const DocumentSection& section,
-                                                         HeaderFooterZone zone)
-{
-    switch (zone) {
-    case HeaderFooterZone::header:
-        return section.headerBlocks;
-    case HeaderFooterZone::footer:
-        return section.footerBlocks;
-    case HeaderFooterZone::firstPageHeader:
-        return section.firstPageHeaderBlocks;
-    case HeaderFooterZone::firstPageFooter:
-        return section.firstPageFooterBlocks;
-    case HeaderFooterZone::evenHeader:
-        return section.evenHeaderBlocks;
-    case HeaderFooterZone::evenFooter:
-        break;
-    }
-    return section.evenFooterBlocks;
-}
-
-} // namespace
 
 SectionZoneTexts::Shown SectionZoneTexts::shownIn(int section, const ZoneTexts& first,
                                                   bool firstDifferent) const
@@ -54,7 +31,7 @@ SectionZoneTexts::Shown SectionZoneTexts::shownIn(int section, const ZoneTexts& 
     if (!(made.section == *settings)) {
         made.section = *settings;
         for (const HeaderFooterZone zone : allHeaderFooterZones) {
-            const auto& blocks = ownZone(*settings, zone);
+            const auto& blocks = zoneBlocks(*settings, zone);
             made.texts[zoneIndex(zone)] =
                 blocks ? std::shared_ptr<QTextDocument>(
                              TarnoDocument::hfAttributedString(*blocks, settings->page))
@@ -62,7 +39,7 @@ SectionZoneTexts::Shown SectionZoneTexts::shownIn(int section, const ZoneTexts& 
         }
     }
     for (const HeaderFooterZone zone : allHeaderFooterZones) {
-        if (ownZone(*settings, zone))
+        if (zoneBlocks(*settings, zone))
             shown.texts[zoneIndex(zone)] = made.texts[zoneIndex(zone)].get();
     }
     return shown;

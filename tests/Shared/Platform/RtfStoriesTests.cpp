@@ -275,9 +275,11 @@ TEST(RtfWriter, NotesCommentsHeadersAndThePageReadBack)
     EXPECT_EQ(read->zone(RtfZones::firstPageHeader), QStringLiteral("Title page"));
     EXPECT_EQ(read->zone(RtfZones::header), QStringLiteral("(none)"));
     EXPECT_TRUE(read->zones.titlePage);
-    const std::optional<RtfPageSetup> page = readRtfPageSetup(rtf);
-    ASSERT_TRUE(page);
-    EXPECT_EQ(*page, (RtfPageSetup{841.9, 595.3, 50, 40, 30, 20, 25, 15}));
+    QTextDocument text;
+    std::vector<RtfSection> sections;
+    RtfReader::read(rtf, text, RtfReadHooks{}, nullptr, &sections);
+    ASSERT_EQ(sections.size(), 1u);
+    EXPECT_EQ(sections[0].page, (RtfPageSetup{841.9, 595.3, 50, 40, 30, 20, 25, 15}));
     EXPECT_TRUE(rtf.contains("\\landscape"));
 }
 

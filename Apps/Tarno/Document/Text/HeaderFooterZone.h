@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QTextDocument;
@@ -41,9 +42,35 @@ constexpr std::size_t zoneIndex(HeaderFooterZone zone)
     return static_cast<std::size_t>(zone);
 }
 
+// The field holding a zone's blocks in a type that keeps the six under
+// their own names (the model, a later section).
+template <class Owner> auto& zoneBlocksField(Owner& owner, HeaderFooterZone zone)
+{
+    switch (zone) {
+    case HeaderFooterZone::header:
+        return owner.headerBlocks;
+    case HeaderFooterZone::footer:
+        return owner.footerBlocks;
+    case HeaderFooterZone::firstPageHeader:
+        return owner.firstPageHeaderBlocks;
+    case HeaderFooterZone::firstPageFooter:
+        return owner.firstPageFooterBlocks;
+    case HeaderFooterZone::evenHeader:
+        return owner.evenHeaderBlocks;
+    case HeaderFooterZone::evenFooter:
+        break;
+    }
+    return owner.evenFooterBlocks;
+}
+
 // The model's blocks of one zone.
 std::vector<DocumentBlock>& zoneBlocks(RichDocument& document, HeaderFooterZone zone);
 const std::vector<DocumentBlock>& zoneBlocks(const RichDocument& document, HeaderFooterZone zone);
+// A later section's own blocks of one zone; absent where it shows the
+// section before's.
+std::optional<std::vector<DocumentBlock>>& zoneBlocks(DocumentSection& section, HeaderFooterZone zone);
+const std::optional<std::vector<DocumentBlock>>& zoneBlocks(const DocumentSection& section,
+                                                            HeaderFooterZone zone);
 
 // The field holding a zone's text in a type that keeps the six zone texts
 // under their own names (the document, the editor's bound values).

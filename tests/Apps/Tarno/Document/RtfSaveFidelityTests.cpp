@@ -24,6 +24,7 @@ namespace tarno {
 namespace {
 
 using suitefidelity::open;
+using suitefidelity::savedAfterTyping;
 
 const char* const annotatedRtf =
     R"({\rtf1\ansi\deff0{\fonttbl{\f0\froman Liberation Serif;}})"
@@ -75,15 +76,6 @@ void expectEverythingKept(const TarnoDocument& document)
     EXPECT_NEAR(document.marginLeft, 56.7, 0.05);
 }
 
-Bytes savedAfterEdit(TarnoDocument& document, const ContentType& type)
-{
-    QTextCursor cursor(document.attributedText.get());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(QStringLiteral(" More."));
-    document.changeCount += 1;
-    return document.fileWrapper(type);
-}
-
 TEST(RtfSaveFidelity, NotesHeadersFootersCommentsAndThePageSurviveASave)
 {
     TarnoDocument opened = open(bytesOf(annotatedRtf), ContentType::rtf());
@@ -96,7 +88,7 @@ TEST(RtfSaveFidelity, NotesHeadersFootersCommentsAndThePageSurviveASave)
         types.push_back(ContentType::doc());
     for (const ContentType& type : types) {
         SCOPED_TRACE(type.identifier().toStdString());
-        TarnoDocument again = open(savedAfterEdit(opened, type), type);
+        TarnoDocument again = open(savedAfterTyping(opened, type), type);
         expectEverythingKept(again);
         EXPECT_TRUE(again.attributedText->toPlainText().endsWith(QStringLiteral("More.")));
     }
@@ -142,7 +134,7 @@ TEST(RtfSaveFidelity, TheOfficeSuiteReadsTheSavedRtf)
     if (!soffice)
         GTEST_SKIP() << "soffice is not installed";
     TarnoDocument opened = open(bytesOf(annotatedRtf), ContentType::rtf());
-    const Bytes saved = savedAfterEdit(opened, ContentType::rtf());
+    const Bytes saved = savedAfterTyping(opened, ContentType::rtf());
     testing::ScratchDirectory scratch;
     const auto input = scratch.path() / "saved.rtf";
     std::ofstream(input, std::ios::binary)

@@ -154,36 +154,6 @@ TEST(SectionSaveFidelity, LineGridsAndTheParagraphsOffThemSurviveAnEditedSave)
     expectGrids(reopened);
 }
 
-// What the suite makes of a saved file: each page's size and the number
-// its footer shows.
-struct SuitePage
-{
-    bool landscape = false;
-    QString number;
-};
-
-std::vector<SuitePage> suitePages(const std::filesystem::path& pdf)
-{
-    const std::filesystem::path folder = pdf.parent_path();
-    std::vector<SuitePage> pages;
-    const auto pdfinfo = testing::findTool("pdfinfo");
-    const auto pdftotext = testing::findTool("pdftotext");
-    if (!pdfinfo || !pdftotext)
-        return pages;
-    const auto info = testing::runTool(*pdfinfo, {"-f", "1", "-l", "20", pdf.string()}, folder);
-    static const QRegularExpression size(QStringLiteral("Page +\\d+ size: +([\\d.]+) x ([\\d.]+)"));
-    for (auto it = size.globalMatch(QString::fromStdString(info.output)); it.hasNext();) {
-        const auto match = it.next();
-        pages.push_back({match.captured(1).toDouble() > match.captured(2).toDouble(), {}});
-    }
-    const auto text = testing::runTool(*pdftotext, {pdf.string(), "-"}, folder);
-    const QStringList texts = QString::fromStdString(text.output).split(QChar(0x0C));
-    static const QRegularExpression number(QStringLiteral("Page ([ivx\\d]+)"));
-    for (std::size_t k = 0; k < pages.size() && qsizetype(k) < texts.size(); ++k)
-        pages[k].number = number.match(texts[qsizetype(k)]).captured(1);
-    return pages;
-}
-
 TEST(SectionSaveFidelity, TheOfficeSuiteLaysTheSavedSectionsOutAsTheOriginals)
 {
     const auto soffice = testing::findTool("soffice");
@@ -193,17 +163,21 @@ TEST(SectionSaveFidelity, TheOfficeSuiteLaysTheSavedSectionsOutAsTheOriginals)
     suite.addOriginalAndSaves(threeSections());
     // A run that wrote nothing shows as no pages below.
     suite.convert(*soffice, "pdf", std::chrono::seconds(240));
-    const std::vector<SuitePage> original = suitePages(suite.convertedPath("original.docx"));
+    const std::vector<suitefidelity::SuitePage> original =
+        suitefidelity::suitePages(suite.convertedPath("original.docx"));
     if (original.empty())
         GTEST_SKIP() << "poppler-utils is not installed or the suite wrote nothing";
-    const auto describe = [](const std::vector<SuitePage>& pages) {
+    // Each page's shape and the number its footer shows.
+    const auto describe = [](const std::vector<suitefidelity::SuitePage>& pages) {
+        static const QRegularExpression number(QStringLiteral("Page ([ivx\\d]+)"));
         QStringList out;
-        for (const SuitePage& page : pages)
-            out << (page.landscape ? QStringLiteral("L") : QStringLiteral("P")) + page.number;
+        for (const suitefidelity::SuitePage& page : pages)
+            out << (page.landscape ? QStringLiteral("L") : QStringLiteral("P")) +
+                       number.match(page.text).captured(1);
         return out.join(u' ').toStdString();
     };
-    EXPECT_EQ(describe(suitePages(suite.convertedPath("docx-save.docx"))), describe(original));
-    EXPECT_EQ(describe(suitePages(suite.convertedPath("odt-save.odt"))), describe(original));
+    EXPECT_EQ(describe(suitefidelity::suitePages(suite.convertedPath("docx-save.docx"))), describe(original));
+    EXPECT_EQ(describe(suitefidelity::suitePages(suite.convertedPath("odt-save.odt"))), describe(original));
 }
 
 } // namespace

@@ -11,7 +11,9 @@
 #include "Document/TarnoDocument.h"
 #include "Platform/ContentType.h"
 
+#include <QRegularExpression>
 #include <QStringList>
+#include <QTextCursor>
 
 #include <chrono>
 #include <filesystem>
@@ -96,6 +98,16 @@ inline Bytes savedAfterEdit(TarnoDocument& document, const ContentType& type)
     return document.fileWrapper(type);
 }
 
+// Saved after " More." is typed at the end of the text.
+inline Bytes savedAfterTyping(TarnoDocument& document, const ContentType& type)
+{
+    QTextCursor cursor(document.attributedText.get());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral(" More."));
+    document.changeCount += 1;
+    return document.fileWrapper(type);
+}
+
 inline std::string extensionOf(const ContentType& type)
 {
     return type == ContentType::odt() ? ".odt" : type == ContentType::rtf() ? ".rtf" : ".docx";
@@ -111,6 +123,36 @@ inline QStringList textLines(const std::string& text)
             lines << line.trimmed();
     }
     return lines;
+}
+
+// What the suite makes of a file, as its PDF shows it: each page's shape
+// and its text.
+struct SuitePage
+{
+    bool landscape = false;
+    QString text;
+};
+
+// No pages when poppler-utils is missing or the PDF is not there.
+inline std::vector<SuitePage> suitePages(const std::filesystem::path& pdf)
+{
+    const std::filesystem::path folder = pdf.parent_path();
+    std::vector<SuitePage> pages;
+    const auto pdfinfo = testing::findTool("pdfinfo");
+    const auto pdftotext = testing::findTool("pdftotext");
+    if (!pdfinfo || !pdftotext)
+        return pages;
+    const auto info = testing::runTool(*pdfinfo, {"-f", "1", "-l", "20", pdf.string()}, folder);
+    static const QRegularExpression size(QStringLiteral("Page +\\d+ size: +([\\d.]+) x ([\\d.]+)"));
+    for (auto it = size.globalMatch(QString::fromStdString(info.output)); it.hasNext();) {
+        const auto match = it.next();
+        pages.push_back({match.captured(1).toDouble() > match.captured(2).toDouble(), {}});
+    }
+    const auto text = testing::runTool(*pdftotext, {pdf.string(), "-"}, folder);
+    const QStringList texts = QString::fromStdString(text.output).split(QChar(0x0C));
+    for (std::size_t k = 0; k < pages.size() && qsizetype(k) < texts.size(); ++k)
+        pages[k].text = texts[qsizetype(k)];
+    return pages;
 }
 
 // Files written into a scratch folder, then converted by the office suite in

@@ -4,6 +4,7 @@
 
 #include "EditorTestSupport.h"
 
+#include "Document/DocumentRtf.h"
 #include "Document/TarnoDocument.h"
 #include "Document/Text/SectionBreaks.h"
 #include "Editor/FieldTokens.h"
@@ -11,6 +12,7 @@
 #include "Editor/PagePrinter.h"
 #include "Editor/PagedLayout.h"
 #include "Editor/SectionZoneTexts.h"
+#include "Platform/RtfReader.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +84,29 @@ QStringList mediaBoxes(const QByteArray& pdf)
             << QStringLiteral("%1 x %2").arg(match.captured(1).toDouble()).arg(match.captured(2).toDouble());
     }
     return sizes;
+}
+
+// The layout printed with each section's zones: the PDF, and its pages'
+// text (none without poppler-utils).
+struct PrintedWithZones
+{
+    QByteArray pdf;
+    std::optional<QStringList> pages;
+};
+
+PrintedWithZones printWithZones(PagedLayout& layout, const PageDecorations& decorations,
+                                const ZoneTexts& zones)
+{
+    const SectionZoneTexts sections(layout);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("zones.pdf"));
+    EXPECT_TRUE(PagePrinter::exportPdf(layout, decorations, path, nullptr, {}, zones, nullptr, &sections));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    PrintedWithZones printed{file.readAll(), std::nullopt};
+    if (const auto text = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}))
+        printed.pages = text->split(QChar(0x0C));
+    return printed;
 }
 
 void insertBreak(QTextCursor& cursor, const std::optional<DocumentSection>& section)
@@ -283,19 +308,36 @@ TEST(SectionPages, ALaterSectionShowsTheZonesItsBreakStatesAndTheNextGoesOnWithT
     zones[zoneIndex(HeaderFooterZone::header)] = header.get();
     PageDecorations decorations;
     decorations.showHeader = true;
-    const SectionZoneTexts sections(*paged.layout);
-
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("zones.pdf"));
-    ASSERT_TRUE(
-        PagePrinter::exportPdf(*paged.layout, decorations, path, nullptr, {}, zones, nullptr, &sections));
-    const auto text = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
-    if (!text)
+    const PrintedWithZones printed = printWithZones(*paged.layout, decorations, zones);
+    if (!printed.pages)
         GTEST_SKIP() << "poppler-utils is not installed";
-    const QStringList pages = text->split(QChar(0x0C));
+    const QStringList& pages = *printed.pages;
     ASSERT_GE(pages.size(), 3);
     EXPECT_TRUE(pages[0].contains(QStringLiteral("Front matter")));
     EXPECT_TRUE(pages[1].contains(QStringLiteral("Wide tables 1")));
     EXPECT_TRUE(pages[2].contains(QStringLiteral("Wide tables 2")));
     EXPECT_FALSE(pages[2].contains(QStringLiteral("Front matter")));
+}
+
+TEST(SectionPages, AnRtfFilesSectionsArePrintedOnTheirOwnPaperWithTheirOwnFooters)
+{
+    ensureApp();
+    QFile file(QStringLiteral(TARNO_FIXTURES_DIR "/fuzz/rtf/sections.rtf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    RtfZones read;
+    Paged paged(readRtfText(file.readAll(), &read));
+    ASSERT_TRUE(read.texts[RtfZones::footer]);
+    ZoneTexts zones;
+    zones[zoneIndex(HeaderFooterZone::footer)] = read.texts[RtfZones::footer].get();
+    PageDecorations decorations;
+    decorations.showFooter = true;
+    const PrintedWithZones printed = printWithZones(*paged.layout, decorations, zones);
+    EXPECT_EQ(mediaBoxes(printed.pdf), (QStringList{"612 x 792", "792 x 612", "612 x 792"}));
+    if (!printed.pages)
+        GTEST_SKIP() << "poppler-utils is not installed";
+    const QStringList& pages = *printed.pages;
+    ASSERT_GE(pages.size(), 3);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("One"))) << pages[0].toStdString();
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Two i"))) << pages[1].toStdString();
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("Two 2"))) << pages[2].toStdString();
 }

@@ -35,10 +35,10 @@ TEST(SaveDialogNotes, NoteForEachFormat)
         if (note)
             EXPECT_TRUE(note->startsWith(QLatin1String(c.startsWith))) << qPrintable(*note);
     }
-    // RTF keeps pictures, headers and footers, notes and comments: the
-    // note names only what it still loses.
+    // RTF keeps pictures, headers and footers, notes, comments and each
+    // section's layout: the note names only what it still loses.
     const QString rtf = updateDowngradeLabel(QStringLiteral("Rich Text (*.rtf)")).value_or(QString());
-    for (const char* kept : {"image", "header", "footer", "footnote", "comment"})
+    for (const char* kept : {"image", "header", "footer", "footnote", "comment", "section"})
         EXPECT_FALSE(rtf.contains(QLatin1String(kept), Qt::CaseInsensitive)) << kept;
     EXPECT_TRUE(rtf.contains(QLatin1String("formulas")));
 }
