@@ -80,13 +80,12 @@ void Renderer::writeRuns(const Paragraph& paragraph, Target target, const QTextC
     // first), as the file's run held it: in another face it would make its
     // line taller than the text's own.
     std::optional<QTextCharFormat> around;
-    for (const Run& run : paragraph.runs) {
-        if (const auto* text = std::get_if<TextRun>(&run); text && !text->text.empty()) {
-            around = textFormat(text->style, style, keys, paragraphBackground, context);
-            break;
-        }
-    }
     const auto breakFormat = [&] {
+        // Only a paragraph that opens with a break looks ahead.
+        for (auto run = paragraph.runs.begin(); !around && run != paragraph.runs.end(); ++run) {
+            if (const auto* text = std::get_if<TextRun>(&*run); text && !text->text.empty())
+                around = textFormat(text->style, style, keys, paragraphBackground, context);
+        }
         QTextCharFormat format = systemFontFormat(keys, m_defaultSize);
         if (around) {
             if (const QStringList families = around->fontFamilies().toStringList(); !families.isEmpty())
