@@ -47,6 +47,8 @@ CommentPopover::CommentPopover(AddStep add, QWidget* parent) : PopoverFrame(pare
 void CommentPopover::open(QWidget* anchor)
 {
     m_field->clear();
+    // The keys typed next write the comment.
+    m_field->setFocus(Qt::PopupFocusReason);
     showBelow(anchor);
 }
 

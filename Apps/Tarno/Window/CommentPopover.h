@@ -24,7 +24,8 @@ public:
 
     CommentPopover(AddStep add, QWidget* parent);
 
-    // The opener: empties the field and shows the form below `anchor`.
+    // The opener: empties the field and shows the form below `anchor`, the
+    // field taking the keys.
     void open(QWidget* anchor);
 
     QPlainTextEdit& commentField() const { return *m_field; }

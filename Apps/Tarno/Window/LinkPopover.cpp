@@ -72,6 +72,12 @@ void LinkPopover::open(QWidget* anchor)
     m_display->setVisible(!m_savedHasSelection);
     m_note->setVisible(m_savedHasSelection);
     updateRemoveButton();
+    // The keys typed next fill in the address: a pop-up gives the keyboard
+    // to its focus widget as it opens, and without one they would go
+    // nowhere. Selected whole, the prefix or the link there is replaced by
+    // what is typed or pasted.
+    m_url->setFocus(Qt::PopupFocusReason);
+    m_url->selectAll();
     showBelow(anchor);
 }
 

@@ -26,7 +26,8 @@ public:
 
     // The opener: the URL field takes the link at the selection (else
     // "https://"), the display text empties, the selection is saved; then
-    // the form shows below `anchor`.
+    // the form shows below `anchor` with the URL field, selected whole,
+    // taking the keys.
     void open(QWidget* anchor);
 
     std::optional<TextRange> savedRange() const { return m_savedRange; }

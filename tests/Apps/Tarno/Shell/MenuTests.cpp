@@ -11,11 +11,14 @@
 #include "Shell/RecentDocuments.h"
 #include "Shell/SettingsWindow.h"
 #include "Shell/TarnoCommands.h"
+#include "Window/CommentPopover.h"
 #include "Window/EditorState.h"
+#include "Window/LinkPopover.h"
 #include "Window/TarnoEditorView.h"
 
 #include <QClipboard>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -437,7 +440,8 @@ TEST(RecentDocumentsMenu, SameNamedDocumentsShowTheirFolders)
 TEST_F(Menus, EditsMarkdownKeepsLeaveAMarkdownFileSavingInPlace)
 {
     start();
-    const QString path = file(QStringLiteral("notes.md"), "# Notes\n\nalpha beta gamma\n\ndelta epsilon\n\nzeta eta\n");
+    const QString path =
+        file(QStringLiteral("notes.md"), "# Notes\n\nalpha beta gamma\n\ndelta epsilon\n\nzeta eta\n");
     app->documents().openFiles({path});
     ASSERT_TRUE(waitFor([&] { return !app->documents().windows().isEmpty(); }));
     DocumentWindow* window = app->documents().windows().front();
@@ -481,4 +485,51 @@ TEST_F(Menus, EditsMarkdownKeepsLeaveAMarkdownFileSavingInPlace)
     select(QStringLiteral("eta"));
     menu("Format > Underline");
     EXPECT_TRUE(document.saveInPlaceLosesContent());
+}
+
+// The link form opened with Ctrl+K and the comment form of Add Comment take
+// the keys typed right after them: they go into the form's field, never
+// nowhere, never into the page.
+TEST_F(Menus, TheLinkAndCommentFormsTakeTheKeysTypedAsTheyOpen)
+{
+    start();
+    DocumentWindow* window = documentWith(QStringLiteral("see here"));
+    PageTextItem* page = view(window).pageView()->textItem();
+    const auto type = [window](const QString& keys) {
+        for (const QChar key : keys) {
+            QWindow* focus = QGuiApplication::focusWindow();
+            QTest::keyClick(focus ? focus : window->windowHandle(), key.toLatin1());
+        }
+        turns();
+    };
+    const auto select = [page](int from, int to) {
+        QTextCursor cursor = page->textCursor();
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        page->setTextCursor(cursor);
+        turns();
+    };
+
+    select(4, 8);
+    QTest::keySequence(window, QKeySequence(QStringLiteral("Ctrl+K")));
+    turns();
+    auto* link = window->findChild<LinkPopover*>();
+    ASSERT_TRUE(link && link->isVisible());
+    type(QStringLiteral("example.org"));
+    EXPECT_EQ(link->urlField().text(), QStringLiteral("example.org"));
+    EXPECT_EQ(text(window)->toPlainText(), QStringLiteral("see here"));
+    link->applyButton().click();
+    turns();
+    QTextCursor probe(text(window));
+    probe.setPosition(6);
+    EXPECT_EQ(probe.charFormat().anchorHref(), QStringLiteral("https://example.org"));
+
+    select(0, 3);
+    menuAction(window, QStringLiteral("Review > Add Comment"))->trigger();
+    turns();
+    auto* comment = window->findChild<CommentPopover*>();
+    ASSERT_TRUE(comment && comment->isVisible());
+    type(QStringLiteral("a note"));
+    EXPECT_EQ(comment->commentField().toPlainText(), QStringLiteral("a note"));
+    EXPECT_EQ(text(window)->toPlainText(), QStringLiteral("see here"));
 }
