@@ -1,8 +1,13 @@
 #include "Window/DocumentCounts.h"
 
+#include "Commands/ListHelper.h"
+#include "Document/Text/CanonicalText.h"
 #include "Document/Text/ListMarkers.h"
+#include "Document/Text/TextAttributes.h"
 
+#include <QTextBlock>
 #include <QTextBoundaryFinder>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -17,6 +22,74 @@ bool isWhiteSpace(char32_t c)
     // section break separates what stands either side of it as a page
     // break does, and is no word of its own.
     return QChar::isSpace(c) || c == 0x1D;
+}
+
+int wordCount(const QString& text)
+{
+    int words = 0;
+    // Bullets and quote bars stand in the text in front of their items, but
+    // nobody wrote them as words.
+    const auto isMarker = [](char32_t c) {
+        return !QChar::requiresSurrogates(c) &&
+               (isListGlyph(QChar(char16_t(c))) || isQuoteBar(QChar(char16_t(c))));
+    };
+    bool inWord = false;
+    bool onlyMarkers = false;
+    const qsizetype length = text.size();
+    for (qsizetype i = 0; i < length; ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < length && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
+            ++i;
+        }
+        const bool space = isWhiteSpace(c);
+        if (space && inWord && !onlyMarkers)
+            ++words;
+        if (!space && !inWord)
+            onlyMarkers = true;
+        if (!space)
+            onlyMarkers = onlyMarkers && isMarker(c);
+        inWord = !space;
+    }
+    if (inWord && !onlyMarkers)
+        ++words;
+    return words;
+}
+
+// The length of the label a list item shows in front of its text, with the
+// tab or blanks after it; 0 for any other paragraph.
+int listLabelLength(const QTextBlock& block)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    const std::optional<QString> markerFormat = stringValue(format, TextKeys::listMarkerFormat);
+    const std::optional<ListTypeValue> listType =
+        parseListType(paragraphString(block, TextKeys::tarnoListType).value_or(QString()));
+    if (!markerFormat && !listType)
+        return 0;
+    const QString text = block.text();
+    const auto withSeparator = [&text](qsizetype length) {
+        if (length <= 0 || length >= text.size() || (text[length] != u'\t' && text[length] != u' '))
+            return 0;
+        while (length < text.size() && (text[length] == u'\t' || text[length] == u' '))
+            ++length;
+        return int(length);
+    };
+    // The label an opened file gave its items ("3.1.", "Step 2:").
+    if (const std::optional<QString> label = stringValue(format, TextKeys::listLabel);
+        label && !label->isEmpty()) {
+        const ListLabelMatch match = matchListLabel(*label, listType ? listType->level : 0,
+                                                    listTypeForMarkerFormat(markerFormat.value_or(QString()))
+                                                        .value_or(ParagraphStyle::ListType::numbered),
+                                                    text);
+        if (const int length = withSeparator(match.length))
+            return length;
+    }
+    // A bullet, a task's box, or a number or letters with their stop.
+    if (!text.isEmpty() && (text[0] == QChar(0x2610) || text[0] == QChar(0x2611)))
+        return withSeparator(1);
+    const std::optional<QString> marker =
+        ListHelper::extractMarkerPrefix(text, ListHelper::MarkerContext::listParagraph);
+    return marker ? withSeparator(marker->size()) : 0;
 }
 
 } // namespace
@@ -60,35 +133,27 @@ QString graphemePrefix(const QString& text, int count)
     return text.left(end);
 }
 
+DocumentCounts DocumentCounts::of(const QTextDocument& document)
+{
+    const CanonicalText canonical(document);
+    QString words = canonical.text();
+    for (const CanonicalText::Block& block : canonical.blocks()) {
+        // Blanked where they stand, so the words either side stay apart.
+        const int label =
+            std::min(listLabelLength(document.findBlockByNumber(block.blockNumber)), block.length);
+        std::fill_n(words.begin() + block.offset, label, u' ');
+    }
+    DocumentCounts counts;
+    counts.words = wordCount(words);
+    counts.characters = graphemeCount(canonical.text());
+    counts.pages = std::max(1, counts.words / wordsPerPage);
+    return counts;
+}
+
 DocumentCounts DocumentCounts::of(const QString& text)
 {
     DocumentCounts counts;
-    // Bullets and quote bars stand in the text in front of their items, but
-    // nobody wrote them as words.
-    const auto isMarker = [](char32_t c) {
-        return !QChar::requiresSurrogates(c) &&
-               (isListGlyph(QChar(char16_t(c))) || isQuoteBar(QChar(char16_t(c))));
-    };
-    bool inWord = false;
-    bool onlyMarkers = false;
-    const qsizetype length = text.size();
-    for (qsizetype i = 0; i < length; ++i) {
-        char32_t c = text[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < length && text[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
-            ++i;
-        }
-        const bool space = isWhiteSpace(c);
-        if (space && inWord && !onlyMarkers)
-            ++counts.words;
-        if (!space && !inWord)
-            onlyMarkers = true;
-        if (!space)
-            onlyMarkers = onlyMarkers && isMarker(c);
-        inWord = !space;
-    }
-    if (inWord && !onlyMarkers)
-        ++counts.words;
+    counts.words = wordCount(text);
     counts.characters = graphemeCount(text);
     counts.pages = std::max(1, counts.words / wordsPerPage);
     return counts;

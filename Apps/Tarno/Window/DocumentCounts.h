@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QTextDocument;
+
 namespace tarno {
 
 // What the window counts of the document's text: words split at white space,
@@ -15,6 +17,9 @@ struct DocumentCounts
     int pages = 1;
 
     static DocumentCounts of(const QString& text);
+    // The counts of an editor's text: its plain text, with the labels of its
+    // list items (bullets, numbers, letters, a file's "3.1.") no words.
+    static DocumentCounts of(const QTextDocument& text);
 
     bool operator==(const DocumentCounts&) const = default;
 };

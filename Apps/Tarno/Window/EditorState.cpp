@@ -350,6 +350,11 @@ void EditorState::setCharCount(int value)
     assign(m_charCount, value, &EditorState::charCountChanged);
 }
 
+void EditorState::setCountsKnown(bool value)
+{
+    assign(m_countsKnown, value, &EditorState::countsKnownChanged);
+}
+
 void EditorState::setPageCount(int value)
 {
     assign(m_pageCount, value, &EditorState::pageCountChanged);

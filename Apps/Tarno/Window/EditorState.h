@@ -103,6 +103,7 @@ class EditorState : public QObject
     Q_PROPERTY(
         int listStartNumber READ listStartNumber WRITE setListStartNumber NOTIFY listStartNumberChanged)
     Q_PROPERTY(int wordCount READ wordCount WRITE setWordCount NOTIFY wordCountChanged)
+    Q_PROPERTY(bool countsKnown READ countsKnown WRITE setCountsKnown NOTIFY countsKnownChanged)
     Q_PROPERTY(int charCount READ charCount WRITE setCharCount NOTIFY charCountChanged)
     Q_PROPERTY(int pageCount READ pageCount WRITE setPageCount NOTIFY pageCountChanged)
     Q_PROPERTY(double zoom READ zoom WRITE setZoom NOTIFY zoomChanged)
@@ -271,6 +272,10 @@ public:
     void setCharCount(int value);
     int pageCount() const { return m_pageCount; }
     void setPageCount(int value);
+    // False until the text was first counted (a file still coming in is
+    // counted once all of it is in): until then the counts are no figures.
+    bool countsKnown() const { return m_countsKnown; }
+    void setCountsKnown(bool value);
 
 signals:
     void zoomChanged();
@@ -326,6 +331,7 @@ signals:
     void wordCountChanged();
     void charCountChanged();
     void pageCountChanged();
+    void countsKnownChanged();
 
 private:
     template <typename T, typename Signal> void assign(T& field, const T& value, Signal changed)
@@ -396,6 +402,7 @@ private:
     int m_wordCount = 0;
     int m_charCount = 0;
     int m_pageCount = 1;
+    bool m_countsKnown = false;
 };
 
 } // namespace tarno

@@ -138,6 +138,7 @@ StatusBar::StatusBar(EditorState& state, TextSelectionState& selection, Preferen
     connect(&m_selection, &TextSelectionState::pageCountChanged, this, &StatusBar::refreshPages);
     connect(&m_selection, &TextSelectionState::caretPageChanged, this, &StatusBar::refreshPages);
     connect(&m_state, &EditorState::wordCountChanged, this, &StatusBar::refreshWords);
+    connect(&m_state, &EditorState::countsKnownChanged, this, &StatusBar::refreshWords);
     connect(&m_preferences, &Preferences::changed, this, [this](const QString& key) {
         if (key == QLatin1String(PreferenceKeys::showWordCount))
             refreshWords();
@@ -167,7 +168,9 @@ void StatusBar::refreshPages()
 
 void StatusBar::refreshWords()
 {
-    m_words->setText(QStringLiteral("%1 words").arg(m_state.wordCount()));
+    // Before the first count (a long file still coming in) a figure would
+    // be a wrong one.
+    m_words->setText(m_state.countsKnown() ? QStringLiteral("%1 words").arg(m_state.wordCount()) : QString());
     m_words->setVisible(m_preferences.showWordCount());
 }
 

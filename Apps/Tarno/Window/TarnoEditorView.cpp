@@ -3,7 +3,6 @@
 #include "Commands/RichTextCommands.h"
 #include "Document/Preferences.h"
 #include "Document/TarnoDocument.h"
-#include "Document/Text/CanonicalText.h"
 #include "Document/Text/TextLoading.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
@@ -534,10 +533,11 @@ void TarnoEditorView::updateCounts()
     // the first edit that is the reader's own, which may leave out list
     // markers and table cells.
     const QTextDocument* body = bodyText();
-    const DocumentCounts counts = DocumentCounts::of(body ? CanonicalText(*body).text() : m_document->text());
+    const DocumentCounts counts = body ? DocumentCounts::of(*body) : DocumentCounts::of(m_document->text());
     m_state->setWordCount(counts.words);
     m_state->setCharCount(counts.characters);
     m_state->setPageCount(counts.pages);
+    m_state->setCountsKnown(true);
 }
 
 void TarnoEditorView::scheduleCounts()

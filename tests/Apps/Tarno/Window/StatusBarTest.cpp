@@ -63,8 +63,7 @@ Bytes threePagesWithListsAndATable()
     return DocxParser::writeToData(RichDocument(std::move(blocks)));
 }
 
-constexpr int wordsOfThreePages = proseParagraphs * 4 * 13 + 8 + (4 + 2) + 4 * 2 + 2;
-
+constexpr int wordsOfThreePages = proseParagraphs * 4 * 13 + 8 + 4 + 4 * 2 + 2;
 
 struct OpenedWindow
 {
@@ -124,9 +123,45 @@ TEST(StatusBar, CountsAtOpenAreThoseOfAnEditThatChangesNoWord)
     EXPECT_EQ(window.host.state().wordCount(), words);
     EXPECT_EQ(window.host.state().charCount(), characters);
     EXPECT_EQ(window.wordText(), shown);
-    // The prose, the list items with the numbers of the numbered ones (the
-    // bullets are no words), the cells and the last line.
+    // The prose, the list items without their bullets and numbers, the
+    // cells and the last line.
     EXPECT_EQ(words, wordsOfThreePages);
+}
+
+// The labels of list items are no words: neither bullets nor numbers,
+// letters or a file's own labels, in lists made in the editor or opened.
+TEST(StatusBar, ListLabelsAreNoWords)
+{
+    WindowHost host;
+    TarnoEditorView& view = host.show();
+    PagedDocumentView& pages = *view.pageView();
+    pages.textItem()->setFocus();
+    // "1. one 2. two 3. three - four - five", typed as lists are typed.
+    const auto type = [&pages](const QString& keys) {
+        for (const QChar key : keys) {
+            if (key == u'\n')
+                QTest::keyClick(&pages, Qt::Key_Return);
+            else
+                QTest::keyClicks(&pages, QString(key));
+        }
+    };
+    type(QStringLiteral("1. one\ntwo\nthree\n\n- four\nfive"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.countsTimer().isActive(); }));
+    EXPECT_EQ(host.state().wordCount(), 5);
+    EXPECT_EQ(view.statusBar().wordLabel().text(), QStringLiteral("5 words"));
+
+    // Opened: lettered, roman and labelled items.
+    std::vector<DocumentBlock> blocks;
+    for (const auto type : {ParagraphStyle::ListType::lowerAlpha, ParagraphStyle::ListType::upperRoman}) {
+        for (const char* item : {"alpha", "beta"})
+            blocks.emplace_back(paragraph(item, type));
+    }
+    Paragraph labelled = paragraph("step words", ParagraphStyle::ListType::numbered);
+    labelled.style.listLabel = "Step %1:";
+    blocks.emplace_back(labelled);
+    OpenedWindow opened(DocxParser::writeToData(RichDocument(std::move(blocks))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.host.state().wordCount() > 0; }));
+    EXPECT_EQ(opened.host.state().wordCount(), 6);
 }
 
 TEST(StatusBar, TheOpenedPageIsPaintedBeforeItsWordsAreCounted)
