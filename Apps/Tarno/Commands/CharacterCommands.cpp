@@ -129,10 +129,7 @@ void toggleUnderline(const CommandTarget& target)
     if (!scope) {
         return;
     }
-    const QTextCursor& selection = scope.selection();
-    const QTextCharFormat deciding = selection.hasSelection()
-                                         ? characterFormatAt(scope.document(), selection.selectionStart())
-                                         : scope.typingFormat();
+    const QTextCharFormat deciding = scope.selectionFormat();
     QTextCharFormat change;
     if (isUnderlined(deciding)) {
         change.setUnderlineStyle(QTextCharFormat::NoUnderline);
@@ -181,7 +178,10 @@ void setFontVariant(const QString& face, const CommandTarget& target)
     if (!scope) {
         return;
     }
-    const QFont reference = fontOf(scope.typingFormat()).value_or(fallbackReferenceFont());
+    // The face of the words selected, as the pop-up lists it: the insertion
+    // format of a selection that runs into the next paragraph is that
+    // paragraph's.
+    const QFont reference = fontOf(scope.selectionFormat()).value_or(fallbackReferenceFont());
     const QString family = reference.family().isEmpty() ? QStringLiteral("Helvetica") : reference.family();
     QString drawn = drawnFamily(family);
     // A name drawn through an alias ("Sans Serif", the system font here, or a

@@ -1,5 +1,7 @@
 #include "Commands/CommandScope.h"
 
+#include "Commands/CommandText.h"
+#include "Document/Text/BreakCharacters.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/RichTextEditorCoordinator.h"
 
@@ -46,6 +48,16 @@ CommandScope::~CommandScope()
         coordinator->syncAttributedText();
     }
     coordinator->updateSelectionState(m_target.textItem());
+}
+
+QTextCharFormat CommandScope::selectionFormat() const
+{
+    if (!m_document || !m_selection.hasSelection()) {
+        return typingFormat();
+    }
+    const int position =
+        firstShownPosition(*m_document, m_selection.selectionStart(), m_selection.selectionEnd());
+    return characterFormatAt(m_document, position);
 }
 
 QTextCursor& CommandScope::edit()

@@ -42,6 +42,10 @@ public:
     // caret its insertion format.
     const QTextCursor& selection() const { return m_selection; }
     QTextCharFormat typingFormat() const { return m_selection.charFormat(); }
+    // The format of what is selected, as the format bar shows it: with a
+    // selection that of its first shown character (a break or paragraph end
+    // it starts with passed over), at a caret the insertion format.
+    QTextCharFormat selectionFormat() const;
 
     // A cursor for the command's changes; the first call opens the edit
     // block that the scope closes.

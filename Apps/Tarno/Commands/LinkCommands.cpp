@@ -38,6 +38,11 @@ bool stripLink(QTextCharFormat& format)
     return true;
 }
 
+bool isParagraphEnd(QChar c)
+{
+    return c == QChar::ParagraphSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1);
+}
+
 int textLength(const QTextDocument* document)
 {
     return document->characterCount() - 1;
@@ -130,9 +135,18 @@ void insertLinkWithSavedRange(const QString& url, const std::optional<QString>& 
     QTextCursor& edit = scope.edit();
     int end = selection.selectionEnd();
     if (selection.hasSelection()) {
-        edit.setPosition(location);
-        edit.setPosition(end, QTextCursor::KeepAnchor);
-        edit.mergeCharFormat(linkFormat(*link));
+        // Run by run, as the other character commands go: a selection that
+        // reaches the next table cell (a triple click takes the cell's end
+        // with it) would make Qt's cursor select, and link, whole cells.
+        // The paragraph ends it takes in are no linked text.
+        while (end > location && isParagraphEnd(scope.document()->characterAt(end - 1))) {
+            --end;
+        }
+        const QTextCharFormat change = linkFormat(*link);
+        changeRuns(edit, location, end, [&change](QTextCharFormat& format) {
+            format.merge(change);
+            return true;
+        });
     } else {
         const QString text = displayText.value_or(url);
         QTextCharFormat format = selection.charFormat();

@@ -11,7 +11,18 @@
 
 namespace tarno {
 
-CaretScroller::CaretScroller(PagedDocumentView* view) : QObject(view), m_view(view) {}
+CaretScroller::CaretScroller(PagedDocumentView* view) : QObject(view), m_view(view)
+{
+    // Whatever else scrolls the view meanwhile wins: an undo step showing
+    // the text it changed, a key's own scroll, the wheel. A glide aimed
+    // where the caret stood while an edit was under way would otherwise
+    // take the view back there once that scroll is done.
+    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_glide && value != m_glide->currentValue().toInt()) {
+            m_glide->stop();
+        }
+    });
+}
 
 bool CaretScroller::ensureCursorVisible(int position)
 {

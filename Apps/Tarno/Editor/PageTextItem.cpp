@@ -3,6 +3,7 @@
 #include "Document/Text/NoteMarks.h"
 #include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextColors.h"
+#include "Editor/CaretAtBreaks.h"
 #include "Editor/CaretHistory.h"
 #include "Editor/LinkOpening.h"
 #include "Editor/PagedLayout.h"
@@ -10,6 +11,7 @@
 #include "Editor/PictureSelection.h"
 #include "Editor/SpellChecker.h"
 
+#include <QApplication>
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
@@ -60,6 +62,34 @@ bool staysInLoadedText(const QKeyEvent& key)
     default:
         return false;
     }
+}
+
+// How a key moves the caret, as far as breaks care; nothing for a key that
+// is no caret move of Qt's own.
+std::optional<CaretMove> caretMoveOf(const QKeyEvent& key)
+{
+    using K = QKeySequence;
+    for (const K::StandardKey end :
+         {K::MoveToEndOfLine, K::SelectEndOfLine, K::MoveToEndOfBlock, K::SelectEndOfBlock}) {
+        if (key.matches(end)) {
+            return CaretMove::lineEnd;
+        }
+    }
+    // Along the text: forward or back as the caret went.
+    for (const K::StandardKey along :
+         {K::MoveToNextChar, K::SelectNextChar, K::MoveToNextWord, K::SelectNextWord, K::MoveToPreviousChar,
+          K::SelectPreviousChar, K::MoveToPreviousWord, K::SelectPreviousWord}) {
+        if (key.matches(along)) {
+            return CaretMove::forward;
+        }
+    }
+    for (const K::StandardKey line :
+         {K::MoveToNextLine, K::SelectNextLine, K::MoveToPreviousLine, K::SelectPreviousLine}) {
+        if (key.matches(line)) {
+            return CaretMove::other;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -114,9 +144,34 @@ void PageTextItem::caretChanged()
 
 void PageTextItem::showRequested(const QRectF& rect)
 {
-    if (m_autoScroll && !m_skipAutoScroll && hasFocus()) {
-        ensureVisible(rect, 0, 0);
+    // A triple click selects what is under the pointer, already in view;
+    // Qt's paragraph end may stand on the next page, and scrolling there
+    // would replay the press as a move, which selects it again.
+    if (m_tripleClickAt >= 0) {
+        return;
     }
+    if (m_autoScroll && !m_skipAutoScroll && hasFocus()) {
+        ensureVisible(withPageTop(rect), 0, 0);
+    }
+}
+
+QRectF PageTextItem::withPageTop(const QRectF& rect) const
+{
+    // On a page's first line the caret shows with the top of its page (the
+    // margin, the header, the gap above), as Ctrl+Home shows the first
+    // page: a line flush with the view's edge looks cut off.
+    const int page = m_layout->pageAt(rect.center().y());
+    const int first = m_layout->pageStartPosition(page);
+    if (first < 0) {
+        return rect;
+    }
+    const QRectF firstLine = m_layout->caretRect(first);
+    if (firstLine.isNull() || rect.top() > firstLine.top() + 0.5) {
+        return rect;
+    }
+    QRectF shown = rect;
+    shown.setTop(m_layout->pageRect(page).top() - pageGap);
+    return shown;
 }
 
 void PageTextItem::skipAutoScrollThisTurn()
@@ -156,7 +211,71 @@ void PageTextItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
             return;
         }
     }
+    const bool tripleClick =
+        event->button() == Qt::LeftButton && m_doubleClickTime.isValid() &&
+        m_doubleClickTime.elapsed() < QApplication::doubleClickInterval() &&
+        (event->pos() - m_doubleClickPoint).manhattanLength() < QApplication::startDragDistance();
+    m_doubleClickTime.invalidate();
+    m_tripleClickAt =
+        tripleClick
+            ? caretBesideBreaks(*document(), m_layout->hitTest(event->pos(), Qt::FuzzyHit), CaretMove::other)
+            : -1;
     QGraphicsTextItem::mousePressEvent(event);
+    if (tripleClick) {
+        keepTripleClickBesideBreaks();
+    } else if (event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ShiftModifier) &&
+               !textCursor().hasSelection()) {
+        keepCaretBesideBreaks(CaretMove::other);
+    }
+}
+
+void PageTextItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
+{
+    QGraphicsTextItem::mouseDoubleClickEvent(event);
+    // Qt selects the paragraph at the next press within the double-click
+    // time; that press is told apart here the same way.
+    m_doubleClickTime.start();
+    m_doubleClickPoint = event->pos();
+}
+
+void PageTextItem::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
+{
+    QGraphicsTextItem::mouseMoveEvent(event);
+    if (m_tripleClickAt >= 0) {
+        keepTripleClickBesideBreaks();
+    } else if (event->buttons() & Qt::LeftButton) {
+        keepCaretBesideBreaks(CaretMove::other);
+    }
+}
+
+void PageTextItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    QGraphicsTextItem::mouseReleaseEvent(event);
+    keepTripleClickBesideBreaks();
+    m_tripleClickAt = -1;
+}
+
+void PageTextItem::keepTripleClickBesideBreaks()
+{
+    if (m_tripleClickAt < 0) {
+        return;
+    }
+    // Qt selects the clicked paragraph again as the pointer moves; once the
+    // pointer takes in more paragraphs, its selection stands.
+    QTextCursor cursor = textCursor();
+    const QTextBlock clicked = document()->findBlock(m_tripleClickAt);
+    const TextSpan selected{cursor.selectionStart(), cursor.selectionEnd()};
+    if (!cursor.hasSelection() || selected.from != clicked.position() ||
+        selected.to > clicked.position() + clicked.length()) {
+        return;
+    }
+    const TextSpan span = tripleClickSpan(*document(), m_tripleClickAt, selected);
+    if (span.from == selected.from && span.to == selected.to) {
+        return;
+    }
+    cursor.setPosition(span.from);
+    cursor.setPosition(span.to, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
 }
 
 void PageTextItem::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
@@ -274,11 +393,16 @@ void PageTextItem::stepHistory(bool forward)
                                                   });
     QTextCursor cursor = textCursor();
     m_caretHistory->setPaused(true);
+    // The view follows the caret where the step leaves it, below, not
+    // where the editing control's caret stands while the step is under way.
+    const bool follows = m_followsCaret;
+    m_followsCaret = false;
     if (forward) {
         text->redo(&cursor);
     } else {
         text->undo(&cursor);
     }
+    m_followsCaret = follows;
     m_caretHistory->setPaused(false);
     disconnect(watch);
     if (changedEnd >= 0) {
@@ -311,6 +435,11 @@ void PageTextItem::finishLoading()
 
 bool PageTextItem::sceneEvent(QEvent* event)
 {
+    // A press whose release never comes (the grab taken away) ends its
+    // triple click all the same.
+    if (event->type() == QEvent::UngrabMouse) {
+        m_tripleClickAt = -1;
+    }
     if (event->type() == QEvent::KeyPress && !staysInLoadedText(*static_cast<QKeyEvent*>(event))) {
         finishLoading();
     }
@@ -396,14 +525,53 @@ void PageTextItem::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    const std::optional<CaretMove> move = caretMoveOf(*event);
+    const int before = textCursor().position();
     defaultKeyPress(event);
+    if (move) {
+        // A move along the text counts as forward by where it went: Right
+        // goes back in right-to-left text.
+        const bool back = move == CaretMove::forward && textCursor().position() <= before;
+        keepCaretBesideBreaks(back ? CaretMove::other : *move);
+    }
+}
+
+void PageTextItem::keepCaretBesideBreaks(CaretMove kind)
+{
+    QTextCursor cursor = textCursor();
+    const int position = caretBesideBreaks(*document(), cursor.position(), kind);
+    if (position == cursor.position()) {
+        return;
+    }
+    cursor.setPosition(position, cursor.hasSelection() ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    setTextCursor(cursor);
 }
 
 void PageTextItem::defaultKeyPress(QKeyEvent* event)
 {
     m_edited = false;
-    QGraphicsTextItem::keyPressEvent(event);
+    if (!insertParagraphAtEmptyLine(event)) {
+        QGraphicsTextItem::keyPressEvent(event);
+    }
     afterTyping(event->text());
+}
+
+bool PageTextItem::insertParagraphAtEmptyLine(QKeyEvent* event)
+{
+    // Qt's Return in an empty paragraph only resets the paragraph to bare
+    // formats the first time ("Return twice ends a list"): the paragraph,
+    // its spacing and its font would be lost and no line made. Here a
+    // Return always makes the new paragraph, in the look of the one it
+    // leaves.
+    QTextCursor cursor = textCursor();
+    if (!event->matches(QKeySequence::InsertParagraphSeparator) || cursor.hasSelection() ||
+        !(textInteractionFlags() & Qt::TextEditable) || cursor.block().length() > 1) {
+        return false;
+    }
+    cursor.insertBlock(cursor.blockFormat(), cursor.charFormat());
+    setTextCursor(cursor);
+    event->accept();
+    return true;
 }
 
 void PageTextItem::takeOwnTypingFormat()

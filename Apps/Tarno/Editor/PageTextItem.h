@@ -2,9 +2,11 @@
 
 #include "Editor/PasteMode.h"
 
+#include "Editor/CaretAtBreaks.h"
 #include "Editor/PageContextMenu.h"
 #include "Editor/TypingSubstitutions.h"
 
+#include <QElapsedTimer>
 #include <QGraphicsTextItem>
 
 #include <functional>
@@ -113,6 +115,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
     void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
     void dropEvent(QGraphicsSceneDragDropEvent* event) override;
 
@@ -128,6 +133,18 @@ private:
     // The input rules and the substitutions for what a key or an input
     // method has just typed.
     void afterTyping(const QString& typed);
+    // Return in an empty paragraph, which Qt would not let make a new one;
+    // false when Qt's own Return serves.
+    bool insertParagraphAtEmptyLine(QKeyEvent* event);
+    // Moves the caret off the place after the breaks that end a paragraph,
+    // after a caret move of `kind`.
+    void keepCaretBesideBreaks(CaretMove kind);
+    // A triple click's paragraph, cut at the breaks around the clicked
+    // position.
+    void keepTripleClickBesideBreaks();
+    // What to show for a caret rectangle: with the top of its page when it
+    // stands on the page's first line.
+    QRectF withPageTop(const QRectF& rect) const;
 
     PagedLayout* m_layout;
     bool openLinkAt(const QPointF& point);
@@ -142,6 +159,9 @@ private:
     std::function<void()> m_loadFinisher;
     TypingSubstitutions m_substitutions;
     bool m_edited = false;
+    QElapsedTimer m_doubleClickTime;
+    QPointF m_doubleClickPoint;
+    int m_tripleClickAt = -1;               // while the button of a triple click is down
     PictureSelection* m_pictures = nullptr; // a child object
     CaretHistory* m_caretHistory = nullptr; // a child object
     PageMenuCommands m_menuCommands;

@@ -1,5 +1,6 @@
 #include "Editor/TextSelectionState.h"
 
+#include "Document/Text/BreakCharacters.h"
 #include "Document/Text/ColorHex.h"
 #include "Document/Text/ListMarkers.h"
 #include "Document/Text/TextAttributes.h"
@@ -99,8 +100,11 @@ void TextSelectionState::refresh(const QTextDocument* document, TextRange select
             return;
         }
         // Only the first selected character counts, so a long selection
-        // costs the same as a caret.
-        const int position = std::clamp(selection.location, 0, storageLength - 1);
+        // costs the same as a caret; a break or paragraph end it starts
+        // with shows nothing and says nothing of the text selected.
+        const int start = std::clamp(selection.location, 0, storageLength - 1);
+        const int position = firstShownPosition(
+            *document, start, std::min(selection.location + selection.length, storageLength));
         applyCharacterFormat(characterFormatAt(*document, position), document);
         applyBlockFormat(document->findBlock(position).blockFormat());
     } else {

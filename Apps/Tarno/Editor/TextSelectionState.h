@@ -161,7 +161,8 @@ public:
     void setCaretPage(int value);
 
     // Fills the fields from a selection of `document` (null: no text). With
-    // a selection the first selected character decides; with a caret the
+    // a selection its first shown character decides (a break or paragraph
+    // end it starts with is passed over); with a caret the
     // typing attributes do, and the caret's paragraph. pageCount and
     // caretPage are left alone.
     void refresh(const QTextDocument* document, TextRange selection, const QTextCharFormat& typingFormat,

@@ -474,3 +474,52 @@ TEST(InputRules, AHeadingTypedRightAfterAPageBreakStylesTheNewPagesParagraph)
 
 } // namespace
 } // namespace tarno::test
+
+namespace tarno::test {
+namespace {
+
+// Return in an empty paragraph makes another, in the look of the one it
+// leaves; "# " typed after it makes a heading of its own paragraph only.
+TEST(InputRules, AHeadingTypedAfterAnEmptyParagraphKeepsIt)
+{
+    struct Case
+    {
+        const char* name;
+        const char* before; // typed first, "\n" a Return
+        QStringList paragraphs;
+        QStringList styles;
+    };
+    const Case cases[] = {
+        {"after a paragraph", "top\n\n", {"top", "", "One"}, {"Body", "Body", "Heading 1"}},
+        {"at the start", "\n", {"", "One"}, {"Body", "Heading 1"}},
+        {"two empty ones", "\n\n", {"", "", "One"}, {"Body", "Body", "Heading 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyWindow w(QStringLiteral(""));
+        // A paragraph in the spacing a new document's text has.
+        QTextBlockFormat spaced;
+        spaced.setBottomMargin(8);
+        spaced.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
+        QTextCursor(w.text()).setBlockFormat(spaced);
+        for (const QChar typed : QString::fromLatin1(c.before)) {
+            if (typed == u'\n')
+                w.press(Qt::Key_Return);
+            else
+                w.type(QString(typed));
+        }
+        w.type(QStringLiteral("# One"));
+        EXPECT_EQ(w.paragraphs(), c.paragraphs);
+        QStringList styles;
+        for (int k = 0; k < w.paragraphs().size(); ++k)
+            styles << w.styleName(k);
+        EXPECT_EQ(styles, c.styles);
+        for (int k = 0; k + 1 < w.paragraphs().size(); ++k) {
+            EXPECT_EQ(w.block(k).blockFormat().bottomMargin(), 8) << k;
+            EXPECT_EQ(w.block(k).blockFormat().lineHeight(), 150) << k;
+        }
+    }
+}
+
+} // namespace
+} // namespace tarno::test

@@ -54,6 +54,55 @@ TEST(TextSelectionStateTest, OnlyTheFirstSelectedCharacterCounts)
     EXPECT_EQ(host.state.selectedRange(), (TextRange{4, 6}));
 }
 
+// A selection that starts at a break, or at the end of the paragraph a break
+// closes, reports the text it selects: the break and the paragraph end show
+// nothing, whatever look they carry.
+TEST(TextSelectionStateTest, ABreakOrParagraphEndTheSelectionStartsWithIsPassedOver)
+{
+    auto text = test::textOf(QString());
+    QTextCursor cursor(text.get());
+    QTextCharFormat words;
+    words.setFontFamilies({QStringLiteral("DejaVu Sans")});
+    words.setFontPointSize(14);
+    QTextCharFormat mark;
+    mark.setFontFamilies({QStringLiteral("Sans Serif")});
+    mark.setFontPointSize(9);
+    mark.setForeground(QColor(0x44, 0x55, 0x66));
+    cursor.insertText(QStringLiteral("before"), words);
+    cursor.insertText(QString(QChar(0x1D)), mark);
+    cursor.insertBlock(QTextBlockFormat(), mark);
+    cursor.insertText(QStringLiteral("after"), words);
+    cursor.insertText(QString(QChar(0x0C)), mark);
+    cursor.insertText(QStringLiteral("end"), words);
+    text->clearUndoRedoStacks();
+    EditorHost host(text);
+    host.make();
+
+    struct Case
+    {
+        const char* name;
+        int from;
+        int to;
+    };
+    const Case cases[] = {
+        {"from the section break", 6, 10},
+        {"from the paragraph end after it", 7, 12},
+        {"from the break through the paragraph end", 6, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.setCursor(c.to, c.from);
+        EditorHost::turns(1);
+        EXPECT_EQ(host.state.fontName(), QStringLiteral("DejaVu Sans"));
+        EXPECT_DOUBLE_EQ(host.state.fontSize(), 14);
+        EXPECT_FALSE(host.state.hasTextColor());
+    }
+    // A selection of nothing but breaks reports the first of them.
+    host.setCursor(14, 13);
+    EditorHost::turns(1);
+    EXPECT_DOUBLE_EQ(host.state.fontSize(), 9);
+}
+
 TEST(TextSelectionStateTest, EveryRefreshRunsInOrderWithItsOwnRange)
 {
     EditorHost host(boldThenPlain());

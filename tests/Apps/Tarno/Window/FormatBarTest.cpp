@@ -5,6 +5,7 @@
 #include "Document/Text/DocumentFonts.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
+#include "Editor/PagedLayout.h"
 #include "Editor/RichTextEditor.h"
 #include "Editor/RichTextEditorCoordinator.h"
 #include "Editor/TextSelectionState.h"
@@ -24,6 +25,7 @@
 #include "Window/Inspector.h"
 #include "Window/InspectorSection.h"
 #include "Window/LinkPopover.h"
+#include "Window/StatusBar.h"
 #include "Window/TarnoEditorActions.h"
 #include "WindowTestSupport.h"
 
@@ -90,6 +92,19 @@ struct BarWindow
         QAction* action = bar->entry(entry);
         ASSERT_NE(action, nullptr) << entry.toStdString();
         action->trigger();
+        WindowHost::turns();
+    }
+
+    // Three clicks in a row at the character `position`, as a user selects
+    // its paragraph.
+    void tripleClick(int position)
+    {
+        const QRectF caret = view->pageView()->pagedLayout()->caretRect(position);
+        const QPoint at = view->pageView()->mapFromScene(page()->mapToScene(caret.center() + QPointF(2, 0)));
+        QWidget* surface = view->pageView()->viewport();
+        QTest::mouseClick(surface, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(surface, Qt::LeftButton, {}, at);
+        QTest::mouseClick(surface, Qt::LeftButton, {}, at);
         WindowHost::turns();
     }
 
@@ -172,6 +187,60 @@ TEST(FormatBar, VariantPopUpShowsAndAppliesTheFacesOfFamiliesDrawnThroughOthers)
         WindowHost::turns();
         EXPECT_FALSE(w.bar->boldButton().isActive());
         EXPECT_EQ(popUp->selectedTitle(), shown);
+    }
+}
+
+// The last paragraph of a section ends with the hidden section break. The
+// face pop-up acts on the words selected there, whether a triple click
+// selected the paragraph or a selection runs on into the next one.
+TEST(FormatBar, TheFacePopUpActsOnASelectionThatReachesASectionBreak)
+{
+    const QString closing = QStringLiteral("closing words");
+    for (const bool triple : {true, false}) {
+        SCOPED_TRACE(triple ? "triple click" : "selection into the next paragraph");
+        BarWindow w;
+        QTextCursor cursor(w.text());
+        QTextCharFormat dejaVu;
+        dejaVu.setFontFamilies({QStringLiteral("DejaVu Sans")});
+        dejaVu.setFontPointSize(14);
+        cursor.insertText(closing + QChar(0x1D), dejaVu);
+        cursor.insertBlock(QTextBlockFormat(), dejaVu);
+        cursor.insertText(QStringLiteral("next section"), dejaVu);
+        const int next = w.text()->findBlockByNumber(1).position();
+        if (triple) {
+            w.tripleClick(2);
+            // The selection ends on the paragraph's page.
+            EXPECT_EQ(w.view->statusBar().pageLabel().text(), QStringLiteral("Page 1 of 2"));
+        } else {
+            w.select(0, next);
+        }
+
+        w.bar->fontPicker().pick(QStringLiteral("Liberation Serif"));
+        WindowHost::turns();
+        EXPECT_EQ(w.bar->variantPicker().fontFamily(), QStringLiteral("Liberation Serif"));
+        struct Face
+        {
+            const char* name;
+            bool bold;
+            bool italic;
+        };
+        for (const Face face :
+             {Face{"Bold", true, false}, Face{"Italic", false, true}, Face{"Regular", false, false}}) {
+            SCOPED_TRACE(face.name);
+            w.bar->variantPicker().pick(QString::fromLatin1(face.name));
+            WindowHost::turns();
+            for (const int position : {0, int(closing.size()) - 1}) {
+                const QFont font = w.formatAt(position).font();
+                EXPECT_EQ(font.families().value(0), QStringLiteral("Liberation Serif")) << position;
+                EXPECT_EQ(isBold(w.formatAt(position)), face.bold) << position;
+                EXPECT_EQ(font.italic(), face.italic) << position;
+            }
+            EXPECT_EQ(w.bar->variantPicker().popUpButton()->selectedTitle(), QString::fromLatin1(face.name));
+        }
+        // The next section's words keep their face.
+        const QTextCharFormat after = w.formatAt(next + 1);
+        EXPECT_EQ(after.fontFamilies().toStringList().value(0), QStringLiteral("DejaVu Sans"));
+        EXPECT_FALSE(isBold(after));
     }
 }
 
@@ -590,6 +659,46 @@ TEST(LinkPopover, Cases)
         if (button != QLatin1String("apply"))
             EXPECT_EQ(form.urlField().text(), QString::fromUtf8(c.url)) << "the inputs were not kept";
     }
+}
+
+// A triple click in a table cell selects the cell's paragraph with its end,
+// which reaches the next cell; the link goes on the cell's words only, as
+// Bold does.
+TEST(LinkPopover, ALinkOnATripleClickedCellStaysInThatCell)
+{
+    BarWindow w(QStringLiteral("before"));
+    QTextCursor end(w.text());
+    end.movePosition(QTextCursor::End);
+    w.page()->setTextCursor(end);
+    RichTextCommands::insertTable(1, 2);
+    WindowHost::turns();
+    QTextTable* table = nullptr;
+    for (QTextCursor probe(w.text()); !probe.atEnd() && !table;
+         probe.movePosition(QTextCursor::NextCharacter))
+        table = probe.currentTable();
+    ASSERT_NE(table, nullptr);
+    table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("first cell"));
+    table->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("second"));
+    const int first = table->cellAt(0, 0).firstPosition();
+    const int second = table->cellAt(0, 1).firstPosition();
+
+    w.tripleClick(first + 2);
+    ASSERT_TRUE(w.page()->textCursor().hasSelection());
+    ASSERT_EQ(w.page()->textCursor().selectionStart(), first);
+    w.view->editorActions().showLinkPopover();
+    LinkPopover& form = w.bar->linkPopover();
+    ASSERT_TRUE(form.isVisible());
+    form.urlField().setText(QStringLiteral("example.org"));
+    form.applyButton().click();
+    WindowHost::turns();
+
+    const int firstEnd = table->cellAt(0, 0).lastPosition();
+    for (int k = first; k < firstEnd; ++k)
+        EXPECT_EQ(w.formatAt(k).anchorHref(), QStringLiteral("https://example.org")) << k;
+    for (int k = second; k < table->cellAt(0, 1).lastPosition(); ++k)
+        EXPECT_TRUE(w.formatAt(k).anchorHref().isEmpty()) << k;
+    // The caret stays at the end of the linked words, in their cell.
+    EXPECT_EQ(w.page()->textCursor().position(), firstEnd);
 }
 
 TEST(LinkPopover, AtALinkShowsItsUrlAndRemoveLinkRemovesIt)
