@@ -10,6 +10,7 @@
 #include <QMutexLocker>
 #include <QSettings>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarno {
@@ -229,7 +230,9 @@ double Preferences::defaultLineSpacing() const
 }
 double Preferences::defaultParagraphSpacing() const
 {
-    return numberValue(K::defaultParagraphSpacing, 8);
+    // Space below a paragraph cannot be taken back: a negative one would
+    // draw each paragraph over the one before it.
+    return std::max(0.0, numberValue(K::defaultParagraphSpacing, 8));
 }
 bool Preferences::showHeaderDefault() const
 {
