@@ -518,11 +518,8 @@ void DocumentController::askToSave(OpenDocument& document, std::function<void(bo
     DocumentWindow* window = document.window();
     if (window && window->findChild<QMessageBox*>(QStringLiteral("saveChangesQuestion")))
         return; // already asking
-    if (window) {
-        window->show();
-        window->raise();
-        window->activateWindow();
-    }
+    if (window)
+        window->bringToFront();
     auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Save changes?"),
                                 QStringLiteral("Do you want to save the changes made to the document "
                                                "\u201c%1\u201d?")

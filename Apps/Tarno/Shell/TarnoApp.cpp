@@ -219,10 +219,10 @@ void TarnoApp::launchBehavior()
 
 void TarnoApp::reopen()
 {
+    // A minimised window is still open: it comes back rather than a new one.
     for (DocumentWindow* window : m_documents->windows()) {
         if (window->isVisible()) {
-            window->raise();
-            window->activateWindow();
+            window->bringToFront();
             return;
         }
     }
