@@ -295,6 +295,12 @@ bool Preferences::dimWhileWriting() const
     return boolValue(K::dimWhileWriting, true);
 }
 
+QString Preferences::fileName() const
+{
+    const QMutexLocker locker(&m_lock);
+    return m_settings->fileName();
+}
+
 bool Preferences::contains(const QString& key) const
 {
     const QMutexLocker locker(&m_lock);

@@ -198,6 +198,8 @@ void TarnoApp::launch(const QStringList& files)
             m_documents->openFiles(files);
         else
             launchBehavior();
+        // Edits a Tarno that ended unasked kept aside come back.
+        m_documents->reopenRecoveryCopies();
     });
 }
 
