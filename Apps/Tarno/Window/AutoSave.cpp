@@ -100,7 +100,8 @@ void AutoSave::triggerAutoSave()
     if (m_stopped || m_status == SaveStatus::saving || m_document.changeCount == m_lastSavedChangeCount)
         return;
     if (!m_saving->mayAutoSave()) {
-        setStatus(SaveStatus::unsavedChanges);
+        if (!editsKept())
+            setStatus(SaveStatus::unsavedChanges);
         return;
     }
     if (!savesInPlace()) {
@@ -213,11 +214,15 @@ void AutoSave::recordSave(qint64 changeCount)
 
 void AutoSave::statusCheck()
 {
-    const bool kept = m_status == SaveStatus::keptAside && m_document.changeCount == m_lastKeptChangeCount;
-    if (m_status != SaveStatus::saving && !kept && m_document.changeCount != m_lastSavedChangeCount)
+    if (m_status != SaveStatus::saving && !editsKept() && m_document.changeCount != m_lastSavedChangeCount)
         m_status = SaveStatus::unsavedChanges;
     // Also when nothing changed: the age of the last save moves on.
     emit statusChanged();
+}
+
+bool AutoSave::editsKept() const
+{
+    return m_status == SaveStatus::keptAside && m_document.changeCount == m_lastKeptChangeCount;
 }
 
 void AutoSave::setStatus(SaveStatus status)

@@ -122,6 +122,8 @@ signals:
 private:
     void restartAutoSaveTimer();
     void setStatus(SaveStatus status);
+    // The status says the edits are kept aside, and no edit came since.
+    bool editsKept() const;
     // Saves the document as it is now (in place, or as a new file);
     // finish() records the outcome.
     void save(bool asNewFile = false);

@@ -152,6 +152,8 @@ TEST_F(AutosaveKeepsTheFile, TypingIntoADocxWithAnEmbeddedObjectLeavesTheFileUnt
         ASSERT_TRUE(typeIntoFocus(QStringLiteral("New words. ")));
         typed += QStringLiteral("New words. ");
     }
+    // A last period passes after the last word.
+    QTest::qWait(2 * timer.interval());
     settle();
     EXPECT_TRUE(bodyText(window).startsWith(typed));
     EXPECT_EQ(contents(path), original);
@@ -168,6 +170,9 @@ TEST_F(AutosaveKeepsTheFile, TypingIntoADocxWithAnEmbeddedObjectLeavesTheFileUnt
     ASSERT_TRUE(buttonNamed(*box, QStringLiteral("Save")));
     ASSERT_TRUE(buttonNamed(*box, QStringLiteral("Save As...")));
     ASSERT_TRUE(buttonNamed(*box, QStringLiteral("Cancel")));
+    // The copy still holds every edit while the question waits.
+    view->autoSave().triggerAutoSave();
+    EXPECT_EQ(view->statusBar().saveLabel().text(), QStringLiteral("Changes kept; file not overwritten"));
     buttonNamed(*box, QStringLiteral("Cancel"))->click();
     settle();
     EXPECT_EQ(contents(path), original);
