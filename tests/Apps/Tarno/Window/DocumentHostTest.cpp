@@ -21,8 +21,8 @@ using test::WindowHost;
 
 // The document's plain text is built only when read; whatever the edit, it
 // must then read exactly what a fresh walk of the editor's text gives, undo
-// and redo included, and the window's counts must follow it once the edits
-// pause.
+// and redo included, and the window's counts (list labels no words) must
+// follow it once the edits pause.
 TEST(DocumentHostText, ReadsTheEditedTextAfterEveryKindOfEdit)
 {
     WindowHost host;
@@ -89,7 +89,7 @@ TEST(DocumentHostText, ReadsTheEditedTextAfterEveryKindOfEdit)
         WindowHost::turns();
         EXPECT_TRUE(view.countsTimer().isActive());
         EXPECT_TRUE(QTest::qWaitFor([&] { return !view.countsTimer().isActive(); }));
-        EXPECT_EQ(host.state().wordCount(), DocumentCounts::of(fresh).words);
+        EXPECT_EQ(host.state().wordCount(), DocumentCounts::of(*storage).words);
     }
 }
 
