@@ -13,6 +13,7 @@
 #include "Platform/WordDocumentConverter.h"
 #include "SuiteFidelity.h"
 
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -91,6 +92,28 @@ TEST(RtfSaveFidelity, NotesHeadersFootersCommentsAndThePageSurviveASave)
         TarnoDocument again = open(savedAfterTyping(opened, type), type);
         expectEverythingKept(again);
         EXPECT_TRUE(again.attributedText->toPlainText().endsWith(QStringLiteral("More.")));
+    }
+}
+
+// A header and a footer keep their alignment through a save as RTF, whose
+// zones end without a paragraph mark of their own.
+TEST(RtfSaveFidelity, AlignedHeadersAndFootersReopenAligned)
+{
+    const char* const rtf =
+        R"({\rtf1\ansi\deff0{\fonttbl{\f0 Liberation Serif;}})"
+        R"({\header \pard\plain\qc Centred head\par}{\footer \pard\plain\qr Right foot\par})"
+        R"(\pard\plain\f0\fs24 Body.\par})";
+    TarnoDocument opened = open(bytesOf(rtf), ContentType::rtf());
+    TarnoDocument again = open(savedAfterTyping(opened, ContentType::rtf()), ContentType::rtf());
+    for (const TarnoDocument* document : {&opened, &again}) {
+        SCOPED_TRACE(document == &opened ? "as opened" : "reopened");
+        for (const auto& [zone, alignment] : {std::pair{HeaderFooterZone::header, Qt::AlignHCenter},
+                                              std::pair{HeaderFooterZone::footer, Qt::AlignRight}}) {
+            const auto& text = document->zoneText(zone);
+            ASSERT_TRUE(text);
+            EXPECT_EQ(text->begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask, alignment)
+                << text->toPlainText().toStdString();
+        }
     }
 }
 
