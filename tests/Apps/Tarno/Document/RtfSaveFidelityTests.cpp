@@ -117,6 +117,26 @@ TEST(RtfSaveFidelity, AlignedHeadersAndFootersReopenAligned)
     }
 }
 
+// Text that states no line spacing or spacing after is single spaced with
+// nothing after, as the editor shows it: so it is saved, and the other
+// formats do not lay it out looser.
+TEST(RtfSaveFidelity, SingleSpacedTextIsSavedSingleSpaced)
+{
+    const char* const rtf = R"({\rtf1\ansi\deff0{\fonttbl{\f0 Liberation Serif;}})"
+                            R"(\pard\plain\f0\fs24 One.\par\pard\plain\f0\fs24 Two.\par})";
+    TarnoDocument opened = open(bytesOf(rtf), ContentType::rtf());
+    for (const ContentType& type : {ContentType::docx(), ContentType::odt()}) {
+        SCOPED_TRACE(type.identifier().toStdString());
+        const TarnoDocument again = open(savedAfterTyping(opened, type), type);
+        const QTextBlock first = again.attributedText->begin();
+        ASSERT_EQ(first.text(), QStringLiteral("One."));
+        const QTextBlockFormat format = first.blockFormat();
+        EXPECT_EQ(format.lineHeightType(), QTextBlockFormat::ProportionalHeight);
+        EXPECT_EQ(format.lineHeight(), 100);
+        EXPECT_EQ(format.bottomMargin(), 0);
+    }
+}
+
 // A Word document's floating figure (a picture in a shape, as the converter
 // writes it) shows where its shape stands.
 TEST(RtfSaveFidelity, AWordDocumentsFloatingFigureShows)
