@@ -391,24 +391,40 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
         s.chars.vertical = -1;
     } else if (word == "nosupersub") {
         s.chars.vertical = 0;
+    } else if (word == "rtlch") {
+        s.chars.rightToLeft = true;
+    } else if (word == "ltrch") {
+        s.chars.rightToLeft = false;
+    } else if (word == "af") {
+        s.chars.complexFont = value;
+    } else if (word == "afs") {
+        s.chars.complexHalfPoints = value > 0 ? std::min(value, 3276) : 0;
+    } else if (word == "ab") {
+        s.chars.complexBold = on;
+    } else if (word == "ai") {
+        s.chars.complexItalic = on;
     }
     // Paragraph formatting.
     else if (word == "pard") {
         s.para = ParaState{};
     } else if (word == "pagebb") {
         s.para.pageBreakBefore = on;
-    } else if (word == "ql") {
-        s.para.alignment = Qt::AlignLeft;
-    } else if (word == "qc") {
-        s.para.alignment = Qt::AlignHCenter;
-    } else if (word == "qr") {
-        s.para.alignment = Qt::AlignRight;
-    } else if (word == "qj") {
-        s.para.alignment = Qt::AlignJustify;
+    } else if (word == "ql" || word == "qc" || word == "qr" || word == "qj") {
+        s.para.alignment = word == "ql"   ? Qt::AlignLeft
+                           : word == "qc" ? Qt::AlignHCenter
+                           : word == "qr" ? Qt::AlignRight
+                                          : Qt::AlignJustify;
+        s.para.alignmentStated = true;
+    } else if (word == "rtlpar" || word == "ltrpar") {
+        s.para.rightToLeft = word == "rtlpar";
     } else if (word == "li") {
         s.para.left = value;
     } else if (word == "ri") {
         s.para.right = value;
+    } else if (word == "lin") {
+        s.para.start = value;
+    } else if (word == "rin") {
+        s.para.end = value;
     } else if (word == "fi") {
         s.para.first = value;
     } else if (word == "sb") {

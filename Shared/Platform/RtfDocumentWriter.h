@@ -52,6 +52,15 @@ struct ListLevel
     }
 };
 
+// What a run's characters need beyond their look: their direction, and the
+// associated (complex-script) face and size that text of right-to-left and
+// complex scripts is set in.
+struct RunScript
+{
+    bool rightToLeft = false;
+    bool complex = false;
+};
+
 struct ListDefinition
 {
     std::array<std::optional<ListLevel>, listLevels> levels;
@@ -71,11 +80,11 @@ private:
     void writeBlock(const QTextBlock& block, bool inTable);
     void writeRun(const QTextCharFormat& format, const QString& text);
     void endBlock(const QTextBlock& block, bool inTable);
-    void writeParagraphProperties(const QTextBlockFormat& format);
+    void writeParagraphProperties(const QTextBlockFormat& format, bool rightToLeft);
     void writeParagraphExtras(const RtfParagraphExtras& extras, int listNumber);
     void writeBorder(const char* side, const RtfBorder& border, int spacingTwips);
     void writeCellEdge(const char* side, const QTextTableCellFormat& format, QTextFormat::Property width);
-    void writeCharProperties(const QTextCharFormat& format);
+    QByteArray charProperties(const QTextCharFormat& format, RunScript script = {});
     void writeText(QStringView text);
     void writeZoneText(const QString& text);
     void writePicture(const QTextCharFormat& format);

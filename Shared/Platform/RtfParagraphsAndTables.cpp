@@ -1,5 +1,7 @@
 #include "Platform/RtfParser.h"
 
+#include "Platform/ComplexScript.h"
+
 #include <QImage>
 #include <QSizeF>
 
@@ -68,12 +70,17 @@ void Parser::emitText(const QString& text)
         for (qsizetype k = shown.count(rtfSectionBreak); k > 0; --k)
             endSection();
     }
-    const QTextCharFormat format = charFormat();
+    const bool rightToLeft = state().chars.rightToLeft;
+    // Spaces, digits and marks between the words of a complex script are
+    // set as those words are.
+    if (std::any_of(shown.begin(), shown.end(), [](QChar c) { return c.isLetter(); }))
+        m_complexScriptText = containsComplexScript(shown);
+    const QTextCharFormat format = charFormat(m_complexScriptText);
     if (!m_para.runs.empty() && m_para.runs.back().isText() && m_para.runs.back().format == format &&
-        !std::exchange(m_runBarrier, false))
+        m_para.runs.back().rightToLeft == rightToLeft && !std::exchange(m_runBarrier, false))
         m_para.runs.back().text += shown;
     else
-        m_para.runs.push_back(Run{.text = shown, .format = format});
+        m_para.runs.push_back(Run{.text = shown, .format = format, .rightToLeft = rightToLeft});
 }
 
 bool Parser::inSymbolFont() const
@@ -106,6 +113,7 @@ void Parser::emitPicture(const Picture& picture)
 
 void Parser::finishParagraph()
 {
+    m_complexScriptText = false;
     m_para.format = blockFormat();
     m_para.extras = paragraphExtras();
     m_para.markFormat = charFormat();

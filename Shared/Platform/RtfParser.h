@@ -104,12 +104,26 @@ struct CharState
     int foreground = 0;
     int background = 0;
     int vertical = 0; // 1 super, -1 sub
+    // \rtlch: a right-to-left run (\ltrch ends it).
+    bool rightToLeft = false;
+    // The associated (complex-script) face, size and weights that text of
+    // right-to-left and complex scripts takes (\af, \afs, \ab, \ai);
+    // unstated, the run's own.
+    int complexFont = -1;
+    int complexHalfPoints = 0;
+    std::optional<bool> complexBold, complexItalic;
 };
 
 struct ParaState
 {
+    // As the page shows it: \qr is the right, whatever the direction.
     Qt::Alignment alignment = Qt::AlignLeft;
+    bool alignmentStated = false;
+    bool rightToLeft = false; // \rtlpar
+    // The indents at the paragraph's start and end (\li and \ri, or \lin
+    // and \rin, which say so whatever the direction).
     int left = 0, right = 0, first = 0, before = 0, after = 0;
+    std::optional<int> start, end;
     int line = 0;
     bool lineMultiple = false;
     QList<QTextOption::Tab> tabs;
@@ -281,7 +295,9 @@ private:
     void endCell();
     void endRow();
     void closeTable();
-    QTextCharFormat charFormat() const;
+    // `complexScript`: the text is of a complex script or the run right to
+    // left, and takes the associated face and size.
+    QTextCharFormat charFormat(bool complexScript = false) const;
     QTextBlockFormat blockFormat() const;
     RtfParagraphExtras paragraphExtras() const;
     const ListLevelDef* listLevel() const;
@@ -348,6 +364,8 @@ private:
     std::vector<ListOverride> m_listOverrides;
     // The next text starts a run of its own.
     bool m_runBarrier = false;
+    // The paragraph's last letters were of a complex script.
+    bool m_complexScriptText = false;
 
     std::optional<Flow> m_body; // set while a story is read
     Story m_story = Story::none;

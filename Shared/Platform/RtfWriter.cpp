@@ -1,5 +1,7 @@
 #include "Platform/RtfDocumentWriter.h"
 
+#include "Platform/ComplexScript.h"
+
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
@@ -285,22 +287,23 @@ void DocumentWriter::writeBlock(const QTextBlock& block, bool inTable)
         m_openList.reset();
     }
 
+    const bool rightToLeft = block.textDirection() == Qt::RightToLeft;
     m_body += "\\pard\\plain";
     if (inTable)
         m_body += "\\intbl";
-    writeParagraphProperties(blockFormat);
+    writeParagraphProperties(blockFormat, rightToLeft);
     writeParagraphExtras(extras, listNumber);
     // An empty paragraph's size and font shape its line: they are the
     // paragraph mark's formatting.
     if (block.length() <= 1)
-        writeCharProperties(runExtras(block.charFormat()).format);
+        m_body += charProperties(runExtras(block.charFormat()).format, {rightToLeft, rightToLeft});
     m_body += ' ';
 
     if (markerLength > 0) {
         // The visible marker goes out once, as the list text: readers that
         // know lists draw their own marker in its place, the others show it.
         m_body += "{\\listtext\\pard\\plain";
-        writeCharProperties(runExtras(firstFragmentFormat(block)).format);
+        m_body += charProperties(runExtras(firstFragmentFormat(block)).format);
         m_body += ' ';
         writeText(QStringView(block.text()).left(markerLength));
         m_body += '}';
@@ -341,7 +344,7 @@ void DocumentWriter::writeBlock(const QTextBlock& block, bool inTable)
             if (!pieces[i].isEmpty()) {
                 if (std::exchange(endedBySection, false)) {
                     m_body += "\\pard\\plain";
-                    writeParagraphProperties(blockFormat);
+                    writeParagraphProperties(blockFormat, rightToLeft);
                     m_body += ' ';
                 }
                 writeRun(format, pieces[i]);
@@ -396,9 +399,10 @@ void DocumentWriter::writeRun(const QTextCharFormat& format, const QString& text
         return;
     }
     m_body += '{';
-    const qsizetype before = m_body.size();
-    writeCharProperties(extras.format);
-    if (m_body.size() != before)
+    const QByteArray properties = charProperties(
+        extras.format, {extras.rightToLeft, extras.rightToLeft || containsComplexScript(text)});
+    m_body += properties;
+    if (!properties.isEmpty())
         m_body += ' '; // ends the last control word; a space anywhere else is text
     if (format.objectType() != QTextFormat::NoObject || format.isImageFormat()) {
         for (const QChar c : text) {
@@ -441,19 +445,35 @@ void DocumentWriter::endBlock(const QTextBlock& block, bool inTable)
         m_body += "\n";
 }
 
-void DocumentWriter::writeParagraphProperties(const QTextBlockFormat& format)
+void DocumentWriter::writeParagraphProperties(const QTextBlockFormat& format, bool rightToLeft)
 {
+    if (rightToLeft)
+        m_body += "\\rtlpar";
+    // RTF names the side of the page; Qt puts a right-to-left paragraph's
+    // leading edge, its left alignment, at the right.
     const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
+    const bool mirrored = rightToLeft && !(format.alignment() & Qt::AlignAbsolute);
     if (alignment & Qt::AlignHCenter)
         m_body += "\\qc";
-    else if (alignment & Qt::AlignRight)
-        m_body += "\\qr";
     else if (alignment & Qt::AlignJustify)
         m_body += "\\qj";
-    if (format.leftMargin() != 0)
-        m_body += "\\li" + number(twips(format.leftMargin()));
-    if (format.rightMargin() != 0)
-        m_body += "\\ri" + number(twips(format.rightMargin()));
+    else if (bool(alignment & Qt::AlignRight) != mirrored)
+        m_body += "\\qr";
+    else if (rightToLeft)
+        m_body += "\\ql"; // not the start, which a reader takes when nothing is said
+    // The indents at the paragraph's start and end: a right-to-left one's
+    // start is the page's right. \lin and \rin say so to readers that take
+    // \li and \ri for the page's sides.
+    const double start = rightToLeft ? format.rightMargin() : format.leftMargin();
+    const double end = rightToLeft ? format.leftMargin() : format.rightMargin();
+    if (start != 0)
+        m_body += "\\li" + number(twips(start));
+    if (end != 0)
+        m_body += "\\ri" + number(twips(end));
+    if (rightToLeft && start != 0)
+        m_body += "\\lin" + number(twips(start));
+    if (rightToLeft && end != 0)
+        m_body += "\\rin" + number(twips(end));
     if (format.textIndent() != 0)
         m_body += "\\fi" + number(twips(format.textIndent()));
     if (format.topMargin() != 0)
@@ -545,33 +565,56 @@ void DocumentWriter::writeBorder(const char* side, const RtfBorder& border, int 
         m_body += "\\brsp" + number(spacingTwips);
 }
 
-void DocumentWriter::writeCharProperties(const QTextCharFormat& format)
+QByteArray DocumentWriter::charProperties(const QTextCharFormat& format, RunScript script)
 {
+    QByteArray out;
     QStringList families = format.property(QTextFormat::FontFamilies).toStringList();
     if (families.isEmpty() && format.hasProperty(QTextFormat::FontFamily))
         families = {format.property(QTextFormat::FontFamily).toString()};
-    if (!families.isEmpty() && !families.front().isEmpty())
-        m_body += "\\f" + number(fontIndex(families.front()));
-    if (format.hasProperty(QTextFormat::FontPointSize))
-        m_body += "\\fs" + number(std::lround(format.fontPointSize() * 2));
-    if (format.hasProperty(QTextFormat::FontWeight) && format.fontWeight() >= QFont::DemiBold)
-        m_body += "\\b";
+    const int font = !families.isEmpty() && !families.front().isEmpty() ? fontIndex(families.front()) : -1;
+    const long halfPoints =
+        format.hasProperty(QTextFormat::FontPointSize) ? std::lround(format.fontPointSize() * 2) : 0;
+    const bool bold = format.hasProperty(QTextFormat::FontWeight) && format.fontWeight() >= QFont::DemiBold;
+    if (script.complex || script.rightToLeft) {
+        // Readers set text of right-to-left and complex scripts in the
+        // associated face and size that follow \rtlch, the rest in those
+        // after \ltrch; the last of the two says the run's direction.
+        out += "\\rtlch\\fcs1";
+        if (font >= 0)
+            out += "\\af" + number(font);
+        if (halfPoints > 0)
+            out += "\\afs" + number(halfPoints);
+        if (bold)
+            out += "\\ab";
+        if (format.fontItalic())
+            out += "\\ai";
+        out += "\\ltrch\\fcs0";
+    }
+    if (font >= 0)
+        out += "\\f" + number(font);
+    if (halfPoints > 0)
+        out += "\\fs" + number(halfPoints);
+    if (bold)
+        out += "\\b";
     if (format.fontItalic())
-        m_body += "\\i";
+        out += "\\i";
     if (format.fontUnderline())
-        m_body += "\\ul";
+        out += "\\ul";
     if (format.fontStrikeOut())
-        m_body += "\\strike";
+        out += "\\strike";
     if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
-        m_body += "\\cf" + number(colorIndex(format.foreground().color()));
+        out += "\\cf" + number(colorIndex(format.foreground().color()));
     if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)
-        m_body += "\\highlight" + number(colorIndex(format.background().color()));
+        out += "\\highlight" + number(colorIndex(format.background().color()));
     // Text raised or lowered by a baseline offset (a footnote's number) is
     // what other programs know as superscript or subscript.
     if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript || format.baselineOffset() > 0)
-        m_body += "\\super";
+        out += "\\super";
     else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript || format.baselineOffset() < 0)
-        m_body += "\\sub";
+        out += "\\sub";
+    if (script.rightToLeft)
+        out += "\\rtlch";
+    return out;
 }
 
 void DocumentWriter::writeText(QStringView text)

@@ -179,7 +179,7 @@ RtfParagraphExtras paragraphExtras(const QTextBlock& block)
 
 RtfRunExtras runExtras(const QTextCharFormat& format)
 {
-    RtfRunExtras extras{{}, {}, withoutCommentMarks(format)};
+    RtfRunExtras extras{{}, {}, withoutCommentMarks(format), boolValue(format, TextKeys::rightToLeftRun)};
     if (hasValue(format, TextKeys::footnoteId))
         extras.note = RtfNote{stringValue(format, TextKeys::footnoteText).value_or(QString()), false,
                               intValue(format, TextKeys::footnoteId).value_or(1)};
@@ -307,6 +307,7 @@ std::unique_ptr<QTextDocument> readRtfText(const QByteArray& rtf, RtfZones* zone
     };
     hooks.fields = fieldToken;
     hooks.comments = layComment;
+    hooks.rightToLeftRuns = [](QTextCharFormat& format) { setValue(format, TextKeys::rightToLeftRun, true); };
     std::vector<RtfSection> sections;
     RtfReader::read(rtf, *text, hooks, zones, &sections);
     if (firstSection) {

@@ -546,6 +546,54 @@ TEST(RtfReader, ReadsOfficeSuiteOutput)
     EXPECT_EQ(read->findBlockByNumber(2).text(), QStringLiteral("last"));
 }
 
+// Right-to-left paragraphs as word processors write them: the page's right
+// is their start, their complex-script text takes the associated face and
+// size (spaces between its words too), and \rtlch marks a run's direction.
+TEST(RtfReader, RightToLeftParagraphsAndComplexScriptRuns)
+{
+    const QByteArray rtf =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Latin Face;}{\\f1 Arabic Face;}}"
+        "\\pard\\plain\\rtlpar\\qr\\li0\\ri0\\lin720\\rin0 "
+        "{\\rtlch\\fcs1\\af1\\afs28\\ab \\ltrch\\fcs0\\f0\\fs24 \\u1587?\\u1604? \\u1575?\\u1605?}"
+        "{\\rtlch\\fcs1\\af1\\afs28 \\ltrch\\fcs0\\f0\\fs24 Tarno 2}"
+        "{\\ltrch\\fcs0\\f0\\fs24\\rtlch\\fcs1\\af1\\afs28 3}\\par"
+        "\\pard\\plain\\rtlpar\\ql end\\par"
+        "\\pard\\plain\\qr \\u1587?\\u1604?\\par}";
+    QTextDocument read;
+    RtfReadHooks hooks;
+    hooks.rightToLeftRuns = [](QTextCharFormat& format) {
+        format.setProperty(QTextFormat::UserProperty, true);
+    };
+    RtfReader::read(rtf, read, hooks);
+    ASSERT_EQ(read.blockCount(), 3);
+
+    const QTextBlockFormat start = read.findBlockByNumber(0).blockFormat();
+    EXPECT_EQ(start.layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(start.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft); // Qt's leading edge
+    EXPECT_EQ(start.rightMargin(), 36);
+    EXPECT_EQ(start.leftMargin(), 0);
+    for (const auto& [offset, family, size, bold, rightToLeft] :
+         {std::tuple{0, "Arabic Face", 14.0, true, false}, std::tuple{2, "Arabic Face", 14.0, true, false},
+          std::tuple{5, "Latin Face", 12.0, false, false},
+          std::tuple{12, "Arabic Face", 14.0, false, true}}) {
+        SCOPED_TRACE(offset);
+        const QTextCharFormat format = charsOf(read, 0, offset);
+        EXPECT_EQ(format.fontFamilies().toStringList().value(0).toStdString(), family);
+        EXPECT_EQ(format.fontPointSize(), size);
+        EXPECT_EQ(format.fontWeight() >= QFont::Bold, bold);
+        EXPECT_EQ(format.hasProperty(QTextFormat::UserProperty), rightToLeft);
+    }
+
+    const QTextBlockFormat end = read.findBlockByNumber(1).blockFormat();
+    EXPECT_EQ(end.layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(end.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    // A paragraph that does not say it runs right to left runs left to
+    // right, whatever its letters.
+    const QTextBlock leftToRight = read.findBlockByNumber(2);
+    EXPECT_EQ(leftToRight.blockFormat().layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(leftToRight.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+}
+
 // Text that states no size is the format's 12 pt, in the body and in the
 // headers and footers, after \plain and after a \fs with no size.
 TEST(RtfReader, TextThatStatesNoSizeIsTwelvePoints)
