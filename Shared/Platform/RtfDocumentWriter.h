@@ -48,7 +48,8 @@ struct ListLevel
     bool sameDefinition(const RtfList& other) const
     {
         return list.numbering == other.numbering && list.start == other.start &&
-               (list.numbering != RtfList::Numbering::bullet || list.bullet == other.bullet);
+               (list.numbering != RtfList::Numbering::bullet || list.bullet == other.bullet) &&
+               list.label == other.label;
     }
 };
 
@@ -92,6 +93,7 @@ private:
 
     // Lists
     int listNumberFor(const QTextBlock& block, const RtfList& list);
+    QByteArray levelText(const QString& label, int level) const;
     void writeListTables(QByteArray& rtf);
 
     // The page, notes and comments
@@ -132,6 +134,8 @@ private:
     // The list the previous paragraph belonged to (an index into m_lists):
     // a run of list paragraphs is one list.
     std::optional<std::size_t> m_openList;
+    // The lists of the text being written by the caller's ids.
+    std::map<int, std::size_t> m_listsById;
     // The comments whose range is open, by key: their range's number and
     // the comment; and the comments on a point already written.
     std::map<QString, std::pair<int, RtfComment>> m_openComments;

@@ -137,6 +137,8 @@ RtfParagraphExtras Parser::paragraphExtras() const
                 text.truncate(end);
             const int length = text.isEmpty() ? 0 : text.at(0).unicode();
             list.bullet = withStandardBullets(text.mid(1, length));
+        } else {
+            list.label = levelLabel(*def, list.level);
         }
         extras.list = list;
     }

@@ -122,6 +122,19 @@ void Parser::finishParagraph()
         list->number = numbers[list->level] > 0 ? numbers[list->level] + 1 : list->start;
         numbers[list->level] = list->number;
         std::fill(numbers.begin() + list->level + 1, numbers.end(), 0);
+        if (!list->label.isEmpty()) {
+            // Levels above that showed no item yet show their first number.
+            const ListDef* definition = listDefinition();
+            for (int level = 0; level <= list->level; ++level) {
+                const ListLevelDef* def = definition && size_t(level) < definition->levels.size()
+                                              ? &definition->levels[level]
+                                              : nullptr;
+                list->levelNumbers.emplace_back(def ? def->numbering : RtfList::Numbering::decimal,
+                                                numbers[level] > 0 ? numbers[level]
+                                                : def              ? def->start
+                                                                   : 1);
+            }
+        }
     }
     if (m_dropListText && m_para.extras.list && m_para.listTextBegin) {
         const std::size_t begin = std::min(*m_para.listTextBegin, m_para.runs.size());

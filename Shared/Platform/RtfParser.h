@@ -217,6 +217,9 @@ struct ListOverride
     int number = 0; // \ls
 };
 
+// A numbered level's text as a label ("%1.%2."; see RtfList::label); empty
+// when it is the level's own number and a full stop, or it gives none.
+QString levelLabel(const ListLevelDef& level, int levelIndex);
 // Bullets that writers give in the private-use area of a symbol font.
 QString withStandardBullets(QString text);
 // Text of a run in the Symbol font as the characters it shows: its
@@ -300,6 +303,7 @@ private:
     QTextCharFormat charFormat(bool complexScript = false) const;
     QTextBlockFormat blockFormat() const;
     RtfParagraphExtras paragraphExtras() const;
+    const ListDef* listDefinition() const;
     const ListLevelDef* listLevel() const;
     void tidyListText();
     std::optional<RtfBorder> border(const BorderState& state) const;

@@ -142,8 +142,7 @@ void DocumentWriter::writeListTables(QByteArray& rtf)
                 rtf += "{\\leveltext\\'" + QByteArray::number(int(glyph.size()), 16).rightJustified(2, '0') +
                        escaped(glyph) + ";}{\\levelnumbers;}";
             } else {
-                // "%n." with the level's own number in place of %n.
-                rtf += "{\\leveltext\\'02\\'0" + number(n) + ".;}{\\levelnumbers\\'01;}";
+                rtf += levelText(level.list.label, n);
             }
             rtf += "\\fi" + number(level.firstTwips) + "\\li" + number(level.leftTwips) + "\\lin" +
                    number(level.leftTwips) + "}";
@@ -155,6 +154,37 @@ void DocumentWriter::writeListTables(QByteArray& rtf)
         rtf += "{\\listoverride\\listid" + number(long(i) + 1) + "\\listoverridecount0\\ls" +
                number(long(i) + 1) + "}";
     rtf += "}\n";
+}
+
+// A level's \leveltext and \levelnumbers from its label: each "%1" to
+// "%9" becomes the placeholder of that level's number, whose places the
+// numbers list; the rest is text. No label is "%n." for level n.
+QByteArray DocumentWriter::levelText(const QString& label, int level) const
+{
+    const QString shown =
+        label.isEmpty() ? QLatin1Char('%') + QString::number(level + 1) + QLatin1Char('.') : label;
+    QString text;
+    QByteArray places;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const QChar next = i + 1 < shown.size() ? shown.at(i + 1) : QChar();
+        if (shown.at(i) == QLatin1Char('%') && next >= QLatin1Char('1') && next <= QLatin1Char('9')) {
+            text += QChar(next.unicode() - u'1');
+            places += "\\'" + QByteArray::number(int(text.size()), 16).rightJustified(2, '0');
+            ++i;
+        } else {
+            text += shown.at(i);
+        }
+    }
+    QByteArray out = "{\\leveltext\\'" + QByteArray::number(int(text.size()), 16).rightJustified(2, '0');
+    for (const QChar c : std::as_const(text)) {
+        if (c.unicode() < listLevels)
+            out += "\\'0" + number(c.unicode());
+        else if (c == QLatin1Char(';'))
+            out += "\\'3b"; // a ";" of its own ends the text
+        else
+            out += escaped(QStringView(&c, 1));
+    }
+    return out + ";}{\\levelnumbers" + places + ";}";
 }
 
 int DocumentWriter::listNumberFor(const QTextBlock& block, const RtfList& list)
@@ -169,16 +199,27 @@ int DocumentWriter::listNumberFor(const QTextBlock& block, const RtfList& list)
     level.leftTwips = twips(format.leftMargin());
     level.firstTwips = twips(format.textIndent());
 
-    if (m_openList) {
-        std::optional<ListLevel>& slot = m_lists[*m_openList].levels[levelIndex];
+    // The list the caller names, which goes on past other paragraphs, or
+    // the one of the paragraph before.
+    std::optional<std::size_t> candidate = m_openList;
+    if (list.listId != 0) {
+        const auto named = m_listsById.find(list.listId);
+        candidate = named != m_listsById.end() ? std::optional(named->second) : std::nullopt;
+    }
+    if (candidate) {
+        std::optional<ListLevel>& slot = m_lists[*candidate].levels[levelIndex];
         if (!slot)
             slot = level;
-        if (slot->sameDefinition(level.list))
-            return int(*m_openList) + 1;
+        if (slot->sameDefinition(level.list)) {
+            m_openList = candidate;
+            return int(*candidate) + 1;
+        }
     }
     m_lists.emplace_back();
     m_lists.back().levels[levelIndex] = level;
     m_openList = m_lists.size() - 1;
+    if (list.listId != 0)
+        m_listsById[list.listId] = *m_openList;
     return int(*m_openList) + 1;
 }
 
