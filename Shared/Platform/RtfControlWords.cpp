@@ -441,14 +441,16 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
         s.para.pendingTabType = QTextOption::CenterTab;
     } else if (word == "tqdec") {
         s.para.pendingTabType = QTextOption::DelimiterTab;
+    } else if (word == "tldot" || word == "tlmdot") {
+        s.para.pendingLeader = word == "tldot" ? RtfTabStop::Leader::dot : RtfTabStop::Leader::middleDot;
+    } else if (word == "tlhyph") {
+        s.para.pendingLeader = RtfTabStop::Leader::hyphen;
+    } else if (word == "tlul" || word == "tlth") {
+        s.para.pendingLeader = RtfTabStop::Leader::underscore;
     } else if (word == "tx" || word == "tb") {
-        QTextOption::Tab tab;
-        tab.position = value / twipsPerPoint;
-        tab.type = s.para.pendingTabType;
-        if (tab.type == QTextOption::DelimiterTab)
-            tab.delimiter = QLatin1Char('.');
-        s.para.tabs.push_back(tab);
+        s.para.tabs.push_back({value / twipsPerPoint, s.para.pendingTabType, s.para.pendingLeader});
         s.para.pendingTabType = QTextOption::LeftTab;
+        s.para.pendingLeader = RtfTabStop::Leader::none;
     } else if (word == "cbpat") {
         s.para.shadingBackground = value;
     } else if (word == "cfpat") {

@@ -82,6 +82,7 @@ private:
     void writeRun(const QTextCharFormat& format, const QString& text);
     void endBlock(const QTextBlock& block, bool inTable);
     void writeParagraphProperties(const QTextBlockFormat& format, bool rightToLeft);
+    void writeTabStops(const QTextBlockFormat& format, const std::vector<RtfTabStop>& stops);
     void writeParagraphExtras(const RtfParagraphExtras& extras, int listNumber);
     void writeBorder(const char* side, const RtfBorder& border, int spacingTwips);
     void writeCellEdge(const char* side, const QTextTableCellFormat& format, QTextFormat::Property width);

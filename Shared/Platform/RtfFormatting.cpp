@@ -80,8 +80,16 @@ QTextBlockFormat Parser::blockFormat() const
         format.setLineHeight(p.line / twipsPerPoint, QTextBlockFormat::MinimumHeight);
     else if (p.line < 0)
         format.setLineHeight(-p.line / twipsPerPoint, QTextBlockFormat::FixedHeight);
-    if (!p.tabs.isEmpty())
-        format.setTabPositions(p.tabs);
+    if (!p.tabs.empty()) {
+        QList<QTextOption::Tab> tabs;
+        for (const RtfTabStop& stop : p.tabs) {
+            QTextOption::Tab tab(stop.position, stop.type);
+            if (tab.type == QTextOption::DelimiterTab)
+                tab.delimiter = QLatin1Char('.');
+            tabs.push_back(tab);
+        }
+        format.setTabPositions(tabs);
+    }
     return format;
 }
 
@@ -111,6 +119,7 @@ RtfParagraphExtras Parser::paragraphExtras() const
     extras.left = border(p.leftBorder);
     extras.bottom = border(p.bottomBorder);
     extras.right = border(p.rightBorder);
+    extras.tabs = p.tabs;
 
     const std::optional<QColor> background = color(p.shadingBackground);
     const std::optional<QColor> foreground = color(p.shadingForeground);

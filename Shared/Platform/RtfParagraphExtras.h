@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
+#include <QTextOption>
 
 #include <functional>
 #include <optional>
@@ -66,11 +67,33 @@ struct RtfList
     std::vector<std::pair<Numbering, int>> levelNumbers;
 };
 
+// A tab stop with what fills the gap a tab leaves before it.
+struct RtfTabStop
+{
+    enum class Leader
+    {
+        none,
+        dot,
+        hyphen,
+        underscore,
+        middleDot
+    };
+
+    double position = 0; // points from the left edge of the text, not the indent
+    QTextOption::TabType type = QTextOption::LeftTab;
+    Leader leader = Leader::none;
+
+    bool operator==(const RtfTabStop&) const = default;
+};
+
 struct RtfParagraphExtras
 {
     std::optional<RtfBorder> top, left, bottom, right;
     std::optional<QColor> shading;
     std::optional<RtfList> list;
+    // The paragraph's own tab stops. Writing: none writes the block's tab
+    // positions, without leaders.
+    std::vector<RtfTabStop> tabs;
 };
 
 // Called for every paragraph about to be written.

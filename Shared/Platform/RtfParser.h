@@ -126,8 +126,10 @@ struct ParaState
     std::optional<int> start, end;
     int line = 0;
     bool lineMultiple = false;
-    QList<QTextOption::Tab> tabs;
+    std::vector<RtfTabStop> tabs;
+    // What the next \tx gives its stop.
     QTextOption::TabType pendingTabType = QTextOption::LeftTab;
+    RtfTabStop::Leader pendingLeader = RtfTabStop::Leader::none;
     bool inTable = false;
     BorderState topBorder, leftBorder, bottomBorder, rightBorder;
     int shadingBackground = 0;    // \cbpat

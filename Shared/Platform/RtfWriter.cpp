@@ -333,6 +333,7 @@ void DocumentWriter::writeBlock(const QTextBlock& block, bool inTable)
     if (inTable)
         m_body += "\\intbl";
     writeParagraphProperties(blockFormat, rightToLeft);
+    writeTabStops(blockFormat, extras.tabs);
     writeParagraphExtras(extras, listNumber);
     // An empty paragraph's size and font shape its line: they are the
     // paragraph mark's formatting.
@@ -386,6 +387,7 @@ void DocumentWriter::writeBlock(const QTextBlock& block, bool inTable)
                 if (std::exchange(endedBySection, false)) {
                     m_body += "\\pard\\plain";
                     writeParagraphProperties(blockFormat, rightToLeft);
+                    writeTabStops(blockFormat, extras.tabs);
                     m_body += ' ';
                 }
                 writeRun(format, pieces[i]);
@@ -534,14 +536,39 @@ void DocumentWriter::writeParagraphProperties(const QTextBlockFormat& format, bo
     default:
         break;
     }
-    for (const QTextOption::Tab& tab : format.tabPositions()) {
-        if (tab.type == QTextOption::RightTab)
+}
+
+void DocumentWriter::writeTabStops(const QTextBlockFormat& format, const std::vector<RtfTabStop>& stops)
+{
+    std::vector<RtfTabStop> written = stops;
+    if (written.empty()) {
+        for (const QTextOption::Tab& tab : format.tabPositions())
+            written.push_back({tab.position, tab.type, RtfTabStop::Leader::none});
+    }
+    for (const RtfTabStop& stop : written) {
+        if (stop.type == QTextOption::RightTab)
             m_body += "\\tqr";
-        else if (tab.type == QTextOption::CenterTab)
+        else if (stop.type == QTextOption::CenterTab)
             m_body += "\\tqc";
-        else if (tab.type == QTextOption::DelimiterTab)
+        else if (stop.type == QTextOption::DelimiterTab)
             m_body += "\\tqdec";
-        m_body += "\\tx" + number(twips(tab.position));
+        switch (stop.leader) {
+        case RtfTabStop::Leader::dot:
+            m_body += "\\tldot";
+            break;
+        case RtfTabStop::Leader::hyphen:
+            m_body += "\\tlhyph";
+            break;
+        case RtfTabStop::Leader::underscore:
+            m_body += "\\tlul";
+            break;
+        case RtfTabStop::Leader::middleDot:
+            m_body += "\\tlmdot";
+            break;
+        case RtfTabStop::Leader::none:
+            break;
+        }
+        m_body += "\\tx" + number(twips(stop.position));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Document/Text/ListIdentity.h"
 #include "Document/Text/ListMarkers.h"
 #include "Document/Text/NoteMarks.h"
+#include "Document/Text/TabStopValues.h"
 #include "Document/Text/TextAttributes.h"
 #include "Platform/RtfReader.h"
 #include "Platform/RtfWriter.h"
@@ -88,6 +89,61 @@ ParagraphStyle::ListType listTypeFor(RtfList::Numbering numbering)
         break;
     }
     return ParagraphStyle::ListType::bullet;
+}
+
+QTextOption::TabType qtTabType(TabStop::Alignment alignment)
+{
+    switch (alignment) {
+    case TabStop::Alignment::center:
+        return QTextOption::CenterTab;
+    case TabStop::Alignment::right:
+        return QTextOption::RightTab;
+    case TabStop::Alignment::decimal:
+        return QTextOption::DelimiterTab;
+    case TabStop::Alignment::left:
+        break;
+    }
+    return QTextOption::LeftTab;
+}
+
+TabStop::Alignment stopAlignment(QTextOption::TabType type)
+{
+    switch (type) {
+    case QTextOption::CenterTab:
+        return TabStop::Alignment::center;
+    case QTextOption::RightTab:
+        return TabStop::Alignment::right;
+    case QTextOption::DelimiterTab:
+        return TabStop::Alignment::decimal;
+    case QTextOption::LeftTab:
+        break;
+    }
+    return TabStop::Alignment::left;
+}
+
+constexpr std::pair<TabStop::Leader, RtfTabStop::Leader> leaders[] = {
+    {TabStop::Leader::dot, RtfTabStop::Leader::dot},
+    {TabStop::Leader::hyphen, RtfTabStop::Leader::hyphen},
+    {TabStop::Leader::underscore, RtfTabStop::Leader::underscore},
+    {TabStop::Leader::middleDot, RtfTabStop::Leader::middleDot},
+};
+
+RtfTabStop::Leader rtfLeader(TabStop::Leader leader)
+{
+    for (const auto& [model, rtf] : leaders) {
+        if (model == leader)
+            return rtf;
+    }
+    return RtfTabStop::Leader::none;
+}
+
+TabStop::Leader stopLeader(RtfTabStop::Leader leader)
+{
+    for (const auto& [model, rtf] : leaders) {
+        if (rtf == leader)
+            return model;
+    }
+    return TabStop::Leader::none;
 }
 
 bool isMarkerSeparator(QChar c)
@@ -193,6 +249,8 @@ RtfParagraphExtras paragraphExtras(const QTextBlock& block, int& shownNumber)
     extras.bottom = borderOf(block, TextKeys::tarnoBottomBorder, defaultBottomBorderSize);
     extras.right = borderOf(block, TextKeys::tarnoRightBorder, defaultRightBorderSize);
     extras.list = listOf(block, shownNumber);
+    for (const TabStop& stop : blockTabStops(block.blockFormat()))
+        extras.tabs.push_back({stop.position, qtTabType(stop.alignment), rtfLeader(stop.leader)});
     // A rule has no RTF form of its own: it is the line under its
     // paragraph, as the other formats keep it.
     if (!extras.bottom && holdsRule(block))
@@ -278,6 +336,14 @@ QString applyParagraphExtras(const RtfParagraphExtras& extras, QTextBlockFormat&
         setValue(block, key, value);
         setValue(characters, key, value);
     };
+    if (!extras.tabs.empty()) {
+        // Kept as the file gives them, leaders too; Qt's positions count
+        // from the indent, as for every paragraph of the editor.
+        std::vector<TabStop> stops;
+        for (const RtfTabStop& stop : extras.tabs)
+            stops.push_back({stop.position, stopAlignment(stop.type), stopLeader(stop.leader)});
+        setBlockTabStops(block, stops);
+    }
     if (extras.shading)
         put(TextKeys::tarnoParagraphBg, hexString(*extras.shading));
     if (extras.top)

@@ -8,6 +8,7 @@
 #include "Document/TarnoDocument.h"
 #include "Document/Text/Attachments.h"
 #include "Document/Text/NoteMarks.h"
+#include "Document/Text/TabStopValues.h"
 #include "DocumentTestSupport.h"
 #include "Platform/ContentType.h"
 #include "Platform/WordDocumentConverter.h"
@@ -135,6 +136,33 @@ TEST(RtfSaveFidelity, SingleSpacedTextIsSavedSingleSpaced)
         EXPECT_EQ(format.lineHeight(), 100);
         EXPECT_EQ(format.bottomMargin(), 0);
     }
+}
+
+// A table of contents' lines keep the dots that lead to their page numbers:
+// for the editor reading the saved RTF, and for the office suite.
+TEST(RtfSaveFidelity, TableOfContentsLeadersAreKept)
+{
+    const Bytes docx = suitefidelity::wordPackage(
+        R"(<w:p><w:pPr><w:tabs><w:tab w:val="right" w:leader="dot" w:pos="9350"/></w:tabs></w:pPr>)"
+        R"(<w:r><w:t>Introduction</w:t></w:r><w:r><w:tab/></w:r><w:r><w:t>3</w:t></w:r></w:p>)"
+        R"(<w:p><w:r><w:t>Body</w:t></w:r></w:p>)");
+    TarnoDocument opened = open(docx, ContentType::docx());
+    const Bytes rtf = savedAfterTyping(opened, ContentType::rtf());
+    const std::vector<TabStop> leading{{467.5, TabStop::Alignment::right, TabStop::Leader::dot}};
+    TarnoDocument again = open(rtf, ContentType::rtf());
+    EXPECT_EQ(blockTabStops(again.attributedText->begin().blockFormat()), leading);
+    // Read again, the line saves as it did.
+    TarnoDocument twice = open(savedAfterTyping(again, ContentType::rtf()), ContentType::rtf());
+    EXPECT_EQ(blockTabStops(twice.attributedText->begin().blockFormat()), leading);
+
+    const auto soffice = testing::findTool("soffice");
+    if (!soffice)
+        GTEST_SKIP() << "soffice is not installed";
+    suitefidelity::SuiteRun suite;
+    suite.add("contents.rtf", rtf);
+    ASSERT_TRUE(suite.convert(*soffice, "fodt"));
+    const std::string flat = suite.converted("contents.rtf");
+    EXPECT_NE(flat.find(R"(style:type="right" style:leader-style="dotted")"), std::string::npos) << flat;
 }
 
 // A Word document's floating figure (a picture in a shape, as the converter
