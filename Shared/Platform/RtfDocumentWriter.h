@@ -78,14 +78,17 @@ private:
     // The text (body or zone)
     void writeFrame(const QTextFrame* frame, bool inTable);
     void writeTable(const QTextTable* table);
+    // The row's \trowd ... \cellx words: the one place a row is defined.
+    QByteArray rowDefinition(const QTextTable& table, int row, const std::vector<double>& widths);
     void writeBlock(const QTextBlock& block, bool inTable);
     void writeRun(const QTextCharFormat& format, const QString& text);
+    QByteArray paragraphLook(const QTextBlock& block, int markerLength, bool rightToLeft);
     void endBlock(const QTextBlock& block, bool inTable);
     void writeParagraphProperties(const QTextBlockFormat& format, bool rightToLeft);
     void writeTabStops(const QTextBlockFormat& format, const std::vector<RtfTabStop>& stops);
     void writeParagraphExtras(const RtfParagraphExtras& extras, int listNumber);
     void writeBorder(const char* side, const RtfBorder& border, int spacingTwips);
-    void writeCellEdge(const char* side, const QTextTableCellFormat& format, QTextFormat::Property width);
+    QByteArray cellEdge(const char* side, const QTextTableCellFormat& format, QTextFormat::Property width);
     QByteArray charProperties(const QTextCharFormat& format, RunScript script = {});
     void writeText(QStringView text);
     void writeZoneText(const QString& text);
@@ -131,6 +134,12 @@ private:
     QByteArray m_body;
     // Inside a table cell the last block ends with \cell, not \par.
     QTextBlock m_lastCellBlock;
+    // How the paragraph just written in the row being written started
+    // (\pard to its text): the next one that starts so goes on in it.
+    QByteArray m_openCellParagraph;
+    // The look the paragraph being written gave itself: runs that look so
+    // are written without a group of their own.
+    QByteArray m_paragraphLook;
     std::vector<ListDefinition> m_lists;
     // The list the previous paragraph belonged to (an index into m_lists):
     // a run of list paragraphs is one list.

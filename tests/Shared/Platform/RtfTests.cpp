@@ -240,6 +240,51 @@ TEST(RtfRoundTrip, TableKeepsCellsBordersAndBackgrounds)
     EXPECT_EQ(read->lastBlock().text(), QStringLiteral("After"));
 }
 
+// A row defined as the one before it is not defined again, and cells of a
+// row that start their paragraphs alike start them once; what is read back
+// is the table written.
+TEST(RtfRoundTrip, RowsAndCellsDefinedAlikeAreWrittenOnce)
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextTableFormat format;
+    format.setBorder(1);
+    QTextTable* table = cursor.insertTable(4, 3, format);
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            QTextCharFormat chars;
+            chars.setFontPointSize(c == 2 ? 9 : 10);
+            table->cellAt(r, c).firstCursorPosition().insertText(QStringLiteral("%1%2").arg(r).arg(c), chars);
+        }
+    }
+    QTextTableCellFormat shaded = table->cellAt(2, 1).format().toTableCellFormat();
+    shaded.setBackground(QColor(0xCC, 0xDD, 0xEE));
+    table->cellAt(2, 1).setFormat(shaded);
+
+    const QByteArray rtf = RtfWriter::write(document);
+    // Rows 0 and 1 alike, row 2 with its fill, row 3 as row 1 again.
+    EXPECT_EQ(rtf.count("\\trowd"), 3) << rtf.toStdString();
+    // Once a row, and again for the smaller text of its last cell.
+    EXPECT_EQ(rtf.count("\\pard\\plain\\intbl"), 8) << rtf.toStdString();
+
+    const auto read = RtfReader::read(rtf);
+    const QTextTable* again = firstTable(*read);
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->rows(), 4);
+    ASSERT_EQ(again->columns(), 3);
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            SCOPED_TRACE(r * 10 + c);
+            const QTextTableCell cell = again->cellAt(r, c);
+            EXPECT_EQ(cellText(*again, r, c), QStringLiteral("%1%2").arg(r).arg(c));
+            EXPECT_EQ(charsOf(*read, cell.firstCursorPosition().block().blockNumber()).fontPointSize(),
+                      c == 2 ? 9 : 10);
+            EXPECT_GT(cell.format().toTableCellFormat().topBorder(), 0);
+            EXPECT_EQ(cell.format().background().style() != Qt::NoBrush, r == 2 && c == 1);
+        }
+    }
+}
+
 // Each cell is padded by its row's gap on the left and right, the row's
 // padding over it and the cell's own over that (its top as \clpadl and its
 // left as \clpadt, as Word writes them); a padding without its twips unit

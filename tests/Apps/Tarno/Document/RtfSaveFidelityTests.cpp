@@ -14,9 +14,11 @@
 #include "Platform/WordDocumentConverter.h"
 #include "SuiteFidelity.h"
 
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +165,56 @@ TEST(RtfSaveFidelity, TableOfContentsLeadersAreKept)
     ASSERT_TRUE(suite.convert(*soffice, "fodt"));
     const std::string flat = suite.converted("contents.rtf");
     EXPECT_NE(flat.find(R"(style:type="right" style:leader-style="dotted")"), std::string::npos) << flat;
+}
+
+// A bordered, padded table whose cells hold their own numbers, as a table
+// of figures does.
+TarnoDocument figuresTable(int rows, int columns)
+{
+    TarnoDocument document;
+    QTextCursor cursor(document.attributedText.get());
+    QTextTableFormat format;
+    format.setBorder(1);
+    format.setCellPadding(5);
+    cursor.beginEditBlock();
+    QTextTable* table = cursor.insertTable(rows, columns, format);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c)
+            table->cellAt(r, c).firstCursorPosition().insertText(QString::number(r * columns + c));
+    }
+    cursor.endEditBlock();
+    document.changeCount = 1;
+    return document;
+}
+
+// Other programs open a large table's RTF about as fast as its DOCX when the
+// file is about as large: each cell is not written with every word it takes.
+TEST(RtfSaveFidelity, ALargeTablesRtfIsWithinAFewTimesItsDocx)
+{
+    TarnoDocument document = figuresTable(1000, 60);
+    const Bytes docx = document.fileWrapper(ContentType::docx());
+    const Bytes rtf = document.fileWrapper(ContentType::rtf());
+    EXPECT_LT(rtf.size(), 5 * docx.size()) << "RTF " << rtf.size() << " bytes, DOCX " << docx.size();
+}
+
+// The suite reads such a table whole: every row with every cell and its
+// lines, the rows after the first taking its definition.
+TEST(RtfSaveFidelity, TheOfficeSuiteReadsATableWhoseRowsAreDefinedOnce)
+{
+    const auto soffice = testing::findTool("soffice");
+    if (!soffice)
+        GTEST_SKIP() << "soffice is not installed";
+    TarnoDocument document = figuresTable(3, 4);
+    suitefidelity::SuiteRun suite;
+    suite.add("figures.rtf", document.fileWrapper(ContentType::rtf()));
+    ASSERT_TRUE(suite.convert(*soffice, "html"));
+    const QString html = QString::fromStdString(suite.converted("figures.rtf"));
+    EXPECT_EQ(html.count(QStringLiteral("<tr")), 3) << html.toStdString();
+    EXPECT_EQ(html.count(QStringLiteral("<td")), 12);
+    // Each cell with its own lines.
+    EXPECT_EQ(html.count(QRegularExpression(QStringLiteral("<td[^>]*border"))), 12);
+    for (int k = 0; k < 12; ++k)
+        EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral(">\\s*%1\\s*<").arg(k)))) << k;
 }
 
 // A Word document's floating figure (a picture in a shape, as the converter
