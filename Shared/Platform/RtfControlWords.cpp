@@ -391,18 +391,22 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
         s.chars.vertical = -1;
     } else if (word == "nosupersub") {
         s.chars.vertical = 0;
-    } else if (word == "rtlch") {
-        s.chars.rightToLeft = true;
-    } else if (word == "ltrch") {
-        s.chars.rightToLeft = false;
-    } else if (word == "af") {
-        s.chars.complexFont = value;
-    } else if (word == "afs") {
-        s.chars.complexHalfPoints = value > 0 ? std::min(value, 3276) : 0;
-    } else if (word == "ab") {
-        s.chars.complexBold = on;
-    } else if (word == "ai") {
-        s.chars.complexItalic = on;
+    } else if (word == "rtlch" || word == "ltrch") {
+        s.chars.rightToLeft = word == "rtlch";
+        s.chars.associatedIsComplex = true;
+    } else if (word == "loch" || word == "hich" || word == "dbch") {
+        s.chars.associatedIsComplex = false;
+    } else if (word == "af" || word == "afs" || word == "ab" || word == "ai") {
+        if (!s.chars.associatedIsComplex)
+            return;
+        if (word == "af")
+            s.chars.complexFont = value;
+        else if (word == "afs")
+            s.chars.complexHalfPoints = value > 0 ? std::min(value, 3276) : 0;
+        else if (word == "ab")
+            s.chars.complexBold = on;
+        else
+            s.chars.complexItalic = on;
     }
     // Paragraph formatting.
     else if (word == "pard") {

@@ -112,6 +112,9 @@ struct CharState
     int complexFont = -1;
     int complexHalfPoints = 0;
     std::optional<bool> complexBold, complexItalic;
+    // After \loch, \hich or \dbch the associated words name the faces of
+    // other scripts (Latin, East Asian), not the complex one.
+    bool associatedIsComplex = true;
 };
 
 struct ParaState

@@ -603,14 +603,17 @@ TEST(RtfReader, RightToLeftParagraphsAndComplexScriptRuns)
         "{\\rtlch\\fcs1\\af1\\afs28 \\ltrch\\fcs0\\f0\\fs24 Tarno 2}"
         "{\\ltrch\\fcs0\\f0\\fs24\\rtlch\\fcs1\\af1\\afs28 3}\\par"
         "\\pard\\plain\\rtlpar\\ql end\\par"
-        "\\pard\\plain\\qr \\u1587?\\u1604?\\par}";
+        "\\pard\\plain\\qr \\u1587?\\u1604?\\par"
+        // The associated face of East Asian text is not the complex one.
+        "\\pard\\plain\\rtlpar\\rtlch\\af1\\afs28 \\ltrch\\hich\\af0\\loch\\f0\\fs24\\dbch\\af0 "
+        "\\u1587?\\u1604?\\par}";
     QTextDocument read;
     RtfReadHooks hooks;
     hooks.rightToLeftRuns = [](QTextCharFormat& format) {
         format.setProperty(QTextFormat::UserProperty, true);
     };
     RtfReader::read(rtf, read, hooks);
-    ASSERT_EQ(read.blockCount(), 3);
+    ASSERT_EQ(read.blockCount(), 4);
 
     const QTextBlockFormat start = read.findBlockByNumber(0).blockFormat();
     EXPECT_EQ(start.layoutDirection(), Qt::RightToLeft);
@@ -637,6 +640,9 @@ TEST(RtfReader, RightToLeftParagraphsAndComplexScriptRuns)
     const QTextBlock leftToRight = read.findBlockByNumber(2);
     EXPECT_EQ(leftToRight.blockFormat().layoutDirection(), Qt::LeftToRight);
     EXPECT_EQ(leftToRight.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    const QTextCharFormat officeSuite = charsOf(read, 3, 0);
+    EXPECT_EQ(officeSuite.fontFamilies().toStringList().value(0).toStdString(), "Arabic Face");
+    EXPECT_EQ(officeSuite.fontPointSize(), 14);
 }
 
 // Text that states no size is the format's 12 pt, in the body and in the
