@@ -32,6 +32,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchApplication.h"
+#include "PaintCounter.h"
 #include "GeneratedProse.h"
 #include "LongDocxSample.h"
 
@@ -74,18 +75,6 @@ struct LongWindow
     {
         for (int k = 0; k < count; ++k)
             QCoreApplication::processEvents();
-    }
-};
-
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
     }
 };
 

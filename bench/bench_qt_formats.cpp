@@ -1,12 +1,15 @@
 // Opening tables: an RTF table of 200 rows through the editor's RTF path,
 // and a model table of 10,000 merged cells through the renderer (a DOCX or
-// ODT open after parsing).
+// ODT open after parsing). Saving one: a bordered table of 60 columns and
+// 1,000 rows as RTF.
 
 #include "Document/DocumentRtf.h"
 #include "Document/TarnoDocument.h"
 #include "TarnoEngine/RichDocument.h"
 
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 
 #include <benchmark/benchmark.h>
 
@@ -68,5 +71,32 @@ void BM_MergedCells10000Open(benchmark::State& state)
         benchmark::DoNotOptimize(tarno::TarnoDocument::attributedString(model)->blockCount());
 }
 BENCHMARK(BM_MergedCells10000Open)->Unit(benchmark::kMillisecond);
+
+// Each cell holds its own number, as a table of figures does.
+std::unique_ptr<QTextDocument> figuresTable(int rows, int columns)
+{
+    auto text = std::make_unique<QTextDocument>();
+    QTextCursor cursor(text.get());
+    QTextTableFormat format;
+    format.setBorder(1);
+    format.setCellPadding(5);
+    cursor.beginEditBlock();
+    QTextTable* table = cursor.insertTable(rows, columns, format);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c)
+            table->cellAt(r, c).firstCursorPosition().insertText(QString::number(r * columns + c));
+    }
+    cursor.endEditBlock();
+    return text;
+}
+
+void BM_RtfTable60By1000Save(benchmark::State& state)
+{
+    benchApplication<QGuiApplication>();
+    const auto text = figuresTable(1000, 60);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tarno::writeRtfText(*text).size());
+}
+BENCHMARK(BM_RtfTable60By1000Save)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -26,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchApplication.h"
+#include "PaintCounter.h"
 
 #include <algorithm>
 #include <memory>
@@ -80,18 +81,6 @@ BENCHMARK(BM_OpenAndLayoutManyRunParagraph)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 void BM_KeyPressInManyRunParagraph(benchmark::State& state)
 {

@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchApplication.h"
+#include "PaintCounter.h"
 #include "GeneratedProse.h"
 
 #include <algorithm>
@@ -58,19 +59,6 @@ std::shared_ptr<QTextDocument> generatedText(int pages)
     document->clearUndoRedoStacks();
     return document;
 }
-
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            ++paints;
-        }
-        return false;
-    }
-};
 
 void BM_KeyPressToRepaintOnPage250(benchmark::State& state)
 {

@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchApplication.h"
+#include "PaintCounter.h"
 #include "GeneratedProse.h"
 
 #include <algorithm>
@@ -67,19 +68,6 @@ std::shared_ptr<QTextDocument> proseThenList()
     document->clearUndoRedoStacks();
     return document;
 }
-
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            ++paints;
-        }
-        return false;
-    }
-};
 
 void BM_ReturnAtTheEndOfALongList(benchmark::State& state)
 {

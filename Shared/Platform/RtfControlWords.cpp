@@ -391,24 +391,44 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
         s.chars.vertical = -1;
     } else if (word == "nosupersub") {
         s.chars.vertical = 0;
+    } else if (word == "rtlch" || word == "ltrch") {
+        s.chars.rightToLeft = word == "rtlch";
+        s.chars.associatedIsComplex = true;
+    } else if (word == "loch" || word == "hich" || word == "dbch") {
+        s.chars.associatedIsComplex = false;
+    } else if (word == "af" || word == "afs" || word == "ab" || word == "ai") {
+        if (!s.chars.associatedIsComplex)
+            return;
+        if (word == "af")
+            s.chars.complexFont = value;
+        else if (word == "afs")
+            s.chars.complexHalfPoints = value > 0 ? std::min(value, 3276) : 0;
+        else if (word == "ab")
+            s.chars.complexBold = on;
+        else
+            s.chars.complexItalic = on;
     }
     // Paragraph formatting.
     else if (word == "pard") {
         s.para = ParaState{};
     } else if (word == "pagebb") {
         s.para.pageBreakBefore = on;
-    } else if (word == "ql") {
-        s.para.alignment = Qt::AlignLeft;
-    } else if (word == "qc") {
-        s.para.alignment = Qt::AlignHCenter;
-    } else if (word == "qr") {
-        s.para.alignment = Qt::AlignRight;
-    } else if (word == "qj") {
-        s.para.alignment = Qt::AlignJustify;
+    } else if (word == "ql" || word == "qc" || word == "qr" || word == "qj") {
+        s.para.alignment = word == "ql"   ? Qt::AlignLeft
+                           : word == "qc" ? Qt::AlignHCenter
+                           : word == "qr" ? Qt::AlignRight
+                                          : Qt::AlignJustify;
+        s.para.alignmentStated = true;
+    } else if (word == "rtlpar" || word == "ltrpar") {
+        s.para.rightToLeft = word == "rtlpar";
     } else if (word == "li") {
         s.para.left = value;
     } else if (word == "ri") {
         s.para.right = value;
+    } else if (word == "lin") {
+        s.para.start = value;
+    } else if (word == "rin") {
+        s.para.end = value;
     } else if (word == "fi") {
         s.para.first = value;
     } else if (word == "sb") {
@@ -425,14 +445,16 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
         s.para.pendingTabType = QTextOption::CenterTab;
     } else if (word == "tqdec") {
         s.para.pendingTabType = QTextOption::DelimiterTab;
+    } else if (word == "tldot" || word == "tlmdot") {
+        s.para.pendingLeader = word == "tldot" ? RtfTabStop::Leader::dot : RtfTabStop::Leader::middleDot;
+    } else if (word == "tlhyph") {
+        s.para.pendingLeader = RtfTabStop::Leader::hyphen;
+    } else if (word == "tlul" || word == "tlth") {
+        s.para.pendingLeader = RtfTabStop::Leader::underscore;
     } else if (word == "tx" || word == "tb") {
-        QTextOption::Tab tab;
-        tab.position = value / twipsPerPoint;
-        tab.type = s.para.pendingTabType;
-        if (tab.type == QTextOption::DelimiterTab)
-            tab.delimiter = QLatin1Char('.');
-        s.para.tabs.push_back(tab);
+        s.para.tabs.push_back({value / twipsPerPoint, s.para.pendingTabType, s.para.pendingLeader});
         s.para.pendingTabType = QTextOption::LeftTab;
+        s.para.pendingLeader = RtfTabStop::Leader::none;
     } else if (word == "cbpat") {
         s.para.shadingBackground = value;
     } else if (word == "cfpat") {

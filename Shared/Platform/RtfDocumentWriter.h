@@ -48,8 +48,18 @@ struct ListLevel
     bool sameDefinition(const RtfList& other) const
     {
         return list.numbering == other.numbering && list.start == other.start &&
-               (list.numbering != RtfList::Numbering::bullet || list.bullet == other.bullet);
+               (list.numbering != RtfList::Numbering::bullet || list.bullet == other.bullet) &&
+               list.label == other.label;
     }
+};
+
+// What a run's characters need beyond their look: their direction, and the
+// associated (complex-script) face and size that text of right-to-left and
+// complex scripts is set in.
+struct RunScript
+{
+    bool rightToLeft = false;
+    bool complex = false;
 };
 
 struct ListDefinition
@@ -68,14 +78,18 @@ private:
     // The text (body or zone)
     void writeFrame(const QTextFrame* frame, bool inTable);
     void writeTable(const QTextTable* table);
+    // The row's \trowd ... \cellx words: the one place a row is defined.
+    QByteArray rowDefinition(const QTextTable& table, int row, const std::vector<double>& widths);
     void writeBlock(const QTextBlock& block, bool inTable);
     void writeRun(const QTextCharFormat& format, const QString& text);
+    QByteArray paragraphLook(const QTextBlock& block, int markerLength, bool rightToLeft);
     void endBlock(const QTextBlock& block, bool inTable);
-    void writeParagraphProperties(const QTextBlockFormat& format);
+    void writeParagraphProperties(const QTextBlockFormat& format, bool rightToLeft);
+    void writeTabStops(const QTextBlockFormat& format, const std::vector<RtfTabStop>& stops);
     void writeParagraphExtras(const RtfParagraphExtras& extras, int listNumber);
     void writeBorder(const char* side, const RtfBorder& border, int spacingTwips);
-    void writeCellEdge(const char* side, const QTextTableCellFormat& format, QTextFormat::Property width);
-    void writeCharProperties(const QTextCharFormat& format);
+    QByteArray cellEdge(const char* side, const QTextTableCellFormat& format, QTextFormat::Property width);
+    QByteArray charProperties(const QTextCharFormat& format, RunScript script = {});
     void writeText(QStringView text);
     void writeZoneText(const QString& text);
     void writePicture(const QTextCharFormat& format);
@@ -83,6 +97,7 @@ private:
 
     // Lists
     int listNumberFor(const QTextBlock& block, const RtfList& list);
+    QByteArray levelText(const QString& label, int level) const;
     void writeListTables(QByteArray& rtf);
 
     // The page, notes and comments
@@ -119,10 +134,18 @@ private:
     QByteArray m_body;
     // Inside a table cell the last block ends with \cell, not \par.
     QTextBlock m_lastCellBlock;
+    // How the paragraph just written in the row being written started
+    // (\pard to its text): the next one that starts so goes on in it.
+    QByteArray m_openCellParagraph;
+    // The look the paragraph being written gave itself: runs that look so
+    // are written without a group of their own.
+    QByteArray m_paragraphLook;
     std::vector<ListDefinition> m_lists;
     // The list the previous paragraph belonged to (an index into m_lists):
     // a run of list paragraphs is one list.
     std::optional<std::size_t> m_openList;
+    // The lists of the text being written by the caller's ids.
+    std::map<int, std::size_t> m_listsById;
     // The comments whose range is open, by key: their range's number and
     // the comment; and the comments on a point already written.
     std::map<QString, std::pair<int, RtfComment>> m_openComments;

@@ -4,18 +4,25 @@
 
 namespace tarno::rtfreader {
 
-QTextCharFormat Parser::charFormat() const
+QTextCharFormat Parser::charFormat(bool complexScript) const
 {
     const GroupState& s = m_stack.back();
     const CharState& c = s.chars;
+    // Writers that know of no associated properties state only the run's
+    // own: those hold for all its text.
+    const bool associated = complexScript || c.rightToLeft;
+    const int font = associated && c.complexFont >= 0 ? c.complexFont : c.font;
+    const int halfPoints = associated && c.complexHalfPoints > 0 ? c.complexHalfPoints : c.halfPoints;
+    const bool bold = associated ? c.complexBold.value_or(c.bold) : c.bold;
+    const bool italic = associated ? c.complexItalic.value_or(c.italic) : c.italic;
     QTextCharFormat format;
-    if (c.font >= 0 && size_t(c.font) < m_fonts.size() && !m_fonts[c.font].isEmpty())
-        format.setFontFamilies({m_fonts[c.font]});
-    if (c.halfPoints > 0)
-        format.setFontPointSize(c.halfPoints / 2.0);
-    if (c.bold)
+    if (font >= 0 && size_t(font) < m_fonts.size() && !m_fonts[font].isEmpty())
+        format.setFontFamilies({m_fonts[font]});
+    if (halfPoints > 0)
+        format.setFontPointSize(halfPoints / 2.0);
+    if (bold)
         format.setFontWeight(QFont::Bold);
-    if (c.italic)
+    if (italic)
         format.setFontItalic(true);
     if (c.underline)
         format.setFontUnderline(true);
@@ -40,12 +47,27 @@ QTextBlockFormat Parser::blockFormat() const
 {
     const ParaState& p = m_stack.back().para;
     QTextBlockFormat format;
-    if (p.alignment != Qt::AlignLeft)
-        format.setAlignment(p.alignment);
-    if (p.left)
-        format.setLeftMargin(p.left / twipsPerPoint);
-    if (p.right)
-        format.setRightMargin(p.right / twipsPerPoint);
+    // A right-to-left paragraph starts at the right of the page, where Qt
+    // aligns its leading edge: \qr is its start, \ql its end, and an
+    // alignment it does not state is its start.
+    Qt::Alignment alignment = p.alignment;
+    // A paragraph runs left to right unless it says otherwise, whatever
+    // its letters.
+    format.setLayoutDirection(p.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    if (p.rightToLeft) {
+        if (!p.alignmentStated || alignment == Qt::AlignRight)
+            alignment = Qt::AlignLeft;
+        else if (alignment == Qt::AlignLeft)
+            alignment = Qt::AlignRight;
+    }
+    if (alignment != Qt::AlignLeft)
+        format.setAlignment(alignment);
+    const int start = p.start.value_or(p.left);
+    const int end = p.end.value_or(p.right);
+    if (const int left = p.rightToLeft ? end : start)
+        format.setLeftMargin(left / twipsPerPoint);
+    if (const int right = p.rightToLeft ? start : end)
+        format.setRightMargin(right / twipsPerPoint);
     if (p.first)
         format.setTextIndent(p.first / twipsPerPoint);
     if (p.before)
@@ -58,8 +80,16 @@ QTextBlockFormat Parser::blockFormat() const
         format.setLineHeight(p.line / twipsPerPoint, QTextBlockFormat::MinimumHeight);
     else if (p.line < 0)
         format.setLineHeight(-p.line / twipsPerPoint, QTextBlockFormat::FixedHeight);
-    if (!p.tabs.isEmpty())
-        format.setTabPositions(p.tabs);
+    if (!p.tabs.empty()) {
+        QList<QTextOption::Tab> tabs;
+        for (const RtfTabStop& stop : p.tabs) {
+            QTextOption::Tab tab(stop.position, stop.type);
+            if (tab.type == QTextOption::DelimiterTab)
+                tab.delimiter = QLatin1Char('.');
+            tabs.push_back(tab);
+        }
+        format.setTabPositions(tabs);
+    }
     return format;
 }
 
@@ -89,6 +119,7 @@ RtfParagraphExtras Parser::paragraphExtras() const
     extras.left = border(p.leftBorder);
     extras.bottom = border(p.bottomBorder);
     extras.right = border(p.rightBorder);
+    extras.tabs = p.tabs;
 
     const std::optional<QColor> background = color(p.shadingBackground);
     const std::optional<QColor> foreground = color(p.shadingForeground);
@@ -115,6 +146,8 @@ RtfParagraphExtras Parser::paragraphExtras() const
                 text.truncate(end);
             const int length = text.isEmpty() ? 0 : text.at(0).unicode();
             list.bullet = withStandardBullets(text.mid(1, length));
+        } else {
+            list.label = levelLabel(*def, list.level);
         }
         extras.list = list;
     }

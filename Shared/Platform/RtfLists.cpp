@@ -42,7 +42,7 @@ constexpr int noNumberCode = 255;
 
 } // namespace
 
-const ListLevelDef* Parser::listLevel() const
+const ListDef* Parser::listDefinition() const
 {
     const ParaState& p = m_stack.back().para;
     if (p.listOverride <= 0)
@@ -53,10 +53,37 @@ const ListLevelDef* Parser::listLevel() const
         return nullptr;
     const auto list = std::find_if(m_lists.begin(), m_lists.end(),
                                    [&](const ListDef& d) { return d.id == override->listId; });
-    const int level = std::clamp(p.listLevel, 0, maxListLevel);
-    if (list == m_lists.end() || size_t(level) >= list->levels.size())
+    return list == m_lists.end() ? nullptr : &*list;
+}
+
+const ListLevelDef* Parser::listLevel() const
+{
+    const ListDef* list = listDefinition();
+    const int level = std::clamp(m_stack.back().para.listLevel, 0, maxListLevel);
+    if (!list || size_t(level) >= list->levels.size())
         return nullptr;
     return &list->levels[level];
+}
+
+QString levelLabel(const ListLevelDef& level, int levelIndex)
+{
+    // A length character, then the text with each level's number as the
+    // character of that level's index.
+    const QString& text = level.text;
+    if (text.isEmpty())
+        return {};
+    const qsizetype length = std::min<qsizetype>(text.at(0).unicode(), text.size() - 1);
+    QString label;
+    for (const QChar c : QStringView(text).mid(1, length)) {
+        if (c.unicode() <= maxListLevel)
+            label += QLatin1Char('%') + QString::number(c.unicode() + 1);
+        else
+            label += c;
+    }
+    // The level's own number and a full stop is what a list shows anyway.
+    if (label == QLatin1Char('%') + QString::number(levelIndex + 1) + QLatin1Char('.'))
+        return {};
+    return label;
 }
 
 void Parser::tidyListText()

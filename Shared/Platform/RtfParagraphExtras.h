@@ -9,9 +9,12 @@
 #include <QString>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
+#include <QTextOption>
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QTextBlock;
 
@@ -45,11 +48,42 @@ struct RtfList
     // list text that readers without list support show, not as body text;
     // reading puts that list text back at the start of the paragraph.
     int markerLength = 0;
+    // The level's label as other programs show it: "%1" to "%9" stand for
+    // the numbers of levels 0 to 8 of the list, each in its level's
+    // numbering, the rest is text ("SECTION %1", "%1.%2."). Empty: the
+    // level's own number and a full stop.
+    QString label;
+    // Writing only: the list the item belongs to. Items of one id are one
+    // list, numbered on across whatever stands between them; 0 leaves it
+    // to the paragraphs around: a run of items is one list.
+    int listId = 0;
     // Reading only: the item's number, counted in its list and level from
     // `start`, and what the file's list text put after the marker (a tab,
     // a space, or nothing: a null character).
     int number = 1;
     QChar separator = u'\t';
+    // Reading only, for a label: the numbering and the number of each level
+    // from the first to the item's, as the item shows them.
+    std::vector<std::pair<Numbering, int>> levelNumbers;
+};
+
+// A tab stop with what fills the gap a tab leaves before it.
+struct RtfTabStop
+{
+    enum class Leader
+    {
+        none,
+        dot,
+        hyphen,
+        underscore,
+        middleDot
+    };
+
+    double position = 0; // points from the left edge of the text, not the indent
+    QTextOption::TabType type = QTextOption::LeftTab;
+    Leader leader = Leader::none;
+
+    bool operator==(const RtfTabStop&) const = default;
 };
 
 struct RtfParagraphExtras
@@ -57,6 +91,9 @@ struct RtfParagraphExtras
     std::optional<RtfBorder> top, left, bottom, right;
     std::optional<QColor> shading;
     std::optional<RtfList> list;
+    // The paragraph's own tab stops. Writing: none writes the block's tab
+    // positions, without leaders.
+    std::vector<RtfTabStop> tabs;
 };
 
 // Called for every paragraph about to be written.

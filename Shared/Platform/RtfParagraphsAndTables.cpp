@@ -1,5 +1,7 @@
 #include "Platform/RtfParser.h"
 
+#include "Platform/ComplexScript.h"
+
 #include <QImage>
 #include <QSizeF>
 
@@ -68,12 +70,17 @@ void Parser::emitText(const QString& text)
         for (qsizetype k = shown.count(rtfSectionBreak); k > 0; --k)
             endSection();
     }
-    const QTextCharFormat format = charFormat();
+    const bool rightToLeft = state().chars.rightToLeft;
+    // Spaces, digits and marks between the words of a complex script are
+    // set as those words are.
+    if (std::any_of(shown.begin(), shown.end(), [](QChar c) { return c.isLetter(); }))
+        m_complexScriptText = containsComplexScript(shown);
+    const QTextCharFormat format = charFormat(m_complexScriptText);
     if (!m_para.runs.empty() && m_para.runs.back().isText() && m_para.runs.back().format == format &&
-        !std::exchange(m_runBarrier, false))
+        m_para.runs.back().rightToLeft == rightToLeft && !std::exchange(m_runBarrier, false))
         m_para.runs.back().text += shown;
     else
-        m_para.runs.push_back(Run{.text = shown, .format = format});
+        m_para.runs.push_back(Run{.text = shown, .format = format, .rightToLeft = rightToLeft});
 }
 
 bool Parser::inSymbolFont() const
@@ -106,6 +113,7 @@ void Parser::emitPicture(const Picture& picture)
 
 void Parser::finishParagraph()
 {
+    m_complexScriptText = false;
     m_para.format = blockFormat();
     m_para.extras = paragraphExtras();
     m_para.markFormat = charFormat();
@@ -114,6 +122,19 @@ void Parser::finishParagraph()
         list->number = numbers[list->level] > 0 ? numbers[list->level] + 1 : list->start;
         numbers[list->level] = list->number;
         std::fill(numbers.begin() + list->level + 1, numbers.end(), 0);
+        if (!list->label.isEmpty()) {
+            // Levels above that showed no item yet show their first number.
+            const ListDef* definition = listDefinition();
+            for (int level = 0; level <= list->level; ++level) {
+                const ListLevelDef* def = definition && size_t(level) < definition->levels.size()
+                                              ? &definition->levels[level]
+                                              : nullptr;
+                list->levelNumbers.emplace_back(def ? def->numbering : RtfList::Numbering::decimal,
+                                                numbers[level] > 0 ? numbers[level]
+                                                : def              ? def->start
+                                                                   : 1);
+            }
+        }
     }
     if (m_dropListText && m_para.extras.list && m_para.listTextBegin) {
         const std::size_t begin = std::min(*m_para.listTextBegin, m_para.runs.size());

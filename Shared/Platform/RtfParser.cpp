@@ -134,6 +134,10 @@ void Parser::closeGroup()
     // takes the properties in force here.
     if (m_stack.size() == 2 && !m_para.runs.empty())
         endParagraph();
+    // So may a header's, a footer's or a note's, whose properties are the
+    // story group's own.
+    if (state().opensStory != Story::none && m_body && !m_para.runs.empty())
+        endParagraph();
     const GroupState closing = state();
     if (closing.destination == Destination::fontTable && m_fontBeingNamed >= 0 &&
         !m_fontName.trimmed().isEmpty()) {

@@ -104,16 +104,35 @@ struct CharState
     int foreground = 0;
     int background = 0;
     int vertical = 0; // 1 super, -1 sub
+    // \rtlch: a right-to-left run (\ltrch ends it).
+    bool rightToLeft = false;
+    // The associated (complex-script) face, size and weights that text of
+    // right-to-left and complex scripts takes (\af, \afs, \ab, \ai);
+    // unstated, the run's own.
+    int complexFont = -1;
+    int complexHalfPoints = 0;
+    std::optional<bool> complexBold, complexItalic;
+    // After \loch, \hich or \dbch the associated words name the faces of
+    // other scripts (Latin, East Asian), not the complex one.
+    bool associatedIsComplex = true;
 };
 
 struct ParaState
 {
+    // As the page shows it: \qr is the right, whatever the direction.
     Qt::Alignment alignment = Qt::AlignLeft;
+    bool alignmentStated = false;
+    bool rightToLeft = false; // \rtlpar
+    // The indents at the paragraph's start and end (\li and \ri, or \lin
+    // and \rin, which say so whatever the direction).
     int left = 0, right = 0, first = 0, before = 0, after = 0;
+    std::optional<int> start, end;
     int line = 0;
     bool lineMultiple = false;
-    QList<QTextOption::Tab> tabs;
+    std::vector<RtfTabStop> tabs;
+    // What the next \tx gives its stop.
     QTextOption::TabType pendingTabType = QTextOption::LeftTab;
+    RtfTabStop::Leader pendingLeader = RtfTabStop::Leader::none;
     bool inTable = false;
     BorderState topBorder, leftBorder, bottomBorder, rightBorder;
     int shadingBackground = 0;    // \cbpat
@@ -203,6 +222,9 @@ struct ListOverride
     int number = 0; // \ls
 };
 
+// A numbered level's text as a label ("%1.%2."; see RtfList::label); empty
+// when it is the level's own number and a full stop, or it gives none.
+QString levelLabel(const ListLevelDef& level, int levelIndex);
 // Bullets that writers give in the private-use area of a symbol font.
 QString withStandardBullets(QString text);
 // Text of a run in the Symbol font as the characters it shows: its
@@ -281,9 +303,12 @@ private:
     void endCell();
     void endRow();
     void closeTable();
-    QTextCharFormat charFormat() const;
+    // `complexScript`: the text is of a complex script or the run right to
+    // left, and takes the associated face and size.
+    QTextCharFormat charFormat(bool complexScript = false) const;
     QTextBlockFormat blockFormat() const;
     RtfParagraphExtras paragraphExtras() const;
+    const ListDef* listDefinition() const;
     const ListLevelDef* listLevel() const;
     void tidyListText();
     std::optional<RtfBorder> border(const BorderState& state) const;
@@ -348,6 +373,8 @@ private:
     std::vector<ListOverride> m_listOverrides;
     // The next text starts a run of its own.
     bool m_runBarrier = false;
+    // The paragraph's last letters were of a complex script.
+    bool m_complexScriptText = false;
 
     std::optional<Flow> m_body; // set while a story is read
     Story m_story = Story::none;

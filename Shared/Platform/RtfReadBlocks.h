@@ -53,6 +53,7 @@ struct Run
     std::optional<Note> note{};
     std::optional<CommentBound> bound{};
     std::optional<Annotation> annotation{};
+    bool rightToLeft = false; // \rtlch text
 
     bool isText() const { return !picture && !note && !bound && !annotation; }
 };

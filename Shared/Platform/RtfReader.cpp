@@ -133,7 +133,10 @@ void build(std::vector<Block>& blocks, QTextDocument& document, const RtfReadHoo
                 merged.merge(format);
                 at.insertText(QString(QChar::ObjectReplacementCharacter), merged);
             } else {
-                at.insertText(run.text, withKeys(run.format));
+                QTextCharFormat format = withKeys(run.format);
+                if (run.rightToLeft && hooks.rightToLeftRuns)
+                    hooks.rightToLeftRuns(format);
+                at.insertText(run.text, format);
             }
         }
     };
@@ -282,7 +285,7 @@ std::unique_ptr<QTextDocument> RtfReader::read(const QByteArray& rtf, const RtfP
 void RtfReader::read(const QByteArray& rtf, QTextDocument& document, const RtfPictureMaker& makePicture,
                      const RtfParagraphSink& paragraphSink, const RtfNoteSink& noteSink, RtfZones* zones)
 {
-    read(rtf, document, RtfReadHooks{makePicture, paragraphSink, noteSink, {}, {}}, zones);
+    read(rtf, document, RtfReadHooks{makePicture, paragraphSink, noteSink, {}, {}, {}}, zones);
 }
 
 void RtfReader::read(const QByteArray& rtf, QTextDocument& document, const RtfReadHooks& hooks,
@@ -304,7 +307,7 @@ void RtfReader::read(const QByteArray& rtf, QTextDocument& document, const RtfRe
     }
     if (!zones && !sections)
         return;
-    const RtfReadHooks zoneHooks{filling.pictures, filling.paragraphs, {}, {}, {}};
+    const RtfReadHooks zoneHooks{filling.pictures, filling.paragraphs, {}, {}, {}, filling.rightToLeftRuns};
     std::vector<RtfSection> read;
     for (SectionRead& section : parser.sections()) {
         read.push_back(sectionOf(section, read.empty(), parser, zoneHooks));

@@ -79,6 +79,7 @@ struct RtfReadHooks
     RtfNoteSink notes;
     RtfFieldSink fields;
     RtfCommentSink comments;
+    RtfDirectionSink rightToLeftRuns;
 };
 
 class RtfReader

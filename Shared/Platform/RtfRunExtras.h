@@ -77,6 +77,10 @@ using RtfFieldSink = std::function<std::optional<QString>(const QString& instruc
 // `from` when the two are equal. Called once the text is filled, inside
 // the fill's edit block. Without it comments are dropped.
 using RtfCommentSink = std::function<void(QTextDocument& text, int from, int to, const RtfComment& comment)>;
+// Marks the format of a right-to-left run (\rtlch), whose digits and
+// punctuation read in its direction. Without it a run's direction is left
+// to its characters.
+using RtfDirectionSink = std::function<void(QTextCharFormat& format)>;
 
 // Writing.
 
@@ -90,6 +94,8 @@ struct RtfRunExtras
     // The look to write: the format without what the caller's own marks
     // (a comment's highlight) add to it.
     QTextCharFormat format;
+    // Its characters are right-to-left text, digits and punctuation too.
+    bool rightToLeft = false;
 };
 // Called for every run about to be written.
 using RtfRunSource = std::function<RtfRunExtras(const QTextCharFormat& format)>;

@@ -1,5 +1,7 @@
 #include "Platform/RtfDocumentWriter.h"
 
+#include "Platform/ComplexScript.h"
+
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
@@ -140,8 +142,7 @@ void DocumentWriter::writeListTables(QByteArray& rtf)
                 rtf += "{\\leveltext\\'" + QByteArray::number(int(glyph.size()), 16).rightJustified(2, '0') +
                        escaped(glyph) + ";}{\\levelnumbers;}";
             } else {
-                // "%n." with the level's own number in place of %n.
-                rtf += "{\\leveltext\\'02\\'0" + number(n) + ".;}{\\levelnumbers\\'01;}";
+                rtf += levelText(level.list.label, n);
             }
             rtf += "\\fi" + number(level.firstTwips) + "\\li" + number(level.leftTwips) + "\\lin" +
                    number(level.leftTwips) + "}";
@@ -153,6 +154,37 @@ void DocumentWriter::writeListTables(QByteArray& rtf)
         rtf += "{\\listoverride\\listid" + number(long(i) + 1) + "\\listoverridecount0\\ls" +
                number(long(i) + 1) + "}";
     rtf += "}\n";
+}
+
+// A level's \leveltext and \levelnumbers from its label: each "%1" to
+// "%9" becomes the placeholder of that level's number, whose places the
+// numbers list; the rest is text. No label is "%n." for level n.
+QByteArray DocumentWriter::levelText(const QString& label, int level) const
+{
+    const QString shown =
+        label.isEmpty() ? QLatin1Char('%') + QString::number(level + 1) + QLatin1Char('.') : label;
+    QString text;
+    QByteArray places;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const QChar next = i + 1 < shown.size() ? shown.at(i + 1) : QChar();
+        if (shown.at(i) == QLatin1Char('%') && next >= QLatin1Char('1') && next <= QLatin1Char('9')) {
+            text += QChar(next.unicode() - u'1');
+            places += "\\'" + QByteArray::number(int(text.size()), 16).rightJustified(2, '0');
+            ++i;
+        } else {
+            text += shown.at(i);
+        }
+    }
+    QByteArray out = "{\\leveltext\\'" + QByteArray::number(int(text.size()), 16).rightJustified(2, '0');
+    for (const QChar c : std::as_const(text)) {
+        if (c.unicode() < listLevels)
+            out += "\\'0" + number(c.unicode());
+        else if (c == QLatin1Char(';'))
+            out += "\\'3b"; // a ";" of its own ends the text
+        else
+            out += escaped(QStringView(&c, 1));
+    }
+    return out + ";}{\\levelnumbers" + places + ";}";
 }
 
 int DocumentWriter::listNumberFor(const QTextBlock& block, const RtfList& list)
@@ -167,16 +199,27 @@ int DocumentWriter::listNumberFor(const QTextBlock& block, const RtfList& list)
     level.leftTwips = twips(format.leftMargin());
     level.firstTwips = twips(format.textIndent());
 
-    if (m_openList) {
-        std::optional<ListLevel>& slot = m_lists[*m_openList].levels[levelIndex];
+    // The list the caller names, which goes on past other paragraphs, or
+    // the one of the paragraph before.
+    std::optional<std::size_t> candidate = m_openList;
+    if (list.listId != 0) {
+        const auto named = m_listsById.find(list.listId);
+        candidate = named != m_listsById.end() ? std::optional(named->second) : std::nullopt;
+    }
+    if (candidate) {
+        std::optional<ListLevel>& slot = m_lists[*candidate].levels[levelIndex];
         if (!slot)
             slot = level;
-        if (slot->sameDefinition(level.list))
-            return int(*m_openList) + 1;
+        if (slot->sameDefinition(level.list)) {
+            m_openList = candidate;
+            return int(*candidate) + 1;
+        }
     }
     m_lists.emplace_back();
     m_lists.back().levels[levelIndex] = level;
     m_openList = m_lists.size() - 1;
+    if (list.listId != 0)
+        m_listsById[list.listId] = *m_openList;
     return int(*m_openList) + 1;
 }
 
@@ -198,7 +241,6 @@ void DocumentWriter::writeTable(const QTextTable* table)
 {
     m_openList.reset();
     const QTextTableFormat format = table->format();
-    const int rows = table->rows();
     const int columns = table->columns();
     const QList<QTextLength> constraints = format.columnWidthConstraints();
     std::vector<double> widths(columns, defaultTableWidth / std::max(1, columns));
@@ -209,53 +251,33 @@ void DocumentWriter::writeTable(const QTextTable* table)
         else if (length.type() == QTextLength::PercentageLength)
             widths[c] = length.rawValue() * defaultTableWidth / 100;
     }
-    const bool borders = format.border() > 0 && format.borderStyle() != QTextFrameFormat::BorderStyle_None;
 
-    for (int r = 0; r < rows; ++r) {
-        // The table's own padding for cells that state none.
-        m_body += "\\trowd\\trgaph" + number(twips(format.cellPadding()));
-        double right = 0;
-        for (int c = 0; c < columns; ++c) {
-            // Every grid position of a merged cell says how it belongs to
-            // it, so a 2 x 2 cell is both merges in each of its positions.
-            const QTextTableCell cell = table->cellAt(r, c);
-            if (cell.rowSpan() > 1)
-                m_body += cell.row() == r ? "\\clvmgf" : "\\clvmrg";
-            if (cell.columnSpan() > 1)
-                m_body += cell.column() == c ? "\\clmgf" : "\\clmrg";
-            const QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
-            if (cellFormat.hasProperty(QTextFormat::TableCellTopBorder)) {
-                // The cell's own lines, edge by edge.
-                writeCellEdge("\\clbrdrt", cellFormat, QTextFormat::TableCellTopBorder);
-                writeCellEdge("\\clbrdrl", cellFormat, QTextFormat::TableCellLeftBorder);
-                writeCellEdge("\\clbrdrb", cellFormat, QTextFormat::TableCellBottomBorder);
-                writeCellEdge("\\clbrdrr", cellFormat, QTextFormat::TableCellRightBorder);
-            } else if (borders) {
-                m_body += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
-                          "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
-            }
-            if (cellFormat.hasProperty(QTextFormat::TableCellLeftPadding)) {
-                // The top as \clpadl and the left as \clpadt, as Word writes
-                // them and readers take them.
-                m_body += "\\clpadl" + number(twips(cellFormat.topPadding())) + "\\clpadfl3\\clpadt" +
-                          number(twips(cellFormat.leftPadding())) + "\\clpadft3\\clpadb" +
-                          number(twips(cellFormat.bottomPadding())) + "\\clpadfb3\\clpadr" +
-                          number(twips(cellFormat.rightPadding())) + "\\clpadfr3";
-            }
-            const QBrush background = cell.format().background();
-            if (background.style() != Qt::NoBrush)
-                m_body += "\\clcbpat" + number(colorIndex(background.color()));
-            right += widths[c];
-            m_body += "\\cellx" + number(twips(right));
+    QByteArray lastDefinition;
+    for (int r = 0; r < table->rows(); ++r) {
+        // A row defined as the one before it keeps that definition, which
+        // readers carry over: a long table's cells are defined once, not
+        // once a row.
+        const QByteArray definition = rowDefinition(*table, r, widths);
+        if (definition != lastDefinition) {
+            m_body += definition;
+            m_body += '\n';
+            lastDefinition = definition;
         }
-        m_body += "\n";
+        // Each row starts its paragraphs afresh.
+        m_openCellParagraph.clear();
         for (int c = 0; c < columns; ++c) {
             const QTextTableCell cell = table->cellAt(r, c);
             if (cell.row() != r || cell.column() != c) {
-                m_body += "\\pard\\plain\\intbl\\cell\n";
+                // A position a merged cell covers: an empty paragraph, and
+                // no list item.
+                const QByteArray plain = "\\pard\\plain\\intbl";
+                if (std::exchange(m_openCellParagraph, plain) != plain)
+                    m_body += plain;
+                m_body += "\\cell\n";
                 continue;
             }
-            m_lastCellBlock = cell.lastCursorPosition().block();
+            // A cursor would lay the cell out to find its place.
+            m_lastCellBlock = m_text->findBlock(cell.lastPosition());
             for (auto it = cell.begin(); !it.atEnd(); ++it) {
                 if (const QTextFrame* child = it.currentFrame())
                     writeFrame(child, true);
@@ -265,8 +287,87 @@ void DocumentWriter::writeTable(const QTextTable* table)
         }
         m_body += "\\row\n";
     }
+    m_openCellParagraph.clear();
     m_lastCellBlock = QTextBlock();
     m_openList.reset();
+}
+
+QByteArray DocumentWriter::rowDefinition(const QTextTable& table, int row, const std::vector<double>& widths)
+{
+    const QTextTableFormat format = table.format();
+    const bool borders = format.border() > 0 && format.borderStyle() != QTextFrameFormat::BorderStyle_None;
+    const int gap = twips(format.cellPadding());
+    const int columns = table.columns();
+
+    // The room inside each cell, top, left, bottom and right: its own, or
+    // the table's at its sides. The row states the most common once; a
+    // cell that differs states its own.
+    using Padding = std::array<int, 4>;
+    const Padding tableGap{0, gap, 0, gap};
+    std::vector<QTextTableCell> cells;
+    std::vector<QTextTableCellFormat> formats;
+    std::vector<Padding> paddings(std::size_t(columns), tableGap);
+    std::map<Padding, int> counts;
+    for (int c = 0; c < columns; ++c) {
+        cells.push_back(table.cellAt(row, c));
+        formats.push_back(cells.back().format().toTableCellFormat());
+        const QTextTableCellFormat& cell = formats.back();
+        Padding& padding = paddings[std::size_t(c)];
+        if (cell.hasProperty(QTextFormat::TableCellLeftPadding))
+            padding = {twips(cell.topPadding()), twips(cell.leftPadding()), twips(cell.bottomPadding()),
+                       twips(cell.rightPadding())};
+        ++counts[padding];
+    }
+    Padding rowPadding = tableGap;
+    int most = 0;
+    for (const auto& [padding, count] : counts) {
+        if (count > most) {
+            most = count;
+            rowPadding = padding;
+        }
+    }
+
+    QByteArray out = "\\trowd\\trgaph" + number(gap);
+    if (rowPadding != tableGap) {
+        out += "\\trpaddt" + number(rowPadding[0]) + "\\trpaddl" + number(rowPadding[1]) + "\\trpaddb" +
+               number(rowPadding[2]) + "\\trpaddr" + number(rowPadding[3]) +
+               "\\trpaddft3\\trpaddfl3\\trpaddfb3\\trpaddfr3";
+    }
+    double right = 0;
+    for (int c = 0; c < columns; ++c) {
+        // Every grid position of a merged cell says how it belongs to it,
+        // so a 2 x 2 cell is both merges in each of its positions.
+        const QTextTableCell& cell = cells[std::size_t(c)];
+        const QTextTableCellFormat& cellFormat = formats[std::size_t(c)];
+        if (cellFormat.tableCellRowSpan() > 1)
+            out += cell.row() == row ? "\\clvmgf" : "\\clvmrg";
+        if (cellFormat.tableCellColumnSpan() > 1)
+            out += cell.column() == c ? "\\clmgf" : "\\clmrg";
+        if (cellFormat.hasProperty(QTextFormat::TableCellTopBorder)) {
+            // The cell's own lines, edge by edge.
+            out += cellEdge("\\clbrdrt", cellFormat, QTextFormat::TableCellTopBorder);
+            out += cellEdge("\\clbrdrl", cellFormat, QTextFormat::TableCellLeftBorder);
+            out += cellEdge("\\clbrdrb", cellFormat, QTextFormat::TableCellBottomBorder);
+            out += cellEdge("\\clbrdrr", cellFormat, QTextFormat::TableCellRightBorder);
+        } else if (borders) {
+            // Readers draw the lines each cell states, not the row's.
+            out += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
+                   "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
+        }
+        if (const Padding& padding = paddings[std::size_t(c)]; padding != rowPadding) {
+            // The top as \clpadl and the left as \clpadt, as Word writes them
+            // and readers take them.
+            out += "\\clpadl" + number(padding[0]) + "\\clpadfl3\\clpadt" + number(padding[1]) +
+                   "\\clpadft3\\clpadb" + number(padding[2]) + "\\clpadfb3\\clpadr" + number(padding[3]) +
+                   "\\clpadfr3";
+        }
+        const QBrush background = cellFormat.background();
+        if (background.style() != Qt::NoBrush)
+            out += "\\clcbpat" + number(colorIndex(background.color()));
+        right += widths[std::size_t(c)];
+        out += "\\cellx" + number(twips(right));
+    }
+    return out;
 }
 
 void DocumentWriter::writeBlock(const QTextBlock& block, bool inTable)
@@ -285,22 +386,36 @@ void DocumentWriter::writeBlock(const QTextBlock& block, bool inTable)
         m_openList.reset();
     }
 
+    const bool rightToLeft = block.textDirection() == Qt::RightToLeft;
+    const qsizetype start = m_body.size();
     m_body += "\\pard\\plain";
     if (inTable)
         m_body += "\\intbl";
-    writeParagraphProperties(blockFormat);
+    writeParagraphProperties(blockFormat, rightToLeft);
+    writeTabStops(blockFormat, extras.tabs);
     writeParagraphExtras(extras, listNumber);
-    // An empty paragraph's size and font shape its line: they are the
-    // paragraph mark's formatting.
-    if (block.length() <= 1)
-        writeCharProperties(runExtras(block.charFormat()).format);
-    m_body += ' ';
+    // The look of the paragraph's first text is the paragraph's own: its
+    // mark takes it, which other programs size its last line by (an empty
+    // paragraph's whole line), and runs that look so need no group.
+    m_paragraphLook = paragraphLook(block, markerLength, rightToLeft);
+    m_body += m_paragraphLook;
+    if (inTable) {
+        // A cell's paragraph that starts as the one before it in the row
+        // goes on in it: a large table's cells say it once a row.
+        const QByteArray opening = m_body.mid(start);
+        if (std::exchange(m_openCellParagraph, opening) == opening)
+            m_body.truncate(start);
+        else
+            m_body += ' ';
+    } else {
+        m_body += ' ';
+    }
 
     if (markerLength > 0) {
         // The visible marker goes out once, as the list text: readers that
         // know lists draw their own marker in its place, the others show it.
         m_body += "{\\listtext\\pard\\plain";
-        writeCharProperties(runExtras(firstFragmentFormat(block)).format);
+        m_body += charProperties(runExtras(firstFragmentFormat(block)).format);
         m_body += ' ';
         writeText(QStringView(block.text()).left(markerLength));
         m_body += '}';
@@ -341,8 +456,10 @@ void DocumentWriter::writeBlock(const QTextBlock& block, bool inTable)
             if (!pieces[i].isEmpty()) {
                 if (std::exchange(endedBySection, false)) {
                     m_body += "\\pard\\plain";
-                    writeParagraphProperties(blockFormat);
+                    writeParagraphProperties(blockFormat, rightToLeft);
+                    writeTabStops(blockFormat, extras.tabs);
                     m_body += ' ';
+                    m_paragraphLook.clear();
                 }
                 writeRun(format, pieces[i]);
             }
@@ -395,11 +512,19 @@ void DocumentWriter::writeRun(const QTextCharFormat& format, const QString& text
         writePointComments(extras.comments, RtfCommentAt::Place::after);
         return;
     }
-    m_body += '{';
-    const qsizetype before = m_body.size();
-    writeCharProperties(extras.format);
-    if (m_body.size() != before)
-        m_body += ' '; // ends the last control word; a space anywhere else is text
+    const QByteArray properties = charProperties(
+        extras.format, {extras.rightToLeft, extras.rightToLeft || containsComplexScript(text)});
+    // A run that looks as its paragraph does is written as it stands.
+    const bool grouped = properties != m_paragraphLook;
+    if (grouped) {
+        m_body += '{';
+        // Its own look only, not the paragraph's with its own over it.
+        if (!m_paragraphLook.isEmpty())
+            m_body += "\\plain";
+        m_body += properties;
+        if (!properties.isEmpty() || !m_paragraphLook.isEmpty())
+            m_body += ' '; // ends the last control word; a space anywhere else is text
+    }
     if (format.objectType() != QTextFormat::NoObject || format.isImageFormat()) {
         for (const QChar c : text) {
             if (c == QChar::ObjectReplacementCharacter)
@@ -410,8 +535,30 @@ void DocumentWriter::writeRun(const QTextCharFormat& format, const QString& text
     } else {
         writeText(text);
     }
-    m_body += '}';
+    if (grouped)
+        m_body += '}';
     writePointComments(extras.comments, RtfCommentAt::Place::after);
+}
+
+QByteArray DocumentWriter::paragraphLook(const QTextBlock& block, int markerLength, bool rightToLeft)
+{
+    int skip = markerLength;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        QString text = it.fragment().text();
+        const int dropped = std::min(skip, int(text.size()));
+        skip -= dropped;
+        text.remove(0, dropped);
+        const QTextCharFormat format = it.fragment().charFormat();
+        if (text.isEmpty() || format.objectType() != QTextFormat::NoObject || format.isImageFormat())
+            continue;
+        const RtfRunExtras extras = runExtras(format);
+        if (extras.note)
+            continue;
+        return charProperties(extras.format,
+                              {extras.rightToLeft, extras.rightToLeft || containsComplexScript(text)});
+    }
+    // No text: the paragraph mark's own look.
+    return charProperties(runExtras(block.charFormat()).format, {rightToLeft, rightToLeft});
 }
 
 void DocumentWriter::writeZoneText(const QString& text)
@@ -441,19 +588,35 @@ void DocumentWriter::endBlock(const QTextBlock& block, bool inTable)
         m_body += "\n";
 }
 
-void DocumentWriter::writeParagraphProperties(const QTextBlockFormat& format)
+void DocumentWriter::writeParagraphProperties(const QTextBlockFormat& format, bool rightToLeft)
 {
+    if (rightToLeft)
+        m_body += "\\rtlpar";
+    // RTF names the side of the page; Qt puts a right-to-left paragraph's
+    // leading edge, its left alignment, at the right.
     const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
+    const bool mirrored = rightToLeft && !(format.alignment() & Qt::AlignAbsolute);
     if (alignment & Qt::AlignHCenter)
         m_body += "\\qc";
-    else if (alignment & Qt::AlignRight)
-        m_body += "\\qr";
     else if (alignment & Qt::AlignJustify)
         m_body += "\\qj";
-    if (format.leftMargin() != 0)
-        m_body += "\\li" + number(twips(format.leftMargin()));
-    if (format.rightMargin() != 0)
-        m_body += "\\ri" + number(twips(format.rightMargin()));
+    else if (bool(alignment & Qt::AlignRight) != mirrored)
+        m_body += "\\qr";
+    else if (rightToLeft)
+        m_body += "\\ql"; // not the start, which a reader takes when nothing is said
+    // The indents at the paragraph's start and end: a right-to-left one's
+    // start is the page's right. \lin and \rin say so to readers that take
+    // \li and \ri for the page's sides.
+    const double start = rightToLeft ? format.rightMargin() : format.leftMargin();
+    const double end = rightToLeft ? format.leftMargin() : format.rightMargin();
+    if (start != 0)
+        m_body += "\\li" + number(twips(start));
+    if (end != 0)
+        m_body += "\\ri" + number(twips(end));
+    if (rightToLeft && start != 0)
+        m_body += "\\lin" + number(twips(start));
+    if (rightToLeft && end != 0)
+        m_body += "\\rin" + number(twips(end));
     if (format.textIndent() != 0)
         m_body += "\\fi" + number(twips(format.textIndent()));
     if (format.topMargin() != 0)
@@ -473,14 +636,39 @@ void DocumentWriter::writeParagraphProperties(const QTextBlockFormat& format)
     default:
         break;
     }
-    for (const QTextOption::Tab& tab : format.tabPositions()) {
-        if (tab.type == QTextOption::RightTab)
+}
+
+void DocumentWriter::writeTabStops(const QTextBlockFormat& format, const std::vector<RtfTabStop>& stops)
+{
+    std::vector<RtfTabStop> written = stops;
+    if (written.empty()) {
+        for (const QTextOption::Tab& tab : format.tabPositions())
+            written.push_back({tab.position, tab.type, RtfTabStop::Leader::none});
+    }
+    for (const RtfTabStop& stop : written) {
+        if (stop.type == QTextOption::RightTab)
             m_body += "\\tqr";
-        else if (tab.type == QTextOption::CenterTab)
+        else if (stop.type == QTextOption::CenterTab)
             m_body += "\\tqc";
-        else if (tab.type == QTextOption::DelimiterTab)
+        else if (stop.type == QTextOption::DelimiterTab)
             m_body += "\\tqdec";
-        m_body += "\\tx" + number(twips(tab.position));
+        switch (stop.leader) {
+        case RtfTabStop::Leader::dot:
+            m_body += "\\tldot";
+            break;
+        case RtfTabStop::Leader::hyphen:
+            m_body += "\\tlhyph";
+            break;
+        case RtfTabStop::Leader::underscore:
+            m_body += "\\tlul";
+            break;
+        case RtfTabStop::Leader::middleDot:
+            m_body += "\\tlmdot";
+            break;
+        case RtfTabStop::Leader::none:
+            break;
+        }
+        m_body += "\\tx" + number(twips(stop.position));
     }
 }
 
@@ -503,8 +691,8 @@ void DocumentWriter::writeParagraphExtras(const RtfParagraphExtras& extras, int 
 
 // The edge's width, style and brush follow its width property in Qt's
 // numbering of the cell border properties.
-void DocumentWriter::writeCellEdge(const char* side, const QTextTableCellFormat& format,
-                                   QTextFormat::Property width)
+QByteArray DocumentWriter::cellEdge(const char* side, const QTextTableCellFormat& format,
+                                    QTextFormat::Property width)
 {
     const int offset = int(width) - int(QTextFormat::TableCellTopBorder);
     const auto style = QTextFormat::Property(int(QTextFormat::TableCellTopBorderStyle) + offset);
@@ -512,25 +700,24 @@ void DocumentWriter::writeCellEdge(const char* side, const QTextTableCellFormat&
     const double points = format.doubleProperty(width);
     const int lineStyle =
         format.hasProperty(style) ? format.intProperty(style) : int(QTextFrameFormat::BorderStyle_Solid);
-    m_body += side;
-    if (!(points > 0) || lineStyle == QTextFrameFormat::BorderStyle_None) {
-        m_body += "\\brdrnone";
-        return;
-    }
+    QByteArray out = side;
+    if (!(points > 0) || lineStyle == QTextFrameFormat::BorderStyle_None)
+        return out + "\\brdrnone";
     if (lineStyle == QTextFrameFormat::BorderStyle_Double)
-        m_body += "\\brdrdb";
+        out += "\\brdrdb";
     else if (lineStyle == QTextFrameFormat::BorderStyle_Dotted)
-        m_body += "\\brdrdot";
+        out += "\\brdrdot";
     else if (lineStyle == QTextFrameFormat::BorderStyle_Dashed)
-        m_body += "\\brdrdash";
+        out += "\\brdrdash";
     else
-        m_body += "\\brdrs";
-    m_body += "\\brdrw" + number(std::max(1, twips(points)));
+        out += "\\brdrs";
+    out += "\\brdrw" + number(std::max(1, twips(points)));
     if (format.hasProperty(brush)) {
         const QBrush b = format.brushProperty(brush);
         if (b.style() != Qt::NoBrush && b.color().alpha() > 0)
-            m_body += "\\brdrcf" + number(colorIndex(b.color()));
+            out += "\\brdrcf" + number(colorIndex(b.color()));
     }
+    return out;
 }
 
 void DocumentWriter::writeBorder(const char* side, const RtfBorder& border, int spacingTwips)
@@ -545,33 +732,56 @@ void DocumentWriter::writeBorder(const char* side, const RtfBorder& border, int 
         m_body += "\\brsp" + number(spacingTwips);
 }
 
-void DocumentWriter::writeCharProperties(const QTextCharFormat& format)
+QByteArray DocumentWriter::charProperties(const QTextCharFormat& format, RunScript script)
 {
+    QByteArray out;
     QStringList families = format.property(QTextFormat::FontFamilies).toStringList();
     if (families.isEmpty() && format.hasProperty(QTextFormat::FontFamily))
         families = {format.property(QTextFormat::FontFamily).toString()};
-    if (!families.isEmpty() && !families.front().isEmpty())
-        m_body += "\\f" + number(fontIndex(families.front()));
-    if (format.hasProperty(QTextFormat::FontPointSize))
-        m_body += "\\fs" + number(std::lround(format.fontPointSize() * 2));
-    if (format.hasProperty(QTextFormat::FontWeight) && format.fontWeight() >= QFont::DemiBold)
-        m_body += "\\b";
+    const int font = !families.isEmpty() && !families.front().isEmpty() ? fontIndex(families.front()) : -1;
+    const long halfPoints =
+        format.hasProperty(QTextFormat::FontPointSize) ? std::lround(format.fontPointSize() * 2) : 0;
+    const bool bold = format.hasProperty(QTextFormat::FontWeight) && format.fontWeight() >= QFont::DemiBold;
+    if (script.complex || script.rightToLeft) {
+        // Readers set text of right-to-left and complex scripts in the
+        // associated face and size that follow \rtlch, the rest in those
+        // after \ltrch; the last of the two says the run's direction.
+        out += "\\rtlch\\fcs1";
+        if (font >= 0)
+            out += "\\af" + number(font);
+        if (halfPoints > 0)
+            out += "\\afs" + number(halfPoints);
+        if (bold)
+            out += "\\ab";
+        if (format.fontItalic())
+            out += "\\ai";
+        out += "\\ltrch\\fcs0";
+    }
+    if (font >= 0)
+        out += "\\f" + number(font);
+    if (halfPoints > 0)
+        out += "\\fs" + number(halfPoints);
+    if (bold)
+        out += "\\b";
     if (format.fontItalic())
-        m_body += "\\i";
+        out += "\\i";
     if (format.fontUnderline())
-        m_body += "\\ul";
+        out += "\\ul";
     if (format.fontStrikeOut())
-        m_body += "\\strike";
+        out += "\\strike";
     if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
-        m_body += "\\cf" + number(colorIndex(format.foreground().color()));
+        out += "\\cf" + number(colorIndex(format.foreground().color()));
     if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)
-        m_body += "\\highlight" + number(colorIndex(format.background().color()));
+        out += "\\highlight" + number(colorIndex(format.background().color()));
     // Text raised or lowered by a baseline offset (a footnote's number) is
     // what other programs know as superscript or subscript.
     if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript || format.baselineOffset() > 0)
-        m_body += "\\super";
+        out += "\\super";
     else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript || format.baselineOffset() < 0)
-        m_body += "\\sub";
+        out += "\\sub";
+    if (script.rightToLeft)
+        out += "\\rtlch";
+    return out;
 }
 
 void DocumentWriter::writeText(QStringView text)

@@ -123,7 +123,9 @@ void DocumentWriter::writeZones(const RtfSectionPages& section, bool later)
         {RtfZones::evenHeader, "headerl"},
         {RtfZones::evenFooter, "footerl"},
     };
+    // A zone's lists are its own: its ids name no list of the body.
     const std::optional<std::size_t> openList = std::exchange(m_openList, std::nullopt);
+    const std::map<int, std::size_t> bodyLists = std::exchange(m_listsById, {});
     m_inZone = true;
     for (const auto& [zone, name] : kinds) {
         const QTextDocument* text = section.zones[zone];
@@ -132,12 +134,14 @@ void DocumentWriter::writeZones(const RtfSectionPages& section, bool later)
         m_body += QByteArray("{\\") + name + ' ';
         m_text = text;
         m_openList.reset();
+        m_listsById.clear();
         writeFrame(text->rootFrame(), false);
         m_body += "}\n";
     }
     m_inZone = false;
     m_text = &m_document;
     m_openList = openList;
+    m_listsById = bodyLists;
 }
 
 void DocumentWriter::writeSectionBreak()

@@ -226,8 +226,12 @@ void readBlockFormat(const QTextBlockFormat& format, ParagraphStyle& style,
     }
     if (format.hasProperty(QTextFormat::BlockTopMargin))
         style.spacingBefore = format.topMargin();
-    if (format.hasProperty(QTextFormat::BlockBottomMargin))
-        style.spacingAfter = format.bottomMargin();
+    // A block that states no spacing after or line height (text read from
+    // RTF, .doc or HTML) shows none after and single lines: it is saved
+    // so, not with the model's defaults, which other programs would lay
+    // out looser.
+    style.spacingAfter = format.hasProperty(QTextFormat::BlockBottomMargin) ? format.bottomMargin() : 0;
+    style.lineSpacing = 1;
     if (format.hasProperty(QTextFormat::BlockLeftMargin))
         style.indent = format.leftMargin();
     if (format.hasProperty(QTextFormat::BlockRightMargin))

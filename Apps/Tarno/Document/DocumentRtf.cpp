@@ -3,8 +3,10 @@
 #include "Document/DocumentRtfSections.h"
 #include "Document/Text/Attachments.h"
 #include "Document/Text/ColorHex.h"
+#include "Document/Text/ListIdentity.h"
 #include "Document/Text/ListMarkers.h"
 #include "Document/Text/NoteMarks.h"
+#include "Document/Text/TabStopValues.h"
 #include "Document/Text/TextAttributes.h"
 #include "Platform/RtfReader.h"
 #include "Platform/RtfWriter.h"
@@ -15,6 +17,7 @@
 #include <QTextDocument>
 
 #include <cmath>
+#include <map>
 
 namespace tarno {
 
@@ -88,12 +91,69 @@ ParagraphStyle::ListType listTypeFor(RtfList::Numbering numbering)
     return ParagraphStyle::ListType::bullet;
 }
 
+QTextOption::TabType qtTabType(TabStop::Alignment alignment)
+{
+    switch (alignment) {
+    case TabStop::Alignment::center:
+        return QTextOption::CenterTab;
+    case TabStop::Alignment::right:
+        return QTextOption::RightTab;
+    case TabStop::Alignment::decimal:
+        return QTextOption::DelimiterTab;
+    case TabStop::Alignment::left:
+        break;
+    }
+    return QTextOption::LeftTab;
+}
+
+TabStop::Alignment stopAlignment(QTextOption::TabType type)
+{
+    switch (type) {
+    case QTextOption::CenterTab:
+        return TabStop::Alignment::center;
+    case QTextOption::RightTab:
+        return TabStop::Alignment::right;
+    case QTextOption::DelimiterTab:
+        return TabStop::Alignment::decimal;
+    case QTextOption::LeftTab:
+        break;
+    }
+    return TabStop::Alignment::left;
+}
+
+constexpr std::pair<TabStop::Leader, RtfTabStop::Leader> leaders[] = {
+    {TabStop::Leader::dot, RtfTabStop::Leader::dot},
+    {TabStop::Leader::hyphen, RtfTabStop::Leader::hyphen},
+    {TabStop::Leader::underscore, RtfTabStop::Leader::underscore},
+    {TabStop::Leader::middleDot, RtfTabStop::Leader::middleDot},
+};
+
+RtfTabStop::Leader rtfLeader(TabStop::Leader leader)
+{
+    for (const auto& [model, rtf] : leaders) {
+        if (model == leader)
+            return rtf;
+    }
+    return RtfTabStop::Leader::none;
+}
+
+TabStop::Leader stopLeader(RtfTabStop::Leader leader)
+{
+    for (const auto& [model, rtf] : leaders) {
+        if (rtf == leader)
+            return model;
+    }
+    return TabStop::Leader::none;
+}
+
 bool isMarkerSeparator(QChar c)
 {
     return c == QLatin1Char('\t') || c == QLatin1Char(' ');
 }
 
-std::optional<RtfList> listOf(const QTextBlock& block)
+// The list the paragraph is an item of, and the number its marker shows
+// (0 for a bullet or none).
+std::optional<RtfList> listOf(const QTextBlock& block, int& shownNumber)
 {
     const QTextBlockFormat format = block.blockFormat();
     const std::optional<QString> markerFormat = stringValue(format, TextKeys::listMarkerFormat);
@@ -121,6 +181,22 @@ std::optional<RtfList> listOf(const QTextBlock& block)
     list.start = intValue(format, TextKeys::listStart).value_or(1);
 
     const QString text = block.text();
+    if (const std::optional<QString> label = stringValue(format, TextKeys::listLabel)) {
+        // An item its file shows without a label is none to the others
+        // either.
+        if (label->isEmpty())
+            return std::nullopt;
+        // The file's own label goes out as the level's, once: not as text too.
+        const ParagraphStyle::ListType labelType = listTypeFor(list.numbering);
+        const ListLabelMatch match = matchListLabel(*label, list.level, labelType, text);
+        if (match.length > 0) {
+            list.label = *label;
+            list.markerLength =
+                match.length + (match.length < text.size() && isMarkerSeparator(text.at(match.length)));
+            shownNumber = match.number;
+            return list;
+        }
+    }
     if (list.numbering == RtfList::Numbering::bullet) {
         if (text.size() >= 2 && !text.at(0).isLetterOrNumber() && !text.at(0).isSpace() &&
             isMarkerSeparator(text.at(1))) {
@@ -144,6 +220,9 @@ std::optional<RtfList> listOf(const QTextBlock& block)
             if (length > 0 && length < text.size() && isMarkerSeparator(text.at(length))) {
                 list.numbering = numberingFor(candidate);
                 list.markerLength = length + 1;
+                const QStringView shown = QStringView(text).left(length - 1);
+                shownNumber = candidate == ParagraphStyle::ListType::numbered ? shown.toInt()
+                                                                              : labelValue(candidate, shown);
                 break;
             }
         }
@@ -160,7 +239,7 @@ bool holdsRule(const QTextBlock& block)
     return false;
 }
 
-RtfParagraphExtras paragraphExtras(const QTextBlock& block)
+RtfParagraphExtras paragraphExtras(const QTextBlock& block, int& shownNumber)
 {
     RtfParagraphExtras extras;
     if (const std::optional<QString> shading = paragraphString(block, TextKeys::tarnoParagraphBg))
@@ -169,7 +248,9 @@ RtfParagraphExtras paragraphExtras(const QTextBlock& block)
     extras.left = borderOf(block, TextKeys::tarnoLeftBorder, defaultLeftBorderSize);
     extras.bottom = borderOf(block, TextKeys::tarnoBottomBorder, defaultBottomBorderSize);
     extras.right = borderOf(block, TextKeys::tarnoRightBorder, defaultRightBorderSize);
-    extras.list = listOf(block);
+    extras.list = listOf(block, shownNumber);
+    for (const TabStop& stop : blockTabStops(block.blockFormat()))
+        extras.tabs.push_back({stop.position, qtTabType(stop.alignment), rtfLeader(stop.leader)});
     // A rule has no RTF form of its own: it is the line under its
     // paragraph, as the other formats keep it.
     if (!extras.bottom && holdsRule(block))
@@ -179,7 +260,7 @@ RtfParagraphExtras paragraphExtras(const QTextBlock& block)
 
 RtfRunExtras runExtras(const QTextCharFormat& format)
 {
-    RtfRunExtras extras{{}, {}, withoutCommentMarks(format)};
+    RtfRunExtras extras{{}, {}, withoutCommentMarks(format), boolValue(format, TextKeys::rightToLeftRun)};
     if (hasValue(format, TextKeys::footnoteId))
         extras.note = RtfNote{stringValue(format, TextKeys::footnoteText).value_or(QString()), false,
                               intValue(format, TextKeys::footnoteId).value_or(1)};
@@ -255,6 +336,14 @@ QString applyParagraphExtras(const RtfParagraphExtras& extras, QTextBlockFormat&
         setValue(block, key, value);
         setValue(characters, key, value);
     };
+    if (!extras.tabs.empty()) {
+        // Kept as the file gives them, leaders too; Qt's positions count
+        // from the indent, as for every paragraph of the editor.
+        std::vector<TabStop> stops;
+        for (const RtfTabStop& stop : extras.tabs)
+            stops.push_back({stop.position, stopAlignment(stop.type), stopLeader(stop.leader)});
+        setBlockTabStops(block, stops);
+    }
     if (extras.shading)
         put(TextKeys::tarnoParagraphBg, hexString(*extras.shading));
     if (extras.top)
@@ -279,6 +368,18 @@ QString applyParagraphExtras(const RtfParagraphExtras& extras, QTextBlockFormat&
         // or the label, then the separator the file had.
         const QString glyph = bullet ? glyphForMarkerFormat(markerFormatForGlyph(list.bullet)) : QString();
         QString marker = glyph.isEmpty() ? listMarker(type, level, list.number) : glyph;
+        if (!bullet && !list.label.isEmpty()) {
+            // The file's label, filled in as its levels count, as a file's
+            // labels are drawn.
+            setValue(block, TextKeys::listLabel, list.label);
+            setValue(block, TextKeys::fileListMarker, true);
+            marker = filledListLabel(list.label, level, [&](int at) {
+                return at >= 0 && std::size_t(at) < list.levelNumbers.size()
+                           ? std::pair{listTypeFor(list.levelNumbers[std::size_t(at)].first),
+                                       list.levelNumbers[std::size_t(at)].second}
+                           : std::pair{ParagraphStyle::ListType::numbered, 1};
+            });
+        }
         if (!list.separator.isNull())
             marker += list.separator;
         return marker;
@@ -307,6 +408,7 @@ std::unique_ptr<QTextDocument> readRtfText(const QByteArray& rtf, RtfZones* zone
     };
     hooks.fields = fieldToken;
     hooks.comments = layComment;
+    hooks.rightToLeftRuns = [](QTextCharFormat& format) { setValue(format, TextKeys::rightToLeftRun, true); };
     std::vector<RtfSection> sections;
     RtfReader::read(rtf, *text, hooks, zones, &sections);
     if (firstSection) {
@@ -354,7 +456,29 @@ QByteArray writeRtfText(const QTextDocument& text, const HeaderFooterTexts& zone
     const RtfLaterSections later = rtfLaterSections(text, first);
     pages.laterSections = later.sections;
     RtfWriteHooks hooks;
-    hooks.paragraphs = paragraphExtras;
+    // Which list each item belongs to, from the numbers the items show: a
+    // list goes on past the paragraphs between its items. Each text (the
+    // body, a header) has its own lists.
+    std::map<const QTextDocument*, ListIdentity> lists;
+    hooks.paragraphs = [&lists](const QTextBlock& block) {
+        int shownNumber = 0;
+        RtfParagraphExtras extras = paragraphExtras(block, shownNumber);
+        ListIdentity& identity = lists[block.document()];
+        if (!extras.list) {
+            // An item shown without a label stays in its list.
+            if (!stringValue(block.blockFormat(), TextKeys::listLabel))
+                identity.interrupt();
+            return extras;
+        }
+        ParagraphStyle style;
+        style.listType = listTypeFor(extras.list->numbering);
+        style.listLevel = extras.list->level;
+        identity.item(style, shownNumber);
+        extras.list->listId = style.listId;
+        if (style.listStart)
+            extras.list->start = *style.listStart;
+        return extras;
+    };
     hooks.runs = runExtras;
     hooks.fields = zoneFields;
     hooks.pictures = [](const QTextDocument&, const QTextCharFormat& format) -> std::optional<RtfPicture> {

@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QStyleOptionGraphicsItem>
+#include <QTextCursor>
 #include <QTextDocument>
 
 namespace tarno {
@@ -31,6 +32,11 @@ void ZoneItem::setZoneText(QTextDocument* text)
 {
     disconnect(m_watch);
     setDocument(text);
+    // The editing control carries the typing format of the text it had
+    // before over to the new one: text typed then would be in the item's
+    // default font, not in the zone's own. A fresh caret takes the format of
+    // the text it stands in.
+    setTextCursor(QTextCursor(text));
     // Each edit may change the last letter after a right tab, and with it
     // how far its ink reaches; hidden, placing the editor again fits it.
     m_watch = connect(text, &QTextDocument::contentsChanged, this, [this] {

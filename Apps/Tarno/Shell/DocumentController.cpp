@@ -420,43 +420,19 @@ void DocumentController::saveInPlace(OpenDocument& document, const ContentType& 
 void DocumentController::askToDrop(OpenDocument& document, const ContentType& type,
                                    DocumentSaving::Completion completion)
 {
-    DocumentWindow* window = document.window();
-    if (window && window->findChild<QMessageBox*>(QStringLiteral("dropContentQuestion"))) {
-        // Already asking: that answer decides.
-        if (completion)
-            completion(SaveOutcome::cancelled());
-        return;
-    }
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tarno"),
-                                QStringLiteral("Saving \u201c%1\u201d drops some of what the file holds.")
-                                    .arg(document.displayName()),
-                                QMessageBox::NoButton, window);
-    box->setObjectName(QStringLiteral("dropContentQuestion"));
-    box->setInformativeText(document.fileContentASaveDrops() +
-                            QStringLiteral(". Save over the file anyway, or save your version under another "
-                                           "name and keep the file as it is?"));
-    QPushButton* saveHere = box->addButton(QStringLiteral("Save"), QMessageBox::DestructiveRole);
-    QPushButton* another = box->addButton(QStringLiteral("Save As..."), QMessageBox::AcceptRole);
-    QPushButton* cancel = box->addButton(QMessageBox::Cancel);
     // Return leaves the file as it is.
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<OpenDocument> target(&document);
-    ++m_questions;
-    connect(box, &QMessageBox::finished, this, [this, box, saveHere, another, target, type, completion](int) {
-        --m_questions;
-        const QAbstractButton* chosen = box->clickedButton();
-        if (!target)
-            return;
-        if (chosen == saveHere)
-            saveInPlace(*target, type, completion);
-        else if (chosen == another)
-            saveAs(*target, completion);
-        else if (completion)
-            completion(SaveOutcome::cancelled());
-    });
-    box->open();
+    askBeforeWriting(
+        document, QStringLiteral("dropContentQuestion"),
+        QStringLiteral("Saving \u201c%1\u201d drops some of what the file holds.")
+            .arg(document.displayName()),
+        document.fileContentASaveDrops() +
+            QStringLiteral(". Save over the file anyway, or save your version under another "
+                           "name and keep the file as it is?"),
+        QStringLiteral("Save"),
+        [this, type](OpenDocument& target, DocumentSaving::Completion then) {
+            saveInPlace(target, type, std::move(then));
+        },
+        std::move(completion));
 }
 
 void DocumentController::keepAside(OpenDocument& document, DocumentSaving::Completion completion)
@@ -470,38 +446,53 @@ void DocumentController::keepAside(OpenDocument& document, DocumentSaving::Compl
 void DocumentController::askToOverwrite(OpenDocument& document, const ContentType& type,
                                         DocumentSaving::Completion completion)
 {
+    // Return keeps both versions as they are.
+    askBeforeWriting(
+        document, QStringLiteral("changedOnDiskQuestion"),
+        QStringLiteral("The file \u201c%1\u201d has been changed by another application.")
+            .arg(document.displayName()),
+        QStringLiteral(
+            "Do you want to overwrite it with your version, or save your version under another name?"),
+        QStringLiteral("Overwrite"),
+        [this, type](OpenDocument& target, DocumentSaving::Completion then) {
+            write(target, target.filePath(), type, std::move(then));
+        },
+        std::move(completion));
+}
+
+void DocumentController::askBeforeWriting(
+    OpenDocument& document, const QString& name, const QString& text, const QString& informativeText,
+    const QString& writeLabel, std::function<void(OpenDocument&, DocumentSaving::Completion)> writeHere,
+    DocumentSaving::Completion completion)
+{
     DocumentWindow* window = document.window();
-    if (window && window->findChild<QMessageBox*>(QStringLiteral("changedOnDiskQuestion"))) {
+    if (window && window->findChild<QMessageBox*>(name)) {
         // Already asking: that answer decides.
         if (completion)
             completion(SaveOutcome::cancelled());
         return;
     }
     auto* box =
-        new QMessageBox(QMessageBox::Warning, QStringLiteral("Tarno"),
-                        QStringLiteral("The file \u201c%1\u201d has been changed by another application.")
-                            .arg(document.displayName()),
-                        QMessageBox::NoButton, window);
-    box->setObjectName(QStringLiteral("changedOnDiskQuestion"));
-    box->setInformativeText(QStringLiteral("Do you want to overwrite it with your version, or save your "
-                                           "version under another name?"));
-    QPushButton* overwrite = box->addButton(QStringLiteral("Overwrite"), QMessageBox::DestructiveRole);
+        new QMessageBox(QMessageBox::Warning, QStringLiteral("Tarno"), text, QMessageBox::NoButton, window);
+    box->setObjectName(name);
+    box->setInformativeText(informativeText);
+    QPushButton* here = box->addButton(writeLabel, QMessageBox::DestructiveRole);
     QPushButton* another = box->addButton(QStringLiteral("Save As..."), QMessageBox::AcceptRole);
     QPushButton* cancel = box->addButton(QMessageBox::Cancel);
-    // Return keeps both versions as they are.
+    // The file is written only on a click on its button.
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);
     box->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<OpenDocument> target(&document);
     ++m_questions;
     connect(box, &QMessageBox::finished, this,
-            [this, box, overwrite, another, target, type, completion](int) {
+            [this, box, here, another, target, writeHere = std::move(writeHere), completion](int) {
                 --m_questions;
                 const QAbstractButton* chosen = box->clickedButton();
                 if (!target)
                     return;
-                if (chosen == overwrite)
-                    write(*target, target->filePath(), type, completion);
+                if (chosen == here)
+                    writeHere(*target, completion);
                 else if (chosen == another)
                     saveAs(*target, completion);
                 else if (completion)

@@ -111,6 +111,12 @@ private:
                         DocumentSaving::Completion completion);
     // The file holds what a save drops: asks before writing over it.
     void askToDrop(OpenDocument& document, const ContentType& type, DocumentSaving::Completion completion);
+    // A Warning box offering to write the file (`writeLabel`), Save As... or
+    // Cancel, the default; one at a time per window (`name`).
+    void askBeforeWriting(OpenDocument& document, const QString& name, const QString& text,
+                          const QString& informativeText, const QString& writeLabel,
+                          std::function<void(OpenDocument&, DocumentSaving::Completion)> writeHere,
+                          DocumentSaving::Completion completion);
     // Writes the document's own file, asking first when another program
     // changed it.
     void saveInPlace(OpenDocument& document, const ContentType& type, DocumentSaving::Completion completion);

@@ -240,6 +240,51 @@ TEST(RtfRoundTrip, TableKeepsCellsBordersAndBackgrounds)
     EXPECT_EQ(read->lastBlock().text(), QStringLiteral("After"));
 }
 
+// A row defined as the one before it is not defined again, and cells of a
+// row that start their paragraphs alike start them once; what is read back
+// is the table written.
+TEST(RtfRoundTrip, RowsAndCellsDefinedAlikeAreWrittenOnce)
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextTableFormat format;
+    format.setBorder(1);
+    QTextTable* table = cursor.insertTable(4, 3, format);
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            QTextCharFormat chars;
+            chars.setFontPointSize(c == 2 ? 9 : 10);
+            table->cellAt(r, c).firstCursorPosition().insertText(QStringLiteral("%1%2").arg(r).arg(c), chars);
+        }
+    }
+    QTextTableCellFormat shaded = table->cellAt(2, 1).format().toTableCellFormat();
+    shaded.setBackground(QColor(0xCC, 0xDD, 0xEE));
+    table->cellAt(2, 1).setFormat(shaded);
+
+    const QByteArray rtf = RtfWriter::write(document);
+    // Rows 0 and 1 alike, row 2 with its fill, row 3 as row 1 again.
+    EXPECT_EQ(rtf.count("\\trowd"), 3) << rtf.toStdString();
+    // Once a row, and again for the smaller text of its last cell.
+    EXPECT_EQ(rtf.count("\\pard\\plain\\intbl"), 8) << rtf.toStdString();
+
+    const auto read = RtfReader::read(rtf);
+    const QTextTable* again = firstTable(*read);
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->rows(), 4);
+    ASSERT_EQ(again->columns(), 3);
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            SCOPED_TRACE(r * 10 + c);
+            const QTextTableCell cell = again->cellAt(r, c);
+            EXPECT_EQ(cellText(*again, r, c), QStringLiteral("%1%2").arg(r).arg(c));
+            EXPECT_EQ(charsOf(*read, cell.firstCursorPosition().block().blockNumber()).fontPointSize(),
+                      c == 2 ? 9 : 10);
+            EXPECT_GT(cell.format().toTableCellFormat().topBorder(), 0);
+            EXPECT_EQ(cell.format().background().style() != Qt::NoBrush, r == 2 && c == 1);
+        }
+    }
+}
+
 // Each cell is padded by its row's gap on the left and right, the row's
 // padding over it and the cell's own over that (its top as \clpadl and its
 // left as \clpadt, as Word writes them); a padding without its twips unit
@@ -544,6 +589,60 @@ TEST(RtfReader, ReadsOfficeSuiteOutput)
     EXPECT_EQ(pictures[0].data, png);
     EXPECT_EQ(pictures[0].size, QSizeF(20, 20));
     EXPECT_EQ(read->findBlockByNumber(2).text(), QStringLiteral("last"));
+}
+
+// Right-to-left paragraphs as word processors write them: the page's right
+// is their start, their complex-script text takes the associated face and
+// size (spaces between its words too), and \rtlch marks a run's direction.
+TEST(RtfReader, RightToLeftParagraphsAndComplexScriptRuns)
+{
+    const QByteArray rtf =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Latin Face;}{\\f1 Arabic Face;}}"
+        "\\pard\\plain\\rtlpar\\qr\\li0\\ri0\\lin720\\rin0 "
+        "{\\rtlch\\fcs1\\af1\\afs28\\ab \\ltrch\\fcs0\\f0\\fs24 \\u1587?\\u1604? \\u1575?\\u1605?}"
+        "{\\rtlch\\fcs1\\af1\\afs28 \\ltrch\\fcs0\\f0\\fs24 Tarno 2}"
+        "{\\ltrch\\fcs0\\f0\\fs24\\rtlch\\fcs1\\af1\\afs28 3}\\par"
+        "\\pard\\plain\\rtlpar\\ql end\\par"
+        "\\pard\\plain\\qr \\u1587?\\u1604?\\par"
+        // The associated face of East Asian text is not the complex one.
+        "\\pard\\plain\\rtlpar\\rtlch\\af1\\afs28 \\ltrch\\hich\\af0\\loch\\f0\\fs24\\dbch\\af0 "
+        "\\u1587?\\u1604?\\par}";
+    QTextDocument read;
+    RtfReadHooks hooks;
+    hooks.rightToLeftRuns = [](QTextCharFormat& format) {
+        format.setProperty(QTextFormat::UserProperty, true);
+    };
+    RtfReader::read(rtf, read, hooks);
+    ASSERT_EQ(read.blockCount(), 4);
+
+    const QTextBlockFormat start = read.findBlockByNumber(0).blockFormat();
+    EXPECT_EQ(start.layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(start.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft); // Qt's leading edge
+    EXPECT_EQ(start.rightMargin(), 36);
+    EXPECT_EQ(start.leftMargin(), 0);
+    for (const auto& [offset, family, size, bold, rightToLeft] :
+         {std::tuple{0, "Arabic Face", 14.0, true, false}, std::tuple{2, "Arabic Face", 14.0, true, false},
+          std::tuple{5, "Latin Face", 12.0, false, false},
+          std::tuple{12, "Arabic Face", 14.0, false, true}}) {
+        SCOPED_TRACE(offset);
+        const QTextCharFormat format = charsOf(read, 0, offset);
+        EXPECT_EQ(format.fontFamilies().toStringList().value(0).toStdString(), family);
+        EXPECT_EQ(format.fontPointSize(), size);
+        EXPECT_EQ(format.fontWeight() >= QFont::Bold, bold);
+        EXPECT_EQ(format.hasProperty(QTextFormat::UserProperty), rightToLeft);
+    }
+
+    const QTextBlockFormat end = read.findBlockByNumber(1).blockFormat();
+    EXPECT_EQ(end.layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(end.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    // A paragraph that does not say it runs right to left runs left to
+    // right, whatever its letters.
+    const QTextBlock leftToRight = read.findBlockByNumber(2);
+    EXPECT_EQ(leftToRight.blockFormat().layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(leftToRight.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    const QTextCharFormat officeSuite = charsOf(read, 3, 0);
+    EXPECT_EQ(officeSuite.fontFamilies().toStringList().value(0).toStdString(), "Arabic Face");
+    EXPECT_EQ(officeSuite.fontPointSize(), 14);
 }
 
 // Text that states no size is the format's 12 pt, in the body and in the

@@ -1,7 +1,7 @@
 // Right-to-left text keeps its direction through a save: paragraphs that
 // run right to left (their own or their style's), runs of either direction
 // in them with the complex-script face and size their file gives, and a
-// left-to-right paragraph beside them. Saved as DOCX and as ODT after an
+// left-to-right paragraph beside them. Saved as DOCX, ODT and RTF after an
 // edit, read again, and read by the office suite as the original is.
 
 #include "SuiteFidelity.h"
@@ -116,6 +116,15 @@ TEST(DirectionFidelity, ASaveAsDocxOrOdtKeepsTheDirection)
     }
 }
 
+TEST(DirectionFidelity, ASaveAsRtfKeepsTheDirectionAndTheComplexScriptSizes)
+{
+    TarnoDocument opened = open(twoParagraphsDocx(), ContentType::docx());
+    const Bytes rtf = savedAfterEdit(opened, ContentType::rtf());
+    TarnoDocument fromRtf = open(rtf, ContentType::rtf());
+    expectShown(fromRtf, true);
+    expectShown(open(savedAfterEdit(fromRtf, ContentType::rtf()), ContentType::rtf()), true);
+}
+
 // Text that states no direction (Markdown, a new document) runs as its
 // letters do; a save says so.
 TEST(DirectionFidelity, TextOfNoStatedDirectionIsSavedAsItIsShown)
@@ -150,6 +159,17 @@ QStringList paragraphDirections(const std::string& html)
     return found;
 }
 
+// The size the suite's web page sets `word` in: the last one named before it.
+QString sizeOf(const std::string& html, const QString& word)
+{
+    const QString page = QString::fromStdString(html);
+    static const QRegularExpression size(QStringLiteral("font-size: ([0-9.]+pt)"));
+    QString found;
+    for (auto match = size.globalMatch(page.left(page.indexOf(word))); match.hasNext();)
+        found = match.next().captured(1);
+    return found;
+}
+
 TEST(DirectionFidelity, TheOfficeSuiteReadsTheSavesAsTheOriginal)
 {
     const auto soffice = testing::findTool("soffice");
@@ -157,13 +177,19 @@ TEST(DirectionFidelity, TheOfficeSuiteReadsTheSavesAsTheOriginal)
         GTEST_SKIP() << "soffice is not installed";
     SuiteRun suite;
     suite.addOriginalAndSaves(twoParagraphsDocx());
+    TarnoDocument opened = open(twoParagraphsDocx(), ContentType::docx());
+    suite.add("rtf-save.rtf", savedAfterEdit(opened, ContentType::rtf()));
     ASSERT_TRUE(suite.convert(*soffice, "html"));
     const QStringList original = paragraphDirections(suite.converted("original.docx"));
     ASSERT_EQ(original.size(), 3) << suite.converted("original.docx");
     EXPECT_EQ(original.front(), QStringLiteral("rtl right"));
-    for (const char* name : {"docx-save.docx", "odt-save.odt"}) {
+    const QString word = closing.chopped(1);
+    ASSERT_EQ(sizeOf(suite.converted("original.docx"), word), QStringLiteral("14pt"));
+    for (const char* name : {"docx-save.docx", "odt-save.odt", "rtf-save.rtf"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(paragraphDirections(suite.converted(name)), original) << suite.converted(name);
+        // Complex-script text in its own size.
+        EXPECT_EQ(sizeOf(suite.converted(name), word), QStringLiteral("14pt"));
     }
 }
 

@@ -1,6 +1,7 @@
 // A heading style that numbers its paragraphs ("SECTION 1") shows the
 // labels on its headings, not on a heading that turns its numbering off,
-// and a save as DOCX or ODT keeps them for the editor and the office suite.
+// and a save as DOCX, ODT or RTF keeps them for the editor and the office
+// suite.
 
 #include "SuiteFidelity.h"
 
@@ -61,15 +62,17 @@ TEST(HeadingNumberingFidelity, AHeadingStylesNumbersAreShownAndSaved)
 {
     TarnoDocument opened = open(numberedHeadingsDocx(), ContentType::docx());
     EXPECT_EQ(paragraphs(opened), shown);
-    for (const ContentType& type : {ContentType::docx(), ContentType::odt()}) {
+    for (const ContentType& type : {ContentType::docx(), ContentType::odt(), ContentType::rtf()}) {
         SCOPED_TRACE(type.identifier().toStdString());
         TarnoDocument saved = open(savedAfterEdit(opened, type), type);
         EXPECT_EQ(paragraphs(saved), shown);
-        // Still a heading, in its heading's look.
-        EXPECT_EQ(stringValue(saved.attributedText->begin().begin().fragment().charFormat(),
-                              TextKeys::paragraphStyleName),
-                  stringValue(opened.attributedText->begin().begin().fragment().charFormat(),
-                              TextKeys::paragraphStyleName));
+        // Still a heading, in its heading's look (RTF as written here keeps
+        // no paragraph styles).
+        if (type != ContentType::rtf())
+            EXPECT_EQ(stringValue(saved.attributedText->begin().begin().fragment().charFormat(),
+                                  TextKeys::paragraphStyleName),
+                      stringValue(opened.attributedText->begin().begin().fragment().charFormat(),
+                                  TextKeys::paragraphStyleName));
         EXPECT_EQ(paragraphs(open(savedAfterEdit(saved, type), type)), shown);
     }
 }
@@ -81,12 +84,14 @@ TEST(HeadingNumberingFidelity, TheOfficeSuiteReadsTheSameLabelsFromTheSaves)
         GTEST_SKIP() << "soffice is not installed";
     SuiteRun suite;
     suite.addOriginalAndSaves(numberedHeadingsDocx());
-    // One line per paragraph with its label.
+    TarnoDocument opened = open(numberedHeadingsDocx(), ContentType::docx());
+    suite.add("rtf-save.rtf", savedAfterEdit(opened, ContentType::rtf()));
+    // One line per paragraph with its label, once.
     ASSERT_TRUE(suite.convert(*soffice, "txt:Text"));
     const QStringList original = textLines(suite.converted("original.docx"));
     ASSERT_EQ(original.size(), shown.size());
     EXPECT_TRUE(original.front().startsWith(QStringLiteral("SECTION 1"))) << original.front().toStdString();
-    for (const char* name : {"docx-save.docx", "odt-save.odt"}) {
+    for (const char* name : {"docx-save.docx", "odt-save.odt", "rtf-save.rtf"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(textLines(suite.converted(name)).join(u'|').toStdString(),
                   original.join(u'|').toStdString());

@@ -151,7 +151,7 @@ TEST(ListFidelity, OpenedListsShowTheirFilesLabelsAndASaveKeepsThem)
         EXPECT_EQ(shownParagraphs(opened), fixture.shown);
         // Unchanged, the file is written as it was read.
         EXPECT_EQ(opened.fileWrapper(fixture.type), fixture.bytes);
-        for (const ContentType& type : {ContentType::docx(), ContentType::odt()}) {
+        for (const ContentType& type : {ContentType::docx(), ContentType::odt(), ContentType::rtf()}) {
             SCOPED_TRACE(type.identifier().toStdString());
             TarnoDocument saved = open(savedAfterEdit(opened, type), type);
             EXPECT_EQ(shownParagraphs(saved), fixture.shown);
@@ -201,7 +201,8 @@ TEST(ListFidelity, MarkdownWritesTheItemsWithoutTheirFileLabels)
     }
 }
 
-// The suite reads the same labels from the saved file as from the original.
+// The suite reads the same labels from the saved file, and from its save as
+// RTF, as from the original.
 TEST(ListFidelity, TheOfficeSuiteReadsTheSameLabelsFromTheSavedFile)
 {
     const auto soffice = testing::findTool("soffice");
@@ -213,6 +214,7 @@ TEST(ListFidelity, TheOfficeSuiteReadsTheSameLabelsFromTheSavedFile)
         TarnoDocument opened = open(fixture.bytes, fixture.type);
         suite.add(std::string(fixture.name) + "-original" + extension, fixture.bytes);
         suite.add(std::string(fixture.name) + "-saved" + extension, savedAfterEdit(opened, fixture.type));
+        suite.add(std::string(fixture.name) + "-rtf.rtf", savedAfterEdit(opened, ContentType::rtf()));
     }
     ASSERT_TRUE(suite.convert(*soffice, "txt:Text"));
     for (const Fixture& fixture : fixtures()) {
@@ -221,10 +223,13 @@ TEST(ListFidelity, TheOfficeSuiteReadsTheSameLabelsFromTheSavedFile)
         const QStringList original =
             suitefidelity::textLines(suite.converted(std::string(fixture.name) + "-original" + extension));
         ASSERT_FALSE(original.isEmpty());
-        EXPECT_EQ(suitefidelity::textLines(suite.converted(std::string(fixture.name) + "-saved" + extension))
-                      .join(u'|')
-                      .toStdString(),
-                  original.join(u'|').toStdString());
+        for (const std::string saved : {"-saved" + extension, std::string("-rtf.rtf")}) {
+            SCOPED_TRACE(saved);
+            EXPECT_EQ(suitefidelity::textLines(suite.converted(std::string(fixture.name) + saved))
+                          .join(u'|')
+                          .toStdString(),
+                      original.join(u'|').toStdString());
+        }
     }
 }
 

@@ -8,13 +8,17 @@
 #include "Document/TarnoDocument.h"
 #include "Document/Text/Attachments.h"
 #include "Document/Text/NoteMarks.h"
+#include "Document/Text/TabStopValues.h"
 #include "DocumentTestSupport.h"
 #include "Platform/ContentType.h"
 #include "Platform/WordDocumentConverter.h"
 #include "SuiteFidelity.h"
 
+#include <QRegularExpression>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +96,125 @@ TEST(RtfSaveFidelity, NotesHeadersFootersCommentsAndThePageSurviveASave)
         expectEverythingKept(again);
         EXPECT_TRUE(again.attributedText->toPlainText().endsWith(QStringLiteral("More.")));
     }
+}
+
+// A header and a footer keep their alignment through a save as RTF, whose
+// zones end without a paragraph mark of their own.
+TEST(RtfSaveFidelity, AlignedHeadersAndFootersReopenAligned)
+{
+    const char* const rtf =
+        R"({\rtf1\ansi\deff0{\fonttbl{\f0 Liberation Serif;}})"
+        R"({\header \pard\plain\qc Centred head\par}{\footer \pard\plain\qr Right foot\par})"
+        R"(\pard\plain\f0\fs24 Body.\par})";
+    TarnoDocument opened = open(bytesOf(rtf), ContentType::rtf());
+    TarnoDocument again = open(savedAfterTyping(opened, ContentType::rtf()), ContentType::rtf());
+    for (const TarnoDocument* document : {&opened, &again}) {
+        SCOPED_TRACE(document == &opened ? "as opened" : "reopened");
+        for (const auto& [zone, alignment] : {std::pair{HeaderFooterZone::header, Qt::AlignHCenter},
+                                              std::pair{HeaderFooterZone::footer, Qt::AlignRight}}) {
+            const auto& text = document->zoneText(zone);
+            ASSERT_TRUE(text);
+            EXPECT_EQ(text->begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask, alignment)
+                << text->toPlainText().toStdString();
+        }
+    }
+}
+
+// Text that states no line spacing or spacing after is single spaced with
+// nothing after, as the editor shows it: so it is saved, and the other
+// formats do not lay it out looser.
+TEST(RtfSaveFidelity, SingleSpacedTextIsSavedSingleSpaced)
+{
+    const char* const rtf = R"({\rtf1\ansi\deff0{\fonttbl{\f0 Liberation Serif;}})"
+                            R"(\pard\plain\f0\fs24 One.\par\pard\plain\f0\fs24 Two.\par})";
+    TarnoDocument opened = open(bytesOf(rtf), ContentType::rtf());
+    for (const ContentType& type : {ContentType::docx(), ContentType::odt()}) {
+        SCOPED_TRACE(type.identifier().toStdString());
+        const TarnoDocument again = open(savedAfterTyping(opened, type), type);
+        const QTextBlock first = again.attributedText->begin();
+        ASSERT_EQ(first.text(), QStringLiteral("One."));
+        const QTextBlockFormat format = first.blockFormat();
+        EXPECT_EQ(format.lineHeightType(), QTextBlockFormat::ProportionalHeight);
+        EXPECT_EQ(format.lineHeight(), 100);
+        EXPECT_EQ(format.bottomMargin(), 0);
+    }
+}
+
+// A table of contents' lines keep the dots that lead to their page numbers:
+// for the editor reading the saved RTF, and for the office suite.
+TEST(RtfSaveFidelity, TableOfContentsLeadersAreKept)
+{
+    const Bytes docx = suitefidelity::wordPackage(
+        R"(<w:p><w:pPr><w:tabs><w:tab w:val="right" w:leader="dot" w:pos="9350"/></w:tabs></w:pPr>)"
+        R"(<w:r><w:t>Introduction</w:t></w:r><w:r><w:tab/></w:r><w:r><w:t>3</w:t></w:r></w:p>)"
+        R"(<w:p><w:r><w:t>Body</w:t></w:r></w:p>)");
+    TarnoDocument opened = open(docx, ContentType::docx());
+    const Bytes rtf = savedAfterTyping(opened, ContentType::rtf());
+    const std::vector<TabStop> leading{{467.5, TabStop::Alignment::right, TabStop::Leader::dot}};
+    TarnoDocument again = open(rtf, ContentType::rtf());
+    EXPECT_EQ(blockTabStops(again.attributedText->begin().blockFormat()), leading);
+    // Read again, the line saves as it did.
+    TarnoDocument twice = open(savedAfterTyping(again, ContentType::rtf()), ContentType::rtf());
+    EXPECT_EQ(blockTabStops(twice.attributedText->begin().blockFormat()), leading);
+
+    const auto soffice = testing::findTool("soffice");
+    if (!soffice)
+        GTEST_SKIP() << "soffice is not installed";
+    suitefidelity::SuiteRun suite;
+    suite.add("contents.rtf", rtf);
+    ASSERT_TRUE(suite.convert(*soffice, "fodt"));
+    const std::string flat = suite.converted("contents.rtf");
+    EXPECT_NE(flat.find(R"(style:type="right" style:leader-style="dotted")"), std::string::npos) << flat;
+}
+
+// A bordered, padded table whose cells hold their own numbers, as a table
+// of figures does.
+TarnoDocument figuresTable(int rows, int columns)
+{
+    TarnoDocument document;
+    QTextCursor cursor(document.attributedText.get());
+    QTextTableFormat format;
+    format.setBorder(1);
+    format.setCellPadding(5);
+    cursor.beginEditBlock();
+    QTextTable* table = cursor.insertTable(rows, columns, format);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c)
+            table->cellAt(r, c).firstCursorPosition().insertText(QString::number(r * columns + c));
+    }
+    cursor.endEditBlock();
+    document.changeCount = 1;
+    return document;
+}
+
+// Other programs open a large table's RTF about as fast as its DOCX when the
+// file is about as large: each cell is not written with every word it takes.
+TEST(RtfSaveFidelity, ALargeTablesRtfIsWithinAFewTimesItsDocx)
+{
+    TarnoDocument document = figuresTable(1000, 60);
+    const Bytes docx = document.fileWrapper(ContentType::docx());
+    const Bytes rtf = document.fileWrapper(ContentType::rtf());
+    EXPECT_LT(rtf.size(), 5 * docx.size()) << "RTF " << rtf.size() << " bytes, DOCX " << docx.size();
+}
+
+// The suite reads such a table whole: every row with every cell and its
+// lines, the rows after the first taking its definition.
+TEST(RtfSaveFidelity, TheOfficeSuiteReadsATableWhoseRowsAreDefinedOnce)
+{
+    const auto soffice = testing::findTool("soffice");
+    if (!soffice)
+        GTEST_SKIP() << "soffice is not installed";
+    TarnoDocument document = figuresTable(3, 4);
+    suitefidelity::SuiteRun suite;
+    suite.add("figures.rtf", document.fileWrapper(ContentType::rtf()));
+    ASSERT_TRUE(suite.convert(*soffice, "html"));
+    const QString html = QString::fromStdString(suite.converted("figures.rtf"));
+    EXPECT_EQ(html.count(QStringLiteral("<tr")), 3) << html.toStdString();
+    EXPECT_EQ(html.count(QStringLiteral("<td")), 12);
+    // Each cell with its own lines.
+    EXPECT_EQ(html.count(QRegularExpression(QStringLiteral("<td[^>]*border"))), 12);
+    for (int k = 0; k < 12; ++k)
+        EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral(">\\s*%1\\s*<").arg(k)))) << k;
 }
 
 // A Word document's floating figure (a picture in a shape, as the converter

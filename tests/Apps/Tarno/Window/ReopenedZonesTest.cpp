@@ -10,6 +10,8 @@
 #include "Window/DocumentHost.h"
 #include "WindowTestSupport.h"
 
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -76,6 +78,47 @@ TEST(ReopenedZones, AClickInAZoneOfAReopenedFileTypesIntoTheZone)
         EXPECT_EQ(textOf(host.document->attributedText), QStringLiteral("Before table"));
         const HeaderFooterZone zone = c.header ? HeaderFooterZone::header : HeaderFooterZone::footer;
         EXPECT_EQ(textOf(host.document->zoneText(zone)), QStringLiteral("Hdr"));
+    }
+}
+
+// Text typed into a reopened file's header is set as the header's own text
+// is, not in the editor's smaller default.
+TEST(ReopenedZones, TextTypedIntoAHeaderTakesTheHeadersFormatting)
+{
+    Bytes saved;
+    {
+        WindowHost maker;
+        TarnoDocument& document = *maker.document;
+        document.attributedText->setPlainText(QStringLiteral("Body"));
+        document.headerAttributedText = std::make_shared<QTextDocument>();
+        QTextCharFormat own;
+        own.setFontFamilies({QStringLiteral("Liberation Serif")});
+        own.setFontPointSize(14);
+        QTextCursor(document.headerAttributedText.get()).insertText(QStringLiteral("Running head"), own);
+        document.changeCount = 1;
+        saved = document.snapshot().fileWrapper(ContentType::docx());
+    }
+    WindowHost host;
+    host.document = std::make_shared<TarnoDocument>(
+        ReadConfiguration{ContentType::docx(), saved, QStringLiteral("saved.docx")});
+    TarnoEditorView& view = host.show();
+    PagedDocumentView* page = view.pageView();
+    ASSERT_TRUE(page);
+    const QRectF sheet = page->pageRect(0);
+    const QPointF point(sheet.center().x(), sheet.top() + 40);
+    page->centerOn(point);
+    QTest::mouseClick(page->viewport(), Qt::LeftButton, {}, page->mapFromScene(point));
+    QTest::keyClicks(page, QStringLiteral("New "));
+    WindowHost::turns();
+
+    const std::shared_ptr<QTextDocument>& header = host.document->zoneText(HeaderFooterZone::header);
+    ASSERT_TRUE(header);
+    ASSERT_EQ(textOf(header), QStringLiteral("New Running head"));
+    for (auto it = header->begin().begin(); !it.atEnd(); ++it) {
+        SCOPED_TRACE(it.fragment().text().toStdString());
+        const QTextCharFormat format = it.fragment().charFormat();
+        EXPECT_EQ(format.fontPointSize(), 14);
+        EXPECT_EQ(format.fontFamilies().toStringList().value(0).toStdString(), "Liberation Serif");
     }
 }
 
