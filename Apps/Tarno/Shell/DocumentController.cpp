@@ -13,6 +13,7 @@
 #include "Shell/DocumentWindow.h"
 #include "Shell/OpenDocument.h"
 #include "Shell/RecentDocuments.h"
+#include "UIComponents/WindowPlacement.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -130,7 +131,7 @@ DocumentWindow* DocumentController::newDocument()
 {
     auto document = std::make_unique<OpenDocument>(*this, TarnoDocument(m_preferences), this);
     document->setUntitledNumber(nextUntitledNumber());
-    return show(std::move(document));
+    return show(std::move(document), QApplication::activeWindow());
 }
 
 int DocumentController::nextUntitledNumber() const
@@ -147,7 +148,7 @@ int DocumentController::nextUntitledNumber() const
     }
 }
 
-DocumentWindow* DocumentController::show(std::unique_ptr<OpenDocument> owned)
+DocumentWindow* DocumentController::show(std::unique_ptr<OpenDocument> owned, const QWidget* asker)
 {
     OpenDocument* document = owned.release(); // a child of this controller
     auto* window = new DocumentWindow;        // deletes itself when closed
@@ -163,6 +164,12 @@ DocumentWindow* DocumentController::show(std::unique_ptr<OpenDocument> owned)
     m_documents.push_back(document);
     if (m_windowSetUp)
         m_windowSetUp(*window);
+    QList<const QWidget*> others;
+    for (const auto& other : m_documents) {
+        if (other && other->window() && other->window() != window)
+            others.append(other->window());
+    }
+    WindowPlacement::place(window, asker && asker->isVisible() ? asker : nullptr, others);
     window->show();
     window->raise();
     window->activateWindow();
@@ -314,7 +321,7 @@ void DocumentController::finishOpen(const QString& path, std::shared_ptr<Opened>
     auto document = std::make_unique<OpenDocument>(*this, std::move(*opened->document), this);
     opened->document.reset();
     document->setFile(path, opened->type, opened->stamp);
-    show(std::move(document));
+    show(std::move(document), opened->asker);
     remember(path);
 }
 

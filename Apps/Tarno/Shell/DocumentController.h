@@ -91,7 +91,9 @@ signals:
 private:
     struct Opened;
 
-    DocumentWindow* show(std::unique_ptr<OpenDocument> document);
+    // `asker` is the window that asked for the document: the new window
+    // opens on its screen.
+    DocumentWindow* show(std::unique_ptr<OpenDocument> document, const QWidget* asker);
     void open(const QStringList& paths, const QPointer<QWidget>& asker);
     void finishOpen(const QString& path, std::shared_ptr<Opened> opened);
     void write(OpenDocument& document, const QString& path, const ContentType& type,
