@@ -1,7 +1,8 @@
-#include "Commands/WindowOrder.h"
 #include "Commands/CommandTarget.h"
 #include "Commands/CommentCommands.h"
+#include "Commands/WindowOrder.h"
 #include "Editor/PageGeometry.h"
+#include "Editor/PageNotes.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/TextSelectionState.h"
@@ -179,19 +180,19 @@ TEST(EditorViewLayout, DefaultWindowShowsTheWholePageBesideTheInspector)
     }
 }
 
-TEST(EditorViewLayout, TheFirstCommentLeavesThePageInPlaceAndItsNoteCanBeReachedBesideIt)
+TEST(EditorViewLayout, BesideTheInspectorACommentsNoteShowsWholeWithThePage)
 {
     WindowHost host;
     host.document->pageWidth = 612;
     host.document->pageHeight = 792;
     TarnoEditorView& view = host.show();
+    ASSERT_TRUE(host.slot(TarnoEditorView::Slot::inspector).isVisible());
     PagedDocumentView& pages = *view.pageView();
     PageTextItem* page = pages.textItem();
     page->setFocus();
     QTextCursor typing = page->textCursor();
     typing.insertText(QStringLiteral("A remark on this sentence."));
     WindowHost::turns();
-    const int before = pages.mapFromScene(pages.pageRect(0).topLeft()).x();
 
     QTextCursor words(page->document());
     words.setPosition(2);
@@ -199,16 +200,16 @@ TEST(EditorViewLayout, TheFirstCommentLeavesThePageInPlaceAndItsNoteCanBeReached
     page->setTextCursor(words);
     RichTextCommands::addComment(QStringLiteral("Which remark?"), CommandTarget(page));
     WindowHost::turns();
-    EXPECT_EQ(pages.mapFromScene(pages.pageRect(0).topLeft()).x(), before);
 
-    // Beside the inspector the gutter is a short scroll away, and the page's
-    // text stays in view while it shows.
-    QScrollBar* across = pages.horizontalScrollBar();
-    across->setValue(across->maximum());
-    WindowHost::turns();
-    const QRectF gutter(pages.pageRect(0).topRight(), QSizeF(commentGutterWidth, pages.pageRect(0).height()));
-    EXPECT_GE(pages.mapFromScene(pages.pageRect(0).topLeft() + QPointF(host.document->marginLeft, 0)).x(), 0);
-    EXPECT_LE(pages.mapFromScene(gutter.topRight()).x(), pages.viewport()->width());
+    // Unscrolled, the note and the whole page are in view.
+    const auto& notes = pages.commentNotes()->notes();
+    ASSERT_EQ(notes.size(), 1u);
+    const QRect note = pages.mapFromScene(pages.commentNotes()->mapRectToScene(notes[0].rect)).boundingRect();
+    EXPECT_GE(note.left(), 0);
+    EXPECT_LE(note.right(), pages.viewport()->width());
+    const QRect sheet = pages.mapFromScene(pages.pageRect(0)).boundingRect();
+    EXPECT_GE(sheet.left(), 0);
+    EXPECT_LT(sheet.right(), note.left());
 }
 
 // Mouse events as the window system hands them to a widget, at a place on
