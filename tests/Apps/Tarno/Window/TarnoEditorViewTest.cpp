@@ -6,6 +6,8 @@
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/TextSelectionState.h"
+#include "UIComponents/SymbolImage.h"
+#include "UIComponents/SymbolLabel.h"
 #include "Window/StatusBar.h"
 #include "Window/TarnoEditorActions.h"
 #include "Window/TypingDetector.h"
@@ -61,6 +63,46 @@ TEST(EditorViewLayout, InspectorFollowsThePreferenceAndNarrowWindows)
     WindowHost::turns();
     EXPECT_TRUE(shown(host.slot(Slot::inspector)));
     EXPECT_EQ(host.slot(Slot::inspector).width(), 280);
+}
+
+TEST(EditorViewLayout, SidebarsTakeTheirRoomBeforeTheInspector)
+{
+    WindowHost host;
+    TarnoEditorView& view = host.show(1100, 800);
+    ASSERT_TRUE(shown(host.slot(Slot::inspector)));
+    host.state().setShowOutlineSidebar(true);
+    WindowHost::turns();
+    EXPECT_TRUE(shown(host.slot(Slot::inspector))) << "room for the page beside one sidebar";
+    view.editorActions().toggleCommentsSidebar();
+    WindowHost::turns();
+    // Both sidebars and the inspector leave the page less than a page's
+    // width: the inspector goes, as in a narrow window, and the page keeps
+    // its room.
+    EXPECT_FALSE(shown(host.slot(Slot::inspector)));
+    EXPECT_GE(view.pageArea().width(), 612);
+    EXPECT_TRUE(host.state().showInspector());
+    view.editorActions().toggleCommentsSidebar();
+    WindowHost::turns();
+    EXPECT_TRUE(shown(host.slot(Slot::inspector))) << "back with the room";
+}
+
+TEST(EditorViewLayout, EverySymbolOfTheSidebarsIsDrawn)
+{
+    // Empty, each sidebar shows its own symbol, never the neutral square
+    // that stands in for a symbol without a drawing.
+    WindowHost host;
+    TarnoEditorView& view = host.show(1400, 800);
+    host.state().setShowOutlineSidebar(true);
+    view.editorActions().toggleCommentsSidebar();
+    WindowHost::turns();
+    int symbols = 0;
+    for (Slot slot : {Slot::outline, Slot::comments}) {
+        for (const SymbolLabel* label : view.slotContent(slot)->findChildren<SymbolLabel*>()) {
+            EXPECT_TRUE(SymbolImage::isKnown(label->symbol())) << label->symbol().toStdString();
+            ++symbols;
+        }
+    }
+    EXPECT_GT(symbols, 0);
 }
 
 TEST(EditorViewLayout, OutlineAtTheLeftEdgeThenThePageThenThePanels)
