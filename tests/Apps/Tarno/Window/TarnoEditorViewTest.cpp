@@ -1,5 +1,6 @@
 #include "Commands/CommandTarget.h"
 #include "Commands/CommentCommands.h"
+#include "Commands/RichTextCommands.h"
 #include "Commands/WindowOrder.h"
 #include "Editor/PageGeometry.h"
 #include "Editor/PageNotes.h"
@@ -8,6 +9,7 @@
 #include "Editor/TextSelectionState.h"
 #include "UIComponents/SymbolImage.h"
 #include "UIComponents/SymbolLabel.h"
+#include "Window/NoticeStrip.h"
 #include "Window/StatusBar.h"
 #include "Window/TarnoEditorActions.h"
 #include "Window/TypingDetector.h"
@@ -15,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
@@ -103,6 +106,37 @@ TEST(EditorViewLayout, EverySymbolOfTheSidebarsIsDrawn)
         }
     }
     EXPECT_GT(symbols, 0);
+}
+
+TEST(EditorViewLayout, AFadedPanelPushedDownByAStripLeavesNoCopyBehind)
+{
+    // The panels fade while the user types; a strip then appears above
+    // them (the default-application question) and moves them down.
+    WindowHost host;
+    TarnoEditorView& view = host.show(1400, 800);
+    PageTextItem* page = view.pageView()->textItem();
+    QTextCursor words(page->document());
+    words.insertText(QStringLiteral("Some words to remark on."));
+    words.setPosition(0);
+    words.setPosition(4, QTextCursor::KeepAnchor);
+    page->setTextCursor(words);
+    RichTextCommands::addComment(QStringLiteral("A note"), CommandTarget(page));
+    view.editorActions().toggleCommentsSidebar();
+    host.state().setIsTyping(true);
+    WindowHost::turns();
+    ASSERT_LT(host.slot(Slot::inspector).currentOpacity(), 1.0);
+    auto* strip = new NoticeStrip(QStringLiteral("Set Tarno as your default document editor?"));
+    view.addNotice(strip);
+    WindowHost::turns();
+    QTest::qWait(50);
+    // What the screen shows is what the window paints afresh.
+    const QImage onScreen =
+        view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage painted = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (Slot slot : {Slot::comments, Slot::inspector}) {
+        const QRect panel = host.slot(slot).geometry();
+        EXPECT_EQ(onScreen.copy(panel), painted.copy(panel)) << int(slot);
+    }
 }
 
 TEST(EditorViewLayout, OutlineAtTheLeftEdgeThenThePageThenThePanels)
