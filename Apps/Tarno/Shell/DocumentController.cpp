@@ -110,6 +110,8 @@ struct DocumentController::Opened
     // The window active when the open was asked for: a refusal is shown
     // over it, never behind whatever came to the front meanwhile.
     QPointer<QWidget> asker;
+    // The file's place among all those asked for.
+    int order = 0;
 };
 
 DocumentController::DocumentController(Preferences& preferences, RecentDocuments& recents, QObject* parent)
@@ -251,9 +253,11 @@ void DocumentController::open(const QStringList& paths, const QPointer<QWidget>&
         m_opening.push_back(path);
         QThread* const mainThread = thread();
         QPointer<DocumentController> self(this);
-        QThreadPool::globalInstance()->start([path, mainThread, self, asker] {
+        const int order = ++m_openOrder;
+        QThreadPool::globalInstance()->start([path, mainThread, self, asker, order] {
             auto opened = std::make_shared<Opened>();
             opened->asker = asker;
+            opened->order = order;
             std::shared_ptr<TextLoading> loading;
             // Taken before reading: a file written while it is read then
             // counts as changed, never the other way round.
@@ -302,20 +306,7 @@ void DocumentController::finishOpen(const QString& path, std::shared_ptr<Opened>
         QWidget* owner = opened->asker && opened->asker->isVisible() ? opened->asker.data() : nullptr;
         if (!owner && m_alertOwner)
             owner = m_alertOwner();
-        auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tarno"),
-                                    QStringLiteral("The document \u201c%1\u201d could not be opened.")
-                                        .arg(QFileInfo(path).fileName()),
-                                    QMessageBox::Ok, owner);
-        box->setObjectName(QStringLiteral("openFailure"));
-        box->setInformativeText(opened->error);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
-        // The reader may have taken long enough for another window to come
-        // to the front.
-        if (owner)
-            owner->raise();
-        box->raise();
-        box->activateWindow();
+        reportOpenFailure(path, opened->error, owner, opened->order);
         return;
     }
     auto document = std::make_unique<OpenDocument>(*this, std::move(*opened->document), this);
@@ -323,6 +314,62 @@ void DocumentController::finishOpen(const QString& path, std::shared_ptr<Opened>
     document->setFile(path, opened->type, opened->stamp);
     show(std::move(document), opened->asker);
     remember(path);
+}
+
+void DocumentController::reportOpenFailure(const QString& path, const QString& reason, QWidget* owner,
+                                           int order)
+{
+    // Files opened together that fail are named in one message, not in one
+    // message each to be dismissed in turn.
+    const bool gathering = m_openFailureBox && m_openFailureBox->isVisible();
+    if (!gathering) {
+        m_openFailures.clear();
+        m_openFailureBox =
+            new QMessageBox(QMessageBox::Warning, QStringLiteral("Tarno"), QString(), QMessageBox::Ok, owner);
+        m_openFailureBox->setObjectName(QStringLiteral("openFailure"));
+        // File names are shown as they are, never read as markup.
+        m_openFailureBox->setTextFormat(Qt::PlainText);
+        m_openFailureBox->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    const auto at =
+        std::upper_bound(m_openFailures.begin(), m_openFailures.end(), order,
+                         [](int wanted, const OpenFailure& failure) { return wanted < failure.order; });
+    m_openFailures.insert(at, OpenFailure{order, path, reason});
+    fillOpenFailureMessage();
+    if (!gathering)
+        m_openFailureBox->open();
+    // The reader may have taken long enough for another window to come to
+    // the front.
+    if (owner)
+        owner->raise();
+    m_openFailureBox->raise();
+    m_openFailureBox->activateWindow();
+}
+
+void DocumentController::fillOpenFailureMessage()
+{
+    // Beyond this many, the rest are in the details.
+    constexpr std::size_t namedInMessage = 10;
+    QMessageBox& box = *m_openFailureBox;
+    const auto name = [](const OpenFailure& failure) { return QFileInfo(failure.path).fileName(); };
+    if (m_openFailures.size() == 1) {
+        box.setText(
+            QStringLiteral("The document \u201c%1\u201d could not be opened.").arg(name(m_openFailures[0])));
+        box.setInformativeText(m_openFailures[0].reason);
+        return;
+    }
+    box.setText(QStringLiteral("%1 documents could not be opened.").arg(m_openFailures.size()));
+    QStringList lines;
+    for (const OpenFailure& failure : m_openFailures)
+        lines.append(QStringLiteral("\u201c%1\u201d: %2").arg(name(failure), failure.reason));
+    if (lines.size() <= qsizetype(namedInMessage)) {
+        box.setInformativeText(lines.join(u'\n'));
+        return;
+    }
+    QStringList named = lines.mid(0, qsizetype(namedInMessage));
+    named.append(QStringLiteral("and %1 more.").arg(lines.size() - qsizetype(namedInMessage)));
+    box.setInformativeText(named.join(u'\n'));
+    box.setDetailedText(lines.join(u'\n'));
 }
 
 void DocumentController::remember(const QString& path)

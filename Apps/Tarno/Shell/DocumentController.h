@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+class QMessageBox;
 class QWidget;
 
 namespace tarno {
@@ -96,6 +97,11 @@ private:
     DocumentWindow* show(std::unique_ptr<OpenDocument> document, const QWidget* asker);
     void open(const QStringList& paths, const QPointer<QWidget>& asker);
     void finishOpen(const QString& path, std::shared_ptr<Opened> opened);
+    // Says that a file could not be opened: in the message still up about
+    // others, or in a new one over `owner`. `order` is the file's place
+    // among those asked for.
+    void reportOpenFailure(const QString& path, const QString& reason, QWidget* owner, int order);
+    void fillOpenFailureMessage();
     void write(OpenDocument& document, const QString& path, const ContentType& type,
                DocumentSaving::Completion completion);
     bool windowWantsToClose(OpenDocument& document);
@@ -114,6 +120,16 @@ private:
     std::function<QWidget*()> m_alertOwner;
     std::vector<QPointer<OpenDocument>> m_documents; // oldest first
     QStringList m_opening;
+    int m_openOrder = 0;
+    struct OpenFailure
+    {
+        int order;
+        QString path;
+        QString reason;
+    };
+    // The files the open-failure message names, in the order asked for.
+    std::vector<OpenFailure> m_openFailures;
+    QPointer<QMessageBox> m_openFailureBox;
     std::function<void()> m_afterCloseAll;
     int m_questions = 0;
 };
