@@ -101,4 +101,21 @@ void WindowPlacement::place(QWidget* window, const QWidget* asker, const QList<c
     window->move(frame.topLeft());
 }
 
+void WindowPlacement::centreOver(QWidget* window, const QWidget* over)
+{
+    const QScreen* screen = screenFor(over ? over : window);
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(over ? over->window()->frameGeometry().center() : available.center());
+    frame.moveLeft(
+        std::clamp(frame.left(), available.left(),
+                   std::max(available.left(), available.left() + available.width() - frame.width())));
+    frame.moveTop(
+        std::clamp(frame.top(), available.top(),
+                   std::max(available.top(), available.top() + available.height() - frame.height())));
+    window->move(frame.topLeft());
+}
+
 } // namespace tarno

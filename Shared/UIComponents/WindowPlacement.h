@@ -36,6 +36,10 @@ public:
     // windows whose places a new one should not take. The decorations are
     // measured on the asker or another shown window (none before any is).
     static void place(QWidget* window, const QWidget* asker, const QList<const QWidget*>& others = {});
+
+    // Moves a shown `window` (a message that grew) to the middle of `over`,
+    // or of its screen when there is none, whole within the screen.
+    static void centreOver(QWidget* window, const QWidget* over);
 };
 
 } // namespace tarno

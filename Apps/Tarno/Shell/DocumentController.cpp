@@ -336,8 +336,18 @@ void DocumentController::reportOpenFailure(const QString& path, const QString& r
                          [](int wanted, const OpenFailure& failure) { return wanted < failure.order; });
     m_openFailures.insert(at, OpenFailure{order, path, reason});
     fillOpenFailureMessage();
-    if (!gathering)
+    if (!gathering) {
         m_openFailureBox->open();
+    } else if (!m_openFailureBox->parentWidget() && owner) {
+        // A window came up since (the welcome window): the message stands
+        // over it rather than behind.
+        m_openFailureBox->setParent(owner, m_openFailureBox->windowFlags());
+        m_openFailureBox->open();
+    } else {
+        // Grown by the names it gained: in the middle again, whole on screen.
+        m_openFailureBox->adjustSize();
+        WindowPlacement::centreOver(m_openFailureBox, m_openFailureBox->parentWidget());
+    }
     // The reader may have taken long enough for another window to come to
     // the front.
     if (owner)

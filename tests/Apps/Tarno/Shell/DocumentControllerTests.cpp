@@ -190,6 +190,23 @@ TEST_F(Documents, FilesOpenedTogetherThatFailAreNamedInOneMessage)
     EXPECT_EQ(next->informativeText(), failures.at(0).at(1).toString());
 }
 
+TEST_F(Documents, FilesThatFailAtLaunchAreNamedOverTheWelcomeWindowThatComesBack)
+{
+    QStringList broken;
+    for (int k = 1; k <= 3; ++k)
+        broken.append(
+            file(QStringLiteral("broken%1.docx").arg(k), QByteArray("PK\x03\x04\xff\xfe\x80\x81", 8)));
+    start().launch(broken);
+    QSignalSpy failures(&controller(), &DocumentController::openFailed);
+    ASSERT_TRUE(waitFor([&] { return failures.count() == 3; }));
+    turns();
+    ASSERT_TRUE(app->welcomeWindow() && app->welcomeWindow()->isVisible());
+    const QList<QMessageBox*> boxes = visibleWindows<QMessageBox>();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.front()->text(), QStringLiteral("3 documents could not be opened."));
+    EXPECT_EQ(boxes.front()->parentWidget(), app->welcomeWindow());
+}
+
 TEST_F(Documents, EachFailureToOpenSaysWhatHappened)
 {
     start();
