@@ -13,7 +13,10 @@
 #include "Shell/DocumentWindow.h"
 #include "Shell/OpenDocument.h"
 #include "Shell/RecentDocuments.h"
+#include "Shell/RecoveryCopies.h"
 #include "UIComponents/WindowPlacement.h"
+#include "Window/NoticeStrip.h"
+#include "Window/TarnoEditorView.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -112,10 +115,14 @@ struct DocumentController::Opened
     QPointer<QWidget> asker;
     // The file's place among all those asked for.
     int order = 0;
+    // The recovery copy being opened, when it is one.
+    std::optional<RecoveryCopies::Copy> recovered;
 };
 
 DocumentController::DocumentController(Preferences& preferences, RecentDocuments& recents, QObject* parent)
-    : QObject(parent), m_preferences(preferences), m_recents(recents)
+    : QObject(parent), m_preferences(preferences), m_recents(recents),
+      m_recovery(new RecoveryCopies(
+          QFileInfo(preferences.fileName()).dir().filePath(QStringLiteral("Recovery")), this))
 {
 }
 
@@ -159,6 +166,9 @@ DocumentWindow* DocumentController::show(std::unique_ptr<OpenDocument> owned, co
         window->setCentralWidget(m_contentFactory(*document, *window));
     window->setCloseGuard([this, document] { return windowWantsToClose(*document); });
     connect(window, &QObject::destroyed, this, [this, document] {
+        // Closed by the user's decision (saved, nothing to save, or not to
+        // save): the copy of its edits has done its work.
+        m_recovery->discard(document->recoveryId());
         m_documents.erase(std::remove(m_documents.begin(), m_documents.end(), document), m_documents.end());
         document->deleteLater();
         emit documentClosed();
@@ -242,58 +252,74 @@ void DocumentController::open(const QStringList& paths, const QPointer<QWidget>&
     for (const QString& requested : paths) {
         const QString path = absolute(requested);
         if (OpenDocument* open = documentAt(path)) {
-            DocumentWindow* window = open->window();
-            window->show();
-            window->raise();
-            window->activateWindow();
+            open->window()->bringToFront();
             continue;
         }
         if (m_opening.contains(path))
             continue;
         m_opening.push_back(path);
-        QThread* const mainThread = thread();
-        QPointer<DocumentController> self(this);
-        const int order = ++m_openOrder;
-        QThreadPool::globalInstance()->start([path, mainThread, self, asker, order] {
-            auto opened = std::make_shared<Opened>();
-            opened->asker = asker;
-            opened->order = order;
-            std::shared_ptr<TextLoading> loading;
-            // Taken before reading: a file written while it is read then
-            // counts as changed, never the other way round.
-            opened->stamp = FileStamp::of(path);
-            try {
-                ReadConfiguration configuration = ReadConfiguration::fromFile(path);
-                configuration.deferTextModel = true;
-                configuration.loadInParts = true;
-                opened->type = configuration.contentType;
-                opened->document.emplace(configuration);
-                // The texts were made here; the windows use them on the main thread.
-                if (opened->document->attributedText)
-                    opened->document->attributedText->moveToThread(mainThread);
-                for (const HeaderFooterZone zone : allHeaderFooterZones) {
-                    if (const auto& text = opened->document->zoneText(zone))
-                        text->moveToThread(mainThread);
-                }
-                loading = opened->document->loadingText;
-                if (loading)
-                    loading->moveToThread(mainThread);
-            } catch (const std::exception& error) {
-                opened->document.reset();
-                opened->error = failureText(error, FileAccess::reading);
-            }
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self, path, opened] {
-                    if (self)
-                        self->finishOpen(path, opened);
-                },
-                Qt::QueuedConnection);
-            // The rest of a long text, while the window shows its start.
-            if (loading)
-                TextLoading::run(std::move(loading));
-        });
+        read(path, asker, std::make_shared<Opened>());
     }
+}
+
+void DocumentController::reopenRecoveryCopies()
+{
+    for (const RecoveryCopies::Copy& copy : m_recovery->found()) {
+        const bool open = std::any_of(m_documents.begin(), m_documents.end(), [&copy](const auto& document) {
+            return document && document->recoveryId() == copy.id;
+        });
+        if (open || m_opening.contains(copy.copyPath))
+            continue;
+        m_opening.push_back(copy.copyPath);
+        auto opened = std::make_shared<Opened>();
+        opened->recovered = copy;
+        read(copy.copyPath, QApplication::activeWindow(), std::move(opened));
+    }
+}
+
+void DocumentController::read(const QString& path, const QPointer<QWidget>& asker,
+                              std::shared_ptr<Opened> opened)
+{
+    QThread* const mainThread = thread();
+    QPointer<DocumentController> self(this);
+    opened->asker = asker;
+    opened->order = ++m_openOrder;
+    QThreadPool::globalInstance()->start([path, mainThread, self, opened] {
+        std::shared_ptr<TextLoading> loading;
+        // Taken before reading: a file written while it is read then
+        // counts as changed, never the other way round.
+        opened->stamp = FileStamp::of(path);
+        try {
+            ReadConfiguration configuration = ReadConfiguration::fromFile(path);
+            configuration.deferTextModel = true;
+            configuration.loadInParts = true;
+            opened->type = configuration.contentType;
+            opened->document.emplace(configuration);
+            // The texts were made here; the windows use them on the main thread.
+            if (opened->document->attributedText)
+                opened->document->attributedText->moveToThread(mainThread);
+            for (const HeaderFooterZone zone : allHeaderFooterZones) {
+                if (const auto& text = opened->document->zoneText(zone))
+                    text->moveToThread(mainThread);
+            }
+            loading = opened->document->loadingText;
+            if (loading)
+                loading->moveToThread(mainThread);
+        } catch (const std::exception& error) {
+            opened->document.reset();
+            opened->error = failureText(error, FileAccess::reading);
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, path, opened] {
+                if (self)
+                    self->finishOpen(path, opened);
+            },
+            Qt::QueuedConnection);
+        // The rest of a long text, while the window shows its start.
+        if (loading)
+            TextLoading::run(std::move(loading));
+    });
 }
 
 void DocumentController::finishOpen(const QString& path, std::shared_ptr<Opened> opened)
@@ -306,18 +332,30 @@ void DocumentController::finishOpen(const QString& path, std::shared_ptr<Opened>
         QWidget* owner = opened->asker && opened->asker->isVisible() ? opened->asker.data() : nullptr;
         if (!owner && m_alertOwner)
             owner = m_alertOwner();
-        reportOpenFailure(path, opened->error, owner, opened->order);
+        // A recovery copy is named after the file it was kept for; it stays
+        // where it is, for whatever else may read it.
+        reportOpenFailure(OpenFailure{opened->order,
+                                      opened->recovered ? opened->recovered->originalPath : path,
+                                      opened->error, opened->recovered.has_value()},
+                          owner);
         return;
     }
     auto document = std::make_unique<OpenDocument>(*this, std::move(*opened->document), this);
     opened->document.reset();
+    if (opened->recovered) {
+        // A copy has no file to go back to: saving asks for a name.
+        document->setRecovered(opened->recovered->id, opened->recovered->originalPath);
+        OpenDocument& recovered = *document;
+        show(std::move(document), opened->asker);
+        showRecovered(recovered);
+        return;
+    }
     document->setFile(path, opened->type, opened->stamp);
     show(std::move(document), opened->asker);
     remember(path);
 }
 
-void DocumentController::reportOpenFailure(const QString& path, const QString& reason, QWidget* owner,
-                                           int order)
+void DocumentController::reportOpenFailure(const OpenFailure& failure, QWidget* owner)
 {
     // Files opened together that fail are named in one message, not in one
     // message each to be dismissed in turn.
@@ -332,9 +370,9 @@ void DocumentController::reportOpenFailure(const QString& path, const QString& r
         m_openFailureBox->setAttribute(Qt::WA_DeleteOnClose);
     }
     const auto at =
-        std::upper_bound(m_openFailures.begin(), m_openFailures.end(), order,
-                         [](int wanted, const OpenFailure& failure) { return wanted < failure.order; });
-    m_openFailures.insert(at, OpenFailure{order, path, reason});
+        std::upper_bound(m_openFailures.begin(), m_openFailures.end(), failure.order,
+                         [](int wanted, const OpenFailure& other) { return wanted < other.order; });
+    m_openFailures.insert(at, failure);
     fillOpenFailureMessage();
     if (!gathering) {
         m_openFailureBox->open();
@@ -363,15 +401,21 @@ void DocumentController::fillOpenFailureMessage()
     QMessageBox& box = *m_openFailureBox;
     const auto name = [](const OpenFailure& failure) { return QFileInfo(failure.path).fileName(); };
     if (m_openFailures.size() == 1) {
+        const OpenFailure& failure = m_openFailures[0];
         box.setText(
-            QStringLiteral("The document \u201c%1\u201d could not be opened.").arg(name(m_openFailures[0])));
-        box.setInformativeText(m_openFailures[0].reason);
+            failure.recovered
+                ? QStringLiteral("The changes kept for \u201c%1\u201d could not be recovered.")
+                      .arg(name(failure))
+                : QStringLiteral("The document \u201c%1\u201d could not be opened.").arg(name(failure)));
+        box.setInformativeText(failure.reason);
         return;
     }
     box.setText(QStringLiteral("%1 documents could not be opened.").arg(m_openFailures.size()));
     QStringList lines;
     for (const OpenFailure& failure : m_openFailures)
-        lines.append(QStringLiteral("\u201c%1\u201d: %2").arg(name(failure), failure.reason));
+        lines.append((failure.recovered ? QStringLiteral("Changes kept for \u201c%1\u201d: %2")
+                                        : QStringLiteral("\u201c%1\u201d: %2"))
+                         .arg(name(failure), failure.reason));
     if (lines.size() <= qsizetype(namedInMessage)) {
         box.setInformativeText(lines.join(u'\n'));
         return;
@@ -380,6 +424,31 @@ void DocumentController::fillOpenFailureMessage()
     named.append(QStringLiteral("and %1 more.").arg(lines.size() - qsizetype(namedInMessage)));
     box.setInformativeText(named.join(u'\n'));
     box.setDetailedText(lines.join(u'\n'));
+}
+
+void DocumentController::showRecovered(OpenDocument& document)
+{
+    auto* editor =
+        document.window() ? qobject_cast<TarnoEditorView*>(document.window()->centralWidget()) : nullptr;
+    if (!editor)
+        return;
+    const QString original = document.recoveredFrom();
+    auto* strip = new NoticeStrip(QStringLiteral("Recovered changes"));
+    strip->setObjectName(QStringLiteral("recoveredNotice"));
+    strip->setDetail(
+        QStringLiteral(
+            "Tarno kept these changes to \u201c%1\u201d when it last ended before they were saved. "
+            "The file itself was not changed.")
+            .arg(original.isEmpty() ? document.displayName() : QFileInfo(original).fileName()));
+    QAbstractButton* saveAs = strip->addButton(QStringLiteral("Save As..."));
+    strip->addCloseButton();
+    QPointer<DocumentWindow> window(document.window());
+    connect(saveAs, &QAbstractButton::clicked, this, [this, window] {
+        if (window)
+            saveAsFromMenu(window);
+    });
+    connect(strip, &NoticeStrip::closeRequested, strip, &QObject::deleteLater);
+    editor->addNotice(strip);
 }
 
 void DocumentController::remember(const QString& path)
@@ -397,11 +466,73 @@ void DocumentController::save(OpenDocument& document, DocumentSaving::Completion
         saveAs(document, std::move(completion));
         return;
     }
-    if (document.fileChangedOnDisk()) {
-        askToOverwrite(document, *type, std::move(completion));
+    // Whether the file holds what a save drops is known once all of it was read.
+    document.document().finishLoading();
+    if (!document.fileContentASaveDrops().isEmpty()) {
+        askToDrop(document, *type, std::move(completion));
         return;
     }
-    write(document, document.filePath(), *type, std::move(completion));
+    saveInPlace(document, *type, std::move(completion));
+}
+
+void DocumentController::saveInPlace(OpenDocument& document, const ContentType& type,
+                                     DocumentSaving::Completion completion)
+{
+    if (document.fileChangedOnDisk()) {
+        askToOverwrite(document, type, std::move(completion));
+        return;
+    }
+    write(document, document.filePath(), type, std::move(completion));
+}
+
+void DocumentController::askToDrop(OpenDocument& document, const ContentType& type,
+                                   DocumentSaving::Completion completion)
+{
+    DocumentWindow* window = document.window();
+    if (window && window->findChild<QMessageBox*>(QStringLiteral("dropContentQuestion"))) {
+        // Already asking: that answer decides.
+        if (completion)
+            completion(SaveOutcome::cancelled());
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tarno"),
+                                QStringLiteral("Saving \u201c%1\u201d drops some of what the file holds.")
+                                    .arg(document.displayName()),
+                                QMessageBox::NoButton, window);
+    box->setObjectName(QStringLiteral("dropContentQuestion"));
+    box->setInformativeText(document.fileContentASaveDrops() +
+                            QStringLiteral(". Save over the file anyway, or save your version under another "
+                                           "name and keep the file as it is?"));
+    QPushButton* saveHere = box->addButton(QStringLiteral("Save"), QMessageBox::DestructiveRole);
+    QPushButton* another = box->addButton(QStringLiteral("Save As..."), QMessageBox::AcceptRole);
+    QPushButton* cancel = box->addButton(QMessageBox::Cancel);
+    // Return leaves the file as it is.
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<OpenDocument> target(&document);
+    ++m_questions;
+    connect(box, &QMessageBox::finished, this, [this, box, saveHere, another, target, type, completion](int) {
+        --m_questions;
+        const QAbstractButton* chosen = box->clickedButton();
+        if (!target)
+            return;
+        if (chosen == saveHere)
+            saveInPlace(*target, type, completion);
+        else if (chosen == another)
+            saveAs(*target, completion);
+        else if (completion)
+            completion(SaveOutcome::cancelled());
+    });
+    box->open();
+}
+
+void DocumentController::keepAside(OpenDocument& document, DocumentSaving::Completion completion)
+{
+    if (document.recoveryId().isEmpty())
+        document.setRecoveryId(RecoveryCopies::newId());
+    m_recovery->keep(document.recoveryId(), document.document().snapshot(), document.filePath(),
+                     std::move(completion));
 }
 
 void DocumentController::askToOverwrite(OpenDocument& document, const ContentType& type,
@@ -521,6 +652,9 @@ void DocumentController::write(OpenDocument& document, const QString& path, cons
                         saved.openedAsText = false;
                         target->setFile(absolute(path), type, stamp);
                         target->markSaved(changeCount);
+                        // The file now holds the edits the copy kept.
+                        self->m_recovery->discard(target->recoveryId());
+                        target->setRecoveryId({});
                         self->remember(target->filePath());
                     }
                     if (completion)
@@ -582,11 +716,8 @@ void DocumentController::askToSave(OpenDocument& document, std::function<void(bo
     DocumentWindow* window = document.window();
     if (window && window->findChild<QMessageBox*>(QStringLiteral("saveChangesQuestion")))
         return; // already asking
-    if (window) {
-        window->show();
-        window->raise();
-        window->activateWindow();
-    }
+    if (window)
+        window->bringToFront();
     auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Save changes?"),
                                 QStringLiteral("Do you want to save the changes made to the document "
                                                "\u201c%1\u201d?")

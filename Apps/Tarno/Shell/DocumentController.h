@@ -26,6 +26,7 @@ class DocumentWindow;
 class OpenDocument;
 class Preferences;
 class RecentDocuments;
+class RecoveryCopies;
 struct TarnoDocument;
 
 class DocumentController : public QObject
@@ -65,6 +66,12 @@ public:
     void save(OpenDocument& document, DocumentSaving::Completion completion);
     // Asks for a name and type, then saves there.
     void saveAs(OpenDocument& document, DocumentSaving::Completion completion);
+    // Keeps the document's edits in its recovery copy, its file untouched.
+    void keepAside(OpenDocument& document, DocumentSaving::Completion completion);
+    // Opens, each in a window of its own, the recovery copies a Tarno that
+    // ended before their documents were saved or closed left behind.
+    void reopenRecoveryCopies();
+    RecoveryCopies& recoveryCopies() const { return *m_recovery; }
     // The menus' Save and Save As: a failure is shown at the window.
     void saveFromMenu(DocumentWindow* window);
     void saveAsFromMenu(DocumentWindow* window);
@@ -96,11 +103,21 @@ private:
     // opens on its screen.
     DocumentWindow* show(std::unique_ptr<OpenDocument> document, const QWidget* asker);
     void open(const QStringList& paths, const QPointer<QWidget>& asker);
+    // Reads `path` on a worker; finishOpen() takes the outcome.
+    void read(const QString& path, const QPointer<QWidget>& asker, std::shared_ptr<Opened> opened);
     void finishOpen(const QString& path, std::shared_ptr<Opened> opened);
+    struct OpenFailure
+    {
+        // The file's place among all those asked for.
+        int order;
+        QString path;
+        QString reason;
+        // A recovery copy, named by the file it was kept for.
+        bool recovered = false;
+    };
     // Says that a file could not be opened: in the message still up about
-    // others, or in a new one over `owner`. `order` is the file's place
-    // among those asked for.
-    void reportOpenFailure(const QString& path, const QString& reason, QWidget* owner, int order);
+    // others, or in a new one over `owner`.
+    void reportOpenFailure(const OpenFailure& failure, QWidget* owner);
     void fillOpenFailureMessage();
     void write(OpenDocument& document, const QString& path, const ContentType& type,
                DocumentSaving::Completion completion);
@@ -108,6 +125,12 @@ private:
     void askToSave(OpenDocument& document, std::function<void(bool proceed)> answered);
     void askToOverwrite(OpenDocument& document, const ContentType& type,
                         DocumentSaving::Completion completion);
+    // The file holds what a save drops: asks before writing over it.
+    void askToDrop(OpenDocument& document, const ContentType& type, DocumentSaving::Completion completion);
+    // Writes the document's own file, asking first when another program
+    // changed it.
+    void saveInPlace(OpenDocument& document, const ContentType& type, DocumentSaving::Completion completion);
+    void showRecovered(OpenDocument& document);
     void closeNext();
     void remember(const QString& path);
     void showSaveError(OpenDocument& document, const QString& reason);
@@ -115,18 +138,13 @@ private:
 
     Preferences& m_preferences;
     RecentDocuments& m_recents;
+    RecoveryCopies* m_recovery;
     ContentFactory m_contentFactory;
     WindowSetUp m_windowSetUp;
     std::function<QWidget*()> m_alertOwner;
     std::vector<QPointer<OpenDocument>> m_documents; // oldest first
     QStringList m_opening;
     int m_openOrder = 0;
-    struct OpenFailure
-    {
-        int order;
-        QString path;
-        QString reason;
-    };
     // The files the open-failure message names, in the order asked for.
     std::vector<OpenFailure> m_openFailures;
     QPointer<QMessageBox> m_openFailureBox;
