@@ -1,5 +1,7 @@
 #include "Platform/WordDocumentConverter.h"
 
+#include "Platform/CompoundFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -163,6 +165,11 @@ QByteArray WordDocumentConverter::docToDocx(const QByteArray& doc, const QString
     if (filters.empty())
         throw WordDocumentError(WordDocumentError::Case::notWordDocument,
                                 "The file is not a Word 97-2004 document");
+    // The converter cannot ask for the password: it would report a damaged
+    // file, or hang on its question.
+    if (CompoundFile::isPasswordProtected(doc))
+        throw WordDocumentError(WordDocumentError::Case::passwordProtected,
+                                "The Word 97-2004 document is password-protected");
     const QString name = temporaryName(fileName);
     for (std::size_t i = 0;; ++i) {
         try {

@@ -25,6 +25,7 @@ public:
     {
         converterMissing,
         notWordDocument,
+        passwordProtected,
         timedOut,
         conversionFailed
     };
@@ -53,7 +54,8 @@ public:
     bool isAvailable() const;
 
     // Throws WordDocumentError: notWordDocument when the bytes carry no
-    // Word signature (see hasWordSignature), converterMissing, timedOut or
+    // Word signature (see hasWordSignature), passwordProtected when they are
+    // encrypted (no converter is started), converterMissing, timedOut or
     // conversionFailed. `fileName` is the name the document was opened
     // under: the temporary copy carries it, so fields that show the file's
     // name show it. Only its last component counts.

@@ -1,5 +1,6 @@
 #include "UIComponents/FontVariantPicker.h"
 
+#include "UIComponents/FontFamilyList.h"
 #include "UIComponents/PopUpButton.h"
 
 #include <QFontDatabase>
@@ -14,7 +15,23 @@ namespace tarno {
 
 namespace {
 constexpr int itemFontPixels = 11;
+// The widest the pop-up grows for a long face name; a longer one is shown
+// shortened, and whole in the open list.
+constexpr int widestPopUp = 200;
 const QString fallbackFace = QStringLiteral("Regular");
+
+// Every face name of the installed families, once.
+const QStringList& installedFaceNames()
+{
+    static const QStringList names = [] {
+        QStringList all;
+        for (const QString& family : FontFamilyList::families())
+            all += QFontDatabase::styles(family);
+        all.removeDuplicates();
+        return all;
+    }();
+    return names;
+}
 } // namespace
 
 FontVariantPicker::FontVariantPicker(const QString& fontFamily, const QString& selectedVariant, int width,
@@ -26,6 +43,7 @@ FontVariantPicker::FontVariantPicker(const QString& fontFamily, const QString& s
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_popUp);
+    fitInstalledFaces();
     populateItems();
     connect(m_popUp, &QComboBox::activated, this, &FontVariantPicker::itemPicked);
 }
@@ -99,22 +117,22 @@ void FontVariantPicker::populateItems()
     }
     if (m_popUp->count() == 0)
         m_popUp->addItem(fallbackFace);
-    fitLongestFace();
     m_popUp->selectItemWithTitle(shownFace());
 }
 
-void FontVariantPicker::fitLongestFace()
+void FontVariantPicker::fitInstalledFaces()
 {
-    // A family's faces are few: the pop-up widens for the longest one rather
-    // than cutting it ("Bold Obliqu").
+    // One width whatever the family, so the controls after the pop-up stay
+    // where the pointer expects them: the width that shows every installed
+    // face name whole ("Bold Oblique", not "Bold Obliqu"), within a limit.
     int widest = 0;
-    for (const QString& face : m_popUp->itemTitles())
+    for (const QString& face : installedFaceNames())
         widest = std::max(widest, m_popUp->fontMetrics().horizontalAdvance(face));
     QStyleOptionComboBox option;
     option.initFrom(m_popUp);
     const QSize needed = m_popUp->style()->sizeFromContents(
         QStyle::CT_ComboBox, &option, QSize(widest, m_popUp->fontMetrics().height()), m_popUp);
-    m_popUp->setFixedWidth(std::max(m_width, needed.width()));
+    m_popUp->setFixedWidth(std::max(m_width, std::min(needed.width(), widestPopUp)));
 }
 
 void FontVariantPicker::syncItems()

@@ -11,6 +11,7 @@ class PopUpButton;
 // family's faces; a family without known faces shows the single item
 // "Regular". A generic face name the family lacks shows the face drawn for
 // its weight and slant. A pick becomes the picker's face and is then reported.
+// Its width is fixed when it is made, whatever family it shows later.
 class FontVariantPicker : public QWidget
 {
     Q_OBJECT
@@ -44,7 +45,7 @@ private:
     QStringList faceNames() const;
     QString shownFace() const { return shownFace(m_fontFamily, m_selectedVariant); }
     void populateItems();
-    void fitLongestFace();
+    void fitInstalledFaces();
     void syncItems();
     void itemPicked(int index);
 

@@ -3,6 +3,8 @@
 #include "Themes/SuiteTheme.h"
 #include "UIComponents/PopUpItemDelegate.h"
 
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QWheelEvent>
 
 namespace tarno {
@@ -18,6 +20,24 @@ PopUpButton::PopUpButton(int width, QWidget* parent) : QComboBox(parent)
     setMinimumContentsLength(1);
     setFixedWidth(width);
     setItemDelegate(new PopUpItemDelegate(this));
+}
+
+void PopUpButton::paintEvent(QPaintEvent* event)
+{
+    if (isEditable()) {
+        QComboBox::paintEvent(event);
+        return;
+    }
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    // The label is drawn a pixel in from each side of the field.
+    option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, field.width() - 2);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 void PopUpButton::wheelEvent(QWheelEvent* event)

@@ -21,6 +21,9 @@ public:
     int indexOfTitle(const QString& title) const;
 
 protected:
+    // A title longer than the button is shortened with an ellipsis rather
+    // than cut off mid-letter; the open list shows it whole.
+    void paintEvent(QPaintEvent* event) override;
     // A wheel turned over a closed pop-up scrolls what holds it: choosing
     // takes a click, so a pass over the inspector never changes a setting.
     void wheelEvent(QWheelEvent* event) override;

@@ -364,6 +364,18 @@ const QHash<QString, Drawer>& drawers()
              p.drawLine(QPointF(0.62, 0.2), QPointF(0.62, 0.8));
              lines(p, {{0.68, 0.32, 0.82, 0.32}, {0.68, 0.42, 0.82, 0.42}});
          }},
+        {"bubble.left.and.bubble.right",
+         [](QPainter& p) {
+             p.drawRoundedRect(QRectF(0.06, 0.14, 0.56, 0.4), 0.12, 0.12);
+             polyline(p, {{0.18, 0.54}, {0.14, 0.66}, {0.3, 0.54}});
+             // The answer behind and below, its tail on the right.
+             QPainterPath answer;
+             answer.addRoundedRect(QRectF(0.4, 0.42, 0.54, 0.38), 0.12, 0.12);
+             QPainterPath first;
+             first.addRoundedRect(QRectF(0.06, 0.14, 0.56, 0.4), 0.12, 0.12);
+             p.drawPath(answer.subtracted(first));
+             polyline(p, {{0.72, 0.8}, {0.84, 0.92}, {0.84, 0.8}});
+         }},
         {"bubble.left.and.exclamationmark.bubble.right",
          [](QPainter& p) {
              p.drawRoundedRect(QRectF(0.06, 0.14, 0.56, 0.4), 0.12, 0.12);

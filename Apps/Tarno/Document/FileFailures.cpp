@@ -1,6 +1,7 @@
 #include "Document/FileFailures.h"
 
 #include "Platform/WordDocumentConverter.h"
+#include "TarnoEngine/DocxError.h"
 
 #include <QtGlobal>
 
@@ -49,6 +50,9 @@ QString failureText(const std::exception& error, FileAccess access)
         return QStringLiteral("Word 97-2004 documents need LibreOffice, which isn't installed.");
     case WordDocumentError::Case::notWordDocument:
         return QStringLiteral("The file isn't a Word 97-2004 document.");
+    case WordDocumentError::Case::passwordProtected:
+        // Said as for an encrypted .docx.
+        return QString::fromUtf8(DocxError::passwordProtected().what());
     case WordDocumentError::Case::timedOut:
         return QStringLiteral("Converting the Word 97-2004 document took too long.");
     default:

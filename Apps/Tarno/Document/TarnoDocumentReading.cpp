@@ -19,6 +19,7 @@
 #include "Document/Text/Attachments.h"
 #include "Document/Text/CanonicalText.h"
 #include "Document/Text/TextLoading.h"
+#include "FormatKit/OOXMLArchive.h"
 #include "Platform/ActivityLabel.h"
 #include "Platform/ContentType.h"
 #include "Platform/RtfReader.h"
@@ -33,6 +34,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
+#include <optional>
+#include <string_view>
 
 namespace tarno {
 
@@ -119,6 +123,35 @@ bool isCodeFile(const ContentType& type)
     return identifiers.contains(type.identifier());
 }
 
+// What a file named as a Word 97-2004 document holds when it is another
+// format Tarno reads: a DOCX, an ODT or an RTF file renamed, or saved under
+// the older name by a program that writes those.
+std::optional<ContentType> typeHeldInsteadOfDoc(const std::shared_ptr<const Bytes>& bytes)
+{
+    const QByteArray data =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size()));
+    if (data.startsWith("{\\rtf"))
+        return ContentType::rtf();
+    if (!data.startsWith("PK\x03\x04"))
+        return std::nullopt;
+    try {
+        const OOXMLArchive package(bytes);
+        if (package.hasPart("word/document.xml"))
+            return ContentType::docx();
+        // An OpenDocument package names its kind in its first part.
+        if (const std::optional<std::uint64_t> size = package.declaredPartSize("mimetype");
+            size && *size < 100) {
+            const Bytes kind = package.readPart("mimetype");
+            if (std::string_view(reinterpret_cast<const char*>(kind.data()), kind.size()) ==
+                "application/vnd.oasis.opendocument.text")
+                return ContentType::odt();
+        }
+    } catch (const std::exception&) {
+        // Not a package after all: the Word reader says what it is not.
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 void checkOpenSize(std::uint64_t byteCount, const QString& fileName)
@@ -165,6 +198,11 @@ ReadConfiguration ReadConfiguration::fromFile(const QString& path)
     }
     bytes.resize(size);
     configuration.contents = std::move(bytes);
+    // Such a file opens, and saves back, as what it holds.
+    if (configuration.contentType == ContentType::doc()) {
+        if (const std::optional<ContentType> held = typeHeldInsteadOfDoc(configuration.contents.shared()))
+            configuration.contentType = *held;
+    }
     return configuration;
 }
 

@@ -271,8 +271,9 @@ void PagedDocumentView::setShowsCommentGutter(bool show)
 {
     if (show != m_commentGutter) {
         m_commentGutter = show;
-        // The gutter widens the scene to the right; the pages stay where
-        // they are on the screen, the view does not scroll to the gutter.
+        // The gutter widens the scene to the right, and in a view too narrow
+        // for pages and notes side by side the pages move left to make room;
+        // beyond that the view does not scroll to the gutter.
         const int pagesAt = mapFromScene(QPointF(0, 0)).x();
         updateSceneRect();
         QScrollBar* across = horizontalScrollBar();
@@ -339,7 +340,12 @@ qreal PagedDocumentView::pagesLeft() const
     // room the view keeps for a vertical bar, so the pages still fit.
     const int whole = maximumViewportSize().width();
     const qreal besideBar = (whole - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this)) / scale;
-    return std::max(pageGap, std::min((whole / scale - page) / 2, besideBar - page - pageGap));
+    qreal left = std::min((whole / scale - page) / 2, besideBar - page - pageGap);
+    // Comment notes beside the pages show whole: the pages move left as far
+    // as the notes need, where the view is too narrow to centre both.
+    if (m_commentGutter)
+        left = std::min(left, besideBar - page - commentGutterWidth);
+    return std::max(pageGap, left);
 }
 
 void PagedDocumentView::updateSceneRect()
@@ -495,14 +501,16 @@ QRectF PagedDocumentView::footerRect(int page) const
 
 QRectF PagedDocumentView::headerClickRect(int page) const
 {
-    return HeaderFooterBand::screenHeaderClickRect(pageRect(page), m_layout->pageGeometry(page),
-                                                   PagePainter::pageDecorations(*m_layout, m_decorations, page));
+    return HeaderFooterBand::screenHeaderClickRect(
+        pageRect(page), m_layout->pageGeometry(page),
+        PagePainter::pageDecorations(*m_layout, m_decorations, page));
 }
 
 QRectF PagedDocumentView::footerClickRect(int page) const
 {
-    return HeaderFooterBand::screenFooterClickRect(pageRect(page), m_layout->pageGeometry(page),
-                                                   PagePainter::pageDecorations(*m_layout, m_decorations, page));
+    return HeaderFooterBand::screenFooterClickRect(
+        pageRect(page), m_layout->pageGeometry(page),
+        PagePainter::pageDecorations(*m_layout, m_decorations, page));
 }
 
 bool PagedDocumentView::activateHeaderEditing(int page)

@@ -83,7 +83,9 @@ public:
     int pageCount() const;
     // In scene coordinates, which are the layout's points.
     QRectF pageRect(int page) const;
-    // The pages' left edge, in points from the view's left edge.
+    // The pages' left edge, in points from the view's left edge: centred,
+    // or moved left for the comment notes beside them, never nearer the
+    // edge than the gap between pages.
     qreal pagesLeft() const;
 
     // While a file is still coming in: appends the rest of its text (set by

@@ -14,6 +14,7 @@
 #include "Shell/OpenDocument.h"
 #include "Shell/RecentDocuments.h"
 #include "Shell/RecoveryCopies.h"
+#include "UIComponents/WindowPlacement.h"
 #include "Window/NoticeStrip.h"
 #include "Window/TarnoEditorView.h"
 
@@ -112,6 +113,8 @@ struct DocumentController::Opened
     // The window active when the open was asked for: a refusal is shown
     // over it, never behind whatever came to the front meanwhile.
     QPointer<QWidget> asker;
+    // The file's place among all those asked for.
+    int order = 0;
     // The recovery copy being opened, when it is one.
     std::optional<RecoveryCopies::Copy> recovered;
 };
@@ -137,7 +140,7 @@ DocumentWindow* DocumentController::newDocument()
 {
     auto document = std::make_unique<OpenDocument>(*this, TarnoDocument(m_preferences), this);
     document->setUntitledNumber(nextUntitledNumber());
-    return show(std::move(document));
+    return show(std::move(document), QApplication::activeWindow());
 }
 
 int DocumentController::nextUntitledNumber() const
@@ -154,7 +157,7 @@ int DocumentController::nextUntitledNumber() const
     }
 }
 
-DocumentWindow* DocumentController::show(std::unique_ptr<OpenDocument> owned)
+DocumentWindow* DocumentController::show(std::unique_ptr<OpenDocument> owned, const QWidget* asker)
 {
     OpenDocument* document = owned.release(); // a child of this controller
     auto* window = new DocumentWindow;        // deletes itself when closed
@@ -173,6 +176,12 @@ DocumentWindow* DocumentController::show(std::unique_ptr<OpenDocument> owned)
     m_documents.push_back(document);
     if (m_windowSetUp)
         m_windowSetUp(*window);
+    QList<const QWidget*> others;
+    for (const auto& other : m_documents) {
+        if (other && other->window() && other->window() != window)
+            others.append(other->window());
+    }
+    WindowPlacement::place(window, asker && asker->isVisible() ? asker : nullptr, others);
     window->show();
     window->raise();
     window->activateWindow();
@@ -274,6 +283,7 @@ void DocumentController::read(const QString& path, const QPointer<QWidget>& aske
     QThread* const mainThread = thread();
     QPointer<DocumentController> self(this);
     opened->asker = asker;
+    opened->order = ++m_openOrder;
     QThreadPool::globalInstance()->start([path, mainThread, self, opened] {
         std::shared_ptr<TextLoading> loading;
         // Taken before reading: a file written while it is read then
@@ -324,23 +334,10 @@ void DocumentController::finishOpen(const QString& path, std::shared_ptr<Opened>
             owner = m_alertOwner();
         // A recovery copy is named after the file it was kept for; it stays
         // where it is, for whatever else may read it.
-        const QString text =
-            opened->recovered ? QStringLiteral("The changes kept for \u201c%1\u201d could not be recovered.")
-                                    .arg(QFileInfo(opened->recovered->originalPath).fileName())
-                              : QStringLiteral("The document \u201c%1\u201d could not be opened.")
-                                    .arg(QFileInfo(path).fileName());
-        auto* box =
-            new QMessageBox(QMessageBox::Warning, QStringLiteral("Tarno"), text, QMessageBox::Ok, owner);
-        box->setObjectName(QStringLiteral("openFailure"));
-        box->setInformativeText(opened->error);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
-        // The reader may have taken long enough for another window to come
-        // to the front.
-        if (owner)
-            owner->raise();
-        box->raise();
-        box->activateWindow();
+        reportOpenFailure(OpenFailure{opened->order,
+                                      opened->recovered ? opened->recovered->originalPath : path,
+                                      opened->error, opened->recovered.has_value()},
+                          owner);
         return;
     }
     auto document = std::make_unique<OpenDocument>(*this, std::move(*opened->document), this);
@@ -349,13 +346,84 @@ void DocumentController::finishOpen(const QString& path, std::shared_ptr<Opened>
         // A copy has no file to go back to: saving asks for a name.
         document->setRecovered(opened->recovered->id, opened->recovered->originalPath);
         OpenDocument& recovered = *document;
-        show(std::move(document));
+        show(std::move(document), opened->asker);
         showRecovered(recovered);
         return;
     }
     document->setFile(path, opened->type, opened->stamp);
-    show(std::move(document));
+    show(std::move(document), opened->asker);
     remember(path);
+}
+
+void DocumentController::reportOpenFailure(const OpenFailure& failure, QWidget* owner)
+{
+    // Files opened together that fail are named in one message, not in one
+    // message each to be dismissed in turn.
+    const bool gathering = m_openFailureBox && m_openFailureBox->isVisible();
+    if (!gathering) {
+        m_openFailures.clear();
+        m_openFailureBox =
+            new QMessageBox(QMessageBox::Warning, QStringLiteral("Tarno"), QString(), QMessageBox::Ok, owner);
+        m_openFailureBox->setObjectName(QStringLiteral("openFailure"));
+        // File names are shown as they are, never read as markup.
+        m_openFailureBox->setTextFormat(Qt::PlainText);
+        m_openFailureBox->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    const auto at =
+        std::upper_bound(m_openFailures.begin(), m_openFailures.end(), failure.order,
+                         [](int wanted, const OpenFailure& other) { return wanted < other.order; });
+    m_openFailures.insert(at, failure);
+    fillOpenFailureMessage();
+    if (!gathering) {
+        m_openFailureBox->open();
+    } else if (!m_openFailureBox->parentWidget() && owner) {
+        // A window came up since (the welcome window): the message stands
+        // over it rather than behind.
+        m_openFailureBox->setParent(owner, m_openFailureBox->windowFlags());
+        m_openFailureBox->open();
+    } else {
+        // Grown by the names it gained: in the middle again, whole on screen.
+        m_openFailureBox->adjustSize();
+        WindowPlacement::centreOver(m_openFailureBox, m_openFailureBox->parentWidget());
+    }
+    // The reader may have taken long enough for another window to come to
+    // the front.
+    if (owner)
+        owner->raise();
+    m_openFailureBox->raise();
+    m_openFailureBox->activateWindow();
+}
+
+void DocumentController::fillOpenFailureMessage()
+{
+    // Beyond this many, the rest are in the details.
+    constexpr std::size_t namedInMessage = 10;
+    QMessageBox& box = *m_openFailureBox;
+    const auto name = [](const OpenFailure& failure) { return QFileInfo(failure.path).fileName(); };
+    if (m_openFailures.size() == 1) {
+        const OpenFailure& failure = m_openFailures[0];
+        box.setText(
+            failure.recovered
+                ? QStringLiteral("The changes kept for \u201c%1\u201d could not be recovered.")
+                      .arg(name(failure))
+                : QStringLiteral("The document \u201c%1\u201d could not be opened.").arg(name(failure)));
+        box.setInformativeText(failure.reason);
+        return;
+    }
+    box.setText(QStringLiteral("%1 documents could not be opened.").arg(m_openFailures.size()));
+    QStringList lines;
+    for (const OpenFailure& failure : m_openFailures)
+        lines.append((failure.recovered ? QStringLiteral("Changes kept for \u201c%1\u201d: %2")
+                                        : QStringLiteral("\u201c%1\u201d: %2"))
+                         .arg(name(failure), failure.reason));
+    if (lines.size() <= qsizetype(namedInMessage)) {
+        box.setInformativeText(lines.join(u'\n'));
+        return;
+    }
+    QStringList named = lines.mid(0, qsizetype(namedInMessage));
+    named.append(QStringLiteral("and %1 more.").arg(lines.size() - qsizetype(namedInMessage)));
+    box.setInformativeText(named.join(u'\n'));
+    box.setDetailedText(lines.join(u'\n'));
 }
 
 void DocumentController::showRecovered(OpenDocument& document)

@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+class QMessageBox;
 class QWidget;
 
 namespace tarno {
@@ -98,11 +99,26 @@ signals:
 private:
     struct Opened;
 
-    DocumentWindow* show(std::unique_ptr<OpenDocument> document);
+    // `asker` is the window that asked for the document: the new window
+    // opens on its screen.
+    DocumentWindow* show(std::unique_ptr<OpenDocument> document, const QWidget* asker);
     void open(const QStringList& paths, const QPointer<QWidget>& asker);
     // Reads `path` on a worker; finishOpen() takes the outcome.
     void read(const QString& path, const QPointer<QWidget>& asker, std::shared_ptr<Opened> opened);
     void finishOpen(const QString& path, std::shared_ptr<Opened> opened);
+    struct OpenFailure
+    {
+        // The file's place among all those asked for.
+        int order;
+        QString path;
+        QString reason;
+        // A recovery copy, named by the file it was kept for.
+        bool recovered = false;
+    };
+    // Says that a file could not be opened: in the message still up about
+    // others, or in a new one over `owner`.
+    void reportOpenFailure(const OpenFailure& failure, QWidget* owner);
+    void fillOpenFailureMessage();
     void write(OpenDocument& document, const QString& path, const ContentType& type,
                DocumentSaving::Completion completion);
     bool windowWantsToClose(OpenDocument& document);
@@ -134,6 +150,10 @@ private:
     std::function<QWidget*()> m_alertOwner;
     std::vector<QPointer<OpenDocument>> m_documents; // oldest first
     QStringList m_opening;
+    int m_openOrder = 0;
+    // The files the open-failure message names, in the order asked for.
+    std::vector<OpenFailure> m_openFailures;
+    QPointer<QMessageBox> m_openFailureBox;
     std::function<void()> m_afterCloseAll;
     int m_questions = 0;
 };

@@ -17,6 +17,7 @@
 #include "Shell/TarnoCommands.h"
 #include "Shell/WelcomeWindow.h"
 #include "Themes/AppearanceColor.h"
+#include "UIComponents/WindowPlacement.h"
 #include "Window/AutoSave.h"
 #include "Window/TarnoEditorView.h"
 
@@ -393,8 +394,12 @@ void TarnoApp::showSettingsWindow()
     // On the screen the user works on, whole: a scaled or small screen has
     // less room than the window's usual size.
     const QWidget* active = QApplication::activeWindow();
-    if (QScreen* screen = active ? active->screen() : QGuiApplication::primaryScreen())
+    if (QScreen* screen = WindowPlacement::screenFor(active))
         m_settings->fitInto(screen->availableGeometry());
+    // First opened, it comes up in the middle of that screen; later it
+    // returns where the user left it.
+    if (!m_settings->isVisible() && !m_settings->testAttribute(Qt::WA_Moved))
+        WindowPlacement::place(m_settings, active);
     m_settings->show();
     m_settings->raise();
     m_settings->activateWindow();

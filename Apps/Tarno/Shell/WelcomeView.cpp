@@ -24,6 +24,8 @@
 #include <QVariantAnimation>
 #include <QWindow>
 
+#include <algorithm>
+#include <cmath>
 #include <thread>
 
 namespace tarno {
@@ -33,6 +35,12 @@ namespace {
 namespace K = PreferenceKeys;
 
 constexpr int leftColumnWidth = 216;
+// A template row's insets left and right of the rows, and around its tile.
+constexpr int templateRowsInset = 16;
+constexpr int templateTileLeft = 12;
+constexpr int templateTileSide = 28;
+constexpr int templateTextLeft = templateTileLeft + templateTileSide + 12;
+constexpr int templateTextRight = 12;
 constexpr int hoverMilliseconds = 120;
 
 AppearanceColor tertiaryText()
@@ -80,6 +88,29 @@ void fillRounded(QPainter& painter, const QRectF& box, qreal radius, const QColo
     QPainterPath path;
     path.addRoundedRect(box, radius, radius);
     painter.fillPath(path, color);
+}
+
+QFont templateNameFont()
+{
+    return SuiteTheme::systemFont(13, QFont::Medium);
+}
+
+QFont templateSubtitleFont()
+{
+    return SuiteTheme::systemFont(11);
+}
+
+// The column as wide as its usual width, or as its template rows need to
+// show their names and subtitles whole in the system's font.
+int leftColumnWidthFor(const std::vector<DocumentTemplate>& templates)
+{
+    const QFontMetricsF name(templateNameFont());
+    const QFontMetricsF subtitle(templateSubtitleFont());
+    qreal text = 0;
+    for (const DocumentTemplate& item : templates)
+        text = std::max({text, name.horizontalAdvance(item.name), subtitle.horizontalAdvance(item.subtitle)});
+    return std::max(leftColumnWidth,
+                    int(std::ceil(text)) + templateTextLeft + templateTextRight + 2 * templateRowsInset);
 }
 
 // Draws `text` in `font` and `color` with its top-left at `origin`, elided to
@@ -221,7 +252,7 @@ QWidget* WelcomeView::makeLeftColumn()
 {
     auto* column = new QWidget(this);
     column->setObjectName(QStringLiteral("welcomeLeftColumn"));
-    column->setFixedWidth(leftColumnWidth);
+    column->setFixedWidth(leftColumnWidthFor(m_templates));
     LiquidGlassBackground::placeBehind(column, VisualEffectView::Material::sidebar,
                                        VisualEffectView::BlendingMode::behindWindow);
     auto* stack = new QVBoxLayout(column);
@@ -249,7 +280,7 @@ QWidget* WelcomeView::makeLeftColumn()
 
     auto* rows = new QWidget;
     auto* rowStack = new QVBoxLayout(rows);
-    rowStack->setContentsMargins(16, 0, 16, 0);
+    rowStack->setContentsMargins(templateRowsInset, 0, templateRowsInset, 0);
     rowStack->setSpacing(2);
     for (const DocumentTemplate& item : m_templates)
         rowStack->addWidget(makeTemplateRow(item));
@@ -288,13 +319,14 @@ PaintedButton* WelcomeView::makeTemplateRow(const DocumentTemplate& item)
         const QColor accent = SuiteTheme::accentBlue().resolved(w);
         fillRounded(p, r, 6, withAlpha(accent, 0.08 * hover));
         const QColor tint = mix(SuiteTheme::textSecondary().resolved(w), accent, hover);
-        const QRectF tile(r.left() + 12, r.top() + (r.height() - 28) / 2.0, 28, 28);
+        const QRectF tile(r.left() + templateTileLeft, r.top() + (r.height() - templateTileSide) / 2.0,
+                          templateTileSide, templateTileSide);
         fillRounded(p, tile, 6, withAlpha(tint, 0.1));
         SymbolImage::paint(p, item.icon, tile, tint, 16);
-        const qreal x = tile.right() + 12;
-        const qreal width = r.right() - 12 - x;
-        const QFont name = SuiteTheme::systemFont(13, QFont::Medium);
-        const QFont subtitle = SuiteTheme::systemFont(11);
+        const qreal x = r.left() + templateTextLeft;
+        const qreal width = r.width() - templateTextLeft - templateTextRight;
+        const QFont name = templateNameFont();
+        const QFont subtitle = templateSubtitleFont();
         const qreal block = QFontMetricsF(name).height() + 1 + QFontMetricsF(subtitle).height();
         qreal y = r.top() + (r.height() - block) / 2;
         y += drawLine(p, item.name, name, SuiteTheme::textPrimary().resolved(w), {x, y}, width) + 1;
@@ -305,6 +337,22 @@ PaintedButton* WelcomeView::makeTemplateRow(const DocumentTemplate& item)
     row->setFixedHeight(44);
     connect(row, &QAbstractButton::clicked, this, [this, item] { createFromTemplate(item); });
     return row;
+}
+
+QStringList WelcomeView::templateRowText(const QString& name) const
+{
+    for (const auto* row : findChildren<const PaintedButton*>(QStringLiteral("templateRow"))) {
+        if (row->property("templateName").toString() != name)
+            continue;
+        const auto item = std::find_if(m_templates.begin(), m_templates.end(),
+                                       [&](const DocumentTemplate& t) { return t.name == name; });
+        if (item == m_templates.end())
+            break;
+        const qreal width = row->width() - templateTextLeft - templateTextRight;
+        return {QFontMetricsF(templateNameFont()).elidedText(item->name, Qt::ElideRight, width),
+                QFontMetricsF(templateSubtitleFont()).elidedText(item->subtitle, Qt::ElideRight, width)};
+    }
+    return {};
 }
 
 QWidget* WelcomeView::makeRightColumn()

@@ -57,6 +57,9 @@ public:
     void setIconPath(const QString& path);
 
     const std::vector<DocumentTemplate>& templates() const { return m_templates; }
+    // A template's name and subtitle as its row shows them, shortened where
+    // the row has no room for them.
+    QStringList templateRowText(const QString& name) const;
     const std::vector<RecentFileItem>& recentFiles() const { return m_recentFiles; }
     RightState rightState() const;
 

@@ -1,8 +1,9 @@
 #include "Shell/WelcomeWindow.h"
 
-#include <QGuiApplication>
+#include "UIComponents/WindowPlacement.h"
+
+#include <QApplication>
 #include <QMenuBar>
-#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -36,14 +37,10 @@ void WelcomeWindow::addNotice(QWidget* strip)
 
 void WelcomeWindow::showEvent(QShowEvent* event)
 {
-    // Sent before the window reaches the screen, once its size is final.
-    if (!event->spontaneous()) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
-    }
+    // Sent before the window reaches the screen, once its size is final;
+    // the window still active is the one it was asked from.
+    if (!event->spontaneous())
+        WindowPlacement::place(this, QApplication::activeWindow());
     QWidget::showEvent(event);
 }
 

@@ -7,6 +7,8 @@
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QMoveEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -36,6 +38,9 @@ protected:
 private:
     qreal m_width;
 };
+
+// Marks a widget whose background fill the slot paints.
+constexpr char paintedFillProperty[] = "tarnoSlotPaintsFill";
 
 QVariantAnimation* makeAnimation(QObject* parent)
 {
@@ -134,6 +139,8 @@ void ChromeSlot::setRevealed(bool revealed, int milliseconds)
 void ChromeSlot::setOpacity(qreal opacity, int milliseconds)
 {
     m_targetOpacity = opacity;
+    if (opacity < 1.0)
+        takeOverOpaqueFills();
     m_fade->stop();
     if (milliseconds <= 0 || qFuzzyCompare(m_effect->opacity(), opacity)) {
         applyOpacity(opacity);
@@ -154,6 +161,24 @@ void ChromeSlot::applyOpacity(qreal opacity)
     m_sheet->update();
     for (QWidget* child : m_sheet->findChildren<QWidget*>())
         child->update();
+}
+
+void ChromeSlot::takeOverOpaqueFills()
+{
+    // The backing store never repaints what lies under a widget it takes
+    // for opaque, yet under the fade such a widget is see-through: the old
+    // pixels would show through its new paint, as a shifted copy of it once
+    // the slot has moved (a strip appearing above it).
+    QList<QWidget*> widgets = m_sheet->findChildren<QWidget*>();
+    widgets.prepend(m_sheet);
+    for (QWidget* child : widgets) {
+        if (child->isWindow() || !child->autoFillBackground() ||
+            !child->palette().brush(child->backgroundRole()).isOpaque())
+            continue;
+        child->setAutoFillBackground(false);
+        child->setProperty(paintedFillProperty, true);
+        child->installEventFilter(this);
+    }
 }
 
 qreal ChromeSlot::currentOpacity() const
@@ -179,9 +204,19 @@ QSize ChromeSlot::minimumSizeHint() const
 
 bool ChromeSlot::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Paint && watched->property(paintedFillProperty).toBool()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        QPainter painter(widget);
+        painter.fillRect(static_cast<QPaintEvent*>(event)->rect(),
+                         widget->palette().brush(widget->backgroundRole()));
+        return false;
+    }
     if (watched == m_sheet && event->type() == QEvent::LayoutRequest) {
         updateGeometry();
         placeSheet();
+        // New content may have come in under the fade.
+        if (currentOpacity() < 1.0)
+            takeOverOpaqueFills();
     }
     return false;
 }
@@ -196,6 +231,13 @@ void ChromeSlot::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placeSheet();
+}
+
+void ChromeSlot::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (currentOpacity() < 1.0)
+        takeOverOpaqueFills();
 }
 
 void ChromeSlot::setFraction(qreal fraction)

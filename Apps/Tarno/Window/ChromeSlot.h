@@ -73,10 +73,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void setFraction(qreal fraction);
     void applyOpacity(qreal opacity);
+    // See-through under the fade, no widget in the slot may count as
+    // opaque: those filling their background themselves get the same fill
+    // painted by the slot instead.
+    void takeOverOpaqueFills();
     void placeSheet();
     bool isPanel() const { return m_kind != Kind::bar; }
 

@@ -100,14 +100,20 @@ FindBar::FindBar(FindState& find, EditorState& state, QWidget* parent)
         magnifier->setPixmap(glass.pixmap(12, 12));
     m_findField = new FindField(this);
     plainField(m_findField, QStringLiteral("Find..."), 120);
-    // The counter beside it comes, goes and changes length with each key:
-    // the room it needs is taken from the bar's flexible space, never from
-    // the field being typed in.
     m_findField->setFixedWidth(std::max(m_findField->minimumWidth(), m_findField->sizeHint().width()));
     m_counter = new QLabel(this);
     QFont small = m_counter->font();
     small.setPointSizeF(11);
     m_counter->setFont(small);
+    // The counter comes, goes and changes length with each key: its room is
+    // kept from the start, so neither the field nor the buttons after it
+    // move as the user types. Only a count beyond thousands widens it.
+    const QFontMetrics counterMetrics(small);
+    m_counter->setMinimumWidth(std::max(counterMetrics.horizontalAdvance(QStringLiteral("No matches")),
+                                        counterMetrics.horizontalAdvance(QStringLiteral("9999 of 9999"))));
+    QSizePolicy kept = m_counter->sizePolicy();
+    kept.setRetainSizeWhenHidden(true);
+    m_counter->setSizePolicy(kept);
 
     m_options = symbolButton(this, QStringLiteral("configure"), QString(QChar(0x2699)), QSize(28, 22),
                              QStringLiteral("Search Options"));

@@ -563,8 +563,6 @@ void FormatBar::bindSelection()
     const auto font = [this] {
         m_font->setSelectedFont(m_selection.fontName());
         m_variant->setFontFamilyAndVariant(m_selection.fontName(), m_selection.fontVariant());
-        // The face pop-up widens for a long face name.
-        placeControls();
     };
     follow(&TextSelectionState::fontNameChanged, font);
     follow(&TextSelectionState::fontVariantChanged, font);

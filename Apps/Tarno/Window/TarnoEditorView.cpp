@@ -622,8 +622,7 @@ void TarnoEditorView::updatePanels()
     m_importBanner->setRevealed(s.showImportBanner() && hasImportBanner(), m_transitionMs);
     m_outline->setRevealed(s.showOutlineSidebar(), m_transitionMs);
     m_comments->setRevealed(s.showCommentsSidebar(), m_transitionMs);
-    m_inspector->setRevealed(s.showInspector() && s.windowWidth() >= EditorState::inspectorAutoHideWidth,
-                             m_transitionMs);
+    m_inspector->setRevealed(s.showInspector() && inspectorFits(), m_transitionMs);
     // The format bar collapses with focus mode on its own timing.
     m_formatBar->setRevealed(!s.focusMode(), WindowAnimations::duration(focusModeToggleMs));
     m_statusBar->setRevealed(!s.focusMode(), m_transitionMs);
@@ -652,6 +651,16 @@ void TarnoEditorView::updatePanels()
             m_exitButton->setVisible(showExit);
     });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+bool TarnoEditorView::inspectorFits() const
+{
+    // The page keeps at least the room a window of the narrowest width
+    // leaves it beside the inspector: the open sidebars take theirs first.
+    const EditorState& s = *m_state;
+    const double sidebars =
+        (s.showOutlineSidebar() ? outlineWidth : 0) + (s.showCommentsSidebar() ? commentsWidth : 0);
+    return s.windowWidth() - sidebars >= EditorState::inspectorAutoHideWidth;
 }
 
 void TarnoEditorView::updateChrome(bool animateFade)

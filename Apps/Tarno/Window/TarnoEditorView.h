@@ -193,6 +193,9 @@ private:
     void fillActions();
     void installDefaultPage();
     void updateChrome(bool animateFade);
+    // Whether the window is wide enough for the inspector beside the page
+    // and the sidebars that are open.
+    bool inspectorFits() const;
     void updatePanels();
     // An import, or a file holding what a save will not keep.
     bool hasImportBanner() const;

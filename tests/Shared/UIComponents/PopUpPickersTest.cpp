@@ -73,6 +73,26 @@ TEST(PopUpButtonTest, AWheelOverAClosedPopUpChoosesNothing)
     EXPECT_FALSE(down.isAccepted());
 }
 
+TEST(PopUpButtonTest, ATitleTooLongForTheButtonEndsInAnEllipsis)
+{
+    const QString title = QStringLiteral("Condensed Bold Oblique Extended");
+    PopUpButton full(70);
+    full.addItem(title);
+    QStyleOptionComboBox option;
+    option.initFrom(&full);
+    option.rect = full.rect();
+    const QRect field =
+        full.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &full);
+    const QString shortened = full.fontMetrics().elidedText(title, Qt::ElideRight, field.width() - 2);
+    ASSERT_NE(shortened, title);
+    ASSERT_TRUE(shortened.endsWith(QChar(0x2026)));
+    // Drawn as a button holding the shortened title is drawn.
+    PopUpButton same(70);
+    same.addItem(shortened);
+    EXPECT_EQ(full.grab().toImage(), same.grab().toImage());
+    EXPECT_EQ(full.selectedTitle(), title) << "the item keeps its whole title";
+}
+
 TEST(ParagraphStylePickerTest, ListsTheStylesInOrderEachInItsOwnFont)
 {
     ParagraphStylePicker picker;
@@ -151,7 +171,9 @@ TEST(SystemFontPickerTest, ListsTheSharedSortedFamiliesAndAppendsAnUninstalledOn
 TEST(FontVariantPickerTest, UnknownFamilyShowsRegularAndIsRebuiltOnEveryUpdate)
 {
     FontVariantPicker picker("Tarno No Such Family", "Bold");
-    EXPECT_EQ(picker.popUpButton()->width(), 100);
+    // As wide as for any family: at least the width asked for.
+    EXPECT_GE(picker.popUpButton()->width(), 100);
+    EXPECT_EQ(picker.popUpButton()->width(), FontVariantPicker("DejaVu Sans", "Bold").popUpButton()->width());
     EXPECT_EQ(titles(picker.popUpButton()), QStringList{"Regular"});
     picker.popUpButton()->setItemData(0, "marker", Qt::UserRole);
     picker.setSelectedVariant("Regular");

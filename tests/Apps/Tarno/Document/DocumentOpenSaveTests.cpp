@@ -1,12 +1,15 @@
 // Opening every format into a TarnoDocument and saving it to every writable
 // type, with the fixtures built here.
 
+#include "CompoundFileBytes.h"
 #include "Document/DocumentFileIO.h"
+#include "Document/FileFailures.h"
 #include "Document/TarnoDocument.h"
 #include "Document/Text/CanonicalText.h"
 #include "Document/Text/DisplayOnlyText.h"
 #include "Document/Text/TextAttributes.h"
 #include "DocumentTestSupport.h"
+#include "FormatKit/OOXMLArchiveWriter.h"
 #include "PackageParts.h"
 #include "Platform/ActivityLabel.h"
 #include "Platform/ContentType.h"
@@ -383,7 +386,8 @@ TEST(DocumentOpenSave, AMarkdownFileOpenedWithoutItsModelSavesAsAWholeOpenSaves)
         SCOPED_TRACE(type.identifier().toStdString());
         EXPECT_EQ(test::packageParts(document.snapshot().fileWrapper(type)),
                   test::packageParts(whole.fileWrapper(type)));
-        EXPECT_EQ(test::packageParts(document.fileWrapper(type)), test::packageParts(whole.fileWrapper(type)));
+        EXPECT_EQ(test::packageParts(document.fileWrapper(type)),
+                  test::packageParts(whole.fileWrapper(type)));
     }
     EXPECT_EQ(document.fileWrapper(ContentType::markdown()), bytesOf(markdown));
 
@@ -477,6 +481,63 @@ TEST(DocumentOpenSave, ReadConfigurationFromFile)
     EXPECT_EQ(textOf(TarnoDocument(configuration)), QStringLiteral("hello"));
     // A folder is refused before anything is read (the message: FileFailuresTests).
     EXPECT_THROW(ReadConfiguration::fromFile(folder.path()), DocumentReadError);
+}
+
+// A file named .doc is read as what it holds; an encrypted one is said to
+// be so before any converter is asked.
+TEST(DocumentOpenSave, AFileNamedDocOpensAsWhatItHolds)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("letter.doc"));
+    const auto fromFile = [&](const Bytes& bytes) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+        file.close();
+        return ReadConfiguration::fromFile(path);
+    };
+    struct Case
+    {
+        const char* what;
+        Bytes bytes;
+        ContentType type;
+        bool keepsBytes;
+    };
+    const Case cases[] = {
+        {"DOCX", DocxParser::writeToData(sampleModel()), ContentType::docx(), true},
+        {"ODT", ODTWriter::writeToData(sampleModel()), ContentType::odt(), true},
+        {"RTF", sampleRtf(QString()), ContentType::rtf(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ReadConfiguration configuration = fromFile(c.bytes);
+        EXPECT_EQ(configuration.contentType.identifier(), c.type.identifier());
+        const TarnoDocument document(configuration);
+        EXPECT_EQ(textOf(document), sampleText);
+        EXPECT_FALSE(document.openedAsText);
+        if (c.keepsBytes)
+            EXPECT_EQ(document.fileWrapper(configuration.contentType), c.bytes);
+    }
+
+    // A Word document stays one, and its password is named as the reason
+    // it cannot be opened.
+    const QByteArray encrypted =
+        test::compoundFile({{QStringLiteral("WordDocument"), test::wordDocumentStream(true)}});
+    const ReadConfiguration word = fromFile(bytesOf(encrypted));
+    EXPECT_EQ(word.contentType.identifier(), ContentType::doc().identifier());
+    try {
+        const TarnoDocument document(word);
+        ADD_FAILURE() << "opened";
+    } catch (const std::exception& error) {
+        EXPECT_EQ(failureText(error, FileAccess::reading),
+                  QStringLiteral("This document is password-protected."));
+    }
+    // Another kind of package keeps the type its name gives.
+    OOXMLArchiveWriter spreadsheet;
+    const std::string_view kind = "application/vnd.oasis.opendocument.spreadsheet";
+    spreadsheet.addPart("mimetype", Bytes(kind.begin(), kind.end()));
+    spreadsheet.addXMLPart("content.xml", "<office:document-content/>");
+    EXPECT_EQ(fromFile(spreadsheet.writeToData()).contentType.identifier(), ContentType::doc().identifier());
 }
 
 TEST(DocumentOpenSave, AtomicWriteReplacesWholeFilesOnly)

@@ -111,6 +111,7 @@ TEST(FileFailures, WordConversionFailuresAreOurSentencesNotTheSuitesLog)
         {C::converterMissing, FileAccess::writing,
          QStringLiteral("Word 97-2004 documents need LibreOffice, which isn't installed.")},
         {C::notWordDocument, FileAccess::reading, QStringLiteral("The file isn't a Word 97-2004 document.")},
+        {C::passwordProtected, FileAccess::reading, QStringLiteral("This document is password-protected.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected.toStdString());

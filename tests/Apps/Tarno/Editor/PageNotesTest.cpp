@@ -323,23 +323,33 @@ TEST(CommentNotes, NotesStackBesideTheirLinesAndALongCommentHasOneNote)
     EXPECT_LT(longNotes[0].rect.top(), layout.pageRect(1).bottom());
 }
 
-TEST(CommentNotes, TheFirstCommentWidensTheViewAndLeavesThePages)
+TEST(CommentNotes, TheFirstCommentWidensTheViewAndMovesThePagesOnlyForRoom)
 {
-    EditorHost host(textOf(QStringLiteral("some words here")));
-    host.make();
-    host.view->resize(700, 600);
-    EditorHost::turns(2);
-    EXPECT_FALSE(host.view->showsCommentGutter());
-    EXPECT_FALSE(host.view->commentNotes()->isVisible());
-    const qreal left = host.view->pagesLeft();
-    const QPointF pageOnScreen = host.view->mapFromScene(QPointF(0, 0));
-    comment(*host.storage(), 0, 4, QStringLiteral("hi"));
-    EditorHost::turns(2);
-    EXPECT_TRUE(host.view->showsCommentGutter());
-    EXPECT_TRUE(host.view->commentNotes()->isVisible());
-    EXPECT_GE(host.view->sceneRect().width(), 612 + 48 + 200);
-    EXPECT_DOUBLE_EQ(host.view->pagesLeft(), left);
-    EXPECT_EQ(host.view->mapFromScene(QPointF(0, 0)), pageOnScreen);
+    // Wide enough for pages and notes side by side: the pages stay; too
+    // narrow: they move left, never nearer the edge than the gap.
+    for (const int width : {1200, 700}) {
+        SCOPED_TRACE(width);
+        EditorHost host(textOf(QStringLiteral("some words here")));
+        host.make();
+        host.view->resize(width, 600);
+        EditorHost::turns(2);
+        EXPECT_FALSE(host.view->showsCommentGutter());
+        EXPECT_FALSE(host.view->commentNotes()->isVisible());
+        const qreal left = host.view->pagesLeft();
+        const QPointF pageOnScreen = host.view->mapFromScene(QPointF(0, 0));
+        comment(*host.storage(), 0, 4, QStringLiteral("hi"));
+        EditorHost::turns(2);
+        EXPECT_TRUE(host.view->showsCommentGutter());
+        EXPECT_TRUE(host.view->commentNotes()->isVisible());
+        EXPECT_GE(host.view->sceneRect().width(), 612 + 48 + 200);
+        if (width == 1200) {
+            EXPECT_DOUBLE_EQ(host.view->pagesLeft(), left);
+            EXPECT_EQ(host.view->mapFromScene(QPointF(0, 0)), pageOnScreen);
+        } else {
+            EXPECT_DOUBLE_EQ(host.view->pagesLeft(), 24);
+            EXPECT_EQ(host.view->mapFromScene(QPointF(0, 0)).x(), 24);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- following edits

@@ -54,22 +54,34 @@ TEST(PagedDocumentView, PagesAreCentredButNeverCloserThanTheGap)
         int viewportWidth;
         qreal zoom;
         bool gutter;
+        // Too narrow to centre the pages with their comment notes beside
+        // them: the pages move left as far as the notes need, up to the gap.
+        bool movedForNotes = false;
     };
-    for (const Case c : {Case{1200, 1.0, false}, Case{500, 1.0, false}, Case{1200, 0.25, false},
-                         Case{1200, 4.0, false}, Case{1200, 1.0, true}}) {
+    for (const Case c :
+         {Case{1200, 1.0, false}, Case{500, 1.0, false}, Case{1200, 0.25, false}, Case{1200, 4.0, false},
+          Case{1200, 1.0, true}, Case{900, 1.0, true, true}, Case{700, 1.0, true, true}}) {
         SCOPED_TRACE(testing::Message()
                      << c.viewportWidth << " at " << c.zoom << (c.gutter ? " gutter" : ""));
         ViewFixture f(c.viewportWidth);
         f.view->setZoom(c.zoom);
         f.view->setShowsCommentGutter(c.gutter);
         const qreal visible = f.view->viewport()->width() / f.scale();
-        const qreal left = std::max<qreal>(24, (visible - 612) / 2);
-        EXPECT_DOUBLE_EQ(f.view->pagesLeft(), left);
+        const qreal centred = std::max<qreal>(24, (visible - 612) / 2);
+        const qreal left = f.view->pagesLeft();
+        if (c.movedForNotes) {
+            EXPECT_LT(left, centred);
+            EXPECT_TRUE(left == 24 || left + 612 + 200 <= visible) << left;
+        } else {
+            EXPECT_DOUBLE_EQ(left, centred);
+        }
+        EXPECT_GE(left, 24);
         EXPECT_DOUBLE_EQ(f.view->sceneRect().left(), -left);
         // A gutter is always within the scene, so its notes can be scrolled to.
         const qreal gutter = c.gutter ? 200 : 0;
-        EXPECT_DOUBLE_EQ(f.view->sceneRect().width(),
-                         std::max<qreal>({visible, 612 + 48 + gutter, left + 612 + gutter + 24}));
+        EXPECT_DOUBLE_EQ(
+            f.view->sceneRect().width(),
+            std::max<qreal>({visible, 612 + 48 + gutter, left + 612 + (c.gutter ? gutter : 24)}));
         EXPECT_GE(f.view->sceneRect().right(), 612 + gutter);
     }
 }

@@ -152,6 +152,61 @@ TEST_F(Documents, AFileThatCannotBeReadShowsTheReadersMessage)
     EXPECT_TRUE(controller().windows().isEmpty());
 }
 
+TEST_F(Documents, FilesOpenedTogetherThatFailAreNamedInOneMessage)
+{
+    start();
+    // Not packages, and not text either.
+    QStringList broken;
+    for (int k = 1; k <= 21; ++k)
+        broken.append(
+            file(QStringLiteral("broken%1.docx").arg(k), QByteArray("PK\x03\x04\xff\xfe\x80\x81", 8)));
+    QSignalSpy failures(&controller(), &DocumentController::openFailed);
+    controller().openFiles(broken);
+    ASSERT_TRUE(waitFor([&] { return failures.count() == 21; }));
+    turns();
+    const QList<QMessageBox*> boxes = visibleWindows<QMessageBox>();
+    ASSERT_EQ(boxes.size(), 1);
+    QMessageBox* box = boxes.front();
+    EXPECT_EQ(box->text(), QStringLiteral("21 documents could not be opened."));
+    // Ten named in the order asked for, with what happened; all in the details.
+    const QStringList named = box->informativeText().split(u'\n');
+    ASSERT_EQ(named.size(), 11);
+    EXPECT_TRUE(named[0].startsWith(QStringLiteral("\u201cbroken1.docx\u201d: "))) << named[0].toStdString();
+    EXPECT_TRUE(named[9].startsWith(QStringLiteral("\u201cbroken10.docx\u201d: "))) << named[9].toStdString();
+    EXPECT_EQ(named[0].section(QStringLiteral(": "), 1), failures.at(0).at(1).toString());
+    EXPECT_EQ(named[10], QStringLiteral("and 11 more."));
+    const QStringList all = box->detailedText().split(u'\n');
+    ASSERT_EQ(all.size(), 21);
+    EXPECT_TRUE(all[20].startsWith(QStringLiteral("\u201cbroken21.docx\u201d: ")));
+    box->close();
+    turns();
+
+    // Once it is dismissed, the next failure has a message of its own.
+    controller().openFiles({broken.front()});
+    ASSERT_TRUE(waitFor([&] { return failures.count() == 22; }));
+    QMessageBox* next = question();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->text(), QStringLiteral("The document \u201cbroken1.docx\u201d could not be opened."));
+    EXPECT_EQ(next->informativeText(), failures.at(0).at(1).toString());
+}
+
+TEST_F(Documents, FilesThatFailAtLaunchAreNamedOverTheWelcomeWindowThatComesBack)
+{
+    QStringList broken;
+    for (int k = 1; k <= 3; ++k)
+        broken.append(
+            file(QStringLiteral("broken%1.docx").arg(k), QByteArray("PK\x03\x04\xff\xfe\x80\x81", 8)));
+    start().launch(broken);
+    QSignalSpy failures(&controller(), &DocumentController::openFailed);
+    ASSERT_TRUE(waitFor([&] { return failures.count() == 3; }));
+    turns();
+    ASSERT_TRUE(app->welcomeWindow() && app->welcomeWindow()->isVisible());
+    const QList<QMessageBox*> boxes = visibleWindows<QMessageBox>();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.front()->text(), QStringLiteral("3 documents could not be opened."));
+    EXPECT_EQ(boxes.front()->parentWidget(), app->welcomeWindow());
+}
+
 TEST_F(Documents, EachFailureToOpenSaysWhatHappened)
 {
     start();

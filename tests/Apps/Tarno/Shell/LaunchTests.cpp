@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QScreen>
 
 #include <filesystem>
 
@@ -71,7 +72,9 @@ TEST_F(Launch, NewWindowBehaviorDecidesWhatOpens)
         }
         for (DocumentWindow* window : visibleWindows<DocumentWindow>()) {
             EXPECT_EQ(window->windowTitle(), QStringLiteral("Untitled[*]"));
-            EXPECT_EQ(window->size(), QSize(1100, 800));
+            // Its usual size where the screen has room for it.
+            EXPECT_EQ(window->size(),
+                      QSize(1100, 800).boundedTo(window->screen()->availableGeometry().size()));
             window->resize(500, 400);
             EXPECT_GE(window->width(), 800);
             EXPECT_GE(window->height(), 600);

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -392,6 +393,32 @@ TEST_F(Settings, AboutTab)
                                    QUrl(host + "/privacy"), QUrl(host + "/terms")}));
     SettingsWindow withIcon(*preferences, app->defaultApplication(), QLatin1String(appIconPath));
     EXPECT_FALSE(withIcon.findChild<AppIconView*>(QStringLiteral("aboutIcon"))->showsMonogram());
+}
+
+TEST_F(Settings, OpensInTheMiddleOfTheScreenOfTheWindowThatAsked)
+{
+    start();
+    app->defaultApplication().setProgram(xdgMime.program());
+    DocumentWindow* document = app->documents().newDocument();
+    document->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == document; }));
+    app->showSettingsWindow();
+    SettingsWindow& window = *app->settingsWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QRect available = document->screen()->availableGeometry();
+    const QRect frame = window.frameGeometry();
+    EXPECT_TRUE(available.contains(frame));
+    EXPECT_LE(std::abs(frame.center().x() - available.center().x()), 1);
+    EXPECT_LE(std::abs(frame.center().y() - available.center().y()), 1);
+
+    // Moved by the user, closed and opened again: where the user left it.
+    window.move(frame.topLeft() + QPoint(40, 30));
+    turns();
+    window.close();
+    turns();
+    app->showSettingsWindow();
+    turns();
+    EXPECT_EQ(window.frameGeometry().topLeft(), frame.topLeft() + QPoint(40, 30));
 }
 
 TEST_F(Settings, FitsOnAScreenTooShortForIt)

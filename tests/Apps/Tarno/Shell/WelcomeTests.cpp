@@ -116,6 +116,19 @@ TEST_F(Welcome, FirstRunShowsTheWelcomeAndStartTypingOpensAnUntitledDocument)
     EXPECT_EQ(app->welcomeWindow()->view()->rightState(), WelcomeView::RightState::empty);
 }
 
+TEST_F(Welcome, EveryTemplateRowShowsItsNameAndSubtitleWhole)
+{
+    WelcomeWindow& window = showWelcome();
+    const WelcomeView& view = *window.view();
+    for (const DocumentTemplate& item : view.templates()) {
+        SCOPED_TRACE(item.name.toStdString());
+        EXPECT_EQ(view.templateRowText(item.name).join(u'|').toStdString(),
+                  (item.name + u'|' + item.subtitle).toStdString());
+    }
+    // The window keeps its size: the column takes its room from the right.
+    EXPECT_EQ(view.size(), QSize(720, 460));
+}
+
 TEST_F(Welcome, RecentDocumentsListTheFirstFifteenWithTheirFacts)
 {
     QStringList recents;

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -180,22 +181,33 @@ TEST(FindBar, UndoAfterAReplaceClickedWithTheMouseTakesItBack)
     }
 }
 
-TEST(FindBar, TheFindFieldKeepsItsWidthWhateverTheCounterReads)
+TEST(FindBar, TheFieldAndTheButtonsStayPutWhateverTheCounterReads)
 {
     // A window just wide enough for the bar: the counter's longest text
-    // must not squeeze the field.
+    // must not squeeze the field, nor push what follows it.
     BarFixture f(QStringLiteral("one two one"));
     f.view->resize(f.bar->minimumSizeHint().width() + 80, f.view->height());
     WindowHost::turns();
-    QTest::keyClicks(&f.bar->findField(), QStringLiteral("one"));
-    WindowHost::turns();
-    ASSERT_EQ(f.bar->counter().text(), QStringLiteral("1 of 2"));
-    const int width = f.bar->findField().width();
-    QTest::keyClicks(&f.bar->findField(), QStringLiteral("x"));
-    WindowHost::turns();
-    ASSERT_EQ(f.bar->counter().text(), QStringLiteral("No matches"));
-    EXPECT_EQ(f.bar->findField().width(), width);
-    EXPECT_GE(f.bar->counter().width(), f.bar->counter().sizeHint().width()) << "the counter is cut";
+    FindBar& bar = *f.bar;
+    const std::vector<QWidget*> items = {
+        &bar.findField(),    &bar.optionsButton(), &bar.previousButton(),       &bar.nextButton(),
+        &bar.replaceField(), &bar.replaceButton(), &bar.replaceAndFindButton(), &bar.replaceAllButton()};
+    // Left edge and width of each.
+    const auto places = [&] {
+        std::vector<std::pair<int, int>> spans;
+        for (QWidget* item : items)
+            spans.emplace_back(item->mapTo(&bar, QPoint(0, 0)).x(), item->width());
+        return spans;
+    };
+    const std::vector<std::pair<int, int>> empty = places();
+    for (const auto& [typed, reads] : {std::pair{"one", "1 of 2"}, {"x", "No matches"}}) {
+        SCOPED_TRACE(reads);
+        QTest::keyClicks(&bar.findField(), QLatin1String(typed));
+        WindowHost::turns();
+        ASSERT_EQ(bar.counter().text(), QLatin1String(reads));
+        EXPECT_EQ(places(), empty);
+        EXPECT_GE(bar.counter().width(), bar.counter().sizeHint().width()) << "the counter is cut";
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "Editor/TextSelectionState.h"
 #include "Themes/SuiteTheme.h"
 #include "UIComponents/ColorWell.h"
+#include "UIComponents/FontFamilyList.h"
 #include "UIComponents/FontSizePicker.h"
 #include "UIComponents/FontVariantPicker.h"
 #include "UIComponents/HighlightColorPicker.h"
@@ -32,6 +33,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEnterEvent>
+#include <QFontDatabase>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QLabel>
@@ -242,6 +244,62 @@ TEST(FormatBar, TheFacePopUpActsOnASelectionThatReachesASectionBreak)
         EXPECT_EQ(after.fontFamilies().toStringList().value(0), QStringLiteral("DejaVu Sans"));
         EXPECT_FALSE(isBold(after));
     }
+}
+
+TEST(FormatBar, ControlsAfterTheFacePopUpStayPutWhateverTheFamily)
+{
+    // The installed families with the longest and the shortest longest face
+    // name ("Condensed Bold Oblique" against "Bold Italic").
+    QString many;
+    QString few;
+    qsizetype most = 0;
+    qsizetype least = std::numeric_limits<qsizetype>::max();
+    for (const QString& family : FontFamilyList::families()) {
+        qsizetype longest = 0;
+        for (const QString& face : QFontDatabase::styles(family))
+            longest = std::max(longest, face.size());
+        if (longest > most) {
+            most = longest;
+            many = family;
+        }
+        if (longest > 0 && longest < least) {
+            least = longest;
+            few = family;
+        }
+    }
+    if (many.isEmpty() || most == least)
+        GTEST_SKIP() << "no two installed families differ in their faces";
+    BarWindow w(QStringLiteral("one two"));
+    const auto setFamily = [&](int from, int to, const QString& family) {
+        QTextCursor cursor(w.text());
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        QTextCharFormat format;
+        format.setFontFamilies(QStringList{family});
+        cursor.mergeCharFormat(format);
+    };
+    setFamily(0, 3, many);
+    setFamily(4, 7, few);
+    FormatBar& bar = *w.bar;
+    const std::vector<QWidget*> after = {&bar.variantPicker(),   &bar.sizePicker(),    &bar.boldButton(),
+                                         &bar.italicButton(),    &bar.underlineMenu(), &bar.colorButton(),
+                                         &bar.highlightPicker(), &bar.alignmentMenu(), &bar.listMenu(),
+                                         &bar.insertMenu()};
+    // Left edge and width of each.
+    const auto places = [&] {
+        std::vector<std::pair<int, int>> spans;
+        for (QWidget* control : after)
+            spans.emplace_back(control->mapTo(&bar, QPoint(0, 0)).x(), control->width());
+        return spans;
+    };
+    w.select(1, 1);
+    ASSERT_EQ(bar.variantPicker().fontFamily(), many);
+    const std::vector<std::pair<int, int>> first = places();
+    w.select(5, 5);
+    ASSERT_EQ(bar.variantPicker().fontFamily(), few);
+    EXPECT_EQ(places(), first);
+    for (QWidget* control : after)
+        EXPECT_TRUE(control->isVisible()) << control->metaObject()->className();
 }
 
 TEST(FormatBar, StrikethroughAloneTintsTheUnderlineSymbol)

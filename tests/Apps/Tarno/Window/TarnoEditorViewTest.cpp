@@ -1,10 +1,15 @@
-#include "Commands/WindowOrder.h"
 #include "Commands/CommandTarget.h"
 #include "Commands/CommentCommands.h"
+#include "Commands/RichTextCommands.h"
+#include "Commands/WindowOrder.h"
 #include "Editor/PageGeometry.h"
+#include "Editor/PageNotes.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/TextSelectionState.h"
+#include "UIComponents/SymbolImage.h"
+#include "UIComponents/SymbolLabel.h"
+#include "Window/NoticeStrip.h"
 #include "Window/StatusBar.h"
 #include "Window/TarnoEditorActions.h"
 #include "Window/TypingDetector.h"
@@ -12,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
@@ -60,6 +66,77 @@ TEST(EditorViewLayout, InspectorFollowsThePreferenceAndNarrowWindows)
     WindowHost::turns();
     EXPECT_TRUE(shown(host.slot(Slot::inspector)));
     EXPECT_EQ(host.slot(Slot::inspector).width(), 280);
+}
+
+TEST(EditorViewLayout, SidebarsTakeTheirRoomBeforeTheInspector)
+{
+    WindowHost host;
+    TarnoEditorView& view = host.show(1100, 800);
+    ASSERT_TRUE(shown(host.slot(Slot::inspector)));
+    host.state().setShowOutlineSidebar(true);
+    WindowHost::turns();
+    EXPECT_TRUE(shown(host.slot(Slot::inspector))) << "room for the page beside one sidebar";
+    view.editorActions().toggleCommentsSidebar();
+    WindowHost::turns();
+    // Both sidebars and the inspector leave the page less than a page's
+    // width: the inspector goes, as in a narrow window, and the page keeps
+    // its room.
+    EXPECT_FALSE(shown(host.slot(Slot::inspector)));
+    EXPECT_GE(view.pageArea().width(), 612);
+    EXPECT_TRUE(host.state().showInspector());
+    view.editorActions().toggleCommentsSidebar();
+    WindowHost::turns();
+    EXPECT_TRUE(shown(host.slot(Slot::inspector))) << "back with the room";
+}
+
+TEST(EditorViewLayout, EverySymbolOfTheSidebarsIsDrawn)
+{
+    // Empty, each sidebar shows its own symbol, never the neutral square
+    // that stands in for a symbol without a drawing.
+    WindowHost host;
+    TarnoEditorView& view = host.show(1400, 800);
+    host.state().setShowOutlineSidebar(true);
+    view.editorActions().toggleCommentsSidebar();
+    WindowHost::turns();
+    int symbols = 0;
+    for (Slot slot : {Slot::outline, Slot::comments}) {
+        for (const SymbolLabel* label : view.slotContent(slot)->findChildren<SymbolLabel*>()) {
+            EXPECT_TRUE(SymbolImage::isKnown(label->symbol())) << label->symbol().toStdString();
+            ++symbols;
+        }
+    }
+    EXPECT_GT(symbols, 0);
+}
+
+TEST(EditorViewLayout, AFadedPanelPushedDownByAStripLeavesNoCopyBehind)
+{
+    // The panels fade while the user types; a strip then appears above
+    // them (the default-application question) and moves them down.
+    WindowHost host;
+    TarnoEditorView& view = host.show(1400, 800);
+    PageTextItem* page = view.pageView()->textItem();
+    QTextCursor words(page->document());
+    words.insertText(QStringLiteral("Some words to remark on."));
+    words.setPosition(0);
+    words.setPosition(4, QTextCursor::KeepAnchor);
+    page->setTextCursor(words);
+    RichTextCommands::addComment(QStringLiteral("A note"), CommandTarget(page));
+    view.editorActions().toggleCommentsSidebar();
+    host.state().setIsTyping(true);
+    WindowHost::turns();
+    ASSERT_LT(host.slot(Slot::inspector).currentOpacity(), 1.0);
+    auto* strip = new NoticeStrip(QStringLiteral("Set Tarno as your default document editor?"));
+    view.addNotice(strip);
+    WindowHost::turns();
+    QTest::qWait(50);
+    // What the screen shows is what the window paints afresh.
+    const QImage onScreen =
+        view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage painted = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (Slot slot : {Slot::comments, Slot::inspector}) {
+        const QRect panel = host.slot(slot).geometry();
+        EXPECT_EQ(onScreen.copy(panel), painted.copy(panel)) << int(slot);
+    }
 }
 
 TEST(EditorViewLayout, OutlineAtTheLeftEdgeThenThePageThenThePanels)
@@ -179,19 +256,19 @@ TEST(EditorViewLayout, DefaultWindowShowsTheWholePageBesideTheInspector)
     }
 }
 
-TEST(EditorViewLayout, TheFirstCommentLeavesThePageInPlaceAndItsNoteCanBeReachedBesideIt)
+TEST(EditorViewLayout, BesideTheInspectorACommentsNoteShowsWholeWithThePage)
 {
     WindowHost host;
     host.document->pageWidth = 612;
     host.document->pageHeight = 792;
     TarnoEditorView& view = host.show();
+    ASSERT_TRUE(host.slot(TarnoEditorView::Slot::inspector).isVisible());
     PagedDocumentView& pages = *view.pageView();
     PageTextItem* page = pages.textItem();
     page->setFocus();
     QTextCursor typing = page->textCursor();
     typing.insertText(QStringLiteral("A remark on this sentence."));
     WindowHost::turns();
-    const int before = pages.mapFromScene(pages.pageRect(0).topLeft()).x();
 
     QTextCursor words(page->document());
     words.setPosition(2);
@@ -199,16 +276,16 @@ TEST(EditorViewLayout, TheFirstCommentLeavesThePageInPlaceAndItsNoteCanBeReached
     page->setTextCursor(words);
     RichTextCommands::addComment(QStringLiteral("Which remark?"), CommandTarget(page));
     WindowHost::turns();
-    EXPECT_EQ(pages.mapFromScene(pages.pageRect(0).topLeft()).x(), before);
 
-    // Beside the inspector the gutter is a short scroll away, and the page's
-    // text stays in view while it shows.
-    QScrollBar* across = pages.horizontalScrollBar();
-    across->setValue(across->maximum());
-    WindowHost::turns();
-    const QRectF gutter(pages.pageRect(0).topRight(), QSizeF(commentGutterWidth, pages.pageRect(0).height()));
-    EXPECT_GE(pages.mapFromScene(pages.pageRect(0).topLeft() + QPointF(host.document->marginLeft, 0)).x(), 0);
-    EXPECT_LE(pages.mapFromScene(gutter.topRight()).x(), pages.viewport()->width());
+    // Unscrolled, the note and the whole page are in view.
+    const auto& notes = pages.commentNotes()->notes();
+    ASSERT_EQ(notes.size(), 1u);
+    const QRect note = pages.mapFromScene(pages.commentNotes()->mapRectToScene(notes[0].rect)).boundingRect();
+    EXPECT_GE(note.left(), 0);
+    EXPECT_LE(note.right(), pages.viewport()->width());
+    const QRect sheet = pages.mapFromScene(pages.pageRect(0)).boundingRect();
+    EXPECT_GE(sheet.left(), 0);
+    EXPECT_LT(sheet.right(), note.left());
 }
 
 // Mouse events as the window system hands them to a widget, at a place on
