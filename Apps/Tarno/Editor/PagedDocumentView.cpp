@@ -495,14 +495,16 @@ QRectF PagedDocumentView::footerRect(int page) const
 
 QRectF PagedDocumentView::headerClickRect(int page) const
 {
-    return HeaderFooterBand::screenHeaderClickRect(pageRect(page), m_layout->pageGeometry(page),
-                                                   PagePainter::pageDecorations(*m_layout, m_decorations, page));
+    return HeaderFooterBand::screenHeaderClickRect(
+        pageRect(page), m_layout->pageGeometry(page),
+        PagePainter::pageDecorations(*m_layout, m_decorations, page));
 }
 
 QRectF PagedDocumentView::footerClickRect(int page) const
 {
-    return HeaderFooterBand::screenFooterClickRect(pageRect(page), m_layout->pageGeometry(page),
-                                                   PagePainter::pageDecorations(*m_layout, m_decorations, page));
+    return HeaderFooterBand::screenFooterClickRect(
+        pageRect(page), m_layout->pageGeometry(page),
+        PagePainter::pageDecorations(*m_layout, m_decorations, page));
 }
 
 bool PagedDocumentView::activateHeaderEditing(int page)
@@ -544,7 +546,11 @@ bool PagedDocumentView::activateZoneEditing(int page, bool header)
     if (band.isEmpty() || !item || !editsDocumentZones(page)) {
         return false;
     }
-    item->place(band);
+    const QRectF paper = pageRect(page);
+    const PageGeometry geometry = m_layout->pageGeometry(page);
+    item->place(band, paper,
+                QRectF(paper.left() + geometry.marginLeft, paper.top() + geometry.marginTop,
+                       geometry.contentWidth(), geometry.contentHeight()));
     item->show();
     m_activeZoneRect = band;
     (header ? m_decorations.editingHeaderOnPage : m_decorations.editingFooterOnPage) = page;
