@@ -146,6 +146,8 @@ Element elementFor(std::string_view name)
             return Element::Choice;
         break;
     case 7:
+        if (name == "framePr")
+            return Element::framePr;
         if (name == "spacing")
             return Element::spacing;
         if (name == "insideH")
@@ -172,6 +174,8 @@ Element elementFor(std::string_view name)
             return Element::endnote;
         break;
     case 8:
+        if (name == "wrapNone")
+            return Element::wrapNone;
         if (name == "tblStyle")
             return Element::tblStyle;
         if (name == "gridSpan")
@@ -190,6 +194,12 @@ Element elementFor(std::string_view name)
             return Element::skip;
         break;
     case 9:
+        if (name == "positionV")
+            return Element::positionV;
+        if (name == "posOffset")
+            return Element::posOffset;
+        if (name == "wrapTight")
+            return Element::wrapTight;
         if (name == "tcBorders")
             return Element::tcBorders;
         if (name == "instrText")
@@ -214,6 +224,8 @@ Element elementFor(std::string_view name)
             return Element::skip;
         break;
     case 10:
+        if (name == "wrapSquare")
+            return Element::wrapSquare;
         if (name == "snapToGrid")
             return Element::snapToGrid;
         if (name == "tblBorders")
@@ -236,6 +248,8 @@ Element elementFor(std::string_view name)
             return Element::skip;
         break;
     case 11:
+        if (name == "wrapThrough")
+            return Element::wrapThrough;
         if (name == "tblPrChange")
             return Element::skip;
         if (name == "footnoteRef")
@@ -266,6 +280,8 @@ Element elementFor(std::string_view name)
             return Element::commentRangeEnd;
         break;
     case 16:
+        if (name == "wrapTopAndBottom")
+            return Element::wrapTopAndBottom;
         if (name == "AlternateContent")
             return Element::AlternateContent;
         if (name == "endnoteReference")

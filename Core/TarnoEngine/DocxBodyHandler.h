@@ -232,6 +232,10 @@ private:
     std::optional<ImageRun> pictureFor(std::string_view id, double width, double height,
                                        std::optional<std::string> description);
     void placePicture(ImageRun picture, bool floats, ParagraphStyle::TextAlignment alignment);
+    // The parts of a wp:anchor: where it is placed from, its offset or
+    // alignment there (as its element ends), and its wrap.
+    void anchorElement(Element element, const XmlAttributes& attributes);
+    void endAnchorPlacement(Element element);
     void startAlternateContent(const XmlAttributes& attributes);
     void startChoice(const XmlAttributes& attributes);
     void endAlternateContent();
@@ -300,6 +304,10 @@ private:
     // shape), placed at the left, centre or right.
     bool m_pendingImageFloats = false;
     ParagraphStyle::TextAlignment m_pendingImageAlignment = ParagraphStyle::TextAlignment::left;
+    // Where a DrawingML anchor places the picture being read, and the text
+    // of the wp:posOffset or wp:align being read (it may come in pieces).
+    std::optional<PictureAnchor> m_pendingAnchor;
+    std::string m_placementText;
 
     std::vector<std::optional<std::string>> m_hyperlinks;
     int m_hyperlinkOverflow = 0;

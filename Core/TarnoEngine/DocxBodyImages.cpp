@@ -3,6 +3,7 @@
 #include "FormatKit/FormatKitError.h"
 #include "FormatKit/OOXMLArchive.h"
 #include "TarnoEngine/DocumentImageStore.h"
+#include "TarnoEngine/DocxPlacement.h"
 #include "TarnoEngine/DocxValues.h"
 
 #include <algorithm>
@@ -61,6 +62,8 @@ void BodyHandler::addPicture(std::string_view id)
     std::optional<ImageRun> picture = pictureFor(id, width, height, std::move(description));
     if (!picture)
         return;
+    if (m_pendingImageFloats)
+        picture->anchor = m_pendingAnchor;
     if (m_alternateContentOverflow == 0 && !m_alternateContent.empty()) {
         AlternateContentFrame& alternate = m_alternateContent.back();
         if (alternate.inChoice && !alternate.picture) {
@@ -99,14 +102,18 @@ std::optional<ImageRun> BodyHandler::pictureFor(std::string_view id, double widt
 void BodyHandler::placePicture(ImageRun picture, bool floats, ParagraphStyle::TextAlignment alignment)
 {
     // A header or footer (the parts that show field placeholders) keeps its
-    // pictures in its lines: the band is laid out as its text.
+    // pictures in its lines: the band is laid out as its text. A picture
+    // that takes no room stays in its paragraph too, which it is placed
+    // from wherever the text goes.
     auto* open = frame();
-    if (!floats || !open || m_context.fieldPlaceholders) {
+    if (!floats || !open || m_context.fieldPlaceholders ||
+        (picture.anchor && picture.anchor->takesNoRoom())) {
         addInline(std::move(picture));
         return;
     }
     // Text flows around a floating picture, or above and below it; here it
-    // stands above its paragraph, at its size.
+    // stands above its paragraph, at its size, as a picture of the lines.
+    picture.anchor.reset();
     Paragraph above;
     above.style = m_context.defaults ? m_context.defaults->paragraph : fileFormatParagraphDefaults();
     above.style.alignment = alignment;
@@ -180,6 +187,65 @@ void BodyHandler::endAlternateContent()
         }
     }
     placePicture(std::move(picture), alternate.pictureFloats, alternate.pictureAlignment);
+}
+
+void BodyHandler::anchorElement(Element element, const XmlAttributes& attributes)
+{
+    if (!m_pendingAnchor || !isOpen(Element::anchor))
+        return;
+    PictureAnchor& anchor = *m_pendingAnchor;
+    switch (element) {
+    case Element::positionH:
+        if (const auto from = attributes.value("relativeFrom"))
+            anchor.horizontalFrom =
+                docx::horizontalFrom(*from).value_or(PictureAnchor::HorizontalFrom::column);
+        break;
+    case Element::positionV:
+        if (const auto from = attributes.value("relativeFrom"))
+            anchor.verticalFrom = docx::verticalFrom(*from).value_or(PictureAnchor::VerticalFrom::paragraph);
+        break;
+    case Element::posOffset:
+    case Element::align:
+        m_placementText.clear();
+        break;
+    case Element::wrapNone:
+        anchor.wrap = PictureAnchor::Wrap::none;
+        break;
+    case Element::wrapSquare:
+        anchor.wrap = PictureAnchor::Wrap::square;
+        break;
+    case Element::wrapTight:
+        anchor.wrap = PictureAnchor::Wrap::tight;
+        break;
+    case Element::wrapThrough:
+        anchor.wrap = PictureAnchor::Wrap::through;
+        break;
+    case Element::wrapTopAndBottom:
+        anchor.wrap = PictureAnchor::Wrap::topAndBottom;
+        break;
+    default:
+        break;
+    }
+}
+
+void BodyHandler::endAnchorPlacement(Element element)
+{
+    if (!isOpen(Element::drawing))
+        return;
+    const bool horizontal = isOpen(Element::positionH);
+    if (!horizontal && !isOpen(Element::positionV))
+        return;
+    if (element == Element::align && horizontal)
+        m_pendingImageAlignment = floatAlignment(m_placementText);
+    if (!m_pendingAnchor || !isOpen(Element::anchor))
+        return;
+    PictureAnchor& anchor = *m_pendingAnchor;
+    if (element == Element::posOffset) {
+        const double offset = docx::anchorOffset(m_placementText).value_or(0);
+        (horizontal ? anchor.horizontalOffset : anchor.verticalOffset) = offset;
+    } else if (const auto alignment = docx::anchorAlignment(m_placementText)) {
+        (horizontal ? anchor.horizontalAlignment : anchor.verticalAlignment) = alignment;
+    }
 }
 
 ParagraphStyle::TextAlignment BodyHandler::floatAlignment(std::string_view value)

@@ -2,6 +2,7 @@
 
 #include "TarnoEngine/DocxBodyHandler.h"
 #include "TarnoEngine/DocxError.h"
+#include "TarnoEngine/DocxPlacement.h"
 #include "TarnoEngine/DocxValues.h"
 #include "TarnoEngine/ReadBudget.h"
 
@@ -40,7 +41,7 @@ void BodyHandler::noteUnkept(std::string_view name)
     if (name == "ins" || name == "del" || name == "moveFrom" || name == "moveTo" || name == "rPrChange" ||
         name == "pPrChange")
         unkept.trackedChanges = true;
-    else if (name == "txbxContent" || name == "framePr")
+    else if (name == "txbxContent")
         unkept.textBoxes = true;
     else if (name == "object" || name == "OLEObject")
         unkept.embeddedObjects = true;
@@ -120,8 +121,12 @@ void BodyHandler::contentCharacters(std::string_view text)
         return;
     if (m_stack.back() == Element::t) {
         runCharacters(text);
-    } else if (m_stack.back() == Element::align && isOpen(Element::positionH) && isOpen(Element::drawing)) {
-        m_pendingImageAlignment = floatAlignment(text);
+    } else if ((m_stack.back() == Element::align || m_stack.back() == Element::posOffset) &&
+               isOpen(Element::drawing)) {
+        // A number or a word: more is no placement.
+        constexpr std::size_t maxPlacementText = 32;
+        m_placementText.append(
+            text.substr(0, maxPlacementText - std::min(maxPlacementText, m_placementText.size())));
     } else if (m_stack.back() == Element::instrText) {
         if (m_fieldOverflow == 0 && !m_fields.empty() && !m_fields.back().inResult) {
             auto& instruction = m_fields.back().instruction;
@@ -260,10 +265,30 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
         m_pendingImageDescription.reset();
         m_pendingImageFloats = false;
         m_pendingImageAlignment = ParagraphStyle::TextAlignment::left;
+        m_pendingAnchor.reset();
         break;
     case Element::anchor:
-        if (isOpen(Element::drawing))
+        if (isOpen(Element::drawing)) {
             m_pendingImageFloats = true;
+            m_pendingAnchor = docx::pictureAnchor(attributes);
+        }
+        break;
+    case Element::positionH:
+    case Element::positionV:
+    case Element::posOffset:
+    case Element::align:
+    case Element::wrapNone:
+    case Element::wrapSquare:
+    case Element::wrapTight:
+    case Element::wrapThrough:
+    case Element::wrapTopAndBottom:
+        anchorElement(element, attributes);
+        break;
+    case Element::framePr:
+        if (isOpen(Element::pPr) && !isOpen(Element::rPr) && !isOpen(Element::sectPr)) {
+            if (auto* open = frame())
+                open->entry.paragraph.style.frame = docx::framePlacement(attributes);
+        }
         break;
     case Element::docPr:
         // The description is what a screen reader says; the title is
@@ -293,6 +318,7 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
         m_pendingImageDescription.reset();
         m_pendingImageFloats = false;
         m_pendingImageAlignment = ParagraphStyle::TextAlignment::left;
+        m_pendingAnchor.reset();
         m_vmlShapeSkipped = false;
         break;
     case Element::shape:
@@ -433,6 +459,10 @@ void BodyHandler::end(Element element)
     case Element::Choice:
         if (m_alternateContentOverflow == 0 && !m_alternateContent.empty())
             m_alternateContent.back().inChoice = false;
+        break;
+    case Element::posOffset:
+    case Element::align:
+        endAnchorPlacement(element);
         break;
     case Element::AlternateContent:
         if (m_alternateContentOverflow > 0)

@@ -167,8 +167,11 @@ private:
     void appendTextRun(std::string& out, const TextRun& run);
     void appendSingleTextRun(std::string& out, std::string_view text, const CharacterStyle& style);
     void appendImageRun(std::string& out, const ImageRun& run);
-    // One w:drawing of the picture with these bytes, at the run's size.
+    // One w:drawing of the picture with these bytes, at the run's size, in
+    // its line or anchored as the run says.
     void appendDrawing(std::string& out, const ImageRun& run, const std::shared_ptr<const Bytes>& data);
+    static void appendAnchorStart(std::string& out, const PictureAnchor& anchor);
+    static void appendAnchorWrap(std::string& out, PictureAnchor::Wrap wrap);
     void appendField(std::string& out, ZoneField field, const CharacterStyle& style);
 
     // Kept fields: a text run opens the fields it carries that are not open

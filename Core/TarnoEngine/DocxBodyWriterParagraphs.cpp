@@ -5,6 +5,7 @@
 #include "TarnoEngine/DocxBodyWriter.h"
 
 #include "TarnoEngine/DocxBodyWriterMarkup.h"
+#include "TarnoEngine/DocxPlacement.h"
 #include "TarnoEngine/DocxStylesParser.h"
 #include "TarnoEngine/EngineAttributeKeys.h"
 
@@ -168,6 +169,9 @@ void DocxBodyWriter::appendParagraphProperties(std::string& out, const Paragraph
 
     if (style.isPageBreakBefore) {
         out += "<w:pageBreakBefore/>";
+    }
+    if (style.frame) {
+        out += docx::framePlacementElement(*style.frame);
     }
 
     if (style.listType && !isUnlabelledItem(style)) {

@@ -1,10 +1,12 @@
 // Runs: text with its breaks, tabs and page breaks, hyperlinks, the comment
 // marks around commented runs, note references, header and footer fields,
-// run properties with highlight names, and inline images.
+// run properties with highlight names, and pictures in their lines or
+// anchored.
 
 #include "TarnoEngine/DocxBodyWriter.h"
 
 #include "TarnoEngine/DocxBodyWriterMarkup.h"
+#include "TarnoEngine/DocxPlacement.h"
 #include "TarnoEngine/ImageFormat.h"
 #include "TarnoEngine/XmlText.h"
 
@@ -330,6 +332,80 @@ bool rarelyDrawn(const Bytes& data)
 
 } // namespace
 
+namespace {
+
+void appendDistance(std::string& out, std::string_view name, double points)
+{
+    appendAttribute(out, name, std::max(0LL, DocxBodyWriter::toUnits(points, 12700)));
+}
+
+void appendPosition(std::string& out, bool horizontal, std::string_view from,
+                    const std::optional<PictureAnchor::Alignment>& alignment, double offset)
+{
+    out += horizontal ? "<wp:positionH" : "<wp:positionV";
+    appendAttribute(out, "relativeFrom", from);
+    out += '>';
+    if (alignment) {
+        out += "<wp:align>";
+        out += docx::name(*alignment, horizontal);
+        out += "</wp:align>";
+    } else {
+        out += "<wp:posOffset>";
+        appendNumber(out, DocxBodyWriter::toUnits(offset, 12700));
+        out += "</wp:posOffset>";
+    }
+    out += horizontal ? "</wp:positionH>" : "</wp:positionV>";
+}
+
+} // namespace
+
+// A picture placed apart from the lines: where from, how far or aligned,
+// in front of the text or behind it, and the room the text keeps.
+void DocxBodyWriter::appendAnchorStart(std::string& out, const PictureAnchor& anchor)
+{
+    out += "<wp:anchor";
+    appendDistance(out, "distT", anchor.distanceTop);
+    appendDistance(out, "distB", anchor.distanceBottom);
+    appendDistance(out, "distL", anchor.distanceLeft);
+    appendDistance(out, "distR", anchor.distanceRight);
+    appendAttribute(out, "simplePos", "0");
+    appendAttribute(out, "relativeHeight", static_cast<long long>(anchor.stackOrder));
+    appendAttribute(out, "behindDoc", anchor.behindText ? "1" : "0");
+    appendAttribute(out, "locked", "0");
+    appendAttribute(out, "layoutInCell", anchor.layoutInCell ? "1" : "0");
+    appendAttribute(out, "allowOverlap", anchor.allowOverlap ? "1" : "0");
+    out += "><wp:simplePos x=\"0\" y=\"0\"/>";
+    appendPosition(out, true, docx::name(anchor.horizontalFrom), anchor.horizontalAlignment,
+                   anchor.horizontalOffset);
+    appendPosition(out, false, docx::name(anchor.verticalFrom), anchor.verticalAlignment,
+                   anchor.verticalOffset);
+}
+
+// The wrap element; a tight or through wrap needs the outline the text
+// keeps to, here the picture's own rectangle.
+void DocxBodyWriter::appendAnchorWrap(std::string& out, PictureAnchor::Wrap wrap)
+{
+    out += "<wp:";
+    out += docx::wrapElementName(wrap);
+    switch (wrap) {
+    case PictureAnchor::Wrap::none:
+    case PictureAnchor::Wrap::topAndBottom:
+        out += "/>";
+        return;
+    case PictureAnchor::Wrap::square:
+        out += " wrapText=\"bothSides\"/>";
+        return;
+    case PictureAnchor::Wrap::tight:
+    case PictureAnchor::Wrap::through:
+        out += " wrapText=\"bothSides\"><wp:wrapPolygon edited=\"0\"><wp:start x=\"0\" y=\"0\"/>"
+               "<wp:lineTo x=\"0\" y=\"21600\"/><wp:lineTo x=\"21600\" y=\"21600\"/>"
+               "<wp:lineTo x=\"21600\" y=\"0\"/><wp:lineTo x=\"0\" y=\"0\"/></wp:wrapPolygon></wp:";
+        out += docx::wrapElementName(wrap);
+        out += '>';
+        return;
+    }
+}
+
 void DocxBodyWriter::appendImageRun(std::string& out, const ImageRun& run)
 {
     const auto data = run.resolveImageData();
@@ -379,10 +455,21 @@ void DocxBodyWriter::appendDrawing(std::string& out, const ImageRun& run,
     const long long cy = std::max(0LL, toUnits(run.height, 12700));
     const std::string name = "Picture " + std::to_string(number);
 
-    out += "<w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\"><wp:extent";
+    out += "<w:drawing>";
+    if (run.anchor) {
+        appendAnchorStart(out, *run.anchor);
+    } else {
+        out += "<wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\">";
+    }
+    out += "<wp:extent";
     appendAttribute(out, "cx", cx);
     appendAttribute(out, "cy", cy);
-    out += "/><wp:docPr";
+    out += "/>";
+    if (run.anchor) {
+        out += "<wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/>";
+        appendAnchorWrap(out, run.anchor->wrap);
+    }
+    out += "<wp:docPr";
     appendAttribute(out, "id", number);
     appendAttribute(out, "name", name);
     appendEscapedAttribute(out, "descr", run.altText ? std::string_view(*run.altText) : "Image");
@@ -400,7 +487,9 @@ void DocxBodyWriter::appendDrawing(std::string& out, const ImageRun& run,
     appendAttribute(out, "cx", cx);
     appendAttribute(out, "cy", cy);
     out += "/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData>"
-           "</a:graphic></wp:inline></w:drawing>";
+           "</a:graphic>";
+    out += run.anchor ? "</wp:anchor>" : "</wp:inline>";
+    out += "</w:drawing>";
 }
 
 } // namespace tarno

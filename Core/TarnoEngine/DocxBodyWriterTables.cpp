@@ -124,9 +124,10 @@ void DocxBodyWriter::appendTable(std::string& out, const DocTable& table)
 
     const auto spanOf = [](const TableCell& cell) { return std::clamp(cell.columnSpan, 1, maxColumnSpan); };
 
-    // The grid is as wide as the widest row counted with its spans. A
-    // column's width comes from the first cell that covers it alone, else
-    // from a share of a spanning cell's width.
+    // The grid is as wide as the widest row counted with its spans. The
+    // grid the table was read with gives the columns when it has one width
+    // for each; otherwise a column's width comes from the first cell that
+    // covers it alone, else from a share of a spanning cell's width.
     std::size_t columnCount = 0;
     for (const auto& row : table.rows) {
         std::size_t columns = 0;
@@ -136,6 +137,13 @@ void DocxBodyWriter::appendTable(std::string& out, const DocTable& table)
         columnCount = std::max(columnCount, columns);
     }
     std::vector<std::optional<long long>> columnWidths(columnCount);
+    const bool wholeGrid = table.gridColumns.size() == columnCount &&
+                           std::all_of(table.gridColumns.begin(), table.gridColumns.end(),
+                                       [](double width) { return std::isfinite(width) && width > 0; });
+    if (wholeGrid) {
+        for (std::size_t k = 0; k < columnCount; ++k)
+            columnWidths[k] = toUnits(table.gridColumns[k], 20);
+    }
     for (const bool spanning : {false, true}) {
         for (const auto& row : table.rows) {
             std::size_t column = 0;

@@ -186,13 +186,119 @@ void ContentWriter::appendFrameImage(std::string& out, const std::shared_ptr<con
            "\" xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/>";
 }
 
+namespace {
+
+std::string_view horizontalRelation(PictureAnchor::HorizontalFrom from)
+{
+    using From = PictureAnchor::HorizontalFrom;
+    switch (from) {
+    case From::column:
+        return "paragraph";
+    case From::margin:
+        return "page-content";
+    case From::page:
+        return "page";
+    case From::character:
+        return "char";
+    case From::leftMargin:
+    case From::insideMargin:
+        return "page-start-margin";
+    case From::rightMargin:
+    case From::outsideMargin:
+        return "page-end-margin";
+    }
+    return "paragraph";
+}
+
+// The format has no relation to the top and bottom margins alone: a
+// picture placed from them is placed from the page's edge.
+std::string_view verticalRelation(PictureAnchor::VerticalFrom from)
+{
+    using From = PictureAnchor::VerticalFrom;
+    switch (from) {
+    case From::paragraph:
+        return "paragraph";
+    case From::line:
+        return "line";
+    case From::margin:
+        return "page-content";
+    case From::page:
+    case From::topMargin:
+    case From::bottomMargin:
+    case From::insideMargin:
+    case From::outsideMargin:
+        return "page";
+    }
+    return "paragraph";
+}
+
+std::string_view position(const std::optional<PictureAnchor::Alignment>& alignment, bool horizontal)
+{
+    if (!alignment)
+        return horizontal ? "from-left" : "from-top";
+    switch (*alignment) {
+    case PictureAnchor::Alignment::start:
+        return horizontal ? "left" : "top";
+    case PictureAnchor::Alignment::center:
+        return horizontal ? "center" : "middle";
+    case PictureAnchor::Alignment::end:
+        return horizontal ? "right" : "bottom";
+    case PictureAnchor::Alignment::inside:
+        return horizontal ? "inside" : "top";
+    case PictureAnchor::Alignment::outside:
+        return horizontal ? "outside" : "bottom";
+    }
+    return horizontal ? "from-left" : "from-top";
+}
+
+// The graphic properties of a picture its anchor places: a picture the
+// text takes no notice of runs through it, in front or behind; a wrap of
+// the text above and below is the format's "none".
+std::string anchoredFrameStyle(const PictureAnchor& anchor)
+{
+    std::string body = "><style:graphic-properties";
+    using Wrap = PictureAnchor::Wrap;
+    attribute(body, "style:wrap",
+              anchor.wrap == Wrap::none || anchor.wrap == Wrap::through ? "run-through"
+              : anchor.wrap == Wrap::topAndBottom                       ? "none"
+              : anchor.wrap == Wrap::tight                              ? "dynamic"
+                                                                        : "parallel");
+    if (anchor.wrap == Wrap::none || anchor.wrap == Wrap::through)
+        attribute(body, "style:run-through", anchor.behindText ? "background" : "foreground");
+    attribute(body, "fo:margin-left", points(anchor.distanceLeft));
+    attribute(body, "fo:margin-right", points(anchor.distanceRight));
+    attribute(body, "fo:margin-top", points(anchor.distanceTop));
+    attribute(body, "fo:margin-bottom", points(anchor.distanceBottom));
+    attribute(body, "style:vertical-pos", position(anchor.verticalAlignment, false));
+    attribute(body, "style:vertical-rel", verticalRelation(anchor.verticalFrom));
+    attribute(body, "style:horizontal-pos", position(anchor.horizontalAlignment, true));
+    attribute(body, "style:horizontal-rel", horizontalRelation(anchor.horizontalFrom));
+    body += "/>";
+    return body;
+}
+
+} // namespace
+
 void ContentWriter::writeImage(std::string& out, const ImageRun& image)
 {
     const std::shared_ptr<const Bytes> bytes = image.resolveImageData();
     if (!bytes || bytes->empty())
         return;
-    out += "<draw:frame draw:name=\"Image" + std::to_string(++m_frameCount) +
-           "\" text:anchor-type=\"as-char\" draw:z-index=\"0\"";
+    out += "<draw:frame";
+    if (image.anchor)
+        attribute(out, "draw:style-name", styleName("Fr", "graphic", anchoredFrameStyle(*image.anchor)));
+    out += " draw:name=\"Image" + std::to_string(++m_frameCount) + "\"";
+    if (image.anchor) {
+        // Anchored at its character, placed from what its anchor names.
+        out += " text:anchor-type=\"char\"";
+        if (!image.anchor->horizontalAlignment)
+            attribute(out, "svg:x", points(image.anchor->horizontalOffset));
+        if (!image.anchor->verticalAlignment)
+            attribute(out, "svg:y", points(image.anchor->verticalOffset));
+        attribute(out, "draw:z-index", std::to_string(image.anchor->behindText ? 0 : 1));
+    } else {
+        out += " text:anchor-type=\"as-char\" draw:z-index=\"0\"";
+    }
     if (std::isfinite(image.width) && image.width > 0)
         attribute(out, "svg:width", points(image.width));
     if (std::isfinite(image.height) && image.height > 0)

@@ -104,6 +104,12 @@ void ContentWriter::writeTable(std::string& out, const DocTable& table, bool pag
     const auto usable = [](const std::optional<double>& width) {
         return width && std::isfinite(*width) && *width > 0;
     };
+    // The grid the table was read with gives the columns when it has one
+    // width for each: cells spanning several are as wide as those together.
+    if (table.gridColumns.size() == widths.size() &&
+        std::all_of(table.gridColumns.begin(), table.gridColumns.end(),
+                    [&](double width) { return usable(width); }))
+        std::copy(table.gridColumns.begin(), table.gridColumns.end(), widths.begin());
     for (std::size_t r = 0; r < table.rows.size(); ++r)
         for (std::size_t c = 0; c < table.rows[r].cells.size(); ++c) {
             const TableCell& cell = table.rows[r].cells[c];

@@ -139,6 +139,82 @@ constexpr bool isTwoLines(BorderLine::Style style)
            style == BorderLine::Style::thickThin;
 }
 
+// A paragraph set in a frame of its own, as a DOCX w:framePr states it: a
+// box its lines fill, as wide as stated or else as its text, placed across
+// the column, the margins or the page by an alignment or an offset, and
+// down by its position in the text or an offset. Optional fields are those
+// the file may leave out, kept so that a save writes what it read.
+struct FramePlacement
+{
+    enum class Anchor
+    {
+        text,
+        margin,
+        page
+    };
+    enum class Alignment
+    {
+        left,
+        center,
+        right,
+        inside,
+        outside
+    };
+    enum class VerticalAlignment
+    {
+        inLine,
+        top,
+        center,
+        bottom,
+        inside,
+        outside
+    };
+    enum class Wrap
+    {
+        automatic,
+        notBeside,
+        around,
+        tight,
+        through,
+        none
+    };
+    enum class HeightRule
+    {
+        automatic,
+        atLeast,
+        exact
+    };
+    enum class DropCap
+    {
+        none,
+        drop,
+        margin
+    };
+
+    std::optional<double> width;  // points
+    std::optional<double> height; // points, read by heightRule
+    HeightRule heightRule = HeightRule::automatic;
+    std::optional<Anchor> horizontalAnchor;
+    std::optional<Anchor> verticalAnchor;
+    std::optional<Alignment> horizontalAlignment; // wins over x
+    double x = 0;                                 // points from the horizontal anchor's left edge
+    std::optional<VerticalAlignment> verticalAlignment;
+    double y = 0; // points from the vertical anchor's top edge
+    std::optional<Wrap> wrap;
+    // The room kept between the frame and the text beside it, above and
+    // below it.
+    double horizontalSpace = 0;
+    double verticalSpace = 0;
+    DropCap dropCap = DropCap::none;
+    int dropCapLines = 0; // the lines a drop cap reaches down, 0 unstated
+    bool anchorLocked = false;
+
+    // What the frame is placed across: the column where the file does not
+    // say, as other programs read such frames.
+    Anchor horizontalFrom() const { return horizontalAnchor.value_or(Anchor::text); }
+    bool operator==(const FramePlacement&) const = default;
+};
+
 struct ParagraphStyle
 {
     enum class TextAlignment
@@ -227,6 +303,8 @@ struct ParagraphStyle
     // The paragraph's own tab stops, by position; past the last one tabs
     // fall on the default interval.
     std::vector<TabStop> tabStops;
+    // Absent: the paragraph stands in the column like any other.
+    std::optional<FramePlacement> frame;
 
     bool operator==(const ParagraphStyle&) const = default;
 };
@@ -276,8 +354,79 @@ struct ImageFallback
     bool operator==(const ImageFallback&) const = default;
 };
 
-// An inline image: either its bytes, or a store and a part path to load them
-// from on first use.
+// Where a picture that stands apart from the lines is placed: its offset
+// from an edge of the page, its margins, the column or the paragraph (or
+// its alignment within it), as a DOCX anchor states it. Text keeps clear
+// of it as `wrap` says; with no wrap it takes no room in the text and lies
+// in front of it, or behind it.
+struct PictureAnchor
+{
+    enum class HorizontalFrom
+    {
+        column,
+        margin,
+        page,
+        character,
+        leftMargin,
+        rightMargin,
+        insideMargin,
+        outsideMargin
+    };
+    enum class VerticalFrom
+    {
+        paragraph,
+        line,
+        margin,
+        page,
+        topMargin,
+        bottomMargin,
+        insideMargin,
+        outsideMargin
+    };
+    // Within what it is placed from: left or top (start), centred, right or
+    // bottom (end), or towards the binding's side or away from it.
+    enum class Alignment
+    {
+        start,
+        center,
+        end,
+        inside,
+        outside
+    };
+    enum class Wrap
+    {
+        none,
+        square,
+        tight,
+        through,
+        topAndBottom
+    };
+
+    HorizontalFrom horizontalFrom = HorizontalFrom::column;
+    std::optional<Alignment> horizontalAlignment; // absent: placed by the offset
+    double horizontalOffset = 0;                  // points, to the right
+    VerticalFrom verticalFrom = VerticalFrom::paragraph;
+    std::optional<Alignment> verticalAlignment;
+    double verticalOffset = 0; // points, downwards
+    Wrap wrap = Wrap::none;
+    bool behindText = false;
+    // The room kept between it and the text that flows around it.
+    double distanceTop = 0;
+    double distanceBottom = 0;
+    double distanceLeft = 0;
+    double distanceRight = 0;
+    // Of pictures that overlap, the higher lies on top.
+    std::uint32_t stackOrder = 0;
+    bool allowOverlap = true;
+    bool layoutInCell = true;
+
+    // The text takes no notice of it: it takes no room.
+    bool takesNoRoom() const { return wrap == Wrap::none; }
+    bool operator==(const PictureAnchor&) const = default;
+};
+
+// An image: either its bytes, or a store and a part path to load them
+// from on first use. It stands in its line, or where its anchor places it.
 struct ImageRun
 {
     std::shared_ptr<const Bytes> imageData;
@@ -287,6 +436,8 @@ struct ImageRun
     double height = 0;
     std::optional<std::string> altText;
     std::optional<ImageFallback> fallback;
+    // Absent: the picture stands in its line, as a character of the text.
+    std::optional<PictureAnchor> anchor;
 
     static ImageRun withData(Bytes data, double width, double height,
                              std::optional<std::string> altText = std::nullopt);

@@ -6,6 +6,7 @@
 
 #include "Document/Text/BorderLineNames.h"
 #include "Document/Text/ColorHex.h"
+#include "Document/Text/FramePlacementValue.h"
 #include "Document/Text/ListMarkers.h"
 #include "Document/Text/ParagraphSpacing.h"
 #include "Document/Text/ParagraphStyleCatalog.h"
@@ -198,6 +199,7 @@ QTextBlockFormat Renderer::bodyBlockFormat(const ParagraphStyle& style, std::opt
     format.setLeftMargin(headIndent);
     format.setTextIndent(firstLineHeadIndent - headIndent);
     setBlockTabStops(format, style.tabStops);
+    setBlockFrame(format, style.frame);
     if (listLevel)
         setListIndents(format, style, *listLevel);
     if (style.indentRight != 0)

@@ -43,7 +43,9 @@ void writeImage(const ImageRun& image, const QTextCharFormat& keys, QTextCursor&
 {
     double width = image.width > 0 ? image.width : 200;
     double height = image.height > 0 ? image.height : 150;
-    if (width > 500) {
+    // A picture its anchor places on the page (a letterhead behind the
+    // text) keeps its size; one in a line fits the text's width.
+    if (width > 500 && !image.anchor) {
         height *= 500 / width;
         width = 500;
     }

@@ -6,6 +6,7 @@
 #include "Document/DocumentRenderer.h"
 
 #include "Document/Text/ColorHex.h"
+#include "Document/Text/FramePlacementValue.h"
 #include "Document/Text/PageSetupLimits.h"
 #include "Document/Text/ParagraphSpacing.h"
 #include "Document/Text/TabStopValues.h"
@@ -29,6 +30,9 @@ constexpr double fullTextWidth = 468;
 // cell padding, so that a file's auto or zero width never stacks a column's
 // text one letter a line.
 constexpr double minimumColumnWidth = 36;
+// A grid narrower than this altogether is a placeholder some programs
+// write, not a layout of the columns (points).
+constexpr double minimumGridWidth = 72;
 // A column span or column count from a file never makes a table wider than
 // this: beyond it, spans are cut, as a grid that wide is no table anyone reads.
 constexpr int maxTableColumns = 64;
@@ -74,11 +78,36 @@ void fitColumns(std::vector<double>& widths, double available)
         width -= excess * (width - minimumColumnWidth) / flexible;
 }
 
-// Column widths in points for a table that states any width: a cell's
-// own width (points, or percent of the table) for the columns it covers,
-// else the grid's, else an even share of what is left. No column is
-// narrower than a short word needs, and the table fits the text width.
-// Absent for a table that states no width at all.
+// The grid's widths when it gives every column one and is no placeholder:
+// the file's own layout of the columns, which a cell spanning several
+// takes as they are together, however narrow each. Scaled down to fit the
+// text width.
+std::optional<std::vector<double>> gridWidths(const DocTable& table, int columns, double available)
+{
+    if (table.gridColumns.size() != std::size_t(columns))
+        return std::nullopt;
+    double total = 0;
+    for (double width : table.gridColumns) {
+        if (!(width > 0))
+            return std::nullopt;
+        total += width;
+    }
+    if (total < minimumGridWidth)
+        return std::nullopt;
+    std::vector<double> widths = table.gridColumns;
+    if (total > available) {
+        for (double& width : widths)
+            width *= available / total;
+    }
+    return widths;
+}
+
+// Column widths in points for a table that states any width: the grid's
+// where it lays every column out, else a cell's own width (points, or
+// percent of the table) for the columns it covers, else the grid's, else
+// an even share of what is left. No column is then narrower than a short
+// word needs, and the table fits the text width. Absent for a table that
+// states no width at all.
 std::optional<std::vector<double>> columnWidths(const DocTable& table, int columns, double available)
 {
     bool stated = !table.gridColumns.empty() || table.width || table.widthPercent;
@@ -88,6 +117,8 @@ std::optional<std::vector<double>> columnWidths(const DocTable& table, int colum
     }
     if (!stated)
         return std::nullopt;
+    if (auto grid = gridWidths(table, columns, available))
+        return grid;
 
     double gridTotal = 0;
     for (double width : table.gridColumns)
@@ -416,6 +447,7 @@ void Renderer::writeCell(QTextTable& table, const CellPlacement& placement)
         setLineHeight(blockFormat, style);
         blockFormat.setAlignment(alignmentFor(style.alignment));
         setBlockTabStops(blockFormat, style.tabStops);
+        setBlockFrame(blockFormat, style.frame);
         if (listLevel) {
             setListIndents(blockFormat, style, *listLevel);
             setListBlockValues(blockFormat, style);

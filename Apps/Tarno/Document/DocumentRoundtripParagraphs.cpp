@@ -2,6 +2,7 @@
 
 #include "Document/Text/BorderLineNames.h"
 #include "Document/Text/ColorHex.h"
+#include "Document/Text/FramePlacementValue.h"
 #include "Document/Text/ListMarkers.h"
 #include "Document/Text/ParagraphSpacing.h"
 #include "Document/Text/TabStopValues.h"
@@ -239,6 +240,7 @@ void readBlockFormat(const QTextBlockFormat& format, ParagraphStyle& style,
     if (format.hasProperty(QTextFormat::TextIndent))
         style.firstLineIndent = format.textIndent();
     style.tabStops = blockTabStops(format);
+    style.frame = blockFrame(format);
     style.snapToGrid = !boolValue(format, TextKeys::offLineGrid);
     if (format.lineHeight() > 0) {
         switch (format.lineHeightType()) {

@@ -2,10 +2,13 @@
 
 #include "Document/Text/Attachments.h"
 #include "Document/Text/DocumentFonts.h"
+#include "Document/Text/FramePlacementValue.h"
 #include "Document/Text/TabStopValues.h"
 #include "Document/Text/TableCellBorders.h"
 #include "Editor/FieldTokens.h"
 #include "Editor/FontLineHeight.h"
+#include "Editor/FramedParagraph.h"
+#include "Editor/FreePictures.h"
 #include "Editor/ParagraphDecoration.h"
 #include "Editor/Pdf/PdfPaintDevice.h"
 #include "Editor/PointDevice.h"
@@ -336,12 +339,26 @@ void raiseLengths(QTextDocument& band)
 // Qt's own layout makes a single line the font's ascent, descent and Qt's
 // leading, rounded up to a whole point (18 points for 12-point Carlito, whose
 // leading Qt misreads): a band's lines get the body's height instead, as a
-// distance added to or taken from Qt's. Lines holding a picture keep Qt's.
+// distance added to or taken from Qt's. Lines holding a picture keep Qt's,
+// but for pictures their anchors place apart, which take no room.
+bool holdsObjectTakingRoom(const QTextBlock& block)
+{
+    if (!block.text().contains(QChar::ObjectReplacementCharacter))
+        return false;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.text().contains(QChar::ObjectReplacementCharacter) &&
+            !takesNoRoom(fragment.charFormat()))
+            return true;
+    }
+    return false;
+}
+
 void bodyLineHeights(QTextDocument& band)
 {
     QTextCursor cursor(&band);
     for (QTextBlock block = band.begin(); block.isValid(); block = block.next()) {
-        if (block.text().contains(QChar::ObjectReplacementCharacter))
+        if (holdsObjectTakingRoom(block))
             continue;
         qreal qtLine = 0;
         qreal bodyLine = 0;
@@ -352,17 +369,28 @@ void bodyLineHeights(QTextDocument& band)
                                                 std::max<qreal>(0, metrics.leading())));
             bodyLine = std::max(bodyLine, singleLineHeight(font));
         };
-        if (block.begin().atEnd())
+        bool measured = false;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (!takesNoRoom(it.fragment().charFormat())) {
+                measure(it.fragment().charFormat());
+                measured = true;
+            }
+        }
+        // An empty paragraph, or one of pictures that take no room, which
+        // Qt would leave no height at all: a line of its mark's font.
+        const bool onlyPlacedApart = !measured && !block.begin().atEnd();
+        if (!measured)
             measure(block.charFormat());
-        for (auto it = block.begin(); !it.atEnd(); ++it)
-            measure(it.fragment().charFormat());
         QTextBlockFormat format = block.blockFormat();
         if (format.lineHeightType() == QTextBlockFormat::FixedHeight)
             continue;
         const qreal line = spacedLineHeight(bodyLine, format);
         // In points here: raiseLengths scales it for Qt as it does other
         // distances.
-        format.setLineHeight(line - qtLine, QTextBlockFormat::LineDistanceHeight);
+        if (onlyPlacedApart)
+            format.setLineHeight(line, QTextBlockFormat::MinimumHeight);
+        else
+            format.setLineHeight(line - qtLine, QTextBlockFormat::LineDistanceHeight);
         cursor.setPosition(block.position());
         cursor.setBlockFormat(format);
     }
@@ -379,6 +407,28 @@ std::unique_ptr<QTextDocument> zoneCopy(const QTextDocument& zone)
     copy->setDefaultFont(zone.defaultFont());
     bodyLineHeights(*copy);
     return copy;
+}
+
+// A framed paragraph of the band, laid out across it, moves into its
+// frame: its indents become the frame's edges. The band is the column;
+// `page`, where given in band coordinates, is the paper.
+void placeFrames(QTextDocument& band, qreal width, const BandPage& page)
+{
+    QTextCursor cursor(&band);
+    for (QTextBlock block = band.begin(); block.isValid(); block = block.next()) {
+        const std::optional<FramePlacement> frame = blockFrame(block.blockFormat());
+        if (!frame || QTextCursor(block).currentTable())
+            continue;
+        band.documentLayout()->blockBoundingRect(block); // laid out before it is measured
+        QTextBlockFormat format = block.blockFormat();
+        const qreal paperLeft = page.paper.isEmpty() ? 0 : page.paper.left();
+        const qreal paperWidth = page.paper.isEmpty() ? width : page.paper.width();
+        const FrameBox box = frameBox(*frame, 0, width, paperLeft, paperWidth, laidOutTextWidth(block));
+        format.setLeftMargin(box.left + format.leftMargin());
+        format.setRightMargin(width - box.left - box.width + format.rightMargin());
+        cursor.setPosition(block.position());
+        cursor.setBlockFormat(format);
+    }
 }
 
 } // namespace
@@ -401,7 +451,7 @@ qreal rightTabOvershoot(const QTextDocument& zone, qreal width)
 }
 
 std::unique_ptr<QTextDocument> bandDocument(const QTextDocument& zone, qreal width, const PageFields& fields,
-                                            const QDateTime& now)
+                                            const QDateTime& now, const BandPage& page)
 {
     std::unique_ptr<QTextDocument> copy = zoneCopy(zone);
     substituteVariables(*copy, fields, now);
@@ -411,6 +461,7 @@ std::unique_ptr<QTextDocument> bandDocument(const QTextDocument& zone, qreal wid
     // stops right on the lines below, as a body paragraph does.
     copy->setTextWidth(width);
     setTabs(*copy, width, firstLineHoldsTab);
+    placeFrames(*copy, width, page);
     // A copy of its own: the overshooting blocks get their right tab pulled
     // back, so that the last letter's ink ends at the band's edge.
     QTextCursor cursor(copy.get());
@@ -442,21 +493,29 @@ qreal contentHeight(const QTextDocument& zone, qreal width, const PageDecoration
 }
 
 void drawBand(QPainter* painter, const QTextDocument& zone, const QRectF& rect, const PageFields& fields,
-              const QDateTime& now, bool fromBottom)
+              const QDateTime& now, bool fromBottom, const BandPage& page)
 {
     if (rect.isEmpty() || zone.isEmpty())
         return;
-    const auto copy = bandDocument(zone, rect.width(), fields, now);
+    const BandPage local{page.paper.translated(-rect.topLeft()), page.textArea.translated(-rect.topLeft())};
+    const auto copy = bandDocument(zone, rect.width(), fields, now, local);
     painter->save();
     painter->translate(rect.topLeft());
     QRectF clip(QPointF(0, 0), rect.size());
-    painter->setClipRect(clip, Qt::IntersectClip);
     if (fromBottom) {
         const qreal drop =
             std::max<qreal>(0, rect.height() - copy->documentLayout()->documentSize().height());
         painter->translate(0, drop);
         clip.translate(0, -drop);
     }
+    // Pictures placed apart from the band's lines may stand anywhere on the
+    // page; the text stays within the band.
+    const QPointF corner = clip.topLeft() - rect.topLeft();
+    const QRectF paper = (page.paper.isEmpty() ? rect : page.paper).translated(corner);
+    const QRectF textArea = (page.textArea.isEmpty() ? rect : page.textArea).translated(corner);
+    drawFreePictures(painter, *copy, true, paper, textArea);
+    painter->save();
+    painter->setClipRect(clip, Qt::IntersectClip);
     QAbstractTextDocumentLayout* layout = copy->documentLayout();
     // Qt's layout knows nothing of the file's paragraph shading and borders:
     // they go beneath the text, around each paragraph's lines.
@@ -491,6 +550,8 @@ void drawBand(QPainter* painter, const QTextDocument& zone, const QRectF& rect, 
         const QPointF origin = layout->blockBoundingRect(block).topLeft() - block.layout()->position();
         drawTabLeaders(painter, block, origin);
     }
+    painter->restore();
+    drawFreePictures(painter, *copy, false, paper, textArea);
     painter->restore();
 }
 

@@ -82,15 +82,28 @@ void setBandTabs(QTextDocument& zone, qreal width);
 // are the user's undo history, lays its text out that much wider.
 qreal rightTabOvershoot(const QTextDocument& zone, qreal width);
 
+// The page a band is drawn on: its paper and its text area, which framed
+// paragraphs and pictures placed apart from the band's lines measure
+// from. Empty, they are the band's own rectangle.
+struct BandPage
+{
+    QRectF paper;
+    QRectF textArea;
+};
+
 // The copy of a zone that a band of `width` shows on a page whose fields
-// show `fields`: tokens replaced, tabs set, laid out in points.
+// show `fields`: tokens replaced, tabs set, framed paragraphs in their
+// frames (on `page`, in the band's coordinates, where given), laid out in
+// points.
 std::unique_ptr<QTextDocument> bandDocument(const QTextDocument& zone, qreal width, const PageFields& fields,
-                                            const QDateTime& now);
+                                            const QDateTime& now, const BandPage& page = {});
 // Draws that copy into `rect`, clipped to it, in layout coordinates; an
 // empty band or zone draws nothing. With `fromBottom` its last line ends at
-// the band's bottom, as a footer placed by its distance stands.
+// the band's bottom, as a footer placed by its distance stands. Its
+// pictures placed apart from its lines are drawn where their anchors put
+// them on `page`, behind its text or in front of it.
 void drawBand(QPainter* painter, const QTextDocument& zone, const QRectF& rect, const PageFields& fields,
-              const QDateTime& now, bool fromBottom = false);
+              const QDateTime& now, bool fromBottom = false, const BandPage& page = {});
 
 // The colour of band text that has no colour of its own.
 QColor secondaryTextColor();

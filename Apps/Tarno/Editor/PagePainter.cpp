@@ -95,7 +95,12 @@ void PagePainter::paintBandText(QPainter* painter, int page, bool header, const 
     if (text) {
         // A footer placed by the file's distance ends there and grows upwards.
         const bool fromBottom = !header && m_decorations.footerDistance.has_value();
-        HeaderFooterBand::drawBand(painter, *text, band, pageFields(m_layout, page), m_now, fromBottom);
+        const QRectF paper = m_layout.pageRect(page);
+        const PageGeometry geometry = m_layout.pageGeometry(page);
+        const QRectF textArea(paper.left() + geometry.marginLeft, paper.top() + geometry.marginTop,
+                              geometry.contentWidth(), geometry.contentHeight());
+        HeaderFooterBand::drawBand(painter, *text, band, pageFields(m_layout, page), m_now, fromBottom,
+                                   {paper, textArea});
     }
 }
 

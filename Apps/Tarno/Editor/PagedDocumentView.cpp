@@ -552,7 +552,11 @@ bool PagedDocumentView::activateZoneEditing(int page, bool header)
     if (band.isEmpty() || !item || !editsDocumentZones(page)) {
         return false;
     }
-    item->place(band);
+    const QRectF paper = pageRect(page);
+    const PageGeometry geometry = m_layout->pageGeometry(page);
+    item->place(band, paper,
+                QRectF(paper.left() + geometry.marginLeft, paper.top() + geometry.marginTop,
+                       geometry.contentWidth(), geometry.contentHeight()));
     item->show();
     m_activeZoneRect = band;
     (header ? m_decorations.editingHeaderOnPage : m_decorations.editingFooterOnPage) = page;

@@ -1,5 +1,8 @@
 #include "Editor/PagedLayout.h"
 
+#include "Document/Text/FramePlacementValue.h"
+#include "Editor/FramedParagraph.h"
+
 #include <QElapsedTimer>
 #include <QScopedValueRollback>
 #include <QTextDocument>
@@ -418,6 +421,7 @@ std::size_t PagedLayout::flowItems(std::size_t first, std::size_t newItems, Flow
                 breakTable(item, body);
             } else {
                 item.lines = breakBlock(item.block, left, width, true, flow.section);
+                breakIntoFrame(item, body, left, width, flow.section);
             }
             item.brokenLeft = left;
             item.brokenWidth = width;
@@ -428,6 +432,26 @@ std::size_t PagedLayout::flowItems(std::size_t first, std::size_t newItems, Flow
         item.after = flow;
     }
     return i;
+}
+
+// A framed paragraph's lines, broken across the column first to learn how
+// wide its text is, are broken again inside its frame.
+void PagedLayout::breakIntoFrame(Item& item, const PageGeometry& body, qreal left, qreal width, int section)
+{
+    item.frameArea.reset();
+    const std::optional<FramePlacement> frame = blockFrame(item.block.blockFormat());
+    if (!frame)
+        return;
+    const QTextBlockFormat format = item.block.blockFormat();
+    const qreal columnLeft = left - format.leftMargin();
+    const qreal columnWidth = width + format.leftMargin() + format.rightMargin();
+    const FrameBox box =
+        frameBox(*frame, columnLeft, columnWidth, pageLeft(body), body.width, laidOutTextWidth(item.block));
+    const qreal frameLeft = box.left + format.leftMargin();
+    const qreal frameWidth = std::max<qreal>(1, box.width - format.leftMargin() - format.rightMargin());
+    item.frameArea = std::make_pair(frameLeft, frameWidth);
+    if (frameLeft != left || frameWidth != width)
+        item.lines = breakBlock(item.block, frameLeft, frameWidth, true, section);
 }
 
 void PagedLayout::finishLayout(int firstDirtyPage, std::optional<QRectF> changed)

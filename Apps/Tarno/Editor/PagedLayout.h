@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Editor/FreePictures.h"
 #include "Editor/PageGeometry.h"
 #include "TarnoEngine/RichDocument.h"
 
@@ -244,6 +245,8 @@ private:
         qreal topMargin = 0;
         qreal bottomMargin = 0;
         std::vector<LineInfo> lines;
+        // Its pictures that take no room, drawn where their anchors put them.
+        std::vector<FreePicture> freePictures;
     };
     struct BreakMark
     {
@@ -287,6 +290,9 @@ private:
         qreal brokenLeft = -1, brokenWidth = -1;
         // The line grid pitch its lines were broken for.
         std::optional<qreal> brokenPitch;
+        // A framed paragraph's frame: the left edge and width its lines
+        // were broken in, within the area above.
+        std::optional<std::pair<qreal, qreal>> frameArea;
         int firstPage = 0, lastPage = 0;
         BlockLines lines;
         std::unique_ptr<TableBox> box;
@@ -336,6 +342,7 @@ private:
     BlockLines breakBlock(const QTextBlock& block, qreal left, qreal width, bool honourBreaks,
                           int section = -1, std::optional<qreal> pitch = std::nullopt);
     void breakTable(Item& item, const PageGeometry& body);
+    void breakIntoFrame(Item& item, const PageGeometry& body, qreal left, qreal width, int section);
     std::unique_ptr<TableBox> breakTableBox(QTextTable* table, qreal left, qreal available,
                                             std::optional<qreal> pitch);
     void breakCellContent(const QTextTableCell& cell, CellBox& box, qreal left, qreal width,
@@ -405,6 +412,11 @@ private:
 
     void drawStrikeOutsOverUnderlineColor(QPainter* painter, const PaintContext& context,
                                           const QTextBlock& block) const;
+    // The pictures that take no room of the items on the pages drawn, those
+    // behind the text or those in front; they may stand outside their
+    // paragraphs, so the clip alone decides.
+    void drawFreePictures(QPainter* painter, int firstPage, int lastPage, const QRectF& clip,
+                          bool behind) const;
     void drawBlock(QPainter* painter, const PaintContext& context, const QTextBlock& block,
                    const QRectF& clip) const;
     void drawBlockDecoration(QPainter* painter, const BlockLines& lines, qreal left, qreal right,

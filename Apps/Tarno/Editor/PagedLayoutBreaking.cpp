@@ -322,6 +322,8 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
             layOut();
         }
     }
+    if (text.contains(QChar::ObjectReplacementCharacter))
+        result.freePictures = freePictures(block);
     return result;
 }
 

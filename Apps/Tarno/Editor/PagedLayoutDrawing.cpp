@@ -220,6 +220,41 @@ void PagedLayout::drawTableFrame(QPainter* painter, const TableBox& box, QTextTa
     }
 }
 
+void PagedLayout::drawFreePictures(QPainter* painter, int firstPage, int lastPage, const QRectF& clip,
+                                   bool behind) const
+{
+    const auto drawBlockPictures = [&](const BlockLines& lines) {
+        const QTextLayout* layout = lines.block.layout();
+        if (lines.freePictures.empty() || !layout || layout->lineCount() == 0)
+            return;
+        const int page = pageAt(layout->lineAt(0).y());
+        if (page < firstPage || page > lastPage)
+            return;
+        for (const FreePicture& picture : lines.freePictures) {
+            if (liesBehindText(picture) != behind)
+                continue;
+            const PictureAnchorFrame frame = blockAnchorFrame(lines.block, QPointF(0, 0), picture.offset,
+                                                              pageRect(page), contentRect(page));
+            const QRectF rect = freePictureRect(picture, frame);
+            if (rect.intersects(clip))
+                drawFreePicture(painter, document(), picture, rect);
+        }
+    };
+    for (std::size_t i = std::size_t(m_pages[std::size_t(firstPage)].firstItem); i < m_items.size(); ++i) {
+        const Item& item = m_items[i];
+        if (item.firstPage > lastPage)
+            break;
+        if (!item.box) {
+            drawBlockPictures(item.lines);
+            continue;
+        }
+        for (const CellBox& cell : item.box->cells) {
+            for (const BlockLines& lines : cell.blocks)
+                drawBlockPictures(lines);
+        }
+    }
+}
+
 void PagedLayout::draw(QPainter* painter, const PaintContext& context)
 {
     if (m_pages.empty()) {
@@ -239,6 +274,7 @@ void PagedLayout::draw(QPainter* painter, const PaintContext& context)
         return bottom + reach < clip.top() || top - reach > clip.bottom();
     };
     painter->save();
+    drawFreePictures(painter, firstPage, lastPage, clip, true);
     for (std::size_t i = std::size_t(m_pages[std::size_t(firstPage)].firstItem); i < m_items.size(); ++i) {
         const Item& item = m_items[i];
         if (item.firstPage > lastPage) {
@@ -251,11 +287,14 @@ void PagedLayout::draw(QPainter* painter, const PaintContext& context)
             drawTable(painter, context, item, firstPage, lastPage, clip);
         } else {
             const auto [left, width] =
-                textArea(m_sections[std::size_t(item.before.section)].body, item.block.blockFormat());
+                item.frameArea
+                    ? *item.frameArea
+                    : textArea(m_sections[std::size_t(item.before.section)].body, item.block.blockFormat());
             drawBlockDecoration(painter, item.lines, left, left + width, firstPage, lastPage);
             drawBlock(painter, context, item.block, clip);
         }
     }
+    drawFreePictures(painter, firstPage, lastPage, clip, false);
     painter->restore();
 }
 

@@ -1,5 +1,6 @@
 #include "Editor/ZoneItem.h"
 
+#include "Editor/FreePictures.h"
 #include "Editor/HeaderFooterBand.h"
 #include "Editor/PageContextMenu.h"
 #include "Editor/PasteHandling.h"
@@ -47,9 +48,11 @@ void ZoneItem::setZoneText(QTextDocument* text)
         fitWidth();
 }
 
-void ZoneItem::place(const QRectF& band)
+void ZoneItem::place(const QRectF& band, const QRectF& paper, const QRectF& textArea)
 {
     setPos(band.topLeft());
+    m_paper = paper.translated(-band.topLeft());
+    m_textArea = textArea.translated(-band.topLeft());
     m_bandWidth = band.width();
     {
         const QSignalBlocker quiet(document());
@@ -72,7 +75,16 @@ void ZoneItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, 
     // The base class frames the whole text when focused or selected.
     QStyleOptionGraphicsItem plain(*option);
     plain.state &= ~(QStyle::State_HasFocus | QStyle::State_Selected);
+    // Its pictures placed apart from the lines stand where the band drawn
+    // on the page shows them.
+    const QRectF own(QPointF(0, 0), QSizeF(m_bandWidth, boundingRect().height()));
+    const QRectF paper = m_paper.isEmpty() ? own : m_paper;
+    const QRectF textArea = m_textArea.isEmpty() ? own : m_textArea;
+    if (document())
+        drawFreePictures(painter, *document(), true, paper, textArea);
     QGraphicsTextItem::paint(painter, &plain, widget);
+    if (document())
+        drawFreePictures(painter, *document(), false, paper, textArea);
 }
 
 qreal ZoneItem::pictureWidth() const

@@ -23,8 +23,10 @@ public:
     // Puts the editor over `band` (layout points) and gives its text the
     // band's tab stops, as no edit of the zone: no change is signalled.
     // The text is laid out as wide as the band, and wider by the overhang of
-    // a last letter after a right tab, which would otherwise wrap.
-    void place(const QRectF& band);
+    // a last letter after a right tab, which would otherwise wrap. The page's
+    // paper and text area (layout points; empty: the band's) place the
+    // pictures the text holds apart from its lines.
+    void place(const QRectF& band, const QRectF& paper = {}, const QRectF& textArea = {});
 
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
@@ -43,6 +45,8 @@ private:
     HeaderFooterZone m_zone;
     QMetaObject::Connection m_watch;
     qreal m_bandWidth = 0;
+    QRectF m_paper; // in the item's coordinates
+    QRectF m_textArea;
 };
 
 } // namespace tarno

@@ -23,6 +23,8 @@ QTextCharFormat pictureFormat(int objectType, const ImageRun& run, QSizeF size)
     format.setProperty(imageRunProperty, QVariant::fromValue(run));
     format.setProperty(QTextFormat::ImageWidth, size.width());
     format.setProperty(QTextFormat::ImageHeight, size.height());
+    if (run.anchor && run.anchor->takesNoRoom())
+        format.setProperty(pictureTakesNoRoomProperty, true);
     return format;
 }
 
@@ -155,13 +157,26 @@ void registerAttachmentHandlers(QTextDocument* document, QAbstractTextDocumentLa
 
 LazyImageAttachmentCell::LazyImageAttachmentCell(QObject* parent) : QObject(parent) {}
 
+bool takesNoRoom(const QTextFormat& format)
+{
+    return format.boolProperty(pictureTakesNoRoomProperty);
+}
+
 QSizeF LazyImageAttachmentCell::intrinsicSize(QTextDocument*, int, const QTextFormat& format)
 {
-    return objectSize(format);
+    return takesNoRoom(format) ? QSizeF(0, 0) : objectSize(format);
 }
 
 void LazyImageAttachmentCell::drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int,
                                          const QTextFormat& format)
+{
+    // Drawn where its anchor places it, by whoever knows the page.
+    if (takesNoRoom(format))
+        return;
+    drawPicture(painter, rect, format);
+}
+
+void LazyImageAttachmentCell::drawPicture(QPainter* painter, const QRectF& rect, const QTextFormat& format)
 {
     if (const QImage* image = ensureLoaded(format)) {
         painter->save();

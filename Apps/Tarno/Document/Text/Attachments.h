@@ -42,6 +42,10 @@ inline constexpr int formula = QTextFormat::UserObject + 4;
 
 // The engine image run of a picture object (a QVariant holding tarno::ImageRun).
 inline constexpr int imageRunProperty = QTextFormat::UserProperty + 60;
+// True on a picture whose anchor places it apart from the text, which takes
+// no notice of it: it takes no room in its line, and the layout that knows
+// the page draws it where the anchor says (see FreePictures.h).
+inline constexpr int pictureTakesNoRoomProperty = QTextFormat::UserProperty + 61;
 
 // The char format of a picture from an opened document, shown at displaySize.
 QTextCharFormat lazyImageFormat(const ImageRun& run, QSizeF displaySize);
@@ -61,6 +65,8 @@ std::optional<ImageRun> imageRunOf(const QTextFormat& format);
 std::shared_ptr<const Bytes> shownImageData(const ImageRun& run);
 // The display size of an object, from its format; empty when unset.
 QSizeF objectSize(const QTextFormat& format);
+// A picture its anchor places apart from the text (pictureTakesNoRoomProperty).
+bool takesNoRoom(const QTextFormat& format);
 
 // Registers the handlers for every object type above on the document's
 // current layout, if it has one, and on every layout it gets later
@@ -86,6 +92,10 @@ public:
     QSizeF intrinsicSize(QTextDocument* document, int posInDocument, const QTextFormat& format) override;
     void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int posInDocument,
                     const QTextFormat& format) override;
+
+    // Draws the picture into `rect`, wherever the text put it; a picture
+    // that takes no room is drawn only this way.
+    void drawPicture(QPainter* painter, const QRectF& rect, const QTextFormat& format);
 
     // The decoded picture, loading it on first use; null when it failed.
     const QImage* ensureLoaded(const QTextFormat& format);

@@ -171,6 +171,10 @@ inline constexpr TextKey rowsMayBreak{base + 72, "TarnoRowsMayBreak", VT::boolea
 // Block-format flag: in a section with a line grid the paragraph's lines
 // keep their own heights instead of whole pitches.
 inline constexpr TextKey offLineGrid{base + 76, "TarnoOffLineGrid", VT::boolean};
+// Block-format string: the frame the paragraph is set in, as its file
+// placed it (see FramePlacementValue.h); a block without it stands in the
+// column.
+inline constexpr TextKey paragraphFrame{base + 84, "TarnoParagraphFrame", VT::string};
 } // namespace TextKeys
 
 // The nine engine keys, in declaration order.

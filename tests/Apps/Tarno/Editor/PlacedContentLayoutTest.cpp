@@ -1,0 +1,461 @@
+// What a file places apart from the lines, laid out where the office suite
+// puts it and kept by a save: table columns from a grid that spanning
+// cells use, a header logo its anchor places behind the text, and a page
+// number framed at the right of its footer. The expected places are those
+// of the suite's PDF of the same fixtures.
+
+#include "../../../Core/TarnoEngine/ExternalTool.h"
+#include "../../../Shared/FormatKit/PackageBuilder.h"
+#include "../PictureBytes.h"
+#include "EditorHostSupport.h"
+#include "EditorTestSupport.h"
+
+#include "Document/DocumentFileIO.h"
+#include "Document/TarnoDocument.h"
+#include "Document/Text/DocumentFonts.h"
+#include "Editor/FieldTokens.h"
+#include "Editor/HeaderFooterBand.h"
+#include "Editor/PagedLayout.h"
+#include "FormatKit/OOXMLArchive.h"
+#include "Platform/ContentType.h"
+#include "TarnoEngine/DocxParser.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTextTable>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+
+namespace tarno {
+namespace {
+
+constexpr std::string_view wordNamespaces =
+    R"(xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" )"
+    R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" )"
+    R"(xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing" )"
+    R"(xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" )"
+    R"(xmlns:pic="http://schemas.openxmlformats.org/drawingml/2006/picture")";
+
+// A Letter page with one-inch margins, bands half an inch from the edges;
+// a header or footer part when given, the header's logo a red picture.
+Bytes package(const std::string& body, const std::string& header = {}, const std::string& footer = {})
+{
+    const std::string declaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
+    std::string types =
+        declaration +
+        R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+        R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+        R"(<Default Extension="xml" ContentType="application/xml"/>)"
+        R"(<Default Extension="png" ContentType="image/png"/>)"
+        R"(<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>)";
+    std::string relationships =
+        declaration +
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
+    std::string references;
+    std::vector<fixture::PackageEntry> parts;
+    const auto addZone = [&](const char* kind, const char* root, const std::string& content) {
+        const std::string part = std::string(kind) + "1.xml";
+        types += R"(<Override PartName="/word/)" + part +
+                 R"(" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.)" + kind +
+                 R"(+xml"/>)";
+        relationships += R"(<Relationship Id="r)" + std::string(kind) +
+                         R"(" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/)" +
+                         kind + R"(" Target=")" + part + R"("/>)";
+        references += "<w:" + std::string(kind) + R"(Reference w:type="default" r:id="r)" + kind + R"("/>)";
+        parts.push_back({"word/" + part, declaration + "<w:" + root + " " + std::string(wordNamespaces) +
+                                             ">" + content + "</w:" + root + ">"});
+    };
+    if (!header.empty()) {
+        addZone("header", "hdr", header);
+        const QByteArray logo = test::pngData(40, 20, Qt::red);
+        parts.push_back(
+            {"word/_rels/header1.xml.rels",
+             declaration +
+                 R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                 R"(<Relationship Id="rLogo" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image" Target="media/logo.png"/>)"
+                 "</Relationships>"});
+        parts.push_back({"word/media/logo.png", logo.toStdString()});
+    }
+    if (!footer.empty())
+        addZone("footer", "ftr", footer);
+    types += "</Types>";
+    relationships += "</Relationships>";
+    parts.insert(
+        parts.begin(),
+        {{"[Content_Types].xml", types},
+         {"_rels/.rels",
+          declaration +
+              R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+              R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/>)"
+              "</Relationships>"},
+         {"word/_rels/document.xml.rels", relationships},
+         {"word/document.xml",
+          declaration + "<w:document " + std::string(wordNamespaces) + "><w:body>" + body + "<w:sectPr>" +
+              references +
+              R"(<w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1440" )"
+              R"(w:bottom="1440" w:left="1440" w:header="720" w:footer="720"/></w:sectPr>)"
+              "</w:body></w:document>"}});
+    return fixture::makePackage(parts);
+}
+
+// One paragraph of 12-point Liberation Serif.
+std::string paragraph(const std::string& text, std::string_view properties = {})
+{
+    return "<w:p><w:pPr>" + std::string(properties) +
+           R"(</w:pPr><w:r><w:rPr><w:rFonts w:ascii="Liberation Serif" w:hAnsi="Liberation Serif"/>)"
+           R"(<w:sz w:val="24"/></w:rPr><w:t xml:space="preserve">)" +
+           text + "</w:t></w:r></w:p>";
+}
+
+std::string prose(int paragraphs)
+{
+    std::string body;
+    for (int n = 0; n < paragraphs; ++n)
+        body += paragraph(test::generatedParagraph(n).toStdString());
+    return body;
+}
+
+// The file opened as the application opens it and shown in the page view,
+// its header and footer in their bands at the file's distances.
+struct Shown
+{
+    test::EditorHost host;
+    TarnoDocument document;
+
+    explicit Shown(const Bytes& bytes, const ContentType& type = ContentType::docx())
+        : document((test::ensureApp(), installFontSubstitutions(),
+                    ReadConfiguration{type, bytes, QStringLiteral("fixture")}))
+    {
+        host.documentText = document.attributedText;
+        RichTextEditor editor = host.value();
+        editor.pageWidth = document.pageWidth;
+        editor.pageHeight = document.pageHeight;
+        editor.marginTop = document.marginTop;
+        editor.marginBottom = document.marginBottom;
+        editor.marginLeft = document.marginLeft;
+        editor.marginRight = document.marginRight;
+        editor.headerAttributedText = document.headerAttributedText;
+        editor.footerAttributedText = document.footerAttributedText;
+        editor.showHeader = document.headerAttributedText && !document.headerAttributedText->isEmpty();
+        editor.showFooter = document.footerAttributedText && !document.footerAttributedText->isEmpty();
+        if (document.richDocument && document.richDocument->pageSetup) {
+            editor.headerDistance = document.richDocument->pageSetup->headerDistance;
+            editor.footerDistance = document.richDocument->pageSetup->footerDistance;
+        }
+        host.make(editor);
+    }
+
+    PagedLayout& layout() const { return *host.layout(); }
+    PagedDocumentView& view() const { return *host.view; }
+
+    Bytes saved(const ContentType& type)
+    {
+        document.changeCount = 1;
+        return document.fileWrapper(type);
+    }
+};
+
+std::string partOf(const Bytes& docx, const char* part)
+{
+    return fixture::toString(OOXMLArchive(docx).readPart(part));
+}
+
+// The words of a PDF with their boxes, by `pdftotext -bbox`; empty without
+// poppler-utils.
+struct PdfWord
+{
+    std::string text;
+    double xMin, yMin, xMax, yMax;
+};
+std::vector<PdfWord> pdfWords(PagedDocumentView& view)
+{
+    const auto pdftotext = testing::findTool("pdftotext");
+    if (!pdftotext)
+        return {};
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("out.pdf"));
+    EXPECT_TRUE(view.exportPdf(pdf));
+    const auto result = testing::runTool(*pdftotext, {"-bbox", "-f", "1", "-l", "1", pdf.toStdString(), "-"},
+                                         folder.path().toStdString());
+    std::vector<PdfWord> words;
+    static const std::regex word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    for (auto it = std::sregex_iterator(result.output.begin(), result.output.end(), word);
+         it != std::sregex_iterator(); ++it)
+        words.push_back(
+            {(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
+    return words;
+}
+
+// ---------------------------------------------------------------- grids
+
+// Six grid columns of uneven widths (twips), each row's cells spanning
+// them in its own way; the second row's last cell holds a long text.
+const std::vector<int> unevenGrid{500, 3000, 800, 2000, 400, 2660};
+const std::vector<std::vector<int>> rowSpans{{2, 3, 1}, {1, 2, 3}};
+
+std::string spannedTable()
+{
+    std::string xml = R"(<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/></w:tblPr><w:tblGrid>)";
+    for (const int width : unevenGrid)
+        xml += R"(<w:gridCol w:w=")" + std::to_string(width) + R"("/>)";
+    xml += "</w:tblGrid>";
+    int number = 0;
+    for (const auto& spans : rowSpans) {
+        xml += "<w:tr>";
+        int column = 0;
+        for (const int span : spans) {
+            int width = 0;
+            for (int k = column; k < column + span; ++k)
+                width += unevenGrid[std::size_t(k)];
+            column += span;
+            const std::string text = ++number == 6 ? "a description long enough to run over several lines "
+                                                     "of its cell, which is as wide as its columns"
+                                                   : "c" + std::to_string(number);
+            xml += R"(<w:tc><w:tcPr><w:tcW w:w=")" + std::to_string(width) + R"(" w:type="dxa"/>)" +
+                   (span > 1 ? R"(<w:gridSpan w:val=")" + std::to_string(span) + R"("/>)" : std::string()) +
+                   "</w:tcPr>" + paragraph(text) + "</w:tc>";
+        }
+        xml += "</w:tr>";
+    }
+    return xml + "</w:tbl>";
+}
+
+// Where each cell's first line starts and how wide its lines are, by
+// (row, column).
+std::map<std::pair<int, int>, std::pair<qreal, qreal>> cellLines(const QTextDocument& text)
+{
+    std::map<std::pair<int, int>, std::pair<qreal, qreal>> cells;
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+        auto* table = qobject_cast<QTextTable*>(QTextCursor(block).currentTable());
+        if (!table || block.layout()->lineCount() == 0)
+            continue;
+        const QTextTableCell cell = table->cellAt(block.position());
+        const QTextLine line = block.layout()->lineAt(0);
+        cells.try_emplace({cell.row(), cell.column()}, line.x(), line.width());
+    }
+    return cells;
+}
+
+TEST(PlacedContentLayout, SpannedCellsTakeTheWidthsOfTheGridColumnsTheyCoverAndSavesKeepThem)
+{
+    Shown opened(package(paragraph("Before") + spannedTable() + paragraph("After")));
+    // Where the office suite's PDF starts each cell's text, from the first
+    // cell's; the description cell's lines are its three columns less the
+    // cell's margins (a twentieth of an inch and a half each side).
+    const std::map<std::pair<int, int>, qreal> suite{{{0, 0}, 0}, {{0, 2}, 175}, {{0, 5}, 335},
+                                                     {{1, 0}, 0}, {{1, 1}, 25},  {{1, 3}, 215}};
+    const qreal description = (2000 + 400 + 2660) / 20.0 - 2 * 5.4;
+    const auto check = [&](const QTextDocument& text) {
+        const auto cells = cellLines(text);
+        ASSERT_EQ(cells.size(), suite.size());
+        const qreal first = cells.at({0, 0}).first;
+        for (const auto& [place, offset] : suite)
+            EXPECT_NEAR(cells.at(place).first - first, offset, 0.5) << place.first << "," << place.second;
+        EXPECT_NEAR(cells.at({1, 3}).second, description, 0.5);
+    };
+    {
+        SCOPED_TRACE("opened");
+        check(*opened.document.attributedText);
+    }
+    const Bytes docx = opened.saved(ContentType::docx());
+    const std::string document = partOf(docx, "word/document.xml");
+    std::string grid = "<w:tblGrid>";
+    for (const int width : unevenGrid)
+        grid += R"(<w:gridCol w:w=")" + std::to_string(width) + R"("/>)";
+    EXPECT_NE(document.find(grid + "</w:tblGrid>"), std::string::npos) << document;
+    for (const auto& [type, bytes] : {std::pair{&ContentType::docx(), docx},
+                                      std::pair{&ContentType::odt(), opened.saved(ContentType::odt())}}) {
+        SCOPED_TRACE(type->identifier().toStdString());
+        Shown reopened(bytes, *type);
+        check(*reopened.document.attributedText);
+    }
+}
+
+// ---------------------------------------------------------------- anchored pictures
+
+// A header whose logo, 100 by 50 points, is anchored half an inch left of
+// the column and a quarter inch above its paragraph, behind the text, the
+// text taking no notice of it.
+const std::string anchoredLogo =
+    R"(<w:p><w:r><w:drawing><wp:anchor distT="0" distB="0" distL="114300" distR="114300" simplePos="0" )"
+    R"(relativeHeight="251658240" behindDoc="1" locked="0" layoutInCell="1" allowOverlap="1">)"
+    R"(<wp:simplePos x="0" y="0"/><wp:positionH relativeFrom="column"><wp:posOffset>-457200</wp:posOffset>)"
+    R"(</wp:positionH><wp:positionV relativeFrom="paragraph"><wp:posOffset>-228600</wp:posOffset></wp:positionV>)"
+    R"(<wp:extent cx="1270000" cy="635000"/><wp:effectExtent l="0" t="0" r="0" b="0"/><wp:wrapNone/>)"
+    R"(<wp:docPr id="1" name="logo"/><wp:cNvGraphicFramePr/><a:graphic><a:graphicData )"
+    R"(uri="http://schemas.openxmlformats.org/drawingml/2006/picture"><pic:pic><pic:nvPicPr><pic:cNvPr id="1" )"
+    R"(name="logo"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip r:embed="rLogo"/><a:stretch>)"
+    R"(<a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="1270000" )"
+    R"(cy="635000"/></a:xfrm><a:prstGeom prst="rect"><a:avLst/></a:prstGeom></pic:spPr></pic:pic>)"
+    R"(</a:graphicData></a:graphic></wp:anchor></w:drawing></w:r><w:r><w:t>Header text</w:t></w:r></w:p>)";
+
+bool isRed(QRgb pixel)
+{
+    return qRed(pixel) > 200 && qGreen(pixel) < 80 && qBlue(pixel) < 80;
+}
+
+TEST(PlacedContentLayout, AnAnchoredHeaderLogoTakesNoLineStandsWhereItsAnchorSaysAndIsSavedAnchored)
+{
+    Shown opened(package(prose(30), anchoredLogo));
+    const auto check = [](Shown& shown) {
+        PagedLayout& layout = shown.layout();
+        // The suite starts the body at the top margin: the header's one line
+        // of text fits above it, the logo counts for nothing.
+        EXPECT_NEAR(layout.contentRect(0).top() - layout.pageRect(0).top(), 72, 0.5);
+        // The band drawn on its page shows the logo from 18 to 68 points
+        // down and 36 to 136 across: behind the text, out in the margin.
+        const QRectF paper(0, 0, 612, 792);
+        QImage page(612, 792, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        {
+            QPainter painter(&page);
+            HeaderFooterBand::drawBand(&painter, *shown.document.headerAttributedText,
+                                       QRectF(72, 36, 468, 36), PageFields{}, QDateTime::currentDateTime(),
+                                       false, {paper, QRectF(72, 72, 468, 648)});
+        }
+        for (const QPoint inside : {QPoint(38, 20), QPoint(134, 66), QPoint(60, 60)})
+            EXPECT_TRUE(isRed(page.pixel(inside))) << inside.x() << "," << inside.y();
+        for (const QPoint outside : {QPoint(34, 40), QPoint(138, 40), QPoint(60, 16), QPoint(60, 70)})
+            EXPECT_FALSE(isRed(page.pixel(outside))) << outside.x() << "," << outside.y();
+    };
+    {
+        SCOPED_TRACE("opened");
+        check(opened);
+    }
+    const Bytes docx = opened.saved(ContentType::docx());
+    const std::string header = partOf(docx, "word/header1.xml");
+    for (const char* kept :
+         {R"(behindDoc="1")", R"(<wp:positionH relativeFrom="column"><wp:posOffset>-457200<)",
+          R"(<wp:positionV relativeFrom="paragraph"><wp:posOffset>-228600<)", "<wp:wrapNone/>"})
+        EXPECT_NE(header.find(kept), std::string::npos) << kept << "\n" << header;
+    EXPECT_EQ(header.find("<wp:inline"), std::string::npos);
+    SCOPED_TRACE("saved");
+    Shown reopened(docx);
+    check(reopened);
+}
+
+// ---------------------------------------------------------------- framed paragraphs
+
+std::string pageField()
+{
+    return R"(<w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText xml:space="preserve"> PAGE </w:instrText>)"
+           R"(</w:r><w:r><w:fldChar w:fldCharType="separate"/></w:r><w:r><w:t>1</w:t></w:r>)"
+           R"(<w:r><w:fldChar w:fldCharType="end"/></w:r>)";
+}
+
+// A footer's page number framed at the right of the margins, the text
+// beside it, as a common template has it.
+const std::string framedPageNumber =
+    R"(<w:p><w:pPr><w:framePr w:wrap="around" w:vAnchor="text" w:hAnchor="margin" w:xAlign="right" w:y="1"/>)"
+    "</w:pPr>" +
+    pageField() +
+    R"(</w:p><w:p><w:pPr><w:ind w:right="360"/></w:pPr><w:r><w:t>Footer text</w:t></w:r></w:p>)";
+
+TEST(PlacedContentLayout, AFramedFooterPageNumberStandsAtTheRightAndKeepsItsFrame)
+{
+    Shown opened(package(prose(30), {}, framedPageNumber));
+    const auto check = [](Shown& shown) {
+        const std::vector<PdfWord> words = pdfWords(shown.view());
+        if (words.empty())
+            GTEST_SKIP() << "pdftotext is not installed";
+        const auto number = std::find_if(words.begin(), words.end(), [](const PdfWord& word) {
+            return word.text == "1" && word.yMin > 700;
+        });
+        ASSERT_NE(number, words.end());
+        // The suite's PDF ends the number at 540.05, the right margin.
+        EXPECT_NEAR(number->xMax, 540, 1);
+    };
+    {
+        SCOPED_TRACE("opened");
+        check(opened);
+    }
+    const Bytes docx = opened.saved(ContentType::docx());
+    const std::string footer = partOf(docx, "word/footer1.xml");
+    EXPECT_NE(
+        footer.find(R"(<w:framePr w:wrap="around" w:hAnchor="margin" w:vAnchor="text" w:xAlign="right" )"
+                    R"(w:y="1"/>)"),
+        std::string::npos)
+        << footer;
+    SCOPED_TRACE("saved");
+    Shown reopened(docx);
+    check(reopened);
+}
+
+TEST(PlacedContentLayout, FramedBodyParagraphsStandAcrossTheColumnOrPageAsTheirFrameSays)
+{
+    // Each frame's text, a word, and where the suite's PDF puts it: its
+    // left edge, centre or right edge.
+    enum class Edge
+    {
+        left,
+        middle,
+        right
+    };
+    struct Case
+    {
+        const char* name;
+        std::string frame;
+        std::string paragraphProperties;
+        Edge edge;
+        qreal x;
+    };
+    const std::vector<Case> cases{
+        {"right of the margins",
+         R"(w:wrap="around" w:vAnchor="text" w:hAnchor="margin" w:xAlign="right")",
+         {},
+         Edge::right,
+         540.05},
+        {"right of the column, stated by default",
+         R"(w:wrap="around" w:vAnchor="text" w:xAlign="right")",
+         {},
+         Edge::right,
+         540.05},
+        {"right of the page",
+         R"(w:wrap="around" w:vAnchor="text" w:hAnchor="page" w:xAlign="right")",
+         {},
+         Edge::right,
+         611.95},
+        {"an inch into the margins",
+         R"(w:wrap="around" w:vAnchor="text" w:hAnchor="margin" w:x="1440")",
+         {},
+         Edge::left,
+         144.1},
+        {"centred in the column",
+         R"(w:wrap="around" w:vAnchor="text" w:hAnchor="text" w:xAlign="center")",
+         {},
+         Edge::middle,
+         306.1},
+        {"a frame of its own width, its text centred in it",
+         R"(w:w="2000" w:wrap="around" w:vAnchor="text" w:hAnchor="margin" w:xAlign="right")",
+         R"(<w:jc w:val="center"/>)", Edge::middle, 490.1},
+    };
+    std::string body = paragraph("Start");
+    for (std::size_t k = 0; k < cases.size(); ++k)
+        body += paragraph("Frame" + std::to_string(k),
+                          "<w:framePr " + cases[k].frame + "/>" + cases[k].paragraphProperties) +
+                paragraph("after");
+    Shown opened(package(body));
+    const QTextDocument& text = *opened.document.attributedText;
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE(cases[k].name);
+        const QTextBlock block = text.findBlockByNumber(int(1 + 2 * k));
+        ASSERT_TRUE(block.text().startsWith(QStringLiteral("Frame")));
+        const QTextLine line = block.layout()->lineAt(0);
+        const qreal left = line.cursorToX(0);
+        const qreal right = line.cursorToX(int(block.text().size()));
+        const qreal x = cases[k].edge == Edge::left    ? left
+                        : cases[k].edge == Edge::right ? right
+                                                       : (left + right) / 2;
+        EXPECT_NEAR(x - opened.layout().pageRect(0).left(), cases[k].x, 1);
+    }
+}
+
+} // namespace
+} // namespace tarno
