@@ -172,6 +172,10 @@ struct ParagraphStyle
     TextAlignment alignment = TextAlignment::left;
     bool isRightToLeft = false;
     std::optional<int> headingLevel;
+    // The heading's look (size, weight, spacing) is what its file's own
+    // style of that name makes it: the editor's look for its level stays
+    // away, as it does for any other paragraph of the file.
+    bool headingStyledByFile = false;
     std::optional<ListType> listType;
     int listLevel = 0;
     // Which list the item belongs to: items with one id count as one list

@@ -1339,6 +1339,48 @@ TEST(OpenedDocumentLayout, TextWithoutAStatedSizeIsTenPoints)
     EXPECT_NEAR(layout->lineAt(1).y() - layout->lineAt(0).y(), 11.5, 0.1); // 10-point Liberation Serif
 }
 
+// Headings whose styles the file defines itself: "Title" as plain 12-point
+// text without space around it, "Heading1" with 6 points before. They look
+// as the file says, not as the editor's own styles of those names; a
+// heading whose style the file lacks still looks like a heading.
+constexpr std::string_view ownHeadingStyles =
+    R"(<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="Liberation Serif" w:hAnsi="Liberation Serif"/>)"
+    R"(<w:sz w:val="24"/></w:rPr></w:rPrDefault></w:docDefaults>)"
+    R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>)"
+    R"(<w:style w:type="paragraph" w:styleId="Title"><w:name w:val="Title"/><w:basedOn w:val="Normal"/>)"
+    R"(<w:pPr><w:jc w:val="center"/></w:pPr></w:style>)"
+    R"(<w:style w:type="paragraph" w:styleId="Heading1"><w:name w:val="heading 1"/><w:basedOn w:val="Normal"/>)"
+    R"(<w:pPr><w:spacing w:before="120"/></w:pPr></w:style>)";
+
+std::string styledParagraph(std::string_view style, const std::string& text)
+{
+    return R"(<w:p><w:pPr><w:pStyle w:val=")" + std::string(style) +
+           R"("/></w:pPr><w:r><w:t xml:space="preserve">)" + text + "</w:t></w:r></w:p>";
+}
+
+TEST(OpenedDocumentLayout, AFilesOwnHeadingStylesLookAsTheFileDefinesThem)
+{
+    const Opened opened(
+        docx(styledParagraph("Title", "  ") + styledParagraph("Title", "The Report") +
+                 styledParagraph("Heading1", "Scope") + styledParagraph("Normal", "Body text") +
+                 styledParagraph("Heading2", "Not in the file") + styledParagraph("Normal", "More body text"),
+             withStyles(ownHeadingStyles)));
+    const auto top = [&](int block) { return opened.block(block).layout()->lineAt(0).y(); };
+    const qreal pitch = top(1) - top(0);
+    EXPECT_NEAR(top(0), opened.layout->contentRect(0).top(), 0.01);
+    EXPECT_NEAR(pitch, 13.8, 0.1); // single 12-point Liberation Serif, nothing around it
+    EXPECT_NEAR(top(2) - top(1), pitch + 6, 0.01);
+    EXPECT_NEAR(top(3) - top(2), pitch, 0.01);
+    for (const int block : {0, 1, 2}) {
+        SCOPED_TRACE(block);
+        const QTextCharFormat format = opened.block(block).begin().fragment().charFormat();
+        EXPECT_EQ(format.fontWeight(), QFont::Normal);
+        EXPECT_DOUBLE_EQ(format.fontPointSize(), 12);
+    }
+    EXPECT_EQ(opened.block(4).begin().fragment().charFormat().fontWeight(), QFont::Bold);
+    EXPECT_GE(top(4) - top(3), pitch + 18);
+}
+
 // Paragraphs whose runs state no face or size.
 std::string unsizedProse(int paragraphs)
 {
@@ -1354,6 +1396,15 @@ std::string odtUnstyledProse(int paragraphs)
     std::string body;
     for (int n = 0; n < paragraphs; ++n)
         body += "<text:p>" + test::generatedParagraph(n).toStdString() + "</text:p>";
+    return body;
+}
+
+// Sections of prose under headings in the file's own heading style.
+std::string underOwnHeadings(int sections)
+{
+    std::string body = styledParagraph("Title", "  ") + styledParagraph("Title", "The Report");
+    for (int n = 0; n < sections; ++n)
+        body += styledParagraph("Heading1", "Section " + std::to_string(n + 1)) + prose(2);
     return body;
 }
 
@@ -1429,6 +1480,7 @@ TEST(OpenedDocumentLayout, PageCountsAgreeWithTheOfficeSuite)
              R"(Header two</text:p><text:p text:style-name="P">Header three</text:p></style:header>)"
              R"(<style:footer><text:p text:style-name="P">Footer</text:p></style:footer>)"),
          ContentType::odt(), true},
+        {"own-headings", docx(underOwnHeadings(24), withStyles(ownHeadingStyles))},
     };
     QTemporaryDir directory;
     ASSERT_TRUE(directory.isValid());
