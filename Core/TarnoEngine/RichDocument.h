@@ -566,8 +566,9 @@ struct DocumentSection
 };
 
 // The section a break starts after `previous` when nothing says more: the
-// same page, page number style, columns, line grid, notes and first-page
-// switch, its zones the previous ones, its pages numbered on, on a new page.
+// same page, page number style, columns, line grid and notes, its zones the
+// previous ones, its pages numbered on, on a new page. Its first page shows
+// no first-page zones: only a section that says so does.
 DocumentSection continuedSection(const DocumentSection& previous);
 
 // What a file held that the model cannot keep: a save writes the document
