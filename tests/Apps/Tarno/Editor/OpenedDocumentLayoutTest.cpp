@@ -1381,6 +1381,38 @@ TEST(OpenedDocumentLayout, AFilesOwnHeadingStylesLookAsTheFileDefinesThem)
     EXPECT_GE(top(4) - top(3), pitch + 18);
 }
 
+// The same in an OpenDocument text: its "Heading 1" is plain 12-point text
+// with 6 points above.
+constexpr std::string_view odtOwnHeadingStyle =
+    R"(<style:style style:name="Heading_20_1" style:display-name="Heading 1" style:family="paragraph">)"
+    R"(<style:paragraph-properties fo:margin-top="6pt" fo:margin-bottom="0pt"/><style:text-properties )"
+    R"(style:font-name="Liberation Serif" fo:font-family="'Liberation Serif'" fo:font-size="12pt"/></style:style>)";
+
+std::string odtUnderOwnHeadings(int sections)
+{
+    std::string body;
+    for (int n = 0; n < sections; ++n) {
+        body += R"(<text:h text:style-name="Heading_20_1" text:outline-level="1">Section )" +
+                std::to_string(n + 1) + "</text:h>" + odtProse(2);
+    }
+    return body;
+}
+
+TEST(OpenedDocumentLayout, AnOpenDocumentsOwnHeadingStyleLooksAsTheFileDefinesIt)
+{
+    const Opened opened(odt(odtUnderOwnHeadings(2), odtOwnHeadingStyle), ContentType::odt());
+    const QTextBlock heading = opened.block(3);
+    ASSERT_EQ(heading.text(), QStringLiteral("Section 2"));
+    const QTextCharFormat format = heading.begin().fragment().charFormat();
+    EXPECT_EQ(format.fontWeight(), QFont::Normal);
+    EXPECT_DOUBLE_EQ(format.fontPointSize(), 12);
+    const QTextLayout* before = heading.previous().layout();
+    ASSERT_GE(before->lineCount(), 2);
+    const qreal pitch = before->lineAt(1).y() - before->lineAt(0).y();
+    EXPECT_NEAR(heading.layout()->lineAt(0).y() - before->lineAt(before->lineCount() - 1).y(), pitch + 6,
+                0.01);
+}
+
 // Paragraphs whose runs state no face or size.
 std::string unsizedProse(int paragraphs)
 {
@@ -1481,6 +1513,7 @@ TEST(OpenedDocumentLayout, PageCountsAgreeWithTheOfficeSuite)
              R"(<style:footer><text:p text:style-name="P">Footer</text:p></style:footer>)"),
          ContentType::odt(), true},
         {"own-headings", docx(underOwnHeadings(24), withStyles(ownHeadingStyles))},
+        {"odt-own-headings", odt(odtUnderOwnHeadings(24), odtOwnHeadingStyle), ContentType::odt()},
     };
     QTemporaryDir directory;
     ASSERT_TRUE(directory.isValid());
