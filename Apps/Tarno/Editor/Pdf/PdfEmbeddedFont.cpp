@@ -129,6 +129,8 @@ std::optional<PdfEmbeddedFont> PdfEmbeddedFont::fromRawFont(const QRawFont& font
                    QByteArray::number(std::lround(s16(result.m_head, 40) * scale)) + ' ' +
                    QByteArray::number(std::lround(s16(result.m_head, 42) * scale)) + "]";
     result.m_italic = font.style() != QFont::StyleNormal;
+    // The weight class, else the style bit of the header.
+    result.m_bold = os2.size() >= 6 ? u16(os2, 4) >= QFont::DemiBold : (u16(result.m_head, 44) & 1) != 0;
     result.m_name = postScriptNameOf(font);
     result.m_advances.resize(std::size_t(result.m_glyphCount));
     for (int glyph = 0; glyph < result.m_glyphCount; ++glyph) {
