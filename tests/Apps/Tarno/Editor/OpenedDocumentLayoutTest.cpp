@@ -1045,6 +1045,45 @@ TEST(OpenedDocumentLayout, HeaderParagraphsCountTheirTabsAsTheBodyDoes)
     }
 }
 
+// Three columns against a centre stop and a right stop at the margin, as
+// headers set them: the last column ends at the margin on the same line,
+// in the body as in the header.
+TEST(OpenedDocumentLayout, ColumnsAgainstAStopAtTheMarginStayOnTheirLine)
+{
+    const std::string run = R"(<w:rPr><w:rFonts w:ascii="Times New Roman" w:hAnsi="Times New Roman"/>)"
+                            R"(<w:sz w:val="24"/></w:rPr>)";
+    const std::string columns =
+        R"(<w:p><w:pPr><w:tabs><w:tab w:val="center" w:pos="4680"/><w:tab w:val="right" w:pos="9360"/>)"
+        R"(</w:tabs></w:pPr><w:r>)" +
+        run + R"(<w:t>Company Name Ltd</w:t></w:r><w:r>)" + run + R"(<w:tab/></w:r><w:r>)" + run +
+        R"(<w:t>Quarterly Report</w:t></w:r><w:r>)" + run + R"(<w:tab/></w:r><w:r>)" + run +
+        R"(<w:t>Confidential</w:t></w:r></w:p>)";
+    const std::string header = R"(<?xml version="1.0" encoding="UTF-8"?><w:hdr xmlns:w=")" +
+                               std::string(wordNamespace) + R"(">)" + columns + "</w:hdr>";
+    const std::string relationships =
+        R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="rH" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/header" Target="header1.xml"/>)"
+        "</Relationships>";
+    Shown shown(docx(
+        columns +
+            R"(<w:sectPr xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+            R"(<w:headerReference w:type="default" r:id="rH"/><w:pgSz w:w="12240" w:h="15840"/><w:pgMar )" +
+            std::string(usualMargins) + "/></w:sectPr>",
+        {{"word/_rels/document.xml.rels", relationships}, {"word/header1.xml", header}}));
+    const QTextBlock body = shown.host.storage()->firstBlock();
+    EXPECT_EQ(body.layout()->lineCount(), 1);
+    EXPECT_NEAR(wordX(body, QStringLiteral("Confidential"), Edge::right), 72 + 468, 2);
+
+    const QTextDocument* zone = shown.host.view->zoneText(HeaderFooterZone::header);
+    ASSERT_TRUE(zone);
+    const QRectF band = HeaderFooterBand::printHeaderRect(
+        shown.layout().pageRect(0), shown.layout().geometry(), shown.host.view->decorations());
+    const auto copy = HeaderFooterBand::bandDocument(*zone, band.width(), PageFields{}, QDateTime());
+    EXPECT_EQ(copy->firstBlock().layout()->lineCount(), 1);
+    EXPECT_NEAR(band.left() + wordX(copy->firstBlock(), QStringLiteral("Confidential"), Edge::right), 72 + 468,
+                2);
+}
+
 TEST(OpenedDocumentLayout, OdtStopsCountFromTheIndentAndAHangingLineStopsThere)
 {
     // margin-left, text-indent and stop (from the indent), in points; the
