@@ -56,7 +56,8 @@ void BodyHandler::applyParagraphStyle(std::string_view styleId)
     if (!open)
         return;
     auto& style = open->entry.paragraph.style;
-    if (const auto found = m_context.styles.find(std::string(styleId)); found != m_context.styles.end()) {
+    const auto found = m_context.styles.find(std::string(styleId));
+    if (found != m_context.styles.end()) {
         // A named style brings its own base styles: beneath it lie the
         // document defaults, not the default paragraph style.
         const ParagraphStyle beneathParagraph =
@@ -85,8 +86,10 @@ void BodyHandler::applyParagraphStyle(std::string_view styleId)
         if (m_context.defaults)
             open->baseComplexScript.inheritFrom(m_context.defaults->documentComplexScript);
     }
-    if (auto level = headingLevelForStyleId(styleId))
+    if (auto level = headingLevelForStyleId(styleId)) {
         style.headingLevel = level;
+        style.headingStyledByFile = found != m_context.styles.end();
+    }
 }
 
 // A positional tab stands at the centre or the right edge of the text

@@ -196,7 +196,8 @@ void ODTContentParser::State::startParagraph(std::string_view local, const XmlAt
         statesAlignment = defaults->paragraphFields & ParsedODTStyle::alignmentField;
     }
     std::uint32_t paragraphFields = 0;
-    if (const ParsedODTStyle* style = resolve(attributes.value("text:style-name"))) {
+    const ParsedODTStyle* style = resolve(attributes.value("text:style-name"));
+    if (style) {
         ParsedODTStyle::applyParagraph(paragraph.style, *style);
         ParsedODTStyle::applyCharacter(base.characterStyle, *style);
         ParsedODTStyle::applyComplexScript(base, *style);
@@ -238,6 +239,7 @@ void ODTContentParser::State::startParagraph(std::string_view local, const XmlAt
         const auto level = odtcontent::parseInteger(attributes.value("text:outline-level"));
         paragraph.style.headingLevel =
             level ? static_cast<int>(std::clamp<long long>(*level, 0, maxOutlineLevel)) : 1;
+        paragraph.style.headingStyledByFile = style != nullptr;
     }
     if (!lists.empty())
         applyListLevel(paragraph.style, paragraphFields);

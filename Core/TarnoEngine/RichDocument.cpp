@@ -205,7 +205,6 @@ DocumentSection continuedSection(const DocumentSection& previous)
 {
     DocumentSection next;
     next.pageNumberFormat = previous.pageNumberFormat;
-    next.differentFirstPage = previous.differentFirstPage;
     next.columns = previous.columns;
     next.lineGrid = previous.lineGrid;
     next.footnoteNumbering = previous.footnoteNumbering;

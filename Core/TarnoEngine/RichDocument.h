@@ -248,6 +248,10 @@ struct ParagraphStyle
     TextAlignment alignment = TextAlignment::left;
     bool isRightToLeft = false;
     std::optional<int> headingLevel;
+    // The heading's look (size, weight, spacing) is what its file's own
+    // style of that name makes it: the editor's look for its level stays
+    // away, as it does for any other paragraph of the file.
+    bool headingStyledByFile = false;
     std::optional<ListType> listType;
     int listLevel = 0;
     // Which list the item belongs to: items with one id count as one list
@@ -713,8 +717,9 @@ struct DocumentSection
 };
 
 // The section a break starts after `previous` when nothing says more: the
-// same page, page number style, columns, line grid, notes and first-page
-// switch, its zones the previous ones, its pages numbered on, on a new page.
+// same page, page number style, columns, line grid and notes, its zones the
+// previous ones, its pages numbered on, on a new page. Its first page shows
+// no first-page zones: only a section that says so does.
 DocumentSection continuedSection(const DocumentSection& previous);
 
 // What a file held that the model cannot keep: a save writes the document

@@ -173,7 +173,8 @@ QTextCharFormat Renderer::textFormat(const CharacterStyle& run, const ParagraphS
                                      const ParagraphContext& context) const
 {
     QTextCharFormat format = keys;
-    const int heading = headingLevelOf(style);
+    // A file's own heading style has given the runs their look already.
+    const int heading = style.headingStyledByFile ? 0 : headingLevelOf(style);
     const double size = run.fontSize && *run.fontSize > 0 ? *run.fontSize
                         : heading > 0                     ? headingDefaultSize(heading)
                                                           : m_defaultSize;

@@ -466,11 +466,20 @@ std::unique_ptr<QTextDocument> bandDocument(const QTextDocument& zone, qreal wid
     // back, so that the last letter's ink ends at the band's edge.
     QTextCursor cursor(copy.get());
     measureOvershoots(*copy, width, [&cursor, width](const QTextBlock& block, qreal past) {
-        // A file's own stops stand where the file puts them.
-        if (!blockTabStops(block.blockFormat()).empty())
-            return;
+        QList<QTextOption::Tab> tabs =
+            bandTabs(block.blockFormat(), width, width - past, firstLineHoldsTab(block));
+        if (!blockTabStops(block.blockFormat()).empty()) {
+            // A file's own stops stand where the file puts them, but for
+            // the ink of a right stop's text at the margin: the columns of
+            // a header stay on their line. Text past the margin by more
+            // than that is the file's own.
+            constexpr qreal inkRoom = 2;
+            if (past > inkRoom || tabs.isEmpty() || tabs.back().type == QTextOption::LeftTab)
+                return;
+            tabs.back().position -= past * tabPositionScale();
+        }
         QTextBlockFormat format;
-        format.setTabPositions(bandTabs(block.blockFormat(), width, width - past, firstLineHoldsTab(block)));
+        format.setTabPositions(tabs);
         cursor.setPosition(block.position());
         cursor.mergeBlockFormat(format);
     });

@@ -479,12 +479,23 @@ ZoneItem* PagedDocumentView::activeZoneItem() const
 
 HeaderFooterZone PagedDocumentView::headerZoneForPage(int page) const
 {
-    return HeaderFooterBand::zoneForPage(page, true, m_decorations);
+    return zoneForPage(page, true);
 }
 
 HeaderFooterZone PagedDocumentView::footerZoneForPage(int page) const
 {
-    return HeaderFooterBand::zoneForPage(page, false, m_decorations);
+    return zoneForPage(page, false);
+}
+
+// The zone the page's band shows, so that a click there edits what it shows.
+HeaderFooterZone PagedDocumentView::zoneForPage(int page, bool header) const
+{
+    if (const int section = m_layout->sectionOfPage(page); section > 0) {
+        return m_sectionZones->zoneForPage(
+            page, header, m_decorations.oddEvenHeaders,
+            m_sectionZones->shownIn(section, m_zones, m_decorations.differentFirstPage));
+    }
+    return HeaderFooterBand::zoneForPage(page, header, m_decorations);
 }
 
 QRectF PagedDocumentView::headerRect(int page) const

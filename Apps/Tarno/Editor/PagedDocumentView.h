@@ -176,6 +176,7 @@ private:
     // again once this turn's changes are done.
     void notesChanged();
     bool activateZoneEditing(int page, bool header);
+    HeaderFooterZone zoneForPage(int page, bool header) const;
     // Whether the page's bands show the document's own zone texts.
     bool editsDocumentZones(int page) const;
     int pageAt(const QPointF& point) const;

@@ -358,7 +358,10 @@ private:
     // a cell's lines must clear though the notes come from a cell after it.
     Flow placeRows(TableBox& box, int firstRow, int lastRow, Flow flow, bool mayBreak,
                    qreal startPageReserve = 0);
-    Flow placeCell(CellBox& cell, Flow flow, bool mayBreak, qreal startPageReserve = 0);
+    // `leftStartPage`, where given, receives the note area of the first
+    // page as the cell left it for the next.
+    Flow placeCell(CellBox& cell, Flow flow, bool mayBreak, qreal startPageReserve = 0,
+                   std::optional<NoteFill>* leftStartPage = nullptr);
     // The flow `pages` pages on, its note area started with the entries
     // that wait; the note area of the page left is recorded.
     Flow nextPage(Flow flow, int pages);

@@ -30,6 +30,10 @@ namespace {
 
 // Default distance between tab stops: half an inch.
 constexpr qreal defaultTabPoints = 36;
+// Qt breaks a line where the ink of its last letter ends, a point or so past
+// its advance, and rounds a tab stop's place: text set against a right stop
+// at the margin, where the file puts it, would go to a line of its own.
+constexpr qreal tabbedTextRoom = 2;
 
 bool isBreakChar(QChar c)
 {
@@ -184,6 +188,10 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
     const qreal indent = format.textIndent();
     const bool indentedTabs = tabsCountFromFirstLine(text, indent, text.size());
     option.setTabs(tabsFromLineStart(format.tabPositions(), indentedTabs ? indent : 0, tabScale));
+    const QList<QTextOption::Tab> stops = option.tabs();
+    const bool alignedTabs = std::any_of(stops.begin(), stops.end(), [](const QTextOption::Tab& tab) {
+        return tab.type != QTextOption::LeftTab;
+    });
 
     const FontExtras extras(block);
     const bool offGrid = boolValue(format, TextKeys::offLineGrid);
@@ -238,6 +246,17 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
             const qreal lineIndent = firstLine ? indent : 0;
             const qreal lineWidth = std::max<qreal>(1, lineArea - lineIndent);
             line.setLineWidth(lineWidth);
+            if (alignedTabs && line.textStart() + line.textLength() < text.size() &&
+                QStringView(text).mid(line.textStart(), line.textLength()).contains(u'\t')) {
+                // The text after a stop fits when measured by its advances:
+                // it stays on the line.
+                line.setLineWidth(lineWidth + tabbedTextRoom);
+                const int end = line.textStart() + line.textLength();
+                const bool wholeSegment =
+                    end >= text.size() || text[end] == u'\t' || text[end] == QChar::LineSeparator;
+                if (!wholeSegment || line.naturalTextWidth() > lineWidth + tabbedTextRoom)
+                    line.setLineWidth(lineWidth);
+            }
             LineInfo info;
             if (honourBreaks) {
                 const int s = line.textStart();

@@ -141,7 +141,9 @@ QRectF PagedLayout::cellRect(const TableBox& box, const CellBox& cell, int page)
         return QRectF();
     }
     const qreal top = linePageTop(page) + (page == start.page ? start.y : 0);
-    const qreal bottom = linePageTop(page) + (page == end.page ? end.y : lineRoom(page));
+    // A row going on to the next page ends above the page's note area, so
+    // that the footnotes its cells refer to are drawn under the table.
+    const qreal bottom = linePageTop(page) + (page == end.page ? end.y : lineRoom(page) - noteReserve(page));
     const qreal left = box.columnX[std::size_t(cell.column)];
     const qreal right = box.columnX[std::size_t(cell.column + cell.columnSpan)];
     return QRectF(left, top, right - left, bottom - top);

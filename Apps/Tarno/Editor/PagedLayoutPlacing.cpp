@@ -99,7 +99,8 @@ PagedLayout::Flow PagedLayout::placeBlock(BlockLines& lines, Flow flow, std::vec
     return flow;
 }
 
-PagedLayout::Flow PagedLayout::placeCell(CellBox& cell, Flow flow, bool mayBreak, qreal startPageReserve)
+PagedLayout::Flow PagedLayout::placeCell(CellBox& cell, Flow flow, bool mayBreak, qreal startPageReserve,
+                                         std::optional<NoteFill>* leftStartPage)
 {
     const int startPage = flow.page;
     flow.y += cell.padTop;
@@ -129,6 +130,8 @@ PagedLayout::Flow PagedLayout::placeCell(CellBox& cell, Flow flow, bool mayBreak
                 std::max(notes.reserve(noteLimit(flow.page)), flow.page == startPage ? startPageReserve : 0);
             if (mayBreak && flow.y > epsilon &&
                 flow.y + info.height > lineRoom(flow.page) - reserve + epsilon) {
+                if (leftStartPage && flow.page == startPage)
+                    *leftStartPage = flow.notes;
                 flow = nextPage(flow, 1);
                 flow.y = cell.padTop;
                 notes = withNotes(flow.notes, info.notes, flow.page);
@@ -222,32 +225,53 @@ PagedLayout::Flow PagedLayout::placeRows(TableBox& box, int firstRow, int lastRo
     Flow start = flow;
     for (int r = firstRow; r <= lastRow; ++r) {
         box.rowStart[std::size_t(r)] = start;
-        Flow end = start;
-        if (flowBefore(end, spanEnd[std::size_t(r - firstRow)])) {
-            end = spanEnd[std::size_t(r - firstRow)];
-        }
+        const std::vector<Flow> spanBefore = spanEnd;
         // The cells of a row share their page's note area: each starts with
-        // the notes of the cells before it.
-        Flow running = start;
-        for (CellBox& cell : box.cells) {
-            if (cell.row != r) {
-                continue;
+        // the notes of the cells before it, those of a cell that went on to
+        // the next page included.
+        auto placeRow = [&](qreal reserve) {
+            spanEnd = spanBefore;
+            Flow end = start;
+            if (flowBefore(end, spanEnd[std::size_t(r - firstRow)])) {
+                end = spanEnd[std::size_t(r - firstRow)];
             }
-            Flow cellStart = start;
-            cellStart.notes = running.notes;
-            const Flow cellEnd =
-                placeCell(cell, cellStart, mayBreak, cellStart.page == flow.page ? startPageReserve : 0);
-            if (cellEnd.page == start.page) {
-                running.notes = cellEnd.notes;
+            Flow running = start;
+            for (CellBox& cell : box.cells) {
+                if (cell.row != r) {
+                    continue;
+                }
+                Flow cellStart = start;
+                cellStart.notes = running.notes;
+                std::optional<NoteFill> left;
+                const Flow cellEnd =
+                    placeCell(cell, cellStart, mayBreak, cellStart.page == flow.page ? reserve : 0, &left);
+                if (cellEnd.page == start.page) {
+                    running.notes = cellEnd.notes;
+                } else if (left) {
+                    running.notes = *left;
+                }
+                const int lastOfCell = std::min(lastRow, r + cell.rowSpan - 1);
+                Flow& target = lastOfCell == r ? end : spanEnd[std::size_t(lastOfCell - firstRow)];
+                if (flowBefore(target, cellEnd)) {
+                    target = cellEnd;
+                }
             }
-            const int lastOfCell = std::min(lastRow, r + cell.rowSpan - 1);
-            Flow& target = lastOfCell == r ? end : spanEnd[std::size_t(lastOfCell - firstRow)];
-            if (flowBefore(target, cellEnd)) {
-                target = cellEnd;
+            if (end.page == start.page) {
+                end.notes = running.notes;
             }
-        }
-        if (end.page == start.page) {
-            end.notes = running.notes;
+            return std::pair{end, running.notes};
+        };
+        auto [end, startNotes] = placeRow(startPageReserve);
+        // A row going on to the next page: the lines its first cells left
+        // on this page make room for the notes of the cells after them too,
+        // and the page keeps that room.
+        if (end.page != start.page) {
+            const qreal reserve = startNotes.reserve(noteLimit(start.page));
+            if (mayBreak &&
+                reserve > std::max(startPageReserve, start.notes.reserve(noteLimit(start.page))) + epsilon)
+                std::tie(end, startNotes) = placeRow(std::max(startPageReserve, reserve));
+            if (m_noteAreas && startNotes.height > 0)
+                m_noteAreas->emplace_back(start.page, startNotes.reserve(noteLimit(start.page)));
         }
         box.rowEnd[std::size_t(r)] = end;
         start = end;

@@ -24,7 +24,9 @@ SectionZoneTexts::Shown SectionZoneTexts::shownIn(int section, const ZoneTexts& 
     if (std::size_t(section) > m_breaks.size())
         return shown;
     const std::optional<DocumentSection>& settings = m_breaks[std::size_t(section) - 1].section;
-    shown.differentFirstPage = settings ? settings->differentFirstPage : shown.differentFirstPage;
+    // Only a section whose own settings say so shows first-page zones; the
+    // zones themselves come from the sections before where it has none.
+    shown.differentFirstPage = settings && settings->differentFirstPage;
     if (!settings)
         return shown;
     Made& made = m_made[section];

@@ -10,7 +10,7 @@ DisplayedSpacing displayedSpacing(const ParagraphStyle& style)
     // A file that asks for no space after a paragraph gets none.
     spacing.before = style.spacingBefore > 0 ? style.spacingBefore : 0;
     spacing.after = style.spacingAfter > 0 ? style.spacingAfter : 0;
-    const int heading = style.headingLevel.value_or(0);
+    const int heading = style.headingStyledByFile ? 0 : style.headingLevel.value_or(0);
     if (heading >= 1) {
         spacing.before = std::max(spacing.before, heading <= 2 ? 18.0 : 12.0);
         spacing.after = std::max(spacing.after, heading <= 2 ? 8.0 : 6.0);

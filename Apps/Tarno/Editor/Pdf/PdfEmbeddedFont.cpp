@@ -105,6 +105,8 @@ std::optional<PdfEmbeddedFont> PdfEmbeddedFont::fromRawFont(const QRawFont& font
         return std::nullopt;
     }
     result.m_italic = font.style() != QFont::StyleNormal;
+    // The weight class, else the style bit of the header.
+    result.m_bold = os2.size() >= 6 ? u16(os2, 4) >= QFont::DemiBold : (u16(result.m_head, 44) & 1) != 0;
     result.m_name = postScriptNameOf(font);
     result.m_head = font.fontTable("head");
     result.m_hmtx = font.fontTable("hmtx");

@@ -48,6 +48,9 @@ public:
     qreal descent() const { return m_descent; }
     QByteArray boundingBox() const { return m_box; }
     bool isItalic() const { return m_italic; }
+    // Whether the face itself is bold, by its own tables: a regular face
+    // that the font system emboldens for bold text says it is not.
+    bool isBold() const { return m_bold; }
 
 private:
     PdfEmbeddedFont() = default;
@@ -75,6 +78,7 @@ private:
     qreal m_descent = 0;
     QByteArray m_box;
     bool m_italic = false;
+    bool m_bold = false;
     std::vector<float> m_advances;
     std::vector<char> m_used;
     // Null for glyphs without text yet.

@@ -99,7 +99,10 @@ void PdfPaintEngine::writeGlyphs(const QGlyphRun& run, const QPointF& shift, con
 
     const QFont requested = item.font();
     const bool syntheticItalic = requested.style() != QFont::StyleNormal && !embedded.isItalic();
-    const bool syntheticBold = requested.weight() >= QFont::DemiBold && font.weight() < QFont::DemiBold;
+    // A face without a bold of its own (the fallback for East Asian text,
+    // often) is emboldened on screen; its raw font then claims the weight
+    // asked for, so the face's own tables tell.
+    const bool syntheticBold = requested.weight() >= QFont::DemiBold && !embedded.isBold();
     const qreal size = font.pixelSize();
     const QColor color = m_pen.color();
     m_page += "BT\n";

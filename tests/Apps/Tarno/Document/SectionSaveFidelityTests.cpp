@@ -8,10 +8,13 @@
 #include "../../../Shared/FormatKit/PackageBuilder.h"
 #include "Document/DocumentFileIO.h"
 #include "Document/TarnoDocument.h"
+#include "Document/Text/SectionBreaks.h"
 #include "Platform/ContentType.h"
 #include "SuiteFidelity.h"
 
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +129,25 @@ TEST(SectionSaveFidelity, EachSectionKeepsItsSettingsInBothFormats)
         ASSERT_TRUE(again.richDocument);
         expectSections(*again.richDocument);
     }
+}
+
+// A section break typed into a file whose first page has zones of its own
+// starts a section whose first page has none, in the saved file as on
+// screen: only a section that says so shows first-page zones.
+TEST(SectionSaveFidelity, ATypedSectionBreakStartsNoFirstPageZones)
+{
+    TarnoDocument opened = open(suitefidelity::wordPackage(R"(<w:p><w:r><w:t>Cover</w:t></w:r></w:p>)"
+                                                           R"(<w:p><w:r><w:t>Body</w:t></w:r></w:p>)"
+                                                           R"(<w:sectPr><w:titlePg/></w:sectPr>)"),
+                                ContentType::docx());
+    ASSERT_TRUE(opened.differentFirstPage);
+    QTextCursor cursor(opened.attributedText->findBlockByNumber(1));
+    cursor.insertText(QString(sectionBreakChar));
+    TarnoDocument reopened = open(savedAfterEdit(opened, ContentType::docx()), ContentType::docx());
+    ASSERT_TRUE(reopened.richDocument);
+    EXPECT_TRUE(reopened.richDocument->differentFirstPage);
+    ASSERT_EQ(reopened.richDocument->laterSections.size(), 1u);
+    EXPECT_FALSE(reopened.richDocument->laterSections[0].differentFirstPage);
 }
 
 TEST(SectionSaveFidelity, LineGridsAndTheParagraphsOffThemSurviveAnEditedSave)

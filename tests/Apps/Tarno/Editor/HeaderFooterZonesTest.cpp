@@ -2,8 +2,10 @@
 // that opens a zone's editor over its band, and what an edit there reaches.
 
 #include "EditorHostSupport.h"
+#include "EditorTestSupport.h"
 
 #include "Document/Text/CanonicalText.h"
+#include "Document/Text/SectionBreaks.h"
 #include "Editor/HeaderFooterBand.h"
 #include "Editor/ZoneItem.h"
 
@@ -182,6 +184,68 @@ TEST(HeaderFooterZones, TypingInTheEvenZoneChangesThatZoneOnly)
     even->document()->undo();
     EXPECT_EQ(plain(*even->document()), QString());
     EXPECT_FALSE(even->document()->isUndoAvailable());
+}
+
+// A later section's first page shows the first-page zones only when its
+// own settings say so. Typing into the first page's header leaves the
+// section a plain break started with the running header and footer, and a
+// click on its bands opens those; a section that asks for a first page of
+// its own shows the first page's zones there.
+TEST(HeaderFooterZones, ALaterSectionsFirstPageKeepsItsOwnZonesWhileTheFirstPageIsTyped)
+{
+    std::shared_ptr<QTextDocument> text =
+        textOf(QStringLiteral("one") + sectionBreakChar + QStringLiteral("two"));
+    QTextCursor cursor(text.get());
+    cursor.movePosition(QTextCursor::End);
+    QTextCharFormat asking = cursor.charFormat();
+    DocumentSection ownFirstPage;
+    ownFirstPage.differentFirstPage = true;
+    setSection(asking, ownFirstPage);
+    cursor.insertText(QString(sectionBreakChar), asking);
+    QTextCharFormat plainText = asking;
+    plainText.clearProperty(sectionProperty);
+    cursor.insertText(QStringLiteral("three"), plainText);
+
+    EditorHost host(text);
+    RichTextEditor editor = host.value();
+    editor.showHeader = true;
+    editor.showFooter = true;
+    editor.differentFirstPage = true;
+    editor.headerAttributedText = textOf(QStringLiteral("Running head"));
+    editor.footerAttributedText = textOf(QStringLiteral("Running foot"));
+    host.make(editor);
+    ASSERT_EQ(host.view->pageCount(), 3);
+
+    clickAt(host, inHeader(host, 0));
+    ASSERT_TRUE(host.view->activeZoneItem());
+    ASSERT_EQ(host.view->activeZoneItem()->zone(), HeaderFooterZone::firstPageHeader);
+    QTest::keyClicks(host.view.get(), QStringLiteral("Cover"));
+    host.view->deactivateZoneEditing();
+
+    EXPECT_EQ(host.view->headerZoneForPage(1), HeaderFooterZone::header);
+    EXPECT_EQ(host.view->footerZoneForPage(1), HeaderFooterZone::footer);
+    EXPECT_EQ(host.view->headerZoneForPage(2), HeaderFooterZone::firstPageHeader);
+    clickAt(host, inFooter(host, 1));
+    ASSERT_TRUE(host.view->activeZoneItem());
+    EXPECT_EQ(host.view->activeZoneItem()->zone(), HeaderFooterZone::footer);
+    host.view->deactivateZoneEditing();
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sections.pdf"));
+    ASSERT_TRUE(host.view->exportPdf(path));
+    const std::optional<QString> printed =
+        test::runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    if (!printed)
+        GTEST_SKIP() << "poppler-utils is not installed";
+    const QStringList pages = printed->split(QChar(0x0C));
+    ASSERT_GE(pages.size(), 3);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Cover")));
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("Running head")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Running head")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Running foot")));
+    EXPECT_FALSE(pages[1].contains(QStringLiteral("Cover")));
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("Cover")));
+    EXPECT_FALSE(pages[2].contains(QStringLiteral("Running foot")));
 }
 
 // The zone's paste, by key or by its context menu: a picture the HTML names

@@ -1045,6 +1045,45 @@ TEST(OpenedDocumentLayout, HeaderParagraphsCountTheirTabsAsTheBodyDoes)
     }
 }
 
+// Three columns against a centre stop and a right stop at the margin, as
+// headers set them: the last column ends at the margin on the same line,
+// in the body as in the header.
+TEST(OpenedDocumentLayout, ColumnsAgainstAStopAtTheMarginStayOnTheirLine)
+{
+    const std::string run = R"(<w:rPr><w:rFonts w:ascii="Times New Roman" w:hAnsi="Times New Roman"/>)"
+                            R"(<w:sz w:val="24"/></w:rPr>)";
+    const std::string columns =
+        R"(<w:p><w:pPr><w:tabs><w:tab w:val="center" w:pos="4680"/><w:tab w:val="right" w:pos="9360"/>)"
+        R"(</w:tabs></w:pPr><w:r>)" +
+        run + R"(<w:t>Company Name Ltd</w:t></w:r><w:r>)" + run + R"(<w:tab/></w:r><w:r>)" + run +
+        R"(<w:t>Quarterly Report</w:t></w:r><w:r>)" + run + R"(<w:tab/></w:r><w:r>)" + run +
+        R"(<w:t>Confidential</w:t></w:r></w:p>)";
+    const std::string header = R"(<?xml version="1.0" encoding="UTF-8"?><w:hdr xmlns:w=")" +
+                               std::string(wordNamespace) + R"(">)" + columns + "</w:hdr>";
+    const std::string relationships =
+        R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="rH" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/header" Target="header1.xml"/>)"
+        "</Relationships>";
+    Shown shown(docx(
+        columns +
+            R"(<w:sectPr xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+            R"(<w:headerReference w:type="default" r:id="rH"/><w:pgSz w:w="12240" w:h="15840"/><w:pgMar )" +
+            std::string(usualMargins) + "/></w:sectPr>",
+        {{"word/_rels/document.xml.rels", relationships}, {"word/header1.xml", header}}));
+    const QTextBlock body = shown.host.storage()->firstBlock();
+    EXPECT_EQ(body.layout()->lineCount(), 1);
+    EXPECT_NEAR(wordX(body, QStringLiteral("Confidential"), Edge::right), 72 + 468, 2);
+
+    const QTextDocument* zone = shown.host.view->zoneText(HeaderFooterZone::header);
+    ASSERT_TRUE(zone);
+    const QRectF band = HeaderFooterBand::printHeaderRect(
+        shown.layout().pageRect(0), shown.layout().geometry(), shown.host.view->decorations());
+    const auto copy = HeaderFooterBand::bandDocument(*zone, band.width(), PageFields{}, QDateTime());
+    EXPECT_EQ(copy->firstBlock().layout()->lineCount(), 1);
+    EXPECT_NEAR(band.left() + wordX(copy->firstBlock(), QStringLiteral("Confidential"), Edge::right), 72 + 468,
+                2);
+}
+
 TEST(OpenedDocumentLayout, OdtStopsCountFromTheIndentAndAHangingLineStopsThere)
 {
     // margin-left, text-indent and stop (from the indent), in points; the
@@ -1339,6 +1378,80 @@ TEST(OpenedDocumentLayout, TextWithoutAStatedSizeIsTenPoints)
     EXPECT_NEAR(layout->lineAt(1).y() - layout->lineAt(0).y(), 11.5, 0.1); // 10-point Liberation Serif
 }
 
+// Headings whose styles the file defines itself: "Title" as plain 12-point
+// text without space around it, "Heading1" with 6 points before. They look
+// as the file says, not as the editor's own styles of those names; a
+// heading whose style the file lacks still looks like a heading.
+constexpr std::string_view ownHeadingStyles =
+    R"(<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="Liberation Serif" w:hAnsi="Liberation Serif"/>)"
+    R"(<w:sz w:val="24"/></w:rPr></w:rPrDefault></w:docDefaults>)"
+    R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>)"
+    R"(<w:style w:type="paragraph" w:styleId="Title"><w:name w:val="Title"/><w:basedOn w:val="Normal"/>)"
+    R"(<w:pPr><w:jc w:val="center"/></w:pPr></w:style>)"
+    R"(<w:style w:type="paragraph" w:styleId="Heading1"><w:name w:val="heading 1"/><w:basedOn w:val="Normal"/>)"
+    R"(<w:pPr><w:spacing w:before="120"/></w:pPr></w:style>)";
+
+std::string styledParagraph(std::string_view style, const std::string& text)
+{
+    return R"(<w:p><w:pPr><w:pStyle w:val=")" + std::string(style) +
+           R"("/></w:pPr><w:r><w:t xml:space="preserve">)" + text + "</w:t></w:r></w:p>";
+}
+
+TEST(OpenedDocumentLayout, AFilesOwnHeadingStylesLookAsTheFileDefinesThem)
+{
+    const Opened opened(
+        docx(styledParagraph("Title", "  ") + styledParagraph("Title", "The Report") +
+                 styledParagraph("Heading1", "Scope") + styledParagraph("Normal", "Body text") +
+                 styledParagraph("Heading2", "Not in the file") + styledParagraph("Normal", "More body text"),
+             withStyles(ownHeadingStyles)));
+    const auto top = [&](int block) { return opened.block(block).layout()->lineAt(0).y(); };
+    const qreal pitch = top(1) - top(0);
+    EXPECT_NEAR(top(0), opened.layout->contentRect(0).top(), 0.01);
+    EXPECT_NEAR(pitch, 13.8, 0.1); // single 12-point Liberation Serif, nothing around it
+    EXPECT_NEAR(top(2) - top(1), pitch + 6, 0.01);
+    EXPECT_NEAR(top(3) - top(2), pitch, 0.01);
+    for (const int block : {0, 1, 2}) {
+        SCOPED_TRACE(block);
+        const QTextCharFormat format = opened.block(block).begin().fragment().charFormat();
+        EXPECT_EQ(format.fontWeight(), QFont::Normal);
+        EXPECT_DOUBLE_EQ(format.fontPointSize(), 12);
+    }
+    EXPECT_EQ(opened.block(4).begin().fragment().charFormat().fontWeight(), QFont::Bold);
+    EXPECT_GE(top(4) - top(3), pitch + 18);
+}
+
+// The same in an OpenDocument text: its "Heading 1" is plain 12-point text
+// with 6 points above.
+constexpr std::string_view odtOwnHeadingStyle =
+    R"(<style:style style:name="Heading_20_1" style:display-name="Heading 1" style:family="paragraph">)"
+    R"(<style:paragraph-properties fo:margin-top="6pt" fo:margin-bottom="0pt"/><style:text-properties )"
+    R"(style:font-name="Liberation Serif" fo:font-family="'Liberation Serif'" fo:font-size="12pt"/></style:style>)";
+
+std::string odtUnderOwnHeadings(int sections)
+{
+    std::string body;
+    for (int n = 0; n < sections; ++n) {
+        body += R"(<text:h text:style-name="Heading_20_1" text:outline-level="1">Section )" +
+                std::to_string(n + 1) + "</text:h>" + odtProse(2);
+    }
+    return body;
+}
+
+TEST(OpenedDocumentLayout, AnOpenDocumentsOwnHeadingStyleLooksAsTheFileDefinesIt)
+{
+    const Opened opened(odt(odtUnderOwnHeadings(2), odtOwnHeadingStyle), ContentType::odt());
+    const QTextBlock heading = opened.block(3);
+    ASSERT_EQ(heading.text(), QStringLiteral("Section 2"));
+    const QTextCharFormat format = heading.begin().fragment().charFormat();
+    EXPECT_EQ(format.fontWeight(), QFont::Normal);
+    EXPECT_DOUBLE_EQ(format.fontPointSize(), 12);
+    const QTextLayout* before = heading.previous().layout();
+    ASSERT_GE(before->lineCount(), 2);
+    const qreal pitch = before->lineAt(1).y() - before->lineAt(0).y();
+    EXPECT_NEAR(heading.layout()->lineAt(0).y() - before->lineAt(before->lineCount() - 1).y(), pitch + 6,
+                0.01);
+}
+
 // Paragraphs whose runs state no face or size.
 std::string unsizedProse(int paragraphs)
 {
@@ -1354,6 +1467,15 @@ std::string odtUnstyledProse(int paragraphs)
     std::string body;
     for (int n = 0; n < paragraphs; ++n)
         body += "<text:p>" + test::generatedParagraph(n).toStdString() + "</text:p>";
+    return body;
+}
+
+// Sections of prose under headings in the file's own heading style.
+std::string underOwnHeadings(int sections)
+{
+    std::string body = styledParagraph("Title", "  ") + styledParagraph("Title", "The Report");
+    for (int n = 0; n < sections; ++n)
+        body += styledParagraph("Heading1", "Section " + std::to_string(n + 1)) + prose(2);
     return body;
 }
 
@@ -1429,6 +1551,8 @@ TEST(OpenedDocumentLayout, PageCountsAgreeWithTheOfficeSuite)
              R"(Header two</text:p><text:p text:style-name="P">Header three</text:p></style:header>)"
              R"(<style:footer><text:p text:style-name="P">Footer</text:p></style:footer>)"),
          ContentType::odt(), true},
+        {"own-headings", docx(underOwnHeadings(24), withStyles(ownHeadingStyles))},
+        {"odt-own-headings", odt(odtUnderOwnHeadings(24), odtOwnHeadingStyle), ContentType::odt()},
     };
     QTemporaryDir directory;
     ASSERT_TRUE(directory.isValid());

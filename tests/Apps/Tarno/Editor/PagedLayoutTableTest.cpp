@@ -256,6 +256,51 @@ TEST(PagedLayoutTable, ANoteAreaIsNeverDrawnOverTheTable)
     }
 }
 
+// A row that goes on to the next page ends above the note area its own
+// reference makes: the footnote is drawn under the table, not inside the row.
+TEST(PagedLayoutTable, ARowBrokenOverPagesEndsAboveTheNoteArea)
+{
+    QTextTableFormat format = TableDoc::plainFormat();
+    setValue(format, TextKeys::rowsMayBreak, true);
+    TableDoc doc(1, 2, format);
+    QTextCursor cell = doc.table->cellAt(0, 0).firstCursorPosition();
+    for (int line = 0; line < 80; ++line) {
+        if (line > 0)
+            cell.insertBlock();
+        cell.insertText(QStringLiteral("Line %1 of the long cell").arg(line));
+    }
+    doc.fill(0, 1, QStringLiteral("value *"));
+    QTextDocument* text = doc.document.get();
+    doc.layout->setNoteHeightFunction([text](int position, int length) {
+        return text->toRawText().mid(position, length).contains(u'*') ? std::vector<qreal>{48.0}
+                                                                      : std::vector<qreal>{};
+    });
+    ASSERT_GE(doc.layout->pageCount(), 2);
+    const QRectF content = doc.layout->contentRect(0);
+    const qreal areaTop = content.bottom() - doc.layout->noteReserve(0);
+    ASSERT_GT(doc.layout->noteReserve(0), 48);
+
+    QImage image(612, 792, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = doc.layout->pageRect(0);
+    doc.layout->draw(&painter, context);
+    painter.end();
+    // The row's left and middle rules run down to the area's top and stop.
+    const int middle = int(doc.firstLineOf(0, 1).x()) - 6;
+    for (const int x : {int(content.left()), int(content.left()) + 1, middle, middle + 1, middle + 2}) {
+        int dark = 0;
+        for (int y = int(areaTop) + 2; y < int(content.bottom()); ++y)
+            dark += qGray(image.pixel(x, y)) < 200;
+        EXPECT_EQ(dark, 0) << "x " << x;
+    }
+    int ruleAbove = 0;
+    for (int x = int(content.left()) - 1; x <= int(content.left()) + 1; ++x)
+        ruleAbove += qGray(image.pixel(x, int(areaTop) - 10)) < 200;
+    EXPECT_GT(ruleAbove, 0);
+}
+
 TEST(PagedLayoutTable, ThinThickCellEdgesHaveTheThickLineOutside)
 {
     // A 2x1 table whose lines are 4-point thin and thick pairs: the line

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFontDatabase>
+#include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -47,4 +49,57 @@ TEST(PdfPaintDevice, WritesPlainPainterTextAsTextOnEachPage)
         runTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), path, QStringLiteral("-")})
             .value_or(QString());
     EXPECT_EQ(text, QStringLiteral("Plain words\n\fTurned words\n\f"));
+}
+
+// Bold text whose face has no bold of its own (the fallback for Japanese
+// here) is drawn bolder than the same text unbolded, in the PDF as on
+// screen.
+TEST(PdfPaintDevice, BoldTextOfAFaceWithoutABoldIsDrawnBold)
+{
+    ensureApp();
+    if (QFontDatabase::families(QFontDatabase::Japanese).isEmpty()) {
+        GTEST_SKIP() << "no face for Japanese is installed";
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bold.pdf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    {
+        PdfPaintDevice device(&file);
+        device.setPageSize(QSizeF(300, 200));
+        QPainter painter(&device);
+        // In points, as the pages are drawn.
+        painter.scale(device.logicalDpiX() / 72.0, device.logicalDpiY() / 72.0);
+        QFont font(QStringLiteral("Liberation Serif"));
+        font.setPixelSize(20);
+        painter.setFont(font);
+        const QString text = QStringLiteral("業務内容業務内容");
+        painter.drawText(QPointF(40, 50), text);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.drawText(QPointF(40, 150), text);
+        ASSERT_TRUE(painter.end());
+    }
+    file.close();
+    const QString stem = dir.filePath(QStringLiteral("page"));
+    if (!runTool(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-gray"), QStringLiteral("-r"), QStringLiteral("144"),
+                  QStringLiteral("-singlefile"), path, stem})) {
+        GTEST_SKIP() << "poppler-utils is not installed";
+    }
+    const QImage page(stem + QStringLiteral(".pgm"));
+    ASSERT_FALSE(page.isNull());
+    const auto ink = [&](int top, int bottom) {
+        int dark = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                dark += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+            }
+        }
+        return dark;
+    };
+    const int regular = ink(0, page.height() / 2);
+    const int bold = ink(page.height() / 2, page.height());
+    ASSERT_GT(regular, 0);
+    EXPECT_GT(bold, regular * 1.15) << "regular " << regular << ", bold " << bold;
 }
