@@ -98,6 +98,7 @@ std::optional<ImageRun> BodyHandler::pictureFor(std::string_view id, double widt
 
 void BodyHandler::placePicture(ImageRun picture, bool floats, ParagraphStyle::TextAlignment alignment)
 {
+    ++m_picturesPlaced;
     // A header or footer (the parts that show field placeholders) keeps its
     // pictures in its lines: the band is laid out as its text.
     auto* open = frame();

@@ -31,10 +31,27 @@ struct DocxImageEntry
     std::shared_ptr<const Bytes> data;
 };
 
+// A link, or a relationship that kept markup names.
 struct DocxHyperlinkEntry
 {
-    std::string relationshipId; // "rLink<number>"
-    std::string url;
+    std::string relationshipId; // "rLink<number>", "rKeep<number>"
+    std::string url;            // the target
+    // Of kept markup: the full relationship type (empty for a link), and
+    // whether the target lies outside the package.
+    std::string type;
+    bool isExternal = true;
+};
+
+// A package part kept markup leads to, written as it was read under a name
+// of the writer's own, with its own relationships.
+struct DocxKeptPart
+{
+    std::string path; // "word/kept/part1.png"
+    std::string contentType;
+    std::shared_ptr<const Bytes> data;
+    // Targets are the names of other kept parts (they share a folder) or
+    // outside addresses.
+    std::vector<DocxHyperlinkEntry> relationships;
 };
 
 // One numbering instance the body uses: w:numId is its index + 1.
@@ -137,7 +154,9 @@ public:
 
     // Filled by the generators, in document order.
     const std::vector<DocxImageEntry>& imageEntries() const { return m_imageEntries; }
+    // Links, and the relationships of kept markup.
     const std::vector<DocxHyperlinkEntry>& hyperlinkEntries() const { return m_hyperlinkEntries; }
+    const std::vector<DocxKeptPart>& keptParts() const { return m_keptParts; }
     const std::vector<DocxListInstance>& listInstances() const { return m_listInstances; }
 
     // The document's footnotes (or endnotes) in the order they are written,
@@ -167,6 +186,14 @@ private:
     // One w:drawing of the picture with these bytes, at the run's size.
     void appendDrawing(std::string& out, const ImageRun& run, const std::shared_ptr<const Bytes>& data);
     void appendField(std::string& out, ZoneField field, const CharacterStyle& style);
+    // Kept markup in a run of its own, with the parts and relationships it
+    // names; nothing when a part it needs cannot be read. The paragraphs
+    // its text boxes show come next and are left out while they read the
+    // same.
+    void appendKeptElement(std::string& out, const KeptMarkup& markup);
+    // Whether the paragraph is the next one the kept markup just written
+    // shows, unchanged.
+    bool isShownByKeptMarkup(const Paragraph& paragraph, bool endsSection, bool commented);
 
     // Kept fields: a text run opens the fields it carries that are not open
     // and closes those it does not carry; a paragraph closes the fields that
@@ -189,6 +216,13 @@ private:
     DistinctPictures m_distinctPictures;
     std::vector<int> m_mediaNumbers; // by distinct picture
     std::vector<DocxHyperlinkEntry> m_hyperlinkEntries;
+    std::vector<DocxKeptPart> m_keptParts;
+    // Kept parts by the store and path they are read from.
+    std::map<std::pair<const DocumentImageStore*, std::string>, std::size_t> m_keptPartIndex;
+    // The text of the paragraphs the kept markup just written shows, still
+    // to come.
+    std::vector<std::string> m_shownByKept;
+    std::size_t m_shownByKeptNext = 0;
 
     struct NoteSeries
     {
@@ -237,7 +271,7 @@ private:
     std::vector<FieldSpan> m_openFields;
     // Body paragraphs still to be written that carry each field, by id.
     std::unordered_map<std::string, int> m_fieldParagraphsLeft;
-    std::vector<std::string> m_fieldsInParagraph; // ids the paragraph carried
+    std::vector<std::string> m_fieldsInParagraph;       // ids the paragraph carried
     std::unordered_map<std::string, int> m_bookmarkIds; // by name
 };
 

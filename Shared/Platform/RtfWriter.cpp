@@ -1,5 +1,7 @@
 #include "Platform/RtfDocumentWriter.h"
 
+#include "Platform/TableRowHeight.h"
+
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
@@ -214,6 +216,8 @@ void DocumentWriter::writeTable(const QTextTable* table)
     for (int r = 0; r < rows; ++r) {
         // The table's own padding for cells that state none.
         m_body += "\\trowd\\trgaph" + number(twips(format.cellPadding()));
+        if (const double height = signedRowHeight(*table, r))
+            m_body += "\\trrh" + number(twips(height));
         double right = 0;
         for (int c = 0; c < columns; ++c) {
             // Every grid position of a merged cell says how it belongs to

@@ -58,6 +58,7 @@ constexpr std::array allKeyList{
     TextKeys::fieldSpans,
     TextKeys::bookmarkNames,
     TextKeys::offLineGrid,
+    TextKeys::paragraphMark,
 };
 
 // The engine declares the names; the editor's keys must never drift from them.

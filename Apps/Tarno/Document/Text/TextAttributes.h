@@ -171,6 +171,9 @@ inline constexpr TextKey rowsMayBreak{base + 72, "TarnoRowsMayBreak", VT::boolea
 // Block-format flag: in a section with a line grid the paragraph's lines
 // keep their own heights instead of whole pitches.
 inline constexpr TextKey offLineGrid{base + 76, "TarnoOffLineGrid", VT::boolean};
+// Flag on a block's char format that is its file's paragraph mark: its face,
+// size and looks are saved back as the mark's.
+inline constexpr TextKey paragraphMark{base + 77, "TarnoParagraphMark", VT::boolean};
 } // namespace TextKeys
 
 // The nine engine keys, in declaration order.
