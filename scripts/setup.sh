@@ -7,6 +7,8 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
+  # The fuzz build and the check that clang compiles its sources.
+  clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins libqt6printsupport6 libqt6svg6
   libgl-dev
   libzip-dev zlib1g-dev zip unzip libexpat1-dev libxml2-utils

@@ -5,6 +5,7 @@
 #include "Shell/RecentDocuments.h"
 #include "Shell/SingleInstance.h"
 #include "Shell/TarnoApp.h"
+#include "Shell/UnansweredLaunch.h"
 #include "Themes/MenuFont.h"
 
 #include <QApplication>
@@ -36,11 +37,18 @@ int main(int argc, char* argv[])
     for (qsizetype i = 1; i < arguments.size(); ++i)
         files.push_back(QDir::current().absoluteFilePath(arguments[i]));
 
-    // Settled before anything else: a later launch hands over and leaves.
+    // Settled before anything else: a later launch hands over and leaves,
+    // waiting for a running Tarno that is busy rather than starting another.
     tarno::SingleInstance instance(tarno::SingleInstance::defaultSocketPath());
-    if (instance.handOver(files))
+    switch (instance.settle(files)) {
+    case tarno::SingleInstance::Role::handedOver:
         return 0;
-    instance.listen();
+    case tarno::SingleInstance::Role::unanswered:
+        tarno::reportUnansweredLaunch(files, tarno::SingleInstance::defaultWaitMs / 1000);
+        return 1;
+    case tarno::SingleInstance::Role::running:
+        break;
+    }
     tarno::SpellChecker::preload();
 
     tarno::installFontSubstitutions();

@@ -246,6 +246,14 @@ void BodyHandler::flushRunText(ParagraphFrame& open)
         style.bookmarks = std::move(m_pendingBookmarks);
         m_pendingBookmarks.clear();
     }
+    // Text typed in a symbol font shows the font's marks, not its letters.
+    // Once all of it is Unicode, it is drawn in the text's own font: a
+    // symbol font installed here may show nothing else.
+    if (style.fontName && docx::isSymbolFont(*style.fontName)) {
+        open.runText = docx::symbolFontText(*style.fontName, open.runText);
+        if (!docx::holdsSymbolCodes(open.runText))
+            style.fontName.reset();
+    }
     open.entry.paragraph.runs.emplace_back(TextRun{std::move(open.runText), std::move(style)});
     open.runText.clear();
 }

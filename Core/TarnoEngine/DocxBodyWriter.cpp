@@ -89,7 +89,8 @@ void appendShading(std::string& out, std::string_view fill)
 
 } // namespace docxbodywriter
 
-DocxBodyWriter::DocxBodyWriter(const RichDocument& document) : m_document(document)
+DocxBodyWriter::DocxBodyWriter(const RichDocument& document)
+    : m_document(document), m_zoneParts(headerFooterParts(document))
 {
     for (const auto type : {ParagraphStyle::ListType::bullet, ParagraphStyle::ListType::numbered,
                             ParagraphStyle::ListType::lowerAlpha, ParagraphStyle::ListType::upperAlpha,

@@ -105,9 +105,12 @@ public:
         // 0 for the first section, n for the document's later section n.
         std::size_t section = 0;
     };
-    // The parts written for the document: the first section's with content
-    // (the default header and footer first, then the first-page, then the
-    // even), then those each later section states of its own, even empty.
+    // The parts written for the document, in section order: the first
+    // section's with content (the default header and footer first, then the
+    // first-page, then the even), then those each later section states of
+    // its own. A later section that states a zone empty gets an empty part
+    // only when it hides one the section before it shows; otherwise it
+    // writes none and shows what the one before shows, as the format reads.
     static std::vector<HeaderFooterPart> headerFooterParts(const RichDocument& document);
 
     // The document must outlive the writer.
@@ -266,6 +269,9 @@ private:
     bool m_writingZone = false;
     // The sections whose properties are written, and their pages.
     std::size_t m_sectionsWritten = 0;
+    // headerFooterParts() of the document, worked out once for all its
+    // sections' properties.
+    std::vector<HeaderFooterPart> m_zoneParts;
     std::optional<PageSetup> m_sectionPage;
 
     std::vector<FieldSpan> m_openFields;

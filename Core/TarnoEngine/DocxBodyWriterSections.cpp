@@ -100,7 +100,7 @@ std::string DocxBodyWriter::generateDocumentXML()
     m_fieldParagraphsLeft.clear();
     // A section break needs the last section's properties after it, which
     // close the section that follows the break.
-    if (!headerFooterParts(m_document).empty() || m_document.differentFirstPage || m_document.pageSetup ||
+    if (!m_zoneParts.empty() || m_document.differentFirstPage || m_document.pageSetup ||
         m_document.pageNumbering != PageNumbering{} || m_sectionsWritten > 0 ||
         !m_document.columns.isSingle() || !m_document.sectionFootnoteNumbering.empty() ||
         !m_document.lineGrid.empty()) {
@@ -131,9 +131,12 @@ void DocxBodyWriter::appendSectionProperties(std::string& out)
     const std::optional<PageSetup>& page = m_sectionPage;
 
     out += "<w:sectPr>";
-    for (const auto& part : headerFooterParts(m_document)) {
-        if (part.section != index)
-            continue;
+    // The parts come in section order.
+    const auto first =
+        std::partition_point(m_zoneParts.begin(), m_zoneParts.end(),
+                             [&](const HeaderFooterPart& part) { return part.section < index; });
+    for (auto it = first; it != m_zoneParts.end() && it->section == index; ++it) {
+        const HeaderFooterPart& part = *it;
         out += part.isHeader ? "<w:headerReference" : "<w:footerReference";
         appendAttribute(out, "w:type", part.type);
         appendAttribute(out, "r:id", part.relationshipId);
@@ -204,11 +207,20 @@ std::vector<DocxBodyWriter::HeaderFooterPart> DocxBodyWriter::headerFooterParts(
     }
     int headers = 3;
     int footers = 3;
+    // Whether each kind of zone shows anything in the section before.
+    bool shown[std::size(zoneKinds)];
+    for (std::size_t k = 0; k < std::size(zoneKinds); ++k)
+        shown[k] = !(document.*zoneKinds[k].first).empty();
     for (std::size_t s = 0; s < document.laterSections.size(); ++s) {
-        for (const ZoneKind& kind : zoneKinds) {
+        for (std::size_t k = 0; k < std::size(zoneKinds); ++k) {
+            const ZoneKind& kind = zoneKinds[k];
             const auto& blocks = document.laterSections[s].*kind.later;
             if (!blocks)
                 continue;
+            const bool hides = blocks->empty();
+            if (hides && !shown[k])
+                continue;
+            shown[k] = !hides;
             const int number = kind.isHeader ? ++headers : ++footers;
             parts.push_back(
                 {kind.isHeader, kind.type, "rId" + std::string(kind.name) + "S" + std::to_string(s + 1),

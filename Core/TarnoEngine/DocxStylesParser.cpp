@@ -585,6 +585,22 @@ double docxFirstCellTextInset(const DocTable& table)
     return *docxDefaultCellMargins().left;
 }
 
+namespace {
+
+// The office suite names a font with the ones it falls back to
+// ("Liberation Serif;Times New Roman", from a .doc): the first is the font.
+std::optional<std::string> firstFontName(std::string_view names)
+{
+    std::string_view name = names.substr(0, names.find(';'));
+    while (!name.empty() && name.back() == ' ')
+        name.remove_suffix(1);
+    if (name.empty())
+        return std::nullopt;
+    return std::string(name);
+}
+
+} // namespace
+
 std::optional<std::string> docxFontOf(const XmlAttributes& attributes, const DocxThemeFonts& theme)
 {
     // A theme attribute wins over the family named beside it.
@@ -598,17 +614,13 @@ std::optional<std::string> docxFontOf(const XmlAttributes& attributes, const Doc
     auto font = attributes.value("ascii", "w:ascii");
     if (!font)
         font = attributes.value("hAnsi", "w:hAnsi");
-    if (!font || font->empty())
-        return std::nullopt;
-    return std::string(*font);
+    return font ? firstFontName(*font) : std::nullopt;
 }
 
 std::optional<std::string> docxComplexFontOf(const XmlAttributes& attributes)
 {
     const auto font = attributes.value("cs", "w:cs");
-    if (!font || font->empty())
-        return std::nullopt;
-    return std::string(*font);
+    return font ? firstFontName(*font) : std::nullopt;
 }
 
 DocxStyleTable DocxStylesParser::parse(const Bytes& xml, const DocxThemeFonts& theme,

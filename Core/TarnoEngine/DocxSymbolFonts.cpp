@@ -113,6 +113,57 @@ std::optional<char32_t> symbolFontCharacter(std::string_view font, char32_t code
     return std::nullopt;
 }
 
+bool isSymbolFont(std::string_view font)
+{
+    return sameName(font, "Symbol") || sameName(font, "Wingdings");
+}
+
+bool holdsSymbolCodes(std::string_view text)
+{
+    // F000-F0FF are EF 80-83 and one more byte in UTF-8.
+    for (std::size_t at = 0; at + 1 < text.size(); ++at) {
+        if (static_cast<unsigned char>(text[at]) == 0xEF &&
+            (static_cast<unsigned char>(text[at + 1]) & 0xFC) == 0x80)
+            return true;
+    }
+    return false;
+}
+
+std::string symbolFontText(std::string_view font, std::string_view text)
+{
+    if (!isSymbolFont(font))
+        return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        // Printable ASCII is one byte; F000-F0FF are EF 80-83 and one more.
+        std::size_t length = 0;
+        char32_t code = 0;
+        if (byte >= 0x20 && byte < 0x7F) {
+            length = 1;
+            code = byte;
+        } else if (byte == 0xEF && at + 2 < text.size() &&
+                   (static_cast<unsigned char>(text[at + 1]) & 0xFC) == 0x80 &&
+                   (static_cast<unsigned char>(text[at + 2]) & 0xC0) == 0x80) {
+            length = 3;
+            code = 0xF000 | (char32_t(static_cast<unsigned char>(text[at + 1]) & 0x3F) << 6) |
+                   (static_cast<unsigned char>(text[at + 2]) & 0x3F);
+        }
+        const auto shown = length != 0 && code >= 0x20 && (code < 0xF000 || code >= 0xF020)
+                               ? symbolFontCharacter(font, code)
+                               : std::nullopt;
+        if (shown && *shown >= 0x20 && *shown != 0x7F) {
+            out += utf8(*shown);
+            at += length;
+        } else {
+            out += text[at];
+            ++at;
+        }
+    }
+    return out;
+}
+
 std::optional<char32_t> symbolCode(std::string_view text)
 {
     if (text.empty() || text.size() > 6)

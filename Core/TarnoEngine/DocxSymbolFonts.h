@@ -17,6 +17,20 @@ namespace tarno::docx {
 // above FF is a Unicode character of its own and comes back unchanged.
 std::optional<char32_t> symbolFontCharacter(std::string_view font, char32_t code);
 
+// Whether the font is one whose characters the tables here know: Symbol or
+// Wingdings, in any letter case.
+bool isSymbolFont(std::string_view font);
+
+// The text of a run set in a symbol font as the font shows it: each
+// character of printable ASCII or of the private-use range F020-F0FF that
+// the font's table knows becomes the Unicode character it stands for. Text
+// in any other font comes back unchanged.
+std::string symbolFontText(std::string_view font, std::string_view text);
+
+// Whether UTF-8 text holds a character of the range F000-F0FF, where
+// symbol fonts keep their marks.
+bool holdsSymbolCodes(std::string_view text);
+
 // A w:char value: hexadecimal digits, at most six; nothing otherwise.
 std::optional<char32_t> symbolCode(std::string_view text);
 

@@ -1,6 +1,5 @@
 #include "TarnoEngine/ODTStylesParser.h"
 
-#include <ranges>
 #include <set>
 #include <utility>
 
@@ -39,8 +38,8 @@ void ODTStyleTable::merge(ODTStyleTable other)
         firstMasterPage = std::move(other.firstMasterPage);
     if (!other.footnoteNumbering.empty())
         footnoteNumbering = other.footnoteNumbering;
-    for (const std::string& name : other.pageLayouts | std::views::keys)
-        rightToLeftPageLayouts.erase(name);
+    for (const auto& entry : other.pageLayouts)
+        rightToLeftPageLayouts.erase(entry.first);
     rightToLeftPageLayouts.merge(other.rightToLeftPageLayouts);
     if (!firstMasterPageLayout) {
         firstMasterPageLayout = std::move(other.firstMasterPageLayout);

@@ -216,7 +216,8 @@ void DocumentWriter::closeCommentsNotOn(const QTextBlock& next)
 void DocumentWriter::closeCommentsNotCovering(const std::vector<RtfCommentAt>& comments)
 {
     std::vector<QString> ended;
-    for (const auto& [key, open] : m_openComments) {
+    for (const auto& entry : m_openComments) {
+        const QString& key = entry.first;
         if (std::none_of(comments.begin(), comments.end(), [&](const RtfCommentAt& at) {
                 return at.place == RtfCommentAt::Place::covers && at.key == key;
             }))

@@ -155,7 +155,7 @@ bool WordDocumentConverter::hasWordSignature(const QByteArray& data)
     return !filtersFor(data).empty();
 }
 
-QByteArray WordDocumentConverter::docToRtf(const QByteArray& doc, const QString& fileName) const
+QByteArray WordDocumentConverter::docToDocx(const QByteArray& doc, const QString& fileName) const
 {
     // The converter "converts" random bytes, text and empty files too, so
     // only a file with a Word signature goes in.
@@ -166,7 +166,7 @@ QByteArray WordDocumentConverter::docToRtf(const QByteArray& doc, const QString&
     const QString name = temporaryName(fileName);
     for (std::size_t i = 0;; ++i) {
         try {
-            return convert(doc, name, QStringLiteral("rtf"), filters[i]);
+            return convert(doc, name, QStringLiteral("docx:MS Word 2007 XML"), filters[i]);
         } catch (const WordDocumentError& error) {
             // Only a refused file is worth another filter.
             if (error.errorCase() != WordDocumentError::Case::conversionFailed || i + 1 == filters.size())

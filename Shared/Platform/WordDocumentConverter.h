@@ -1,10 +1,12 @@
 #pragma once
 
 // Word 97-2004 documents (.doc) through a headless office suite: .doc is
-// converted to RTF to read it and RTF to .doc to write it. Each call runs
-// its own "soffice" process in a private temporary folder (mode 0700) with
-// its own profile, from an argument list (never a shell), under a time
-// limit; the whole process group is killed when the limit passes.
+// converted to DOCX to read it (its DOCX keeps more than its RTF: first-page
+// zones, pictures in text boxes, list levels, each section's columns) and
+// RTF to .doc to write it. Each call runs its own "soffice" process in a
+// private temporary folder (mode 0700) with its own profile, from an
+// argument list (never a shell), under a time limit; the whole process
+// group is killed when the limit passes.
 //
 // A conversion takes several seconds: call it off the main thread.
 
@@ -55,7 +57,7 @@ public:
     // conversionFailed. `fileName` is the name the document was opened
     // under: the temporary copy carries it, so fields that show the file's
     // name show it. Only its last component counts.
-    QByteArray docToRtf(const QByteArray& doc, const QString& fileName = {}) const;
+    QByteArray docToDocx(const QByteArray& doc, const QString& fileName = {}) const;
     // Throws WordDocumentError: converterMissing, timedOut or conversionFailed.
     QByteArray rtfToDoc(const QByteArray& rtf) const;
 

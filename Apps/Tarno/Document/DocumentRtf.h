@@ -1,6 +1,6 @@
 #pragma once
 
-// RTF (and through it .doc) for the editor's text: the platform RTF layer
+// RTF for the editor's text (and a .doc's when saved): the platform RTF layer
 // with pictures as the editor's own picture objects, whose bytes a save
 // takes from the picture's image run, so a picture never drawn keeps them.
 

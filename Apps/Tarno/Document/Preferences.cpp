@@ -10,6 +10,7 @@
 #include <QMutexLocker>
 #include <QSettings>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarno {
@@ -229,7 +230,9 @@ double Preferences::defaultLineSpacing() const
 }
 double Preferences::defaultParagraphSpacing() const
 {
-    return numberValue(K::defaultParagraphSpacing, 8);
+    // Space below a paragraph cannot be taken back: a negative one would
+    // draw each paragraph over the one before it.
+    return std::max(0.0, numberValue(K::defaultParagraphSpacing, 8));
 }
 bool Preferences::showHeaderDefault() const
 {
@@ -290,6 +293,12 @@ bool Preferences::hasOpenedDocument() const
 bool Preferences::dimWhileWriting() const
 {
     return boolValue(K::dimWhileWriting, true);
+}
+
+QString Preferences::fileName() const
+{
+    const QMutexLocker locker(&m_lock);
+    return m_settings->fileName();
 }
 
 bool Preferences::contains(const QString& key) const

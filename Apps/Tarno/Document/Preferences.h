@@ -101,6 +101,9 @@ public:
     bool hasOpenedDocument() const;
     bool dimWhileWriting() const;
 
+    // The settings file; what else Tarno keeps for the user lives beside it.
+    QString fileName() const;
+
     // Raw access by key name.
     bool contains(const QString& key) const;
     QVariant value(const QString& key) const;

@@ -223,6 +223,15 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
         originalData = configuration.contents.shared();
         originalType = asType;
     };
+    // The text, zones and page of a model read whole.
+    const auto showModel = [&](RichDocument document) {
+        m_textFromModel = true;
+        attributedText = attributedString(document);
+        takeZones(document);
+        richDocument = std::move(document);
+        if (richDocument->pageSetup)
+            adoptPageSetup(*richDocument->pageSetup);
+    };
 
     switch (formatFor(type)) {
     case Format::docx:
@@ -242,14 +251,7 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
             }
         }
         try {
-            RichDocument document =
-                docx ? DocxParser::parse(configuration.contents.shared()) : ODTParser::parse(bytes);
-            m_textFromModel = true;
-            attributedText = attributedString(document);
-            takeZones(document);
-            richDocument = std::move(document);
-            if (richDocument->pageSetup)
-                adoptPageSetup(*richDocument->pageSetup);
+            showModel(docx ? DocxParser::parse(configuration.contents.shared()) : ODTParser::parse(bytes));
             keepBytes(type.identifier());
         } catch (const std::exception&) {
             openAsText(std::current_exception());
@@ -257,22 +259,24 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
         break;
     }
     case Format::doc:
-    case Format::rtf: {
-        const bool doc = formatFor(type) == Format::doc;
+        // The office suite's DOCX of the file, read as any DOCX is; the
+        // file's own bytes are what an unchanged save writes back.
         try {
-            const QByteArray rtf =
-                doc ? WordDocumentConverter().docToRtf(byteArray(bytes), configuration.fileName)
-                    : byteArray(bytes);
+            const QByteArray docx =
+                WordDocumentConverter().docToDocx(byteArray(bytes), configuration.fileName);
+            showModel(DocxParser::parse(std::make_shared<const Bytes>(docx.cbegin(), docx.cend())));
+            keepBytes(type.identifier());
+        } catch (const std::exception&) {
+            openAsText(std::current_exception());
+        }
+        break;
+    case Format::rtf: {
+        try {
             RtfZones zones;
             DocumentSection first;
-            attributedText = readRtfText(rtf, &zones, &first);
+            attributedText = readRtfText(byteArray(bytes), &zones, &first);
             setText(CanonicalText(*attributedText).text());
-            if (doc) {
-                richDocument = DocumentRoundtrip::richDocument(*attributedText);
-                keepBytes(type.identifier());
-            } else {
-                richDocument = richDocumentFromPlainText(text());
-            }
+            richDocument = richDocumentFromPlainText(text());
             // The zones as the other formats give them: model blocks, and
             // their text drawn from those.
             for (const HeaderFooterZone zone : allHeaderFooterZones) {
@@ -290,7 +294,6 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
             pageNumbering = richDocument->pageNumbering =
                 PageNumbering{first.pageNumberFormat, first.pageNumberStart.value_or(1)};
             richDocument->columns = first.columns;
-            // A .doc keeps the page of its conversion.
             if (first.page)
                 adoptPageSetup(*first.page);
         } catch (const std::exception&) {

@@ -442,6 +442,47 @@ std::vector<FootnoteInfo> PageNotes::oneEntryPerEndnote(std::vector<FootnoteInfo
     return markers;
 }
 
+const std::vector<PageNotes::MarkerRange>& PageNotes::markersOf(const QTextBlock& block) const
+{
+    const int revision = m_document->revision();
+    if (m_markersBlock == block.position() && m_markersRevision == revision)
+        return m_markers;
+    m_markersBlock = block.position();
+    m_markersRevision = revision;
+    m_markers.clear();
+    std::optional<int> lastNumber;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QTextCharFormat format = fragment.charFormat();
+        const std::optional<int> number = intValue(format, TextKeys::footnoteId);
+        if (!number) {
+            lastNumber.reset();
+            continue;
+        }
+        const int from = fragment.position();
+        const int to = from + fragment.length();
+        // A marker cut into fragments is still one entry.
+        if (lastNumber == number && m_markers.back().to == from)
+            m_markers.back().to = to;
+        else
+            m_markers.push_back({from, to, stringValue(format, TextKeys::footnoteText).value_or(QString())});
+        lastNumber = number;
+    }
+    return m_markers;
+}
+
+const std::vector<qreal>& PageNotes::endnoteEntries() const
+{
+    const int revision = m_document->revision();
+    if (m_endnotesRevision != revision) {
+        m_endnotesRevision = revision;
+        m_endnoteEntries.clear();
+        for (const FootnoteInfo& endnote : oneEntryPerEndnote(endnoteMarkers(*m_document)))
+            m_endnoteEntries.push_back(entryHeight(endnote.footnoteText) + entryGap);
+    }
+    return m_endnoteEntries;
+}
+
 PagedLayout::NoteHeightFunction PageNotes::noteHeightFunction() const
 {
     return [this](int position, int length) {
@@ -449,39 +490,18 @@ PagedLayout::NoteHeightFunction PageNotes::noteHeightFunction() const
         if (!m_document || length <= 0) {
             return entries;
         }
+        const std::vector<MarkerRange>& markers = markersOf(m_document->findBlock(position));
+        const int end = position + length;
+        auto marker = std::partition_point(markers.begin(), markers.end(),
+                                           [&](const MarkerRange& range) { return range.to <= position; });
+        for (; marker != markers.end() && marker->from < end; ++marker)
+            entries.push_back(entryHeight(marker->text) + entryGap);
         // The last line also keeps the room of the endnotes.
-        const auto withEndnotes = [&] {
-            if (position + length >= m_document->characterCount() - 1) {
-                for (const FootnoteInfo& endnote : oneEntryPerEndnote(endnoteMarkers(*m_document)))
-                    entries.push_back(entryHeight(endnote.footnoteText) + entryGap);
-            }
-            return entries;
-        };
-        const QTextBlock block = m_document->findBlock(position);
-        int lastEnd = -1;
-        std::optional<int> lastNumber;
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const int from = fragment.position();
-            const int to = from + fragment.length();
-            if (to <= position || from >= position + length) {
-                continue;
-            }
-            const QTextCharFormat format = fragment.charFormat();
-            const std::optional<int> number = intValue(format, TextKeys::footnoteId);
-            if (!number) {
-                lastNumber.reset();
-                continue;
-            }
-            // A marker cut into fragments is still one entry.
-            if (lastNumber != number || lastEnd != from) {
-                entries.push_back(
-                    entryHeight(stringValue(format, TextKeys::footnoteText).value_or(QString())) + entryGap);
-            }
-            lastNumber = number;
-            lastEnd = to;
+        if (end >= m_document->characterCount() - 1) {
+            const std::vector<qreal>& endnotes = endnoteEntries();
+            entries.insert(entries.end(), endnotes.begin(), endnotes.end());
         }
-        return withEndnotes();
+        return entries;
     };
 }
 

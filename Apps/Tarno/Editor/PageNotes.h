@@ -19,6 +19,7 @@
 #include <vector>
 
 class QPainter;
+class QTextBlock;
 class QTextDocument;
 
 namespace tarno {
@@ -112,6 +113,21 @@ private:
     // The entries the markers make: one per endnote, by number.
     static std::vector<FootnoteInfo> oneEntryPerEndnote(std::vector<FootnoteInfo> markers);
 
+    // A footnote marker of one paragraph, for the layout's note function.
+    struct MarkerRange
+    {
+        int from = 0;
+        int to = 0;
+        QString text;
+    };
+    // The footnote markers of `block`, in text order, read once for all of
+    // its lines: a long paragraph of many runs would otherwise be walked
+    // from its start for every line laid out.
+    const std::vector<MarkerRange>& markersOf(const QTextBlock& block) const;
+    // The entries of every endnote, which the text's last line keeps room
+    // for, read once per edit.
+    const std::vector<qreal>& endnoteEntries() const;
+
     const PagedLayout& m_layout;
     QPointer<QTextDocument> m_document;
     QMetaObject::Connection m_watch;
@@ -133,6 +149,13 @@ private:
     mutable std::vector<FootnoteInfo> m_footnotes;
     mutable std::vector<std::vector<int>> m_shown; // indexes into m_footnotes, by page
     mutable int m_revision = 0;
+    // What markersOf() and endnoteEntries() read, with the paragraph and
+    // the document revision they were read for.
+    mutable int m_markersBlock = -1;
+    mutable int m_markersRevision = -1;
+    mutable std::vector<MarkerRange> m_markers;
+    mutable int m_endnotesRevision = -1;
+    mutable std::vector<qreal> m_endnoteEntries;
     mutable QHash<QString, qreal> m_heights;
     mutable qreal m_heightsWidth = -1;
 };

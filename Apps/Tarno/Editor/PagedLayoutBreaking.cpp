@@ -58,16 +58,18 @@ struct FontExtras
         if (runs.empty())
             runs.push_back({0, 1, singleLineExtra(block.charFormat().font().resolve(base))});
     }
-    // The largest over the runs the line's text touches.
+    // The largest over the runs the line's text touches. The runs are in
+    // text order: a line looks only at its own, so the lines of a long
+    // paragraph of many runs cost no more each than those of a short one.
     qreal of(const QTextLine& line) const
     {
         const int start = line.textStart();
         const int end = start + std::max(1, line.textLength());
         std::optional<qreal> largest;
-        for (const Run& run : runs) {
-            if (run.start < end && run.start + run.length > start)
-                largest = std::max(largest.value_or(run.extra), run.extra);
-        }
+        auto run = std::partition_point(runs.begin(), runs.end(),
+                                        [&](const Run& r) { return r.start + r.length <= start; });
+        for (; run != runs.end() && run->start < end; ++run)
+            largest = std::max(largest.value_or(run->extra), run->extra);
         return largest.value_or(runs.back().extra);
     }
     struct Run

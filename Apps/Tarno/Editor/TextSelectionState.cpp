@@ -6,6 +6,7 @@
 #include "Document/Text/TextColors.h"
 
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -22,13 +23,14 @@ QTextCharFormat characterFormatAt(const QTextDocument& document, int position)
     if (!block.isValid()) {
         return {};
     }
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        if (position >= fragment.position() && position < fragment.position() + fragment.length()) {
-            return fragment.charFormat();
-        }
+    if (position >= block.position() + block.length() - 1) {
+        return block.charFormat();
     }
-    return block.charFormat();
+    // One lookup in the document's fragments: a caret move in a long
+    // paragraph of many runs costs no more than in a short one.
+    QTextCursor cursor(const_cast<QTextDocument*>(&document));
+    cursor.setPosition(position + 1);
+    return cursor.charFormat();
 }
 
 bool holdsFont(const QTextCharFormat& format)

@@ -13,6 +13,9 @@
 #include "Shell/DocumentWindow.h"
 #include "Shell/OpenDocument.h"
 #include "Shell/RecentDocuments.h"
+#include "Shell/RecoveryCopies.h"
+#include "Window/NoticeStrip.h"
+#include "Window/TarnoEditorView.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -109,10 +112,14 @@ struct DocumentController::Opened
     // The window active when the open was asked for: a refusal is shown
     // over it, never behind whatever came to the front meanwhile.
     QPointer<QWidget> asker;
+    // The recovery copy being opened, when it is one.
+    std::optional<RecoveryCopies::Copy> recovered;
 };
 
 DocumentController::DocumentController(Preferences& preferences, RecentDocuments& recents, QObject* parent)
-    : QObject(parent), m_preferences(preferences), m_recents(recents)
+    : QObject(parent), m_preferences(preferences), m_recents(recents),
+      m_recovery(new RecoveryCopies(
+          QFileInfo(preferences.fileName()).dir().filePath(QStringLiteral("Recovery")), this))
 {
 }
 
@@ -156,6 +163,9 @@ DocumentWindow* DocumentController::show(std::unique_ptr<OpenDocument> owned)
         window->setCentralWidget(m_contentFactory(*document, *window));
     window->setCloseGuard([this, document] { return windowWantsToClose(*document); });
     connect(window, &QObject::destroyed, this, [this, document] {
+        // Closed by the user's decision (saved, nothing to save, or not to
+        // save): the copy of its edits has done its work.
+        m_recovery->discard(document->recoveryId());
         m_documents.erase(std::remove(m_documents.begin(), m_documents.end(), document), m_documents.end());
         document->deleteLater();
         emit documentClosed();
@@ -233,56 +243,73 @@ void DocumentController::open(const QStringList& paths, const QPointer<QWidget>&
     for (const QString& requested : paths) {
         const QString path = absolute(requested);
         if (OpenDocument* open = documentAt(path)) {
-            DocumentWindow* window = open->window();
-            window->show();
-            window->raise();
-            window->activateWindow();
+            open->window()->bringToFront();
             continue;
         }
         if (m_opening.contains(path))
             continue;
         m_opening.push_back(path);
-        QThread* const mainThread = thread();
-        QPointer<DocumentController> self(this);
-        QThreadPool::globalInstance()->start([path, mainThread, self, asker] {
-            auto opened = std::make_shared<Opened>();
-            opened->asker = asker;
-            std::shared_ptr<TextLoading> loading;
-            // Taken before reading: a file written while it is read then
-            // counts as changed, never the other way round.
-            opened->stamp = FileStamp::of(path);
-            try {
-                ReadConfiguration configuration = ReadConfiguration::fromFile(path);
-                configuration.deferTextModel = true;
-                configuration.loadInParts = true;
-                opened->type = configuration.contentType;
-                opened->document.emplace(configuration);
-                // The texts were made here; the windows use them on the main thread.
-                if (opened->document->attributedText)
-                    opened->document->attributedText->moveToThread(mainThread);
-                for (const HeaderFooterZone zone : allHeaderFooterZones) {
-                    if (const auto& text = opened->document->zoneText(zone))
-                        text->moveToThread(mainThread);
-                }
-                loading = opened->document->loadingText;
-                if (loading)
-                    loading->moveToThread(mainThread);
-            } catch (const std::exception& error) {
-                opened->document.reset();
-                opened->error = failureText(error, FileAccess::reading);
-            }
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self, path, opened] {
-                    if (self)
-                        self->finishOpen(path, opened);
-                },
-                Qt::QueuedConnection);
-            // The rest of a long text, while the window shows its start.
-            if (loading)
-                TextLoading::run(std::move(loading));
-        });
+        read(path, asker, std::make_shared<Opened>());
     }
+}
+
+void DocumentController::reopenRecoveryCopies()
+{
+    for (const RecoveryCopies::Copy& copy : m_recovery->found()) {
+        const bool open = std::any_of(m_documents.begin(), m_documents.end(), [&copy](const auto& document) {
+            return document && document->recoveryId() == copy.id;
+        });
+        if (open || m_opening.contains(copy.copyPath))
+            continue;
+        m_opening.push_back(copy.copyPath);
+        auto opened = std::make_shared<Opened>();
+        opened->recovered = copy;
+        read(copy.copyPath, QApplication::activeWindow(), std::move(opened));
+    }
+}
+
+void DocumentController::read(const QString& path, const QPointer<QWidget>& asker,
+                              std::shared_ptr<Opened> opened)
+{
+    QThread* const mainThread = thread();
+    QPointer<DocumentController> self(this);
+    opened->asker = asker;
+    QThreadPool::globalInstance()->start([path, mainThread, self, opened] {
+        std::shared_ptr<TextLoading> loading;
+        // Taken before reading: a file written while it is read then
+        // counts as changed, never the other way round.
+        opened->stamp = FileStamp::of(path);
+        try {
+            ReadConfiguration configuration = ReadConfiguration::fromFile(path);
+            configuration.deferTextModel = true;
+            configuration.loadInParts = true;
+            opened->type = configuration.contentType;
+            opened->document.emplace(configuration);
+            // The texts were made here; the windows use them on the main thread.
+            if (opened->document->attributedText)
+                opened->document->attributedText->moveToThread(mainThread);
+            for (const HeaderFooterZone zone : allHeaderFooterZones) {
+                if (const auto& text = opened->document->zoneText(zone))
+                    text->moveToThread(mainThread);
+            }
+            loading = opened->document->loadingText;
+            if (loading)
+                loading->moveToThread(mainThread);
+        } catch (const std::exception& error) {
+            opened->document.reset();
+            opened->error = failureText(error, FileAccess::reading);
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, path, opened] {
+                if (self)
+                    self->finishOpen(path, opened);
+            },
+            Qt::QueuedConnection);
+        // The rest of a long text, while the window shows its start.
+        if (loading)
+            TextLoading::run(std::move(loading));
+    });
 }
 
 void DocumentController::finishOpen(const QString& path, std::shared_ptr<Opened> opened)
@@ -295,10 +322,15 @@ void DocumentController::finishOpen(const QString& path, std::shared_ptr<Opened>
         QWidget* owner = opened->asker && opened->asker->isVisible() ? opened->asker.data() : nullptr;
         if (!owner && m_alertOwner)
             owner = m_alertOwner();
-        auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tarno"),
-                                    QStringLiteral("The document \u201c%1\u201d could not be opened.")
-                                        .arg(QFileInfo(path).fileName()),
-                                    QMessageBox::Ok, owner);
+        // A recovery copy is named after the file it was kept for; it stays
+        // where it is, for whatever else may read it.
+        const QString text =
+            opened->recovered ? QStringLiteral("The changes kept for \u201c%1\u201d could not be recovered.")
+                                    .arg(QFileInfo(opened->recovered->originalPath).fileName())
+                              : QStringLiteral("The document \u201c%1\u201d could not be opened.")
+                                    .arg(QFileInfo(path).fileName());
+        auto* box =
+            new QMessageBox(QMessageBox::Warning, QStringLiteral("Tarno"), text, QMessageBox::Ok, owner);
         box->setObjectName(QStringLiteral("openFailure"));
         box->setInformativeText(opened->error);
         box->setAttribute(Qt::WA_DeleteOnClose);
@@ -313,9 +345,42 @@ void DocumentController::finishOpen(const QString& path, std::shared_ptr<Opened>
     }
     auto document = std::make_unique<OpenDocument>(*this, std::move(*opened->document), this);
     opened->document.reset();
+    if (opened->recovered) {
+        // A copy has no file to go back to: saving asks for a name.
+        document->setRecovered(opened->recovered->id, opened->recovered->originalPath);
+        OpenDocument& recovered = *document;
+        show(std::move(document));
+        showRecovered(recovered);
+        return;
+    }
     document->setFile(path, opened->type, opened->stamp);
     show(std::move(document));
     remember(path);
+}
+
+void DocumentController::showRecovered(OpenDocument& document)
+{
+    auto* editor =
+        document.window() ? qobject_cast<TarnoEditorView*>(document.window()->centralWidget()) : nullptr;
+    if (!editor)
+        return;
+    const QString original = document.recoveredFrom();
+    auto* strip = new NoticeStrip(QStringLiteral("Recovered changes"));
+    strip->setObjectName(QStringLiteral("recoveredNotice"));
+    strip->setDetail(
+        QStringLiteral(
+            "Tarno kept these changes to \u201c%1\u201d when it last ended before they were saved. "
+            "The file itself was not changed.")
+            .arg(original.isEmpty() ? document.displayName() : QFileInfo(original).fileName()));
+    QAbstractButton* saveAs = strip->addButton(QStringLiteral("Save As..."));
+    strip->addCloseButton();
+    QPointer<DocumentWindow> window(document.window());
+    connect(saveAs, &QAbstractButton::clicked, this, [this, window] {
+        if (window)
+            saveAsFromMenu(window);
+    });
+    connect(strip, &NoticeStrip::closeRequested, strip, &QObject::deleteLater);
+    editor->addNotice(strip);
 }
 
 void DocumentController::remember(const QString& path)
@@ -333,11 +398,73 @@ void DocumentController::save(OpenDocument& document, DocumentSaving::Completion
         saveAs(document, std::move(completion));
         return;
     }
-    if (document.fileChangedOnDisk()) {
-        askToOverwrite(document, *type, std::move(completion));
+    // Whether the file holds what a save drops is known once all of it was read.
+    document.document().finishLoading();
+    if (!document.fileContentASaveDrops().isEmpty()) {
+        askToDrop(document, *type, std::move(completion));
         return;
     }
-    write(document, document.filePath(), *type, std::move(completion));
+    saveInPlace(document, *type, std::move(completion));
+}
+
+void DocumentController::saveInPlace(OpenDocument& document, const ContentType& type,
+                                     DocumentSaving::Completion completion)
+{
+    if (document.fileChangedOnDisk()) {
+        askToOverwrite(document, type, std::move(completion));
+        return;
+    }
+    write(document, document.filePath(), type, std::move(completion));
+}
+
+void DocumentController::askToDrop(OpenDocument& document, const ContentType& type,
+                                   DocumentSaving::Completion completion)
+{
+    DocumentWindow* window = document.window();
+    if (window && window->findChild<QMessageBox*>(QStringLiteral("dropContentQuestion"))) {
+        // Already asking: that answer decides.
+        if (completion)
+            completion(SaveOutcome::cancelled());
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tarno"),
+                                QStringLiteral("Saving \u201c%1\u201d drops some of what the file holds.")
+                                    .arg(document.displayName()),
+                                QMessageBox::NoButton, window);
+    box->setObjectName(QStringLiteral("dropContentQuestion"));
+    box->setInformativeText(document.fileContentASaveDrops() +
+                            QStringLiteral(". Save over the file anyway, or save your version under another "
+                                           "name and keep the file as it is?"));
+    QPushButton* saveHere = box->addButton(QStringLiteral("Save"), QMessageBox::DestructiveRole);
+    QPushButton* another = box->addButton(QStringLiteral("Save As..."), QMessageBox::AcceptRole);
+    QPushButton* cancel = box->addButton(QMessageBox::Cancel);
+    // Return leaves the file as it is.
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<OpenDocument> target(&document);
+    ++m_questions;
+    connect(box, &QMessageBox::finished, this, [this, box, saveHere, another, target, type, completion](int) {
+        --m_questions;
+        const QAbstractButton* chosen = box->clickedButton();
+        if (!target)
+            return;
+        if (chosen == saveHere)
+            saveInPlace(*target, type, completion);
+        else if (chosen == another)
+            saveAs(*target, completion);
+        else if (completion)
+            completion(SaveOutcome::cancelled());
+    });
+    box->open();
+}
+
+void DocumentController::keepAside(OpenDocument& document, DocumentSaving::Completion completion)
+{
+    if (document.recoveryId().isEmpty())
+        document.setRecoveryId(RecoveryCopies::newId());
+    m_recovery->keep(document.recoveryId(), document.document().snapshot(), document.filePath(),
+                     std::move(completion));
 }
 
 void DocumentController::askToOverwrite(OpenDocument& document, const ContentType& type,
@@ -457,6 +584,9 @@ void DocumentController::write(OpenDocument& document, const QString& path, cons
                         saved.openedAsText = false;
                         target->setFile(absolute(path), type, stamp);
                         target->markSaved(changeCount);
+                        // The file now holds the edits the copy kept.
+                        self->m_recovery->discard(target->recoveryId());
+                        target->setRecoveryId({});
                         self->remember(target->filePath());
                     }
                     if (completion)
@@ -518,11 +648,8 @@ void DocumentController::askToSave(OpenDocument& document, std::function<void(bo
     DocumentWindow* window = document.window();
     if (window && window->findChild<QMessageBox*>(QStringLiteral("saveChangesQuestion")))
         return; // already asking
-    if (window) {
-        window->show();
-        window->raise();
-        window->activateWindow();
-    }
+    if (window)
+        window->bringToFront();
     auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Save changes?"),
                                 QStringLiteral("Do you want to save the changes made to the document "
                                                "\u201c%1\u201d?")

@@ -25,6 +25,7 @@ class DocumentWindow;
 class OpenDocument;
 class Preferences;
 class RecentDocuments;
+class RecoveryCopies;
 struct TarnoDocument;
 
 class DocumentController : public QObject
@@ -64,6 +65,12 @@ public:
     void save(OpenDocument& document, DocumentSaving::Completion completion);
     // Asks for a name and type, then saves there.
     void saveAs(OpenDocument& document, DocumentSaving::Completion completion);
+    // Keeps the document's edits in its recovery copy, its file untouched.
+    void keepAside(OpenDocument& document, DocumentSaving::Completion completion);
+    // Opens, each in a window of its own, the recovery copies a Tarno that
+    // ended before their documents were saved or closed left behind.
+    void reopenRecoveryCopies();
+    RecoveryCopies& recoveryCopies() const { return *m_recovery; }
     // The menus' Save and Save As: a failure is shown at the window.
     void saveFromMenu(DocumentWindow* window);
     void saveAsFromMenu(DocumentWindow* window);
@@ -93,6 +100,8 @@ private:
 
     DocumentWindow* show(std::unique_ptr<OpenDocument> document);
     void open(const QStringList& paths, const QPointer<QWidget>& asker);
+    // Reads `path` on a worker; finishOpen() takes the outcome.
+    void read(const QString& path, const QPointer<QWidget>& asker, std::shared_ptr<Opened> opened);
     void finishOpen(const QString& path, std::shared_ptr<Opened> opened);
     void write(OpenDocument& document, const QString& path, const ContentType& type,
                DocumentSaving::Completion completion);
@@ -100,6 +109,12 @@ private:
     void askToSave(OpenDocument& document, std::function<void(bool proceed)> answered);
     void askToOverwrite(OpenDocument& document, const ContentType& type,
                         DocumentSaving::Completion completion);
+    // The file holds what a save drops: asks before writing over it.
+    void askToDrop(OpenDocument& document, const ContentType& type, DocumentSaving::Completion completion);
+    // Writes the document's own file, asking first when another program
+    // changed it.
+    void saveInPlace(OpenDocument& document, const ContentType& type, DocumentSaving::Completion completion);
+    void showRecovered(OpenDocument& document);
     void closeNext();
     void remember(const QString& path);
     void showSaveError(OpenDocument& document, const QString& reason);
@@ -107,6 +122,7 @@ private:
 
     Preferences& m_preferences;
     RecentDocuments& m_recents;
+    RecoveryCopies* m_recovery;
     ContentFactory m_contentFactory;
     WindowSetUp m_windowSetUp;
     std::function<QWidget*()> m_alertOwner;

@@ -17,6 +17,15 @@ void DocumentWindow::closeWithoutAsking()
     close();
 }
 
+void DocumentWindow::bringToFront()
+{
+    if (isMinimized())
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}
+
 void DocumentWindow::closeEvent(QCloseEvent* event)
 {
     if (!m_closeAnswered && m_closeGuard && !m_closeGuard()) {

@@ -26,6 +26,9 @@ public:
     void setCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
     // Closes without asking the guard again (the answer was already given).
     void closeWithoutAsking();
+    // Shows the window in front and active, restored first when it was
+    // minimised: raising alone leaves a minimised window out of sight.
+    void bringToFront();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -46,10 +46,21 @@ void OpenDocument::setUntitledNumber(int number)
     refreshWindow();
 }
 
+void OpenDocument::setRecovered(const QString& id, const QString& originalPath)
+{
+    m_recoveryId = id;
+    m_recoveredFrom = originalPath;
+    // Nothing holds these edits but the copy: closing asks.
+    m_savedChangeCount = m_document->changeCount - 1;
+    refreshWindow();
+}
+
 QString OpenDocument::displayName() const
 {
     if (!m_filePath.isEmpty())
         return QFileInfo(m_filePath).fileName();
+    if (!m_recoveredFrom.isEmpty())
+        return QStringLiteral("%1 (Recovered)").arg(QFileInfo(m_recoveredFrom).completeBaseName());
     if (m_untitledNumber <= 1)
         return QStringLiteral("Untitled");
     return QStringLiteral("Untitled %1").arg(m_untitledNumber);
@@ -64,6 +75,7 @@ void OpenDocument::changeCountChanged()
 void OpenDocument::markSaved(qint64 changeCount)
 {
     m_savedChangeCount = changeCount;
+    m_fileWrittenHere = true;
     changeCountChanged();
     emit saved(changeCount);
 }
@@ -98,7 +110,26 @@ bool OpenDocument::saveInPlaceLosesContent() const
 
 bool OpenDocument::mayAutoSave() const
 {
-    return !m_controller.isAskingToSave() && !saveInPlaceLosesContent() && !fileChangedOnDisk();
+    // What a file still being read holds is not known yet.
+    return !m_controller.isAskingToSave() && !m_document->isLoading() && !saveInPlaceLosesContent() &&
+           !fileChangedOnDisk();
+}
+
+QString OpenDocument::fileContentASaveDrops() const
+{
+    if (!hasFile() || m_fileWrittenHere)
+        return {};
+    return m_document->unkeptContentNotice();
+}
+
+void OpenDocument::keepAside(Completion completion)
+{
+    m_controller.keepAside(*this, std::move(completion));
+}
+
+void OpenDocument::saveAs(Completion completion)
+{
+    m_controller.saveAs(*this, std::move(completion));
 }
 
 void OpenDocument::refreshWindow()

@@ -48,8 +48,18 @@ public:
     // "Untitled", "Untitled 2", ... for a new document; 0 once it has a file.
     int untitledNumber() const { return m_untitledNumber; }
     void setUntitledNumber(int number);
-    // The file name with its extension, or the untitled name.
+    // The file name with its extension, or the untitled name; a recovered
+    // document is named after the file its edits were kept for.
     QString displayName() const;
+
+    // The id of the recovery copy that holds this document's edits; empty
+    // while there is none.
+    const QString& recoveryId() const { return m_recoveryId; }
+    void setRecoveryId(const QString& id) { m_recoveryId = id; }
+    // A document opened from the recovery copy `id`, kept for the file at
+    // `originalPath`: it has no file of its own and counts as edited.
+    void setRecovered(const QString& id, const QString& originalPath);
+    const QString& recoveredFrom() const { return m_recoveredFrom; }
 
     bool isEdited() const { return m_document->changeCount != m_savedChangeCount; }
     // Called by whoever changes the document's change count.
@@ -65,6 +75,9 @@ public:
     bool needsNewName() const override;
     void save(Completion completion) override;
     bool mayAutoSave() const override;
+    QString fileContentASaveDrops() const override;
+    void keepAside(Completion completion) override;
+    void saveAs(Completion completion) override;
     // A save in place would drop something the document holds (a plain
     // text file made bold, say).
     bool saveInPlaceLosesContent() const;
@@ -84,6 +97,10 @@ private:
     std::optional<FileStamp> m_fileStamp;
     qint64 m_savedChangeCount = 0;
     int m_untitledNumber = 0;
+    // Tarno wrote the file: it holds nothing a save would drop any more.
+    bool m_fileWrittenHere = false;
+    QString m_recoveryId;
+    QString m_recoveredFrom;
 };
 
 } // namespace tarno

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarno::PreferenceBinding {
@@ -26,9 +27,10 @@ bool sameValue(const QVariant& a, const QVariant& b)
 class NumberField : public QObject
 {
 public:
-    NumberField(QLineEdit& field, Preferences& preferences, QString key, double divisor, int digits)
+    NumberField(QLineEdit& field, Preferences& preferences, QString key, double divisor, int digits,
+                double minimum)
         : QObject(&field), m_field(field), m_preferences(preferences), m_key(std::move(key)),
-          m_divisor(divisor), m_digits(digits)
+          m_divisor(divisor), m_digits(digits), m_minimum(minimum)
     {
         field.installEventFilter(this);
         connect(&preferences, &Preferences::changed, this, [this](const QString& changed) {
@@ -47,7 +49,7 @@ public:
 
     void show()
     {
-        const double value = m_preferences.boundValue(m_key).toDouble() / m_divisor;
+        const double value = std::max(m_preferences.boundValue(m_key).toDouble(), m_minimum) / m_divisor;
         const QLocale locale = m_field.locale();
         m_field.setText(m_digits >= 0 ? locale.toString(value, 'f', m_digits)
                                       : locale.toString(value, 'f', QLocale::FloatingPointShortest));
@@ -57,7 +59,7 @@ public:
     {
         bool ok = false;
         const double entered = m_field.locale().toDouble(m_field.text().trimmed(), &ok);
-        if (!ok || !std::isfinite(entered)) {
+        if (!ok || !std::isfinite(entered) || entered * m_divisor < m_minimum) {
             show();
             return;
         }
@@ -79,6 +81,7 @@ private:
     QString m_key;
     double m_divisor;
     int m_digits;
+    double m_minimum;
 };
 
 } // namespace
@@ -125,9 +128,9 @@ void bindChoice(QComboBox& choice, Preferences& preferences, const QString& key,
 }
 
 void bindNumber(QLineEdit& field, Preferences& preferences, const QString& key, double divisor,
-                int fractionDigits)
+                int fractionDigits, double minimum)
 {
-    new NumberField(field, preferences, key, divisor, fractionDigits); // owned by the field
+    new NumberField(field, preferences, key, divisor, fractionDigits, minimum); // owned by the field
 }
 
 void setDivisor(QLineEdit& field, double divisor)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <limits>
+
 #include <utility>
 #include <vector>
 
@@ -32,9 +34,11 @@ void bindChoice(QComboBox& choice, Preferences& preferences, const QString& key,
 // A number field in the user's locale. It shows stored / `divisor` (with
 // `fractionDigits` digits, or as few as the value needs when negative) and,
 // when editing ends, stores entered x `divisor` unrounded. Text that is not
-// a number is never stored: the field shows the stored value again.
+// a number, or a number below `minimum`, is never stored: the field shows
+// the stored value again, and a stored value below `minimum` shows as
+// `minimum`, which is what its readers use.
 void bindNumber(QLineEdit& field, Preferences& preferences, const QString& key, double divisor = 1,
-                int fractionDigits = -1);
+                int fractionDigits = -1, double minimum = -std::numeric_limits<double>::infinity());
 // Gives a bound number field a new divisor (a change of unit), which
 // changes only what it shows.
 void setDivisor(QLineEdit& field, double divisor);

@@ -35,6 +35,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 namespace tarno {
 
@@ -171,13 +172,13 @@ QComboBox* choice(Preferences& preferences, const char* name, const B::Options& 
 }
 
 QLineEdit* numberField(Preferences& preferences, const char* name, int width, double divisor = 1,
-                       int digits = -1)
+                       int digits = -1, double minimum = -std::numeric_limits<double>::infinity())
 {
     auto* field = new QLineEdit;
     field->setObjectName(key(name));
     field->setFixedWidth(width);
     field->setAlignment(Qt::AlignRight);
-    B::bindNumber(*field, preferences, key(name), divisor, digits);
+    B::bindNumber(*field, preferences, key(name), divisor, digits, minimum);
     return field;
 }
 
@@ -353,7 +354,8 @@ QWidget* SettingsWindow::makeEditorTab()
                                                               {QStringLiteral("1.5"), 1.5},
                                                               {QStringLiteral("Double (2.0)"), 2.0}},
                                                              140));
-    paragraph->addRow(QStringLiteral("Paragraph spacing"), numberField(p, K::defaultParagraphSpacing, 50),
+    paragraph->addRow(QStringLiteral("Paragraph spacing"),
+                      numberField(p, K::defaultParagraphSpacing, 50, 1, -1, 0),
                       secondaryLabel(QStringLiteral("pt"), 13));
 
     auto* zones = new Section(QStringLiteral("Headers & Footers"));

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <cerrno>
 #include <cstring>
@@ -16,6 +17,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -25,9 +27,9 @@ namespace tarno {
 
 namespace {
 
-// A live instance answers at once; these only bound a stuck one.
-constexpr int connectTimeoutMs = 1000;
-constexpr int replyTimeoutMs = 5000;
+// How often a launch looks again for an instance that is still starting:
+// it holds the lock but does not listen yet.
+constexpr int retryMs = 50;
 // A request is a short list of paths; anything longer is not ours.
 constexpr qsizetype maximumRequestBytes = 1 << 20;
 
@@ -48,6 +50,12 @@ public:
 
     int get() const { return m_fd; }
     int release() { return std::exchange(m_fd, -1); }
+    void reset(int fd)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
 
 private:
     int m_fd;
@@ -82,7 +90,16 @@ bool waitFor(int fd, short events, const QDeadlineTimer& deadline)
     }
 }
 
-bool writeAll(int fd, const QByteArray& data, const QDeadlineTimer& deadline)
+enum class Written
+{
+    all,
+    // The deadline passed with the peer not reading.
+    late,
+    // The peer is gone.
+    refused
+};
+
+Written writeAll(int fd, const QByteArray& data, const QDeadlineTimer& deadline)
 {
     qsizetype written = 0;
     while (written < data.size()) {
@@ -93,12 +110,17 @@ bool writeAll(int fd, const QByteArray& data, const QDeadlineTimer& deadline)
             continue;
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             if (!waitFor(fd, POLLOUT, deadline))
-                return false;
+                return Written::late;
         } else {
-            return false;
+            return Written::refused;
         }
     }
-    return true;
+    return Written::all;
+}
+
+QString lockPathOf(const QString& socketPath)
+{
+    return socketPath + QStringLiteral(".lock");
 }
 
 } // namespace
@@ -175,6 +197,10 @@ SingleInstance::~SingleInstance()
         // The next launch finds nobody here rather than a dead socket.
         QFile::remove(m_socketPath);
     }
+    // Last: a launch that finds the lock free finds no socket either. The
+    // lock file stays; removing it would let two launches lock two files.
+    if (m_lock >= 0)
+        ::close(m_lock);
 }
 
 QString SingleInstance::defaultSocketPath()
@@ -185,67 +211,120 @@ QString SingleInstance::defaultSocketPath()
     return QDir(folder).filePath(QStringLiteral("tarno.socket"));
 }
 
-bool SingleInstance::handOver(const QStringList& files)
+SingleInstance::Role SingleInstance::settle(const QStringList& files, int waitMs)
+{
+    const QDeadlineTimer deadline(waitMs);
+    for (;;) {
+        switch (handOver(files, deadline)) {
+        case HandOver::taken:
+            return Role::handedOver;
+        case HandOver::noAnswer:
+            return Role::unanswered;
+        case HandOver::nobodyListening:
+            break;
+        }
+        switch (claim()) {
+        case Claim::taken:
+            listen();
+            return Role::running;
+        case Claim::impossible:
+            // No lock can be had here, so no instance can be found either:
+            // this process runs on its own.
+            return Role::running;
+        case Claim::held:
+            break;
+        }
+        // A live instance holds the lock but does not listen yet (it is
+        // starting) or any more (it is ending): look again.
+        if (deadline.hasExpired())
+            return Role::unanswered;
+        QThread::msleep(retryMs);
+    }
+}
+
+SingleInstance::HandOver SingleInstance::handOver(const QStringList& files, int waitMs)
+{
+    return handOver(files, QDeadlineTimer(waitMs));
+}
+
+SingleInstance::HandOver SingleInstance::handOver(const QStringList& files, const QDeadlineTimer& deadline)
 {
     const std::optional<sockaddr_un> address = addressOf(m_socketPath);
     if (!address)
-        return false;
-    const Descriptor socket(newSocket());
-    if (socket.get() < 0)
-        return false;
-    if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
-        if (errno != EINPROGRESS && errno != EAGAIN && errno != EINTR)
-            return false; // nobody listening, or a dead instance's socket
-        if (!waitFor(socket.get(), POLLOUT, QDeadlineTimer(connectTimeoutMs)))
-            return false;
+        return HandOver::nobodyListening;
+    Descriptor socket;
+    for (;;) {
+        socket.reset(newSocket());
+        if (socket.get() < 0)
+            return HandOver::nobodyListening;
+        if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0)
+            break;
+        // A full backlog: the instance is alive but behind; try again.
+        if (errno == EAGAIN && !deadline.hasExpired()) {
+            QThread::msleep(retryMs);
+            continue;
+        }
+        if (errno == EAGAIN)
+            return HandOver::noAnswer;
+        if (errno != EINPROGRESS && errno != EINTR)
+            return HandOver::nobodyListening; // nobody there, or a dead instance's socket
+        if (!waitFor(socket.get(), POLLOUT, deadline))
+            return HandOver::noAnswer;
         int error = 0;
         socklen_t length = sizeof error;
         if (::getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
-            return false;
+            return HandOver::nobodyListening;
+        break;
     }
     QJsonObject request;
     if (files.isEmpty())
         request.insert(QStringLiteral("reopen"), true);
     else
         request.insert(QStringLiteral("files"), QJsonArray::fromStringList(files));
-    const QDeadlineTimer deadline(replyTimeoutMs);
-    if (!writeAll(socket.get(), QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n', deadline))
-        return false;
+    switch (writeAll(socket.get(), QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n', deadline)) {
+    case Written::all:
+        break;
+    case Written::late:
+        return HandOver::noAnswer;
+    case Written::refused:
+        return HandOver::nobodyListening;
+    }
     QByteArray reply;
     while (!reply.contains('\n') && reply.size() <= acknowledgement.size()) {
         char chunk[64];
         const ssize_t n = ::read(socket.get(), chunk, sizeof chunk);
-        if (n > 0)
+        if (n > 0) {
             reply.append(chunk, n);
-        else if (n < 0 && errno == EINTR)
+        } else if (n < 0 && errno == EINTR) {
             continue;
-        else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // A busy instance answers once its event loop runs again.
             if (!waitFor(socket.get(), POLLIN, deadline))
-                return false;
-        } else
-            return false;
+                return HandOver::noAnswer;
+        } else {
+            break; // closed without an answer
+        }
     }
-    return reply == acknowledgement;
+    return reply == acknowledgement ? HandOver::taken : HandOver::nobodyListening;
 }
 
 bool SingleInstance::listen()
 {
     if (m_listener >= 0)
         return true;
+    if (claim() != Claim::taken)
+        return false;
     const std::optional<sockaddr_un> address = addressOf(m_socketPath);
     if (!address)
         return false;
     Descriptor listener(newSocket());
     if (listener.get() < 0)
         return false;
-    const auto bind = [&] {
-        return ::bind(listener.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0;
-    };
-    if (!bind()) {
-        // Nobody answered on it (handOver failed first): a dead instance's.
-        if (errno != EADDRINUSE || !QFile::remove(m_socketPath) || !bind())
-            return false;
-    }
+    // Whatever socket is there belongs to an instance that died: the lock
+    // is ours.
+    QFile::remove(m_socketPath);
+    if (::bind(listener.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0)
+        return false;
     // Only this user may hand files over; the runtime folder is the user's
     // own already, this holds wherever the socket was asked to be.
     if (::chmod(address->sun_path, S_IRUSR | S_IWUSR) != 0 || ::listen(listener.get(), SOMAXCONN) != 0) {
@@ -256,6 +335,20 @@ bool SingleInstance::listen()
     m_listening = new QSocketNotifier(m_listener, QSocketNotifier::Read, this);
     connect(m_listening, &QSocketNotifier::activated, this, &SingleInstance::accept);
     return true;
+}
+
+SingleInstance::Claim SingleInstance::claim()
+{
+    if (m_lock >= 0)
+        return Claim::taken;
+    Descriptor lock(::open(QFile::encodeName(lockPathOf(m_socketPath)).constData(),
+                           O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    if (lock.get() < 0)
+        return Claim::impossible;
+    if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0)
+        return errno == EWOULDBLOCK || errno == EINTR ? Claim::held : Claim::impossible;
+    m_lock = lock.release();
+    return Claim::taken;
 }
 
 bool SingleInstance::isListening() const

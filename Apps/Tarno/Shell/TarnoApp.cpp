@@ -198,6 +198,8 @@ void TarnoApp::launch(const QStringList& files)
             m_documents->openFiles(files);
         else
             launchBehavior();
+        // Edits a Tarno that ended unasked kept aside come back.
+        m_documents->reopenRecoveryCopies();
     });
 }
 
@@ -219,10 +221,10 @@ void TarnoApp::launchBehavior()
 
 void TarnoApp::reopen()
 {
+    // A minimised window is still open: it comes back rather than a new one.
     for (DocumentWindow* window : m_documents->windows()) {
         if (window->isVisible()) {
-            window->raise();
-            window->activateWindow();
+            window->bringToFront();
             return;
         }
     }

@@ -43,7 +43,8 @@ public:
     std::function<void(const QUrl&)> openUrl;
 
     // Runs the launch sequence; on the next turn of the event loop opens
-    // `files`, or, with none, what "newWindowBehavior" asks for.
+    // `files`, or, with none, what "newWindowBehavior" asks for, and the
+    // recovery copies a Tarno that ended before the user decided left.
     void launch(const QStringList& files);
     // Another launch without files: the newest window comes to the front;
     // with none visible, the reopen choice of "newWindowBehavior".

@@ -100,7 +100,8 @@ void AutoSave::triggerAutoSave()
     if (m_stopped || m_status == SaveStatus::saving || m_document.changeCount == m_lastSavedChangeCount)
         return;
     if (!m_saving->mayAutoSave()) {
-        setStatus(SaveStatus::unsavedChanges);
+        if (!editsKept())
+            setStatus(SaveStatus::unsavedChanges);
         return;
     }
     if (!savesInPlace()) {
@@ -108,6 +109,15 @@ void AutoSave::triggerAutoSave()
         setStatus(SaveStatus::unsavedChanges);
         if (!std::exchange(m_newNameOffered, true))
             emit saveOffered();
+        return;
+    }
+    // Writing the file would drop what it holds: only the user may decide
+    // that, by saving.
+    if (!m_saving->fileContentASaveDrops().isEmpty()) {
+        if (m_document.changeCount == m_lastKeptChangeCount)
+            return;
+        setStatus(SaveStatus::saving);
+        keepAside();
         return;
     }
     setStatus(SaveStatus::saving);
@@ -126,15 +136,26 @@ void AutoSave::saveNow()
     save();
 }
 
-void AutoSave::save()
+void AutoSave::saveAsNow()
+{
+    if (m_stopped)
+        return;
+    save(true);
+}
+
+void AutoSave::save(bool asNewFile)
 {
     const qint64 changeCount = m_document.changeCount;
     QPointer<AutoSave> self(this);
     const int generation = m_generation;
-    m_saving->save([self, generation, changeCount](const SaveOutcome& outcome) {
+    auto completion = [self, generation, changeCount](const SaveOutcome& outcome) {
         if (self && self->m_generation == generation)
             self->finish(outcome, changeCount);
-    });
+    };
+    if (asNewFile)
+        m_saving->saveAs(std::move(completion));
+    else
+        m_saving->save(std::move(completion));
 }
 
 void AutoSave::finish(const SaveOutcome& outcome, qint64 changeCount)
@@ -143,29 +164,65 @@ void AutoSave::finish(const SaveOutcome& outcome, qint64 changeCount)
         recordSave(changeCount);
         return;
     }
-    if (outcome.kind == SaveOutcome::Kind::failure && !m_errorShown) {
-        m_errorShown = true;
-        emit saveFailed(outcome.reason);
-    }
+    reportFailure(outcome);
     setStatus(m_document.changeCount == m_lastSavedChangeCount ? SaveStatus::saved
                                                                : SaveStatus::unsavedChanges);
+}
+
+void AutoSave::keepAside()
+{
+    const qint64 changeCount = m_document.changeCount;
+    QPointer<AutoSave> self(this);
+    const int generation = m_generation;
+    m_saving->keepAside([self, generation, changeCount](const SaveOutcome& outcome) {
+        if (self && self->m_generation == generation)
+            self->finishKeeping(outcome, changeCount);
+    });
+}
+
+void AutoSave::finishKeeping(const SaveOutcome& outcome, qint64 changeCount)
+{
+    if (outcome.kind == SaveOutcome::Kind::success) {
+        m_lastKeptChangeCount = changeCount;
+        m_reportedFailure.clear();
+        // A save made meanwhile (from a menu) already says "saved".
+        if (m_status == SaveStatus::saving)
+            setStatus(SaveStatus::keptAside);
+        return;
+    }
+    reportFailure(outcome);
+    if (m_status == SaveStatus::saving)
+        setStatus(SaveStatus::unsavedChanges);
+}
+
+void AutoSave::reportFailure(const SaveOutcome& outcome)
+{
+    if (outcome.kind != SaveOutcome::Kind::failure || outcome.reason == m_reportedFailure)
+        return;
+    m_reportedFailure = outcome.reason;
+    emit saveFailed(outcome.reason);
 }
 
 void AutoSave::recordSave(qint64 changeCount)
 {
     m_lastSavedChangeCount = changeCount;
     m_lastSavedTime = now();
-    m_errorShown = false;
+    m_reportedFailure.clear();
     m_status = SaveStatus::saved;
     emit statusChanged();
 }
 
 void AutoSave::statusCheck()
 {
-    if (m_status != SaveStatus::saving && m_document.changeCount != m_lastSavedChangeCount)
+    if (m_status != SaveStatus::saving && !editsKept() && m_document.changeCount != m_lastSavedChangeCount)
         m_status = SaveStatus::unsavedChanges;
     // Also when nothing changed: the age of the last save moves on.
     emit statusChanged();
+}
+
+bool AutoSave::editsKept() const
+{
+    return m_status == SaveStatus::keptAside && m_document.changeCount == m_lastKeptChangeCount;
 }
 
 void AutoSave::setStatus(SaveStatus status)
@@ -186,10 +243,21 @@ QString AutoSave::statusText() const
                                : QStringLiteral("Saved");
     case SaveStatus::unsavedChanges:
         return QStringLiteral("Edited");
+    case SaveStatus::keptAside:
+        return QStringLiteral("Changes kept; file not overwritten");
     case SaveStatus::saving:
         break;
     }
     return QStringLiteral("Saving...");
+}
+
+QString AutoSave::statusDetail() const
+{
+    if (m_status != SaveStatus::keptAside)
+        return {};
+    return m_saving->fileContentASaveDrops() +
+           QStringLiteral(". Autosave keeps your changes in a recovery copy and leaves the file as it was "
+                          "until you save it.");
 }
 
 } // namespace tarno

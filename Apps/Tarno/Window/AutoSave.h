@@ -21,7 +21,10 @@ enum class SaveStatus
     notSaved,
     saved,
     unsavedChanges,
-    saving
+    saving,
+    // The edits are kept aside, the file left as it is: a save in place
+    // would drop something the file holds.
+    keptAside
 };
 
 // The age of a save as the status bar shows it: "just now" under 10 seconds
@@ -32,7 +35,10 @@ QString timeAgoText(const QDateTime& date, const QDateTime& now);
 // when its change count moved since the last successful save; a status check
 // every 2 seconds turns the status to "edited" when it did. The status says
 // "saved" only once a save really succeeded; a failed or cancelled save goes
-// back to "edited" and the next tick tries again. A document without a file,
+// back to "edited" and the next tick tries again. A file that holds what a
+// save would drop (embedded objects, say) is never written by a tick: the
+// tick keeps the edits aside instead, until the user saves and so agrees to
+// the loss. A document without a file,
 // or one that must get a new name (an import), is never saved by a tick:
 // the first tick that finds it edited offers a save once (saveOffered()),
 // never again while the window lives, and only the user's answer to that
@@ -86,14 +92,19 @@ public:
     // The user took up the offer: saves as a menu's Save does, asking for a
     // name where one is needed, and records the outcome like a tick's.
     void saveNow();
+    // The user asked for Save As from the window (after a failed autosave):
+    // records the outcome like a tick's.
+    void saveAsNow();
     // Whether the document can be saved where it is without asking.
     bool savesInPlace() const;
 
     SaveStatus status() const { return m_status; }
     std::optional<QDateTime> lastSavedTime() const { return m_lastSavedTime; }
     qint64 lastSavedChangeCount() const { return m_lastSavedChangeCount; }
-    // The status bar's text for the current status.
+    // The status bar's text for the current status, and what it means in
+    // more words where it needs them (empty otherwise).
     QString statusText() const;
+    QString statusDetail() const;
 
     QTimer& autoSaveTimer() const { return *m_autoSaveTimer; }
     QTimer& statusTimer() const { return *m_statusTimer; }
@@ -101,7 +112,8 @@ public:
 signals:
     // The status or the age of the last save may read differently.
     void statusChanged();
-    // A save failed; said once until a save succeeds again.
+    // An autosave failed; said once for each cause in a row, until a save
+    // succeeds again.
     void saveFailed(const QString& reason);
     // A document that a tick cannot save (no file, or it needs a new name)
     // was edited: the window offers to save it. Once per window.
@@ -110,9 +122,16 @@ signals:
 private:
     void restartAutoSaveTimer();
     void setStatus(SaveStatus status);
-    // Saves the document as it is now; finish() records the outcome.
-    void save();
+    // The status says the edits are kept aside, and no edit came since.
+    bool editsKept() const;
+    // Saves the document as it is now (in place, or as a new file);
+    // finish() records the outcome.
+    void save(bool asNewFile = false);
     void finish(const SaveOutcome& outcome, qint64 changeCount);
+    // Keeps the edits aside; finishKeeping() records the outcome.
+    void keepAside();
+    void finishKeeping(const SaveOutcome& outcome, qint64 changeCount);
+    void reportFailure(const SaveOutcome& outcome);
 
     TarnoDocument& m_document;
     Preferences& m_preferences;
@@ -124,8 +143,11 @@ private:
     SaveStatus m_status = SaveStatus::notSaved;
     std::optional<QDateTime> m_lastSavedTime;
     qint64 m_lastSavedChangeCount = 0;
+    // The change count of the edits last kept aside.
+    qint64 m_lastKeptChangeCount = 0;
     bool m_newNameOffered = false;
-    bool m_errorShown = false;
+    // The cause of the last failure reported; empty after a success.
+    QString m_reportedFailure;
     bool m_stopped = false;
     // Bumped by stop(): completions of an earlier run are dropped.
     int m_generation = 0;

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 namespace tarno {
 
@@ -47,6 +48,22 @@ public:
     // False while an autosave must wait: the user is being asked whether to
     // save, or a save in place would drop something the document holds.
     virtual bool mayAutoSave() const { return true; }
+    // What the document's file holds that a save would drop (embedded
+    // objects, say), as the import banner words it; empty when a save keeps
+    // what the file holds. While it is not empty, autosave never writes the
+    // file: it keeps the edits aside instead.
+    virtual QString fileContentASaveDrops() const { return {}; }
+    // Keeps the document as it is now without touching its file (a copy the
+    // user is offered back should Tarno end before a save). The completion
+    // as for save().
+    virtual void keepAside(Completion completion)
+    {
+        if (completion)
+            completion(SaveOutcome::cancelled());
+    }
+    // Asks for a name and type, whatever file the document has, and saves
+    // there. The completion as for save().
+    virtual void saveAs(Completion completion) { save(std::move(completion)); }
 };
 
 } // namespace tarno

@@ -48,6 +48,11 @@ void FileDocumentSaving::save(Completion completion)
         write(m_path, std::move(completion));
         return;
     }
+    saveAs(std::move(completion));
+}
+
+void FileDocumentSaving::saveAs(Completion completion)
+{
     auto* dialog = new QFileDialog(m_dialogParent, QStringLiteral("Save"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setOption(QFileDialog::DontUseNativeDialog);

@@ -30,6 +30,7 @@ public:
     bool hasFile() const override { return !m_path.isEmpty(); }
     bool needsNewName() const override;
     void save(Completion completion) override;
+    void saveAs(Completion completion) override;
 
 private:
     void write(const QString& path, Completion completion);

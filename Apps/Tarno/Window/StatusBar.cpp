@@ -67,6 +67,7 @@ protected:
             color.setAlphaF(0.7);
             break;
         case SaveStatus::unsavedChanges:
+        case SaveStatus::keptAside: // not in the file yet
             color = QColor(0xFF, 0x95, 0x00);
             color.setAlphaF(0.7);
             break;
@@ -174,6 +175,7 @@ void StatusBar::refreshWords()
 void StatusBar::refreshSave()
 {
     m_save->setText(m_autoSave.statusText());
+    m_save->setToolTip(m_autoSave.statusDetail());
     static_cast<SaveIndicator*>(m_indicator)->refresh();
 }
 

@@ -227,19 +227,17 @@ TarnoEditorView::TarnoEditorView(std::shared_ptr<TarnoDocument> document, Prefer
             Qt::QueuedConnection);
     m_autoSave = new AutoSave(*m_document, m_preferences, this);
     connect(m_autoSave, &AutoSave::saveOffered, this, &TarnoEditorView::offerSave);
-    // The offer has done its work once the document saves where it is.
+    // The offer has done its work once the document saves where it is, and
+    // a failure's strip once a save succeeded.
     connect(m_autoSave, &AutoSave::statusChanged, this, [this] {
         if (m_saveOffer && m_autoSave->savesInPlace())
             m_saveOffer->deleteLater();
+        if (m_saveFailure && m_autoSave->status() == SaveStatus::saved)
+            m_saveFailure->deleteLater();
     });
-    connect(m_autoSave, &AutoSave::saveFailed, this, [this](const QString& reason) {
-        auto* box =
-            new QMessageBox(QMessageBox::Warning, QStringLiteral("Tarno"),
-                            QStringLiteral("The document could not be saved."), QMessageBox::Ok, this);
-        box->setInformativeText(reason);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
-    });
+    // A failure comes while the user may be typing: a strip, never a box
+    // that would take the next words and a space as its answer.
+    connect(m_autoSave, &AutoSave::saveFailed, this, &TarnoEditorView::showSaveFailure);
 
     buildLayout();
     installDefaultPage();
@@ -528,6 +526,20 @@ void TarnoEditorView::offerSave()
     connect(save, &QAbstractButton::clicked, m_autoSave, &AutoSave::saveNow);
     connect(m_saveOffer, &NoticeStrip::closeRequested, m_saveOffer, &QObject::deleteLater);
     addNotice(m_saveOffer);
+}
+
+void TarnoEditorView::showSaveFailure(const QString& reason)
+{
+    if (!m_saveFailure) {
+        m_saveFailure = new NoticeStrip(QStringLiteral("Autosave could not save your changes."));
+        m_saveFailure->setObjectName(QStringLiteral("saveFailure"));
+        QAbstractButton* saveAs = m_saveFailure->addButton(QStringLiteral("Save As..."));
+        m_saveFailure->addCloseButton();
+        connect(saveAs, &QAbstractButton::clicked, m_autoSave, &AutoSave::saveAsNow);
+        connect(m_saveFailure, &NoticeStrip::closeRequested, m_saveFailure, &QObject::deleteLater);
+        addNotice(m_saveFailure);
+    }
+    m_saveFailure->setDetail(reason);
 }
 
 void TarnoEditorView::updateCounts()

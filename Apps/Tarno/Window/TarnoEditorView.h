@@ -130,6 +130,9 @@ public:
     // The offer to save a document autosave cannot save by itself, while it
     // is shown.
     NoticeStrip* saveOffer() const { return m_saveOffer; }
+    // Why the last autosave failed, with a way to save elsewhere, while it
+    // is shown.
+    NoticeStrip* saveFailure() const { return m_saveFailure; }
 
     // Recounts words, characters and the page estimate from the document's
     // text now. Counting walks the whole text, too slow to follow every key
@@ -196,6 +199,7 @@ private:
     void placeExitButton();
     void watchOwnWindow();
     void offerSave();
+    void showSaveFailure(const QString& reason);
 
     std::shared_ptr<TarnoDocument> m_document;
     Preferences& m_preferences;
@@ -216,6 +220,7 @@ private:
     QScrollArea* m_inspectorScroll = nullptr;
     QWidget* m_notices = nullptr;
     QPointer<NoticeStrip> m_saveOffer;
+    QPointer<NoticeStrip> m_saveFailure;
     QWidget* m_pageArea = nullptr;
     QPointer<QWidget> m_documentContent;
     QAbstractButton* m_exitButton = nullptr;

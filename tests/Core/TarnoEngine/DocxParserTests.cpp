@@ -441,6 +441,37 @@ TEST(DocxParser, SymbolFontCharactersShowAsTheirUnicodeEquivalents)
     }
 }
 
+// Text typed in a symbol font (as the office suite writes a .doc's symbols)
+// shows the font's marks, whether given at the letters' codes or in the
+// private-use range, in the text's own font; text in other fonts keeps its
+// characters and font.
+TEST(DocxParser, TextInASymbolFontShowsItsMarks)
+{
+    const struct
+    {
+        const char* font;
+        const char* text;
+        const char* shows;
+        std::optional<std::string> fontName;
+    } cases[] = {
+        {"Symbol", "\uF071 = q, \uF06D", "\u03B8 = \u03B8, \u03BC", std::nullopt},
+        {"symbol", "a+b=1", "\u03B1+\u03B2=1", std::nullopt},
+        {"Wingdings", "\uF0FC\uF0E8", "\u2713\u2794", std::nullopt},
+        // Nothing the table knows: the font's own character, in that font.
+        {"Symbol", "\u00E9\uF001", "\u00E9\uF001", std::string("Symbol")},
+        {"Arial", "\uF071 q", "\uF071 q", std::string("Arial")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.font) + " " + c.text);
+        const auto document =
+            readBody(std::string(R"(<w:p><w:r><w:rPr><w:rFonts w:ascii=")") + c.font + R"(" w:hAnsi=")" +
+                     c.font + R"("/></w:rPr><w:t xml:space="preserve">)" + c.text + "</w:t></w:r></w:p>");
+        const Paragraph& paragraph = paragraphAt(document, 0);
+        EXPECT_EQ(plainText(paragraph), c.shows);
+        EXPECT_EQ(std::get<TextRun>(paragraph.runs.back()).style.fontName, c.fontName);
+    }
+}
+
 TEST(DocxParser, CheckBoxesShowTheirStateAsBallotBoxes)
 {
     const auto legacy = [](std::string_view checkBox) {
@@ -493,6 +524,21 @@ TEST(DocxParser, ComplexScriptRunsTakeTheirOwnSizeAndFont)
         EXPECT_EQ(text.style.fontSize, expected[k].size);
         EXPECT_EQ(text.style.fontName, std::optional<std::string>(expected[k].font));
     }
+}
+
+// The office suite writes a .doc's fonts with their fallbacks, separated
+// by semicolons: the run is set in the first.
+TEST(DocxParser, AFontNamedWithItsFallbacksIsTheFirst)
+{
+    const auto document =
+        readBody(R"(<w:p><w:r><w:rPr><w:rFonts w:ascii="Liberation Serif;Times New Roman"/>)"
+                 R"(</w:rPr><w:t>Latin</w:t></w:r><w:r><w:rPr><w:rFonts w:ascii=";Arial"/><w:rtl/></w:rPr>)"
+                 R"(<w:t>none</w:t></w:r></w:p>)");
+    const Paragraph& paragraph = paragraphAt(document, 0);
+    ASSERT_EQ(paragraph.runs.size(), 2u);
+    EXPECT_EQ(std::get<TextRun>(paragraph.runs[0]).style.fontName,
+              std::optional<std::string>("Liberation Serif"));
+    EXPECT_EQ(std::get<TextRun>(paragraph.runs[1]).style.fontName, std::nullopt);
 }
 
 TEST(DocxParser, FirstDrawReadsTheImageOnceAndParsingReadsNone)

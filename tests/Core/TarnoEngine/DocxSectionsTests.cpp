@@ -302,3 +302,33 @@ TEST(DocxSections, AParagraphOffTheLineGridStaysOffThroughASave)
         }
     }
 }
+
+TEST(DocxSections, AnEmptyZoneIsWrittenOnlyWhereItHidesTheOneBeforeIt)
+{
+    // Sections that state their header empty: the first two follow a
+    // document without one, the fourth follows the third's own.
+    const auto empty = std::optional<std::vector<DocumentBlock>>(std::vector<DocumentBlock>{});
+    const auto own = std::optional<std::vector<DocumentBlock>>(
+        std::vector<DocumentBlock>{Paragraph{{TextRun{"Chapter", {}}}, {}}});
+    RichDocument document;
+    for (int n = 0; n < 5; ++n)
+        document.blocks.emplace_back(Paragraph{{TextRun{n < 4 ? "text\x1D" : "text", {}}}, {}});
+    for (const auto* header : {&empty, &empty, &own, &empty}) {
+        DocumentSection section;
+        section.headerBlocks = *header;
+        section.footerBlocks = empty;
+        document.laterSections.push_back(section);
+    }
+    const Bytes saved = DocxParser::writeToData(document);
+    int zoneParts = 0;
+    for (const std::string& name : OOXMLArchive(saved).listEntries())
+        zoneParts += name.starts_with("word/header") || name.starts_with("word/footer");
+    EXPECT_EQ(zoneParts, 2); // the third section's header, and the empty one that ends it
+
+    const RichDocument again = DocxParser::parse(saved);
+    ASSERT_EQ(again.laterSections.size(), 4u);
+    EXPECT_EQ(zoneText(again.laterSections[0].headerBlocks), "(inherited)");
+    EXPECT_EQ(zoneText(again.laterSections[1].footerBlocks), "(inherited)");
+    EXPECT_EQ(zoneText(again.laterSections[2].headerBlocks), "Chapter");
+    EXPECT_EQ(zoneText(again.laterSections[3].headerBlocks), "");
+}

@@ -1,3 +1,4 @@
+#include "FormatKit/OOXMLArchive.h"
 #include "Platform/WordDocumentConverter.h"
 
 #include <QDeadlineTimer>
@@ -34,7 +35,7 @@ TEST(WordDocumentConverter, RefusesBytesWithoutTheCompoundFileSignature)
          {QByteArray(), QByteArray("plain text, named .doc"), QByteArray(64, '\x7f'),
           QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)}) {
         try {
-            converter.docToRtf(bytes);
+            converter.docToDocx(bytes);
             ADD_FAILURE() << "converted " << bytes.toHex().toStdString();
         } catch (const WordDocumentError& error) {
             EXPECT_EQ(error.errorCase(), WordDocumentError::Case::notWordDocument);
@@ -53,23 +54,22 @@ TEST(WordDocumentConverter, OlderWordFilesGoToTheSuitesDetection)
     const QString log = folder.filePath(QStringLiteral("calls"));
     QFile file(fake);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    // Logs its filter; converts only under the Word 1/2 filter, writing the
-    // RTF into the folder after --outdir.
+    // Logs its filter; converts only under the Word 1/2 filter, writing its
+    // output into the folder after --outdir.
     file.write(
         "#!/bin/sh\nfilter=none\nout=\nwhile [ $# -gt 0 ]; do\n"
         "  case \"$1\" in --infilter=*) filter=\"${1#--infilter=}\";; --outdir) out=\"$2\"; shift;; esac\n"
         "  shift\ndone\necho \"$filter\" >> \"" +
         log.toUtf8() +
         "\"\n"
-        "[ \"$filter\" = \"MS WinWord 5\" ] && printf '{\\\\rtf1 old}' > \"$out/in.rtf\"\nexit 0\n");
+        "[ \"$filter\" = \"MS WinWord 5\" ] && printf 'old' > \"$out/in.docx\"\nexit 0\n");
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QByteArray word2("\xDB\xA5\x2D\x00", 4);
     word2.append(QByteArray(124, '\0'));
     ASSERT_TRUE(WordDocumentConverter::hasWordSignature(word2));
-    EXPECT_EQ(WordDocumentConverter(fake).docToRtf(word2, QStringLiteral("old.doc")),
-              QByteArray("{\\rtf1 old}"));
+    EXPECT_EQ(WordDocumentConverter(fake).docToDocx(word2, QStringLiteral("old.doc")), QByteArray("old"));
     QFile calls(log);
     ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
     EXPECT_EQ(calls.readAll(), QByteArray("none\nMS WinWord 5\n"))
@@ -259,9 +259,13 @@ TEST(WordDocumentConverter, LinkedPicturesAreNeitherFetchedNorRead)
     ASSERT_GE(::inotify_add_watch(watcher, QFile::encodeName(outside).constData(), IN_OPEN | IN_ACCESS), 0);
     listener.reset();
 
-    const QByteArray rtf = WordDocumentConverter().docToRtf(doc, QStringLiteral("linked.doc"));
-    EXPECT_TRUE(rtf.contains("Before")) << "the text is converted";
-    EXPECT_FALSE(rtf.contains("\\pngblip")) << "the picture's bytes came in";
+    const QByteArray docx = WordDocumentConverter().docToDocx(doc, QStringLiteral("linked.doc"));
+    const OOXMLArchive package(Bytes(docx.cbegin(), docx.cend()));
+    const Bytes body = package.readPart("word/document.xml");
+    EXPECT_NE(std::string(body.cbegin(), body.cend()).find("Before"), std::string::npos)
+        << "the text is converted";
+    for (const std::string& part : package.listEntries())
+        EXPECT_NE(part.rfind("word/media/", 0), 0u) << "the picture's bytes came in: " << part;
     EXPECT_EQ(listener.connections(), 0);
     char events[4096];
     EXPECT_LE(::read(watcher, events, sizeof events), 0) << "the outside picture was opened";

@@ -52,6 +52,10 @@ std::vector<DocumentSection> laterSectionsOf(const QTextDocument& document, cons
 // The break that starts the section holding `position` (the last one
 // before it), or none in the first section.
 std::optional<SectionBreak> sectionBreakBefore(const QTextDocument& document, int position);
+// How often the section breaks of any document were looked for through its
+// whole text: an edit looks only at what it changed, so typing leaves this
+// unchanged (for tests).
+int sectionBreakFullScans();
 // Gives the break at `position` the settings: one edit of its format.
 void setSectionAt(QTextDocument& document, int position, const DocumentSection& section);
 

@@ -1,6 +1,7 @@
 #include "Editor/Pdf/PdfEmbeddedFont.h"
 
 #include <QByteArrayList>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -87,61 +88,116 @@ QByteArray postScriptNameOf(const QRawFont& font)
 // names are left out since the PDF maps glyphs and characters itself.
 constexpr const char* optionalTables[] = {"cvt ", "fpgm", "prep", "hhea", "maxp", "OS/2"};
 
+// The most glyphs a font's ids can name.
+constexpr quint32 maximumGlyph = 0xffff;
+
 } // namespace
 
 std::optional<PdfEmbeddedFont> PdfEmbeddedFont::fromRawFont(const QRawFont& font)
 {
-    PdfEmbeddedFont result;
-    result.m_head = font.fontTable("head");
-    result.m_loca = font.fontTable("loca");
-    result.m_glyf = font.fontTable("glyf");
-    result.m_hmtx = font.fontTable("hmtx");
-    const QByteArray maxp = font.fontTable("maxp");
-    const QByteArray hhea = font.fontTable("hhea");
-    if (result.m_head.size() < 54 || result.m_loca.isEmpty() || result.m_glyf.isEmpty() ||
-        result.m_hmtx.isEmpty() || maxp.size() < 6 || hhea.size() < 36) {
+    if (!font.isValid()) {
         return std::nullopt;
     }
+    PdfEmbeddedFont result;
     const QByteArray os2 = font.fontTable("OS/2");
     // Restricted licence: the face may not leave the machine.
     if (os2.size() >= 10 && (u16(os2, 8) & 0x000f) == 0x0002) {
         return std::nullopt;
     }
-    for (const char* tag : optionalTables) {
-        const QByteArray table = font.fontTable(tag);
-        if (!table.isEmpty()) {
-            result.m_otherTables[QByteArray(tag)] = table;
-        }
-    }
-    result.m_longOffsets = s16(result.m_head, 50) == 1;
-    result.m_glyphCount = int(u16(maxp, 4));
-    result.m_metricCount = int(u16(hhea, 34));
-    const qsizetype locaEntries = result.m_loca.size() / (result.m_longOffsets ? 4 : 2);
-    if (result.m_glyphCount == 0 || locaEntries < result.m_glyphCount + 1 || result.m_metricCount == 0) {
-        return std::nullopt;
-    }
-    result.m_unitsPerEm = std::max<quint32>(16, u16(result.m_head, 18));
-    const qreal scale = 1000 / result.m_unitsPerEm;
-    result.m_ascent = s16(hhea, 4) * scale;
-    result.m_descent = s16(hhea, 6) * scale;
-    result.m_box = "[" + QByteArray::number(std::lround(s16(result.m_head, 36) * scale)) + ' ' +
-                   QByteArray::number(std::lround(s16(result.m_head, 38) * scale)) + ' ' +
-                   QByteArray::number(std::lround(s16(result.m_head, 40) * scale)) + ' ' +
-                   QByteArray::number(std::lround(s16(result.m_head, 42) * scale)) + "]";
     result.m_italic = font.style() != QFont::StyleNormal;
     result.m_name = postScriptNameOf(font);
-    result.m_advances.resize(std::size_t(result.m_glyphCount));
-    for (int glyph = 0; glyph < result.m_glyphCount; ++glyph) {
-        const int index = std::min(glyph, result.m_metricCount - 1);
-        result.m_advances[std::size_t(glyph)] = float(u16(result.m_hmtx, qsizetype(index) * 4) * scale);
+    result.m_head = font.fontTable("head");
+    result.m_hmtx = font.fontTable("hmtx");
+    result.m_loca = font.fontTable("loca");
+    result.m_glyf = font.fontTable("glyf");
+    const QByteArray maxp = font.fontTable("maxp");
+    const QByteArray hhea = font.fontTable("hhea");
+    if (result.m_head.size() >= 54 && !result.m_hmtx.isEmpty() && maxp.size() >= 6 && hhea.size() >= 36) {
+        result.m_glyphCount = int(u16(maxp, 4));
+        result.m_metricCount = int(u16(hhea, 34));
+        if (!result.m_loca.isEmpty() && !result.m_glyf.isEmpty()) {
+            result.m_longOffsets = s16(result.m_head, 50) == 1;
+            const qsizetype locaEntries = result.m_loca.size() / (result.m_longOffsets ? 4 : 2);
+            if (result.readTableMetrics(hhea) && locaEntries >= result.m_glyphCount + 1) {
+                for (const char* tag : optionalTables) {
+                    const QByteArray table = font.fontTable(tag);
+                    if (!table.isEmpty()) {
+                        result.m_otherTables[QByteArray(tag)] = table;
+                    }
+                }
+                return result;
+            }
+        } else {
+            // PostScript outlines: the glyph programs travel as they are.
+            result.m_compact = PdfCompactFont::fromTable(font.fontTable("CFF "));
+            if (result.m_compact && result.m_compact->glyphCount() == result.m_glyphCount &&
+                result.readTableMetrics(hhea)) {
+                return result;
+            }
+            result.m_compact.reset();
+        }
     }
-    result.m_used.assign(std::size_t(result.m_glyphCount), 0);
-    result.m_text.resize(std::size_t(result.m_glyphCount));
+    // Anything else is written from the outlines the font gives.
+    result.readOutlineMetrics(font);
     return result;
+}
+
+bool PdfEmbeddedFont::readTableMetrics(const QByteArray& hhea)
+{
+    if (m_glyphCount == 0 || m_metricCount == 0) {
+        return false;
+    }
+    m_unitsPerEm = std::max<quint32>(16, u16(m_head, 18));
+    const qreal scale = 1000 / m_unitsPerEm;
+    m_ascent = s16(hhea, 4) * scale;
+    m_descent = s16(hhea, 6) * scale;
+    m_box = "[" + QByteArray::number(std::lround(s16(m_head, 36) * scale)) + ' ' +
+            QByteArray::number(std::lround(s16(m_head, 38) * scale)) + ' ' +
+            QByteArray::number(std::lround(s16(m_head, 40) * scale)) + ' ' +
+            QByteArray::number(std::lround(s16(m_head, 42) * scale)) + "]";
+    m_advances.resize(std::size_t(m_glyphCount));
+    for (int glyph = 0; glyph < m_glyphCount; ++glyph) {
+        const int index = std::min(glyph, m_metricCount - 1);
+        m_advances[std::size_t(glyph)] = float(u16(m_hmtx, qsizetype(index) * 4) * scale);
+    }
+    m_used.assign(std::size_t(m_glyphCount), 0);
+    m_text.resize(std::size_t(m_glyphCount));
+    return true;
+}
+
+void PdfEmbeddedFont::readOutlineMetrics(const QRawFont& font)
+{
+    m_head.clear();
+    m_hmtx.clear();
+    m_loca.clear();
+    m_glyf.clear();
+    m_outlinesOnly = true;
+    m_outlines = font;
+    m_outlines.setPixelSize(1000);
+    // Glyphs are counted as they are drawn.
+    m_glyphCount = 0;
+    m_ascent = m_outlines.ascent();
+    m_descent = -m_outlines.descent();
+    m_box = "[0 " + QByteArray::number(std::lround(m_descent)) + ' ' +
+            QByteArray::number(std::lround(m_outlines.maxCharWidth())) + ' ' +
+            QByteArray::number(std::lround(m_ascent)) + "]";
 }
 
 void PdfEmbeddedFont::use(quint32 glyph, const QString& text)
 {
+    // A face known by its outlines alone learns each glyph's advance as
+    // the glyph is first drawn.
+    if (m_outlinesOnly && glyph <= maximumGlyph && (glyph >= quint32(m_glyphCount) || !m_used[glyph])) {
+        if (glyph >= quint32(m_glyphCount)) {
+            m_glyphCount = int(glyph) + 1;
+            m_advances.resize(std::size_t(m_glyphCount));
+            m_used.resize(std::size_t(m_glyphCount));
+            m_text.resize(std::size_t(m_glyphCount));
+        }
+        const QList<QPointF> advance =
+            m_outlines.advancesForGlyphIndexes(QList<quint32>{glyph}, QRawFont::UseDesignMetrics);
+        m_advances[glyph] = advance.isEmpty() ? 0 : float(advance.constFirst().x());
+    }
     if (glyph >= quint32(m_glyphCount)) {
         return;
     }
@@ -196,6 +252,18 @@ void PdfEmbeddedFont::addGlyphWithComponents(quint32 glyph, std::map<quint32, bo
 
 QByteArray PdfEmbeddedFont::subsetFile() const
 {
+    if (m_compact) {
+        return m_compact->subset(m_used);
+    }
+    if (m_outlinesOnly) {
+        std::vector<QPainterPath> outlines(m_used.size());
+        for (quint32 glyph = 0; glyph < m_used.size(); ++glyph) {
+            if (m_used[glyph]) {
+                outlines[glyph] = m_outlines.pathForGlyph(glyph);
+            }
+        }
+        return PdfCompactFont::fromOutlines(m_name, outlines);
+    }
     std::map<quint32, bool> kept;
     addGlyphWithComponents(0, kept);
     for (quint32 glyph = 0; glyph < m_used.size(); ++glyph) {

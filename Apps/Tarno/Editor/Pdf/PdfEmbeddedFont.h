@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Editor/Pdf/PdfCompactFont.h"
+
 #include <QByteArray>
 #include <QRawFont>
 #include <QString>
@@ -10,15 +12,18 @@
 
 namespace tarno {
 
-// One TrueType face as a PDF writes it: the glyphs a document used, kept at
-// their own indexes so the page text can name them directly, the advance
-// of each and the characters each one stands for, so that the text can be
-// selected and searched.
+// One face as a PDF writes it: the glyphs a document used, kept at their
+// own indexes so the page text can name them directly, the advance of each
+// and the characters each one stands for, so that the text can be selected
+// and searched. A TrueType face travels as a TrueType subset, a face with
+// PostScript outlines as a subset of its CFF program, and any other face
+// with outlines (Type 1, variable faces) as a CFF program drawing the
+// outlines it gives.
 class PdfEmbeddedFont
 {
 public:
-    // Empty for faces without TrueType outlines (which are then drawn as
-    // shapes) and for faces whose licence forbids embedding.
+    // Empty for faces whose licence forbids embedding (their text is drawn
+    // as shapes).
     static std::optional<PdfEmbeddedFont> fromRawFont(const QRawFont& font);
 
     // Records that `glyph` was drawn for `text` (empty when unknown); the
@@ -29,7 +34,9 @@ public:
     // The advance of `glyph` in thousandths of the font size.
     qreal advance(quint32 glyph) const { return glyph < m_advances.size() ? m_advances[glyph] : 0; }
 
-    // The face with the used glyphs only, as a TrueType file.
+    // Whether the face is written as a CFF program.
+    bool isCompact() const { return m_compact.has_value() || m_outlinesOnly; }
+    // The face with the used glyphs only: a TrueType file or a CFF program.
     QByteArray subsetFile() const;
     // The PDF arrays and maps describing the used glyphs.
     QByteArray widthsArray() const;
@@ -46,6 +53,8 @@ private:
     PdfEmbeddedFont() = default;
     void addGlyphWithComponents(quint32 glyph, std::map<quint32, bool>& kept) const;
     std::pair<quint32, quint32> glyphRange(quint32 glyph) const;
+    bool readTableMetrics(const QByteArray& hhea);
+    void readOutlineMetrics(const QRawFont& font);
 
     QByteArray m_name;
     QByteArray m_head;
@@ -53,6 +62,11 @@ private:
     QByteArray m_glyf;
     QByteArray m_hmtx;
     std::map<QByteArray, QByteArray> m_otherTables;
+    std::optional<PdfCompactFont> m_compact;
+    // A face without TrueType or CFF tables: its glyphs are known only as
+    // the outlines this font gives, at a size of 1000.
+    bool m_outlinesOnly = false;
+    QRawFont m_outlines;
     int m_glyphCount = 0;
     int m_metricCount = 0;
     bool m_longOffsets = false;

@@ -331,11 +331,15 @@ void PdfPaintEngine::writeFonts()
         write("<<\n/Type /Font\n/Subtype /Type0\n/BaseFont /" + name +
               "\n/Encoding /Identity-H\n/DescendantFonts [" + QByteArray::number(cidFont) +
               " 0 R]\n/ToUnicode " + QByteArray::number(unicode) + " 0 R\n>>\nendobj\n");
+        // Glyphs are named by index: a TrueType face maps ids to glyphs
+        // itself, and a CFF program's ids are its glyph indexes.
         writeObjectStart(cidFont);
-        write("<<\n/Type /Font\n/Subtype /CIDFontType2\n/BaseFont /" + name +
+        write("<<\n/Type /Font\n/Subtype /" + QByteArray(font.isCompact() ? "CIDFontType0" : "CIDFontType2") +
+              "\n/BaseFont /" + name +
               "\n/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 "
               ">>\n/FontDescriptor " +
-              QByteArray::number(descriptor) + " 0 R\n/CIDToGIDMap /Identity\n/W " + font.widthsArray() +
+              QByteArray::number(descriptor) + " 0 R\n" +
+              QByteArray(font.isCompact() ? "" : "/CIDToGIDMap /Identity\n") + "/W " + font.widthsArray() +
               "\n>>\nendobj\n");
         writeObjectStart(descriptor);
         QByteArray text = "<<\n/Type /FontDescriptor\n/FontName /" + name + "\n/Flags " +
@@ -346,10 +350,13 @@ void PdfPaintEngine::writeFonts()
         appendNumber(text, font.descent());
         text += "\n/CapHeight ";
         appendNumber(text, font.ascent());
-        text += "\n/StemV 80\n/FontFile2 " + QByteArray::number(file) + " 0 R\n>>\nendobj\n";
+        text += "\n/StemV 80\n/FontFile" + QByteArray(font.isCompact() ? "3 " : "2 ") +
+                QByteArray::number(file) + " 0 R\n>>\nendobj\n";
         write(text);
         const QByteArray subset = font.subsetFile();
-        writeStream(file, subset, "/Length1 " + QByteArray::number(subset.size()) + '\n',
+        writeStream(file, subset,
+                    font.isCompact() ? QByteArray("/Subtype /CIDFontType0C\n")
+                                     : "/Length1 " + QByteArray::number(subset.size()) + '\n',
                     Z_DEFAULT_COMPRESSION);
         writeStream(unicode, font.toUnicodeMap(), {}, Z_DEFAULT_COMPRESSION);
     }

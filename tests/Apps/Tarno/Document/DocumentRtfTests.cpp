@@ -1,9 +1,11 @@
 // The editor's paragraph properties through RTF, and through .doc.
 #include "DocumentTestSupport.h"
 
+#include "Document/DocumentFileIO.h"
 #include "Document/DocumentRtf.h"
 #include "Document/TarnoDocument.h"
 #include "Document/Text/TextAttributes.h"
+#include "Platform/ContentType.h"
 #include "Platform/WordDocumentConverter.h"
 
 #include <QTextCursor>
@@ -226,7 +228,11 @@ TEST(DocumentRtf, PropertiesSurviveTheWordFormat)
     table->cellAt(1, 0).firstCursorPosition().insertText(QStringLiteral("left"));
     table->cellAt(1, 1).firstCursorPosition().insertText(QStringLiteral("right"));
 
-    const auto read = readRtfText(converter.docToRtf(converter.rtfToDoc(writeRtfText(*text))));
+    // Saved as .doc and opened again as a .doc is.
+    const QByteArray doc = converter.rtfToDoc(writeRtfText(*text));
+    const TarnoDocument opened(
+        ReadConfiguration{ContentType::doc(), Bytes(doc.cbegin(), doc.cend()), QStringLiteral("saved.doc")});
+    const QTextDocument* read = opened.attributedText.get();
     const std::vector<ParagraphKeys> before = paragraphKeys(*text);
     const std::vector<ParagraphKeys> after = paragraphKeys(*read);
     ASSERT_GE(after.size(), 9u);

@@ -46,7 +46,6 @@ QString shownFooter(const std::vector<DocumentSection>& later, std::size_t k)
     return QStringLiteral("(the first section's)");
 }
 
-// The suite's .doc keeps no section's columns; an RTF save keeps them.
 void expectColumns(const TarnoDocument& document)
 {
     const std::vector<DocumentSection> later = laterSectionsOf(*document.attributedText, DocumentSection{});
@@ -105,13 +104,14 @@ TEST(RtfSectionFidelity, EachSectionKeepsItsPageNumbersAndFooterThroughASave)
     expectThreeSections(open(savedAfterTyping(again, ContentType::rtf()), ContentType::rtf()));
 }
 
-TEST(RtfSectionFidelity, AWordDocumentOpensWithEachSectionsPageAndFooter)
+TEST(RtfSectionFidelity, AWordDocumentOpensWithEachSectionsPageFooterAndColumns)
 {
     const WordDocumentConverter converter;
     if (!converter.isAvailable())
         GTEST_SKIP() << "LibreOffice is not installed";
     const TarnoDocument opened = open(bytesOf(converter.rtfToDoc(fixture())), ContentType::doc());
     expectThreeSections(opened);
+    expectColumns(opened);
 }
 
 TEST(RtfSectionFidelity, TheOfficeSuiteLaysTheSavedSectionsOutAsTheOriginal)

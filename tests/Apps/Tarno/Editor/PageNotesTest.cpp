@@ -138,6 +138,44 @@ TEST(PageNotes, NotesBeyondTheLimitContinueOnTheNextPageAndBodyTextKeepsClear)
     EXPECT_EQ(red, 0);
 }
 
+TEST(PageNotes, TheNotesOfOneLongParagraphGoWithTheirOwnLines)
+{
+    // One paragraph of many lines across pages, with markers on three of
+    // them: each line keeps room for its own notes and no other's.
+    markerCount = 0;
+    auto text = std::shared_ptr<QTextDocument>(makeDocument().release());
+    QTextCursor cursor(text.get());
+    const std::vector<int> marked = {10, 100, 190};
+    for (int line = 0; line < 200; ++line) {
+        if (line > 0)
+            cursor.insertText(QString(QChar::LineSeparator), bodyFormat());
+        cursor.insertText(QStringLiteral("Line %1 ").arg(line), bodyFormat());
+        if (std::find(marked.begin(), marked.end(), line) != marked.end())
+            insertMarker(cursor, QStringLiteral("Note %1").arg(markerCount + 1));
+    }
+    EditorHost host(text);
+    host.make();
+    PagedLayout& layout = *host.layout();
+    ASSERT_EQ(text->blockCount(), 1);
+    const std::vector<FootnoteRun> runs = footnoteRuns(*host.storage());
+    ASSERT_EQ(runs.size(), 3u);
+    std::vector<int> pagesWithNotes;
+    for (const FootnoteRun& run : runs)
+        pagesWithNotes.push_back(layout.pageOfPosition(run.from));
+    ASSERT_GT(pagesWithNotes.back(), pagesWithNotes.front());
+    const PageNotes& notes = host.view->notes();
+    for (int page = 0; page < layout.pageCount(); ++page) {
+        SCOPED_TRACE(page);
+        std::vector<int> expected;
+        for (std::size_t k = 0; k < runs.size(); ++k) {
+            if (pagesWithNotes[k] == page)
+                expected.push_back(int(k) + 1);
+        }
+        EXPECT_EQ(numbersShownOn(notes, page), expected);
+        EXPECT_EQ(layout.noteReserve(page) > 0, !expected.empty());
+    }
+}
+
 TEST(PageNotes, ANoteInATableCellHasRoomToo)
 {
     markerCount = 0;

@@ -5,6 +5,7 @@
 #include "Editor/PagePainter.h"
 #include "Editor/PagePrinter.h"
 #include "Editor/PagedLayout.h"
+#include "Pdf/CompactTestFont.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
@@ -356,6 +358,74 @@ TEST(PagePrinter, PdfTextReadsAsWrittenOnPagesOfThePaperSize)
     EXPECT_TRUE(file.readAll().contains("/URI (https://example.com/a%20b)"));
 }
 
+namespace {
+
+struct PageDifference
+{
+    int inked = 0;     // pixels Qt's page inks
+    int differing = 0; // pixels the pages disagree on
+};
+
+// Renders both PDFs at 72 dpi and compares each page; empty when poppler's
+// renderer is missing.
+std::optional<std::vector<PageDifference>> comparePages(const QString& ours, const QString& qt, int pages)
+{
+    for (const QString& pdf : {ours, qt}) {
+        if (!runTool(QStringLiteral("pdftoppm"),
+                     {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), pdf, pdf})) {
+            return std::nullopt;
+        }
+    }
+    // A pixel differs when nothing within a pixel of it in the other page
+    // matches it: a glyph a hundredth of a point off may round to the next
+    // pixel row.
+    auto matchesNear = [](const QImage& in, int x, int y, const QColor& c) {
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QPoint at(x + dx, y + dy);
+                if (!in.rect().contains(at)) {
+                    continue;
+                }
+                const QColor o = in.pixelColor(at);
+                if (std::max({std::abs(o.red() - c.red()), std::abs(o.green() - c.green()),
+                              std::abs(o.blue() - c.blue())}) <= 96) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    std::vector<PageDifference> result;
+    // pdftoppm numbers its files with as many digits as the last page needs.
+    const int digits = int(QString::number(pages).size());
+    for (int page = 1; page <= pages; ++page) {
+        const QString suffix = QStringLiteral("-%1.png").arg(page, digits, 10, QLatin1Char('0'));
+        const QImage a(ours + suffix);
+        const QImage b(qt + suffix);
+        EXPECT_FALSE(a.isNull());
+        EXPECT_EQ(a.size(), b.size());
+        PageDifference difference;
+        if (a.isNull() || a.size() != b.size()) {
+            difference.differing = 1;
+            result.push_back(difference);
+            continue;
+        }
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                const QColor q = b.pixelColor(x, y);
+                difference.inked += q != QColor(Qt::white) ? 1 : 0;
+                // Both ways: ink that went missing differs as much as ink added.
+                const bool near = matchesNear(b, x, y, a.pixelColor(x, y)) && matchesNear(a, x, y, q);
+                difference.differing += near ? 0 : 1;
+            }
+        }
+        result.push_back(difference);
+    }
+    return result;
+}
+
+} // namespace
+
 TEST(PagePrinter, PdfPagesLookAsQtPrintsThem)
 {
     Paged paged;
@@ -370,49 +440,70 @@ TEST(PagePrinter, PdfPagesLookAsQtPrintsThem)
         QPdfWriter writer(qt);
         ASSERT_TRUE(PagePrinter::print(*paged.layout, decorations, writer));
     }
-    for (const QString& pdf : {ours, qt}) {
-        if (!runTool(QStringLiteral("pdftoppm"),
-                     {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), pdf, pdf})) {
-            GTEST_SKIP() << "poppler-utils is not installed";
-        }
+    const auto pages = comparePages(ours, qt, 3);
+    if (!pages) {
+        GTEST_SKIP() << "poppler-utils is not installed";
     }
-    for (int page = 1; page <= 3; ++page) {
-        const QImage a(ours + QStringLiteral("-%1.png").arg(page));
-        const QImage b(qt + QStringLiteral("-%1.png").arg(page));
-        ASSERT_FALSE(a.isNull());
-        ASSERT_EQ(a.size(), b.size());
-        // A pixel differs when nothing within a pixel of it in the other
-        // page matches it: a glyph a hundredth of a point off may round to
-        // the next pixel row.
-        auto matchesNear = [](const QImage& in, int x, int y, const QColor& c) {
-            for (int dy = -1; dy <= 1; ++dy) {
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const QPoint at(x + dx, y + dy);
-                    if (!in.rect().contains(at)) {
-                        continue;
-                    }
-                    const QColor o = in.pixelColor(at);
-                    if (std::max({std::abs(o.red() - c.red()), std::abs(o.green() - c.green()),
-                                  std::abs(o.blue() - c.blue())}) <= 96) {
-                        return true;
-                    }
-                }
-            }
-            return false;
-        };
-        int inked = 0;
-        int differing = 0;
-        for (int y = 0; y < a.height(); ++y) {
-            for (int x = 0; x < a.width(); ++x) {
-                const QColor q = b.pixelColor(x, y);
-                inked += q != QColor(Qt::white) ? 1 : 0;
-                // Both ways: ink that went missing differs as much as ink added.
-                const bool near = matchesNear(b, x, y, a.pixelColor(x, y)) && matchesNear(a, x, y, q);
-                differing += near ? 0 : 1;
-            }
-        }
-        EXPECT_GT(inked, 500) << "page " << page;
+    for (std::size_t page = 0; page < pages->size(); ++page) {
+        EXPECT_GT((*pages)[page].inked, 500) << "page " << page + 1;
         // Edges of glyphs may fall a shade apart; nothing may move or go.
-        EXPECT_LT(differing, inked / 50) << "page " << page;
+        EXPECT_LT((*pages)[page].differing, (*pages)[page].inked / 50) << "page " << page + 1;
     }
+}
+
+// Faces with PostScript outlines are embedded as CFF programs: their words
+// read back from the PDF and their glyphs draw as on screen. The faces are
+// built here, so that every machine has them: one keyed by glyph names
+// with subroutines, one keyed by character ids as East Asian faces are.
+// "Times" is whatever this machine has: the URW face (OpenType CFF or
+// Type 1) where it is installed, else a TrueType face.
+TEST(PagePrinter, TextInFacesWithPostScriptOutlinesStaysText)
+{
+    ensureApp();
+    Paged paged;
+    QTextCursor cursor(paged.document.get());
+    const std::vector<std::pair<CompactFontOptions, QString>> faces = {
+        {{QStringLiteral("Tarno Named Outlines"), false, true},
+         QStringLiteral("Quick brown foxes jump 12 fences.")},
+        {{QStringLiteral("Tarno Keyed Outlines"), true, false},
+         QStringLiteral("Seven wise owls read (odd) maps!")},
+        {{QStringLiteral("Times"), false, false}, QStringLiteral("Plain words set in Times.")}};
+    for (const auto& [options, words] : faces) {
+        if (options.family != QLatin1String("Times")) {
+            ASSERT_GE(QFontDatabase::addApplicationFontFromData(makeCompactFont(options)), 0)
+                << options.family.toStdString();
+        }
+        QTextCharFormat format;
+        format.setFontFamilies({options.family});
+        format.setFontPointSize(20);
+        cursor.insertText(words, format);
+        cursor.insertBlock();
+    }
+    QTemporaryDir dir;
+    const QString ours = dir.filePath(QStringLiteral("ours.pdf"));
+    ASSERT_TRUE(PagePrinter::exportPdf(*paged.layout, {}, ours));
+    const QString text =
+        runTool(QStringLiteral("pdftotext"), {ours, QStringLiteral("-")}).value_or(QString());
+    if (!runTool(QStringLiteral("pdfinfo"), {ours})) {
+        GTEST_SKIP() << "poppler-utils is not installed";
+    }
+    for (const auto& [options, words] : faces) {
+        EXPECT_TRUE(text.contains(words)) << words.toStdString() << "\n" << text.toStdString();
+    }
+    // Embedded as CFF programs, subset, with their characters.
+    const QString fonts = runTool(QStringLiteral("pdffonts"), {ours}).value_or(QString());
+    for (const QString& face : {QStringLiteral("TarnoNamedOutlines"), QStringLiteral("TarnoKeyedOutlines")}) {
+        EXPECT_TRUE(fonts.contains(QRegularExpression(face + QStringLiteral(".*CID Type 0C.*yes +yes +yes"))))
+            << fonts.toStdString();
+    }
+
+    const QString qt = dir.filePath(QStringLiteral("qt.pdf"));
+    {
+        QPdfWriter writer(qt);
+        ASSERT_TRUE(PagePrinter::print(*paged.layout, {}, writer));
+    }
+    const auto pages = comparePages(ours, qt, 1);
+    ASSERT_TRUE(pages);
+    EXPECT_GT(pages->front().inked, 2000);
+    EXPECT_LT(pages->front().differing, pages->front().inked / 50);
 }

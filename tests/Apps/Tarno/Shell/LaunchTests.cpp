@@ -154,6 +154,23 @@ TEST_F(Launch, ReopenRaisesTheNewestWindowAndMakesNothing)
     EXPECT_EQ(tarno.documents().windows().back(), older);
 }
 
+// `tarno` again while the only document window is minimised brings that
+// window back; raising it alone left the screen as it was.
+TEST_F(Launch, ReopenRestoresAMinimisedWindow)
+{
+    TarnoApp& tarno = start({{"newWindowBehavior", "blank"}});
+    DocumentWindow* window = tarno.documents().newDocument();
+    turns();
+    window->showMinimized();
+    turns();
+    ASSERT_TRUE(window->isMinimized());
+    tarno.reopen();
+    turns();
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(tarno.documents().windows().size(), 1);
+}
+
 TEST_F(Launch, FilesOnTheCommandLineOpenInsteadOfTheBehavior)
 {
     const QString a = file(QStringLiteral("a.md"), "# A\n");

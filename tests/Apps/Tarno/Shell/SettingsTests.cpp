@@ -1,5 +1,6 @@
 #include "ShellTestSupport.h"
 
+#include "Document/TarnoDocument.h"
 #include "Document/Text/DocumentFonts.h"
 #include "Shell/AppIconView.h"
 #include "Shell/DefaultApplication.h"
@@ -20,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTextBlock>
 #include <QTimer>
 
 using namespace tarno;
@@ -244,6 +246,28 @@ TEST_F(Settings, NumberFieldsReadTheUsersLocale)
     enter("defaultParagraphSpacing", QStringLiteral("6,5"));
     EXPECT_EQ(stored("defaultParagraphSpacing").toDouble(), 6.5);
     QLocale::setDefault(before);
+}
+
+// Space below a paragraph cannot be negative: a negative one drew every
+// paragraph after the first over the one before it. The field refuses it,
+// and one a settings file holds reads as none.
+TEST_F(Settings, ParagraphSpacingRefusesNegativeValues)
+{
+    open();
+    enter("defaultParagraphSpacing", QStringLiteral("12"));
+    for (const QString& refused : {QStringLiteral("-100"), QStringLiteral("-0.5")}) {
+        enter("defaultParagraphSpacing", refused);
+        EXPECT_EQ(stored("defaultParagraphSpacing").toDouble(), 12) << refused.toStdString();
+        EXPECT_EQ(control<QLineEdit>("defaultParagraphSpacing").text(), QStringLiteral("12"));
+    }
+    enter("defaultParagraphSpacing", QStringLiteral("0"));
+    EXPECT_EQ(stored("defaultParagraphSpacing").toDouble(), 0);
+
+    preferences->setValue(QStringLiteral("defaultParagraphSpacing"), -100.0);
+    EXPECT_EQ(control<QLineEdit>("defaultParagraphSpacing").text(), QStringLiteral("0"));
+    EXPECT_EQ(preferences->defaultParagraphSpacing(), 0);
+    const TarnoDocument blank(*preferences);
+    EXPECT_EQ(blank.attributedText->begin().blockFormat().bottomMargin(), 0);
 }
 
 TEST_F(Settings, AutoSaveIntervalRestartsAnOpenWindowsTimer)

@@ -4,21 +4,27 @@
 // the user folders and the temporary folder in a temporary folder, and helpers to find the windows it shows.
 
 #include "Document/Preferences.h"
+#include "Editor/PagedDocumentView.h"
 #include "Shell/DefaultAppQuestion.h"
 #include "Shell/DocumentController.h"
 #include "Shell/DocumentWindow.h"
 #include "Shell/OpenDocument.h"
 #include "Shell/TarnoApp.h"
 #include "Shell/WelcomeWindow.h"
+#include "Window/TarnoEditorView.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +73,34 @@ inline void turns(int count = 3)
 template <typename F> bool waitFor(F condition)
 {
     return QTest::qWaitFor(condition, 20000);
+}
+
+inline TarnoEditorView* editorOf(QWidget* window)
+{
+    return window ? qobject_cast<TarnoEditorView*>(static_cast<QMainWindow*>(window)->centralWidget())
+                  : nullptr;
+}
+
+inline QString bodyText(QWidget* window)
+{
+    return editorOf(window)->pageView()->document()->toPlainText();
+}
+
+// Types `text` a key at a time into the focused window, as fast as a quick
+// typist; false when some key found no window or a file dialog came up.
+inline bool typeIntoFocus(const QString& text)
+{
+    for (const QChar c : text) {
+        QWindow* focus = QGuiApplication::focusWindow();
+        if (!focus || !visibleWindows<QFileDialog>().isEmpty())
+            return false;
+        if (c == QLatin1Char('\n'))
+            QTest::keyClick(focus, Qt::Key_Return);
+        else
+            QTest::keyClick(focus, c.toLatin1());
+        QTest::qWait(15);
+    }
+    return true;
 }
 
 // The launch question whether Tarno should open the desktop's documents,

@@ -8,12 +8,14 @@
 
 #include "Editor/PagedDocumentView.h"
 #include "Shell/DefaultApplication.h"
+#include "Window/AutoSave.h"
 #include "Window/NoticeStrip.h"
 #include "Window/TarnoEditorView.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QTextDocument>
 #include <QWindow>
 
@@ -23,34 +25,6 @@ using namespace tarno;
 using namespace tarno::test;
 
 namespace {
-
-TarnoEditorView* editorOf(QWidget* window)
-{
-    return window ? qobject_cast<TarnoEditorView*>(static_cast<QMainWindow*>(window)->centralWidget())
-                  : nullptr;
-}
-
-QString bodyText(QWidget* window)
-{
-    return editorOf(window)->pageView()->document()->toPlainText();
-}
-
-// Types `text` a key at a time into the focused window, as fast as a quick
-// typist; false when some key found no window or a file dialog came up.
-bool typeIntoFocus(const QString& text)
-{
-    for (const QChar c : text) {
-        QWindow* focus = QGuiApplication::focusWindow();
-        if (!focus || !visibleWindows<QFileDialog>().isEmpty())
-            return false;
-        if (c == QLatin1Char('\n'))
-            QTest::keyClick(focus, Qt::Key_Return);
-        else
-            QTest::keyClick(focus, c.toLatin1());
-        QTest::qWait(15);
-    }
-    return true;
-}
 
 // The files under `folder`, sub-folders included.
 QStringList filesUnder(const QString& folder)
@@ -165,4 +139,68 @@ TEST_F(TypingKeepsItsKeys, TheLaunchQuestionTakesNoKeysAndAnswersNothing)
     EXPECT_EQ(xdgMimeCalls(bin),
               QStringList({QStringLiteral("query default ") + DefaultApplication::launchTypes().first()}));
     EXPECT_TRUE(visibleWindows<QMessageBox>().isEmpty());
+}
+
+// A file whose folder turned read-only while the user writes on: each
+// autosave fails, and the window says so in a strip that takes no keys,
+// once for that cause, however many ticks fail after it. Every letter typed
+// stays in the document; a box here took the word being typed and closed on
+// the next space.
+TEST_F(TypingKeepsItsKeys, AFailedAutosaveTakesNoWordsAndSaysSoOnceInAStrip)
+{
+    TarnoApp& tarno = start();
+    const QString folder = dir.filePath(QStringLiteral("drafts"));
+    QDir().mkpath(folder);
+    const QString path = file(QStringLiteral("drafts/notes.txt"), "Start\n");
+    tarno.documents().openFiles({path});
+    DocumentWindow* window = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        const auto windows = visibleWindows<DocumentWindow>();
+        window = windows.isEmpty() ? nullptr : windows.front();
+        return window && QGuiApplication::focusWindow() == window->windowHandle();
+    }));
+    TarnoEditorView* view = editorOf(window);
+    const QString before = bodyText(window);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    if (QFile probe(folder + QStringLiteral("/probe")); probe.open(QIODevice::WriteOnly)) {
+        // The superuser writes anywhere: a file where the folder was refuses
+        // the save as surely.
+        probe.remove();
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        this->file(QStringLiteral("drafts"), "not a folder");
+    }
+    // Several autosave periods pass while the words go on.
+    view->autoSave().autoSaveTimer().start(300);
+
+    const QStringList phrases = {QStringLiteral("The first words. "),
+                                 QStringLiteral("A second line goes on "),
+                                 QStringLiteral("and on while it fails. ")};
+    QString typed;
+    QElapsedTimer clock;
+    clock.start();
+    for (int k = 0; clock.elapsed() < 2500; ++k) {
+        const QString& phrase = phrases[k % phrases.size()];
+        ASSERT_TRUE(typeIntoFocus(phrase)) << "after: " << typed.toStdString();
+        typed += phrase;
+    }
+    QTest::qWait(700);
+
+    EXPECT_EQ(bodyText(window), typed + before);
+    EXPECT_TRUE(visibleWindows<QMessageBox>().isEmpty());
+    const QList<NoticeStrip*> strips = view->findChildren<NoticeStrip*>(QStringLiteral("saveFailure"));
+    ASSERT_EQ(strips.size(), 1);
+    NoticeStrip* strip = strips.front();
+    EXPECT_TRUE(strip->isVisible());
+    EXPECT_FALSE(strip->detailLabel().text().isEmpty());
+    ASSERT_EQ(strip->buttons().size(), 1);
+    EXPECT_EQ(strip->buttons().front()->text(), QStringLiteral("Save As..."));
+
+    // Closed, it stays closed while the cause stays the same.
+    strip->closeButton()->click();
+    turns();
+    ASSERT_TRUE(typeIntoFocus(QStringLiteral("More. ")));
+    QTest::qWait(700);
+    EXPECT_TRUE(view->findChildren<NoticeStrip*>(QStringLiteral("saveFailure")).isEmpty());
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

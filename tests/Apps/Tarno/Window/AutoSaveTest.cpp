@@ -121,6 +121,33 @@ private:
     Completion& m_held;
 };
 
+// Answers each save and keep with the next outcome of its script, at once,
+// counting what was asked of it; the file is never touched.
+class ScriptedSaving : public DocumentSaving
+{
+public:
+    bool hasFile() const override { return true; }
+    bool needsNewName() const override { return false; }
+    QString fileContentASaveDrops() const override { return drops; }
+    void save(Completion completion) override { answer(completion, saves); }
+    void keepAside(Completion completion) override { answer(completion, keeps); }
+
+    QString drops;
+    std::vector<SaveOutcome> outcomes;
+    int saves = 0;
+    int keeps = 0;
+
+private:
+    void answer(const Completion& completion, int& count)
+    {
+        ++count;
+        const SaveOutcome outcome = outcomes.empty() ? SaveOutcome::succeeded() : outcomes.front();
+        if (!outcomes.empty())
+            outcomes.erase(outcomes.begin());
+        completion(outcome);
+    }
+};
+
 QFileDialog* openSaveDialog()
 {
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -423,6 +450,79 @@ TEST(AutoSaveWindow, ASaveMadeElsewhereCountsAsSaved)
     EXPECT_EQ(window.bar().saveLabel().text(), QStringLiteral("Saved just now"));
     window.check();
     EXPECT_EQ(window.autoSave().status(), SaveStatus::saved);
+}
+
+// While the file holds what a save would drop, a tick keeps the edits aside
+// and never saves; the status says so until the next edit, which reads
+// "Edited" until the next tick keeps it. Once nothing would be dropped (the
+// user saved), ticks save again.
+TEST(AutoSaveWindow, AFileHoldingWhatASaveDropsIsKeptAsideNotSaved)
+{
+    FileWindow window(QStringLiteral("notes.txt"), "one");
+    ScriptedSaving saving;
+    saving.drops = QStringLiteral("Saving does not keep embedded objects");
+    window.view().setDocumentSaving(&saving);
+    StatusBar& bar = window.bar();
+
+    window.type(QStringLiteral(" two"));
+    window.tick();
+    EXPECT_EQ(saving.keeps, 1);
+    EXPECT_EQ(bar.saveLabel().text(), QStringLiteral("Changes kept; file not overwritten"));
+    EXPECT_TRUE(bar.saveLabel().toolTip().startsWith(saving.drops));
+    window.check();
+    window.tick();
+    EXPECT_EQ(bar.saveLabel().text(), QStringLiteral("Changes kept; file not overwritten"));
+    EXPECT_EQ(saving.keeps, 1);
+
+    window.type(QStringLiteral(" three"));
+    window.check();
+    EXPECT_EQ(bar.saveLabel().text(), QStringLiteral("Edited"));
+    window.tick();
+    EXPECT_EQ(saving.keeps, 2);
+    EXPECT_EQ(saving.saves, 0);
+    EXPECT_EQ(readAll(window.filePath), "one");
+
+    saving.drops.clear();
+    window.type(QStringLiteral(" four"));
+    window.tick();
+    EXPECT_EQ(saving.saves, 1);
+    EXPECT_EQ(bar.saveLabel().text(), QStringLiteral("Saved just now"));
+    window.view().setDocumentSaving(nullptr);
+}
+
+// A failing autosave is reported once for each cause in a row, in a strip
+// of the window that keeps its detail current; a success takes it away.
+TEST(AutoSaveWindow, FailuresAreReportedOncePerCauseInAStrip)
+{
+    FileWindow window(QStringLiteral("notes.txt"), "one");
+    ScriptedSaving saving;
+    const SaveOutcome full = SaveOutcome::failed(QStringLiteral("The disk is full."));
+    const SaveOutcome readOnly = SaveOutcome::failed(QStringLiteral("The disk is read-only."));
+    saving.outcomes = {full, full, readOnly, readOnly, SaveOutcome::succeeded(), full};
+    window.view().setDocumentSaving(&saving);
+    QSignalSpy failures(&window.autoSave(), &AutoSave::saveFailed);
+
+    const auto strip = [&] { return window.view().saveFailure(); };
+    const char* const details[] = {
+        "The disk is full.", "The disk is full.", "The disk is read-only.", "The disk is read-only.", nullptr,
+        "The disk is full."};
+    for (const char* detail : details) {
+        SCOPED_TRACE(detail ? detail : "saved");
+        window.type(QStringLiteral(" more"));
+        window.tick();
+        WindowHost::turns();
+        if (!detail) {
+            EXPECT_EQ(strip(), nullptr);
+            continue;
+        }
+        ASSERT_NE(strip(), nullptr);
+        EXPECT_EQ(strip()->detailLabel().text(), QString::fromLatin1(detail));
+        EXPECT_EQ(window.view().findChildren<NoticeStrip*>().size(), 1);
+    }
+    ASSERT_EQ(failures.count(), 3);
+    EXPECT_EQ(failures.at(1).at(0).toString(), QStringLiteral("The disk is read-only."));
+    EXPECT_EQ(saving.saves, 6);
+    window.view().setDocumentSaving(nullptr);
 }
 
 } // namespace
