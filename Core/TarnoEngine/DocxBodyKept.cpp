@@ -57,10 +57,13 @@ void BodyHandler::endKeeping()
     std::optional<KeptMarkup> kept = keptMarkupFor(std::move(*markup));
     if (!kept)
         return;
-    const auto& trailing = m_frames.back().trailing;
+    auto& trailing = m_frames.back().trailing;
     for (std::size_t k = keeping.trailing; k < trailing.size(); ++k)
         kept->shownParagraphs.push_back(shownText(trailing[k].paragraph));
-    addInline(KeptElement{std::make_shared<const KeptMarkup>(std::move(*kept))});
+    auto shared = std::make_shared<const KeptMarkup>(std::move(*kept));
+    for (std::size_t k = keeping.trailing; k < trailing.size(); ++k)
+        trailing[k].paragraph.shownBy = shared;
+    addInline(KeptElement{std::move(shared)});
 }
 
 const DocxContentTypes& BodyHandler::contentTypes()

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -190,13 +191,11 @@ private:
     void appendDrawing(std::string& out, const ImageRun& run, const std::shared_ptr<const Bytes>& data);
     void appendField(std::string& out, ZoneField field, const CharacterStyle& style);
     // Kept markup in a run of its own, with the parts and relationships it
-    // names; nothing when a part it needs cannot be read. The paragraphs
-    // its text boxes show come next and are left out while they read the
-    // same.
+    // names; nothing when a part it needs cannot be read.
     void appendKeptElement(std::string& out, const KeptMarkup& markup);
-    // Whether the paragraph is the next one the kept markup just written
-    // shows, unchanged.
-    bool isShownByKeptMarkup(const Paragraph& paragraph, bool endsSection, bool commented);
+    // Whether the paragraph shows a text box of kept markup written here,
+    // and reads as it did: the markup holds it.
+    bool isShownByKeptMarkup(const Paragraph& paragraph, bool endsSection, bool commented) const;
 
     // Kept fields: a text run opens the fields it carries that are not open
     // and closes those it does not carry; a paragraph closes the fields that
@@ -222,10 +221,7 @@ private:
     std::vector<DocxKeptPart> m_keptParts;
     // Kept parts by the store and path they are read from.
     std::map<std::pair<const DocumentImageStore*, std::string>, std::size_t> m_keptPartIndex;
-    // The text of the paragraphs the kept markup just written shows, still
-    // to come.
-    std::vector<std::string> m_shownByKept;
-    std::size_t m_shownByKeptNext = 0;
+    std::set<const KeptMarkup*> m_keptWritten;
 
     struct NoteSeries
     {

@@ -107,13 +107,12 @@ void DocxBodyWriter::appendKeptElement(std::string& out, const KeptMarkup& marku
             appendNumber(out, m_nextRelId++); // drawing ids are unique among the pictures' too
     }
     out += "</w:r>";
-    m_shownByKept = markup.shownParagraphs;
-    m_shownByKeptNext = 0;
+    m_keptWritten.insert(&markup);
 }
 
-bool DocxBodyWriter::isShownByKeptMarkup(const Paragraph& paragraph, bool endsSection, bool commented)
+bool DocxBodyWriter::isShownByKeptMarkup(const Paragraph& paragraph, bool endsSection, bool commented) const
 {
-    if (m_shownByKeptNext >= m_shownByKept.size())
+    if (!paragraph.shownBy || !m_keptWritten.contains(paragraph.shownBy.get()) || endsSection || commented)
         return false;
     // Only text: a picture, a note or a comment added to it is written with
     // it, and the comments around it stay whole. Its fields and bookmarks
@@ -123,13 +122,8 @@ bool DocxBodyWriter::isShownByKeptMarkup(const Paragraph& paragraph, bool endsSe
             return text->style.commentIds.empty();
         return std::holds_alternative<Tab>(run) || std::holds_alternative<LineBreak>(run);
     });
-    if (!endsSection && !commented && textOnly && shownText(paragraph) == m_shownByKept[m_shownByKeptNext]) {
-        ++m_shownByKeptNext;
-        return true;
-    }
-    m_shownByKept.clear();
-    m_shownByKeptNext = 0;
-    return false;
+    const std::vector<std::string>& shown = paragraph.shownBy->shownParagraphs;
+    return textOnly && std::find(shown.begin(), shown.end(), shownText(paragraph)) != shown.end();
 }
 
 } // namespace tarno

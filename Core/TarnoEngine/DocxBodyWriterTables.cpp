@@ -72,7 +72,6 @@ void appendCellMargins(std::string& out, std::string_view element, const CellMar
 void DocxBodyWriter::appendTable(std::string& out, const DocTable& table)
 {
     endListContext();
-    m_shownByKept.clear();
     out += "<w:tbl><w:tblPr><w:tblStyle w:val=\"TableGrid\"/><w:tblW";
     if (table.width) {
         appendAttribute(out, "w:w", toUnits(*table.width, 20));

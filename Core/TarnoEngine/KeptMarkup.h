@@ -66,8 +66,9 @@ struct KeptMarkup
     // The package the parts are read from.
     std::shared_ptr<DocumentImageStore> store;
     // The text of the paragraphs its text boxes hold, which the reader shows
-    // right after the paragraph the markup stands in (shownText of each): a
-    // save that writes the markup leaves out those that still read so.
+    // after the paragraph the markup stands in, each naming the markup
+    // (Paragraph::shownBy): a save that writes the markup leaves out those
+    // that still read so (shownText of each).
     std::vector<std::string> shownParagraphs;
 };
 

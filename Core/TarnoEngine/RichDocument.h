@@ -379,6 +379,10 @@ struct Paragraph
 {
     std::vector<Run> runs;
     ParagraphStyle style;
+    // Of a paragraph of a text box the reader shows after the paragraph
+    // whose kept markup holds the box: that markup. A DOCX save that writes
+    // the markup leaves the paragraph out while it reads as it did.
+    std::shared_ptr<const KeptMarkup> shownBy;
 
     bool operator==(const Paragraph&) const = default;
 };

@@ -168,6 +168,7 @@ void Renderer::writeBodyParagraph(const Paragraph& paragraph)
 
     QTextBlockFormat blockFormat = bodyBlockFormat(style, listLevel);
     setKeptElements(blockFormat, keptElementsIn(paragraph));
+    setShownBy(blockFormat, paragraph.shownBy);
     const QTextCharFormat keys = paragraphKeys(style, listLevel);
     copyEngineKeys(keys, blockFormat);
     if (style.listType)

@@ -430,6 +430,7 @@ void Renderer::writeCell(QTextTable& table, const CellPlacement& placement)
         }
         setDirection(blockFormat, style);
         setKeptElements(blockFormat, keptElementsIn(paragraph));
+        setShownBy(blockFormat, paragraph.shownBy);
         const QTextCharFormat keys = paragraphKeys(style, listLevel);
         copyEngineKeys(keys, blockFormat);
         beginBlock({cursor, blockUsed}, blockFormat, markFormat(style, keys, context));

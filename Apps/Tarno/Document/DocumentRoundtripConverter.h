@@ -68,7 +68,7 @@ private:
     void readRuns(const QTextBlock& block, Paragraph& paragraph, const std::optional<std::string>& background,
                   bool& headingFromLooks);
     // The kept elements the block carries and no earlier block did, at the
-    // paragraph's start.
+    // paragraph's start, and the kept markup whose text box it shows.
     void takeKeptElements(const QTextBlock& block, Paragraph& paragraph);
 
     // Tables.

@@ -386,6 +386,7 @@ Paragraph Converter::convertParagraph(const QTextBlock& block, int* shownNumber,
 
 void Converter::takeKeptElements(const QTextBlock& block, Paragraph& paragraph)
 {
+    paragraph.shownBy = shownByOf(block.blockFormat());
     std::vector<Run> kept;
     for (KeptElement& element : keptElementsOf(block.blockFormat())) {
         if (m_keptElements.insert(element.markup.get()).second)

@@ -177,6 +177,10 @@ TEST(DocxReaderRoundTrip, WhatTheWriterWritesReadsBack)
             EXPECT_GT(back.style.listId, 0);
             expectedStyle.listId = back.style.listId;
         }
+        // The mark comes back formatted as the written defaults state.
+        ASSERT_TRUE(back.style.markStyle);
+        EXPECT_EQ(back.style.markStyle->fontSize, 12);
+        expectedStyle.markStyle = back.style.markStyle;
         EXPECT_EQ(back.style, expectedStyle);
         for (std::size_t r = 0; r < paragraph.runs.size(); ++r) {
             if (const auto* run = std::get_if<TextRun>(&paragraph.runs[r])) {

@@ -84,6 +84,7 @@ TEST(KeptMarkup, HeaderShapesAreKeptWithTheirNamespacesAndRelationships)
     EXPECT_NE(circle.find("<mc:Fallback><w:pict><v:oval"), std::string::npos);
     EXPECT_EQ(kept[1]->shownParagraphs, std::vector<std::string>{"{page}"});
     EXPECT_EQ(describe(std::get<Paragraph>(document.headerBlocks.at(0))), "<kept>|<kept>|Annual report");
+    EXPECT_EQ(std::get<Paragraph>(document.headerBlocks.at(1)).shownBy.get(), kept[1]);
 }
 
 TEST(KeptMarkup, ADocxSaveWritesTheHeaderShapesBackOnce)
@@ -158,15 +159,22 @@ TEST(KeptMarkup, AChartTravelsWithItsPartsAndOneOutsideThePackageIsNotKept)
     EXPECT_NE(types.find("PartName=\"/" + *workbook + "\""), std::string::npos);
 }
 
-TEST(KeptMarkup, TheShownTextBoxParagraphIsWrittenWhenItWasChanged)
+TEST(KeptMarkup, ATextBoxParagraphIsWrittenWhenItWasChangedOrIsNoneOfTheBoxs)
 {
     RichDocument document = DocxParser::parse(keptshapes::package(false));
     ASSERT_GE(document.headerBlocks.size(), 2u);
     auto& shown = std::get<Paragraph>(document.headerBlocks[1]);
     ASSERT_EQ(plainText(shown), "{page}");
-    shown.runs = {TextRun{"Page {page}", {}}};
-    const std::string header = partText(OOXMLArchive(DocxParser::writeToData(document)), "word/header1.xml");
+    RichDocument changed = document;
+    std::get<Paragraph>(changed.headerBlocks[1]).runs = {TextRun{"Page {page}", {}}};
+    const std::string header = partText(OOXMLArchive(DocxParser::writeToData(changed)), "word/header1.xml");
     EXPECT_NE(header.find(">Page <"), std::string::npos) << header;
+    // The box's paragraph gone, one of the same text that is not the box's
+    // stays.
+    RichDocument replaced = document;
+    replaced.headerBlocks[1] = Paragraph{{TextRun{"{page}", {}}}, {}};
+    EXPECT_EQ(count(partText(OOXMLArchive(DocxParser::writeToData(replaced)), "word/header1.xml"), "PAGE"),
+              3u);
 }
 
 } // namespace

@@ -22,6 +22,24 @@ std::vector<KeptElement> keptElementsIn(const Paragraph& paragraph)
     return elements;
 }
 
+std::shared_ptr<const KeptMarkup> shownByOf(const QTextFormat& blockFormat)
+{
+    const QVariant value = blockFormat.property(shownByKeptProperty);
+    if (value.metaType() != QMetaType::fromType<KeptElementList>())
+        return nullptr;
+    const std::vector<KeptElement> elements = value.value<KeptElementList>().elements;
+    return elements.empty() ? nullptr : elements.front().markup;
+}
+
+void setShownBy(QTextFormat& blockFormat, std::shared_ptr<const KeptMarkup> markup)
+{
+    if (markup)
+        blockFormat.setProperty(shownByKeptProperty,
+                                QVariant::fromValue(KeptElementList{{KeptElement{std::move(markup)}}}));
+    else
+        blockFormat.clearProperty(shownByKeptProperty);
+}
+
 void setKeptElements(QTextFormat& blockFormat, std::vector<KeptElement> elements)
 {
     if (elements.empty())
