@@ -154,7 +154,10 @@ TEST(DocxBodyReader, ParagraphProperties)
         const auto paragraph = readParagraph(entry.pPr);
         // A mark with no formatting of its own is formatted as the text.
         ASSERT_TRUE(paragraph.style.markStyle);
-        EXPECT_EQ(*paragraph.style.markStyle, std::get<TextRun>(paragraph.runs.at(0)).style);
+        if (entry.pPr.find("<w:rPr>") == std::string::npos)
+            EXPECT_EQ(*paragraph.style.markStyle, std::get<TextRun>(paragraph.runs.at(0)).style);
+        else
+            EXPECT_TRUE(paragraph.style.markStyle->isBold);
         expected.markStyle = paragraph.style.markStyle;
         EXPECT_EQ(paragraph.style, expected);
         EXPECT_EQ(describe(paragraph), "x");

@@ -145,6 +145,14 @@ TEST(DocxReaderRoundTrip, WhatTheWriterWritesReadsBack)
             ASSERT_TRUE(back.borders);
             EXPECT_FALSE(showsBorders(back));
             back.borders.reset();
+            // Each cell's marks come back formatted as the written defaults state.
+            for (TableRow& row : back.rows)
+                for (TableCell& cell : row.cells)
+                    for (Paragraph& cellParagraph : cell.paragraphs) {
+                        ASSERT_TRUE(cellParagraph.style.markStyle);
+                        EXPECT_EQ(cellParagraph.style.markStyle->fontSize, 12);
+                        cellParagraph.style.markStyle = {};
+                    }
             // A run without a size has the size the written defaults state.
             DocTable expected = *table;
             for (TableRow& row : expected.rows)
