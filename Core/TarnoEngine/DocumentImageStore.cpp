@@ -29,6 +29,21 @@ std::shared_ptr<const Bytes> DocumentImageStore::imageData(const std::string& pa
     }
 }
 
+std::shared_ptr<const Bytes> DocumentImageStore::partData(const std::string& path)
+{
+    std::lock_guard guard(m_lock);
+    if (auto found = m_cache.find(path); found != m_cache.end())
+        return found->second;
+    if (!m_archive)
+        return nullptr;
+    try {
+        return std::make_shared<const Bytes>(m_archive->readPart(path));
+    } catch (const std::exception&) {
+        // The save leaves out what needs the part.
+        return nullptr;
+    }
+}
+
 void DocumentImageStore::evictCache()
 {
     std::lock_guard guard(m_lock);

@@ -16,7 +16,8 @@ class OOXMLArchive;
 // copy) alive. Safe to call from any thread: one lock guards the cache and
 // is held while a part is read, so concurrent first reads are serialised
 // and each path is read from the package once.
-class DocumentImageStore {
+class DocumentImageStore
+{
 public:
     explicit DocumentImageStore(std::shared_ptr<const OOXMLArchive> archive);
 
@@ -27,6 +28,9 @@ public:
     // is missing or damaged (not cached, so a later call tries again). The
     // path is used exactly as given.
     std::shared_ptr<const Bytes> imageData(const std::string& path);
+    // A part read for a save: a cached copy when there is one, else read
+    // and not kept (a chart's workbook is needed once); null when missing.
+    std::shared_ptr<const Bytes> partData(const std::string& path);
 
     void evictCache();
 

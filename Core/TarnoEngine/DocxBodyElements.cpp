@@ -180,6 +180,8 @@ Element elementFor(std::string_view name)
             return Element::tblStyle;
         if (name == "gridSpan")
             return Element::gridSpan;
+        if (name == "trHeight")
+            return Element::trHeight;
         if (name == "numStart")
             return Element::numStart;
         if (name == "footnote")

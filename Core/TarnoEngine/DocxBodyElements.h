@@ -60,6 +60,7 @@ enum class Element : std::uint8_t
     end,
     tr,
     trPr,
+    trHeight,
     tc,
     tcPr,
     tcW,

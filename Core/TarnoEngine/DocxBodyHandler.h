@@ -2,6 +2,7 @@
 
 #include "TarnoEngine/DocxBodyElements.h"
 #include "TarnoEngine/DocxBodyParser.h"
+#include "TarnoEngine/DocxContentTypes.h"
 #include "TarnoEngine/DocxPartHandler.h"
 #include "TarnoEngine/OpenCommentRanges.h"
 
@@ -74,6 +75,8 @@ struct ParagraphFrame
     // Its floating pictures, each shown above it as a paragraph of its own.
     std::vector<Paragraph> leading;
     bool markDeleted = false;
+    // Its mark's formatting is settled (its properties ended).
+    bool markRead = false;
 };
 
 struct FinishedParagraph
@@ -171,6 +174,9 @@ private:
     // paragraph of its own.
     void placeCarry(std::optional<FinishedParagraph>& carry);
     void emitBodyParagraph(ParagraphEntry entry);
+    // The paragraph's mark takes the formatting its properties gave it,
+    // over its style's.
+    void settleMark(ParagraphFrame& open);
     void startRun();
     void endRun();
     void flushRunText(ParagraphFrame& open);
@@ -243,6 +249,16 @@ private:
     // "right", "outside"; anything else is the left).
     static ParagraphStyle::TextAlignment floatAlignment(std::string_view value);
 
+    // Kept markup: a drawing, a VML picture or alternate content in a run
+    // that reads into nothing of the model (a shape, a chart) stays in the
+    // run as it was read.
+    void startKeeping(Element element);
+    void endKeeping();
+    // The markup with the relationships it names resolved, and the parts
+    // they lead to; none when one cannot be (an unknown id, a missing part).
+    std::optional<KeptMarkup> keptMarkupFor(KeptMarkupRecorder::Markup markup);
+    const DocxContentTypes& contentTypes();
+
     // Fields.
     // Whether the field, if it were shown now, would be visible: no enclosing
     // field is in its instruction or has its result replaced.
@@ -271,6 +287,9 @@ private:
     std::array<int, static_cast<std::size_t>(Element::count)> m_open{};
 
     std::vector<ParagraphFrame> m_frames;
+    // The mark formatting given last: the paragraphs that have the same
+    // share it.
+    MarkStyle m_lastMark;
     int m_ignoredParagraphDepth = 0;
     int m_paragraphIndex = 0;
     std::vector<std::string> m_pendingCommentIds;
@@ -346,6 +365,24 @@ private:
     // Namespaces the part's root declares (prefix, URI), for what an
     // alternate content's choice requirement.
     std::vector<std::pair<std::string, std::string>> m_rootNamespaces;
+    // The prefixes the root's mc:Ignorable names.
+    std::vector<std::string> m_rootIgnorable;
+
+    // The element being written down, where it stands (its depth on the
+    // stack, its paragraph), and the pictures placed and text-box
+    // paragraphs that paragraph held when it started.
+    struct Keeping
+    {
+        Element element = Element::other;
+        std::size_t depth = 0;
+        std::size_t frame = 0;
+        std::size_t pictures = 0;
+        std::size_t trailing = 0;
+    };
+    std::optional<Keeping> m_keeping;
+    std::optional<KeptMarkupRecorder> m_keptRecorder;
+    std::size_t m_picturesPlaced = 0;
+    std::optional<DocxContentTypes> m_contentTypes;
 };
 
 } // namespace tarno::docxbody

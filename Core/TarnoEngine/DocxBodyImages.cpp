@@ -101,6 +101,7 @@ std::optional<ImageRun> BodyHandler::pictureFor(std::string_view id, double widt
 
 void BodyHandler::placePicture(ImageRun picture, bool floats, ParagraphStyle::TextAlignment alignment)
 {
+    ++m_picturesPlaced;
     // A header or footer (the parts that show field placeholders) keeps its
     // pictures in its lines: the band is laid out as its text. A picture
     // that takes no room stays in its paragraph too, which it is placed

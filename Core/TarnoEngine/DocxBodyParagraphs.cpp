@@ -43,6 +43,8 @@ void BodyHandler::endParagraph()
     }
     if (m_frames.empty())
         return;
+    if (!m_frames.back().markRead)
+        settleMark(m_frames.back());
     ParagraphFrame finished = std::move(m_frames.back());
     m_frames.pop_back();
     if (finished.runOpen)
@@ -174,11 +176,36 @@ void BodyHandler::emitBodyParagraph(ParagraphEntry entry)
     ++m_paragraphIndex;
 }
 
+void BodyHandler::settleMark(ParagraphFrame& open)
+{
+    open.markRead = true;
+    // Called before the first run starts: the open run's formatting is
+    // still the mark's.
+    CharacterStyle mark = open.charStyle;
+    mark.hyperlinkURL.reset();
+    mark.commentIds.clear();
+    mark.fields.clear();
+    mark.bookmarks.clear();
+    DocxComplexScript complex = open.complexScript;
+    complex.inheritFrom(open.baseComplexScript);
+    if (open.entry.paragraph.style.isRightToLeft || mark.isRightToLeft || open.markedComplex) {
+        if (complex.fontSize)
+            mark.fontSize = complex.fontSize;
+        if (complex.fontName)
+            mark.fontName = complex.fontName;
+    }
+    if (!m_lastMark || *m_lastMark != mark)
+        m_lastMark = MarkStyle(std::move(mark));
+    open.entry.paragraph.style.markStyle = m_lastMark;
+}
+
 void BodyHandler::startRun()
 {
     auto* open = frame();
     if (!open)
         return;
+    if (!open->markRead)
+        settleMark(*open);
     open->runOpen = true;
     open->runText.clear();
     open->charStyle = open->baseCharStyle;

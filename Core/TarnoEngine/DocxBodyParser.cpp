@@ -49,8 +49,23 @@ void BodyHandler::noteUnkept(std::string_view name)
 
 void BodyHandler::startContent(std::string_view name, const XmlAttributes& attributes)
 {
-    if (m_stack.empty() && m_rootNamespaces.empty())
+    if (m_stack.empty() && m_rootNamespaces.empty()) {
         m_rootNamespaces = docx::namespaceDeclarations(attributes);
+        for (const auto& [prefix, uri] : m_rootNamespaces) {
+            if (uri != docx::compatibilityNamespace)
+                continue;
+            std::string_view list = attributes.value(prefix + ":Ignorable").value_or("");
+            while (!list.empty()) {
+                const auto start = list.find_first_not_of(' ');
+                if (start == std::string_view::npos)
+                    break;
+                list.remove_prefix(start);
+                const auto token = list.substr(0, list.find(' '));
+                m_rootIgnorable.emplace_back(token);
+                list.remove_prefix(token.size());
+            }
+        }
+    }
     noteUnkept(name);
     const Element element = elementFor(name);
     switch (element) {
@@ -103,6 +118,9 @@ void BodyHandler::startContent(std::string_view name, const XmlAttributes& attri
     m_stack.push_back(element);
     ++m_open[static_cast<std::size_t>(element)];
     start(element, attributes);
+    if ((element == Element::drawing || element == Element::pict || element == Element::AlternateContent) &&
+        !recording() && !m_keeping)
+        startKeeping(element);
 }
 
 void BodyHandler::endContent(std::string_view)
@@ -113,6 +131,8 @@ void BodyHandler::endContent(std::string_view)
     m_stack.pop_back();
     --m_open[static_cast<std::size_t>(element)];
     end(element);
+    if (m_keeping && m_keeping->element == element && m_keeping->depth == m_stack.size() + 1)
+        endKeeping();
 }
 
 void BodyHandler::contentCharacters(std::string_view text)
@@ -257,6 +277,7 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
     case Element::gridCol:
     case Element::vMerge:
     case Element::gridSpan:
+    case Element::trHeight:
         tableElement(element, attributes);
         break;
     case Element::drawing:
@@ -424,6 +445,10 @@ void BodyHandler::end(Element element)
         break;
     case Element::r:
         endRun();
+        break;
+    case Element::pPr:
+        if (auto* open = frame(); open && !open->markRead)
+            settleMark(*open);
         break;
     case Element::tbl:
     case Element::tr:

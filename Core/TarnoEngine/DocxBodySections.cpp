@@ -65,13 +65,18 @@ void BodyHandler::sectionProperty(Element element, const XmlAttributes& attribut
         }
         break;
     }
-    case Element::pgNumType:
-        section.pageNumberFormat =
-            docxsection::pageNumberFormatNamed(attributes.value("fmt", "w:fmt").value_or("decimal"));
+    case Element::pgNumType: {
+        const std::string_view format = attributes.value("fmt", "w:fmt").value_or("decimal");
+        section.pageNumberFormat = docxsection::pageNumberFormatNamed(format);
+        section.pageNumberFormatName.clear();
+        if (docxsection::pageNumberFormatName(section.pageNumberFormat) != format &&
+            docxsection::isFormatName(format))
+            section.pageNumberFormatName = std::string(format);
         if (const auto start = integer("start", "w:start"))
             section.pageNumberStart =
                 static_cast<int>(std::clamp<long long>(*start, 0, docx::maxPageNumberStart));
         break;
+    }
     case Element::titlePg:
         section.differentFirstPage = docx::isOn(attributes.value("val", "w:val"));
         break;

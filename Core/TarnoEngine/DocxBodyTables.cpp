@@ -83,6 +83,16 @@ void BodyHandler::tableElement(Element element, const XmlAttributes& attributes)
         if (auto span = val ? docx::parseInteger(*val) : std::nullopt; span && *span >= 2 && cell)
             cell->columnSpan = static_cast<int>(std::min(*span, docx::maxGridSpan));
         break;
+    case Element::trHeight:
+        // A row's own, not a cell's; "auto" leaves it to its content.
+        if (row && !cell && isOpen(Element::trPr)) {
+            const auto rule = attributes.value("hRule", "w:hRule").value_or("atLeast");
+            const auto twips = val ? docx::parseDecimal(*val) : std::nullopt;
+            if (twips && *twips > 0 && rule != "auto")
+                row->height = RowHeight{std::min(*twips / 20, docx::maxImageExtentPoints),
+                                        rule == "exact" ? RowHeight::Rule::exact : RowHeight::Rule::atLeast};
+        }
+        break;
     default:
         break;
     }

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -31,10 +32,27 @@ struct DocxImageEntry
     std::shared_ptr<const Bytes> data;
 };
 
+// A link, or a relationship that kept markup names.
 struct DocxHyperlinkEntry
 {
-    std::string relationshipId; // "rLink<number>"
-    std::string url;
+    std::string relationshipId; // "rLink<number>", "rKeep<number>"
+    std::string url;            // the target
+    // Of kept markup: the full relationship type (empty for a link), and
+    // whether the target lies outside the package.
+    std::string type;
+    bool isExternal = true;
+};
+
+// A package part kept markup leads to, written as it was read under a name
+// of the writer's own, with its own relationships.
+struct DocxKeptPart
+{
+    std::string path; // "word/kept/part1.png"
+    std::string contentType;
+    std::shared_ptr<const Bytes> data;
+    // Targets are the names of other kept parts (they share a folder) or
+    // outside addresses.
+    std::vector<DocxHyperlinkEntry> relationships;
 };
 
 // One numbering instance the body uses: w:numId is its index + 1.
@@ -140,7 +158,9 @@ public:
 
     // Filled by the generators, in document order.
     const std::vector<DocxImageEntry>& imageEntries() const { return m_imageEntries; }
+    // Links, and the relationships of kept markup.
     const std::vector<DocxHyperlinkEntry>& hyperlinkEntries() const { return m_hyperlinkEntries; }
+    const std::vector<DocxKeptPart>& keptParts() const { return m_keptParts; }
     const std::vector<DocxListInstance>& listInstances() const { return m_listInstances; }
 
     // The document's footnotes (or endnotes) in the order they are written,
@@ -173,6 +193,12 @@ private:
     static void appendAnchorStart(std::string& out, const PictureAnchor& anchor);
     static void appendAnchorWrap(std::string& out, PictureAnchor::Wrap wrap);
     void appendField(std::string& out, ZoneField field, const CharacterStyle& style);
+    // Kept markup in a run of its own, with the parts and relationships it
+    // names; nothing when a part it needs cannot be read.
+    void appendKeptElement(std::string& out, const KeptMarkup& markup);
+    // Whether the paragraph shows a text box of kept markup written here,
+    // and reads as it did: the markup holds it.
+    bool isShownByKeptMarkup(const Paragraph& paragraph, bool endsSection, bool commented) const;
 
     // Kept fields: a text run opens the fields it carries that are not open
     // and closes those it does not carry; a paragraph closes the fields that
@@ -195,6 +221,10 @@ private:
     DistinctPictures m_distinctPictures;
     std::vector<int> m_mediaNumbers; // by distinct picture
     std::vector<DocxHyperlinkEntry> m_hyperlinkEntries;
+    std::vector<DocxKeptPart> m_keptParts;
+    // Kept parts by the store and path they are read from.
+    std::map<std::pair<const DocumentImageStore*, std::string>, std::size_t> m_keptPartIndex;
+    std::set<const KeptMarkup*> m_keptWritten;
 
     struct NoteSeries
     {

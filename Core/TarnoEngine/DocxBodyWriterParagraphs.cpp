@@ -117,6 +117,8 @@ int DocxBodyWriter::numberingIdFor(const ParagraphStyle& style)
 void DocxBodyWriter::appendParagraph(std::string& out, const Paragraph& paragraph,
                                      const std::vector<int>* commentIds, bool endsSection)
 {
+    if (isShownByKeptMarkup(paragraph, endsSection, commentIds && !commentIds->empty()))
+        return;
     const auto& style = paragraph.style;
     if (!style.listType) {
         endListContext();
@@ -300,6 +302,10 @@ void DocxBodyWriter::appendParagraphProperties(std::string& out, const Paragraph
         appendValElement(out, "w:jc", "both");
         break;
     }
+    // Other programs size an empty paragraph and a list item's number by
+    // the mark: without it they take the style's size.
+    if (style.markStyle)
+        appendRunProperties(out, *style.markStyle, false);
     if (endsSection)
         appendSectionProperties(out);
 

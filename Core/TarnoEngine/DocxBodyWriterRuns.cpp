@@ -31,6 +31,32 @@ void appendEscapedAttribute(std::string& out, std::string_view name, std::string
     out += '"';
 }
 
+// The characters a symbol font places in the private-use range, U+F020 to
+// U+F0FF: three bytes of UTF-8, EF 80 A0 to EF 83 BF.
+constexpr std::size_t symbolCharacterBytes = 3;
+
+std::size_t findSymbolCharacter(std::string_view text, std::size_t from)
+{
+    for (std::size_t k = text.find('\xEF', from); k != std::string_view::npos; k = text.find('\xEF', k + 1)) {
+        if (k + symbolCharacterBytes > text.size())
+            break;
+        const auto second = static_cast<unsigned char>(text[k + 1]);
+        const auto third = static_cast<unsigned char>(text[k + 2]);
+        if (second >= 0x80 && second <= 0x83 && (second > 0x80 || third >= 0xA0))
+            return k;
+    }
+    return std::string_view::npos;
+}
+
+// The w:char value of such a character: "F097".
+std::string symbolCharValue(std::string_view character)
+{
+    const unsigned code = 0xF000u | ((static_cast<unsigned char>(character[1]) & 0x3Fu) << 6) |
+                          (static_cast<unsigned char>(character[2]) & 0x3Fu);
+    constexpr char digits[] = "0123456789ABCDEF";
+    return {'F', '0', digits[(code >> 4) & 0xF], digits[code & 0xF]};
+}
+
 } // namespace
 
 void DocxBodyWriter::appendRun(std::string& out, const Run& run)
@@ -62,6 +88,9 @@ void DocxBodyWriter::appendRun(std::string& out, const Run& run)
                 out += value.isEndnote ? "<w:endnoteReference" : "<w:footnoteReference";
                 appendAttribute(out, "w:id", found->second);
                 out += "/></w:r>";
+            } else if constexpr (std::is_same_v<T, KeptElement>) {
+                if (value.markup)
+                    appendKeptElement(out, *value.markup);
             } else if constexpr (std::is_same_v<T, LineBreak>) {
                 m_skipLeadingPageBreaks = false;
                 out += "<w:r><w:br/></w:r>";
@@ -167,13 +196,17 @@ void DocxBodyWriter::appendSingleTextRun(std::string& out, std::string_view text
     appendRunProperties(out, style, isHyperlink);
     // A line separator inside the text is a break of the line and a tab
     // character a tab, in the run so that they keep the run's formatting
-    // (readers take a tab inside w:t for a space).
+    // (readers take a tab inside w:t for a space). A symbol font's own
+    // character is its w:sym, as it was read: other programs show a
+    // private-use character in w:t as nothing or a box.
     constexpr std::string_view lineSeparator = "\xE2\x80\xA8";
+    const bool symbols = style.fontName && !style.fontName->empty();
     std::size_t start = 0;
     while (true) {
         const std::size_t lineEnd = text.find(lineSeparator, start);
         const std::size_t tabEnd = text.find('\t', start);
-        const std::size_t end = std::min(lineEnd, tabEnd);
+        const std::size_t symbolEnd = symbols ? findSymbolCharacter(text, start) : std::string_view::npos;
+        const std::size_t end = std::min({lineEnd, tabEnd, symbolEnd});
         const std::string_view piece = text.substr(start, end == std::string_view::npos ? end : end - start);
         if (!piece.empty() || end == std::string_view::npos) {
             out += "<w:t xml:space=\"preserve\">";
@@ -186,6 +219,12 @@ void DocxBodyWriter::appendSingleTextRun(std::string& out, std::string_view text
         if (end == tabEnd) {
             out += "<w:tab/>";
             start = end + 1;
+        } else if (end == symbolEnd) {
+            out += "<w:sym";
+            appendEscapedAttribute(out, "w:font", *style.fontName);
+            appendAttribute(out, "w:char", symbolCharValue(text.substr(end, symbolCharacterBytes)));
+            out += "/>";
+            start = end + symbolCharacterBytes;
         } else {
             out += "<w:br/>";
             start = end + lineSeparator.size();

@@ -165,14 +165,20 @@ void DocxBodyWriter::appendSectionProperties(std::string& out)
     }
     const PageNumbering::Format format =
         section ? section->pageNumberFormat : m_document.pageNumbering.format;
+    // A style shown as decimal here goes back under its own name.
+    const std::string& otherFormat =
+        section ? section->pageNumberFormatName : m_document.pageNumbering.formatName;
+    const bool namesOther = format == PageNumbering::Format::decimal && !otherFormat.empty();
     // The first section numbers from 1 unless it says otherwise; a later
     // one counts on unless it starts anew.
     std::optional<int> start = section ? section->pageNumberStart : std::nullopt;
     if (!section && m_document.pageNumbering.start != 1)
         start = m_document.pageNumbering.start;
-    if (format != PageNumbering::Format::decimal || start) {
+    if (format != PageNumbering::Format::decimal || namesOther || start) {
         out += "<w:pgNumType";
-        if (format != PageNumbering::Format::decimal)
+        if (namesOther)
+            appendAttribute(out, "w:fmt", otherFormat);
+        else if (format != PageNumbering::Format::decimal)
             appendAttribute(out, "w:fmt", docxsection::pageNumberFormatName(format));
         if (start)
             appendAttribute(out, "w:start", *start);

@@ -178,6 +178,13 @@ void DocxBodyWriter::appendTable(std::string& out, const DocTable& table)
 
     for (const auto& row : table.rows) {
         out += "<w:tr>";
+        if (row.height && row.height->points > 0) {
+            out += "<w:trPr><w:trHeight";
+            appendAttribute(out, "w:val", toUnits(row.height->points, 20));
+            // Stated either way: readers differ on what its absence means.
+            appendAttribute(out, "w:hRule", row.height->rule == RowHeight::Rule::exact ? "exact" : "atLeast");
+            out += "/></w:trPr>";
+        }
         for (const auto& cell : row.cells) {
             out += "<w:tc><w:tcPr>";
             if (cell.width) {

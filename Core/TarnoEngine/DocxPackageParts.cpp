@@ -61,6 +61,21 @@ void appendRelationship(std::string& out, std::string_view id, std::string_view 
     out += "/>";
 }
 
+// A relationship of a full type, as kept markup names it.
+void appendTypedRelationship(std::string& out, const DocxHyperlinkEntry& entry)
+{
+    out += "<Relationship";
+    appendAttribute(out, "Id", entry.relationshipId);
+    out += " Type=\"";
+    XmlText::appendEscaped(out, entry.type);
+    out += "\" Target=\"";
+    XmlText::appendEscaped(out, entry.url);
+    out += '"';
+    if (entry.isExternal)
+        appendAttribute(out, "TargetMode", "External");
+    out += "/>";
+}
+
 std::string mediaTarget(const DocxImageEntry& entry)
 {
     return "media/image" + std::to_string(entry.mediaNumber) + "." + std::string(entry.extension);
@@ -77,7 +92,10 @@ void appendEntryRelationships(std::string& out, const DocxBodyWriter& body, std:
     }
     for (std::size_t i = linkBegin; i < linkEnd; ++i) {
         const auto& entry = body.hyperlinkEntries()[i];
-        appendRelationship(out, entry.relationshipId, "hyperlink", entry.url, true);
+        if (entry.type.empty())
+            appendRelationship(out, entry.relationshipId, "hyperlink", entry.url, true);
+        else
+            appendTypedRelationship(out, entry);
     }
 }
 
@@ -148,6 +166,14 @@ std::string generateContentTypes(const RichDocument& document, const DocxBodyWri
     }
     if (writesSettings(document)) {
         appendOverride(out, "/word/settings.xml", "settings");
+    }
+    // Kept parts as they were typed.
+    for (const DocxKeptPart& part : body.keptParts()) {
+        out += "<Override";
+        appendAttribute(out, "PartName", "/" + part.path);
+        out += " ContentType=\"";
+        XmlText::appendEscaped(out, part.contentType);
+        out += "\"/>";
     }
     out += "</Types>";
     return out;
@@ -243,7 +269,8 @@ std::string noteTextProperties(const CharacterStyle& look)
 
 } // namespace
 
-std::string DocxWriter::generateStylesXML(const CharacterStyle& footnoteText, const CharacterStyle& endnoteText)
+std::string DocxWriter::generateStylesXML(const CharacterStyle& footnoteText,
+                                          const CharacterStyle& endnoteText)
 {
     std::string out = wordRootStart("w:styles");
     // The defaults are the model's own (no family, 12 points, 8 points
@@ -439,10 +466,10 @@ std::vector<DocxWriter::Part> DocxWriter::generateParts() const
     parts.push_back({"[Content_Types].xml", generateContentTypes(m_document, body), nullptr});
     parts.push_back({"_rels/.rels", packageRelationships(), nullptr});
     parts.push_back({"word/document.xml", std::move(documentXML), nullptr});
-    parts.push_back({"word/styles.xml",
-                     generateStylesXML(prevailingNoteLook(m_document.footnotes),
-                                       prevailingNoteLook(m_document.endnotes)),
-                     nullptr});
+    parts.push_back(
+        {"word/styles.xml",
+         generateStylesXML(prevailingNoteLook(m_document.footnotes), prevailingNoteLook(m_document.endnotes)),
+         nullptr});
     parts.push_back({"word/numbering.xml", generateNumberingXML(body.listInstances()), nullptr});
     parts.push_back({"word/_rels/document.xml.rels", std::move(documentRels), nullptr});
     const auto addNotes = [&](std::optional<WrittenNotes>& notes, std::string_view name) {
@@ -483,6 +510,19 @@ std::vector<DocxWriter::Part> DocxWriter::generateParts() const
     for (const auto& entry : body.imageEntries()) {
         if (entry.number == entry.mediaNumber)
             parts.push_back({"word/" + mediaTarget(entry), {}, entry.data});
+    }
+    for (const DocxKeptPart& part : body.keptParts()) {
+        parts.push_back({part.path, {}, part.data});
+        if (part.relationships.empty())
+            continue;
+        std::string relationships = "<Relationships";
+        appendAttribute(relationships, "xmlns", packageRelationshipsNamespace);
+        relationships += '>';
+        for (const DocxHyperlinkEntry& entry : part.relationships)
+            appendTypedRelationship(relationships, entry);
+        relationships += "</Relationships>";
+        parts.push_back(
+            {DocxRelationshipsParser::relationshipsPartPath(part.path), std::move(relationships), nullptr});
     }
     return parts;
 }

@@ -490,13 +490,15 @@ struct PackageReading
         // A file that states its paper only in a later section opens on it.
         for (std::size_t i = 1; !document.pageSetup && i < sections.size(); ++i)
             document.pageSetup = sections[i].settings.page;
-        document.pageNumbering = {own.pageNumberFormat, own.pageNumberStart.value_or(1)};
+        document.pageNumbering = {own.pageNumberFormat, own.pageNumberStart.value_or(1),
+                                  own.pageNumberFormatName};
         document.differentFirstPage = own.differentFirstPage;
         document.columns = own.columns;
         document.lineGrid = own.lineGrid;
         document.sectionFootnoteNumbering = own.footnoteNumbering;
         // Headers and footers stand on the text width of the page.
-        if (const auto& page = document.pageSetup; page && page->width - page->marginLeft - page->marginRight > 0)
+        if (const auto& page = document.pageSetup;
+            page && page->width - page->marginLeft - page->marginRight > 0)
             tables.defaults.textWidth = page->width - page->marginLeft - page->marginRight;
 
         SectionReferences allReferences;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TarnoEngine/DocxValues.h"
+#include "TarnoEngine/KeptMarkupRecorder.h"
 #include "TarnoEngine/XmlReader.h"
 
 #include <string_view>
@@ -26,22 +27,23 @@ template <typename Part> class DocxPartHandler : public XmlHandler
 public:
     void startElement(std::string_view qualifiedName, const XmlAttributes& attributes) final
     {
-        if (m_skipDepth > 0) {
-            ++m_skipDepth;
-            if (m_observingSkipped)
-                part().skippedContent(XmlReader::localName(qualifiedName), attributes);
-            return;
+        if (m_recorder)
+            m_recorder->start(qualifiedName, attributes);
+        startUnrecorded(qualifiedName, attributes);
+        if (m_startingRecorder) {
+            m_recorder = m_startingRecorder;
+            m_startingRecorder = nullptr;
+            m_recorder->start(qualifiedName, attributes);
         }
-        const auto name = XmlReader::localName(qualifiedName);
-        if (Part::isSkipped(name)) {
-            skipElement();
-            return;
-        }
-        part().startContent(name, attributes);
     }
 
     void endElement(std::string_view qualifiedName) final
     {
+        if (m_recorder) {
+            m_recorder->end(qualifiedName);
+            if (m_recorder->finished())
+                m_recorder = nullptr;
+        }
         if (m_skipDepth > 0) {
             if (--m_skipDepth == 0)
                 m_observingSkipped = false;
@@ -52,6 +54,8 @@ public:
 
     void characters(std::string_view text) final
     {
+        if (m_recorder)
+            m_recorder->characters(text);
         if (m_skipDepth == 0)
             part().contentCharacters(text);
     }
@@ -71,13 +75,37 @@ protected:
     // Called right after skipElement(): the elements inside the one passed
     // over still reach skippedContent (their text does not), until it ends.
     void observeSkipped() { m_observingSkipped = true; }
+    // Called from startContent: the element being started, with all it
+    // holds, passed over or not, is written down by `recorder` as it is
+    // read, until its end has been recorded (before it reaches endContent).
+    // One recording at a time.
+    void recordElement(KeptMarkupRecorder& recorder) { m_startingRecorder = &recorder; }
+    bool recording() const { return m_recorder || m_startingRecorder; }
 
 private:
     Part& part() { return static_cast<Part&>(*this); }
 
+    void startUnrecorded(std::string_view qualifiedName, const XmlAttributes& attributes)
+    {
+        if (m_skipDepth > 0) {
+            ++m_skipDepth;
+            if (m_observingSkipped)
+                part().skippedContent(XmlReader::localName(qualifiedName), attributes);
+            return;
+        }
+        const auto name = XmlReader::localName(qualifiedName);
+        if (Part::isSkipped(name)) {
+            skipElement();
+            return;
+        }
+        part().startContent(name, attributes);
+    }
+
     // Open elements inside the one passed over, itself included.
     int m_skipDepth = 0;
     bool m_observingSkipped = false;
+    KeptMarkupRecorder* m_recorder = nullptr;
+    KeptMarkupRecorder* m_startingRecorder = nullptr;
 };
 
 } // namespace tarno

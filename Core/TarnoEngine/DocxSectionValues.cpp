@@ -99,6 +99,15 @@ std::string_view pageNumberFormatName(PageNumbering::Format format)
     return nameOf(pageFormatNames, format);
 }
 
+bool isFormatName(std::string_view name)
+{
+    // The longest name the format defines is under 40 letters.
+    constexpr std::size_t longestName = 64;
+    return !name.empty() && name.size() <= longestName && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+    });
+}
+
 std::optional<NoteNumbering::Format> noteFormatNamed(std::string_view name)
 {
     return valueNamed(noteFormatNames, name);

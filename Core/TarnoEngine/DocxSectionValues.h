@@ -22,6 +22,10 @@ std::string_view startName(SectionStart start);
 // An unknown name is decimal.
 PageNumbering::Format pageNumberFormatNamed(std::string_view name);
 std::string_view pageNumberFormatName(PageNumbering::Format format);
+// Whether a w:fmt value has the shape of the format's style names (letters
+// and digits, "ideographDigital", "decimalEnclosedCircle"...), which may be
+// written back as read.
+bool isFormatName(std::string_view name);
 
 std::optional<NoteNumbering::Format> noteFormatNamed(std::string_view name);
 std::string_view noteFormatName(NoteNumbering::Format format);

@@ -92,6 +92,10 @@ std::optional<std::string> highlightColor(std::string_view value);
 // repeat what their choice already holds.
 bool isSkippedContent(std::string_view localName);
 
+// The markup-compatibility namespace (mc:AlternateContent, mc:Ignorable).
+inline constexpr std::string_view compatibilityNamespace =
+    "http://schemas.openxmlformats.org/markup-compatibility/2006";
+
 // The namespace declarations an element carries ("xmlns:wps" gives the
 // prefix "wps"), as (prefix, URI) pairs in document order.
 std::vector<std::pair<std::string, std::string>> namespaceDeclarations(const XmlAttributes& attributes);

@@ -178,6 +178,7 @@ void ODTContentParser::State::deliver(DocumentBlock block)
 void ODTContentParser::State::startParagraph(std::string_view local, const XmlAttributes& attributes)
 {
     chargeBlock();
+    startPendingColumns();
     OpenParagraph paragraph;
     paragraph.containerDepth = containers.size();
     ParsedODTStyle base;

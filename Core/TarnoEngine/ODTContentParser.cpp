@@ -165,7 +165,7 @@ void ODTContentParser::State::start(std::string_view name, const XmlAttributes& 
             tableColumn(attributes);
     } else if (local == "table-row") {
         if (!tables.empty() && !tables.back().inRow)
-            startRow();
+            startRow(attributes);
     } else if (local == "table-cell" || local == "covered-table-cell") {
         if (!tables.empty() && tables.back().inRow && !tables.back().inCell)
             startCell(attributes, local == "covered-table-cell");
@@ -196,6 +196,8 @@ void ODTContentParser::State::start(std::string_view name, const XmlAttributes& 
         startBookmarkReference(attributes);
     } else if (local == "table-of-content") {
         startTableOfContents();
+    } else if (local == "section") {
+        startColumnSection(attributes);
     }
 }
 
@@ -253,6 +255,8 @@ void ODTContentParser::State::end(std::string_view name)
             endAnnotation();
     } else if (local == "bookmark-ref" || local == "table-of-content") {
         endKeptFieldElement();
+    } else if (local == "section") {
+        endColumnSection();
     }
 }
 
@@ -289,7 +293,19 @@ RichDocument ODTContentParser::parse(const Bytes& contentXml)
     if (m_state->firstPageNumber)
         document.pageNumbering.start = *m_state->firstPageNumber;
     m_documentMasterPage = m_state->firstMasterPage;
+    m_firstSectionColumns = m_state->firstColumns;
     for (const State::SectionStartRead& start : m_state->sectionStarts) {
+        if (start.columnsOnPage) {
+            // Columns on the same page: the page goes on as it was.
+            DocumentSection section =
+                continuedSection(document.laterSections.empty() ? m_state->styles.sectionOf(start.masterPage)
+                                                                : document.laterSections.back());
+            section.start = SectionStart::continuous;
+            section.columns = *start.columnsOnPage;
+            document.laterSections.push_back(std::move(section));
+            m_sectionMasterPages.emplace_back();
+            continue;
+        }
         DocumentSection section = m_state->styles.sectionOf(start.masterPage);
         section.pageNumberStart = start.pageNumber;
         document.laterSections.push_back(std::move(section));

@@ -46,8 +46,12 @@ public:
     // not well-formed; nothing partial is returned. Each later section has
     // its master page's settings, not yet its zones.
     RichDocument parse(const Bytes& contentXml);
-    // The master page that starts each later section, after parse().
+    // The master page that starts each later section, after parse(); empty
+    // for a section of columns on the page before's (a text:section).
     const std::vector<std::string>& sectionMasterPages() const { return m_sectionMasterPages; }
+    // The columns of the first section where the body starts with a
+    // text:section of its own, after parse().
+    const std::optional<TextColumns>& firstSectionColumns() const { return m_firstSectionColumns; }
     // The master page the body's first block names, after parse().
     const std::optional<std::string>& documentMasterPage() const { return m_documentMasterPage; }
 
@@ -76,6 +80,7 @@ private:
     std::unique_ptr<State> m_state;
     std::vector<std::string> m_sectionMasterPages;
     std::optional<std::string> m_documentMasterPage;
+    std::optional<TextColumns> m_firstSectionColumns;
 };
 
 } // namespace tarno

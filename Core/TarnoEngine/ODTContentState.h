@@ -205,8 +205,26 @@ struct ODTContentParser::State
     {
         std::string masterPage;
         std::optional<int> pageNumber;
+        // A section of columns on the same page (a text:section, or the
+        // text after one), which names no master page.
+        std::optional<TextColumns> columnsOnPage;
     };
     std::vector<SectionStartRead> sectionStarts;
+    // The columns the next block of the body starts a section of, on the
+    // page it stands on: a text:section's, or the page's after one.
+    std::optional<TextColumns> pendingColumns;
+    // The first section's columns where the body starts with a
+    // text:section.
+    std::optional<TextColumns> firstColumns;
+    // Open text:section elements of the body, and whether each set columns.
+    std::vector<bool> columnSections;
+    // The master page the body's text stands on so far.
+    std::string currentMasterPage() const;
+    void startColumnSection(const XmlAttributes& attributes);
+    void endColumnSection();
+    // A body block is about to be placed: a pending section of columns
+    // starts before it.
+    void startPendingColumns();
     std::map<std::string, std::optional<ParsedODTStyle>> resolved;
 
     State(const ODTStyleTable& styleTable, std::shared_ptr<const OOXMLArchive> package,
@@ -274,7 +292,7 @@ struct ODTContentParser::State
     // Tables (ODTContentTables.cpp).
     void startTable(const XmlAttributes& attributes);
     void tableColumn(const XmlAttributes& attributes);
-    void startRow();
+    void startRow(const XmlAttributes& attributes);
     void startCell(const XmlAttributes& attributes, bool covered);
     void endCell();
     void endRow();

@@ -15,6 +15,8 @@ namespace {
 constexpr int maxGridColumns = 1024;
 // Rows a cell may span; a larger value is clamped.
 constexpr int maxRowSpan = 1 << 20;
+// No row is taller than the tallest page anyone sets (points).
+constexpr double maxRowHeight = 10'000;
 
 int clampedCount(std::optional<std::string_view> text, int maximum)
 {
@@ -29,6 +31,7 @@ int clampedCount(std::optional<std::string_view> text, int maximum)
 void ODTContentParser::State::startTable(const XmlAttributes& attributes)
 {
     chargeBlock();
+    startPendingColumns();
     tables.emplace_back();
     if (const ParsedODTStyle* style = resolve(attributes.value("table:style-name"))) {
         if (inBody && !readsZones && tables.size() == 1 && paragraphs.empty() && blocks.empty() &&
@@ -56,12 +59,16 @@ void ODTContentParser::State::tableColumn(const XmlAttributes& attributes)
     }
 }
 
-void ODTContentParser::State::startRow()
+void ODTContentParser::State::startRow(const XmlAttributes& attributes)
 {
     chargeBlock();
     settleColumns(tables.back());
     tables.back().inRow = true;
     tables.back().column = 0;
+    if (const ParsedODTStyle* style = resolve(attributes.value("table:style-name"));
+        style && style->rowHeight)
+        tables.back().row.height =
+            RowHeight{std::min(style->rowHeight->points, maxRowHeight), style->rowHeight->rule};
 }
 
 void ODTContentParser::State::startCell(const XmlAttributes& attributes, bool covered)

@@ -132,8 +132,11 @@ private:
     std::string styleName(std::string_view prefix, std::string_view family, const std::string& body);
     // `listStyleName` is the list style of the list a heading is an item
     // of: the office suite numbers a heading only by its own style's list.
+    // The paragraph's mark gives its size (which an empty paragraph's line
+    // and a list label take), and its face where `markFace` says no run
+    // would take it as its own.
     std::string paragraphStyle(const ParagraphStyle& style, BreakBefore breakBefore, int headingStyle,
-                               bool inList, std::string_view listStyleName = {});
+                               bool inList, std::string_view listStyleName = {}, bool markFace = false);
     std::string textStyle(const CharacterStyle& style);
 
     // Lists (ODTWriterLists.cpp).
@@ -278,6 +281,12 @@ private:
     // page the next paragraph starts.
     std::size_t m_sectionBreaksSeen = 0;
     std::size_t m_pendingSection = 0;
+    // A section on the page before's with columns of its own is the
+    // text:section its blocks stand in (ODTWriterSections.cpp).
+    void enterSection(std::string& out, std::size_t section);
+    void closeColumnSection(std::string& out);
+    bool m_columnSectionOpen = false;
+    int m_columnSectionCount = 0;
     std::vector<std::string> m_fonts;
     std::map<int, std::string> m_lastListElement; // by model list id
     int m_listElementCount = 0;

@@ -156,6 +156,9 @@ RichDocument ODTParser::readPackage(const std::shared_ptr<const OOXMLArchive>& a
     std::string previous =
         parser.documentMasterPage().value_or(styles.firstMasterPage.value_or(std::string()));
     for (std::size_t k = 0; k < masters.size() && k < document.laterSections.size(); ++k) {
+        // Columns on the same page keep its zones.
+        if (masters[k].empty())
+            continue;
         DocumentSection& section = document.laterSections[k];
         // A section that starts on a first page of its own takes that
         // page's zones even where the section before started on it too.
@@ -193,6 +196,8 @@ RichDocument ODTParser::readPackage(const std::shared_ptr<const OOXMLArchive>& a
         document.pageNumbering.format = plain.pageNumberFormat;
         document.columns = plain.columns;
     }
+    if (const auto& columns = parser.firstSectionColumns())
+        document.columns = *columns;
     document.footnoteNumbering = styles.footnoteNumbering;
     return document;
 }

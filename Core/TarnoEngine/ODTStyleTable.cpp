@@ -183,6 +183,10 @@ std::optional<ParsedODTStyle> ODTStyleTable::resolve(const std::string& name) co
             result.pageNumber = style.pageNumber;
         if (style.frameAlignment)
             result.frameAlignment = style.frameAlignment;
+        if (style.rowHeight)
+            result.rowHeight = style.rowHeight;
+        if (style.sectionColumns)
+            result.sectionColumns = style.sectionColumns;
     }
     return result;
 }

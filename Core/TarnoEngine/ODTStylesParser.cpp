@@ -336,6 +336,15 @@ void ODTStylesParser::startElement(std::string_view name, const XmlAttributes& a
         }
     } else if (local == "column-sep" && m_currentPageLayoutName && m_bandStyle == 0) {
         m_currentColumns.separator = attributes.value("style:style") != "none";
+    } else if (local == "columns" && m_inStyle) {
+        TextColumns& columns = m_current.sectionColumns.emplace();
+        columns.count = odtColumnCount(attributes.value("fo:column-count"));
+        if (const auto gap = attributes.value("fo:column-gap")) {
+            if (const auto points = parseODTLength(*gap); points && *points >= 0)
+                columns.spacing = *points;
+        }
+    } else if (local == "column-sep" && m_inStyle && m_current.sectionColumns) {
+        m_current.sectionColumns->separator = attributes.value("style:style") != "none";
     } else if ((local == "header-style" || local == "footer-style") && m_currentPageLayoutName) {
         m_bandStyle = local == "header-style" ? 1 : 2;
     } else if (local == "header-footer-properties" && m_currentPageLayoutName && m_bandStyle != 0) {
@@ -408,6 +417,16 @@ void ODTStylesParser::startElement(std::string_view name, const XmlAttributes& a
         }
     } else if (m_inStyle && local == "table-properties") {
         readTableProperties(attributes);
+    } else if (m_inStyle && local == "table-row-properties") {
+        // A least height wins: a row-height beside it is only what the
+        // writer measured.
+        const auto least = attributes.value("style:min-row-height");
+        const auto fixed = attributes.value("style:row-height");
+        if (const auto points = least ? parseODTLength(*least) : std::nullopt; points && *points > 0)
+            m_current.rowHeight = RowHeight{*points, RowHeight::Rule::atLeast};
+        else if (const auto height = fixed ? parseODTLength(*fixed) : std::nullopt;
+                 height && *height > 0 && attributes.value("style:use-optimal-row-height") != "true")
+            m_current.rowHeight = RowHeight{*height, RowHeight::Rule::exact};
     }
 }
 

@@ -90,6 +90,10 @@ struct ParsedODTStyle
     std::optional<std::string> cellBackgroundColor; // RRGGBB
     BorderEdges cellBorders;                        // the edges the style states
     CellMargins cellPadding;                        // the sides the style states (fo:padding*)
+    // Table row properties: style:row-height (exact) or style:min-row-height.
+    std::optional<RowHeight> rowHeight;
+    // A section style's columns (style:section-properties/style:columns).
+    std::optional<TextColumns> sectionColumns;
 
     // Copies the properties `source` states over this style's values.
     // Tab stops come over as the format measures them; fromIndent turns

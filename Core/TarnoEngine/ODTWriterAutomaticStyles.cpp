@@ -149,7 +149,8 @@ std::string ContentWriter::styleName(std::string_view prefix, std::string_view f
 }
 
 std::string ContentWriter::paragraphStyle(const ParagraphStyle& style, BreakBefore breakBefore,
-                                          int headingStyle, bool inList, std::string_view listStyleName)
+                                          int headingStyle, bool inList, std::string_view listStyleName,
+                                          bool markFace)
 {
     std::string body;
     if (headingStyle > 0)
@@ -243,6 +244,21 @@ std::string ContentWriter::paragraphStyle(const ParagraphStyle& style, BreakBefo
         for (const TabStop& stop : style.tabStops)
             appendTabStop(body, stop, style.indent);
         body += "</style:tab-stops></style:paragraph-properties>";
+    }
+    // Only the face and size: a run states its own, while weight and slant
+    // stated here would be every unstated run's.
+    if (const MarkStyle& mark = style.markStyle;
+        mark && mark->fontSize && std::isfinite(*mark->fontSize) && *mark->fontSize > 0) {
+        body += "<style:text-properties";
+        attribute(body, "fo:font-size", points(*mark->fontSize));
+        attribute(body, "style:font-size-complex", points(*mark->fontSize));
+        if (markFace && mark->fontName && !mark->fontName->empty()) {
+            attribute(body, "style:font-name", *mark->fontName);
+            attribute(body, "style:font-name-complex", *mark->fontName);
+            if (std::find(m_fonts.begin(), m_fonts.end(), *mark->fontName) == m_fonts.end())
+                m_fonts.push_back(*mark->fontName);
+        }
+        body += "/>";
     }
     return styleName("P", "paragraph", body);
 }

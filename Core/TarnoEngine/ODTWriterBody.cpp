@@ -29,6 +29,9 @@ struct PageBreaks
     // The section (from 1) the last section break of each kind starts.
     std::size_t beforeSection = 0;
     std::size_t afterSection = 0;
+    // Likewise for the breaks that start a section on the same page.
+    std::size_t continuousBefore = 0;
+    std::size_t continuousAfter = 0;
 };
 
 // `sections` counts the section breaks passed, this paragraph's included
@@ -45,8 +48,10 @@ PageBreaks pageBreaks(const Paragraph& paragraph, std::size_t& sections,
             continue;
         }
         for (const char c : text->text) {
-            if (c == sectionBreakCharacter && continues(++sections))
+            if (c == sectionBreakCharacter && continues(++sections)) {
+                (breaks.empty ? breaks.continuousBefore : breaks.continuousAfter) = sections;
                 continue;
+            }
             if (c == '\f' || c == sectionBreakCharacter) {
                 ++(breaks.empty ? breaks.before : breaks.after);
                 (breaks.empty ? breaks.beforeEndsSection : breaks.afterEndsSection) =
@@ -205,6 +210,7 @@ void ContentWriter::writeBlocks(std::string& out, const std::vector<const Docume
         int breaksAfter = 0;
         bool sectionAfter = false;
         std::size_t sectionAfterIndex = 0;
+        std::size_t continuousAfter = 0;
         if (isBody) {
             const PageBreaks breaks = pageBreaks(paragraph, m_sectionBreaksSeen, [this](std::size_t section) {
                 return masterOfSection(section).empty();
@@ -213,6 +219,14 @@ void ContentWriter::writeBlocks(std::string& out, const std::vector<const Docume
                 pendingSection = breaks.beforeEndsSection;
             if (breaks.beforeSection > 0)
                 m_pendingSection = breaks.beforeSection;
+            // A section that starts before the paragraph's text takes it
+            // into its columns, or out of the ones before.
+            if (const std::size_t entered = std::max(breaks.beforeSection, breaks.continuousBefore);
+                entered > 0) {
+                list.close(out);
+                closeTableOfContents(out);
+                enterSection(out, entered);
+            }
             // The page breaks of a paragraph that holds nothing else
             // move to the paragraph after it.
             if (breaks.empty && breaks.before > 0) {
@@ -224,6 +238,7 @@ void ContentWriter::writeBlocks(std::string& out, const std::vector<const Docume
             breaksAfter = breaks.after;
             sectionAfter = breaks.afterEndsSection;
             sectionAfterIndex = breaks.afterSection;
+            continuousAfter = breaks.continuousAfter;
         }
         if (pendingBreaks > 1) {
             list.close(out); // a blank page is no list item
@@ -264,10 +279,17 @@ void ContentWriter::writeBlocks(std::string& out, const std::vector<const Docume
         // text starts the next one.
         if (sectionAfterIndex > 0)
             m_pendingSection = sectionAfterIndex;
+        if (const std::size_t entered = std::max(sectionAfterIndex, continuousAfter); entered > 0) {
+            list.close(out);
+            closeTableOfContents(out);
+            enterSection(out, entered);
+        }
     }
     list.close(out);
-    if (isBody)
+    if (isBody) {
         closeTableOfContents(out);
+        closeColumnSection(out);
+    }
     writeBlankPages(out, pendingBreaks);
     if (pendingBreaks > 0 || !m_carriedComments.empty()) {
         const BreakBefore breakBefore = pendingBreaks == 0 ? BreakBefore::none
@@ -358,8 +380,13 @@ void ContentWriter::writeParagraph(std::string& out, const Paragraph& paragraph,
     const bool isHeading = level && *level >= 1;
     const int headingStyle = isHeading ? std::min(*level, headingStyles) : 0;
     const bool inList = paragraph.style.listType.has_value();
-    const std::string style = paragraphStyle(paragraph.style, breakBefore, headingStyle, inList,
-                                             isHeading && inList ? listStyleName : std::string_view());
+    const bool runsNameFaces = std::all_of(paragraph.runs.begin(), paragraph.runs.end(), [](const Run& run) {
+        const auto* text = std::get_if<TextRun>(&run);
+        return !text || text->text.empty() || (text->style.fontName && !text->style.fontName->empty());
+    });
+    const std::string style =
+        paragraphStyle(paragraph.style, breakBefore, headingStyle, inList,
+                       isHeading && inList ? listStyleName : std::string_view(), runsNameFaces);
     if (isHeading) {
         out += "<text:h text:style-name=\"" + style + "\" text:outline-level=\"" +
                std::to_string(std::min(*level, maxOutlineLevel)) + "\">";

@@ -1,11 +1,13 @@
 #include "TarnoEngine/ODTContentWriter.h"
 
+#include <algorithm>
 #include <string>
 
 // Sections: each later section that starts a page gets a master page of its
 // own, with its page layout and the zones it shows; a section that goes on
 // on the page before's has none, since the format starts a master page
-// only on a new page.
+// only on a new page: its columns are those of a text:section around its
+// blocks.
 
 namespace tarno::odtwriter {
 
@@ -61,6 +63,34 @@ void ContentWriter::writeSectionMasters()
     }
     m_writingZones = false;
     m_styleTarget = &m_bodyStyles;
+}
+
+void ContentWriter::enterSection(std::string& out, std::size_t section)
+{
+    closeColumnSection(out);
+    if (section < 1 || section > m_document.laterSections.size() || !masterOfSection(section).empty())
+        return;
+    const TextColumns& columns = m_document.laterSections[section - 1].columns;
+    if (columns.isSingle())
+        return;
+    std::string body = "><style:section-properties><style:columns fo:column-count=\"" +
+                       std::to_string(std::max(1, columns.count)) + "\" fo:column-gap=\"" +
+                       points(columns.spacing) + "\">";
+    if (columns.separator)
+        body += "<style:column-sep style:width=\"0.5pt\" style:color=\"#000000\" style:height=\"100%\"/>";
+    body += "</style:columns></style:section-properties>";
+    const std::string name = "Columns" + std::to_string(++m_columnSectionCount);
+    out += "<text:section text:style-name=\"" + styleName("Sect", "section", body) + "\" text:name=\"" +
+           name + "\">";
+    m_columnSectionOpen = true;
+}
+
+void ContentWriter::closeColumnSection(std::string& out)
+{
+    if (!m_columnSectionOpen)
+        return;
+    out += "</text:section>";
+    m_columnSectionOpen = false;
 }
 
 const std::string& ContentWriter::masterOfSection(std::size_t section) const

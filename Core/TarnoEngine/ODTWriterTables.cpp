@@ -208,7 +208,16 @@ void ContentWriter::writeTable(std::string& out, const DocTable& table, bool pag
     };
 
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
-        out += "<table:table-row>";
+        out += "<table:table-row";
+        if (const auto& height = table.rows[r].height;
+            height && std::isfinite(height->points) && height->points > 0) {
+            const bool exact = height->rule == RowHeight::Rule::exact;
+            const std::string rowBody = std::string("><style:table-row-properties ") +
+                                        (exact ? "style:row-height" : "style:min-row-height") + "=\"" +
+                                        points(height->points) + "\"/>";
+            out += " table:style-name=\"" + styleName("Row", "table-row", rowBody) + "\"";
+        }
+        out += ">";
         for (std::size_t c = 0; c < table.rows[r].cells.size(); ++c) {
             const TableCell& cell = table.rows[r].cells[c];
             const int span = std::min(std::clamp(cell.columnSpan, 1, maxGridColumns), columns - starts[r][c]);

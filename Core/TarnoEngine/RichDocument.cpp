@@ -205,6 +205,7 @@ DocumentSection continuedSection(const DocumentSection& previous)
 {
     DocumentSection next;
     next.pageNumberFormat = previous.pageNumberFormat;
+    next.pageNumberFormatName = previous.pageNumberFormatName;
     next.columns = previous.columns;
     next.lineGrid = previous.lineGrid;
     next.footnoteNumbering = previous.footnoteNumbering;
@@ -216,6 +217,7 @@ DocumentSection firstSectionOf(const RichDocument& document)
     DocumentSection first;
     first.page = document.pageSetup;
     first.pageNumberFormat = document.pageNumbering.format;
+    first.pageNumberFormatName = document.pageNumbering.formatName;
     first.pageNumberStart = document.pageNumbering.start;
     first.differentFirstPage = document.differentFirstPage;
     first.columns = document.columns;

@@ -103,6 +103,32 @@ struct CharacterStyle
     bool operator==(const CharacterStyle&) const = default;
 };
 
+// The run formatting of a paragraph's own mark, the character that ends it:
+// an empty paragraph's line and a list item's label take its face and size.
+// Held once for the many paragraphs that share it, compared by value; empty
+// where the paragraph's file states none (documents made here).
+class MarkStyle
+{
+public:
+    MarkStyle() = default;
+    explicit MarkStyle(CharacterStyle style)
+        : m_style(std::make_shared<const CharacterStyle>(std::move(style)))
+    {
+    }
+
+    explicit operator bool() const { return m_style != nullptr; }
+    const CharacterStyle& operator*() const { return *m_style; }
+    const CharacterStyle* operator->() const { return m_style.get(); }
+
+    bool operator==(const MarkStyle& other) const
+    {
+        return m_style == other.m_style || (m_style && other.m_style && *m_style == *other.m_style);
+    }
+
+private:
+    std::shared_ptr<const CharacterStyle> m_style;
+};
+
 // One line of a paragraph's, a table's or a cell's border.
 struct BorderLine
 {
@@ -309,6 +335,8 @@ struct ParagraphStyle
     std::vector<TabStop> tabStops;
     // Absent: the paragraph stands in the column like any other.
     std::optional<FramePlacement> frame;
+    // Its mark's formatting, where its file states one.
+    MarkStyle markStyle;
 
     bool operator==(const ParagraphStyle&) const = default;
 };
@@ -477,7 +505,20 @@ struct Tab
     bool operator==(const Tab&) const = default;
 };
 
-using Run = std::variant<TextRun, ImageRun, FootnoteReference, LineBreak, Tab>;
+struct KeptMarkup;
+
+// An element of a DOCX story the model has no form for (a drawn shape, a
+// chart), kept as it was read so that a DOCX save writes it back; other
+// formats leave it out, and nothing shows it. Runs holding the same markup
+// are the same element.
+struct KeptElement
+{
+    std::shared_ptr<const KeptMarkup> markup;
+
+    bool operator==(const KeptElement&) const = default;
+};
+
+using Run = std::variant<TextRun, ImageRun, FootnoteReference, LineBreak, Tab, KeptElement>;
 
 struct Paragraph;
 // The paragraph cut after each section break that has content after it:
@@ -493,6 +534,10 @@ struct Paragraph
 {
     std::vector<Run> runs;
     ParagraphStyle style;
+    // Of a paragraph of a text box the reader shows after the paragraph
+    // whose kept markup holds the box: that markup. A DOCX save that writes
+    // the markup leaves the paragraph out while it reads as it did.
+    std::shared_ptr<const KeptMarkup> shownBy;
 
     bool operator==(const Paragraph&) const = default;
 };
@@ -556,9 +601,26 @@ struct TableCell
     bool operator==(const TableCell&) const = default;
 };
 
+// A row's height as its file states it, in points.
+struct RowHeight
+{
+    enum class Rule
+    {
+        atLeast, // taller where its text needs more
+        exact    // this tall whatever its text
+    };
+
+    double points = 0;
+    Rule rule = Rule::atLeast;
+
+    bool operator==(const RowHeight&) const = default;
+};
+
 struct TableRow
 {
     std::vector<TableCell> cells;
+    // Absent: as tall as its content.
+    std::optional<RowHeight> height;
 
     bool operator==(const TableRow&) const = default;
 };
@@ -683,6 +745,10 @@ struct PageNumbering
 
     Format format = Format::decimal;
     int start = 1;
+    // The name of a style the file gives that is none of the above (a
+    // DOCX "arabicAbjad"): its numbers show as decimal, and a save writes
+    // the name back while the format stays decimal.
+    std::string formatName;
 
     bool operator==(const PageNumbering&) const = default;
 };
@@ -698,6 +764,7 @@ struct DocumentSection
     // The style of its page numbers, and the number of its first page when
     // it numbers anew; absent, its pages count on from the section before.
     PageNumbering::Format pageNumberFormat = PageNumbering::Format::decimal;
+    std::string pageNumberFormatName; // as PageNumbering::formatName
     std::optional<int> pageNumberStart;
     // Its first page shows the first-page zones (never inherited).
     bool differentFirstPage = false;

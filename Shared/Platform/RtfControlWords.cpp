@@ -472,6 +472,7 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
         s.para.inTable = true;
     } else if (word == "trowd") {
         m_rowDefs.clear();
+        m_rowHeight = 0;
         m_pendingCellBackground.reset();
         m_pendingCellMerge = CellMerge{};
         m_rowHasBorders = false;
@@ -482,6 +483,9 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
         m_pendingCellPadding = {};
     } else if (word == "trgaph") {
         m_rowGap = value;
+    } else if (word == "trrh") {
+        // Taller than any page is a damaged value.
+        m_rowHeight = std::clamp(value, -31680, 31680);
     } else if (const int side = paddingSide(word, "trpadd"); side >= 0) {
         m_rowPadding[std::size_t(side)].value = value;
     } else if (const int side = paddingSide(word, "trpaddf"); side >= 0) {

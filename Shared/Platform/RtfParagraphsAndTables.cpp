@@ -192,6 +192,7 @@ void Parser::endRow()
     if (!m_para.runs.empty() || !m_cell.paragraphs.empty())
         endCell();
     m_row.defs = m_rowDefs;
+    m_row.heightTwips = m_rowHeight;
     if (!m_table)
         m_table = Table{};
     m_table->borders = m_table->borders || m_rowHasBorders;

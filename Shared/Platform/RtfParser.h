@@ -350,6 +350,7 @@ private:
     Row m_row;
     Cell m_cell;
     std::vector<CellDef> m_rowDefs;
+    int m_rowHeight = 0; // of the row being defined, as \trrh gives it
     struct Padding
     {
         std::optional<int> value;

@@ -100,6 +100,7 @@ struct Row
 {
     std::vector<Cell> cells;
     std::vector<CellDef> defs;
+    int heightTwips = 0; // \trrh: positive at least, negative exact
 };
 
 struct Table

@@ -2,6 +2,7 @@
 
 #include "Platform/RtfParser.h"
 #include "Platform/RtfTableGrid.h"
+#include "Platform/TableRowHeight.h"
 #include "Platform/TextFill.h"
 
 #include <QImage>
@@ -192,6 +193,8 @@ void build(std::vector<Block>& blocks, QTextDocument& document, const RtfReadHoo
             cellFormat.setLeftPadding(placed.padding[1]);
             cellFormat.setBottomPadding(placed.padding[2]);
             cellFormat.setRightPadding(placed.padding[3]);
+            if (const int height = table.rows[std::size_t(placed.row)].heightTwips)
+                cellFormat.setProperty(tableRowHeightProperty, height / twipsPerPoint);
             cell.setFormat(cellFormat);
             QTextCursor at = cell.firstCursorPosition();
             bool first = true;

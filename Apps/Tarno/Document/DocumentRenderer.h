@@ -132,7 +132,13 @@ private:
     static void setListIndents(QTextBlockFormat& format, const ParagraphStyle& style, int level);
     static void setSpacing(QTextBlockFormat& format, const ParagraphStyle& style,
                            const DisplayedSpacing& spacing);
-    int beginBlock(Target target, const QTextBlockFormat& blockFormat, const QTextCharFormat& keys) const;
+    // `endFormat` is the block's own char format (see markFormat).
+    int beginBlock(Target target, const QTextBlockFormat& blockFormat,
+                   const QTextCharFormat& endFormat) const;
+    // The char format of the paragraph's mark: its file's, else the
+    // default face and size with the paragraph's keys.
+    QTextCharFormat markFormat(const ParagraphStyle& style, const QTextCharFormat& keys,
+                               const ParagraphContext& context) const;
 
     // Runs and character formats (DocumentRendererRuns.cpp).
     void writeRuns(const Paragraph& paragraph, Target target, const QTextCharFormat& keys, QString marker,

@@ -7,6 +7,7 @@
 #include "Document/Text/BorderLineNames.h"
 #include "Document/Text/ColorHex.h"
 #include "Document/Text/FramePlacementValue.h"
+#include "Document/Text/KeptElements.h"
 #include "Document/Text/ListMarkers.h"
 #include "Document/Text/ParagraphSpacing.h"
 #include "Document/Text/ParagraphStyleCatalog.h"
@@ -167,12 +168,14 @@ void Renderer::writeBodyParagraph(const Paragraph& paragraph)
     }
 
     QTextBlockFormat blockFormat = bodyBlockFormat(style, listLevel);
+    setKeptElements(blockFormat, keptElementsIn(paragraph));
+    setShownBy(blockFormat, paragraph.shownBy);
     const QTextCharFormat keys = paragraphKeys(style, listLevel);
     copyEngineKeys(keys, blockFormat);
     if (style.listType)
         setListBlockValues(blockFormat, style);
 
-    const int start = beginBlock({m_cursor, m_blockUsed}, blockFormat, keys);
+    const int start = beginBlock({m_cursor, m_blockUsed}, blockFormat, markFormat(style, keys, {}));
     if (writePageBreak) {
         // Formatted like plain text of the paragraph, so that it joins the
         // first run when that run is plain and a second cycle reads the same runs.
@@ -254,9 +257,8 @@ void Renderer::setSpacing(QTextBlockFormat& format, const ParagraphStyle& style,
 // Starts the paragraph's block (reusing the target's current block when no
 // paragraph claimed it yet); returns the block's position.
 int Renderer::beginBlock(Target target, const QTextBlockFormat& blockFormat,
-                         const QTextCharFormat& keys) const
+                         const QTextCharFormat& endFormat) const
 {
-    const QTextCharFormat endFormat = systemFontFormat(keys, m_defaultSize);
     if (target.blockUsed) {
         target.cursor.insertBlock(blockFormat, endFormat);
     } else {
@@ -267,6 +269,20 @@ int Renderer::beginBlock(Target target, const QTextBlockFormat& blockFormat,
         target.blockUsed = true;
     }
     return target.cursor.block().position();
+}
+
+// Text typed into an empty paragraph takes its mark's looks, as the
+// paragraph's line does meanwhile.
+QTextCharFormat Renderer::markFormat(const ParagraphStyle& style, const QTextCharFormat& keys,
+                                     const ParagraphContext& context) const
+{
+    if (!style.markStyle)
+        return systemFontFormat(keys, m_defaultSize);
+    const std::optional<QColor> background =
+        style.backgroundColor ? colorFromHexString(qString(*style.backgroundColor)) : std::nullopt;
+    QTextCharFormat format = textFormat(*style.markStyle, style, keys, background, context);
+    setValue(format, TextKeys::paragraphMark, true);
+    return format;
 }
 
 } // namespace tarno::documentrenderer

@@ -7,11 +7,13 @@
 
 #include "Document/Text/ColorHex.h"
 #include "Document/Text/FramePlacementValue.h"
+#include "Document/Text/KeptElements.h"
 #include "Document/Text/PageSetupLimits.h"
 #include "Document/Text/ParagraphSpacing.h"
 #include "Document/Text/TabStopValues.h"
 #include "Document/Text/TableCellBorders.h"
 #include "Document/Text/TextAttributes.h"
+#include "Platform/TableRowHeight.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -394,6 +396,12 @@ void Renderer::writeTable(const DocTable& table, Target target, double available
         }
     }
 
+    for (int r = 0; r < rows; ++r) {
+        if (const auto& height = table.rows[std::size_t(r)].height; height && height->points > 0)
+            setSignedRowHeight(*qtable, r,
+                               height->rule == RowHeight::Rule::exact ? -height->points : height->points);
+    }
+
     if (nested) {
         // Qt keeps a block after a table inside a cell as well.
         target.cursor = qtable->lastCursorPosition();
@@ -453,9 +461,11 @@ void Renderer::writeCell(QTextTable& table, const CellPlacement& placement)
             setListBlockValues(blockFormat, style);
         }
         setDirection(blockFormat, style);
+        setKeptElements(blockFormat, keptElementsIn(paragraph));
+        setShownBy(blockFormat, paragraph.shownBy);
         const QTextCharFormat keys = paragraphKeys(style, listLevel);
         copyEngineKeys(keys, blockFormat);
-        beginBlock({cursor, blockUsed}, blockFormat, keys);
+        beginBlock({cursor, blockUsed}, blockFormat, markFormat(style, keys, context));
         writeRuns(paragraph, {cursor, blockUsed}, keys, marker, context);
     }
 }

@@ -32,6 +32,10 @@ using Footnotes = std::map<std::string, std::string>;
 
 std::string stdString(const QString& text);
 
+// The formatting of the block's mark where it is its file's (the block's
+// char format carries TextKeys::paragraphMark); else empty.
+MarkStyle markStyleOf(const QTextBlock& block);
+
 // One comment as the text holds it: its marks, and where it first and last
 // stands.
 struct CollectedComment
@@ -63,6 +67,9 @@ private:
                                                 std::vector<std::string>* covered);
     void readRuns(const QTextBlock& block, Paragraph& paragraph, const std::optional<std::string>& background,
                   bool& headingFromLooks);
+    // The kept elements the block carries and no earlier block did, at the
+    // paragraph's start, and the kept markup whose text box it shows.
+    void takeKeptElements(const QTextBlock& block, Paragraph& paragraph);
 
     // Tables.
     void convertCellContent(const QTextTableCell& cell, TableCell& converted);
@@ -95,6 +102,7 @@ private:
     QHash<QString, std::size_t> m_commentIndex;
     QHash<QString, QString> m_generatedCommentIds; // by comment text
     std::set<std::string> m_anchoredCommentIds;    // comments with no range, placed
+    std::set<const KeptMarkup*> m_keptElements;    // placed already
 };
 
 } // namespace tarno::roundtrip

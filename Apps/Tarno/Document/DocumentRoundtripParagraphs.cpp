@@ -3,6 +3,7 @@
 #include "Document/Text/BorderLineNames.h"
 #include "Document/Text/ColorHex.h"
 #include "Document/Text/FramePlacementValue.h"
+#include "Document/Text/KeptElements.h"
 #include "Document/Text/ListMarkers.h"
 #include "Document/Text/ParagraphSpacing.h"
 #include "Document/Text/TabStopValues.h"
@@ -15,6 +16,7 @@
 #include <QTextTable>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace tarno::roundtrip {
@@ -348,6 +350,7 @@ Paragraph Converter::convertParagraph(const QTextBlock& block, int* shownNumber,
     }
 
     readBlockFormat(block.blockFormat(), style, paragraphBackground);
+    style.markStyle = markStyleOf(block);
     // What the paragraph shows, also where the editor took its direction
     // from its text.
     if (block.textDirection() == Qt::RightToLeft) {
@@ -360,6 +363,7 @@ Paragraph Converter::convertParagraph(const QTextBlock& block, int* shownNumber,
         // empty paragraph is how documents draw a rule).
         paragraph.runs.emplace_back(TextRun{});
         restoreSourceSpacing(block.blockFormat(), style);
+        takeKeptElements(block, paragraph);
         return paragraph;
     }
 
@@ -382,7 +386,20 @@ Paragraph Converter::convertParagraph(const QTextBlock& block, int* shownNumber,
         stripBlockquotePrefix(paragraph.runs);
     if (style.bottomBorderColor)
         cleanUpRule(paragraph.runs);
+    takeKeptElements(block, paragraph);
     return paragraph;
+}
+
+void Converter::takeKeptElements(const QTextBlock& block, Paragraph& paragraph)
+{
+    paragraph.shownBy = shownByOf(block.blockFormat());
+    std::vector<Run> kept;
+    for (KeptElement& element : keptElementsOf(block.blockFormat())) {
+        if (m_keptElements.insert(element.markup.get()).second)
+            kept.emplace_back(std::move(element));
+    }
+    paragraph.runs.insert(paragraph.runs.begin(), std::make_move_iterator(kept.begin()),
+                          std::make_move_iterator(kept.end()));
 }
 
 } // namespace tarno::roundtrip

@@ -189,6 +189,21 @@ TextRun commentPlace(std::string id)
 
 } // namespace
 
+MarkStyle markStyleOf(const QTextBlock& block)
+{
+    const QTextCharFormat format = block.charFormat();
+    if (!boolValue(format, TextKeys::paragraphMark))
+        return {};
+    CharacterStyle style = characterStyle(format, std::nullopt);
+    // A table cell's first block has the cell's format for its own: its
+    // fill is no highlight of the mark.
+    style.highlightColor.reset();
+    style.hyperlinkURL.reset();
+    style.fields.clear();
+    style.bookmarks.clear();
+    return MarkStyle(std::move(style));
+}
+
 // The comments a character holds with no range of their own: those before
 // it go into `paragraph` as empty runs at once, those after it are handed
 // back for after the character's run; the ids of those laid over it are

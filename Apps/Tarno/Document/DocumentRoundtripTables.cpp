@@ -2,11 +2,13 @@
 
 #include "Document/Text/ColorHex.h"
 #include "Document/Text/TableCellBorders.h"
+#include "Platform/TableRowHeight.h"
 
 #include <QTextTable>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 
 namespace tarno::roundtrip {
@@ -24,8 +26,9 @@ bool isBlankForCell(const Paragraph& paragraph)
     for (const Run& run : paragraph.runs) {
         if (const auto* text = std::get_if<TextRun>(&run))
             joined += QString::fromStdString(text->text);
-        else if (std::holds_alternative<ImageRun>(run) || std::holds_alternative<FootnoteReference>(run))
-            return false; // a picture or a note is content
+        else if (std::holds_alternative<ImageRun>(run) || std::holds_alternative<FootnoteReference>(run) ||
+                 std::holds_alternative<KeptElement>(run))
+            return false; // a picture, a note or a kept shape is content
     }
     for (QChar c : joined) {
         if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
@@ -187,6 +190,9 @@ DocTable Converter::convertTable(const QTextTable& table)
             row.cells.push_back(std::move(converted));
             c = cell.column() + span;
         }
+        if (const double height = signedRowHeight(table, r))
+            row.height =
+                RowHeight{std::abs(height), height < 0 ? RowHeight::Rule::exact : RowHeight::Rule::atLeast};
         result.rows.push_back(std::move(row));
     }
     // Without a border of its own the table is drawn by its cells'

@@ -47,6 +47,7 @@ DocumentSection firstSection(const TarnoDocument& document)
         document.richDocument ? firstSectionOf(*document.richDocument) : DocumentSection{};
     first.page = document.pageSetup();
     first.pageNumberFormat = document.pageNumbering.format;
+    first.pageNumberFormatName = document.pageNumbering.formatName;
     first.differentFirstPage = document.differentFirstPage;
     return first;
 }

@@ -333,7 +333,12 @@ void TarnoEditorView::bindState()
     connect(m_state, &EditorState::pageNumberStartAtChanged, this,
             [this] { m_document->pageNumbering.start = m_state->pageNumberStartAt(); });
     connect(m_state, &EditorState::pageNumberFormatChanged, this, [this] {
-        m_document->pageNumbering.format = pageNumberFormatNamed(m_state->pageNumberFormat());
+        const PageNumbering::Format format = pageNumberFormatNamed(m_state->pageNumberFormat());
+        // A style of the file's own that shows as decimal stays until
+        // another is chosen.
+        if (format != m_document->pageNumbering.format)
+            m_document->pageNumbering.formatName.clear();
+        m_document->pageNumbering.format = format;
     });
     connect(m_state, &EditorState::showOutlineSidebarChanged, this, [this] {
         if (m_state->showOutlineSidebar())

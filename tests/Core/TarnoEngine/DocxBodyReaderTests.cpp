@@ -153,6 +153,13 @@ TEST(DocxBodyReader, ParagraphProperties)
         if (expected.listType)
             expected.listId = 1; // the first numbering instance the part uses
         const auto paragraph = readParagraph(entry.pPr);
+        // A mark with no formatting of its own is formatted as the text.
+        ASSERT_TRUE(paragraph.style.markStyle);
+        if (entry.pPr.find("<w:rPr>") == std::string::npos)
+            EXPECT_EQ(*paragraph.style.markStyle, std::get<TextRun>(paragraph.runs.at(0)).style);
+        else
+            EXPECT_TRUE(paragraph.style.markStyle->isBold);
+        expected.markStyle = paragraph.style.markStyle;
         EXPECT_EQ(paragraph.style, expected);
         EXPECT_EQ(describe(paragraph), "x");
     }
@@ -443,13 +450,13 @@ TEST(DocxBodyReader, NestedContentKeepsItsText)
         {"text box after its paragraph, fallback skipped",
          R"(<w:p><w:r><w:t>before</w:t>)" + textBox +
              R"(<w:t>after</w:t></w:r></w:p><w:p><w:r><w:t>next</w:t></w:r></w:p>)",
-         "beforeafter / box 1 / box 2 / next"},
+         "before|<kept>|after / box 1 / box 2 / next"},
         {"only the first choice",
          R"(<w:p><w:r><mc:AlternateContent><mc:Choice Requires="a"><w:t>one</w:t></mc:Choice><mc:Choice Requires="b"><w:t>two</w:t></mc:Choice></mc:AlternateContent></w:r></w:p>)",
          "one"},
         {"legacy text box without alternative content",
          R"(<w:p><w:r><w:pict><v:shape><v:textbox><w:txbxContent><w:p><w:r><w:t>vml</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>)",
-         " / vml"},
+         "<kept> / vml"},
     });
 
     const auto document = readBody(R"(

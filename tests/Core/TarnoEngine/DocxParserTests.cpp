@@ -77,6 +77,9 @@ TEST(DocxParser, ReadsHeadingRunsAndMergedShadedBorderlessTable)
     // is missing from the (absent) styles part.
     auto expected = fileFormatParagraphDefaults();
     expected.headingLevel = 2;
+    ASSERT_TRUE(heading.style.markStyle);
+    EXPECT_EQ(*heading.style.markStyle, textRunAt(heading, 0).style);
+    expected.markStyle = heading.style.markStyle;
     EXPECT_EQ(heading.style, expected);
 
     const auto& table = tableAt(document, 1);
@@ -324,7 +327,10 @@ TEST(DocxParser, ImagesResolveTargetsAndSizesWithoutReadingTheMediaPart)
                  {{"word/_rels/document.xml.rels", rels}, {"word/media/a.png", "PNGDATA"}});
 
     const auto& paragraph = paragraphAt(document, 0);
-    EXPECT_EQ(describe(paragraph), "x|<img:word/media/a.png>|<img:media/b.png>|<img:word/media/c.png>");
+    // The picture linked outside the package is not shown; a DOCX save
+    // writes it back as it was.
+    EXPECT_EQ(describe(paragraph),
+              "x|<img:word/media/a.png>|<img:media/b.png>|<img:word/media/c.png>|<kept>");
     const auto& image = std::get<ImageRun>(paragraph.runs.at(1));
     EXPECT_EQ(image.width, 100);
     EXPECT_EQ(image.height, 50);

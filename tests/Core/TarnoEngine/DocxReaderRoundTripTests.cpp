@@ -145,6 +145,14 @@ TEST(DocxReaderRoundTrip, WhatTheWriterWritesReadsBack)
             ASSERT_TRUE(back.borders);
             EXPECT_FALSE(showsBorders(back));
             back.borders.reset();
+            // Each cell's marks come back formatted as the written defaults state.
+            for (TableRow& row : back.rows)
+                for (TableCell& cell : row.cells)
+                    for (Paragraph& cellParagraph : cell.paragraphs) {
+                        ASSERT_TRUE(cellParagraph.style.markStyle);
+                        EXPECT_EQ(cellParagraph.style.markStyle->fontSize, 12);
+                        cellParagraph.style.markStyle = {};
+                    }
             // A run without a size has the size the written defaults state.
             DocTable expected = *table;
             for (TableRow& row : expected.rows)
@@ -177,6 +185,10 @@ TEST(DocxReaderRoundTrip, WhatTheWriterWritesReadsBack)
             EXPECT_GT(back.style.listId, 0);
             expectedStyle.listId = back.style.listId;
         }
+        // The mark comes back formatted as the written defaults state.
+        ASSERT_TRUE(back.style.markStyle);
+        EXPECT_EQ(back.style.markStyle->fontSize, 12);
+        expectedStyle.markStyle = back.style.markStyle;
         EXPECT_EQ(back.style, expectedStyle);
         for (std::size_t r = 0; r < paragraph.runs.size(); ++r) {
             if (const auto* run = std::get_if<TextRun>(&paragraph.runs[r])) {

@@ -166,6 +166,38 @@ TEST(DocxSections, AModelWithoutSectionSettingsWritesNoneOfThem)
     EXPECT_FALSE(OOXMLArchive(saved).hasPart("word/settings.xml"));
 }
 
+TEST(DocxSections, APageNumberStyleShownAsDecimalKeepsItsNameThroughASave)
+{
+    const std::string body =
+        R"(<w:p><w:pPr><w:sectPr><w:pgNumType w:fmt="arabicAbjad" w:start="3"/></w:sectPr></w:pPr>)"
+        R"(<w:r><w:t>one</w:t></w:r></w:p><w:p><w:pPr><w:sectPr><w:pgNumType w:fmt="hebrew1"/></w:sectPr></w:pPr>)"
+        R"(<w:r><w:t>two</w:t></w:r></w:p><w:p><w:r><w:t>three</w:t></w:r></w:p>)"
+        R"(<w:sectPr><w:pgNumType w:fmt="a&quot;b"/></w:sectPr>)";
+    const RichDocument read = DocxParser::parse(docxtest::packageWithBody(body));
+    const auto expectNames = [](const RichDocument& document) {
+        EXPECT_EQ(document.pageNumbering.format, Format::decimal);
+        EXPECT_EQ(document.pageNumbering.formatName, "arabicAbjad");
+        EXPECT_EQ(document.pageNumbering.start, 3);
+        ASSERT_EQ(document.laterSections.size(), 2u);
+        EXPECT_EQ(document.laterSections[0].pageNumberFormatName, "hebrew1");
+        // A value that is no style's name is not written back.
+        EXPECT_EQ(document.laterSections[1].pageNumberFormatName, "");
+    };
+    expectNames(read);
+    const Bytes saved = DocxParser::writeToData(read);
+    const Bytes part = OOXMLArchive(saved).readPart("word/document.xml");
+    const std::string xml(part.begin(), part.end());
+    EXPECT_NE(xml.find(R"(<w:pgNumType w:fmt="arabicAbjad" w:start="3"/>)"), std::string::npos) << xml;
+    expectNames(DocxParser::parse(saved));
+
+    // A style chosen here replaces the file's own name.
+    RichDocument chosen = read;
+    chosen.pageNumbering.format = Format::upperRoman;
+    const Bytes rewritten = OOXMLArchive(DocxParser::writeToData(chosen)).readPart("word/document.xml");
+    EXPECT_NE(std::string(rewritten.begin(), rewritten.end()).find(R"(w:fmt="upperRoman")"),
+              std::string::npos);
+}
+
 TEST(DocxSections, EachSectionKeepsItsLineGridThroughASave)
 {
     using Type = LineGrid::Type;

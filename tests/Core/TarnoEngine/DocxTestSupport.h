@@ -77,7 +77,7 @@ inline const TextRun& textRunAt(const Paragraph& paragraph, std::size_t index)
     return std::get<TextRun>(paragraph.runs.at(index));
 }
 
-// The runs as one line: text as is, "<br>", "<tab>", "<fn:ID>", "<img:PATH>",
+// The runs as one line: text as is, "<br>", "<tab>", "<fn:ID>", "<img:PATH>", "<kept>",
 // runs separated by "|".
 inline std::string describe(const Paragraph& paragraph)
 {
@@ -95,6 +95,8 @@ inline std::string describe(const Paragraph& paragraph)
             out += "<fn:" + note->id + ">";
         else if (const auto* image = std::get_if<ImageRun>(&run))
             out += "<img:" + image->imagePath.value_or("") + ">";
+        else if (std::holds_alternative<KeptElement>(run))
+            out += "<kept>";
     }
     return out;
 }

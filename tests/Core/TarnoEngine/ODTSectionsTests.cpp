@@ -225,3 +225,41 @@ TEST(ODTSections, ASectionGoingOnOnItsPageStartsNoPage)
     EXPECT_EQ(content.find("fo:break-before"), std::string::npos);
     EXPECT_TRUE(ODTParser::parse(saved).laterSections.empty());
 }
+
+TEST(ODTSections, ASectionOfColumnsOnItsPageKeepsThemThroughASave)
+{
+    // One column, two on the same page, then one again: the middle one is a
+    // text:section of two columns, the text after it on the page's again.
+    RichDocument model;
+    model.blocks = {paragraph("intro\x1D"), paragraph("left"), paragraph("right\x1D"), paragraph("outro")};
+    DocumentSection twoColumns;
+    twoColumns.start = SectionStart::continuous;
+    twoColumns.columns.count = 2;
+    twoColumns.columns.spacing = 18;
+    twoColumns.columns.separator = true;
+    DocumentSection oneColumn;
+    oneColumn.start = SectionStart::continuous;
+    model.laterSections = {twoColumns, oneColumn};
+    const Bytes saved = ODTWriter::writeToData(model);
+    const std::string content = odtfixture::part(saved, "content.xml");
+    EXPECT_NE(content.find("fo:column-count=\"2\""), std::string::npos) << content;
+    EXPECT_EQ(content.find("master-page-name"), std::string::npos);
+    const std::size_t opens = content.find("<text:section ");
+    ASSERT_NE(opens, std::string::npos);
+    EXPECT_LT(content.find(">intro<"), opens);
+    EXPECT_GT(content.find(">left<"), opens);
+    EXPECT_LT(content.find(">right<"), content.find("</text:section>"));
+    EXPECT_GT(content.find(">outro<"), content.find("</text:section>"));
+
+    const RichDocument again = ODTParser::parse(saved);
+    ASSERT_EQ(again.laterSections.size(), 2u);
+    EXPECT_EQ(again.laterSections[0].start, SectionStart::continuous);
+    EXPECT_EQ(again.laterSections[0].columns.count, 2);
+    EXPECT_NEAR(again.laterSections[0].columns.spacing, 18, 0.01);
+    EXPECT_TRUE(again.laterSections[0].columns.separator);
+    EXPECT_EQ(again.laterSections[1].start, SectionStart::continuous);
+    EXPECT_TRUE(again.laterSections[1].columns.isSingle());
+    // The breaks stand where they stood.
+    EXPECT_EQ(odtfixture::plainText(std::get<Paragraph>(again.blocks.at(0))), "intro\x1D");
+    EXPECT_EQ(odtfixture::plainText(std::get<Paragraph>(again.blocks.at(2))), "right\x1D");
+}

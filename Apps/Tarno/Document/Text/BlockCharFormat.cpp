@@ -1,5 +1,7 @@
 #include "Document/Text/BlockCharFormat.h"
 
+#include "Platform/TableRowHeight.h"
+
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -27,6 +29,7 @@ QTextCharFormat keepingCell(QTextCharFormat format, const QTextCharFormat& cell)
     keep(QTextFormat::ObjectType);
     keep(QTextFormat::BackgroundBrush);
     keep(QTextFormat::TextVerticalAlignment);
+    keep(tableRowHeightProperty);
     for (int property = QTextFormat::TableCellRowSpan; property <= QTextFormat::TableCellRightBorderBrush;
          ++property)
         keep(property);

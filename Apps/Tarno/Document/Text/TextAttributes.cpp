@@ -59,6 +59,7 @@ constexpr std::array allKeyList{
     TextKeys::bookmarkNames,
     TextKeys::offLineGrid,
     TextKeys::paragraphFrame,
+    TextKeys::paragraphMark,
 };
 
 // The engine declares the names; the editor's keys must never drift from them.

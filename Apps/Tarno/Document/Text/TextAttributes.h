@@ -175,6 +175,9 @@ inline constexpr TextKey offLineGrid{base + 76, "TarnoOffLineGrid", VT::boolean}
 // placed it (see FramePlacementValue.h); a block without it stands in the
 // column.
 inline constexpr TextKey paragraphFrame{base + 84, "TarnoParagraphFrame", VT::string};
+// Flag on a block's char format that is its file's paragraph mark: its face,
+// size and looks are saved back as the mark's.
+inline constexpr TextKey paragraphMark{base + 77, "TarnoParagraphMark", VT::boolean};
 } // namespace TextKeys
 
 // The nine engine keys, in declaration order.

@@ -11,6 +11,7 @@
 #include "Document/Text/SectionBreaks.h"
 #include "Platform/ContentType.h"
 #include "SuiteFidelity.h"
+#include "TarnoEngine/ODTParser.h"
 
 #include <QRegularExpression>
 #include <QTextBlock>
@@ -200,6 +201,56 @@ TEST(SectionSaveFidelity, TheOfficeSuiteLaysTheSavedSectionsOutAsTheOriginals)
     };
     EXPECT_EQ(describe(suitefidelity::suitePages(suite.convertedPath("docx-save.docx"))), describe(original));
     EXPECT_EQ(describe(suitefidelity::suitePages(suite.convertedPath("odt-save.odt"))), describe(original));
+}
+
+// An introduction in one column, eighty lines in two on the same page and
+// an end in one again: one page in two columns, two in one.
+Bytes columnsOnOnePage()
+{
+    const std::string styles =
+        R"(<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val="24"/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr>)"
+        R"(<w:spacing w:after="0" w:line="240" w:lineRule="auto"/></w:pPr></w:pPrDefault></w:docDefaults>)";
+    const std::string page =
+        R"(<w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1440" w:bottom="1440" )"
+        R"(w:left="1440" w:header="720" w:footer="720" w:gutter="0"/>)";
+    std::string body =
+        R"(<w:p><w:pPr>)" + sectionProperties(page) + R"(</w:pPr><w:r><w:t>Introduction</w:t></w:r></w:p>)";
+    for (int k = 1; k <= 80; ++k) {
+        body += "<w:p>";
+        if (k == 80)
+            body += "<w:pPr>" +
+                    sectionProperties(R"(<w:type w:val="continuous"/>)" + page +
+                                      R"(<w:cols w:num="2" w:space="720"/>)") +
+                    "</w:pPr>";
+        body += "<w:r><w:t>Line " + std::to_string(k) + "</w:t></w:r></w:p>";
+    }
+    body += R"(<w:p><w:r><w:t>The end</w:t></w:r></w:p>)" +
+            sectionProperties(R"(<w:type w:val="continuous"/>)" + page);
+    return suitefidelity::wordPackage(body, styles);
+}
+
+TEST(SectionSaveFidelity, ColumnsOnTheSamePageSurviveAnOdtSave)
+{
+    TarnoDocument opened = open(columnsOnOnePage(), ContentType::docx());
+    const RichDocument odt = ODTParser::parse(savedAfterEdit(opened, ContentType::odt()));
+    ASSERT_EQ(odt.laterSections.size(), 2u);
+    EXPECT_EQ(odt.laterSections[0].start, SectionStart::continuous);
+    EXPECT_EQ(odt.laterSections[0].columns.count, 2);
+    EXPECT_NEAR(odt.laterSections[0].columns.spacing, 36, 0.05);
+    EXPECT_TRUE(odt.laterSections[1].columns.isSingle());
+
+    const auto soffice = testing::findTool("soffice");
+    if (!soffice)
+        GTEST_SKIP() << "soffice is not installed";
+    suitefidelity::SuiteRun suite;
+    suite.add("columns-original.docx", columnsOnOnePage());
+    suite.add("columns-saved.odt", savedAfterEdit(opened, ContentType::odt()));
+    suite.convert(*soffice, "pdf");
+    const auto original = suitefidelity::suitePages(suite.convertedPath("columns-original.docx"));
+    if (original.empty())
+        GTEST_SKIP() << "poppler-utils is not installed or the suite wrote nothing";
+    EXPECT_EQ(original.size(), 1u);
+    EXPECT_EQ(suitefidelity::suitePages(suite.convertedPath("columns-saved.odt")).size(), original.size());
 }
 
 } // namespace

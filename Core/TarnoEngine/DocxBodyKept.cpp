@@ -1,0 +1,157 @@
+#include "TarnoEngine/DocxBodyHandler.h"
+
+#include "FormatKit/FormatKitError.h"
+#include "FormatKit/OOXMLArchive.h"
+#include "TarnoEngine/DocxRelationshipsParser.h"
+
+#include <algorithm>
+#include <deque>
+#include <map>
+
+namespace tarno::docxbody {
+
+namespace {
+
+// Parts one kept element may lead to (a chart's workbook, colours and
+// style); a larger web of parts is not kept.
+constexpr std::size_t maxKeptParts = 64;
+
+constexpr std::string_view officeRelationshipTypes =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+
+// The relationships parser shortens the two types it tells apart.
+std::string fullRelationshipType(const DocxRelationship& relationship)
+{
+    if (relationship.type == "image" || relationship.type == "hyperlink")
+        return std::string(officeRelationshipTypes) + relationship.type;
+    return relationship.type;
+}
+
+} // namespace
+
+void BodyHandler::startKeeping(Element element)
+{
+    auto* open = frame();
+    // Only what stands in a run, shown, in a story that is written back.
+    if (!open || !open->runOpen || m_hiddenFieldDepth != 0 || m_ignoredParagraphDepth != 0 ||
+        m_context.notes || !m_context.archive)
+        return;
+    m_keeping =
+        Keeping{element, m_stack.size(), m_frames.size() - 1, m_picturesPlaced, open->trailing.size()};
+    m_keptRecorder.emplace(m_rootNamespaces, m_rootIgnorable);
+    recordElement(*m_keptRecorder);
+}
+
+void BodyHandler::endKeeping()
+{
+    const Keeping keeping = *m_keeping;
+    m_keeping.reset();
+    std::optional<KeptMarkupRecorder::Markup> markup;
+    const bool standsAlone = m_keptRecorder->finished() && !m_keptRecorder->holdsReferences();
+    if (standsAlone)
+        markup = m_keptRecorder->take();
+    m_keptRecorder.reset();
+    // A picture it held is the model's now, as is its paragraph.
+    if (!markup || m_picturesPlaced != keeping.pictures || m_frames.size() != keeping.frame + 1)
+        return;
+    std::optional<KeptMarkup> kept = keptMarkupFor(std::move(*markup));
+    if (!kept)
+        return;
+    auto& trailing = m_frames.back().trailing;
+    for (std::size_t k = keeping.trailing; k < trailing.size(); ++k)
+        kept->shownParagraphs.push_back(shownText(trailing[k].paragraph));
+    auto shared = std::make_shared<const KeptMarkup>(std::move(*kept));
+    for (std::size_t k = keeping.trailing; k < trailing.size(); ++k)
+        trailing[k].paragraph.shownBy = shared;
+    addInline(KeptElement{std::move(shared)});
+}
+
+const DocxContentTypes& BodyHandler::contentTypes()
+{
+    if (!m_contentTypes) {
+        try {
+            m_contentTypes = DocxContentTypes::parse(m_context.archive->readPart("[Content_Types].xml"));
+        } catch (const FormatKitError&) {
+            // A package without its content types still opened; its parts
+            // are written as untyped bytes.
+            m_contentTypes = DocxContentTypes{};
+        }
+    }
+    return *m_contentTypes;
+}
+
+std::optional<KeptMarkup> BodyHandler::keptMarkupFor(KeptMarkupRecorder::Markup markup)
+{
+    const OOXMLArchive& archive = *m_context.archive;
+    KeptMarkup kept;
+    kept.pieces = std::move(markup.pieces);
+    kept.holes = std::move(markup.holes);
+    kept.store = m_context.imageStore;
+    std::map<std::string, std::size_t> partIndex; // by package path
+    std::deque<std::size_t> unread;               // parts whose relationships are to be read
+
+    // A relationship of the part at `source`, its target resolved inside the
+    // package: a target that leaves it or names no part keeps nothing.
+    const auto keptRelationship = [&](const DocxRelationship& relationship,
+                                      std::string_view source) -> std::optional<KeptRelationship> {
+        KeptRelationship result;
+        result.type = fullRelationshipType(relationship);
+        if (relationship.isExternal) {
+            result.isExternal = true;
+            result.target = relationship.target;
+            return result;
+        }
+        const auto path = DocxRelationshipsParser::resolveTarget(source, relationship.target);
+        if (!path || !archive.hasPart(*path))
+            return std::nullopt;
+        const auto [found, added] = partIndex.try_emplace(*path, kept.parts.size());
+        if (added) {
+            if (kept.parts.size() >= maxKeptParts)
+                return std::nullopt;
+            std::string type = contentTypes().typeOf(*path);
+            kept.parts.push_back(
+                KeptPart{*path, type.empty() ? "application/octet-stream" : std::move(type), {}});
+            unread.push_back(found->second);
+        }
+        result.part = found->second;
+        return result;
+    };
+
+    for (const std::string& id : markup.relationshipIds) {
+        const auto relationship = m_context.relationships.find(id);
+        if (relationship == m_context.relationships.end())
+            return std::nullopt;
+        auto resolved = keptRelationship(relationship->second, m_context.partPath);
+        if (!resolved)
+            return std::nullopt;
+        kept.relationships.push_back(std::move(*resolved));
+    }
+    // The parts those lead to, and the parts theirs lead to in turn.
+    while (!unread.empty()) {
+        const std::size_t index = unread.front();
+        unread.pop_front();
+        const std::string path = kept.parts[index].path;
+        const std::string relationshipsPath = DocxRelationshipsParser::relationshipsPartPath(path);
+        if (!archive.hasPart(relationshipsPath))
+            continue;
+        DocxRelationshipTable relationships;
+        try {
+            relationships = DocxRelationshipsParser::parse(archive.readPart(relationshipsPath));
+        } catch (const FormatKitError&) {
+            return std::nullopt;
+        }
+        std::vector<std::pair<std::string, KeptRelationship>> own;
+        for (const auto& [id, relationship] : relationships) {
+            auto resolved = keptRelationship(relationship, path);
+            if (!resolved)
+                return std::nullopt;
+            own.emplace_back(id, std::move(*resolved));
+        }
+        // In the order of their ids, so that writing twice gives the same.
+        std::sort(own.begin(), own.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        kept.parts[index].relationships = std::move(own);
+    }
+    return kept;
+}
+
+} // namespace tarno::docxbody
