@@ -10,6 +10,7 @@
 #include "Platform/ContentType.h"
 #include "TarnoEngine/DocxParser.h"
 
+#include "../SuiteFidelity.h"
 #include "DocumentTestSupport.h"
 #include "MarkdownTestSupport.h"
 
@@ -285,4 +286,30 @@ TEST(MarkdownFormattingRoundTrip, DocxSavedAsMarkdownAndReopenedWritesTheSameMar
         EXPECT_TRUE(first.contains(QString::fromUtf8(expected))) << expected << "\n" << first.toStdString();
     const QString second = saveAsMarkdown(root.filePath(QStringLiteral("notes.md")));
     EXPECT_EQ(second.toStdString(), first.toStdString());
+}
+
+// Code marked with a character style of a fixed-pitch face, over a body
+// whose defaults and paragraph style name a proportional one: the style's
+// face is the run's, on screen and in the Markdown save.
+TEST(MarkdownFormattingRoundTrip, DocxCodeCharacterStyleIsWrittenAsACodeSpan)
+{
+    for (const std::string face : {"Consolas", "DejaVu Sans Mono"}) {
+        SCOPED_TRACE(face);
+        const std::string styles =
+            R"(<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="Calibri" w:hAnsi="Calibri"/>)"
+            R"(</w:rPr></w:rPrDefault></w:docDefaults>)"
+            R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/>)"
+            R"(<w:rPr><w:rFonts w:ascii="Cambria" w:hAnsi="Cambria"/></w:rPr></w:style>)"
+            R"(<w:style w:type="character" w:styleId="VerbatimChar"><w:name w:val="Verbatim Char"/>)"
+            R"(<w:rPr><w:rFonts w:ascii=")" +
+            face + R"(" w:hAnsi=")" + face + R"("/></w:rPr></w:style>)";
+        const std::string body =
+            R"(<w:p><w:pPr><w:pStyle w:val="Normal"/></w:pPr><w:r><w:t xml:space="preserve">Call </w:t></w:r>)"
+            R"(<w:r><w:rPr><w:rStyle w:val="VerbatimChar"/></w:rPr><w:t>run()</w:t></w:r>)"
+            R"(<w:r><w:t xml:space="preserve"> now.</w:t></w:r></w:p>)";
+        TarnoDocument opened =
+            suitefidelity::open(suitefidelity::wordPackage(body, styles), ContentType::docx());
+        const Bytes saved = suitefidelity::savedAfterEdit(opened, ContentType::markdown());
+        EXPECT_EQ(std::string(saved.begin(), saved.end()), "Call `run()` now.\n");
+    }
 }
