@@ -1,9 +1,11 @@
 # The fuzz build compiles the readers, the page layout and the fuzz harnesses
 # with clang, which rejects some C++20 that g++ takes (ranges views over a
 # map, lambdas that capture a structured binding). So that the ordinary build
-# fails on such code, and not a fuzz build weeks later, clang also reads each
-# of those sources here: syntax only, so nothing is generated or linked
-# twice, and again only when a source or a header it includes changes.
+# fails on such code, and not a fuzz build weeks later, clang also reads the
+# engine's, the platform's and the harnesses' sources here (the harnesses
+# include the headers of the layers above): syntax only, so nothing is
+# generated or linked twice, and again only when a source or a header it
+# includes changes. A few minutes of one core on a fresh build.
 option(TARNO_CLANG_CHECK "Check that clang compiles the sources of the fuzz build" ON)
 find_program(TARNO_CLANGXX NAMES clang++-14 clang++)
 if(TARNO_CLANG_CHECK AND NOT TARNO_CLANGXX AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
