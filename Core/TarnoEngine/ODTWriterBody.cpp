@@ -188,8 +188,8 @@ void ContentWriter::writeBlocks(std::string& out, const std::vector<const Docume
             return;
         bodyStarted = true;
         if (breaksAtStart > 0)
-            out += "<text:p text:style-name=\"" + paragraphStyle(ParagraphStyle(), BreakBefore::none, 0, false) +
-                   "\"/>";
+            out += "<text:p text:style-name=\"" +
+                   paragraphStyle(ParagraphStyle(), BreakBefore::none, 0, false) + "\"/>";
     };
     for (std::size_t b = 0; b < blocks.size(); ++b) {
         if (const auto* table = std::get_if<DocTable>(blocks[b])) {

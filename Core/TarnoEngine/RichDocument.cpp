@@ -98,8 +98,8 @@ std::shared_ptr<const Bytes> ImageRun::resolveFallbackData() const
 
 std::vector<Paragraph> splitAfterBreaks(const Paragraph& paragraph, ParagraphCut cut)
 {
-    const std::string_view breaks = cut == ParagraphCut::sectionBreaks ? std::string_view("\x1D")
-                                                                       : std::string_view("\x1D\f");
+    const std::string_view breaks =
+        cut == ParagraphCut::sectionBreaks ? std::string_view("\x1D") : std::string_view("\x1D\f");
     const bool anyBreak = std::any_of(paragraph.runs.begin(), paragraph.runs.end(), [breaks](const Run& run) {
         const auto* text = std::get_if<TextRun>(&run);
         return text && text->text.find_first_of(breaks) != std::string::npos;
@@ -130,8 +130,8 @@ std::vector<Paragraph> splitAfterBreaks(const Paragraph& paragraph, ParagraphCut
         std::size_t at = 0;
         for (; at < text->text.size(); ++at) {
             const char c = text->text[at];
-            const bool cuts =
-                c == sectionBreakCharacter || (c == '\f' && content && cut == ParagraphCut::sectionAndPageBreaks);
+            const bool cuts = c == sectionBreakCharacter ||
+                              (c == '\f' && content && cut == ParagraphCut::sectionAndPageBreaks);
             if (!cuts) {
                 content = content || (c != '\f' && c != sectionBreakCharacter);
                 continue;

@@ -399,8 +399,8 @@ private:
         // An item nests in those still open: the ones whose content starts
         // at or left of its marker.
         const int level = int(m_itemColumns.size());
-        const bool isItem = parseTaskItem(trim) || parseUnorderedListItem(trim) || parseOrderedListItem(trim) ||
-                            labelledItem(trim, level);
+        const bool isItem = parseTaskItem(trim) || parseUnorderedListItem(trim) ||
+                            parseOrderedListItem(trim) || labelledItem(trim, level);
         if (isItem)
             m_itemColumns.push_back(indentOf(line) + itemContentOffset(trim));
         if (const auto task = parseTaskItem(trim)) {
@@ -662,8 +662,8 @@ namespace tarno {
 struct MarkdownPartReader::Reader
 {
     Reader(const QString& markdown, const QString& pictureFolder)
-        : text(withLineFeeds(markdown)), lines(QStringView(text).split(u'\n')), first(std::make_unique<QTextDocument>()),
-          parser(lines, *first, pictureFolder)
+        : text(withLineFeeds(markdown)), lines(QStringView(text).split(u'\n')),
+          first(std::make_unique<QTextDocument>()), parser(lines, *first, pictureFolder)
     {
         parser.start();
     }

@@ -328,7 +328,7 @@ private:
     TableCollector m_table;
     BlockType m_previous = BlockType::empty;
     int m_previousQuoteLevel = 0;
-    std::map<int, int> m_counters; // what a reader's numbering would be
+    std::map<int, int> m_counters;  // what a reader's numbering would be
     std::vector<int> m_itemColumns; // where each open list item's content starts, by level
     const std::vector<ParaInfo>* m_paragraphs = nullptr;
 };

@@ -82,11 +82,12 @@ Bytes wordDocument(std::string_view body, bool firstPageHeader)
     const std::string office = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
     const std::string main = "application/vnd.openxmlformats-officedocument.wordprocessingml.";
     const std::string declaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
-    std::string types = declaration + R"(<Types xmlns=")" + package + R"(content-types">)" +
-                        R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
-                        R"(<Default Extension="xml" ContentType="application/xml"/>)"
-                        R"(<Override PartName="/word/document.xml" ContentType=")" +
-                        main + R"(document.main+xml"/>)";
+    std::string types =
+        declaration + R"(<Types xmlns=")" + package + R"(content-types">)" +
+        R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+        R"(<Default Extension="xml" ContentType="application/xml"/>)"
+        R"(<Override PartName="/word/document.xml" ContentType=")" +
+        main + R"(document.main+xml"/>)";
     std::string relationships = declaration + R"(<Relationships xmlns=")" + package + R"(relationships">)";
     std::string sections = "<w:sectPr>";
     std::vector<fixture::PackageEntry> header;
@@ -94,9 +95,9 @@ Bytes wordDocument(std::string_view body, bool firstPageHeader)
         types += R"(<Override PartName="/word/header1.xml" ContentType=")" + main + R"(header+xml"/>)";
         relationships += R"(<Relationship Id="rH" Type=")" + office + R"(header" Target="header1.xml"/>)";
         sections += R"(<w:headerReference w:type="first" r:id="rH"/><w:titlePg/>)";
-        header.push_back({"word/header1.xml",
-                          declaration +
-                              docxtest::partXml("hdr", R"(<w:p><w:r><w:t>Cover head</w:t></w:r></w:p>)")});
+        header.push_back(
+            {"word/header1.xml",
+             declaration + docxtest::partXml("hdr", R"(<w:p><w:r><w:t>Cover head</w:t></w:r></w:p>)")});
     }
     sections += R"(<w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1440" w:bottom="1440" )"
                 R"(w:left="1440" w:header="720" w:footer="720" w:gutter="0"/></w:sectPr>)";

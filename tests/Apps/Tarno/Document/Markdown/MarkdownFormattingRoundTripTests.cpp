@@ -10,6 +10,7 @@
 #include "Platform/ContentType.h"
 #include "TarnoEngine/DocxParser.h"
 
+#include "../ListDocx.h"
 #include "../SuiteFidelity.h"
 #include "DocumentTestSupport.h"
 #include "MarkdownTestSupport.h"
@@ -312,4 +313,32 @@ TEST(MarkdownFormattingRoundTrip, DocxCodeCharacterStyleIsWrittenAsACodeSpan)
         const Bytes saved = suitefidelity::savedAfterEdit(opened, ContentType::markdown());
         EXPECT_EQ(std::string(saved.begin(), saved.end()), "Call `run()` now.\n");
     }
+}
+
+// Items nested under a numbered item stand at its content's column, three
+// spaces in under "2. ", four under "10. ", so that any CommonMark reader
+// nests them; reopened, the Markdown holds the same levels and writes the
+// same again.
+TEST(MarkdownFormattingRoundTrip, NestedItemsOfADocxListStandAtTheirParentsContent)
+{
+    const std::string numbering =
+        R"(<w:abstractNum w:abstractNumId="0">)" + listdocx::level(0, "decimal", "%1.") +
+        listdocx::level(1, "decimal", "%2.") + listdocx::level(2, "bullet", "o") +
+        R"(</w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)";
+    std::string body;
+    for (int k = 1; k <= 9; ++k)
+        body += listdocx::item("item " + std::to_string(k), 1);
+    body += listdocx::item("two digits", 1) + listdocx::item("under ten", 1, 1) +
+            listdocx::item("deeper", 1, 2) + listdocx::item("eleven", 1);
+    TarnoDocument opened = suitefidelity::open(listdocx::package(body, numbering), ContentType::docx());
+    const Bytes saved = suitefidelity::savedAfterEdit(opened, ContentType::markdown());
+    const std::string written(saved.begin(), saved.end());
+    EXPECT_NE(written.find("9. item 9\n10. two digits\n    1. under ten\n       - deeper\n11. eleven\n"),
+              std::string::npos)
+        << written;
+    TarnoDocument reopened = suitefidelity::open(saved, ContentType::markdown());
+    const Bytes again = suitefidelity::savedAfterEdit(reopened, ContentType::markdown());
+    EXPECT_EQ(std::string(again.begin(), again.end()), written);
+    if (const auto html = pandocHtml(QString::fromStdString(written)))
+        EXPECT_TRUE(html->contains(QStringLiteral("<li>under ten\n<ul>"))) << html->toStdString();
 }
