@@ -161,6 +161,11 @@ std::vector<Paragraph> splitAfterBreaks(const Paragraph& paragraph, ParagraphCut
     return pieces;
 }
 
+std::vector<Paragraph> splitAfterSectionBreaks(const Paragraph& paragraph)
+{
+    return splitAfterBreaks(paragraph, ParagraphCut::sectionBreaks);
+}
+
 bool endsWithSectionBreak(const Paragraph& paragraph)
 {
     if (paragraph.runs.empty())

@@ -340,10 +340,7 @@ enum class ParagraphCut
 // when there is nothing to cut (no break, or breaks only at the ends), so
 // that the common case copies nothing.
 std::vector<Paragraph> splitAfterBreaks(const Paragraph& paragraph, ParagraphCut cut);
-inline std::vector<Paragraph> splitAfterSectionBreaks(const Paragraph& paragraph)
-{
-    return splitAfterBreaks(paragraph, ParagraphCut::sectionBreaks);
-}
+std::vector<Paragraph> splitAfterSectionBreaks(const Paragraph& paragraph);
 // Its last run is text that ends with a section break.
 bool endsWithSectionBreak(const Paragraph& paragraph);
 
