@@ -323,7 +323,11 @@ void BodyHandler::runProperty(Element element, const XmlAttributes& attributes)
     case Element::rStyle:
         if (val) {
             if (auto found = m_context.styles.find(std::string(*val)); found != m_context.styles.end()) {
-                style = style.merging(found->second.characterStyle);
+                // A run's style is nearer the run than its paragraph's: its
+                // face and size win over those the paragraph gave (code
+                // marked in a fixed-pitch face keeps it), the run's own
+                // properties after it win over both.
+                style = found->second.characterStyle.merging(style);
                 open->complexScript.inheritFrom(found->second.complexScript);
             }
         }

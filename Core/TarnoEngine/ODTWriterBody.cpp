@@ -181,12 +181,27 @@ void ContentWriter::writeBlocks(std::string& out, const std::vector<const Docume
     int pendingBreaks = 0;
     bool pendingSection = false;            // the last pending break ends a section
     std::vector<const Paragraph*> upcoming; // the list paragraphs ahead, for the group's kinds
+    // The first element of the body starts the first page, on its master
+    // page. Breaks ahead of any content leave that page empty: it gets an
+    // empty paragraph, or their first would break no page at all.
+    if (isBody)
+        m_documentStartPending = true;
+    bool bodyStarted = !isBody;
+    int breaksAtStart = 0;
+    const auto startBody = [&] {
+        if (bodyStarted)
+            return;
+        bodyStarted = true;
+        if (breaksAtStart > 0)
+            out += "<text:p text:style-name=\"" +
+                   paragraphStyle(ParagraphStyle(), BreakBefore::none, 0, false) + "\"/>";
+    };
     for (std::size_t b = 0; b < blocks.size(); ++b) {
-        m_documentStartPending = isBody && b == 0;
         if (const auto* table = std::get_if<DocTable>(blocks[b])) {
             list.close(out);
             if (isBody)
                 closeTableOfContents(out);
+            startBody();
             writeBlankPages(out, pendingBreaks);
             writeTable(out, *table, pendingBreaks > 0);
             pendingBreaks = 0;
@@ -227,6 +242,8 @@ void ContentWriter::writeBlocks(std::string& out, const std::vector<const Docume
                 closeTableOfContents(out);
                 enterSection(out, entered);
             }
+            if (!bodyStarted)
+                breaksAtStart += breaks.before;
             // The page breaks of a paragraph that holds nothing else
             // move to the paragraph after it.
             if (breaks.empty && breaks.before > 0) {
@@ -240,6 +257,7 @@ void ContentWriter::writeBlocks(std::string& out, const std::vector<const Docume
             sectionAfterIndex = breaks.afterSection;
             continuousAfter = breaks.continuousAfter;
         }
+        startBody();
         if (pendingBreaks > 1) {
             list.close(out); // a blank page is no list item
             writeBlankPages(out, pendingBreaks);
@@ -290,6 +308,8 @@ void ContentWriter::writeBlocks(std::string& out, const std::vector<const Docume
         closeTableOfContents(out);
         closeColumnSection(out);
     }
+    if (pendingBreaks > 0)
+        startBody();
     writeBlankPages(out, pendingBreaks);
     if (pendingBreaks > 0 || !m_carriedComments.empty()) {
         const BreakBefore breakBefore = pendingBreaks == 0 ? BreakBefore::none
@@ -300,6 +320,8 @@ void ContentWriter::writeBlocks(std::string& out, const std::vector<const Docume
         out += "</text:p>";
         m_carriedComments.clear();
     }
+    if (isBody)
+        m_documentStartPending = false;
 }
 
 void ContentWriter::writeCellContent(std::string& out, const TableCell& cell)
@@ -338,16 +360,16 @@ void ContentWriter::writeParagraphs(std::string& out, const std::vector<Paragrap
 
 void ContentWriter::writeBody()
 {
-    // A section break inside a paragraph cuts it there: the break starts
-    // the next paragraph's page, so the text after it needs a paragraph
-    // of its own. The pieces after the first continue the model's
-    // paragraph and take no further comments.
+    // A break inside a paragraph cuts it there: the format breaks a page
+    // only before a paragraph, so the text after the break needs one of its
+    // own. The pieces after the first continue the model's paragraph and
+    // take no further comments.
     const std::vector<DocumentBlock>& body = m_document.blocks;
     std::vector<std::vector<Paragraph>> cut(body.size());
     std::size_t pieceCount = 0;
     for (std::size_t i = 0; i < body.size(); ++i) {
         if (const auto* paragraph = std::get_if<Paragraph>(&body[i])) {
-            cut[i] = splitAfterSectionBreaks(*paragraph);
+            cut[i] = splitAfterBreaks(*paragraph, ParagraphCut::sectionAndPageBreaks);
             pieceCount += cut[i].size();
         }
     }

@@ -51,7 +51,7 @@ ContentWriter::ContentWriter(const RichDocument& document) : m_document(document
     for (const DocumentComment& comment : document.comments)
         m_commentMarks.try_emplace(comment.id, CommentMarks{&comment});
     if (!m_commentMarks.empty()) {
-        for (const auto& [id, count] : bodyCommentRunCounts(document)) {
+        for (const auto& [id, count] : bodyCommentRunCounts(document, ParagraphCut::sectionAndPageBreaks)) {
             if (const auto marks = m_commentMarks.find(id); marks != m_commentMarks.end())
                 marks->second.runsLeft = count;
         }

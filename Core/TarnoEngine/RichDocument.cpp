@@ -96,55 +96,74 @@ std::shared_ptr<const Bytes> ImageRun::resolveFallbackData() const
     return nullptr;
 }
 
-std::vector<Paragraph> splitAfterSectionBreaks(const Paragraph& paragraph)
+std::vector<Paragraph> splitAfterBreaks(const Paragraph& paragraph, ParagraphCut cut)
 {
-    bool cut = false;
-    bool sawBreak = false;
-    for (const Run& run : paragraph.runs) {
+    const std::string_view breaks =
+        cut == ParagraphCut::sectionBreaks ? std::string_view("\x1D") : std::string_view("\x1D\f");
+    const bool anyBreak = std::any_of(paragraph.runs.begin(), paragraph.runs.end(), [breaks](const Run& run) {
         const auto* text = std::get_if<TextRun>(&run);
-        if (!text) {
-            cut = cut || sawBreak;
-            continue;
-        }
-        const std::size_t found = text->text.find(sectionBreakCharacter);
-        if (found == std::string::npos) {
-            cut = cut || (sawBreak && !text->text.empty());
-            continue;
-        }
-        cut = cut || sawBreak ||
-              text->text.find_first_not_of(sectionBreakCharacter, found) != std::string::npos;
-        sawBreak = true;
-    }
-    if (!cut)
+        return text && text->text.find_first_of(breaks) != std::string::npos;
+    });
+    if (!anyBreak)
         return {};
+    // A page break ahead of all content stays a break before the first
+    // piece.
+    bool content = false;
     std::vector<Paragraph> pieces(1);
     pieces.back().style = paragraph.style;
+    const auto nextPiece = [&] {
+        Paragraph next;
+        next.style = paragraph.style;
+        next.style.isPageBreakBefore = false;
+        next.style.listType.reset();
+        next.style.listLabel.reset();
+        pieces.push_back(std::move(next));
+    };
     for (const Run& run : paragraph.runs) {
         const auto* text = std::get_if<TextRun>(&run);
-        if (!text) {
+        if (!text || text->text.empty()) {
+            content = content || !text;
             pieces.back().runs.push_back(run);
             continue;
         }
         std::size_t start = 0;
-        while (start < text->text.size()) {
-            const std::size_t end = text->text.find(sectionBreakCharacter, start);
-            if (end == std::string::npos) {
-                pieces.back().runs.emplace_back(TextRun{text->text.substr(start), text->style});
-                break;
+        std::size_t at = 0;
+        for (; at < text->text.size(); ++at) {
+            const char c = text->text[at];
+            const bool cuts = c == sectionBreakCharacter ||
+                              (c == '\f' && content && cut == ParagraphCut::sectionAndPageBreaks);
+            if (!cuts) {
+                content = content || (c != '\f' && c != sectionBreakCharacter);
+                continue;
             }
-            pieces.back().runs.emplace_back(TextRun{text->text.substr(start, end + 1 - start), text->style});
-            Paragraph next;
-            next.style = paragraph.style;
-            next.style.isPageBreakBefore = false;
-            next.style.listType.reset();
-            next.style.listLabel.reset();
-            pieces.push_back(std::move(next));
-            start = end + 1;
+            pieces.back().runs.emplace_back(TextRun{text->text.substr(start, at + 1 - start), text->style});
+            nextPiece();
+            start = at + 1;
         }
+        if (start < text->text.size())
+            pieces.back().runs.emplace_back(TextRun{text->text.substr(start), text->style});
     }
-    if (pieces.size() > 1 && pieces.back().runs.empty())
+    // Breaks at the end cut nothing off: they, and an empty run there (a
+    // comment's place), stay with the content before them.
+    const auto hasContent = [breaks](const Paragraph& piece) {
+        return std::any_of(piece.runs.begin(), piece.runs.end(), [breaks](const Run& run) {
+            const auto* text = std::get_if<TextRun>(&run);
+            return !text || text->text.find_first_not_of(breaks) != std::string::npos;
+        });
+    };
+    while (pieces.size() > 1 && !hasContent(pieces.back())) {
+        std::vector<Run> rest = std::move(pieces.back().runs);
         pieces.pop_back();
+        pieces.back().runs.insert(pieces.back().runs.end(), rest.begin(), rest.end());
+    }
+    if (pieces.size() == 1)
+        return {};
     return pieces;
+}
+
+std::vector<Paragraph> splitAfterSectionBreaks(const Paragraph& paragraph)
+{
+    return splitAfterBreaks(paragraph, ParagraphCut::sectionBreaks);
 }
 
 bool endsWithSectionBreak(const Paragraph& paragraph)
@@ -232,7 +251,7 @@ DocumentSection firstSectionOf(const RichDocument& document)
     return first;
 }
 
-std::map<std::string, int> bodyCommentRunCounts(const RichDocument& document)
+std::map<std::string, int> bodyCommentRunCounts(const RichDocument& document, ParagraphCut cut)
 {
     std::map<std::string, int> counts;
     const auto countRuns = [&counts](const Paragraph& paragraph) {
@@ -255,7 +274,7 @@ std::map<std::string, int> bodyCommentRunCounts(const RichDocument& document)
     };
     for (const DocumentBlock& block : document.blocks) {
         if (const auto* paragraph = std::get_if<Paragraph>(&block)) {
-            const std::vector<Paragraph> pieces = splitAfterSectionBreaks(*paragraph);
+            const std::vector<Paragraph> pieces = splitAfterBreaks(*paragraph, cut);
             if (pieces.empty())
                 countRuns(*paragraph);
             for (const Paragraph& piece : pieces)

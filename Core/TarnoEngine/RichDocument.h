@@ -521,11 +521,21 @@ struct KeptElement
 using Run = std::variant<TextRun, ImageRun, FootnoteReference, LineBreak, Tab, KeptElement>;
 
 struct Paragraph;
-// The paragraph cut after each section break that has content after it:
-// every piece but the last ends with its break, the text after a break
-// goes on in a piece of the same look that neither breaks before it nor is
-// a further list item. Empty when there is nothing to cut (no break, or
-// breaks only at the end), so that the common case copies nothing.
+// The breaks a writer cuts a paragraph after: section breaks, whose end a
+// format keeps with the paragraph before, or also the page breaks between
+// text, for a format that has a page break only before a paragraph.
+enum class ParagraphCut
+{
+    sectionBreaks,
+    sectionAndPageBreaks
+};
+// The paragraph cut after each such break that has content after it (a
+// page break also needs content before it): every piece but the last ends
+// with its break, the text after a break goes on in a piece of the same
+// look that neither breaks before it nor is a further list item. Empty
+// when there is nothing to cut (no break, or breaks only at the ends), so
+// that the common case copies nothing.
+std::vector<Paragraph> splitAfterBreaks(const Paragraph& paragraph, ParagraphCut cut);
 std::vector<Paragraph> splitAfterSectionBreaks(const Paragraph& paragraph);
 // Its last run is text that ends with a section break.
 bool endsWithSectionBreak(const Paragraph& paragraph);
@@ -863,8 +873,9 @@ DocumentSection firstSectionOf(const RichDocument& document);
 
 // How many text runs of the body name each comment id, counted as the
 // writers write the body: table cells included, a paragraph cut at its
-// section breaks by its pieces. A writer opens a comment's range before the
-// first of them and closes it after the last.
-std::map<std::string, int> bodyCommentRunCounts(const RichDocument& document);
+// breaks (as `cut` says) by its pieces. A writer opens a comment's range
+// before the first of them and closes it after the last.
+std::map<std::string, int> bodyCommentRunCounts(const RichDocument& document,
+                                                ParagraphCut cut = ParagraphCut::sectionBreaks);
 
 } // namespace tarno

@@ -216,9 +216,10 @@ TEST(DocxBodyReader, RunPropertiesAndCharacterStyles)
         {"style colour only in run properties, highlight by name", R"(<w:pStyle w:val="Marked"/>)", "",
          [](auto& s) { s.highlightColor = "008000"; }},
         {"based on itself", R"(<w:pStyle w:val="Self"/>)", "", [](auto& s) { s.isUnderline = true; }},
-        {"run style fills what is absent", R"(<w:pStyle w:val="Child"/>)", R"(<w:rStyle w:val="Red"/>)",
+        {"run style wins over the paragraph's, which fills what it leaves", R"(<w:pStyle w:val="Child"/>)",
+         R"(<w:rStyle w:val="Red"/>)",
          [](auto& s) {
-             s.isBold = s.isItalic = true, s.fontSize = 12, s.fontName = "Base Font", s.color = "112233";
+             s.isBold = s.isItalic = true, s.fontSize = 12, s.fontName = "Base Font", s.color = "FF0000";
          }},
         {"direct formatting wins", R"(<w:pStyle w:val="Child"/>)", R"(<w:b w:val="0"/><w:sz w:val="30"/>)",
          [](auto& s) { s.isItalic = true, s.fontSize = 15, s.fontName = "Base Font", s.color = "112233"; }},
@@ -428,7 +429,8 @@ TEST(DocxBodyReader, Hyperlinks)
     link.color = "0563C1";
     link.isUnderline = true;
     auto styled = link;
-    styled.isBold = true; // the run style adds bold but cannot change the link colour
+    styled.isBold = true; // the run style's own colour is nearer the run than the link's
+    styled.color = "FF0000";
     EXPECT_EQ(textRunAt(paragraph, 0).style, styled);
     auto green = link;
     green.color = "00FF00";

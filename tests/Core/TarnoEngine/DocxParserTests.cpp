@@ -136,6 +136,42 @@ TEST(DocxParser, MainPartAndItsPartsAreFoundByRelationship)
     EXPECT_EQ(describe(paragraphAt(fallback, 0)), "usual");
 }
 
+// A run's character style is nearer the run than its paragraph's style
+// and the document defaults; the run's own properties are nearer still.
+TEST(DocxParser, ARunStyleOutranksTheParagraphStyleAndYieldsToTheRunsOwnProperties)
+{
+    const auto styles = partXml(
+        "styles",
+        R"(<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="Calibri"/><w:sz w:val="22"/></w:rPr>)"
+        R"(</w:rPrDefault></w:docDefaults>)"
+        R"(<w:style w:type="paragraph" w:styleId="Body"><w:rPr><w:rFonts w:ascii="Cambria"/><w:sz w:val="24"/>)"
+        R"(</w:rPr></w:style>)"
+        R"(<w:style w:type="character" w:styleId="Code"><w:rPr><w:rFonts w:ascii="Consolas"/>)"
+        R"(<w:sz w:val="20"/><w:color w:val="0000FF"/></w:rPr></w:style>)");
+    const auto document = readBody(
+        R"(<w:p><w:pPr><w:pStyle w:val="Body"/></w:pPr><w:r><w:t>prose</w:t></w:r>)"
+        R"(<w:r><w:rPr><w:rStyle w:val="Code"/></w:rPr><w:t>code</w:t></w:r>)"
+        R"(<w:r><w:rPr><w:rStyle w:val="Code"/><w:rFonts w:ascii="Arial"/></w:rPr><w:t>own</w:t></w:r></w:p>)",
+        {{"word/styles.xml", styles}});
+    const Paragraph& paragraph = paragraphAt(document, 0);
+    struct Expected
+    {
+        const char* font;
+        double size;
+        std::optional<std::string> color;
+    };
+    const Expected expected[] = {
+        {"Cambria", 12, std::nullopt}, {"Consolas", 10, "0000FF"}, {"Arial", 10, "0000FF"}};
+    ASSERT_EQ(paragraph.runs.size(), std::size(expected));
+    for (std::size_t k = 0; k < std::size(expected); ++k) {
+        SCOPED_TRACE(textRunAt(paragraph, k).text);
+        const CharacterStyle& style = textRunAt(paragraph, k).style;
+        EXPECT_EQ(style.fontName, expected[k].font);
+        EXPECT_EQ(style.fontSize, expected[k].size);
+        EXPECT_EQ(style.color, expected[k].color);
+    }
+}
+
 TEST(DocxParser, LongStyleChainsInheritFromEveryAncestor)
 {
     // Each style based on the previous one, the last listed first: whatever

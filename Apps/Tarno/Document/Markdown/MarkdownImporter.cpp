@@ -215,12 +215,35 @@ bool isQuoteLine(QStringView line)
     return line.startsWith(u'>') || line.startsWith(QLatin1String(" >"));
 }
 
-int listLevel(QStringView line)
+// The column the line's text starts at, a tab reaching the next multiple
+// of four.
+int indentOf(QStringView line)
 {
-    int count = 0;
-    while (count < line.size() && (line[count] == u' ' || line[count] == u'\t'))
-        ++count;
-    return count / 2;
+    int column = 0;
+    for (const QChar c : line) {
+        if (c == u'\t')
+            column += 4 - column % 4;
+        else if (isBlank(c))
+            ++column;
+        else
+            break;
+    }
+    return column;
+}
+
+// How far an item's content stands from its marker's start: past the
+// marker and the one to four spaces after it; more spaces, or none before
+// the line's end, count as one, the rest being the content's own.
+int itemContentOffset(QStringView item)
+{
+    qsizetype marker = 0;
+    while (marker < item.size() && item[marker] != u' ')
+        ++marker;
+    qsizetype spaces = 0;
+    while (marker + spaces < item.size() && item[marker + spaces] == u' ')
+        ++spaces;
+    const bool rest = marker + spaces < item.size();
+    return int(marker + (rest && spaces <= 4 ? spaces : 1));
 }
 
 // Whether a trimmed line ends a gathered body paragraph.
@@ -293,7 +316,7 @@ private:
             return false;
         const QStringView line = m_lines[index];
         const QStringView trim = trimmed(line);
-        if (trim.isEmpty() || listLevel(line) > 0 || (!parseHeading(trim) && endsParagraph(trim)) ||
+        if (trim.isEmpty() || indentOf(line) > 1 || (!parseHeading(trim) && endsParagraph(trim)) ||
             m_footnoteLines.contains(index) || !parseLabelledListItem(trim).empty())
             return false;
         // A line before ": " is a definition's term.
@@ -307,6 +330,11 @@ private:
         const QStringView trim = trimmed(line);
         if (!trim.isEmpty())
             m_lastBlockIsPlain = false;
+        // A line ends the list items whose content starts right of it.
+        if (!m_inCode && !trim.isEmpty()) {
+            while (!m_itemColumns.empty() && m_itemColumns.back() > indentOf(line))
+                m_itemColumns.pop_back();
+        }
 
         const qsizetype fence = fenceRun(trim);
         // A fence closes only with a run of its own character at least as
@@ -368,7 +396,13 @@ private:
             m_counters.clear();
             return next;
         }
-        const int level = listLevel(line);
+        // An item nests in those still open: the ones whose content starts
+        // at or left of its marker.
+        const int level = int(m_itemColumns.size());
+        const bool isItem = parseTaskItem(trim) || parseUnorderedListItem(trim) ||
+                            parseOrderedListItem(trim) || labelledItem(trim, level);
+        if (isItem)
+            m_itemColumns.push_back(indentOf(line) + itemContentOffset(trim));
         if (const auto task = parseTaskItem(trim)) {
             m_out.taskItem(task->text.toString(), task->checked, level);
             m_counters.clear();
@@ -561,6 +595,8 @@ private:
         ParagraphStyle::ListType type = ParagraphStyle::ListType::numbered;
     };
     std::map<int, Counter> m_counters; // the last number shown by level
+    // The column where the content of each open list item starts, by level.
+    std::vector<int> m_itemColumns;
 
     // A lettered or roman item goes on with the list of its kind at its
     // level, or starts one at its first label; any other label is text.
@@ -626,8 +662,8 @@ namespace tarno {
 struct MarkdownPartReader::Reader
 {
     Reader(const QString& markdown, const QString& pictureFolder)
-        : text(withLineFeeds(markdown)), lines(QStringView(text).split(u'\n')), first(std::make_unique<QTextDocument>()),
-          parser(lines, *first, pictureFolder)
+        : text(withLineFeeds(markdown)), lines(QStringView(text).split(u'\n')),
+          first(std::make_unique<QTextDocument>()), parser(lines, *first, pictureFolder)
     {
         parser.start();
     }

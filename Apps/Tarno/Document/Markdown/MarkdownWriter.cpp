@@ -199,6 +199,9 @@ private:
     void add(std::size_t index)
     {
         const ParaInfo& p = (*m_paragraphs)[index];
+        // Any other block stands at the margin, which ends every list.
+        if (!isListType(p.type) && !(p.type == BlockType::empty && !p.codeLike))
+            m_itemColumns.clear();
         if (p.type == BlockType::tableCell) {
             if (m_table.table && m_table.table != p.table) {
                 flushTable();
@@ -260,7 +263,7 @@ private:
                     blankIfNeeded();
                 m_counters.clear();
             }
-            m_lines.push_back(p.text);
+            m_lines.push_back(QString(nestedIndent(p), u' ') + p.text);
             break;
         case BlockType::blockquote:
             // Two quotes of one level in a row would be read back as one.
@@ -300,6 +303,22 @@ private:
         m_previous = p.type;
     }
 
+    // A reader nests an item in the one before only when the item's marker
+    // stands at or right of that item's content ("2. two" has its content
+    // at the third column, so its items start there): the indent is the
+    // content column of the item one level up. Levels the list skips
+    // cannot be written; such an item nests one level deeper than the
+    // items open.
+    int nestedIndent(const ParaInfo& p)
+    {
+        const auto level = std::size_t(std::max(0, p.level));
+        if (m_itemColumns.size() > level)
+            m_itemColumns.resize(level);
+        const int indent = m_itemColumns.empty() ? 0 : m_itemColumns.back();
+        m_itemColumns.push_back(indent + p.contentOffset);
+        return indent;
+    }
+
     QStringList m_lines;
     bool m_inCode = false;
     qsizetype m_fenceLine = 0;
@@ -309,7 +328,8 @@ private:
     TableCollector m_table;
     BlockType m_previous = BlockType::empty;
     int m_previousQuoteLevel = 0;
-    std::map<int, int> m_counters; // what a reader's numbering would be
+    std::map<int, int> m_counters;  // what a reader's numbering would be
+    std::vector<int> m_itemColumns; // where each open list item's content starts, by level
     const std::vector<ParaInfo>* m_paragraphs = nullptr;
 };
 

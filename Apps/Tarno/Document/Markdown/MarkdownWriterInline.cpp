@@ -4,6 +4,9 @@
 #include "Document/Text/Attachments.h"
 #include "Document/Text/TextAttributes.h"
 
+#include <QFontDatabase>
+#include <QHash>
+
 #include <algorithm>
 #include <utility>
 
@@ -17,6 +20,20 @@ namespace {
 const char* const monospaceFragments[] = {"menlo",  "courier",     "consolas",  "monaco",         "sf mono",
                                           "sfmono", "source code", "fira code", "jetbrains mono", "iosevka",
                                           "hack",   "inconsolata", "monospace", "andale mono"};
+
+// A face whose name says nothing of code ("Liberation Mono", "Lucida
+// Console") is code when the system knows it as fixed-pitch. Asked once
+// per family: a long document names few and asks for each run.
+bool isInstalledFixedPitch(const QString& family)
+{
+    thread_local QHash<QString, bool> known;
+    const auto found = known.constFind(family);
+    if (found != known.constEnd())
+        return *found;
+    const bool fixed = QFontDatabase::hasFamily(family) && QFontDatabase::isFixedPitch(family);
+    known.insert(family, fixed);
+    return fixed;
+}
 
 // One piece of a paragraph's inline Markdown before its emphasis is written:
 // the Markdown of its own text and the emphasis it carries.
@@ -205,8 +222,9 @@ bool isMonoFont(const QTextCharFormat& format)
     return std::any_of(families.begin(), families.end(), [](const QString& family) {
         const QString lower = family.toLower();
         return std::any_of(
-            std::begin(monospaceFragments), std::end(monospaceFragments),
-            [&lower](const char* fragment) { return lower.contains(QLatin1String(fragment)); });
+                   std::begin(monospaceFragments), std::end(monospaceFragments),
+                   [&lower](const char* fragment) { return lower.contains(QLatin1String(fragment)); }) ||
+               isInstalledFixedPitch(family);
     });
 }
 

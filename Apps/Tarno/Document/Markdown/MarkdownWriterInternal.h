@@ -139,6 +139,9 @@ struct ParaInfo
     int row = 0;
     int column = 0;
     int shownNumber = 0;   // the number in a numbered item's visible marker, 0 when none
+    // A list item's text holds no indent: the item's content starts this
+    // far into it, where the items nested in it are indented to.
+    int contentOffset = 0;
     bool codeLike = false; // an empty paragraph that may stand inside a code fence
 };
 

@@ -208,13 +208,14 @@ ParaInfo Classifier::classify(const QTextBlock& block, QTextTable* table, int po
         // code span keeps the item an item with nothing in it.
         if (std::all_of(item.begin(), item.end(), isHorizontalBlank))
             item += QStringLiteral("``");
-        const QString indent(2 * std::max(0, info.level), u' ');
+        // A task's box is the start of its content.
+        info.contentOffset = 2;
         if (kind == QLatin1String("task")) {
             info.type = BlockType::taskList;
-            info.text = indent + (checked ? QStringLiteral("- [x] ") : QStringLiteral("- [ ] ")) + item;
+            info.text = (checked ? QStringLiteral("- [x] ") : QStringLiteral("- [ ] ")) + item;
         } else if (kind == QLatin1String("bullet")) {
             info.type = BlockType::bullet;
-            info.text = indent + QStringLiteral("- ") + item;
+            info.text = QStringLiteral("- ") + item;
         } else {
             info.type = BlockType::numbered;
             // Lettered and roman items keep their own label, so they
@@ -224,7 +225,9 @@ ParaInfo Classifier::classify(const QTextBlock& block, QTextTable* table, int po
             const QString label = labelled ? listMarker(*type, info.level, writtenNumber(info))
                                            : QString::number(writtenNumber(info)) + u'.';
             const bool loneCapital = label.size() == 2 && label[0].isUpper();
-            info.text = indent + label + (loneCapital ? QStringLiteral("  ") : QStringLiteral(" ")) + item;
+            const QString marker = label + (loneCapital ? QStringLiteral("  ") : QStringLiteral(" "));
+            info.contentOffset = int(marker.size());
+            info.text = marker + item;
         }
         return info;
     }

@@ -10,6 +10,8 @@
 #include "Platform/ContentType.h"
 #include "TarnoEngine/DocxParser.h"
 
+#include "../ListDocx.h"
+#include "../SuiteFidelity.h"
 #include "DocumentTestSupport.h"
 #include "MarkdownTestSupport.h"
 
@@ -285,4 +287,58 @@ TEST(MarkdownFormattingRoundTrip, DocxSavedAsMarkdownAndReopenedWritesTheSameMar
         EXPECT_TRUE(first.contains(QString::fromUtf8(expected))) << expected << "\n" << first.toStdString();
     const QString second = saveAsMarkdown(root.filePath(QStringLiteral("notes.md")));
     EXPECT_EQ(second.toStdString(), first.toStdString());
+}
+
+// Code marked with a character style of a fixed-pitch face, over a body
+// whose defaults and paragraph style name a proportional one: the style's
+// face is the run's, on screen and in the Markdown save.
+TEST(MarkdownFormattingRoundTrip, DocxCodeCharacterStyleIsWrittenAsACodeSpan)
+{
+    for (const std::string face : {"Consolas", "DejaVu Sans Mono"}) {
+        SCOPED_TRACE(face);
+        const std::string styles =
+            R"(<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="Calibri" w:hAnsi="Calibri"/>)"
+            R"(</w:rPr></w:rPrDefault></w:docDefaults>)"
+            R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/>)"
+            R"(<w:rPr><w:rFonts w:ascii="Cambria" w:hAnsi="Cambria"/></w:rPr></w:style>)"
+            R"(<w:style w:type="character" w:styleId="VerbatimChar"><w:name w:val="Verbatim Char"/>)"
+            R"(<w:rPr><w:rFonts w:ascii=")" +
+            face + R"(" w:hAnsi=")" + face + R"("/></w:rPr></w:style>)";
+        const std::string body =
+            R"(<w:p><w:pPr><w:pStyle w:val="Normal"/></w:pPr><w:r><w:t xml:space="preserve">Call </w:t></w:r>)"
+            R"(<w:r><w:rPr><w:rStyle w:val="VerbatimChar"/></w:rPr><w:t>run()</w:t></w:r>)"
+            R"(<w:r><w:t xml:space="preserve"> now.</w:t></w:r></w:p>)";
+        TarnoDocument opened =
+            suitefidelity::open(suitefidelity::wordPackage(body, styles), ContentType::docx());
+        const Bytes saved = suitefidelity::savedAfterEdit(opened, ContentType::markdown());
+        EXPECT_EQ(std::string(saved.begin(), saved.end()), "Call `run()` now.\n");
+    }
+}
+
+// Items nested under a numbered item stand at its content's column, three
+// spaces in under "2. ", four under "10. ", so that any CommonMark reader
+// nests them; reopened, the Markdown holds the same levels and writes the
+// same again.
+TEST(MarkdownFormattingRoundTrip, NestedItemsOfADocxListStandAtTheirParentsContent)
+{
+    const std::string numbering =
+        R"(<w:abstractNum w:abstractNumId="0">)" + listdocx::level(0, "decimal", "%1.") +
+        listdocx::level(1, "decimal", "%2.") + listdocx::level(2, "bullet", "o") +
+        R"(</w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)";
+    std::string body;
+    for (int k = 1; k <= 9; ++k)
+        body += listdocx::item("item " + std::to_string(k), 1);
+    body += listdocx::item("two digits", 1) + listdocx::item("under ten", 1, 1) +
+            listdocx::item("deeper", 1, 2) + listdocx::item("eleven", 1);
+    TarnoDocument opened = suitefidelity::open(listdocx::package(body, numbering), ContentType::docx());
+    const Bytes saved = suitefidelity::savedAfterEdit(opened, ContentType::markdown());
+    const std::string written(saved.begin(), saved.end());
+    EXPECT_NE(written.find("9. item 9\n10. two digits\n    1. under ten\n       - deeper\n11. eleven\n"),
+              std::string::npos)
+        << written;
+    TarnoDocument reopened = suitefidelity::open(saved, ContentType::markdown());
+    const Bytes again = suitefidelity::savedAfterEdit(reopened, ContentType::markdown());
+    EXPECT_EQ(std::string(again.begin(), again.end()), written);
+    if (const auto html = pandocHtml(QString::fromStdString(written)))
+        EXPECT_TRUE(html->contains(QStringLiteral("<li>under ten\n<ul>"))) << html->toStdString();
 }

@@ -160,7 +160,16 @@ TEST(MarkdownImporterBlocks, ClassifiesLinesAsTheBlockParserSays)
         {"    # Heading", {"Heading"}},
         // A list starts at its first item's number, then counts.
         {"1. a\n\n2. b", {"1.  a", "2.  b"}},
-        {"1. a\n  - b\n2. c", {"1.  a", "\u25E6  b", "2.  c"}},
+        // An item nests only when its marker stands at or right of the
+        // column its parent's content starts at (a tab reaches the next
+        // multiple of four); short of it, it starts a list of its own.
+        {"1. a\n  - b\n2. c", {"1.  a", "\u2022  b", "2.  c"}},
+        {"1. a\n   - b\n2. c", {"1.  a", "\u25E6  b", "2.  c"}},
+        {"1. a\n\t- b", {"1.  a", "\u25E6  b"}},
+        {"10. a\n    - b\n   - c", {"10.  a", "\u25E6  b", "\u2022  c"}},
+        {"-   a\n  - b\n    - c", {"\u2022    a", "\u2022  b", "\u25E6  c"}},
+        {"- a\n  - b\n    - c\n  - d\n- e",
+         {"\u2022  a", "\u25E6  b", "\u25AA  c", "\u25E6  d", "\u2022  e"}},
         {"5. a\n9. b", {"5.  a", "6.  b"}},
         {"7. seven\n\n1. one", {"7.  seven", "1.  one"}},
         {"1. a\n: def\n2. b", {"1.  a", "def", "2.  b"}},
@@ -175,7 +184,7 @@ TEST(MarkdownImporterBlocks, ClassifiesLinesAsTheBlockParserSays)
           "g.  seven", "h.  eight", "i.  nine"}},
         {"A. Smith said so.\n\nv. Jones", {"A. Smith said so.", "v. Jones"}},
         {"- [ ] x\n- [ ]", {"\u2610 x", "\u2022  [ ]"}},
-        {"    - deep\n      - deeper", {"\u25AA  deep", "\u25AA  deeper"}},
+        {"    - deep\n      - deeper", {"\u2022  deep", "\u25E6  deeper"}},
         {"* * *\n\n- - -\n\n___", {std::string(120, '\0')}}, // replaced below
         {"--", {"--"}},
         {"> a\n>\n> b", {"\u2503 a  b"}},

@@ -66,7 +66,8 @@ TEST(MarkdownWriterOutput, WritesTheDocumentedExamplesExactly)
         {"# **bold** title", "# bold title\n"},
         {"- [x] Buy milk\n- [ ] ~~keep~~", "- [x] Buy milk\n- [ ] ~~keep~~\n"},
         {"- **Item**", "- Item\n"},
-        {"1. a\n  - b\n    2. c", "1. a\n  - b\n    2. c\n"},
+        // A nested item stands where its parent's content starts.
+        {"1. a\n   - b\n     2. c", "1. a\n   - b\n     2. c\n"},
         {"> a\n>> b", "> a\n>> b\n"},
         {"a\n\n---\n\nb", "a\n\n---\n\nb\n"},
         {"| a | b |\n|---|:-:|\n| 1 |", "| a   | b   |\n|---|---|\n| 1   |     |\n"},
