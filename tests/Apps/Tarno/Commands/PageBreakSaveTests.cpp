@@ -15,6 +15,7 @@ namespace tarno::test {
 namespace {
 
 namespace C = RichTextCommands;
+using suitefidelity::pagedText;
 
 // "Alpha one", the page break command, "Beta two", typed in a new
 // document's window; the document takes the edited text as the window
@@ -29,27 +30,6 @@ TarnoDocument typedWithABreak()
     document.attributedText = window.host.documentText;
     document.changeCount = window.host.changeCount;
     return document;
-}
-
-// The body as paragraphs, "^" before one that starts a page and "|" for a
-// break inside one.
-std::string pagedText(const RichDocument& document)
-{
-    std::string out;
-    for (const DocumentBlock& block : document.blocks) {
-        const auto* paragraph = std::get_if<Paragraph>(&block);
-        if (!paragraph)
-            continue;
-        out += paragraph->style.isPageBreakBefore ? "[^" : "[";
-        for (const Run& run : paragraph->runs) {
-            if (const auto* text = std::get_if<TextRun>(&run)) {
-                for (const char c : text->text)
-                    out += c == '\f' ? '|' : c;
-            }
-        }
-        out += "]";
-    }
-    return out;
 }
 
 TEST(PageBreakSave, ATypedBreakKeepsBothHalvesOnTheirPagesInEverySave)

@@ -216,4 +216,25 @@ private:
     std::string m_format;
 };
 
+// The body's text, paragraph by paragraph, with "|" for a page break and
+// "^" before a paragraph that starts a page of its own.
+inline std::string pagedText(const RichDocument& document)
+{
+    std::string out;
+    for (const DocumentBlock& block : document.blocks) {
+        const auto* paragraph = std::get_if<Paragraph>(&block);
+        if (!paragraph)
+            continue;
+        out += paragraph->style.isPageBreakBefore ? "[^" : "[";
+        for (const Run& run : paragraph->runs) {
+            if (const auto* text = std::get_if<TextRun>(&run)) {
+                for (const char c : text->text)
+                    out += c == '\f' ? '|' : c;
+            }
+        }
+        out += "]";
+    }
+    return out;
+}
+
 } // namespace tarno::suitefidelity
