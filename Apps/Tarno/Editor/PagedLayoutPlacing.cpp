@@ -225,12 +225,17 @@ PagedLayout::Flow PagedLayout::placeRows(TableBox& box, int firstRow, int lastRo
     Flow start = flow;
     for (int r = firstRow; r <= lastRow; ++r) {
         box.rowStart[std::size_t(r)] = start;
-        const std::vector<Flow> spanBefore = spanEnd;
+        // The ends of later rows this row's spanning cells moved, as they
+        // were, so that placing the row again starts from them; only those
+        // are kept, not every row's end once a row.
+        std::vector<std::pair<std::size_t, Flow>> spanMoved;
         // The cells of a row share their page's note area: each starts with
         // the notes of the cells before it, those of a cell that went on to
         // the next page included.
         auto placeRow = [&](qreal reserve) {
-            spanEnd = spanBefore;
+            for (auto moved = spanMoved.rbegin(); moved != spanMoved.rend(); ++moved)
+                spanEnd[moved->first] = std::move(moved->second);
+            spanMoved.clear();
             Flow end = start;
             if (flowBefore(end, spanEnd[std::size_t(r - firstRow)])) {
                 end = spanEnd[std::size_t(r - firstRow)];
@@ -251,8 +256,11 @@ PagedLayout::Flow PagedLayout::placeRows(TableBox& box, int firstRow, int lastRo
                     running.notes = *left;
                 }
                 const int lastOfCell = std::min(lastRow, r + cell.rowSpan - 1);
-                Flow& target = lastOfCell == r ? end : spanEnd[std::size_t(lastOfCell - firstRow)];
+                const std::size_t spanIndex = std::size_t(lastOfCell - firstRow);
+                Flow& target = lastOfCell == r ? end : spanEnd[spanIndex];
                 if (flowBefore(target, cellEnd)) {
+                    if (lastOfCell != r)
+                        spanMoved.emplace_back(spanIndex, target);
                     target = cellEnd;
                 }
             }
