@@ -1519,6 +1519,28 @@ std::string underOwnHeadings(int sections)
     return body;
 }
 
+// Document defaults of 12-point text with 10 points after each paragraph
+// and a table style of single-spaced 10-point text with no space after.
+constexpr std::string_view gridTableStyles =
+    R"(<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="Liberation Serif" w:hAnsi="Liberation Serif"/>)"
+    R"(<w:sz w:val="24"/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr><w:spacing w:after="200" w:line="276" )"
+    R"(w:lineRule="auto"/></w:pPr></w:pPrDefault></w:docDefaults>)"
+    R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>)"
+    R"(<w:style w:type="table" w:styleId="Grid"><w:name w:val="Grid"/><w:pPr><w:spacing w:after="0" )"
+    R"(w:line="240" w:lineRule="auto"/></w:pPr><w:rPr><w:sz w:val="20"/></w:rPr><w:tblPr><w:tblBorders>)"
+    R"(<w:insideH w:val="single" w:sz="4"/></w:tblBorders></w:tblPr></w:style>)";
+
+// A table of the style above whose cells' text states no size of its own.
+std::string gridTable(int rows)
+{
+    std::string body = R"(<w:tbl><w:tblPr><w:tblStyle w:val="Grid"/></w:tblPr><w:tblGrid><w:gridCol )"
+                       R"(w:w="2400"/><w:gridCol w:w="6000"/></w:tblGrid>)";
+    for (int row = 0; row < rows; ++row)
+        body += "<w:tr><w:tc><w:p><w:r><w:t>Item " + std::to_string(row) +
+                "</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>value</w:t></w:r></w:p></w:tc></w:tr>";
+    return body + "</w:tbl><w:p/>";
+}
+
 // A form's table: `rows` rows of a label of `lines` lines and a value, each
 // row of the given height.
 std::string rowsOfHeight(std::string_view height, int rows, int lines)
@@ -1607,6 +1629,7 @@ TEST(OpenedDocumentLayout, PageCountsAgreeWithTheOfficeSuite)
              R"(<style:footer><text:p text:style-name="P">Footer</text:p></style:footer>)"),
          ContentType::odt(), true},
         {"own-headings", docx(underOwnHeadings(24), withStyles(ownHeadingStyles))},
+        {"table-style", docx(gridTable(100), withStyles(gridTableStyles))},
         {"row-heights", docx(paragraph("Form") + rowsOfHeight(R"(<w:trHeight w:val="1000"/>)", 50, 1) +
                              rowsOfHeight(R"(<w:trHeight w:val="300" w:hRule="exact"/>)", 40, 3))},
         {"odt-own-headings", odt(odtUnderOwnHeadings(24), odtOwnHeadingStyle), ContentType::odt()},
