@@ -128,6 +128,8 @@ Element elementFor(std::string_view name)
             return Element::rStyle;
         if (name == "strike")
             return Element::strike;
+        if (name == "vanish")
+            return Element::vanish;
         if (name == "rFonts")
             return Element::rFonts;
         if (name == "vMerge")

@@ -38,6 +38,7 @@ enum class Element : std::uint8_t
     i,
     u,
     strike,
+    vanish,
     sz,
     rFonts,
     color,

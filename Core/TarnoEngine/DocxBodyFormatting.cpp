@@ -361,6 +361,10 @@ void BodyHandler::runProperty(Element element, const XmlAttributes& attributes)
         if (inRunProperties)
             style.isStrikethrough = docx::isOn(val);
         break;
+    case Element::vanish:
+        if (inRunProperties)
+            style.isHidden = docx::isOn(val);
+        break;
     case Element::sz:
         if (inRunProperties && val) {
             if (auto size = docx::fontSizeFromHalfPoints(*val))

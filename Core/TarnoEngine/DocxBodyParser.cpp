@@ -227,6 +227,7 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
     case Element::i:
     case Element::u:
     case Element::strike:
+    case Element::vanish:
     case Element::sz:
     case Element::rFonts:
     case Element::color:

@@ -260,6 +260,9 @@ void DocxBodyWriter::appendRunProperties(std::string& out, const CharacterStyle&
     if (style.isStrikethrough) {
         out += "<w:strike/>";
     }
+    if (style.isHidden) {
+        out += "<w:vanish/>";
+    }
     if (isValidColor(style.color)) {
         appendValElement(out, "w:color", *style.color);
     } else if (isHyperlink) {

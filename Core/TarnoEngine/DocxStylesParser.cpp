@@ -30,6 +30,7 @@ enum Switch
     superscript,
     subscript,
     rightToLeft,
+    hidden,
     switchCount
 };
 using Switches = std::array<std::optional<bool>, switchCount>;
@@ -139,6 +140,8 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
             switches[underline] = val != "none";
         } else if (name == "strike") {
             switches[strike] = isOn(val);
+        } else if (name == "vanish") {
+            switches[hidden] = isOn(val);
         } else if (name == "sz") {
             if (val) {
                 if (auto size = docx::fontSizeFromHalfPoints(*val))
@@ -232,6 +235,7 @@ void applySwitches(CharacterStyle& style, const Switches& switches)
     style.isSuperscript = switches[superscript].value_or(false);
     style.isSubscript = switches[subscript].value_or(false);
     style.isRightToLeft = switches[rightToLeft].value_or(false);
+    style.isHidden = switches[hidden].value_or(false);
 }
 
 // Each style is resolved once, after its base style, so a table of n styles

@@ -223,6 +223,9 @@ void ODTContentParser::State::startParagraph(std::string_view local, const XmlAt
             sectionStarts.push_back({*style->masterPageName, style->pageNumber});
         }
     }
+    // A paragraph its style hides is hidden down to its mark.
+    if (base.characterStyle.isHidden)
+        paragraph.style.markStyle = MarkStyle(base.characterStyle);
     if (pageDirection)
         paragraph.style.isRightToLeft = styles.pageRightToLeft();
     // The office suite writes the alignment of a right-to-left paragraph as

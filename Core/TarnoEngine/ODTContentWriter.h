@@ -133,10 +133,12 @@ private:
     // `listStyleName` is the list style of the list a heading is an item
     // of: the office suite numbers a heading only by its own style's list.
     // The paragraph's mark gives its size (which an empty paragraph's line
-    // and a list label take), and its face where `markFace` says no run
-    // would take it as its own.
+    // and a list label take), its face where `markFace` says no run would
+    // take it as its own, and hides the paragraph where `hidden` says all
+    // its runs are hidden too.
     std::string paragraphStyle(const ParagraphStyle& style, BreakBefore breakBefore, int headingStyle,
-                               bool inList, std::string_view listStyleName = {}, bool markFace = false);
+                               bool inList, std::string_view listStyleName = {}, bool markFace = false,
+                               bool hidden = false);
     std::string textStyle(const CharacterStyle& style);
 
     // Lists (ODTWriterLists.cpp).

@@ -273,6 +273,8 @@ void ParsedODTStyle::applyCharacter(CharacterStyle& target, const ParsedODTStyle
         target.isUnderline = from.isUnderline;
     if (fields & strikethroughField)
         target.isStrikethrough = from.isStrikethrough;
+    if (fields & hiddenField)
+        target.isHidden = from.isHidden;
     if (fields & colorField)
         target.color = from.color;
     if (fields & highlightField)
@@ -826,6 +828,10 @@ void ODTStylesParser::readTextProperties(const XmlAttributes& attributes)
     if (const auto strike = attributes.value("style:text-line-through-style")) {
         style.isStrikethrough = *strike != "none";
         fields |= Field::strikethroughField;
+    }
+    if (const auto display = attributes.value("text:display")) {
+        style.isHidden = *display == "none";
+        fields |= Field::hiddenField;
     }
     if (const auto color = attributes.value("fo:color")) {
         style.color = parseODTColor(*color);

@@ -56,6 +56,7 @@ struct ParsedODTStyle
         positionField = 1u << 8, // superscript and subscript together
         complexFontNameField = 1u << 9,
         complexFontSizeField = 1u << 10,
+        hiddenField = 1u << 11,
     };
 
     ParagraphStyle paragraphStyle;

@@ -150,7 +150,7 @@ std::string ContentWriter::styleName(std::string_view prefix, std::string_view f
 
 std::string ContentWriter::paragraphStyle(const ParagraphStyle& style, BreakBefore breakBefore,
                                           int headingStyle, bool inList, std::string_view listStyleName,
-                                          bool markFace)
+                                          bool markFace, bool hidden)
 {
     std::string body;
     if (headingStyle > 0)
@@ -245,19 +245,26 @@ std::string ContentWriter::paragraphStyle(const ParagraphStyle& style, BreakBefo
             appendTabStop(body, stop, style.indent);
         body += "</style:tab-stops></style:paragraph-properties>";
     }
-    // Only the face and size: a run states its own, while weight and slant
-    // stated here would be every unstated run's.
-    if (const MarkStyle& mark = style.markStyle;
-        mark && mark->fontSize && std::isfinite(*mark->fontSize) && *mark->fontSize > 0) {
+    // Only the face and size, and whether a wholly hidden paragraph is: a
+    // run states its own, while weight and slant stated here would be
+    // every unstated run's.
+    const MarkStyle& mark = style.markStyle;
+    const bool sized = mark && mark->fontSize && std::isfinite(*mark->fontSize) && *mark->fontSize > 0;
+    const bool hiddenMark = hidden && mark && mark->isHidden;
+    if (sized || hiddenMark) {
         body += "<style:text-properties";
-        attribute(body, "fo:font-size", points(*mark->fontSize));
-        attribute(body, "style:font-size-complex", points(*mark->fontSize));
-        if (markFace && mark->fontName && !mark->fontName->empty()) {
+        if (sized) {
+            attribute(body, "fo:font-size", points(*mark->fontSize));
+            attribute(body, "style:font-size-complex", points(*mark->fontSize));
+        }
+        if (sized && markFace && mark->fontName && !mark->fontName->empty()) {
             attribute(body, "style:font-name", *mark->fontName);
             attribute(body, "style:font-name-complex", *mark->fontName);
             if (std::find(m_fonts.begin(), m_fonts.end(), *mark->fontName) == m_fonts.end())
                 m_fonts.push_back(*mark->fontName);
         }
+        if (hiddenMark)
+            attribute(body, "text:display", "none");
         body += "/>";
     }
     return styleName("P", "paragraph", body);
@@ -294,6 +301,8 @@ std::string ContentWriter::textStyle(const CharacterStyle& style)
     }
     if (style.isStrikethrough)
         attribute(body, "style:text-line-through-style", "solid");
+    if (style.isHidden)
+        attribute(body, "text:display", "none");
     if (const auto color = hexColor(style.color))
         attribute(body, "fo:color", *color);
     if (const auto highlight = hexColor(style.highlightColor))

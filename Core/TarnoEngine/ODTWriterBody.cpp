@@ -406,9 +406,13 @@ void ContentWriter::writeParagraph(std::string& out, const Paragraph& paragraph,
         const auto* text = std::get_if<TextRun>(&run);
         return !text || text->text.empty() || (text->style.fontName && !text->style.fontName->empty());
     });
+    const bool runsHidden = std::all_of(paragraph.runs.begin(), paragraph.runs.end(), [](const Run& run) {
+        const auto* text = std::get_if<TextRun>(&run);
+        return text && (text->text.empty() || text->style.isHidden);
+    });
     const std::string style =
         paragraphStyle(paragraph.style, breakBefore, headingStyle, inList,
-                       isHeading && inList ? listStyleName : std::string_view(), runsNameFaces);
+                       isHeading && inList ? listStyleName : std::string_view(), runsNameFaces, runsHidden);
     if (isHeading) {
         out += "<text:h text:style-name=\"" + style + "\" text:outline-level=\"" +
                std::to_string(std::min(*level, maxOutlineLevel)) + "\">";

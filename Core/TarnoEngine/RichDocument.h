@@ -83,6 +83,9 @@ struct CharacterStyle
     // Its characters are right-to-left text (Arabic, Hebrew, Persian...):
     // digits and punctuation among them take its direction too.
     bool isRightToLeft = false;
+    // Hidden text: kept, but not shown or printed. A paragraph all of
+    // whose text and mark are hidden takes no room on its page.
+    bool isHidden = false;
     std::optional<std::string> hyperlinkURL;
     // The comments whose range holds these characters, by DocumentComment
     // id. An empty text run carrying ids anchors those comments at its

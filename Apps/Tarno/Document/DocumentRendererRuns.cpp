@@ -195,6 +195,8 @@ QTextCharFormat Renderer::textFormat(const CharacterStyle& run, const ParagraphS
         format.setFontStrikeOut(true);
     if (run.isRightToLeft)
         setValue(format, TextKeys::rightToLeftRun, true);
+    if (run.isHidden)
+        setValue(format, TextKeys::hiddenText, true);
     if (!run.fields.empty())
         setValue(format, TextKeys::fieldSpans, fieldSpansValue(run.fields));
     if (!run.bookmarks.empty())

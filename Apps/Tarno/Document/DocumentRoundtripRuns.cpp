@@ -76,6 +76,7 @@ CharacterStyle characterStyle(const QTextCharFormat& format,
     style.isSubscript =
         format.verticalAlignment() == QTextCharFormat::AlignSubScript || format.baselineOffset() < 0;
     style.isRightToLeft = boolValue(format, TextKeys::rightToLeftRun);
+    style.isHidden = boolValue(format, TextKeys::hiddenText);
     if (const auto fields = stringValue(format, TextKeys::fieldSpans))
         style.fields = fieldSpansFrom(*fields);
     if (const auto names = stringValue(format, TextKeys::bookmarkNames))

@@ -245,6 +245,9 @@ private:
         qreal topMargin = 0;
         qreal bottomMargin = 0;
         std::vector<LineInfo> lines;
+        // All its text and its mark are hidden: it takes no room and is
+        // not drawn.
+        bool hidden = false;
         // Its pictures that take no room, drawn where their anchors put them.
         std::vector<FreePicture> freePictures;
     };

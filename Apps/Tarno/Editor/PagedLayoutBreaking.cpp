@@ -166,6 +166,18 @@ qreal naturalHeight(const QTextBlock& block, int at, QPaintDevice* device)
     return metrics.ascent() + metrics.descent();
 }
 
+// Whether the paragraph's mark and every character of it are hidden.
+bool hiddenParagraph(const QTextBlock& block)
+{
+    if (!boolValue(block.charFormat(), TextKeys::hiddenText))
+        return false;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        if (!boolValue(it.fragment().charFormat(), TextKeys::hiddenText))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal left, qreal width,
@@ -198,8 +210,13 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
     const bool offGrid = boolValue(format, TextKeys::offLineGrid);
     // The empty block Qt keeps before a table that opens the text is no
     // paragraph of the document: the table starts at the top of the page.
-    const bool placeholder =
-        block.blockNumber() == 0 && text.isEmpty() && boolValue(format, TextKeys::frameSeparator);
+    result.hidden = hiddenParagraph(block);
+    const bool placeholder = result.hidden || (block.blockNumber() == 0 && text.isEmpty() &&
+                                               boolValue(format, TextKeys::frameSeparator));
+    if (result.hidden) {
+        result.topMargin = 0;
+        result.bottomMargin = 0;
+    }
 
     QTextLayout* layout = block.layout();
     layout->setTextOption(option);

@@ -166,7 +166,8 @@ void PagedLayout::drawTable(QPainter* painter, const PaintContext& context, cons
             painter->setClipRect(cellRect(*item.box, cell, start.page), Qt::IntersectClip);
         }
         for (const BlockLines& lines : cell.blocks) {
-            drawBlock(painter, context, lines.block, clip);
+            if (!lines.hidden)
+                drawBlock(painter, context, lines.block, clip);
         }
         if (exact && start.page >= firstPage && start.page <= lastPage)
             painter->restore();
@@ -296,7 +297,7 @@ void PagedLayout::draw(QPainter* painter, const PaintContext& context)
         }
         if (item.box) {
             drawTable(painter, context, item, firstPage, lastPage, clip);
-        } else {
+        } else if (!item.lines.hidden) {
             const auto [left, width] =
                 item.frameArea
                     ? *item.frameArea

@@ -182,6 +182,8 @@ TEST(DocxBodyReader, RunPropertiesAndCharacterStyles)
          [](CharacterStyle&) {}},
         {"switches on", "", R"(<w:b w:val="1"/><w:i w:val="on"/><w:strike w:val="true"/>)",
          [](auto& s) { s.isBold = s.isItalic = s.isStrikethrough = true; }},
+        {"hidden", "", R"(<w:vanish/>)", [](auto& s) { s.isHidden = true; }},
+        {"hidden switched off", "", R"(<w:vanish w:val="0"/>)", [](CharacterStyle&) {}},
         {"underline kinds", "", R"(<w:u w:val="double"/>)", [](auto& s) { s.isUnderline = true; }},
         {"underline none", "", R"(<w:u w:val="none"/>)", [](CharacterStyle&) {}},
         {"size in half points", "", R"(<w:sz w:val="21"/>)", [](auto& s) { s.fontSize = 10.5; }},

@@ -55,6 +55,7 @@ constexpr std::array allKeyList{
     TextKeys::tabStops,
     TextKeys::rowsMayBreak,
     TextKeys::rightToLeftRun,
+    TextKeys::hiddenText,
     TextKeys::fieldSpans,
     TextKeys::bookmarkNames,
     TextKeys::offLineGrid,

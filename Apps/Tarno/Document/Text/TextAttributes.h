@@ -134,6 +134,9 @@ inline constexpr TextKey endnoteText{base + 34, "TarnoEndnoteText", VT::string};
 // punctuation read in its direction in the files that say so. The paragraph's
 // own direction is its block's layout direction.
 inline constexpr TextKey rightToLeftRun{base + 73, "TarnoRightToLeftRun", VT::boolean};
+// True on hidden characters (and on the mark of a hidden paragraph): kept
+// and saved, but not drawn.
+inline constexpr TextKey hiddenText{base + 90, "TarnoHiddenText", VT::boolean};
 // The fields an opened file had around these characters, which they are the
 // last result of (FieldSpans.h writes and reads the value), and the names of
 // the bookmarks that start at them, separated by U+001E.

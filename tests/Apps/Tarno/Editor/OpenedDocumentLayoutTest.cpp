@@ -797,6 +797,59 @@ TEST(OpenedDocumentLayout, ATableDrawsOnlyTheEdgesItsFileStates)
     EXPECT_LE(*std::max_element(darkInColumn.begin(), darkInColumn.end()), 50);
 }
 
+// Paragraphs whose text and mark are hidden (a form's instructions) take no
+// room and are not drawn, and a DOCX or ODT save keeps them hidden.
+TEST(OpenedDocumentLayout, HiddenParagraphsTakeNoRoomAndStayHidden)
+{
+    const auto hidden = [](const std::string& text) {
+        return R"(<w:p><w:pPr><w:rPr><w:vanish/></w:rPr></w:pPr><w:r><w:rPr><w:vanish/></w:rPr>)"
+               R"(<w:t xml:space="preserve">)" +
+               text + "</w:t></w:r></w:p>";
+    };
+    const Bytes original =
+        docx(paragraph("LOA No.") + hidden("Describe the study design here.") + hidden("") +
+             R"(<w:p><w:pPr><w:rPr><w:vanish/></w:rPr></w:pPr><w:r><w:t>Shown</w:t></w:r></w:p>)" +
+             paragraph("Study Design"));
+    const auto check = [](const Bytes& bytes, const ContentType& type) {
+        Opened opened(bytes, type);
+        const auto top = [&](const QString& text) {
+            const QTextBlock block =
+                opened.document.attributedText->find(text, 0, QTextDocument::FindCaseSensitively).block();
+            EXPECT_TRUE(block.text().startsWith(text));
+            return block.layout()->lineAt(0).y();
+        };
+        const qreal pitch = top("Shown") - top("LOA No.");
+        EXPECT_GT(pitch, 10);
+        EXPECT_NEAR(top("Study Design") - top("Shown"), pitch, 0.5);
+
+        QImage page(int(opened.document.pageWidth), int(opened.document.pageHeight), QImage::Format_ARGB32);
+        page.fill(Qt::white);
+        {
+            QPainter painter(&page);
+            painter.translate(0, -opened.layout->pageRect(0).top());
+            QAbstractTextDocumentLayout::PaintContext context;
+            context.clip = opened.layout->pageRect(0);
+            opened.layout->draw(&painter, context);
+        }
+        // The hidden lines, at the place "Shown" takes, are not drawn over
+        // it: nothing right of the short word.
+        const int line = int(top("Shown") - opened.layout->pageRect(0).top());
+        int ink = 0;
+        for (int y = line; y < line + int(pitch); ++y)
+            for (int x = int(opened.document.marginLeft) + 60; x < int(opened.document.marginLeft) + 250; ++x)
+                ink += page.pixelColor(x, y).lightness() < 200 ? 1 : 0;
+        EXPECT_EQ(ink, 0);
+        return opened.document.attributedText->toPlainText();
+    };
+    check(original, ContentType::docx());
+    TarnoDocument document(ReadConfiguration{ContentType::docx(), original, QStringLiteral("fixture")});
+    document.changeCount = 1;
+    for (const ContentType* type : {&ContentType::docx(), &ContentType::odt()}) {
+        SCOPED_TRACE(type->identifier().toStdString());
+        EXPECT_TRUE(check(document.fileWrapper(*type), *type).contains("Describe the study design here."));
+    }
+}
+
 // Rows as tall as their file makes them: one at least 40 points, one of
 // exactly 20 that shows only what fits in it.
 TEST(OpenedDocumentLayout, RowsTakeTheHeightsTheirFileGivesThem)
