@@ -187,8 +187,9 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
     result.block = block;
     const QTextBlockFormat format = block.blockFormat();
     const ParagraphDecoration decoration = paragraphDecoration(format);
-    result.topMargin = format.topMargin() + decoration.topRoom();
-    result.bottomMargin = format.bottomMargin() + decoration.bottomRoom();
+    result.topMargin = format.topMargin() + (bordersJoin(block.previous(), block) ? 0 : decoration.topRoom());
+    result.bottomMargin =
+        format.bottomMargin() + (bordersJoin(block, block.next()) ? 0 : decoration.bottomRoom());
 
     // QTextEngine scales tab positions by device dpi / qt_defaultDpiY(), so
     // hand them over in those units to land on whole points.

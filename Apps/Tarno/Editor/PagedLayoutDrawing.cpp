@@ -25,17 +25,34 @@ namespace tarno {
 void PagedLayout::drawBlockDecoration(QPainter* painter, const BlockLines& lines, qreal left, qreal right,
                                       int firstPage, int lastPage) const
 {
-    const ParagraphDecoration decoration = paragraphDecoration(lines.block.blockFormat());
+    ParagraphDecoration decoration = paragraphDecoration(lines.block.blockFormat());
     if (decoration.isEmpty()) {
         return;
     }
+    // Paragraphs framed as one: the frame runs on over the space between
+    // them, with no border across it.
+    const bool joinsBefore = bordersJoin(lines.block.previous(), lines.block);
+    const bool joinsAfter = bordersJoin(lines.block, lines.block.next());
+    if (joinsBefore)
+        decoration.top.reset();
+    if (joinsAfter)
+        decoration.bottom.reset();
+    const QTextBlockFormat format = lines.block.blockFormat();
+    // Whether a neighbour's lines stand on `page`, where the frame then
+    // spans the space between.
+    const auto onPage = [&](const QTextBlock& block, bool last, int page) {
+        const QTextLayout* other = block.layout();
+        return other && other->lineCount() > 0 &&
+               pageAt(other->lineAt(last ? other->lineCount() - 1 : 0).y()) == page;
+    };
     const QTextLayout* layout = lines.block.layout();
     // One box per page the paragraph touches.
     int k = 0;
     while (k < layout->lineCount()) {
+        const bool first = k == 0;
         const int page = pageAt(layout->lineAt(k).y());
         // The lines' own tops, above any text set lower in them.
-        const qreal top = layout->lineAt(k).y() - lines.lines[std::size_t(k)].drop;
+        qreal top = layout->lineAt(k).y() - lines.lines[std::size_t(k)].drop;
         qreal bottom = top;
         while (k < layout->lineCount() && pageAt(layout->lineAt(k).y()) == page) {
             const LineInfo& info = lines.lines[std::size_t(k)];
@@ -45,6 +62,10 @@ void PagedLayout::drawBlockDecoration(QPainter* painter, const BlockLines& lines
         if (page < firstPage || page > lastPage) {
             continue;
         }
+        if (first && joinsBefore && onPage(lines.block.previous(), true, page))
+            top -= format.topMargin();
+        if (k == layout->lineCount() && joinsAfter && onPage(lines.block.next(), false, page))
+            bottom += format.bottomMargin();
         drawParagraphDecoration(painter, decoration, QRectF(left, top, right - left, bottom - top));
     }
 }

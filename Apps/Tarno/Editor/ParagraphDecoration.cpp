@@ -7,7 +7,10 @@
 
 #include <QPainter>
 #include <QStringList>
+#include <QTextBlock>
 #include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextTable>
 
 namespace tarno {
 
@@ -77,6 +80,28 @@ ParagraphDecoration paragraphDecoration(const QTextBlockFormat& format)
     decoration.bottom = border(TextKeys::tarnoBottomBorder);
     decoration.right = border(TextKeys::tarnoRightBorder);
     return decoration;
+}
+
+bool bordersJoin(const QTextBlock& first, const QTextBlock& second)
+{
+    if (!first.isValid() || !second.isValid() || first.next() != second)
+        return false;
+    const QTextBlockFormat a = first.blockFormat();
+    const QTextBlockFormat b = second.blockFormat();
+    const ParagraphDecoration framed = paragraphDecoration(a);
+    if (!framed.top && !framed.left && !framed.bottom && !framed.right)
+        return false;
+    const ParagraphDecoration other = paragraphDecoration(b);
+    if (framed.top != other.top || framed.left != other.left || framed.bottom != other.bottom ||
+        framed.right != other.right || a.leftMargin() != b.leftMargin() || a.rightMargin() != b.rightMargin())
+        return false;
+    // Not over a table's edge, nor from one of its cells to the next.
+    const QTextCursor at(first);
+    const QTextCursor after(second);
+    QTextTable* table = at.currentTable();
+    if (table != after.currentTable())
+        return false;
+    return !table || table->cellAt(first.position()) == table->cellAt(second.position());
 }
 
 void drawParagraphDecoration(QPainter* painter, const ParagraphDecoration& decoration, const QRectF& lines)

@@ -10,6 +10,7 @@
 
 class QPainter;
 class QRectF;
+class QTextBlock;
 class QTextBlockFormat;
 
 namespace tarno {
@@ -28,6 +29,8 @@ struct ParagraphBorder
     qreal span() const;
     // How much further than its text the paragraph reaches on that side.
     qreal room() const { return space ? *space + span() : 0; }
+
+    bool operator==(const ParagraphBorder&) const = default;
 };
 
 // The shading and borders drawn around a paragraph.
@@ -42,6 +45,11 @@ struct ParagraphDecoration
 };
 
 ParagraphDecoration paragraphDecoration(const QTextBlockFormat& format);
+
+// Whether `second`, the paragraph after `first` in the same text, is framed
+// with it as one: both have borders, the same borders and indents. No
+// border is drawn between them and neither keeps room for one there.
+bool bordersJoin(const QTextBlock& first, const QTextBlock& second);
 
 // Fills and strokes `box`, the lines of a paragraph on one page, with a
 // little room on either side; a top or bottom border with a file's spacing

@@ -797,6 +797,45 @@ TEST(OpenedDocumentLayout, ATableDrawsOnlyTheEdgesItsFileStates)
     EXPECT_LE(*std::max_element(darkInColumn.begin(), darkInColumn.end()), 50);
 }
 
+// Neighbouring paragraphs with the same borders are framed as one: a line
+// above the first and below the last, none between them and no room kept
+// for one there.
+TEST(OpenedDocumentLayout, ParagraphsWithTheSameBordersAreFramedAsOne)
+{
+    const std::string borders = R"(<w:pBdr><w:top w:val="single" w:sz="8" w:space="1" w:color="FF0000"/>)"
+                                R"(<w:bottom w:val="single" w:sz="8" w:space="1" w:color="FF0000"/></w:pBdr>)"
+                                R"(<w:spacing w:after="120"/>)";
+    Opened opened(docx(paragraph("Start") + paragraph("one", borders) + paragraph("two", borders) +
+                       paragraph("three", borders) + paragraph("End")));
+    const auto top = [&](int block) { return opened.block(block).layout()->lineAt(0).y(); };
+    const qreal line = opened.block(1).layout()->lineAt(0).height();
+    EXPECT_NEAR(top(2) - top(1), line + 6, 0.5);
+    EXPECT_NEAR(top(3) - top(2), line + 6, 0.5);
+
+    QImage page(int(opened.document.pageWidth), int(opened.document.pageHeight), QImage::Format_ARGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        painter.translate(0, -opened.layout->pageRect(0).top());
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = opened.layout->pageRect(0);
+        opened.layout->draw(&painter, context);
+    }
+    int bands = 0;
+    bool inBand = false;
+    for (int y = 0; y < page.height(); ++y) {
+        int red = 0;
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            red += c.red() > 180 && c.green() < 120 && c.blue() < 120 ? 1 : 0;
+        }
+        const bool stroke = red > 200;
+        bands += stroke && !inBand ? 1 : 0;
+        inBand = stroke;
+    }
+    EXPECT_EQ(bands, 2);
+}
+
 // Paragraphs whose text and mark are hidden (a form's instructions) take no
 // room and are not drawn, and a DOCX or ODT save keeps them hidden.
 TEST(OpenedDocumentLayout, HiddenParagraphsTakeNoRoomAndStayHidden)
