@@ -5,6 +5,7 @@
 #include "Document/Text/TabStopValues.h"
 #include "Document/Text/TextAttributes.h"
 #include "Editor/FontLineHeight.h"
+#include "Editor/NeighbourSpacing.h"
 #include "Editor/ParagraphDecoration.h"
 
 #include <QColor>
@@ -174,8 +175,9 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
     result.block = block;
     const QTextBlockFormat format = block.blockFormat();
     const ParagraphDecoration decoration = paragraphDecoration(format);
-    result.topMargin = format.topMargin() + decoration.topRoom();
-    result.bottomMargin = format.bottomMargin() + decoration.bottomRoom();
+    const NeighbourSpacing spacing = neighbourSpacing(block);
+    result.topMargin = spacing.before + decoration.topRoom();
+    result.bottomMargin = spacing.after + decoration.bottomRoom();
 
     // QTextEngine scales tab positions by device dpi / qt_defaultDpiY(), so
     // hand them over in those units to land on whole points.
