@@ -61,8 +61,11 @@ void BodyHandler::applyParagraphStyle(std::string_view styleId)
     if (found != m_context.styles.end()) {
         // A named style brings its own base styles: beneath it lie the
         // document defaults, not the default paragraph style.
-        const ParagraphStyle beneathParagraph =
+        const ParsedStyle* tableStyle = cellTableStyle();
+        ParagraphStyle beneathParagraph =
             m_context.defaults ? m_context.defaults->documentParagraph : fileFormatParagraphDefaults();
+        if (tableStyle)
+            tableStyle->paragraph.applyTo(beneathParagraph);
         style.alignment = beneathParagraph.alignment;
         style.spacingBefore = beneathParagraph.spacingBefore;
         style.spacingAfter = beneathParagraph.spacingAfter;
@@ -82,8 +85,10 @@ void BodyHandler::applyParagraphStyle(std::string_view styleId)
             style.listLevel = found->second.paragraph.numberingLevel.value_or(0);
             applyNumbering(*open, *numbering);
         }
-        const CharacterStyle beneath =
+        CharacterStyle beneath =
             m_context.defaults ? m_context.defaults->documentCharacter : CharacterStyle{};
+        if (tableStyle)
+            beneath = tableStyle->characterStyle.merging(beneath);
         open->baseCharStyle = found->second.characterStyle.merging(beneath);
         open->charStyle = open->baseCharStyle;
         open->baseComplexScript = found->second.complexScript;
@@ -94,6 +99,14 @@ void BodyHandler::applyParagraphStyle(std::string_view styleId)
         style.headingLevel = level;
         style.headingStyledByFile = found != m_context.styles.end();
     }
+}
+
+const ParsedStyle* BodyHandler::cellTableStyle() const
+{
+    if (m_frames.size() != 1 || !structuralTableOpen() || !m_tables.back().cell || !m_tables.back().styleId)
+        return nullptr;
+    const auto found = m_context.styles.find(*m_tables.back().styleId);
+    return found == m_context.styles.end() ? nullptr : &found->second;
 }
 
 // A positional tab stands at the centre or the right edge of the text

@@ -195,6 +195,10 @@ private:
 
     // Paragraph and run formatting, list membership.
     void applyParagraphStyle(std::string_view styleId);
+    // The style of the table whose cell the open paragraph stands in
+    // directly: its paragraph and run formatting lie beneath the
+    // paragraph's own style, over the document defaults.
+    const ParsedStyle* cellTableStyle() const;
     void positionalTab(const XmlAttributes& attributes);
     void paragraphProperty(Element element, const XmlAttributes& attributes);
     void shading(const XmlAttributes& attributes);

@@ -30,6 +30,21 @@ void BodyHandler::startParagraph()
         open.baseCharStyle = defaults->paragraphCharacter;
         open.charStyle = open.baseCharStyle;
         open.baseComplexScript = defaults->paragraphComplexScript;
+        if (const ParsedStyle* tableStyle = cellTableStyle()) {
+            // The default paragraph style over the table's, over the
+            // document defaults.
+            ParagraphStyle& style = open.entry.paragraph.style;
+            style = defaults->documentParagraph;
+            tableStyle->paragraph.applyTo(style);
+            CharacterStyle character = tableStyle->characterStyle.merging(defaults->documentCharacter);
+            if (const auto found = m_context.styles.find(defaults->paragraphStyleId);
+                found != m_context.styles.end()) {
+                found->second.paragraph.applyTo(style);
+                character = found->second.characterStyle.merging(character);
+            }
+            open.baseCharStyle = character;
+            open.charStyle = character;
+        }
     } else {
         open.entry.paragraph.style = fileFormatParagraphDefaults();
     }

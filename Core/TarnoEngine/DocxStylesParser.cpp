@@ -94,6 +94,9 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
             ++conditionalDepth;
         } else if (name == "tabs") {
             ++tabsDepth;
+        } else if (conditionalDepth > 0) {
+            // What a table style sets for some of its parts (the first row,
+            // odd bands...) is not what it sets for the whole table.
         } else if (name == "tab") {
             if (tabsDepth > 0) {
                 if (auto change = docxTabChange(attributes))
@@ -668,6 +671,7 @@ DocxStyleTable DocxStylesParser::parse(const Bytes& xml, const DocxThemeFonts& t
             }
         }
         if (handler.defaultParagraphStyleId) {
+            defaults->paragraphStyleId = *handler.defaultParagraphStyleId;
             if (const auto found = table.find(*handler.defaultParagraphStyleId); found != table.end()) {
                 defaults->paragraphCharacter =
                     found->second.characterStyle.merging(defaults->documentCharacter);

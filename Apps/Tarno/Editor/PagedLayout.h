@@ -277,6 +277,10 @@ private:
         std::vector<qreal> columnX; // column edges, columns + 1 entries
         std::vector<CellBox> cells;
         std::vector<Flow> rowStart, rowEnd;
+        // Each row's height as its file sets it: positive the least it
+        // takes, negative the height it keeps whatever its cells hold, 0
+        // as tall as its cells.
+        std::vector<qreal> rowHeight;
         std::vector<int> groupEnd; // last row of the row group starting at each row
         qreal border = 0;
     };
@@ -358,6 +362,7 @@ private:
     // a cell's lines must clear though the notes come from a cell after it.
     Flow placeRows(TableBox& box, int firstRow, int lastRow, Flow flow, bool mayBreak,
                    qreal startPageReserve = 0);
+    qreal heldRowBottom(const TableBox& box, int row, const Flow& start, qreal contentBottom) const;
     // `leftStartPage`, where given, receives the note area of the first
     // page as the cell left it for the next.
     Flow placeCell(CellBox& cell, Flow flow, bool mayBreak, qreal startPageReserve = 0,

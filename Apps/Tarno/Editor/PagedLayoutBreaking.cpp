@@ -7,6 +7,7 @@
 #include "Editor/FontLineHeight.h"
 #include "Editor/NeighbourSpacing.h"
 #include "Editor/ParagraphDecoration.h"
+#include "Platform/TableRowHeight.h"
 
 #include <QColor>
 #include <QFont>
@@ -471,6 +472,9 @@ std::unique_ptr<PagedLayout::TableBox> PagedLayout::breakTableBox(QTextTable* ta
     }
     box->rowStart.assign(std::size_t(rows), Flow{});
     box->rowEnd.assign(std::size_t(rows), Flow{});
+    box->rowHeight.reserve(std::size_t(rows));
+    for (int r = 0; r < rows; ++r)
+        box->rowHeight.push_back(signedRowHeight(*table, r));
     return box;
 }
 

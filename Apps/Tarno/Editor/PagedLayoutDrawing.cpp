@@ -158,9 +158,18 @@ void PagedLayout::drawTable(QPainter* painter, const PaintContext& context, cons
     }
     drawTableFrame(painter, *item.box, *table, firstPage, lastPage);
     for (const CellBox& cell : item.box->cells) {
+        // A row of a height the file fixes shows only what fits in it.
+        const bool exact = item.box->rowHeight[std::size_t(cell.row)] < 0 && cell.rowSpan == 1;
+        const Flow start = item.box->rowStart[std::size_t(cell.row)];
+        if (exact && start.page >= firstPage && start.page <= lastPage) {
+            painter->save();
+            painter->setClipRect(cellRect(*item.box, cell, start.page), Qt::IntersectClip);
+        }
         for (const BlockLines& lines : cell.blocks) {
             drawBlock(painter, context, lines.block, clip);
         }
+        if (exact && start.page >= firstPage && start.page <= lastPage)
+            painter->restore();
     }
 }
 

@@ -217,6 +217,20 @@ PagedLayout::NoteFill PagedLayout::NoteFill::next(qreal limit) const
     return fill;
 }
 
+// Where a row the file gives a height ends: at least that far down, or
+// exactly there, what its cells hold past it being cut off. A row taller
+// than a page that starts one ends at the page's foot.
+qreal PagedLayout::heldRowBottom(const TableBox& box, int row, const Flow& start, qreal contentBottom) const
+{
+    const qreal height = std::size_t(row) < box.rowHeight.size() ? box.rowHeight[std::size_t(row)] : 0;
+    if (height == 0)
+        return contentBottom;
+    qreal bottom = start.y + std::abs(height);
+    if (start.y <= epsilon)
+        bottom = std::min(bottom, lineRoom(start.page));
+    return height < 0 ? bottom : std::max(contentBottom, bottom);
+}
+
 PagedLayout::Flow PagedLayout::placeRows(TableBox& box, int firstRow, int lastRow, Flow flow, bool mayBreak,
                                          qreal startPageReserve)
 {
@@ -266,6 +280,7 @@ PagedLayout::Flow PagedLayout::placeRows(TableBox& box, int firstRow, int lastRo
             }
             if (end.page == start.page) {
                 end.notes = running.notes;
+                end.y = heldRowBottom(box, r, start, end.y);
             }
             return std::pair{end, running.notes};
         };
@@ -315,6 +330,9 @@ PagedLayout::Flow PagedLayout::placeTable(Item& item, Flow flow)
         // left of the page: a row that may break starts there.
         auto startsHere = [&]() {
             const qreal room = lineRoom(flow.page) - rowsReserve + epsilon;
+            // A row its file makes taller than what is left goes on whole.
+            if (flow.y + std::abs(box.rowHeight[std::size_t(r)]) > room)
+                return false;
             for (const CellBox& cell : box.cells) {
                 if (cell.row != r || cell.blocks.empty() || cell.blocks.front().lines.empty())
                     continue;

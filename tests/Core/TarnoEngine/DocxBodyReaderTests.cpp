@@ -566,6 +566,50 @@ TEST(DocxBodyReader, TableBordersEdgeByEdge)
 // The room inside cells: the format's when nothing says otherwise, the
 // table style's (through its base, or the default table style's when none is
 // named), the table's own over it, a cell's own over that.
+// A cell's paragraphs stand on their table's style, over the document
+// defaults and under their own style; what the style sets for its first
+// row alone stays there.
+TEST(DocxBodyReader, CellParagraphsStandOnTheirTablesStyle)
+{
+    const std::string styles = partXml("styles", R"(
+        <w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val="24"/></w:rPr></w:rPrDefault>
+        <w:pPrDefault><w:pPr><w:spacing w:after="200" w:line="276" w:lineRule="auto"/></w:pPr></w:pPrDefault></w:docDefaults>
+        <w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>
+        <w:style w:type="paragraph" w:styleId="Spaced"><w:pPr><w:spacing w:before="120"/></w:pPr></w:style>
+        <w:style w:type="paragraph" w:styleId="Large"><w:pPr><w:spacing w:after="60"/></w:pPr><w:rPr><w:sz w:val="32"/></w:rPr></w:style>
+        <w:style w:type="table" w:styleId="Grid"><w:pPr><w:spacing w:after="0" w:line="240" w:lineRule="auto"/></w:pPr>
+        <w:rPr><w:sz w:val="20"/></w:rPr><w:tblStylePr w:type="firstRow"><w:pPr><w:spacing w:after="400"/></w:pPr>
+        <w:rPr><w:b/></w:rPr></w:tblStylePr></w:style>)");
+    const auto cell = [](std::string_view pPr) {
+        return "<w:tc><w:p><w:pPr>" + std::string(pPr) + "</w:pPr><w:r><w:t>x</w:t></w:r></w:p></w:tc>";
+    };
+    const auto document = readBody(
+        "<w:tbl><w:tblPr><w:tblStyle w:val=\"Grid\"/></w:tblPr><w:tr>" + cell("") +
+            cell(R"(<w:pStyle w:val="Spaced"/>)") + cell(R"(<w:pStyle w:val="Large"/>)") +
+            cell(R"(<w:spacing w:after="100"/>)") + "</w:tr></w:tbl><w:p><w:r><w:t>body</w:t></w:r></w:p>",
+        {{"word/styles.xml", styles}});
+    const auto& cells = tableAt(document, 0).rows.at(0).cells;
+    ASSERT_EQ(cells.size(), 4u);
+    struct Expected
+    {
+        double after, line, before, size;
+    };
+    const std::vector<Expected> expected{{0, 1, 0, 10}, {0, 1, 6, 10}, {3, 1, 0, 16}, {5, 1, 0, 10}};
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        SCOPED_TRACE(k);
+        const Paragraph& paragraph = cells[k].paragraphs.at(0);
+        EXPECT_DOUBLE_EQ(paragraph.style.spacingAfter, expected[k].after);
+        EXPECT_DOUBLE_EQ(paragraph.style.lineSpacing, expected[k].line);
+        EXPECT_DOUBLE_EQ(paragraph.style.spacingBefore, expected[k].before);
+        EXPECT_EQ(textRunAt(paragraph, 0).style.fontSize, expected[k].size);
+        EXPECT_FALSE(textRunAt(paragraph, 0).style.isBold);
+    }
+    const Paragraph& body = paragraphAt(document, 1);
+    EXPECT_DOUBLE_EQ(body.style.spacingAfter, 10);
+    EXPECT_DOUBLE_EQ(body.style.lineSpacing, 1.15);
+    EXPECT_EQ(textRunAt(body, 0).style.fontSize, 12);
+}
+
 TEST(DocxBodyReader, CellMarginsSideBySide)
 {
     const std::string styles = partXml("styles", R"(

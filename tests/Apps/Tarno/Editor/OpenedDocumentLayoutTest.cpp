@@ -814,6 +814,46 @@ TEST(OpenedDocumentLayout, ATableDrawsOnlyTheEdgesItsFileStates)
     EXPECT_LE(*std::max_element(darkInColumn.begin(), darkInColumn.end()), 50);
 }
 
+// Rows as tall as their file makes them: one at least 40 points, one of
+// exactly 20 that shows only what fits in it.
+TEST(OpenedDocumentLayout, RowsTakeTheHeightsTheirFileGivesThem)
+{
+    const auto row = [](std::string_view height, const std::string& text) {
+        return "<w:tr><w:trPr>" + std::string(height) +
+               R"(</w:trPr><w:tc><w:tcPr><w:tcW w:w="4800" w:type="dxa"/></w:tcPr>)" + text +
+               "</w:tc></w:tr>";
+    };
+    Opened opened(docx(R"(<w:tbl><w:tblGrid><w:gridCol w:w="4800"/></w:tblGrid>)" +
+                       row(R"(<w:trHeight w:val="800"/>)", paragraph("Tall")) +
+                       row(R"(<w:trHeight w:val="400" w:hRule="exact"/>)",
+                           paragraph("first") + paragraph("second") + paragraph("third")) +
+                       "</w:tbl>" + paragraph("after", R"(<w:spacing w:before="2000"/>)")));
+    const auto top = [&](const QString& text) {
+        const QTextBlock block = opened.document.attributedText->find(text).block();
+        EXPECT_EQ(block.text(), text);
+        return block.layout()->lineAt(0).y();
+    };
+    EXPECT_NEAR(top("first") - top("Tall"), 40, 0.01);
+    EXPECT_NEAR(top("after") - top("first"), 20 + 100, 0.01);
+
+    QImage page(int(opened.document.pageWidth), int(opened.document.pageHeight), QImage::Format_ARGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        painter.translate(0, -opened.layout->pageRect(0).top());
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = opened.layout->pageRect(0);
+        opened.layout->draw(&painter, context);
+    }
+    // Between the short row's foot and "after": nothing of its cut-off lines.
+    const int from = int(top("first") - opened.layout->pageRect(0).top()) + 22;
+    int ink = 0;
+    for (int y = from; y < from + 60; ++y)
+        for (int x = 0; x < page.width(); ++x)
+            ink += page.pixelColor(x, y).lightness() < 200 ? 1 : 0;
+    EXPECT_EQ(ink, 0);
+}
+
 // A page with a header and a footer part. The header holds a title, a
 // right tab stop at 6 inches with its word, and a 40-point picture; the
 // footer as many lines of 12-point text as asked. `margins` are the
@@ -1097,8 +1137,8 @@ TEST(OpenedDocumentLayout, ColumnsAgainstAStopAtTheMarginStayOnTheirLine)
         shown.layout().pageRect(0), shown.layout().geometry(), shown.host.view->decorations());
     const auto copy = HeaderFooterBand::bandDocument(*zone, band.width(), PageFields{}, QDateTime());
     EXPECT_EQ(copy->firstBlock().layout()->lineCount(), 1);
-    EXPECT_NEAR(band.left() + wordX(copy->firstBlock(), QStringLiteral("Confidential"), Edge::right), 72 + 468,
-                2);
+    EXPECT_NEAR(band.left() + wordX(copy->firstBlock(), QStringLiteral("Confidential"), Edge::right),
+                72 + 468, 2);
 }
 
 TEST(OpenedDocumentLayout, OdtStopsCountFromTheIndentAndAHangingLineStopsThere)
@@ -1496,6 +1536,43 @@ std::string underOwnHeadings(int sections)
     return body;
 }
 
+// Document defaults of 12-point text with 10 points after each paragraph
+// and a table style of single-spaced 10-point text with no space after.
+constexpr std::string_view gridTableStyles =
+    R"(<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="Liberation Serif" w:hAnsi="Liberation Serif"/>)"
+    R"(<w:sz w:val="24"/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr><w:spacing w:after="200" w:line="276" )"
+    R"(w:lineRule="auto"/></w:pPr></w:pPrDefault></w:docDefaults>)"
+    R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>)"
+    R"(<w:style w:type="table" w:styleId="Grid"><w:name w:val="Grid"/><w:pPr><w:spacing w:after="0" )"
+    R"(w:line="240" w:lineRule="auto"/></w:pPr><w:rPr><w:sz w:val="20"/></w:rPr><w:tblPr><w:tblBorders>)"
+    R"(<w:insideH w:val="single" w:sz="4"/></w:tblBorders></w:tblPr></w:style>)";
+
+// A table of the style above whose cells' text states no size of its own.
+std::string gridTable(int rows)
+{
+    std::string body = R"(<w:tbl><w:tblPr><w:tblStyle w:val="Grid"/></w:tblPr><w:tblGrid><w:gridCol )"
+                       R"(w:w="2400"/><w:gridCol w:w="6000"/></w:tblGrid>)";
+    for (int row = 0; row < rows; ++row)
+        body += "<w:tr><w:tc><w:p><w:r><w:t>Item " + std::to_string(row) +
+                "</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>value</w:t></w:r></w:p></w:tc></w:tr>";
+    return body + "</w:tbl><w:p/>";
+}
+
+// A form's table: `rows` rows of a label of `lines` lines and a value, each
+// row of the given height.
+std::string rowsOfHeight(std::string_view height, int rows, int lines)
+{
+    std::string body = R"(<w:tbl><w:tblGrid><w:gridCol w:w="2400"/><w:gridCol w:w="6000"/></w:tblGrid>)";
+    const std::string width = R"(<w:tcPr><w:tcW w:w="2400" w:type="dxa"/></w:tcPr>)";
+    for (int row = 0; row < rows; ++row) {
+        body += "<w:tr><w:trPr>" + std::string(height) + "</w:trPr><w:tc>" + width;
+        for (int line = 0; line < lines; ++line)
+            body += paragraph("Field " + std::to_string(row) + "." + std::to_string(line));
+        body += "</w:tc><w:tc>" + width + paragraph("value") + "</w:tc></w:tr>";
+    }
+    return body + "</w:tbl>" + paragraph("");
+}
+
 // The page counts of the office suite's PDF export, against ours.
 TEST(OpenedDocumentLayout, PageCountsAgreeWithTheOfficeSuite)
 {
@@ -1569,6 +1646,9 @@ TEST(OpenedDocumentLayout, PageCountsAgreeWithTheOfficeSuite)
              R"(<style:footer><text:p text:style-name="P">Footer</text:p></style:footer>)"),
          ContentType::odt(), true},
         {"own-headings", docx(underOwnHeadings(24), withStyles(ownHeadingStyles))},
+        {"table-style", docx(gridTable(100), withStyles(gridTableStyles))},
+        {"row-heights", docx(paragraph("Form") + rowsOfHeight(R"(<w:trHeight w:val="1000"/>)", 50, 1) +
+                             rowsOfHeight(R"(<w:trHeight w:val="300" w:hRule="exact"/>)", 40, 3))},
         {"odt-own-headings", odt(odtUnderOwnHeadings(24), odtOwnHeadingStyle), ContentType::odt()},
         {"contextual-list", docx(shortParagraphs(100, "Item", R"(<w:pStyle w:val="ListParagraph"/>)"),
                                  withStyles(contextualListStyles))},
