@@ -85,6 +85,29 @@ TEST(NeighbourSpacing, DocxReaderTakesBothFromStylesTheirBasesTheDefaultsAndTheP
     }
 }
 
+TEST(NeighbourSpacing, ACellOfAStyledTableIsOfTheDefaultStyleUnlessItNamesOne)
+{
+    // A table style spaces its paragraphs, beneath their own styles; the
+    // paragraphs are still of their own styles.
+    const std::string extraStyle =
+        R"(<w:style w:type="table" w:styleId="Spacy"><w:name w:val="Spacy"/><w:pPr><w:contextualSpacing/>)"
+        R"(</w:pPr></w:style>)";
+    const RichDocument document = docxtest::readBody(
+        R"(<w:tbl><w:tblPr><w:tblStyle w:val="Spacy"/></w:tblPr><w:tblGrid><w:gridCol w:w="4000"/></w:tblGrid>)"
+        R"(<w:tr><w:tc>)" +
+            docxParagraph("") + docxParagraph(R"(<w:pStyle w:val="Base"/>)") + "</w:tc></w:tr></w:tbl>",
+        {{"word/styles.xml", docxtest::partXml("styles", std::string(styles) + extraStyle)},
+         {"word/_rels/document.xml.rels",
+          docxtest::relationshipsXml(docxtest::relationship(
+              "rId1", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles",
+              "styles.xml"))}});
+    const auto& cell = docxtest::tableAt(document, 0).rows.at(0).cells.at(0);
+    ASSERT_EQ(cell.paragraphs.size(), 2u);
+    EXPECT_EQ(cell.paragraphs[0].style.styleName, "Body");
+    EXPECT_TRUE(cell.paragraphs[0].style.contextualSpacing);
+    EXPECT_EQ(cell.paragraphs[1].style.styleName, "Base");
+}
+
 TEST(NeighbourSpacing, DocxRoundTripKeepsBothAndTheStatedSpace)
 {
     ParagraphStyle spaced;
