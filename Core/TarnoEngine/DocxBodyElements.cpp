@@ -298,6 +298,8 @@ Element elementFor(std::string_view name)
             return Element::footnoteReference;
         if (name == "commentRangeStart")
             return Element::commentRangeStart;
+        if (name == "contextualSpacing")
+            return Element::contextualSpacing;
         break;
     default:
         break;

@@ -123,6 +123,7 @@ enum class Element : std::uint8_t
     titlePg,
     docGrid,
     snapToGrid,
+    contextualSpacing,
     cols,
     col,
     footnotePr,

@@ -56,6 +56,7 @@ void BodyHandler::applyParagraphStyle(std::string_view styleId)
     if (!open)
         return;
     auto& style = open->entry.paragraph.style;
+    style.styleName = std::string(styleId);
     const auto found = m_context.styles.find(std::string(styleId));
     if (found != m_context.styles.end()) {
         // A named style brings its own base styles: beneath it lie the
@@ -68,6 +69,9 @@ void BodyHandler::applyParagraphStyle(std::string_view styleId)
         style.alignment = beneathParagraph.alignment;
         style.spacingBefore = beneathParagraph.spacingBefore;
         style.spacingAfter = beneathParagraph.spacingAfter;
+        style.autoSpacingBefore = beneathParagraph.autoSpacingBefore;
+        style.autoSpacingAfter = beneathParagraph.autoSpacingAfter;
+        style.contextualSpacing = beneathParagraph.contextualSpacing;
         style.lineSpacing = beneathParagraph.lineSpacing;
         style.lineRule = beneathParagraph.lineRule;
         style.indent = beneathParagraph.indent;
@@ -175,6 +179,10 @@ void BodyHandler::paragraphProperty(Element element, const XmlAttributes& attrib
         // A run's, the paragraph mark's too, is about the character grid.
         if (isOpen(Element::pPr) && !isOpen(Element::rPr))
             style.snapToGrid = docx::isOn(val);
+        break;
+    case Element::contextualSpacing:
+        if (isOpen(Element::pPr) && !isOpen(Element::rPr))
+            style.contextualSpacing = docx::isOn(val);
         break;
     case Element::ilvl:
         if (auto level = val ? docx::parseInteger(*val) : std::nullopt) {

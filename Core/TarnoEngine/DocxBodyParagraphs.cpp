@@ -35,6 +35,7 @@ void BodyHandler::startParagraph()
             // document defaults.
             ParagraphStyle& style = open.entry.paragraph.style;
             style = defaults->documentParagraph;
+            style.styleName = defaults->paragraph.styleName;
             tableStyle->paragraph.applyTo(style);
             CharacterStyle character = tableStyle->characterStyle.merging(defaults->documentCharacter);
             if (const auto found = m_context.styles.find(defaults->paragraphStyleId);

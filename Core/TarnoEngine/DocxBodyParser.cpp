@@ -202,6 +202,7 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
     case Element::pageBreakBefore:
     case Element::bidi:
     case Element::snapToGrid:
+    case Element::contextualSpacing:
     case Element::ilvl:
     case Element::numId:
         paragraphProperty(element, attributes);

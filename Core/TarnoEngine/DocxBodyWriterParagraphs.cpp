@@ -252,13 +252,18 @@ void DocxBodyWriter::appendParagraphProperties(std::string& out, const Paragraph
     // A heading or list style brings spacing of its own, which the model's
     // values must override even when they are the defaults.
     const bool hasStyle = isHeading || style.listType;
-    if (hasStyle || before != defaultBeforeTwips || after != defaultAfterTwips || !multiple ||
+    const bool autoSpacing = style.autoSpacingBefore || style.autoSpacingAfter;
+    if (hasStyle || autoSpacing || before != defaultBeforeTwips || after != defaultAfterTwips || !multiple ||
         line != defaultLineTwoHundredForties) {
         out += "<w:spacing";
         if (before != 0 || hasStyle) {
             appendAttribute(out, "w:before", before);
         }
+        if (style.autoSpacingBefore)
+            appendAttribute(out, "w:beforeAutospacing", 1);
         appendAttribute(out, "w:after", after);
+        if (style.autoSpacingAfter)
+            appendAttribute(out, "w:afterAutospacing", 1);
         appendAttribute(out, "w:line", line);
         appendAttribute(out, "w:lineRule",
                         multiple                                            ? "auto"
@@ -288,6 +293,9 @@ void DocxBodyWriter::appendParagraphProperties(std::string& out, const Paragraph
         }
         out += "/>";
     }
+
+    if (style.contextualSpacing)
+        out += "<w:contextualSpacing/>";
 
     switch (style.alignment) {
     case ParagraphStyle::TextAlignment::left:

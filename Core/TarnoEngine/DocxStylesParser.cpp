@@ -164,6 +164,8 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
         } else if (name == "snapToGrid" && runPropertiesDepth == 0) {
             // A run's w:snapToGrid is about the character grid.
             paragraph.snapToGrid = isOn(val);
+        } else if (name == "contextualSpacing") {
+            paragraph.contextualSpacing = isOn(val);
         } else if (name == "numId") {
             if (val)
                 paragraph.numberingId = std::string(*val);
@@ -304,6 +306,9 @@ void DocxParagraphProperties::inheritFrom(const DocxParagraphProperties& base)
     fill(firstLineIndent, base.firstLineIndent);
     fill(rightToLeft, base.rightToLeft);
     fill(snapToGrid, base.snapToGrid);
+    fill(autoSpacingBefore, base.autoSpacingBefore);
+    fill(autoSpacingAfter, base.autoSpacingAfter);
+    fill(contextualSpacing, base.contextualSpacing);
     fill(numberingId, base.numberingId);
     fill(numberingLevel, base.numberingLevel);
     if (!base.tabs.empty()) {
@@ -333,6 +338,12 @@ void DocxParagraphProperties::applyTo(ParagraphStyle& style) const
         style.isRightToLeft = *rightToLeft;
     if (snapToGrid)
         style.snapToGrid = *snapToGrid;
+    if (autoSpacingBefore)
+        style.autoSpacingBefore = *autoSpacingBefore;
+    if (autoSpacingAfter)
+        style.autoSpacingAfter = *autoSpacingAfter;
+    if (contextualSpacing)
+        style.contextualSpacing = *contextualSpacing;
     applyTabChanges(style.tabStops, tabs);
 }
 
@@ -455,6 +466,10 @@ DocxParagraphProperties docxSpacing(const XmlAttributes& attributes)
     DocxParagraphProperties stated;
     stated.spacingBefore = twentieths(attributes, "before", "w:before");
     stated.spacingAfter = twentieths(attributes, "after", "w:after");
+    if (const auto autoBefore = attributes.value("beforeAutospacing", "w:beforeAutospacing"))
+        stated.autoSpacingBefore = isOn(autoBefore);
+    if (const auto autoAfter = attributes.value("afterAutospacing", "w:afterAutospacing"))
+        stated.autoSpacingAfter = isOn(autoAfter);
     if (const auto line = attributes.value("line", "w:line"))
         stated.line = docxLineSpacing(*line, attributes.value("lineRule", "w:lineRule"));
     return stated;
@@ -668,6 +683,8 @@ DocxStyleTable DocxStylesParser::parse(const Bytes& xml, const DocxThemeFonts& t
                 defaults->paragraphComplexScript.inheritFrom(defaults->documentComplexScript);
                 found->second.paragraph.applyTo(defaults->paragraph);
             }
+            // A paragraph that names no style is of the default one.
+            defaults->paragraph.styleName = *handler.defaultParagraphStyleId;
         }
     }
     return table;

@@ -45,6 +45,11 @@ struct DocxParagraphProperties
     std::optional<bool> rightToLeft;
     // w:snapToGrid: the lines keep to the section's line grid.
     std::optional<bool> snapToGrid;
+    // w:spacing's w:beforeAutospacing and w:afterAutospacing.
+    std::optional<bool> autoSpacingBefore;
+    std::optional<bool> autoSpacingAfter;
+    // w:contextualSpacing: no space next to a paragraph of the same style.
+    std::optional<bool> contextualSpacing;
     // w:numPr: the list the style's paragraphs are items of (a numbering
     // instance, "0" for none) and their level in it.
     std::optional<std::string> numberingId;

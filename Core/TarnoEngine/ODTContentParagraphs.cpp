@@ -197,8 +197,11 @@ void ODTContentParser::State::startParagraph(std::string_view local, const XmlAt
         statesAlignment = defaults->paragraphFields & ParsedODTStyle::alignmentField;
     }
     std::uint32_t paragraphFields = 0;
-    const ParsedODTStyle* style = resolve(attributes.value("text:style-name"));
+    const auto styleName = attributes.value("text:style-name");
+    const ParsedODTStyle* style = resolve(styleName);
     if (style) {
+        paragraph.style.styleName =
+            style->isAutomatic ? style->parentStyleName.value_or(std::string()) : std::string(*styleName);
         ParsedODTStyle::applyParagraph(paragraph.style, *style);
         ParsedODTStyle::applyCharacter(base.characterStyle, *style);
         ParsedODTStyle::applyComplexScript(base, *style);

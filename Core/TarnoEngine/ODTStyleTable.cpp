@@ -147,6 +147,7 @@ std::optional<ParsedODTStyle> ODTStyleTable::resolve(const std::string& name) co
 
     ParsedODTStyle result;
     result.parentStyleName = found->second.parentStyleName;
+    result.isAutomatic = found->second.isAutomatic;
     result.masterPageName = found->second.masterPageName;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const ParsedODTStyle& style = **it;

@@ -203,6 +203,8 @@ void ParsedODTStyle::applyParagraph(ParagraphStyle& target, const ParsedODTStyle
         target.spacingBefore = from.spacingBefore;
     if (fields & spacingAfterField)
         target.spacingAfter = from.spacingAfter;
+    if (fields & contextualSpacingField)
+        target.contextualSpacing = from.contextualSpacing;
     if (fields & lineSpacingField) {
         target.lineSpacing = from.lineSpacing;
         target.lineRule = from.lineRule;
@@ -314,7 +316,10 @@ void ODTStylesParser::startElement(std::string_view name, const XmlAttributes& a
             m_current.parentStyleName = std::string(*parent);
         if (const auto master = attributes.value("style:master-page-name"); master && !master->empty())
             m_current.masterPageName = std::string(*master);
+        m_current.isAutomatic = m_automaticDepth > 0;
         m_inStyle = true;
+    } else if (local == "automatic-styles") {
+        ++m_automaticDepth;
     } else if (local == "page-layout") {
         const auto layoutName = attributes.value("style:name");
         m_currentPageLayoutName = layoutName ? std::optional<std::string>(*layoutName) : std::nullopt;
@@ -446,6 +451,8 @@ void ODTStylesParser::endElement(std::string_view name)
         m_current = ParsedODTStyle();
         m_currentStyleName.reset();
         m_inStyle = false;
+    } else if (local == "automatic-styles") {
+        --m_automaticDepth;
     } else if (local == "page-layout") {
         if (m_currentPageLayoutName) {
             m_table.pageLayouts[*m_currentPageLayoutName] = m_currentPageLayout;
@@ -659,6 +666,14 @@ void ODTStylesParser::readParagraphProperties(const XmlAttributes& attributes)
     };
     readLength("fo:margin-top", style.spacingBefore, Field::spacingBeforeField);
     readLength("fo:margin-bottom", style.spacingAfter, Field::spacingAfterField);
+    // ODF 1.3's attribute, and the extension that came before it.
+    auto contextual = attributes.value("style:contextual-spacing");
+    if (!contextual)
+        contextual = attributes.value("loext:contextual-spacing");
+    if (contextual) {
+        style.contextualSpacing = *contextual == "true";
+        fields |= Field::contextualSpacingField;
+    }
     readLength("fo:margin-left", style.indent, Field::indentField);
     readLength("fo:margin-right", style.indentRight, Field::indentRightField);
     readLength("fo:text-indent", style.firstLineIndent, Field::firstLineIndentField);

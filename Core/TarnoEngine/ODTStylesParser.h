@@ -41,6 +41,7 @@ struct ParsedODTStyle
         tabStopsField = 1u << 13,
         // paragraphStyle.isRightToLeft, or writingModeIsPage.
         writingModeField = 1u << 14,
+        contextualSpacingField = 1u << 15,
     };
     // Bits of characterFields.
     enum CharacterField : std::uint32_t
@@ -68,6 +69,9 @@ struct ParsedODTStyle
     // style:writing-mode "page": the paragraph runs as its page does.
     bool writingModeIsPage = false;
     std::optional<std::string> parentStyleName;
+    // Defined among a part's automatic styles: a paragraph of it is of its
+    // parent style.
+    bool isAutomatic = false;
     // A paragraph of this style starts a new page of the named master page:
     // the previous page ends with a section break. The style's own value;
     // not inherited.
@@ -221,6 +225,7 @@ private:
     std::optional<std::string> m_currentStyleName;
     ParsedODTStyle m_current;
     bool m_inStyle = false;
+    int m_automaticDepth = 0;
     std::optional<std::string> m_currentPageLayoutName;
     PageSetup m_currentPageLayout;
     ODTPageBands m_currentBands;

@@ -172,8 +172,13 @@ std::string ContentWriter::paragraphStyle(const ParagraphStyle& style, BreakBefo
     body += "><style:paragraph-properties";
     if (pageNumber)
         attribute(body, "style:page-number", std::to_string(*pageNumber));
-    attribute(body, "fo:margin-top", points(style.spacingBefore));
-    attribute(body, "fo:margin-bottom", points(style.spacingAfter));
+    // The format has no automatic spacing: the space it makes is written.
+    attribute(body, "fo:margin-top",
+              points(style.autoSpacingBefore ? autoSpacingPoints : style.spacingBefore));
+    attribute(body, "fo:margin-bottom",
+              points(style.autoSpacingAfter ? autoSpacingPoints : style.spacingAfter));
+    if (style.contextualSpacing)
+        attribute(body, "style:contextual-spacing", "true");
     // A list item without indents of its own takes them from its list
     // level; zero here would pull its marker into the margin.
     if (!inList || style.indent != 0 || style.firstLineIndent != 0) {

@@ -300,6 +300,18 @@ struct ParagraphStyle
     std::optional<std::string> listLabel;
     double spacingBefore = 0;
     double spacingAfter = 8.0;
+    // The space before or after is the format's automatic one
+    // (autoSpacingPoints) in place of the value above, which the file still
+    // states and gets back.
+    bool autoSpacingBefore = false;
+    bool autoSpacingAfter = false;
+    // Next to a paragraph of its own style it drops its space on that side.
+    bool contextualSpacing = false;
+    // The name its file gives the paragraph's style (a DOCX style id, an ODT
+    // paragraph style name), empty where the file names none: what
+    // contextualSpacing compares. Kept for that alone: a save writes its
+    // own styles.
+    std::string styleName;
     double lineSpacing = 1.15;
     double indent = 0;
     double indentRight = 0;
@@ -343,6 +355,9 @@ struct ParagraphStyle
 
     bool operator==(const ParagraphStyle&) const = default;
 };
+
+// The space automatic spacing leaves before or after a paragraph, in points.
+inline constexpr double autoSpacingPoints = 14;
 
 // The paragraph an opened DOCX or ODT file gets where neither its defaults
 // nor its styles say otherwise: no space around it and single lines. The

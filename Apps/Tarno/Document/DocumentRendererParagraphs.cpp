@@ -252,6 +252,14 @@ void Renderer::setSpacing(QTextBlockFormat& format, const ParagraphStyle& style,
         setValue(format, TextKeys::sourceSpacingBefore, style.spacingBefore);
     if (spacing.after != style.spacingAfter)
         setValue(format, TextKeys::sourceSpacingAfter, style.spacingAfter);
+    if (style.autoSpacingBefore)
+        setValue(format, TextKeys::autoSpacingBefore, true);
+    if (style.autoSpacingAfter)
+        setValue(format, TextKeys::autoSpacingAfter, true);
+    if (style.contextualSpacing)
+        setValue(format, TextKeys::contextualSpacing, true);
+    if (!style.styleName.empty())
+        setValue(format, TextKeys::fileParagraphStyle, qString(style.styleName));
 }
 
 // Starts the paragraph's block (reusing the target's current block when no

@@ -203,16 +203,26 @@ void restoreSourceSpacing(const QTextBlockFormat& format, ParagraphStyle& style)
 {
     const auto before = numberValue(format, TextKeys::sourceSpacingBefore);
     const auto after = numberValue(format, TextKeys::sourceSpacingAfter);
-    if (!before && !after)
+    const bool autoBefore = boolValue(format, TextKeys::autoSpacingBefore);
+    const bool autoAfter = boolValue(format, TextKeys::autoSpacingAfter);
+    if (!before && !after && !autoBefore && !autoAfter)
         return;
     ParagraphStyle source = style;
     source.spacingBefore = before.value_or(style.spacingBefore);
     source.spacingAfter = after.value_or(style.spacingAfter);
+    source.autoSpacingBefore = autoBefore;
+    source.autoSpacingAfter = autoAfter;
     const DisplayedSpacing shown = displayedSpacing(source);
-    if (before && shown.before == format.topMargin())
-        style.spacingBefore = *before;
-    if (after && shown.after == format.bottomMargin())
-        style.spacingAfter = *after;
+    if (shown.before == format.topMargin()) {
+        if (before)
+            style.spacingBefore = *before;
+        style.autoSpacingBefore = autoBefore;
+    }
+    if (shown.after == format.bottomMargin()) {
+        if (after)
+            style.spacingAfter = *after;
+        style.autoSpacingAfter = autoAfter;
+    }
 }
 
 void readBlockFormat(const QTextBlockFormat& format, ParagraphStyle& style,
@@ -244,6 +254,9 @@ void readBlockFormat(const QTextBlockFormat& format, ParagraphStyle& style,
     style.tabStops = blockTabStops(format);
     style.frame = blockFrame(format);
     style.snapToGrid = !boolValue(format, TextKeys::offLineGrid);
+    style.contextualSpacing = boolValue(format, TextKeys::contextualSpacing);
+    if (const auto name = stringValue(format, TextKeys::fileParagraphStyle))
+        style.styleName = stdString(*name);
     if (format.lineHeight() > 0) {
         switch (format.lineHeightType()) {
         case QTextBlockFormat::ProportionalHeight:

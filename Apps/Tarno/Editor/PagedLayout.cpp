@@ -2,6 +2,7 @@
 
 #include "Document/Text/FramePlacementValue.h"
 #include "Editor/FramedParagraph.h"
+#include "Editor/NeighbourSpacing.h"
 
 #include <QElapsedTimer>
 #include <QScopedValueRollback>
@@ -403,6 +404,7 @@ std::size_t PagedLayout::flowItems(std::size_t first, std::size_t newItems, Flow
 {
     m_sectionsChanged = false;
     std::size_t i = first;
+    bool previousBroken = false;
     for (; i < m_items.size(); ++i) {
         Item& item = m_items[i];
         const bool isNew = i < first + newItems;
@@ -412,7 +414,11 @@ std::size_t PagedLayout::flowItems(std::size_t first, std::size_t newItems, Flow
         const auto [left, width] = textArea(body, item.table ? QTextBlockFormat() : item.block.blockFormat());
         const std::optional<qreal> pitch = body.gridPitch();
         const bool moved = left != item.brokenLeft || width != item.brokenWidth || pitch != item.brokenPitch;
-        const bool rebreak = isNew || moved || needsBreaking(item);
+        // A paragraph whose space depends on the one before it follows
+        // that one's changes.
+        const bool rebreak = isNew || moved || needsBreaking(item) ||
+                             (previousBroken && !item.table && spacingFollowsNeighbours(item.block));
+        previousBroken = rebreak;
         if (!rebreak && item.before == flow && !m_sectionsChanged) {
             break; // the flow meets the previous pass: nothing later moves
         }

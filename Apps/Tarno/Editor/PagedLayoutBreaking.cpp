@@ -5,6 +5,7 @@
 #include "Document/Text/TabStopValues.h"
 #include "Document/Text/TextAttributes.h"
 #include "Editor/FontLineHeight.h"
+#include "Editor/NeighbourSpacing.h"
 #include "Editor/ParagraphDecoration.h"
 #include "Platform/TableRowHeight.h"
 
@@ -187,9 +188,9 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
     result.block = block;
     const QTextBlockFormat format = block.blockFormat();
     const ParagraphDecoration decoration = paragraphDecoration(format);
-    result.topMargin = format.topMargin() + (bordersJoin(block.previous(), block) ? 0 : decoration.topRoom());
-    result.bottomMargin =
-        format.bottomMargin() + (bordersJoin(block, block.next()) ? 0 : decoration.bottomRoom());
+    const NeighbourSpacing spacing = neighbourSpacing(block);
+    result.topMargin = spacing.before + (bordersJoin(block.previous(), block) ? 0 : decoration.topRoom());
+    result.bottomMargin = spacing.after + (bordersJoin(block, block.next()) ? 0 : decoration.bottomRoom());
 
     // QTextEngine scales tab positions by device dpi / qt_defaultDpiY(), so
     // hand them over in those units to land on whole points.

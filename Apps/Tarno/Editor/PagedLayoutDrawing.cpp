@@ -5,6 +5,7 @@
 #include "Document/Text/TableCellBorders.h"
 #include "Editor/BorderLinePainting.h"
 #include "Editor/LinePieces.h"
+#include "Editor/NeighbourSpacing.h"
 #include "Editor/ParagraphDecoration.h"
 #include "Editor/Pdf/PdfPaintDevice.h"
 #include "Editor/TabLeaders.h"
@@ -37,7 +38,8 @@ void PagedLayout::drawBlockDecoration(QPainter* painter, const BlockLines& lines
         decoration.top.reset();
     if (joinsAfter)
         decoration.bottom.reset();
-    const QTextBlockFormat format = lines.block.blockFormat();
+    const NeighbourSpacing spacing =
+        joinsBefore || joinsAfter ? neighbourSpacing(lines.block) : NeighbourSpacing{};
     // Whether a neighbour's lines stand on `page`, where the frame then
     // spans the space between.
     const auto onPage = [&](const QTextBlock& block, bool last, int page) {
@@ -63,9 +65,9 @@ void PagedLayout::drawBlockDecoration(QPainter* painter, const BlockLines& lines
             continue;
         }
         if (first && joinsBefore && onPage(lines.block.previous(), true, page))
-            top -= format.topMargin();
+            top -= spacing.before;
         if (k == layout->lineCount() && joinsAfter && onPage(lines.block.next(), false, page))
-            bottom += format.bottomMargin();
+            bottom += spacing.after;
         drawParagraphDecoration(painter, decoration, QRectF(left, top, right - left, bottom - top));
     }
 }

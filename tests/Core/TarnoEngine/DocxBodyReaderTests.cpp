@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <regex>
 
 namespace tarno {
 namespace {
@@ -152,6 +153,10 @@ TEST(DocxBodyReader, ParagraphProperties)
         entry.expect(expected);
         if (expected.listType)
             expected.listId = 1; // the first numbering instance the part uses
+        // The style the paragraph names, whether the part defines it or not.
+        std::smatch named;
+        if (std::regex_search(entry.pPr, named, std::regex(R"re(w:pStyle w:val="([^"]*)")re")))
+            expected.styleName = named[1].str();
         const auto paragraph = readParagraph(entry.pPr);
         // A mark with no formatting of its own is formatted as the text.
         ASSERT_TRUE(paragraph.style.markStyle);

@@ -77,6 +77,7 @@ TEST(DocxParser, ReadsHeadingRunsAndMergedShadedBorderlessTable)
     // is missing from the (absent) styles part.
     auto expected = fileFormatParagraphDefaults();
     expected.headingLevel = 2;
+    expected.styleName = "Heading2";
     ASSERT_TRUE(heading.style.markStyle);
     EXPECT_EQ(*heading.style.markStyle, textRunAt(heading, 0).style);
     expected.markStyle = heading.style.markStyle;

@@ -152,6 +152,9 @@ TEST(DocxReaderRoundTrip, WhatTheWriterWritesReadsBack)
                         ASSERT_TRUE(cellParagraph.style.markStyle);
                         EXPECT_EQ(cellParagraph.style.markStyle->fontSize, 12);
                         cellParagraph.style.markStyle = {};
+                        // Of the written default style.
+                        EXPECT_EQ(cellParagraph.style.styleName, "Normal");
+                        cellParagraph.style.styleName.clear();
                     }
             // A run without a size has the size the written defaults state.
             DocTable expected = *table;
@@ -185,6 +188,8 @@ TEST(DocxReaderRoundTrip, WhatTheWriterWritesReadsBack)
             EXPECT_GT(back.style.listId, 0);
             expectedStyle.listId = back.style.listId;
         }
+        // The writer names its list style for items, its default style else.
+        expectedStyle.styleName = expectedStyle.listType ? "ListParagraph" : "Normal";
         // The mark comes back formatted as the written defaults state.
         ASSERT_TRUE(back.style.markStyle);
         EXPECT_EQ(back.style.markStyle->fontSize, 12);

@@ -61,6 +61,10 @@ constexpr std::array allKeyList{
     TextKeys::offLineGrid,
     TextKeys::paragraphFrame,
     TextKeys::paragraphMark,
+    TextKeys::autoSpacingBefore,
+    TextKeys::autoSpacingAfter,
+    TextKeys::contextualSpacing,
+    TextKeys::fileParagraphStyle,
 };
 
 // The engine declares the names; the editor's keys must never drift from them.

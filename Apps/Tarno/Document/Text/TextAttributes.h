@@ -178,6 +178,19 @@ inline constexpr TextKey offLineGrid{base + 76, "TarnoOffLineGrid", VT::boolean}
 // placed it (see FramePlacementValue.h); a block without it stands in the
 // column.
 inline constexpr TextKey paragraphFrame{base + 84, "TarnoParagraphFrame", VT::string};
+// Block-format flags: the space before or after is the automatic one
+// (the margin shows it) while the margin is autoSpacingPoints; the
+// margin's source value is kept as for headings, in sourceSpacingBefore
+// and sourceSpacingAfter.
+inline constexpr TextKey autoSpacingBefore{base + 101, "TarnoAutoSpacingBefore", VT::boolean};
+inline constexpr TextKey autoSpacingAfter{base + 102, "TarnoAutoSpacingAfter", VT::boolean};
+// Block-format flag: next to a paragraph of the same style the block
+// drops its own space on that side.
+inline constexpr TextKey contextualSpacing{base + 103, "TarnoContextualSpacing", VT::boolean};
+// Block-format string: the name its file gives the paragraph's style,
+// which contextualSpacing compares; a block without it is of the style
+// its TarnoParagraphStyleName names, or of none.
+inline constexpr TextKey fileParagraphStyle{base + 104, "TarnoFileParagraphStyle", VT::string};
 // Flag on a block's char format that is its file's paragraph mark: its face,
 // size and looks are saved back as the mark's.
 inline constexpr TextKey paragraphMark{base + 77, "TarnoParagraphMark", VT::boolean};

@@ -333,6 +333,23 @@ std::string hangingList(int items)
     return body;
 }
 
+// Short items of "List Paragraph", which drops the space between them
+// (contextual spacing) and takes 10 points after from the defaults.
+constexpr std::string_view contextualListStyles =
+    R"(<w:docDefaults><w:pPrDefault><w:pPr><w:spacing w:after="200" w:line="276" w:lineRule="auto"/>)"
+    R"(</w:pPr></w:pPrDefault></w:docDefaults>)"
+    R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>)"
+    R"(<w:style w:type="paragraph" w:styleId="ListParagraph"><w:name w:val="List Paragraph"/>)"
+    R"(<w:basedOn w:val="Normal"/><w:pPr><w:ind w:left="720"/><w:contextualSpacing/></w:pPr></w:style>)";
+
+std::string shortParagraphs(int count, const std::string& word, std::string_view properties)
+{
+    std::string body;
+    for (int n = 0; n < count; ++n)
+        body += paragraph(word + " " + std::to_string(n), properties);
+    return body;
+}
+
 // The file opened as the application opens it, paged on its own page.
 struct Opened
 {
@@ -1725,6 +1742,12 @@ TEST(OpenedDocumentLayout, PageCountsAgreeWithTheOfficeSuite)
         {"row-heights", docx(paragraph("Form") + rowsOfHeight(R"(<w:trHeight w:val="1000"/>)", 50, 1) +
                              rowsOfHeight(R"(<w:trHeight w:val="300" w:hRule="exact"/>)", 40, 3))},
         {"odt-own-headings", odt(odtUnderOwnHeadings(24), odtOwnHeadingStyle), ContentType::odt()},
+        {"contextual-list", docx(shortParagraphs(100, "Item", R"(<w:pStyle w:val="ListParagraph"/>)"),
+                                 withStyles(contextualListStyles))},
+        {"auto-spacing",
+         docx(shortParagraphs(40, "Spaced",
+                              R"(<w:spacing w:before="100" w:beforeAutospacing="1" w:after="100" )"
+                              R"(w:afterAutospacing="1"/>)"))},
     };
     QTemporaryDir directory;
     ASSERT_TRUE(directory.isValid());
