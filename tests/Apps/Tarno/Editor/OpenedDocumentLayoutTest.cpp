@@ -11,6 +11,7 @@
 #include "Document/TarnoDocument.h"
 #include "Document/Text/DocumentFonts.h"
 #include "Document/Text/NoteMarks.h"
+#include "Document/Text/TextAttributes.h"
 #include "Editor/HeaderFooterBand.h"
 #include "Editor/PagePainter.h"
 #include "Editor/PagedLayout.h"
@@ -851,6 +852,15 @@ TEST(OpenedDocumentLayout, ParagraphsWithTheSameBordersAreFramedAsOne)
         inBand = stroke;
     }
     EXPECT_EQ(bands, 2);
+
+    // Its borders taken off the middle one, the last starts a frame of its
+    // own, with room for its line above it.
+    QTextCursor cursor(opened.block(2));
+    QTextBlockFormat format = cursor.blockFormat();
+    format.clearProperty(TextKeys::tarnoTopBorder.id);
+    format.clearProperty(TextKeys::tarnoBottomBorder.id);
+    cursor.setBlockFormat(format);
+    EXPECT_GT(top(3) - top(2), line + 6 + 1);
 }
 
 // Paragraphs whose text and mark are hidden (a form's instructions) take no
