@@ -189,8 +189,12 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
     const QTextBlockFormat format = block.blockFormat();
     const ParagraphDecoration decoration = paragraphDecoration(format);
     const NeighbourSpacing spacing = neighbourSpacing(block);
-    result.topMargin = spacing.before + (bordersJoin(block.previous(), block) ? 0 : decoration.topRoom());
-    result.bottomMargin = spacing.after + (bordersJoin(block, block.next()) ? 0 : decoration.bottomRoom());
+    // Only a paragraph with borders of its own may be framed with a neighbour.
+    const bool bordered = decoration.top || decoration.left || decoration.bottom || decoration.right;
+    result.topMargin =
+        spacing.before + (bordered && bordersJoin(block.previous(), block) ? 0 : decoration.topRoom());
+    result.bottomMargin =
+        spacing.after + (bordered && bordersJoin(block, block.next()) ? 0 : decoration.bottomRoom());
 
     // QTextEngine scales tab positions by device dpi / qt_defaultDpiY(), so
     // hand them over in those units to land on whole points.
