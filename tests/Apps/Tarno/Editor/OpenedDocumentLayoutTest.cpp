@@ -6,6 +6,7 @@
 #include "../PictureBytes.h"
 #include "EditorHostSupport.h"
 #include "EditorTestSupport.h"
+#include "OpenedDocument.h"
 
 #include "Document/DocumentFileIO.h"
 #include "Document/TarnoDocument.h"
@@ -352,30 +353,7 @@ std::string shortParagraphs(int count, const std::string& word, std::string_view
 }
 
 // The file opened as the application opens it, paged on its own page.
-struct Opened
-{
-    TarnoDocument document;
-    PagedLayout* layout = nullptr;
-
-    explicit Opened(const Bytes& bytes, const ContentType& type = ContentType::docx())
-        : document((test::ensureApp(), installFontSubstitutions(),
-                    ReadConfiguration{type, bytes, QStringLiteral("fixture")}))
-    {
-        PageGeometry geometry;
-        geometry.width = document.pageWidth;
-        geometry.height = document.pageHeight;
-        geometry.marginTop = document.marginTop;
-        geometry.marginBottom = document.marginBottom;
-        geometry.marginLeft = document.marginLeft;
-        geometry.marginRight = document.marginRight;
-        if (document.richDocument)
-            geometry.linePitch = document.richDocument->lineGrid.linePitch();
-        layout = new PagedLayout(document.attributedText.get(), geometry);
-        document.attributedText->setDocumentLayout(layout); // the document owns it
-    }
-
-    QTextBlock block(int index) const { return document.attributedText->findBlockByNumber(index); }
-};
+using Opened = test::OpenedDocument;
 
 TEST(OpenedDocumentLayout, ExactAndAtLeastLineRulesSpaceTheLines)
 {
@@ -779,16 +757,7 @@ TEST(OpenedDocumentLayout, ATableDrawsOnlyTheEdgesItsFileStates)
              R"(</w:tblBorders></w:tblPr><w:tblGrid><w:gridCol w:w="2400"/><w:gridCol w:w="2400"/>)"
              R"(</w:tblGrid>)" +
              row + row + row + "</w:tbl>" + paragraph("after")));
-    QImage page(int(opened.document.pageWidth), int(opened.document.pageHeight), QImage::Format_ARGB32);
-    page.fill(Qt::white);
-    {
-        QPainter painter(&page);
-        painter.translate(0, -opened.layout->pageRect(0).top());
-        PagePainter(*opened.layout, {}).paintScreenPage(&painter, 0);
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = opened.layout->pageRect(0);
-        opened.layout->draw(&painter, context);
-    }
+    const QImage page = opened.drawnPage(0, true);
     const auto red = [](QColor c) { return c.red() > 180 && c.green() < 120 && c.blue() < 120; };
     const auto dark = [](QColor c) { return c.lightness() < 230; };
     // Rows of the page that hold a long red stroke, gathered into bands.
@@ -830,15 +799,7 @@ TEST(OpenedDocumentLayout, ParagraphsWithTheSameBordersAreFramedAsOne)
     EXPECT_NEAR(top(2) - top(1), line + 6, 0.5);
     EXPECT_NEAR(top(3) - top(2), line + 6, 0.5);
 
-    QImage page(int(opened.document.pageWidth), int(opened.document.pageHeight), QImage::Format_ARGB32);
-    page.fill(Qt::white);
-    {
-        QPainter painter(&page);
-        painter.translate(0, -opened.layout->pageRect(0).top());
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = opened.layout->pageRect(0);
-        opened.layout->draw(&painter, context);
-    }
+    const QImage page = opened.drawnPage(0);
     int bands = 0;
     bool inBand = false;
     for (int y = 0; y < page.height(); ++y) {
@@ -888,15 +849,7 @@ TEST(OpenedDocumentLayout, HiddenParagraphsTakeNoRoomAndStayHidden)
         EXPECT_GT(pitch, 10);
         EXPECT_NEAR(top("Study Design") - top("Shown"), pitch, 0.5);
 
-        QImage page(int(opened.document.pageWidth), int(opened.document.pageHeight), QImage::Format_ARGB32);
-        page.fill(Qt::white);
-        {
-            QPainter painter(&page);
-            painter.translate(0, -opened.layout->pageRect(0).top());
-            QAbstractTextDocumentLayout::PaintContext context;
-            context.clip = opened.layout->pageRect(0);
-            opened.layout->draw(&painter, context);
-        }
+        const QImage page = opened.drawnPage(0);
         // The hidden lines, at the place "Shown" takes, are not drawn over
         // it: nothing right of the short word.
         const int line = int(top("Shown") - opened.layout->pageRect(0).top());
@@ -938,15 +891,7 @@ TEST(OpenedDocumentLayout, RowsTakeTheHeightsTheirFileGivesThem)
     EXPECT_NEAR(top("first") - top("Tall"), 40, 0.01);
     EXPECT_NEAR(top("after") - top("first"), 20 + 100, 0.01);
 
-    QImage page(int(opened.document.pageWidth), int(opened.document.pageHeight), QImage::Format_ARGB32);
-    page.fill(Qt::white);
-    {
-        QPainter painter(&page);
-        painter.translate(0, -opened.layout->pageRect(0).top());
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = opened.layout->pageRect(0);
-        opened.layout->draw(&painter, context);
-    }
+    const QImage page = opened.drawnPage(0);
     // Between the short row's foot and "after": nothing of its cut-off lines.
     const int from = int(top("first") - opened.layout->pageRect(0).top()) + 22;
     int ink = 0;

@@ -4,6 +4,7 @@
 
 #include "../../../Shared/FormatKit/PackageBuilder.h"
 #include "EditorTestSupport.h"
+#include "OpenedDocument.h"
 
 #include "Document/DocumentFileIO.h"
 #include "Document/TarnoDocument.h"
@@ -95,44 +96,7 @@ std::string cell(const std::string& paragraphs)
            paragraphs + "</w:tc></w:tr></w:tbl>";
 }
 
-struct Opened
-{
-    TarnoDocument document;
-    PagedLayout* layout = nullptr;
-
-    explicit Opened(const Bytes& bytes)
-        : document((test::ensureApp(), installFontSubstitutions(),
-                    ReadConfiguration{ContentType::docx(), bytes, QStringLiteral("fixture")}))
-    {
-        PageGeometry geometry;
-        geometry.width = document.pageWidth;
-        geometry.height = document.pageHeight;
-        geometry.marginTop = document.marginTop;
-        geometry.marginBottom = document.marginBottom;
-        geometry.marginLeft = document.marginLeft;
-        geometry.marginRight = document.marginRight;
-        layout = new PagedLayout(document.attributedText.get(), geometry);
-        document.attributedText->setDocumentLayout(layout); // the document owns it
-    }
-
-    QTextBlock blockStarting(const QString& word) const
-    {
-        for (QTextBlock block = document.attributedText->begin(); block.isValid(); block = block.next()) {
-            if (block.text().contains(word))
-                return block;
-        }
-        return {};
-    }
-
-    // The top of the block's first line on its page.
-    std::optional<qreal> top(const QString& word) const
-    {
-        const QTextBlock block = blockStarting(word);
-        if (!block.isValid() || !block.layout() || block.layout()->lineCount() == 0)
-            return std::nullopt;
-        return block.layout()->lineAt(0).y();
-    }
-};
+using Opened = test::OpenedDocument;
 
 struct Gap
 {
