@@ -247,7 +247,8 @@ std::optional<QTextCharFormat> typingFormatBesideMarker(QTextDocument& text, int
 
 QTextCharFormat typingFormatAt(QTextDocument& text, int position, const QTextCharFormat& typing)
 {
-    if (const auto plain = typingFormatBesideMarker(text, position)) {
+    if (auto plain = typingFormatBesideMarker(text, position)) {
+        plain->clearProperty(TextKeys::hiddenText.id);
         return *plain;
     }
     QTextCharFormat result = typing;
@@ -288,6 +289,8 @@ QTextCharFormat typingFormatAt(QTextDocument& text, int position, const QTextCha
             result.clearProperty(QTextFormat::TextUnderlineColor);
         }
     }
+    // What the user types is shown, even beside or in hidden text.
+    result.clearProperty(TextKeys::hiddenText.id);
     return result;
 }
 

@@ -87,5 +87,45 @@ TEST(DocxEditRoundTripTest, AWordTypedOnPageTwoIsSavedAndNothingElseChanges)
     }
 }
 
+// Words typed into a paragraph the file hides are shown, and saved shown:
+// nothing typed goes out of sight.
+TEST(DocxEditRoundTripTest, WordsTypedIntoHiddenTextAreShownAndSavedShown)
+{
+    test::ensureApp();
+    installFontSubstitutions();
+    CharacterStyle hidden;
+    hidden.isHidden = true;
+    Paragraph instructions;
+    instructions.runs.emplace_back(TextRun{"Describe the design.", hidden});
+    instructions.style.markStyle = MarkStyle(hidden);
+    std::vector<Paragraph> paragraphs{Paragraph{{TextRun{"Before", {}}}, {}}, instructions,
+                                      Paragraph{{TextRun{"After", {}}}, {}}};
+    const RichDocument opened =
+        DocxParser::parse(DocxParser::writeToData(RichDocument::fromParagraphs(std::move(paragraphs))));
+    auto text = std::shared_ptr<QTextDocument>(TarnoDocument::attributedString(opened).release());
+    EditorHost host(text);
+    host.make();
+    const QTextBlock block = host.storage()->findBlockByNumber(1);
+    ASSERT_EQ(block.text(), QStringLiteral("Describe the design."));
+    const QTextBlock after = block.next();
+    const qreal before = after.layout()->lineAt(0).y() - block.previous().layout()->lineAt(0).y();
+
+    host.setCursor(block.position() + block.length() - 1);
+    QTest::keyClicks(host.view.get(), QStringLiteral(" Typed"));
+    // The paragraph now shows, so the one after it moves down a line.
+    EXPECT_GT(after.layout()->lineAt(0).y() - block.previous().layout()->lineAt(0).y(), before + 5);
+
+    const RichDocument saved = DocumentRoundtrip::richDocument(*host.documentText, &opened);
+    const std::vector<Paragraph> reopened = DocxParser::parse(DocxParser::writeToData(saved)).paragraphs();
+    ASSERT_EQ(reopened.size(), 3u);
+    const Paragraph& edited = reopened[1];
+    ASSERT_FALSE(edited.runs.empty());
+    const auto* typed = std::get_if<TextRun>(&edited.runs.back());
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(typed->text, " Typed");
+    EXPECT_FALSE(typed->style.isHidden);
+    EXPECT_TRUE(std::get<TextRun>(edited.runs.front()).style.isHidden);
+}
+
 } // namespace
 } // namespace tarno
