@@ -35,6 +35,9 @@ public:
     void evictCache();
 
 private:
+    // The cached copy, else the part read now and kept when `keep`.
+    std::shared_ptr<const Bytes> read(const std::string& path, bool keep);
+
     std::shared_ptr<const OOXMLArchive> m_archive;
     std::mutex m_lock;
     std::map<std::string, std::shared_ptr<const Bytes>> m_cache;
