@@ -110,22 +110,11 @@ void BM_KeyPressInManyRunParagraph(benchmark::State& state)
 
     std::vector<double> samples;
     for (auto _ : state) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        counter.paints = 0;
-        QElapsedTimer timer;
-        timer.start();
-        QCoreApplication::sendEvent(view.get(), &press);
-        QCoreApplication::sendEvent(view.get(), &release);
-        for (int turn = 0; turn < 10 && counter.paints == 0; ++turn)
-            QCoreApplication::processEvents();
-        const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        state.SetIterationTime(seconds);
-        samples.push_back(seconds * 1000);
+        const double ms = keyToRepaintMs(view.get(), counter, Qt::Key_A, QStringLiteral("a"));
+        state.SetIterationTime(ms / 1000);
+        samples.push_back(ms);
     }
-    std::sort(samples.begin(), samples.end());
-    state.counters["median_ms"] = samples[samples.size() / 2];
-    state.counters["p95_ms"] = samples[std::min(samples.size() - 1, samples.size() * 95 / 100)];
+    reportMedianAndP95(state, std::move(samples));
 }
 BENCHMARK(BM_KeyPressInManyRunParagraph)
     ->Arg(2500)

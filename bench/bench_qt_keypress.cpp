@@ -20,8 +20,8 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchApplication.h"
-#include "PaintCounter.h"
 #include "GeneratedProse.h"
+#include "PaintCounter.h"
 
 #include <algorithm>
 #include <memory>
@@ -99,27 +99,12 @@ void BM_KeyPressToRepaintOnPage250(benchmark::State& state)
     int n = 0;
     for (auto _ : state) {
         const QChar letter = letters[n++ % letters.size()];
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (letter.unicode() - 'a'), Qt::NoModifier,
-                        QString(letter));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A + (letter.unicode() - 'a'), Qt::NoModifier,
-                          QString(letter));
-        counter.paints = 0;
-        QElapsedTimer timer;
-        timer.start();
-        QCoreApplication::sendEvent(view.get(), &press);
-        QCoreApplication::sendEvent(view.get(), &release);
-        for (int turn = 0; turn < 10 && counter.paints == 0; ++turn) {
-            QCoreApplication::processEvents();
-        }
-        const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        state.SetIterationTime(seconds);
-        samples.push_back(seconds * 1000);
+        const double ms =
+            keyToRepaintMs(view.get(), counter, Qt::Key_A + (letter.unicode() - 'a'), QString(letter));
+        state.SetIterationTime(ms / 1000);
+        samples.push_back(ms);
     }
-    std::sort(samples.begin(), samples.end());
-    if (!samples.empty()) {
-        state.counters["median_ms"] = samples[samples.size() / 2];
-        state.counters["p95_ms"] = samples[std::min(samples.size() - 1, samples.size() * 95 / 100)];
-    }
+    reportMedianAndP95(state, std::move(samples));
     state.counters["pages"] = pages;
     benchmark::DoNotOptimize(textChanges);
 }

@@ -23,8 +23,8 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchApplication.h"
-#include "PaintCounter.h"
 #include "GeneratedProse.h"
+#include "PaintCounter.h"
 
 #include <algorithm>
 #include <memory>
@@ -107,19 +107,9 @@ void BM_ReturnAtTheEndOfALongList(benchmark::State& state)
 
     std::vector<double> samples;
     for (auto _ : state) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        counter.paints = 0;
-        QElapsedTimer timer;
-        timer.start();
-        QCoreApplication::sendEvent(view.get(), &press);
-        QCoreApplication::sendEvent(view.get(), &release);
-        for (int turn = 0; turn < 10 && counter.paints == 0; ++turn) {
-            QCoreApplication::processEvents();
-        }
-        const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        state.SetIterationTime(seconds);
-        samples.push_back(seconds * 1000);
+        const double ms = keyToRepaintMs(view.get(), counter, Qt::Key_Return, QStringLiteral("\r"));
+        state.SetIterationTime(ms / 1000);
+        samples.push_back(ms);
 
         state.PauseTiming();
         storage->undo();
@@ -129,11 +119,7 @@ void BM_ReturnAtTheEndOfALongList(benchmark::State& state)
         }
         state.ResumeTiming();
     }
-    std::sort(samples.begin(), samples.end());
-    if (!samples.empty()) {
-        state.counters["median_ms"] = samples[samples.size() / 2];
-        state.counters["p95_ms"] = samples[std::min(samples.size() - 1, samples.size() * 95 / 100)];
-    }
+    reportMedianAndP95(state, std::move(samples));
     state.counters["pages"] = pages;
     state.counters["blocks"] = storage->blockCount();
     benchmark::DoNotOptimize(textChanges);
