@@ -3,6 +3,7 @@
 // A file opened as a document and paged as the document window pages it,
 // for the tests that compare its pages with what the file's author saw.
 
+#include "EditorHostSupport.h"
 #include "EditorTestSupport.h"
 
 #include "Document/DocumentFileIO.h"
@@ -18,8 +19,28 @@
 #include <QTextLayout>
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace tarno::test {
+
+// One DOCX paragraph of 12-point Liberation Serif, with paragraph properties.
+inline std::string paragraph(const std::string& text, std::string_view properties = {})
+{
+    return "<w:p><w:pPr>" + std::string(properties) +
+           R"(</w:pPr><w:r><w:rPr><w:rFonts w:ascii="Liberation Serif" w:hAnsi="Liberation Serif"/>)"
+           R"(<w:sz w:val="24"/></w:rPr><w:t xml:space="preserve">)" +
+           text + "</w:t></w:r></w:p>";
+}
+
+// Paragraphs of generated prose, each with the given properties.
+inline std::string prose(int paragraphs, std::string_view properties = {})
+{
+    std::string body;
+    for (int n = 0; n < paragraphs; ++n)
+        body += paragraph(generatedParagraph(n).toStdString(), properties);
+    return body;
+}
 
 struct OpenedDocument
 {
@@ -78,6 +99,54 @@ struct OpenedDocument
         context.clip = layout->pageRect(page);
         layout->draw(&painter, context);
         return image;
+    }
+};
+
+// The file opened as the application opens it and shown in the page view,
+// its header and footer in their bands at the file's distances.
+struct ShownDocument
+{
+    EditorHost host;
+    TarnoDocument document;
+
+    explicit ShownDocument(const Bytes& bytes, const ContentType& type = ContentType::docx())
+        : document((ensureApp(), installFontSubstitutions(),
+                    ReadConfiguration{type, bytes, QStringLiteral("fixture")}))
+    {
+        host.documentText = document.attributedText;
+        RichTextEditor editor = host.value();
+        editor.pageWidth = document.pageWidth;
+        editor.pageHeight = document.pageHeight;
+        editor.marginTop = document.marginTop;
+        editor.marginBottom = document.marginBottom;
+        editor.marginLeft = document.marginLeft;
+        editor.marginRight = document.marginRight;
+        if (document.richDocument)
+            editor.linePitch = document.richDocument->lineGrid.linePitch();
+        editor.headerAttributedText = document.headerAttributedText;
+        editor.footerAttributedText = document.footerAttributedText;
+        editor.showHeader = document.headerAttributedText && !document.headerAttributedText->isEmpty();
+        editor.showFooter = document.footerAttributedText && !document.footerAttributedText->isEmpty();
+        editor.differentFirstPage = document.differentFirstPage;
+        editor.firstPageHeaderAttributedText = document.firstPageHeaderAttributedText;
+        editor.firstPageFooterAttributedText = document.firstPageFooterAttributedText;
+        if (document.richDocument && document.richDocument->pageSetup) {
+            editor.headerDistance = document.richDocument->pageSetup->headerDistance;
+            editor.footerDistance = document.richDocument->pageSetup->footerDistance;
+            editor.headerSpacing = document.richDocument->pageSetup->headerSpacing;
+            editor.footerSpacing = document.richDocument->pageSetup->footerSpacing;
+        }
+        host.make(editor);
+    }
+
+    PagedLayout& layout() const { return *host.layout(); }
+    PagedDocumentView& view() const { return *host.view; }
+
+    // Saved as the application saves an edited document.
+    Bytes saved(const ContentType& type)
+    {
+        document.changeCount = 1;
+        return document.fileWrapper(type);
     }
 };
 

@@ -33,6 +33,9 @@
 namespace tarno {
 namespace {
 
+using test::paragraph;
+using test::prose;
+
 constexpr std::string_view wordNamespace = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 
 // A package the office suite opens too: content types and the package
@@ -61,23 +64,6 @@ Bytes docx(std::string_view body, std::vector<fixture::PackageEntry> more = {})
     for (auto& entry : more)
         entries.push_back(std::move(entry));
     return fixture::makePackage(entries);
-}
-
-// One paragraph of 12-point Liberation Serif, with paragraph properties.
-std::string paragraph(const std::string& text, std::string_view properties = {})
-{
-    return "<w:p><w:pPr>" + std::string(properties) +
-           R"(</w:pPr><w:r><w:rPr><w:rFonts w:ascii="Liberation Serif" w:hAnsi="Liberation Serif"/>)"
-           R"(<w:sz w:val="24"/></w:rPr><w:t xml:space="preserve">)" +
-           text + "</w:t></w:r></w:p>";
-}
-
-std::string prose(int paragraphs, std::string_view properties = {})
-{
-    std::string body;
-    for (int n = 0; n < paragraphs; ++n)
-        body += paragraph(test::generatedParagraph(n).toStdString(), properties);
-    return body;
 }
 
 // An OpenDocument text the office suite opens too, with the body's
@@ -960,43 +946,7 @@ constexpr std::string_view usualMargins =
 constexpr std::string_view tightMargins =
     R"(w:top="360" w:right="1440" w:bottom="240" w:left="1440" w:header="180" w:footer="360")";
 
-// The file opened as the application opens it and shown in the page view,
-// its header and footer in their bands at the file's distances.
-struct Shown
-{
-    test::EditorHost host;
-    TarnoDocument document;
-
-    explicit Shown(const Bytes& bytes, const ContentType& type = ContentType::docx())
-        : document((test::ensureApp(), installFontSubstitutions(),
-                    ReadConfiguration{type, bytes, QStringLiteral("fixture")}))
-    {
-        host.documentText = document.attributedText;
-        RichTextEditor editor = host.value();
-        editor.pageWidth = document.pageWidth;
-        editor.pageHeight = document.pageHeight;
-        editor.marginTop = document.marginTop;
-        editor.marginBottom = document.marginBottom;
-        editor.marginLeft = document.marginLeft;
-        editor.marginRight = document.marginRight;
-        if (document.richDocument)
-            editor.linePitch = document.richDocument->lineGrid.linePitch();
-        editor.headerAttributedText = document.headerAttributedText;
-        editor.footerAttributedText = document.footerAttributedText;
-        editor.differentFirstPage = document.differentFirstPage;
-        editor.firstPageHeaderAttributedText = document.firstPageHeaderAttributedText;
-        editor.firstPageFooterAttributedText = document.firstPageFooterAttributedText;
-        if (document.richDocument && document.richDocument->pageSetup) {
-            editor.headerDistance = document.richDocument->pageSetup->headerDistance;
-            editor.footerDistance = document.richDocument->pageSetup->footerDistance;
-            editor.headerSpacing = document.richDocument->pageSetup->headerSpacing;
-            editor.footerSpacing = document.richDocument->pageSetup->footerSpacing;
-        }
-        host.make(editor);
-    }
-
-    PagedLayout& layout() const { return *host.layout(); }
-};
+using Shown = test::ShownDocument;
 
 TEST(OpenedDocumentLayout, ARightTabStopPutsItsWordsEndAtTheStop)
 {

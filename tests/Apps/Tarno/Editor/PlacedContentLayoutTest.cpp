@@ -9,6 +9,7 @@
 #include "../PictureBytes.h"
 #include "EditorHostSupport.h"
 #include "EditorTestSupport.h"
+#include "OpenedDocument.h"
 
 #include "Document/DocumentFileIO.h"
 #include "Document/TarnoDocument.h"
@@ -34,6 +35,9 @@
 
 namespace tarno {
 namespace {
+
+using test::paragraph;
+using test::prose;
 
 constexpr std::string_view wordNamespaces =
     R"(xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" )"
@@ -104,62 +108,7 @@ Bytes package(const std::string& body, const std::string& header = {}, const std
     return fixture::makePackage(parts);
 }
 
-// One paragraph of 12-point Liberation Serif.
-std::string paragraph(const std::string& text, std::string_view properties = {})
-{
-    return "<w:p><w:pPr>" + std::string(properties) +
-           R"(</w:pPr><w:r><w:rPr><w:rFonts w:ascii="Liberation Serif" w:hAnsi="Liberation Serif"/>)"
-           R"(<w:sz w:val="24"/></w:rPr><w:t xml:space="preserve">)" +
-           text + "</w:t></w:r></w:p>";
-}
-
-std::string prose(int paragraphs)
-{
-    std::string body;
-    for (int n = 0; n < paragraphs; ++n)
-        body += paragraph(test::generatedParagraph(n).toStdString());
-    return body;
-}
-
-// The file opened as the application opens it and shown in the page view,
-// its header and footer in their bands at the file's distances.
-struct Shown
-{
-    test::EditorHost host;
-    TarnoDocument document;
-
-    explicit Shown(const Bytes& bytes, const ContentType& type = ContentType::docx())
-        : document((test::ensureApp(), installFontSubstitutions(),
-                    ReadConfiguration{type, bytes, QStringLiteral("fixture")}))
-    {
-        host.documentText = document.attributedText;
-        RichTextEditor editor = host.value();
-        editor.pageWidth = document.pageWidth;
-        editor.pageHeight = document.pageHeight;
-        editor.marginTop = document.marginTop;
-        editor.marginBottom = document.marginBottom;
-        editor.marginLeft = document.marginLeft;
-        editor.marginRight = document.marginRight;
-        editor.headerAttributedText = document.headerAttributedText;
-        editor.footerAttributedText = document.footerAttributedText;
-        editor.showHeader = document.headerAttributedText && !document.headerAttributedText->isEmpty();
-        editor.showFooter = document.footerAttributedText && !document.footerAttributedText->isEmpty();
-        if (document.richDocument && document.richDocument->pageSetup) {
-            editor.headerDistance = document.richDocument->pageSetup->headerDistance;
-            editor.footerDistance = document.richDocument->pageSetup->footerDistance;
-        }
-        host.make(editor);
-    }
-
-    PagedLayout& layout() const { return *host.layout(); }
-    PagedDocumentView& view() const { return *host.view; }
-
-    Bytes saved(const ContentType& type)
-    {
-        document.changeCount = 1;
-        return document.fileWrapper(type);
-    }
-};
+using Shown = test::ShownDocument;
 
 std::string partOf(const Bytes& docx, const char* part)
 {
