@@ -38,7 +38,7 @@ void BodyHandler::startParagraph()
             style.styleName = defaults->paragraph.styleName;
             tableStyle->paragraph.applyTo(style);
             CharacterStyle character = tableStyle->characterStyle.merging(defaults->documentCharacter);
-            if (const auto found = m_context.styles.find(defaults->paragraphStyleId);
+            if (const auto found = m_context.styles.find(style.styleName);
                 found != m_context.styles.end()) {
                 found->second.paragraph.applyTo(style);
                 character = found->second.characterStyle.merging(character);

@@ -675,7 +675,6 @@ DocxStyleTable DocxStylesParser::parse(const Bytes& xml, const DocxThemeFonts& t
             }
         }
         if (handler.defaultParagraphStyleId) {
-            defaults->paragraphStyleId = *handler.defaultParagraphStyleId;
             if (const auto found = table.find(*handler.defaultParagraphStyleId); found != table.end()) {
                 defaults->paragraphCharacter =
                     found->second.characterStyle.merging(defaults->documentCharacter);

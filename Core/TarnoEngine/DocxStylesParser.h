@@ -171,8 +171,6 @@ struct DocxStyleDefaults
     ParagraphStyle documentParagraph = fileFormatParagraphDefaults();
     // w:pPrDefault with the default paragraph style over it.
     ParagraphStyle paragraph = fileFormatParagraphDefaults();
-    // The default paragraph style's id, empty where the file names none.
-    std::string paragraphStyleId;
     // The borders of the default table style, which a table that names no
     // style of its own takes.
     BorderEdges tableBorders;
