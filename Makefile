@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build configure setup clean tsan
+.PHONY: run test build configure setup clean tsan asan
 
 # Builds only the application and what it links, then starts it with ARGS
 # (files to open); the tests and benchmarks are built by `make test`.
@@ -35,5 +35,15 @@ tsan: setup
 	$(TSAN_RUN) $(TSAN_DIR)/tests/Shared/Platform/PlatformTests --gtest_filter='ActivityLabel.*'
 	$(TSAN_RUN) $(TSAN_DIR)/tests/Core/TarnoEngine/TarnoEngineTests --gtest_filter='DocumentImageStoreTest.*'
 
+# Windows closed, and Tarno quit or ended, while files still come in, under
+# AddressSanitizer, in a build folder of their own.
+ASAN_DIR ?= build-asan
+ASAN_RUN = QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
+
+asan: setup
+	cmake -S . -B $(ASAN_DIR) -G Ninja -DTARNO_SANITIZE=address -DTARNO_BUILD_BENCHMARKS=OFF
+	cmake --build $(ASAN_DIR) -j $(JOBS) --target ShellTests
+	$(ASAN_RUN) $(ASAN_DIR)/tests/Apps/Tarno/Shell/ShellTests --gtest_filter='ClosingWhileLoading.*:SessionEnding.*'
+
 clean:
-	rm -rf $(BUILD_DIR) $(TSAN_DIR)
+	rm -rf $(BUILD_DIR) $(TSAN_DIR) $(ASAN_DIR)

@@ -1,4 +1,5 @@
 #include "Document/TarnoDocument.h"
+#include "Document/NewDocumentPage.h"
 
 #include "Document/Preferences.h"
 #include "Document/Text/Attachments.h"
@@ -83,6 +84,19 @@ PageSize pageSizeFor(const QString& name, const QString& orientation)
 
 } // namespace
 
+PageSetup customMarginsPage(const Preferences& preferences)
+{
+    const PageSize size = pageSizeFor(preferences.defaultPageSize(), preferences.defaultOrientation());
+    PageSetup page;
+    page.width = size.width;
+    page.height = size.height;
+    page.marginTop = preferences.defaultMarginTop();
+    page.marginBottom = preferences.defaultMarginBottom();
+    page.marginLeft = preferences.defaultMarginLeft();
+    page.marginRight = preferences.defaultMarginRight();
+    return page;
+}
+
 TarnoDocument::TarnoDocument() : TarnoDocument(Preferences::shared()) {}
 
 TarnoDocument::TarnoDocument(const Preferences& preferences)
@@ -99,12 +113,12 @@ TarnoDocument::TarnoDocument(const Preferences& preferences)
         margin = 108;
     marginTop = marginBottom = marginLeft = marginRight = margin;
     if (preset == QLatin1String("Custom")) {
-        marginTop = preferences.defaultMarginTop();
-        marginBottom = preferences.defaultMarginBottom();
-        marginLeft = preferences.defaultMarginLeft();
-        marginRight = preferences.defaultMarginRight();
+        const PageSetup custom = customMarginsPage(preferences);
+        marginTop = custom.marginTop;
+        marginBottom = custom.marginBottom;
+        marginLeft = custom.marginLeft;
+        marginRight = custom.marginRight;
         // Margins from the settings file must leave a page to write on.
-        constexpr double minimumTextExtent = 72;
         if (pageWidth - marginLeft - marginRight < minimumTextExtent)
             marginLeft = marginRight = 72;
         if (pageHeight - marginTop - marginBottom < minimumTextExtent)

@@ -171,6 +171,46 @@ void DefaultApplication::checkIsDefault(std::function<void(bool isDefault)> answ
         });
 }
 
+void DefaultApplication::checkDefaultTypes(const QStringList& mimeTypes,
+                                           std::function<void(QStringList ours)> answered)
+{
+    checkTypesFrom(mimeTypes, 0, {}, std::move(answered));
+}
+
+void DefaultApplication::checkTypesFrom(const QStringList& mimeTypes, qsizetype index, QStringList ours,
+                                        std::function<void(QStringList ours)> answered)
+{
+    if (index == mimeTypes.size()) {
+        if (answered)
+            answered(ours);
+        return;
+    }
+    // The answers come from this object's processes: none comes once it is gone.
+    run({QStringLiteral("query"), QStringLiteral("default"), mimeTypes[index]},
+        [this, mimeTypes, index, ours, answered](bool succeeded, const QByteArray& output) mutable {
+            if (succeeded && QString::fromUtf8(output).trimmed() == desktopId())
+                ours.push_back(mimeTypes[index]);
+            checkTypesFrom(mimeTypes, index + 1, std::move(ours), std::move(answered));
+        });
+}
+
+QString DefaultApplication::extensionOf(const QString& mimeType)
+{
+    static const std::pair<const char*, const char*> known[] = {
+        {"application/vnd.openxmlformats-officedocument.wordprocessingml.document", ".docx"},
+        {"application/msword", ".doc"},
+        {"application/rtf", ".rtf"},
+        {"application/vnd.oasis.opendocument.text", ".odt"},
+        {"text/markdown", ".md"},
+        {"text/plain", ".txt"},
+    };
+    for (const auto& [type, extension] : known) {
+        if (mimeType == QLatin1String(type))
+            return QString::fromLatin1(extension);
+    }
+    return mimeType;
+}
+
 void DefaultApplication::makeDefault(const QStringList& mimeTypes, std::function<void(bool succeeded)> done)
 {
     ensureDesktopEntry(mimeTypes);

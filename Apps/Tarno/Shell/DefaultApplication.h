@@ -37,6 +37,11 @@ public:
     // Asks who opens .docx files; `answered` gets whether it is Tarno. A
     // program that fails, or hangs past a limit, counts as "not Tarno".
     void checkIsDefault(std::function<void(bool isDefault)> answered);
+    // Asks who opens each of `mimeTypes`, one after another; `answered` gets
+    // those that Tarno opens, in their order.
+    void checkDefaultTypes(const QStringList& mimeTypes, std::function<void(QStringList ours)> answered);
+    // The extension a user knows each of Tarno's types by (".docx").
+    static QString extensionOf(const QString& mimeType);
     // Registers Tarno for `mimeTypes`, then asks again: `done` gets true only
     // when xdg-mime succeeded and the check agrees.
     void makeDefault(const QStringList& mimeTypes, std::function<void(bool succeeded)> done);
@@ -54,6 +59,8 @@ private:
     void run(const QStringList& arguments,
              std::function<void(bool succeeded, const QByteArray& output)> done);
     void ensureDesktopEntry(const QStringList& mimeTypes);
+    void checkTypesFrom(const QStringList& mimeTypes, qsizetype index, QStringList ours,
+                        std::function<void(QStringList ours)> answered);
 
     QString m_program = QStringLiteral("xdg-mime");
 };

@@ -19,6 +19,7 @@
 #include "Window/TarnoEditorView.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -185,6 +186,10 @@ DocumentWindow* DocumentController::show(std::unique_ptr<OpenDocument> owned, co
     window->show();
     window->raise();
     window->activateWindow();
+    // A message naming files of the same open that failed stays in sight
+    // over the windows of those that opened, without taking their keys.
+    if (m_openFailureBox && m_openFailureBox->isVisible())
+        m_openFailureBox->raise();
     emit documentShown(window);
     return window;
 }
@@ -603,6 +608,10 @@ void DocumentController::saveAs(OpenDocument& document, DocumentSaving::Completi
                     return;
                 const int index = std::max(0, int(filters.indexOf(dialog->selectedNameFilter())));
                 const auto [path, type] = savedNameAndType(selected, saveFormats[index].type());
+                if (OpenDocument* other = documentAt(path); other && other != target) {
+                    askToReplaceOpen(*target, *other, path, type, completion);
+                    return;
+                }
                 write(*target, path, type, completion);
             });
     connect(dialog, &QDialog::finished, this, [answered, completion, target] {
@@ -610,6 +619,61 @@ void DocumentController::saveAs(OpenDocument& document, DocumentSaving::Completi
             completion(SaveOutcome::cancelled());
     });
     dialog->open();
+}
+
+void DocumentController::askToReplaceOpen(OpenDocument& document, OpenDocument& other, const QString& path,
+                                          const ContentType& type, DocumentSaving::Completion completion)
+{
+    // The dialog only knew that the file exists; two windows on one file
+    // would each write over the other's saves.
+    auto* box = new QMessageBox(
+        QMessageBox::Warning, QStringLiteral("Tarno"),
+        QStringLiteral("\u201c%1\u201d is open in another window.").arg(QFileInfo(path).fileName()),
+        QMessageBox::NoButton, document.window());
+    box->setObjectName(QStringLiteral("replaceOpenQuestion"));
+    box->setInformativeText(QStringLiteral("Replacing it closes that window first and then saves this "
+                                           "document in its place."));
+    QPushButton* replace = box->addButton(QStringLiteral("Replace"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box->addButton(QMessageBox::Cancel);
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<OpenDocument> target(&document);
+    QPointer<OpenDocument> open(&other);
+    connect(box, &QMessageBox::finished, this,
+            [this, box, replace, target, open, path, type, completion](int) {
+                const auto cancelled = [completion] {
+                    if (completion)
+                        completion(SaveOutcome::cancelled());
+                };
+                if (box->clickedButton() != replace || !target || !open) {
+                    cancelled();
+                    return;
+                }
+                // The window on the file goes as a close would take it: its own
+                // unsaved edits are asked about first.
+                const auto closeThenWrite = [this, target, open, path, type, completion,
+                                             cancelled](bool proceed) {
+                    DocumentWindow* window = open ? open->window() : nullptr;
+                    if (!proceed || !target || !window) {
+                        cancelled();
+                        return;
+                    }
+                    connect(
+                        window, &QObject::destroyed, this,
+                        [this, target, path, type, completion] {
+                            if (target)
+                                write(*target, path, type, completion);
+                        },
+                        Qt::QueuedConnection);
+                    window->closeWithoutAsking();
+                };
+                if (open->isEdited())
+                    askToSave(*open, closeThenWrite);
+                else
+                    closeThenWrite(true);
+            });
+    box->open();
 }
 
 void DocumentController::write(OpenDocument& document, const QString& path, const ContentType& type,
@@ -620,8 +684,10 @@ void DocumentController::write(OpenDocument& document, const QString& path, cons
     const qint64 changeCount = document.document().changeCount;
     QPointer<OpenDocument> target(&document);
     QPointer<DocumentController> self(this);
+    ++*m_writesUnderWay;
     QThreadPool::globalInstance()->start(
-        [snapshot = std::move(snapshot), path, type, changeCount, target, self, completion] {
+        [snapshot = std::move(snapshot), path, type, changeCount, target, self, completion,
+         underWay = m_writesUnderWay] {
             SaveOutcome outcome = SaveOutcome::succeeded();
             std::optional<FileStamp> stamp;
             try {
@@ -630,29 +696,73 @@ void DocumentController::write(OpenDocument& document, const QString& path, cons
             } catch (const std::exception& error) {
                 outcome = SaveOutcome::failed(failureText(error, FileAccess::writing));
             }
+            --*underWay;
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [outcome, path, type, stamp, changeCount, target, self, completion] {
                     if (!target || !self)
                         return; // closed meanwhile: nobody waits for the outcome
-                    if (outcome.kind == SaveOutcome::Kind::success) {
-                        TarnoDocument& saved = target->document();
-                        // The file now holds what the text shows: later saves
-                        // may write over it in place.
-                        saved.importedFrom.reset();
-                        saved.openedAsText = false;
-                        target->setFile(absolute(path), type, stamp);
-                        target->markSaved(changeCount);
-                        // The file now holds the edits the copy kept.
-                        self->m_recovery->discard(target->recoveryId());
-                        target->setRecoveryId({});
-                        self->remember(target->filePath());
-                    }
+                    if (outcome.kind == SaveOutcome::Kind::success)
+                        self->recordWrite(*target, path, type, stamp, changeCount);
                     if (completion)
                         completion(outcome);
                 },
                 Qt::QueuedConnection);
         });
+}
+
+void DocumentController::recordWrite(OpenDocument& document, const QString& path, const ContentType& type,
+                                     const std::optional<FileStamp>& stamp, qint64 changeCount)
+{
+    TarnoDocument& saved = document.document();
+    // The file now holds what the text shows: later saves may write over it
+    // in place.
+    saved.importedFrom.reset();
+    saved.openedAsText = false;
+    document.setFile(absolute(path), type, stamp);
+    document.markSaved(changeCount);
+    // The file now holds the edits the copy kept.
+    m_recovery->discard(document.recoveryId());
+    document.setRecoveryId({});
+    remember(document.filePath());
+}
+
+void DocumentController::keepEveryEditNow()
+{
+    // A save still under way holds an older copy of the text: it must not
+    // land over the one written here. One that has not ended in a while is
+    // stuck and left behind.
+    QElapsedTimer waited;
+    waited.start();
+    while (m_writesUnderWay->load() > 0 && waited.elapsed() < stuckWriteMs)
+        QThread::msleep(5);
+    for (const QPointer<OpenDocument>& entry : std::vector(m_documents)) {
+        OpenDocument* document = entry.data();
+        if (!document || !document->isEdited())
+            continue;
+        // What a file still coming in holds is known once all of it is read.
+        document->document().finishLoading();
+        if (!writeInPlaceNow(*document))
+            keepAside(*document, {});
+    }
+    m_recovery->waitForDone();
+}
+
+bool DocumentController::writeInPlaceNow(OpenDocument& document)
+{
+    const std::optional<ContentType> type = document.typeToWrite();
+    if (!type || !document.hasFile() || document.needsNewName() || !document.mayAutoSave() ||
+        !document.fileContentASaveDrops().isEmpty())
+        return false;
+    const QString path = document.filePath();
+    const qint64 changeCount = document.document().changeCount;
+    try {
+        document.document().snapshot().writeFile(path, *type);
+    } catch (const std::exception&) {
+        return false; // the recovery copy keeps the edits instead
+    }
+    recordWrite(document, path, *type, FileStamp::of(path), changeCount);
+    return true;
 }
 
 void DocumentController::showSaveError(OpenDocument& document, const QString& reason)

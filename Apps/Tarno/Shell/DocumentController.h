@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@ class QWidget;
 namespace tarno {
 
 class ContentType;
+struct FileStamp;
 class DocumentWindow;
 class OpenDocument;
 class Preferences;
@@ -79,6 +81,10 @@ public:
     // Closes every document window front to back, asking for each edited
     // one; `allClosed` runs once none is left, never when one was kept.
     void closeAll(std::function<void()> allClosed);
+    // The process is about to end unasked (the session ends): writes each
+    // edited document where autosave may write it and keeps a recovery copy
+    // of every other, returning once all of it is on disk. Asks nothing.
+    void keepEveryEditNow();
 
     // Document windows, the most recently active first.
     QList<DocumentWindow*> windows() const;
@@ -121,6 +127,17 @@ private:
     void fillOpenFailureMessage();
     void write(OpenDocument& document, const QString& path, const ContentType& type,
                DocumentSaving::Completion completion);
+    // Save As chose the file of `other`, open in another window: asks, and
+    // on Replace closes that window (asking about its own edits) before
+    // writing there.
+    void askToReplaceOpen(OpenDocument& document, OpenDocument& other, const QString& path,
+                          const ContentType& type, DocumentSaving::Completion completion);
+    // What a finished write of `changeCount` into `path` means for the document.
+    void recordWrite(OpenDocument& document, const QString& path, const ContentType& type,
+                     const std::optional<FileStamp>& stamp, qint64 changeCount);
+    // Writes the document's own file on this thread where autosave would;
+    // false when it may not or the write failed.
+    bool writeInPlaceNow(OpenDocument& document);
     bool windowWantsToClose(OpenDocument& document);
     void askToSave(OpenDocument& document, std::function<void(bool proceed)> answered);
     void askToOverwrite(OpenDocument& document, const ContentType& type,
@@ -156,6 +173,9 @@ private:
     QPointer<QMessageBox> m_openFailureBox;
     std::function<void()> m_afterCloseAll;
     int m_questions = 0;
+    // Writes on the worker threads that have not ended yet; shared with them.
+    std::shared_ptr<std::atomic<int>> m_writesUnderWay = std::make_shared<std::atomic<int>>(0);
+    static constexpr int stuckWriteMs = 10000;
 };
 
 } // namespace tarno

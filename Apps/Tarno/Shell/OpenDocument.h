@@ -75,6 +75,7 @@ public:
     bool needsNewName() const override;
     void save(Completion completion) override;
     bool mayAutoSave() const override;
+    bool fileChangedElsewhere() const override { return fileChangedOnDisk(); }
     QString fileContentASaveDrops() const override;
     void keepAside(Completion completion) override;
     void saveAs(Completion completion) override;

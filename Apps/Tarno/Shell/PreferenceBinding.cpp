@@ -28,9 +28,9 @@ class NumberField : public QObject
 {
 public:
     NumberField(QLineEdit& field, Preferences& preferences, QString key, double divisor, int digits,
-                double minimum)
+                double minimum, std::function<bool(double)> accepts)
         : QObject(&field), m_field(field), m_preferences(preferences), m_key(std::move(key)),
-          m_divisor(divisor), m_digits(digits), m_minimum(minimum)
+          m_divisor(divisor), m_digits(digits), m_minimum(minimum), m_accepts(std::move(accepts))
     {
         field.installEventFilter(this);
         connect(&preferences, &Preferences::changed, this, [this](const QString& changed) {
@@ -59,7 +59,8 @@ public:
     {
         bool ok = false;
         const double entered = m_field.locale().toDouble(m_field.text().trimmed(), &ok);
-        if (!ok || !std::isfinite(entered) || entered * m_divisor < m_minimum) {
+        if (!ok || !std::isfinite(entered) || entered * m_divisor < m_minimum ||
+            (m_accepts && !m_accepts(entered * m_divisor))) {
             show();
             return;
         }
@@ -82,6 +83,7 @@ private:
     double m_divisor;
     int m_digits;
     double m_minimum;
+    std::function<bool(double)> m_accepts;
 };
 
 } // namespace
@@ -128,9 +130,10 @@ void bindChoice(QComboBox& choice, Preferences& preferences, const QString& key,
 }
 
 void bindNumber(QLineEdit& field, Preferences& preferences, const QString& key, double divisor,
-                int fractionDigits, double minimum)
+                int fractionDigits, double minimum, std::function<bool(double stored)> accepts)
 {
-    new NumberField(field, preferences, key, divisor, fractionDigits, minimum); // owned by the field
+    new NumberField(field, preferences, key, divisor, fractionDigits, minimum,
+                    std::move(accepts)); // owned by the field
 }
 
 void setDivisor(QLineEdit& field, double divisor)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <limits>
 
 #include <utility>
@@ -37,8 +38,11 @@ void bindChoice(QComboBox& choice, Preferences& preferences, const QString& key,
 // a number, or a number below `minimum`, is never stored: the field shows
 // the stored value again, and a stored value below `minimum` shows as
 // `minimum`, which is what its readers use.
+// `accepts`, when given, refuses a value (as stored) that cannot take effect
+// as well.
 void bindNumber(QLineEdit& field, Preferences& preferences, const QString& key, double divisor = 1,
-                int fractionDigits = -1, double minimum = -std::numeric_limits<double>::infinity());
+                int fractionDigits = -1, double minimum = -std::numeric_limits<double>::infinity(),
+                std::function<bool(double stored)> accepts = {});
 // Gives a bound number field a new divisor (a change of unit), which
 // changes only what it shows.
 void setDivisor(QLineEdit& field, double divisor);

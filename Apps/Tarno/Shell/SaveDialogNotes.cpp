@@ -1,8 +1,10 @@
 #include "Shell/SaveDialogNotes.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace tarno {
 
@@ -22,6 +24,29 @@ std::optional<QString> updateDowngradeLabel(const QString& formatTitle)
     if (has("97-2004") || has(".doc)"))
         return QStringLiteral("Note: Word 97-2004 format has limited support for modern features.");
     return std::nullopt;
+}
+
+QString writtenFilter(const QStringList& filters, const QString& chosen, const QString& typedName)
+{
+    const QString suffix = QFileInfo(typedName).suffix().toLower();
+    if (suffix.isEmpty())
+        return chosen;
+    const QString pattern = QStringLiteral("*.") + suffix;
+    const auto holds = [&pattern](const QString& filter) {
+        const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+        const qsizetype close = filter.lastIndexOf(QLatin1Char(')'));
+        return open >= 0 && close > open &&
+               filter.mid(open + 1, close - open - 1)
+                   .split(QLatin1Char(' '), Qt::SkipEmptyParts)
+                   .contains(pattern);
+    };
+    if (holds(chosen))
+        return chosen;
+    for (const QString& filter : filters) {
+        if (holds(filter))
+            return filter;
+    }
+    return chosen;
 }
 
 void addSaveDialogNotes(QFileDialog& dialog, const QString& proposedName)
@@ -47,7 +72,12 @@ void addSaveDialogNotes(QFileDialog& dialog, const QString& proposedName)
     note->setStyleSheet(QStringLiteral("color: #FF9500;"));
     note->hide();
     grid->addWidget(note, grid->rowCount(), 0, 1, grid->columnCount());
-    const auto update = [note](const QString& filter) {
+    auto* nameField = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    // The note speaks of the type the file is written as: a name typed with
+    // another type's extension is saved as that type.
+    const auto update = [note, nameField, &dialog](const QString& chosen) {
+        const QString filter =
+            writtenFilter(dialog.nameFilters(), chosen, nameField ? nameField->text() : QString());
         if (const std::optional<QString> text = updateDowngradeLabel(filter)) {
             note->setText(*text);
             note->show();
@@ -56,6 +86,9 @@ void addSaveDialogNotes(QFileDialog& dialog, const QString& proposedName)
         }
     };
     QObject::connect(&dialog, &QFileDialog::filterSelected, note, update);
+    if (nameField)
+        QObject::connect(nameField, &QLineEdit::textChanged, note,
+                         [update, &dialog] { update(dialog.selectedNameFilter()); });
     update(dialog.selectedNameFilter());
 }
 

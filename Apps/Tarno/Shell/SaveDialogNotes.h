@@ -4,6 +4,7 @@
 // the request to save an untitled document so that autosave can keep it.
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -15,8 +16,13 @@ namespace tarno {
 // that keep everything.
 std::optional<QString> updateDowngradeLabel(const QString& formatTitle);
 
+// The filter of the type a save writes: the one whose patterns hold the
+// extension of `typedName`, the chosen one first, else `chosen` itself.
+QString writtenFilter(const QStringList& filters, const QString& chosen, const QString& typedName);
+
 // Adds the untitled message (when `proposedName` begins with "Untitled") and
-// the orange note under the type list, kept up to date as the type changes.
+// the orange note under the type list, kept up to date as the type or the
+// typed name's extension changes.
 void addSaveDialogNotes(QFileDialog& dialog, const QString& proposedName);
 
 } // namespace tarno

@@ -1,7 +1,9 @@
 #include "Shell/SettingsWindow.h"
 
+#include "Document/NewDocumentPage.h"
 #include "Document/Preferences.h"
 #include "Document/Text/DocumentFonts.h"
+#include "Document/Text/PageSetupLimits.h"
 #include "Shell/AppIconView.h"
 #include "Shell/DefaultApplication.h"
 #include "Shell/HelpSite.h"
@@ -33,6 +35,8 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <functional>
+#include <string_view>
 
 #include <algorithm>
 #include <limits>
@@ -172,14 +176,29 @@ QComboBox* choice(Preferences& preferences, const char* name, const B::Options& 
 }
 
 QLineEdit* numberField(Preferences& preferences, const char* name, int width, double divisor = 1,
-                       int digits = -1, double minimum = -std::numeric_limits<double>::infinity())
+                       int digits = -1, double minimum = -std::numeric_limits<double>::infinity(),
+                       std::function<bool(double)> accepts = {})
 {
     auto* field = new QLineEdit;
     field->setObjectName(key(name));
     field->setFixedWidth(width);
     field->setAlignment(Qt::AlignRight);
-    B::bindNumber(*field, preferences, key(name), divisor, digits, minimum);
+    B::bindNumber(*field, preferences, key(name), divisor, digits, minimum, std::move(accepts));
     return field;
+}
+
+// A custom margin of `points` on `side` still leaves a new document's page
+// room to write on.
+bool marginLeavesTextArea(const Preferences& preferences, const char* side, double points)
+{
+    PageSetup page = customMarginsPage(preferences);
+    const std::string_view name(side);
+    double& margin = name == K::defaultMarginTop      ? page.marginTop
+                     : name == K::defaultMarginBottom ? page.marginBottom
+                     : name == K::defaultMarginLeft   ? page.marginLeft
+                                                      : page.marginRight;
+    margin = points;
+    return leavesTextArea(page);
 }
 
 // The family as the font database names it, without a foundry in brackets.
@@ -187,6 +206,31 @@ QString plainFamily(const QString& family)
 {
     static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^\\]]*\\]$"));
     return QString(family).remove(foundry);
+}
+
+// Says which of the types the settings claim Tarno opens: all, none, or
+// which it does and which not, by their extensions.
+QString defaultAppStatus(const QStringList& ours)
+{
+    const QStringList claimed = DefaultApplication::settingsTypes();
+    if (ours.size() == claimed.size())
+        return QStringLiteral("Tarno is your default document editor");
+    if (ours.isEmpty())
+        return QStringLiteral("Tarno is not your default document editor");
+    const auto listed = [](const QStringList& types) {
+        QStringList extensions;
+        for (const QString& type : types)
+            extensions.push_back(DefaultApplication::extensionOf(type));
+        const QString last = extensions.takeLast();
+        return extensions.isEmpty() ? last
+                                    : extensions.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    };
+    QStringList others;
+    for (const QString& type : claimed) {
+        if (!ours.contains(type))
+            others.push_back(type);
+    }
+    return QStringLiteral("Tarno opens %1 files, not %2 files").arg(listed(ours), listed(others));
 }
 
 } // namespace
@@ -290,8 +334,7 @@ QWidget* SettingsWindow::makeGeneralTab()
     ask->setObjectName(QStringLiteral("askOnLaunch"));
     defaultApp->addWidget(ask);
     m_refreshDefaultRow = [this, statusText, failure, setButton, check, ask] {
-        statusText->setText(m_isDefaultApp ? QStringLiteral("Tarno is your default document editor")
-                                           : QStringLiteral("Tarno is not your default document editor"));
+        statusText->setText(defaultAppStatus(m_defaultTypes));
         failure->setText(m_failure);
         failure->setVisible(!m_failure.isEmpty());
         setButton->setVisible(!m_isDefaultApp);
@@ -433,7 +476,9 @@ QWidget* SettingsWindow::makeFormatsTab()
         column->setSpacing(2);
         auto* label = secondaryLabel(text, 11);
         column->addWidget(label);
-        QLineEdit* field = numberField(p, side, 60, unit.divisor, 2);
+        QLineEdit* field = numberField(p, side, 60, unit.divisor, 2, 0, [&p, side](double points) {
+            return marginLeavesTextArea(p, side, points);
+        });
         column->addWidget(field);
         fields->addLayout(column);
         marginFields.push_back(field);
@@ -570,11 +615,13 @@ bool SettingsWindow::eventFilter(QObject* watched, QEvent* event)
 void SettingsWindow::checkIfDefault()
 {
     const QPointer<SettingsWindow> self(this);
-    m_defaultApplication.checkIsDefault([self](bool isDefault) {
+    const QStringList claimed = DefaultApplication::settingsTypes();
+    m_defaultApplication.checkDefaultTypes(claimed, [self, claimed](const QStringList& ours) {
         if (!self)
             return;
-        self->m_isDefaultApp = isDefault;
-        if (isDefault)
+        self->m_defaultTypes = ours;
+        self->m_isDefaultApp = ours.size() == claimed.size();
+        if (self->m_isDefaultApp)
             self->m_failure.clear();
         self->showDefaultAppState();
         emit self->defaultAppChecked();
@@ -593,10 +640,9 @@ void SettingsWindow::setAsDefault()
         if (!self)
             return;
         self->m_registering = false;
-        self->m_isDefaultApp = succeeded;
         self->m_failure = succeeded ? QString() : DefaultApplication::failureMessage();
-        self->showDefaultAppState();
-        emit self->defaultAppChecked();
+        // What the desktop now says for each type, not what was asked of it.
+        self->checkIfDefault();
     });
 }
 

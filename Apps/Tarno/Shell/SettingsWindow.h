@@ -4,6 +4,7 @@
 // Formats, About). Its controls are bound to the preferences: a change is
 // stored at once and every window that reads the key follows it.
 
+#include <QStringList>
 #include <QUrl>
 #include <QWidget>
 
@@ -73,6 +74,8 @@ private:
     QTabWidget* m_tabs = nullptr;
     QWidget* m_generalPage = nullptr;
     bool m_isDefaultApp = false;
+    // The types the desktop says Tarno opens, of those the settings claim.
+    QStringList m_defaultTypes;
     bool m_registering = false;
     QString m_failure;
     QFontDialog* m_fontDialog = nullptr;

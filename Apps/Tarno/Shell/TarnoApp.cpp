@@ -13,6 +13,7 @@
 #include "Shell/DocumentWindow.h"
 #include "Shell/OpenDocument.h"
 #include "Shell/RecentDocuments.h"
+#include "Shell/SessionEnd.h"
 #include "Shell/SettingsWindow.h"
 #include "Shell/TarnoCommands.h"
 #include "Shell/WelcomeWindow.h"
@@ -162,6 +163,9 @@ TarnoApp::TarnoApp(Preferences& preferences, const QString& recentsPath, QObject
     });
     m_documents->setAlertOwner(
         [this]() -> QWidget* { return m_welcome && m_welcome->isVisible() ? m_welcome.data() : nullptr; });
+    auto* sessionEnd = new SessionEnd(this);
+    connect(sessionEnd, &SessionEnd::endRequested, this, &TarnoApp::endSession);
+    connect(sessionEnd, &SessionEnd::keepRequested, m_documents, &DocumentController::keepEveryEditNow);
 }
 
 TarnoCommands::Context TarnoApp::menuContext(QWidget* window)
@@ -417,6 +421,12 @@ void TarnoApp::quit()
     if (m_settings)
         m_settings->hide();
     m_documents->closeAll([] { QCoreApplication::quit(); });
+}
+
+void TarnoApp::endSession()
+{
+    m_documents->keepEveryEditNow();
+    leave();
 }
 
 void TarnoApp::quitWhenNothingIsOpen()

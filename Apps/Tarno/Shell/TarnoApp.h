@@ -6,6 +6,7 @@
 
 #include "Shell/TarnoCommands.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -41,6 +42,9 @@ public:
     std::function<void()> removeStaleTemporaryFiles;
     // Opens the Help menu's pages; the desktop's browser when empty.
     std::function<void(const QUrl&)> openUrl;
+    // Ends the process once the session's end has kept every edit; leaves
+    // the event loop by default.
+    std::function<void()> leave = [] { QCoreApplication::quit(); };
 
     // Runs the launch sequence; on the next turn of the event loop opens
     // `files`, or, with none, what "newWindowBehavior" asks for, and the
@@ -69,6 +73,9 @@ public:
     DocumentController& documents() const { return *m_documents; }
     // Asks to save each edited document, then quits.
     void quit();
+    // The session ends: every edit is written or kept aside, unasked, and
+    // the process leaves.
+    void endSession();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -102,6 +102,8 @@ void AutoSave::triggerAutoSave()
     if (!m_saving->mayAutoSave()) {
         if (!editsKept())
             setStatus(SaveStatus::unsavedChanges);
+        if (m_saving->fileChangedElsewhere() && !std::exchange(m_heldBackSaid, true))
+            emit heldBack();
         return;
     }
     if (!savesInPlace()) {
@@ -208,6 +210,7 @@ void AutoSave::recordSave(qint64 changeCount)
     m_lastSavedChangeCount = changeCount;
     m_lastSavedTime = now();
     m_reportedFailure.clear();
+    m_heldBackSaid = false;
     m_status = SaveStatus::saved;
     emit statusChanged();
 }

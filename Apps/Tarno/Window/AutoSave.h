@@ -118,6 +118,9 @@ signals:
     // A document that a tick cannot save (no file, or it needs a new name)
     // was edited: the window offers to save it. Once per window.
     void saveOffered();
+    // An edit waits because another program changed the file: the window
+    // says so, once until a save succeeds.
+    void heldBack();
 
 private:
     void restartAutoSaveTimer();
@@ -146,6 +149,7 @@ private:
     // The change count of the edits last kept aside.
     qint64 m_lastKeptChangeCount = 0;
     bool m_newNameOffered = false;
+    bool m_heldBackSaid = false;
     // The cause of the last failure reported; empty after a success.
     QString m_reportedFailure;
     bool m_stopped = false;

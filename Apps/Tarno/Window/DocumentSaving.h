@@ -48,6 +48,9 @@ public:
     // False while an autosave must wait: the user is being asked whether to
     // save, or a save in place would drop something the document holds.
     virtual bool mayAutoSave() const { return true; }
+    // Another program changed the file since Tarno last read or wrote it:
+    // autosave holds until the user saves and chooses which version stays.
+    virtual bool fileChangedElsewhere() const { return false; }
     // What the document's file holds that a save would drop (embedded
     // objects, say), as the import banner words it; empty when a save keeps
     // what the file holds. While it is not empty, autosave never writes the

@@ -6,6 +6,7 @@
 #include "Document/Text/TextLoading.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
+#include "Editor/PagedLayout.h"
 #include "Editor/RichTextEditor.h"
 #include "Editor/RichTextEditorCoordinator.h"
 #include "Editor/TextSelectionState.h"
@@ -172,7 +173,19 @@ TarnoEditorView::TarnoEditorView(std::shared_ptr<TarnoDocument> document, Prefer
 {
     Q_ASSERT(m_document);
     m_focusMode = new FocusMode(
-        *m_state, *this, [this] { return QSizeF(m_document->pageWidth, m_document->pageHeight); },
+        *m_state, *this,
+        [this] {
+            // The page the caret is on: a landscape section's page is wider
+            // than the document's first.
+            if (PagedDocumentView* view = pageView(); view && view->pagedLayout() && view->textItem()) {
+                const PagedLayout& layout = *view->pagedLayout();
+                const int position = view->textItem()->textCursor().position();
+                const QSizeF page = layout.pageRect(layout.pageOfPosition(position)).size();
+                if (!page.isEmpty())
+                    return page;
+            }
+            return QSizeF(m_document->pageWidth, m_document->pageHeight);
+        },
         [this](int milliseconds, const std::function<void()>& change) { animated(milliseconds, change); },
         this);
     m_typing->setLeaveFocusMode([this] { m_actions->toggleFocusMode(); });
@@ -233,10 +246,13 @@ TarnoEditorView::TarnoEditorView(std::shared_ptr<TarnoDocument> document, Prefer
             m_saveOffer->deleteLater();
         if (m_saveFailure && m_autoSave->status() == SaveStatus::saved)
             m_saveFailure->deleteLater();
+        if (m_heldBack && m_autoSave->status() == SaveStatus::saved)
+            m_heldBack->deleteLater();
     });
     // A failure comes while the user may be typing: a strip, never a box
     // that would take the next words and a space as its answer.
     connect(m_autoSave, &AutoSave::saveFailed, this, &TarnoEditorView::showSaveFailure);
+    connect(m_autoSave, &AutoSave::heldBack, this, &TarnoEditorView::showHeldBack);
 
     buildLayout();
     installDefaultPage();
@@ -248,7 +264,26 @@ TarnoEditorView::TarnoEditorView(std::shared_ptr<TarnoDocument> document, Prefer
 
 TarnoEditorView::~TarnoEditorView()
 {
+    // Nothing of the window may be called once it has started to go: its
+    // members go before the widgets below it, and those still announce
+    // things as they go. A file still coming in stops here, while the whole
+    // window stands, and tells the window nothing more.
+    if (const std::shared_ptr<TextLoading>& loading = m_document->loadingText) {
+        disconnect(loading.get(), nullptr, this, nullptr);
+        loading->cancel();
+    }
+    for (QObject* part : findChildren<QObject*>())
+        disconnect(part, nullptr, this, nullptr);
+    m_countsTimer.stop();
     m_typing->detach();
+    // Parts made later lean on those made before them (the panels and the
+    // page on the window's state and selection): they go first, so that
+    // none outlives what it reads.
+    QList<QPointer<QObject>> parts;
+    for (QObject* part : children())
+        parts.push_front(part);
+    for (const QPointer<QObject>& part : parts)
+        delete part.data();
 }
 
 void TarnoEditorView::buildLayout()
@@ -525,6 +560,22 @@ void TarnoEditorView::offerSave()
     connect(save, &QAbstractButton::clicked, m_autoSave, &AutoSave::saveNow);
     connect(m_saveOffer, &NoticeStrip::closeRequested, m_saveOffer, &QObject::deleteLater);
     addNotice(m_saveOffer);
+}
+
+void TarnoEditorView::showHeldBack()
+{
+    if (m_heldBack)
+        return;
+    m_heldBack = new NoticeStrip(QStringLiteral("Autosave is paused: another application changed the file."));
+    m_heldBack->setObjectName(QStringLiteral("heldBackNotice"));
+    m_heldBack->setDetail(QStringLiteral("Your changes and the file are both kept as they are. Save to "
+                                         "choose: overwrite the file with your version, or save yours "
+                                         "under another name."));
+    QAbstractButton* save = m_heldBack->addButton(QStringLiteral("Save..."));
+    m_heldBack->addCloseButton();
+    connect(save, &QAbstractButton::clicked, m_autoSave, &AutoSave::saveNow);
+    connect(m_heldBack, &NoticeStrip::closeRequested, m_heldBack, &QObject::deleteLater);
+    addNotice(m_heldBack);
 }
 
 void TarnoEditorView::showSaveFailure(const QString& reason)

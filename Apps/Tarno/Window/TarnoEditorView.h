@@ -133,6 +133,8 @@ public:
     // Why the last autosave failed, with a way to save elsewhere, while it
     // is shown.
     NoticeStrip* saveFailure() const { return m_saveFailure; }
+    // Says why autosave holds back an edit (another program changed the file).
+    NoticeStrip* heldBackNotice() const { return m_heldBack; }
 
     // Recounts words, characters and the page estimate from the document's
     // text now. Counting walks the whole text, too slow to follow every key
@@ -203,6 +205,7 @@ private:
     void watchOwnWindow();
     void offerSave();
     void showSaveFailure(const QString& reason);
+    void showHeldBack();
 
     std::shared_ptr<TarnoDocument> m_document;
     Preferences& m_preferences;
@@ -224,6 +227,7 @@ private:
     QWidget* m_notices = nullptr;
     QPointer<NoticeStrip> m_saveOffer;
     QPointer<NoticeStrip> m_saveFailure;
+    QPointer<NoticeStrip> m_heldBack;
     QWidget* m_pageArea = nullptr;
     QPointer<QWidget> m_documentContent;
     QAbstractButton* m_exitButton = nullptr;

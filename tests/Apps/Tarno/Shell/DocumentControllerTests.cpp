@@ -12,6 +12,7 @@
 #include "Window/DocumentHost.h"
 #include "Window/EditorState.h"
 #include "Window/InspectorSections.h"
+#include "Window/NoticeStrip.h"
 #include "Window/StatusBar.h"
 #include "Window/TarnoEditorView.h"
 
@@ -634,6 +635,53 @@ TEST_F(Documents, SaveAsFollowsAnExtensionTypedForAnotherType)
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("essay.odt.docx"))));
 }
 
+// Save As onto a file that another window has open says so; Replace closes
+// that window (asking about its own edits) and this document takes the
+// file, so no two windows carry one file's name.
+TEST_F(Documents, SaveAsOntoAFileOpenInAnotherWindowAsksAndThatWindowGoes)
+{
+    start();
+    const QString path = file(QStringLiteral("shared.md"), "theirs\n");
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace);
+        DocumentWindow* open = openAndWait(path);
+        ASSERT_TRUE(open);
+        DocumentWindow* window = controller().newDocument();
+        OpenDocument& document = *controller().documentOf(window);
+        edit(window, document, QStringLiteral("mine"));
+        std::optional<SaveOutcome> outcome;
+        controller().saveAs(document, [&](const SaveOutcome& result) { outcome = result; });
+        ASSERT_TRUE(waitFor([] { return !visibleWindows<QFileDialog>().isEmpty(); }));
+        QFileDialog* dialog = visibleWindows<QFileDialog>().front();
+        dialog->selectNameFilter(dialog->nameFilters().at(4));
+        emit dialog->fileSelected(path);
+        dialog->close();
+
+        QMessageBox* box = question();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->objectName(), QStringLiteral("replaceOpenQuestion"));
+        EXPECT_EQ(box->text(), QStringLiteral("\u201cshared.md\u201d is open in another window."));
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == (replace ? QStringLiteral("Replace") : QStringLiteral("Cancel")))
+                button->click();
+        }
+        ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }));
+        if (!replace) {
+            EXPECT_EQ(outcome->kind, SaveOutcome::Kind::cancelled);
+            EXPECT_EQ(contents(path), QByteArray("theirs\n"));
+            EXPECT_EQ(controller().documentAt(path), controller().documentOf(open));
+            window->closeWithoutAsking();
+            open->closeWithoutAsking();
+            ASSERT_TRUE(waitFor([&] { return controller().windows().isEmpty(); }));
+            continue;
+        }
+        EXPECT_EQ(outcome->kind, SaveOutcome::Kind::success);
+        EXPECT_TRUE(contents(path).startsWith("mine"));
+        EXPECT_EQ(controller().windows(), QList<DocumentWindow*>{window});
+        EXPECT_EQ(controller().documentAt(path), &document);
+    }
+}
+
 // Another program wrote the open file: neither autosave nor Save writes over
 // it unasked. The question offers to overwrite, to save under another name,
 // or to leave both versions as they are.
@@ -680,6 +728,11 @@ TEST_F(Documents, AFileChangedByAnotherProgramIsNotOverwrittenUnasked)
         autosaveNow(view);
         EXPECT_EQ(contents(path), QByteArray("theirs, a longer line\n"));
         EXPECT_EQ(view->autoSave().status(), SaveStatus::unsavedChanges);
+        // The window says why the edit waits, not only that it does.
+        ASSERT_TRUE(view->heldBackNotice());
+        EXPECT_TRUE(view->heldBackNotice()->isVisible());
+        EXPECT_EQ(view->heldBackNotice()->messageLabel().text(),
+                  QStringLiteral("Autosave is paused: another application changed the file."));
 
         choose(QStringLiteral("Cancel"));
         EXPECT_EQ(contents(path), QByteArray("theirs, a longer line\n"));
@@ -693,6 +746,7 @@ TEST_F(Documents, AFileChangedByAnotherProgramIsNotOverwrittenUnasked)
 
         choose(QStringLiteral("Overwrite"));
         ASSERT_TRUE(waitFor([&] { return !window->isWindowModified(); }));
+        EXPECT_TRUE(waitFor([&] { return !view->heldBackNotice(); }));
         const QByteArray mine = contents(path);
         EXPECT_TRUE(mine.startsWith("more ")) << mine.toStdString();
         // What this save wrote is the file's state now: autosave goes on.

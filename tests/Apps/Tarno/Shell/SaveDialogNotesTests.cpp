@@ -73,6 +73,39 @@ TEST(SaveDialogNotes, UntitledMessageAndNoteFollowTheType)
     }
 }
 
+// A name typed with another type's extension is written as that type: the
+// note speaks of it, not of the type chosen in the list.
+TEST(SaveDialogNotes, TheNoteFollowsTheExtensionTyped)
+{
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({QStringLiteral("Word Document (*.docx)"),
+                           QStringLiteral("Markdown (*.md *.markdown)"),
+                           QStringLiteral("Plain Text (*.txt)")});
+    addSaveDialogNotes(dialog, QStringLiteral("essay"));
+    auto* note = dialog.findChild<QLabel*>(QStringLiteral("downgradeNote"));
+    ASSERT_TRUE(note);
+    dialog.show();
+    const struct
+    {
+        const char* typed;
+        const char* startsWith; // nullptr: no note
+    } cases[] = {{"essay.md", "Note: Markdown"},
+                 {"essay.markdown", "Note: Markdown"},
+                 {"essay.TXT", "Warning: Plain text"},
+                 {"essay.docx", nullptr},
+                 {"essay.v2", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialog.selectFile(QString::fromLatin1(c.typed));
+        EXPECT_EQ(note->isVisible(), c.startsWith != nullptr);
+        if (c.startsWith) {
+            EXPECT_TRUE(note->text().startsWith(QLatin1String(c.startsWith))) << qPrintable(note->text());
+        }
+    }
+}
+
 namespace {
 
 class SaveDialogs : public tarno::test::ShellFixture

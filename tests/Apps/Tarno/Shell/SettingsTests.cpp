@@ -40,22 +40,30 @@ public:
     {
         QFile script(m_dir.filePath(QStringLiteral("xdg-mime")));
         script.open(QIODevice::WriteOnly);
-        script.write(QStringLiteral("#!/bin/sh\n"
-                                    "d='%1'\n"
-                                    "printf '%s\\n' \"$*\" >> \"$d/calls\"\n"
-                                    "case \"$1\" in\n"
-                                    "query) cat \"$d/answer\" 2>/dev/null; exit 0;;\n"
-                                    "default) s=$(cat \"$d/status\" 2>/dev/null || echo 0)\n"
-                                    "  [ \"$s\" = 0 ] && echo \"$2\" > \"$d/answer\"; exit $s;;\n"
-                                    "esac\n")
-                         .arg(m_dir.path())
-                         .toUtf8());
+        script.write(
+            QStringLiteral("#!/bin/sh\n"
+                           "d='%1'\n"
+                           "printf '%s\\n' \"$*\" >> \"$d/calls\"\n"
+                           "case \"$1\" in\n"
+                           "query) t=$(echo \"$3\" | tr / _)\n"
+                           "  cat \"$d/answer-$t\" 2>/dev/null || cat \"$d/answer\" 2>/dev/null; exit 0;;\n"
+                           "default) s=$(cat \"$d/status\" 2>/dev/null || echo 0)\n"
+                           "  [ \"$s\" = 0 ] && echo \"$2\" > \"$d/answer\"; exit $s;;\n"
+                           "esac\n")
+                .arg(m_dir.path())
+                .toUtf8());
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     QString program() const { return m_dir.filePath(QStringLiteral("xdg-mime")); }
     void answer(const QString& desktopId) { write(QStringLiteral("answer"), desktopId + QLatin1Char('\n')); }
+    // Who opens `mimeType` alone, whatever the others' answer.
+    void answerFor(const QString& mimeType, const QString& desktopId)
+    {
+        write(QStringLiteral("answer-") + QString(mimeType).replace(QLatin1Char('/'), QLatin1Char('_')),
+              desktopId + QLatin1Char('\n'));
+    }
     void failRegistration() { write(QStringLiteral("status"), QStringLiteral("1")); }
     QStringList calls() const
     {
@@ -218,10 +226,15 @@ TEST_F(Settings, ControlsStoreWhatTheUserSets)
     EXPECT_DOUBLE_EQ(stored("defaultMarginTop").toDouble(), 70.86625);
     EXPECT_EQ(control<QLineEdit>("defaultMarginTop").text(), QStringLiteral("2.50"));
 
-    // Text that is no number is never stored.
-    enter("defaultMarginTop", QStringLiteral("wide"));
-    EXPECT_DOUBLE_EQ(stored("defaultMarginTop").toDouble(), 70.86625);
-    EXPECT_EQ(control<QLineEdit>("defaultMarginTop").text(), QStringLiteral("2.50"));
+    // Text that is no number is never stored, nor is a margin a new
+    // document could not take: one that leaves no room to write on the
+    // default page, or one below zero.
+    for (const char* refused : {"wide", "26", "-1"}) {
+        SCOPED_TRACE(refused);
+        enter("defaultMarginTop", QString::fromLatin1(refused));
+        EXPECT_DOUBLE_EQ(stored("defaultMarginTop").toDouble(), 70.86625);
+        EXPECT_EQ(control<QLineEdit>("defaultMarginTop").text(), QStringLiteral("2.50"));
+    }
 
     // An unknown unit shows inches.
     preferences->setValue(QStringLiteral("measurementUnit"), QStringLiteral("mm"));
@@ -342,6 +355,20 @@ TEST_F(Settings, DefaultApplicationRowShowsTheRealResult)
         EXPECT_EQ(control<QLabel>("defaultAppStatus").text(),
                   QStringLiteral("Tarno is your default document editor"));
         TearDown();
+    }
+    {
+        // The launch strip registers five types, Markdown not among them:
+        // the row says so, and offers to take the rest.
+        SCOPED_TRACE("some types");
+        xdgMime.answer(DefaultApplication::desktopId());
+        xdgMime.answerFor(QStringLiteral("text/markdown"), QStringLiteral("other.desktop"));
+        open();
+        EXPECT_EQ(control<QLabel>("defaultAppStatus").text(),
+                  QStringLiteral("Tarno opens .docx, .doc, .rtf, .odt and .txt files, not .md files"));
+        EXPECT_TRUE(shown("setAsDefaultButton"));
+        EXPECT_FALSE(shown("defaultAppCheckmark"));
+        TearDown();
+        xdgMime.answerFor(QStringLiteral("text/markdown"), DefaultApplication::desktopId());
     }
     {
         SCOPED_TRACE("another application");

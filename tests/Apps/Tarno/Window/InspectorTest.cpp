@@ -22,6 +22,7 @@
 #include "UIComponents/FontVariantPicker.h"
 #include "UIComponents/NativeColorWell.h"
 #include "UIComponents/PopUpButton.h"
+#include "Window/FocusMode.h"
 #include "Window/InspectorBlocks.h"
 #include "Window/InspectorSection.h"
 #include "Window/TarnoEditorActions.h"
@@ -604,6 +605,31 @@ TEST(InspectorPageSetup, TheSectionAtTheCaretIsShownAndEdited)
     window.text()->undo();
     WindowHost::turns();
     EXPECT_EQ(pages.pageRect(1).size(), pages.pageRect(0).size());
+}
+
+// Focus mode fits the window to the page the caret is on, a landscape
+// section's page as much as the document's first.
+TEST(InspectorPageSetup, FocusModeFitsThePageAtTheCaret)
+{
+    InspectorWindow window({QStringLiteral("first"), QStringLiteral("second")});
+    QTextCursor cursor(window.text());
+    cursor.setPosition(5);
+    cursor.insertText(QString(sectionBreakChar));
+    WindowHost::turns();
+    window.caretAt(8);
+    window.pageSetup().chooseOrientation(true);
+    WindowHost::turns();
+    ASSERT_EQ(window.view->pageView()->pageRect(1).size(), QSizeF(792, 612));
+
+    for (const auto& [position, pageWidth] : {std::pair{8, 792}, std::pair{2, 612}}) {
+        SCOPED_TRACE(position);
+        window.caretAt(position);
+        window.view->editorActions().toggleFocusMode();
+        WindowHost::turns();
+        EXPECT_EQ(window.view->window()->frameGeometry().width(), pageWidth + int(FocusMode::extraWidth));
+        window.view->editorActions().toggleFocusMode();
+        WindowHost::turns();
+    }
 }
 
 TEST(InspectorPageSetup, CustomMarginsInInchesKeepATextArea)

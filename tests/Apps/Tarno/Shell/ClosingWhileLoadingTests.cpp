@@ -1,0 +1,133 @@
+// A window closed, or Tarno quit, while a long file is still coming in:
+// the window goes, the rest of the file is no longer read, and everything
+// else (the other windows and what they hold) carries on untouched.
+
+#include "ShellTestSupport.h"
+
+#include "../../../Core/TarnoEngine/DocxTestSupport.h"
+#include "Document/TarnoDocument.h"
+#include "Document/Text/TextLoading.h"
+
+#include <QPointer>
+#include <QTextCursor>
+#include <QThreadPool>
+
+using namespace tarno;
+using namespace tarno::test;
+
+namespace {
+
+const std::string sentence = "Every page of this book says the same thing in fourteen quite plain words. ";
+
+// A few hundred pages of headings, prose, lists, notes and tables.
+QByteArray longDocx()
+{
+    std::string body;
+    for (int chapter = 1; chapter <= 300; ++chapter) {
+        body += R"(<w:p><w:pPr><w:pStyle w:val="Heading1"/></w:pPr><w:r><w:t>Chapter )" +
+                std::to_string(chapter) + "</w:t></w:r></w:p>";
+        for (int n = 0; n < 12; ++n)
+            body += "<w:p><w:r><w:t>" + sentence + sentence + sentence + "</w:t></w:r></w:p>";
+        body += R"(<w:tbl><w:tr><w:tc><w:p><w:r><w:t>a</w:t></w:r></w:p></w:tc>)"
+                R"(<w:tc><w:p><w:r><w:t>b</w:t></w:r></w:p></w:tc></w:tr></w:tbl>)";
+    }
+    const Bytes bytes = docxtest::packageWithBody(body);
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+QByteArray longMarkdown()
+{
+    std::string text;
+    for (int chapter = 1; chapter <= 400; ++chapter) {
+        text += "# Chapter " + std::to_string(chapter) + "\n\n";
+        for (int n = 0; n < 12; ++n)
+            text += sentence + sentence + sentence + sentence + "\n\n";
+        text += "1. first\n2. second\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\n```\ncode line\n```\n\n";
+    }
+    return QByteArray::fromStdString(text);
+}
+
+class ClosingWhileLoading : public ShellFixture
+{
+protected:
+    DocumentController& controller() { return app->documents(); }
+
+    // Opens `path` and returns its window once it shows while the rest of
+    // the file is still being read.
+    DocumentWindow* openStillLoading(const QString& path)
+    {
+        const int before = int(controller().windows().size());
+        controller().openFiles({path});
+        if (!waitFor([&] { return int(controller().windows().size()) > before; }))
+            return nullptr;
+        DocumentWindow* window = controller().windows().front();
+        OpenDocument* document = controller().documentOf(window);
+        return document && document->document().isLoading() ? window : nullptr;
+    }
+
+    // Lets the reader on the worker see that nobody waits for it any more.
+    static void settle()
+    {
+        turns(10);
+        QThreadPool::globalInstance()->waitForDone();
+        turns(10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+} // namespace
+
+TEST_F(ClosingWhileLoading, ClosingTheWindowLeavesTheOtherWindowsAsTheyWere)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray contents;
+    } files[] = {{"long.docx", longDocx()}, {"long.md", longMarkdown()}};
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        start();
+        DocumentWindow* untitled = controller().newDocument();
+        QTextCursor(editorOf(untitled)->pageView()->document()).insertText(QStringLiteral("Unsaved words"));
+        const QString path = this->file(QString::fromLatin1(file.name), file.contents);
+
+        DocumentWindow* loading = openStillLoading(path);
+        ASSERT_TRUE(loading);
+        const QPointer<DocumentWindow> closed(loading);
+        loading->close();
+        settle();
+
+        EXPECT_FALSE(closed);
+        ASSERT_EQ(controller().windows().size(), 1);
+        EXPECT_EQ(controller().windows().front(), untitled);
+        EXPECT_EQ(bodyText(untitled), QStringLiteral("Unsaved words"));
+        TearDown();
+    }
+}
+
+TEST_F(ClosingWhileLoading, QuittingWhileAFileComesInClosesEveryWindow)
+{
+    for (const char* name : {"long.docx", "long.md"}) {
+        SCOPED_TRACE(name);
+        start();
+        const QString path = this->file(QString::fromLatin1(name),
+                                        QByteArray(name).endsWith(".md") ? longMarkdown() : longDocx());
+        ASSERT_TRUE(openStillLoading(path));
+        bool quit = false;
+        controller().closeAll([&] { quit = true; });
+        ASSERT_TRUE(waitFor([&] { return quit; }));
+        settle();
+        EXPECT_TRUE(controller().windows().isEmpty());
+        TearDown();
+    }
+}
+
+TEST_F(ClosingWhileLoading, TheApplicationGoingWhileAFileComesInTakesItsWindowsWithIt)
+{
+    start();
+    ASSERT_TRUE(openStillLoading(file(QStringLiteral("long.docx"), longDocx())));
+    // Tarno ends with the window still open: the controller takes it down.
+    app.reset();
+    settle();
+    EXPECT_TRUE(visibleWindows<DocumentWindow>().isEmpty());
+}

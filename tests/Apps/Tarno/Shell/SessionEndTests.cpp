@@ -1,0 +1,100 @@
+// The session ends (logout, shutdown, the terminal closed): the signal
+// that says so never costs what was typed since the last autosave. Each
+// edited document is written where autosave would write it, every other
+// one is kept as a recovery copy that the next launch offers, and then
+// Tarno leaves.
+
+#include "ShellTestSupport.h"
+
+#include "Document/DocumentFileIO.h"
+#include "Document/TarnoDocument.h"
+#include "Shell/RecoveryCopies.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+
+#include <csignal>
+#include <unistd.h>
+
+using namespace tarno;
+using namespace tarno::test;
+
+namespace {
+
+class SessionEnding : public ShellFixture
+{
+protected:
+    DocumentWindow* openToType(const QString& path)
+    {
+        app->documents().openFiles({path});
+        DocumentWindow* window = nullptr;
+        const bool shown = waitFor([&] {
+            const auto windows = visibleWindows<DocumentWindow>();
+            window = windows.isEmpty() ? nullptr : windows.front();
+            return window && QGuiApplication::focusWindow() == window->windowHandle();
+        });
+        return shown ? window : nullptr;
+    }
+
+    static QString savedText(const QString& path)
+    {
+        return TarnoDocument(ReadConfiguration::fromFile(path)).text();
+    }
+};
+
+} // namespace
+
+TEST_F(SessionEnding, WordsTypedJustBeforeTheSignalAreKept)
+{
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        bool left = false;
+        start().leave = [&] { left = true; };
+        const QString notes = file(QStringLiteral("notes.md"), "First line\n");
+        DocumentWindow* window = openToType(notes);
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(typeIntoFocus(QStringLiteral("Typed in the file. ")));
+        DocumentWindow* untitled = app->documents().newDocument();
+        ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == untitled->windowHandle(); }));
+        ASSERT_TRUE(typeIntoFocus(QStringLiteral("Typed in a new document")));
+
+        ::kill(::getpid(), signal);
+        ASSERT_TRUE(waitFor([&] { return left; }));
+
+        // Written in place, as autosave would have done 30 seconds later.
+        EXPECT_EQ(savedText(notes), QStringLiteral("Typed in the file. First line"));
+        // A new document has no file: its words wait in a recovery copy.
+        const QList<RecoveryCopies::Copy> copies = app->documents().recoveryCopies().found();
+        ASSERT_EQ(copies.size(), 1);
+        EXPECT_TRUE(copies.front().originalPath.isEmpty());
+        EXPECT_EQ(savedText(copies.front().copyPath), QStringLiteral("Typed in a new document"));
+
+        // Nothing was closed, nothing asked: the next launch offers the copy.
+        app.reset();
+        start().launch({});
+        ASSERT_TRUE(waitFor([] {
+            const auto windows = visibleWindows<DocumentWindow>();
+            return windows.size() == 1 &&
+                   bodyText(windows.front()) == QStringLiteral("Typed in a new document");
+        }));
+        TearDown();
+        QDir(dir.filePath(QStringLiteral("Recovery"))).removeRecursively();
+    }
+}
+
+TEST_F(SessionEnding, TheSessionManagersRequestKeepsEverythingAndLeavesTheWindowsOpen)
+{
+    bool left = false;
+    start().leave = [&] { left = true; };
+    const QString notes = file(QStringLiteral("notes.md"), "First line\n");
+    DocumentWindow* window = openToType(notes);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(typeIntoFocus(QStringLiteral("Kept. ")));
+
+    app->documents().keepEveryEditNow();
+
+    EXPECT_EQ(savedText(notes), QStringLiteral("Kept. First line"));
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(left);
+}
