@@ -89,6 +89,8 @@ enum class PictureKind
     none,
     png,
     jpeg,
+    enhancedMetafile,
+    windowsMetafile,
     other
 };
 

@@ -1,6 +1,7 @@
 #include "Platform/RtfDocumentWriter.h"
 
 #include "Platform/ComplexScript.h"
+#include "Platform/RtfMetafile.h"
 #include "Platform/TableRowHeight.h"
 
 #include <QBuffer>
@@ -21,6 +22,8 @@ namespace {
 // columns have no fixed width.
 constexpr double defaultTableWidth = 468;
 constexpr int hexBytesPerLine = 64;
+// The side of a metafile that states no size of its own, in points.
+constexpr double defaultMetafileSide = 72;
 // The editor draws a left or right paragraph border this far outside the text.
 constexpr int sideBorderSpacingTwips = 80;
 
@@ -819,27 +822,43 @@ void DocumentWriter::writePicture(const QTextCharFormat& format)
     if (!picture || picture->data.isEmpty())
         return;
     QByteArray data = picture->data;
-    const char* kind = "\\pngblip";
-    if (isJpeg(data)) {
-        kind = "\\jpegblip";
-    } else if (!isPng(data)) {
-        QImage image;
-        if (!image.loadFromData(data))
-            return;
-        data.clear();
-        QBuffer buffer(&data);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-    }
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    const QSize pixels = QImageReader(&buffer).size();
     QSizeF size = picture->size;
-    if (size.isEmpty())
-        size = pixels;
+    QByteArray kind;
+    QSize extent; // \picw and \pich: pixels, or a metafile's hundredths of a millimetre
+    if (rtfmetafile::isEnhancedMetafile(data) || rtfmetafile::isWindowsMetafile(data)) {
+        // Metafiles go in as they are, for the programs that draw them.
+        const std::optional<QSize> stated = rtfmetafile::metafileExtent(data);
+        if (size.isEmpty())
+            size = stated ? QSizeF(stated->width() * 72.0 / 2540, stated->height() * 72.0 / 2540)
+                          : QSizeF(defaultMetafileSide, defaultMetafileSide);
+        extent = stated.value_or(
+            QSize(int(std::lround(size.width() * 2540 / 72)), int(std::lround(size.height() * 2540 / 72))));
+        if (rtfmetafile::isEnhancedMetafile(data)) {
+            kind = "\\emfblip";
+        } else {
+            kind = "\\wmetafile8";
+            data = rtfmetafile::windowsMetafileRecords(data);
+        }
+    } else {
+        kind = isJpeg(data) ? "\\jpegblip" : "\\pngblip";
+        if (!isJpeg(data) && !isPng(data)) {
+            QImage image;
+            if (!image.loadFromData(data))
+                return;
+            data.clear();
+            QBuffer buffer(&data);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+        }
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        extent = QImageReader(&buffer).size();
+        if (size.isEmpty())
+            size = extent;
+    }
     m_body += "{\\*\\shppict{\\pict";
     m_body += kind;
-    m_body += "\\picw" + number(pixels.width()) + "\\pich" + number(pixels.height());
+    m_body += "\\picw" + number(extent.width()) + "\\pich" + number(extent.height());
     m_body += "\\picwgoal" + number(twips(size.width())) + "\\pichgoal" + number(twips(size.height())) + "\n";
     const QByteArray hex = data.toHex();
     for (qsizetype i = 0; i < hex.size(); i += 2 * hexBytesPerLine) {
