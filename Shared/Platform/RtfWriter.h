@@ -54,7 +54,8 @@ struct RtfSectionPages
 // like the section before it.
 struct RtfPages : RtfSectionPages
 {
-    bool facingPages = false; // even pages show their own zones
+    bool facingPages = false;   // even pages show their own zones
+    RtfNoteNumbering footnotes; // the whole document's; each section's own is in its layout
     std::vector<RtfSectionPages> laterSections;
 };
 

@@ -121,14 +121,19 @@ Bytes write(const SaveSource& source, const ContentType& type)
         return DocxParser::writeToData(converted());
     if (type == ContentType::odt())
         return ODTWriter::writeToData(converted());
-    // The first section's columns are the opened model's; the later ones'
-    // are on their breaks in the text.
-    const TextColumns columns = source.richDocument ? source.richDocument->columns : TextColumns{};
+    // The first section's columns and note numbering are the opened
+    // model's; the later ones' are on their breaks in the text.
+    const auto rtf = [&] {
+        if (!source.richDocument)
+            return writeRtfText(text, source.zones, source.page);
+        const RichDocument& opened = *source.richDocument;
+        return writeRtfText(text, source.zones, source.page, opened.columns, opened.footnoteNumbering,
+                            opened.sectionFootnoteNumbering);
+    };
     if (type == ContentType::doc())
-        return bytesOf(
-            WordDocumentConverter().rtfToDoc(writeRtfText(text, source.zones, source.page, columns)));
+        return bytesOf(WordDocumentConverter().rtfToDoc(rtf()));
     if (type == ContentType::rtf())
-        return bytesOf(writeRtfText(text, source.zones, source.page, columns));
+        return bytesOf(rtf());
     if (type == ContentType::markdown())
         return bytesOf(MarkdownWriter::writeToData(text));
 
