@@ -298,8 +298,11 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
             picture.kind = PictureKind::png;
         else if (word == "jpegblip")
             picture.kind = PictureKind::jpeg;
-        else if (word == "wmetafile" || word == "emfblip" || word == "macpict" || word == "dibitmap" ||
-                 word == "wbitmap" || word == "pmmetafile")
+        else if (word == "emfblip")
+            picture.kind = PictureKind::enhancedMetafile;
+        else if (word == "wmetafile")
+            picture.kind = PictureKind::windowsMetafile;
+        else if (word == "macpict" || word == "dibitmap" || word == "wbitmap" || word == "pmmetafile")
             picture.kind = PictureKind::other;
         else if (word == "picwgoal")
             picture.widthGoal = std::max(0, value);

@@ -6,6 +6,7 @@
 #include "Platform/RtfWriter.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QRgb>
 #include <QStringList>
@@ -119,6 +120,9 @@ private:
     void closeComment(const QString& key);
     void writeAnnotation(const RtfComment& comment, std::optional<int> range);
 
+    // The document's \ansicpg, in which text is written byte by byte
+    // where it can be.
+    void chooseCodePage();
     int fontIndex(const QString& family);
     int colorIndex(const QColor& color);
     QByteArray escaped(QStringView text) const;
@@ -131,6 +135,9 @@ private:
     bool m_inZone = false;
     QStringList m_fonts;
     QList<QRgb> m_colors;
+    int m_codePage = 1252;
+    // The characters of the code page beyond ASCII, with their bytes.
+    QHash<char16_t, char> m_codePageBytes;
     QByteArray m_body;
     // Inside a table cell the last block ends with \cell, not \par.
     QTextBlock m_lastCellBlock;

@@ -1,11 +1,13 @@
 #include "Platform/RtfParser.h"
 
 #include "Platform/ComplexScript.h"
+#include "Platform/RtfMetafile.h"
 
 #include <QImage>
 #include <QSizeF>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace tarno::rtfreader {
@@ -92,23 +94,41 @@ bool Parser::inSymbolFont() const
 
 void Parser::emitPicture(const Picture& picture)
 {
-    if (picture.kind != PictureKind::png && picture.kind != PictureKind::jpeg)
+    const bool metafile =
+        picture.kind == PictureKind::enhancedMetafile || picture.kind == PictureKind::windowsMetafile;
+    if (picture.kind != PictureKind::png && picture.kind != PictureKind::jpeg && !metafile)
         return;
     QSizeF size;
     if (picture.widthGoal > 0 && picture.heightGoal > 0) {
         size = QSizeF(picture.widthGoal / twipsPerPoint * picture.scaleX / 100.0,
                       picture.heightGoal / twipsPerPoint * picture.scaleY / 100.0);
+    } else if (metafile) {
+        // A metafile's \picw and \pich are hundredths of a millimetre.
+        size = QSizeF(picture.width * 72.0 / 2540 * picture.scaleX / 100.0,
+                      picture.height * 72.0 / 2540 * picture.scaleY / 100.0);
     } else {
         QImage image;
         image.loadFromData(picture.data);
         const QSizeF pixels = image.isNull() ? QSizeF(picture.width, picture.height) : QSizeF(image.size());
         size = QSizeF(pixels.width() * picture.scaleX / 100.0, pixels.height() * picture.scaleY / 100.0);
     }
+    QByteArray data = picture.data;
+    if (picture.kind == PictureKind::windowsMetafile) {
+        // The records alone are no file a program opens.
+        const std::optional<QByteArray> file =
+            rtfmetafile::windowsMetafileFile(data, int(std::lround(size.width() * twipsPerPoint)),
+                                             int(std::lround(size.height() * twipsPerPoint)));
+        if (!file)
+            return;
+        data = *file;
+    } else if (picture.kind == PictureKind::enhancedMetafile && !rtfmetafile::isEnhancedMetafile(data)) {
+        return;
+    }
     m_shapePictureJustRead = false;
     m_shapeGavePicture = true;
     m_para.runs.push_back(Run{.text = QString(QChar::ObjectReplacementCharacter),
                               .format = charFormat(),
-                              .picture = RtfPicture{picture.data, size}});
+                              .picture = RtfPicture{data, size}});
 }
 
 void Parser::finishParagraph()

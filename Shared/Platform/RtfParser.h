@@ -5,6 +5,7 @@
 #include "Platform/RtfSection.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -89,6 +90,8 @@ enum class PictureKind
     none,
     png,
     jpeg,
+    enhancedMetafile,
+    windowsMetafile,
     other
 };
 
@@ -266,6 +269,7 @@ public:
     const RtfPageSetup& documentPage() const { return m_documentPage; }
     bool documentLandscape() const { return m_documentLandscape; }
     bool facingPages() const { return m_facingPages; }
+    const RtfNoteNumbering& documentFootnotes() const { return m_documentFootnotes; }
 
 private:
     // The body's reading state, kept while a story is read.
@@ -288,6 +292,9 @@ private:
     bool replacesFieldResult(const QTextCharFormat& format);
     bool inSymbolFont() const;
     bool sectionWord(const QByteArray& word, std::optional<int> parameter);
+    // A word of the document's footnote numbering, or with `section` of
+    // the section's own.
+    bool noteNumberingWord(QByteArrayView word, std::optional<int> parameter, bool section);
     void endSection();
 
     void openGroup();
@@ -397,6 +404,7 @@ private:
     RtfPageSetup m_documentPage;
     bool m_documentLandscape = false;
     bool m_facingPages = false;
+    RtfNoteNumbering m_documentFootnotes;
 };
 
 } // namespace tarno::rtfreader

@@ -17,7 +17,7 @@ namespace tarno {
 
 struct RtfPicture
 {
-    QByteArray data; // PNG or JPEG bytes
+    QByteArray data; // PNG, JPEG, EMF or WMF (with its placeable header) bytes
     QSizeF size;     // points
 };
 

@@ -239,6 +239,7 @@ RtfSection sectionOf(SectionRead& read, bool first, const Parser& parser, const 
         section.layout.pageNumberStart = read.pageNumberStarts.value_or(1);
     section.zones.titlePage = read.titlePage;
     section.zones.facingPages = parser.facingPages();
+    section.documentFootnotes = parser.documentFootnotes();
     static constexpr std::pair<Story, RtfZones::Zone> kinds[] = {
         {Story::header, RtfZones::header},
         {Story::footer, RtfZones::footer},

@@ -68,6 +68,9 @@ struct RtfSection
     RtfPageSetup page;
     RtfSectionLayout layout;
     RtfZones zones;
+    // The whole document's footnote numbering, which the section's own
+    // (in its layout) overrides part by part.
+    RtfNoteNumbering documentFootnotes;
 };
 
 // What the caller makes of what RTF holds beyond plain formatting; each

@@ -44,6 +44,7 @@ constexpr std::array<std::pair<QByteArrayView, PageField>, 4> distanceWords{{
 constexpr int maxPageTwips = 31680 * 2;
 constexpr int maxColumns = 64;
 constexpr int maxPageNumber = 32767;
+constexpr int maxNoteNumber = 32767;
 
 } // namespace
 
@@ -82,6 +83,9 @@ bool Parser::sectionWord(const QByteArray& word, std::optional<int> parameter)
             return true;
         }
     }
+    if (word.startsWith('s') ? noteNumberingWord(QByteArrayView(word).sliced(1), parameter, true)
+                             : noteNumberingWord(word, parameter, false))
+        return true;
     RtfSectionLayout& layout = m_section.layout;
     if (word == "sectd") {
         // The defaults again: the document's page, no headers of its own
@@ -114,6 +118,28 @@ bool Parser::sectionWord(const QByteArray& word, std::optional<int> parameter)
         return false;
     }
     return true;
+}
+
+bool Parser::noteNumberingWord(QByteArrayView word, std::optional<int> parameter, bool section)
+{
+    RtfNoteNumbering& notes = section ? m_section.layout.footnotes : m_documentFootnotes;
+    for (const auto& [name, restart] : rtfNoteRestartWords) {
+        if (word == name) {
+            notes.restart = restart;
+            return true;
+        }
+    }
+    for (const auto& [name, format] : rtfNoteFormatWords) {
+        if (word == name) {
+            notes.format = format;
+            return true;
+        }
+    }
+    if (word == "ftnstart") {
+        notes.start = std::clamp(parameter.value_or(1), 0, maxNoteNumber);
+        return true;
+    }
+    return false;
 }
 
 void Parser::endSection()

@@ -1,12 +1,14 @@
 #include "Platform/RtfDocumentWriter.h"
 
 #include "Platform/ComplexScript.h"
+#include "Platform/RtfMetafile.h"
 #include "Platform/TableRowHeight.h"
 
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
 #include <QImageReader>
+#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -21,6 +23,8 @@ namespace {
 // columns have no fixed width.
 constexpr double defaultTableWidth = 468;
 constexpr int hexBytesPerLine = 64;
+// The side of a metafile that states no size of its own, in points.
+constexpr double defaultMetafileSide = 72;
 // The editor draws a left or right paragraph border this far outside the text.
 constexpr int sideBorderSpacingTwips = 80;
 
@@ -32,6 +36,26 @@ bool isPng(const QByteArray& data)
 bool isJpeg(const QByteArray& data)
 {
     return data.startsWith("\xFF\xD8\xFF");
+}
+
+// Single-byte code pages of scripts written left to right, which readers
+// decode \'xx by when a font states no character set of its own.
+constexpr int codePages[] = {1252, 1250, 1251, 1253, 1254, 1257};
+
+// Each character the code page has, with its byte.
+QHash<char16_t, char> codePageBytes(int codePage)
+{
+    QHash<char16_t, char> bytes;
+    QStringDecoder decoder(QByteArray("windows-" + QByteArray::number(codePage)).constData());
+    if (!decoder.isValid())
+        return bytes;
+    for (int value = 0x80; value <= 0xFF; ++value) {
+        const char byte = char(value);
+        const QString decoded = decoder.decode(QByteArrayView(&byte, 1));
+        if (decoded.size() == 1 && decoded.at(0) != QChar::ReplacementCharacter)
+            bytes.insert(decoded.at(0).unicode(), byte);
+    }
+    return bytes;
 }
 
 QTextCharFormat firstFragmentFormat(const QTextBlock& block)
@@ -85,6 +109,34 @@ DocumentWriter::DocumentWriter(const QTextDocument& document, const RtfWriteHook
     : m_document(document), m_hooks(hooks), m_pages(pages), m_text(&document)
 {
     m_fonts.push_back(document.defaultFont().family());
+    chooseCodePage();
+}
+
+void DocumentWriter::chooseCodePage()
+{
+    // Text mostly in one script spells its letters in one byte each, not as
+    // a Unicode word of six or seven: the code page that has the most of
+    // them is the document's.
+    const QString text = m_document.toPlainText();
+    QHash<char16_t, qsizetype> counts;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            ++counts[c.unicode()];
+    }
+    if (counts.isEmpty())
+        return;
+    qsizetype best = 0;
+    for (const int codePage : codePages) {
+        QHash<char16_t, char> bytes = codePageBytes(codePage);
+        qsizetype covered = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            covered += bytes.contains(it.key()) ? it.value() : 0;
+        if (covered > best) {
+            best = covered;
+            m_codePage = codePage;
+            m_codePageBytes = std::move(bytes);
+        }
+    }
 }
 
 QByteArray DocumentWriter::write()
@@ -94,7 +146,7 @@ QByteArray DocumentWriter::write()
         closeComment(open->first);
     const QByteArray zoneText = zones();
 
-    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg" + number(m_codePage) + "\\deff0\\uc1\n{\\fonttbl";
     for (int i = 0; i < m_fonts.size(); ++i)
         rtf += "{\\f" + number(i) + "\\fnil " + escaped(m_fonts[i]) + ";}";
     rtf += "}\n{\\colortbl;";
@@ -268,8 +320,10 @@ void DocumentWriter::writeTable(const QTextTable* table)
         m_openCellParagraph.clear();
         for (int c = 0; c < columns; ++c) {
             const QTextTableCell cell = table->cellAt(r, c);
-            if (cell.row() != r || cell.column() != c) {
-                // A position a merged cell covers: an empty paragraph, and
+            if (cell.column() != c)
+                continue; // the cell across the columns before is one cell
+            if (cell.row() != r) {
+                // A row a cell merged down covers: an empty paragraph, and
                 // no list item.
                 const QByteArray plain = "\\pard\\plain\\intbl";
                 if (std::exchange(m_openCellParagraph, plain) != plain)
@@ -317,7 +371,8 @@ QByteArray DocumentWriter::rowDefinition(const QTextTable& table, int row, const
         if (cell.hasProperty(QTextFormat::TableCellLeftPadding))
             padding = {twips(cell.topPadding()), twips(cell.leftPadding()), twips(cell.bottomPadding()),
                        twips(cell.rightPadding())};
-        ++counts[padding];
+        if (cells.back().column() == c)
+            ++counts[padding];
     }
     Padding rowPadding = tableGap;
     int most = 0;
@@ -338,26 +393,44 @@ QByteArray DocumentWriter::rowDefinition(const QTextTable& table, int row, const
     }
     double right = 0;
     for (int c = 0; c < columns; ++c) {
-        // Every grid position of a merged cell says how it belongs to it,
-        // so a 2 x 2 cell is both merges in each of its positions.
+        // A cell merged across columns is one cell as wide as they are,
+        // as readers make of the grid its rows' edges draw: it is defined
+        // once, not once for each column it covers. A cell merged down
+        // says in each row whether it starts there.
         const QTextTableCell& cell = cells[std::size_t(c)];
-        const QTextTableCellFormat& cellFormat = formats[std::size_t(c)];
+        right += widths[std::size_t(c)];
+        if (cell.column() + cell.columnSpan() - 1 != c)
+            continue;
+        const int first = cell.column();
+        const QTextTableCellFormat& cellFormat = formats[std::size_t(first)];
         if (cellFormat.tableCellRowSpan() > 1)
             out += cell.row() == row ? "\\clvmgf" : "\\clvmrg";
-        if (cellFormat.tableCellColumnSpan() > 1)
-            out += cell.column() == c ? "\\clmgf" : "\\clmrg";
         if (cellFormat.hasProperty(QTextFormat::TableCellTopBorder)) {
-            // The cell's own lines, edge by edge.
-            out += cellEdge("\\clbrdrt", cellFormat, QTextFormat::TableCellTopBorder);
-            out += cellEdge("\\clbrdrl", cellFormat, QTextFormat::TableCellLeftBorder);
-            out += cellEdge("\\clbrdrb", cellFormat, QTextFormat::TableCellBottomBorder);
-            out += cellEdge("\\clbrdrr", cellFormat, QTextFormat::TableCellRightBorder);
+            // The cell's own lines, edge by edge. An edge left unsaid has
+            // none, so a cell that draws any says only those it draws.
+            const QByteArray edges[] = {cellEdge("\\clbrdrt", cellFormat, QTextFormat::TableCellTopBorder),
+                                        cellEdge("\\clbrdrl", cellFormat, QTextFormat::TableCellLeftBorder),
+                                        cellEdge("\\clbrdrb", cellFormat, QTextFormat::TableCellBottomBorder),
+                                        cellEdge("\\clbrdrr", cellFormat, QTextFormat::TableCellRightBorder)};
+            const bool drawsAny = std::any_of(std::begin(edges), std::end(edges), [](const QByteArray& edge) {
+                return !edge.endsWith("\\brdrnone");
+            });
+            for (const QByteArray& edge : edges) {
+                if (!drawsAny || !edge.endsWith("\\brdrnone"))
+                    out += edge;
+            }
         } else if (borders) {
-            // Readers draw the lines each cell states, not the row's.
-            out += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
-                   "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
+            // Readers draw the lines each cell states, not the row's. A
+            // line between two cells is drawn once, by the cell after it or
+            // below it: only the table's last column and row state their
+            // right and bottom lines.
+            out += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10";
+            if (cell.row() + cell.rowSpan() == table.rows())
+                out += "\\clbrdrb\\brdrs\\brdrw10";
+            if (cell.column() + cell.columnSpan() == columns)
+                out += "\\clbrdrr\\brdrs\\brdrw10";
         }
-        if (const Padding& padding = paddings[std::size_t(c)]; padding != rowPadding) {
+        if (const Padding& padding = paddings[std::size_t(first)]; padding != rowPadding) {
             // The top as \clpadl and the left as \clpadt, as Word writes them
             // and readers take them.
             out += "\\clpadl" + number(padding[0]) + "\\clpadfl3\\clpadt" + number(padding[1]) +
@@ -367,7 +440,6 @@ QByteArray DocumentWriter::rowDefinition(const QTextTable& table, int row, const
         const QBrush background = cellFormat.background();
         if (background.style() != Qt::NoBrush)
             out += "\\clcbpat" + number(colorIndex(background.color()));
-        right += widths[std::size_t(c)];
         out += "\\cellx" + number(twips(right));
     }
     return out;
@@ -806,6 +878,8 @@ void DocumentWriter::writeText(QStringView text)
             continue; // an object without a picture has no RTF form
         } else if (u >= 0x20 && u < 0x80) {
             m_body += char(u);
+        } else if (const auto byte = m_codePageBytes.constFind(u); byte != m_codePageBytes.cend()) {
+            m_body += "\\'" + QByteArray::number(uchar(*byte), 16);
         } else {
             m_body += "\\u" + number(qint16(u)) + "?";
         }
@@ -819,27 +893,43 @@ void DocumentWriter::writePicture(const QTextCharFormat& format)
     if (!picture || picture->data.isEmpty())
         return;
     QByteArray data = picture->data;
-    const char* kind = "\\pngblip";
-    if (isJpeg(data)) {
-        kind = "\\jpegblip";
-    } else if (!isPng(data)) {
-        QImage image;
-        if (!image.loadFromData(data))
-            return;
-        data.clear();
-        QBuffer buffer(&data);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-    }
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    const QSize pixels = QImageReader(&buffer).size();
     QSizeF size = picture->size;
-    if (size.isEmpty())
-        size = pixels;
+    QByteArray kind;
+    QSize extent; // \picw and \pich: pixels, or a metafile's hundredths of a millimetre
+    if (rtfmetafile::isEnhancedMetafile(data) || rtfmetafile::isWindowsMetafile(data)) {
+        // Metafiles go in as they are, for the programs that draw them.
+        const std::optional<QSize> stated = rtfmetafile::metafileExtent(data);
+        if (size.isEmpty())
+            size = stated ? QSizeF(stated->width() * 72.0 / 2540, stated->height() * 72.0 / 2540)
+                          : QSizeF(defaultMetafileSide, defaultMetafileSide);
+        extent = stated.value_or(
+            QSize(int(std::lround(size.width() * 2540 / 72)), int(std::lround(size.height() * 2540 / 72))));
+        if (rtfmetafile::isEnhancedMetafile(data)) {
+            kind = "\\emfblip";
+        } else {
+            kind = "\\wmetafile8";
+            data = rtfmetafile::windowsMetafileRecords(data);
+        }
+    } else {
+        kind = isJpeg(data) ? "\\jpegblip" : "\\pngblip";
+        if (!isJpeg(data) && !isPng(data)) {
+            QImage image;
+            if (!image.loadFromData(data))
+                return;
+            data.clear();
+            QBuffer buffer(&data);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+        }
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        extent = QImageReader(&buffer).size();
+        if (size.isEmpty())
+            size = extent;
+    }
     m_body += "{\\*\\shppict{\\pict";
     m_body += kind;
-    m_body += "\\picw" + number(pixels.width()) + "\\pich" + number(pixels.height());
+    m_body += "\\picw" + number(extent.width()) + "\\pich" + number(extent.height());
     m_body += "\\picwgoal" + number(twips(size.width())) + "\\pichgoal" + number(twips(size.height())) + "\n";
     const QByteArray hex = data.toHex();
     for (qsizetype i = 0; i < hex.size(); i += 2 * hexBytesPerLine) {

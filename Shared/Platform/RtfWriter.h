@@ -2,11 +2,11 @@
 
 // Writes a QTextDocument as Rich Text Format: the same properties the
 // reader understands, characters outside ASCII as \uN with a "?" fallback,
-// pictures as \pngblip or \jpegblip, links as HYPERLINK fields, tables as
-// \trowd rows with merged cells, paragraph borders and shading, lists in a
-// list table with each marker as the list text of its paragraph, notes and
-// comments; with the page: paper, margins, headers and footers with their
-// fields.
+// pictures as \pngblip or \jpegblip (metafiles as \emfblip and
+// \wmetafile8), links as HYPERLINK fields, tables as \trowd rows with
+// merged cells, paragraph borders and shading, lists in a list table with
+// each marker as the list text of its paragraph, notes and comments;
+// with the page: paper, margins, headers and footers with their fields.
 
 #include "Platform/RtfPageSetup.h"
 #include "Platform/RtfParagraphExtras.h"
@@ -54,7 +54,8 @@ struct RtfSectionPages
 // like the section before it.
 struct RtfPages : RtfSectionPages
 {
-    bool facingPages = false; // even pages show their own zones
+    bool facingPages = false;   // even pages show their own zones
+    RtfNoteNumbering footnotes; // the whole document's; each section's own is in its layout
     std::vector<RtfSectionPages> laterSections;
 };
 

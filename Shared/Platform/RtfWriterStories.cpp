@@ -48,6 +48,18 @@ template <class Words, class Value> const char* wordFor(const Words& words, Valu
     return words.front().first;
 }
 
+// The words of a numbering, each said only when set; `prefix` makes them
+// a section's own.
+void putNoteNumbering(QByteArray& rtf, const RtfNoteNumbering& notes, const char* prefix)
+{
+    if (notes.restart)
+        rtf += QByteArray("\\") + prefix + wordFor(rtfNoteRestartWords, *notes.restart);
+    if (notes.format)
+        rtf += QByteArray("\\") + prefix + wordFor(rtfNoteFormatWords, *notes.format);
+    if (notes.start)
+        rtf += QByteArray("\\") + prefix + "ftnstart" + number(*notes.start);
+}
+
 } // namespace
 
 void DocumentWriter::writePage(QByteArray& rtf) const
@@ -55,6 +67,7 @@ void DocumentWriter::writePage(QByteArray& rtf) const
     // Notes at the foot of their page, endnotes at the end of the text,
     // numbered i, ii, iii as the editor shows them.
     rtf += "\\ftnbj\\aenddoc\\aftnnrlc";
+    putNoteNumbering(rtf, m_pages.footnotes, "");
     if (m_pages.facingPages)
         rtf += "\\facingp";
     if (const std::optional<RtfPageSetup>& page = m_pages.page) {
@@ -97,6 +110,7 @@ void DocumentWriter::writeSectionSettings(QByteArray& rtf, const RtfSectionPages
         rtf += QByteArray("\\") + wordFor(rtfPageNumberWords, layout.pageNumbers);
     if (layout.pageNumberStart)
         rtf += "\\pgnrestart\\pgnstarts" + number(*layout.pageNumberStart);
+    putNoteNumbering(rtf, layout.footnotes, "s");
     if (layout.columns > 1) {
         rtf += "\\cols" + number(layout.columns);
         putLengths(rtf, {{"\\colsx", layout.columnSpacing}});

@@ -187,6 +187,11 @@ QByteArray WordDocumentConverter::rtfToDoc(const QByteArray& rtf) const
     return convert(rtf, QStringLiteral("document.rtf"), QStringLiteral("doc:MS Word 97"), QString());
 }
 
+QByteArray WordDocumentConverter::docxToDoc(const QByteArray& docx) const
+{
+    return convert(docx, QStringLiteral("document.docx"), QStringLiteral("doc:MS Word 97"), QString());
+}
+
 QByteArray WordDocumentConverter::convert(const QByteArray& input, const QString& inputName,
                                           const QString& target, const QString& inputFilter) const
 {

@@ -2,8 +2,8 @@
 
 // Word 97-2004 documents (.doc) through a headless office suite: .doc is
 // converted to DOCX to read it (its DOCX keeps more than its RTF: first-page
-// zones, pictures in text boxes, list levels, each section's columns) and
-// RTF to .doc to write it. Each call runs its own "soffice" process in a
+// zones, pictures in text boxes, list levels, each section's columns,
+// embedded objects) and DOCX or RTF to .doc to write it. Each call runs its own "soffice" process in a
 // private temporary folder (mode 0700) with its own profile, from an
 // argument list (never a shell), under a time limit; the whole process
 // group is killed when the limit passes.
@@ -60,8 +60,9 @@ public:
     // under: the temporary copy carries it, so fields that show the file's
     // name show it. Only its last component counts.
     QByteArray docToDocx(const QByteArray& doc, const QString& fileName = {}) const;
-    // Throws WordDocumentError: converterMissing, timedOut or conversionFailed.
+    // Throw WordDocumentError: converterMissing, timedOut or conversionFailed.
     QByteArray rtfToDoc(const QByteArray& rtf) const;
+    QByteArray docxToDoc(const QByteArray& docx) const;
 
     // True when the bytes start with the signature of a Word document the
     // suite may read: a compound file (Word 6 to 2003), or the header of

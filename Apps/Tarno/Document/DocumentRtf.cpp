@@ -390,7 +390,7 @@ QString applyParagraphExtras(const RtfParagraphExtras& extras, QTextBlockFormat&
 } // namespace
 
 std::unique_ptr<QTextDocument> readRtfText(const QByteArray& rtf, RtfZones* zones,
-                                           DocumentSection* firstSection)
+                                           DocumentSection* firstSection, NoteNumbering* footnotes)
 {
     auto text = std::make_unique<QTextDocument>();
     RtfReadHooks hooks;
@@ -415,9 +415,13 @@ std::unique_ptr<QTextDocument> readRtfText(const QByteArray& rtf, RtfZones* zone
         firstSection->page = rtfPageSetup(sections.front().page);
         const PageNumbering numbering = rtfPageNumbering(sections.front().layout);
         firstSection->pageNumberFormat = numbering.format;
+        firstSection->pageNumberFormatName = numbering.formatName;
         firstSection->pageNumberStart = numbering.start;
         firstSection->columns = rtfTextColumns(sections.front().layout);
+        firstSection->footnoteNumbering = noteNumbering(sections.front().layout.footnotes);
     }
+    if (footnotes)
+        *footnotes = noteNumbering(sections.front().documentFootnotes);
     sections.erase(sections.begin());
     placeRtfSections(*text, sections);
     if (zones) {
@@ -435,7 +439,8 @@ std::unique_ptr<QTextDocument> readRtfText(const QByteArray& rtf, RtfZones* zone
 }
 
 QByteArray writeRtfText(const QTextDocument& text, const HeaderFooterTexts& zones,
-                        const std::optional<PageSetup>& page, const TextColumns& columns)
+                        const std::optional<PageSetup>& page, const TextColumns& columns,
+                        const NoteNumbering& footnotes, const NoteNumbering& firstFootnotes)
 {
     RtfPages pages;
     if (page)
@@ -444,13 +449,17 @@ QByteArray writeRtfText(const QTextDocument& text, const HeaderFooterTexts& zone
         pages.zones[zoneIndex(zone)] = zones[zone].get();
     pages.titlePage = zones.differentFirstPage;
     pages.facingPages = zones.oddEvenHeaders;
-    pages.layout.pageNumbers = rtfPageNumbers(zones.pageNumbering.format);
+    pages.layout.pageNumbers = rtfPageNumbers(zones.pageNumbering.format, zones.pageNumbering.formatName);
+    pages.footnotes = rtfNoteNumbering(footnotes);
+    pages.layout.footnotes = rtfNoteNumbering(firstFootnotes);
     if (zones.pageNumbering.start != 1)
         pages.layout.pageNumberStart = zones.pageNumbering.start;
     setRtfColumns(pages.layout, columns);
     DocumentSection first;
     first.page = page;
     first.pageNumberFormat = zones.pageNumbering.format;
+    first.pageNumberFormatName = zones.pageNumbering.formatName;
+    first.footnoteNumbering = firstFootnotes;
     first.differentFirstPage = zones.differentFirstPage;
     first.columns = columns;
     const RtfLaterSections later = rtfLaterSections(text, first);

@@ -24,14 +24,19 @@ struct RtfZones;
 // `zones`, the first section's headers and footers are read into it, their
 // page and date fields as the field tokens the pages fill in; with
 // `firstSection`, its page (absent when the file states none), how its
-// pages are numbered and its columns.
+// pages and its own footnotes are numbered and its columns; with
+// `footnotes`, how the whole document numbers its footnotes.
 std::unique_ptr<QTextDocument> readRtfText(const QByteArray& rtf, RtfZones* zones = nullptr,
-                                           DocumentSection* firstSection = nullptr);
+                                           DocumentSection* firstSection = nullptr,
+                                           NoteNumbering* footnotes = nullptr);
 // The text with its notes and comments, horizontal rules as the bottom
 // border of their paragraph; with the zones' texts as headers and footers,
-// their field tokens as fields, and with the page and columns of the first
-// section; the later sections' settings come from their breaks in the text.
+// their field tokens as fields, and with the page, columns and footnote
+// numbering of the first section (`firstFootnotes`) over the whole
+// document's (`footnotes`); the later sections' settings come from their
+// breaks in the text.
 QByteArray writeRtfText(const QTextDocument& text, const HeaderFooterTexts& zones = {},
-                        const std::optional<PageSetup>& page = std::nullopt, const TextColumns& columns = {});
+                        const std::optional<PageSetup>& page = std::nullopt, const TextColumns& columns = {},
+                        const NoteNumbering& footnotes = {}, const NoteNumbering& firstFootnotes = {});
 
 } // namespace tarno

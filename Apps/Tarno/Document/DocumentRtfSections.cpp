@@ -32,6 +32,24 @@ constexpr std::pair<Layout::PageNumbers, PageNumbering::Format> numberFormats[] 
     {Layout::PageNumbers::lowerLetter, PageNumbering::Format::lowerLetter},
 };
 
+constexpr std::pair<RtfNoteNumbering::Restart, NoteNumbering::Restart> noteRestarts[] = {
+    {RtfNoteNumbering::Restart::continuous, NoteNumbering::Restart::continuous},
+    {RtfNoteNumbering::Restart::eachSection, NoteNumbering::Restart::eachSection},
+    {RtfNoteNumbering::Restart::eachPage, NoteNumbering::Restart::eachPage},
+};
+
+constexpr std::pair<RtfNoteNumbering::Format, NoteNumbering::Format> noteFormats[] = {
+    {RtfNoteNumbering::Format::decimal, NoteNumbering::Format::decimal},
+    {RtfNoteNumbering::Format::lowerLetter, NoteNumbering::Format::lowerLetter},
+    {RtfNoteNumbering::Format::upperLetter, NoteNumbering::Format::upperLetter},
+    {RtfNoteNumbering::Format::lowerRoman, NoteNumbering::Format::lowerRoman},
+    {RtfNoteNumbering::Format::upperRoman, NoteNumbering::Format::upperRoman},
+    {RtfNoteNumbering::Format::symbols, NoteNumbering::Format::symbols},
+};
+
+// The name a DOCX file gives the style RTF calls \pgnbidia.
+constexpr char abjadFormatName[] = "arabicAbjad";
+
 // The model's value for an RTF one and back, by a table of pairs; the
 // first pair's where the table has none.
 template <class Rtf, class Model, std::size_t size>
@@ -74,8 +92,11 @@ DocumentSection documentSection(const RtfSection& read)
     section.start = modelValue(starts, read.layout.start);
     // A later section is always on paper: the file's, or the format's own.
     section.page = pageWithDefaults(read.page);
-    section.pageNumberFormat = modelValue(numberFormats, read.layout.pageNumbers);
+    const PageNumbering numbering = rtfPageNumbering(read.layout);
+    section.pageNumberFormat = numbering.format;
+    section.pageNumberFormatName = numbering.formatName;
     section.pageNumberStart = read.layout.pageNumberStart;
+    section.footnoteNumbering = noteNumbering(read.layout.footnotes);
     section.differentFirstPage = read.zones.titlePage;
     section.columns = rtfTextColumns(read.layout);
     for (const HeaderFooterZone zone : allHeaderFooterZones) {
@@ -100,9 +121,33 @@ RtfPageSetup rtfPageOf(const PageSetup& page)
                         page.marginLeft, page.marginRight, page.headerDistance, page.footerDistance};
 }
 
-RtfSectionLayout::PageNumbers rtfPageNumbers(PageNumbering::Format format)
+RtfSectionLayout::PageNumbers rtfPageNumbers(PageNumbering::Format format, const std::string& formatName)
 {
+    if (formatName == abjadFormatName)
+        return Layout::PageNumbers::arabicAbjad;
     return rtfValue(numberFormats, format);
+}
+
+NoteNumbering noteNumbering(const RtfNoteNumbering& notes)
+{
+    NoteNumbering model;
+    if (notes.restart)
+        model.restart = modelValue(noteRestarts, *notes.restart);
+    if (notes.format)
+        model.format = modelValue(noteFormats, *notes.format);
+    model.start = notes.start;
+    return model;
+}
+
+RtfNoteNumbering rtfNoteNumbering(const NoteNumbering& notes)
+{
+    RtfNoteNumbering rtf;
+    if (notes.restart)
+        rtf.restart = rtfValue(noteRestarts, *notes.restart);
+    if (notes.format)
+        rtf.format = rtfValue(noteFormats, *notes.format);
+    rtf.start = notes.start;
+    return rtf;
 }
 
 TextColumns rtfTextColumns(const RtfSectionLayout& layout)
@@ -123,6 +168,9 @@ void setRtfColumns(RtfSectionLayout& layout, const TextColumns& columns)
 
 PageNumbering rtfPageNumbering(const RtfSectionLayout& layout)
 {
+    if (layout.pageNumbers == Layout::PageNumbers::arabicAbjad)
+        return PageNumbering{PageNumbering::Format::decimal, layout.pageNumberStart.value_or(1),
+                             abjadFormatName};
     return PageNumbering{modelValue(numberFormats, layout.pageNumbers), layout.pageNumberStart.value_or(1)};
 }
 
@@ -147,8 +195,9 @@ RtfLaterSections rtfLaterSections(const QTextDocument& text, const DocumentSecti
             pages.page = rtfPageOf(*section.page);
         pages.titlePage = section.differentFirstPage;
         pages.layout.start = rtfValue(starts, section.start);
-        pages.layout.pageNumbers = rtfPageNumbers(section.pageNumberFormat);
+        pages.layout.pageNumbers = rtfPageNumbers(section.pageNumberFormat, section.pageNumberFormatName);
         pages.layout.pageNumberStart = section.pageNumberStart;
+        pages.layout.footnotes = rtfNoteNumbering(section.footnoteNumbering);
         setRtfColumns(pages.layout, section.columns);
         for (const HeaderFooterZone zone : allHeaderFooterZones) {
             if (const auto& blocks = zoneBlocks(section, zone)) {

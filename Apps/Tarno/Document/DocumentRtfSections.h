@@ -25,7 +25,12 @@ struct RtfSectionPages;
 std::optional<PageSetup> rtfPageSetup(const RtfPageSetup& stated);
 PageNumbering rtfPageNumbering(const RtfSectionLayout& layout);
 RtfPageSetup rtfPageOf(const PageSetup& page);
-RtfSectionLayout::PageNumbers rtfPageNumbers(PageNumbering::Format format);
+// `formatName` is the name a file gave a style the model shows as decimal
+// (PageNumbering::formatName): RTF keeps the Arabic abjad one.
+RtfSectionLayout::PageNumbers rtfPageNumbers(PageNumbering::Format format,
+                                             const std::string& formatName = {});
+NoteNumbering noteNumbering(const RtfNoteNumbering& notes);
+RtfNoteNumbering rtfNoteNumbering(const NoteNumbering& notes);
 // RTF keeps columns of equal width: columns of their own widths are
 // written as that many equal ones.
 TextColumns rtfTextColumns(const RtfSectionLayout& layout);

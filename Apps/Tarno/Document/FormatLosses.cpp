@@ -344,8 +344,8 @@ unsigned lostBy(const ContentType& type)
         return formatting | pictures | tables | zones | footnotes | comments | rules | formulas;
     if (type == ContentType::markdown())
         return zones | comments | looksBeyondMarkdown | mergedCells | nestedTables;
-    // Word 97-2004 is written through RTF.
-    if (type == ContentType::rtf() || type == ContentType::doc())
+    // Word 97-2004 is written through DOCX, and keeps what it keeps.
+    if (type == ContentType::rtf())
         return nestedTables | formulas;
     return 0;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 // What a save in a format that keeps less than the document would drop. A
-// save in place in such a format (a plain text, Markdown, RTF or Word
-// 97-2004 file that was opened and then formatted) would lose the user's
-// work without a word, so autosave holds off and Save asks for a format.
+// save in place in such a format (a plain text, Markdown or RTF file that
+// was opened and then formatted) would lose the user's work without a word,
+// so autosave holds off and Save asks for a format.
 
 class QTextDocument;
 
@@ -23,9 +23,8 @@ struct TarnoDocument;
 //   Markdown writes (emphasis, links, code, named styles, lists, quotes,
 //   callouts, tables, pictures, notes, formulas, rules) is kept, and so is
 //   the look its reader gives these back;
-// - RTF and Word 97-2004 (written through RTF): a table in a table, a
-//   formula.
-// False for every other type.
+// - RTF: a table in a table, a formula.
+// False for every other type (Word 97-2004 is written through DOCX).
 bool savingLosesContent(const TarnoDocument& document, const ContentType& type);
 
 } // namespace tarno

@@ -312,7 +312,8 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
         try {
             RtfZones zones;
             DocumentSection first;
-            attributedText = readRtfText(byteArray(bytes), &zones, &first);
+            NoteNumbering footnotes;
+            attributedText = readRtfText(byteArray(bytes), &zones, &first, &footnotes);
             setText(CanonicalText(*attributedText).text());
             richDocument = richDocumentFromPlainText(text());
             // The zones as the other formats give them: model blocks, and
@@ -329,9 +330,11 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
                 (zones.texts[RtfZones::firstPageHeader] || zones.texts[RtfZones::firstPageFooter]);
             oddEvenHeaders = richDocument->oddEvenHeaders =
                 zones.facingPages && (zones.texts[RtfZones::evenHeader] || zones.texts[RtfZones::evenFooter]);
-            pageNumbering = richDocument->pageNumbering =
-                PageNumbering{first.pageNumberFormat, first.pageNumberStart.value_or(1)};
+            pageNumbering = richDocument->pageNumbering = PageNumbering{
+                first.pageNumberFormat, first.pageNumberStart.value_or(1), first.pageNumberFormatName};
             richDocument->columns = first.columns;
+            richDocument->footnoteNumbering = footnotes;
+            richDocument->sectionFootnoteNumbering = first.footnoteNumbering;
             if (first.page)
                 adoptPageSetup(*first.page);
         } catch (const std::exception&) {

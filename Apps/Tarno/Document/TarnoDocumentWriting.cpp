@@ -119,16 +119,25 @@ Bytes write(const SaveSource& source, const ContentType& type)
     };
     if (type == ContentType::docx())
         return DocxParser::writeToData(converted());
+    // A .doc goes through the DOCX the suite reads whole, as it was read:
+    // its RTF would lose the drawings' places, the embedded objects and
+    // every shape RTF has no word for.
+    if (type == ContentType::doc()) {
+        const Bytes docx = DocxParser::writeToData(converted());
+        return bytesOf(WordDocumentConverter().docxToDoc(
+            QByteArray(reinterpret_cast<const char*>(docx.data()), qsizetype(docx.size()))));
+    }
     if (type == ContentType::odt())
         return ODTWriter::writeToData(converted());
-    // The first section's columns are the opened model's; the later ones'
-    // are on their breaks in the text.
-    const TextColumns columns = source.richDocument ? source.richDocument->columns : TextColumns{};
-    if (type == ContentType::doc())
-        return bytesOf(
-            WordDocumentConverter().rtfToDoc(writeRtfText(text, source.zones, source.page, columns)));
-    if (type == ContentType::rtf())
-        return bytesOf(writeRtfText(text, source.zones, source.page, columns));
+    if (type == ContentType::rtf()) {
+        // The first section's columns and note numbering are the opened
+        // model's; the later ones' are on their breaks in the text.
+        if (!source.richDocument)
+            return bytesOf(writeRtfText(text, source.zones, source.page));
+        const RichDocument& opened = *source.richDocument;
+        return bytesOf(writeRtfText(text, source.zones, source.page, opened.columns, opened.footnoteNumbering,
+                                    opened.sectionFootnoteNumbering));
+    }
     if (type == ContentType::markdown())
         return bytesOf(MarkdownWriter::writeToData(text));
 

@@ -177,6 +177,21 @@ TEST(RtfRoundTrip, ParagraphFormattingSurvives)
     EXPECT_EQ(read->findBlockByNumber(4).text(), QStringLiteral("last"));
 }
 
+// Text mostly in one script is written in that script's code page, a byte
+// a letter, and letters the code page lacks as Unicode.
+TEST(RtfRoundTrip, TextInOneScriptIsWrittenInItsCodePage)
+{
+    const QString cyrillic = QStringLiteral("\u041F\u0440\u0435\u0434\u043C\u0435\u0442 "
+                                            "\u043A\u043E\u043D\u0442\u0440\u0430\u043A\u0442\u0430");
+    const QString text = cyrillic.repeated(50) + QStringLiteral(" \u03B8 caf\u00E9 \u2116");
+    QTextDocument document;
+    document.setPlainText(text);
+    const QByteArray rtf = RtfWriter::write(document);
+    EXPECT_TRUE(rtf.contains("\\ansicpg1251"));
+    EXPECT_LT(rtf.size(), 5 * text.size()) << rtf.toStdString();
+    EXPECT_EQ(roundTrip(document)->toPlainText(), text);
+}
+
 TEST(RtfRoundTrip, SpecialCharactersAndUnicodeSurvive)
 {
     const QString text = QStringLiteral("Caf\u00e9 \u20ac {braces} \\slash \u4e2d\u6587 ") +
@@ -217,12 +232,15 @@ TEST(RtfRoundTrip, TableKeepsCellsBordersAndBackgrounds)
     ASSERT_NE(readTable, nullptr);
     EXPECT_EQ(readTable->rows(), 2);
     EXPECT_EQ(readTable->columns(), 2);
-    // The grid comes back as every cell's own lines.
+    // The grid comes back as the cells' own lines, each line drawn once:
+    // by the cell after it or below it, and at the table's right and foot.
     for (int r = 0; r < 2; ++r) {
         for (int c = 0; c < 2; ++c) {
             const QTextTableCellFormat edges = readTable->cellAt(r, c).format().toTableCellFormat();
             EXPECT_GT(edges.topBorder(), 0);
-            EXPECT_GT(edges.rightBorder(), 0);
+            EXPECT_GT(edges.leftBorder(), 0);
+            EXPECT_EQ(edges.rightBorder() > 0, c == 1);
+            EXPECT_EQ(edges.bottomBorder() > 0, r == 1);
         }
     }
     const auto cellText = [&](int r, int c) {
@@ -350,7 +368,10 @@ TEST(RtfRoundTrip, MergedCellsKeepTheirSpansAndContent)
     fill(3, 2, QStringLiteral("G"));
 
     const QByteArray rtf = RtfWriter::write(document);
-    EXPECT_TRUE(rtf.contains("\\clvmgf\\clmgf") && rtf.contains("\\clvmrg\\clmrg")) << rtf.toStdString();
+    // A cell across columns is one wide cell; a cell down rows says so in
+    // each of them.
+    EXPECT_FALSE(rtf.contains("\\clmrg")) << rtf.toStdString();
+    EXPECT_TRUE(rtf.contains("\\clvmgf") && rtf.contains("\\clvmrg"));
     const auto read = RtfReader::read(rtf);
     QTextTable* readTable = firstTable(*read);
     ASSERT_NE(readTable, nullptr);

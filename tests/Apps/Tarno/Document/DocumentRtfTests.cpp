@@ -4,6 +4,7 @@
 #include "Document/DocumentFileIO.h"
 #include "Document/DocumentRtf.h"
 #include "Document/TarnoDocument.h"
+#include "Document/Text/Attachments.h"
 #include "Document/Text/TextAttributes.h"
 #include "Platform/ContentType.h"
 #include "Platform/WordDocumentConverter.h"
@@ -266,3 +267,75 @@ TEST(DocumentRtf, PropertiesSurviveTheWordFormat)
 }
 
 } // namespace
+
+namespace {
+
+struct ShownPicture
+{
+    QByteArray data;
+    QSizeF size;
+};
+
+std::vector<ShownPicture> picturesIn(const QTextDocument& text)
+{
+    std::vector<ShownPicture> pictures;
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            const std::optional<ImageRun> run = imageRunOf(format);
+            if (!isPicture(format) || !run)
+                continue;
+            const std::shared_ptr<const Bytes> bytes = run->resolveImageData();
+            pictures.push_back(
+                {bytes ? QByteArray(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size()))
+                       : QByteArray(),
+                 objectSize(format)});
+        }
+    }
+    return pictures;
+}
+
+} // namespace
+
+// Metafiles, which the editor cannot draw, are saved as they came beside the
+// pictures it draws, and read back so.
+TEST(DocumentRtf, MetafilesAreSavedAndReadBackWithThePictures)
+{
+    const QByteArray png = pngData(4, 2);
+    const QByteArray wmf = wmfData(1000, 500, 1000);
+    const QByteArray emf = emfData(2540, 1270);
+    std::vector<tarno::Run> runs;
+    for (const QByteArray& data : {png, wmf, emf})
+        runs.push_back(ImageRun::withData(Bytes(data.begin(), data.end()), 72, 36));
+    const auto text = TarnoDocument::attributedString(RichDocument({paragraph(runs)}));
+    const QByteArray rtf = writeRtfText(*text);
+    EXPECT_TRUE(rtf.contains("\\emfblip"));
+    EXPECT_TRUE(rtf.contains("\\wmetafile8"));
+
+    const std::vector<ShownPicture> read = picturesIn(*readRtfText(rtf));
+    ASSERT_EQ(read.size(), 3u);
+    // The Windows metafile comes back with the header it had: the window
+    // its records set, at the size it was shown.
+    const QByteArray expected[] = {png, wmf, emf};
+    for (std::size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(read[k].data.toHex().toStdString(), expected[k].toHex().toStdString());
+        EXPECT_NEAR(read[k].size.width(), 72, 0.01);
+        EXPECT_NEAR(read[k].size.height(), 36, 0.01);
+    }
+}
+
+// A metafile from a file that gives no placeable header, or only its
+// records with no size, still comes back as a file a program opens.
+TEST(DocumentRtf, MetafileRecordsWithoutASizeReadAsAFile)
+{
+    const QByteArray records = wmfData(300, 200, 600).mid(22);
+    const QByteArray rtf =
+        "{\\rtf1\\ansi {\\pict\\wmetafile8\\picw5080\\pich2540 " + records.toHex() + "}\\par}";
+    const std::vector<ShownPicture> read = picturesIn(*readRtfText(rtf));
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_NEAR(read[0].size.width(), 144, 0.01);
+    EXPECT_NEAR(read[0].size.height(), 72, 0.01);
+    // 300 units across two inches.
+    EXPECT_EQ(read[0].data.toHex().toStdString(), wmfData(300, 200, 150).toHex().toStdString());
+}

@@ -348,16 +348,16 @@ TEST(FormatLosses, HeldExactlyWhenTheSaveDropsTheEdit)
     }
 }
 
-// Word 97-2004 is written through RTF and loses what RTF loses; header and
-// footer, comments and the plain text's losses are checked elsewhere.
-TEST(FormatLosses, Word97LosesWhatRtfLoses)
+// Word 97-2004 is written through DOCX: what RTF loses (a table in a
+// table, a formula) does not send its save elsewhere.
+TEST(FormatLosses, Word97KeepsWhatDocxKeeps)
 {
     for (const Edit& edit : edits()) {
         SCOPED_TRACE(edit.name);
         TarnoDocument document(ReadConfiguration{
             ContentType::rtf(), Bytes(rtfFile, rtfFile + std::strlen(rtfFile)), QStringLiteral("a.rtf")});
         edit.apply(*document.attributedText);
-        EXPECT_EQ(savingLosesContent(document, ContentType::doc()), edit.rtfLoses);
+        EXPECT_FALSE(savingLosesContent(document, ContentType::doc()));
     }
 }
 

@@ -197,6 +197,42 @@ TEST(RtfSaveFidelity, ALargeTablesRtfIsWithinAFewTimesItsDocx)
     EXPECT_LT(rtf.size(), 5 * docx.size()) << "RTF " << rtf.size() << " bytes, DOCX " << docx.size();
 }
 
+// Cells merged across columns and down, as a large form's rows have them:
+// each merged cell is written once, not once for every column it covers.
+TEST(RtfSaveFidelity, ALargeSpannedTablesRtfIsWithinAFewTimesItsDocx)
+{
+    constexpr int rows = 600;
+    TarnoDocument document = figuresTable(rows, 24);
+    QTextTable* table = QTextCursor(document.attributedText.get()).currentTable();
+    for (QTextBlock block = document.attributedText->begin(); !table && block.isValid(); block = block.next())
+        table = QTextCursor(block).currentTable();
+    ASSERT_TRUE(table);
+    // Rows of two halves and rows of three thirds.
+    for (int r = 0; r < rows; ++r) {
+        const int span = r % 2 == 0 ? 12 : 8;
+        for (int c = 0; c < 24; c += span)
+            table->mergeCells(r, c, 1, span);
+    }
+    const Bytes docx = document.fileWrapper(ContentType::docx());
+    const Bytes rtf = document.fileWrapper(ContentType::rtf());
+    EXPECT_LT(rtf.size(), 5 * docx.size()) << "RTF " << rtf.size() << " bytes, DOCX " << docx.size();
+    // Read back, the merged cells are as wide and as tall as they were.
+    TarnoDocument reopened = open(rtf, ContentType::rtf());
+    QTextTable* read = nullptr;
+    for (QTextBlock block = reopened.attributedText->begin(); !read && block.isValid(); block = block.next())
+        read = QTextCursor(block).currentTable();
+    ASSERT_TRUE(read);
+    // The columns no cell's edge divides are one.
+    ASSERT_EQ(read->rows(), rows);
+    ASSERT_EQ(read->columns(), 4);
+    for (int r : {0, rows - 2}) {
+        EXPECT_EQ(read->cellAt(r, 0).columnSpan(), 2);
+        EXPECT_EQ(read->cellAt(r, 2).columnSpan(), 2);
+        EXPECT_EQ(read->cellAt(r + 1, 1).columnSpan(), 2);
+        EXPECT_EQ(read->cellAt(r + 1, 3).columnSpan(), 1);
+    }
+}
+
 // The suite reads such a table whole: every row with every cell and its
 // lines, the rows after the first taking its definition.
 TEST(RtfSaveFidelity, TheOfficeSuiteReadsATableWhoseRowsAreDefinedOnce)

@@ -11,6 +11,7 @@
 #include "Document/Text/SectionBreaks.h"
 #include "Platform/ContentType.h"
 #include "SuiteFidelity.h"
+#include "TarnoEngine/DocxParser.h"
 #include "TarnoEngine/ODTParser.h"
 
 #include <QRegularExpression>
@@ -130,6 +131,39 @@ TEST(SectionSaveFidelity, EachSectionKeepsItsSettingsInBothFormats)
         ASSERT_TRUE(again.richDocument);
         expectSections(*again.richDocument);
     }
+}
+
+// RTF keeps footnotes restarting on each page (the document's and a
+// section's own) and Arabic abjad page numbers, read back so and saved on
+// as DOCX so.
+TEST(SectionSaveFidelity, NoteRestartsAndAbjadPageNumbersSurviveAnRtfSave)
+{
+    TarnoDocument opened = open(threeSections(), ContentType::docx());
+    const Bytes rtf = savedAfterEdit(opened, ContentType::rtf());
+    const std::string text(rtf.begin(), rtf.end());
+    EXPECT_NE(text.find("\\ftnrstpg"), std::string::npos);
+    EXPECT_NE(text.find("\\sftnrstpg"), std::string::npos);
+    TarnoDocument reopened = open(rtf, ContentType::rtf());
+    ASSERT_TRUE(reopened.richDocument);
+    EXPECT_EQ(reopened.richDocument->footnoteNumbering.restart, NoteNumbering::Restart::eachPage);
+    const std::vector<DocumentSection> later = laterSectionsOf(*reopened.attributedText, DocumentSection{});
+    ASSERT_EQ(later.size(), 2u);
+    EXPECT_EQ(later[0].footnoteNumbering.restart, NoteNumbering::Restart::eachPage);
+    const RichDocument again = DocxParser::parse(savedAfterEdit(reopened, ContentType::docx()));
+    EXPECT_EQ(again.footnoteNumbering.restart, NoteNumbering::Restart::eachPage);
+    ASSERT_EQ(again.laterSections.size(), 2u);
+    EXPECT_EQ(again.laterSections[0].footnoteNumbering.restart, NoteNumbering::Restart::eachPage);
+
+    TarnoDocument abjad =
+        open(suitefidelity::wordPackage(R"(<w:p><w:r><w:t>One</w:t></w:r></w:p>)"
+                                        R"(<w:sectPr><w:pgNumType w:fmt="arabicAbjad"/></w:sectPr>)"),
+             ContentType::docx());
+    const Bytes abjadRtf = savedAfterEdit(abjad, ContentType::rtf());
+    EXPECT_NE(std::string(abjadRtf.begin(), abjadRtf.end()).find("\\pgnbidia"), std::string::npos);
+    TarnoDocument abjadAgain = open(abjadRtf, ContentType::rtf());
+    EXPECT_EQ(abjadAgain.pageNumbering.formatName, "arabicAbjad");
+    EXPECT_EQ(DocxParser::parse(savedAfterEdit(abjadAgain, ContentType::docx())).pageNumbering.formatName,
+              "arabicAbjad");
 }
 
 // A section break typed into a file whose first page has zones of its own
