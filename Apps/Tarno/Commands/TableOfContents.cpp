@@ -319,7 +319,11 @@ void updateTableOfContents(const CommandTarget& target)
         // The table ends with a paragraph break of its own: the one that was
         // left before the next paragraph goes.
         builder.write(edit, headings[k], pages[k], following, plain);
-        edit.deleteChar();
+        // Unless words were typed on the table's empty last line: they stay
+        // on a line of their own.
+        if (edit.atBlockEnd()) {
+            edit.deleteChar();
+        }
     }
     placeCaret(target, runs.front().from);
 }
