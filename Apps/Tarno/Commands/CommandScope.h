@@ -48,8 +48,9 @@ public:
     QTextCharFormat selectionFormat() const;
 
     // A cursor for the command's changes; the first call opens the edit
-    // block that the scope closes.
-    QTextCursor& edit();
+    // block that the scope closes: a new undo step, or with `joinPrevious`
+    // the step before, reopened.
+    QTextCursor& edit(bool joinPrevious = false);
     // Changes the target's insertion format (at a caret only).
     void setTypingFormat(const QTextCharFormat& format);
     // The command decided to change nothing: no sync, no refresh.
