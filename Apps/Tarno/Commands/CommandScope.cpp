@@ -64,7 +64,7 @@ QTextCursor& CommandScope::edit(bool joinPrevious)
 {
     if (!m_editing) {
         m_edit = QTextCursor(m_document);
-        if (joinPrevious) {
+        if (joinPrevious || m_settled) {
             m_edit.joinPreviousEditBlock();
         } else {
             m_edit.beginEditBlock();
@@ -72,6 +72,15 @@ QTextCursor& CommandScope::edit(bool joinPrevious)
         m_editing = true;
     }
     return m_edit;
+}
+
+void CommandScope::settle()
+{
+    if (m_editing) {
+        m_edit.endEditBlock();
+        m_editing = false;
+        m_settled = true;
+    }
 }
 
 void CommandScope::setTypingFormat(const QTextCharFormat& format)

@@ -246,6 +246,46 @@ TEST(TableOfContents, UpdateNumbersHeadingsMovedToTheNextPage)
     EXPECT_EQ(listedWithPages(text), (QStringList{"One 1", "Two 2", "Four 2"}));
 }
 
+// A table long enough to fill pages of its own, inserted at the start:
+// each entry gives the page its heading stands on with the table in place,
+// not the page it stood on before (a count that also crosses from one digit
+// to two as the headings move on).
+TEST(TableOfContents, NumbersCountThePagesTheTableItselfFills)
+{
+    const QTextCharFormat body = fontFormat(QStringLiteral("Helvetica"), 12);
+    std::vector<std::pair<QString, QTextCharFormat>> runs{{QStringLiteral("Opening"), body}};
+    for (int k = 1; k <= 70; ++k) {
+        runs.emplace_back(QStringLiteral("\nChapter %1").arg(k), styled("Heading 1"));
+        runs.emplace_back(QStringLiteral("\nText") + QChar(0x0C), body);
+    }
+    EditorWindow window(textOfRuns(runs));
+    QTextDocument* text = window.text();
+    PagedLayout* layout = window.host.layout();
+    window.host.setCursor(0);
+    C::insertTableOfContents();
+    ASSERT_GT(layout->pageOfPosition(int(text->toRawText().indexOf(QStringLiteral("Chapter 70 ")))), 0)
+        << "the table should fill more than one page";
+
+    const auto expected = [&] {
+        QStringList lines;
+        for (int k = 1; k <= 70; ++k) {
+            const QString heading = QStringLiteral("Chapter %1").arg(k);
+            const int at = int(text->toRawText().lastIndexOf(heading + QChar::ParagraphSeparator));
+            lines << heading + u' ' + QString::number(layout->pageOfPosition(at) + 1);
+        }
+        return lines;
+    };
+    EXPECT_EQ(listedWithPages(text), expected());
+    // Updating finds nothing to change, and one undo takes the table away.
+    const QStringList inserted = listedWithPages(text);
+    C::updateTableOfContents();
+    EXPECT_EQ(listedWithPages(text), inserted);
+    text->undo();
+    text->undo();
+    EXPECT_TRUE(entries(text).empty());
+    EXPECT_EQ(text->firstBlock().text(), QStringLiteral("Opening"));
+}
+
 // A title typed above a table that starts the text, with a footnote in it,
 // is the user's: Update rebuilds the table below it and keeps both, whether
 // the line was typed before its Return or after.
