@@ -13,7 +13,9 @@ PACKAGES=(
   libgl-dev
   libzip-dev zlib1g-dev zip unzip libexpat1-dev libxml2-utils
   libgtest-dev libgmock-dev libbenchmark-dev
-  libhunspell-dev hunspell-en-us
+  # Every English the user may write in: a word one of them knows is never
+  # auto-corrected, and the desktop's own one checks the spelling.
+  libhunspell-dev hunspell-en-us hunspell-en-gb hunspell-en-au hunspell-en-ca hunspell-en-za
   libicu-dev libfontconfig-dev xdg-utils
   fonts-liberation2 fonts-dejavu fonts-crosextra-carlito fonts-crosextra-caladea
   # A face for Chinese and Japanese text: without one, each of their characters

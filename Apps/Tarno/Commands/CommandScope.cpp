@@ -60,14 +60,27 @@ QTextCharFormat CommandScope::selectionFormat() const
     return characterFormatAt(m_document, position);
 }
 
-QTextCursor& CommandScope::edit()
+QTextCursor& CommandScope::edit(bool joinPrevious)
 {
     if (!m_editing) {
         m_edit = QTextCursor(m_document);
-        m_edit.beginEditBlock();
+        if (joinPrevious || m_settled) {
+            m_edit.joinPreviousEditBlock();
+        } else {
+            m_edit.beginEditBlock();
+        }
         m_editing = true;
     }
     return m_edit;
+}
+
+void CommandScope::settle()
+{
+    if (m_editing) {
+        m_edit.endEditBlock();
+        m_editing = false;
+        m_settled = true;
+    }
 }
 
 void CommandScope::setTypingFormat(const QTextCharFormat& format)

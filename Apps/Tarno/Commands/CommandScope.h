@@ -48,8 +48,13 @@ public:
     QTextCharFormat selectionFormat() const;
 
     // A cursor for the command's changes; the first call opens the edit
-    // block that the scope closes.
-    QTextCursor& edit();
+    // block that the scope closes: a new undo step, or with `joinPrevious`
+    // the step before, reopened.
+    QTextCursor& edit(bool joinPrevious = false);
+    // Closes the edit block for now, so that the layout follows what was
+    // changed so far (pages can then be looked up); the next edit() reopens
+    // the same undo step. The text's change is announced at each close.
+    void settle();
     // Changes the target's insertion format (at a caret only).
     void setTypingFormat(const QTextCharFormat& format);
     // The command decided to change nothing: no sync, no refresh.
@@ -61,6 +66,7 @@ private:
     QTextCursor m_selection;
     QTextCursor m_edit;
     bool m_editing = false;
+    bool m_settled = false;
     bool m_changed = false;
     bool m_cancelled = false;
     QMetaObject::Connection m_watch;

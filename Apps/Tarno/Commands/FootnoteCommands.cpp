@@ -112,11 +112,12 @@ std::optional<std::pair<QRectF, QWidget*>> markerAnchor(const CommandTarget& tar
     return std::make_pair(rect, widget);
 }
 
-void openEditor(const CommandTarget& target, const FootnoteRun& run, const QString& shownText)
+void openEditor(const CommandTarget& target, const FootnoteRun& run, const QString& shownText,
+                bool inserted = false)
 {
     if (const auto anchor = markerAnchor(target, run)) {
         FootnotePopoverController::shared().show(run.uid, run.number, shownText, anchor->first,
-                                                 anchor->second, target);
+                                                 anchor->second, target, inserted);
     }
 }
 
@@ -132,9 +133,14 @@ void insertFootnote(const CommandTarget& target)
         }
         QTextDocument* text = scope.document();
         const QTextCursor& selection = scope.selection();
-        const int location = selection.selectionStart();
+        // The marker follows the words it is about, which stay.
+        const int location = selection.selectionEnd();
+        QTextCursor after(text);
+        after.setPosition(location);
         // Typing next to a marker takes the text's format, never the marker's.
-        QTextCharFormat base = typingFormatBesideMarker(*text, location).value_or(scope.typingFormat());
+        QTextCharFormat base =
+            typingFormatBesideMarker(*text, location)
+                .value_or(selection.hasSelection() ? after.charFormat() : scope.typingFormat());
         if (hasValue(base, TextKeys::footnoteId)) {
             base = withoutMarker(base, base);
         }
@@ -142,7 +148,6 @@ void insertFootnote(const CommandTarget& target)
         uid = stringValue(format, TextKeys::footnoteUid).value_or(QString());
         QTextCursor& edit = scope.edit();
         edit.setPosition(location);
-        edit.setPosition(selection.selectionEnd(), QTextCursor::KeepAnchor);
         edit.insertText(QStringLiteral("0"), format);
         renumberMarkers(edit);
         const std::optional<FootnoteRun> inserted = runWithUid(*text, uid);
@@ -154,7 +159,7 @@ void insertFootnote(const CommandTarget& target)
     // After the scope: the marker is laid out only once the edit closes.
     if (QTextDocument* text = target.document()) {
         if (const std::optional<FootnoteRun> run = runWithUid(*text, uid)) {
-            openEditor(target, *run, QString());
+            openEditor(target, *run, QString(), true);
         }
     }
 }

@@ -9,9 +9,11 @@
 
 namespace tarno::RichTextCommands {
 
-// Inserts a marker at the caret (in place of a selection), numbered by its
-// place in the text, with the placeholder note; the caret goes after it and
-// the note editor opens for it. Typing after the marker is plain text.
+// Inserts a marker at the caret (after a selection, whose words stay),
+// numbered by its place in the text, with the placeholder note; the caret
+// goes after it and the note editor opens for it. The insertion and the
+// note's first text are one undo step. Typing after the marker is plain
+// text.
 void insertFootnote(const CommandTarget& target = activeTextView());
 // Removes the marker just before the caret, else the one just after it;
 // nothing at the start of the text or away from markers. The markers left

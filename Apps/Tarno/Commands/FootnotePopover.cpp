@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <utility>
 
 namespace tarno {
 
@@ -86,11 +87,16 @@ FootnotePopoverController& FootnotePopoverController::shared()
 }
 
 void FootnotePopoverController::show(const QString& uid, int number, const QString& currentText,
-                                     const QRectF& anchor, QWidget* view, const CommandTarget& source)
+                                     const QRectF& anchor, QWidget* view, const CommandTarget& source,
+                                     bool inserted)
 {
     close();
     m_uid = uid;
     m_source = source;
+    m_insertion.reset();
+    if (QTextDocument* text = source.document(); inserted && text) {
+        m_insertion = Insertion{text, text->availableUndoSteps(), text->revision()};
+    }
     auto* popup = new FootnotePopover([this] { donePressed(); }, [this] { popupHidden(); });
     m_popup = popup;
     popup->title->setText(QStringLiteral("Footnote ") + QString::number(number));
@@ -125,11 +131,15 @@ void FootnotePopoverController::commitText()
             targets.push_back(run);
         }
     }
+    const std::optional<Insertion> insertion = std::exchange(m_insertion, std::nullopt);
     if (targets.empty()) {
         return;
     }
+    const bool joinsInsertion = insertion && insertion->text == text &&
+                                insertion->undoSteps == text->availableUndoSteps() &&
+                                insertion->revision == text->revision();
     CommandScope scope(m_source);
-    QTextCursor& edit = scope.edit();
+    QTextCursor& edit = scope.edit(joinsInsertion);
     QTextCharFormat change;
     setValue(change, TextKeys::footnoteText, note);
     for (const FootnoteRun& run : targets) {

@@ -3,13 +3,17 @@
 // The note editor of a footnote: a small popup anchored at the marker, with
 // the note's plain text. Whatever closes it (Done, Return, a click
 // elsewhere, opening another note) stores the text on the note it was
-// opened for, found by the marker's stable id, as one undo step.
+// opened for, found by the marker's stable id, as one undo step (the
+// insertion's own, for a note just inserted).
 
 #include "Commands/CommandTarget.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
+#include <QTextDocument>
+
+#include <optional>
 
 class QLabel;
 class QPlainTextEdit;
@@ -28,9 +32,12 @@ public:
 
     // Closes (and so commits) any open note first. `anchor` is in `view`'s
     // coordinates; the popup opens below it. The placeholder shows as an
-    // empty editor; any other text opens selected.
+    // empty editor; any other text opens selected. The text of a note just
+    // inserted (`inserted`) is stored in the undo step that inserted it,
+    // when the text was not edited in between: one Undo takes the whole
+    // footnote away.
     void show(const QString& uid, int number, const QString& currentText, const QRectF& anchor, QWidget* view,
-              const CommandTarget& source);
+              const CommandTarget& source, bool inserted = false);
     // Stores the editor's text (the placeholder when empty) on the note; a
     // note whose marker is gone, or whose text already reads so, gets
     // nothing.
@@ -48,8 +55,17 @@ private:
     void donePressed();
     void popupHidden();
 
+    // The text's undo history right after the note's marker was inserted.
+    struct Insertion
+    {
+        QPointer<QTextDocument> text;
+        int undoSteps = 0;
+        int revision = 0;
+    };
+
     QPointer<FootnotePopover> m_popup;
     QString m_uid;
+    std::optional<Insertion> m_insertion;
     CommandTarget m_source;
     bool m_closing = false;
 };

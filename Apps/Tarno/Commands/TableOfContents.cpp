@@ -105,6 +105,36 @@ std::vector<MarkedRun> markedRuns(const QTextDocument& text)
     return runs;
 }
 
+// A table to write, and then to number once it is laid out: its headings,
+// the pages its lines give, and cursors at the headings and at its lines,
+// which follow the edits around them.
+struct WrittenTable
+{
+    std::vector<TableOfContentsHeading> headings;
+    std::vector<int> pages;
+    std::vector<QTextCursor> headingsAt;
+    std::vector<QTextCursor> linesAt;
+};
+
+// Made before the first change: a cursor at a heading moves on past the
+// text inserted at its place, as the heading does.
+WrittenTable tableOf(QTextDocument* text, std::vector<TableOfContentsHeading> headings,
+                     std::vector<int> pages)
+{
+    WrittenTable table{std::move(headings), std::move(pages), {}, {}};
+    for (const TableOfContentsHeading& heading : table.headings) {
+        QTextCursor cursor(text);
+        cursor.setPosition(heading.position);
+        table.headingsAt.push_back(cursor);
+    }
+    return table;
+}
+
+// How many times the numbers are set again at most: a table that pushes
+// headings onto later pages lists them one page later, which rarely
+// changes its own length, and never for long.
+constexpr int maxNumberingPasses = 4;
+
 // What the table is measured and numbered with.
 class TableBuilder
 {
@@ -133,19 +163,10 @@ public:
 
     // Writes the table at the edit cursor; the text after it goes to a
     // paragraph of format `following` that types in `after`.
-    void write(QTextCursor& edit, const std::vector<TableOfContentsHeading>& headings,
-               const std::vector<int>& pages, const QTextBlockFormat& following,
+    void write(QTextCursor& edit, WrittenTable& table, const QTextBlockFormat& following,
                const QTextCharFormat& after) const
     {
-        const QTextCharFormat small = marked(fontFormat(false, entrySize));
-        const QTextCharFormat bold = marked(fontFormat(true, entrySize));
-        QTextCharFormat leader = small;
-        leader.setForeground(leaderColor());
-        const QFontMetricsF smallMetrics(fontOf(small).value_or(QFont()), &m_device);
-        const QFontMetricsF boldMetrics(fontOf(bold).value_or(QFont()), &m_device);
-        const qreal dot = smallMetrics.horizontalAdvance(QLatin1Char('.'));
-        const qreal space = smallMetrics.horizontalAdvance(QLatin1Char(' '));
-
+        std::vector<int> lines;
         const QTextCharFormat title = marked(fontFormat(true, titleSize));
         // The title starts a line of its own.
         if (edit.atBlockStart()) {
@@ -155,23 +176,15 @@ public:
         }
         edit.insertText(tableTitle, title);
         edit.insertBlock(QTextBlockFormat(), marked(fontFormat(false, spacerSize)));
-        for (std::size_t k = 0; k < headings.size(); ++k) {
-            const TableOfContentsHeading& heading = headings[k];
-            const qreal indent = (heading.level - 1) * indentPerLevel;
-            const QTextCharFormat& entry = heading.level == 1 ? bold : small;
+        for (std::size_t k = 0; k < table.headings.size(); ++k) {
+            const TableOfContentsHeading& heading = table.headings[k];
+            const QTextCharFormat entry = entryFormat(heading);
             QTextBlockFormat paragraph;
-            paragraph.setLeftMargin(indent);
+            paragraph.setLeftMargin((heading.level - 1) * indentPerLevel);
             edit.insertBlock(paragraph, entry);
+            lines.push_back(edit.position());
             edit.insertText(heading.title, entry);
-            const QString page = QString::number(pages[k]);
-            const qreal titleWidth =
-                (heading.level == 1 ? boldMetrics : smallMetrics).horizontalAdvance(heading.title);
-            const qreal numberWidth = smallMetrics.horizontalAdvance(QLatin1Char(' ') + page);
-            const int dots =
-                std::max(minimumDots,
-                         int(std::floor((m_width - (indent + titleWidth) - numberWidth - 2 * space) / dot)));
-            edit.insertText(QLatin1Char(' ') + QString(dots, QLatin1Char('.')) + QLatin1Char(' '), leader);
-            edit.insertText(page, small);
+            writeNumber(edit, heading, table.pages[k]);
         }
         // The last line's end and the empty line after the table belong to
         // it; the paragraph after takes its own format back and types
@@ -180,9 +193,74 @@ public:
         QTextCharFormat plain = after;
         clearValue(plain, TextKeys::tocBlock);
         edit.insertBlock(following, plain);
+        // Made now that nothing more goes in at their places.
+        for (const int line : lines) {
+            QTextCursor cursor(edit.document());
+            cursor.setPosition(line);
+            table.linesAt.push_back(cursor);
+        }
+    }
+
+    // Sets each table's numbers to the pages its headings stand on now,
+    // with the tables in place, until they hold: a table that grows by a
+    // line may push a heading a page on.
+    void renumber(CommandScope& scope, std::vector<WrittenTable>& tables) const
+    {
+        if (!m_layout) {
+            return;
+        }
+        for (int pass = 0; pass < maxNumberingPasses; ++pass) {
+            scope.settle();
+            std::vector<std::pair<WrittenTable*, std::size_t>> moved;
+            for (WrittenTable& table : tables) {
+                for (std::size_t k = 0; k < table.headings.size(); ++k) {
+                    const int page = m_layout->pageOfPosition(table.headingsAt[k].position()) + 1;
+                    if (page != table.pages[k]) {
+                        table.pages[k] = page;
+                        moved.emplace_back(&table, k);
+                    }
+                }
+            }
+            if (moved.empty()) {
+                break;
+            }
+            QTextCursor& edit = scope.edit();
+            for (const auto& [table, k] : moved) {
+                const QTextBlock line = scope.document()->findBlock(table->linesAt[k].position());
+                edit.setPosition(line.position() + int(table->headings[k].title.size()));
+                edit.setPosition(line.position() + line.length() - 1, QTextCursor::KeepAnchor);
+                writeNumber(edit, table->headings[k], table->pages[k]);
+            }
+        }
     }
 
 private:
+    QTextCharFormat entryFormat(const TableOfContentsHeading& heading) const
+    {
+        return marked(fontFormat(heading.level == 1, entrySize));
+    }
+
+    // The dot leader and the page number after a heading's title, at the
+    // edit cursor (in place of what it selects).
+    void writeNumber(QTextCursor& edit, const TableOfContentsHeading& heading, int pageNumber) const
+    {
+        const QTextCharFormat small = marked(fontFormat(false, entrySize));
+        QTextCharFormat leader = small;
+        leader.setForeground(leaderColor());
+        const QFontMetricsF smallMetrics(fontOf(small).value_or(QFont()), &m_device);
+        const QFontMetricsF titleMetrics(fontOf(entryFormat(heading)).value_or(QFont()), &m_device);
+        const qreal dot = smallMetrics.horizontalAdvance(QLatin1Char('.'));
+        const qreal space = smallMetrics.horizontalAdvance(QLatin1Char(' '));
+        const qreal indent = (heading.level - 1) * indentPerLevel;
+        const QString page = QString::number(pageNumber);
+        const qreal titleWidth = titleMetrics.horizontalAdvance(heading.title);
+        const qreal numberWidth = smallMetrics.horizontalAdvance(QLatin1Char(' ') + page);
+        const int dots = std::max(
+            minimumDots, int(std::floor((m_width - (indent + titleWidth) - numberWidth - 2 * space) / dot)));
+        edit.insertText(QLatin1Char(' ') + QString(dots, QLatin1Char('.')) + QLatin1Char(' '), leader);
+        edit.insertText(page, small);
+    }
+
     PagedLayout* m_layout;
     QImage m_device;
     qreal m_width = fallbackWidth;
@@ -228,11 +306,12 @@ void insertAtCaret(CommandScope& scope, const CommandTarget& target, bool skipTa
         return;
     }
     const TableBuilder builder(scope.document());
-    const std::vector<int> pages = builder.pagesOf(headings);
+    std::vector<WrittenTable> tables{tableOf(scope.document(), headings, builder.pagesOf(headings))};
     QTextCursor& edit = scope.edit();
     edit.setPosition(position);
-    builder.write(edit, headings, pages, edit.blockFormat(), unmarkedTyping(scope));
+    builder.write(edit, tables.front(), edit.blockFormat(), unmarkedTyping(scope));
     placeCaret(target, edit.position());
+    builder.renumber(scope, tables);
 }
 
 } // namespace
@@ -295,11 +374,11 @@ void updateTableOfContents(const CommandTarget& target)
     // Everything is looked up before the first change: inside the one edit
     // the pages do not follow until it ends.
     const TableBuilder builder(scope.document());
-    std::vector<std::vector<TableOfContentsHeading>> headings;
-    std::vector<std::vector<int>> pages;
+    std::vector<WrittenTable> tables;
     for (const MarkedRun& run : runs) {
-        headings.push_back(headingsAfter(*scope.document(), run.to, true));
-        pages.push_back(builder.pagesOf(headings.back()));
+        auto headings = headingsAfter(*scope.document(), run.to, true);
+        auto pages = builder.pagesOf(headings);
+        tables.push_back(tableOf(scope.document(), std::move(headings), std::move(pages)));
     }
     QTextCursor& edit = scope.edit();
     // From the last table, so that the earlier ones stay where they are.
@@ -313,15 +392,20 @@ void updateTableOfContents(const CommandTarget& target)
         edit.setPosition(run.from);
         edit.setPosition(run.to, QTextCursor::KeepAnchor);
         edit.removeSelectedText();
-        if (headings[k].empty()) {
+        if (tables[k].headings.empty()) {
             continue;
         }
         // The table ends with a paragraph break of its own: the one that was
         // left before the next paragraph goes.
-        builder.write(edit, headings[k], pages[k], following, plain);
-        edit.deleteChar();
+        builder.write(edit, tables[k], following, plain);
+        // Unless words were typed on the table's empty last line: they stay
+        // on a line of their own.
+        if (edit.atBlockEnd()) {
+            edit.deleteChar();
+        }
     }
     placeCaret(target, runs.front().from);
+    builder.renumber(scope, tables);
 }
 
 } // namespace tarno::RichTextCommands

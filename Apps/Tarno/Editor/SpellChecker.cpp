@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTextBoundaryFinder>
@@ -46,7 +45,66 @@ bool isWordCharacter(QChar c)
     return c.isLetter() || c.isMark() || c == u'\'' || c == u'\u2019';
 }
 
+std::unique_ptr<Hunspell> loadDictionary(const QString& base)
+{
+    return std::make_unique<Hunspell>(QString(base + QLatin1String(".aff")).toLocal8Bit().constData(),
+                                      QString(base + QLatin1String(".dic")).toLocal8Bit().constData());
+}
+
+// The installed dictionaries other than `own` whose names say they are of
+// `language` ("en" takes en_GB, en_AU...) or of English, one per name.
+QStringList variantBases(const QString& own, const QString& language)
+{
+    const auto belongs = [](const QString& name, QStringView code) {
+        return name == code ||
+               (name.startsWith(code) && name.size() > code.size() && name[code.size()] == u'_');
+    };
+    QStringList names;
+    QStringList bases;
+    const QString ownFile = QFileInfo(own + QLatin1String(".dic")).canonicalFilePath();
+    for (const char* folder : dictionaryFolders) {
+        const QDir dir(QString::fromLatin1(folder));
+        for (const QFileInfo& aff : dir.entryInfoList({QStringLiteral("*.aff")}, QDir::Files, QDir::Name)) {
+            const QString name = aff.completeBaseName();
+            const QString base = aff.absolutePath() + u'/' + name;
+            const QFileInfo dic(base + QLatin1String(".dic"));
+            if (names.contains(name) || !dic.exists() || dic.canonicalFilePath() == ownFile ||
+                !(belongs(name, language) || belongs(name, u"en"))) {
+                continue;
+            }
+            names.append(name);
+            bases.append(base);
+        }
+    }
+    return bases;
+}
+
+// Two words of one length that differ only in two neighbouring letters,
+// swapped, whatever their capitals.
+bool isNeighbourSwap(QStringView word, QStringView guess)
+{
+    if (word.size() != guess.size()) {
+        return false;
+    }
+    const QString a = word.toString().toCaseFolded();
+    const QString b = guess.toString().toCaseFolded();
+    if (a.size() != b.size()) {
+        return false;
+    }
+    qsizetype i = 0;
+    while (i < a.size() && a[i] == b[i]) {
+        ++i;
+    }
+    return i + 1 < a.size() && a[i] != a[i + 1] && a[i] == b[i + 1] && a[i + 1] == b[i] &&
+           QStringView(a).mid(i + 2) == QStringView(b).mid(i + 2);
+}
+
 } // namespace
+
+struct SpellChecker::Variants
+{
+    std::vector<std::unique_ptr<Hunspell>> dictionaries;
+};
 
 namespace {
 
@@ -88,7 +146,7 @@ void SpellChecker::preload()
 {
     static std::once_flag started;
     std::call_once(started, [] {
-        const QString language = QLocale::system().name();
+        const QString language = userLanguage();
         sharedLoad() = std::async(std::launch::async, [language] {
                            auto checker = std::make_shared<SpellChecker>(language);
                            // Those that asked before this point are called
@@ -132,17 +190,56 @@ SpellChecker& SpellChecker::shared()
     return checker;
 }
 
+QString SpellChecker::userLanguage()
+{
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QString value = qEnvironmentVariable(variable);
+        if (value.isEmpty()) {
+            continue;
+        }
+        // "en_GB.UTF-8", "sr_RS@latin": the dictionary is named by the
+        // language and the country alone.
+        const QString name = value.section(u'.', 0, 0).section(u'@', 0, 0);
+        if (name.isEmpty() || name == u"C" || name == u"POSIX") {
+            break;
+        }
+        return name;
+    }
+    return QString::fromLatin1(fallbackLanguage);
+}
+
 SpellChecker::SpellChecker(const QString& language)
 {
     QString base = dictionaryBase(language);
     if (base.isEmpty()) {
         base = dictionaryBase(QString::fromLatin1(fallbackLanguage));
     }
-    if (!base.isEmpty()) {
-        m_hunspell =
-            std::make_unique<Hunspell>(QString(base + QLatin1String(".aff")).toLocal8Bit().constData(),
-                                       QString(base + QLatin1String(".dic")).toLocal8Bit().constData());
+    if (base.isEmpty()) {
+        return;
     }
+    m_hunspell = loadDictionary(base);
+    // Each takes as long as the own dictionary to read; they are asked only
+    // before a word is corrected unasked, seconds later at the soonest.
+    const QStringList others = variantBases(base, QFileInfo(base).fileName().section(u'_', 0, 0));
+    m_variants = std::async(std::launch::async, [others] {
+                     auto variants = std::make_shared<Variants>();
+                     for (const QString& other : others) {
+                         variants->dictionaries.push_back(loadDictionary(other));
+                     }
+                     return std::shared_ptr<const Variants>(std::move(variants));
+                 }).share();
+}
+
+bool SpellChecker::acceptedByVariant(QStringView word) const
+{
+    if (!m_variants.valid()) {
+        return false;
+    }
+    const std::string utf8 = word.toUtf8().toStdString();
+    const std::shared_ptr<const Variants> variants = m_variants.get();
+    return std::any_of(
+        variants->dictionaries.begin(), variants->dictionaries.end(),
+        [&utf8](const std::unique_ptr<Hunspell>& dictionary) { return dictionary->spell(utf8); });
 }
 
 SpellChecker::~SpellChecker() = default;
@@ -209,15 +306,12 @@ std::optional<QString> SpellChecker::confidentCorrection(QStringView word) const
     if (word.size() < 3 || capitalsOnly || isCorrect(word)) {
         return std::nullopt;
     }
-    const auto letters = [](QStringView text) {
-        QString folded = text.toString().toCaseFolded();
-        std::sort(folded.begin(), folded.end());
-        return folded;
-    };
-    const QString own = letters(word);
+    // A word made of the same letters in another order is another word
+    // ("Centred" is no slip for "Credent"): only a swap of two neighbours is
+    // the slip of a finger.
     std::optional<QString> found;
     for (const QString& guess : suggestions(word)) {
-        if (guess.size() != word.size() || letters(guess) != own) {
+        if (!isNeighbourSwap(word, guess)) {
             continue;
         }
         if (found && found->compare(guess, Qt::CaseInsensitive) != 0) {
@@ -227,7 +321,12 @@ std::optional<QString> SpellChecker::confidentCorrection(QStringView word) const
             found = guess;
         }
     }
-    if (found && word.front().isUpper() && found->front().isLower()) {
+    // Spelled right in another English, or the other variant of the user's
+    // language, the word is what the user meant.
+    if (!found || acceptedByVariant(word)) {
+        return std::nullopt;
+    }
+    if (word.front().isUpper() && found->front().isLower()) {
         (*found)[0] = found->front().toUpper();
     }
     return found;

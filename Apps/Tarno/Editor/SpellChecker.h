@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -16,7 +17,7 @@ class QObject;
 
 namespace tarno {
 
-// Spelling through Hunspell with the dictionary of the user's locale
+// Spelling through Hunspell with the dictionary of the user's language
 // (en_US when there is none for it). Loading a dictionary takes tens of
 // milliseconds, so the process shares one checker, loaded on first use.
 class SpellChecker
@@ -35,8 +36,15 @@ public:
     // once when it is), unless `context` is gone by then.
     static void whenLoaded(QObject* context, std::function<void()> done);
 
+    // The dictionary the user's locale names, as the C library picks the
+    // language of messages: LC_ALL, else LC_MESSAGES, else LANG ("en_GB"
+    // for en_GB.UTF-8); en_US for the C locale or none.
+    static QString userLanguage();
+
     // Loads the dictionary named like "en_US" from the system's dictionary
-    // folders; without one, every word passes.
+    // folders; without one, every word passes. The other installed
+    // dictionaries of its language and of English are read on a thread of
+    // their own, for confidentCorrection().
     explicit SpellChecker(const QString& language);
     ~SpellChecker();
     SpellChecker(const SpellChecker&) = delete;
@@ -53,9 +61,11 @@ public:
     // a word it knows. Tens of milliseconds a word: ask only on demand.
     QStringList suggestions(QStringView word) const;
     // The one correction sure enough to make without asking: among the
-    // guesses, the only one that holds the word's own letters in another
-    // order (a typing slip such as "teh"), in the word's capitals. None when
-    // the word is right, or when no guess or several guesses qualify.
+    // guesses, the only one that is the word with two neighbouring letters
+    // swapped (a typing slip such as "teh"), in the word's capitals. None
+    // when the word is right here or in any other installed dictionary of
+    // its language or of English ("colour", "centre" under en_US), or when
+    // no guess or several guesses qualify.
     std::optional<QString> confidentCorrection(QStringView word) const;
 
     // Ignore: the word passes for as long as the program runs. Learn: the
@@ -70,7 +80,11 @@ public:
     int revision() const { return m_revision; }
 
 private:
+    struct Variants;
+    bool acceptedByVariant(QStringView word) const;
+
     std::unique_ptr<Hunspell> m_hunspell;
+    std::shared_future<std::shared_ptr<const Variants>> m_variants;
     QSet<QString> m_ignored;
     QString m_personalWordList;
     int m_revision = 0;

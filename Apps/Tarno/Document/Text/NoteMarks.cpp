@@ -158,6 +158,20 @@ QTextCharFormat formatOfCharacter(QTextDocument& text, int position)
     return cursor.charFormat();
 }
 
+// Whether the character at `position` belongs to a table of contents; a
+// paragraph break belongs to it by the format of the paragraph it begins.
+bool inTableOfContents(QTextDocument& text, int position)
+{
+    if (position < 0 || position >= text.characterCount() - 1) {
+        return false;
+    }
+    const QTextBlock block = text.findBlock(position);
+    const QTextCharFormat format = position == block.position() + block.length() - 1
+                                       ? block.next().charFormat()
+                                       : formatOfCharacter(text, position);
+    return boolValue(format, TextKeys::tocBlock);
+}
+
 } // namespace
 
 QString footnotePlaceholderText()
@@ -288,6 +302,13 @@ QTextCharFormat typingFormatAt(QTextDocument& text, int position, const QTextCha
             result.clearProperty(QTextFormat::FontUnderline);
             result.clearProperty(QTextFormat::TextUnderlineColor);
         }
+    }
+    // Text typed at the edge of a table of contents (a title above it, a
+    // line below it) is the user's own, which rebuilding the table keeps;
+    // only what is typed within the table is part of it.
+    if (hasValue(result, TextKeys::tocBlock) &&
+        !(inTableOfContents(text, position - 1) && inTableOfContents(text, position))) {
+        clearValue(result, TextKeys::tocBlock);
     }
     // What the user types is shown, even beside or in hidden text.
     result.clearProperty(TextKeys::hiddenText.id);

@@ -45,7 +45,8 @@ std::optional<QTextCharFormat> typingFormatBesideMarker(QTextDocument& text, int
 // The format text typed (or a paragraph begun) at a caret at `position`
 // takes, the caret holding `typing`: nothing of a note marker, and nothing
 // of a link or comment that ends there. Their keys name one marker, link or
-// comment, never the text written beside it. Typed text is never hidden.
+// comment, never the text written beside it; nor of a table of contents
+// whose edge the caret is at. Typed text is never hidden.
 QTextCharFormat typingFormatAt(QTextDocument& text, int position, const QTextCharFormat& typing);
 
 // A footnote marker as the text holds it: a maximal run of characters with

@@ -200,6 +200,40 @@ TEST(FootnoteCommands, NumbersFollowTextOrder)
     }
 }
 
+// A footnote added over selected words goes after them and keeps them; one
+// Ctrl+Z takes the marker and its note away, and nothing else.
+TEST(FootnoteCommands, AFootnoteOverASelectionGoesAfterItsWordsAndOneUndoTakesItAway)
+{
+    PopoverClosed closeAtEnd;
+    const struct
+    {
+        const char* name;
+        int anchor;
+        int position;
+    } cases[] = {{"selected forwards", 4, 7}, {"selected backwards", 7, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorWindow window(notesText(QStringLiteral("The end here")));
+        QTextDocument* text = window.text();
+        window.host.setCursor(c.position, c.anchor); // "end"
+        C::insertFootnote();
+        FootnotePopoverController& popover = FootnotePopoverController::shared();
+        ASSERT_NE(popover.editor(), nullptr);
+        popover.editor()->setPlainText(QStringLiteral("Said twice"));
+        popover.close();
+        EditorHost::turns(2);
+        EXPECT_EQ(shown(*text), QStringLiteral("The end[1:Said twice] here"));
+        EXPECT_FALSE(window.host.item()->textCursor().hasSelection());
+        EXPECT_EQ(window.host.item()->textCursor().position(), 8);
+
+        window.host.view->setFocus();
+        window.host.view->scene()->setFocusItem(window.host.item());
+        QTest::keyClick(window.host.view->viewport(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(shown(*text), QStringLiteral("The end here"));
+        EXPECT_FALSE(text->isUndoAvailable());
+    }
+}
+
 TEST(FootnoteCommands, RemovingTheMarkerBeforeTheCaretLeavesTheCaretWhereItBegan)
 {
     EditorWindow window(notesText(QStringLiteral("a^b^^c")));

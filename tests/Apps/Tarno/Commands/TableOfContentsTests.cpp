@@ -1,7 +1,11 @@
 #include "CommandTestSupport.h"
+#include "Commands/FootnotePopover.h"
 #include "Commands/RichTextCommands.h"
 #include "Commands/TableOfContents.h"
+#include "Document/Text/NoteMarks.h"
 #include "Document/Text/TextAttributes.h"
+
+#include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -240,6 +244,98 @@ TEST(TableOfContents, UpdateNumbersHeadingsMovedToTheNextPage)
     C::insertPageBreak();
     C::updateTableOfContents();
     EXPECT_EQ(listedWithPages(text), (QStringList{"One 1", "Two 2", "Four 2"}));
+}
+
+// A table long enough to fill pages of its own, inserted at the start:
+// each entry gives the page its heading stands on with the table in place,
+// not the page it stood on before (a count that also crosses from one digit
+// to two as the headings move on).
+TEST(TableOfContents, NumbersCountThePagesTheTableItselfFills)
+{
+    const QTextCharFormat body = fontFormat(QStringLiteral("Helvetica"), 12);
+    std::vector<std::pair<QString, QTextCharFormat>> runs{{QStringLiteral("Opening"), body}};
+    for (int k = 1; k <= 70; ++k) {
+        runs.emplace_back(QStringLiteral("\nChapter %1").arg(k), styled("Heading 1"));
+        runs.emplace_back(QStringLiteral("\nText") + QChar(0x0C), body);
+    }
+    EditorWindow window(textOfRuns(runs));
+    QTextDocument* text = window.text();
+    PagedLayout* layout = window.host.layout();
+    window.host.setCursor(0);
+    C::insertTableOfContents();
+    ASSERT_GT(layout->pageOfPosition(int(text->toRawText().indexOf(QStringLiteral("Chapter 70 ")))), 0)
+        << "the table should fill more than one page";
+
+    const auto expected = [&] {
+        QStringList lines;
+        for (int k = 1; k <= 70; ++k) {
+            const QString heading = QStringLiteral("Chapter %1").arg(k);
+            const int at = int(text->toRawText().lastIndexOf(heading + QChar::ParagraphSeparator));
+            lines << heading + u' ' + QString::number(layout->pageOfPosition(at) + 1);
+        }
+        return lines;
+    };
+    EXPECT_EQ(listedWithPages(text), expected());
+    // Updating finds nothing to change, and one undo takes the table away.
+    const QStringList inserted = listedWithPages(text);
+    C::updateTableOfContents();
+    EXPECT_EQ(listedWithPages(text), inserted);
+    text->undo();
+    text->undo();
+    EXPECT_TRUE(entries(text).empty());
+    EXPECT_EQ(text->firstBlock().text(), QStringLiteral("Opening"));
+}
+
+// A title typed above a table that starts the text, with a footnote in it,
+// is the user's: Update rebuilds the table below it and keeps both, whether
+// the line was typed before its Return or after.
+TEST(TableOfContents, UpdateKeepsATitleTypedAboveTheTable)
+{
+    const QTextCharFormat body = fontFormat(QStringLiteral("Helvetica"), 12);
+    const auto text = [&] {
+        return textOfRuns({{QStringLiteral("Chapter"), styled("Heading 1")},
+                           {QStringLiteral("\nbody"), body},
+                           {QStringLiteral("\nSection"), styled("Heading 2")}});
+    };
+    struct Case
+    {
+        const char* name;
+        bool returnFirst; // Return, Up, then the title
+    };
+    for (const Case& c : {Case{"title, then Return", false}, Case{"Return, Up, then the title", true}}) {
+        SCOPED_TRACE(c.name);
+        EditorWindow window(text());
+        QTextDocument* document = window.text();
+        QWidget* keys = window.host.view.get();
+        window.host.setCursor(0);
+        C::insertTableOfContents();
+        ASSERT_EQ(document->firstBlock().text(), QStringLiteral("Table of Contents"));
+
+        QTest::keyClick(keys, Qt::Key_Home, Qt::ControlModifier);
+        if (c.returnFirst) {
+            QTest::keyClick(keys, Qt::Key_Return);
+            QTest::keyClick(keys, Qt::Key_Up);
+        }
+        QTest::keyClicks(keys, QStringLiteral("My Title"));
+        C::insertFootnote();
+        FootnotePopoverController::shared().editor()->setPlainText(QStringLiteral("A note"));
+        FootnotePopoverController::shared().close();
+        EditorHost::turns(2);
+        if (!c.returnFirst) {
+            QTest::keyClick(keys, Qt::Key_Return);
+        }
+        ASSERT_EQ(document->firstBlock().text(), QStringLiteral("My Title1"));
+
+        C::updateTableOfContents();
+        EXPECT_EQ(document->firstBlock().text(), QStringLiteral("My Title1"));
+        EXPECT_FALSE(boolValue(formatAt(document, 0), TextKeys::tocBlock));
+        const std::vector<FootnoteRun> notes = footnoteRuns(*document);
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(notes.front().text, QStringLiteral("A note"));
+        EXPECT_EQ(document->firstBlock().next().text(), QStringLiteral("Table of Contents"));
+        EXPECT_EQ(listedWithPages(document), (QStringList{"Chapter 1", "Section 1"}));
+        EXPECT_EQ(document->toRawText().count(QStringLiteral("Table of Contents")), 1);
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace tarno {
 namespace {
@@ -47,6 +48,44 @@ TEST(SpellCheckerTest, WithoutADictionaryEveryWordPasses)
         EXPECT_FALSE(checker.isCorrect(u"recieve"));
     } else {
         EXPECT_TRUE(checker.misspellings(QStringLiteral("recieve")).empty());
+    }
+}
+
+TEST(SpellCheckerTest, TheLanguageIsTheOneTheLocaleGivesMessages)
+{
+    const struct
+    {
+        const char* all;
+        const char* messages;
+        const char* lang;
+        const char* expected;
+    } cases[] = {
+        {"", "", "en_GB.UTF-8", "en_GB"},
+        {"", "en_GB.UTF-8", "en_US.UTF-8", "en_GB"},
+        {"en_AU.UTF-8", "en_GB.UTF-8", "", "en_AU"},
+        {"", "", "sr_RS@latin", "sr_RS"},
+        {"", "", "C.UTF-8", "en_US"},
+        {"", "POSIX", "en_GB", "en_US"},
+        {"", "", "", "en_US"},
+    };
+    const char* variables[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    std::vector<std::optional<QByteArray>> kept;
+    for (const char* variable : variables) {
+        kept.push_back(qEnvironmentVariableIsSet(variable) ? std::optional(qgetenv(variable)) : std::nullopt);
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        qputenv("LC_ALL", c.all);
+        qputenv("LC_MESSAGES", c.messages);
+        qputenv("LANG", c.lang);
+        EXPECT_EQ(SpellChecker::userLanguage(), QString::fromUtf8(c.expected));
+    }
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        if (kept[k]) {
+            qputenv(variables[k], *kept[k]);
+        } else {
+            qunsetenv(variables[k]);
+        }
     }
 }
 

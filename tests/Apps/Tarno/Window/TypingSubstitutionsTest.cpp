@@ -114,6 +114,30 @@ TEST(TypingSubstitutions, WordsAndMarksThatStayAsTyped)
     }
 }
 
+// A word made of another word's letters in another order is a word of its
+// own, and a word spelled right in any English is what the user meant,
+// whatever the desktop's language: only a slip is corrected.
+TEST(TypingSubstitutions, WordsSpelledRightInAnyEnglishStayAndSlipsAreCorrected)
+{
+    if (!hasDictionary())
+        GTEST_SKIP() << "no Hunspell dictionary";
+    const struct
+    {
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"Centred ", "Centred "}, {"colour ", "colour "}, {"organised ", "organised "},
+        {"centre ", "centre "},   {"fibre.", "fibre."},   {"teh ", "the "},
+    };
+    TypingWindow window;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        window.clear();
+        window.type(QString::fromUtf8(c.typed));
+        EXPECT_EQ(window.text(), QString::fromUtf8(c.shown));
+    }
+}
+
 TEST(TypingSubstitutions, PreferencesOffChangeNothing)
 {
     TypingWindow window(
