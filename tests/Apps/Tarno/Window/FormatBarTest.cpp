@@ -719,6 +719,50 @@ TEST(LinkPopover, Cases)
     }
 }
 
+// The form by keyboard alone: Return in a field applies, Tab reaches the
+// buttons and Return on one presses it, Escape closes running nothing.
+TEST(LinkPopover, ReturnAppliesTabReachesTheButtonsAndEscapeCancels)
+{
+    const auto key = [](LinkPopover& form, Qt::Key pressed) {
+        QWidget* focus = form.focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, pressed);
+        WindowHost::turns();
+    };
+    const struct
+    {
+        const char* name;
+        int from, to;
+        std::vector<Qt::Key> keys; // after typing the address
+        const char* expectedHref;
+    } cases[] = {
+        {"Return in the URL field", 0, 4, {Qt::Key_Return}, "https://example.org"},
+        {"Return in the display field", 5, 5, {Qt::Key_Tab, Qt::Key_Return}, "https://example.org"},
+        {"Tab to Apply, then Return",
+         0,
+         4,
+         {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return},
+         "https://example.org"},
+        {"Tab to Cancel, then Return", 0, 4, {Qt::Key_Tab, Qt::Key_Return}, ""},
+        {"Escape", 0, 4, {Qt::Key_Escape}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BarWindow w(QStringLiteral("text here"));
+        w.select(c.from, c.to);
+        w.view->editorActions().showLinkPopover();
+        LinkPopover& form = w.bar->linkPopover();
+        ASSERT_TRUE(form.isVisible());
+        ASSERT_EQ(form.focusWidget(), &form.urlField());
+        QTest::keyClicks(&form.urlField(), QStringLiteral("example.org"));
+        for (const Qt::Key pressed : c.keys)
+            key(form, pressed);
+        EXPECT_FALSE(form.isVisible());
+        const int probe = c.from == c.to ? c.from : c.from + 1;
+        EXPECT_EQ(w.formatAt(probe).anchorHref(), QString::fromLatin1(c.expectedHref));
+    }
+}
+
 // A triple click in a table cell selects the cell's paragraph with its end,
 // which reaches the next cell; the link goes on the cell's words only, as
 // Bold does.
