@@ -153,6 +153,16 @@ void placeCaret(const CommandTarget& target, int position)
     target.setTextCursor(caret);
 }
 
+// The cell's text without its last paragraph end, so the next key replaces
+// it.
+void selectCellText(const CommandTarget& target, const QTextTableCell& cell)
+{
+    QTextCursor selection = target.textCursor();
+    selection.setPosition(cell.firstPosition());
+    selection.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
+    target.setTextCursor(selection);
+}
+
 // The cells the selection's paragraphs lie in, each once, in text order.
 std::vector<QTextTableCell> touchedCells(const CommandScope& scope)
 {
@@ -370,13 +380,38 @@ void tableTabToNextCell(const CommandTarget& target)
         }
         const QTextTableCell cell = table->cellAt(row, column);
         if (cell.isValid() && cell.row() == row && cell.column() == column) {
-            QTextCursor selection = target.textCursor();
-            selection.setPosition(cell.firstPosition());
-            selection.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
-            target.setTextCursor(selection);
+            selectCellText(target, cell);
             return;
         }
         column += cell.isValid() ? std::max(1, cell.columnSpan()) : 1;
+    }
+}
+
+void tableTabToPreviousCell(const CommandTarget& target)
+{
+    const std::optional<TableCellInfo> at = tableCellAtCursor(target);
+    if (!at) {
+        return;
+    }
+    // Back through the grid positions in reading order; a cell is met where
+    // it starts, so a merged cell is stepped over to its own start.
+    QTextTable* table = at->table;
+    int row = at->row;
+    int column = at->column - 1;
+    for (;;) {
+        if (column < 0) {
+            row -= 1;
+            column = table->columns() - 1;
+        }
+        if (row < 0) {
+            return;
+        }
+        const QTextTableCell cell = table->cellAt(row, column);
+        if (cell.isValid() && cell.row() == row && cell.column() == column) {
+            selectCellText(target, cell);
+            return;
+        }
+        column = cell.isValid() && cell.row() == row ? cell.column() : column - 1;
     }
 }
 

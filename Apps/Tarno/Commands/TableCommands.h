@@ -79,6 +79,9 @@ void tableAddRow(const CommandTarget& target = activeTextView());
 // Selects the text of the cell after the caret's, row by row; in the last
 // cell adds a row instead.
 void tableTabToNextCell(const CommandTarget& target = activeTextView());
+// Selects the text of the cell before the caret's, row by row back; in the
+// first cell nothing happens.
+void tableTabToPreviousCell(const CommandTarget& target = activeTextView());
 // A column right of the caret's cell; all columns become equally wide.
 void tableAddColumn(const CommandTarget& target = activeTextView());
 // The rows a selection touches in the caret's table (the caret's row

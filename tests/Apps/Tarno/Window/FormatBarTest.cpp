@@ -763,6 +763,76 @@ TEST(LinkPopover, ReturnAppliesTabReachesTheButtonsAndEscapeCancels)
     }
 }
 
+// A new table as the window inserts it, keys pressed in the page.
+struct TableWindow : BarWindow
+{
+    TableWindow() : BarWindow(QStringLiteral("before"))
+    {
+        QTextCursor end(text());
+        end.movePosition(QTextCursor::End);
+        page()->setTextCursor(end);
+        RichTextCommands::insertTable(3, 2);
+        WindowHost::turns();
+        for (QTextFrame* frame : text()->rootFrame()->childFrames())
+            table = table ? table : qobject_cast<QTextTable*>(frame);
+    }
+    QString cellText(int row, int column) const
+    {
+        const QTextTableCell cell = table->cellAt(row, column);
+        QTextCursor cursor(text());
+        cursor.setPosition(cell.firstPosition());
+        cursor.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
+        return cursor.selectedText();
+    }
+    void caretIn(int row, int column)
+    {
+        QTextCursor caret(text());
+        caret.setPosition(table->cellAt(row, column).firstPosition());
+        page()->setTextCursor(caret);
+        WindowHost::turns();
+    }
+    void keys(const QString& typed) { test::typeIn(view->windowHandle(), typed); }
+    void key(Qt::Key pressed, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(view->windowHandle(), pressed, modifiers);
+        WindowHost::turns();
+    }
+    // The selection as the cell it covers, or (-1, -1).
+    std::pair<int, int> selectedCell() const
+    {
+        const QTextCursor selection = page()->textCursor();
+        const QTextTableCell cell = table->cellAt(selection.selectionStart());
+        if (!cell.isValid() || selection.selectionEnd() != cell.lastPosition())
+            return {-1, -1};
+        return {cell.row(), cell.column()};
+    }
+    QTextTable* table = nullptr;
+};
+
+TEST(TableKeys, ShiftTabSelectsThePreviousCellAndStaysInTheFirst)
+{
+    TableWindow w;
+    ASSERT_TRUE(w.table);
+    w.caretIn(1, 1);
+    w.keys(QStringLiteral("r6"));
+    w.caretIn(2, 0);
+    w.key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(w.selectedCell(), std::make_pair(1, 1)) << "back over the row's start";
+    // The next key replaces what the step selected.
+    w.keys(QStringLiteral("S"));
+    EXPECT_EQ(w.cellText(1, 1), QStringLiteral("S"));
+    w.key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(w.selectedCell(), std::make_pair(1, 0));
+    EXPECT_EQ(w.cellText(1, 1), QStringLiteral("S"));
+
+    w.caretIn(0, 0);
+    const int rows = w.table->rows();
+    w.key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(w.page()->textCursor().position(), w.table->cellAt(0, 0).firstPosition());
+    EXPECT_EQ(w.table->rows(), rows);
+    EXPECT_EQ(w.text()->toPlainText().left(6), QStringLiteral("before"));
+}
+
 // A triple click in a table cell selects the cell's paragraph with its end,
 // which reaches the next cell; the link goes on the cell's words only, as
 // Bold does.
