@@ -66,8 +66,9 @@ QTextCharFormat cellTextFormat()
     return format;
 }
 
-// Fills an empty new cell: its format, its paragraph and its text.
-void fillCell(QTextTableCell cell, const QTextTableCellFormat& format, qreal spacing, const QString& text)
+// Fills a new cell: its format, its paragraph and its text, if any.
+void fillCell(QTextTableCell cell, const QTextTableCellFormat& format, qreal spacing,
+              const QString& text = {})
 {
     QTextCursor cursor = cell.firstCursorPosition();
     QTextBlockFormat paragraph;
@@ -76,8 +77,11 @@ void fillCell(QTextTableCell cell, const QTextTableCellFormat& format, qreal spa
     cursor.setBlockFormat(paragraph);
     cursor.insertText(text, cellTextFormat());
     // The cell's format is its first paragraph's block character format:
-    // set last, as a whole.
-    cell.setFormat(format);
+    // set last, as a whole. It carries the cell text's font as well, which
+    // is what text typed into the empty cell takes.
+    QTextCharFormat mark = format;
+    mark.merge(cellTextFormat());
+    cell.setFormat(mark);
 }
 
 // The format of a cell a row or column command adds.
@@ -91,7 +95,7 @@ QTextTableCellFormat newCellFormat()
 
 void fillNewCell(const QTextTableCell& cell)
 {
-    fillCell(cell, newCellFormat(), 2, QStringLiteral(" "));
+    fillCell(cell, newCellFormat(), 2);
 }
 
 // Each cell once, by its starting row and column.
@@ -273,7 +277,7 @@ void insertTable(int rows, int columns, const CommandTarget& target)
         if (cell.row() == 0) {
             cellFormat.setBackground(grey(0.96));
         }
-        fillCell(cell, cellFormat, 3, cell.row() == 0 ? QStringLiteral("Header") : QStringLiteral(" "));
+        fillCell(cell, cellFormat, 3, cell.row() == 0 ? QStringLiteral("Header") : QString());
     });
 
     // At a paragraph's start the table leaves an empty paragraph before it

@@ -53,7 +53,7 @@ struct TableStyleConfig
 TableStyleConfig config(TableStylePreset preset);
 
 // A table of `rows` x `columns` at the start of the selection: row 0 reads
-// "Header" on light grey, the other cells hold a space. Inserted mid-line it
+// "Header" on light grey, the other cells are empty. Inserted mid-line it
 // splits the line around itself; a selection is not replaced and stays after
 // it, and the caret goes right after the table. Nothing for 0 rows or 0
 // columns.

@@ -2,6 +2,7 @@
 #include "Commands/ImageCommands.h"
 #include "Commands/RichTextCommands.h"
 #include "Commands/WindowOrder.h"
+#include "Document/DocumentFileIO.h"
 #include "Document/Text/DocumentFonts.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
@@ -9,6 +10,7 @@
 #include "Editor/RichTextEditor.h"
 #include "Editor/RichTextEditorCoordinator.h"
 #include "Editor/TextSelectionState.h"
+#include "Platform/ContentType.h"
 #include "Themes/SuiteTheme.h"
 #include "UIComponents/ColorWell.h"
 #include "UIComponents/FontFamilyList.h"
@@ -831,6 +833,46 @@ TEST(TableKeys, ShiftTabSelectsThePreviousCellAndStaysInTheFirst)
     EXPECT_EQ(w.page()->textCursor().position(), w.table->cellAt(0, 0).firstPosition());
     EXPECT_EQ(w.table->rows(), rows);
     EXPECT_EQ(w.text()->toPlainText().left(6), QStringLiteral("before"));
+}
+
+TEST(TableInsert, ANewCellHoldsOnlyWhatIsTypedOnTheScreenAndInTheSavedFile)
+{
+    TableWindow w;
+    ASSERT_TRUE(w.table);
+    EXPECT_EQ(w.cellText(0, 0), QStringLiteral("Header"));
+    EXPECT_EQ(w.cellText(1, 0), QString());
+    w.caretIn(1, 0);
+    w.keys(QStringLiteral("aa"));
+    // Tab into a cell of a row the key adds.
+    w.caretIn(2, 1);
+    w.key(Qt::Key_Tab);
+    w.keys(QStringLiteral("bb"));
+    WindowHost::turns();
+    ASSERT_EQ(w.table->rows(), 4);
+    EXPECT_EQ(w.cellText(1, 0), QStringLiteral("aa"));
+    EXPECT_EQ(w.cellText(3, 0), QStringLiteral("bb"));
+    EXPECT_EQ(w.cellText(1, 1), QString());
+    // Typed in the cell text's own size.
+    EXPECT_EQ(w.formatAt(w.table->cellAt(1, 0).firstPosition()).fontPointSize(), 12);
+
+    TarnoDocument& document = *w.host.document;
+    document.changeCount += 1;
+    const TarnoDocument reopened(ReadConfiguration{
+        ContentType::docx(), document.snapshot().fileWrapper(ContentType::docx()), QStringLiteral("t.docx")});
+    QTextTable* saved = nullptr;
+    for (QTextFrame* frame : reopened.attributedText->rootFrame()->childFrames())
+        saved = saved ? saved : qobject_cast<QTextTable*>(frame);
+    ASSERT_TRUE(saved);
+    const auto savedText = [&](int row, int column) {
+        const QTextTableCell cell = saved->cellAt(row, column);
+        QTextCursor cursor(reopened.attributedText.get());
+        cursor.setPosition(cell.firstPosition());
+        cursor.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
+        return cursor.selectedText();
+    };
+    EXPECT_EQ(savedText(1, 0), QStringLiteral("aa"));
+    EXPECT_EQ(savedText(3, 0), QStringLiteral("bb"));
+    EXPECT_EQ(savedText(1, 1), QString());
 }
 
 // A triple click in a table cell selects the cell's paragraph with its end,
