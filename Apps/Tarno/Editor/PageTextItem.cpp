@@ -425,6 +425,9 @@ void PageTextItem::stepHistory(bool forward)
     }
     setTextCursor(cursor);
     ensureVisible(m_layout->caretRect(cursor.position()), 0, 24);
+    if (changedEnd >= 0) {
+        emit historyStepped();
+    }
 }
 
 void PageTextItem::finishLoading()
