@@ -6,10 +6,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QGraphicsView>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTextCursor>
-#include <QTextEdit>
 
 namespace tarno::RichTextCommands {
 
@@ -27,31 +24,15 @@ void typeInto(QTextCursor cursor, const QString& token)
 void insertFieldToken(const QString& token)
 {
     QWidget* window = QApplication::activeWindow();
-    QWidget* focus = window ? window->focusWidget() : nullptr;
-    if (!focus) {
+    auto* view = window ? qobject_cast<QGraphicsView*>(window->focusWidget()) : nullptr;
+    if (!view || !view->scene()) {
         return;
     }
-    if (auto* view = qobject_cast<QGraphicsView*>(focus)) {
-        auto* item = view->scene() ? dynamic_cast<QGraphicsTextItem*>(view->scene()->focusItem()) : nullptr;
-        if (item && (item->textInteractionFlags() & Qt::TextEditable)) {
-            QTextCursor cursor = item->textCursor();
-            typeInto(cursor, token);
-            item->setTextCursor(cursor);
-        }
-    } else if (auto* edit = qobject_cast<QTextEdit*>(focus)) {
-        if (!edit->isReadOnly()) {
-            QTextCursor cursor = edit->textCursor();
-            typeInto(cursor, token);
-            edit->setTextCursor(cursor);
-        }
-    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
-        if (!plain->isReadOnly()) {
-            plain->insertPlainText(token);
-        }
-    } else if (auto* line = qobject_cast<QLineEdit*>(focus)) {
-        if (!line->isReadOnly()) {
-            line->insert(token);
-        }
+    auto* item = dynamic_cast<QGraphicsTextItem*>(view->scene()->focusItem());
+    if (item && (item->textInteractionFlags() & Qt::TextEditable)) {
+        QTextCursor cursor = item->textCursor();
+        typeInto(cursor, token);
+        item->setTextCursor(cursor);
     }
 }
 

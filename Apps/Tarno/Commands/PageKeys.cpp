@@ -227,7 +227,11 @@ bool tabKey(const KeyContext& at, bool shift)
 {
     const CommandTarget target(at.item);
     if (at.inTable && !at.list) {
-        tableTabToNextCell(target);
+        if (shift) {
+            tableTabToPreviousCell(target);
+        } else {
+            tableTabToNextCell(target);
+        }
         return true;
     }
     if (!at.list) {

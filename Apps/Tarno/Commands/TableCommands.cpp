@@ -66,8 +66,9 @@ QTextCharFormat cellTextFormat()
     return format;
 }
 
-// Fills an empty new cell: its format, its paragraph and its text.
-void fillCell(QTextTableCell cell, const QTextTableCellFormat& format, qreal spacing, const QString& text)
+// Fills a new cell: its format, its paragraph and its text, if any.
+void fillCell(QTextTableCell cell, const QTextTableCellFormat& format, qreal spacing,
+              const QString& text = {})
 {
     QTextCursor cursor = cell.firstCursorPosition();
     QTextBlockFormat paragraph;
@@ -76,8 +77,11 @@ void fillCell(QTextTableCell cell, const QTextTableCellFormat& format, qreal spa
     cursor.setBlockFormat(paragraph);
     cursor.insertText(text, cellTextFormat());
     // The cell's format is its first paragraph's block character format:
-    // set last, as a whole.
-    cell.setFormat(format);
+    // set last, as a whole. It carries the cell text's font as well, which
+    // is what text typed into the empty cell takes.
+    QTextCharFormat mark = format;
+    mark.merge(cellTextFormat());
+    cell.setFormat(mark);
 }
 
 // The format of a cell a row or column command adds.
@@ -91,7 +95,7 @@ QTextTableCellFormat newCellFormat()
 
 void fillNewCell(const QTextTableCell& cell)
 {
-    fillCell(cell, newCellFormat(), 2, QStringLiteral(" "));
+    fillCell(cell, newCellFormat(), 2);
 }
 
 // Each cell once, by its starting row and column.
@@ -151,6 +155,16 @@ void placeCaret(const CommandTarget& target, int position)
     QTextCursor caret = target.textCursor();
     caret.setPosition(position);
     target.setTextCursor(caret);
+}
+
+// The cell's text without its last paragraph end, so the next key replaces
+// it.
+void selectCellText(const CommandTarget& target, const QTextTableCell& cell)
+{
+    QTextCursor selection = target.textCursor();
+    selection.setPosition(cell.firstPosition());
+    selection.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
+    target.setTextCursor(selection);
 }
 
 // The cells the selection's paragraphs lie in, each once, in text order.
@@ -263,7 +277,7 @@ void insertTable(int rows, int columns, const CommandTarget& target)
         if (cell.row() == 0) {
             cellFormat.setBackground(grey(0.96));
         }
-        fillCell(cell, cellFormat, 3, cell.row() == 0 ? QStringLiteral("Header") : QStringLiteral(" "));
+        fillCell(cell, cellFormat, 3, cell.row() == 0 ? QStringLiteral("Header") : QString());
     });
 
     // At a paragraph's start the table leaves an empty paragraph before it
@@ -370,13 +384,38 @@ void tableTabToNextCell(const CommandTarget& target)
         }
         const QTextTableCell cell = table->cellAt(row, column);
         if (cell.isValid() && cell.row() == row && cell.column() == column) {
-            QTextCursor selection = target.textCursor();
-            selection.setPosition(cell.firstPosition());
-            selection.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
-            target.setTextCursor(selection);
+            selectCellText(target, cell);
             return;
         }
         column += cell.isValid() ? std::max(1, cell.columnSpan()) : 1;
+    }
+}
+
+void tableTabToPreviousCell(const CommandTarget& target)
+{
+    const std::optional<TableCellInfo> at = tableCellAtCursor(target);
+    if (!at) {
+        return;
+    }
+    // Back through the grid positions in reading order; a cell is met where
+    // it starts, so a merged cell is stepped over to its own start.
+    QTextTable* table = at->table;
+    int row = at->row;
+    int column = at->column - 1;
+    for (;;) {
+        if (column < 0) {
+            row -= 1;
+            column = table->columns() - 1;
+        }
+        if (row < 0) {
+            return;
+        }
+        const QTextTableCell cell = table->cellAt(row, column);
+        if (cell.isValid() && cell.row() == row && cell.column() == column) {
+            selectCellText(target, cell);
+            return;
+        }
+        column = cell.isValid() && cell.row() == row ? cell.column() : column - 1;
     }
 }
 

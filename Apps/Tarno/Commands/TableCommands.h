@@ -53,7 +53,7 @@ struct TableStyleConfig
 TableStyleConfig config(TableStylePreset preset);
 
 // A table of `rows` x `columns` at the start of the selection: row 0 reads
-// "Header" on light grey, the other cells hold a space. Inserted mid-line it
+// "Header" on light grey, the other cells are empty. Inserted mid-line it
 // splits the line around itself; a selection is not replaced and stays after
 // it, and the caret goes right after the table. Nothing for 0 rows or 0
 // columns.
@@ -79,6 +79,9 @@ void tableAddRow(const CommandTarget& target = activeTextView());
 // Selects the text of the cell after the caret's, row by row; in the last
 // cell adds a row instead.
 void tableTabToNextCell(const CommandTarget& target = activeTextView());
+// Selects the text of the cell before the caret's, row by row back; in the
+// first cell nothing happens.
+void tableTabToPreviousCell(const CommandTarget& target = activeTextView());
 // A column right of the caret's cell; all columns become equally wide.
 void tableAddColumn(const CommandTarget& target = activeTextView());
 // The rows a selection touches in the caret's table (the caret's row

@@ -1,5 +1,6 @@
 #include "Editor/PageTextItem.h"
 
+#include "Document/Text/BlockCharFormat.h"
 #include "Document/Text/NoteMarks.h"
 #include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextColors.h"
@@ -424,6 +425,9 @@ void PageTextItem::stepHistory(bool forward)
     }
     setTextCursor(cursor);
     ensureVisible(m_layout->caretRect(cursor.position()), 0, 24);
+    if (changedEnd >= 0) {
+        emit historyStepped();
+    }
 }
 
 void PageTextItem::finishLoading()
@@ -577,12 +581,14 @@ bool PageTextItem::insertParagraphAtEmptyLine(QKeyEvent* event)
 void PageTextItem::takeOwnTypingFormat()
 {
     // Text typed after a note marker, or at the end of a link or comment,
-    // is text of its own, and so is a paragraph begun there.
+    // is text of its own, and so is a paragraph begun there; text typed into
+    // an empty cell takes the cell mark's font, not the cell itself.
     QTextCursor cursor = textCursor();
     if (cursor.hasSelection()) {
         return;
     }
-    const QTextCharFormat own = typingFormatAt(*document(), cursor.position(), cursor.charFormat());
+    const QTextCharFormat own =
+        typingFormatAt(*document(), cursor.position(), withoutCellProperties(cursor.charFormat()));
     if (own != cursor.charFormat()) {
         cursor.setCharFormat(own);
         setTextCursor(cursor);

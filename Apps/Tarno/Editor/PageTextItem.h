@@ -110,6 +110,10 @@ public:
     void copySelection();
     void cutSelection();
 
+signals:
+    // An undo or redo step was taken; the text may read as it did before.
+    void historyStepped();
+
 protected:
     bool sceneEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

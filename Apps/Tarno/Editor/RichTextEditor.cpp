@@ -18,12 +18,14 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace tarno {
 
@@ -82,9 +84,33 @@ QString plainTextOf(const std::shared_ptr<QTextDocument>& text)
     return text ? CanonicalText(*text).text() : QString();
 }
 
+// The size of the first words the file's own zones hold, if any.
+std::optional<qreal> storedZoneTextSize(const RichTextEditor& editor)
+{
+    for (const HeaderFooterZone zone : allHeaderFooterZones) {
+        const std::shared_ptr<QTextDocument>& stored = editor.zoneAttributedText(zone);
+        if (!stored) {
+            continue;
+        }
+        for (QTextBlock block = stored->begin(); block.isValid(); block = block.next()) {
+            for (auto piece = block.begin(); !piece.atEnd(); ++piece) {
+                const QTextFragment fragment = piece.fragment();
+                const qreal size = fragment.charFormat().fontPointSize();
+                if (size > 0 && !fragment.text().trimmed().isEmpty()) {
+                    return size;
+                }
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 // A zone text as its editor and bands use it: laid out in points, with the
-// band's tab stops, centred when it starts empty, and no undo history.
-void makeZoneText(QTextDocument& text, qreal bandWidth)
+// band's tab stops, centred when it starts empty, and no undo history. An
+// empty zone of a file whose zones hold text types in that text's size
+// (`emptySize`), so that a first page's own header reads as the header
+// beside it, and is saved so.
+void makeZoneText(QTextDocument& text, qreal bandWidth, std::optional<qreal> emptySize)
 {
     // Pictures are drawn by handlers, which a copy does not inherit.
     registerAttachmentHandlers(&text);
@@ -92,7 +118,13 @@ void makeZoneText(QTextDocument& text, qreal bandWidth)
     if (text.isEmpty()) {
         QTextBlockFormat centred;
         centred.setAlignment(Qt::AlignHCenter);
-        QTextCursor(&text).setBlockFormat(centred);
+        QTextCursor start(&text);
+        start.setBlockFormat(centred);
+        if (emptySize) {
+            QTextCharFormat sized;
+            sized.setFontPointSize(*emptySize);
+            start.setBlockCharFormat(sized);
+        }
     }
     HeaderFooterBand::setBandTabs(text, bandWidth);
     text.clearUndoRedoStacks();
@@ -202,11 +234,12 @@ PagedDocumentView* RichTextEditor::makeView(QWidget* parent) const
     // window asks.
     std::array<std::shared_ptr<QTextDocument>, 6> zones;
     const qreal bandWidth = view->pageGeometry().contentWidth();
+    const std::optional<qreal> storedSize = storedZoneTextSize(*this);
     for (const HeaderFooterZone zone : allHeaderFooterZones) {
         const std::shared_ptr<QTextDocument>& stored = zoneAttributedText(zone);
         std::shared_ptr<QTextDocument> text = stored ? copyOf(*stored) : std::make_shared<QTextDocument>();
         (isHeaderZone(zone) ? decorations.showHeader : decorations.showFooter) |= !isEmptyText(stored);
-        makeZoneText(*text, bandWidth);
+        makeZoneText(*text, bandWidth, storedSize);
         zones[zoneIndex(zone)] = std::move(text);
     }
     view->setDecorations(decorations);

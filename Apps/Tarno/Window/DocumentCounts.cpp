@@ -28,10 +28,13 @@ int wordCount(const QString& text)
 {
     int words = 0;
     // Bullets and quote bars stand in the text in front of their items, but
-    // nobody wrote them as words.
+    // nobody wrote them as words; nor is a picture or a rule, which stands
+    // in the text as an object character (a rule saved as a paragraph's
+    // border has none).
     const auto isMarker = [](char32_t c) {
-        return !QChar::requiresSurrogates(c) &&
-               (isListGlyph(QChar(char16_t(c))) || isQuoteBar(QChar(char16_t(c))));
+        return c == QChar::ObjectReplacementCharacter ||
+               (!QChar::requiresSurrogates(c) &&
+                (isListGlyph(QChar(char16_t(c))) || isQuoteBar(QChar(char16_t(c)))));
     };
     bool inWord = false;
     bool onlyMarkers = false;

@@ -41,8 +41,20 @@ void FindState::setOptions(FindOptions options)
     performFind();
 }
 
-void FindState::watch(QTextDocument* document)
+void FindState::watch(PagedDocumentView* view)
 {
+    QTextDocument* document = view ? view->document() : nullptr;
+    PageTextItem* item = view ? view->textItem() : nullptr;
+    if (item != m_watchedItem) {
+        if (m_watchedItem)
+            disconnect(m_watchedItem, nullptr, this, nullptr);
+        m_watchedItem = item;
+        if (item)
+            connect(item, &PageTextItem::historyStepped, this, [this] {
+                if (!m_findText.isEmpty())
+                    search();
+            });
+    }
     if (document == m_watched)
         return;
     if (m_watched)
@@ -55,12 +67,19 @@ void FindState::watch(QTextDocument* document)
 
 void FindState::performFind()
 {
+    search();
+    if (!m_matches.empty())
+        RichTextCommands::highlightFindMatch(m_view ? m_view() : nullptr, m_matches[size_t(m_index)]);
+}
+
+void FindState::search()
+{
     PagedDocumentView* view = m_view ? m_view() : nullptr;
     QTextDocument* document = view ? view->document() : nullptr;
     // A search covers the whole of a file still coming in.
     if (view && !m_findText.isEmpty())
         view->completeText();
-    watch(document);
+    watch(view);
     std::optional<std::vector<TextRange>> hits;
     if (document && !m_findText.isEmpty()) {
         // Each key in the find field searches again: the body's text is read
@@ -85,8 +104,6 @@ void FindState::performFind()
         m_index = m_matches.empty() ? 0 : std::min(m_index, int(m_matches.size()) - 1);
     }
     emit matchesChanged();
-    if (!m_matches.empty())
-        RichTextCommands::highlightFindMatch(view, m_matches[size_t(m_index)]);
 }
 
 void FindState::refreshIfStale()
@@ -95,7 +112,7 @@ void FindState::refreshIfStale()
     QTextDocument* document = view ? view->document() : nullptr;
     if (view && !m_findText.isEmpty())
         view->completeText();
-    watch(document);
+    watch(view);
     if (document == m_searchedDocument && m_revision == m_searchedRevision)
         return;
     // Format-only changes move the revision too: search again only when the

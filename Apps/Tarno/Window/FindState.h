@@ -7,7 +7,9 @@
 //
 // Editing the document does not search again, so the counter keeps the last
 // search's figures; but the hits of a text that has changed since are never
-// used: stepping and replacing search again first.
+// used: stepping and replacing search again first. An undo or redo step does
+// search again, quietly: it may bring back the text the hits were replaced
+// in, and the counter then says so.
 
 #include "Editor/TextSelectionState.h"
 #include "Window/MatchSearch.h"
@@ -24,6 +26,7 @@ class QTextDocument;
 namespace tarno {
 
 class PagedDocumentView;
+class PageTextItem;
 
 class FindState : public QObject
 {
@@ -78,12 +81,14 @@ signals:
     void matchesChanged();
 
 private:
+    // performFind() without showing the current hit.
+    void search();
     // Searches again when the body is not the text the hits were found in.
     void refreshIfStale();
     void step(int delta);
     // Replaces the current hit; false when there was nothing to replace.
     bool replaceCurrent();
-    void watch(QTextDocument* document);
+    void watch(PagedDocumentView* view);
 
     ViewSource m_view;
     QString m_findText;
@@ -96,6 +101,7 @@ private:
     QString m_searchedText;
     QPointer<QTextDocument> m_searchedDocument;
     QPointer<QTextDocument> m_watched;
+    QPointer<PageTextItem> m_watchedItem;
     quint64 m_revision = 0;
     quint64 m_searchedRevision = 0;
     // m_searchedText lower-cased for plain searches, made on first need.

@@ -57,6 +57,10 @@ LinkPopover::LinkPopover(const TextSelectionState& selection, QWidget* parent)
 
     connect(m_cancel, &QPushButton::clicked, this, &QWidget::close);
     connect(m_apply, &QPushButton::clicked, this, &LinkPopover::apply);
+    // Return in either field presses the default button, as in a dialog;
+    // Escape closes the pop-up running nothing, as a click outside does.
+    connect(m_url, &QLineEdit::returnPressed, this, &LinkPopover::apply);
+    connect(m_display, &QLineEdit::returnPressed, this, &LinkPopover::apply);
     connect(m_remove, &QPushButton::clicked, this, &LinkPopover::removeLink);
     connect(&m_selection, &TextSelectionState::linkURLChanged, this, &LinkPopover::updateRemoveButton);
 }

@@ -13,9 +13,9 @@ namespace tarno {
 
 // The link form: links the selection saved when it opened, inserts a linked
 // text at a saved caret, or removes the link there. Opening fills it from the
-// window's selection state; Cancel and a click outside close it running
-// nothing, and the typed values stay until the next opening replaces them.
-// Every button closes it.
+// window's selection state; Cancel, Escape and a click outside close it
+// running nothing, and the typed values stay until the next opening replaces
+// them. Return in a field applies. Every button closes it.
 class LinkPopover : public PopoverFrame
 {
     Q_OBJECT

@@ -33,14 +33,17 @@ QLabel* title(const QString& text, QWidget* parent)
 QPushButton* button(const QString& text, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setAutoDefault(false);
+    // Reached by Tab, never by a click: a click leaves the keys in the field
+    // being typed in. Return on a button Tab reached presses that button.
+    button->setFocusPolicy(Qt::TabFocus);
+    button->setAutoDefault(true);
     return button;
 }
 
 QPushButton* prominentButton(const QString& text, QWidget* parent)
 {
     QPushButton* confirm = button(text, parent);
+    confirm->setDefault(true);
     const QColor accent = SuiteTheme::accentBlue().resolved(parent);
     confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
                                           " border-radius: 5px; padding: 4px 12px; }"

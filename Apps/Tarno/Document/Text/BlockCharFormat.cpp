@@ -17,26 +17,40 @@ bool startsCell(const QTextBlock& block)
     return table && table->cellAt(block.position()).firstPosition() == block.position();
 }
 
+// Calls `visit` with each property a cell keeps in its first paragraph's
+// mark.
+template <typename Visit> void forEachCellProperty(Visit visit)
+{
+    visit(QTextFormat::ObjectType);
+    visit(QTextFormat::BackgroundBrush);
+    visit(QTextFormat::TextVerticalAlignment);
+    visit(tableRowHeightProperty);
+    for (int property = QTextFormat::TableCellRowSpan; property <= QTextFormat::TableCellRightBorderBrush;
+         ++property)
+        visit(property);
+}
+
 // The cell's own properties from the cell format `cell`, over `format`.
 QTextCharFormat keepingCell(QTextCharFormat format, const QTextCharFormat& cell)
 {
-    const auto keep = [&](int property) {
+    forEachCellProperty([&](int property) {
         if (cell.hasProperty(property))
             format.setProperty(property, cell.property(property));
         else
             format.clearProperty(property);
-    };
-    keep(QTextFormat::ObjectType);
-    keep(QTextFormat::BackgroundBrush);
-    keep(QTextFormat::TextVerticalAlignment);
-    keep(tableRowHeightProperty);
-    for (int property = QTextFormat::TableCellRowSpan; property <= QTextFormat::TableCellRightBorderBrush;
-         ++property)
-        keep(property);
+    });
     return format;
 }
 
 } // namespace
+
+QTextCharFormat withoutCellProperties(QTextCharFormat format)
+{
+    if (format.objectType() != QTextFormat::TableCellObject)
+        return format;
+    forEachCellProperty([&](int property) { format.clearProperty(property); });
+    return format;
+}
 
 void setBlockCharFormat(const QTextCursor& cursor, const QTextCharFormat& format)
 {

@@ -16,4 +16,9 @@ namespace tarno {
 // touches, keeping what belongs to the cell in a cell's first block.
 void setBlockCharFormat(const QTextCursor& cursor, const QTextCharFormat& format);
 
+// A format read from a cell's first paragraph mark (what a caret in an empty
+// cell types with) without what belongs to the cell: its fill would become a
+// highlight of the typed text, its borders and padding stray properties.
+QTextCharFormat withoutCellProperties(QTextCharFormat format);
+
 } // namespace tarno

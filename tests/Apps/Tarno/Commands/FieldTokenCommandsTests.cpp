@@ -55,7 +55,7 @@ TEST(FieldTokenCommands, EachTypesItsTokenIntoTheFocusedZoneOnly)
     EXPECT_EQ(footer->document()->toPlainText(), expected);
 }
 
-TEST(FieldTokenCommands, InTheBodyTheTokenIsPlainTextAndWithoutATextNothingHappens)
+TEST(FieldTokenCommands, InTheBodyTheTokenIsPlainTextAndOutsideThePagesNothingHappens)
 {
     EditorWindow window(textOf(QStringLiteral("body")));
     window.host.setCursor(4);
@@ -78,10 +78,12 @@ TEST(FieldTokenCommands, InTheBodyTheTokenIsPlainTextAndWithoutATextNothingHappe
     C::insertPageCount();
     EXPECT_EQ(window.text()->toPlainText(), QStringLiteral("body{page}"));
     EXPECT_EQ(window.host.changeCount, count);
-    // A text field is a text too.
+    // Nor does a text field: no page shows its text.
+    field->setText(QStringLiteral("as typed"));
     field->setFocus();
     C::insertTime();
-    EXPECT_EQ(field->text(), QStringLiteral("{time}"));
+    EXPECT_EQ(field->text(), QStringLiteral("as typed"));
+    EXPECT_EQ(window.host.changeCount, count);
 }
 
 } // namespace

@@ -70,7 +70,7 @@ TEST(TableCommands, InsertedMidLineSplitsTheLineAroundTheTableAsOneUndoStep)
         EXPECT_EQ(cellText(table, 0, c), QStringLiteral("Header"));
         EXPECT_EQ(cellFormat(table, 0, c).background().color(), QColor::fromRgbF(0.96f, 0.96f, 0.96f));
         for (int r = 1; r < 3; ++r) {
-            EXPECT_EQ(cellText(table, r, c), QStringLiteral(" "));
+            EXPECT_EQ(cellText(table, r, c), QString());
             EXPECT_EQ(cellFormat(table, r, c).background().style(), Qt::NoBrush);
         }
         EXPECT_EQ(cellFormat(table, 2, c).leftBorder(), 0.5);

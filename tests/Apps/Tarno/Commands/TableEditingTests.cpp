@@ -85,7 +85,7 @@ TEST(TableEditing, AddRowKeepsTheCellsBelowAsTheyWereAndIsOneUndoStep)
 
     ASSERT_EQ(t.table->rows(), 4);
     for (int c = 0; c < 3; ++c) {
-        EXPECT_EQ(textIn(t.table, 2, c), QStringLiteral(" "));
+        EXPECT_EQ(textIn(t.table, 2, c), QString());
         const QTextTableCellFormat format = formatOf(t.table, 2, c);
         EXPECT_EQ(format.leftBorder(), 1);
         EXPECT_EQ(format.leftPadding(), 6);
@@ -108,7 +108,7 @@ TEST(TableEditing, AddColumnPutsANewCellRightOfTheCaretsColumnInEveryRow)
     ASSERT_EQ(t.table->columns(), 4);
     for (int r = 0; r < 2; ++r) {
         EXPECT_EQ(textIn(t.table, r, 1), QStringLiteral("%1,1").arg(r));
-        EXPECT_EQ(textIn(t.table, r, 2), QStringLiteral(" "));
+        EXPECT_EQ(textIn(t.table, r, 2), QString());
         EXPECT_EQ(textIn(t.table, r, 3), QStringLiteral("%1,2").arg(r));
     }
     for (const QTextLength& width : t.table->format().columnWidthConstraints()) {

@@ -74,7 +74,7 @@ TEST(TextColumns, OneColumnDissolvesTheTablesTheSelectionTouches)
 
     C::applyTextColumns(1);
     EXPECT_EQ(tableIn(text), nullptr);
-    EXPECT_EQ(text->toPlainText(), QStringLiteral("x\nHeader\nHeader\n \n end\ny"));
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("x\nHeader\nHeader\n\nend\ny"));
 
     window.host.setCursor(1);
     const QString before = text->toHtml();

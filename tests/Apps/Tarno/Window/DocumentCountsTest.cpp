@@ -40,6 +40,8 @@ TEST(DocumentCounts, WordsCharactersAndPages)
         {"an accent joins its letter among plain lines", QStringLiteral("e\u0301\nab\r\nc"), {3, 6, 1}},
         // A section break ends the word before it and is none of its own.
         {"section breaks are no words", QStringLiteral("end.\u001Dnext\n\u001D\nlast"), {3, 16, 1}},
+        // A picture or a rule stands in the text as an object character.
+        {"objects are no words and split none", QStringLiteral("a \uFFFC b\uFFFCc\n\uFFFC"), {2, 9, 1}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

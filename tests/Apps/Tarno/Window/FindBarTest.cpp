@@ -181,6 +181,35 @@ TEST(FindBar, UndoAfterAReplaceClickedWithTheMouseTakesItBack)
     }
 }
 
+// Undo and redo of a replacement bring its hits back and take them away
+// again; the counter says so at once.
+TEST(FindBar, TheCounterFollowsUndoAndRedoOfAReplaceAll)
+{
+    BarFixture f(QStringLiteral("one two one three one"));
+    QTextDocument* text = f.view->pageView()->document();
+    QTest::keyClicks(&f.bar->findField(), QStringLiteral("one"));
+    ASSERT_EQ(f.bar->counter().text(), QStringLiteral("1 of 3"));
+    f.bar->replaceField().setFocus();
+    QTest::keyClicks(&f.bar->replaceField(), QStringLiteral("four"));
+    QTest::mouseClick(&f.bar->replaceAllButton(), Qt::LeftButton);
+    WindowHost::turns();
+    ASSERT_EQ(text->toPlainText(), QStringLiteral("four two four three four"));
+    EXPECT_EQ(f.bar->counter().text(), QStringLiteral("No matches"));
+
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keySequence(focus, QKeySequence::Undo);
+    WindowHost::turns();
+    ASSERT_EQ(text->toPlainText(), QStringLiteral("one two one three one"));
+    EXPECT_EQ(f.bar->counter().text(), QStringLiteral("1 of 3"));
+    EXPECT_TRUE(f.bar->replaceAllButton().isEnabled());
+
+    QTest::keySequence(QApplication::focusWidget(), QKeySequence::Redo);
+    WindowHost::turns();
+    ASSERT_EQ(text->toPlainText(), QStringLiteral("four two four three four"));
+    EXPECT_EQ(f.bar->counter().text(), QStringLiteral("No matches"));
+}
+
 TEST(FindBar, TheFieldAndTheButtonsStayPutWhateverTheCounterReads)
 {
     // A window just wide enough for the bar: the counter's longest text

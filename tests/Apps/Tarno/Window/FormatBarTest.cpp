@@ -2,6 +2,7 @@
 #include "Commands/ImageCommands.h"
 #include "Commands/RichTextCommands.h"
 #include "Commands/WindowOrder.h"
+#include "Document/DocumentFileIO.h"
 #include "Document/Text/DocumentFonts.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
@@ -9,6 +10,7 @@
 #include "Editor/RichTextEditor.h"
 #include "Editor/RichTextEditorCoordinator.h"
 #include "Editor/TextSelectionState.h"
+#include "Platform/ContentType.h"
 #include "Themes/SuiteTheme.h"
 #include "UIComponents/ColorWell.h"
 #include "UIComponents/FontFamilyList.h"
@@ -717,6 +719,160 @@ TEST(LinkPopover, Cases)
         if (button != QLatin1String("apply"))
             EXPECT_EQ(form.urlField().text(), QString::fromUtf8(c.url)) << "the inputs were not kept";
     }
+}
+
+// The form by keyboard alone: Return in a field applies, Tab reaches the
+// buttons and Return on one presses it, Escape closes running nothing.
+TEST(LinkPopover, ReturnAppliesTabReachesTheButtonsAndEscapeCancels)
+{
+    const auto key = [](LinkPopover& form, Qt::Key pressed) {
+        QWidget* focus = form.focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, pressed);
+        WindowHost::turns();
+    };
+    const struct
+    {
+        const char* name;
+        int from, to;
+        std::vector<Qt::Key> keys; // after typing the address
+        const char* expectedHref;
+    } cases[] = {
+        {"Return in the URL field", 0, 4, {Qt::Key_Return}, "https://example.org"},
+        {"Return in the display field", 5, 5, {Qt::Key_Tab, Qt::Key_Return}, "https://example.org"},
+        {"Tab to Apply, then Return",
+         0,
+         4,
+         {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return},
+         "https://example.org"},
+        {"Tab to Cancel, then Return", 0, 4, {Qt::Key_Tab, Qt::Key_Return}, ""},
+        {"Escape", 0, 4, {Qt::Key_Escape}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BarWindow w(QStringLiteral("text here"));
+        w.select(c.from, c.to);
+        w.view->editorActions().showLinkPopover();
+        LinkPopover& form = w.bar->linkPopover();
+        ASSERT_TRUE(form.isVisible());
+        ASSERT_EQ(form.focusWidget(), &form.urlField());
+        QTest::keyClicks(&form.urlField(), QStringLiteral("example.org"));
+        for (const Qt::Key pressed : c.keys)
+            key(form, pressed);
+        EXPECT_FALSE(form.isVisible());
+        const int probe = c.from == c.to ? c.from : c.from + 1;
+        EXPECT_EQ(w.formatAt(probe).anchorHref(), QString::fromLatin1(c.expectedHref));
+    }
+}
+
+// A new table as the window inserts it, keys pressed in the page.
+struct TableWindow : BarWindow
+{
+    TableWindow() : BarWindow(QStringLiteral("before"))
+    {
+        QTextCursor end(text());
+        end.movePosition(QTextCursor::End);
+        page()->setTextCursor(end);
+        RichTextCommands::insertTable(3, 2);
+        WindowHost::turns();
+        for (QTextFrame* frame : text()->rootFrame()->childFrames())
+            table = table ? table : qobject_cast<QTextTable*>(frame);
+    }
+    QString cellText(int row, int column) const
+    {
+        const QTextTableCell cell = table->cellAt(row, column);
+        QTextCursor cursor(text());
+        cursor.setPosition(cell.firstPosition());
+        cursor.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
+        return cursor.selectedText();
+    }
+    void caretIn(int row, int column)
+    {
+        QTextCursor caret(text());
+        caret.setPosition(table->cellAt(row, column).firstPosition());
+        page()->setTextCursor(caret);
+        WindowHost::turns();
+    }
+    void keys(const QString& typed) { test::typeIn(view->windowHandle(), typed); }
+    void key(Qt::Key pressed, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(view->windowHandle(), pressed, modifiers);
+        WindowHost::turns();
+    }
+    // The selection as the cell it covers, or (-1, -1).
+    std::pair<int, int> selectedCell() const
+    {
+        const QTextCursor selection = page()->textCursor();
+        const QTextTableCell cell = table->cellAt(selection.selectionStart());
+        if (!cell.isValid() || selection.selectionEnd() != cell.lastPosition())
+            return {-1, -1};
+        return {cell.row(), cell.column()};
+    }
+    QTextTable* table = nullptr;
+};
+
+TEST(TableKeys, ShiftTabSelectsThePreviousCellAndStaysInTheFirst)
+{
+    TableWindow w;
+    ASSERT_TRUE(w.table);
+    w.caretIn(1, 1);
+    w.keys(QStringLiteral("r6"));
+    w.caretIn(2, 0);
+    w.key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(w.selectedCell(), std::make_pair(1, 1)) << "back over the row's start";
+    // The next key replaces what the step selected.
+    w.keys(QStringLiteral("S"));
+    EXPECT_EQ(w.cellText(1, 1), QStringLiteral("S"));
+    w.key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(w.selectedCell(), std::make_pair(1, 0));
+    EXPECT_EQ(w.cellText(1, 1), QStringLiteral("S"));
+
+    w.caretIn(0, 0);
+    const int rows = w.table->rows();
+    w.key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(w.page()->textCursor().position(), w.table->cellAt(0, 0).firstPosition());
+    EXPECT_EQ(w.table->rows(), rows);
+    EXPECT_EQ(w.text()->toPlainText().left(6), QStringLiteral("before"));
+}
+
+TEST(TableInsert, ANewCellHoldsOnlyWhatIsTypedOnTheScreenAndInTheSavedFile)
+{
+    TableWindow w;
+    ASSERT_TRUE(w.table);
+    EXPECT_EQ(w.cellText(0, 0), QStringLiteral("Header"));
+    EXPECT_EQ(w.cellText(1, 0), QString());
+    w.caretIn(1, 0);
+    w.keys(QStringLiteral("aa"));
+    // Tab into a cell of a row the key adds.
+    w.caretIn(2, 1);
+    w.key(Qt::Key_Tab);
+    w.keys(QStringLiteral("bb"));
+    WindowHost::turns();
+    ASSERT_EQ(w.table->rows(), 4);
+    EXPECT_EQ(w.cellText(1, 0), QStringLiteral("aa"));
+    EXPECT_EQ(w.cellText(3, 0), QStringLiteral("bb"));
+    EXPECT_EQ(w.cellText(1, 1), QString());
+    // Typed in the cell text's own size.
+    EXPECT_EQ(w.formatAt(w.table->cellAt(1, 0).firstPosition()).fontPointSize(), 12);
+
+    TarnoDocument& document = *w.host.document;
+    document.changeCount += 1;
+    const TarnoDocument reopened(ReadConfiguration{
+        ContentType::docx(), document.snapshot().fileWrapper(ContentType::docx()), QStringLiteral("t.docx")});
+    QTextTable* saved = nullptr;
+    for (QTextFrame* frame : reopened.attributedText->rootFrame()->childFrames())
+        saved = saved ? saved : qobject_cast<QTextTable*>(frame);
+    ASSERT_TRUE(saved);
+    const auto savedText = [&](int row, int column) {
+        const QTextTableCell cell = saved->cellAt(row, column);
+        QTextCursor cursor(reopened.attributedText.get());
+        cursor.setPosition(cell.firstPosition());
+        cursor.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
+        return cursor.selectedText();
+    };
+    EXPECT_EQ(savedText(1, 0), QStringLiteral("aa"));
+    EXPECT_EQ(savedText(3, 0), QStringLiteral("bb"));
+    EXPECT_EQ(savedText(1, 1), QString());
 }
 
 // A triple click in a table cell selects the cell's paragraph with its end,

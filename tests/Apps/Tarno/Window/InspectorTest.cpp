@@ -946,6 +946,28 @@ TEST(InspectorHeadersFooters, FieldButtonsClickedTypeAtTheCaretAndTheKeysStayInT
     EXPECT_EQ(window.text()->toPlainText(), QStringLiteral("body{page}! text"));
 }
 
+// The tokens belong to the pages: with the watermark's field focused a
+// token button leaves the watermark and the page text as typed.
+TEST(InspectorHeadersFooters, AFieldButtonLeavesTheWatermarkAsTyped)
+{
+    InspectorWindow window({QStringLiteral("body text")});
+    PageSetupSectionBody& setup = window.pageSetup();
+    window.state().setShowWatermarkSection(true);
+    HeaderFooterSectionBody& body = window.headerFooter();
+    body.header()->click();
+    WindowHost::turns();
+    setup.watermarkText()->setFocus();
+    QTest::keyClicks(setup.watermarkText(), QStringLiteral("DRAFT"));
+    WindowHost::turns();
+    for (const QString& title : {QStringLiteral("Total"), QStringLiteral("Page #")}) {
+        QTest::mouseClick(body.tokenButton(title), Qt::LeftButton);
+        WindowHost::turns();
+    }
+    EXPECT_EQ(setup.watermarkText()->text(), QStringLiteral("DRAFT"));
+    EXPECT_EQ(window.state().watermarkText(), QStringLiteral("DRAFT"));
+    EXPECT_EQ(window.text()->toPlainText(), QStringLiteral("body text"));
+}
+
 TEST(InspectorFrame, NoButtonSwitchOrPopUpTakesTheKeyboardFromTheText)
 {
     InspectorWindow window;

@@ -7,6 +7,7 @@
 #include "Editor/PagedDocumentView.h"
 #include "Editor/ZoneItem.h"
 #include "Platform/ContentType.h"
+#include "TarnoEngine/DocxParser.h"
 #include "Window/DocumentHost.h"
 #include "WindowTestSupport.h"
 
@@ -120,6 +121,54 @@ TEST(ReopenedZones, TextTypedIntoAHeaderTakesTheHeadersFormatting)
         EXPECT_EQ(format.fontPointSize(), 14);
         EXPECT_EQ(format.fontFamilies().toStringList().value(0).toStdString(), "Liberation Serif");
     }
+}
+
+// A first page's own header left empty in the file: what is typed there
+// is set in the size the file gives its header text (here its default run
+// size, the header's run stating none), as the header beside it is, and is
+// saved so.
+TEST(ReopenedZones, AnEmptyFirstPageZoneTypesInTheFilesHeaderSize)
+{
+    RichDocument model;
+    Paragraph body;
+    body.runs.emplace_back(TextRun{"Body", {}});
+    model.blocks.emplace_back(body);
+    Paragraph head;
+    head.runs.emplace_back(TextRun{"Running head", {}});
+    model.headerBlocks.emplace_back(head);
+    model.differentFirstPage = true;
+    WindowHost host;
+    host.document = std::make_shared<TarnoDocument>(
+        ReadConfiguration{ContentType::docx(), DocxParser::writeToData(model), QStringLiteral("first.docx")});
+    TarnoEditorView& view = host.show();
+    const std::shared_ptr<QTextDocument> beside = host.document->zoneText(HeaderFooterZone::header);
+    ASSERT_TRUE(beside);
+    const qreal fileSize = beside->begin().begin().fragment().charFormat().fontPointSize();
+    ASSERT_GT(fileSize, 0);
+    PagedDocumentView* page = view.pageView();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(page->activateHeaderEditing(0));
+    ASSERT_TRUE(page->activeZoneItem());
+    ASSERT_EQ(page->activeZoneItem()->zone(), HeaderFooterZone::firstPageHeader);
+    QTest::keyClicks(page, QStringLiteral("Title page"));
+    WindowHost::turns();
+
+    const std::shared_ptr<QTextDocument>& first = host.document->zoneText(HeaderFooterZone::firstPageHeader);
+    ASSERT_TRUE(first);
+    ASSERT_EQ(textOf(first), QStringLiteral("Title page"));
+    const QTextCharFormat typed = first->begin().begin().fragment().charFormat();
+    EXPECT_EQ(typed.fontPointSize(), fileSize);
+    // The band draws it at that size too.
+    EXPECT_EQ(typed.font().resolve(page->activeZoneItem()->document()->defaultFont()).pointSizeF(), fileSize);
+
+    host.document->changeCount += 1;
+    const TarnoDocument reopened(ReadConfiguration{ContentType::docx(),
+                                                   host.document->snapshot().fileWrapper(ContentType::docx()),
+                                                   QStringLiteral("again.docx")});
+    const std::shared_ptr<QTextDocument>& saved = reopened.zoneText(HeaderFooterZone::firstPageHeader);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(textOf(saved), QStringLiteral("Title page"));
+    EXPECT_EQ(saved->begin().begin().fragment().charFormat().fontPointSize(), fileSize);
 }
 
 } // namespace

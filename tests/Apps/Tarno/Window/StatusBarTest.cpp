@@ -2,13 +2,18 @@
 // page it shows, and the counts as they stand from the moment the file opens.
 
 #include "Window/StatusBar.h"
+#include "Commands/BreakCommands.h"
+#include "Commands/CommandTarget.h"
+#include "Commands/ImageCommands.h"
 #include "Document/DocumentFileIO.h"
+#include "Document/Text/CanonicalText.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Platform/ContentType.h"
 #include "TarnoEngine/DocxParser.h"
 #include "WindowTestSupport.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QTextCursor>
 
@@ -162,6 +167,37 @@ TEST(StatusBar, ListLabelsAreNoWords)
     OpenedWindow opened(DocxParser::writeToData(RichDocument(std::move(blocks))));
     ASSERT_TRUE(QTest::qWaitFor([&] { return opened.host.state().wordCount() > 0; }));
     EXPECT_EQ(opened.host.state().wordCount(), 6);
+}
+
+// A picture and a rule stand in the text as object characters; neither
+// is a word, before a save or after it (when the rule has become a border).
+TEST(StatusBar, PicturesAndRulesAreNoWordsBeforeOrAfterASave)
+{
+    WindowHost host;
+    TarnoEditorView& view = host.show();
+    PagedDocumentView& pages = *view.pageView();
+    PageTextItem* page = pages.textItem();
+    page->setFocus();
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString path = host.path(QStringLiteral("dot.png"));
+    ASSERT_TRUE(picture.save(path));
+
+    QTest::keyClicks(&pages, QStringLiteral("one two "));
+    RichTextCommands::insertImage(path, CommandTarget(page));
+    QTest::keyClicks(&pages, QStringLiteral(" "));
+    RichTextCommands::insertHorizontalRule(CommandTarget(page));
+    QTest::keyClicks(&pages, QStringLiteral("three"));
+    WindowHost::turns();
+    ASSERT_EQ(CanonicalText(*page->document()).text().count(QChar::ObjectReplacementCharacter), 2);
+    view.updateCounts();
+    EXPECT_EQ(host.state().wordCount(), 3);
+    EXPECT_EQ(view.statusBar().wordLabel().text(), QStringLiteral("3 words"));
+
+    host.document->changeCount += 1;
+    OpenedWindow opened(host.document->snapshot().fileWrapper(ContentType::docx()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.host.state().wordCount() > 0; }));
+    EXPECT_EQ(opened.host.state().wordCount(), 3);
 }
 
 TEST(StatusBar, TheOpenedPageIsPaintedBeforeItsWordsAreCounted)
