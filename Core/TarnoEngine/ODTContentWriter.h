@@ -90,6 +90,7 @@ public:
         std::string name;
         std::optional<PageSetup> page;
         PageNumbering::Format numberFormat = PageNumbering::Format::decimal;
+        std::string numberFormatName; // as PageNumbering::formatName
         TextColumns columns;
         SectionStart start = SectionStart::nextPage;
         std::vector<WrittenZone> zones;
@@ -329,7 +330,7 @@ private:
 // The whole of "styles.xml" (ODTWriterStyles.cpp): the fixed style sheet,
 // the page layout and the master page with the zones `content` wrote, and
 // those of the later sections.
-std::string styles(const std::optional<PageSetup>& page, PageNumbering::Format numbering,
+std::string styles(const std::optional<PageSetup>& page, const PageNumbering& numbering,
                    const TextColumns& columns, const NoteNumbering& footnotes, const ContentWriter& content);
 
 } // namespace tarno::odtwriter

@@ -263,3 +263,30 @@ TEST(ODTSections, ASectionOfColumnsOnItsPageKeepsThemThroughASave)
     EXPECT_EQ(odtfixture::plainText(std::get<Paragraph>(again.blocks.at(0))), "intro\x1D");
     EXPECT_EQ(odtfixture::plainText(std::get<Paragraph>(again.blocks.at(2))), "right\x1D");
 }
+
+TEST(ODTSections, AbjadPageNumbersAndNotesRestartingOnEachPageAreKept)
+{
+    // As a DOCX file has them: each section's own notes restart on each
+    // page, and the second section numbers its pages in Arabic letters.
+    RichDocument model;
+    model.pageSetup = PageSetup{};
+    model.blocks = {paragraph("one\x1D"), paragraph("two")};
+    model.sectionFootnoteNumbering.restart = NoteNumbering::Restart::eachPage;
+    DocumentSection letters;
+    letters.page = PageSetup{};
+    letters.pageNumberFormatName = "arabicAbjad";
+    letters.pageNumberStart = 1;
+    letters.footnoteNumbering.restart = NoteNumbering::Restart::eachPage;
+    model.laterSections = {letters};
+
+    const Bytes saved = ODTWriter::writeToData(model);
+    EXPECT_NE(odtfixture::part(saved, "styles.xml").find("style:num-format=\"\u0623, \u0628, \u062C, ...\""),
+              std::string::npos);
+    const RichDocument again = ODTParser::parse(saved);
+    EXPECT_EQ(again.footnoteNumbering.restart, NoteNumbering::Restart::eachPage);
+    EXPECT_EQ(again.pageNumbering.formatName, "");
+    ASSERT_EQ(again.laterSections.size(), 1u);
+    EXPECT_EQ(again.laterSections[0].pageNumberFormat, Format::decimal);
+    EXPECT_EQ(again.laterSections[0].pageNumberFormatName, "arabicAbjad");
+    EXPECT_EQ(again.laterSections[0].pageNumberStart, 1);
+}
