@@ -232,6 +232,10 @@ private:
         std::optional<int> number;
     };
     std::optional<PageStart> takeDocumentStart();
+    // How the block that starts the pending section starts its page: on
+    // the section's master page, with the number its first page takes
+    // where it numbers anew.
+    PageStart pendingSectionStart() const;
     void writeBlankPages(std::string& out, int& pendingBreaks);
     void writeBlocks(std::string& out, const std::vector<const DocumentBlock*>& blocks, bool isBody,
                      bool inNote);
@@ -256,7 +260,7 @@ private:
     // Tables (ODTWriterTables.cpp).
     std::string cellStyle(const TableCell& cell, const DocTable& table, const CellPlace& place);
     double textWidth() const;
-    void writeTable(std::string& out, const DocTable& table, bool pageBreakBefore);
+    void writeTable(std::string& out, const DocTable& table, BreakBefore breakBefore);
 
     // Automatic styles of one part: the body's go to "content.xml", the
     // zones' to "styles.xml", where the body's are out of reach. The zones'
