@@ -59,8 +59,12 @@ void ODTContentParser::State::startPendingColumns()
         firstColumns = std::move(columns);
         return;
     }
-    // The section break ends the block before; after a table, a paragraph
-    // of its own does.
+    breakSectionBeforeNextBlock({currentMasterPage(), std::nullopt, std::move(columns)});
+}
+
+void ODTContentParser::State::breakSectionBeforeNextBlock(SectionStartRead start)
+{
+    // After a table, a paragraph of its own holds the break.
     auto* last = blocks.empty() ? nullptr : std::get_if<Paragraph>(&blocks.back());
     if (!last) {
         blocks.emplace_back(Paragraph{{}, fileFormatParagraphDefaults()});
@@ -72,7 +76,7 @@ void ODTContentParser::State::startPendingColumns()
         text->text += sectionBreakCharacter;
     else
         last->runs.emplace_back(TextRun{std::string(1, sectionBreakCharacter), {}});
-    sectionStarts.push_back({currentMasterPage(), std::nullopt, std::move(columns)});
+    sectionStarts.push_back(std::move(start));
 }
 
 } // namespace tarno

@@ -221,9 +221,8 @@ void ODTContentParser::State::startParagraph(std::string_view local, const XmlAt
                 firstMasterPage = style->masterPageName;
         }
         if (style->masterPageName && inBody && !readsZones && topLevel && !blocks.empty()) {
-            paragraph.runs.emplace_back(TextRun{std::string(1, sectionBreakCharacter), {}});
             paragraph.style.isPageBreakBefore = false;
-            sectionStarts.push_back({*style->masterPageName, style->pageNumber});
+            breakSectionBeforeNextBlock({*style->masterPageName, style->pageNumber, std::nullopt});
         }
     }
     // A paragraph its style hides is hidden down to its mark.
@@ -274,15 +273,6 @@ void ODTContentParser::State::endParagraph()
         if (first && paragraph.style.isPageBreakBefore) {
             first->style.isPageBreakBefore = true;
             paragraph.style.isPageBreakBefore = false;
-        }
-        if (first && !paragraph.runs.empty()) {
-            auto* text = std::get_if<TextRun>(&paragraph.runs.front());
-            if (text && !text->text.empty() && text->text.front() == sectionBreakCharacter) {
-                first->runs.insert(first->runs.begin(), TextRun{std::string(1, sectionBreakCharacter), {}});
-                text->text.erase(0, 1);
-                if (text->text.empty())
-                    paragraph.runs.erase(paragraph.runs.begin());
-            }
         }
         // Its comments stay with it, behind the frames.
         const int index = bodyParagraphCount;

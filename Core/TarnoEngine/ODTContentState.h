@@ -225,6 +225,11 @@ struct ODTContentParser::State
     // A body block is about to be placed: a pending section of columns
     // starts before it.
     void startPendingColumns();
+    // The section the next body block starts: a section break ends the
+    // block before it, as the editor and the other formats hold breaks (a
+    // paragraph that held its section's break would stand on the page
+    // before).
+    void breakSectionBeforeNextBlock(SectionStartRead start);
     std::map<std::string, std::optional<ParsedODTStyle>> resolved;
 
     State(const ODTStyleTable& styleTable, std::shared_ptr<const OOXMLArchive> package,

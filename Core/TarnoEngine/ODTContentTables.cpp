@@ -34,13 +34,18 @@ void ODTContentParser::State::startTable(const XmlAttributes& attributes)
     startPendingColumns();
     tables.emplace_back();
     if (const ParsedODTStyle* style = resolve(attributes.value("table:style-name"))) {
-        if (inBody && !readsZones && tables.size() == 1 && paragraphs.empty() && blocks.empty() &&
-            (containers.empty() || containers.back().kind == ContainerKind::body)) {
+        const bool topLevel = inBody && !readsZones && tables.size() == 1 && paragraphs.empty() &&
+                              (containers.empty() || containers.back().kind == ContainerKind::body);
+        if (topLevel && blocks.empty()) {
             if (style->pageNumber)
                 firstPageNumber = style->pageNumber;
             if (style->masterPageName && !firstMasterPage)
                 firstMasterPage = style->masterPageName;
         }
+        // A table that starts a master page after other content starts a
+        // section, as a paragraph does.
+        if (topLevel && !blocks.empty() && style->masterPageName)
+            breakSectionBeforeNextBlock({*style->masterPageName, style->pageNumber, std::nullopt});
         tables.back().width = style->tableWidth;
         tables.back().widthPercent = style->tableWidthPercent;
         tables.back().indent = style->tableIndent.value_or(0);

@@ -90,6 +90,7 @@ public:
         std::string name;
         std::optional<PageSetup> page;
         PageNumbering::Format numberFormat = PageNumbering::Format::decimal;
+        std::string numberFormatName; // as PageNumbering::formatName
         TextColumns columns;
         SectionStart start = SectionStart::nextPage;
         std::vector<WrittenZone> zones;
@@ -231,6 +232,10 @@ private:
         std::optional<int> number;
     };
     std::optional<PageStart> takeDocumentStart();
+    // How the block that starts the pending section starts its page: on
+    // the section's master page, with the number its first page takes
+    // where it numbers anew.
+    PageStart pendingSectionStart() const;
     void writeBlankPages(std::string& out, int& pendingBreaks);
     void writeBlocks(std::string& out, const std::vector<const DocumentBlock*>& blocks, bool isBody,
                      bool inNote);
@@ -255,7 +260,7 @@ private:
     // Tables (ODTWriterTables.cpp).
     std::string cellStyle(const TableCell& cell, const DocTable& table, const CellPlace& place);
     double textWidth() const;
-    void writeTable(std::string& out, const DocTable& table, bool pageBreakBefore);
+    void writeTable(std::string& out, const DocTable& table, BreakBefore breakBefore);
 
     // Automatic styles of one part: the body's go to "content.xml", the
     // zones' to "styles.xml", where the body's are out of reach. The zones'
@@ -329,7 +334,7 @@ private:
 // The whole of "styles.xml" (ODTWriterStyles.cpp): the fixed style sheet,
 // the page layout and the master page with the zones `content` wrote, and
 // those of the later sections.
-std::string styles(const std::optional<PageSetup>& page, PageNumbering::Format numbering,
+std::string styles(const std::optional<PageSetup>& page, const PageNumbering& numbering,
                    const TextColumns& columns, const NoteNumbering& footnotes, const ContentWriter& content);
 
 } // namespace tarno::odtwriter

@@ -174,6 +174,7 @@ RichDocument ODTParser::readPackage(const std::shared_ptr<const OOXMLArchive>& a
                 const DocumentSection plain = styles.sectionOf(*next);
                 section.page = plain.page;
                 section.pageNumberFormat = plain.pageNumberFormat;
+                section.pageNumberFormatName = plain.pageNumberFormatName;
                 section.columns = plain.columns;
                 readSectionZones(section, *nextZones, document.oddEvenHeaders);
                 section.differentFirstPage = true;
@@ -187,13 +188,15 @@ RichDocument ODTParser::readPackage(const std::shared_ptr<const OOXMLArchive>& a
     }
     document.imageStore = std::move(store);
     document.pageSetup = styles.pageSetup();
-    document.pageNumbering.format = styles.pageNumberFormat();
+    document.pageNumbering.format = styles.pageNumberFormat().format;
+    document.pageNumbering.formatName = styles.pageNumberFormat().formatName;
     document.columns = styles.columns();
     if (documentPages) {
         const DocumentSection plain = styles.sectionOf(*documentPages);
         if (plain.page)
             document.pageSetup = plain.page;
         document.pageNumbering.format = plain.pageNumberFormat;
+        document.pageNumbering.formatName = plain.pageNumberFormatName;
         document.columns = plain.columns;
     }
     if (const auto& columns = parser.firstSectionColumns())

@@ -94,8 +94,10 @@ DocumentSection ODTStyleTable::sectionOf(const std::string& masterPage) const
         return section;
     const std::string& layout = master->second.pageLayout;
     section.page = layoutPage(*this, layout, master->second.hasHeader, master->second.hasFooter);
-    if (const auto format = pageNumberFormats.find(layout); format != pageNumberFormats.end())
-        section.pageNumberFormat = format->second;
+    if (const auto format = pageNumberFormats.find(layout); format != pageNumberFormats.end()) {
+        section.pageNumberFormat = format->second.format;
+        section.pageNumberFormatName = format->second.formatName;
+    }
     if (const auto columns = pageLayoutColumns.find(layout); columns != pageLayoutColumns.end())
         section.columns = columns->second;
     if (const auto usage = pageLayoutUsages.find(layout); usage != pageLayoutUsages.end())
@@ -111,12 +113,12 @@ TextColumns ODTStyleTable::columns() const
     return found == pageLayoutColumns.end() ? TextColumns{} : found->second;
 }
 
-PageNumbering::Format ODTStyleTable::pageNumberFormat() const
+PageNumbering ODTStyleTable::pageNumberFormat() const
 {
     if (!firstMasterPageLayout)
-        return PageNumbering::Format::decimal;
+        return {};
     const auto found = pageNumberFormats.find(*firstMasterPageLayout);
-    return found == pageNumberFormats.end() ? PageNumbering::Format::decimal : found->second;
+    return found == pageNumberFormats.end() ? PageNumbering{} : found->second;
 }
 
 bool ODTStyleTable::pageRightToLeft() const

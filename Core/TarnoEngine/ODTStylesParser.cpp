@@ -1,6 +1,7 @@
 #include "TarnoEngine/ODTStylesParser.h"
 
 #include "TarnoEngine/ODTBorderLines.h"
+#include "TarnoEngine/ODTPageNumberFormats.h"
 
 #include <algorithm>
 #include <charconv>
@@ -592,14 +593,8 @@ int ODTStylesParser::odtColumnCount(std::optional<std::string_view> text)
 
 void ODTStylesParser::readPageLayoutProperties(const XmlAttributes& attributes)
 {
-    if (const auto format = attributes.value("style:num-format")) {
-        using Format = PageNumbering::Format;
-        m_currentPageNumberFormat = *format == "i"   ? Format::lowerRoman
-                                    : *format == "I" ? Format::upperRoman
-                                    : *format == "a" ? Format::lowerLetter
-                                    : *format == "A" ? Format::upperLetter
-                                                     : Format::decimal;
-    }
+    if (const auto format = attributes.value("style:num-format"))
+        m_currentPageNumberFormat = odtPageNumbering(*format);
     if (const auto mode = attributes.value("style:writing-mode"); mode && mode->starts_with("rl"))
         m_table.rightToLeftPageLayouts.insert(*m_currentPageLayoutName);
     PageSetup& page = m_currentPageLayout;

@@ -145,8 +145,9 @@ struct ODTStyleTable
     std::map<std::string, std::string> fontFaces; // declared name -> family
     std::map<std::string, PageSetup> pageLayouts;
     std::map<std::string, ODTPageBands> pageLayoutBands;
-    // The style:num-format of the page layouts that state one.
-    std::map<std::string, PageNumbering::Format> pageNumberFormats;
+    // The style:num-format of the page layouts that state one (its start
+    // unused).
+    std::map<std::string, PageNumbering> pageNumberFormats;
     // The columns of the page layouts that state some (style:columns).
     std::map<std::string, TextColumns> pageLayoutColumns;
     // The page layouts used for right (odd) or left (even) pages only.
@@ -174,8 +175,9 @@ struct ODTStyleTable
     // the paper's edge and the text's margin lies below the header's least
     // height and spacing; the footer likewise.
     std::optional<PageSetup> pageSetup() const;
-    // How the page layout of the first master page numbers its pages.
-    PageNumbering::Format pageNumberFormat() const;
+    // How the page layout of the first master page numbers its pages (its
+    // start unused).
+    PageNumbering pageNumberFormat() const;
     // A section that starts the named master page: its page, page number
     // style, columns and start, as its page layout gives them.
     DocumentSection sectionOf(const std::string& masterPage) const;
@@ -236,7 +238,7 @@ private:
     ODTMasterPage* m_currentMasterPage = nullptr;
     TextColumns m_currentColumns;
     bool m_currentStatesColumns = false;
-    std::optional<PageNumbering::Format> m_currentPageNumberFormat;
+    std::optional<PageNumbering> m_currentPageNumberFormat;
     void readListLevel(std::string_view local, const XmlAttributes& attributes);
     void readListLevelPosition(std::string_view local, const XmlAttributes& attributes);
 

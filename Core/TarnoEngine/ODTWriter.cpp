@@ -79,8 +79,18 @@ Bytes ODTWriter::writeToData(const RichDocument& document)
     writer.addPart("mimetype", Bytes(mimetype.begin(), mimetype.end()));
     writer.addXMLPart("META-INF/manifest.xml", manifest(content.pictures()));
     writer.addXMLPart("content.xml", contentXml);
-    writer.addXMLPart("styles.xml", styles(document.pageSetup, document.pageNumbering.format,
-                                           document.columns, document.footnoteNumbering, content));
+    // The format numbers notes alike throughout: the first section's own
+    // numbering, over the document's.
+    NoteNumbering footnotes = document.footnoteNumbering;
+    const NoteNumbering& first = document.sectionFootnoteNumbering;
+    if (first.format)
+        footnotes.format = first.format;
+    if (first.restart)
+        footnotes.restart = first.restart;
+    if (first.start)
+        footnotes.start = first.start;
+    writer.addXMLPart("styles.xml", styles(document.pageSetup, document.pageNumbering, document.columns,
+                                           footnotes, content));
     for (const Picture& picture : content.pictures())
         writer.addPart(picture.path, *picture.bytes);
     return writer.writeToData();

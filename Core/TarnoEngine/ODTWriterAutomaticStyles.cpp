@@ -160,12 +160,9 @@ std::string ContentWriter::paragraphStyle(const ParagraphStyle& style, BreakBefo
     const std::optional<PageStart> start = takeDocumentStart();
     std::optional<int> pageNumber = start ? start->number : std::nullopt;
     if (breakBefore == BreakBefore::section) {
-        // The section's own master page, and its first page's number when
-        // it numbers anew.
-        body += " style:master-page-name=\"" + masterOfSection(m_pendingSection) + "\"";
-        const std::size_t index = m_pendingSection;
-        if (index >= 1 && index <= m_document.laterSections.size())
-            pageNumber = m_document.laterSections[index - 1].pageNumberStart;
+        const PageStart section = pendingSectionStart();
+        body += " style:master-page-name=\"" + section.master + "\"";
+        pageNumber = section.number;
     } else if (start) {
         body += " style:master-page-name=\"" + start->master + "\"";
     }

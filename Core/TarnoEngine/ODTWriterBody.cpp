@@ -163,6 +163,14 @@ std::optional<ContentWriter::PageStart> ContentWriter::takeDocumentStart()
     return start;
 }
 
+ContentWriter::PageStart ContentWriter::pendingSectionStart() const
+{
+    PageStart start{masterOfSection(m_pendingSection), std::nullopt};
+    if (m_pendingSection >= 1 && m_pendingSection <= m_document.laterSections.size())
+        start.number = m_document.laterSections[m_pendingSection - 1].pageNumberStart;
+    return start;
+}
+
 // A break is a property of the paragraph after it, so every break but
 // the last of a run of them needs an empty paragraph of its own: two
 // breaks in a row are a blank page.
@@ -203,8 +211,14 @@ void ContentWriter::writeBlocks(std::string& out, const std::vector<const Docume
                 closeTableOfContents(out);
             startBody();
             writeBlankPages(out, pendingBreaks);
-            writeTable(out, *table, pendingBreaks > 0);
+            // A table that starts a section starts its master page, as a
+            // paragraph would.
+            writeTable(out, *table,
+                       pendingBreaks == 0 ? BreakBefore::none
+                       : pendingSection   ? BreakBefore::section
+                                          : BreakBefore::page);
             pendingBreaks = 0;
+            pendingSection = false;
             continue;
         }
         const Paragraph& paragraph = std::get<Paragraph>(*blocks[b]);

@@ -48,6 +48,7 @@ void ContentWriter::writeSectionMasters()
         // page again, as files that break onto the same page style do.
         if (section.start == SectionStart::nextPage && now == firstPage && zones == firstZones &&
             section.pageNumberFormat == m_document.pageNumbering.format &&
+            section.pageNumberFormatName == m_document.pageNumbering.formatName &&
             section.columns == m_document.columns) {
             // Its first page is a first page too.
             m_sectionMasterNames.emplace_back(showsFirstPage(zones) ? firstPageMaster : "Standard");
@@ -58,8 +59,9 @@ void ContentWriter::writeSectionMasters()
         // The section starts on its first page's master page where that
         // page shows other zones.
         m_sectionMasterNames.push_back(written.firstPage ? name + "First" : name);
-        m_sectionMasters.push_back({std::move(name), page, section.pageNumberFormat, section.columns,
-                                    section.start, std::move(written.zones), std::move(written.firstPage)});
+        m_sectionMasters.push_back({std::move(name), page, section.pageNumberFormat,
+                                    section.pageNumberFormatName, section.columns, section.start,
+                                    std::move(written.zones), std::move(written.firstPage)});
     }
     m_writingZones = false;
     m_styleTarget = &m_bodyStyles;

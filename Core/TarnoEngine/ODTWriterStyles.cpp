@@ -1,5 +1,7 @@
 #include "TarnoEngine/ODTContentWriter.h"
 
+#include "TarnoEngine/ODTPageNumberFormats.h"
+
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -13,29 +15,11 @@
 namespace tarno::odtwriter {
 namespace {
 
-// The num-format of a page layout: how the page fields show the numbers.
-std::string_view numberFormat(PageNumbering::Format format)
-{
-    switch (format) {
-    case PageNumbering::Format::upperRoman:
-        return "I";
-    case PageNumbering::Format::lowerRoman:
-        return "i";
-    case PageNumbering::Format::upperLetter:
-        return "A";
-    case PageNumbering::Format::lowerLetter:
-        return "a";
-    case PageNumbering::Format::decimal:
-        break;
-    }
-    return "1";
-}
-
 // One page layout: the paper, margins and bands of `page` (none: only the
 // number format), its page numbers and columns, and the pages it is for.
 void appendPageLayout(std::string& out, std::string_view name, const std::optional<PageSetup>& page,
-                      PageNumbering::Format numbering, const TextColumns& columns, SectionStart start,
-                      bool header, bool footer)
+                      std::string_view numbering, const TextColumns& columns, SectionStart start, bool header,
+                      bool footer)
 {
     out += "<style:page-layout style:name=\"" + std::string(name) + "\"";
     // A section that starts on an odd or even page has a first page that
@@ -45,8 +29,8 @@ void appendPageLayout(std::string& out, std::string_view name, const std::option
     else if (start == SectionStart::evenPage)
         out += " style:page-usage=\"left\"";
     out += "><style:page-layout-properties";
-    if (numbering != PageNumbering::Format::decimal)
-        out += " style:num-format=\"" + std::string(numberFormat(numbering)) + "\"";
+    if (numbering != "1")
+        attribute(out, "style:num-format", numbering);
     if (page) {
         const double headerDistance = std::clamp(page->headerDistance, 0.0, page->marginTop);
         const double footerDistance = std::clamp(page->footerDistance, 0.0, page->marginBottom);
@@ -142,9 +126,10 @@ void appendNotesConfiguration(std::string& out, const NoteNumbering& footnotes)
 
 } // namespace
 
-std::string styles(const std::optional<PageSetup>& page, PageNumbering::Format numbering,
+std::string styles(const std::optional<PageSetup>& page, const PageNumbering& numbering,
                    const TextColumns& columns, const NoteNumbering& footnotes, const ContentWriter& content)
 {
+    const std::string numberFormat = odtPageNumberFormat(numbering.format, numbering.formatName);
     std::string out = "<office:document-styles" + std::string(namespaces) + " office:version=\"1.2\">";
     content.appendFontFaces(out);
     out += "<office:styles>"
@@ -164,7 +149,7 @@ std::string styles(const std::optional<PageSetup>& page, PageNumbering::Format n
     out += "</office:styles>";
     const std::vector<ContentWriter::WrittenZone>& zones = content.zones();
     const std::vector<ContentWriter::SectionMaster>& masters = content.sectionMasters();
-    const bool hasLayout = page || numbering != PageNumbering::Format::decimal || !columns.isSingle();
+    const bool hasLayout = page || numberFormat != "1" || !columns.isSingle();
     if (!hasLayout && zones.empty() && !content.firstPageZones() && masters.empty()) {
         out += "</office:document-styles>";
         return out;
@@ -175,28 +160,28 @@ std::string styles(const std::optional<PageSetup>& page, PageNumbering::Format n
         // below it: the margin is the header's distance, and the header's
         // least height reaches down to where the text starts (a taller
         // header pushes the text down, as it does here). The footer alike.
-        appendPageLayout(out, "pm1", page, numbering, columns, SectionStart::nextPage,
+        appendPageLayout(out, "pm1", page, numberFormat, columns, SectionStart::nextPage,
                          page && writes(zones, "style:header"), page && writes(zones, "style:footer"));
         // The first page's own layout keeps the text where the other pages
         // have it, with or without the zones that page shows.
         if (const auto& first = content.firstPageZones())
-            appendPageLayout(out, "pm1First", page, numbering, columns, SectionStart::nextPage,
+            appendPageLayout(out, "pm1First", page, numberFormat, columns, SectionStart::nextPage,
                              page && writes(*first, "style:header"), page && writes(*first, "style:footer"));
     }
     for (const ContentWriter::SectionMaster& master : masters) {
+        const std::string masterNumbers = odtPageNumberFormat(master.numberFormat, master.numberFormatName);
         const bool header = master.page && writes(master.zones, "style:header");
         const bool footer = master.page && writes(master.zones, "style:footer");
-        appendPageLayout(out, "pm" + master.name, master.page, master.numberFormat, master.columns,
-                         master.start, header, footer);
+        appendPageLayout(out, "pm" + master.name, master.page, masterNumbers, master.columns, master.start,
+                         header, footer);
         if (master.firstPageZones)
-            appendPageLayout(out, "pm" + master.name + "First", master.page, master.numberFormat,
-                             master.columns, master.start,
-                             master.page && writes(*master.firstPageZones, "style:header"),
+            appendPageLayout(out, "pm" + master.name + "First", master.page, masterNumbers, master.columns,
+                             master.start, master.page && writes(*master.firstPageZones, "style:header"),
                              master.page && writes(*master.firstPageZones, "style:footer"));
         // The pages after an odd or even first page are of any kind.
         if (master.start == SectionStart::oddPage || master.start == SectionStart::evenPage)
-            appendPageLayout(out, "pm" + master.name + "Pages", master.page, master.numberFormat,
-                             master.columns, SectionStart::nextPage, header, footer);
+            appendPageLayout(out, "pm" + master.name + "Pages", master.page, masterNumbers, master.columns,
+                             SectionStart::nextPage, header, footer);
     }
     out += content.zoneStyles();
     out += "</office:automatic-styles><office:master-styles>";

@@ -85,7 +85,7 @@ double ContentWriter::textWidth() const
     return std::max(0.0, page.width - page.marginLeft - page.marginRight);
 }
 
-void ContentWriter::writeTable(std::string& out, const DocTable& table, bool pageBreakBefore)
+void ContentWriter::writeTable(std::string& out, const DocTable& table, BreakBefore breakBefore)
 {
     const std::string name = "Table" + std::to_string(++m_tableCount);
 
@@ -141,7 +141,9 @@ void ContentWriter::writeTable(std::string& out, const DocTable& table, bool pag
     const bool allWidths = columns > 0 && std::all_of(widths.begin(), widths.end(),
                                                       [](const auto& width) { return width.has_value(); });
 
-    const std::optional<PageStart> start = takeDocumentStart();
+    std::optional<PageStart> start = takeDocumentStart();
+    if (breakBefore == BreakBefore::section)
+        start = pendingSectionStart();
     std::string tableBody = start ? " style:master-page-name=\"" + start->master + "\">" : ">";
     tableBody += "<style:table-properties";
     if (start && start->number)
@@ -170,7 +172,7 @@ void ContentWriter::writeTable(std::string& out, const DocTable& table, bool pag
     } else {
         attribute(tableBody, "table:align", "margins");
     }
-    if (pageBreakBefore)
+    if (breakBefore == BreakBefore::page)
         attribute(tableBody, "fo:break-before", "page");
     tableBody += "/>";
     out += "<table:table table:name=\"" + name + "\" table:style-name=\"" +

@@ -263,3 +263,70 @@ TEST(ODTSections, ASectionOfColumnsOnItsPageKeepsThemThroughASave)
     EXPECT_EQ(odtfixture::plainText(std::get<Paragraph>(again.blocks.at(0))), "intro\x1D");
     EXPECT_EQ(odtfixture::plainText(std::get<Paragraph>(again.blocks.at(2))), "right\x1D");
 }
+
+TEST(ODTSections, ASectionStartsOnItsOwnPaperWhetherATableOrAParagraphOpensIt)
+{
+    // Landscape Letter in two columns, opened by a table or by a paragraph.
+    DocTable table;
+    table.rows = {TableRow{{TableCell{{paragraph("cell")}, 200}}}};
+    struct Case
+    {
+        const char* opening;
+        DocumentBlock block;
+    };
+    const Case cases[] = {{"table", table}, {"paragraph", paragraph("wide")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opening);
+        RichDocument model;
+        model.pageSetup = PageSetup{};
+        model.blocks = {paragraph("intro\x1D"), c.block, paragraph("after")};
+        DocumentSection wide;
+        wide.page = PageSetup{};
+        std::swap(wide.page->width, wide.page->height);
+        wide.columns.count = 2;
+        model.laterSections = {wide};
+
+        const Bytes saved = ODTWriter::writeToData(model);
+        const RichDocument again = ODTParser::parse(saved);
+        ASSERT_EQ(again.laterSections.size(), 1u) << odtfixture::part(saved, "content.xml");
+        ASSERT_TRUE(again.laterSections[0].page);
+        EXPECT_NEAR(again.laterSections[0].page->width, 792, 0.01);
+        EXPECT_NEAR(again.laterSections[0].page->height, 612, 0.01);
+        EXPECT_EQ(again.laterSections[0].columns.count, 2);
+        // The break ends the first section's text, as it did: the block
+        // that opens the second stands wholly on its paper.
+        ASSERT_EQ(again.blocks.size(), 3u);
+        EXPECT_EQ(odtfixture::plainText(odtfixture::paragraphAt(again, 0)), "intro\x1D");
+        EXPECT_EQ(again.blocks[1].index(), model.blocks[1].index());
+        if (const auto* opening = std::get_if<Paragraph>(&again.blocks[1]))
+            EXPECT_EQ(odtfixture::plainText(*opening), "wide");
+        EXPECT_EQ(odtfixture::plainText(odtfixture::paragraphAt(again, 2)), "after");
+    }
+}
+
+TEST(ODTSections, AbjadPageNumbersAndNotesRestartingOnEachPageAreKept)
+{
+    // As a DOCX file has them: each section's own notes restart on each
+    // page, and the second section numbers its pages in Arabic letters.
+    RichDocument model;
+    model.pageSetup = PageSetup{};
+    model.blocks = {paragraph("one\x1D"), paragraph("two")};
+    model.sectionFootnoteNumbering.restart = NoteNumbering::Restart::eachPage;
+    DocumentSection letters;
+    letters.page = PageSetup{};
+    letters.pageNumberFormatName = "arabicAbjad";
+    letters.pageNumberStart = 1;
+    letters.footnoteNumbering.restart = NoteNumbering::Restart::eachPage;
+    model.laterSections = {letters};
+
+    const Bytes saved = ODTWriter::writeToData(model);
+    EXPECT_NE(odtfixture::part(saved, "styles.xml").find("style:num-format=\"\u0623, \u0628, \u062C, ...\""),
+              std::string::npos);
+    const RichDocument again = ODTParser::parse(saved);
+    EXPECT_EQ(again.footnoteNumbering.restart, NoteNumbering::Restart::eachPage);
+    EXPECT_EQ(again.pageNumbering.formatName, "");
+    ASSERT_EQ(again.laterSections.size(), 1u);
+    EXPECT_EQ(again.laterSections[0].pageNumberFormat, Format::decimal);
+    EXPECT_EQ(again.laterSections[0].pageNumberFormatName, "arabicAbjad");
+    EXPECT_EQ(again.laterSections[0].pageNumberStart, 1);
+}

@@ -13,6 +13,8 @@
 #include "Editor/PagedLayout.h"
 #include "Editor/SectionZoneTexts.h"
 #include "Platform/RtfReader.h"
+#include "TarnoEngine/ODTParser.h"
+#include "TarnoEngine/ODTWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextTable>
+
+#include <tuple>
 
 using namespace tarno;
 using namespace tarno::test;
@@ -155,6 +159,24 @@ TEST(SectionPages, EachSectionIsLaidOutAndPrintedOnItsOwnPaper)
     EXPECT_TRUE(pages[0].contains(QStringLiteral("Portrait one")));
     EXPECT_TRUE(pages[1].contains(QStringLiteral("Landscape two")));
     EXPECT_TRUE(pages[2].contains(QStringLiteral("Portrait three")));
+}
+
+TEST(SectionPages, AReopenedOdtLaysEachSectionsFirstParagraphOutOnItsOwnPaper)
+{
+    ensureApp();
+    Paged paged(TarnoDocument::attributedString(ODTParser::parse(ODTWriter::writeToData(threeSections()))));
+    ASSERT_EQ(paged.layout->pageCount(), 3);
+    for (const auto& [text, page, width] :
+         {std::tuple{"Portrait one", 0, 612 - 144}, std::tuple{"Landscape two", 1, 792 - 144},
+          std::tuple{"Portrait three", 2, 612 - 144}}) {
+        SCOPED_TRACE(text);
+        const int at = paged.document->find(QString::fromLatin1(text)).selectionStart();
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(paged.layout->pageOfPosition(at), page);
+        const QTextBlock block = paged.document->findBlock(at);
+        EXPECT_DOUBLE_EQ(block.layout()->lineForTextPosition(at - block.position()).width(), width);
+        EXPECT_TRUE(paged.layout->contentRect(page).contains(paged.layout->caretRect(at).center()));
+    }
 }
 
 TEST(SectionPages, ATableTakesTheTextWidthOfItsSectionsPaper)
