@@ -322,6 +322,33 @@ TEST(InspectorParagraph, IndentsAndSpacingReachTheParagraphOneUndoEach)
     EXPECT_EQ(window.text()->availableUndoSteps(), undoBefore + 5);
 }
 
+TEST(InspectorParagraph, SpacingBelowZeroIsRefusedAndThePageKeepsItsPlace)
+{
+    InspectorWindow window({QStringLiteral("above"), QStringLiteral("below")});
+    window.caretAt(7);
+    ParagraphSectionBody& body = window.paragraph();
+    PagedLayout& layout = *window.view->pageView()->pagedLayout();
+    const qreal top = layout.caretRect(7).top();
+    const int undoBefore = window.text()->availableUndoSteps();
+    struct Case
+    {
+        InspectorNumberField* field;
+        qreal (QTextBlockFormat::*read)() const;
+    };
+    for (const Case& c : {Case{body.before(), &QTextBlockFormat::topMargin},
+                          Case{body.after(), &QTextBlockFormat::bottomMargin}}) {
+        const qreal had = (window.caretBlock().*c.read)();
+        commit(c.field, QStringLiteral("-100"));
+        EXPECT_EQ(c.field->text(), QLocale().toString(had));
+        EXPECT_DOUBLE_EQ((window.caretBlock().*c.read)(), had);
+    }
+    EXPECT_EQ(window.text()->availableUndoSteps(), undoBefore);
+    EXPECT_DOUBLE_EQ(layout.caretRect(7).top(), top);
+    commit(body.before(), QStringLiteral("24"));
+    EXPECT_DOUBLE_EQ(window.caretBlock().topMargin(), 24);
+    EXPECT_GT(layout.caretRect(7).top(), top);
+}
+
 TEST(InspectorParagraph, NumbersReadAndParseInTheLocale)
 {
     LocaleScope german(QLocale(QLocale::German, QLocale::Germany));
