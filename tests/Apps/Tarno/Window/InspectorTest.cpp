@@ -633,6 +633,40 @@ TEST(InspectorPageSetup, TheSectionAtTheCaretIsShownAndEdited)
     EXPECT_EQ(pages.pageRect(1).size(), pages.pageRect(0).size());
 }
 
+// Undoing or redoing a later section's page leaves the caret where the user
+// was writing, never after the hidden break that carries the page: what is
+// typed next stays in that section and is saved there.
+TEST(InspectorPageSetup, TypingAfterUndoingAPageChangeStaysInItsSection)
+{
+    InspectorWindow window({QStringLiteral("first"), QStringLiteral("second")});
+    QTextCursor cursor(window.text());
+    cursor.setPosition(5);
+    cursor.insertText(QString(sectionBreakChar));
+    WindowHost::turns();
+    PageSetupSectionBody& body = window.pageSetup();
+    PagedDocumentView& pages = *window.view->pageView();
+    pages.setFocus();
+    QTest::keyClick(&pages, Qt::Key_End, Qt::ControlModifier);
+    WindowHost::turns();
+    const int end = window.page->textCursor().position();
+    ASSERT_EQ(end, 13);
+
+    body.chooseOrientation(true);
+    WindowHost::turns();
+    ASSERT_EQ(pages.pageRect(1).size(), QSizeF(792, 612));
+    for (const QKeySequence& step : {QKeySequence(QKeySequence::Undo), QKeySequence(QKeySequence::Redo),
+                                     QKeySequence(QKeySequence::Undo)}) {
+        SCOPED_TRACE(step.toString().toStdString());
+        QTest::keySequence(&pages, step);
+        WindowHost::turns();
+        EXPECT_EQ(window.page->textCursor().position(), end);
+    }
+    EXPECT_EQ(pages.pageRect(1).size(), QSizeF(612, 792));
+    QTest::keyClicks(&pages, QStringLiteral("!"));
+    EXPECT_EQ(window.text()->firstBlock().text(), QStringLiteral("first") + sectionBreakChar);
+    EXPECT_EQ(window.text()->lastBlock().text(), QStringLiteral("second!"));
+}
+
 TEST(InspectorPageSetup, CustomMarginsInInchesKeepATextArea)
 {
     InspectorWindow window;
