@@ -2,6 +2,7 @@
 
 #include "Document/Text/BlockCharFormat.h"
 #include "Document/Text/NoteMarks.h"
+#include "Document/Text/SectionBreaks.h"
 #include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextColors.h"
 #include "Editor/CaretAtBreaks.h"
@@ -102,6 +103,16 @@ QTextCharFormat characterFormat(QTextDocument* document, int position)
     QTextCursor cursor(document);
     cursor.setPosition(position + 1);
     return cursor.charFormat();
+}
+
+// Whether every character of [from, to) is a section break.
+bool onlySectionBreaks(const QTextDocument& text, int from, int to)
+{
+    for (int position = from; position < to; ++position) {
+        if (text.characterAt(position) != sectionBreakChar)
+            return false;
+    }
+    return from < to;
 }
 
 } // namespace
@@ -387,12 +398,17 @@ void PageTextItem::stepHistory(bool forward)
     QTextDocument* text = document();
     int changedFrom = std::numeric_limits<int>::max();
     int changedEnd = -1;
-    const QMetaObject::Connection watch = connect(text, &QTextDocument::contentsChange, this,
-                                                  [&changedFrom, &changedEnd](int position, int, int added) {
-                                                      changedFrom = std::min(changedFrom, position);
-                                                      changedEnd = std::max(changedEnd, position + added);
-                                                  });
+    bool lengthChanged = false;
+    const QMetaObject::Connection watch =
+        connect(text, &QTextDocument::contentsChange, this,
+                [&changedFrom, &changedEnd, &lengthChanged](int position, int removed, int added) {
+                    changedFrom = std::min(changedFrom, position);
+                    changedEnd = std::max(changedEnd, position + added);
+                    lengthChanged = lengthChanged || removed != added;
+                });
     QTextCursor cursor = textCursor();
+    const int anchorBefore = cursor.anchor();
+    const int positionBefore = cursor.position();
     m_caretHistory->setPaused(true);
     // The view follows the caret where the step leaves it, below, not
     // where the editing control's caret stands while the step is under way.
@@ -406,7 +422,14 @@ void PageTextItem::stepHistory(bool forward)
     m_followsCaret = follows;
     m_caretHistory->setPaused(false);
     disconnect(watch);
-    if (changedEnd >= 0) {
+    if (changedEnd >= 0 && !lengthChanged && onlySectionBreaks(*text, changedFrom, changedEnd)) {
+        // A page setup undone or redone: the section break that carries it
+        // is hidden, and the place after it starts the next section while
+        // it is drawn at the end of the one before. The caret stays in the
+        // section the user was writing in.
+        cursor.setPosition(anchorBefore);
+        cursor.setPosition(positionBefore, QTextCursor::KeepAnchor);
+    } else if (changedEnd >= 0) {
         // Where the user had the caret at the state the step returns to,
         // when that is in the text the step changed (the cell of a column
         // put back, the word a style came off); else after the last text

@@ -184,7 +184,7 @@ void InspectorNumberField::commit()
     const std::optional<double> number = parse(text());
     setModified(false);
     showValue();
-    if (number && m_commit)
+    if (number && *number >= m_minimum && m_commit)
         m_commit(*number);
 }
 

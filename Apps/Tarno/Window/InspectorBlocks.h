@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <limits>
 #include <optional>
 
 class QVBoxLayout;
@@ -64,8 +65,9 @@ private:
 // A number field in the current locale's number form: the shortest decimal
 // form, or a fixed number of fraction digits. A commit (Return, or leaving
 // the field after an edit) parses the text; a number goes to the callback
-// unchanged, anything else is dropped. Either way the field then shows its
-// value again until the owner gives it a new one.
+// unchanged, anything else (or a number below the field's minimum) is
+// dropped. Either way the field then shows its value again until the owner
+// gives it a new one.
 class InspectorNumberField : public QLineEdit
 {
     Q_OBJECT
@@ -79,6 +81,8 @@ public:
     double value() const { return m_value; }
     // Shown at once, unless the user is typing in the field.
     void setValue(double value);
+    // Numbers below it are refused as text that is no number is.
+    void setMinimum(double minimum) { m_minimum = minimum; }
 
     QString format(double value) const;
     // The number a text stands for in the current locale.
@@ -91,6 +95,7 @@ private:
     Commit m_commit;
     std::optional<int> m_fractionDigits;
     double m_value = 0;
+    double m_minimum = -std::numeric_limits<double>::infinity();
 };
 
 // A field and two arrows. The arrows step the value and keep it within the

@@ -80,6 +80,10 @@ ParagraphSectionBody::ParagraphSectionBody(InspectorContext& context)
     };
     m_before = field(&C::setSpacingBefore);
     m_after = field(&C::setSpacingAfter);
+    // Space around a paragraph cannot be taken back: a negative one would
+    // draw the paragraph over its neighbour, outside the margin.
+    m_before->setMinimum(0);
+    m_after->setMinimum(0);
     m_indentLeft = field(&C::setIndentLeft);
     // Shown and typed as a distance from the right margin.
     m_indentRight = field(&C::setIndentRight);

@@ -400,9 +400,8 @@ void TarnoEditorView::fillSlots()
         if (m_state->showFindBar()) {
             findBar->findField().setFocus(Qt::ShortcutFocusReason);
             findBar->findField().selectAll();
-        } else if (findBar->isAncestorOf(focusWidget())) {
-            if (PagedDocumentView* view = pageView())
-                view->setFocus(Qt::OtherFocusReason);
+        } else {
+            takeKeysBackFrom(*findBar);
         }
     });
     setFindSteps([this] { m_find->findNext(); }, [this] { m_find->findPrevious(); });
@@ -413,12 +412,23 @@ void TarnoEditorView::fillSlots()
     connect(m_outlineContent, &OutlineSidebar::closeRequested, this,
             [this] { m_state->setShowOutlineSidebar(false); });
     connect(m_outlineContent, &OutlineSidebar::entryActivated, this, &TarnoEditorView::goToLocation);
+    connect(m_state, &EditorState::showOutlineSidebarChanged, this, [this] {
+        if (!m_state->showOutlineSidebar())
+            takeKeysBackFrom(*m_outlineContent);
+    });
 
     m_commentsContent = new CommentsSidebar;
     setSlotContent(Slot::comments, m_commentsContent);
     connect(m_commentsContent, &CommentsSidebar::closeRequested, this,
             [this] { m_state->setShowCommentsSidebar(false); });
     connect(m_commentsContent, &CommentsSidebar::goToRequested, this, &TarnoEditorView::goToComment);
+    // A click on a card leaves the keyboard in the list; once the panel
+    // goes Qt would pass it on to the next field, an inspector setting.
+    // Connected before the panels' own update, which hides them.
+    connect(m_state, &EditorState::showCommentsSidebarChanged, this, [this] {
+        if (!m_state->showCommentsSidebar())
+            takeKeysBackFrom(*m_commentsContent);
+    });
     // Queued: the card that asked is rebuilt by the refresh.
     connect(m_commentsContent, &CommentsSidebar::deleteRequested, this, &TarnoEditorView::deleteComment,
             Qt::QueuedConnection);
@@ -648,6 +658,9 @@ void TarnoEditorView::goToLocation(int position)
     // A place from before the text shrank goes to the text's end.
     const int end = std::max(0, view->document()->characterCount() - 1);
     const int target = std::clamp(position, 0, end);
+    // The list that asked keeps the keyboard otherwise, and what is typed
+    // next would be lost in it.
+    view->setFocus(Qt::OtherFocusReason);
     item->setFocus(Qt::OtherFocusReason);
     cursor.setPosition(target);
     item->setTextCursor(cursor);
@@ -821,6 +834,14 @@ void TarnoEditorView::fillActions()
         if (s.showCommentsSidebar() && m_refreshComments)
             m_refreshComments();
     };
+}
+
+void TarnoEditorView::takeKeysBackFrom(const QWidget& panel)
+{
+    if (!panel.isAncestorOf(focusWidget()))
+        return;
+    if (PagedDocumentView* view = pageView())
+        view->setFocus(Qt::OtherFocusReason);
 }
 
 void TarnoEditorView::watchOwnWindow()

@@ -155,7 +155,8 @@ public:
     // text's end goes to the end), and the comment's removal as one undo step.
     void goToComment(const CommentEntry& entry);
     void deleteComment(const CommentEntry& entry);
-    // The caret to a place of the body text, scrolled into view.
+    // The caret to a place of the body text, scrolled into view, with the
+    // keyboard in the text.
     void goToLocation(int position);
     // The body text the page view edits.
     QTextDocument* bodyText() const;
@@ -203,6 +204,8 @@ private:
     bool hasImportBanner() const;
     void placeExitButton();
     void watchOwnWindow();
+    // The page takes the keyboard back when `panel`, going, holds it.
+    void takeKeysBackFrom(const QWidget& panel);
     void offerSave();
     void showSaveFailure(const QString& reason);
     void showHeldBack();

@@ -9,8 +9,11 @@
 #include "WindowTestSupport.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -261,6 +264,45 @@ TEST(CommentCards, GoToPlacesTheCaretAndStaysInsideAShrunkText)
     cursor.insertText(QStringLiteral("short"));
     window.view->goToComment(entry);
     EXPECT_EQ(window.page->textCursor().position(), 5);
+}
+
+// What is typed after a card's Go to, or once the panel the user clicked in
+// is closed, lands in the text at the caret, not in the list or in an
+// inspector field that takes the keyboard over.
+TEST(CommentCards, TypingAfterGoToOrClosingThePanelReachesTheText)
+{
+    CommentWindow window;
+    comment(window.text(), 11, 16, QStringLiteral("which one"), QStringLiteral("g"));
+    window.view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.view));
+    window.view->editorActions().toggleCommentsSidebar();
+    WindowHost::turns();
+    CommentsSidebar& panel = window.view->commentsSidebar();
+    ASSERT_EQ(panel.cards().size(), 1);
+    QWidget* card = panel.cards()[0];
+    QPushButton* goTo = nullptr;
+    for (QPushButton* button : card->findChildren<QPushButton*>()) {
+        if (button->text() == QStringLiteral("Go to"))
+            goTo = button;
+    }
+    ASSERT_TRUE(goTo);
+
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(4, 4));
+    window.page->setTextCursor(QTextCursor(&window.text()));
+    QTest::mouseClick(goTo, Qt::LeftButton);
+    WindowHost::turns();
+    test::typeIn(window.host.window(), QStringLiteral("X"));
+    EXPECT_EQ(window.text().toPlainText(), QStringLiteral("alpha beta Xgamma delta"));
+
+    // A click in the list below the cards keeps the keyboard there.
+    QScrollArea* list = panel.findChild<QScrollArea*>();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(10, list->viewport()->height() - 4));
+    ASSERT_TRUE(panel.isAncestorOf(QApplication::focusWidget()));
+    QTest::mouseClick(&panel.closeButton(), Qt::LeftButton);
+    WindowHost::turns();
+    ASSERT_FALSE(panel.isVisible());
+    test::typeIn(window.host.window(), QStringLiteral("Y"));
+    EXPECT_EQ(window.text().toPlainText(), QStringLiteral("alpha beta XYgamma delta"));
 }
 
 TEST(CommentCards, ACommentAddedWhileThePanelIsOpenShowsItsCard)

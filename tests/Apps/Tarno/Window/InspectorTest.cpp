@@ -323,6 +323,33 @@ TEST(InspectorParagraph, IndentsAndSpacingReachTheParagraphOneUndoEach)
     EXPECT_EQ(window.text()->availableUndoSteps(), undoBefore + 5);
 }
 
+TEST(InspectorParagraph, SpacingBelowZeroIsRefusedAndThePageKeepsItsPlace)
+{
+    InspectorWindow window({QStringLiteral("above"), QStringLiteral("below")});
+    window.caretAt(7);
+    ParagraphSectionBody& body = window.paragraph();
+    PagedLayout& layout = *window.view->pageView()->pagedLayout();
+    const qreal top = layout.caretRect(7).top();
+    const int undoBefore = window.text()->availableUndoSteps();
+    struct Case
+    {
+        InspectorNumberField* field;
+        qreal (QTextBlockFormat::*read)() const;
+    };
+    for (const Case& c : {Case{body.before(), &QTextBlockFormat::topMargin},
+                          Case{body.after(), &QTextBlockFormat::bottomMargin}}) {
+        const qreal had = (window.caretBlock().*c.read)();
+        commit(c.field, QStringLiteral("-100"));
+        EXPECT_EQ(c.field->text(), QLocale().toString(had));
+        EXPECT_DOUBLE_EQ((window.caretBlock().*c.read)(), had);
+    }
+    EXPECT_EQ(window.text()->availableUndoSteps(), undoBefore);
+    EXPECT_DOUBLE_EQ(layout.caretRect(7).top(), top);
+    commit(body.before(), QStringLiteral("24"));
+    EXPECT_DOUBLE_EQ(window.caretBlock().topMargin(), 24);
+    EXPECT_GT(layout.caretRect(7).top(), top);
+}
+
 TEST(InspectorParagraph, NumbersReadAndParseInTheLocale)
 {
     LocaleScope german(QLocale(QLocale::German, QLocale::Germany));
@@ -630,6 +657,40 @@ TEST(InspectorPageSetup, FocusModeFitsThePageAtTheCaret)
         window.view->editorActions().toggleFocusMode();
         WindowHost::turns();
     }
+}
+
+// Undoing or redoing a later section's page leaves the caret where the user
+// was writing, never after the hidden break that carries the page: what is
+// typed next stays in that section and is saved there.
+TEST(InspectorPageSetup, TypingAfterUndoingAPageChangeStaysInItsSection)
+{
+    InspectorWindow window({QStringLiteral("first"), QStringLiteral("second")});
+    QTextCursor cursor(window.text());
+    cursor.setPosition(5);
+    cursor.insertText(QString(sectionBreakChar));
+    WindowHost::turns();
+    PageSetupSectionBody& body = window.pageSetup();
+    PagedDocumentView& pages = *window.view->pageView();
+    pages.setFocus();
+    QTest::keyClick(&pages, Qt::Key_End, Qt::ControlModifier);
+    WindowHost::turns();
+    const int end = window.page->textCursor().position();
+    ASSERT_EQ(end, 13);
+
+    body.chooseOrientation(true);
+    WindowHost::turns();
+    ASSERT_EQ(pages.pageRect(1).size(), QSizeF(792, 612));
+    for (const QKeySequence& step : {QKeySequence(QKeySequence::Undo), QKeySequence(QKeySequence::Redo),
+                                     QKeySequence(QKeySequence::Undo)}) {
+        SCOPED_TRACE(step.toString().toStdString());
+        QTest::keySequence(&pages, step);
+        WindowHost::turns();
+        EXPECT_EQ(window.page->textCursor().position(), end);
+    }
+    EXPECT_EQ(pages.pageRect(1).size(), QSizeF(612, 792));
+    QTest::keyClicks(&pages, QStringLiteral("!"));
+    EXPECT_EQ(window.text()->firstBlock().text(), QStringLiteral("first") + sectionBreakChar);
+    EXPECT_EQ(window.text()->lastBlock().text(), QStringLiteral("second!"));
 }
 
 TEST(InspectorPageSetup, CustomMarginsInInchesKeepATextArea)
