@@ -68,6 +68,8 @@ struct DocxListInstance
     // The label of each level whose first item has one of its own; the
     // others show the editor's ("%2." at level 1).
     std::map<int, std::string> levelLabels;
+    // The levels whose first item is numbered in legal style.
+    std::set<int> legalLevels;
 };
 
 // An item shown without a label (a list header): written as a paragraph of

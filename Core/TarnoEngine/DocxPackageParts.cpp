@@ -339,7 +339,10 @@ std::string DocxWriter::generateNumberingXML(const std::vector<DocxListInstance>
             const Definition& definition = levelDefinition(instances[id], level);
             out += "<w:lvl w:ilvl=\"" + std::to_string(level) + "\"><w:start w:val=\"1\"/><w:numFmt w:val=\"";
             out += definition.format;
-            out += "\"/><w:lvlText w:val=\"";
+            out += "\"/>";
+            if (!definition.isBullet && instances[id].legalLevels.contains(level))
+                out += "<w:isLgl/>";
+            out += "<w:lvlText w:val=\"";
             if (definition.isBullet) {
                 out += "\xE2\x80\xA2";
             } else {

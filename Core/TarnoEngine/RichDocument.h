@@ -298,6 +298,9 @@ struct ParagraphStyle
     // item shows no label and does not count (a list header). Absent: the
     // editor's own label, "%N." for level N-1.
     std::optional<std::string> listLabel;
+    // The item's level is numbered in legal style: a file states it, and a
+    // save gives it back (the label itself shows each level as above).
+    bool legalNumbering = false;
     double spacingBefore = 0;
     double spacingAfter = 8.0;
     // The space before or after is the format's automatic one
