@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -261,6 +262,8 @@ private:
     // The markup with the relationships it names resolved, and the parts
     // they lead to; none when one cannot be (an unknown id, a missing part).
     std::optional<KeptMarkup> keptMarkupFor(KeptMarkupRecorder::Markup markup);
+    // The styles the markup names, each after the styles it is based on.
+    std::vector<KeptStyle> keptStylesFor(const std::vector<std::string>& pieces);
     const DocxContentTypes& contentTypes();
 
     // Fields.
@@ -387,6 +390,14 @@ private:
     std::optional<KeptMarkupRecorder> m_keptRecorder;
     std::size_t m_picturesPlaced = 0;
     std::optional<DocxContentTypes> m_contentTypes;
+    // The styles part's styles as written, by id, with the id each is based
+    // on; read when kept markup first names a style.
+    struct FileStyle
+    {
+        KeptStyle style;
+        std::string basedOn;
+    };
+    std::optional<std::map<std::string, FileStyle>> m_fileStyles;
 };
 
 } // namespace tarno::docxbody

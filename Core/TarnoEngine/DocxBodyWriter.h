@@ -7,6 +7,7 @@
 
 #include "FormatKit/Bytes.h"
 #include "TarnoEngine/DistinctPictures.h"
+#include "TarnoEngine/KeptMarkup.h"
 #include "TarnoEngine/RichDocument.h"
 #include "TarnoEngine/ZoneFieldTokens.h"
 
@@ -163,6 +164,8 @@ public:
     // Links, and the relationships of kept markup.
     const std::vector<DocxHyperlinkEntry>& hyperlinkEntries() const { return m_hyperlinkEntries; }
     const std::vector<DocxKeptPart>& keptParts() const { return m_keptParts; }
+    // The styles the kept markup written names, each once.
+    const std::vector<KeptStyle>& keptStyles() const { return m_keptStyles; }
     const std::vector<DocxListInstance>& listInstances() const { return m_listInstances; }
 
     // The document's footnotes (or endnotes) in the order they are written,
@@ -224,6 +227,7 @@ private:
     std::vector<int> m_mediaNumbers; // by distinct picture
     std::vector<DocxHyperlinkEntry> m_hyperlinkEntries;
     std::vector<DocxKeptPart> m_keptParts;
+    std::vector<KeptStyle> m_keptStyles;
     // Kept parts by the store and path they are read from.
     std::map<std::pair<const DocumentImageStore*, std::string>, std::size_t> m_keptPartIndex;
     std::set<const KeptMarkup*> m_keptWritten;

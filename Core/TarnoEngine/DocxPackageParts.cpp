@@ -270,7 +270,8 @@ std::string noteTextProperties(const CharacterStyle& look)
 } // namespace
 
 std::string DocxWriter::generateStylesXML(const CharacterStyle& footnoteText,
-                                          const CharacterStyle& endnoteText)
+                                          const CharacterStyle& endnoteText,
+                                          const std::vector<KeptStyle>& kept)
 {
     std::string out = wordRootStart("w:styles");
     // The defaults are the model's own (no family, 12 points, 8 points
@@ -308,6 +309,10 @@ std::string DocxWriter::generateStylesXML(const CharacterStyle& footnoteText,
         "</w:style>"
         "<w:style w:type=\"character\" w:styleId=\"EndnoteReference\"><w:name w:val=\"endnote reference\"/>"
         "<w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr></w:style>";
+    for (const KeptStyle& style : kept) {
+        if (out.find("w:styleId=\"" + style.id + "\"") == std::string::npos)
+            out += style.markup;
+    }
     out += "</w:styles>";
     return out;
 }
@@ -469,10 +474,10 @@ std::vector<DocxWriter::Part> DocxWriter::generateParts() const
     parts.push_back({"[Content_Types].xml", generateContentTypes(m_document, body), nullptr});
     parts.push_back({"_rels/.rels", packageRelationships(), nullptr});
     parts.push_back({"word/document.xml", std::move(documentXML), nullptr});
-    parts.push_back(
-        {"word/styles.xml",
-         generateStylesXML(prevailingNoteLook(m_document.footnotes), prevailingNoteLook(m_document.endnotes)),
-         nullptr});
+    parts.push_back({"word/styles.xml",
+                     generateStylesXML(prevailingNoteLook(m_document.footnotes),
+                                       prevailingNoteLook(m_document.endnotes), body.keptStyles()),
+                     nullptr});
     parts.push_back({"word/numbering.xml", generateNumberingXML(body.listInstances()), nullptr});
     parts.push_back({"word/_rels/document.xml.rels", std::move(documentRels), nullptr});
     const auto addNotes = [&](std::optional<WrittenNotes>& notes, std::string_view name) {
