@@ -98,6 +98,8 @@ struct FieldFrame
     bool isCheckBox = false;
     std::optional<bool> checkBoxChecked;
     bool checkBoxDefault = false;
+    // A form field's w:ffData, as read (FieldSpan::formData).
+    std::string formData;
     // Its shown result is kept with the field around it.
     bool kept = false;
 };
@@ -282,7 +284,14 @@ private:
     void startSimpleField(std::string_view instruction);
     // Pushes a field whose result runs are shown; false when there is no
     // instruction to write back.
-    bool keepField(std::string_view instruction);
+    bool keepField(std::string_view instruction, std::string formData = {});
+    // A check box form field: its box, as a character that carries the
+    // field, so that a save writes the field back and not the character.
+    void placeCheckBoxField(const FieldFrame& field);
+    // A form field's w:ffData is written down as it is read, for the field
+    // it belongs to.
+    void startFormData();
+    void endFormData();
     // The open run takes the fields open from here on.
     void keptFieldsChanged();
 
@@ -340,6 +349,7 @@ private:
 
     std::vector<FieldFrame> m_fields;
     int m_fieldOverflow = 0;
+    std::optional<KeptMarkupRecorder> m_formDataRecorder;
     enum class SimpleField : char
     {
         replaced, // by a placeholder

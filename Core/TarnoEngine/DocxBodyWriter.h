@@ -211,6 +211,9 @@ private:
     // many). Bookmarks are written where their text starts, once each.
     void countFieldParagraphs(const std::vector<DocumentBlock>& blocks);
     void enterFields(std::string& out, const CharacterStyle& style);
+    // A check box form field stands for its box: the run holding the box
+    // is the whole field, which shows no result.
+    void appendCheckBoxField(std::string& out, const TextRun& run);
     void closeFieldsFrom(std::string& out, std::size_t depth);
     void endParagraphFields(std::string& out);
     // The ids of the bookmarks started, which the run's end closes.
@@ -283,6 +286,7 @@ private:
     // Body paragraphs still to be written that carry each field, by id.
     std::unordered_map<std::string, int> m_fieldParagraphsLeft;
     std::vector<std::string> m_fieldsInParagraph;       // ids the paragraph carried
+    std::string m_lastCheckBoxId;                       // the check box field written last
     std::unordered_map<std::string, int> m_bookmarkIds; // by name
 };
 

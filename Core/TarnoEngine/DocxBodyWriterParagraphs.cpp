@@ -135,6 +135,7 @@ void DocxBodyWriter::appendParagraph(std::string& out, const Paragraph& paragrap
         }
     }
     m_skipLeadingPageBreaks = style.isPageBreakBefore;
+    m_lastCheckBoxId.clear();
     for (const auto& run : paragraph.runs) {
         appendRun(out, run);
     }

@@ -63,6 +63,11 @@ struct FieldSpan
 {
     std::string id; // tells two neighbouring fields of the same instruction apart
     std::string instruction;
+    // A form field's own settings (its name, a check box's size and state,
+    // a text field's length), as the file's markup held them, so that the
+    // field stays one that other programs let the user fill in. Empty for
+    // any other field.
+    std::string formData;
 
     bool operator==(const FieldSpan&) const = default;
 };
