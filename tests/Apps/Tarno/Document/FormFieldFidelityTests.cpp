@@ -4,6 +4,7 @@
 // a box of its field's size, and formats without form fields get its
 // ballot character.
 
+#include "../../../Core/TarnoEngine/ODTTestSupport.h"
 #include "SuiteFidelity.h"
 
 #include "Document/DocumentRtf.h"
@@ -24,6 +25,7 @@ namespace tarno {
 namespace {
 
 using namespace suitefidelity;
+using odtfixture::part;
 
 std::string text(const std::string& value, const std::string& properties = {})
 {
@@ -90,20 +92,6 @@ std::vector<FormField> formFields(const RichDocument& document)
         }
     }
     return fields;
-}
-
-std::string part(const Bytes& package, const std::string& path)
-{
-    const Bytes bytes = OOXMLArchive(package).readPart(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-std::size_t occurrences(const std::string& text, const std::string& what)
-{
-    std::size_t found = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++found;
-    return found;
 }
 
 TEST(FormFieldFidelity, CheckBoxesAndEmptyTextFieldsSurviveAnEditedDocxSave)

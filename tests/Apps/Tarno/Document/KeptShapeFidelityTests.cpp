@@ -5,6 +5,7 @@
 
 #include "../../../Core/TarnoEngine/ExternalTool.h"
 #include "../../../Core/TarnoEngine/KeptShapesDocx.h"
+#include "../../../Core/TarnoEngine/ODTTestSupport.h"
 #include "Document/TarnoDocument.h"
 #include "FormatKit/OOXMLArchive.h"
 #include "Platform/ContentType.h"
@@ -22,6 +23,8 @@
 namespace tarno {
 namespace {
 
+using odtfixture::part;
+using suitefidelity::occurrences;
 using suitefidelity::open;
 using suitefidelity::savedAfterTyping;
 
@@ -34,20 +37,6 @@ std::size_t keptCount(const std::vector<DocumentBlock>& blocks)
                                    [](const Run& run) { return std::holds_alternative<KeptElement>(run); });
     }
     return count;
-}
-
-std::string part(const Bytes& package, const std::string& path)
-{
-    const Bytes bytes = OOXMLArchive(package).readPart(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-std::size_t occurrences(const std::string& text, const std::string& what)
-{
-    std::size_t found = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++found;
-    return found;
 }
 
 TEST(KeptShapeFidelity, HeaderAndBodyShapesSurviveEditsOfTheirText)
