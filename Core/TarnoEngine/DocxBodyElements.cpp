@@ -120,6 +120,8 @@ Element elementFor(std::string_view name)
             return Element::align;
         break;
     case 6:
+        if (name == "ffData")
+            return Element::ffData;
         if (name == "pStyle")
             return Element::pStyle;
         if (name == "bottom")

@@ -101,6 +101,7 @@ enum class Element : std::uint8_t
     bidi,
     checkBox,
     checkbox,
+    ffData,
     checked,
     defaultValue,
     sdt,

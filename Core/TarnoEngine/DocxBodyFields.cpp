@@ -92,6 +92,12 @@ void BodyHandler::fieldCharacter(std::string_view type)
             return;
         FieldFrame& field = m_fields.back();
         field.inResult = true;
+        if (field.isCheckBox && !field.formData.empty()) {
+            if (enclosingFieldsVisible(1))
+                placeCheckBoxField(field);
+            field.resultReplaced = true; // the box is the result
+            return;
+        }
         const auto placeholder = fieldPlaceholder(field);
         if (placeholder) {
             if (enclosingFieldsVisible(1))
@@ -99,7 +105,7 @@ void BodyHandler::fieldCharacter(std::string_view type)
             field.resultReplaced = true; // stays hidden
         } else {
             --m_hiddenFieldDepth;
-            field.kept = keepField(field.instruction);
+            field.kept = keepField(field.instruction, field.formData);
         }
     } else if (type == "end") {
         if (m_fieldOverflow > 0) {
@@ -113,8 +119,12 @@ void BodyHandler::fieldCharacter(std::string_view type)
         if (!field.inResult) {
             // A field without a shown result.
             const auto placeholder = fieldPlaceholder(field);
-            if (placeholder && enclosingFieldsVisible(1))
+            if (field.isCheckBox && !field.formData.empty()) {
+                if (enclosingFieldsVisible(1))
+                    placeCheckBoxField(field);
+            } else if (placeholder && enclosingFieldsVisible(1)) {
                 placePlaceholder(*placeholder);
+            }
             --m_hiddenFieldDepth;
         } else if (field.resultReplaced) {
             --m_hiddenFieldDepth;
@@ -125,13 +135,49 @@ void BodyHandler::fieldCharacter(std::string_view type)
     }
 }
 
-bool BodyHandler::keepField(std::string_view instruction)
+bool BodyHandler::keepField(std::string_view instruction, std::string formData)
 {
     if (instruction.find_first_not_of(" \t\r\n") == std::string_view::npos)
         return false;
-    m_keptFields.push_back(FieldSpan{"f" + std::to_string(++m_keptFieldCount), std::string(instruction)});
+    m_keptFields.push_back(
+        FieldSpan{"f" + std::to_string(++m_keptFieldCount), std::string(instruction), std::move(formData)});
     keptFieldsChanged();
     return true;
+}
+
+void BodyHandler::placeCheckBoxField(const FieldFrame& field)
+{
+    auto* open = frame();
+    if (!open)
+        return;
+    TextRun box{std::string(ballotBox(field.checkBoxChecked.value_or(field.checkBoxDefault))),
+                open->charStyle};
+    box.style.fields = m_keptFields;
+    box.style.fields.push_back(
+        FieldSpan{"f" + std::to_string(++m_keptFieldCount), field.instruction, field.formData});
+    addInline(std::move(box));
+}
+
+void BodyHandler::startFormData()
+{
+    // One recording at a time: inside kept markup the field data is part of
+    // that markup already.
+    if (!isOpen(Element::fldChar) || m_fieldOverflow > 0 || m_fields.empty() || recording())
+        return;
+    m_formDataRecorder.emplace(m_rootNamespaces, m_rootIgnorable);
+    recordElement(*m_formDataRecorder);
+}
+
+void BodyHandler::endFormData()
+{
+    if (!m_formDataRecorder || !m_formDataRecorder->finished())
+        return;
+    std::optional<KeptMarkupRecorder::Markup> markup = m_formDataRecorder->take();
+    m_formDataRecorder.reset();
+    // Field data names no other part: markup with a hole is none of it.
+    if (markup && markup->holes.empty() && markup->pieces.size() == 1 && m_fieldOverflow == 0 &&
+        !m_fields.empty())
+        m_fields.back().formData = std::move(markup->pieces.front());
 }
 
 void BodyHandler::keptFieldsChanged()
@@ -152,7 +198,7 @@ void BodyHandler::startSimpleField(std::string_view instruction)
     const auto placeholder = m_context.fieldPlaceholders ? zoneFieldToken(instruction) : std::nullopt;
     if (placeholder && enclosingFieldsVisible(0))
         placePlaceholder(*placeholder);
-    m_simpleFields.push_back(placeholder            ? SimpleField::replaced
+    m_simpleFields.push_back(placeholder              ? SimpleField::replaced
                              : keepField(instruction) ? SimpleField::kept
                                                       : SimpleField::shown);
     if (placeholder)

@@ -430,6 +430,7 @@ void BodyHandler::applyNumbering(ParagraphFrame& open, std::string_view numberin
         style.listId = 0;
         style.listStart.reset();
         style.listLabel.reset();
+        style.legalNumbering = false;
         return;
     }
     open.numberingId = std::string(numberingId);
@@ -442,6 +443,7 @@ void BodyHandler::applyNumbering(ParagraphFrame& open, std::string_view numberin
         style.listType = ParagraphStyle::ListType::bullet;
         style.listStart.reset();
         style.listLabel.reset();
+        style.legalNumbering = false;
     }
     style.listId = listIdFor(numberingId);
 }
@@ -450,6 +452,7 @@ void BodyHandler::applyListLevel(ParagraphStyle& style, const DocxListLevel& lev
 {
     style.listType = level.type;
     style.listStart = level.start != 1 ? std::optional<int>(level.start) : std::nullopt;
+    style.legalNumbering = isNumbered(level.type) && level.legal;
     // A bullet shows the editor's glyph; a label like the editor's own is
     // left to it, so that the lists it writes read back as they were.
     style.listLabel.reset();

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -97,6 +98,8 @@ struct FieldFrame
     bool isCheckBox = false;
     std::optional<bool> checkBoxChecked;
     bool checkBoxDefault = false;
+    // A form field's w:ffData, as read (FieldSpan::formData).
+    std::string formData;
     // Its shown result is kept with the field around it.
     bool kept = false;
 };
@@ -261,6 +264,8 @@ private:
     // The markup with the relationships it names resolved, and the parts
     // they lead to; none when one cannot be (an unknown id, a missing part).
     std::optional<KeptMarkup> keptMarkupFor(KeptMarkupRecorder::Markup markup);
+    // The styles the markup names, each after the styles it is based on.
+    std::vector<KeptStyle> keptStylesFor(const std::vector<std::string>& pieces);
     const DocxContentTypes& contentTypes();
 
     // Fields.
@@ -279,7 +284,14 @@ private:
     void startSimpleField(std::string_view instruction);
     // Pushes a field whose result runs are shown; false when there is no
     // instruction to write back.
-    bool keepField(std::string_view instruction);
+    bool keepField(std::string_view instruction, std::string formData = {});
+    // A check box form field: its box, as a character that carries the
+    // field, so that a save writes the field back and not the character.
+    void placeCheckBoxField(const FieldFrame& field);
+    // A form field's w:ffData is written down as it is read, for the field
+    // it belongs to.
+    void startFormData();
+    void endFormData();
     // The open run takes the fields open from here on.
     void keptFieldsChanged();
 
@@ -337,6 +349,7 @@ private:
 
     std::vector<FieldFrame> m_fields;
     int m_fieldOverflow = 0;
+    std::optional<KeptMarkupRecorder> m_formDataRecorder;
     enum class SimpleField : char
     {
         replaced, // by a placeholder
@@ -387,6 +400,14 @@ private:
     std::optional<KeptMarkupRecorder> m_keptRecorder;
     std::size_t m_picturesPlaced = 0;
     std::optional<DocxContentTypes> m_contentTypes;
+    // The styles part's styles as written, by id, with the id each is based
+    // on; read when kept markup first names a style.
+    struct FileStyle
+    {
+        KeptStyle style;
+        std::string basedOn;
+    };
+    std::optional<std::map<std::string, FileStyle>> m_fileStyles;
 };
 
 } // namespace tarno::docxbody

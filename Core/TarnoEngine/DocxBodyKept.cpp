@@ -27,7 +27,150 @@ std::string fullRelationshipType(const DocxRelationship& relationship)
     return relationship.type;
 }
 
+// The style ids markup names.
+class StyleNames : public XmlHandler
+{
+public:
+    void startElement(std::string_view name, const XmlAttributes& attributes) override
+    {
+        const std::string_view local = XmlReader::localName(name);
+        if (local != "pStyle" && local != "rStyle" && local != "tblStyle")
+            return;
+        if (const auto id = attributes.value("w:val", "val");
+            id && !id->empty() && std::find(ids.begin(), ids.end(), *id) == ids.end())
+            ids.emplace_back(*id);
+    }
+
+    std::vector<std::string> ids;
+};
+
+// Each w:style of a styles part, written down as it is read.
+class StyleRecorder : public XmlHandler
+{
+public:
+    // Far more than a styles part defines; a larger one keeps the first.
+    static constexpr std::size_t maxStyles = 4096;
+
+    void startElement(std::string_view name, const XmlAttributes& attributes) override
+    {
+        ++m_depth;
+        if (m_recorder) {
+            m_recorder->start(name, attributes);
+            if (XmlReader::localName(name) == "basedOn")
+                m_basedOn = std::string(attributes.value("w:val", "val").value_or(""));
+            return;
+        }
+        if (m_depth == 1) {
+            attributes.forEach([&](std::string_view attribute, std::string_view value) {
+                if (attribute.starts_with("xmlns:"))
+                    m_namespaces.emplace_back(attribute.substr(6), value);
+                else if (XmlReader::localName(attribute) == "Ignorable")
+                    m_ignorable = splitList(value);
+            });
+            return;
+        }
+        if (m_depth == 2 && XmlReader::localName(name) == "style" && styles.size() < maxStyles) {
+            m_id = std::string(attributes.value("w:styleId", "styleId").value_or(""));
+            m_basedOn.clear();
+            m_recorder.emplace(m_namespaces, m_ignorable);
+            m_recorder->start(name, attributes);
+        }
+    }
+
+    void endElement(std::string_view name) override
+    {
+        --m_depth;
+        if (!m_recorder)
+            return;
+        m_recorder->end(name);
+        if (!m_recorder->finished())
+            return;
+        std::optional<KeptMarkupRecorder::Markup> markup = m_recorder->take();
+        m_recorder.reset();
+        if (!m_id.empty() && markup && markup->holes.empty() && markup->pieces.size() == 1)
+            styles.try_emplace(m_id, KeptStyle{m_id, std::move(markup->pieces.front())}, m_basedOn);
+    }
+
+    void characters(std::string_view text) override
+    {
+        if (m_recorder)
+            m_recorder->characters(text);
+    }
+
+    struct Entry
+    {
+        KeptStyle style;
+        std::string basedOn;
+    };
+    std::map<std::string, Entry> styles;
+
+private:
+    static std::vector<std::string> splitList(std::string_view list)
+    {
+        std::vector<std::string> items;
+        std::size_t start = 0;
+        while (start < list.size()) {
+            const std::size_t end = std::min(list.find(' ', start), list.size());
+            if (end > start)
+                items.emplace_back(list.substr(start, end - start));
+            start = end + 1;
+        }
+        return items;
+    }
+
+    int m_depth = 0;
+    KeptMarkupRecorder::Namespaces m_namespaces;
+    std::vector<std::string> m_ignorable;
+    std::optional<KeptMarkupRecorder> m_recorder;
+    std::string m_id;
+    std::string m_basedOn;
+};
+
 } // namespace
+
+std::vector<KeptStyle> BodyHandler::keptStylesFor(const std::vector<std::string>& pieces)
+{
+    std::string markup;
+    for (std::size_t k = 0; k < pieces.size(); ++k)
+        markup += k == 0 ? pieces[k] : "0" + pieces[k]; // a hole's value is of no matter here
+    StyleNames names;
+    if (!XmlReader::parse(markup, names).ok || names.ids.empty())
+        return {};
+    if (!m_fileStyles) {
+        m_fileStyles.emplace();
+        try {
+            if (m_context.archive && m_context.archive->hasPart(m_context.stylesPath)) {
+                StyleRecorder recorder;
+                XmlReader::parse(m_context.archive->readPart(m_context.stylesPath), recorder);
+                for (auto& [id, entry] : recorder.styles)
+                    m_fileStyles->try_emplace(id,
+                                              FileStyle{std::move(entry.style), std::move(entry.basedOn)});
+            }
+        } catch (const FormatKitError&) {
+            // Without its styles part the markup goes as it is.
+        }
+    }
+    // Each named style after its bases; a cycle of bases ends at the repeat.
+    std::vector<KeptStyle> styles;
+    std::vector<std::string> added;
+    for (const std::string& named : names.ids) {
+        std::vector<const FileStyle*> chain;
+        for (std::string id = named; !id.empty();) {
+            const auto found = m_fileStyles->find(id);
+            if (found == m_fileStyles->end() || std::find(added.begin(), added.end(), id) != added.end() ||
+                std::any_of(chain.begin(), chain.end(),
+                            [&](const FileStyle* s) { return s->style.id == id; }))
+                break;
+            chain.push_back(&found->second);
+            id = found->second.basedOn;
+        }
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            added.push_back((*it)->style.id);
+            styles.push_back((*it)->style);
+        }
+    }
+    return styles;
+}
 
 void BodyHandler::startKeeping(Element element)
 {
@@ -151,6 +294,7 @@ std::optional<KeptMarkup> BodyHandler::keptMarkupFor(KeptMarkupRecorder::Markup 
         std::sort(own.begin(), own.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         kept.parts[index].relationships = std::move(own);
     }
+    kept.styles = keptStylesFor(kept.pieces);
     return kept;
 }
 

@@ -257,6 +257,9 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
     case Element::defaultValue:
         checkBoxProperty(element, attributes);
         break;
+    case Element::ffData:
+        startFormData();
+        break;
     case Element::sdt:
     case Element::sdtContent:
         contentControl(element, true);
@@ -482,6 +485,9 @@ void BodyHandler::end(Element element)
     case Element::sdt:
     case Element::sdtContent:
         contentControl(element, false);
+        break;
+    case Element::ffData:
+        endFormData();
         break;
     case Element::Choice:
         if (m_alternateContentOverflow == 0 && !m_alternateContent.empty())

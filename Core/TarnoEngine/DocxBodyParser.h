@@ -51,6 +51,8 @@ public:
         // A notes part: each note's paragraphs go to Result::notes by id, with
         // the runs formatted as in the body; separator notes are left out.
         bool notes = false;
+        // Where the styles part is, for the styles kept markup names.
+        std::string stylesPath = "word/styles.xml";
     };
 
     // A header or footer a section of the part refers to (w:headerReference,

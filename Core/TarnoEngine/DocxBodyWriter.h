@@ -7,6 +7,7 @@
 
 #include "FormatKit/Bytes.h"
 #include "TarnoEngine/DistinctPictures.h"
+#include "TarnoEngine/KeptMarkup.h"
 #include "TarnoEngine/RichDocument.h"
 #include "TarnoEngine/ZoneFieldTokens.h"
 
@@ -68,6 +69,8 @@ struct DocxListInstance
     // The label of each level whose first item has one of its own; the
     // others show the editor's ("%2." at level 1).
     std::map<int, std::string> levelLabels;
+    // The levels whose first item is numbered in legal style.
+    std::set<int> legalLevels;
 };
 
 // An item shown without a label (a list header): written as a paragraph of
@@ -161,6 +164,8 @@ public:
     // Links, and the relationships of kept markup.
     const std::vector<DocxHyperlinkEntry>& hyperlinkEntries() const { return m_hyperlinkEntries; }
     const std::vector<DocxKeptPart>& keptParts() const { return m_keptParts; }
+    // The styles the kept markup written names, each once.
+    const std::vector<KeptStyle>& keptStyles() const { return m_keptStyles; }
     const std::vector<DocxListInstance>& listInstances() const { return m_listInstances; }
 
     // The document's footnotes (or endnotes) in the order they are written,
@@ -206,6 +211,9 @@ private:
     // many). Bookmarks are written where their text starts, once each.
     void countFieldParagraphs(const std::vector<DocumentBlock>& blocks);
     void enterFields(std::string& out, const CharacterStyle& style);
+    // A check box form field stands for its box: the run holding the box
+    // is the whole field, which shows no result.
+    void appendCheckBoxField(std::string& out, const TextRun& run);
     void closeFieldsFrom(std::string& out, std::size_t depth);
     void endParagraphFields(std::string& out);
     // The ids of the bookmarks started, which the run's end closes.
@@ -222,6 +230,7 @@ private:
     std::vector<int> m_mediaNumbers; // by distinct picture
     std::vector<DocxHyperlinkEntry> m_hyperlinkEntries;
     std::vector<DocxKeptPart> m_keptParts;
+    std::vector<KeptStyle> m_keptStyles;
     // Kept parts by the store and path they are read from.
     std::map<std::pair<const DocumentImageStore*, std::string>, std::size_t> m_keptPartIndex;
     std::set<const KeptMarkup*> m_keptWritten;
@@ -277,6 +286,7 @@ private:
     // Body paragraphs still to be written that carry each field, by id.
     std::unordered_map<std::string, int> m_fieldParagraphsLeft;
     std::vector<std::string> m_fieldsInParagraph;       // ids the paragraph carried
+    std::string m_lastCheckBoxId;                       // the check box field written last
     std::unordered_map<std::string, int> m_bookmarkIds; // by name
 };
 

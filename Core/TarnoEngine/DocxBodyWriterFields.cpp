@@ -1,6 +1,7 @@
 #include "TarnoEngine/DocxBodyWriter.h"
 
 #include "TarnoEngine/DocxBodyWriterMarkup.h"
+#include "TarnoEngine/FormFieldData.h"
 #include "TarnoEngine/XmlText.h"
 
 #include <algorithm>
@@ -20,6 +21,25 @@ void appendFieldCharacter(std::string& out, std::string_view type)
     out += "<w:r><w:fldChar w:fldCharType=\"";
     out += type;
     out += "\"/></w:r>";
+}
+
+// A field's begin character, with a form field's settings inside it.
+void appendFieldBegin(std::string& out, const FieldSpan& field)
+{
+    if (field.formData.empty()) {
+        appendFieldCharacter(out, "begin");
+        return;
+    }
+    out += "<w:r><w:fldChar w:fldCharType=\"begin\">";
+    out += field.formData;
+    out += "</w:fldChar></w:r>";
+}
+
+void appendInstruction(std::string& out, const FieldSpan& field)
+{
+    out += "<w:r><w:instrText xml:space=\"preserve\">";
+    XmlText::appendEscaped(out, field.instruction);
+    out += "</w:instrText></w:r>";
 }
 
 } // namespace
@@ -50,16 +70,15 @@ void DocxBodyWriter::countFieldParagraphs(const std::vector<DocumentBlock>& bloc
 void DocxBodyWriter::enterFields(std::string& out, const CharacterStyle& style)
 {
     const std::vector<FieldSpan>& fields = style.fields;
+    // A check box is opened and closed with its box (appendCheckBoxField).
+    const std::size_t count = checkBoxOf(style) ? fields.size() - 1 : fields.size();
     std::size_t common = 0;
-    while (common < m_openFields.size() && common < fields.size() &&
-           m_openFields[common].id == fields[common].id)
+    while (common < m_openFields.size() && common < count && m_openFields[common].id == fields[common].id)
         ++common;
     closeFieldsFrom(out, common);
-    for (std::size_t i = common; i < fields.size(); ++i) {
-        appendFieldCharacter(out, "begin");
-        out += "<w:r><w:instrText xml:space=\"preserve\">";
-        XmlText::appendEscaped(out, fields[i].instruction);
-        out += "</w:instrText></w:r>";
+    for (std::size_t i = common; i < count; ++i) {
+        appendFieldBegin(out, fields[i]);
+        appendInstruction(out, fields[i]);
         appendFieldCharacter(out, "separate");
         m_openFields.push_back(fields[i]);
     }
@@ -68,6 +87,27 @@ void DocxBodyWriter::enterFields(std::string& out, const CharacterStyle& style)
             m_fieldsInParagraph.end())
             m_fieldsInParagraph.push_back(field.id);
     }
+}
+
+void DocxBodyWriter::appendCheckBoxField(std::string& out, const TextRun& run)
+{
+    const FieldSpan& field = run.style.fields.back();
+    // A box its text split into pieces is still one field.
+    if (field.id == m_lastCheckBoxId)
+        return;
+    m_lastCheckBoxId = field.id;
+    m_skipLeadingPageBreaks = false;
+    // Each run in the box's formatting: an automatic box is as large as its
+    // text.
+    CharacterStyle look = run.style;
+    look.hyperlinkURL.reset();
+    std::string properties;
+    appendRunProperties(properties, look, false);
+    out += "<w:r>" + properties + "<w:fldChar w:fldCharType=\"begin\">";
+    out += field.formData;
+    out += "</w:fldChar></w:r><w:r>" + properties + "<w:instrText xml:space=\"preserve\">";
+    XmlText::appendEscaped(out, field.instruction);
+    out += "</w:instrText></w:r><w:r>" + properties + "<w:fldChar w:fldCharType=\"end\"/></w:r>";
 }
 
 void DocxBodyWriter::closeFieldsFrom(std::string& out, std::size_t depth)

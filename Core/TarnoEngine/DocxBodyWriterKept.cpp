@@ -108,6 +108,11 @@ void DocxBodyWriter::appendKeptElement(std::string& out, const KeptMarkup& marku
     }
     out += "</w:r>";
     m_keptWritten.insert(&markup);
+    for (const KeptStyle& style : markup.styles) {
+        if (std::none_of(m_keptStyles.begin(), m_keptStyles.end(),
+                         [&](const KeptStyle& kept) { return kept.id == style.id; }))
+            m_keptStyles.push_back(style);
+    }
 }
 
 bool DocxBodyWriter::isShownByKeptMarkup(const Paragraph& paragraph, bool endsSection, bool commented) const

@@ -106,11 +106,13 @@ int DocxBodyWriter::numberingIdFor(const ParagraphStyle& style)
     DocxListInstance& instance = m_listInstances[static_cast<std::size_t>(id - 1)];
     // The first item of a level says how the level numbers and where it
     // counts from.
-    instance.levelTypes.try_emplace(level, type);
+    const bool firstOfLevel = instance.levelTypes.try_emplace(level, type).second;
     if (style.listStart && isNumbered(type))
         instance.levelStarts.try_emplace(level, *style.listStart);
     if (style.listLabel && isNumbered(type))
         instance.levelLabels.try_emplace(level, *style.listLabel);
+    if (firstOfLevel && style.legalNumbering && isNumbered(type))
+        instance.legalLevels.insert(level);
     return id;
 }
 
@@ -133,6 +135,7 @@ void DocxBodyWriter::appendParagraph(std::string& out, const Paragraph& paragrap
         }
     }
     m_skipLeadingPageBreaks = style.isPageBreakBefore;
+    m_lastCheckBoxId.clear();
     for (const auto& run : paragraph.runs) {
         appendRun(out, run);
     }

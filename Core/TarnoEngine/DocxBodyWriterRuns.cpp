@@ -7,6 +7,7 @@
 
 #include "TarnoEngine/DocxBodyWriterMarkup.h"
 #include "TarnoEngine/DocxPlacement.h"
+#include "TarnoEngine/FormFieldData.h"
 #include "TarnoEngine/ImageFormat.h"
 #include "TarnoEngine/XmlText.h"
 
@@ -140,6 +141,10 @@ void DocxBodyWriter::appendCommentedRun(std::string& out, const TextRun& run)
 
 void DocxBodyWriter::appendTextRun(std::string& out, const TextRun& run)
 {
+    if (checkBoxOf(run.style)) {
+        appendCheckBoxField(out, run);
+        return;
+    }
     const std::string_view text = run.text;
     if (text.find('\f') == std::string_view::npos) {
         if (!text.empty()) {

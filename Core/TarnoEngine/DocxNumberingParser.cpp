@@ -102,6 +102,9 @@ struct NumberingHandler : DocxPartHandler<NumberingHandler>
             const auto text = attributes.value("val", "w:val");
             if (AbstractLevel* level = text ? openLevel() : nullptr)
                 level->value.label = std::string(text->substr(0, maxLabelLength));
+        } else if (name == "isLgl") {
+            if (AbstractLevel* level = openLevel())
+                level->value.legal = docx::isOn(attributes.value("val", "w:val"));
         } else if (name == "ind") {
             if (AbstractLevel* level = openLevel()) {
                 const auto twips = [&](std::string_view bare, std::string_view prefixed) {

@@ -270,7 +270,8 @@ std::string noteTextProperties(const CharacterStyle& look)
 } // namespace
 
 std::string DocxWriter::generateStylesXML(const CharacterStyle& footnoteText,
-                                          const CharacterStyle& endnoteText)
+                                          const CharacterStyle& endnoteText,
+                                          const std::vector<KeptStyle>& kept)
 {
     std::string out = wordRootStart("w:styles");
     // The defaults are the model's own (no family, 12 points, 8 points
@@ -308,6 +309,10 @@ std::string DocxWriter::generateStylesXML(const CharacterStyle& footnoteText,
         "</w:style>"
         "<w:style w:type=\"character\" w:styleId=\"EndnoteReference\"><w:name w:val=\"endnote reference\"/>"
         "<w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr></w:style>";
+    for (const KeptStyle& style : kept) {
+        if (out.find("w:styleId=\"" + style.id + "\"") == std::string::npos)
+            out += style.markup;
+    }
     out += "</w:styles>";
     return out;
 }
@@ -339,7 +344,10 @@ std::string DocxWriter::generateNumberingXML(const std::vector<DocxListInstance>
             const Definition& definition = levelDefinition(instances[id], level);
             out += "<w:lvl w:ilvl=\"" + std::to_string(level) + "\"><w:start w:val=\"1\"/><w:numFmt w:val=\"";
             out += definition.format;
-            out += "\"/><w:lvlText w:val=\"";
+            out += "\"/>";
+            if (!definition.isBullet && instances[id].legalLevels.contains(level))
+                out += "<w:isLgl/>";
+            out += "<w:lvlText w:val=\"";
             if (definition.isBullet) {
                 out += "\xE2\x80\xA2";
             } else {
@@ -466,10 +474,10 @@ std::vector<DocxWriter::Part> DocxWriter::generateParts() const
     parts.push_back({"[Content_Types].xml", generateContentTypes(m_document, body), nullptr});
     parts.push_back({"_rels/.rels", packageRelationships(), nullptr});
     parts.push_back({"word/document.xml", std::move(documentXML), nullptr});
-    parts.push_back(
-        {"word/styles.xml",
-         generateStylesXML(prevailingNoteLook(m_document.footnotes), prevailingNoteLook(m_document.endnotes)),
-         nullptr});
+    parts.push_back({"word/styles.xml",
+                     generateStylesXML(prevailingNoteLook(m_document.footnotes),
+                                       prevailingNoteLook(m_document.endnotes), body.keptStyles()),
+                     nullptr});
     parts.push_back({"word/numbering.xml", generateNumberingXML(body.listInstances()), nullptr});
     parts.push_back({"word/_rels/document.xml.rels", std::move(documentRels), nullptr});
     const auto addNotes = [&](std::optional<WrittenNotes>& notes, std::string_view name) {

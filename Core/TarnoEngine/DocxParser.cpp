@@ -431,9 +431,18 @@ struct PackageReading
 
     DocxBodyParser::Context bodyContext()
     {
-        return DocxBodyParser::Context{
-            tables.styles, tables.numbering, relationships,    mainPath,          store, archive,
-            false,         &budget,          &tables.defaults, &tables.themeFonts};
+        return DocxBodyParser::Context{tables.styles,
+                                       tables.numbering,
+                                       relationships,
+                                       mainPath,
+                                       store,
+                                       archive,
+                                       false,
+                                       &budget,
+                                       &tables.defaults,
+                                       &tables.themeFonts,
+                                       false,
+                                       namedPartPath(relationships, mainPath, "styles", "styles.xml")};
     }
 
     // Each notes part's links and pictures are named by its own

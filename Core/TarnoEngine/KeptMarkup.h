@@ -42,6 +42,16 @@ struct KeptPart
     bool operator==(const KeptPart&) const = default;
 };
 
+// A style kept markup names (a text box's paragraph style), as its file's
+// styles part defined it: the whole w:style element.
+struct KeptStyle
+{
+    std::string id;
+    std::string markup;
+
+    bool operator==(const KeptStyle&) const = default;
+};
+
 struct KeptMarkup
 {
     // What a writer fills into a hole between two pieces of the markup.
@@ -70,6 +80,10 @@ struct KeptMarkup
     // (Paragraph::shownBy): a save that writes the markup leaves out those
     // that still read so (shownText of each).
     std::vector<std::string> shownParagraphs;
+    // The styles the markup names and the styles those are based on, bases
+    // first: a save whose own styles lack one writes it as it was, so that
+    // other programs lay the markup out as its file did.
+    std::vector<KeptStyle> styles;
 };
 
 // A paragraph's text as kept markup compares its shown paragraphs: text

@@ -16,6 +16,7 @@ struct ListLevelDefinition
     ParagraphStyle::ListType type = ParagraphStyle::ListType::numbered;
     int start = 1;
     std::optional<std::string> label;
+    bool legal = false; // ParagraphStyle::legalNumbering
     std::optional<double> indent;
     std::optional<double> firstLineIndent; // negative: hanging
 };

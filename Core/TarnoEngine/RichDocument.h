@@ -63,6 +63,11 @@ struct FieldSpan
 {
     std::string id; // tells two neighbouring fields of the same instruction apart
     std::string instruction;
+    // A form field's own settings (its name, a check box's size and state,
+    // a text field's length), as the file's markup held them, so that the
+    // field stays one that other programs let the user fill in. Empty for
+    // any other field.
+    std::string formData;
 
     bool operator==(const FieldSpan&) const = default;
 };
@@ -298,6 +303,9 @@ struct ParagraphStyle
     // item shows no label and does not count (a list header). Absent: the
     // editor's own label, "%N." for level N-1.
     std::optional<std::string> listLabel;
+    // The item's level is numbered in legal style: a file states it, and a
+    // save gives it back (the label itself shows each level as above).
+    bool legalNumbering = false;
     double spacingBefore = 0;
     double spacingAfter = 8.0;
     // The space before or after is the format's automatic one

@@ -350,6 +350,7 @@ void setListProperties(QTextBlockFormat& format, const QString& markerFormat, in
     // The editor's own markers from here on, not the file's label.
     clearValue(format, TextKeys::listLabel);
     clearValue(format, TextKeys::fileListMarker);
+    clearValue(format, TextKeys::listLegal);
     format.setLeftMargin(indent);
     format.setTextIndent(-levelIndent * (level + 1));
     format.setTabPositions({QTextOption::Tab(indent, QTextOption::LeftTab)});
@@ -361,6 +362,7 @@ void clearListProperties(QTextBlockFormat& format)
     clearValue(format, TextKeys::listStart);
     clearValue(format, TextKeys::listLabel);
     clearValue(format, TextKeys::fileListMarker);
+    clearValue(format, TextKeys::listLegal);
     format.setLeftMargin(0);
     format.setTextIndent(0);
 }

@@ -151,6 +151,8 @@ void setListBlockValues(QTextBlockFormat& format, const ParagraphStyle& style)
     setValue(format, TextKeys::listMarkerFormat, listMarkerFormatName(*style.listType));
     if (style.listLabel)
         setValue(format, TextKeys::listLabel, QString::fromStdString(*style.listLabel));
+    if (style.legalNumbering)
+        setValue(format, TextKeys::listLegal, true);
 }
 
 void Renderer::writeBodyParagraph(const Paragraph& paragraph)

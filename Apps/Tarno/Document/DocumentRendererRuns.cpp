@@ -6,12 +6,14 @@
 #include "Document/DocumentRenderer.h"
 
 #include "Document/Text/Attachments.h"
+#include "Document/Text/CheckBoxAttachment.h"
 #include "Document/Text/ColorHex.h"
 #include "Document/Text/DocumentFonts.h"
 #include "Document/Text/FieldSpans.h"
 #include "Document/Text/SectionBreaks.h"
 #include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextColors.h"
+#include "TarnoEngine/FormFieldData.h"
 
 #include <QFont>
 
@@ -116,6 +118,17 @@ void Renderer::writeRuns(const Paragraph& paragraph, Target target, const QTextC
             const QTextCharFormat format = textFormat(text->style, style, keys, paragraphBackground, context);
             if (!text->text.empty())
                 around = format;
+            if (const std::optional<CheckBoxForm> box = checkBoxOf(text->style)) {
+                if (!marker.isEmpty())
+                    target.cursor.insertText(marker, format);
+                target.cursor.insertText(QString(QChar::ObjectReplacementCharacter),
+                                         checkBoxFormat(format, *box));
+                for (const std::string& id : beforeMarker)
+                    m_commentAnchors[id] += int(marker.size());
+                beforeMarker.clear();
+                marker.clear();
+                continue;
+            }
             const int from = target.cursor.position() + int(marker.size());
             if (!context.inCell && text->text.find(sectionBreakCharacter) != std::string::npos)
                 writeWithSectionBreaks(marker + qString(text->text), format, target.cursor);

@@ -351,6 +351,7 @@ Paragraph Converter::convertParagraph(const QTextBlock& block, int* shownNumber,
         if (style.listType) {
             if (auto label = stringValue(block.blockFormat(), TextKeys::listLabel))
                 style.listLabel = stdString(*label);
+            style.legalNumbering = boolValue(block.blockFormat(), TextKeys::listLegal);
         }
         if (style.listType == ParagraphStyle::ListType::numbered) {
             // The marker format tells lettered and roman lists apart.

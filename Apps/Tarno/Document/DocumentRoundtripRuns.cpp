@@ -1,6 +1,7 @@
 #include "Document/DocumentRoundtripConverter.h"
 
 #include "Document/Text/Attachments.h"
+#include "Document/Text/CheckBoxAttachment.h"
 #include "Document/Text/ColorHex.h"
 #include "Document/Text/DocumentFonts.h"
 #include "Document/Text/FieldSpans.h"
@@ -249,6 +250,9 @@ void Converter::readRuns(const QTextBlock& block, Paragraph& paragraph,
                 if (isHorizontalRule(format)) {
                     paragraph.style.bottomBorderColor = "999999";
                     paragraph.style.bottomBorderSize = 4;
+                } else if (isCheckBox(format)) {
+                    paragraph.runs.emplace_back(
+                        TextRun{stdString(checkBoxCharacter(format)), characterStyle(format, background)});
                 } else if (auto picture = pictureRun(m_document, format)) {
                     paragraph.runs.emplace_back(std::move(*picture));
                 }

@@ -2,6 +2,7 @@
 
 #include "Document/DocumentRtfSections.h"
 #include "Document/Text/Attachments.h"
+#include "Document/Text/CheckBoxAttachment.h"
 #include "Document/Text/ColorHex.h"
 #include "Document/Text/ListIdentity.h"
 #include "Document/Text/ListMarkers.h"
@@ -506,7 +507,9 @@ QByteArray writeRtfText(const QTextDocument& text, const HeaderFooterTexts& zone
         return RtfPicture{QByteArray(reinterpret_cast<const char*>(data->data()), qsizetype(data->size())),
                           size};
     };
-    return RtfWriter::write(text, hooks, pages);
+    // A check box has no form here: its ballot character stands for it.
+    const std::unique_ptr<QTextDocument> boxes = withCheckBoxCharacters(text);
+    return RtfWriter::write(boxes ? *boxes : text, hooks, pages);
 }
 
 } // namespace tarno

@@ -1,4 +1,5 @@
 #include "Document/Text/Attachments.h"
+#include "Document/Text/CheckBoxAttachment.h"
 #include "Document/Text/FormulaAttachment.h"
 #include "Document/Text/TextColors.h"
 
@@ -31,6 +32,7 @@ QTextCharFormat pictureFormat(int objectType, const ImageRun& run, QSizeF size)
 const char* const lazyHandlerName = "tarnoLazyImageHandler";
 const char* const imageHandlerName = "tarnoImageHandler";
 const char* const ruleHandlerName = "tarnoRuleHandler";
+const char* const checkBoxHandlerName = "tarnoCheckBoxHandler";
 
 template <typename Handler> Handler* handlerOf(QTextDocument* document, const char* name)
 {
@@ -118,6 +120,8 @@ void registerOnLayout(QTextDocument* document, QAbstractTextDocumentLayout* layo
     layout->registerHandler(TextObjects::image, handlerOf<ImageAttachmentCell>(document, imageHandlerName));
     layout->registerHandler(TextObjects::horizontalRule,
                             handlerOf<HorizontalRuleAttachment>(document, ruleHandlerName));
+    layout->registerHandler(TextObjects::checkBox,
+                            handlerOf<CheckBoxAttachment>(document, checkBoxHandlerName));
     registerFormulaHandler(document, layout);
 }
 

@@ -38,6 +38,8 @@ inline constexpr int image = QTextFormat::UserObject + 2;
 inline constexpr int horizontalRule = QTextFormat::UserObject + 3;
 // A typeset formula; its source is under TextKeys::mathLatex.
 inline constexpr int formula = QTextFormat::UserObject + 4;
+// A check box form field (CheckBoxAttachment.h).
+inline constexpr int checkBox = QTextFormat::UserObject + 5;
 } // namespace TextObjects
 
 // The engine image run of a picture object (a QVariant holding tarno::ImageRun).

@@ -14,8 +14,13 @@ constexpr QChar partSeparator(0x1F);
 QString fieldSpansValue(const std::vector<FieldSpan>& fields)
 {
     QStringList items;
-    for (const FieldSpan& field : fields)
-        items << QString::fromStdString(field.id) + partSeparator + QString::fromStdString(field.instruction);
+    for (const FieldSpan& field : fields) {
+        QString item =
+            QString::fromStdString(field.id) + partSeparator + QString::fromStdString(field.instruction);
+        if (!field.formData.empty())
+            item += partSeparator + QString::fromStdString(field.formData);
+        items << item;
+    }
     return items.join(itemSeparator);
 }
 
@@ -23,10 +28,11 @@ std::vector<FieldSpan> fieldSpansFrom(const QString& value)
 {
     std::vector<FieldSpan> fields;
     for (const QString& item : value.split(itemSeparator, Qt::SkipEmptyParts)) {
-        const qsizetype split = item.indexOf(partSeparator);
-        if (split <= 0)
+        const QStringList parts = item.split(partSeparator);
+        if (parts.size() < 2 || parts.front().isEmpty())
             continue;
-        fields.push_back({item.left(split).toStdString(), item.mid(split + 1).toStdString()});
+        fields.push_back({parts[0].toStdString(), parts[1].toStdString(),
+                          parts.size() > 2 ? parts[2].toStdString() : std::string()});
     }
     return fields;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // The fields and bookmarks of a run as one character-format value each:
-// items are separated by U+001E and a field's id from its instruction by
-// U+001F, characters no file's XML can hold.
+// items are separated by U+001E, and a field's id, its instruction and a
+// form field's settings by U+001F, characters no file's XML can hold.
 
 #include "TarnoEngine/RichDocument.h"
 

@@ -30,6 +30,17 @@ void ListIdentity::item(ParagraphStyle& style, int shownNumber)
                 id = static_cast<int>(i) + 1;
         }
     }
+    if (id == 0 && level > 0 && isNumbered(type) && m_last != 0) {
+        // A numbered item below the last item's level goes on with that
+        // item's list past the paragraphs between them: its label shows
+        // the numbers of the items above it.
+        const List& list = m_lists[static_cast<std::size_t>(m_last - 1)];
+        const bool itemAbove = !list.lastNumbers.empty() && list.lastNumbers.begin()->first < level;
+        const auto own = list.lastNumbers.find(level);
+        const bool counts = own == list.lastNumbers.end() ? shownNumber <= 1 : shownNumber == own->second + 1;
+        if (itemAbove && counts)
+            id = m_last;
+    }
     if (id == 0) {
         m_lists.push_back({type, {}, {}});
         id = static_cast<int>(m_lists.size());
@@ -48,6 +59,7 @@ void ListIdentity::item(ParagraphStyle& style, int shownNumber)
     style.listStart =
         start != list.starts.end() && start->second != 1 ? std::optional<int>(start->second) : std::nullopt;
     m_current = id;
+    m_last = id;
 }
 
 } // namespace tarno

@@ -11,7 +11,8 @@ namespace tarno {
 // markers show, in reading order: a numbered item goes on with the list
 // whose last number at its level is one less, even past another list or a
 // paragraph between them; "1." after an interruption starts a list of its
-// own. Nested items belong to the item above them.
+// own. Nested items belong to the item above them, also past paragraphs
+// between them when their numbers go on.
 class ListIdentity
 {
 public:
@@ -33,6 +34,7 @@ private:
 
     std::vector<List> m_lists; // a list's id is its index + 1
     int m_current = 0;         // the list of the item just before, if any
+    int m_last = 0;            // the list of the last item, whatever came after it
 };
 
 } // namespace tarno

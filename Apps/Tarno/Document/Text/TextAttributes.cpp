@@ -47,6 +47,7 @@ constexpr std::array allKeyList{
     TextKeys::listStart,
     TextKeys::listLabel,
     TextKeys::fileListMarker,
+    TextKeys::listLegal,
     TextKeys::frameSeparator,
     TextKeys::imageSource,
     TextKeys::footnoteUid,

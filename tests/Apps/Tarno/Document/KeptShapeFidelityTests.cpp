@@ -5,6 +5,7 @@
 
 #include "../../../Core/TarnoEngine/ExternalTool.h"
 #include "../../../Core/TarnoEngine/KeptShapesDocx.h"
+#include "../../../Core/TarnoEngine/ODTTestSupport.h"
 #include "Document/TarnoDocument.h"
 #include "FormatKit/OOXMLArchive.h"
 #include "Platform/ContentType.h"
@@ -22,6 +23,8 @@
 namespace tarno {
 namespace {
 
+using odtfixture::part;
+using suitefidelity::occurrences;
 using suitefidelity::open;
 using suitefidelity::savedAfterTyping;
 
@@ -34,20 +37,6 @@ std::size_t keptCount(const std::vector<DocumentBlock>& blocks)
                                    [](const Run& run) { return std::holds_alternative<KeptElement>(run); });
     }
     return count;
-}
-
-std::string part(const Bytes& package, const std::string& path)
-{
-    const Bytes bytes = OOXMLArchive(package).readPart(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-std::size_t occurrences(const std::string& text, const std::string& what)
-{
-    std::size_t found = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++found;
-    return found;
 }
 
 TEST(KeptShapeFidelity, HeaderAndBodyShapesSurviveEditsOfTheirText)
@@ -137,6 +126,104 @@ TEST(KeptShapeFidelity, TheSuiteDrawsTheSavedHeaderShapes)
         ASSERT_GT(before, 0);
         EXPECT_NEAR(after, before, before / 10 + 2);
     }
+}
+
+// A footer whose page number stands in a circle drawn as an older kind of
+// shape, in a block of page numbers, its text box's paragraph in the
+// file's own footer style: single lines, where the saved file's default
+// paragraph would take more room than the circle has.
+Bytes circledPageNumberDocx()
+{
+    const std::string w =
+        R"(xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" )"
+        R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" )"
+        R"(xmlns:v="urn:schemas-microsoft-com:vml" xmlns:w10="urn:schemas-microsoft-com:office:word")";
+    const std::string declaration = keptshapes::declaration;
+    const std::string footer =
+        declaration + "<w:ftr " + w +
+        R"x(><w:sdt><w:sdtPr><w:docPartObj><w:docPartGallery w:val="Page Numbers (Bottom of Page)"/>)x"
+        R"(<w:docPartUnique/></w:docPartObj></w:sdtPr><w:sdtContent><w:p><w:pPr><w:pStyle w:val="Pie"/></w:pPr>)"
+        R"(<w:r><w:pict><v:oval id="Oval 3" style="position:absolute;margin-left:0;margin-top:0;width:44.25pt;)"
+        R"(height:44.25pt;z-index:1;mso-position-horizontal:center;mso-position-horizontal-relative:margin;)"
+        R"(mso-position-vertical:center;mso-position-vertical-relative:bottom-margin-area;v-text-anchor:middle" )"
+        R"(filled="f" strokecolor="#a7bfde" strokeweight="1pt"><v:textbox inset=",0,,0"><w:txbxContent><w:p>)"
+        R"(<w:pPr><w:pStyle w:val="Pie"/><w:jc w:val="center"/></w:pPr><w:r><w:fldChar w:fldCharType="begin"/>)"
+        R"(</w:r><w:r><w:instrText xml:space="preserve"> PAGE </w:instrText></w:r><w:r>)"
+        R"(<w:fldChar w:fldCharType="separate"/></w:r><w:r><w:t>1</w:t></w:r><w:r><w:fldChar w:fldCharType="end"/>)"
+        R"(</w:r></w:p></w:txbxContent></v:textbox><w10:wrap anchorx="margin" anchory="margin"/></v:oval>)"
+        R"(</w:pict></w:r></w:p></w:sdtContent></w:sdt></w:ftr>)";
+    const std::string styles =
+        declaration + "<w:styles " + w +
+        R"(><w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val="22"/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr>)"
+        R"(<w:spacing w:line="276" w:lineRule="auto"/></w:pPr></w:pPrDefault></w:docDefaults>)"
+        R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>)"
+        R"(<w:style w:type="paragraph" w:styleId="Pie"><w:name w:val="footer"/><w:basedOn w:val="Normal"/>)"
+        R"(<w:pPr><w:spacing w:line="240" w:lineRule="auto"/></w:pPr></w:style></w:styles>)";
+    const std::string document =
+        declaration + "<w:document " + w +
+        R"(><w:body><w:p><w:r><w:t>Body text.</w:t></w:r></w:p><w:sectPr>)"
+        R"(<w:footerReference w:type="default" r:id="rFooter"/><w:pgSz w:w="12240" w:h="15840"/>)"
+        R"(<w:pgMar w:top="1440" w:right="1440" w:bottom="1440" w:left="1440" w:header="720" w:footer="720" )"
+        R"(w:gutter="0"/></w:sectPr></w:body></w:document>)";
+    const std::string part = "application/vnd.openxmlformats-officedocument.wordprocessingml.";
+    const std::string relationship = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    return fixture::makePackage(
+        {{"[Content_Types].xml",
+          declaration +
+              R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+              R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+              R"(<Default Extension="xml" ContentType="application/xml"/>)"
+              R"(<Override PartName="/word/document.xml" ContentType=")" +
+              part + R"(document.main+xml"/><Override PartName="/word/styles.xml" ContentType=")" + part +
+              R"(styles+xml"/><Override PartName="/word/footer1.xml" ContentType=")" + part +
+              R"(footer+xml"/></Types>)"},
+         {"_rels/.rels",
+          declaration +
+              R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+              R"(<Relationship Id="rId1" Type=")" +
+              relationship + R"(officeDocument" Target="word/document.xml"/></Relationships>)"},
+         {"word/_rels/document.xml.rels",
+          declaration +
+              R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+              R"(<Relationship Id="rStyles" Type=")" +
+              relationship + R"(styles" Target="styles.xml"/><Relationship Id="rFooter" Type=")" +
+              relationship + R"(footer" Target="footer1.xml"/></Relationships>)"},
+         {"word/document.xml", document},
+         {"word/styles.xml", styles},
+         {"word/footer1.xml", footer}});
+}
+
+TEST(KeptShapeFidelity, AKeptShapesTextBoxKeepsTheStyleItsParagraphNames)
+{
+    const Bytes original = circledPageNumberDocx();
+    TarnoDocument opened = open(original, ContentType::docx());
+    const Bytes saved = savedAfterTyping(opened, ContentType::docx());
+
+    const RichDocument reread = DocxParser::parse(saved);
+    EXPECT_EQ(keptCount(reread.footerBlocks), 1u);
+    const std::string styles = part(saved, "word/styles.xml");
+    const auto footerStyle = styles.find(R"(w:styleId="Pie")");
+    ASSERT_NE(footerStyle, std::string::npos) << styles;
+    EXPECT_NE(styles.find(R"(w:line="240")", footerStyle), std::string::npos) << styles;
+    // Saved again, the style is there once.
+    TarnoDocument again = open(saved, ContentType::docx());
+    const std::string twice = part(savedAfterTyping(again, ContentType::docx()), "word/styles.xml");
+    EXPECT_EQ(occurrences(twice, R"(w:styleId="Pie")"), 1u) << twice;
+
+    const auto soffice = testing::findTool("soffice");
+    if (!soffice || !testing::findTool("pdftotext"))
+        GTEST_SKIP() << "the office suite or poppler-utils is not installed";
+    suitefidelity::SuiteRun suite;
+    suite.add("circle-original.docx", original);
+    suite.add("circle-saved.docx", saved);
+    ASSERT_TRUE(suite.convert(*soffice, "pdf"));
+    const auto before = suitefidelity::suitePages(suite.convertedPath("circle-original.docx"));
+    const auto after = suitefidelity::suitePages(suite.convertedPath("circle-saved.docx"));
+    ASSERT_EQ(before.size(), 1u);
+    ASSERT_EQ(after.size(), 1u);
+    // The circle shows the page number alone, as in the original.
+    EXPECT_TRUE(before[0].text.contains(QStringLiteral("\n1\n")));
+    EXPECT_TRUE(after[0].text.contains(QStringLiteral("\n1\n"))) << after[0].text.toStdString();
 }
 
 } // namespace

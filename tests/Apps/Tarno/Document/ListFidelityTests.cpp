@@ -52,6 +52,22 @@ Bytes contractDocx()
     return listdocx::package(body, numbering);
 }
 
+// Articles "ARTICLE I" whose sections number in legal style ("%1.%2" with
+// w:isLgl), as contracts do.
+Bytes legalDocx()
+{
+    const std::string legal = level(1, "decimal", "%1.%2");
+    const std::string numbering =
+        R"(<w:abstractNum w:abstractNumId="0">)" + level(0, "upperRoman", "ARTICLE %1") +
+        legal.substr(0, legal.find("<w:lvlText")) + "<w:isLgl/>" + legal.substr(legal.find("<w:lvlText")) +
+        R"(</w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)";
+    // Text between the sections, as contracts have.
+    return listdocx::package(item("Terms", 1) + item("Scope", 1, 1) + item("As agreed.") +
+                                 item("Price", 1, 1) + item("Delivery", 1, 1) + item("Goods", 1) +
+                                 item("As listed.") + item("Kinds", 1, 1) + item("End"),
+                             numbering);
+}
+
 const std::string odtNamespaces =
     R"( xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0")"
     R"( xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0")"
@@ -137,6 +153,9 @@ std::vector<Fixture> fixtures()
          QStringList{"Terms", "1. Scope", "2. Price", "3. Delivery", "3.1 Place", "3.1.1. Dock", "3.2 Time",
                      "Options", "a) First", "b) Second", "Notes", "(i) One", "(ii) Two", "Later", "4. Fourth",
                      "5. Fifth", "• Apples", "• Pears", "End"}},
+        {"legal", legalDocx(), ContentType::docx(),
+         QStringList{"ARTICLE I Terms", "I.1 Scope", "As agreed.", "I.2 Price", "I.3 Delivery",
+                     "ARTICLE II Goods", "As listed.", "II.1 Kinds", "End"}},
         {"outline", outlineOdt(), ContentType::odt(),
          QStringList{"Plan", "1. Start", "1.1) Site", "1.2) Tools", "2. Build", "Choices", "a) Oak", "b) Ash",
                      "4. Four", "5. Five", "Aside", "6. Six", "• Salt", "• Pepper", "End"}},
@@ -159,6 +178,19 @@ TEST(ListFidelity, OpenedListsShowTheirFilesLabelsAndASaveKeepsThem)
             EXPECT_EQ(shownParagraphs(open(savedAfterEdit(saved, type), type)), fixture.shown);
         }
     }
+}
+
+TEST(ListFidelity, ALegalStyleLevelStaysLegalInADocxSave)
+{
+    TarnoDocument opened = open(legalDocx(), ContentType::docx());
+    const Bytes saved = savedAfterEdit(opened, ContentType::docx());
+    const std::string numbering = fixture::toString(OOXMLArchive(saved).readPart("word/numbering.xml"));
+    const std::string sections = "%1.%2";
+    const auto level = numbering.find(sections);
+    ASSERT_NE(level, std::string::npos) << numbering;
+    const auto start = numbering.rfind("<w:lvl ", level);
+    EXPECT_NE(numbering.substr(start, level - start).find("<w:isLgl/>"), std::string::npos) << numbering;
+    EXPECT_EQ(numbering.find("<w:isLgl/>"), numbering.rfind("<w:isLgl/>"));
 }
 
 TEST(ListFidelity, AnUnnumberedHeaderAndAnItemsSecondParagraphTakeNoNumber)

@@ -87,6 +87,15 @@ inline std::string headingStyles(std::string_view numbering = {})
            R"(<w:outlineLvl w:val="0"/></w:pPr><w:rPr><w:b/><w:sz w:val="32"/></w:rPr></w:style>)";
 }
 
+// How often `what` stands in `text`, overlapping ones included.
+inline std::size_t occurrences(const std::string& text, const std::string& what)
+{
+    std::size_t found = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++found;
+    return found;
+}
+
 inline TarnoDocument open(const Bytes& bytes, const ContentType& type)
 {
     return TarnoDocument(ReadConfiguration{type, bytes, QStringLiteral("fixture")});
