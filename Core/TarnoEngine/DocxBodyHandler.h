@@ -237,6 +237,12 @@ private:
     void image(const XmlAttributes& attributes);
     void vmlShape(const XmlAttributes& attributes);
     void vmlImageData(const XmlAttributes& attributes);
+    // Where the VML shapes and groups of a w:pict stand, so that a
+    // floating text box that holds nothing but pictures gives its pictures
+    // its place instead of lines after its paragraph.
+    void vmlElementStart(std::string_view name, const XmlAttributes& attributes);
+    void vmlElementEnd(std::string_view name);
+    void placeBoxedPictures();
     // The picture of relationship `id` at the pending size, in the open run,
     // or above the open paragraph when it floats.
     void addPicture(std::string_view id);
@@ -343,6 +349,33 @@ private:
     // of the wp:posOffset or wp:align being read (it may come in pieces).
     std::optional<PictureAnchor> m_pendingAnchor;
     std::string m_placementText;
+
+    // A VML shape or group open inside a w:pict: its box in points, from
+    // the origin its anchor measures from (a group's children state theirs
+    // in the group's own units).
+    struct VmlBox
+    {
+        std::size_t depth = 0; // of its element in m_stack
+        bool floats = false;
+        double left = 0, top = 0, width = 0, height = 0;
+        double originX = 0, originY = 0, unitX = 1, unitY = 1; // a group's units
+        PictureAnchor::HorizontalFrom horizontalFrom = PictureAnchor::HorizontalFrom::column;
+        PictureAnchor::VerticalFrom verticalFrom = PictureAnchor::VerticalFrom::paragraph;
+        bool behindText = false;
+        bool wrapped = false;                   // a w10:wrap makes the text flow around it
+        double insetLeft = 7.2, insetTop = 3.6; // of a text box's text
+    };
+    std::vector<VmlBox> m_vmlBoxes;
+    // The text boxes of the floating shape being read whose paragraphs
+    // hold nothing but pictures: the trailing paragraphs [first, end) of
+    // the open paragraph and the box they stood in.
+    struct BoxedPictures
+    {
+        std::size_t first = 0, end = 0;
+        VmlBox box;
+    };
+    std::vector<BoxedPictures> m_boxedPictures;
+    std::optional<std::pair<std::size_t, std::size_t>> m_openTextBox; // depth, first trailing
 
     std::vector<std::optional<std::string>> m_hyperlinks;
     int m_hyperlinkOverflow = 0;

@@ -117,17 +117,21 @@ void BodyHandler::startContent(std::string_view name, const XmlAttributes& attri
     }
     m_stack.push_back(element);
     ++m_open[static_cast<std::size_t>(element)];
+    if (element != Element::pict && isOpen(Element::pict))
+        vmlElementStart(name, attributes);
     start(element, attributes);
     if ((element == Element::drawing || element == Element::pict || element == Element::AlternateContent) &&
         !recording() && !m_keeping)
         startKeeping(element);
 }
 
-void BodyHandler::endContent(std::string_view)
+void BodyHandler::endContent(std::string_view name)
 {
     // The reader delivers well-formed nesting, so the innermost open
     // element is the one that ends.
     const Element element = m_stack.back();
+    if (element != Element::pict && isOpen(Element::pict))
+        vmlElementEnd(name);
     m_stack.pop_back();
     --m_open[static_cast<std::size_t>(element)];
     end(element);
@@ -346,6 +350,12 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
         m_pendingImageAlignment = ParagraphStyle::TextAlignment::left;
         m_pendingAnchor.reset();
         m_vmlShapeSkipped = false;
+        // A picture inside a text box has a w:pict of its own.
+        if (m_open[static_cast<std::size_t>(Element::pict)] == 1) {
+            m_vmlBoxes.clear();
+            m_boxedPictures.clear();
+            m_openTextBox.reset();
+        }
         break;
     case Element::shape:
         if (isOpen(Element::pict))

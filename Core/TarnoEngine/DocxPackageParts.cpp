@@ -130,7 +130,8 @@ void appendDefault(std::string& out, std::string_view extension, std::string_vie
 // The settings part holds what applies to every section.
 bool writesSettings(const RichDocument& document)
 {
-    return document.oddEvenHeaders || !document.footnoteNumbering.empty();
+    return document.oddEvenHeaders || !document.footnoteNumbering.empty() ||
+           document.largerSpacingBetweenParagraphs;
 }
 
 std::string generateContentTypes(const RichDocument& document, const DocxBodyWriter& body)
@@ -511,6 +512,10 @@ std::vector<DocxWriter::Part> DocxWriter::generateParts() const
         if (m_document.oddEvenHeaders)
             settings += "<w:evenAndOddHeaders/>";
         docxsection::appendNoteNumbering(settings, m_document.footnoteNumbering);
+        // Settings of their own would turn web-style spacing on where the
+        // document adds its spaces up.
+        if (!m_document.largerSpacingBetweenParagraphs)
+            settings += "<w:compat><w:doNotUseHTMLParagraphAutoSpacing/></w:compat>";
         settings += "</w:settings>";
         parts.push_back({"word/settings.xml", std::move(settings), nullptr});
     }

@@ -135,19 +135,25 @@ struct DocxSettings
     long long compatibilityMode = 0;
     // How footnotes are numbered wherever a section does not say.
     NoteNumbering footnoteNumbering;
+    // Web-style paragraph spacing is on unless the settings turn it off; a
+    // package without settings (written by a tool, not a word processor)
+    // adds the spaces up.
+    bool largerSpacingBetweenParagraphs = false;
 };
 
 DocxSettings readDocxSettings(const Bytes& settings)
 {
     struct Handler : XmlHandler
     {
-        DocxSettings read;
+        DocxSettings read{.largerSpacingBetweenParagraphs = true};
         int footnoteProperties = 0;
         void startElement(std::string_view name, const XmlAttributes& attributes) override
         {
             const std::string_view local = XmlReader::localName(name);
             if (local == "evenAndOddHeaders") {
                 read.evenAndOddHeaders = docx::isOn(attributes.value("val", "w:val"));
+            } else if (local == "doNotUseHTMLParagraphAutoSpacing") {
+                read.largerSpacingBetweenParagraphs = !docx::isOn(attributes.value("val", "w:val"));
             } else if (local == "compatSetting" &&
                        attributes.value("name", "w:name") == "compatibilityMode") {
                 const auto val = attributes.value("val", "w:val");
@@ -543,6 +549,7 @@ struct PackageReading
     {
         document.oddEvenHeaders = settings.evenAndOddHeaders;
         document.footnoteNumbering = settings.footnoteNumbering;
+        document.largerSpacingBetweenParagraphs = settings.largerSpacingBetweenParagraphs;
     }
 
     // What the body read says the model does not keep.

@@ -58,6 +58,10 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
     std::optional<std::string> defaultParagraphStyleId;
     std::optional<std::string> defaultTableStyleId;
     std::optional<std::string> currentStyleId;
+    // A style written without an id is found by its name, which the
+    // paragraphs that use it give in the id's place.
+    bool inStyle = false;
+    std::optional<std::string> currentStyleName;
     RawStyle current;
     int runPropertiesDepth = 0;
     // Borders of a table style's conditional parts (first row and the
@@ -109,6 +113,8 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
         } else if (name == "style") {
             const auto id = attributes.value("styleId", "w:styleId");
             currentStyleId = id ? std::optional<std::string>(*id) : std::nullopt;
+            inStyle = true;
+            currentStyleName.reset();
             current = RawStyle();
             // An attribute, not an element: absent, the style is no default.
             const auto marked = attributes.value("default", "w:default");
@@ -118,6 +124,9 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
                 defaultParagraphStyleId = std::string(*id);
             if (id && attributes.value("type", "w:type") == "table" && isDefault && !defaultTableStyleId)
                 defaultTableStyleId = std::string(*id);
+        } else if (name == "name") {
+            if (inStyle && val)
+                currentStyleName = std::string(*val);
         } else if (name == "basedOn") {
             current.style.basedOn = val ? std::optional<std::string>(*val) : std::nullopt;
         } else if (name == "jc" && tablePropertiesDepth > 0) {
@@ -202,9 +211,14 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
         } else if (name == "tabs") {
             --tabsDepth;
         } else if (name == "style") {
-            if (currentStyleId && styles.insert_or_assign(*currentStyleId, current).second)
-                order.push_back(*currentStyleId);
+            if (currentStyleId) {
+                if (styles.insert_or_assign(*currentStyleId, current).second)
+                    order.push_back(*currentStyleId);
+            } else if (currentStyleName && styles.try_emplace(*currentStyleName, current).second) {
+                order.push_back(*currentStyleName);
+            }
             currentStyleId.reset();
+            inStyle = false;
         } else if (name == "docDefaults") {
             documentDefaults = current;
         }

@@ -873,6 +873,11 @@ struct RichDocument
     NoteNumbering sectionFootnoteNumbering;
     // How footnotes are numbered wherever a section does not say.
     NoteNumbering footnoteNumbering;
+    // Between two paragraphs only the larger of the first one's space after
+    // and the second one's space before shows, as a word processor's DOCX
+    // settings ask unless they turn web-style paragraph spacing off; else
+    // the two add up.
+    bool largerSpacingBetweenParagraphs = false;
     // The sections after the first, in body order: the n-th starts after
     // the n-th section break (U+001D) of the body's own paragraphs, those
     // outside tables. A break beyond the list starts a section like the

@@ -130,8 +130,8 @@ private:
     void writeBodyParagraph(const Paragraph& paragraph);
     QTextBlockFormat bodyBlockFormat(const ParagraphStyle& style, std::optional<int> listLevel) const;
     static void setListIndents(QTextBlockFormat& format, const ParagraphStyle& style, int level);
-    static void setSpacing(QTextBlockFormat& format, const ParagraphStyle& style,
-                           const DisplayedSpacing& spacing);
+    void setSpacing(QTextBlockFormat& format, const ParagraphStyle& style,
+                    const DisplayedSpacing& spacing) const;
     // `endFormat` is the block's own char format (see markFormat).
     int beginBlock(Target target, const QTextBlockFormat& blockFormat,
                    const QTextCharFormat& endFormat) const;

@@ -246,7 +246,7 @@ void Renderer::setListIndents(QTextBlockFormat& format, const ParagraphStyle& st
 }
 
 void Renderer::setSpacing(QTextBlockFormat& format, const ParagraphStyle& style,
-                          const DisplayedSpacing& spacing)
+                          const DisplayedSpacing& spacing) const
 {
     format.setTopMargin(spacing.before);
     format.setBottomMargin(spacing.after);
@@ -262,6 +262,10 @@ void Renderer::setSpacing(QTextBlockFormat& format, const ParagraphStyle& style,
         setValue(format, TextKeys::contextualSpacing, true);
     if (!style.styleName.empty())
         setValue(format, TextKeys::fileParagraphStyle, qString(style.styleName));
+    // On every block, so that a paragraph typed or pasted between two keeps
+    // the rule of its neighbours.
+    if (m_model.largerSpacingBetweenParagraphs)
+        setValue(format, TextKeys::largerSpacingBefore, true);
 }
 
 // Starts the paragraph's block (reusing the target's current block when no

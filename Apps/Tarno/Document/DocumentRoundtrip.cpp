@@ -53,6 +53,7 @@ RichDocument Converter::assemble()
         document.lineGrid = m_previous->lineGrid;
         document.sectionFootnoteNumbering = m_previous->sectionFootnoteNumbering;
         document.footnoteNumbering = m_previous->footnoteNumbering;
+        document.largerSpacingBetweenParagraphs = m_previous->largerSpacingBetweenParagraphs;
     }
     document.laterSections =
         laterSectionsOf(m_document, m_previous ? firstSectionOf(*m_previous) : DocumentSection{});

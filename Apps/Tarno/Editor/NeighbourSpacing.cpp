@@ -7,6 +7,8 @@
 #include <QTextDocument>
 #include <QTextTable>
 
+#include <algorithm>
+
 namespace tarno {
 
 namespace {
@@ -54,12 +56,28 @@ bool isListItem(const QTextBlock& block)
     return hasValue(block.blockFormat(), TextKeys::tarnoListType);
 }
 
+// The space `block` leaves after its lines with `next` (in its flow, or
+// invalid) below it.
+qreal spaceAfter(const QTextBlock& block, const QTextBlock& next)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    const qreal after = format.bottomMargin();
+    const bool inCell = qobject_cast<QTextTable*>(block.document()->frameAt(block.position()));
+    if (showsAutoSpacing(format, TextKeys::autoSpacingAfter, after) &&
+        ((inCell && !next.isValid()) || (next.isValid() && isListItem(next) && isListItem(block))))
+        return 0;
+    if (boolValue(format, TextKeys::contextualSpacing) && next.isValid() && styleOf(next) == styleOf(block))
+        return 0;
+    return after;
+}
+
 } // namespace
 
 bool spacingFollowsNeighbours(const QTextBlock& block)
 {
     const QTextBlockFormat format = block.blockFormat();
     return boolValue(format, TextKeys::contextualSpacing) ||
+           boolValue(format, TextKeys::largerSpacingBefore) ||
            showsAutoSpacing(format, TextKeys::autoSpacingBefore, format.topMargin());
 }
 
@@ -70,7 +88,8 @@ NeighbourSpacing neighbourSpacing(const QTextBlock& block)
     const bool autoBefore = showsAutoSpacing(format, TextKeys::autoSpacingBefore, spacing.before);
     const bool autoAfter = showsAutoSpacing(format, TextKeys::autoSpacingAfter, spacing.after);
     const bool contextual = boolValue(format, TextKeys::contextualSpacing);
-    if (!autoBefore && !autoAfter && !contextual)
+    const bool larger = boolValue(format, TextKeys::largerSpacingBefore);
+    if (!autoBefore && !autoAfter && !contextual && !larger)
         return spacing;
 
     const QTextBlock previous = besideInFlow(block, block.previous());
@@ -83,16 +102,13 @@ NeighbourSpacing neighbourSpacing(const QTextBlock& block)
         if (first || (previous.isValid() && isListItem(previous) && isListItem(block)))
             spacing.before = 0;
     }
-    if (autoAfter) {
-        if ((inCell && !next.isValid()) || (next.isValid() && isListItem(next) && isListItem(block)))
-            spacing.after = 0;
-    }
-    if (contextual) {
-        const QString style = styleOf(block);
-        if (previous.isValid() && styleOf(previous) == style)
-            spacing.before = 0;
-        if (next.isValid() && styleOf(next) == style)
-            spacing.after = 0;
+    spacing.after = spaceAfter(block, next);
+    if (contextual && previous.isValid() && styleOf(previous) == styleOf(block))
+        spacing.before = 0;
+    if (larger && previous.isValid()) {
+        // The space above shows only where it outgrows the one the
+        // paragraph above leaves.
+        spacing.before = std::max<qreal>(spacing.before - spaceAfter(previous, block), 0);
     }
     return spacing;
 }

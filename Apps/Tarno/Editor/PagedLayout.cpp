@@ -404,7 +404,7 @@ std::size_t PagedLayout::flowItems(std::size_t first, std::size_t newItems, Flow
 {
     m_sectionsChanged = false;
     std::size_t i = first;
-    bool previousBroken = false;
+    bool previousChanged = false;
     for (; i < m_items.size(); ++i) {
         Item& item = m_items[i];
         const bool isNew = i < first + newItems;
@@ -415,10 +415,14 @@ std::size_t PagedLayout::flowItems(std::size_t first, std::size_t newItems, Flow
         const std::optional<qreal> pitch = body.gridPitch();
         const bool moved = left != item.brokenLeft || width != item.brokenWidth || pitch != item.brokenPitch;
         // A paragraph whose space depends on the one before it follows
-        // that one's changes.
-        const bool rebreak = isNew || moved || needsBreaking(item) ||
-                             (previousBroken && !item.table && spacingFollowsNeighbours(item.block));
-        previousBroken = rebreak;
+        // that one's changes; broken again for that alone, it changes
+        // nothing the one after it depends on, so the chain stops there
+        // (where every paragraph depends on its neighbour, typing would
+        // otherwise break the rest of the text again).
+        const bool changed = isNew || moved || needsBreaking(item);
+        const bool rebreak =
+            changed || (previousChanged && !item.table && spacingFollowsNeighbours(item.block));
+        previousChanged = changed;
         if (!rebreak && item.before == flow && !m_sectionsChanged) {
             break; // the flow meets the previous pass: nothing later moves
         }

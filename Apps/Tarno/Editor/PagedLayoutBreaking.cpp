@@ -508,12 +508,31 @@ void PagedLayout::breakCellContent(const QTextTableCell& cell, CellBox& box, qre
                                         width - blockFormat.leftMargin() - blockFormat.rightMargin(), false,
                                         -1, pitch));
     };
+    const auto takeNoRoom = [](BlockLines& lines) {
+        lines.topMargin = lines.bottomMargin = 0;
+        for (LineInfo& line : lines.lines)
+            line.height = line.drop = 0;
+    };
+    bool afterTable = false;
     for (auto it = cell.begin(); !it.atEnd(); ++it) {
         QTextFrame* frame = it.currentFrame();
         if (!frame) {
-            addBlock(it.currentBlock());
+            const QTextBlock block = it.currentBlock();
+            addBlock(block);
+            // The empty paragraph a cell must keep after a table that ends
+            // it, and the one Qt keeps before a table, are no lines of the
+            // cell's.
+            auto following = it;
+            ++following;
+            if (block.text().isEmpty() &&
+                ((afterTable && following.atEnd()) ||
+                 (boolValue(block.blockFormat(), TextKeys::frameSeparator) && !following.atEnd() &&
+                  qobject_cast<QTextTable*>(following.currentFrame()))))
+                takeNoRoom(box.blocks.back());
+            afterTable = false;
             continue;
         }
+        afterTable = qobject_cast<QTextTable*>(frame) != nullptr;
         auto* table = qobject_cast<QTextTable*>(frame);
         if (!table) {
             // Any other frame's paragraphs join the cell's.

@@ -66,6 +66,7 @@ constexpr std::array allKeyList{
     TextKeys::autoSpacingAfter,
     TextKeys::contextualSpacing,
     TextKeys::fileParagraphStyle,
+    TextKeys::largerSpacingBefore,
 };
 
 // The engine declares the names; the editor's keys must never drift from them.

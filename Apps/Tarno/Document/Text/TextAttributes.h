@@ -194,6 +194,9 @@ inline constexpr TextKey contextualSpacing{base + 103, "TarnoContextualSpacing",
 // which contextualSpacing compares; a block without it is of the style
 // its TarnoParagraphStyleName names, or of none.
 inline constexpr TextKey fileParagraphStyle{base + 104, "TarnoFileParagraphStyle", VT::string};
+// Block-format flag: the block's space before and the space after the
+// block above it overlap, only the larger showing.
+inline constexpr TextKey largerSpacingBefore{base + 105, "TarnoLargerSpacingBefore", VT::boolean};
 // Flag on a block's char format that is its file's paragraph mark: its face,
 // size and looks are saved back as the mark's.
 inline constexpr TextKey paragraphMark{base + 77, "TarnoParagraphMark", VT::boolean};

@@ -80,5 +80,32 @@ TEST(NeighbourSpacingFidelity, AnOdtSaveKeepsContextualSpacingAndTheAutomaticSpa
     EXPECT_FALSE(paragraphs[2].style.contextualSpacing);
 }
 
+// Whether the spaces between paragraphs overlap or add up comes back as the
+// file had it, also when the saved file needs settings of its own.
+TEST(NeighbourSpacingFidelity, ADocxSaveKeepsWhetherTheSpacesBetweenParagraphsOverlap)
+{
+    struct Case
+    {
+        const char* settings;
+        bool oddEvenHeaders;
+        bool overlap;
+    };
+    for (const Case& c :
+         {Case{R"(<w:zoom w:percent="100"/>)", false, true}, Case{"", false, false}, Case{"", true, false},
+          Case{"<w:compat><w:doNotUseHTMLParagraphAutoSpacing/></w:compat>", false, false}}) {
+        SCOPED_TRACE(std::string(c.settings) + (c.oddEvenHeaders ? " odd and even" : ""));
+        TarnoDocument opened =
+            open(suitefidelity::wordPackage("<w:p><w:r><w:t>One</w:t></w:r></w:p>", styles, {}, c.settings),
+                 ContentType::docx());
+        ASSERT_TRUE(opened.richDocument);
+        EXPECT_EQ(opened.richDocument->largerSpacingBetweenParagraphs, c.overlap);
+        opened.oddEvenHeaders = c.oddEvenHeaders;
+        TarnoDocument reopened = open(savedAfterEdit(opened, ContentType::docx()), ContentType::docx());
+        ASSERT_TRUE(reopened.richDocument);
+        EXPECT_EQ(reopened.richDocument->largerSpacingBetweenParagraphs, c.overlap);
+        EXPECT_EQ(reopened.richDocument->oddEvenHeaders, c.oddEvenHeaders);
+    }
+}
+
 } // namespace
 } // namespace tarno

@@ -28,8 +28,10 @@ inline constexpr std::string_view wordNamespaces =
     R"(xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" )"
     R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
 
-// A package with the body, and the styles and numbering parts when given.
-inline Bytes wordPackage(std::string_view body, std::string_view styles = {}, std::string_view numbering = {})
+// A package with the body, and the styles, numbering and settings parts
+// when given.
+inline Bytes wordPackage(std::string_view body, std::string_view styles = {}, std::string_view numbering = {},
+                         std::string_view settings = {})
 {
     const std::string declaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
     const std::string w(wordNamespaces);
@@ -59,6 +61,8 @@ inline Bytes wordPackage(std::string_view body, std::string_view styles = {}, st
         addPart("styles.xml", "styles", "styles", styles);
     if (!numbering.empty())
         addPart("numbering.xml", "numbering", "numbering", numbering);
+    if (!settings.empty())
+        addPart("settings.xml", "settings", "settings", settings);
     types += "</Types>";
     relationships += "</Relationships>";
     parts.insert(

@@ -887,6 +887,59 @@ TEST(OpenedDocumentLayout, RowsTakeTheHeightsTheirFileGivesThem)
     EXPECT_EQ(ink, 0);
 }
 
+// What the office suite shows of three kinds of cells in one table
+// (12-point text, 10 points where none is stated): a nested table ending a
+// cell, with the empty paragraph a cell must keep after it; a row 9 points
+// high holding an empty paragraph of a style its file names by its name
+// alone (written without an id), whose one-point text keeps the row at 9;
+// and a cell that starts with a nested table.
+TEST(OpenedDocumentLayout, EmptyCellParagraphsTakeTheRoomTheSuiteGivesThem)
+{
+    const std::string lines = R"(<w:spacing w:after="0" w:line="240" w:lineRule="auto"/>)";
+    const auto empty = [&](std::string_view style) {
+        return "<w:p><w:pPr>" +
+               (style.empty() ? std::string() : R"(<w:pStyle w:val=")" + std::string(style) + R"("/>)") +
+               lines + "</w:pPr></w:p>";
+    };
+    const auto table = [](const std::string& rows) {
+        return R"(<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/><w:tblBorders><w:top w:val="single" )"
+               R"(w:sz="4"/><w:left w:val="single" w:sz="4"/><w:bottom w:val="single" w:sz="4"/><w:right )"
+               R"(w:val="single" w:sz="4"/><w:insideH w:val="single" w:sz="4"/><w:insideV w:val="single" )"
+               R"(w:sz="4"/></w:tblBorders></w:tblPr><w:tblGrid><w:gridCol w:w="4000"/></w:tblGrid>)" +
+               rows + "</w:tbl>";
+    };
+    const auto row = [](const std::string& content, std::string_view height = {}) {
+        return "<w:tr>" +
+               (height.empty() ? std::string()
+                               : R"(<w:trPr><w:trHeight w:val=")" + std::string(height) + R"("/></w:trPr>)") +
+               R"(<w:tc><w:tcPr><w:tcW w:w="4000" w:type="dxa"/></w:tcPr>)" + content + "</w:tc></w:tr>";
+    };
+    const Opened opened(docx(
+        paragraph("Top", lines) +
+            table(row(table(row(paragraph("Inner", lines))) + empty({})) + row(paragraph("RowB", lines)) +
+                  row(empty("Tiny"), "180") + row(paragraph("RowD", lines)) +
+                  row(table(row(paragraph("Lead", lines))) + empty({}))) +
+            paragraph("End", lines),
+        withStyles(R"(<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="Liberation Serif" )"
+                   R"(w:hAnsi="Liberation Serif"/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr><w:spacing )"
+                   R"(w:after="200" w:line="276" w:lineRule="auto"/></w:pPr></w:pPrDefault></w:docDefaults>)"
+                   R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/>)"
+                   R"(</w:style><w:style><w:name w:val="Tiny"/><w:basedOn w:val="Normal"/><w:rPr><w:sz )"
+                   R"(w:val="2"/></w:rPr></w:style>)")));
+    const auto gap = [&](const char* from, const char* to) {
+        const auto top = opened.top(QString::fromLatin1(from));
+        const auto below = opened.top(QString::fromLatin1(to));
+        EXPECT_TRUE(top && below) << from << " " << to;
+        return top && below ? *below - *top : 0.0;
+    };
+    // The nested table's one row, and nothing of the paragraph after it.
+    EXPECT_NEAR(gap("Inner", "RowB"), 14.9, 1.5);
+    // RowB's row, then the 9-point row.
+    EXPECT_NEAR(gap("RowB", "RowD"), 23.3, 1.5);
+    // RowD's row, and no line above the nested table.
+    EXPECT_NEAR(gap("RowD", "Lead"), 14.8, 1.5);
+}
+
 // A page with a header and a footer part. The header holds a title, a
 // right tab stop at 6 inches with its word, and a 40-point picture; the
 // footer as many lines of 12-point text as asked. `margins` are the

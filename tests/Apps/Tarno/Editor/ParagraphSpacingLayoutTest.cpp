@@ -46,11 +46,17 @@ constexpr std::string_view autoSpaced =
 constexpr std::string_view firstList = R"(<w:numPr><w:ilvl w:val="0"/><w:numId w:val="1"/></w:numPr>)";
 constexpr std::string_view secondList = R"(<w:numPr><w:ilvl w:val="0"/><w:numId w:val="2"/></w:numPr>)";
 
-Bytes docx(std::string_view body)
+// Without `settings` the package has no settings part, as files made by
+// tools often have none; a word processor always writes one.
+Bytes docx(std::string_view body, std::optional<std::string_view> settings = std::nullopt)
 {
     const std::string w = R"(<?xml version="1.0" encoding="UTF-8"?>)";
     const std::string ns = " xmlns:w=\"" + std::string(wordNamespace) + "\"";
-    return fixture::makePackage({
+    const std::string settingsRelationship =
+        settings
+            ? R"(<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings" Target="settings.xml"/>)"
+            : "";
+    std::vector<fixture::PackageEntry> entries{
         {"[Content_Types].xml",
          w + R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
              R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
@@ -62,10 +68,11 @@ Bytes docx(std::string_view body)
              R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/>)"
              "</Relationships>"},
         {"word/_rels/document.xml.rels",
-         w + R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+         w +
+             R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
              R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)"
-             R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/numbering" Target="numbering.xml"/>)"
-             "</Relationships>"},
+             R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/numbering" Target="numbering.xml"/>)" +
+             settingsRelationship + "</Relationships>"},
         {"word/styles.xml", w + "<w:styles" + ns + ">" + std::string(styles) + "</w:styles>"},
         {"word/numbering.xml",
          w + "<w:numbering" + ns +
@@ -78,7 +85,11 @@ Bytes docx(std::string_view body)
              R"(<w:sectPr><w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1440" )"
              R"(w:bottom="1440" w:left="1440" w:header="720" w:footer="720" w:gutter="0"/></w:sectPr>)"
              "</w:body></w:document>"},
-    });
+    };
+    if (settings)
+        entries.push_back(
+            {"word/settings.xml", w + "<w:settings" + ns + ">" + std::string(*settings) + "</w:settings>"});
+    return fixture::makePackage(entries);
 }
 
 std::string paragraph(std::string_view text, std::string_view style = {}, std::string_view properties = {})
@@ -173,6 +184,39 @@ TEST(ParagraphSpacingLayout, AutomaticSpacingLeavesFourteenPointsWhereTheSuiteDo
                            {"ItemOne", "ItemTwo", 14.5}, // none between items of a list
                            {"OtherList", "PlainEnd", 28.5},
                        });
+}
+
+// A word processor's settings part, even an empty one, leaves web-style
+// paragraph spacing on: between two paragraphs only the larger of the space
+// after and the space before shows, automatic or stated, in a cell too.
+TEST(ParagraphSpacingLayout, WithSettingsOnlyTheLargerOfTheSpacesBetweenParagraphsShows)
+{
+    const std::string table =
+        R"(<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/></w:tblPr><w:tblGrid><w:gridCol w:w="4000"/>)"
+        R"(</w:tblGrid><w:tr><w:tc><w:tcPr><w:tcW w:w="4000" w:type="dxa"/></w:tcPr>)" +
+        paragraph("CellA") + paragraph("CellB", "Plain") + "</w:tc></w:tr></w:tbl>";
+    const Opened opened(
+        docx(paragraph("AutoFirst", {}, autoSpaced) + paragraph("AutoSecond", {}, autoSpaced) +
+                 paragraph("PlainOne") + paragraph("AutoThird", {}, autoSpaced) + paragraph("PlainTwo") +
+                 paragraph("PlainA", "Plain") + paragraph("Big", {}, R"(<w:spacing w:after="600"/>)") +
+                 paragraph("AutoFour", {}, autoSpaced) + paragraph("PlainEnd") + table + paragraph("After"),
+             R"(<w:zoom w:percent="100"/>)"));
+    expectGaps(opened, {
+                           {"AutoFirst", "AutoSecond", 28.5}, // 14 after, 14 before
+                           {"AutoSecond", "PlainOne", 28.5},
+                           {"PlainOne", "AutoThird", 28.5}, // 10 after, 14 before
+                           {"AutoThird", "PlainTwo", 28.5},
+                           {"PlainTwo", "PlainA", 26.5}, // 10 after, 12 before
+                           {"Big", "AutoFour", 44.5},    // 30 after, 14 before
+                           {"PlainEnd", "CellA", 24.5},  // a table keeps the space after
+                           {"CellA", "CellB", 26.5},
+                           {"CellB", "After", 24.5},
+                       });
+
+    // Settings that turn web-style spacing off add the spaces up again.
+    const Opened added(docx(paragraph("PlainTwo") + paragraph("PlainA", "Plain"),
+                            "<w:compat><w:doNotUseHTMLParagraphAutoSpacing/></w:compat>"));
+    expectGaps(added, {{"PlainTwo", "PlainA", 36.5}});
 }
 
 TEST(ParagraphSpacingLayout, CellsStartAndEndWithoutAutomaticSpacingAndKeepContextualSpacing)

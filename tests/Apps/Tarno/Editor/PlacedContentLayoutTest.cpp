@@ -47,7 +47,8 @@ constexpr std::string_view wordNamespaces =
     R"(xmlns:pic="http://schemas.openxmlformats.org/drawingml/2006/picture")";
 
 // A Letter page with one-inch margins, bands half an inch from the edges;
-// a header or footer part when given, the header's logo a red picture.
+// a header or footer part when given, the header's logo a red picture, as
+// is the body's picture "rPicture".
 Bytes package(const std::string& body, const std::string& header = {}, const std::string& footer = {})
 {
     const std::string declaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
@@ -88,6 +89,9 @@ Bytes package(const std::string& body, const std::string& header = {}, const std
     }
     if (!footer.empty())
         addZone("footer", "ftr", footer);
+    relationships +=
+        R"(<Relationship Id="rPicture" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image" Target="media/picture.png"/>)";
+    parts.push_back({"word/media/picture.png", test::pngData(40, 40, Qt::red).toStdString()});
     types += "</Types>";
     relationships += "</Relationships>";
     parts.insert(
@@ -288,6 +292,67 @@ TEST(PlacedContentLayout, AnAnchoredHeaderLogoTakesNoLineStandsWhereItsAnchorSay
     SCOPED_TRACE("saved");
     Shown reopened(docx);
     check(reopened);
+}
+
+// ---------------------------------------------------------------- pictures in text boxes
+
+// A run of 12-point text, and a paragraph holding a VML picture of a size.
+std::string textRun(const std::string& text)
+{
+    return R"(<w:r><w:rPr><w:rFonts w:ascii="Liberation Serif" w:hAnsi="Liberation Serif"/><w:sz w:val="24"/>)"
+           R"(</w:rPr><w:t xml:space="preserve">)" +
+           text + "</w:t></w:r>";
+}
+
+std::string vmlPicture(int width, int height)
+{
+    return R"(<w:p><w:r><w:pict xmlns:v="urn:schemas-microsoft-com:vml"><v:shape style="width:)" +
+           std::to_string(width) + "pt;height:" + std::to_string(height) +
+           R"(pt"><v:imagedata r:id="rPicture"/></v:shape></w:pict></w:r></w:p>)";
+}
+
+// Text boxes that float (placed absolutely, the text not wrapped around
+// them) holding nothing but a picture: one of its own 200 points right of
+// the column and 30 below its paragraph, and one of a group's. The suite
+// shows each picture where its box stands and sets every line as if the
+// boxes were not there.
+TEST(PlacedContentLayout, APictureAloneInAFloatingTextBoxStandsInTheBoxAndTakesNoLines)
+{
+    const std::string box =
+        R"(<w:r><w:pict xmlns:v="urn:schemas-microsoft-com:vml"><v:shape type="#_x0000_t202" )"
+        R"(style="position:absolute;margin-left:200pt;margin-top:30pt;width:120pt;height:110pt;z-index:2">)"
+        R"(<v:textbox><w:txbxContent>)" +
+        vmlPicture(100, 90) + "</w:txbxContent></v:textbox></v:shape></w:pict></w:r>";
+    const std::string group =
+        R"(<w:r><w:pict xmlns:v="urn:schemas-microsoft-com:vml"><v:group style="position:absolute;)"
+        R"(margin-left:10pt;margin-top:20pt;width:400pt;height:100pt;z-index:1" coordorigin="0,0" )"
+        R"(coordsize="4000,1000"><v:shape type="#_x0000_t202" style="position:absolute;left:0;top:0;)"
+        R"(width:1500;height:1000"><v:textbox><w:txbxContent>)" +
+        vmlPicture(90, 80) +
+        R"(</w:txbxContent></v:textbox></v:shape><v:rect style="position:absolute;left:2500;top:0;)"
+        R"(width:1500;height:1000"/></v:group></w:pict></w:r>)";
+    const test::OpenedDocument opened(package(
+        paragraph("Start") + "<w:p>" + box + textRun("Anchor") + "</w:p>" + paragraph("AfterOne") +
+        paragraph("AfterTwo") + "<w:p>" + group + textRun("Grouped") + "</w:p>" + paragraph("AfterThree")));
+    const auto start = opened.top(QStringLiteral("Start"));
+    ASSERT_TRUE(start);
+    int line = 0;
+    for (const char* text : {"Anchor", "AfterOne", "AfterTwo", "Grouped", "AfterThree"}) {
+        SCOPED_TRACE(text);
+        const auto top = opened.top(QString::fromLatin1(text));
+        ASSERT_TRUE(top);
+        EXPECT_NEAR(*top - *start, 13.8 * ++line, 0.3);
+    }
+    // The suite draws the lone picture at 276-376 across and 120-210 down,
+    // a few points further in than the box's text margins put it here, and
+    // stretches the group's to its box, 82-232 and 147-247: the points
+    // checked hold for both.
+    const QImage page = opened.drawnPage(0);
+    for (const QPoint inside : {QPoint(285, 125), QPoint(370, 205), QPoint(95, 156), QPoint(175, 228)})
+        EXPECT_TRUE(isRed(page.pixel(inside))) << inside.x() << "," << inside.y();
+    for (const QPoint outside : {QPoint(270, 165), QPoint(385, 165), QPoint(330, 114), QPoint(330, 214),
+                                 QPoint(78, 190), QPoint(240, 190), QPoint(130, 144)})
+        EXPECT_FALSE(isRed(page.pixel(outside))) << outside.x() << "," << outside.y();
 }
 
 // ---------------------------------------------------------------- framed paragraphs
