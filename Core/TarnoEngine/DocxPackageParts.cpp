@@ -3,6 +3,7 @@
 
 #include "TarnoEngine/DocxWriter.h"
 
+#include "TarnoEngine/DocxBodyWriterMarkup.h"
 #include "TarnoEngine/DocxRelationshipsParser.h"
 #include "TarnoEngine/DocxSectionValues.h"
 #include "TarnoEngine/XmlText.h"
@@ -130,7 +131,8 @@ void appendDefault(std::string& out, std::string_view extension, std::string_vie
 // The settings part holds what applies to every section.
 bool writesSettings(const RichDocument& document)
 {
-    return document.oddEvenHeaders || !document.footnoteNumbering.empty();
+    return document.oddEvenHeaders || !document.footnoteNumbering.empty() ||
+           docxbodywriter::isValidColor(document.pageColor);
 }
 
 std::string generateContentTypes(const RichDocument& document, const DocxBodyWriter& body)
@@ -502,6 +504,9 @@ std::vector<DocxWriter::Part> DocxWriter::generateParts() const
         std::string settings = wordRootStart("w:settings");
         if (m_document.oddEvenHeaders)
             settings += "<w:evenAndOddHeaders/>";
+        // Without it the background is kept but not shown.
+        if (docxbodywriter::isValidColor(m_document.pageColor))
+            settings += "<w:displayBackgroundShape/>";
         docxsection::appendNoteNumbering(settings, m_document.footnoteNumbering);
         settings += "</w:settings>";
         parts.push_back({"word/settings.xml", std::move(settings), nullptr});

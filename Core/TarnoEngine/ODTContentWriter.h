@@ -330,6 +330,7 @@ private:
 // the page layout and the master page with the zones `content` wrote, and
 // those of the later sections.
 std::string styles(const std::optional<PageSetup>& page, PageNumbering::Format numbering,
-                   const TextColumns& columns, const NoteNumbering& footnotes, const ContentWriter& content);
+                   const TextColumns& columns, const NoteNumbering& footnotes, const ContentWriter& content,
+                   const std::optional<std::string>& pageColor);
 
 } // namespace tarno::odtwriter

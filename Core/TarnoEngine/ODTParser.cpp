@@ -187,6 +187,7 @@ RichDocument ODTParser::readPackage(const std::shared_ptr<const OOXMLArchive>& a
     }
     document.imageStore = std::move(store);
     document.pageSetup = styles.pageSetup();
+    document.pageColor = styles.pageColor();
     document.pageNumbering.format = styles.pageNumberFormat();
     document.columns = styles.columns();
     if (documentPages) {

@@ -79,8 +79,9 @@ Bytes ODTWriter::writeToData(const RichDocument& document)
     writer.addPart("mimetype", Bytes(mimetype.begin(), mimetype.end()));
     writer.addXMLPart("META-INF/manifest.xml", manifest(content.pictures()));
     writer.addXMLPart("content.xml", contentXml);
-    writer.addXMLPart("styles.xml", styles(document.pageSetup, document.pageNumbering.format,
-                                           document.columns, document.footnoteNumbering, content));
+    writer.addXMLPart("styles.xml",
+                      styles(document.pageSetup, document.pageNumbering.format, document.columns,
+                             document.footnoteNumbering, content, document.pageColor));
     for (const Picture& picture : content.pictures())
         writer.addPart(picture.path, *picture.bytes);
     return writer.writeToData();

@@ -35,7 +35,7 @@ std::string_view numberFormat(PageNumbering::Format format)
 // number format), its page numbers and columns, and the pages it is for.
 void appendPageLayout(std::string& out, std::string_view name, const std::optional<PageSetup>& page,
                       PageNumbering::Format numbering, const TextColumns& columns, SectionStart start,
-                      bool header, bool footer)
+                      bool header, bool footer, const std::optional<std::string>& pageColor)
 {
     out += "<style:page-layout style:name=\"" + std::string(name) + "\"";
     // A section that starts on an odd or even page has a first page that
@@ -47,6 +47,8 @@ void appendPageLayout(std::string& out, std::string_view name, const std::option
     out += "><style:page-layout-properties";
     if (numbering != PageNumbering::Format::decimal)
         out += " style:num-format=\"" + std::string(numberFormat(numbering)) + "\"";
+    if (const auto color = hexColor(pageColor))
+        out += " fo:background-color=\"" + *color + "\"";
     if (page) {
         const double headerDistance = std::clamp(page->headerDistance, 0.0, page->marginTop);
         const double footerDistance = std::clamp(page->footerDistance, 0.0, page->marginBottom);
@@ -143,7 +145,8 @@ void appendNotesConfiguration(std::string& out, const NoteNumbering& footnotes)
 } // namespace
 
 std::string styles(const std::optional<PageSetup>& page, PageNumbering::Format numbering,
-                   const TextColumns& columns, const NoteNumbering& footnotes, const ContentWriter& content)
+                   const TextColumns& columns, const NoteNumbering& footnotes, const ContentWriter& content,
+                   const std::optional<std::string>& pageColor)
 {
     std::string out = "<office:document-styles" + std::string(namespaces) + " office:version=\"1.2\">";
     content.appendFontFaces(out);
@@ -164,7 +167,8 @@ std::string styles(const std::optional<PageSetup>& page, PageNumbering::Format n
     out += "</office:styles>";
     const std::vector<ContentWriter::WrittenZone>& zones = content.zones();
     const std::vector<ContentWriter::SectionMaster>& masters = content.sectionMasters();
-    const bool hasLayout = page || numbering != PageNumbering::Format::decimal || !columns.isSingle();
+    const bool hasLayout =
+        page || numbering != PageNumbering::Format::decimal || !columns.isSingle() || hexColor(pageColor);
     if (!hasLayout && zones.empty() && !content.firstPageZones() && masters.empty()) {
         out += "</office:document-styles>";
         return out;
@@ -176,27 +180,29 @@ std::string styles(const std::optional<PageSetup>& page, PageNumbering::Format n
         // least height reaches down to where the text starts (a taller
         // header pushes the text down, as it does here). The footer alike.
         appendPageLayout(out, "pm1", page, numbering, columns, SectionStart::nextPage,
-                         page && writes(zones, "style:header"), page && writes(zones, "style:footer"));
+                         page && writes(zones, "style:header"), page && writes(zones, "style:footer"),
+                         pageColor);
         // The first page's own layout keeps the text where the other pages
         // have it, with or without the zones that page shows.
         if (const auto& first = content.firstPageZones())
             appendPageLayout(out, "pm1First", page, numbering, columns, SectionStart::nextPage,
-                             page && writes(*first, "style:header"), page && writes(*first, "style:footer"));
+                             page && writes(*first, "style:header"), page && writes(*first, "style:footer"),
+                             pageColor);
     }
     for (const ContentWriter::SectionMaster& master : masters) {
         const bool header = master.page && writes(master.zones, "style:header");
         const bool footer = master.page && writes(master.zones, "style:footer");
         appendPageLayout(out, "pm" + master.name, master.page, master.numberFormat, master.columns,
-                         master.start, header, footer);
+                         master.start, header, footer, pageColor);
         if (master.firstPageZones)
             appendPageLayout(out, "pm" + master.name + "First", master.page, master.numberFormat,
                              master.columns, master.start,
                              master.page && writes(*master.firstPageZones, "style:header"),
-                             master.page && writes(*master.firstPageZones, "style:footer"));
+                             master.page && writes(*master.firstPageZones, "style:footer"), pageColor);
         // The pages after an odd or even first page are of any kind.
         if (master.start == SectionStart::oddPage || master.start == SectionStart::evenPage)
             appendPageLayout(out, "pm" + master.name + "Pages", master.page, master.numberFormat,
-                             master.columns, SectionStart::nextPage, header, footer);
+                             master.columns, SectionStart::nextPage, header, footer, pageColor);
     }
     out += content.zoneStyles();
     out += "</office:automatic-styles><office:master-styles>";
