@@ -200,6 +200,8 @@ Element elementFor(std::string_view name)
             return Element::skip;
         break;
     case 9:
+        if (name == "smallCaps")
+            return Element::smallCaps;
         if (name == "positionV")
             return Element::positionV;
         if (name == "posOffset")

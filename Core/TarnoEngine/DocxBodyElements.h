@@ -39,6 +39,7 @@ enum class Element : std::uint8_t
     u,
     strike,
     vanish,
+    smallCaps,
     sz,
     rFonts,
     color,

@@ -373,6 +373,10 @@ void BodyHandler::runProperty(Element element, const XmlAttributes& attributes)
         if (inRunProperties)
             style.isHidden = docx::isOn(val);
         break;
+    case Element::smallCaps:
+        if (inRunProperties)
+            style.isSmallCaps = docx::isOn(val);
+        break;
     case Element::sz:
         if (inRunProperties && val) {
             if (auto size = docx::fontSizeFromHalfPoints(*val))

@@ -233,6 +233,7 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
     case Element::u:
     case Element::strike:
     case Element::vanish:
+    case Element::smallCaps:
     case Element::sz:
     case Element::rFonts:
     case Element::color:

@@ -262,6 +262,9 @@ void DocxBodyWriter::appendRunProperties(std::string& out, const CharacterStyle&
     if (style.isItalic) {
         out += "<w:i/><w:iCs/>";
     }
+    if (style.isSmallCaps) {
+        out += "<w:smallCaps/>";
+    }
     if (style.isStrikethrough) {
         out += "<w:strike/>";
     }

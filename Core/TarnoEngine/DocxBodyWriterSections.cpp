@@ -72,6 +72,11 @@ std::string DocxBodyWriter::generateDocumentXML()
     std::string out;
     out.reserve(1024 + m_document.blocks.size() * 256);
     appendRootStart(out, "w:document");
+    if (isValidColor(m_document.pageColor)) {
+        out += "<w:background";
+        appendAttribute(out, "w:color", *m_document.pageColor);
+        out += "/>";
+    }
     out += "<w:body>";
     endListContext();
     int paragraphIndex = 0;

@@ -3,6 +3,7 @@
 
 #include "TarnoEngine/DocxWriter.h"
 
+#include "TarnoEngine/DocxBodyWriterMarkup.h"
 #include "TarnoEngine/DocxRelationshipsParser.h"
 #include "TarnoEngine/DocxSectionValues.h"
 #include "TarnoEngine/XmlText.h"
@@ -131,7 +132,7 @@ void appendDefault(std::string& out, std::string_view extension, std::string_vie
 bool writesSettings(const RichDocument& document)
 {
     return document.oddEvenHeaders || !document.footnoteNumbering.empty() ||
-           document.largerSpacingBetweenParagraphs;
+           document.largerSpacingBetweenParagraphs || docxbodywriter::isValidColor(document.pageColor);
 }
 
 std::string generateContentTypes(const RichDocument& document, const DocxBodyWriter& body)
@@ -511,6 +512,9 @@ std::vector<DocxWriter::Part> DocxWriter::generateParts() const
         std::string settings = wordRootStart("w:settings");
         if (m_document.oddEvenHeaders)
             settings += "<w:evenAndOddHeaders/>";
+        // Without it the background is kept but not shown.
+        if (docxbodywriter::isValidColor(m_document.pageColor))
+            settings += "<w:displayBackgroundShape/>";
         docxsection::appendNoteNumbering(settings, m_document.footnoteNumbering);
         // Settings of their own would turn web-style spacing on where the
         // document adds its spaces up.

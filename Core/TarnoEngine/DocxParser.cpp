@@ -139,6 +139,8 @@ struct DocxSettings
     // package without settings (written by a tool, not a word processor)
     // adds the spaces up.
     bool largerSpacingBetweenParagraphs = false;
+    // Whether the pages show the document's background.
+    bool displayBackgroundShape = false;
 };
 
 DocxSettings readDocxSettings(const Bytes& settings)
@@ -154,6 +156,8 @@ DocxSettings readDocxSettings(const Bytes& settings)
                 read.evenAndOddHeaders = docx::isOn(attributes.value("val", "w:val"));
             } else if (local == "doNotUseHTMLParagraphAutoSpacing") {
                 read.largerSpacingBetweenParagraphs = !docx::isOn(attributes.value("val", "w:val"));
+            } else if (local == "displayBackgroundShape") {
+                read.displayBackgroundShape = docx::isOn(attributes.value("val", "w:val"));
             } else if (local == "compatSetting" &&
                        attributes.value("name", "w:name") == "compatibilityMode") {
                 const auto val = attributes.value("val", "w:val");
@@ -360,7 +364,35 @@ struct MainPartScan
 {
     std::string sections;
     bool cleaned = false;
+    // The part's first piece, which holds what precedes the body.
+    std::string head;
 };
+
+// The colour of the document's background, stated before the body; the
+// head of the main part is enough to find it.
+std::optional<std::string> backgroundColorOf(std::string_view head)
+{
+    struct Handler : XmlHandler
+    {
+        std::optional<std::string> color;
+        int depth = 0;
+        bool inBody = false;
+        void startElement(std::string_view name, const XmlAttributes& attributes) override
+        {
+            const std::string_view local = XmlReader::localName(name);
+            inBody = inBody || local == "body";
+            if (!inBody && depth == 1 && local == "background") {
+                const auto value = attributes.value("color", "w:color");
+                color = value && *value != "auto" ? docx::normalizedColor(*value) : std::nullopt;
+            }
+            ++depth;
+        }
+        void endElement(std::string_view) override { --depth; }
+    } handler;
+    // Cut off inside the body: the error there leaves what was read.
+    XmlReader::parse(head, handler);
+    return handler.color;
+}
 
 // One pass over the inflated part, which also proves it whole. The scan
 // sees the text the whole read parses; in the one case where the cleaning
@@ -372,8 +404,11 @@ MainPartScan scanMainPart(const std::shared_ptr<const OOXMLArchive>& archive, co
     XmlCharacterPieces characters;
     MarkupPieces pieces(archive, path, false);
     std::string cleaned;
+    std::string head;
     for (;;) {
         const std::string_view piece = pieces.next();
+        if (head.empty())
+            head = piece;
         cleaned.clear();
         if (piece.empty())
             characters.finish(cleaned);
@@ -384,12 +419,12 @@ MainPartScan scanMainPart(const std::shared_ptr<const OOXMLArchive>& archive, co
             break;
     }
     if (characters.valid() || !characters.removedAny())
-        return {scan.finish(), characters.valid() && characters.removedAny()};
+        return {scan.finish(), characters.valid() && characters.removedAny(), std::move(head)};
     DocxSectionScan asItIs;
     MarkupPieces again(archive, path, false);
     for (std::string_view piece = again.next(); !piece.empty(); piece = again.next())
         asItIs.feed(piece);
-    return {asItIs.finish(), false};
+    return {asItIs.finish(), false, std::move(head)};
 }
 
 // The sections' markup read by the body's own handler.
@@ -414,8 +449,11 @@ struct PackageReading
         if (streamed) {
             budget.addMarkup(archive->declaredPartSize(mainPath).value_or(0));
             mainScan = scanMainPart(archive, mainPath);
+            backgroundColor = backgroundColorOf(mainScan->head);
         } else {
             mainPart = std::make_shared<const Bytes>(readBudgetedPart(*archive, mainPath, budget));
+            const std::string_view text(reinterpret_cast<const char*>(mainPart->data()), mainPart->size());
+            backgroundColor = backgroundColorOf(text.substr(0, MarkupPieces::defaultPieceBytes));
         }
         if (const auto part =
                 readOptionalPart(*archive, DocxRelationshipsParser::relationshipsPartPath(mainPath), budget))
@@ -550,6 +588,9 @@ struct PackageReading
         document.oddEvenHeaders = settings.evenAndOddHeaders;
         document.footnoteNumbering = settings.footnoteNumbering;
         document.largerSpacingBetweenParagraphs = settings.largerSpacingBetweenParagraphs;
+        // A background the settings keep out of sight is not the page's
+        // colour where the file's own program shows it.
+        document.pageColor = settings.displayBackgroundShape ? backgroundColor : std::nullopt;
     }
 
     // What the body read says the model does not keep.
@@ -564,6 +605,7 @@ struct PackageReading
     DocxRelationshipTable relationships;
     SharedTables tables;
     DocxSettings settings;
+    std::optional<std::string> backgroundColor;
     RichDocument document;
 };
 

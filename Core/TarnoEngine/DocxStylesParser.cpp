@@ -31,6 +31,7 @@ enum Switch
     subscript,
     rightToLeft,
     hidden,
+    smallCaps,
     switchCount
 };
 using Switches = std::array<std::optional<bool>, switchCount>;
@@ -151,6 +152,8 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
             switches[strike] = isOn(val);
         } else if (name == "vanish") {
             switches[hidden] = isOn(val);
+        } else if (name == "smallCaps") {
+            switches[smallCaps] = isOn(val);
         } else if (name == "sz") {
             if (val) {
                 if (auto size = docx::fontSizeFromHalfPoints(*val))
@@ -252,6 +255,7 @@ void applySwitches(CharacterStyle& style, const Switches& switches)
     style.isSubscript = switches[subscript].value_or(false);
     style.isRightToLeft = switches[rightToLeft].value_or(false);
     style.isHidden = switches[hidden].value_or(false);
+    style.isSmallCaps = switches[smallCaps].value_or(false);
 }
 
 // Each style is resolved once, after its base style, so a table of n styles

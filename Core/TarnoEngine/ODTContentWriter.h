@@ -335,6 +335,7 @@ private:
 // the page layout and the master page with the zones `content` wrote, and
 // those of the later sections.
 std::string styles(const std::optional<PageSetup>& page, const PageNumbering& numbering,
-                   const TextColumns& columns, const NoteNumbering& footnotes, const ContentWriter& content);
+                   const TextColumns& columns, const NoteNumbering& footnotes, const ContentWriter& content,
+                   const std::optional<std::string>& pageColor);
 
 } // namespace tarno::odtwriter

@@ -188,6 +188,7 @@ RichDocument ODTParser::readPackage(const std::shared_ptr<const OOXMLArchive>& a
     }
     document.imageStore = std::move(store);
     document.pageSetup = styles.pageSetup();
+    document.pageColor = styles.pageColor();
     document.pageNumbering.format = styles.pageNumberFormat().format;
     document.pageNumbering.formatName = styles.pageNumberFormat().formatName;
     document.columns = styles.columns();

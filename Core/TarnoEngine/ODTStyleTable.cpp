@@ -32,6 +32,10 @@ void ODTStyleTable::merge(ODTStyleTable other)
         pageLayoutColumns[name] = columns;
     for (auto& [name, usage] : other.pageLayoutUsages)
         pageLayoutUsages[name] = usage;
+    for (const auto& entry : other.pageLayouts)
+        pageLayoutColors.erase(entry.first);
+    for (auto& [name, color] : other.pageLayoutColors)
+        pageLayoutColors[name] = std::move(color);
     for (auto& [name, master] : other.masterPages)
         masterPages[name] = master;
     if (!firstMasterPage)
@@ -84,6 +88,14 @@ std::optional<PageSetup> ODTStyleTable::pageSetup() const
     if (!firstMasterPageLayout)
         return std::nullopt;
     return layoutPage(*this, *firstMasterPageLayout, firstMasterHasHeader, firstMasterHasFooter);
+}
+
+std::optional<std::string> ODTStyleTable::pageColor() const
+{
+    if (!firstMasterPageLayout)
+        return std::nullopt;
+    const auto found = pageLayoutColors.find(*firstMasterPageLayout);
+    return found == pageLayoutColors.end() ? std::nullopt : std::optional<std::string>(found->second);
 }
 
 DocumentSection ODTStyleTable::sectionOf(const std::string& masterPage) const

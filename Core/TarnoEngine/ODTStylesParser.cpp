@@ -278,6 +278,8 @@ void ParsedODTStyle::applyCharacter(CharacterStyle& target, const ParsedODTStyle
         target.isStrikethrough = from.isStrikethrough;
     if (fields & hiddenField)
         target.isHidden = from.isHidden;
+    if (fields & smallCapsField)
+        target.isSmallCaps = from.isSmallCaps;
     if (fields & colorField)
         target.color = from.color;
     if (fields & highlightField)
@@ -597,6 +599,10 @@ void ODTStylesParser::readPageLayoutProperties(const XmlAttributes& attributes)
         m_currentPageNumberFormat = odtPageNumbering(*format);
     if (const auto mode = attributes.value("style:writing-mode"); mode && mode->starts_with("rl"))
         m_table.rightToLeftPageLayouts.insert(*m_currentPageLayoutName);
+    if (const auto background = attributes.value("fo:background-color")) {
+        if (auto color = parseODTColor(*background))
+            m_table.pageLayoutColors[*m_currentPageLayoutName] = std::move(*color);
+    }
     PageSetup& page = m_currentPageLayout;
     for (const auto& [name, field] :
          {std::pair{"fo:page-width", &PageSetup::width}, std::pair{"fo:page-height", &PageSetup::height},
@@ -838,6 +844,10 @@ void ODTStylesParser::readTextProperties(const XmlAttributes& attributes)
     if (const auto strike = attributes.value("style:text-line-through-style")) {
         style.isStrikethrough = *strike != "none";
         fields |= Field::strikethroughField;
+    }
+    if (const auto variant = attributes.value("fo:font-variant")) {
+        style.isSmallCaps = *variant == "small-caps";
+        fields |= Field::smallCapsField;
     }
     if (const auto display = attributes.value("text:display")) {
         style.isHidden = *display == "none";

@@ -58,6 +58,7 @@ struct ParsedODTStyle
         complexFontNameField = 1u << 9,
         complexFontSizeField = 1u << 10,
         hiddenField = 1u << 11,
+        smallCapsField = 1u << 12,
     };
 
     ParagraphStyle paragraphStyle;
@@ -152,6 +153,8 @@ struct ODTStyleTable
     std::map<std::string, TextColumns> pageLayoutColumns;
     // The page layouts used for right (odd) or left (even) pages only.
     std::map<std::string, SectionStart> pageLayoutUsages;
+    // The background colours (RRGGBB) of the page layouts that state one.
+    std::map<std::string, std::string> pageLayoutColors;
     // Every master page by name, and the name of the first.
     std::map<std::string, ODTMasterPage> masterPages;
     // text:notes-configuration of the footnotes.
@@ -175,6 +178,8 @@ struct ODTStyleTable
     // the paper's edge and the text's margin lies below the header's least
     // height and spacing; the footer likewise.
     std::optional<PageSetup> pageSetup() const;
+    // The background colour of the first master page's layout.
+    std::optional<std::string> pageColor() const;
     // How the page layout of the first master page numbers its pages (its
     // start unused).
     PageNumbering pageNumberFormat() const;

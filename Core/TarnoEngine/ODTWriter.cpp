@@ -90,7 +90,7 @@ Bytes ODTWriter::writeToData(const RichDocument& document)
     if (first.start)
         footnotes.start = first.start;
     writer.addXMLPart("styles.xml", styles(document.pageSetup, document.pageNumbering, document.columns,
-                                           footnotes, content));
+                                           footnotes, content, document.pageColor));
     for (const Picture& picture : content.pictures())
         writer.addPart(picture.path, *picture.bytes);
     return writer.writeToData();

@@ -303,6 +303,8 @@ std::string ContentWriter::textStyle(const CharacterStyle& style)
     }
     if (style.isStrikethrough)
         attribute(body, "style:text-line-through-style", "solid");
+    if (style.isSmallCaps)
+        attribute(body, "fo:font-variant", "small-caps");
     if (style.isHidden)
         attribute(body, "text:display", "none");
     if (const auto color = hexColor(style.color))

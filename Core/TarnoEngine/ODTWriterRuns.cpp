@@ -85,8 +85,9 @@ namespace {
 bool isFormatted(const CharacterStyle& style)
 {
     return style.isBold || style.isItalic || style.isUnderline || style.isStrikethrough ||
-           style.isSuperscript || style.isSubscript || (style.fontName && !style.fontName->empty()) ||
-           style.fontSize || hexColor(style.color) || hexColor(style.highlightColor);
+           style.isSmallCaps || style.isSuperscript || style.isSubscript ||
+           (style.fontName && !style.fontName->empty()) || style.fontSize || hexColor(style.color) ||
+           hexColor(style.highlightColor);
 }
 
 // Header and footer text: its field tokens as fields other programs

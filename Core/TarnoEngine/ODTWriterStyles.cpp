@@ -19,7 +19,7 @@ namespace {
 // number format), its page numbers and columns, and the pages it is for.
 void appendPageLayout(std::string& out, std::string_view name, const std::optional<PageSetup>& page,
                       std::string_view numbering, const TextColumns& columns, SectionStart start, bool header,
-                      bool footer)
+                      bool footer, const std::optional<std::string>& pageColor)
 {
     out += "<style:page-layout style:name=\"" + std::string(name) + "\"";
     // A section that starts on an odd or even page has a first page that
@@ -31,6 +31,8 @@ void appendPageLayout(std::string& out, std::string_view name, const std::option
     out += "><style:page-layout-properties";
     if (numbering != "1")
         attribute(out, "style:num-format", numbering);
+    if (const auto color = hexColor(pageColor))
+        out += " fo:background-color=\"" + *color + "\"";
     if (page) {
         const double headerDistance = std::clamp(page->headerDistance, 0.0, page->marginTop);
         const double footerDistance = std::clamp(page->footerDistance, 0.0, page->marginBottom);
@@ -127,7 +129,8 @@ void appendNotesConfiguration(std::string& out, const NoteNumbering& footnotes)
 } // namespace
 
 std::string styles(const std::optional<PageSetup>& page, const PageNumbering& numbering,
-                   const TextColumns& columns, const NoteNumbering& footnotes, const ContentWriter& content)
+                   const TextColumns& columns, const NoteNumbering& footnotes, const ContentWriter& content,
+                   const std::optional<std::string>& pageColor)
 {
     const std::string numberFormat = odtPageNumberFormat(numbering.format, numbering.formatName);
     std::string out = "<office:document-styles" + std::string(namespaces) + " office:version=\"1.2\">";
@@ -149,7 +152,7 @@ std::string styles(const std::optional<PageSetup>& page, const PageNumbering& nu
     out += "</office:styles>";
     const std::vector<ContentWriter::WrittenZone>& zones = content.zones();
     const std::vector<ContentWriter::SectionMaster>& masters = content.sectionMasters();
-    const bool hasLayout = page || numberFormat != "1" || !columns.isSingle();
+    const bool hasLayout = page || numberFormat != "1" || !columns.isSingle() || hexColor(pageColor);
     if (!hasLayout && zones.empty() && !content.firstPageZones() && masters.empty()) {
         out += "</office:document-styles>";
         return out;
@@ -161,27 +164,28 @@ std::string styles(const std::optional<PageSetup>& page, const PageNumbering& nu
         // least height reaches down to where the text starts (a taller
         // header pushes the text down, as it does here). The footer alike.
         appendPageLayout(out, "pm1", page, numberFormat, columns, SectionStart::nextPage,
-                         page && writes(zones, "style:header"), page && writes(zones, "style:footer"));
+                         page && writes(zones, "style:header"), page && writes(zones, "style:footer"), pageColor);
         // The first page's own layout keeps the text where the other pages
         // have it, with or without the zones that page shows.
         if (const auto& first = content.firstPageZones())
             appendPageLayout(out, "pm1First", page, numberFormat, columns, SectionStart::nextPage,
-                             page && writes(*first, "style:header"), page && writes(*first, "style:footer"));
+                             page && writes(*first, "style:header"), page && writes(*first, "style:footer"),
+                             pageColor);
     }
     for (const ContentWriter::SectionMaster& master : masters) {
         const std::string masterNumbers = odtPageNumberFormat(master.numberFormat, master.numberFormatName);
         const bool header = master.page && writes(master.zones, "style:header");
         const bool footer = master.page && writes(master.zones, "style:footer");
         appendPageLayout(out, "pm" + master.name, master.page, masterNumbers, master.columns, master.start,
-                         header, footer);
+                         header, footer, pageColor);
         if (master.firstPageZones)
             appendPageLayout(out, "pm" + master.name + "First", master.page, masterNumbers, master.columns,
                              master.start, master.page && writes(*master.firstPageZones, "style:header"),
-                             master.page && writes(*master.firstPageZones, "style:footer"));
+                             master.page && writes(*master.firstPageZones, "style:footer"), pageColor);
         // The pages after an odd or even first page are of any kind.
         if (master.start == SectionStart::oddPage || master.start == SectionStart::evenPage)
             appendPageLayout(out, "pm" + master.name + "Pages", master.page, masterNumbers, master.columns,
-                             SectionStart::nextPage, header, footer);
+                             SectionStart::nextPage, header, footer, pageColor);
     }
     out += content.zoneStyles();
     out += "</office:automatic-styles><office:master-styles>";

@@ -49,6 +49,7 @@ CharacterStyle CharacterStyle::merging(const CharacterStyle& base) const
     result.isSubscript = isSubscript || base.isSubscript;
     result.isRightToLeft = isRightToLeft || base.isRightToLeft;
     result.isHidden = isHidden || base.isHidden;
+    result.isSmallCaps = isSmallCaps || base.isSmallCaps;
     result.commentIds = commentIds.empty() ? base.commentIds : commentIds;
     result.fields = fields.empty() ? base.fields : fields;
     result.bookmarks = bookmarks.empty() ? base.bookmarks : bookmarks;

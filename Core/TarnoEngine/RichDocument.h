@@ -81,6 +81,8 @@ struct CharacterStyle
     bool isItalic = false;
     bool isUnderline = false;
     bool isStrikethrough = false;
+    // Lower-case letters drawn as capitals of a smaller size.
+    bool isSmallCaps = false;
     std::optional<std::string> color;
     std::optional<std::string> highlightColor;
     bool isSuperscript = false;
@@ -883,6 +885,8 @@ struct RichDocument
     // outside tables. A break beyond the list starts a section like the
     // one before it, on a new page.
     std::vector<DocumentSection> laterSections;
+    // The colour every page is painted (RRGGBB); absent, pages are white.
+    std::optional<std::string> pageColor;
     // Set by the readers; never written.
     UnkeptContent unkept;
 

@@ -189,6 +189,8 @@ TEST(DocxBodyReader, RunPropertiesAndCharacterStyles)
          [](auto& s) { s.isBold = s.isItalic = s.isStrikethrough = true; }},
         {"hidden", "", R"(<w:vanish/>)", [](auto& s) { s.isHidden = true; }},
         {"hidden switched off", "", R"(<w:vanish w:val="0"/>)", [](CharacterStyle&) {}},
+        {"small capitals", "", R"(<w:smallCaps/>)", [](auto& s) { s.isSmallCaps = true; }},
+        {"small capitals switched off", "", R"(<w:smallCaps w:val="false"/>)", [](CharacterStyle&) {}},
         {"underline kinds", "", R"(<w:u w:val="double"/>)", [](auto& s) { s.isUnderline = true; }},
         {"underline none", "", R"(<w:u w:val="none"/>)", [](CharacterStyle&) {}},
         {"size in half points", "", R"(<w:sz w:val="21"/>)", [](auto& s) { s.fontSize = 10.5; }},

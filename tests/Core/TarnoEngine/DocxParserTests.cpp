@@ -705,6 +705,40 @@ TEST(DocxParser, SwitchesSetToOffAreOff)
     EXPECT_FALSE(document.oddEvenHeaders);
 }
 
+// The page colour is the background the settings show: one they keep out
+// of sight, or the automatic colour, paints nothing. A file read in parts
+// has it before its body.
+TEST(DocxParser, ThePageColourIsTheBackgroundTheSettingsShow)
+{
+    struct Case
+    {
+        const char* name;
+        std::string background;
+        std::string settings;
+        std::optional<std::string> expected;
+    };
+    const std::string pale = R"(<w:background w:color="fff2cc"/>)";
+    const std::string shown = "<w:displayBackgroundShape/>";
+    const std::vector<Case> cases{
+        {"shown", pale, shown, "FFF2CC"},
+        {"kept out of sight", pale, "", std::nullopt},
+        {"switched off", pale, R"(<w:displayBackgroundShape w:val="0"/>)", std::nullopt},
+        {"automatic", R"(<w:background w:color="auto"/>)", shown, std::nullopt},
+        {"shown without a background", "", shown, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bytes = std::make_shared<const Bytes>(makePackage(
+            {{"word/document.xml", "<w:document " + std::string(namespaces) + ">" + c.background +
+                                       "<w:body><w:p><w:r><w:t>x</w:t></w:r></w:p></w:body></w:document>"},
+             {"word/settings.xml", partXml("settings", c.settings)}}));
+        EXPECT_EQ(DocxParser::parse(bytes).pageColor, c.expected);
+        const auto reading = DocxParser::parseInParts(bytes);
+        ASSERT_TRUE(reading);
+        EXPECT_EQ(reading->document().pageColor, c.expected);
+    }
+}
+
 TEST(DocxParser, HeaderCandidatesThatGiveNoBlocksAreSkipped)
 {
     const auto rels = relationshipsXml(

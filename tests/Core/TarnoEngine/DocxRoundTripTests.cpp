@@ -2,6 +2,8 @@
 
 #include "TarnoEngine/DocxParser.h"
 #include "TarnoEngine/DocxWriter.h"
+#include "TarnoEngine/ODTParser.h"
+#include "TarnoEngine/ODTWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -427,6 +429,29 @@ TEST(DocxRoundTrip, FootnoteRunsKeepTheirFormatting)
     EXPECT_EQ(small.fontSize, 8);
     // Runs without a size of their own are note-sized.
     EXPECT_EQ(std::get<TextRun>(runs[0]).style.fontSize, 10);
+}
+
+// Small capitals and the page colour come back from either format's save,
+// and what the other program needs to show the colour is written with it.
+TEST(DocxRoundTrip, SmallCapitalsAndThePageColourSurviveDocxAndOdt)
+{
+    CharacterStyle smallCaps;
+    smallCaps.isSmallCaps = true;
+    RichDocument document = RichDocument::fromParagraphs(
+        {Paragraph{{TextRun{"League", smallCaps}, TextRun{" of nations", {}}}, {}}});
+    document.pageColor = "FFF2CC";
+    for (const auto& [name, read] : {std::pair{"docx", roundTrip(document)},
+                                     std::pair{"odt", ODTParser::parse(ODTWriter::writeToData(document))}}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(read.blocks.size(), 1u);
+        const auto& runs = paragraphAt(read, 0).runs;
+        ASSERT_EQ(runs.size(), 2u);
+        EXPECT_TRUE(std::get<TextRun>(runs[0]).style.isSmallCaps);
+        EXPECT_FALSE(std::get<TextRun>(runs[1]).style.isSmallCaps);
+        EXPECT_EQ(read.pageColor, "FFF2CC");
+    }
+    document.pageColor.reset();
+    EXPECT_EQ(roundTrip(document).pageColor, std::nullopt);
 }
 
 TEST(DocxRoundTrip, PageBreakParagraphsKeepOneBreakEach)
