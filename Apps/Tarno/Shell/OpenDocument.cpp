@@ -80,6 +80,14 @@ void OpenDocument::markSaved(qint64 changeCount)
     emit saved(changeCount);
 }
 
+void OpenDocument::returnToSaved(qint64 changeCount)
+{
+    if (!m_recoveredFrom.isEmpty() && !m_fileWrittenHere)
+        return;
+    m_savedChangeCount = changeCount;
+    changeCountChanged();
+}
+
 std::optional<ContentType> OpenDocument::typeToWrite() const
 {
     if (!m_fileType)

@@ -66,6 +66,10 @@ public:
     void changeCountChanged();
     // A save of the document as it was at `changeCount` succeeded.
     void markSaved(qint64 changeCount);
+    // The edits since the last save (or the opening) were all undone: the
+    // document at `changeCount` is the one saved. A recovered document's
+    // opened state is in no file, so it stays edited until it is saved.
+    void returnToSaved(qint64 changeCount);
 
     // The type a save in place writes: the file's own type when Tarno
     // writes it, plain text for any other text type.

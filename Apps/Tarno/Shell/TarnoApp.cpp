@@ -101,6 +101,10 @@ QWidget* editorContent(Preferences& preferences, OpenDocument& open, DocumentWin
     QObject::connect(&open, &OpenDocument::saved, view,
                      [view](qint64 changeCount) { view->autoSave().recordSave(changeCount); });
     QPointer<OpenDocument> target(&open);
+    QObject::connect(&view->autoSave(), &AutoSave::returnedToSaved, view, [target](qint64 changeCount) {
+        if (target)
+            target->returnToSaved(changeCount);
+    });
     QObject::connect(view, &TarnoEditorView::changeCountRaised, view, [target] {
         if (target)
             target->changeCountChanged();

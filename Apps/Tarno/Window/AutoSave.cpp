@@ -5,6 +5,7 @@
 #include "Window/FileDocumentSaving.h"
 
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <algorithm>
@@ -212,7 +213,53 @@ void AutoSave::recordSave(qint64 changeCount)
     m_reportedFailure.clear();
     m_heldBackSaid = false;
     m_status = SaveStatus::saved;
+    // A save written while the user typed on holds a state the history
+    // cannot name: then no undo leads back to a saved document.
+    moveCleanPoint(changeCount == m_document.changeCount);
     emit statusChanged();
+}
+
+void AutoSave::watchBody(QTextDocument* body)
+{
+    if (m_body)
+        disconnect(m_body, nullptr, this, nullptr);
+    m_body = body;
+    if (!body)
+        return;
+    moveCleanPoint(m_document.changeCount == m_lastSavedChangeCount);
+    // Queued: the undo step that brings the body back raises the change
+    // count after Qt tells of the flag.
+    connect(body, &QTextDocument::modificationChanged, this, &AutoSave::bodyModificationChanged,
+            Qt::QueuedConnection);
+}
+
+void AutoSave::noteOtherEdit()
+{
+    m_otherEdits = true;
+}
+
+void AutoSave::moveCleanPoint(bool matches)
+{
+    m_otherEdits = !matches;
+    if (!m_body)
+        return;
+    const QScopedValueRollback moving(m_movingCleanPoint, true);
+    m_body->setModified(false);
+    if (!matches)
+        m_body->setModified(true);
+}
+
+void AutoSave::bodyModificationChanged(bool modified)
+{
+    if (modified || !m_body || m_body->isModified() || m_movingCleanPoint || m_otherEdits ||
+        m_document.changeCount == m_lastSavedChangeCount)
+        return;
+    m_lastSavedChangeCount = m_document.changeCount;
+    // What the status read at that save; an autosave under way records its
+    // own outcome.
+    if (m_status != SaveStatus::saving)
+        setStatus(m_lastSavedTime || m_saving->hasFile() ? SaveStatus::saved : SaveStatus::notSaved);
+    emit returnedToSaved(m_lastSavedChangeCount);
 }
 
 void AutoSave::statusCheck()

@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
+#include <QTextDocument>
 
 #include <functional>
 #include <memory>
@@ -89,6 +91,13 @@ public:
     // A save made elsewhere (a menu) succeeded with the document as it was at
     // `changeCount`.
     void recordSave(qint64 changeCount);
+    // The body text, whose undo history can take it back to the state last
+    // saved (or opened): it then reads as saved again. The text is not
+    // owned. Edits outside it (a zone, the page) are told by
+    // noteOtherEdit(); after one, only a save makes the document read as
+    // saved.
+    void watchBody(QTextDocument* body);
+    void noteOtherEdit();
     // The user took up the offer: saves as a menu's Save does, asking for a
     // name where one is needed, and records the outcome like a tick's.
     void saveNow();
@@ -121,6 +130,9 @@ signals:
     // An edit waits because another program changed the file: the window
     // says so, once until a save succeeds.
     void heldBack();
+    // Undo took the body back to the state last saved, and nothing else
+    // changed since: the document at `changeCount` is the one saved.
+    void returnedToSaved(qint64 changeCount);
 
 private:
     void restartAutoSaveTimer();
@@ -135,6 +147,10 @@ private:
     void keepAside();
     void finishKeeping(const SaveOutcome& outcome, qint64 changeCount);
     void reportFailure(const SaveOutcome& outcome);
+    // The body's state now is the one saved when `matches`; otherwise no
+    // state the undo history reaches is.
+    void moveCleanPoint(bool matches);
+    void bodyModificationChanged(bool modified);
 
     TarnoDocument& m_document;
     Preferences& m_preferences;
@@ -153,6 +169,11 @@ private:
     // The cause of the last failure reported; empty after a success.
     QString m_reportedFailure;
     bool m_stopped = false;
+    QPointer<QTextDocument> m_body;
+    // Something outside the body changed since the last save.
+    bool m_otherEdits = false;
+    // Set while the clean point moves: the body's notices are then ours.
+    bool m_movingCleanPoint = false;
     // Bumped by stop(): completions of an earlier run are dropped.
     int m_generation = 0;
 };

@@ -228,6 +228,10 @@ TarnoEditorView::TarnoEditorView(std::shared_ptr<TarnoDocument> document, Prefer
                 m_state->setShowImportBanner(hasImportBanner());
             }
             updateCounts();
+            // The rest came in without an undo history: the text as opened
+            // is whole only now.
+            if (m_appeared)
+                m_autoSave->watchBody(bodyText());
             if (m_state->showOutlineSidebar())
                 refreshOutline();
             if (m_state->showCommentsSidebar() && m_refreshComments)
@@ -238,6 +242,7 @@ TarnoEditorView::TarnoEditorView(std::shared_ptr<TarnoDocument> document, Prefer
     connect(m_host, &DocumentHost::zoneChanged, this, &TarnoEditorView::changeCountRaised,
             Qt::QueuedConnection);
     m_autoSave = new AutoSave(*m_document, m_preferences, this);
+    connect(this, &TarnoEditorView::changeCountRaised, m_autoSave, &AutoSave::noteOtherEdit);
     connect(m_autoSave, &AutoSave::saveOffered, this, &TarnoEditorView::offerSave);
     // The offer has done its work once the document saves where it is, and
     // a failure's strip once a save succeeded.
@@ -785,6 +790,7 @@ void TarnoEditorView::appear()
     fillActions();
     if (hasImportBanner())
         s.setShowImportBanner(true);
+    m_autoSave->watchBody(bodyText());
     m_autoSave->start();
     emit appeared();
 }

@@ -4,6 +4,7 @@
 #include "Document/DocumentFileIO.h"
 #include "Document/TarnoDocument.h"
 #include "Document/Text/Attachments.h"
+#include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "PackageParts.h"
 #include "Shell/RecentDocuments.h"
@@ -325,6 +326,58 @@ TEST_F(Documents, ASaveFromTheMenuCountsAsSavedForAutosave)
     EXPECT_EQ(contents(path), QByteArray("more first\n"));
     EXPECT_EQ(view->autoSave().lastSavedChangeCount(), edited);
     EXPECT_EQ(view->autoSave().status(), SaveStatus::saved);
+}
+
+// Undo that takes the text back to what the file holds takes the edited
+// marks away; back to a state the file no longer holds, it leaves them.
+TEST_F(Documents, UndoingBackToTheSavedTextClearsTheEditedMarks)
+{
+    start();
+    const QString path = file(QStringLiteral("undo.txt"), "first\n");
+    DocumentWindow* window = openAndWait(path);
+    ASSERT_TRUE(window);
+    auto* view = window->findChild<TarnoEditorView*>();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitFor([&] { return view->pageView() != nullptr; }));
+    PagedDocumentView* page = view->pageView();
+    QTextDocument* text = page->document();
+    page->textItem()->setFocus();
+    const auto typeAndUndo = [&](const QString& typed, const QString& kept) {
+        QTest::keyClicks(page, typed);
+        ASSERT_TRUE(waitFor([&] { return window->isWindowModified(); }));
+        view->autoSave().statusCheck();
+        EXPECT_EQ(view->autoSave().statusText(), QStringLiteral("Edited"));
+        while (text->toPlainText() != kept && text->isUndoAvailable()) {
+            QTest::keySequence(page, QKeySequence::Undo);
+            turns();
+        }
+        ASSERT_EQ(text->toPlainText(), kept);
+        turns();
+        view->autoSave().statusCheck();
+    };
+
+    typeAndUndo(QStringLiteral("word "), QStringLiteral("first\n"));
+    EXPECT_TRUE(waitFor([&] { return !window->isWindowModified(); }));
+    EXPECT_EQ(view->autoSave().statusText(), QStringLiteral("Saved"));
+
+    // A save moves the point that counts as unedited.
+    QTest::keyClicks(page, QStringLiteral("more "));
+    ASSERT_TRUE(waitFor([&] { return window->isWindowModified(); }));
+    controller().saveFromMenu(window);
+    ASSERT_TRUE(waitFor([&] { return !window->isWindowModified(); }));
+    ASSERT_EQ(contents(path), QByteArray("more first\n"));
+    typeAndUndo(QStringLiteral("x"), QStringLiteral("more first\n"));
+    EXPECT_TRUE(waitFor([&] { return !window->isWindowModified(); }));
+    EXPECT_EQ(view->autoSave().status(), SaveStatus::saved);
+    while (text->toPlainText() != QStringLiteral("first\n") && text->isUndoAvailable()) {
+        QTest::keySequence(page, QKeySequence::Undo);
+        turns();
+    }
+    ASSERT_EQ(text->toPlainText(), QStringLiteral("first\n"));
+    turns();
+    EXPECT_TRUE(window->isWindowModified());
+    view->autoSave().statusCheck();
+    EXPECT_EQ(view->autoSave().statusText(), QStringLiteral("Edited"));
 }
 
 TEST_F(Documents, AnEditInAHeaderMarksTheWindowEdited)
