@@ -1,5 +1,6 @@
 #include "TarnoEngine/ODTStylesParser.h"
 
+#include "TarnoEngine/ListBullets.h"
 #include "TarnoEngine/ODTBorderLines.h"
 #include "TarnoEngine/ODTPageNumberFormats.h"
 
@@ -493,6 +494,12 @@ void ODTStylesParser::readListLevel(std::string_view local, const XmlAttributes&
     m_currentListLevel = &*slot;
     if (local != "list-level-style-number") {
         slot->type = ParagraphStyle::ListType::bullet;
+        // A bullet the editor draws is shown as chosen, any other as the
+        // level's.
+        const auto bullet = attributes.value("text:bullet-char");
+        if (local == "list-level-style-bullet" && bullet && isOfferedBullet(*bullet) &&
+            *bullet != levelBullet(level - 1))
+            slot->label = std::string(*bullet);
         return;
     }
     const std::string_view format = attributes.value("style:num-format").value_or("1");
