@@ -360,8 +360,11 @@ void ODTStylesParser::startElement(std::string_view name, const XmlAttributes& a
         readBandProperties(attributes);
     } else if (local == "master-page") {
         m_inFirstMasterPage = m_masterPages++ == 0;
+        // The document's page is the first master page's alone: a later
+        // section's page is none of the first one's, even where the first
+        // names no layout.
         const auto layout = attributes.value("style:page-layout-name");
-        if (layout && !m_table.firstMasterPageLayout)
+        if (layout && m_inFirstMasterPage)
             m_table.firstMasterPageLayout = std::string(*layout);
         m_currentMasterPage = nullptr;
         if (const auto masterName = attributes.value("style:name")) {
