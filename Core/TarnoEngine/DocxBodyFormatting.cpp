@@ -1,6 +1,7 @@
 #include "TarnoEngine/DocxBodyHandler.h"
 
 #include "TarnoEngine/DocxValues.h"
+#include "TarnoEngine/ListBullets.h"
 
 #include <algorithm>
 #include <climits>
@@ -457,10 +458,14 @@ void BodyHandler::applyListLevel(ParagraphStyle& style, const DocxListLevel& lev
     style.listType = level.type;
     style.listStart = level.start != 1 ? std::optional<int>(level.start) : std::nullopt;
     style.legalNumbering = isNumbered(level.type) && level.legal;
-    // A bullet shows the editor's glyph; a label like the editor's own is
-    // left to it, so that the lists it writes read back as they were.
+    // A bullet the editor draws is shown as chosen, any other as the
+    // level's; a label like the editor's own is left to it, so that the
+    // lists it writes read back as they were.
     style.listLabel.reset();
     if (isNumbered(level.type) && level.label && *level.label != defaultListLabel(style.listLevel))
+        style.listLabel = level.label;
+    if (!isNumbered(level.type) && level.label && isOfferedBullet(*level.label) &&
+        *level.label != levelBullet(style.listLevel))
         style.listLabel = level.label;
     // The level's indents, unless the paragraph states its own after this.
     if (level.indent)

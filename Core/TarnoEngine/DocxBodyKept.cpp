@@ -88,7 +88,7 @@ public:
         std::optional<KeptMarkupRecorder::Markup> markup = m_recorder->take();
         m_recorder.reset();
         if (!m_id.empty() && markup && markup->holes.empty() && markup->pieces.size() == 1)
-            styles.try_emplace(m_id, KeptStyle{m_id, std::move(markup->pieces.front())}, m_basedOn);
+            styles.try_emplace(m_id, Entry{KeptStyle{m_id, std::move(markup->pieces.front())}, m_basedOn});
     }
 
     void characters(std::string_view text) override

@@ -109,7 +109,7 @@ int DocxBodyWriter::numberingIdFor(const ParagraphStyle& style)
     const bool firstOfLevel = instance.levelTypes.try_emplace(level, type).second;
     if (style.listStart && isNumbered(type))
         instance.levelStarts.try_emplace(level, *style.listStart);
-    if (style.listLabel && isNumbered(type))
+    if (style.listLabel && !style.listLabel->empty())
         instance.levelLabels.try_emplace(level, *style.listLabel);
     if (firstOfLevel && style.legalNumbering && isNumbered(type))
         instance.legalLevels.insert(level);

@@ -6,6 +6,7 @@
 #include "TarnoEngine/DocxBodyWriterMarkup.h"
 #include "TarnoEngine/DocxRelationshipsParser.h"
 #include "TarnoEngine/DocxSectionValues.h"
+#include "TarnoEngine/ListBullets.h"
 #include "TarnoEngine/XmlText.h"
 
 #include <optional>
@@ -350,16 +351,19 @@ std::string DocxWriter::generateNumberingXML(const std::vector<DocxListInstance>
             if (!definition.isBullet && instances[id].legalLevels.contains(level))
                 out += "<w:isLgl/>";
             out += "<w:lvlText w:val=\"";
-            if (definition.isBullet) {
-                out += "\xE2\x80\xA2";
-            } else {
-                const auto label = instances[id].levelLabels.find(level);
-                XmlText::appendEscaped(
-                    out, label != instances[id].levelLabels.end() ? label->second : defaultListLabel(level));
-            }
+            const auto label = instances[id].levelLabels.find(level);
+            const bool labelled = label != instances[id].levelLabels.end();
+            // A bullet is written as the level shows it.
+            const std::string bullet(labelled ? label->second : levelBullet(level));
+            if (definition.isBullet)
+                XmlText::appendEscaped(out, bullet);
+            else
+                XmlText::appendEscaped(out, labelled ? label->second : defaultListLabel(level));
             out += "\"/><w:lvlJc w:val=\"left\"/><w:pPr><w:ind w:left=\"" +
                    std::to_string(720 * (level + 1)) + "\" w:hanging=\"360\"/></w:pPr>";
-            if (definition.isBullet) {
+            // The symbol font holds the round bullet alone; the other
+            // glyphs take the paragraph's face.
+            if (definition.isBullet && bullet == levelBullet(0)) {
                 out += "<w:rPr><w:rFonts w:ascii=\"Symbol\" w:hAnsi=\"Symbol\" w:hint=\"default\"/></w:rPr>";
             }
             out += "</w:lvl>";

@@ -90,7 +90,7 @@ void ODTContentParser::State::applyListLevel(ParagraphStyle& style, std::uint32_
         style.listStart = startValue;
     if (!itemLabelPending)
         style.listLabel = std::string();
-    else if (own && own->label && isNumbered(*style.listType))
+    else if (own && own->label && isNumbered(*style.listType) == isNumbered(own->type))
         style.listLabel = own->label;
     itemLabelPending = false;
     // The level places its items unless their own style does.

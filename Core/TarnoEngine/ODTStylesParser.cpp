@@ -1,5 +1,6 @@
 #include "TarnoEngine/ODTStylesParser.h"
 
+#include "TarnoEngine/ListBullets.h"
 #include "TarnoEngine/ODTBorderLines.h"
 #include "TarnoEngine/ODTPageNumberFormats.h"
 
@@ -361,8 +362,11 @@ void ODTStylesParser::startElement(std::string_view name, const XmlAttributes& a
         readBandProperties(attributes);
     } else if (local == "master-page") {
         m_inFirstMasterPage = m_masterPages++ == 0;
+        // The document's page is the first master page's alone: a later
+        // section's page is none of the first one's, even where the first
+        // names no layout.
         const auto layout = attributes.value("style:page-layout-name");
-        if (layout && !m_table.firstMasterPageLayout)
+        if (layout && m_inFirstMasterPage)
             m_table.firstMasterPageLayout = std::string(*layout);
         m_currentMasterPage = nullptr;
         if (const auto masterName = attributes.value("style:name")) {
@@ -495,6 +499,12 @@ void ODTStylesParser::readListLevel(std::string_view local, const XmlAttributes&
     m_currentListLevel = &*slot;
     if (local != "list-level-style-number") {
         slot->type = ParagraphStyle::ListType::bullet;
+        // A bullet the editor draws is shown as chosen, any other as the
+        // level's.
+        const auto bullet = attributes.value("text:bullet-char");
+        if (local == "list-level-style-bullet" && bullet && isOfferedBullet(*bullet) &&
+            *bullet != levelBullet(level - 1))
+            slot->label = std::string(*bullet);
         return;
     }
     const std::string_view format = attributes.value("style:num-format").value_or("1");

@@ -1,5 +1,7 @@
 #include "TarnoEngine/ODTContentWriter.h"
 
+#include "TarnoEngine/ListBullets.h"
+
 #include <algorithm>
 #include <array>
 #include <string>
@@ -86,7 +88,6 @@ std::string ContentWriter::listStyle(const ListLevelStyles& levels)
     if (found != set.lists.end())
         return found->second;
     const std::string name = set.prefix + "L" + std::to_string(set.lists.size() + 1);
-    static constexpr std::string_view bullets[] = {"\u2022", "\u25E6", "\u25AA"};
     set.xml += "<text:list-style style:name=\"" + name + "\">";
     for (int level = 1; level <= listLevels; ++level) {
         const ListLevelStyle& style = levels[static_cast<std::size_t>(level - 1)];
@@ -96,7 +97,7 @@ std::string ContentWriter::listStyle(const ListLevelStyles& levels)
             kind == ListType::bullet ? "text:list-level-style-bullet" : "text:list-level-style-number";
         set.xml += "<" + element + " text:level=\"" + std::to_string(level) + "\"";
         if (kind == ListType::bullet) {
-            set.xml += " text:bullet-char=\"" + std::string(bullets[(level - 1) % 3]) + "\"";
+            attribute(set.xml, "text:bullet-char", style.label.value_or(std::string(levelBullet(level - 1))));
         } else {
             std::string_view format = "1";
             if (kind == ListType::lowerAlpha)

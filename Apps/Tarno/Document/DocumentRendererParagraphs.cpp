@@ -127,7 +127,8 @@ QString ListNumbering::marker(const ParagraphStyle& style, int level)
     counts.numbers.erase(counts.numbers.upper_bound(level), counts.numbers.end());
     counts.types[level] = type;
     if (!isNumbered(type))
-        return listMarker(type, level, 0) + QLatin1Char('\t');
+        return (style.listLabel ? QString::fromStdString(*style.listLabel) : listMarker(type, level, 0)) +
+               QLatin1Char('\t');
     const int number = ++counts.numbers.try_emplace(level, style.listStart.value_or(1) - 1).first->second;
     if (!style.listLabel)
         return listMarker(type, level, number) + QLatin1Char('\t');
@@ -148,7 +149,11 @@ void ListNumbering::interrupt()
 
 void setListBlockValues(QTextBlockFormat& format, const ParagraphStyle& style)
 {
-    setValue(format, TextKeys::listMarkerFormat, listMarkerFormatName(*style.listType));
+    // A bullet of its own goes on in the items typed after it.
+    const bool ownBullet = !isNumbered(*style.listType) && style.listLabel && !style.listLabel->empty();
+    setValue(format, TextKeys::listMarkerFormat,
+             ownBullet ? markerFormatForGlyph(QString::fromStdString(*style.listLabel))
+                       : listMarkerFormatName(*style.listType));
     if (style.listLabel)
         setValue(format, TextKeys::listLabel, QString::fromStdString(*style.listLabel));
     if (style.legalNumbering)

@@ -8,6 +8,7 @@
 #include "Document/Text/ParagraphSpacing.h"
 #include "Document/Text/TabStopValues.h"
 #include "Document/Text/TextAttributes.h"
+#include "TarnoEngine/ListBullets.h"
 
 #include <QRegularExpression>
 #include <QTextBlock>
@@ -157,6 +158,18 @@ int stripLabel(std::vector<Run>& runs, ParagraphStyle& style, bool fileMarker)
         return stripListPrefix(runs, *style.listType, style.listLevel, fileMarker);
     first->text = stdString(withoutMarkerSeparator(text.mid(match.length)));
     return match.number;
+}
+
+// The bullet glyph an item's text starts with, if any.
+std::optional<std::string> shownBullet(std::vector<Run>& runs)
+{
+    const TextRun* first = leadingTextRun(runs);
+    if (!first)
+        return std::nullopt;
+    const QString text = QString::fromStdString(first->text);
+    if (text.isEmpty() || !isListGlyph(text.at(0)))
+        return std::nullopt;
+    return stdString(text.left(1));
 }
 
 void stripBlockquotePrefix(std::vector<Run>& runs)
@@ -390,6 +403,13 @@ Paragraph Converter::convertParagraph(const QTextBlock& block, int* shownNumber,
         paragraph.runs.emplace_back(TextRun{});
     if (style.listType) {
         const bool fileMarker = boolValue(block.blockFormat(), TextKeys::fileListMarker);
+        // A bullet chosen in the editor is kept where it is not the level's.
+        const std::optional<std::string> bullet =
+            style.listType == ParagraphStyle::ListType::bullet && !style.listLabel
+                ? shownBullet(paragraph.runs)
+                : std::nullopt;
+        if (bullet && *bullet != levelBullet(style.listLevel))
+            style.listLabel = bullet;
         const int number =
             style.listLabel ? stripLabel(paragraph.runs, style, fileMarker)
                             : stripListPrefix(paragraph.runs, *style.listType, style.listLevel, fileMarker);

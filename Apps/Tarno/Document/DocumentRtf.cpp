@@ -192,6 +192,9 @@ std::optional<RtfList> listOf(const QTextBlock& block, int& shownNumber)
         const ListLabelMatch match = matchListLabel(*label, list.level, labelType, text);
         if (match.length > 0) {
             list.label = *label;
+            // A bullet's label is its glyph.
+            if (list.numbering == RtfList::Numbering::bullet)
+                list.bullet = *label;
             list.markerLength =
                 match.length + (match.length < text.size() && isMarkerSeparator(text.at(match.length)));
             shownNumber = match.number;

@@ -1,10 +1,13 @@
 #include "Commands/FieldTokenCommands.h"
 #include "Document/TarnoDocument.h"
+#include "Document/Text/HeaderFooterZone.h"
+#include "Editor/TextSelectionState.h"
 #include "Themes/SuiteTheme.h"
 #include "UIComponents/PopUpButton.h"
 #include "Window/EditorState.h"
 #include "Window/InspectorBlocks.h"
 #include "Window/InspectorSections.h"
+#include "Window/PageSetupChoices.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -130,7 +133,12 @@ HeaderFooterSectionBody::HeaderFooterSectionBody(InspectorContext& context)
         formatTitles << QString::fromLatin1(format.title);
     m_format = makeInspectorMenu(formatTitles);
     connect(m_format, &QComboBox::activated, this, [this](int index) {
-        m_context.state.setPageNumberFormat(QString::fromLatin1(numberFormats[index].value));
+        const QString value = QString::fromLatin1(numberFormats[index].value);
+        if (PageSetupChoices::inLaterSection(m_context.document, caret()))
+            sectionEdited(PageSetupChoices::setSectionPageNumberFormat(
+                m_context.document, pageNumberFormatNamed(value), caret()));
+        else
+            m_context.state.setPageNumberFormat(value);
         m_context.changed();
     });
     options->addWidget(inspectorHBox({caption(QStringLiteral("Format:")), m_format}, 6, true));
@@ -139,14 +147,48 @@ HeaderFooterSectionBody::HeaderFooterSectionBody(InspectorContext& context)
     m_startAt->setFixedWidth(startLabelWidth);
     QWidget* arrows = makeStepArrows(m_startUp, m_startDown);
     const auto step = [this](int by) {
-        EditorState& s = m_context.state;
-        s.setPageNumberStartAt(std::clamp(s.pageNumberStartAt() + by, firstStart, lastStart));
+        const int start = std::clamp(startShown() + by, firstStart, lastStart);
+        if (PageSetupChoices::inLaterSection(m_context.document, caret()))
+            sectionEdited(PageSetupChoices::setSectionPageNumberStart(m_context.document, start, caret()));
+        else
+            m_context.state.setPageNumberStartAt(start);
         m_context.changed();
     };
     connect(m_startUp, &QAbstractButton::clicked, this, [step] { step(1); });
     connect(m_startDown, &QAbstractButton::clicked, this, [step] { step(-1); });
     options->addWidget(inspectorHBox({caption(QStringLiteral("Start at:")), m_startAt, arrows}, 6));
     column->addWidget(m_options);
+}
+
+int HeaderFooterSectionBody::caret() const
+{
+    return m_context.selection.selectedRange().location;
+}
+
+QString HeaderFooterSectionBody::formatShown() const
+{
+    if (const std::optional<DocumentSection> section =
+            PageSetupChoices::laterSectionAt(m_context.document, caret()))
+        return pageNumberFormatName(section->pageNumberFormat);
+    return m_context.state.pageNumberFormat();
+}
+
+int HeaderFooterSectionBody::startShown() const
+{
+    // A later section that counts on from the one before states no start:
+    // stepping gives it one from 1.
+    if (const std::optional<DocumentSection> section =
+            PageSetupChoices::laterSectionAt(m_context.document, caret()))
+        return section->pageNumberStart.value_or(firstStart);
+    return m_context.state.pageNumberStartAt();
+}
+
+void HeaderFooterSectionBody::sectionEdited(bool changed)
+{
+    // A later section's numbering is an edit of the text, which counts
+    // itself; its pages are laid out and numbered again.
+    if (changed && m_context.pageChanged)
+        m_context.pageChanged();
 }
 
 double HeaderFooterSectionBody::zoneHeight(double points) const
@@ -176,11 +218,12 @@ void HeaderFooterSectionBody::refresh()
     m_options->setVisible(state.showHeader() || state.showFooter());
     m_firstPage->setChecked(state.differentFirstPage());
     m_oddEven->setChecked(state.oddEvenHeaders());
+    const QString format = formatShown();
     for (std::size_t k = 0; k < numberFormats.size(); ++k) {
-        if (state.pageNumberFormat() == QLatin1String(numberFormats[k].value))
+        if (format == QLatin1String(numberFormats[k].value))
             m_format->setCurrentIndex(static_cast<int>(k));
     }
-    m_startAt->setText(QString::number(state.pageNumberStartAt()));
+    m_startAt->setText(QString::number(startShown()));
 }
 
 } // namespace tarno

@@ -207,6 +207,12 @@ public:
 
 private:
     double zoneHeight(double points) const;
+    // The page numbering of the section at the caret: the document's in
+    // the first section, a later one's own after its break.
+    int caret() const;
+    QString formatShown() const;
+    int startShown() const;
+    void sectionEdited(bool changed);
 
     InspectorSwitch* m_header;
     InspectorSwitch* m_footer;

@@ -211,4 +211,52 @@ bool setMargin(TarnoDocument& document, Margin margin, double points, int positi
     return adopt(document, page, position);
 }
 
+std::optional<DocumentSection> laterSectionAt(const TarnoDocument& document, int position)
+{
+    const std::optional<SectionBreak> found = breakAt(document, position);
+    if (!found)
+        return std::nullopt;
+    std::vector<DocumentSection> sections = sectionsUpTo(document, *found);
+    if (sections.empty())
+        return std::nullopt;
+    return sections.back();
+}
+
+namespace {
+
+// Gives the later section at `position` what `edit` makes of it, in one
+// edit of the text; false where that changes nothing.
+template <typename Edit> bool editLaterSection(TarnoDocument& document, int position, Edit edit)
+{
+    const std::optional<SectionBreak> found = breakAt(document, position);
+    std::optional<DocumentSection> section = laterSectionAt(document, position);
+    if (!found || !section)
+        return false;
+    const DocumentSection before = *section;
+    edit(*section);
+    if (*section == before)
+        return false;
+    setSectionAt(*document.attributedText, found->position, *section);
+    return true;
+}
+
+} // namespace
+
+bool setSectionPageNumberFormat(TarnoDocument& document, PageNumbering::Format format, int position)
+{
+    return editLaterSection(document, position, [format](DocumentSection& section) {
+        // A style of the file's own that shows as decimal stays until
+        // another is chosen.
+        if (format != section.pageNumberFormat)
+            section.pageNumberFormatName.clear();
+        section.pageNumberFormat = format;
+    });
+}
+
+bool setSectionPageNumberStart(TarnoDocument& document, int start, int position)
+{
+    return editLaterSection(document, position,
+                            [start](DocumentSection& section) { section.pageNumberStart = start; });
+}
+
 } // namespace tarno::PageSetupChoices

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace tarno {
 
 struct TarnoDocument;
@@ -49,6 +51,16 @@ bool applyPageSize(TarnoDocument& document, const QString& name, bool landscape,
 bool applyMarginPreset(TarnoDocument& document, const QString& name, int position = -1);
 bool applyOrientation(TarnoDocument& document, bool landscape, int position = -1);
 bool setMargin(TarnoDocument& document, Margin margin, double points, int position = -1);
+
+// The later section at `position`, as its break carries it or as it goes
+// on from the sections before; none in the first section, whose page
+// numbering is the document's own.
+std::optional<DocumentSection> laterSectionAt(const TarnoDocument& document, int position);
+// The format a later section's page numbers show in, and the number its
+// first page takes: each returns whether the section changed, and changes
+// nothing in the first section.
+bool setSectionPageNumberFormat(TarnoDocument& document, PageNumbering::Format format, int position);
+bool setSectionPageNumberStart(TarnoDocument& document, int start, int position);
 
 } // namespace PageSetupChoices
 } // namespace tarno

@@ -9,6 +9,8 @@
 #include "Document/TarnoDocument.h"
 #include "Document/Text/TextAttributes.h"
 #include "TarnoEngine/DocxParser.h"
+#include "TarnoEngine/ODTParser.h"
+#include "TarnoEngine/ODTWriter.h"
 
 #include <QTextBlock>
 #include <QTextLayout>
@@ -393,6 +395,48 @@ TEST(ListCommands, NestedLevelsReopenFromDocxInTheirOwnFormatsUnderTheirItem)
             DocxParser::parse(DocxParser::writeToData(DocumentRoundtrip::richDocument(*saved))));
         EXPECT_EQ(paragraphs(current.get()), shown);
         saved = current.get();
+    }
+}
+
+TEST(ListCommands, EveryMarkerOfTheListMenuReopensFromDocxAndOdtAsChosen)
+{
+    struct Case
+    {
+        const char* format;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {"{disc}", "\u2022", "\u2022"},   {"{square}", "\u25A0", "\u25A0"}, {"{check}", "\u2713", "\u2713"},
+        {"{hyphen}", "\u2013", "\u2013"}, {"{decimal}", "1.", "2."},        {"{upper-alpha}", "A.", "B."},
+        {"{lower-alpha}", "a.", "b."},    {"{upper-roman}", "I.", "II."},   {"{lower-roman}", "i.", "ii."}};
+    struct Format
+    {
+        const char* name;
+        Bytes (*write)(const RichDocument&);
+        RichDocument (*read)(const Bytes&);
+    };
+    const Format formats[] = {
+        {"docx", [](const RichDocument& d) { return DocxParser::writeToData(d); },
+         [](const Bytes& b) { return DocxParser::parse(b); }},
+        {"odt", [](const RichDocument& d) { return ODTWriter::writeToData(d); },
+         [](const Bytes& b) { return ODTParser::parse(b); }},
+    };
+    for (const Case& c : cases) {
+        EditorWindow window(textOf(QStringLiteral("one\ntwo").replace(u'\n', QChar::ParagraphSeparator)));
+        window.host.setCursor(positionOf(window.text(), 1, 1), 0);
+        C::setListStyle(QString::fromLatin1(c.format));
+        const QStringList made = {QString::fromUtf8(c.first) + QStringLiteral("\tone"),
+                                  QString::fromUtf8(c.second) + QStringLiteral("\ttwo")};
+        ASSERT_EQ(paragraphs(window.text()), made) << c.format;
+        for (const Format& format : formats) {
+            SCOPED_TRACE(std::string(c.format) + " " + format.name);
+            const std::unique_ptr<QTextDocument> reopened = TarnoDocument::attributedString(
+                format.read(format.write(DocumentRoundtrip::richDocument(*window.host.documentText))));
+            EXPECT_EQ(paragraphs(reopened.get()), made);
+            // The items typed after them take the same marker.
+            EXPECT_EQ(L::listFormat(reopened->firstBlock()), QString::fromLatin1(c.format));
+        }
     }
 }
 

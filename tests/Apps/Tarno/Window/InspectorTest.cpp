@@ -17,6 +17,7 @@
 #include "Editor/ZoneItem.h"
 #include "Platform/ContentType.h"
 #include "TarnoEngine/DocxParser.h"
+#include "TarnoEngine/ODTParser.h"
 #include "UIComponents/ColorPanel.h"
 #include "UIComponents/ColorWell.h"
 #include "UIComponents/FontVariantPicker.h"
@@ -954,6 +955,67 @@ TEST(InspectorHeadersFooters, AnOpenedFilesPageNumberingNumbersItsPagesAndGoesBa
     host.state().setPageNumberFormat(QStringLiteral("alpha"));
     host.state().setPageNumberStartAt(3);
     EXPECT_EQ(host.document->pageNumbering, (PageNumbering{PageNumbering::Format::upperLetter, 3}));
+}
+
+TEST(InspectorHeadersFooters, TheFormatAndStartChosenInALaterSectionAreThatSectionsOnPagesAndInTheSaves)
+{
+    InspectorWindow window({QStringLiteral("first"), QStringLiteral("second")});
+    QTextCursor cursor(window.text());
+    cursor.setPosition(5);
+    cursor.insertText(QString(sectionBreakChar));
+    WindowHost::turns();
+    HeaderFooterSectionBody& body = window.headerFooter();
+    PagedDocumentView& pages = *window.view->pageView();
+    body.footer()->click();
+    WindowHost::turns();
+    ASSERT_EQ(pages.pageCount(), 2);
+    ASSERT_TRUE(pages.activateFooterEditing(0));
+    body.tokenButton(QStringLiteral("Page #"))->click();
+    pages.deactivateZoneEditing();
+    WindowHost::turns();
+
+    window.caretAt(8);
+    body.formatMenu()->setCurrentIndex(1); // "I, II, III"
+    emit body.formatMenu()->activated(1);
+    body.startUp()->click();
+    body.startUp()->click();
+    WindowHost::turns();
+    EXPECT_EQ(body.formatMenu()->currentIndex(), 1);
+    EXPECT_EQ(body.startAt()->text(), QStringLiteral("3"));
+    // The first section keeps its own.
+    EXPECT_EQ(window.host.document->pageNumbering, PageNumbering{});
+    window.caretAt(2);
+    EXPECT_EQ(body.formatMenu()->currentIndex(), 0);
+    EXPECT_EQ(body.startAt()->text(), QStringLiteral("1"));
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("sections.pdf"));
+    ASSERT_TRUE(pages.exportPdf(pdf));
+    for (const auto& [page, folio] : {std::pair{1, "first1"}, std::pair{2, "secondIII"}}) {
+        const std::optional<QString> extracted = pdfPageText(pdf, page);
+        if (!extracted)
+            GTEST_SKIP() << "pdftotext is not available";
+        EXPECT_EQ(*extracted, QLatin1String(folio));
+    }
+
+    struct Format
+    {
+        ContentType type;
+        RichDocument (*read)(const Bytes&);
+    };
+    const Format formats[] = {
+        {ContentType::docx(), [](const Bytes& b) { return DocxParser::parse(b); }},
+        {ContentType::odt(), [](const Bytes& b) { return ODTParser::parse(b); }},
+    };
+    for (const Format& format : formats) {
+        SCOPED_TRACE(format.type.identifier().toStdString());
+        const RichDocument reopened = format.read(window.host.document->fileWrapper(format.type));
+        EXPECT_EQ(reopened.pageNumbering.format, PageNumbering::Format::decimal);
+        EXPECT_EQ(reopened.pageNumbering.start, 1);
+        ASSERT_EQ(reopened.laterSections.size(), 1u);
+        EXPECT_EQ(reopened.laterSections[0].pageNumberFormat, PageNumbering::Format::upperRoman);
+        EXPECT_EQ(reopened.laterSections[0].pageNumberStart, 3);
+    }
 }
 
 // The widget that a mouse press on `widget` gives the keyboard to, as Qt
