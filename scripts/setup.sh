@@ -22,6 +22,9 @@ PACKAGES=(
   # is drawn, and exported to PDF, as the same empty box.
   fonts-wqy-microhei
   xvfb xauth poppler-utils xdotool
+  # A window manager and a screen grabber for trying the windows by hand under
+  # xvfb-run: without a manager new windows take the keyboard at once.
+  openbox x11-apps
   libreoffice-writer-nogui
 )
 

@@ -11,6 +11,7 @@
 #include "Document/Text/TextLoading.h"
 #include "Platform/ContentType.h"
 #include "Shell/DocumentWindow.h"
+#include "Shell/KeyHandover.h"
 #include "Shell/OpenDocument.h"
 #include "Shell/RecentDocuments.h"
 #include "Shell/RecoveryCopies.h"
@@ -123,7 +124,8 @@ struct DocumentController::Opened
 DocumentController::DocumentController(Preferences& preferences, RecentDocuments& recents, QObject* parent)
     : QObject(parent), m_preferences(preferences), m_recents(recents),
       m_recovery(new RecoveryCopies(
-          QFileInfo(preferences.fileName()).dir().filePath(QStringLiteral("Recovery")), this))
+          QFileInfo(preferences.fileName()).dir().filePath(QStringLiteral("Recovery")), this)),
+      m_keys(new KeyHandover(this))
 {
 }
 
@@ -141,7 +143,7 @@ DocumentWindow* DocumentController::newDocument()
 {
     auto document = std::make_unique<OpenDocument>(*this, TarnoDocument(m_preferences), this);
     document->setUntitledNumber(nextUntitledNumber());
-    return show(std::move(document), QApplication::activeWindow());
+    return show(std::move(document), QApplication::activeWindow(), true);
 }
 
 int DocumentController::nextUntitledNumber() const
@@ -158,7 +160,8 @@ int DocumentController::nextUntitledNumber() const
     }
 }
 
-DocumentWindow* DocumentController::show(std::unique_ptr<OpenDocument> owned, const QWidget* asker)
+DocumentWindow* DocumentController::show(std::unique_ptr<OpenDocument> owned, const QWidget* asker,
+                                         bool takesKeys)
 {
     OpenDocument* document = owned.release(); // a child of this controller
     auto* window = new DocumentWindow;        // deletes itself when closed
@@ -186,6 +189,8 @@ DocumentWindow* DocumentController::show(std::unique_ptr<OpenDocument> owned, co
     window->show();
     window->raise();
     window->activateWindow();
+    if (takesKeys)
+        m_keys->handTo(window);
     // A message naming files of the same open that failed stays in sight
     // over the windows of those that opened, without taking their keys.
     if (m_openFailureBox && m_openFailureBox->isVisible())
@@ -258,11 +263,13 @@ void DocumentController::open(const QStringList& paths, const QPointer<QWidget>&
         const QString path = absolute(requested);
         if (OpenDocument* open = documentAt(path)) {
             open->window()->bringToFront();
+            m_keys->handTo(open->window());
             continue;
         }
         if (m_opening.contains(path))
             continue;
         m_opening.push_back(path);
+        m_keys->expect();
         read(path, asker, std::make_shared<Opened>());
     }
 }
@@ -330,6 +337,10 @@ void DocumentController::read(const QString& path, const QPointer<QWidget>& aske
 void DocumentController::finishOpen(const QString& path, std::shared_ptr<Opened> opened)
 {
     m_opening.removeAll(path);
+    // Given back before the message comes up over the window they were
+    // typed in.
+    if (!opened->recovered)
+        m_keys->expectationEnded(opened->document.has_value());
     if (!opened->document) {
         // Listeners first: a window they bring back (the welcome window)
         // then owns the message, which stays above it.
@@ -351,12 +362,12 @@ void DocumentController::finishOpen(const QString& path, std::shared_ptr<Opened>
         // A copy has no file to go back to: saving asks for a name.
         document->setRecovered(opened->recovered->id, opened->recovered->originalPath);
         OpenDocument& recovered = *document;
-        show(std::move(document), opened->asker);
+        show(std::move(document), opened->asker, false);
         showRecovered(recovered);
         return;
     }
     document->setFile(path, opened->type, opened->stamp);
-    show(std::move(document), opened->asker);
+    show(std::move(document), opened->asker, true);
     remember(path);
 }
 

@@ -25,6 +25,7 @@ namespace tarno {
 class ContentType;
 struct FileStamp;
 class DocumentWindow;
+class KeyHandover;
 class OpenDocument;
 class Preferences;
 class RecentDocuments;
@@ -51,6 +52,7 @@ public:
     // announced; none leaves the message a window of its own.
     void setAlertOwner(std::function<QWidget*()> owner) { m_alertOwner = std::move(owner); }
     Preferences& preferences() const { return m_preferences; }
+    KeyHandover& keyHandover() const { return *m_keys; }
     RecentDocuments& recents() const { return m_recents; }
 
     // A new untitled document in a new window, shown and active.
@@ -106,8 +108,9 @@ private:
     struct Opened;
 
     // `asker` is the window that asked for the document: the new window
-    // opens on its screen.
-    DocumentWindow* show(std::unique_ptr<OpenDocument> document, const QWidget* asker);
+    // opens on its screen. With `takesKeys` (a window the user asked for)
+    // the keys typed while it comes up go to it.
+    DocumentWindow* show(std::unique_ptr<OpenDocument> document, const QWidget* asker, bool takesKeys);
     void open(const QStringList& paths, const QPointer<QWidget>& asker);
     // Reads `path` on a worker; finishOpen() takes the outcome.
     void read(const QString& path, const QPointer<QWidget>& asker, std::shared_ptr<Opened> opened);
@@ -162,6 +165,8 @@ private:
     Preferences& m_preferences;
     RecentDocuments& m_recents;
     RecoveryCopies* m_recovery;
+    // Keys typed while a window the user asked for comes up go to it.
+    KeyHandover* m_keys;
     ContentFactory m_contentFactory;
     WindowSetUp m_windowSetUp;
     std::function<QWidget*()> m_alertOwner;

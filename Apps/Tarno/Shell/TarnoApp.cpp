@@ -11,6 +11,7 @@
 #include "Shell/DefaultApplication.h"
 #include "Shell/DocumentController.h"
 #include "Shell/DocumentWindow.h"
+#include "Shell/KeyHandover.h"
 #include "Shell/OpenDocument.h"
 #include "Shell/RecentDocuments.h"
 #include "Shell/SessionEnd.h"
@@ -156,8 +157,7 @@ TarnoApp::TarnoApp(Preferences& preferences, const QString& recentsPath, QObject
         // An unanswered question moves from the welcome window to the
         // document before the welcome window goes.
         placeQuestion();
-        if (m_welcome)
-            m_welcome->close();
+        m_documents->keyHandover().closeOnceHandedOver(m_welcome);
     });
     connect(m_documents, &DocumentController::documentClosed, this, &TarnoApp::quitWhenNothingIsOpen,
             Qt::QueuedConnection);
@@ -278,6 +278,7 @@ void TarnoApp::showWelcomeWindow()
         if (documents)
             documents->openFiles({path});
     };
+    actions.dismiss = [this] { m_documents->keyHandover().closeOnceHandedOver(m_welcome); };
     m_welcome = new WelcomeWindow(m_preferences, *m_recents, std::move(actions));
     TarnoCommands::Context menus = menuContext(m_welcome);
     // Ctrl+O here is the window's own "Open existing".

@@ -619,6 +619,10 @@ void WelcomeView::startTyping()
 
 void WelcomeView::dismiss()
 {
+    if (m_actions.dismiss) {
+        m_actions.dismiss();
+        return;
+    }
     window()->close();
 }
 

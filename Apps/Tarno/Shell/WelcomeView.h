@@ -37,6 +37,8 @@ public:
         std::function<QWidget*()> newDocument;
         std::function<void()> showOpenDialog;
         std::function<void(const QString& path)> openFile;
+        // Closes the welcome window once an action is taken; by default at once.
+        std::function<void()> dismiss;
     };
 
     enum class RightState

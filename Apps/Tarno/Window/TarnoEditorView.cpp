@@ -782,6 +782,11 @@ void TarnoEditorView::appear()
     // before it, and a page that is never painted is counted after the
     // typing pause.
     if (PagedDocumentView* view = m_host->view()) {
+        // The keyboard starts in the text, already while the desktop has
+        // yet to activate the window: keys handed to it before then land
+        // there too.
+        if (!window()->focusWidget())
+            view->setFocus(Qt::OtherFocusReason);
         new AfterFirstPaint(view->viewport(), this, [this] { updateCounts(); });
         m_countsTimer.start();
     } else {

@@ -245,7 +245,8 @@ TEST_F(DefaultAppPrompt, TheQuestionWaitsForAWindowAndMovesToTheFirstDocument)
 
     DocumentWindow* window = tarno.documents().newDocument();
     ASSERT_TRUE(waitFor([&] { return prompt() && prompt()->window() == window; }));
-    EXPECT_FALSE(tarno.welcomeWindow() && tarno.welcomeWindow()->isVisible());
+    // The welcome window goes once the document has the keyboard.
+    EXPECT_TRUE(waitFor([&] { return !(tarno.welcomeWindow() && tarno.welcomeWindow()->isVisible()); }));
     EXPECT_FALSE(prompt()->isAncestorOf(QApplication::focusWidget()));
     answer("Not Now");
     turns();

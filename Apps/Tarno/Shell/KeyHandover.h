@@ -1,0 +1,71 @@
+#pragma once
+
+// Keys typed while a new window comes up belong to it. The desktop gives a
+// new window the keyboard only once it has mapped and activated it, a few
+// hundred milliseconds later on a busy desktop; until then the keys reach
+// the window that asked for it, and the first words of the new document
+// would land in the old one. An application-wide filter hands them on: to
+// the new window until the desktop activates it, or to the window an open
+// will bring, once it is there.
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+class QEvent;
+class QWidget;
+
+namespace tarno {
+
+class KeyHandover : public QObject
+{
+    Q_OBJECT
+
+public:
+    // How long keys follow a window the desktop has not activated yet, and
+    // how long new keys wait for a window that is being opened.
+    static constexpr int limitMs = 2000;
+
+    explicit KeyHandover(QObject* parent = nullptr);
+    ~KeyHandover() override;
+
+    // A window is being opened: keys typed meanwhile wait for it.
+    void expect();
+    // The open expected ended; the window it made, if any, is handed the
+    // keys next. When none came (the file could not be read) and no other
+    // is awaited, the keys that waited go where they were typed.
+    void expectationEnded(bool windowCame);
+    // `window` was made or brought to the front by a command: the keys that
+    // wait go to it, and so do those typed before the desktop activates it.
+    void handTo(QWidget* window);
+    // Closes `window` once the keys have gone over: a window that closed at
+    // once would leave the desktop with no window of Tarno to send them to,
+    // and they would be lost.
+    void closeOnceHandedOver(QWidget* window);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Held
+    {
+        QPointer<QObject> receiver;
+        std::unique_ptr<QEvent> event;
+    };
+
+    bool following() const;
+    bool waiting() const;
+    void endFollowing();
+
+    QPointer<QWidget> m_target;
+    QTimer m_followLimit;
+    std::vector<QPointer<QWidget>> m_closing;
+    int m_expected = 0;
+    QTimer m_waitLimit;
+    std::vector<Held> m_held;
+};
+
+} // namespace tarno
