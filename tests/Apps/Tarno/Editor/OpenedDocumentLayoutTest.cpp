@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <regex>
@@ -853,6 +854,55 @@ TEST(OpenedDocumentLayout, HiddenParagraphsTakeNoRoomAndStayHidden)
         SCOPED_TRACE(type->identifier().toStdString());
         EXPECT_TRUE(check(document.fileWrapper(*type), *type).contains("Describe the study design here."));
     }
+}
+
+// Small capitals, set on a run or through its character style: capitals
+// are drawn, so no letter goes below the line where the lower-case "g" of
+// the same words does, and every save keeps them.
+TEST(OpenedDocumentLayout, SmallCapitalsAreDrawnAsCapitalsAndSavesKeepThem)
+{
+    const auto line = [](std::string_view properties) {
+        return R"(<w:p><w:r><w:rPr>)" + std::string(properties) +
+               R"(<w:rFonts w:ascii="Liberation Serif" w:hAnsi="Liberation Serif"/><w:sz w:val="48"/>)"
+               R"(</w:rPr><w:t>league of nations</w:t></w:r></w:p>)";
+    };
+    const Bytes original =
+        docx(line("<w:smallCaps/>") + line(R"(<w:rStyle w:val="League"/>)") + line(""),
+             withStyles(R"(<w:style w:type="character" w:styleId="League"><w:name w:val="League"/>)"
+                        R"(<w:rPr><w:smallCaps/></w:rPr></w:style>)"));
+    const auto check = [](const Bytes& bytes, const ContentType& type) {
+        SCOPED_TRACE(type.identifier().toStdString());
+        Opened opened(bytes, type);
+        const QImage page = opened.drawnPage(0);
+        const qreal pageTop = opened.layout->pageRect(0).top();
+        struct Drawn
+        {
+            qreal width = 0;
+            int inkBelowTheLine = 0;
+        };
+        const auto drawn = [&](int index) {
+            const QTextLine first = opened.block(index).layout()->lineAt(0);
+            Drawn result{first.naturalTextWidth()};
+            const int baseline = int(std::ceil(first.y() + first.ascent() - pageTop));
+            for (int y = baseline + 1; y < int(first.y() + first.height() - pageTop); ++y)
+                for (int x = int(first.x()); x < int(first.x() + result.width); ++x)
+                    result.inkBelowTheLine += page.pixelColor(x, y).lightness() < 160 ? 1 : 0;
+            return result;
+        };
+        const Drawn lower = drawn(2);
+        EXPECT_GT(lower.inkBelowTheLine, 10);
+        for (const int index : {0, 1}) {
+            SCOPED_TRACE(index);
+            const Drawn capitals = drawn(index);
+            EXPECT_EQ(capitals.inkBelowTheLine, 0);
+            EXPECT_GT(capitals.width, lower.width + 4);
+        }
+    };
+    check(original, ContentType::docx());
+    TarnoDocument document(ReadConfiguration{ContentType::docx(), original, QStringLiteral("fixture")});
+    document.changeCount = 1;
+    for (const ContentType* type : {&ContentType::docx(), &ContentType::odt(), &ContentType::rtf()})
+        check(document.fileWrapper(*type), *type);
 }
 
 // Rows as tall as their file makes them: one at least 40 points, one of
