@@ -15,6 +15,7 @@
 #include "Document/Text/TextAttributes.h"
 #include "Editor/HeaderFooterBand.h"
 #include "Editor/PagePainter.h"
+#include "Editor/PagedDocumentView.h"
 #include "Editor/PagedLayout.h"
 #include "Platform/ContentType.h"
 
@@ -903,6 +904,72 @@ TEST(OpenedDocumentLayout, SmallCapitalsAreDrawnAsCapitalsAndSavesKeepThem)
     document.changeCount = 1;
     for (const ContentType* type : {&ContentType::docx(), &ContentType::odt(), &ContentType::rtf()})
         check(document.fileWrapper(*type), *type);
+}
+
+// A page colour the file shows fills every page, in the page view and in
+// the exported PDF, and the saves keep it; one the file keeps out of sight
+// leaves the pages white.
+TEST(OpenedDocumentLayout, APageColourFillsEveryPageOnScreenAndInThePdfAndSavesKeepIt)
+{
+    const auto colouredPages = [](bool shown) {
+        return fixture::makePackage(
+            {{"word/document.xml",
+              R"(<w:document xmlns:w=")" + std::string(wordNamespace) +
+                  R"("><w:background w:color="FFF2CC"/><w:body><w:p><w:r><w:t>First page</w:t></w:r></w:p>)"
+                  R"(<w:p><w:r><w:br w:type="page"/><w:t>Second page</w:t></w:r></w:p></w:body></w:document>)"},
+             {"word/settings.xml", R"(<w:settings xmlns:w=")" + std::string(wordNamespace) + R"(">)" +
+                                       std::string(shown ? "<w:displayBackgroundShape/>" : "") +
+                                       "</w:settings>"}});
+    };
+    const auto near = [](const QColor& seen, const QColor& expected) {
+        return std::abs(seen.red() - expected.red()) <= 2 && std::abs(seen.green() - expected.green()) <= 2 &&
+               std::abs(seen.blue() - expected.blue()) <= 2;
+    };
+    const auto pdftoppm = testing::findTool("pdftoppm");
+    QTemporaryDir dir;
+    const auto check = [&](const Bytes& bytes, const ContentType& type, const QColor& expected) {
+        test::ShownDocument shown(bytes, type);
+        PagedDocumentView& view = shown.view();
+        ASSERT_EQ(view.pageCount(), 2);
+        for (int page = 0; page < 2; ++page) {
+            // A point of the top margin, as the window shows it.
+            const QPointF point = view.pageRect(page).topLeft() + QPointF(30, 20);
+            view.centerOn(point);
+            QCoreApplication::processEvents();
+            const QColor seen = view.viewport()->grab().toImage().pixelColor(view.mapFromScene(point));
+            EXPECT_TRUE(near(seen, expected)) << "page " << page << ": " << seen.name().toStdString();
+        }
+        if (!pdftoppm)
+            return;
+        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+        ASSERT_TRUE(view.exportPdf(pdf));
+        const QString prefix = dir.filePath(QStringLiteral("page"));
+        ASSERT_EQ(testing::runTool(*pdftoppm, {"-r", "36", "-png", pdf.toStdString(), prefix.toStdString()},
+                                   dir.path().toStdString())
+                      .exitCode,
+                  0);
+        for (const QString& page : {QStringLiteral("-1.png"), QStringLiteral("-2.png")}) {
+            const QImage printed(prefix + page);
+            ASSERT_FALSE(printed.isNull());
+            const QColor seen = printed.pixelColor(10, 10);
+            EXPECT_TRUE(near(seen, expected)) << page.toStdString() << ": " << seen.name().toStdString();
+        }
+    };
+    {
+        SCOPED_TRACE("kept out of sight");
+        check(colouredPages(false), ContentType::docx(), Qt::white);
+    }
+    const QColor paleYellow(0xFF, 0xF2, 0xCC);
+    const Bytes original = colouredPages(true);
+    {
+        SCOPED_TRACE("opened");
+        check(original, ContentType::docx(), paleYellow);
+    }
+    test::ShownDocument opened(original);
+    for (const ContentType* type : {&ContentType::docx(), &ContentType::odt()}) {
+        SCOPED_TRACE(type->identifier().toStdString());
+        check(opened.saved(*type), *type, paleYellow);
+    }
 }
 
 // Rows as tall as their file makes them: one at least 40 points, one of
