@@ -380,6 +380,8 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
         s.chars.underline = false;
     } else if (word == "strike" || word == "striked") {
         s.chars.strike = on;
+    } else if (word == "scaps") {
+        s.chars.smallCaps = on;
     } else if (word == "f") {
         s.chars.font = value;
     } else if (word == "fs") {

@@ -28,6 +28,8 @@ QTextCharFormat Parser::charFormat(bool complexScript) const
         format.setFontUnderline(true);
     if (c.strike)
         format.setFontStrikeOut(true);
+    if (c.smallCaps)
+        format.setFontCapitalization(QFont::SmallCaps);
     if (c.foreground > 0 && size_t(c.foreground) < m_colors.size() && m_colors[c.foreground])
         format.setForeground(*m_colors[c.foreground]);
     if (c.background > 0 && size_t(c.background) < m_colors.size() && m_colors[c.background])

@@ -101,6 +101,7 @@ struct CharState
     bool italic = false;
     bool underline = false;
     bool strike = false;
+    bool smallCaps = false;
     int font = -1;
     // Text that states no size is 12 pt, as the format has it.
     int halfPoints = defaultHalfPoints;

@@ -844,6 +844,8 @@ QByteArray DocumentWriter::charProperties(const QTextCharFormat& format, RunScri
         out += "\\ul";
     if (format.fontStrikeOut())
         out += "\\strike";
+    if (format.fontCapitalization() == QFont::SmallCaps)
+        out += "\\scaps";
     if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
         out += "\\cf" + number(colorIndex(format.foreground().color()));
     if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)

@@ -134,13 +134,14 @@ void clearFormatting(const CommandTarget& target)
         return;
     }
     static const int cleared[] = {
-        QTextFormat::FontFamilies,    QTextFormat::FontFamily,
-        QTextFormat::FontStyleName,   QTextFormat::FontPointSize,
-        QTextFormat::FontPixelSize,   QTextFormat::FontWeight,
-        QTextFormat::FontItalic,      QTextFormat::ForegroundBrush,
-        QTextFormat::BackgroundBrush, QTextFormat::TextUnderlineStyle,
-        QTextFormat::FontUnderline,   QTextFormat::TextUnderlineColor,
-        QTextFormat::FontStrikeOut,   QTextFormat::TextVerticalAlignment,
+        QTextFormat::FontFamilies,       QTextFormat::FontFamily,
+        QTextFormat::FontStyleName,      QTextFormat::FontPointSize,
+        QTextFormat::FontPixelSize,      QTextFormat::FontWeight,
+        QTextFormat::FontItalic,         QTextFormat::ForegroundBrush,
+        QTextFormat::BackgroundBrush,    QTextFormat::TextUnderlineStyle,
+        QTextFormat::FontUnderline,      QTextFormat::TextUnderlineColor,
+        QTextFormat::FontStrikeOut,      QTextFormat::TextVerticalAlignment,
+        QTextFormat::FontCapitalization,
     };
     const QFont plain = systemFont(12);
     changeRuns(scope.edit(), selection.selectionStart(), selection.selectionEnd(),

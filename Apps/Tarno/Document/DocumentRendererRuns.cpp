@@ -206,6 +206,8 @@ QTextCharFormat Renderer::textFormat(const CharacterStyle& run, const ParagraphS
         format.setFontUnderline(true);
     if (run.isStrikethrough)
         format.setFontStrikeOut(true);
+    if (run.isSmallCaps)
+        format.setFontCapitalization(QFont::SmallCaps);
     if (run.isRightToLeft)
         setValue(format, TextKeys::rightToLeftRun, true);
     if (run.isHidden)

@@ -49,6 +49,7 @@ RichDocument Converter::assemble()
         document.differentFirstPage = m_previous->differentFirstPage;
         document.oddEvenHeaders = m_previous->oddEvenHeaders;
         document.pageSetup = m_previous->pageSetup;
+        document.pageColor = m_previous->pageColor;
         document.columns = m_previous->columns;
         document.lineGrid = m_previous->lineGrid;
         document.sectionFootnoteNumbering = m_previous->sectionFootnoteNumbering;

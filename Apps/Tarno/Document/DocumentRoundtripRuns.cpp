@@ -55,6 +55,7 @@ CharacterStyle characterStyle(const QTextCharFormat& format,
                         !(inComment && format.underlineColor().rgba() == commentUnderlineColor().rgba()) &&
                         !(isLink && format.underlineColor().rgba() == linkColor().rgba());
     style.isStrikethrough = format.fontStrikeOut();
+    style.isSmallCaps = format.fontCapitalization() == QFont::SmallCaps;
     if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush) {
         const QString hex = hexString(format.foreground().color());
         const bool linkDefault = isLink && sameRgba(format.foreground(), linkColor());

@@ -48,7 +48,7 @@ enum Holding : unsigned
 bool hasOwnLook(const QTextCharFormat& format)
 {
     return format.fontWeight() > QFont::Normal || format.fontItalic() || format.fontUnderline() ||
-           format.fontStrikeOut() || format.isAnchor() ||
+           format.fontStrikeOut() || format.fontCapitalization() == QFont::SmallCaps || format.isAnchor() ||
            format.verticalAlignment() != QTextCharFormat::AlignNormal;
 }
 

@@ -34,6 +34,8 @@ struct PageDecorations
     qreal watermarkFontSize = 54;
     QColor watermarkColor = QColor::fromRgbF(0.5, 0.5, 0.5, 0.15);
     qreal watermarkRotation = -45; // degrees; negative rises to the right
+    // The colour of every page's paper, on screen and on paper.
+    QColor paperColor = Qt::white;
     // Page 1 shows the first-page zones, even pages the even zones.
     bool differentFirstPage = false;
     bool oddEvenHeaders = false;

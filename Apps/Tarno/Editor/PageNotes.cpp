@@ -505,7 +505,7 @@ PagedLayout::NoteHeightFunction PageNotes::noteHeightFunction() const
     };
 }
 
-void PageNotes::paintFootnoteArea(QPainter* painter, int page) const
+void PageNotes::paintFootnoteArea(QPainter* painter, int page, const QColor& paper) const
 {
     const std::vector<const FootnoteInfo*> shown = footnotesShownOn(page);
     if (shown.empty()) {
@@ -521,7 +521,7 @@ void PageNotes::paintFootnoteArea(QPainter* painter, int page) const
     const qreal bottom = content.bottom();
     const qreal top = bottom - height;
     painter->save();
-    painter->fillRect(QRectF(content.left(), top, g.contentWidth(), height), Qt::white);
+    painter->fillRect(QRectF(content.left(), top, g.contentWidth(), height), paper);
     painter->setPen(QPen(QGuiApplication::palette().color(QPalette::Mid), 0.5));
     painter->drawLine(QPointF(content.left(), top + 6),
                       QPointF(content.left() + g.contentWidth() * 0.33, top + 6));

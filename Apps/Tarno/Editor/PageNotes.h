@@ -93,9 +93,9 @@ public:
     // marker in the range.
     PagedLayout::NoteHeightFunction noteHeightFunction() const;
 
-    // Paints a page's footnote area: white ground, a separator a third of
-    // the content width long, then the entries by number.
-    void paintFootnoteArea(QPainter* painter, int page) const;
+    // Paints a page's footnote area: the paper's ground, a separator a
+    // third of the content width long, then the entries by number.
+    void paintFootnoteArea(QPainter* painter, int page, const QColor& paper = Qt::white) const;
 
 private:
     void textChanged(int position, int removed, int added);

@@ -118,7 +118,7 @@ void PagePainter::paintScreenPage(QPainter* painter, int page, const QRectF& exp
         paintBreakMark(painter, page);
     }
     if (m_notes) {
-        m_notes->paintFootnoteArea(painter, page);
+        m_notes->paintFootnoteArea(painter, page, m_decorations.paperColor);
     }
     painter->restore();
 }
@@ -177,10 +177,10 @@ void PagePainter::paintPrintPage(QPainter* painter, int page) const
 {
     const QRectF rect = m_layout.pageRect(page);
     painter->save();
-    painter->fillRect(rect, Qt::white);
+    painter->fillRect(rect, m_decorations.paperColor);
     paintWatermark(painter, rect);
     if (m_notes) {
-        m_notes->paintFootnoteArea(painter, page);
+        m_notes->paintFootnoteArea(painter, page, m_decorations.paperColor);
     }
     const PageGeometry g = m_layout.pageGeometry(page);
     const PageDecorations d = pageDecorations(m_layout, m_decorations, page);
@@ -206,7 +206,7 @@ void PagePainter::paintSheet(QPainter* painter, const QRectF& page, const QRectF
     if (area.isEmpty()) {
         return;
     }
-    painter->fillRect(area, Qt::white);
+    painter->fillRect(area, m_decorations.paperColor);
     painter->setBrush(Qt::NoBrush);
     painter->setPen(QPen(QColor::fromRgbF(0, 0, 0, 0.04f), 0.5));
     QRectF border = page.adjusted(0.25, 0.25, -0.25, -0.25);
@@ -323,7 +323,7 @@ void PagePainter::paintBreakMark(QPainter* painter, int page) const
     PointText label(end->section ? QStringLiteral("Section Break") : QStringLiteral("Page Break"), font);
     const qreal x = content.left() + (content.width() - label.size.width()) / 2;
     const qreal h = label.size.height();
-    painter->fillRect(QRectF(x - 6, y - h / 2 - 1, label.size.width() + 12, h + 2), Qt::white);
+    painter->fillRect(QRectF(x - 6, y - h / 2 - 1, label.size.width() + 12, h + 2), m_decorations.paperColor);
     label.draw(painter, QPointF(x, y - h / 2), withAlpha(color, 0.5));
     painter->restore();
 }

@@ -339,6 +339,7 @@ void RichTextEditor::updateView(PagedDocumentView* view) const
     decorations.watermarkFontSize = watermarkFontSize;
     decorations.watermarkColor = watermarkColor;
     decorations.watermarkRotation = watermarkRotation;
+    decorations.paperColor = paperColor;
     // Redraws only when something differs.
     view->setDecorations(decorations);
 

@@ -80,6 +80,8 @@ struct RichTextEditor
     qreal watermarkFontSize = 54;
     QColor watermarkColor = QColor::fromRgbF(0.5, 0.5, 0.5, 0.15);
     qreal watermarkRotation = -45;
+    // The colour the file paints its pages; white where it states none.
+    QColor paperColor = Qt::white;
     // The document's stored header and footer texts, read once when the view
     // is made; they then show whatever showHeader and showFooter say. Null
     // where the document has none: that zone starts empty.

@@ -4,6 +4,7 @@
 #include "Commands/PageKeys.h"
 #include "Commands/PageMenuCommands.h"
 #include "Document/TarnoDocument.h"
+#include "Document/Text/ColorHex.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/RichTextEditor.h"
@@ -94,6 +95,9 @@ RichTextEditor DocumentHost::editor() const
     editor.watermarkFontSize = state.watermarkFontSize();
     editor.watermarkColor = state.watermarkColor();
     editor.watermarkRotation = state.watermarkRotation();
+    if (document.richDocument && document.richDocument->pageColor)
+        editor.paperColor = colorFromHexString(QString::fromStdString(*document.richDocument->pageColor))
+                                .value_or(QColor(Qt::white));
     editor.headerAttributedText = document.headerAttributedText;
     editor.footerAttributedText = document.footerAttributedText;
     editor.firstPageHeaderAttributedText = document.firstPageHeaderAttributedText;

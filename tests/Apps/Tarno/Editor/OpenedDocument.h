@@ -8,6 +8,7 @@
 
 #include "Document/DocumentFileIO.h"
 #include "Document/TarnoDocument.h"
+#include "Document/Text/ColorHex.h"
 #include "Document/Text/DocumentFonts.h"
 #include "Editor/PagePainter.h"
 #include "Editor/PagedLayout.h"
@@ -136,6 +137,9 @@ struct ShownDocument
             editor.headerSpacing = document.richDocument->pageSetup->headerSpacing;
             editor.footerSpacing = document.richDocument->pageSetup->footerSpacing;
         }
+        if (document.richDocument && document.richDocument->pageColor)
+            editor.paperColor = colorFromHexString(QString::fromStdString(*document.richDocument->pageColor))
+                                    .value_or(QColor(Qt::white));
         host.make(editor);
     }
 

@@ -15,6 +15,7 @@
 #include "Document/Text/TextAttributes.h"
 #include "Editor/HeaderFooterBand.h"
 #include "Editor/PagePainter.h"
+#include "Editor/PagedDocumentView.h"
 #include "Editor/PagedLayout.h"
 #include "Platform/ContentType.h"
 
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <regex>
@@ -852,6 +854,121 @@ TEST(OpenedDocumentLayout, HiddenParagraphsTakeNoRoomAndStayHidden)
     for (const ContentType* type : {&ContentType::docx(), &ContentType::odt()}) {
         SCOPED_TRACE(type->identifier().toStdString());
         EXPECT_TRUE(check(document.fileWrapper(*type), *type).contains("Describe the study design here."));
+    }
+}
+
+// Small capitals, set on a run or through its character style: capitals
+// are drawn, so no letter goes below the line where the lower-case "g" of
+// the same words does, and every save keeps them.
+TEST(OpenedDocumentLayout, SmallCapitalsAreDrawnAsCapitalsAndSavesKeepThem)
+{
+    const auto line = [](std::string_view properties) {
+        return R"(<w:p><w:r><w:rPr>)" + std::string(properties) +
+               R"(<w:rFonts w:ascii="Liberation Serif" w:hAnsi="Liberation Serif"/><w:sz w:val="48"/>)"
+               R"(</w:rPr><w:t>league of nations</w:t></w:r></w:p>)";
+    };
+    const Bytes original =
+        docx(line("<w:smallCaps/>") + line(R"(<w:rStyle w:val="League"/>)") + line(""),
+             withStyles(R"(<w:style w:type="character" w:styleId="League"><w:name w:val="League"/>)"
+                        R"(<w:rPr><w:smallCaps/></w:rPr></w:style>)"));
+    const auto check = [](const Bytes& bytes, const ContentType& type) {
+        SCOPED_TRACE(type.identifier().toStdString());
+        Opened opened(bytes, type);
+        const QImage page = opened.drawnPage(0);
+        const qreal pageTop = opened.layout->pageRect(0).top();
+        struct Drawn
+        {
+            qreal width = 0;
+            int inkBelowTheLine = 0;
+        };
+        const auto drawn = [&](int index) {
+            const QTextLine first = opened.block(index).layout()->lineAt(0);
+            Drawn result{first.naturalTextWidth()};
+            const int baseline = int(std::ceil(first.y() + first.ascent() - pageTop));
+            for (int y = baseline + 1; y < int(first.y() + first.height() - pageTop); ++y)
+                for (int x = int(first.x()); x < int(first.x() + result.width); ++x)
+                    result.inkBelowTheLine += page.pixelColor(x, y).lightness() < 160 ? 1 : 0;
+            return result;
+        };
+        const Drawn lower = drawn(2);
+        EXPECT_GT(lower.inkBelowTheLine, 10);
+        for (const int index : {0, 1}) {
+            SCOPED_TRACE(index);
+            const Drawn capitals = drawn(index);
+            EXPECT_EQ(capitals.inkBelowTheLine, 0);
+            EXPECT_GT(capitals.width, lower.width + 4);
+        }
+    };
+    check(original, ContentType::docx());
+    TarnoDocument document(ReadConfiguration{ContentType::docx(), original, QStringLiteral("fixture")});
+    document.changeCount = 1;
+    for (const ContentType* type : {&ContentType::docx(), &ContentType::odt(), &ContentType::rtf()})
+        check(document.fileWrapper(*type), *type);
+}
+
+// A page colour the file shows fills every page, in the page view and in
+// the exported PDF, and the saves keep it; one the file keeps out of sight
+// leaves the pages white.
+TEST(OpenedDocumentLayout, APageColourFillsEveryPageOnScreenAndInThePdfAndSavesKeepIt)
+{
+    const auto colouredPages = [](bool shown) {
+        return fixture::makePackage(
+            {{"word/document.xml",
+              R"(<w:document xmlns:w=")" + std::string(wordNamespace) +
+                  R"("><w:background w:color="FFF2CC"/><w:body><w:p><w:r><w:t>First page</w:t></w:r></w:p>)"
+                  R"(<w:p><w:r><w:br w:type="page"/><w:t>Second page</w:t></w:r></w:p></w:body></w:document>)"},
+             {"word/settings.xml", R"(<w:settings xmlns:w=")" + std::string(wordNamespace) + R"(">)" +
+                                       std::string(shown ? "<w:displayBackgroundShape/>" : "") +
+                                       "</w:settings>"}});
+    };
+    const auto near = [](const QColor& seen, const QColor& expected) {
+        return std::abs(seen.red() - expected.red()) <= 2 && std::abs(seen.green() - expected.green()) <= 2 &&
+               std::abs(seen.blue() - expected.blue()) <= 2;
+    };
+    const auto pdftoppm = testing::findTool("pdftoppm");
+    QTemporaryDir dir;
+    const auto check = [&](const Bytes& bytes, const ContentType& type, const QColor& expected) {
+        test::ShownDocument shown(bytes, type);
+        PagedDocumentView& view = shown.view();
+        ASSERT_EQ(view.pageCount(), 2);
+        for (int page = 0; page < 2; ++page) {
+            // A point of the top margin, as the window shows it.
+            const QPointF point = view.pageRect(page).topLeft() + QPointF(30, 20);
+            view.centerOn(point);
+            QCoreApplication::processEvents();
+            const QColor seen = view.viewport()->grab().toImage().pixelColor(view.mapFromScene(point));
+            EXPECT_TRUE(near(seen, expected)) << "page " << page << ": " << seen.name().toStdString();
+        }
+        if (!pdftoppm)
+            return;
+        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+        ASSERT_TRUE(view.exportPdf(pdf));
+        const QString prefix = dir.filePath(QStringLiteral("page"));
+        ASSERT_EQ(testing::runTool(*pdftoppm, {"-r", "36", "-png", pdf.toStdString(), prefix.toStdString()},
+                                   dir.path().toStdString())
+                      .exitCode,
+                  0);
+        for (const QString& page : {QStringLiteral("-1.png"), QStringLiteral("-2.png")}) {
+            const QImage printed(prefix + page);
+            ASSERT_FALSE(printed.isNull());
+            const QColor seen = printed.pixelColor(10, 10);
+            EXPECT_TRUE(near(seen, expected)) << page.toStdString() << ": " << seen.name().toStdString();
+        }
+    };
+    {
+        SCOPED_TRACE("kept out of sight");
+        check(colouredPages(false), ContentType::docx(), Qt::white);
+    }
+    const QColor paleYellow(0xFF, 0xF2, 0xCC);
+    const Bytes original = colouredPages(true);
+    {
+        SCOPED_TRACE("opened");
+        check(original, ContentType::docx(), paleYellow);
+    }
+    test::ShownDocument opened(original);
+    for (const ContentType* type : {&ContentType::docx(), &ContentType::odt()}) {
+        SCOPED_TRACE(type->identifier().toStdString());
+        check(opened.saved(*type), *type, paleYellow);
     }
 }
 
