@@ -155,7 +155,7 @@ inline constexpr TextKey listLabel{base + 52, "TarnoListLabel", VT::string};
 inline constexpr TextKey fileListMarker{base + 53, "TarnoFileListMarker", VT::boolean};
 // On items whose level their file numbers in legal style
 // (ParagraphStyle::legalNumbering), which a save gives back.
-inline constexpr TextKey listLegal{base + 105, "TarnoListLegal", VT::boolean};
+inline constexpr TextKey listLegal{base + 106, "TarnoListLegal", VT::boolean};
 // Block-format flag of the empty block that QTextDocument keeps before a
 // table at the start of the text and between two tables. The renderer sets
 // it on blocks it leaves unused; while such a block stays empty it is no
