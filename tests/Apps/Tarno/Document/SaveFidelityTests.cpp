@@ -61,7 +61,9 @@ TEST(SaveFidelity, AnOdtParagraphStartingAMasterPageIsASectionBreakBothWays)
                                    R"(<text:p text:style-name="P1">Three</text:p>)",
                                    styles));
     TarnoDocument opened = open(file, ContentType::odt());
-    const QString expected = QStringLiteral("One\nTwo\n") + sectionBreak + QStringLiteral("Three");
+    // The break ends the paragraph before the new page, as a DOCX section's
+    // last paragraph does.
+    const QString expected = QStringLiteral("One\nTwo") + sectionBreak + QStringLiteral("\nThree");
     ASSERT_EQ(textOf(opened), expected);
 
     const Bytes saved = savedAfterEdit(opened, ContentType::odt());
@@ -81,10 +83,9 @@ TEST(SaveFidelity, ASectionBreakInsideAParagraphEndsItsSectionThere)
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(sectionBreak + QStringLiteral("Second"));
 
-    const TarnoDocument docx = open(savedAfterEdit(opened, ContentType::docx()), ContentType::docx());
-    EXPECT_EQ(textOf(docx), QStringLiteral("First") + sectionBreak + QStringLiteral("\nSecond"));
-    const TarnoDocument odt = open(savedAfterEdit(opened, ContentType::odt()), ContentType::odt());
-    EXPECT_EQ(textOf(odt), QStringLiteral("First\n") + sectionBreak + QStringLiteral("Second"));
+    const QString expected = QStringLiteral("First") + sectionBreak + QStringLiteral("\nSecond");
+    EXPECT_EQ(textOf(open(savedAfterEdit(opened, ContentType::docx()), ContentType::docx())), expected);
+    EXPECT_EQ(textOf(open(savedAfterEdit(opened, ContentType::odt()), ContentType::odt())), expected);
 }
 
 const Paragraph& firstParagraph(const TarnoDocument& document)
