@@ -43,8 +43,9 @@ public:
     // Opens the Help menu's pages; the desktop's browser when empty.
     std::function<void(const QUrl&)> openUrl;
     // Ends the process once the session's end has kept every edit; leaves
-    // the event loop by default.
-    std::function<void()> leave = [] { QCoreApplication::quit(); };
+    // the event loop by default, at once: quit() would first ask each window
+    // to close, and an edited one kept aside would ask to be saved.
+    std::function<void()> leave = [] { QCoreApplication::exit(0); };
 
     // Runs the launch sequence; on the next turn of the event loop opens
     // `files`, or, with none, what "newWindowBehavior" asks for, and the
