@@ -86,17 +86,7 @@ protected:
     }
 
     // Opens `path` and waits until its window has the keyboard.
-    DocumentWindow* openToType(const QString& path)
-    {
-        app->documents().openFiles({path});
-        DocumentWindow* window = nullptr;
-        const bool shown = waitFor([&] {
-            const auto windows = visibleWindows<DocumentWindow>();
-            window = windows.isEmpty() ? nullptr : windows.front();
-            return window && QGuiApplication::focusWindow() == window->windowHandle();
-        });
-        return shown ? window : nullptr;
-    }
+    DocumentWindow* openToType(const QString& path) { return test::openToType(*app, path); }
 
     // Lets every pending autosave and its writing finish.
     void settle()

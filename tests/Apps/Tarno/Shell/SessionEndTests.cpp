@@ -24,17 +24,7 @@ namespace {
 class SessionEnding : public ShellFixture
 {
 protected:
-    DocumentWindow* openToType(const QString& path)
-    {
-        app->documents().openFiles({path});
-        DocumentWindow* window = nullptr;
-        const bool shown = waitFor([&] {
-            const auto windows = visibleWindows<DocumentWindow>();
-            window = windows.isEmpty() ? nullptr : windows.front();
-            return window && QGuiApplication::focusWindow() == window->windowHandle();
-        });
-        return shown ? window : nullptr;
-    }
+    DocumentWindow* openToType(const QString& path) { return test::openToType(*app, path); }
 
     static QString savedText(const QString& path)
     {

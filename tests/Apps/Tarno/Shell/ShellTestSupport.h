@@ -103,6 +103,20 @@ inline bool typeIntoFocus(const QString& text)
     return true;
 }
 
+// Opens `path` and returns its window once it shows and has the keyboard;
+// null when it never does.
+inline DocumentWindow* openToType(TarnoApp& app, const QString& path)
+{
+    app.documents().openFiles({path});
+    DocumentWindow* window = nullptr;
+    const bool shown = waitFor([&] {
+        const auto windows = visibleWindows<DocumentWindow>();
+        window = windows.isEmpty() ? nullptr : windows.front();
+        return window && QGuiApplication::focusWindow() == window->windowHandle();
+    });
+    return shown ? window : nullptr;
+}
+
 // The launch question whether Tarno should open the desktop's documents,
 // while a window shows it.
 inline DefaultAppQuestion* defaultAppQuestion()

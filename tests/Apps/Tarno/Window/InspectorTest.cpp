@@ -111,6 +111,16 @@ struct InspectorWindow
     QTextBlockFormat caretBlock() const { return page->textCursor().blockFormat(); }
 };
 
+// A section break at the end of the first paragraph: the second starts the
+// second section, like the first until it is told otherwise.
+void breakAfterFirstParagraph(InspectorWindow& window)
+{
+    QTextCursor cursor(window.text());
+    cursor.setPosition(window.text()->firstBlock().length() - 1);
+    cursor.insertText(QString(sectionBreakChar));
+    WindowHost::turns();
+}
+
 // Typing into a field and pressing Return, as a user commits a value.
 void commit(QLineEdit* field, const QString& typed)
 {
@@ -588,12 +598,7 @@ TEST(InspectorPageSetup, PaperSizesPresetsAndOrientation)
 TEST(InspectorPageSetup, TheSectionAtTheCaretIsShownAndEdited)
 {
     InspectorWindow window({QStringLiteral("first"), QStringLiteral("second")});
-    // A section break at the end of the first paragraph: the second starts
-    // the second section, like the first until it is told otherwise.
-    QTextCursor cursor(window.text());
-    cursor.setPosition(5);
-    cursor.insertText(QString(sectionBreakChar));
-    WindowHost::turns();
+    breakAfterFirstParagraph(window);
     PageSetupSectionBody& body = window.pageSetup();
     TarnoDocument& document = *window.host.document;
     PagedDocumentView& pages = *window.view->pageView();
@@ -640,10 +645,7 @@ TEST(InspectorPageSetup, TheSectionAtTheCaretIsShownAndEdited)
 TEST(InspectorPageSetup, FocusModeFitsThePageAtTheCaret)
 {
     InspectorWindow window({QStringLiteral("first"), QStringLiteral("second")});
-    QTextCursor cursor(window.text());
-    cursor.setPosition(5);
-    cursor.insertText(QString(sectionBreakChar));
-    WindowHost::turns();
+    breakAfterFirstParagraph(window);
     window.caretAt(8);
     window.pageSetup().chooseOrientation(true);
     WindowHost::turns();
@@ -666,10 +668,7 @@ TEST(InspectorPageSetup, FocusModeFitsThePageAtTheCaret)
 TEST(InspectorPageSetup, TypingAfterUndoingAPageChangeStaysInItsSection)
 {
     InspectorWindow window({QStringLiteral("first"), QStringLiteral("second")});
-    QTextCursor cursor(window.text());
-    cursor.setPosition(5);
-    cursor.insertText(QString(sectionBreakChar));
-    WindowHost::turns();
+    breakAfterFirstParagraph(window);
     PageSetupSectionBody& body = window.pageSetup();
     PagedDocumentView& pages = *window.view->pageView();
     pages.setFocus();
@@ -960,10 +959,7 @@ TEST(InspectorHeadersFooters, AnOpenedFilesPageNumberingNumbersItsPagesAndGoesBa
 TEST(InspectorHeadersFooters, TheFormatAndStartChosenInALaterSectionAreThatSectionsOnPagesAndInTheSaves)
 {
     InspectorWindow window({QStringLiteral("first"), QStringLiteral("second")});
-    QTextCursor cursor(window.text());
-    cursor.setPosition(5);
-    cursor.insertText(QString(sectionBreakChar));
-    WindowHost::turns();
+    breakAfterFirstParagraph(window);
     HeaderFooterSectionBody& body = window.headerFooter();
     PagedDocumentView& pages = *window.view->pageView();
     body.footer()->click();
