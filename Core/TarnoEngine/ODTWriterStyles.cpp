@@ -164,7 +164,8 @@ std::string styles(const std::optional<PageSetup>& page, const PageNumbering& nu
         // least height reaches down to where the text starts (a taller
         // header pushes the text down, as it does here). The footer alike.
         appendPageLayout(out, "pm1", page, numberFormat, columns, SectionStart::nextPage,
-                         page && writes(zones, "style:header"), page && writes(zones, "style:footer"), pageColor);
+                         page && writes(zones, "style:header"), page && writes(zones, "style:footer"),
+                         pageColor);
         // The first page's own layout keeps the text where the other pages
         // have it, with or without the zones that page shows.
         if (const auto& first = content.firstPageZones())
