@@ -27,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
@@ -36,6 +37,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 #include <algorithm>
@@ -206,6 +208,64 @@ QString plainFamily(const QString& family)
 {
     static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^\\]]*\\]$"));
     return QString(family).remove(foundry);
+}
+
+// The dialog's list of the current family's faces.
+QListView* faceList(QFontDialog* dialog, const QStringList& faces)
+{
+    for (QListView* list : dialog->findChildren<QListView*>()) {
+        const QAbstractItemModel* model = list->model();
+        if (model && !faces.isEmpty() && model->rowCount() == faces.size() &&
+            model->index(0, 0).data().toString() == faces.first())
+            return list;
+    }
+    return nullptr;
+}
+
+// When the family changes, the dialog keeps a face only by its name and
+// otherwise takes the family's first face in the order its files were
+// found, often Bold Italic: "Book" in one family is "Regular" in the next.
+// The weight and slant the user chose are kept instead.
+void keepFaceAcrossFamilies(QFontDialog* dialog, QObject* context)
+{
+    struct Face
+    {
+        QString family;
+        int weight = QFont::Normal;
+        bool italic = false;
+    };
+    auto wanted = std::make_shared<Face>();
+    const QFont opened = dialog->currentFont();
+    wanted->family = opened.family();
+    wanted->weight = QFontInfo(opened).weight();
+    wanted->italic = QFontInfo(opened).italic();
+    QObject::connect(dialog, &QFontDialog::currentFontChanged, context, [dialog, wanted](const QFont& font) {
+        const QString family = font.family();
+        const QStringList faces = QFontDatabase::styles(family);
+        QListView* list = faceList(dialog, faces);
+        const QString face = list && list->currentIndex().isValid() ? list->currentIndex().data().toString()
+                                                                    : font.styleName();
+        if (family == wanted->family) {
+            wanted->weight = QFontDatabase::weight(family, face);
+            wanted->italic = QFontDatabase::italic(family, face);
+            return;
+        }
+        wanted->family = family;
+        if (!list)
+            return;
+        int best = -1;
+        int bestDistance = 0;
+        for (int row = 0; row < faces.size(); ++row) {
+            const int distance = std::abs(QFontDatabase::weight(family, faces[row]) - wanted->weight) +
+                                 (QFontDatabase::italic(family, faces[row]) != wanted->italic ? 1000 : 0);
+            if (best < 0 || distance < bestDistance) {
+                best = row;
+                bestDistance = distance;
+            }
+        }
+        if (best >= 0 && faces[best] != face)
+            list->setCurrentIndex(list->model()->index(best, 0));
+    });
 }
 
 // Says which of the types the settings claim Tarno opens: all, none, or
@@ -677,7 +737,9 @@ void SettingsWindow::openFontPanel()
         }
     }
     disconnect(m_fontDialog, &QFontDialog::fontSelected, this, nullptr);
+    disconnect(m_fontDialog, &QFontDialog::currentFontChanged, this, nullptr);
     m_fontDialog->setCurrentFont(current);
+    keepFaceAcrossFamilies(m_fontDialog, this);
     const double opened = m_fontDialog->currentFont().pointSizeF();
     connect(m_fontDialog, &QFontDialog::fontSelected, this, [this, opened](const QFont& chosen) {
         const QString family = plainFamily(chosen.family());

@@ -16,12 +16,14 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextBlock>
 #include <QTimer>
 
@@ -341,6 +343,42 @@ TEST_F(Settings, FontDialogStoresFamilyAndOnlyAChangedSize)
     EXPECT_NE(dialog->currentFont().family(), QStringLiteral("No Such Family"));
     dialog->reject();
     EXPECT_EQ(control<QPushButton>("fontFamilyLink").text(), QStringLiteral("No Such Family"));
+}
+
+TEST_F(Settings, TypingAFamilyKeepsTheFaceAndTheSample)
+{
+    open({{"defaultFontName", "DejaVu Sans"}, {"defaultFontSize", 12}});
+    SettingsWindow& window = *app->settingsWindow();
+    window.openFontPanel();
+    QFontDialog* dialog = window.fontDialog();
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    QListView* families = nullptr;
+    for (QListView* list : dialog->findChildren<QListView*>()) {
+        if (list->model() && !list->model()
+                                  ->match(list->model()->index(0, 0), Qt::DisplayRole,
+                                          QStringLiteral("Liberation Serif"), 1, Qt::MatchExactly)
+                                  .isEmpty())
+            families = list;
+    }
+    ASSERT_TRUE(families);
+    families->setFocus();
+    for (const char* family : {"Liberation Serif", "Liberation Mono", "DejaVu Serif"}) {
+        SCOPED_TRACE(family);
+        QTest::keyClicks(families, QString::fromLatin1(family));
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        const QFont chosen = dialog->currentFont();
+        EXPECT_EQ(chosen.family(), QString::fromLatin1(family));
+        // The upright, regular face the user had, not the family's first face.
+        EXPECT_FALSE(chosen.italic()) << chosen.styleName().toStdString();
+        EXPECT_EQ(QFontInfo(chosen).weight(), QFont::Normal) << chosen.styleName().toStdString();
+        QString sample;
+        for (QGroupBox* group : dialog->findChildren<QGroupBox*>()) {
+            if (const QLineEdit* line = group->findChild<QLineEdit*>(); line && line->isVisibleTo(dialog))
+                sample += line->text();
+        }
+        EXPECT_FALSE(sample.isEmpty());
+    }
+    dialog->reject();
 }
 
 TEST_F(Settings, DefaultApplicationRowShowsTheRealResult)
