@@ -20,6 +20,7 @@
 #include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QtMath>
 
 #include <cmath>
 
@@ -346,6 +347,14 @@ qreal PagedDocumentView::pagesLeft() const
     if (m_commentGutter)
         left = std::min(left, besideBar - page - commentGutterWidth);
     return std::max(pageGap, left);
+}
+
+int PagedDocumentView::wholePagesWidth() const
+{
+    const qreal gutter = m_commentGutter ? commentGutterWidth : 0;
+    const qreal points = m_layout->sceneWidth() + 2 * pageGap + gutter;
+    return qCeil(points * m_zoom) + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) +
+           2 * frameWidth();
 }
 
 void PagedDocumentView::updateSceneRect()

@@ -359,6 +359,15 @@ void TarnoEditorView::buildLayout()
 
 void TarnoEditorView::bindState()
 {
+    // The panel asked for last keeps its room: the inspector shown where the
+    // open sidebars would leave it no room beside the page closes them.
+    connect(m_state, &EditorState::showInspectorChanged, this, [this] {
+        if (m_state->showInspector() && m_state->windowWidth() >= EditorState::inspectorAutoHideWidth &&
+            !inspectorFits()) {
+            m_state->setShowOutlineSidebar(false);
+            m_state->setShowCommentsSidebar(false);
+        }
+    });
     for (auto signal : {&EditorState::showInspectorChanged, &EditorState::showFindBarChanged,
                         &EditorState::showOutlineSidebarChanged, &EditorState::showCommentsSidebarChanged,
                         &EditorState::showImportBannerChanged, &EditorState::windowWidthChanged,
@@ -734,7 +743,13 @@ bool TarnoEditorView::inspectorFits() const
     const EditorState& s = *m_state;
     const double sidebars =
         (s.showOutlineSidebar() ? outlineWidth : 0) + (s.showCommentsSidebar() ? commentsWidth : 0);
-    return s.windowWidth() - sidebars >= EditorState::inspectorAutoHideWidth;
+    if (s.windowWidth() - sidebars < EditorState::inspectorAutoHideWidth)
+        return false;
+    // Beside an open sidebar the inspector also gives way where it would cut
+    // the page: the sidebar was opened last, and a page cut at its edge
+    // hides the text being worked on.
+    const PagedDocumentView* pages = pageView();
+    return sidebars == 0 || !pages || s.windowWidth() - sidebars - inspectorWidth >= pages->wholePagesWidth();
 }
 
 void TarnoEditorView::updateChrome(bool animateFade)
@@ -818,7 +833,17 @@ void TarnoEditorView::fillActions()
             m_openLinkPopover();
     };
     a.toggleInspector = [this, &s] {
-        animated(inspectorToggleMs, [&s] { s.setShowInspector(!s.showInspector()); });
+        animated(inspectorToggleMs, [this, &s] {
+            // An inspector giving way to the sidebars is brought back, not
+            // turned off unseen.
+            if (s.showInspector() && !m_inspector->isRevealed() &&
+                s.windowWidth() >= EditorState::inspectorAutoHideWidth) {
+                s.setShowOutlineSidebar(false);
+                s.setShowCommentsSidebar(false);
+                return;
+            }
+            s.setShowInspector(!s.showInspector());
+        });
     };
     a.toggleFocusMode = [this] { animated(focusModeToggleMs, [this] { m_focusMode->toggle(); }); };
     a.zoomIn = [&s] { s.zoomIn(); };

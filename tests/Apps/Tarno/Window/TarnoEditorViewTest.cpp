@@ -75,7 +75,6 @@ TEST(EditorViewLayout, SidebarsTakeTheirRoomBeforeTheInspector)
     ASSERT_TRUE(shown(host.slot(Slot::inspector)));
     host.state().setShowOutlineSidebar(true);
     WindowHost::turns();
-    EXPECT_TRUE(shown(host.slot(Slot::inspector))) << "room for the page beside one sidebar";
     view.editorActions().toggleCommentsSidebar();
     WindowHost::turns();
     // Both sidebars and the inspector leave the page less than a page's
@@ -85,8 +84,57 @@ TEST(EditorViewLayout, SidebarsTakeTheirRoomBeforeTheInspector)
     EXPECT_GE(view.pageArea().width(), 612);
     EXPECT_TRUE(host.state().showInspector());
     view.editorActions().toggleCommentsSidebar();
+    host.state().setShowOutlineSidebar(false);
     WindowHost::turns();
     EXPECT_TRUE(shown(host.slot(Slot::inspector))) << "back with the room";
+}
+
+TEST(EditorViewLayout, BesideASidebarTheInspectorGivesWayToTheWholePage)
+{
+    // The default window has room for a sidebar, the inspector or both, but
+    // not for a whole page beside a sidebar and the inspector: the page is
+    // never cut, and the inspector comes back with the room.
+    for (const bool outline : {true, false}) {
+        for (const QSizeF page : {QSizeF(595, 842), QSizeF(612, 792)}) {
+            SCOPED_TRACE(outline ? "outline" : "comments");
+            SCOPED_TRACE(page.width());
+            WindowHost host;
+            host.document->pageWidth = page.width();
+            host.document->pageHeight = page.height();
+            TarnoEditorView& view = host.show();
+            ASSERT_TRUE(shown(host.slot(Slot::inspector)));
+            const auto toggle = [&] {
+                if (outline)
+                    host.state().setShowOutlineSidebar(!host.state().showOutlineSidebar());
+                else
+                    view.editorActions().toggleCommentsSidebar();
+                WindowHost::turns();
+            };
+            toggle();
+            PagedDocumentView& pages = *view.pageView();
+            const QRect sheet = pages.mapFromScene(pages.pageRect(0)).boundingRect();
+            EXPECT_GE(sheet.left(), 0);
+            EXPECT_LE(sheet.right(), pages.viewport()->width());
+            EXPECT_EQ(pages.horizontalScrollBar()->maximum(), pages.horizontalScrollBar()->minimum());
+            EXPECT_FALSE(shown(host.slot(Slot::inspector)));
+            EXPECT_TRUE(host.state().showInspector());
+            toggle();
+            EXPECT_TRUE(shown(host.slot(Slot::inspector)));
+            // Asked for last, the inspector keeps its room and the sidebar goes.
+            toggle();
+            view.editorActions().toggleInspector();
+            WindowHost::turns();
+            EXPECT_TRUE(shown(host.slot(Slot::inspector)));
+            EXPECT_FALSE(host.state().showOutlineSidebar() || host.state().showCommentsSidebar());
+            EXPECT_EQ(pages.horizontalScrollBar()->maximum(), pages.horizontalScrollBar()->minimum());
+        }
+    }
+    // A wider window keeps all three.
+    WindowHost host;
+    TarnoEditorView& view = host.show(1400, 800);
+    view.editorActions().toggleCommentsSidebar();
+    WindowHost::turns();
+    EXPECT_TRUE(shown(host.slot(Slot::inspector)));
 }
 
 TEST(EditorViewLayout, EverySymbolOfTheSidebarsIsDrawn)
@@ -142,7 +190,7 @@ TEST(EditorViewLayout, AFadedPanelPushedDownByAStripLeavesNoCopyBehind)
 TEST(EditorViewLayout, OutlineAtTheLeftEdgeThenThePageThenThePanels)
 {
     WindowHost host;
-    TarnoEditorView& view = host.show(1400, 800);
+    TarnoEditorView& view = host.show(1500, 800);
     host.state().setShowOutlineSidebar(true);
     view.editorActions().toggleCommentsSidebar();
     WindowHost::turns();
