@@ -64,9 +64,12 @@ PagedDocumentView::PagedDocumentView(QTextDocument* document, const PageGeometry
     scene->addItem(m_commentNotes);
     // The notes follow each edit by themselves; the view shows them again.
     connect(document, &QTextDocument::contentsChanged, this, &PagedDocumentView::notesChanged);
-    connect(m_layout, &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] {
+    connect(m_layout, &QAbstractTextDocumentLayout::documentSizeChanged, this, [this](const QSizeF& size) {
         m_notes->layoutChanged();
         notesChanged();
+        // A section's wider page, or its going, centres the pages anew.
+        if (size.width() != m_sceneWidthShown)
+            updateSceneRect();
     });
     setShowsCommentGutter(m_notes->hasComments());
     m_commentNotes->setVisible(m_commentGutter);
@@ -369,6 +372,7 @@ void PagedDocumentView::updateSceneRect()
     // A gutter ends the scene: scrolled to its edge, the pages of a window
     // a little too narrow for both stay in view.
     const qreal pages = m_layout->sceneWidth();
+    m_sceneWidthShown = pages;
     const qreal needed =
         std::max(pages + 2 * pageGap + gutter, left + pages + (gutter > 0 ? gutter : pageGap));
     // The view decides on a horizontal scroll bar as if a vertical one took

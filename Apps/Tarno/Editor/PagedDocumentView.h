@@ -196,6 +196,8 @@ private:
     bool m_zoneMeasurePending = false;
     std::array<QMetaObject::Connection, 6> m_zoneWatches;
     qreal m_zoom = 1.0;
+    // The pages' width the scene was last made for.
+    qreal m_sceneWidthShown = 0;
     bool m_commentGutter = false;
     ZoneTexts m_zones;
     std::array<ZoneItem*, 6> m_zoneItems{}; // owned by the scene

@@ -37,6 +37,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -593,6 +594,38 @@ TEST(InspectorPageSetup, PaperSizesPresetsAndOrientation)
     body.choosePageSize(QStringLiteral("Legal"));
     body.chooseMarginPreset(QStringLiteral("Narrow"));
     EXPECT_EQ(document.changeCount, changes + 4);
+}
+
+TEST(InspectorPageSetup, PagesStayCentredWhenALandscapeSectionsBreakIsDeletedAndUndone)
+{
+    InspectorWindow window({QStringLiteral("first"), QStringLiteral("second")});
+    breakAfterFirstParagraph(window);
+    PagedDocumentView& pages = *window.view->pageView();
+    window.caretAt(8);
+    window.pageSetup().chooseOrientation(true);
+    WindowHost::turns();
+    ASSERT_EQ(pages.pageRect(1).size(), QSizeF(792, 612));
+    // Centred: as much grey beside the widest page on the left as on the right.
+    const auto offCentre = [&pages](int page) {
+        const QRect sheet = pages.mapFromScene(pages.pageRect(page)).boundingRect();
+        const int scrolled = pages.horizontalScrollBar()->value() - pages.horizontalScrollBar()->minimum();
+        const int width = pages.viewport()->width() +
+                          (pages.horizontalScrollBar()->maximum() - pages.horizontalScrollBar()->minimum());
+        const int left = sheet.left() + scrolled;
+        return std::abs(left - (width - sheet.width()) / 2);
+    };
+    EXPECT_LE(offCentre(1), 6);
+
+    QTextCursor cursor(window.text());
+    cursor.setPosition(window.text()->firstBlock().length() - 2);
+    cursor.deleteChar();
+    WindowHost::turns();
+    ASSERT_EQ(pages.pageCount(), 1);
+    EXPECT_LE(offCentre(0), 6) << "deleted";
+    window.text()->undo();
+    WindowHost::turns();
+    ASSERT_EQ(pages.pageCount(), 2);
+    EXPECT_LE(offCentre(1), 6) << "undone";
 }
 
 TEST(InspectorPageSetup, TheSectionAtTheCaretIsShownAndEdited)
