@@ -41,6 +41,15 @@ bool shown(const ChromeSlot& slot)
     return slot.isRevealed() && slot.isVisible();
 }
 
+// The first page whole in the view, with nothing to scroll across.
+void expectWholePageInView(PagedDocumentView& pages)
+{
+    const QRect sheet = pages.mapFromScene(pages.pageRect(0)).boundingRect();
+    EXPECT_GE(sheet.left(), 0);
+    EXPECT_LE(sheet.right(), pages.viewport()->width());
+    EXPECT_EQ(pages.horizontalScrollBar()->maximum(), pages.horizontalScrollBar()->minimum());
+}
+
 TEST(EditorViewLayout, InspectorFollowsThePreferenceAndNarrowWindows)
 {
     {
@@ -111,11 +120,7 @@ TEST(EditorViewLayout, BesideASidebarTheInspectorGivesWayToTheWholePage)
                 WindowHost::turns();
             };
             toggle();
-            PagedDocumentView& pages = *view.pageView();
-            const QRect sheet = pages.mapFromScene(pages.pageRect(0)).boundingRect();
-            EXPECT_GE(sheet.left(), 0);
-            EXPECT_LE(sheet.right(), pages.viewport()->width());
-            EXPECT_EQ(pages.horizontalScrollBar()->maximum(), pages.horizontalScrollBar()->minimum());
+            expectWholePageInView(*view.pageView());
             EXPECT_FALSE(shown(host.slot(Slot::inspector)));
             EXPECT_TRUE(host.state().showInspector());
             toggle();
@@ -126,7 +131,7 @@ TEST(EditorViewLayout, BesideASidebarTheInspectorGivesWayToTheWholePage)
             WindowHost::turns();
             EXPECT_TRUE(shown(host.slot(Slot::inspector)));
             EXPECT_FALSE(host.state().showOutlineSidebar() || host.state().showCommentsSidebar());
-            EXPECT_EQ(pages.horizontalScrollBar()->maximum(), pages.horizontalScrollBar()->minimum());
+            expectWholePageInView(*view.pageView());
         }
     }
     // A wider window keeps all three.
@@ -296,11 +301,8 @@ TEST(EditorViewLayout, DefaultWindowShowsTheWholePageBesideTheInspector)
         ASSERT_TRUE(shown(host.slot(Slot::inspector)));
         ASSERT_DOUBLE_EQ(view.pageView()->zoom(), 1.0);
         PagedDocumentView& pages = *view.pageView();
-        const QRect onScreen = pages.mapFromScene(pages.pageRect(0)).boundingRect();
-        EXPECT_EQ(onScreen.width(), qRound(page.width()) + 1);
-        EXPECT_GE(onScreen.left(), 0);
-        EXPECT_LE(onScreen.right(), pages.viewport()->width());
-        EXPECT_EQ(pages.horizontalScrollBar()->maximum(), pages.horizontalScrollBar()->minimum());
+        EXPECT_EQ(pages.mapFromScene(pages.pageRect(0)).boundingRect().width(), qRound(page.width()) + 1);
+        expectWholePageInView(pages);
     }
 }
 
