@@ -135,7 +135,12 @@ std::string styles(const std::optional<PageSetup>& page, const PageNumbering& nu
     const std::string numberFormat = odtPageNumberFormat(numbering.format, numbering.formatName);
     std::string out = "<office:document-styles" + std::string(namespaces) + " office:version=\"1.2\">";
     content.appendFontFaces(out);
+    // The size is the model's own default, as the DOCX writer states it:
+    // text that names none (a header typed here, say) reads back at the
+    // size a DOCX save gives it, not at the reader's smaller default.
     out += "<office:styles>"
+           "<style:default-style style:family=\"paragraph\"><style:text-properties fo:font-size=\"12pt\"/>"
+           "</style:default-style>"
            "<style:style style:name=\"Standard\" style:family=\"paragraph\">"
            "<style:paragraph-properties fo:margin-top=\"0pt\" fo:margin-bottom=\"8pt\"/>"
            "<style:text-properties style:font-name=\"Calibri\" fo:font-size=\"11pt\"/></style:style>";

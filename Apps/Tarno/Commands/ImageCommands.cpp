@@ -174,14 +174,17 @@ void insertImage(const QString& path, const CommandTarget& target)
     QTextCharFormat picture = insertedImageFormat(run, size);
     setValue(picture, TextKeys::imageWrapMode, QStringLiteral("break"));
 
-    const QTextCharFormat typing = scope.typingFormat();
+    // Text typed beside the picture or after it is set in the text's face.
+    QTextCharFormat typing = scope.typingFormat();
+    if (isFacelessObject(typing))
+        typing = textFormatBesideObject(*scope.document(), scope.selection().block());
     const QTextCursor& selection = scope.selection();
     QTextCursor& edit = scope.edit();
     edit.setPosition(selection.selectionStart());
     edit.setPosition(selection.selectionEnd(), QTextCursor::KeepAnchor);
     edit.removeSelectedText();
     const QTextBlockFormat paragraph = edit.blockFormat();
-    edit.insertBlock(objectParagraphFormat(), picture);
+    edit.insertBlock(objectParagraphFormat(), typing);
     edit.insertText(QString(QChar::ObjectReplacementCharacter), picture);
     edit.insertBlock(paragraph, typing);
     QTextCursor caret = target.textCursor();

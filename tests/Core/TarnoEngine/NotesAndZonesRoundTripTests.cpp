@@ -256,6 +256,48 @@ TEST(ZonesRoundTrip, EveryZoneWithATableAndBothSwitchesSurviveEitherFormat)
     }
 }
 
+// The size each run of a zone's paragraphs reads back at; 0 where none.
+std::vector<double> runSizes(const std::vector<DocumentBlock>& zone)
+{
+    std::vector<double> sizes;
+    for (const DocumentBlock& block : zone) {
+        if (const auto* paragraph = std::get_if<Paragraph>(&block)) {
+            for (const Run& run : paragraph->runs) {
+                if (const auto* text = std::get_if<TextRun>(&run))
+                    sizes.push_back(text->style.fontSize.value_or(0));
+            }
+        }
+    }
+    return sizes;
+}
+
+TEST(ZonesRoundTrip, ZoneTextReopensAtTheSameSizeFromEitherFormat)
+{
+    CharacterStyle small;
+    small.fontSize = 9;
+    RichDocument document({textParagraph("body")});
+    document.headerBlocks = {Paragraph{{TextRun{"no size", {}}, TextRun{" nine", small}}, {}}};
+    document.footerBlocks = {textParagraph("foot")};
+    // Text that states no size takes the model's default, as the body does.
+    for (const Format& format : formats) {
+        SCOPED_TRACE(format.name);
+        const RichDocument read = format.read(format.write(document));
+        EXPECT_EQ(runSizes(read.headerBlocks), (std::vector<double>{12, 9}));
+        EXPECT_EQ(runSizes(read.footerBlocks), std::vector<double>{12});
+    }
+}
+
+TEST(ZonesRoundTrip, AnOfficeSuiteOdtHeaderTakesTheSizeItsFileGives)
+{
+    // The suite's ODT of a DOCX whose default text is 11 points: the header
+    // names no style of its own size, so the file's default applies.
+    const RichDocument read =
+        ODTParser::parse(fixture::readFile(TARNO_FIXTURES_DIR "/headers/header-11pt.odt"));
+    ASSERT_EQ(blockTexts(read.headerBlocks), std::vector<std::string>{"Header text"});
+    EXPECT_EQ(runSizes(read.headerBlocks), std::vector<double>{11});
+    EXPECT_EQ(runSizes(read.blocks), std::vector<double>{11});
+}
+
 TEST(ZonesRoundTrip, OdtZoneWithoutAnEvenOneOfItsOwnKeepsTheEvenZoneEmpty)
 {
     // Only the even header has words: the default header is written empty so

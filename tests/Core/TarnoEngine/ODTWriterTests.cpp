@@ -321,6 +321,14 @@ TEST(ODTWriter, RoundTripKeepsContentAndFormatting)
 
     // Character formatting: a plain paragraph reads back run for run, each
     // run inside the comment written over the whole paragraph.
+    // A run without a size has the size the written default states.
+    const auto withDefaultSize = [](std::vector<tarno::Run> runs) {
+        for (tarno::Run& run : runs) {
+            if (auto* text = std::get_if<TextRun>(&run))
+                text->style.fontSize = text->style.fontSize.value_or(12);
+        }
+        return runs;
+    };
     const Paragraph& formatted = paragraphAt(original, 2);
     std::vector<tarno::Run> backRuns = paragraphAt(back, 2).runs;
     for (tarno::Run& run : backRuns) {
@@ -329,7 +337,7 @@ TEST(ODTWriter, RoundTripKeepsContentAndFormatting)
             text->style.commentIds.clear();
         }
     }
-    EXPECT_EQ(backRuns, formatted.runs);
+    EXPECT_EQ(backRuns, withDefaultSize(formatted.runs));
     EXPECT_EQ(paragraphAt(back, 2).style, formatted.style);
 
     // Paragraph properties, borders and shading.
@@ -382,7 +390,7 @@ TEST(ODTWriter, RoundTripKeepsContentAndFormatting)
     const std::string firstNote = std::get<FootnoteReference>(last.runs[2]).id;
     const std::string secondNote = std::get<FootnoteReference>(last.runs[4]).id;
     ASSERT_EQ(back.footnotes.at(firstNote).size(), 2u);
-    EXPECT_EQ(back.footnotes.at(firstNote)[0].runs, original.footnotes.at("7")[0].runs);
+    EXPECT_EQ(back.footnotes.at(firstNote)[0].runs, withDefaultSize(original.footnotes.at("7")[0].runs));
     EXPECT_EQ(plainText(back.footnotes.at(firstNote)[1]), "second");
     EXPECT_EQ(plainText(back.footnotes.at(secondNote).at(0)), "other note");
 

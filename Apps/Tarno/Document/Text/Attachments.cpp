@@ -1,4 +1,5 @@
 #include "Document/Text/Attachments.h"
+#include "Document/Text/BlockCharFormat.h"
 #include "Document/Text/CheckBoxAttachment.h"
 #include "Document/Text/FormulaAttachment.h"
 #include "Document/Text/TextColors.h"
@@ -79,6 +80,32 @@ bool isHorizontalRule(const QTextFormat& format)
 bool isPicture(const QTextFormat& format)
 {
     return format.objectType() == TextObjects::lazyImage || format.objectType() == TextObjects::image;
+}
+
+bool isFacelessObject(const QTextFormat& format)
+{
+    // A check box is drawn in its run's own format.
+    if (isCheckBox(format))
+        return false;
+    // Typed text loses the object type but keeps the picture's other
+    // properties.
+    return format.objectType() != QTextFormat::NoObject || format.isImageFormat() ||
+           format.hasProperty(imageRunProperty);
+}
+
+QTextCharFormat textFormatBesideObject(const QTextDocument& text, const QTextBlock& block)
+{
+    if (block.isValid()) {
+        // A cell's first paragraph mark also holds the cell's own properties.
+        const QTextCharFormat mark = withoutCellProperties(block.charFormat());
+        if (!isFacelessObject(mark))
+            return mark;
+    }
+    QTextCharFormat format;
+    format.setFontFamilies({text.defaultFont().family()});
+    if (text.defaultFont().pointSizeF() > 0)
+        format.setFontPointSize(text.defaultFont().pointSizeF());
+    return format;
 }
 
 std::optional<ImageRun> imageRunOf(const QTextFormat& format)

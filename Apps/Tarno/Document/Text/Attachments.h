@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 
+class QTextBlock;
 class QTextDocument;
 
 Q_DECLARE_METATYPE(tarno::ImageRun)
@@ -61,6 +62,13 @@ QTextBlockFormat objectParagraphFormat();
 bool isHorizontalRule(const QTextFormat& format);
 // True for lazy and inserted pictures (not formulas).
 bool isPicture(const QTextFormat& format);
+// True for the format of an object that has no face of its own (a picture,
+// a formula, a rule), which text typed beside it must not take; also once
+// typing has cleared its object type.
+bool isFacelessObject(const QTextFormat& format);
+// What text typed beside such an object in `block` is set in: the
+// paragraph mark's format, else the text's default face and size.
+QTextCharFormat textFormatBesideObject(const QTextDocument& text, const QTextBlock& block);
 std::optional<ImageRun> imageRunOf(const QTextFormat& format);
 // The bytes a picture is drawn from: its own when they decode here, else
 // its fallback's when it has one (the PNG beside a PDF), else its own.

@@ -1,5 +1,6 @@
 #include "Document/Text/NoteMarks.h"
 
+#include "Document/Text/Attachments.h"
 #include "Document/Text/DocumentFonts.h"
 #include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextColors.h"
@@ -271,6 +272,8 @@ QTextCharFormat typingFormatAt(QTextDocument& text, int position, const QTextCha
         result = withoutMarker(result, withoutMarker(result, result));
     }
     const QTextBlock block = text.findBlock(position);
+    if (isFacelessObject(result))
+        result = textFormatBesideObject(text, block);
     const bool atEnd = !block.isValid() || position >= block.position() + block.length() - 1;
     const QTextCharFormat next = atEnd ? QTextCharFormat() : formatOfCharacter(text, position);
     const std::optional<QString> comment = stringValue(result, TextKeys::commentId);

@@ -6,9 +6,13 @@
 #include "CommandTestSupport.h"
 #include "Commands/ImageCommands.h"
 #include "Document/DocumentRoundtrip.h"
+#include "Document/DocumentRtf.h"
 #include "Document/Text/Attachments.h"
+#include "Document/Text/DocumentFonts.h"
 #include "Document/Text/TextAttributes.h"
 #include "TarnoEngine/DocxParser.h"
+#include "TarnoEngine/ODTParser.h"
+#include "TarnoEngine/ODTWriter.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -257,6 +261,64 @@ TEST(ImageWrapMode, AParagraphWithoutObjectsHasNoModeAndIsLeftAlone)
     EXPECT_EQ(window.host.changeCount, count);
     EXPECT_EQ(window.text()->firstBlock().blockFormat(), before);
     EXPECT_FALSE(window.text()->isUndoAvailable());
+}
+
+// The face and size of the run holding `text` in a saved model, as a reader
+// gives it back; none when the text is not there.
+std::optional<std::pair<std::string, double>> savedFace(const RichDocument& document, const QString& text)
+{
+    for (const Paragraph& paragraph : document.paragraphs()) {
+        for (const tarno::Run& run : paragraph.runs) {
+            const auto* piece = std::get_if<TextRun>(&run);
+            if (piece && QString::fromStdString(piece->text).contains(text))
+                return std::pair{piece->style.fontName.value_or(""), piece->style.fontSize.value_or(0)};
+        }
+    }
+    return std::nullopt;
+}
+
+TEST(ImageInsertion, TextTypedBesideOrAfterAPictureKeepsTheTextsFaceThroughEverySave)
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, QStringLiteral("small.png"), test::pngData({120, 60}));
+    // A new document types in the preferences' face and size.
+    EditorWindow window(std::make_shared<QTextDocument>());
+    const QString family = installedFamilyOr(window.host.prefs->defaultFontName());
+    const double size = window.host.prefs->defaultFontSize();
+    QWidget* keys = window.host.view->viewport();
+    C::insertImage(path);
+    QTest::keyClicks(keys, QStringLiteral("Typed after"));
+    // A paragraph begun right after the picture, then text on its own line.
+    window.host.setCursor(firstObject(window.text()) + 1);
+    QTest::keyClick(keys, Qt::Key_Return);
+    QTest::keyClicks(keys, QStringLiteral("Typed below"));
+    window.host.setCursor(firstObject(window.text()) + 1);
+    QTest::keyClicks(keys, QStringLiteral(" beside"));
+
+    QTextDocument* text = window.text();
+    const RichDocument model = DocumentRoundtrip::richDocument(*text);
+    const RichDocument docx = DocxParser::parse(DocxParser::writeToData(model));
+    const RichDocument odt = ODTParser::parse(ODTWriter::writeToData(model));
+    const std::unique_ptr<QTextDocument> rtf = readRtfText(writeRtfText(*text));
+    const auto expected = std::pair{family.toStdString(), size};
+    for (const QString& typed :
+         {QStringLiteral("Typed after"), QStringLiteral("Typed below"), QStringLiteral(" beside")}) {
+        SCOPED_TRACE(typed.toStdString());
+        const int at = int(text->toRawText().indexOf(typed));
+        ASSERT_GE(at, 0);
+        // The text's own face, not the picture's properties.
+        const QTextCharFormat shown = formatAt(text, at + 1);
+        EXPECT_EQ(shown.fontFamilies().toStringList().value(0), family);
+        EXPECT_EQ(shown.fontPointSize(), size);
+        EXPECT_FALSE(shown.hasProperty(imageRunProperty));
+
+        EXPECT_EQ(savedFace(docx, typed), expected);
+        EXPECT_EQ(savedFace(odt, typed), expected);
+        const QTextCursor found = rtf->find(typed);
+        ASSERT_FALSE(found.isNull());
+        EXPECT_EQ(found.charFormat().fontFamilies().toStringList().value(0), family);
+        EXPECT_EQ(found.charFormat().fontPointSize(), size);
+    }
 }
 
 } // namespace

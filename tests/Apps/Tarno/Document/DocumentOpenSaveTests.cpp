@@ -272,6 +272,34 @@ TEST(DocumentOpenSave, EveryZoneEditedAloneSurvivesSaveAndReopen)
     }
 }
 
+TEST(DocumentOpenSave, AHeaderIsDrawnAtOneSizeFromDocxAndOdt)
+{
+    const auto headerSize = [](const TarnoDocument& document) {
+        const std::shared_ptr<QTextDocument>& header = document.zoneText(HeaderFooterZone::header);
+        if (!header)
+            return 0.0;
+        QTextCursor first(header.get());
+        first.setPosition(1);
+        return first.charFormat().fontPointSize();
+    };
+    const auto fixture = [](const char* name) {
+        QFile file(QStringLiteral(TARNO_FIXTURES_DIR "/headers/") + QLatin1String(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        return bytesOf(file.readAll());
+    };
+    // A header whose text names no size, saved in either format.
+    TarnoDocument typed;
+    edit(typed, QStringLiteral("Body"));
+    typed.headerAttributedText = std::make_shared<QTextDocument>(QStringLiteral("Head"));
+    const double fromDocx = headerSize(open(typed.fileWrapper(ContentType::docx()), ContentType::docx()));
+    EXPECT_GT(fromDocx, 0);
+    EXPECT_EQ(headerSize(open(typed.fileWrapper(ContentType::odt()), ContentType::odt())), fromDocx);
+
+    // A DOCX whose text is 11 points and the office suite's ODT of it.
+    EXPECT_EQ(headerSize(open(fixture("header-11pt.docx"), ContentType::docx())), 11);
+    EXPECT_EQ(headerSize(open(fixture("header-11pt.odt"), ContentType::odt())), 11);
+}
+
 TEST(DocumentOpenSave, SwitchesAndNewZoneTextsOfANewDocumentAreSaved)
 {
     TarnoDocument document;
