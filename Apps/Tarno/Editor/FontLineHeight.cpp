@@ -1,5 +1,6 @@
 #include "Editor/FontLineHeight.h"
 
+#include "Document/Text/TextAttributes.h"
 #include "Editor/PointDevice.h"
 
 #include <QByteArray>
@@ -71,26 +72,34 @@ qreal inTwips(qreal points)
 
 } // namespace
 
-qreal singleLineHeight(const QFont& font)
+LineGap lineGapOf(const QTextBlockFormat& format)
 {
-    const QFontMetricsF metrics(font, pointDevice());
-    return metrics.ascent() + metrics.descent() + singleLineExtra(font);
+    return boolValue(format, TextKeys::linesWithoutFontGap) ? LineGap::left : LineGap::kept;
 }
 
-qreal singleLineExtra(const QFont& font)
+qreal singleLineHeight(const QFont& font, LineGap gap)
 {
-    // One cache per thread: pages may be laid out off the interface thread.
-    thread_local QHash<QFont, qreal> cache;
+    const QFontMetricsF metrics(font, pointDevice());
+    return metrics.ascent() + metrics.descent() + singleLineExtra(font, gap);
+}
+
+qreal singleLineExtra(const QFont& font, LineGap gap)
+{
+    // One cache per thread and kind of line: pages may be laid out off the
+    // interface thread.
+    thread_local QHash<QFont, qreal> caches[2];
+    QHash<QFont, qreal>& cache = caches[gap == LineGap::kept ? 0 : 1];
     const auto found = cache.constFind(font);
     if (found != cache.constEnd())
         return *found;
     const QFontMetricsF metrics(font, pointDevice());
     const qreal natural = metrics.ascent() + metrics.descent();
-    qreal line = natural + std::max<qreal>(0, metrics.leading());
+    qreal line = natural + (gap == LineGap::kept ? std::max<qreal>(0, metrics.leading()) : 0);
     if (const std::optional<FaceLines> face = faceLines(font)) {
         // On the point device a pixel is a point.
         const qreal size = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize();
-        line = inTwips((face->ascent + face->gap) * size) + inTwips(face->descent * size);
+        const qreal faceGap = gap == LineGap::kept ? face->gap : 0;
+        line = inTwips((face->ascent + faceGap) * size) + inTwips(face->descent * size);
     }
     const qreal extra = line - natural;
     cache.insert(font, extra);

@@ -362,12 +362,13 @@ void bodyLineHeights(QTextDocument& band)
             continue;
         qreal qtLine = 0;
         qreal bodyLine = 0;
+        const LineGap gap = lineGapOf(block.blockFormat());
         const auto measure = [&](const QTextCharFormat& format) {
             const QFont font = format.font().resolve(band.defaultFont());
             const QFontMetricsF metrics(font, pointDevice());
             qtLine = std::max(qtLine, std::ceil(metrics.ascent() + metrics.descent() +
                                                 std::max<qreal>(0, metrics.leading())));
-            bodyLine = std::max(bodyLine, singleLineHeight(font));
+            bodyLine = std::max(bodyLine, singleLineHeight(font, gap));
         };
         bool measured = false;
         for (auto it = block.begin(); !it.atEnd(); ++it) {

@@ -360,6 +360,50 @@ TEST(OpenedDocumentLayout, ExactAndAtLeastLineRulesSpaceTheLines)
     EXPECT_DOUBLE_EQ(pitch(2), pitch(1));
 }
 
+// Settings asking for lines without the face's gap between them set
+// 12-point Liberation Serif at 13.3 points instead of 13.8, single or
+// scaled, in a cell too, and a DOCX save keeps asking; the pitches are the
+// office suite's.
+TEST(OpenedDocumentLayout, SettingsWithoutLeadingSetLinesWithoutTheFontsGap)
+{
+    std::string body;
+    for (int n = 1; n <= 10; ++n)
+        body += paragraph("Line" + std::to_string(n));
+    body += paragraph("PropOne", R"(<w:spacing w:line="360" w:lineRule="auto"/>)") +
+            paragraph("PropTwo", R"(<w:spacing w:line="360" w:lineRule="auto"/>)") +
+            R"(<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/></w:tblPr><w:tblGrid><w:gridCol w:w="4000"/>)"
+            R"(</w:tblGrid><w:tr><w:tc><w:tcPr><w:tcW w:w="4000" w:type="dxa"/></w:tcPr>)" +
+            paragraph("CellOne") + paragraph("CellTwo") + "</w:tc></w:tr></w:tbl>";
+    const auto withSettings = [&](std::string_view settings) {
+        return docx(body, {{"word/settings.xml", R"(<w:settings xmlns:w=")" + std::string(wordNamespace) +
+                                                     R"(">)" + std::string(settings) + "</w:settings>"}});
+    };
+    const auto expectPitches = [](const Opened& opened, qreal single, qreal scaled) {
+        const auto gap = [&](const char* from, const char* to) {
+            const auto top = opened.top(QString::fromLatin1(from));
+            const auto bottom = opened.top(QString::fromLatin1(to));
+            EXPECT_TRUE(top && bottom) << from << " " << to;
+            return top && bottom ? *bottom - *top : 0;
+        };
+        EXPECT_NEAR(gap("Line1", "Line10"), 9 * single, 0.5);
+        EXPECT_NEAR(gap("PropOne", "PropTwo"), scaled, 0.3);
+        EXPECT_NEAR(gap("CellOne", "CellTwo"), single, 0.3);
+    };
+    {
+        SCOPED_TRACE("with the gap");
+        expectPitches(Opened(withSettings(R"(<w:zoom w:percent="100"/>)")), 13.8, 20.7);
+    }
+    Opened without(withSettings("<w:compat><w:noLeading/></w:compat>"));
+    {
+        SCOPED_TRACE("without it");
+        expectPitches(without, 13.3, 19.95);
+    }
+    without.document.changeCount = 1;
+    const Bytes saved = without.document.fileWrapper(ContentType::docx());
+    SCOPED_TRACE("saved");
+    expectPitches(Opened(saved), 13.3, 19.95);
+}
+
 TEST(OpenedDocumentLayout, LinesEndedByABreakOrHoldingATabAreAsTallAsTheTextsOwn)
 {
     // A face and size other than the interface's, where a break or tab set
