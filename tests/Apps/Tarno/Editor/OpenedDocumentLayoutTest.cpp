@@ -281,6 +281,29 @@ std::vector<fixture::PackageEntry> withStyles(std::string_view styles)
          "</Relationships>"}};
 }
 
+// The body on a letter page of one-inch margins under a header of the
+// given paragraphs, half an inch from the top, with a settings part of its
+// own when given.
+Bytes withHeader(const std::string& body, const std::string& header, std::string_view settings = {})
+{
+    const std::string w = R"( xmlns:w=")" + std::string(wordNamespace) + R"(")";
+    std::vector<fixture::PackageEntry> more{
+        {"word/_rels/document.xml.rels",
+         R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+         R"(<Relationship Id="rH" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/header" Target="header1.xml"/>)"
+         "</Relationships>"},
+        {"word/header1.xml", "<w:hdr" + w + ">" + header + "</w:hdr>"}};
+    if (!settings.empty())
+        more.push_back(
+            {"word/settings.xml", "<w:settings" + w + ">" + std::string(settings) + "</w:settings>"});
+    return docx(
+        body + R"(<w:sectPr xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+               R"(<w:headerReference w:type="default" r:id="rH"/><w:pgSz w:w="12240" w:h="15840"/>)"
+               R"(<w:pgMar w:top="1440" w:right="1440" w:bottom="1440" w:left="1440" w:header="720" )"
+               R"(w:footer="720"/></w:sectPr>)",
+        std::move(more));
+}
+
 // Three styles, each based on the one before: the last sets only its
 // space before, the others the rest.
 constexpr std::string_view basedOnChain =
@@ -362,8 +385,8 @@ TEST(OpenedDocumentLayout, ExactAndAtLeastLineRulesSpaceTheLines)
 
 // Settings asking for lines without the face's gap between them set
 // 12-point Liberation Serif at 13.3 points instead of 13.8, single or
-// scaled, in a cell too, and a DOCX save keeps asking; the pitches are the
-// office suite's.
+// scaled, in a cell and the header too, and a DOCX save keeps asking; the
+// pitches are the office suite's.
 TEST(OpenedDocumentLayout, SettingsWithoutLeadingSetLinesWithoutTheFontsGap)
 {
     std::string body;
@@ -374,11 +397,9 @@ TEST(OpenedDocumentLayout, SettingsWithoutLeadingSetLinesWithoutTheFontsGap)
             R"(<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/></w:tblPr><w:tblGrid><w:gridCol w:w="4000"/>)"
             R"(</w:tblGrid><w:tr><w:tc><w:tcPr><w:tcW w:w="4000" w:type="dxa"/></w:tcPr>)" +
             paragraph("CellOne") + paragraph("CellTwo") + "</w:tc></w:tr></w:tbl>";
-    const auto withSettings = [&](std::string_view settings) {
-        return docx(body, {{"word/settings.xml", R"(<w:settings xmlns:w=")" + std::string(wordNamespace) +
-                                                     R"(">)" + std::string(settings) + "</w:settings>"}});
-    };
-    const auto expectPitches = [](const Opened& opened, qreal single, qreal scaled) {
+    const std::string header = paragraph("HeadOne") + paragraph("HeadTwo") + paragraph("HeadThree");
+    const auto expectPitches = [](const Bytes& bytes, qreal single, qreal scaled) {
+        const Opened opened(bytes);
         const auto gap = [&](const char* from, const char* to) {
             const auto top = opened.top(QString::fromLatin1(from));
             const auto bottom = opened.top(QString::fromLatin1(to));
@@ -388,20 +409,22 @@ TEST(OpenedDocumentLayout, SettingsWithoutLeadingSetLinesWithoutTheFontsGap)
         EXPECT_NEAR(gap("Line1", "Line10"), 9 * single, 0.5);
         EXPECT_NEAR(gap("PropOne", "PropTwo"), scaled, 0.3);
         EXPECT_NEAR(gap("CellOne", "CellTwo"), single, 0.3);
+        const test::ShownDocument shown(bytes);
+        EXPECT_NEAR(shown.host.view->decorations().headerContentHeight, 3 * single, 0.3);
     };
     {
         SCOPED_TRACE("with the gap");
-        expectPitches(Opened(withSettings(R"(<w:zoom w:percent="100"/>)")), 13.8, 20.7);
+        expectPitches(withHeader(body, header, R"(<w:zoom w:percent="100"/>)"), 13.8, 20.7);
     }
-    Opened without(withSettings("<w:compat><w:noLeading/></w:compat>"));
+    const Bytes without = withHeader(body, header, "<w:compat><w:noLeading/></w:compat>");
     {
         SCOPED_TRACE("without it");
         expectPitches(without, 13.3, 19.95);
     }
-    without.document.changeCount = 1;
-    const Bytes saved = without.document.fileWrapper(ContentType::docx());
     SCOPED_TRACE("saved");
-    expectPitches(Opened(saved), 13.3, 19.95);
+    Opened opened(without);
+    opened.document.changeCount = 1;
+    expectPitches(opened.document.fileWrapper(ContentType::docx()), 13.3, 19.95);
 }
 
 TEST(OpenedDocumentLayout, LinesEndedByABreakOrHoldingATabAreAsTallAsTheTextsOwn)
