@@ -1462,6 +1462,44 @@ TEST(OpenedDocumentLayout, AHeaderShowsItsPictureAndRightTabAtTheFilesDistance)
     EXPECT_GT(redIn(paper, pictureBox.toRect().adjusted(2, 2, -2, -2)), 30 * 30);
 }
 
+// A header's title after a centre stop, no wider than the line but wider
+// than twice the room right of the stop, stays whole on its line centred on
+// the stop and runs past the margin, where it is drawn: the header keeps its
+// two lines. Positions are the office suite's.
+TEST(OpenedDocumentLayout, ATitleCentredOnAStopStaysOnItsLinePastTheMargin)
+{
+    const std::string title = "</w:t><w:tab/><w:t>Head Alpha bravo charlie delta echo foxtrot golf hotel "
+                              "india juliet kilo lima mike";
+    const Shown shown(withHeader(
+        paragraph("Body"), paragraph(title, R"(<w:tabs><w:tab w:val="center" w:pos="6000"/></w:tabs>)") +
+                               paragraph("HeadAfter")));
+    EXPECT_NEAR(shown.host.view->decorations().headerContentHeight, 2 * 13.8, 0.3);
+
+    const QTextDocument* zone = shown.host.view->zoneText(HeaderFooterZone::header);
+    ASSERT_TRUE(zone);
+    const auto copy = HeaderFooterBand::bandDocument(*zone, 468, PageFields{}, QDateTime());
+    const QTextBlock first = copy->firstBlock();
+    ASSERT_EQ(first.layout()->lineCount(), 1);
+    const QTextLine line = first.layout()->lineAt(0);
+    const int head = int(first.text().indexOf(QStringLiteral("Head")));
+    EXPECT_NEAR(line.cursorToX(head), 178.4 - 72, 1);
+    EXPECT_NEAR(line.cursorToX(int(first.text().size())), 565.8 - 72, 1);
+
+    // "mike" is drawn on paper beyond the right margin.
+    QImage paper(612, 792, QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    {
+        QPainter painter(&paper);
+        PagePainter(shown.layout(), shown.host.view->decorations(), shown.host.view->zoneTexts(), nullptr)
+            .paintPrintPage(&painter, 0);
+    }
+    int inked = 0;
+    for (int y = 36; y < 50; ++y)
+        for (int x = 545; x < 564; ++x)
+            inked += qGray(paper.pixel(x, y)) < 220;
+    EXPECT_GT(inked, 10);
+}
+
 TEST(OpenedDocumentLayout, BandsTallerThanTheirMarginsPushTheTextAway)
 {
     Shown shown(withBands(prose(40), tightMargins, 4));
