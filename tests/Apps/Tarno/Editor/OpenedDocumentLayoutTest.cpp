@@ -19,6 +19,7 @@
 #include "Editor/PagedLayout.h"
 #include "Platform/ContentType.h"
 
+#include <QFontInfo>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -425,6 +426,33 @@ TEST(OpenedDocumentLayout, SettingsWithoutLeadingSetLinesWithoutTheFontsGap)
     Opened opened(without);
     opened.document.changeCount = 1;
     expectPitches(opened.document.fileWrapper(ContentType::docx()), 13.3, 19.95);
+}
+
+// The URW Times face comes as Type 1 and OpenType files; Qt may take the
+// Type 1 one, whose metrics set 12-point lines 17 points apart. The office
+// suite sets them by the OpenType one's: 14.4 points, 12 without the gap.
+TEST(OpenedDocumentLayout, AFaceTakenFromItsType1FileSpacesItsLinesByItsOpenTypeMetrics)
+{
+    test::ensureApp();
+    if (!QFontInfo(QFont(QStringLiteral("Nimbus Roman"))).family().startsWith(QLatin1String("Nimbus Roman")))
+        GTEST_SKIP() << "Nimbus Roman is not installed";
+    std::string body;
+    for (const char* word : {"First", "Second"})
+        body +=
+            R"(<w:p><w:r><w:rPr><w:rFonts w:ascii="Nimbus Roman" w:hAnsi="Nimbus Roman"/><w:sz w:val="24"/>)"
+            R"(</w:rPr><w:t>)" +
+            std::string(word) + "</w:t></w:r></w:p>";
+    for (const auto& [settings, pitch] : {std::pair{R"(<w:zoom w:percent="100"/>)", 14.4},
+                                          std::pair{"<w:compat><w:noLeading/></w:compat>", 12.0}}) {
+        SCOPED_TRACE(settings);
+        const Opened opened(
+            docx(body, {{"word/settings.xml", R"(<w:settings xmlns:w=")" + std::string(wordNamespace) +
+                                                  R"(">)" + settings + "</w:settings>"}}));
+        const auto first = opened.top(QStringLiteral("First"));
+        const auto second = opened.top(QStringLiteral("Second"));
+        ASSERT_TRUE(first && second);
+        EXPECT_NEAR(*second - *first, pitch, 0.1);
+    }
 }
 
 TEST(OpenedDocumentLayout, LinesEndedByABreakOrHoldingATabAreAsTallAsTheTextsOwn)
