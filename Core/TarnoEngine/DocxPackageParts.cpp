@@ -133,7 +133,8 @@ void appendDefault(std::string& out, std::string_view extension, std::string_vie
 bool writesSettings(const RichDocument& document)
 {
     return document.oddEvenHeaders || !document.footnoteNumbering.empty() ||
-           document.largerSpacingBetweenParagraphs || docxbodywriter::isValidColor(document.pageColor);
+           document.largerSpacingBetweenParagraphs || document.linesWithoutFontGap ||
+           docxbodywriter::isValidColor(document.pageColor);
 }
 
 std::string generateContentTypes(const RichDocument& document, const DocxBodyWriter& body)
@@ -522,8 +523,14 @@ std::vector<DocxWriter::Part> DocxWriter::generateParts() const
         docxsection::appendNoteNumbering(settings, m_document.footnoteNumbering);
         // Settings of their own would turn web-style spacing on where the
         // document adds its spaces up.
-        if (!m_document.largerSpacingBetweenParagraphs)
-            settings += "<w:compat><w:doNotUseHTMLParagraphAutoSpacing/></w:compat>";
+        if (m_document.linesWithoutFontGap || !m_document.largerSpacingBetweenParagraphs) {
+            settings += "<w:compat>";
+            if (m_document.linesWithoutFontGap)
+                settings += "<w:noLeading/>";
+            if (!m_document.largerSpacingBetweenParagraphs)
+                settings += "<w:doNotUseHTMLParagraphAutoSpacing/>";
+            settings += "</w:compat>";
+        }
         settings += "</w:settings>";
         parts.push_back({"word/settings.xml", std::move(settings), nullptr});
     }

@@ -139,6 +139,7 @@ struct DocxSettings
     // package without settings (written by a tool, not a word processor)
     // adds the spaces up.
     bool largerSpacingBetweenParagraphs = false;
+    bool linesWithoutFontGap = false;
     // Whether the pages show the document's background.
     bool displayBackgroundShape = false;
 };
@@ -156,6 +157,8 @@ DocxSettings readDocxSettings(const Bytes& settings)
                 read.evenAndOddHeaders = docx::isOn(attributes.value("val", "w:val"));
             } else if (local == "doNotUseHTMLParagraphAutoSpacing") {
                 read.largerSpacingBetweenParagraphs = !docx::isOn(attributes.value("val", "w:val"));
+            } else if (local == "noLeading") {
+                read.linesWithoutFontGap = docx::isOn(attributes.value("val", "w:val"));
             } else if (local == "displayBackgroundShape") {
                 read.displayBackgroundShape = docx::isOn(attributes.value("val", "w:val"));
             } else if (local == "compatSetting" &&
@@ -588,6 +591,7 @@ struct PackageReading
         document.oddEvenHeaders = settings.evenAndOddHeaders;
         document.footnoteNumbering = settings.footnoteNumbering;
         document.largerSpacingBetweenParagraphs = settings.largerSpacingBetweenParagraphs;
+        document.linesWithoutFontGap = settings.linesWithoutFontGap;
         // A background the settings keep out of sight is not the page's
         // colour where the file's own program shows it.
         document.pageColor = settings.displayBackgroundShape ? backgroundColor : std::nullopt;

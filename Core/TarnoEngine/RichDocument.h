@@ -880,6 +880,10 @@ struct RichDocument
     // settings ask unless they turn web-style paragraph spacing off; else
     // the two add up.
     bool largerSpacingBetweenParagraphs = false;
+    // Lines are as high as their fonts' ascent and descent, without the
+    // gap a face asks for between lines, as an older word processor's
+    // files may ask.
+    bool linesWithoutFontGap = false;
     // The sections after the first, in body order: the n-th starts after
     // the n-th section break (U+001D) of the body's own paragraphs, those
     // outside tables. A break beyond the list starts a section like the

@@ -128,13 +128,15 @@ std::unique_ptr<QTextDocument> TarnoDocument::attributedString(const RichDocumen
 }
 
 std::unique_ptr<QTextDocument> TarnoDocument::hfAttributedString(const std::vector<DocumentBlock>& blocks,
-                                                                 const std::optional<PageSetup>& page)
+                                                                 const std::optional<PageSetup>& page,
+                                                                 bool linesWithoutFontGap)
 {
     // A zone is laid out as the body is: indents, borders, tab stops,
     // pictures, merged cells and nested tables, only smaller where the file
     // gives no size.
     RichDocument zone(blocks);
     zone.pageSetup = page;
+    zone.linesWithoutFontGap = linesWithoutFontGap;
     auto document = std::make_unique<QTextDocument>();
     {
         const TextFill fill(*document);

@@ -271,6 +271,8 @@ void Renderer::setSpacing(QTextBlockFormat& format, const ParagraphStyle& style,
     // the rule of its neighbours.
     if (m_model.largerSpacingBetweenParagraphs)
         setValue(format, TextKeys::largerSpacingBefore, true);
+    if (m_model.linesWithoutFontGap)
+        setValue(format, TextKeys::linesWithoutFontGap, true);
 }
 
 // Starts the paragraph's block (reusing the target's current block when no

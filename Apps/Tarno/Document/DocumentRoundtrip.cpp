@@ -55,6 +55,7 @@ RichDocument Converter::assemble()
         document.sectionFootnoteNumbering = m_previous->sectionFootnoteNumbering;
         document.footnoteNumbering = m_previous->footnoteNumbering;
         document.largerSpacingBetweenParagraphs = m_previous->largerSpacingBetweenParagraphs;
+        document.linesWithoutFontGap = m_previous->linesWithoutFontGap;
     }
     document.laterSections =
         laterSectionsOf(m_document, m_previous ? firstSectionOf(*m_previous) : DocumentSection{});

@@ -139,9 +139,11 @@ struct TarnoDocument
     static std::unique_ptr<QTextDocument> attributedString(const RichDocument& document);
     // The header or footer zone text of its blocks, laid out as the body's
     // on a page of `page` (tables take its text width); text without a
-    // size of its own is smaller than the body's.
+    // size of its own is smaller than the body's; its lines leave out
+    // their fonts' gap where the document's do.
     static std::unique_ptr<QTextDocument> hfAttributedString(const std::vector<DocumentBlock>& blocks,
-                                                             const std::optional<PageSetup>& page = {});
+                                                             const std::optional<PageSetup>& page = {},
+                                                             bool linesWithoutFontGap = false);
 
     // One paragraph per line of the text (split at "\n", empty lines kept),
     // each one unformatted text run.

@@ -411,7 +411,8 @@ void TarnoDocument::takeZones(const RichDocument& model)
 {
     for (const HeaderFooterZone zone : allHeaderFooterZones) {
         if (!zoneBlocks(model, zone).empty())
-            zoneText(zone) = hfAttributedString(zoneBlocks(model, zone), model.pageSetup);
+            zoneText(zone) =
+                hfAttributedString(zoneBlocks(model, zone), model.pageSetup, model.linesWithoutFontGap);
     }
     differentFirstPage = model.differentFirstPage;
     oddEvenHeaders = model.oddEvenHeaders;

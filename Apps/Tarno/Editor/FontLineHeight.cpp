@@ -1,5 +1,6 @@
 #include "Editor/FontLineHeight.h"
 
+#include "Document/Text/TextAttributes.h"
 #include "Editor/PointDevice.h"
 
 #include <QByteArray>
@@ -8,6 +9,8 @@
 #include <QHash>
 #include <QRawFont>
 #include <QTextBlockFormat>
+
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -32,12 +35,52 @@ struct FaceLines
     qreal gap = 0;
 };
 
+// The OpenType file of the family and style, where the machine has one.
+QRawFont openTypeFace(const QRawFont& face)
+{
+    QRawFont found;
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_FONTFORMAT, nullptr);
+    if (pattern && objects) {
+        const QByteArray family = face.familyName().toUtf8();
+        const QByteArray style = face.styleName().toUtf8();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
+        FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(style.constData()));
+        if (FcFontSet* fonts = FcFontList(nullptr, pattern, objects)) {
+            for (int k = 0; k < fonts->nfont && !found.isValid(); ++k) {
+                FcChar8* file = nullptr;
+                FcChar8* format = nullptr;
+                if (FcPatternGetString(fonts->fonts[k], FC_FILE, 0, &file) != FcResultMatch ||
+                    FcPatternGetString(fonts->fonts[k], FC_FONTFORMAT, 0, &format) != FcResultMatch)
+                    continue;
+                const QByteArray kind(reinterpret_cast<const char*>(format));
+                if (kind == "CFF" || kind == "TrueType")
+                    found =
+                        QRawFont(QString::fromUtf8(reinterpret_cast<const char*>(file)), face.pixelSize());
+            }
+            FcFontSetDestroy(fonts);
+        }
+    }
+    if (objects)
+        FcObjectSetDestroy(objects);
+    if (pattern)
+        FcPatternDestroy(pattern);
+    return found;
+}
+
 // A face that asks for its typographic metrics (OS/2) gets them; others get
 // their horizontal header's (hhea), and a face without those its OS/2
 // usWinAscent and usWinDescent.
 std::optional<FaceLines> faceLines(const QFont& font)
 {
-    const QRawFont raw = QRawFont::fromFont(font);
+    QRawFont raw = QRawFont::fromFont(font);
+    // Where a family comes as Type 1 and OpenType files alike, Qt may take
+    // the Type 1 one, which has none of those tables; office documents are
+    // laid out with the OpenType one.
+    if (raw.isValid() && raw.fontTable("hhea").isEmpty() && raw.fontTable("OS/2").isEmpty()) {
+        if (const QRawFont openType = openTypeFace(raw); openType.isValid())
+            raw = openType;
+    }
     const qreal units = raw.isValid() ? raw.unitsPerEm() : 0;
     if (units <= 0)
         return std::nullopt;
@@ -71,26 +114,34 @@ qreal inTwips(qreal points)
 
 } // namespace
 
-qreal singleLineHeight(const QFont& font)
+LineGap lineGapOf(const QTextBlockFormat& format)
 {
-    const QFontMetricsF metrics(font, pointDevice());
-    return metrics.ascent() + metrics.descent() + singleLineExtra(font);
+    return boolValue(format, TextKeys::linesWithoutFontGap) ? LineGap::left : LineGap::kept;
 }
 
-qreal singleLineExtra(const QFont& font)
+qreal singleLineHeight(const QFont& font, LineGap gap)
 {
-    // One cache per thread: pages may be laid out off the interface thread.
-    thread_local QHash<QFont, qreal> cache;
+    const QFontMetricsF metrics(font, pointDevice());
+    return metrics.ascent() + metrics.descent() + singleLineExtra(font, gap);
+}
+
+qreal singleLineExtra(const QFont& font, LineGap gap)
+{
+    // One cache per thread and kind of line: pages may be laid out off the
+    // interface thread.
+    thread_local QHash<QFont, qreal> caches[2];
+    QHash<QFont, qreal>& cache = caches[gap == LineGap::kept ? 0 : 1];
     const auto found = cache.constFind(font);
     if (found != cache.constEnd())
         return *found;
     const QFontMetricsF metrics(font, pointDevice());
     const qreal natural = metrics.ascent() + metrics.descent();
-    qreal line = natural + std::max<qreal>(0, metrics.leading());
+    qreal line = natural + (gap == LineGap::kept ? std::max<qreal>(0, metrics.leading()) : 0);
     if (const std::optional<FaceLines> face = faceLines(font)) {
         // On the point device a pixel is a point.
         const qreal size = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize();
-        line = inTwips((face->ascent + face->gap) * size) + inTwips(face->descent * size);
+        const qreal faceGap = gap == LineGap::kept ? face->gap : 0;
+        line = inTwips((face->ascent + faceGap) * size) + inTwips(face->descent * size);
     }
     const qreal extra = line - natural;
     cache.insert(font, extra);

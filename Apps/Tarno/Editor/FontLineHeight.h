@@ -12,12 +12,23 @@ class QTextBlockFormat;
 
 namespace tarno {
 
+// Whether a line holds the face's gap between lines or only its ascent and
+// descent.
+enum class LineGap
+{
+    kept,
+    left
+};
+
+// What the block's lines hold, as its document asks.
+LineGap lineGapOf(const QTextBlockFormat& format);
+
 // A single line of `font` on the point device, in points.
-qreal singleLineHeight(const QFont& font);
+qreal singleLineHeight(const QFont& font, LineGap gap = LineGap::kept);
 
 // How much taller a single line of `font` is than Qt's ascent plus descent
 // on the point device (negative where Qt's are the larger).
-qreal singleLineExtra(const QFont& font);
+qreal singleLineExtra(const QFont& font, LineGap gap = LineGap::kept);
 
 // The height of a line whose single height is `single` under the block's
 // line spacing: proportional spacing scales it, exact spacing replaces it,

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace tarno {
 
@@ -279,6 +280,46 @@ void measureOvershoots(QTextDocument& band, qreal width,
     band.setTextWidth(width);
 }
 
+// The office suite keeps the text after a centre stop on its line while it
+// is no wider than the line from where the tab starts, centred on the stop
+// even where that runs past the margin (a title a little wider than the
+// band stays whole); Qt would wrap it at the margin. A block so set on one
+// line is kept from breaking.
+void keepCentredTitlesWhole(QTextDocument& band, qreal width)
+{
+    std::vector<int> whole;
+    band.setTextWidth(width * 4);
+    for (QTextBlock block = band.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        const qsizetype tab = block.text().lastIndexOf(u'\t');
+        if (!layout || layout->lineCount() != 1 || tab < 0 ||
+            band.frameAt(block.position()) != band.rootFrame())
+            continue;
+        const QTextLine line = layout->lineAt(0);
+        const qreal start = line.cursorToX(int(tab)) - line.x();
+        const QList<QTextOption::Tab> stops = layout->textOption().tabs();
+        const auto stop = std::find_if(stops.begin(), stops.end(), [&](const QTextOption::Tab& candidate) {
+            return candidate.position / tabPositionScale() > start + 0.01;
+        });
+        if (stop == stops.end() || stop->type != QTextOption::CenterTab)
+            continue;
+        const QTextBlockFormat format = block.blockFormat();
+        const qreal room = width - format.leftMargin() - format.rightMargin() - format.textIndent();
+        const qreal end = line.naturalTextWidth();
+        const qreal centred = end - (line.cursorToX(int(tab) + 1) - line.x());
+        if (end > room && centred <= room - start)
+            whole.push_back(block.position());
+    }
+    band.setTextWidth(width);
+    QTextCursor cursor(&band);
+    for (const int position : whole) {
+        cursor.setPosition(position);
+        QTextBlockFormat format;
+        format.setNonBreakableLines(true);
+        cursor.mergeBlockFormat(format);
+    }
+}
+
 // Qt's own layout, which lays the zones out, shrinks a format's vertical
 // lengths (paragraph spacing, fixed line heights) and its tables' widths
 // and padding by the point device's dpi over its default dpi, as it does
@@ -362,12 +403,13 @@ void bodyLineHeights(QTextDocument& band)
             continue;
         qreal qtLine = 0;
         qreal bodyLine = 0;
+        const LineGap gap = lineGapOf(block.blockFormat());
         const auto measure = [&](const QTextCharFormat& format) {
             const QFont font = format.font().resolve(band.defaultFont());
             const QFontMetricsF metrics(font, pointDevice());
             qtLine = std::max(qtLine, std::ceil(metrics.ascent() + metrics.descent() +
                                                 std::max<qreal>(0, metrics.leading())));
-            bodyLine = std::max(bodyLine, singleLineHeight(font));
+            bodyLine = std::max(bodyLine, singleLineHeight(font, gap));
         };
         bool measured = false;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -461,6 +503,7 @@ std::unique_ptr<QTextDocument> bandDocument(const QTextDocument& zone, qreal wid
     // stops right on the lines below, as a body paragraph does.
     copy->setTextWidth(width);
     setTabs(*copy, width, firstLineHoldsTab);
+    keepCentredTitlesWhole(*copy, width);
     placeFrames(*copy, width, page);
     // A copy of its own: the overshooting blocks get their right tab pulled
     // back, so that the last letter's ink ends at the band's edge.
@@ -511,6 +554,12 @@ void drawBand(QPainter* painter, const QTextDocument& zone, const QRectF& rect, 
     painter->save();
     painter->translate(rect.topLeft());
     QRectF clip(QPointF(0, 0), rect.size());
+    // A line the file lets run past the margins shows there, up to the
+    // paper's edges.
+    if (!local.paper.isEmpty()) {
+        clip.setLeft(std::min(clip.left(), local.paper.left()));
+        clip.setRight(std::max(clip.right(), local.paper.right()));
+    }
     if (fromBottom) {
         const qreal drop =
             std::max<qreal>(0, rect.height() - copy->documentLayout()->documentSize().height());

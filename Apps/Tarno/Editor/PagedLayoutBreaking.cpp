@@ -54,15 +54,16 @@ struct FontExtras
     explicit FontExtras(const QTextBlock& block)
     {
         const QFont base = block.document()->defaultFont();
+        const LineGap gap = lineGapOf(block.blockFormat());
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (fragment.isValid()) {
                 runs.push_back({fragment.position() - block.position(), fragment.length(),
-                                singleLineExtra(fragment.charFormat().font().resolve(base))});
+                                singleLineExtra(fragment.charFormat().font().resolve(base), gap)});
             }
         }
         if (runs.empty())
-            runs.push_back({0, 1, singleLineExtra(block.charFormat().font().resolve(base))});
+            runs.push_back({0, 1, singleLineExtra(block.charFormat().font().resolve(base), gap)});
     }
     // The largest over the runs the line's text touches. The runs are in
     // text order: a line looks only at its own, so the lines of a long

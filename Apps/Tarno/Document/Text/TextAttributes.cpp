@@ -67,6 +67,7 @@ constexpr std::array allKeyList{
     TextKeys::contextualSpacing,
     TextKeys::fileParagraphStyle,
     TextKeys::largerSpacingBefore,
+    TextKeys::linesWithoutFontGap,
 };
 
 // The engine declares the names; the editor's keys must never drift from them.

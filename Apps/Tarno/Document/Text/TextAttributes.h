@@ -197,6 +197,9 @@ inline constexpr TextKey fileParagraphStyle{base + 104, "TarnoFileParagraphStyle
 // Block-format flag: the block's space before and the space after the
 // block above it overlap, only the larger showing.
 inline constexpr TextKey largerSpacingBefore{base + 105, "TarnoLargerSpacingBefore", VT::boolean};
+// Block-format flag: the block's lines leave out the gap their fonts ask
+// for between lines.
+inline constexpr TextKey linesWithoutFontGap{base + 107, "TarnoLinesWithoutFontGap", VT::boolean};
 // Flag on a block's char format that is its file's paragraph mark: its face,
 // size and looks are saved back as the mark's.
 inline constexpr TextKey paragraphMark{base + 77, "TarnoParagraphMark", VT::boolean};

@@ -19,6 +19,7 @@
 #include "Editor/PagedLayout.h"
 #include "Platform/ContentType.h"
 
+#include <QFontInfo>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -281,6 +282,29 @@ std::vector<fixture::PackageEntry> withStyles(std::string_view styles)
          "</Relationships>"}};
 }
 
+// The body on a letter page of one-inch margins under a header of the
+// given paragraphs, half an inch from the top, with a settings part of its
+// own when given.
+Bytes withHeader(const std::string& body, const std::string& header, std::string_view settings = {})
+{
+    const std::string w = R"( xmlns:w=")" + std::string(wordNamespace) + R"(")";
+    std::vector<fixture::PackageEntry> more{
+        {"word/_rels/document.xml.rels",
+         R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+         R"(<Relationship Id="rH" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/header" Target="header1.xml"/>)"
+         "</Relationships>"},
+        {"word/header1.xml", "<w:hdr" + w + ">" + header + "</w:hdr>"}};
+    if (!settings.empty())
+        more.push_back(
+            {"word/settings.xml", "<w:settings" + w + ">" + std::string(settings) + "</w:settings>"});
+    return docx(
+        body + R"(<w:sectPr xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+               R"(<w:headerReference w:type="default" r:id="rH"/><w:pgSz w:w="12240" w:h="15840"/>)"
+               R"(<w:pgMar w:top="1440" w:right="1440" w:bottom="1440" w:left="1440" w:header="720" )"
+               R"(w:footer="720"/></w:sectPr>)",
+        std::move(more));
+}
+
 // Three styles, each based on the one before: the last sets only its
 // space before, the others the rest.
 constexpr std::string_view basedOnChain =
@@ -358,6 +382,77 @@ TEST(OpenedDocumentLayout, ExactAndAtLeastLineRulesSpaceTheLines)
     // A 12-point face is taller than 12 points, so the minimum does not bind.
     EXPECT_GT(pitch(1), 12);
     EXPECT_DOUBLE_EQ(pitch(2), pitch(1));
+}
+
+// Settings asking for lines without the face's gap between them set
+// 12-point Liberation Serif at 13.3 points instead of 13.8, single or
+// scaled, in a cell and the header too, and a DOCX save keeps asking; the
+// pitches are the office suite's.
+TEST(OpenedDocumentLayout, SettingsWithoutLeadingSetLinesWithoutTheFontsGap)
+{
+    std::string body;
+    for (int n = 1; n <= 10; ++n)
+        body += paragraph("Line" + std::to_string(n));
+    body += paragraph("PropOne", R"(<w:spacing w:line="360" w:lineRule="auto"/>)") +
+            paragraph("PropTwo", R"(<w:spacing w:line="360" w:lineRule="auto"/>)") +
+            R"(<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/></w:tblPr><w:tblGrid><w:gridCol w:w="4000"/>)"
+            R"(</w:tblGrid><w:tr><w:tc><w:tcPr><w:tcW w:w="4000" w:type="dxa"/></w:tcPr>)" +
+            paragraph("CellOne") + paragraph("CellTwo") + "</w:tc></w:tr></w:tbl>";
+    const std::string header = paragraph("HeadOne") + paragraph("HeadTwo") + paragraph("HeadThree");
+    const auto expectPitches = [](const Bytes& bytes, qreal single, qreal scaled) {
+        const Opened opened(bytes);
+        const auto gap = [&](const char* from, const char* to) {
+            const auto top = opened.top(QString::fromLatin1(from));
+            const auto bottom = opened.top(QString::fromLatin1(to));
+            EXPECT_TRUE(top && bottom) << from << " " << to;
+            return top && bottom ? *bottom - *top : 0;
+        };
+        EXPECT_NEAR(gap("Line1", "Line10"), 9 * single, 0.5);
+        EXPECT_NEAR(gap("PropOne", "PropTwo"), scaled, 0.3);
+        EXPECT_NEAR(gap("CellOne", "CellTwo"), single, 0.3);
+        const test::ShownDocument shown(bytes);
+        EXPECT_NEAR(shown.host.view->decorations().headerContentHeight, 3 * single, 0.3);
+    };
+    {
+        SCOPED_TRACE("with the gap");
+        expectPitches(withHeader(body, header, R"(<w:zoom w:percent="100"/>)"), 13.8, 20.7);
+    }
+    const Bytes without = withHeader(body, header, "<w:compat><w:noLeading/></w:compat>");
+    {
+        SCOPED_TRACE("without it");
+        expectPitches(without, 13.3, 19.95);
+    }
+    SCOPED_TRACE("saved");
+    Opened opened(without);
+    opened.document.changeCount = 1;
+    expectPitches(opened.document.fileWrapper(ContentType::docx()), 13.3, 19.95);
+}
+
+// The URW Times face comes as Type 1 and OpenType files; Qt may take the
+// Type 1 one, whose metrics set 12-point lines 17 points apart. The office
+// suite sets them by the OpenType one's: 14.4 points, 12 without the gap.
+TEST(OpenedDocumentLayout, AFaceTakenFromItsType1FileSpacesItsLinesByItsOpenTypeMetrics)
+{
+    test::ensureApp();
+    if (!QFontInfo(QFont(QStringLiteral("Nimbus Roman"))).family().startsWith(QLatin1String("Nimbus Roman")))
+        GTEST_SKIP() << "Nimbus Roman is not installed";
+    std::string body;
+    for (const char* word : {"First", "Second"})
+        body +=
+            R"(<w:p><w:r><w:rPr><w:rFonts w:ascii="Nimbus Roman" w:hAnsi="Nimbus Roman"/><w:sz w:val="24"/>)"
+            R"(</w:rPr><w:t>)" +
+            std::string(word) + "</w:t></w:r></w:p>";
+    for (const auto& [settings, pitch] : {std::pair{R"(<w:zoom w:percent="100"/>)", 14.4},
+                                          std::pair{"<w:compat><w:noLeading/></w:compat>", 12.0}}) {
+        SCOPED_TRACE(settings);
+        const Opened opened(
+            docx(body, {{"word/settings.xml", R"(<w:settings xmlns:w=")" + std::string(wordNamespace) +
+                                                  R"(">)" + settings + "</w:settings>"}}));
+        const auto first = opened.top(QStringLiteral("First"));
+        const auto second = opened.top(QStringLiteral("Second"));
+        ASSERT_TRUE(first && second);
+        EXPECT_NEAR(*second - *first, pitch, 0.1);
+    }
 }
 
 TEST(OpenedDocumentLayout, LinesEndedByABreakOrHoldingATabAreAsTallAsTheTextsOwn)
@@ -1393,6 +1488,44 @@ TEST(OpenedDocumentLayout, AHeaderShowsItsPictureAndRightTabAtTheFilesDistance)
             .paintPrintPage(&painter, 0);
     }
     EXPECT_GT(redIn(paper, pictureBox.toRect().adjusted(2, 2, -2, -2)), 30 * 30);
+}
+
+// A header's title after a centre stop, no wider than the line but wider
+// than twice the room right of the stop, stays whole on its line centred on
+// the stop and runs past the margin, where it is drawn: the header keeps its
+// two lines. Positions are the office suite's.
+TEST(OpenedDocumentLayout, ATitleCentredOnAStopStaysOnItsLinePastTheMargin)
+{
+    const std::string title = "</w:t><w:tab/><w:t>Head Alpha bravo charlie delta echo foxtrot golf hotel "
+                              "india juliet kilo lima mike";
+    const Shown shown(withHeader(
+        paragraph("Body"), paragraph(title, R"(<w:tabs><w:tab w:val="center" w:pos="6000"/></w:tabs>)") +
+                               paragraph("HeadAfter")));
+    EXPECT_NEAR(shown.host.view->decorations().headerContentHeight, 2 * 13.8, 0.3);
+
+    const QTextDocument* zone = shown.host.view->zoneText(HeaderFooterZone::header);
+    ASSERT_TRUE(zone);
+    const auto copy = HeaderFooterBand::bandDocument(*zone, 468, PageFields{}, QDateTime());
+    const QTextBlock first = copy->firstBlock();
+    ASSERT_EQ(first.layout()->lineCount(), 1);
+    const QTextLine line = first.layout()->lineAt(0);
+    const int head = int(first.text().indexOf(QStringLiteral("Head")));
+    EXPECT_NEAR(line.cursorToX(head), 178.4 - 72, 1);
+    EXPECT_NEAR(line.cursorToX(int(first.text().size())), 565.8 - 72, 1);
+
+    // "mike" is drawn on paper beyond the right margin.
+    QImage paper(612, 792, QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    {
+        QPainter painter(&paper);
+        PagePainter(shown.layout(), shown.host.view->decorations(), shown.host.view->zoneTexts(), nullptr)
+            .paintPrintPage(&painter, 0);
+    }
+    int inked = 0;
+    for (int y = 36; y < 50; ++y)
+        for (int x = 545; x < 564; ++x)
+            inked += qGray(paper.pixel(x, y)) < 220;
+    EXPECT_GT(inked, 10);
 }
 
 TEST(OpenedDocumentLayout, BandsTallerThanTheirMarginsPushTheTextAway)
