@@ -2,6 +2,8 @@
 // which position lies under a point, and the rectangles of objects.
 #include "Editor/PagedLayout.h"
 
+#include "Document/Text/Attachments.h"
+
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTextObjectInterface>
@@ -102,6 +104,14 @@ void PagedLayout::clearObjectSizeOverride(bool relayoutNow)
 
 void PagedLayout::resizeInlineObject(QTextInlineObject item, int posInDocument, const QTextFormat& format)
 {
+    // A picture the text flows around stands apart from its line, which is
+    // no wider or taller for it.
+    if (wrapsText(format)) {
+        item.setWidth(0);
+        item.setAscent(0);
+        item.setDescent(0);
+        return;
+    }
     if (posInDocument != m_objectOverride.position) {
         QAbstractTextDocumentLayout::resizeInlineObject(item, posInDocument, format);
         return;
@@ -110,6 +120,13 @@ void PagedLayout::resizeInlineObject(QTextInlineObject item, int posInDocument, 
     item.setWidth(m_objectOverride.size.width());
     item.setAscent(m_objectOverride.size.height());
     item.setDescent(0);
+}
+
+void PagedLayout::drawInlineObject(QPainter* painter, const QRectF& rect, QTextInlineObject object,
+                                   int posInDocument, const QTextFormat& format)
+{
+    if (!wrapsText(format))
+        QAbstractTextDocumentLayout::drawInlineObject(painter, rect, object, posInDocument, format);
 }
 
 QRectF PagedLayout::objectRect(int position) const
