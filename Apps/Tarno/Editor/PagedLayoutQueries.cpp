@@ -138,6 +138,14 @@ QRectF PagedLayout::objectRect(int position) const
         block.text().at(relative) != QChar::ObjectReplacementCharacter) {
         return {};
     }
+    // A picture the text flows around is where the placing put it.
+    if (const std::size_t index = itemIndexAt(position); index < m_items.size() && !m_items[index].table) {
+        const BlockLines& lines = m_items[index].lines;
+        for (std::size_t k = 0; k < lines.wrapPictures.size() && k < lines.wrapRects.size(); ++k) {
+            if (lines.wrapPictures[k].offset == relative)
+                return lines.wrapRects[k];
+        }
+    }
     const QTextLine line = block.layout()->lineForTextPosition(relative);
     if (!line.isValid()) {
         return {};

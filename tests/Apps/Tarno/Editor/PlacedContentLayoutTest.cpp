@@ -441,6 +441,10 @@ TEST(PlacedContentLayout, TheTextFlowsBesideOrBelowAPictureItWrapsAroundAndSaves
                 << drawn.x() << "," << drawn.y();
             EXPECT_NEAR(drawn.width(), c.drawn.width(), 1);
             EXPECT_NEAR(drawn.height(), c.drawn.height(), 1);
+            // Clicked, it is selected where it is drawn.
+            const QRectF object = opened.layout->objectRect(block.position()).translated(-page.topLeft());
+            EXPECT_LE((object.topLeft() - QPointF(c.drawn.topLeft())).manhattanLength(), 2);
+            EXPECT_NEAR(object.width(), c.drawn.width(), 1);
         };
         const Bytes docx = package(paragraph("Start") + "<w:p>" + c.picture + textRun(longText) + "</w:p>" +
                                    paragraph("After"));
