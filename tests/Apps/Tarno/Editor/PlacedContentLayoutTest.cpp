@@ -458,6 +458,67 @@ TEST(PlacedContentLayout, TheTextFlowsBesideOrBelowAPictureItWrapsAroundAndSaves
     }
 }
 
+// An RTF shape showing a picture, `width` by `height` points, its box at
+// `left` and `top` from the frames `from` names (\shpbx... and \shpby...),
+// the text going past it as \shpwr says.
+std::string rtfShape(int left, int top, int width, int height, const std::string& from, int wrap)
+{
+    const QByteArray png = test::pngData(40, 40, Qt::red).toHex();
+    return R"({\shp{\*\shpinst\shpleft)" + std::to_string(left * 20) + R"(\shptop)" +
+           std::to_string(top * 20) + R"(\shpright)" + std::to_string((left + width) * 20) + R"(\shpbottom)" +
+           std::to_string((top + height) * 20) + from + R"(\shpwr)" + std::to_string(wrap) +
+           R"(\shpfblwtxt0\shpz1{\sp{\sn shapeType}{\sv 75}}{\sp{\sn pib}{\sv {\pict\picw40\pich40\picwgoal)" +
+           std::to_string(width * 20) + R"(\pichgoal)" + std::to_string(height * 20) + R"(\pngblip )" +
+           png.toStdString() + R"(}}}}{\shprslt{\*\do\dobxcolumn\dobypara\dodhgt8193}}})";
+}
+
+// A logo in the header and a picture in the body, each a shape the text
+// takes no notice of: the suite draws each where its box says and sets the
+// header's date on the logo's line and the body's lines as if neither
+// were there.
+TEST(PlacedContentLayout, AnRtfShapeTheTextTakesNoNoticeOfStandsWhereItsBoxSaysAndTakesNoLine)
+{
+    const std::string rtf =
+        R"({\rtf1\ansi\deff0{\fonttbl{\f0\froman Liberation Serif;}}\paperw12240\paperh15840\margl1440)"
+        R"(\margr1440\margt1440\margb1440\headery720 {\header\pard\plain\f0\fs24 )" +
+        rtfShape(0, -10, 60, 60, R"(\shpbxcolumn\shpbxignore\shpbypara\shpbyignore)", 3) +
+        R"(\tab\tab Date 27.12.2024\par}\pard\plain\f0\fs24 Body start\par\pard\plain\f0\fs24 Second )" +
+        rtfShape(200, 30, 50, 40, R"(\shpbxmargin\shpbypara)", 3) +
+        R"(line\par\pard\plain\f0\fs24 Third\par})";
+    const Bytes bytes(rtf.begin(), rtf.end());
+    const test::OpenedDocument opened(bytes, ContentType::rtf());
+    const auto start = opened.top(QStringLiteral("Body start"));
+    const auto third = opened.top(QStringLiteral("Third"));
+    ASSERT_TRUE(start && third);
+    EXPECT_NEAR(*third - *start, 2 * 13.8, 0.5);
+    const QRect body = redArea(opened.drawnPage(0));
+    EXPECT_LE((body.topLeft() - QPoint(272, 116)).manhattanLength(), 2) << body.x() << "," << body.y();
+    EXPECT_EQ(body.size(), QSize(50, 40));
+
+    ASSERT_TRUE(opened.document.headerAttributedText);
+    QImage page(612, 792, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        HeaderFooterBand::drawBand(&painter, *opened.document.headerAttributedText, QRectF(72, 36, 468, 36),
+                                   PageFields{}, QDateTime::currentDateTime(), false,
+                                   {QRectF(0, 0, 612, 792), QRectF(72, 72, 468, 648)});
+    }
+    const QRect logo = redArea(page);
+    EXPECT_LE((logo.topLeft() - QPoint(72, 26)).manhattanLength(), 2) << logo.x() << "," << logo.y();
+    EXPECT_EQ(logo.size(), QSize(60, 60));
+
+    Shown shown(bytes, ContentType::rtf());
+    const std::vector<PdfWord> words = pdfWords(shown.view());
+    if (words.empty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    const auto date =
+        std::find_if(words.begin(), words.end(), [](const PdfWord& word) { return word.text == "Date"; });
+    ASSERT_NE(date, words.end());
+    // The suite's PDF: 35.8, the band's first line.
+    EXPECT_NEAR(date->yMin, 35.8, 1.5);
+}
+
 // Text boxes that float (placed absolutely, the text not wrapped around
 // them) holding nothing but a picture: one of its own 200 points right of
 // the column and 30 below its paragraph, and one of a group's. The suite
