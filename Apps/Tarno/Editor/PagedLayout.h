@@ -214,6 +214,36 @@ private:
         bool operator==(const LineBand&) const = default;
     };
     using LineBands = std::vector<std::optional<LineBand>>;
+    // Shared between the flows that copy it and copied on a change: most
+    // pages have none, and a flow is copied for every item placed.
+    struct WrapAreas
+    {
+        std::shared_ptr<const std::vector<WrapArea>> areas;
+        bool empty() const { return !areas || areas->empty(); }
+        void add(const WrapArea& area)
+        {
+            auto more = areas ? std::make_shared<std::vector<WrapArea>>(*areas)
+                              : std::make_shared<std::vector<WrapArea>>();
+            more->push_back(area);
+            areas = std::move(more);
+        }
+        bool operator==(const WrapAreas& other) const
+        {
+            return empty() ? other.empty() : !other.empty() && *areas == *other.areas;
+        }
+    };
+    // What a block holding pictures the text flows around, or set beside
+    // one, keeps: its pictures and where the placing put each (layout
+    // coordinates), the bands some of its lines were broken in, and the
+    // bands the placing found for them; when the two differ, the lines are
+    // broken again.
+    struct Wrapping
+    {
+        std::vector<FreePicture> pictures;
+        std::vector<QRectF> rects;
+        LineBands bands;
+        LineBands placedBands;
+    };
     struct Flow
     {
         int page = 0;
@@ -222,7 +252,7 @@ private:
         int pending = 0; // page breaks seen, taking effect at the next line
         int section = 0; // of the text being placed
         // The pictures placed on this page so far that the text flows around.
-        std::vector<WrapArea> wraps;
+        WrapAreas wraps;
         bool operator==(const Flow&) const = default;
     };
     struct LineInfo
@@ -272,16 +302,11 @@ private:
         bool hidden = false;
         // Its pictures that take no room, drawn where their anchors put them.
         std::vector<FreePicture> freePictures;
-        // Its pictures the text flows around, and where the placing put
-        // each (layout coordinates).
-        std::vector<FreePicture> wrapPictures;
-        std::vector<QRectF> wrapRects;
-        // The text area its lines were broken for, the bands some of them
-        // were broken in beside pictures, and the bands the placing found
-        // for them: when the two differ, the lines are broken again.
+        // The text area its lines were broken for.
         qreal areaLeft = 0, areaWidth = 0;
-        LineBands bands;
-        LineBands placedBands;
+        // None for the many blocks no picture the text flows around touches,
+        // which keeps the items small to move as the text is edited.
+        std::shared_ptr<Wrapping> wrapping;
     };
     struct BreakMark
     {

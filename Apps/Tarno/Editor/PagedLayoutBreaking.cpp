@@ -189,7 +189,8 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
     result.block = block;
     result.areaLeft = left;
     result.areaWidth = width;
-    result.bands = bands;
+    if (!bands.empty())
+        result.wrapping = std::make_shared<Wrapping>(Wrapping{{}, {}, bands, {}});
     const QTextBlockFormat format = block.blockFormat();
     const ParagraphDecoration decoration = paragraphDecoration(format);
     const NeighbourSpacing spacing = neighbourSpacing(block);
@@ -377,9 +378,11 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
         std::vector<FreePicture> wrapping = wrappingPictures(block);
         // Only the body's text flows around a picture; in a cell it stands
         // where its anchor puts it.
-        if (section >= 0)
-            result.wrapPictures = std::move(wrapping);
-        else
+        if (section >= 0 && !wrapping.empty()) {
+            if (!result.wrapping)
+                result.wrapping = std::make_shared<Wrapping>();
+            result.wrapping->pictures = std::move(wrapping);
+        } else
             result.freePictures.insert(result.freePictures.end(), wrapping.begin(), wrapping.end());
     }
     return result;

@@ -48,7 +48,7 @@ PagedLayout::Flow PagedLayout::placeItem(Item& item, Flow flow)
     // the lines after it into other room. A few rounds settle it.
     constexpr int wrapRounds = 12;
     for (int round = 0; round < wrapRounds && !item.frameArea && !sameBands(item.lines); ++round) {
-        LineBands bands = item.lines.placedBands;
+        LineBands bands = item.lines.wrapping->placedBands;
         item.lines = breakBlock(item.block, item.lines.areaLeft, item.lines.areaWidth, true, flow.section,
                                 std::nullopt, bands);
         result = place();
@@ -58,11 +58,14 @@ PagedLayout::Flow PagedLayout::placeItem(Item& item, Flow flow)
 
 bool PagedLayout::sameBands(const BlockLines& lines)
 {
-    const std::size_t count = std::max(lines.bands.size(), lines.placedBands.size());
+    if (!lines.wrapping)
+        return true;
+    const LineBands& bands = lines.wrapping->bands;
+    const LineBands& placedBands = lines.wrapping->placedBands;
+    const std::size_t count = std::max(bands.size(), placedBands.size());
     for (std::size_t k = 0; k < count; ++k) {
-        const std::optional<LineBand> broken = k < lines.bands.size() ? lines.bands[k] : std::nullopt;
-        const std::optional<LineBand> placed =
-            k < lines.placedBands.size() ? lines.placedBands[k] : std::nullopt;
+        const std::optional<LineBand> broken = k < bands.size() ? bands[k] : std::nullopt;
+        const std::optional<LineBand> placed = k < placedBands.size() ? placedBands[k] : std::nullopt;
         if (broken.has_value() != placed.has_value())
             return false;
         if (broken && (std::abs(broken->left - placed->left) > epsilon ||
@@ -75,9 +78,10 @@ bool PagedLayout::sameBands(const BlockLines& lines)
 void PagedLayout::addWraps(BlockLines& lines, Flow& flow, int line) const
 {
     const QTextLayout* layout = lines.block.layout();
-    lines.wrapRects.resize(lines.wrapPictures.size());
-    for (std::size_t k = 0; k < lines.wrapPictures.size(); ++k) {
-        const FreePicture& picture = lines.wrapPictures[k];
+    Wrapping& wrapping = *lines.wrapping;
+    wrapping.rects.resize(wrapping.pictures.size());
+    for (std::size_t k = 0; k < wrapping.pictures.size(); ++k) {
+        const FreePicture& picture = wrapping.pictures[k];
         const PictureAnchor anchor = wrapOf(picture);
         const QTextLine holder = layout->lineForTextPosition(picture.offset);
         const int placedBy = anchor.verticalFrom == PictureAnchor::VerticalFrom::line && holder.isValid()
@@ -96,9 +100,9 @@ void PagedLayout::addWraps(BlockLines& lines, Flow& flow, int line) const
         frame.paragraphTop = frame.lineTop = linePageTop(flow.page) + flow.y;
         frame.characterX = holder.isValid() ? holder.cursorToX(picture.offset) : lines.areaLeft;
         const QRectF rect = freePictureRect(picture, frame);
-        lines.wrapRects[k] = rect;
+        wrapping.rects[k] = rect;
         if (!rect.isEmpty())
-            flow.wraps.push_back({wrapRoom(picture, rect), anchor.wrap, anchor.wrapSide});
+            flow.wraps.add({wrapRoom(picture, rect), anchor.wrap, anchor.wrapSide});
     }
 }
 
@@ -111,7 +115,7 @@ std::vector<PagedLayout::LineBand> PagedLayout::freeBands(const Flow& flow, qrea
     std::vector<std::pair<qreal, qreal>> free{{left, right}};
     *below = top;
     bool across = false;
-    for (const WrapArea& area : flow.wraps) {
+    for (const WrapArea& area : *flow.wraps.areas) {
         const QRectF& room = area.room;
         if (room.top() >= bottom - epsilon || room.bottom() <= top + epsilon || room.right() <= left ||
             room.left() >= right)
@@ -172,8 +176,10 @@ PagedLayout::Flow PagedLayout::placeBlock(BlockLines& lines, Flow flow, std::vec
     };
     auto newPage = [&](int pages) { flow = nextPage(flow, pages); };
     const int count = std::min<int>(layout->lineCount(), int(lines.lines.size()));
-    lines.placedBands.clear();
-    lines.wrapRects.clear();
+    if (lines.wrapping) {
+        lines.wrapping->placedBands.clear();
+        lines.wrapping->rects.clear();
+    }
     // Beside a picture with room on both sides, a row holds a line on each
     // side: the bands the row has left, and its height so far.
     std::vector<LineBand> rowBands;
@@ -211,7 +217,7 @@ PagedLayout::Flow PagedLayout::placeBlock(BlockLines& lines, Flow flow, std::vec
                 newPage(1);
                 notes = withNotes(flow.notes, info.notes, flow.page);
             }
-            if (!lines.wrapPictures.empty())
+            if (lines.wrapping && !lines.wrapping->pictures.empty())
                 addWraps(lines, flow, k);
             // Past the pictures beside it, or below those that leave it no
             // room, and on to the next page when that is too far down.
@@ -235,8 +241,11 @@ PagedLayout::Flow PagedLayout::placeBlock(BlockLines& lines, Flow flow, std::vec
             }
         }
         if (band) {
-            lines.placedBands.resize(std::size_t(k) + 1);
-            lines.placedBands[std::size_t(k)] = band;
+            if (!lines.wrapping)
+                lines.wrapping = std::make_shared<Wrapping>();
+            LineBands& placed = lines.wrapping->placedBands;
+            placed.resize(std::size_t(k) + 1);
+            placed[std::size_t(k)] = band;
         }
         QTextLine line = layout->lineAt(k);
         line.setPosition(QPointF(line.x(), linePageTop(flow.page) + flow.y + info.drop));
@@ -333,7 +342,7 @@ PagedLayout::Flow PagedLayout::nextPage(Flow flow, int pages)
     }
     flow.page += pages;
     flow.y = 0;
-    flow.wraps.clear();
+    flow.wraps = {};
     flow.pending = 0;
     flow.notes = std::move(notes);
     return flow;

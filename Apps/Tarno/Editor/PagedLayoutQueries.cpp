@@ -140,10 +140,11 @@ QRectF PagedLayout::objectRect(int position) const
     }
     // A picture the text flows around is where the placing put it.
     if (const std::size_t index = itemIndexAt(position); index < m_items.size() && !m_items[index].table) {
-        const BlockLines& lines = m_items[index].lines;
-        for (std::size_t k = 0; k < lines.wrapPictures.size() && k < lines.wrapRects.size(); ++k) {
-            if (lines.wrapPictures[k].offset == relative)
-                return lines.wrapRects[k];
+        if (const Wrapping* wrapping = m_items[index].lines.wrapping.get()) {
+            for (std::size_t k = 0; k < wrapping->pictures.size() && k < wrapping->rects.size(); ++k) {
+                if (wrapping->pictures[k].offset == relative)
+                    return wrapping->rects[k];
+            }
         }
     }
     const QTextLine line = block.layout()->lineForTextPosition(relative);
