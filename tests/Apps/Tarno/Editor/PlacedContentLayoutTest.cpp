@@ -25,11 +25,13 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextLayout>
 #include <QTextTable>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cctype>
 #include <map>
 #include <regex>
@@ -455,6 +457,22 @@ TEST(PlacedContentLayout, TheTextFlowsBesideOrBelowAPictureItWrapsAroundAndSaves
             SCOPED_TRACE(stage);
             check(test::OpenedDocument(bytes));
         }
+        // Typing into the paragraph flows it again as a full layout would.
+        test::OpenedDocument typed(docx);
+        const QTextBlock block = typed.blockStarting(QStringLiteral("Lines of text"));
+        QTextCursor(typed.document.attributedText->findBlock(block.position() + 1))
+            .insertText(QStringLiteral("Typed "));
+        const auto placedLines = [&] {
+            std::vector<std::array<qreal, 3>> placed;
+            for (int k = 0; k < block.layout()->lineCount(); ++k) {
+                const QTextLine line = block.layout()->lineAt(k);
+                placed.push_back({line.x(), line.y(), line.width()});
+            }
+            return placed;
+        };
+        const auto incremental = placedLines();
+        typed.layout->relayout();
+        EXPECT_EQ(incremental, placedLines());
     }
 }
 
