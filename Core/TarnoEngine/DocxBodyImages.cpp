@@ -105,14 +105,16 @@ void BodyHandler::placePicture(ImageRun picture, bool floats, ParagraphStyle::Te
     // A header or footer (the parts that show field placeholders) keeps its
     // pictures in its lines: the band is laid out as its text. A picture
     // that takes no room stays in its paragraph too, which it is placed
-    // from wherever the text goes.
+    // from wherever the text goes, and so does one the body's text wraps
+    // around: the page layout places it and flows the lines beside it.
     auto* open = frame();
+    const bool bodyParagraph = m_frames.size() == 1 && m_tables.empty() && !m_context.notes;
     if (!floats || !open || m_context.fieldPlaceholders ||
-        (picture.anchor && picture.anchor->takesNoRoom())) {
+        (picture.anchor && (picture.anchor->takesNoRoom() || bodyParagraph))) {
         addInline(std::move(picture));
         return;
     }
-    // Text flows around a floating picture, or above and below it; here it
+    // In a table cell or a text box the text does not flow around it: it
     // stands above its paragraph, at its size, as a picture of the lines.
     picture.anchor.reset();
     Paragraph above;
@@ -213,13 +215,13 @@ void BodyHandler::anchorElement(Element element, const XmlAttributes& attributes
         anchor.wrap = PictureAnchor::Wrap::none;
         break;
     case Element::wrapSquare:
-        anchor.wrap = PictureAnchor::Wrap::square;
-        break;
     case Element::wrapTight:
-        anchor.wrap = PictureAnchor::Wrap::tight;
-        break;
     case Element::wrapThrough:
-        anchor.wrap = PictureAnchor::Wrap::through;
+        anchor.wrap = element == Element::wrapSquare  ? PictureAnchor::Wrap::square
+                      : element == Element::wrapTight ? PictureAnchor::Wrap::tight
+                                                      : PictureAnchor::Wrap::through;
+        if (const auto side = attributes.value("wrapText"))
+            anchor.wrapSide = docx::wrapSide(*side).value_or(PictureAnchor::WrapSide::bothSides);
         break;
     case Element::wrapTopAndBottom:
         anchor.wrap = PictureAnchor::Wrap::topAndBottom;

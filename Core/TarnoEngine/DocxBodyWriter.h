@@ -196,7 +196,7 @@ private:
     // its line or anchored as the run says.
     void appendDrawing(std::string& out, const ImageRun& run, const std::shared_ptr<const Bytes>& data);
     static void appendAnchorStart(std::string& out, const PictureAnchor& anchor);
-    static void appendAnchorWrap(std::string& out, PictureAnchor::Wrap wrap);
+    static void appendAnchorWrap(std::string& out, PictureAnchor::Wrap wrap, PictureAnchor::WrapSide side);
     void appendField(std::string& out, ZoneField field, const CharacterStyle& style);
     // Kept markup in a run of its own, with the parts and relationships it
     // names; nothing when a part it needs cannot be read.

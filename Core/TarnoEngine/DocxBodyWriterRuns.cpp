@@ -433,7 +433,8 @@ void DocxBodyWriter::appendAnchorStart(std::string& out, const PictureAnchor& an
 
 // The wrap element; a tight or through wrap needs the outline the text
 // keeps to, here the picture's own rectangle.
-void DocxBodyWriter::appendAnchorWrap(std::string& out, PictureAnchor::Wrap wrap)
+void DocxBodyWriter::appendAnchorWrap(std::string& out, PictureAnchor::Wrap wrap,
+                                      PictureAnchor::WrapSide side)
 {
     out += "<wp:";
     out += docx::wrapElementName(wrap);
@@ -443,11 +444,13 @@ void DocxBodyWriter::appendAnchorWrap(std::string& out, PictureAnchor::Wrap wrap
         out += "/>";
         return;
     case PictureAnchor::Wrap::square:
-        out += " wrapText=\"bothSides\"/>";
+        appendAttribute(out, "wrapText", docx::name(side));
+        out += "/>";
         return;
     case PictureAnchor::Wrap::tight:
     case PictureAnchor::Wrap::through:
-        out += " wrapText=\"bothSides\"><wp:wrapPolygon edited=\"0\"><wp:start x=\"0\" y=\"0\"/>"
+        appendAttribute(out, "wrapText", docx::name(side));
+        out += "><wp:wrapPolygon edited=\"0\"><wp:start x=\"0\" y=\"0\"/>"
                "<wp:lineTo x=\"0\" y=\"21600\"/><wp:lineTo x=\"21600\" y=\"21600\"/>"
                "<wp:lineTo x=\"21600\" y=\"0\"/><wp:lineTo x=\"0\" y=\"0\"/></wp:wrapPolygon></wp:";
         out += docx::wrapElementName(wrap);
@@ -517,7 +520,7 @@ void DocxBodyWriter::appendDrawing(std::string& out, const ImageRun& run,
     out += "/>";
     if (run.anchor) {
         out += "<wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/>";
-        appendAnchorWrap(out, run.anchor->wrap);
+        appendAnchorWrap(out, run.anchor->wrap, run.anchor->wrapSide);
     }
     out += "<wp:docPr";
     appendAttribute(out, "id", number);

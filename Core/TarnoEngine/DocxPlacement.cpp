@@ -85,6 +85,13 @@ constexpr std::array<std::pair<std::string_view, Wrap>, 5> wrapElements{{
     {"wrapThrough", Wrap::through},
     {"wrapTopAndBottom", Wrap::topAndBottom},
 }};
+using WrapSide = PictureAnchor::WrapSide;
+constexpr std::array<std::pair<std::string_view, WrapSide>, 4> wrapSideNames{{
+    {"bothSides", WrapSide::bothSides},
+    {"left", WrapSide::left},
+    {"right", WrapSide::right},
+    {"largest", WrapSide::largest},
+}};
 
 using Anchor = FramePlacement::Anchor;
 constexpr std::array<std::pair<std::string_view, Anchor>, 3> frameAnchorNames{{
@@ -201,6 +208,16 @@ std::optional<PictureAnchor::Alignment> anchorAlignment(std::string_view name)
 std::string_view wrapElementName(PictureAnchor::Wrap wrap)
 {
     return nameOf(wrapElements, wrap);
+}
+
+std::optional<PictureAnchor::WrapSide> wrapSide(std::string_view name)
+{
+    return byName(wrapSideNames, name);
+}
+
+std::string_view name(PictureAnchor::WrapSide side)
+{
+    return nameOf(wrapSideNames, side);
 }
 
 std::optional<double> anchorOffset(std::string_view text)

@@ -26,6 +26,9 @@ std::optional<PictureAnchor::VerticalFrom> verticalFrom(std::string_view name);
 // A wp:align of either direction: left and top are the start, right and
 // bottom the end.
 std::optional<PictureAnchor::Alignment> anchorAlignment(std::string_view name);
+// wrapText of a wp:wrapSquare, wp:wrapTight or wp:wrapThrough.
+std::optional<PictureAnchor::WrapSide> wrapSide(std::string_view name);
+std::string_view name(PictureAnchor::WrapSide side);
 // A wp:posOffset's text, English Metric Units, in points.
 std::optional<double> anchorOffset(std::string_view text);
 

@@ -461,6 +461,15 @@ struct PictureAnchor
         through,
         topAndBottom
     };
+    // Which sides of a picture the text wrapped around it runs on: both, the
+    // left or right only, or whichever has more room.
+    enum class WrapSide
+    {
+        bothSides,
+        left,
+        right,
+        largest
+    };
 
     HorizontalFrom horizontalFrom = HorizontalFrom::column;
     std::optional<Alignment> horizontalAlignment; // absent: placed by the offset
@@ -469,6 +478,7 @@ struct PictureAnchor
     std::optional<Alignment> verticalAlignment;
     double verticalOffset = 0; // points, downwards
     Wrap wrap = Wrap::none;
+    WrapSide wrapSide = WrapSide::bothSides;
     bool behindText = false;
     // The room kept between it and the text that flows around it.
     double distanceTop = 0;

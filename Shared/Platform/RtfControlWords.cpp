@@ -159,9 +159,10 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
             s.destination = Destination::skip;
             return;
         }
+        const bool ofShape = s.destination == Destination::shapeInstruction;
         s.destination = Destination::picture;
         s.opensPicture = true;
-        m_pictures.push_back(Picture{});
+        m_pictures.push_back(Picture{.ofShape = ofShape});
         return;
     }
     if (word == "shppict") {
@@ -233,7 +234,7 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
         }
         return;
     }
-    if (annotationWord(word, s) || shapeWord(word, s))
+    if (annotationWord(word, s) || shapeWord(word, parameter, s))
         return;
     static const char* const skipped[] = {"stylesheet", "info", "pn", "object", "revtbl", "filetbl", "xe",
                                           "tc", "bkmkstart", "bkmkend", "themedata",

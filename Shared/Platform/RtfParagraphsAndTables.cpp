@@ -126,9 +126,12 @@ void Parser::emitPicture(const Picture& picture)
     }
     m_shapePictureJustRead = false;
     m_shapeGavePicture = true;
+    RtfPicture read{data, size};
+    if (picture.ofShape)
+        read.placement = m_shapePlacement;
     m_para.runs.push_back(Run{.text = QString(QChar::ObjectReplacementCharacter),
                               .format = charFormat(),
-                              .picture = RtfPicture{data, size}});
+                              .picture = std::move(read)});
 }
 
 void Parser::finishParagraph()

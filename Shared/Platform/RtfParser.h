@@ -244,6 +244,8 @@ struct Picture
     int scaleX = 100, scaleY = 100;
     bool highNibble = true;
     char nibble = 0;
+    // The picture a shape shows (its pib property).
+    bool ofShape = false;
 };
 
 int hexValue(char c);
@@ -288,7 +290,7 @@ private:
     void endValue(ValueKind kind, const GroupState& parent);
     void endAnnotation(const QString& text);
     bool annotationWord(const QByteArray& word, GroupState& s);
-    bool shapeWord(const QByteArray& word, GroupState& s);
+    bool shapeWord(const QByteArray& word, std::optional<int> parameter, GroupState& s);
     void fieldResult(GroupState& s);
     bool replacesFieldResult(const QTextCharFormat& format);
     bool inSymbolFont() const;
@@ -398,6 +400,8 @@ private:
     // picture (its result for older readers is then passed over).
     QString m_shapeProperty;
     bool m_shapeGavePicture = false;
+    // Where the open shape stands.
+    RtfShapePlacement m_shapePlacement;
     // The finished sections, and the one being read (each starts as the
     // one before it; \sectd sets it back to the defaults).
     std::vector<SectionRead> m_sections;

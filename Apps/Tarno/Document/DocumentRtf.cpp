@@ -391,6 +391,33 @@ QString applyParagraphExtras(const RtfParagraphExtras& extras, QTextBlockFormat&
     return {};
 }
 
+// A shape's picture the text takes no notice of stands where the shape
+// does, at the shape's size; any other stays in its line.
+std::optional<PictureAnchor> shapeAnchor(const RtfPicture& picture, QSizeF& size)
+{
+    constexpr int wrapNone = 3;
+    if (!picture.placement || picture.placement->wrap != wrapNone)
+        return std::nullopt;
+    const RtfShapePlacement& placement = *picture.placement;
+    using From = RtfShapePlacement::From;
+    PictureAnchor anchor;
+    anchor.horizontalFrom = placement.horizontalFrom == From::page ? PictureAnchor::HorizontalFrom::page
+                            : placement.horizontalFrom == From::margin
+                                ? PictureAnchor::HorizontalFrom::margin
+                                : PictureAnchor::HorizontalFrom::column;
+    anchor.verticalFrom = placement.verticalFrom == From::page     ? PictureAnchor::VerticalFrom::page
+                          : placement.verticalFrom == From::margin ? PictureAnchor::VerticalFrom::margin
+                                                                   : PictureAnchor::VerticalFrom::paragraph;
+    const QRectF box = placement.box.normalized();
+    anchor.horizontalOffset = box.left();
+    anchor.verticalOffset = box.top();
+    anchor.wrap = PictureAnchor::Wrap::none;
+    anchor.behindText = placement.behindText;
+    if (!box.isEmpty())
+        size = box.size();
+    return anchor;
+}
+
 } // namespace
 
 std::unique_ptr<QTextDocument> readRtfText(const QByteArray& rtf, RtfZones* zones,
@@ -399,9 +426,12 @@ std::unique_ptr<QTextDocument> readRtfText(const QByteArray& rtf, RtfZones* zone
     auto text = std::make_unique<QTextDocument>();
     RtfReadHooks hooks;
     hooks.pictures = [](QTextDocument&, const RtfPicture& picture) {
-        const ImageRun run = ImageRun::withData(Bytes(picture.data.begin(), picture.data.end()),
-                                                picture.size.width(), picture.size.height());
-        return lazyImageFormat(run, picture.size);
+        QSizeF size = picture.size;
+        std::optional<PictureAnchor> anchor = shapeAnchor(picture, size);
+        ImageRun run =
+            ImageRun::withData(Bytes(picture.data.begin(), picture.data.end()), size.width(), size.height());
+        run.anchor = std::move(anchor);
+        return lazyImageFormat(run, size);
     };
     hooks.paragraphs = applyParagraphExtras;
     hooks.notes = [](const QTextCharFormat& base, const RtfNote& note) {

@@ -80,7 +80,9 @@ std::pair<qreal, qreal> verticalSpan(PictureAnchor::VerticalFrom from, const Pic
 
 } // namespace
 
-std::vector<FreePicture> freePictures(const QTextBlock& block)
+namespace {
+
+template <typename Test> std::vector<FreePicture> picturesOf(const QTextBlock& block, Test test)
 {
     std::vector<FreePicture> pictures;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -88,13 +90,38 @@ std::vector<FreePicture> freePictures(const QTextBlock& block)
         const QTextCharFormat format = fragment.charFormat();
         if (!format.isImageFormat() && !isPicture(format))
             continue;
-        if (!takesNoRoom(format))
+        if (!test(format))
             continue;
         const int start = fragment.position() - block.position();
         for (int k = 0; k < fragment.length(); ++k)
             pictures.push_back({start + k, format});
     }
     return pictures;
+}
+
+} // namespace
+
+std::vector<FreePicture> freePictures(const QTextBlock& block)
+{
+    return picturesOf(block, [](const QTextFormat& format) { return takesNoRoom(format); });
+}
+
+std::vector<FreePicture> wrappingPictures(const QTextBlock& block)
+{
+    return picturesOf(block, [](const QTextFormat& format) { return wrapsText(format); });
+}
+
+PictureAnchor wrapOf(const FreePicture& picture)
+{
+    const std::optional<ImageRun> run = imageRunOf(picture.format);
+    return run && run->anchor ? *run->anchor : PictureAnchor{};
+}
+
+QRectF wrapRoom(const FreePicture& picture, const QRectF& rect)
+{
+    const PictureAnchor anchor = wrapOf(picture);
+    return rect.adjusted(-anchor.distanceLeft, -anchor.distanceTop, anchor.distanceRight,
+                         anchor.distanceBottom);
 }
 
 QRectF anchoredRect(const PictureAnchor& anchor, QSizeF size, const PictureAnchorFrame& frame)

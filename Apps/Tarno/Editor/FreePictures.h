@@ -43,6 +43,9 @@ struct FreePicture
 
 // The block's pictures that take no room, in text order.
 std::vector<FreePicture> freePictures(const QTextBlock& block);
+// The block's pictures the text wraps around (wrapsText in Attachments.h),
+// in text order.
+std::vector<FreePicture> wrappingPictures(const QTextBlock& block);
 
 // Where the anchor of a picture of `size` puts it.
 QRectF anchoredRect(const PictureAnchor& anchor, QSizeF size, const PictureAnchorFrame& frame);
@@ -52,6 +55,11 @@ QRectF anchoredRect(const PictureAnchor& anchor, QSizeF size, const PictureAncho
 // `paper` and `textArea`.
 PictureAnchorFrame blockAnchorFrame(const QTextBlock& block, QPointF origin, int offset, const QRectF& paper,
                                     const QRectF& textArea);
+
+// The room a picture the text wraps around keeps clear around `rect`.
+QRectF wrapRoom(const FreePicture& picture, const QRectF& rect);
+// The wrap of a picture (none for a format that is no anchored picture).
+PictureAnchor wrapOf(const FreePicture& picture);
 
 // Where the picture is drawn: its anchor applied to its display size;
 // empty for a format that is no anchored picture.

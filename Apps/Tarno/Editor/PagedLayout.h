@@ -192,8 +192,58 @@ signals:
 protected:
     void documentChanged(int from, int removed, int added) override;
     void resizeInlineObject(QTextInlineObject item, int posInDocument, const QTextFormat& format) override;
+    void drawInlineObject(QPainter* painter, const QRectF& rect, QTextInlineObject object, int posInDocument,
+                          const QTextFormat& format) override;
 
 private:
+    // The room a picture the text flows around keeps on its page, in layout
+    // coordinates, and how the text goes past it.
+    struct WrapArea
+    {
+        QRectF room;
+        PictureAnchor::Wrap wrap = PictureAnchor::Wrap::square;
+        PictureAnchor::WrapSide side = PictureAnchor::WrapSide::bothSides;
+        bool operator==(const WrapArea&) const = default;
+    };
+    // Where a line stands across when a picture leaves it less than the
+    // whole text area: its left edge and width, indents not yet applied.
+    struct LineBand
+    {
+        qreal left = 0;
+        qreal width = 0;
+        bool operator==(const LineBand&) const = default;
+    };
+    using LineBands = std::vector<std::optional<LineBand>>;
+    // Shared between the flows that copy it and copied on a change: most
+    // pages have none, and a flow is copied for every item placed.
+    struct WrapAreas
+    {
+        std::shared_ptr<const std::vector<WrapArea>> areas;
+        bool empty() const { return !areas || areas->empty(); }
+        void add(const WrapArea& area)
+        {
+            auto more = areas ? std::make_shared<std::vector<WrapArea>>(*areas)
+                              : std::make_shared<std::vector<WrapArea>>();
+            more->push_back(area);
+            areas = std::move(more);
+        }
+        bool operator==(const WrapAreas& other) const
+        {
+            return empty() ? other.empty() : !other.empty() && *areas == *other.areas;
+        }
+    };
+    // What a block holding pictures the text flows around, or set beside
+    // one, keeps: its pictures and where the placing put each (layout
+    // coordinates), the bands some of its lines were broken in, and the
+    // bands the placing found for them; when the two differ, the lines are
+    // broken again.
+    struct Wrapping
+    {
+        std::vector<FreePicture> pictures;
+        std::vector<QRectF> rects;
+        LineBands bands;
+        LineBands placedBands;
+    };
     struct Flow
     {
         int page = 0;
@@ -201,6 +251,8 @@ private:
         NoteFill notes;  // this page's note area so far
         int pending = 0; // page breaks seen, taking effect at the next line
         int section = 0; // of the text being placed
+        // The pictures placed on this page so far that the text flows around.
+        WrapAreas wraps;
         bool operator==(const Flow&) const = default;
     };
     struct LineInfo
@@ -250,6 +302,11 @@ private:
         bool hidden = false;
         // Its pictures that take no room, drawn where their anchors put them.
         std::vector<FreePicture> freePictures;
+        // The text area its lines were broken for.
+        qreal areaLeft = 0, areaWidth = 0;
+        // None for the many blocks no picture the text flows around touches,
+        // which keeps the items small to move as the text is edited.
+        std::shared_ptr<Wrapping> wrapping;
     };
     struct BreakMark
     {
@@ -346,8 +403,10 @@ private:
     // inside the block gives the lines after it their section's width and
     // line grid. -1 in a cell, whose width is its own and whose lines keep
     // to the grid of `pitch`, where given.
+    // A line given a band in `bands` is broken in that band.
     BlockLines breakBlock(const QTextBlock& block, qreal left, qreal width, bool honourBreaks,
-                          int section = -1, std::optional<qreal> pitch = std::nullopt);
+                          int section = -1, std::optional<qreal> pitch = std::nullopt,
+                          const LineBands& bands = {});
     void breakTable(Item& item, const PageGeometry& body);
     void breakIntoFrame(Item& item, const PageGeometry& body, qreal left, qreal width, int section);
     std::unique_ptr<TableBox> breakTableBox(QTextTable* table, qreal left, qreal available,
@@ -360,6 +419,16 @@ private:
     Flow placeBlock(BlockLines& lines, Flow flow, std::vector<BreakMark>* marks, bool honourBreaks,
                     int* firstPage = nullptr);
     Flow placeTable(Item& item, Flow flow);
+    // Adds the block's pictures the text flows around that its line `line`
+    // places to the flow's page.
+    void addWraps(BlockLines& lines, Flow& flow, int line) const;
+    // Whether the lines were broken in the bands their placing found.
+    static bool sameBands(const BlockLines& lines);
+    // The bands a line from `top` to `bottom` has beside the page's
+    // pictures, left to right; none when it must go below them, to
+    // `*below`.
+    std::vector<LineBand> freeBands(const Flow& flow, qreal top, qreal bottom, qreal left, qreal width,
+                                    qreal* below) const;
     // `startPageReserve` is the least room lines on the rows' first page
     // keep for notes: the note area the whole rows give that page, which
     // a cell's lines must clear though the notes come from a cell after it.

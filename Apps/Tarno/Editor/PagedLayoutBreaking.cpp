@@ -183,10 +183,15 @@ bool hiddenParagraph(const QTextBlock& block)
 } // namespace
 
 PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal left, qreal width,
-                                                bool honourBreaks, int section, std::optional<qreal> pitch)
+                                                bool honourBreaks, int section, std::optional<qreal> pitch,
+                                                const LineBands& bands)
 {
     BlockLines result;
     result.block = block;
+    result.areaLeft = left;
+    result.areaWidth = width;
+    if (!bands.empty())
+        result.wrapping = std::make_shared<Wrapping>(Wrapping{{}, {}, bands, {}});
     const QTextBlockFormat format = block.blockFormat();
     const ParagraphDecoration decoration = paragraphDecoration(format);
     const NeighbourSpacing spacing = neighbourSpacing(block);
@@ -269,7 +274,10 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
             }
             const bool firstLine = result.lines.empty();
             const qreal lineIndent = firstLine ? indent : 0;
-            const qreal lineWidth = std::max<qreal>(1, lineArea - lineIndent);
+            const std::size_t index = result.lines.size();
+            const std::optional<LineBand> band = index < bands.size() ? bands[index] : std::nullopt;
+            const qreal bandLeft = band ? band->left : lineLeft;
+            const qreal lineWidth = std::max<qreal>(1, (band ? band->width : lineArea) - lineIndent);
             line.setLineWidth(lineWidth);
             if (alignedTabs && line.textStart() + line.textLength() < text.size() &&
                 QStringView(text).mid(line.textStart(), line.textLength()).contains(u'\t')) {
@@ -321,7 +329,7 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
                     }
                 }
             }
-            const qreal x = rtl ? lineLeft : lineLeft + lineIndent;
+            const qreal x = rtl ? bandLeft : bandLeft + lineIndent;
             line.setPosition(QPointF(x, 0));
             // A line of nothing but a hidden section break has no height of
             // its own: it takes its font's.
@@ -366,8 +374,18 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
             layOut();
         }
     }
-    if (text.contains(QChar::ObjectReplacementCharacter))
+    if (text.contains(QChar::ObjectReplacementCharacter)) {
         result.freePictures = freePictures(block);
+        std::vector<FreePicture> wrapping = wrappingPictures(block);
+        // Only the body's text flows around a picture; in a cell it stands
+        // where its anchor puts it.
+        if (section >= 0 && !wrapping.empty()) {
+            if (!result.wrapping)
+                result.wrapping = std::make_shared<Wrapping>();
+            result.wrapping->pictures = std::move(wrapping);
+        } else
+            result.freePictures.insert(result.freePictures.end(), wrapping.begin(), wrapping.end());
+    }
     return result;
 }
 

@@ -259,6 +259,13 @@ void PagedLayout::drawFreePictures(QPainter* painter, int firstPage, int lastPag
                                    bool behind) const
 {
     const auto drawBlockPictures = [&](const BlockLines& lines) {
+        if (const Wrapping* wrapping = lines.wrapping.get()) {
+            for (std::size_t k = 0; k < wrapping->pictures.size() && k < wrapping->rects.size(); ++k) {
+                const FreePicture& picture = wrapping->pictures[k];
+                if (liesBehindText(picture) == behind && wrapping->rects[k].intersects(clip))
+                    drawFreePicture(painter, document(), picture, wrapping->rects[k]);
+            }
+        }
         const QTextLayout* layout = lines.block.layout();
         if (lines.freePictures.empty() || !layout || layout->lineCount() == 0)
             return;

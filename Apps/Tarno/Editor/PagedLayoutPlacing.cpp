@@ -4,9 +4,11 @@
 
 #include "Document/Text/TextAttributes.h"
 
+#include <QTextLayout>
 #include <QTextTable>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tarno {
 
@@ -29,12 +31,121 @@ PagedLayout::Flow PagedLayout::placeItem(Item& item, Flow flow)
     m_noteAreas = &item.noteAreas;
     if (item.table)
         return placeTable(item, flow);
-    item.firstPage = -1;
-    const Flow result = placeBlock(item.lines, flow, &item.marks, true, &item.firstPage);
-    if (item.firstPage < 0)
-        item.firstPage = result.page;
-    item.lastPage = result.page;
+    const auto place = [&] {
+        item.marks.clear();
+        item.noteAreas.clear();
+        item.firstPage = -1;
+        const Flow result = placeBlock(item.lines, flow, &item.marks, true, &item.firstPage);
+        if (item.firstPage < 0)
+            item.firstPage = result.page;
+        item.lastPage = result.page;
+        return result;
+    };
+    Flow result = place();
+    // Lines placed beside a picture are broken again in the room they found
+    // there, and placed again. Narrower lines make more of them, which the
+    // next round places too; a line's height changing with its text may move
+    // the lines after it into other room. A few rounds settle it.
+    constexpr int wrapRounds = 12;
+    for (int round = 0; round < wrapRounds && !item.frameArea && !sameBands(item.lines); ++round) {
+        LineBands bands = item.lines.wrapping->placedBands;
+        item.lines = breakBlock(item.block, item.lines.areaLeft, item.lines.areaWidth, true, flow.section,
+                                std::nullopt, bands);
+        result = place();
+    }
     return result;
+}
+
+bool PagedLayout::sameBands(const BlockLines& lines)
+{
+    if (!lines.wrapping)
+        return true;
+    const LineBands& bands = lines.wrapping->bands;
+    const LineBands& placedBands = lines.wrapping->placedBands;
+    const std::size_t count = std::max(bands.size(), placedBands.size());
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::optional<LineBand> broken = k < bands.size() ? bands[k] : std::nullopt;
+        const std::optional<LineBand> placed = k < placedBands.size() ? placedBands[k] : std::nullopt;
+        if (broken.has_value() != placed.has_value())
+            return false;
+        if (broken && (std::abs(broken->left - placed->left) > epsilon ||
+                       std::abs(broken->width - placed->width) > epsilon))
+            return false;
+    }
+    return true;
+}
+
+void PagedLayout::addWraps(BlockLines& lines, Flow& flow, int line) const
+{
+    const QTextLayout* layout = lines.block.layout();
+    Wrapping& wrapping = *lines.wrapping;
+    wrapping.rects.resize(wrapping.pictures.size());
+    for (std::size_t k = 0; k < wrapping.pictures.size(); ++k) {
+        const FreePicture& picture = wrapping.pictures[k];
+        const PictureAnchor anchor = wrapOf(picture);
+        const QTextLine holder = layout->lineForTextPosition(picture.offset);
+        const int placedBy = anchor.verticalFrom == PictureAnchor::VerticalFrom::line && holder.isValid()
+                                 ? holder.lineNumber()
+                                 : 0;
+        if (placedBy != line)
+            continue;
+        // Measured from the column the paragraph stands in, not from its
+        // lines, which the pictures may have narrowed.
+        const QRectF content = contentRect(flow.page);
+        PictureAnchorFrame frame;
+        frame.paper = pageRect(flow.page);
+        frame.textArea = content;
+        frame.columnLeft = content.left();
+        frame.columnRight = content.right();
+        frame.paragraphTop = frame.lineTop = linePageTop(flow.page) + flow.y;
+        frame.characterX = holder.isValid() ? holder.cursorToX(picture.offset) : lines.areaLeft;
+        const QRectF rect = freePictureRect(picture, frame);
+        wrapping.rects[k] = rect;
+        if (!rect.isEmpty())
+            flow.wraps.add({wrapRoom(picture, rect), anchor.wrap, anchor.wrapSide});
+    }
+}
+
+std::vector<PagedLayout::LineBand> PagedLayout::freeBands(const Flow& flow, qreal top, qreal bottom,
+                                                          qreal left, qreal width, qreal* below) const
+{
+    // Narrower room than this takes no text: the line goes on below.
+    constexpr qreal leastBand = 18;
+    const qreal right = left + width;
+    std::vector<std::pair<qreal, qreal>> free{{left, right}};
+    *below = top;
+    bool across = false;
+    for (const WrapArea& area : *flow.wraps.areas) {
+        const QRectF& room = area.room;
+        if (room.top() >= bottom - epsilon || room.bottom() <= top + epsilon || room.right() <= left ||
+            room.left() >= right)
+            continue;
+        *below = std::max(*below, room.bottom());
+        if (area.wrap == PictureAnchor::Wrap::topAndBottom) {
+            across = true;
+            continue;
+        }
+        using Side = PictureAnchor::WrapSide;
+        Side side = area.side;
+        if (side == Side::largest)
+            side = room.left() - left >= right - room.right() ? Side::left : Side::right;
+        std::vector<std::pair<qreal, qreal>> kept;
+        for (const auto& [from, to] : free) {
+            if (side != Side::right && from < room.left())
+                kept.emplace_back(from, std::min(to, room.left()));
+            if (side != Side::left && to > room.right())
+                kept.emplace_back(std::max(from, room.right()), to);
+        }
+        free = std::move(kept);
+    }
+    std::vector<LineBand> bands;
+    if (across)
+        return bands;
+    for (const auto& [from, to] : free) {
+        if (to - from >= leastBand)
+            bands.push_back({from, to - from});
+    }
+    return bands;
 }
 
 PagedLayout::Flow PagedLayout::placeBlock(BlockLines& lines, Flow flow, std::vector<BreakMark>* marks,
@@ -65,8 +176,23 @@ PagedLayout::Flow PagedLayout::placeBlock(BlockLines& lines, Flow flow, std::vec
     };
     auto newPage = [&](int pages) { flow = nextPage(flow, pages); };
     const int count = std::min<int>(layout->lineCount(), int(lines.lines.size()));
+    if (lines.wrapping) {
+        lines.wrapping->placedBands.clear();
+        lines.wrapping->rects.clear();
+    }
+    // Beside a picture with room on both sides, a row holds a line on each
+    // side: the bands the row has left, and its height so far.
+    std::vector<LineBand> rowBands;
+    qreal rowHeight = 0;
+    const auto endRow = [&] {
+        flow.y += rowHeight;
+        rowHeight = 0;
+        rowBands.clear();
+    };
     for (int k = 0; k < count; ++k) {
         const LineInfo& info = lines.lines[std::size_t(k)];
+        if (!rowBands.empty() && (info.leadingBreaks > 0 || flow.pending > 0))
+            endRow();
         if (honourBreaks && info.leadingBreaks > 0) {
             addBreaks(info.leadingBreaks, info.leadingSection, info.leadingStart, info.leadingEnd);
         }
@@ -78,23 +204,64 @@ PagedLayout::Flow PagedLayout::placeBlock(BlockLines& lines, Flow flow, std::vec
             flow.y += lines.topMargin;
         }
         NoteFill notes = withNotes(flow.notes, info.notes, flow.page);
-        if (!atTop &&
-            flow.y + info.height > lineRoom(flow.page) - notes.reserve(noteLimit(flow.page)) + epsilon) {
-            // The line goes to the next page, and its notes with it.
-            newPage(1);
-            notes = withNotes(flow.notes, info.notes, flow.page);
+        const auto overflows = [&] {
+            return flow.y + info.height > lineRoom(flow.page) - notes.reserve(noteLimit(flow.page)) + epsilon;
+        };
+        std::optional<LineBand> band;
+        if (!rowBands.empty()) {
+            band = rowBands.front();
+            rowBands.erase(rowBands.begin());
+        } else {
+            if (!atTop && overflows()) {
+                // The line goes to the next page, and its notes with it.
+                newPage(1);
+                notes = withNotes(flow.notes, info.notes, flow.page);
+            }
+            if (lines.wrapping && !lines.wrapping->pictures.empty())
+                addWraps(lines, flow, k);
+            // Past the pictures beside it, or below those that leave it no
+            // room, and on to the next page when that is too far down.
+            while (!flow.wraps.empty()) {
+                const qreal top = linePageTop(flow.page) + flow.y;
+                qreal below = top;
+                std::vector<LineBand> bands =
+                    freeBands(flow, top, top + info.height, lines.areaLeft, lines.areaWidth, &below);
+                if (below <= top + epsilon)
+                    break;
+                if (!bands.empty()) {
+                    band = bands.front();
+                    rowBands.assign(bands.begin() + 1, bands.end());
+                    break;
+                }
+                flow.y = below - linePageTop(flow.page);
+                if (overflows()) {
+                    newPage(1);
+                    notes = withNotes(flow.notes, info.notes, flow.page);
+                }
+            }
+        }
+        if (band) {
+            if (!lines.wrapping)
+                lines.wrapping = std::make_shared<Wrapping>();
+            LineBands& placed = lines.wrapping->placedBands;
+            placed.resize(std::size_t(k) + 1);
+            placed[std::size_t(k)] = band;
         }
         QTextLine line = layout->lineAt(k);
         line.setPosition(QPointF(line.x(), linePageTop(flow.page) + flow.y + info.drop));
         if (k == 0 && firstPage) {
             *firstPage = flow.page;
         }
-        flow.y += info.height;
+        rowHeight = std::max(rowHeight, info.height);
+        if (rowBands.empty())
+            endRow();
         flow.notes = std::move(notes);
         if (honourBreaks && info.trailingBreaks > 0) {
             addBreaks(info.trailingBreaks, info.trailingSection, info.trailingStart, info.trailingEnd);
         }
     }
+    if (!rowBands.empty())
+        endRow();
     flow.y += lines.bottomMargin;
     return flow;
 }
@@ -175,6 +342,7 @@ PagedLayout::Flow PagedLayout::nextPage(Flow flow, int pages)
     }
     flow.page += pages;
     flow.y = 0;
+    flow.wraps = {};
     flow.pending = 0;
     flow.notes = std::move(notes);
     return flow;

@@ -2,6 +2,8 @@
 // which position lies under a point, and the rectangles of objects.
 #include "Editor/PagedLayout.h"
 
+#include "Document/Text/Attachments.h"
+
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTextObjectInterface>
@@ -102,6 +104,14 @@ void PagedLayout::clearObjectSizeOverride(bool relayoutNow)
 
 void PagedLayout::resizeInlineObject(QTextInlineObject item, int posInDocument, const QTextFormat& format)
 {
+    // A picture the text flows around stands apart from its line, which is
+    // no wider or taller for it.
+    if (wrapsText(format)) {
+        item.setWidth(0);
+        item.setAscent(0);
+        item.setDescent(0);
+        return;
+    }
     if (posInDocument != m_objectOverride.position) {
         QAbstractTextDocumentLayout::resizeInlineObject(item, posInDocument, format);
         return;
@@ -112,6 +122,13 @@ void PagedLayout::resizeInlineObject(QTextInlineObject item, int posInDocument, 
     item.setDescent(0);
 }
 
+void PagedLayout::drawInlineObject(QPainter* painter, const QRectF& rect, QTextInlineObject object,
+                                   int posInDocument, const QTextFormat& format)
+{
+    if (!wrapsText(format))
+        QAbstractTextDocumentLayout::drawInlineObject(painter, rect, object, posInDocument, format);
+}
+
 QRectF PagedLayout::objectRect(int position) const
 {
     needLaidOut(position);
@@ -120,6 +137,15 @@ QRectF PagedLayout::objectRect(int position) const
     if (!block.isValid() || relative >= block.length() - 1 ||
         block.text().at(relative) != QChar::ObjectReplacementCharacter) {
         return {};
+    }
+    // A picture the text flows around is where the placing put it.
+    if (const std::size_t index = itemIndexAt(position); index < m_items.size() && !m_items[index].table) {
+        if (const Wrapping* wrapping = m_items[index].lines.wrapping.get()) {
+            for (std::size_t k = 0; k < wrapping->pictures.size() && k < wrapping->rects.size(); ++k) {
+                if (wrapping->pictures[k].offset == relative)
+                    return wrapping->rects[k];
+            }
+        }
     }
     const QTextLine line = block.layout()->lineForTextPosition(relative);
     if (!line.isValid()) {

@@ -420,33 +420,43 @@ TEST(DocxParser, VmlPicturesOfOlderFilesAreReadAtTheirShapesSize)
     EXPECT_EQ(unsized.height, 150);
 }
 
-TEST(DocxParser, FloatingPicturesStandAboveTheirParagraphWhereTheyAreAligned)
+TEST(DocxParser, PicturesTheTextWrapsAroundKeepTheirAnchorsInTheBodyAndStandAboveTheirParagraphInACell)
 {
     const auto rels = relationshipsXml(relationship("rA", "image", "media/a.png"));
     const auto anchored = [](std::string_view align) {
-        return R"(<w:r><w:drawing><wp:anchor behindDoc="0"><wp:positionH relativeFrom="margin"><wp:align>)" +
+        return R"(<w:r><w:drawing><wp:anchor behindDoc="0" distL="114300"><wp:positionH relativeFrom="margin"><wp:align>)" +
                std::string(align) +
-               R"(</wp:align></wp:positionH><wp:extent cx="1270000" cy="635000"/><wp:wrapTopAndBottom/>)"
+               R"(</wp:align></wp:positionH><wp:extent cx="1270000" cy="635000"/><wp:wrapSquare wrapText="largest"/>)"
                R"(<a:graphic><a:graphicData><pic:pic xmlns:pic="p"><pic:blipFill><a:blip r:embed="rA"/>)"
                R"(</pic:blipFill></pic:pic></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r>)";
     };
-    const auto document =
-        readBody("<w:p><w:r><w:t>Before</w:t></w:r></w:p><w:p><w:r><w:t>Anchor </w:t></w:r>" +
-                     anchored("center") + "<w:r><w:t>text</w:t></w:r>" + drawing("rA") + "</w:p>" +
-                     R"(<w:p><w:pPr><w:pageBreakBefore/></w:pPr>)" + anchored("right") +
-                     "<w:r><w:t>Next page</w:t></w:r></w:p>",
-                 {{"word/_rels/document.xml.rels", rels}});
+    const auto document = readBody(
+        "<w:p><w:r><w:t>Before</w:t></w:r></w:p><w:p><w:r><w:t>Anchor </w:t></w:r>" + anchored("center") +
+            "<w:r><w:t>text</w:t></w:r>" + drawing("rA") + "</w:p>" + "<w:tbl><w:tr><w:tc><w:p>" +
+            anchored("right") + "<w:r><w:t>In a cell</w:t></w:r></w:p></w:tc></w:tr></w:tbl>",
+        {{"word/_rels/document.xml.rels", rels}});
     ASSERT_EQ(describeBody(document),
-              "Before / <img:word/media/a.png> / Anchor |text|<img:word/media/a.png> / "
-              "<img:word/media/a.png> / Next page");
-    const Paragraph& centred = paragraphAt(document, 1);
-    EXPECT_EQ(centred.style.alignment, ParagraphStyle::TextAlignment::center);
-    EXPECT_EQ(std::get<ImageRun>(centred.runs[0]).width, 100);
-    EXPECT_EQ(std::get<ImageRun>(centred.runs[0]).height, 50);
-    // The page the paragraph starts begins with its picture.
-    EXPECT_EQ(paragraphAt(document, 3).style.alignment, ParagraphStyle::TextAlignment::right);
-    EXPECT_TRUE(paragraphAt(document, 3).style.isPageBreakBefore);
-    EXPECT_FALSE(paragraphAt(document, 4).style.isPageBreakBefore);
+              "Before / Anchor |<img:word/media/a.png>|text|<img:word/media/a.png> / <table>");
+    const auto& wrapped = std::get<ImageRun>(paragraphAt(document, 1).runs[1]);
+    ASSERT_TRUE(wrapped.anchor);
+    EXPECT_EQ(wrapped.anchor->wrap, PictureAnchor::Wrap::square);
+    EXPECT_EQ(wrapped.anchor->wrapSide, PictureAnchor::WrapSide::largest);
+    EXPECT_EQ(wrapped.anchor->horizontalFrom, PictureAnchor::HorizontalFrom::margin);
+    EXPECT_EQ(wrapped.anchor->horizontalAlignment, PictureAnchor::Alignment::center);
+    EXPECT_EQ(wrapped.anchor->distanceLeft, 9);
+    EXPECT_EQ(wrapped.width, 100);
+    EXPECT_EQ(wrapped.height, 50);
+    EXPECT_FALSE(std::get<ImageRun>(paragraphAt(document, 1).runs[3]).anchor);
+    // In a cell the text does not flow around it: it stands above its
+    // paragraph, aligned as its anchor says.
+    const auto& table = std::get<DocTable>(document.blocks.at(2));
+    const auto& cell = table.rows.at(0).cells.at(0).paragraphs;
+    ASSERT_EQ(cell.size(), 2u);
+    const auto& above = cell[0];
+    EXPECT_EQ(above.style.alignment, ParagraphStyle::TextAlignment::right);
+    ASSERT_EQ(above.runs.size(), 1u);
+    EXPECT_FALSE(std::get<ImageRun>(above.runs[0]).anchor);
+    EXPECT_EQ(plainText(cell[1]), "In a cell");
 }
 
 TEST(DocxParser, SymbolFontCharactersShowAsTheirUnicodeEquivalents)

@@ -140,26 +140,25 @@ TEST(PlacementFidelity, AnchoredPicturesKeepWhereTheyStandThroughASave)
     }
 }
 
-TEST(PlacementFidelity, APictureTheTextWrapsAroundKeepsItsAnchorInAHeader)
+TEST(PlacementFidelity, APictureTheTextWrapsAroundKeepsItsAnchorAndWrapInTheBodyAndInAHeader)
 {
-    // A body paragraph shows such a picture above its lines, where it is
-    // saved as a picture of its own paragraph; a header keeps it where it
-    // was, anchored, wrap included.
     const std::string square =
         anchoredPicture(R"(distT="0" distB="0" distL="0" distR="0" relativeHeight="2" behindDoc="0" )"
                         R"(layoutInCell="1" allowOverlap="1")",
                         placement(R"(<wp:positionH relativeFrom="margin"><wp:align>right</wp:align>)"
                                   R"(</wp:positionH><wp:positionV relativeFrom="paragraph"><wp:posOffset>0)"
                                   "</wp:posOffset></wp:positionV>",
-                                  R"(<wp:wrapSquare wrapText="bothSides"/>)"));
+                                  R"(<wp:wrapSquare wrapText="right"/>)"));
     const RichDocument read = DocxParser::parse(packageWithPicture(square));
     const std::optional<PictureAnchor> header = anchorIn(read.headerBlocks);
     ASSERT_TRUE(header);
     EXPECT_EQ(header->wrap, PictureAnchor::Wrap::square);
+    EXPECT_EQ(header->wrapSide, PictureAnchor::WrapSide::right);
     EXPECT_EQ(header->horizontalAlignment, PictureAnchor::Alignment::end);
-    EXPECT_FALSE(anchorIn(read.blocks));
+    EXPECT_EQ(anchorIn(read.blocks), header);
     const RichDocument back = DocxParser::parse(DocxParser::writeToData(read));
     EXPECT_EQ(anchorIn(back.headerBlocks), header);
+    EXPECT_EQ(anchorIn(back.blocks), header);
 }
 
 TEST(PlacementFidelity, FramedParagraphsKeepTheirFrameThroughASave)

@@ -27,6 +27,8 @@ QTextCharFormat pictureFormat(int objectType, const ImageRun& run, QSizeF size)
     format.setProperty(QTextFormat::ImageHeight, size.height());
     if (run.anchor && run.anchor->takesNoRoom())
         format.setProperty(pictureTakesNoRoomProperty, true);
+    else if (run.anchor)
+        format.setProperty(pictureWrapsTextProperty, true);
     return format;
 }
 
@@ -191,6 +193,11 @@ LazyImageAttachmentCell::LazyImageAttachmentCell(QObject* parent) : QObject(pare
 bool takesNoRoom(const QTextFormat& format)
 {
     return format.boolProperty(pictureTakesNoRoomProperty);
+}
+
+bool wrapsText(const QTextFormat& format)
+{
+    return format.boolProperty(pictureWrapsTextProperty);
 }
 
 QSizeF LazyImageAttachmentCell::intrinsicSize(QTextDocument*, int, const QTextFormat& format)

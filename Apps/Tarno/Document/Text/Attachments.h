@@ -49,6 +49,9 @@ inline constexpr int imageRunProperty = QTextFormat::UserProperty + 60;
 // no notice of it: it takes no room in its line, and the layout that knows
 // the page draws it where the anchor says (see FreePictures.h).
 inline constexpr int pictureTakesNoRoomProperty = QTextFormat::UserProperty + 61;
+// True on a picture whose anchor places it apart from the text, which flows
+// around it: the page layout places it and keeps its lines clear of it.
+inline constexpr int pictureWrapsTextProperty = QTextFormat::UserProperty + 62;
 
 // The char format of a picture from an opened document, shown at displaySize.
 QTextCharFormat lazyImageFormat(const ImageRun& run, QSizeF displaySize);
@@ -77,6 +80,8 @@ std::shared_ptr<const Bytes> shownImageData(const ImageRun& run);
 QSizeF objectSize(const QTextFormat& format);
 // A picture its anchor places apart from the text (pictureTakesNoRoomProperty).
 bool takesNoRoom(const QTextFormat& format);
+// A picture the text wraps around (pictureWrapsTextProperty).
+bool wrapsText(const QTextFormat& format);
 
 // Registers the handlers for every object type above on the document's
 // current layout, if it has one, and on every layout it gets later

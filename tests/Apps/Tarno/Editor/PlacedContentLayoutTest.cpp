@@ -25,11 +25,14 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextLayout>
 #include <QTextTable>
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cctype>
 #include <map>
 #include <regex>
 
@@ -309,6 +312,229 @@ std::string vmlPicture(int width, int height)
     return R"(<w:p><w:r><w:pict xmlns:v="urn:schemas-microsoft-com:vml"><v:shape style="width:)" +
            std::to_string(width) + "pt;height:" + std::to_string(height) +
            R"(pt"><v:imagedata r:id="rPicture"/></v:shape></w:pict></w:r></w:p>)";
+}
+
+// A body picture of `width` by `height` points the text wraps around as
+// `wrap` says, placed by `horizontal` and `vertical` (wp:positionH and
+// wp:positionV), kept `side` points clear of the text left and right.
+std::string wrappedPicture(const std::string& horizontal, const std::string& vertical,
+                           const std::string& wrap, int width, int height, int side = 0)
+{
+    const std::string extent =
+        R"(cx=")" + std::to_string(width * 12700) + R"(" cy=")" + std::to_string(height * 12700) + R"(")";
+    return R"(<w:r><w:drawing><wp:anchor distT="0" distB="0" distL=")" + std::to_string(side * 12700) +
+           R"(" distR=")" + std::to_string(side * 12700) +
+           R"(" simplePos="0" relativeHeight="1" behindDoc="0" locked="0" layoutInCell="1" allowOverlap="1">)"
+           R"(<wp:simplePos x="0" y="0"/>)" +
+           horizontal + vertical + "<wp:extent " + extent +
+           R"(/><wp:effectExtent l="0" t="0" r="0" b="0"/>)" + wrap +
+           R"(<wp:docPr id="1" name="picture"/><wp:cNvGraphicFramePr/><a:graphic><a:graphicData )"
+           R"(uri="http://schemas.openxmlformats.org/drawingml/2006/picture"><pic:pic><pic:nvPicPr><pic:cNvPr )"
+           R"(id="1" name="picture"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip r:embed="rPicture"/>)"
+           R"(<a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x="0" y="0"/>)"
+           R"(<a:ext )" +
+           extent +
+           R"(/></a:xfrm><a:prstGeom prst="rect"><a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData>)"
+           R"(</a:graphic></wp:anchor></w:drawing></w:r>)";
+}
+
+std::string placedFrom(const char* direction, const char* from, const std::string& place)
+{
+    const bool aligned = !place.empty() && !std::isdigit(static_cast<unsigned char>(place[0]));
+    return std::string("<wp:position") + direction + R"( relativeFrom=")" + from + R"(">)" +
+           (aligned ? "<wp:align>" + place + "</wp:align>"
+                    : "<wp:posOffset>" + std::to_string(std::stoi(place) * 12700) + "</wp:posOffset>") +
+           "</wp:position" + direction + ">";
+}
+
+// Where a picture's red pixels are on a drawn page.
+QRect redArea(const QImage& page)
+{
+    QRect area;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            if (isRed(page.pixel(x, y)))
+                area |= QRect(x, y, 1, 1);
+        }
+    }
+    return area;
+}
+
+TEST(PlacedContentLayout, TheTextFlowsBesideOrBelowAPictureItWrapsAroundAndSavesKeepTheWrap)
+{
+    const std::string text =
+        "Lines of text that run beside a picture are shorter than the column, and those "
+        "below it take the whole width again, as a reader expects of a page set by hand. ";
+    std::string longText;
+    for (int k = 0; k < 4; ++k)
+        longText += text;
+    // A row of the anchored paragraph as the office suite's PDF sets it:
+    // its top, and the stretches across the page its lines keep within.
+    struct Row
+    {
+        qreal top;
+        std::vector<std::pair<qreal, qreal>> bands;
+    };
+    const std::pair<qreal, qreal> full{72, 540};
+    struct Case
+    {
+        const char* name;
+        std::string picture;
+        QRect drawn; // where the suite draws the picture
+        std::vector<Row> rows;
+        const char* kept; // in the DOCX save
+    };
+    const auto rowsFrom = [](qreal top, int count, std::vector<std::pair<qreal, qreal>> bands) {
+        std::vector<Row> rows;
+        for (int k = 0; k < count; ++k)
+            rows.push_back({top + 13.8 * k, bands});
+        return rows;
+    };
+    const auto join = [](std::vector<Row> first, const std::vector<Row>& second) {
+        first.insert(first.end(), second.begin(), second.end());
+        return first;
+    };
+    const std::vector<Case> cases{
+        {"square, at the right of the margins, text on its left",
+         wrappedPicture(placedFrom("H", "margin", "right"), placedFrom("V", "paragraph", "0"),
+                        R"(<wp:wrapSquare wrapText="bothSides"/>)", 144, 108, 9),
+         QRect(396, 86, 144, 108), join(rowsFrom(85.8, 8, {{72, 387}}), rowsFrom(196.2, 1, {full})),
+         R"(<wp:wrapSquare wrapText="bothSides"/>)"},
+        {"square, in the middle of the page, text on both sides",
+         wrappedPicture(placedFrom("H", "page", "234"), placedFrom("V", "page", "144"),
+                        R"(<wp:wrapSquare wrapText="bothSides"/>)", 144, 72, 9),
+         QRect(234, 144, 144, 72), join(rowsFrom(85.8, 4, {full}), rowsFrom(141, 4, {{72, 225}, {387, 540}})),
+         R"(<wp:positionV relativeFrom="page"><wp:posOffset>1828800<)"},
+        {"square, text on the wider side only",
+         wrappedPicture(placedFrom("H", "margin", "72"), placedFrom("V", "paragraph", "0"),
+                        R"(<wp:wrapSquare wrapText="largest"/>)", 100, 72, 9),
+         QRect(144, 86, 100, 72), join(rowsFrom(85.8, 6, {{253, 540}}), rowsFrom(168.6, 1, {full})),
+         R"(<wp:wrapSquare wrapText="largest"/>)"},
+        {"top and bottom, the lines it meets going below it",
+         wrappedPicture(placedFrom("H", "column", "center"), placedFrom("V", "paragraph", "30"),
+                        "<wp:wrapTopAndBottom/>", 200, 100),
+         QRect(206, 116, 200, 100), join(rowsFrom(85.8, 2, {full}), rowsFrom(215.8, 1, {full})),
+         "<wp:wrapTopAndBottom/>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto check = [&](const test::OpenedDocument& opened) {
+            const QTextBlock block = opened.blockStarting(QStringLiteral("Lines of text"));
+            ASSERT_TRUE(block.isValid());
+            const QRectF page = opened.layout->pageRect(0);
+            const QTextLayout& lines = *block.layout();
+            int line = 0;
+            for (const Row& row : c.rows) {
+                for (const auto& [left, right] : row.bands) {
+                    ASSERT_LT(line, lines.lineCount());
+                    const QTextLine placed = lines.lineAt(line++);
+                    EXPECT_NEAR(placed.y() - page.top(), row.top, 1.5) << "line " << line;
+                    EXPECT_NEAR(placed.x() - page.left(), left, 1) << "line " << line;
+                    EXPECT_LE(placed.x() + placed.naturalTextWidth() - page.left(), right + 0.5)
+                        << "line " << line;
+                    // Only a line beside the picture stops well short.
+                    if (right == full.second && line < lines.lineCount())
+                        EXPECT_GT(placed.x() + placed.naturalTextWidth() - page.left(), 440)
+                            << "line " << line;
+                }
+            }
+            const QRect drawn = redArea(opened.drawnPage(0));
+            EXPECT_LE((drawn.topLeft() - c.drawn.topLeft()).manhattanLength(), 2)
+                << drawn.x() << "," << drawn.y();
+            EXPECT_NEAR(drawn.width(), c.drawn.width(), 1);
+            EXPECT_NEAR(drawn.height(), c.drawn.height(), 1);
+            // Clicked, it is selected where it is drawn.
+            const QRectF object = opened.layout->objectRect(block.position()).translated(-page.topLeft());
+            EXPECT_LE((object.topLeft() - QPointF(c.drawn.topLeft())).manhattanLength(), 2);
+            EXPECT_NEAR(object.width(), c.drawn.width(), 1);
+        };
+        const Bytes docx = package(paragraph("Start") + "<w:p>" + c.picture + textRun(longText) + "</w:p>" +
+                                   paragraph("After"));
+        Shown shown(docx);
+        const Bytes saved = shown.saved(ContentType::docx());
+        EXPECT_NE(partOf(saved, "word/document.xml").find(c.kept), std::string::npos);
+        for (const auto& [stage, bytes] : {std::pair{"opened", docx}, std::pair{"saved", saved}}) {
+            SCOPED_TRACE(stage);
+            check(test::OpenedDocument(bytes));
+        }
+        // Typing into the paragraph flows it again as a full layout would.
+        test::OpenedDocument typed(docx);
+        const QTextBlock block = typed.blockStarting(QStringLiteral("Lines of text"));
+        QTextCursor(typed.document.attributedText->findBlock(block.position() + 1))
+            .insertText(QStringLiteral("Typed "));
+        const auto placedLines = [&] {
+            std::vector<std::array<qreal, 3>> placed;
+            for (int k = 0; k < block.layout()->lineCount(); ++k) {
+                const QTextLine line = block.layout()->lineAt(k);
+                placed.push_back({line.x(), line.y(), line.width()});
+            }
+            return placed;
+        };
+        const auto incremental = placedLines();
+        typed.layout->relayout();
+        EXPECT_EQ(incremental, placedLines());
+    }
+}
+
+// An RTF shape showing a picture, `width` by `height` points, its box at
+// `left` and `top` from the frames `from` names (\shpbx... and \shpby...),
+// the text going past it as \shpwr says.
+std::string rtfShape(int left, int top, int width, int height, const std::string& from, int wrap)
+{
+    const QByteArray png = test::pngData(40, 40, Qt::red).toHex();
+    return R"({\shp{\*\shpinst\shpleft)" + std::to_string(left * 20) + R"(\shptop)" +
+           std::to_string(top * 20) + R"(\shpright)" + std::to_string((left + width) * 20) + R"(\shpbottom)" +
+           std::to_string((top + height) * 20) + from + R"(\shpwr)" + std::to_string(wrap) +
+           R"(\shpfblwtxt0\shpz1{\sp{\sn shapeType}{\sv 75}}{\sp{\sn pib}{\sv {\pict\picw40\pich40\picwgoal)" +
+           std::to_string(width * 20) + R"(\pichgoal)" + std::to_string(height * 20) + R"(\pngblip )" +
+           png.toStdString() + R"(}}}}{\shprslt{\*\do\dobxcolumn\dobypara\dodhgt8193}}})";
+}
+
+// A logo in the header and a picture in the body, each a shape the text
+// takes no notice of: the suite draws each where its box says and sets the
+// header's date on the logo's line and the body's lines as if neither
+// were there.
+TEST(PlacedContentLayout, AnRtfShapeTheTextTakesNoNoticeOfStandsWhereItsBoxSaysAndTakesNoLine)
+{
+    const std::string rtf =
+        R"({\rtf1\ansi\deff0{\fonttbl{\f0\froman Liberation Serif;}}\paperw12240\paperh15840\margl1440)"
+        R"(\margr1440\margt1440\margb1440\headery720 {\header\pard\plain\f0\fs24 )" +
+        rtfShape(0, -10, 60, 60, R"(\shpbxcolumn\shpbxignore\shpbypara\shpbyignore)", 3) +
+        R"(\tab\tab Date 27.12.2024\par}\pard\plain\f0\fs24 Body start\par\pard\plain\f0\fs24 Second )" +
+        rtfShape(200, 30, 50, 40, R"(\shpbxmargin\shpbypara)", 3) +
+        R"(line\par\pard\plain\f0\fs24 Third\par})";
+    const Bytes bytes(rtf.begin(), rtf.end());
+    const test::OpenedDocument opened(bytes, ContentType::rtf());
+    const auto start = opened.top(QStringLiteral("Body start"));
+    const auto third = opened.top(QStringLiteral("Third"));
+    ASSERT_TRUE(start && third);
+    EXPECT_NEAR(*third - *start, 2 * 13.8, 0.5);
+    const QRect body = redArea(opened.drawnPage(0));
+    EXPECT_LE((body.topLeft() - QPoint(272, 116)).manhattanLength(), 2) << body.x() << "," << body.y();
+    EXPECT_EQ(body.size(), QSize(50, 40));
+
+    ASSERT_TRUE(opened.document.headerAttributedText);
+    QImage page(612, 792, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        HeaderFooterBand::drawBand(&painter, *opened.document.headerAttributedText, QRectF(72, 36, 468, 36),
+                                   PageFields{}, QDateTime::currentDateTime(), false,
+                                   {QRectF(0, 0, 612, 792), QRectF(72, 72, 468, 648)});
+    }
+    const QRect logo = redArea(page);
+    EXPECT_LE((logo.topLeft() - QPoint(72, 26)).manhattanLength(), 2) << logo.x() << "," << logo.y();
+    EXPECT_EQ(logo.size(), QSize(60, 60));
+
+    Shown shown(bytes, ContentType::rtf());
+    const std::vector<PdfWord> words = pdfWords(shown.view());
+    if (words.empty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    const auto date =
+        std::find_if(words.begin(), words.end(), [](const PdfWord& word) { return word.text == "Date"; });
+    ASSERT_NE(date, words.end());
+    // The suite's PDF: 35.8, the band's first line.
+    EXPECT_NEAR(date->yMin, 35.8, 1.5);
 }
 
 // Text boxes that float (placed absolutely, the text not wrapped around
