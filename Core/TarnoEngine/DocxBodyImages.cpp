@@ -109,6 +109,7 @@ void BodyHandler::placePicture(ImageRun picture, bool floats, ParagraphStyle::Te
     auto* open = frame();
     if (!floats || !open || m_context.fieldPlaceholders ||
         (picture.anchor && picture.anchor->takesNoRoom())) {
+        m_lastPictureAbove = false;
         addInline(std::move(picture));
         return;
     }
@@ -120,6 +121,7 @@ void BodyHandler::placePicture(ImageRun picture, bool floats, ParagraphStyle::Te
     above.style.alignment = alignment;
     above.runs.emplace_back(std::move(picture));
     open->leading.push_back(std::move(above));
+    m_lastPictureAbove = true;
 }
 
 void BodyHandler::startAlternateContent(const XmlAttributes& attributes)
