@@ -72,27 +72,12 @@ Bytes objectPackage(const std::string& body)
          {"word/embeddings/oleObject1.bin", oleBytes}});
 }
 
-struct Shown
-{
-    std::string format;
-    QSizeF size;
-};
+using test::picturesIn;
+using Shown = test::ShownPicture;
 
-std::vector<Shown> picturesIn(const QTextDocument& text)
+std::string formatOf(const Shown& picture)
 {
-    std::vector<Shown> pictures;
-    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat format = it.fragment().charFormat();
-            const std::optional<ImageRun> run = imageRunOf(format);
-            if (!isPicture(format) || !run)
-                continue;
-            const std::shared_ptr<const Bytes> bytes = run->resolveImageData();
-            pictures.push_back(
-                {bytes ? std::string(ImageFormat::detect(*bytes).extension) : "none", objectSize(format)});
-        }
-    }
-    return pictures;
+    return std::string(ImageFormat::detect(Bytes(picture.data.begin(), picture.data.end())).extension);
 }
 
 std::string part(const Bytes& package, const std::string& path)
@@ -110,7 +95,7 @@ TEST(EmbeddedObjectFidelity, AnEquationShowsItsPictureAndEverySaveKeepsIt)
                                 ContentType::docx());
     const std::vector<Shown> shown = picturesIn(*opened.attributedText);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].format, "emf");
+    EXPECT_EQ(formatOf(shown[0]), "emf");
     EXPECT_NEAR(shown[0].size.width(), 66, 0.01);
     EXPECT_NEAR(shown[0].size.height(), 14, 0.01);
     EXPECT_TRUE(opened.attributedText->toPlainText().startsWith(QStringLiteral("Force \uFFFC (1)")))
@@ -130,7 +115,7 @@ TEST(EmbeddedObjectFidelity, AnEquationShowsItsPictureAndEverySaveKeepsIt)
     TarnoDocument reopened = open(docx, ContentType::docx());
     const std::vector<Shown> again = picturesIn(*reopened.attributedText);
     ASSERT_EQ(again.size(), 1u);
-    EXPECT_EQ(again[0].format, "emf");
+    EXPECT_EQ(formatOf(again[0]), "emf");
 
     // ODT and RTF: the picture where the equation stood.
     for (const ContentType& type : {ContentType::odt(), ContentType::rtf()}) {
@@ -138,7 +123,7 @@ TEST(EmbeddedObjectFidelity, AnEquationShowsItsPictureAndEverySaveKeepsIt)
         const TarnoDocument other = open(savedAfterTyping(opened, type), type);
         const std::vector<Shown> pictures = picturesIn(*other.attributedText);
         ASSERT_EQ(pictures.size(), 1u);
-        EXPECT_EQ(pictures[0].format, "emf");
+        EXPECT_EQ(formatOf(pictures[0]), "emf");
         EXPECT_NEAR(pictures[0].size.width(), 66, 0.5);
     }
 }
