@@ -148,6 +148,8 @@ Element elementFor(std::string_view name)
             return Element::tblInd;
         if (name == "Choice")
             return Element::Choice;
+        if (name == "object")
+            return Element::object;
         break;
     case 7:
         if (name == "framePr")

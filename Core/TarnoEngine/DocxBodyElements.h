@@ -76,6 +76,7 @@ enum class Element : std::uint8_t
     docPr,
     blip,
     pict,
+    object, // an embedded object, shown by its preview picture
     shape,
     imagedata,
     hyperlink,

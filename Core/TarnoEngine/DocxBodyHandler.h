@@ -157,7 +157,7 @@ private:
 
     void charge(std::size_t characters);
     // Records content of `name` that the model does not keep.
-    void noteUnkept(std::string_view name);
+    void noteUnkept(std::string_view name, const XmlAttributes& attributes);
     // Text of the open run (w:t, or a character an element stands for).
     void runCharacters(std::string_view text);
     void start(Element element, const XmlAttributes& attributes);
@@ -428,10 +428,14 @@ private:
         std::size_t frame = 0;
         std::size_t pictures = 0;
         std::size_t trailing = 0;
+        // What it holds that a save drops unless it is kept.
+        UnkeptContent held;
     };
     std::optional<Keeping> m_keeping;
     std::optional<KeptMarkupRecorder> m_keptRecorder;
     std::size_t m_picturesPlaced = 0;
+    // The last picture placed stands above its paragraph, not in its runs.
+    bool m_lastPictureAbove = false;
     std::optional<DocxContentTypes> m_contentTypes;
     // The styles part's styles as written, by id, with the id each is based
     // on; read when kept markup first names a style.

@@ -111,6 +111,7 @@ void BodyHandler::placePicture(ImageRun picture, bool floats, ParagraphStyle::Te
     const bool bodyParagraph = m_frames.size() == 1 && m_tables.empty() && !m_context.notes;
     if (!floats || !open || m_context.fieldPlaceholders ||
         (picture.anchor && (picture.anchor->takesNoRoom() || bodyParagraph))) {
+        m_lastPictureAbove = false;
         addInline(std::move(picture));
         return;
     }
@@ -122,6 +123,7 @@ void BodyHandler::placePicture(ImageRun picture, bool floats, ParagraphStyle::Te
     above.style.alignment = alignment;
     above.runs.emplace_back(std::move(picture));
     open->leading.push_back(std::move(above));
+    m_lastPictureAbove = true;
 }
 
 void BodyHandler::startAlternateContent(const XmlAttributes& attributes)

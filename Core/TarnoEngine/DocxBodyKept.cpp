@@ -194,16 +194,52 @@ void BodyHandler::endKeeping()
     if (standsAlone)
         markup = m_keptRecorder->take();
     m_keptRecorder.reset();
-    // A picture it held is the model's now, as is its paragraph.
-    if (!markup || m_picturesPlaced != keeping.pictures || m_frames.size() != keeping.frame + 1)
+    // Kept, a save writes back what it held; else that goes.
+    bool kept = false;
+    const auto noteDropped = [&] {
+        if (kept)
+            return;
+        UnkeptContent& unkept = m_result.unkept;
+        const UnkeptContent& held = keeping.held;
+        // A shape whose picture the model shows is the model's; one that
+        // leaves nothing behind is a drawing lost.
+        if (m_picturesPlaced == keeping.pictures && held.textBoxes == 0 && held.equations == 0 &&
+            held.embeddedObjects == 0)
+            ++unkept.drawings;
+        unkept += held;
+    };
+    if (!markup || m_frames.size() != keeping.frame + 1) {
+        noteDropped();
         return;
-    std::optional<KeptMarkup> kept = keptMarkupFor(std::move(*markup));
-    if (!kept)
+    }
+    // An embedded object's preview is the model's picture, which carries
+    // the object for a DOCX save; any other picture it held is the
+    // model's now, as is its paragraph.
+    const bool preview = keeping.held.equations + keeping.held.embeddedObjects == 1 &&
+                         keeping.held.textBoxes == 0 && m_picturesPlaced == keeping.pictures + 1;
+    if (m_picturesPlaced != keeping.pictures && !preview) {
+        noteDropped();
         return;
+    }
+    std::optional<KeptMarkup> element = keptMarkupFor(std::move(*markup));
+    if (!element) {
+        noteDropped();
+        return;
+    }
+    if (preview) {
+        ParagraphFrame& open = m_frames.back();
+        std::vector<Run>& runs = m_lastPictureAbove ? open.leading.back().runs : open.entry.paragraph.runs;
+        if (auto* picture = runs.empty() ? nullptr : std::get_if<ImageRun>(&runs.back())) {
+            picture->object = std::make_shared<const KeptMarkup>(std::move(*element));
+            kept = true;
+        }
+        noteDropped();
+        return;
+    }
     auto& trailing = m_frames.back().trailing;
     for (std::size_t k = keeping.trailing; k < trailing.size(); ++k)
-        kept->shownParagraphs.push_back(shownText(trailing[k].paragraph));
-    auto shared = std::make_shared<const KeptMarkup>(std::move(*kept));
+        element->shownParagraphs.push_back(shownText(trailing[k].paragraph));
+    auto shared = std::make_shared<const KeptMarkup>(std::move(*element));
     for (std::size_t k = keeping.trailing; k < trailing.size(); ++k)
         trailing[k].paragraph.shownBy = shared;
     addInline(KeptElement{std::move(shared)});

@@ -35,16 +35,19 @@ void BodyHandler::takeSettledBlocks(std::vector<DocumentBlock>& into)
     blocks.erase(blocks.begin(), blocks.begin() + std::ptrdiff_t(count));
 }
 
-void BodyHandler::noteUnkept(std::string_view name)
+void BodyHandler::noteUnkept(std::string_view name, const XmlAttributes& attributes)
 {
-    UnkeptContent& unkept = m_result.unkept;
+    // What kept markup holds is dropped only if the markup is not kept.
+    UnkeptContent& unkept = m_keeping ? m_keeping->held : m_result.unkept;
     if (name == "ins" || name == "del" || name == "moveFrom" || name == "moveTo" || name == "rPrChange" ||
         name == "pPrChange")
-        unkept.trackedChanges = true;
+        m_result.unkept.trackedChanges = true;
     else if (name == "txbxContent")
-        unkept.textBoxes = true;
-    else if (name == "object" || name == "OLEObject")
-        unkept.embeddedObjects = true;
+        ++unkept.textBoxes;
+    else if (name == "OLEObject" && attributes.value("ProgID").value_or("").starts_with("Equation"))
+        ++unkept.equations;
+    else if (name == "OLEObject" || name == "control")
+        ++unkept.embeddedObjects;
 }
 
 void BodyHandler::startContent(std::string_view name, const XmlAttributes& attributes)
@@ -66,7 +69,7 @@ void BodyHandler::startContent(std::string_view name, const XmlAttributes& attri
             }
         }
     }
-    noteUnkept(name);
+    noteUnkept(name, attributes);
     const Element element = elementFor(name);
     switch (element) {
     case Element::skip:
@@ -120,7 +123,8 @@ void BodyHandler::startContent(std::string_view name, const XmlAttributes& attri
     if (element != Element::pict && isOpen(Element::pict))
         vmlElementStart(name, attributes);
     start(element, attributes);
-    if ((element == Element::drawing || element == Element::pict || element == Element::AlternateContent) &&
+    if ((element == Element::drawing || element == Element::pict || element == Element::AlternateContent ||
+         element == Element::object) &&
         !recording() && !m_keeping)
         startKeeping(element);
 }
@@ -343,6 +347,7 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
     case Element::blip:
         image(attributes);
         break;
+    case Element::object:
     case Element::pict:
         m_pendingImageWidth = 0;
         m_pendingImageHeight = 0;
@@ -359,11 +364,11 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
         }
         break;
     case Element::shape:
-        if (isOpen(Element::pict))
+        if (isOpen(Element::pict) || isOpen(Element::object))
             vmlShape(attributes);
         break;
     case Element::imagedata:
-        if (isOpen(Element::pict))
+        if (isOpen(Element::pict) || isOpen(Element::object))
             vmlImageData(attributes);
         break;
     case Element::hyperlink:

@@ -200,7 +200,8 @@ private:
     void appendField(std::string& out, ZoneField field, const CharacterStyle& style);
     // Kept markup in a run of its own, with the parts and relationships it
     // names; nothing when a part it needs cannot be read.
-    void appendKeptElement(std::string& out, const KeptMarkup& markup);
+    // False, writing nothing, when a part the markup leads to cannot be read.
+    bool appendKeptElement(std::string& out, const KeptMarkup& markup);
     // Whether the paragraph shows a text box of kept markup written here,
     // and reads as it did: the markup holds it.
     bool isShownByKeptMarkup(const Paragraph& paragraph, bool endsSection, bool commented) const;

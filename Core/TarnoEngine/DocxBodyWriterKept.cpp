@@ -42,7 +42,7 @@ std::string fileName(const std::string& path)
 
 } // namespace
 
-void DocxBodyWriter::appendKeptElement(std::string& out, const KeptMarkup& markup)
+bool DocxBodyWriter::appendKeptElement(std::string& out, const KeptMarkup& markup)
 {
     const DocumentImageStore* store = markup.store.get();
     // Every part it leads to, before anything is written: without one of
@@ -53,7 +53,7 @@ void DocxBodyWriter::appendKeptElement(std::string& out, const KeptMarkup& marku
             continue;
         unwritten[k] = markup.store ? markup.store->partData(markup.parts[k].path) : nullptr;
         if (!unwritten[k])
-            return;
+            return false;
     }
     std::vector<std::size_t> written(markup.parts.size());
     for (std::size_t k = 0; k < markup.parts.size(); ++k) {
@@ -113,6 +113,7 @@ void DocxBodyWriter::appendKeptElement(std::string& out, const KeptMarkup& marku
                          [&](const KeptStyle& kept) { return kept.id == style.id; }))
             m_keptStyles.push_back(style);
     }
+    return true;
 }
 
 bool DocxBodyWriter::isShownByKeptMarkup(const Paragraph& paragraph, bool endsSection, bool commented) const

@@ -9,6 +9,7 @@
 #include "TarnoEngine/DocxPlacement.h"
 #include "TarnoEngine/FormFieldData.h"
 #include "TarnoEngine/ImageFormat.h"
+#include "TarnoEngine/KeptMarkup.h"
 #include "TarnoEngine/XmlText.h"
 
 #include <algorithm>
@@ -461,6 +462,9 @@ void DocxBodyWriter::appendAnchorWrap(std::string& out, PictureAnchor::Wrap wrap
 
 void DocxBodyWriter::appendImageRun(std::string& out, const ImageRun& run)
 {
+    // The object the picture previews, where it can be written whole.
+    if (run.object && appendKeptElement(out, *run.object))
+        return;
     const auto data = run.resolveImageData();
     if (!data || data->empty()) {
         return;

@@ -509,7 +509,9 @@ struct PackageReading
             const DocxBodyParser::Context notesContext{
                 tables.styles, tables.numbering, notesRelationships, notesPath,          store, archive,
                 false,         &budget,          &tables.defaults,   &tables.themeFonts, true};
-            return DocxBodyParser::parse(*part, notesContext).notes;
+            DocxBodyParser::Result notes = DocxBodyParser::parse(*part, notesContext);
+            notesUnkept += notes.unkept;
+            return std::move(notes.notes);
         };
         document.footnotes = read("footnotes", "footnotes.xml");
         document.endnotes = read("endnotes", "endnotes.xml");
@@ -598,7 +600,11 @@ struct PackageReading
     }
 
     // What the body read says the model does not keep.
-    void applyUnkept(UnkeptContent unkept) { document.unkept = unkept; }
+    void applyUnkept(UnkeptContent unkept)
+    {
+        document.unkept = unkept;
+        document.unkept += notesUnkept;
+    }
 
     ReadBudget budget;
     std::shared_ptr<const OOXMLArchive> archive;
@@ -610,6 +616,8 @@ struct PackageReading
     SharedTables tables;
     DocxSettings settings;
     std::optional<std::string> backgroundColor;
+    // What the notes hold that the model does not keep.
+    UnkeptContent notesUnkept;
     RichDocument document;
 };
 

@@ -495,6 +495,8 @@ struct PictureAnchor
     bool operator==(const PictureAnchor&) const = default;
 };
 
+struct KeptMarkup;
+
 // An image: either its bytes, or a store and a part path to load them
 // from on first use. It stands in its line, or where its anchor places it.
 struct ImageRun
@@ -508,6 +510,10 @@ struct ImageRun
     std::optional<ImageFallback> fallback;
     // Absent: the picture stands in its line, as a character of the text.
     std::optional<PictureAnchor> anchor;
+    // The embedded object (an equation, say) this picture is the preview
+    // of, kept as a DOCX story held it: a DOCX save writes the object, the
+    // other formats the picture.
+    std::shared_ptr<const KeptMarkup> object;
 
     static ImageRun withData(Bytes data, double width, double height,
                              std::optional<std::string> altText = std::nullopt);
@@ -542,8 +548,6 @@ struct Tab
 {
     bool operator==(const Tab&) const = default;
 };
-
-struct KeptMarkup;
 
 // An element of a DOCX story the model has no form for (a drawn shape, a
 // chart), kept as it was read so that a DOCX save writes it back; other
@@ -843,12 +847,29 @@ struct UnkeptContent
 {
     // Insertions and deletions awaiting review: read as if accepted.
     bool trackedChanges = false;
-    // Text boxes and frames: their text flows into the body.
-    bool textBoxes = false;
-    // Embedded objects (OLE objects), which are not read.
-    bool embeddedObjects = false;
+    // How many of each a DOCX save does not keep. Text boxes and frames:
+    // their text flows into the body.
+    int textBoxes = 0;
+    // Embedded (OLE) objects that show no picture or whose markup cannot
+    // be written back; equations apart, as users know them by that name.
+    int equations = 0;
+    int embeddedObjects = 0;
+    // Drawn shapes that neither show as a picture nor are written back.
+    int drawings = 0;
 
-    bool any() const { return trackedChanges || textBoxes || embeddedObjects; }
+    UnkeptContent& operator+=(const UnkeptContent& other)
+    {
+        trackedChanges = trackedChanges || other.trackedChanges;
+        textBoxes += other.textBoxes;
+        equations += other.equations;
+        embeddedObjects += other.embeddedObjects;
+        drawings += other.drawings;
+        return *this;
+    }
+    bool any() const
+    {
+        return trackedChanges || textBoxes > 0 || equations > 0 || embeddedObjects > 0 || drawings > 0;
+    }
     bool operator==(const UnkeptContent&) const = default;
 };
 

@@ -147,6 +147,9 @@ private:
     // The look the paragraph being written gave itself: runs that look so
     // are written without a group of their own.
     QByteArray m_paragraphLook;
+    // The characters' look the last paragraph at this level set (\plain
+    // and its own); unknown where a reader may have set it back.
+    std::optional<QByteArray> m_openLook;
     std::vector<ListDefinition> m_lists;
     // The list the previous paragraph belonged to (an index into m_lists):
     // a run of list paragraphs is one list.

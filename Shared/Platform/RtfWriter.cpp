@@ -318,6 +318,7 @@ void DocumentWriter::writeTable(const QTextTable* table)
         }
         // Each row starts its paragraphs afresh.
         m_openCellParagraph.clear();
+        m_openLook.reset();
         for (int c = 0; c < columns; ++c) {
             const QTextTableCell cell = table->cellAt(r, c);
             if (cell.column() != c)
@@ -328,6 +329,7 @@ void DocumentWriter::writeTable(const QTextTable* table)
                 const QByteArray plain = "\\pard\\plain\\intbl";
                 if (std::exchange(m_openCellParagraph, plain) != plain)
                     m_body += plain;
+                m_openLook = QByteArray();
                 m_body += "\\cell\n";
                 continue;
             }
@@ -343,6 +345,7 @@ void DocumentWriter::writeTable(const QTextTable* table)
         m_body += "\\row\n";
     }
     m_openCellParagraph.clear();
+    m_openLook.reset();
     m_lastCellBlock = QTextBlock();
     m_openList.reset();
 }
@@ -407,17 +410,34 @@ QByteArray DocumentWriter::rowDefinition(const QTextTable& table, int row, const
             out += cell.row() == row ? "\\clvmgf" : "\\clvmrg";
         if (cellFormat.hasProperty(QTextFormat::TableCellTopBorder)) {
             // The cell's own lines, edge by edge. An edge left unsaid has
-            // none, so a cell that draws any says only those it draws.
-            const QByteArray edges[] = {cellEdge("\\clbrdrt", cellFormat, QTextFormat::TableCellTopBorder),
-                                        cellEdge("\\clbrdrl", cellFormat, QTextFormat::TableCellLeftBorder),
-                                        cellEdge("\\clbrdrb", cellFormat, QTextFormat::TableCellBottomBorder),
-                                        cellEdge("\\clbrdrr", cellFormat, QTextFormat::TableCellRightBorder)};
+            // none, so a cell that draws any says only those it draws, and
+            // one that draws none says it of one edge. A line the next
+            // cell in the row starting here draws at its left is drawn by
+            // that cell alone, as readers join the two.
+            QByteArray edges[] = {cellEdge("\\clbrdrt", cellFormat, QTextFormat::TableCellTopBorder),
+                                  cellEdge("\\clbrdrl", cellFormat, QTextFormat::TableCellLeftBorder),
+                                  cellEdge("\\clbrdrb", cellFormat, QTextFormat::TableCellBottomBorder),
+                                  cellEdge("\\clbrdrr", cellFormat, QTextFormat::TableCellRightBorder)};
             const bool drawsAny = std::any_of(std::begin(edges), std::end(edges), [](const QByteArray& edge) {
                 return !edge.endsWith("\\brdrnone");
             });
-            for (const QByteArray& edge : edges) {
-                if (!drawsAny || !edge.endsWith("\\brdrnone"))
-                    out += edge;
+            if (!drawsAny) {
+                out += edges[0];
+            } else {
+                // A cell merged down keeps its own: the cells beside it in
+                // the rows below may not draw the line.
+                if (c + 1 < columns && cell.rowSpan() == 1) {
+                    const QTextTableCell& next = cells[std::size_t(c) + 1];
+                    const QTextTableCellFormat& nextFormat = formats[std::size_t(c) + 1];
+                    if (next.row() == row && next.column() == c + 1 &&
+                        nextFormat.hasProperty(QTextFormat::TableCellTopBorder) &&
+                        cellEdge("\\clbrdrr", nextFormat, QTextFormat::TableCellLeftBorder) == edges[3])
+                        edges[3] = "\\brdrnone";
+                }
+                for (const QByteArray& edge : edges) {
+                    if (!edge.endsWith("\\brdrnone"))
+                        out += edge;
+                }
             }
         } else if (borders) {
             // Readers draw the lines each cell states, not the row's. A
@@ -463,7 +483,7 @@ void DocumentWriter::writeBlock(const QTextBlock& block, bool inTable)
 
     const bool rightToLeft = block.textDirection() == Qt::RightToLeft;
     const qsizetype start = m_body.size();
-    m_body += "\\pard\\plain";
+    m_body += "\\pard";
     if (inTable)
         m_body += "\\intbl";
     writeParagraphProperties(blockFormat, rightToLeft);
@@ -473,16 +493,17 @@ void DocumentWriter::writeBlock(const QTextBlock& block, bool inTable)
     // mark takes it, which other programs size its last line by (an empty
     // paragraph's whole line), and runs that look so need no group.
     m_paragraphLook = paragraphLook(block, markerLength, rightToLeft);
-    m_body += m_paragraphLook;
-    if (inTable) {
-        // A cell's paragraph that starts as the one before it in the row
-        // goes on in it: a large table's cells say it once a row.
-        const QByteArray opening = m_body.mid(start);
-        if (std::exchange(m_openCellParagraph, opening) == opening)
-            m_body.truncate(start);
-        else
-            m_body += ' ';
+    // A cell's paragraph that starts as the one before it in the row goes
+    // on in it: a large table's cells say it once a row.
+    const QByteArray opening = m_body.mid(start) + "\\plain" + m_paragraphLook;
+    if (inTable && std::exchange(m_openCellParagraph, opening) == opening) {
+        m_body.truncate(start);
     } else {
+        // \pard leaves the characters' look as it was: it is said again
+        // only where it changes.
+        if (m_openLook != m_paragraphLook)
+            m_body += "\\plain" + m_paragraphLook;
+        m_openLook = m_paragraphLook;
         m_body += ' ';
     }
 
@@ -531,6 +552,7 @@ void DocumentWriter::writeBlock(const QTextBlock& block, bool inTable)
             if (!pieces[i].isEmpty()) {
                 if (std::exchange(endedBySection, false)) {
                     m_body += "\\pard\\plain";
+                    m_openLook = QByteArray();
                     writeParagraphProperties(blockFormat, rightToLeft);
                     writeTabStops(blockFormat, extras.tabs);
                     m_body += ' ';
@@ -700,7 +722,9 @@ void DocumentWriter::writeParagraphProperties(const QTextBlockFormat& format, bo
         m_body += "\\sa" + number(twips(format.bottomMargin()));
     switch (format.lineHeightType()) {
     case QTextBlockFormat::ProportionalHeight:
-        m_body += "\\sl" + number(std::lround(format.lineHeight() * 240 / 100)) + "\\slmult1";
+        // Single spacing is what a paragraph that says none has.
+        if (format.lineHeight() != 100)
+            m_body += "\\sl" + number(std::lround(format.lineHeight() * 240 / 100)) + "\\slmult1";
         break;
     case QTextBlockFormat::MinimumHeight:
         m_body += "\\sl" + number(twips(format.lineHeight())) + "\\slmult0";
@@ -881,7 +905,10 @@ void DocumentWriter::writeText(QStringView text)
         } else if (u >= 0x20 && u < 0x80) {
             m_body += char(u);
         } else if (const auto byte = m_codePageBytes.constFind(u); byte != m_codePageBytes.cend()) {
-            m_body += "\\'" + QByteArray::number(uchar(*byte), 16);
+            // The byte itself, as readers take text in the code page: its
+            // \'hh form takes four, which fill a long text in another
+            // script's file.
+            m_body += *byte;
         } else {
             m_body += "\\u" + number(qint16(u)) + "?";
         }

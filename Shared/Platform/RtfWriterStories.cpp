@@ -140,6 +140,8 @@ void DocumentWriter::writeZones(const RtfSectionPages& section, bool later)
     // A zone's lists are its own: its ids name no list of the body.
     const std::optional<std::size_t> openList = std::exchange(m_openList, std::nullopt);
     const std::map<int, std::size_t> bodyLists = std::exchange(m_listsById, {});
+    // What a zone's paragraphs set ends with its group.
+    const std::optional<QByteArray> openLook = m_openLook;
     m_inZone = true;
     for (const auto& [zone, name] : kinds) {
         const QTextDocument* text = section.zones[zone];
@@ -151,6 +153,7 @@ void DocumentWriter::writeZones(const RtfSectionPages& section, bool later)
         m_listsById.clear();
         writeFrame(text->rootFrame(), false);
         m_body += "}\n";
+        m_openLook = openLook;
     }
     m_inZone = false;
     m_text = &m_document;
@@ -161,6 +164,8 @@ void DocumentWriter::writeZones(const RtfSectionPages& section, bool later)
 void DocumentWriter::writeSectionBreak()
 {
     const std::size_t index = m_sectionBreaks++;
+    // Not every reader keeps the characters' look across a section's end.
+    m_openLook.reset();
     const std::vector<RtfSectionPages>& later = m_pages.laterSections;
     if (index >= later.size()) {
         // Without \sectd the next section is the one before.

@@ -52,11 +52,19 @@ QString TarnoDocument::unkeptContentNotice() const
     QStringList sentences;
     if (unkept.trackedChanges)
         sentences << QStringLiteral("Tracked changes are shown accepted; saving keeps them accepted");
+    // Each kind by how many there are, so the user knows what to look for.
     QStringList lost;
-    if (unkept.textBoxes)
-        lost << QStringLiteral("text boxes and frames (their text is in the body)");
-    if (unkept.embeddedObjects)
-        lost << QStringLiteral("embedded objects");
+    const auto count = [&lost](int n, const QString& one, const QString& many) {
+        if (n == 1)
+            lost << QStringLiteral("1 ") + one;
+        else if (n > 1)
+            lost << QString::number(n) + QLatin1Char(' ') + many;
+    };
+    count(unkept.equations, QStringLiteral("equation"), QStringLiteral("equations"));
+    count(unkept.embeddedObjects, QStringLiteral("embedded object"), QStringLiteral("embedded objects"));
+    count(unkept.drawings, QStringLiteral("drawing"), QStringLiteral("drawings"));
+    count(unkept.textBoxes, QStringLiteral("text box or frame (its text is in the body)"),
+          QStringLiteral("text boxes and frames (their text is in the body)"));
     if (!lost.isEmpty())
         sentences << QStringLiteral("Saving does not keep %1").arg(lost.join(QStringLiteral(", ")));
     return sentences.join(QStringLiteral(". "));

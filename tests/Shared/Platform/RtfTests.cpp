@@ -283,7 +283,7 @@ TEST(RtfRoundTrip, RowsAndCellsDefinedAlikeAreWrittenOnce)
     // Rows 0 and 1 alike, row 2 with its fill, row 3 as row 1 again.
     EXPECT_EQ(rtf.count("\\trowd"), 3) << rtf.toStdString();
     // Once a row, and again for the smaller text of its last cell.
-    EXPECT_EQ(rtf.count("\\pard\\plain\\intbl"), 8) << rtf.toStdString();
+    EXPECT_EQ(rtf.count("\\pard\\intbl"), 8) << rtf.toStdString();
 
     const auto read = RtfReader::read(rtf);
     const QTextTable* again = firstTable(*read);

@@ -270,31 +270,6 @@ TEST(DocumentRtf, PropertiesSurviveTheWordFormat)
 
 namespace {
 
-struct ShownPicture
-{
-    QByteArray data;
-    QSizeF size;
-};
-
-std::vector<ShownPicture> picturesIn(const QTextDocument& text)
-{
-    std::vector<ShownPicture> pictures;
-    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat format = it.fragment().charFormat();
-            const std::optional<ImageRun> run = imageRunOf(format);
-            if (!isPicture(format) || !run)
-                continue;
-            const std::shared_ptr<const Bytes> bytes = run->resolveImageData();
-            pictures.push_back(
-                {bytes ? QByteArray(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size()))
-                       : QByteArray(),
-                 objectSize(format)});
-        }
-    }
-    return pictures;
-}
-
 } // namespace
 
 // Metafiles, which the editor cannot draw, are saved as they came beside the
@@ -312,7 +287,7 @@ TEST(DocumentRtf, MetafilesAreSavedAndReadBackWithThePictures)
     EXPECT_TRUE(rtf.contains("\\emfblip"));
     EXPECT_TRUE(rtf.contains("\\wmetafile8"));
 
-    const std::vector<ShownPicture> read = picturesIn(*readRtfText(rtf));
+    const std::vector<test::ShownPicture> read = test::picturesIn(*readRtfText(rtf));
     ASSERT_EQ(read.size(), 3u);
     // The Windows metafile comes back with the header it had: the window
     // its records set, at the size it was shown.
@@ -332,7 +307,7 @@ TEST(DocumentRtf, MetafileRecordsWithoutASizeReadAsAFile)
     const QByteArray records = wmfData(300, 200, 600).mid(22);
     const QByteArray rtf =
         "{\\rtf1\\ansi {\\pict\\wmetafile8\\picw5080\\pich2540 " + records.toHex() + "}\\par}";
-    const std::vector<ShownPicture> read = picturesIn(*readRtfText(rtf));
+    const std::vector<test::ShownPicture> read = test::picturesIn(*readRtfText(rtf));
     ASSERT_EQ(read.size(), 1u);
     EXPECT_NEAR(read[0].size.width(), 144, 0.01);
     EXPECT_NEAR(read[0].size.height(), 72, 0.01);

@@ -2,6 +2,7 @@
 
 // Small builders for models and texts used by the document tests.
 
+#include "Document/Text/Attachments.h"
 #include "Document/Text/CanonicalText.h"
 #include "TarnoEngine/RichDocument.h"
 
@@ -91,6 +92,32 @@ inline std::string runText(const Paragraph& paragraph)
             text += textRun->text;
     }
     return text;
+}
+
+// A picture the text shows: its bytes and its size.
+struct ShownPicture
+{
+    QByteArray data;
+    QSizeF size;
+};
+
+inline std::vector<ShownPicture> picturesIn(const QTextDocument& text)
+{
+    std::vector<ShownPicture> pictures;
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            const std::optional<ImageRun> run = imageRunOf(format);
+            if (!isPicture(format) || !run)
+                continue;
+            const std::shared_ptr<const Bytes> bytes = run->resolveImageData();
+            pictures.push_back(
+                {bytes ? QByteArray(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size()))
+                       : QByteArray(),
+                 objectSize(format)});
+        }
+    }
+    return pictures;
 }
 
 } // namespace tarno::test

@@ -233,6 +233,69 @@ TEST(RtfSaveFidelity, ALargeSpannedTablesRtfIsWithinAFewTimesItsDocx)
     }
 }
 
+// A form's table in another script, each cell with its own lines and its
+// own alignment, as a contract's schedule has them: the RTF is not much
+// larger than the text it holds (a letter a byte, each cell's lines and
+// look said once), and reads back with the same text and lines.
+TEST(RtfSaveFidelity, ALinedTableInAnotherScriptIsNotMuchLargerThanItsText)
+{
+    constexpr int rows = 400;
+    constexpr int columns = 6;
+    TarnoDocument document;
+    QTextCursor cursor(document.attributedText.get());
+    QTextTable* table = cursor.insertTable(rows, columns, QTextTableFormat());
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            QTextTableCell cell = table->cellAt(r, c);
+            QTextTableCellFormat format = cell.format().toTableCellFormat();
+            format.setTopBorder(0.75);
+            format.setLeftBorder(0.75);
+            format.setRightBorder(0.75);
+            format.setBottomBorder(r + 1 == rows ? 0.75 : 0);
+            cell.setFormat(format);
+            QTextCursor at = cell.firstCursorPosition();
+            QTextBlockFormat paragraph;
+            paragraph.setAlignment(c % 2 ? Qt::AlignRight : Qt::AlignHCenter);
+            at.setBlockFormat(paragraph);
+            at.insertText(QStringLiteral("Работа %1 по смете").arg(r * columns + c));
+        }
+    }
+    document.changeCount = 1;
+    const Bytes rtf = document.fileWrapper(ContentType::rtf());
+    const qsizetype text = document.attributedText->toPlainText().toUtf8().size();
+    EXPECT_LT(qsizetype(rtf.size()), 2 * text) << "RTF " << rtf.size() << " bytes, text " << text;
+
+    TarnoDocument reopened = open(rtf, ContentType::rtf());
+    EXPECT_EQ(reopened.attributedText->toPlainText(), document.attributedText->toPlainText());
+    QTextTable* read = nullptr;
+    for (QTextBlock block = reopened.attributedText->begin(); !read && block.isValid(); block = block.next())
+        read = QTextCursor(block).currentTable();
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->rows(), rows);
+    ASSERT_EQ(read->columns(), columns);
+    // A line between two cells drawn by either; the table's outer lines by
+    // its cells at the edge; none inside a column.
+    const auto edge = [&](int r, int c, QTextFormat::Property side) {
+        return read->cellAt(r, c).format().toTableCellFormat().doubleProperty(side);
+    };
+    for (int r : {0, rows / 2, rows - 1}) {
+        EXPECT_GT(edge(r, 0, QTextFormat::TableCellLeftBorder), 0) << r;
+        EXPECT_GT(edge(r, columns - 1, QTextFormat::TableCellRightBorder), 0) << r;
+        for (int c = 0; c + 1 < columns; ++c)
+            EXPECT_GT(std::max(edge(r, c, QTextFormat::TableCellRightBorder),
+                               edge(r, c + 1, QTextFormat::TableCellLeftBorder)),
+                      0)
+                << r << ", " << c;
+        for (int c = 0; c < columns; ++c) {
+            EXPECT_GT(edge(r, c, QTextFormat::TableCellTopBorder), 0) << r << ", " << c;
+            EXPECT_EQ(edge(r, c, QTextFormat::TableCellBottomBorder) > 0, r + 1 == rows) << r << ", " << c;
+            EXPECT_EQ(read->cellAt(r, c).firstCursorPosition().blockFormat().alignment() &
+                          Qt::AlignHorizontal_Mask,
+                      c % 2 ? Qt::AlignRight : Qt::AlignHCenter);
+        }
+    }
+}
+
 // The suite reads such a table whole: every row with every cell and its
 // lines, the rows after the first taking its definition.
 TEST(RtfSaveFidelity, TheOfficeSuiteReadsATableWhoseRowsAreDefinedOnce)

@@ -27,8 +27,8 @@ using namespace tarno::test;
 
 namespace {
 
-// A report with a spreadsheet embedded in it, shown by its icon, as a word
-// processor writes one.
+// A report with a spreadsheet embedded in it, shown by its icon, whose data
+// the package lacks: a save cannot write the object back.
 QByteArray reportWithEmbeddedObject()
 {
     QImage icon(4, 4, QImage::Format_RGB32);
@@ -70,7 +70,6 @@ QByteArray reportWithEmbeddedObject()
         {"word/document.xml", document},
         {"word/_rels/document.xml.rels", relationships},
         {"word/media/image1.png", png.toStdString()},
-        {"word/embeddings/Microsoft_Excel_Worksheet.xlsx", std::string(2048, '\x5a')},
     });
     return QByteArray(reinterpret_cast<const char*>(package.data()), qsizetype(package.size()));
 }
@@ -130,7 +129,7 @@ TEST_F(AutosaveKeepsTheFile, TypingIntoADocxWithAnEmbeddedObjectLeavesTheFileUnt
     DocumentWindow* window = openToType(path);
     ASSERT_TRUE(window);
     TarnoEditorView* view = editorOf(window);
-    ASSERT_TRUE(view->importBanner().adviceLabel().text().contains(QStringLiteral("embedded objects")));
+    ASSERT_TRUE(view->importBanner().adviceLabel().text().contains(QStringLiteral("1 embedded object")));
 
     // A short period, so that several pass while the words go on.
     QTimer& timer = view->autoSave().autoSaveTimer();
@@ -148,14 +147,14 @@ TEST_F(AutosaveKeepsTheFile, TypingIntoADocxWithAnEmbeddedObjectLeavesTheFileUnt
     EXPECT_TRUE(bodyText(window).startsWith(typed));
     EXPECT_EQ(contents(path), original);
     EXPECT_EQ(view->statusBar().saveLabel().text(), QStringLiteral("Changes kept; file not overwritten"));
-    EXPECT_TRUE(view->statusBar().saveLabel().toolTip().contains(QStringLiteral("embedded objects")));
+    EXPECT_TRUE(view->statusBar().saveLabel().toolTip().contains(QStringLiteral("1 embedded object")));
     EXPECT_TRUE(visibleWindows<QMessageBox>().isEmpty());
     EXPECT_EQ(app->documents().recoveryCopies().found().size(), 1);
 
     app->documents().saveFromMenu(window);
     QMessageBox* box = dropQuestion();
     ASSERT_TRUE(box);
-    EXPECT_TRUE(box->informativeText().contains(QStringLiteral("Saving does not keep embedded objects")))
+    EXPECT_TRUE(box->informativeText().contains(QStringLiteral("Saving does not keep 1 embedded object")))
         << box->informativeText().toStdString();
     ASSERT_TRUE(buttonNamed(*box, QStringLiteral("Save")));
     ASSERT_TRUE(buttonNamed(*box, QStringLiteral("Save As...")));

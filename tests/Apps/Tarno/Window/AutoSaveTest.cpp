@@ -373,10 +373,13 @@ TEST(AutoSaveWindow, ADocxFileShowsNoBannerAndNoGap)
 TEST(AutoSaveWindow, ADocxWithTrackedChangesSaysTheyAreShownAcceptedAndWhatASaveDrops)
 {
     const std::string body =
-        R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body><w:p>)"
+        R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" )"
+        R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" )"
+        R"(xmlns:o="urn:schemas-microsoft-com:office:office"><w:body><w:p>)"
         R"(<w:r><w:t xml:space="preserve">Kept </w:t></w:r><w:ins w:id="1"><w:r><w:t>added</w:t></w:r></w:ins>)"
         R"(<w:del w:id="2"><w:r><w:delText>removed</w:delText></w:r></w:del></w:p>)"
-        R"(<w:p><w:r><w:object/></w:r></w:p></w:body></w:document>)";
+        R"(<w:p><w:r><w:object><o:OLEObject Type="Embed" ProgID="Excel.Sheet.12" r:id="rId9"/></w:object></w:r>)"
+        R"(</w:p></w:body></w:document>)";
     const Bytes docx = fixture::makePackage({{"word/document.xml", body}});
     FileWindow window(QStringLiteral("review.docx"),
                       QByteArray(reinterpret_cast<const char*>(docx.data()), qsizetype(docx.size())));
@@ -385,7 +388,7 @@ TEST(AutoSaveWindow, ADocxWithTrackedChangesSaysTheyAreShownAcceptedAndWhatASave
     EXPECT_FALSE(window.view().importBanner().sourceLabel().isVisibleTo(&window.view().importBanner()));
     EXPECT_EQ(window.view().importBanner().adviceLabel().text(),
               QStringLiteral("Tracked changes are shown accepted; saving keeps them accepted. "
-                             "Saving does not keep embedded objects"));
+                             "Saving does not keep 1 embedded object"));
 }
 
 TEST(AutoSaveWindow, AnOpenedMarkdownFileCountsItsWordsNotItsMarkup)
