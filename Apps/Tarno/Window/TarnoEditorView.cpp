@@ -359,15 +359,7 @@ void TarnoEditorView::buildLayout()
 
 void TarnoEditorView::bindState()
 {
-    // The panel asked for last keeps its room: the inspector shown where the
-    // open sidebars would leave it no room beside the page closes them.
-    connect(m_state, &EditorState::showInspectorChanged, this, [this] {
-        if (m_state->showInspector() && m_state->windowWidth() >= EditorState::inspectorAutoHideWidth &&
-            !inspectorFits()) {
-            m_state->setShowOutlineSidebar(false);
-            m_state->setShowCommentsSidebar(false);
-        }
-    });
+    connect(m_state, &EditorState::showInspectorChanged, this, &TarnoEditorView::makeRoomForInspector);
     for (auto signal : {&EditorState::showInspectorChanged, &EditorState::showFindBarChanged,
                         &EditorState::showOutlineSidebarChanged, &EditorState::showCommentsSidebarChanged,
                         &EditorState::showImportBannerChanged, &EditorState::windowWidthChanged,
@@ -458,6 +450,7 @@ void TarnoEditorView::fillSlots()
                                                         {}});
     m_inspectorScroll = m_inspectorContent;
     m_inspector->setContent(m_inspectorContent);
+    connect(formatBar, &FormatBar::inspectorSectionOpened, this, &TarnoEditorView::makeRoomForInspector);
     connect(formatBar, &FormatBar::inspectorSectionOpened, m_inspectorContent, &Inspector::reveal);
 
     m_importBannerContent = new ImportBanner;
@@ -736,6 +729,17 @@ void TarnoEditorView::updatePanels()
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+void TarnoEditorView::makeRoomForInspector()
+{
+    // The panel asked for last keeps its room: the inspector shown where the
+    // open sidebars leave it no room beside the whole page closes them.
+    EditorState& s = *m_state;
+    if (s.showInspector() && s.windowWidth() >= EditorState::inspectorAutoHideWidth && !inspectorFits()) {
+        s.setShowOutlineSidebar(false);
+        s.setShowCommentsSidebar(false);
+    }
+}
+
 bool TarnoEditorView::inspectorFits() const
 {
     // The page keeps at least the room a window of the narrowest width
@@ -838,8 +842,7 @@ void TarnoEditorView::fillActions()
             // turned off unseen.
             if (s.showInspector() && !m_inspector->isRevealed() &&
                 s.windowWidth() >= EditorState::inspectorAutoHideWidth) {
-                s.setShowOutlineSidebar(false);
-                s.setShowCommentsSidebar(false);
+                makeRoomForInspector();
                 return;
             }
             s.setShowInspector(!s.showInspector());

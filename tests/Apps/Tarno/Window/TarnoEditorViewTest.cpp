@@ -9,6 +9,7 @@
 #include "Editor/TextSelectionState.h"
 #include "UIComponents/SymbolImage.h"
 #include "UIComponents/SymbolLabel.h"
+#include "Window/FormatBar.h"
 #include "Window/NoticeStrip.h"
 #include "Window/StatusBar.h"
 #include "Window/TarnoEditorActions.h"
@@ -125,9 +126,16 @@ TEST(EditorViewLayout, BesideASidebarTheInspectorGivesWayToTheWholePage)
             EXPECT_TRUE(host.state().showInspector());
             toggle();
             EXPECT_TRUE(shown(host.slot(Slot::inspector)));
-            // Asked for last, the inspector keeps its room and the sidebar goes.
+            // Asked for last, from the toggle or for one of its sections, the
+            // inspector keeps its room and the sidebar goes.
             toggle();
-            view.editorActions().toggleInspector();
+            if (outline) {
+                view.editorActions().toggleInspector();
+            } else {
+                auto* bar = qobject_cast<FormatBar*>(view.slotContent(Slot::formatBar));
+                ASSERT_TRUE(bar);
+                bar->entry(QStringLiteral("pageSetup"))->trigger();
+            }
             WindowHost::turns();
             EXPECT_TRUE(shown(host.slot(Slot::inspector)));
             EXPECT_FALSE(host.state().showOutlineSidebar() || host.state().showCommentsSidebar());
