@@ -64,12 +64,12 @@ PagedDocumentView::PagedDocumentView(QTextDocument* document, const PageGeometry
     scene->addItem(m_commentNotes);
     // The notes follow each edit by themselves; the view shows them again.
     connect(document, &QTextDocument::contentsChanged, this, &PagedDocumentView::notesChanged);
-    connect(m_layout, &QAbstractTextDocumentLayout::documentSizeChanged, this, [this](const QSizeF& size) {
+    // A page more or less, or a section's wider page coming or going,
+    // centres the pages anew.
+    connect(m_layout, &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] {
         m_notes->layoutChanged();
         notesChanged();
-        // A section's wider page, or its going, centres the pages anew.
-        if (size.width() != m_sceneWidthShown)
-            updateSceneRect();
+        updateSceneRect();
     });
     setShowsCommentGutter(m_notes->hasComments());
     m_commentNotes->setVisible(m_commentGutter);
@@ -87,10 +87,8 @@ PagedDocumentView::PagedDocumentView(QTextDocument* document, const PageGeometry
     setAccessibleDescription(QStringLiteral("Paginated document editor"));
     scene->setFocusItem(m_item);
 
-    connect(m_layout, &QAbstractTextDocumentLayout::pageCountChanged, this, [this](int pages) {
-        updateSceneRect();
-        emit pageCountChanged(pages);
-    });
+    connect(m_layout, &QAbstractTextDocumentLayout::pageCountChanged, this,
+            &PagedDocumentView::pageCountChanged);
     m_findIndicatorTimer.setSingleShot(true);
     connect(&m_findIndicatorTimer, &QTimer::timeout, this, &PagedDocumentView::clearFindIndicator);
     setZoom(1.0);
@@ -352,12 +350,15 @@ qreal PagedDocumentView::pagesLeft() const
     return std::max(pageGap, left);
 }
 
+qreal PagedDocumentView::wholePagesPoints() const
+{
+    return m_layout->sceneWidth() + 2 * pageGap + (m_commentGutter ? commentGutterWidth : 0);
+}
+
 int PagedDocumentView::wholePagesWidth() const
 {
-    const qreal gutter = m_commentGutter ? commentGutterWidth : 0;
-    const qreal points = m_layout->sceneWidth() + 2 * pageGap + gutter;
-    return qCeil(points * m_zoom) + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) +
-           2 * frameWidth();
+    return qCeil(wholePagesPoints() * m_zoom) +
+           style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) + 2 * frameWidth();
 }
 
 void PagedDocumentView::updateSceneRect()
@@ -372,9 +373,7 @@ void PagedDocumentView::updateSceneRect()
     // A gutter ends the scene: scrolled to its edge, the pages of a window
     // a little too narrow for both stay in view.
     const qreal pages = m_layout->sceneWidth();
-    m_sceneWidthShown = pages;
-    const qreal needed =
-        std::max(pages + 2 * pageGap + gutter, left + pages + (gutter > 0 ? gutter : pageGap));
+    const qreal needed = std::max(wholePagesPoints(), left + pages + (gutter > 0 ? gutter : pageGap));
     // The view decides on a horizontal scroll bar as if a vertical one took
     // the style's full width, which the slim scroll bars do not: pages that
     // fit get a scene no wider than that decision allows.

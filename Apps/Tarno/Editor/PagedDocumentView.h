@@ -169,6 +169,8 @@ private:
     QRectF caretSceneRect() const;
     // Room kept around a caret scrolled back into view, in view pixels.
     static constexpr int caretMargin = 24;
+    // The pages, the gaps beside them and the comment gutter, in points.
+    qreal wholePagesPoints() const;
     void updateSceneRect();
     // Measures the zone texts the bands show and moves the text area clear
     // of them; queued, once per turn of the event loop.
@@ -196,8 +198,6 @@ private:
     bool m_zoneMeasurePending = false;
     std::array<QMetaObject::Connection, 6> m_zoneWatches;
     qreal m_zoom = 1.0;
-    // The pages' width the scene was last made for.
-    qreal m_sceneWidthShown = 0;
     bool m_commentGutter = false;
     ZoneTexts m_zones;
     std::array<ZoneItem*, 6> m_zoneItems{}; // owned by the scene
