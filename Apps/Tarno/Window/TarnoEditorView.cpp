@@ -729,15 +729,16 @@ void TarnoEditorView::updatePanels()
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void TarnoEditorView::makeRoomForInspector()
+bool TarnoEditorView::makeRoomForInspector()
 {
     // The panel asked for last keeps its room: the inspector shown where the
     // open sidebars leave it no room beside the whole page closes them.
     EditorState& s = *m_state;
-    if (s.showInspector() && s.windowWidth() >= EditorState::inspectorAutoHideWidth && !inspectorFits()) {
-        s.setShowOutlineSidebar(false);
-        s.setShowCommentsSidebar(false);
-    }
+    if (!s.showInspector() || s.windowWidth() < EditorState::inspectorAutoHideWidth || inspectorFits())
+        return false;
+    s.setShowOutlineSidebar(false);
+    s.setShowCommentsSidebar(false);
+    return true;
 }
 
 bool TarnoEditorView::inspectorFits() const
@@ -840,12 +841,8 @@ void TarnoEditorView::fillActions()
         animated(inspectorToggleMs, [this, &s] {
             // An inspector giving way to the sidebars is brought back, not
             // turned off unseen.
-            if (s.showInspector() && !m_inspector->isRevealed() &&
-                s.windowWidth() >= EditorState::inspectorAutoHideWidth) {
-                makeRoomForInspector();
-                return;
-            }
-            s.setShowInspector(!s.showInspector());
+            if (!makeRoomForInspector())
+                s.setShowInspector(!s.showInspector());
         });
     };
     a.toggleFocusMode = [this] { animated(focusModeToggleMs, [this] { m_focusMode->toggle(); }); };

@@ -199,7 +199,8 @@ private:
     // Whether the window is wide enough for the inspector beside the page
     // and the sidebars that are open.
     bool inspectorFits() const;
-    void makeRoomForInspector();
+    // Whether it had to close the sidebars.
+    bool makeRoomForInspector();
     void updatePanels();
     // An import, or a file holding what a save will not keep.
     bool hasImportBanner() const;
