@@ -9,6 +9,7 @@
 #include "Document/Text/CheckBoxAttachment.h"
 #include "Document/Text/ColorHex.h"
 #include "Document/Text/DocumentFonts.h"
+#include "Document/Text/FaceSubstitutes.h"
 #include "Document/Text/FieldSpans.h"
 #include "Document/Text/SectionBreaks.h"
 #include "Document/Text/TextAttributes.h"
@@ -193,7 +194,8 @@ QTextCharFormat Renderer::textFormat(const CharacterStyle& run, const ParagraphS
                                                           : m_defaultSize;
     const bool namedFont = run.fontName && !run.fontName->empty();
     // Family names stay as written; drawing substitutes installed faces.
-    format.setFontFamilies({namedFont ? qString(*run.fontName) : systemFontFamily()});
+    format.setFontFamilies(namedFont ? drawnFamilies(qString(*run.fontName))
+                                     : QStringList{systemFontFamily()});
     format.setFontPointSize(size);
     int weight = QFont::Normal;
     if (run.isBold || heading == 1 || heading == 2)

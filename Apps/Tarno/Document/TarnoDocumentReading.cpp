@@ -18,12 +18,14 @@
 #include "Document/Preferences.h"
 #include "Document/Text/Attachments.h"
 #include "Document/Text/CanonicalText.h"
+#include "Document/Text/FaceSubstitutes.h"
 #include "Document/Text/TextLoading.h"
 #include "FormatKit/OOXMLArchive.h"
 #include "Platform/ActivityLabel.h"
 #include "Platform/ContentType.h"
 #include "Platform/RtfReader.h"
 #include "Platform/WordDocumentConverter.h"
+#include "TarnoEngine/DocxFontTableParser.h"
 #include "TarnoEngine/DocxParser.h"
 #include "TarnoEngine/ODTParser.h"
 
@@ -275,6 +277,8 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
     case Format::docx:
     case Format::odt: {
         const bool docx = formatFor(type) == Format::docx;
+        if (docx)
+            rememberDescribedFaces(DocxFontTableParser::parsePackage(configuration.contents.shared()));
         // The package's parts, and its pictures when first drawn, are read
         // from the bytes kept for saving it back unchanged.
         if (docx && configuration.loadInParts && configuration.deferTextModel) {
@@ -302,7 +306,9 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
         try {
             const QByteArray docx =
                 WordDocumentConverter().docToDocx(byteArray(bytes), configuration.fileName);
-            showModel(DocxParser::parse(std::make_shared<const Bytes>(docx.cbegin(), docx.cend())));
+            const auto package = std::make_shared<const Bytes>(docx.cbegin(), docx.cend());
+            rememberDescribedFaces(DocxFontTableParser::parsePackage(package));
+            showModel(DocxParser::parse(package));
             keepBytes(type.identifier());
         } catch (const std::exception&) {
             openAsText(std::current_exception());
