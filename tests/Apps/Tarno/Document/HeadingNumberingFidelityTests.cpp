@@ -98,5 +98,28 @@ TEST(HeadingNumberingFidelity, TheOfficeSuiteReadsTheSameLabelsFromTheSaves)
     }
 }
 
+TEST(HeadingNumberingFidelity, ALevelThatStatesNoStartCountsFromZero)
+{
+    // The first level states no w:start; the second starts at 1.
+    const std::string fromZero =
+        R"(<w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:numFmt w:val="decimal"/>)"
+        R"(<w:lvlText w:val="%1."/><w:pPr><w:ind w:left="0" w:firstLine="0"/></w:pPr></w:lvl>)"
+        R"(<w:lvl w:ilvl="1"><w:start w:val="1"/><w:numFmt w:val="decimal"/><w:lvlText w:val="%1.%2"/>)"
+        R"(<w:pPr><w:ind w:left="0" w:firstLine="0"/></w:pPr></w:lvl></w:abstractNum>)"
+        R"(<w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)";
+    const std::string heading1 = R"(<w:pStyle w:val="Heading1"/>)";
+    const Bytes docx = wordPackage(paragraph("Contents", heading1) + paragraph("Highlights", heading1) +
+                                       paragraph("Sampling", R"(<w:pStyle w:val="Heading2"/>)") +
+                                       paragraph("Method", heading1),
+                                   styles, fromZero);
+    const QStringList expected{"0.\tContents", "1.\tHighlights", "1.1\tSampling", "2.\tMethod"};
+    TarnoDocument opened = open(docx, ContentType::docx());
+    EXPECT_EQ(paragraphs(opened), expected);
+    for (const ContentType& type : {ContentType::docx(), ContentType::odt(), ContentType::rtf()}) {
+        SCOPED_TRACE(type.identifier().toStdString());
+        EXPECT_EQ(paragraphs(open(savedAfterEdit(opened, type), type)), expected);
+    }
+}
+
 } // namespace
 } // namespace tarno
