@@ -10,6 +10,7 @@
 #include "Document/Text/ColorHex.h"
 #include "Document/Text/DocumentFonts.h"
 #include "Document/Text/FieldSpans.h"
+#include "Document/Text/KeptPropertyValues.h"
 #include "Document/Text/SectionBreaks.h"
 #include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextColors.h"
@@ -216,6 +217,7 @@ QTextCharFormat Renderer::textFormat(const CharacterStyle& run, const ParagraphS
         setValue(format, TextKeys::fieldSpans, fieldSpansValue(run.fields));
     if (!run.bookmarks.empty())
         setValue(format, TextKeys::bookmarkNames, bookmarkNamesValue(run.bookmarks));
+    setKeptProperties(format, keptRunPropertiesProperty, run.keptProperties);
     if (run.isSuperscript)
         format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     else if (run.isSubscript)
