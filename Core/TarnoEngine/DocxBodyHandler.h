@@ -3,6 +3,7 @@
 #include "TarnoEngine/DocxBodyElements.h"
 #include "TarnoEngine/DocxBodyParser.h"
 #include "TarnoEngine/DocxContentTypes.h"
+#include "TarnoEngine/DocxKeptProperties.h"
 #include "TarnoEngine/DocxPartHandler.h"
 #include "TarnoEngine/OpenCommentRanges.h"
 
@@ -274,6 +275,15 @@ private:
     std::vector<KeptStyle> keptStylesFor(const std::vector<std::string>& pieces);
     const DocxContentTypes& contentTypes();
 
+    // Kept properties: the children of a run's, a paragraph's, a table's,
+    // a row's, a cell's or a section's properties that the model has no
+    // field for are written down as they are read, and go with what they
+    // belong to when its properties end.
+    void startPropertyContent(Element element, std::string_view name);
+    void endPropertyContent(Element element);
+    // One shared set for each distinct list of children.
+    KeptProperties sharedKeptProperties(std::vector<KeptProperty> children);
+
     // Fields.
     // Whether the field, if it were shown now, would be visible: no enclosing
     // field is in its instruction or has its result replaced.
@@ -445,6 +455,20 @@ private:
         std::string basedOn;
     };
     std::optional<std::map<std::string, FileStyle>> m_fileStyles;
+
+    // A property element being read whose unmodelled children are kept:
+    // which one, its depth on the stack, and the children so far. The mark's
+    // run properties and a section's stand inside a paragraph's.
+    struct OpenProperties
+    {
+        docx::PropertyElement element = docx::PropertyElement::run;
+        std::size_t depth = 0;
+        std::vector<KeptProperty> children;
+    };
+    std::vector<OpenProperties> m_openProperties;
+    std::optional<KeptMarkupRecorder> m_propertyRecorder;
+    std::string m_propertyName;
+    std::unordered_map<std::string, KeptProperties> m_sharedKeptProperties;
 };
 
 } // namespace tarno::docxbody

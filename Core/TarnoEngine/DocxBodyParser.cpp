@@ -122,6 +122,7 @@ void BodyHandler::startContent(std::string_view name, const XmlAttributes& attri
     ++m_open[static_cast<std::size_t>(element)];
     if (element != Element::pict && isOpen(Element::pict))
         vmlElementStart(name, attributes);
+    startPropertyContent(element, name);
     start(element, attributes);
     if ((element == Element::drawing || element == Element::pict || element == Element::AlternateContent ||
          element == Element::object) &&
@@ -138,6 +139,7 @@ void BodyHandler::endContent(std::string_view name)
         vmlElementEnd(name);
     m_stack.pop_back();
     --m_open[static_cast<std::size_t>(element)];
+    endPropertyContent(element);
     end(element);
     if (m_keeping && m_keeping->element == element && m_keeping->depth == m_stack.size() + 1)
         endKeeping();

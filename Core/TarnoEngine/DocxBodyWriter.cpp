@@ -8,6 +8,8 @@
 #include "TarnoEngine/DocxBodyWriter.h"
 
 #include "TarnoEngine/DocxBodyWriterMarkup.h"
+#include "TarnoEngine/DocxStylesParser.h"
+#include "TarnoEngine/KeptPackage.h"
 #include "TarnoEngine/XmlText.h"
 
 #include <algorithm>
@@ -92,6 +94,10 @@ void appendShading(std::string& out, std::string_view fill)
 DocxBodyWriter::DocxBodyWriter(const RichDocument& document)
     : m_document(document), m_zoneParts(headerFooterParts(document))
 {
+    if (const KeptPackage* package = document.keptPackage.get()) {
+        m_fileStyles = package->hasStyles;
+        m_tableIndentToEdge = package->compatibilityMode >= docxTableEdgeIndentMode;
+    }
     for (const auto type : {ParagraphStyle::ListType::bullet, ParagraphStyle::ListType::numbered,
                             ParagraphStyle::ListType::lowerAlpha, ParagraphStyle::ListType::upperAlpha,
                             ParagraphStyle::ListType::lowerRoman, ParagraphStyle::ListType::upperRoman}) {

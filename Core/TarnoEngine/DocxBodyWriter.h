@@ -166,6 +166,11 @@ public:
     const std::vector<DocxKeptPart>& keptParts() const { return m_keptParts; }
     // The styles the kept markup written names, each once.
     const std::vector<KeptStyle>& keptStyles() const { return m_keptStyles; }
+    // The parts the document's kept package holds join the kept parts, and
+    // the main part's relationships to them the links; what is returned are
+    // the package's own relationships to them. Nothing when a part cannot be
+    // read: the package's parts go together or not at all.
+    std::vector<DocxHyperlinkEntry> keepPackage();
     const std::vector<DocxListInstance>& listInstances() const { return m_listInstances; }
 
     // The document's footnotes (or endnotes) in the order they are written,
@@ -202,6 +207,14 @@ private:
     // names; nothing when a part it needs cannot be read.
     // False, writing nothing, when a part the markup leads to cannot be read.
     bool appendKeptElement(std::string& out, const KeptMarkup& markup);
+    // The kept parts from `store` joined to those written, each once; their
+    // indices among keptParts(), or none when one cannot be read.
+    std::optional<std::vector<std::size_t>> writeKeptParts(const std::shared_ptr<DocumentImageStore>& store,
+                                                           const std::vector<KeptPart>& parts);
+    // A relationship's target as a kept part names it: a file name in its
+    // own folder, or the outside address.
+    std::string keptTarget(const KeptRelationship& relationship,
+                           const std::vector<std::size_t>& written) const;
     // Whether the paragraph shows a text box of kept markup written here,
     // and reads as it did: the markup holds it.
     bool isShownByKeptMarkup(const Paragraph& paragraph, bool endsSection, bool commented) const;
@@ -259,6 +272,12 @@ private:
     };
     std::unordered_map<std::string, CommentMarks> m_commentMarks; // by model id
     bool m_writingBody = false;
+    // The file's styles are written: its default paragraph style lies
+    // beneath every paragraph, so each states all its own formatting.
+    bool m_fileStyles = false;
+    // The settings kept ask for a format version that measures a table's
+    // indent to its edge, not its first cell's text.
+    bool m_tableIndentToEdge = false;
 
     // Numbering: instances 1 to 6 are the first list of each type; a list
     // that follows another of the same type gets its own instance so that

@@ -7,6 +7,7 @@
 #include "TarnoEngine/DocumentImageStore.h"
 #include "TarnoEngine/DocxBodyWriterMarkup.h"
 #include "TarnoEngine/KeptMarkup.h"
+#include "TarnoEngine/KeptPackage.h"
 
 #include <algorithm>
 
@@ -42,22 +43,24 @@ std::string fileName(const std::string& path)
 
 } // namespace
 
-bool DocxBodyWriter::appendKeptElement(std::string& out, const KeptMarkup& markup)
+std::optional<std::vector<std::size_t>>
+DocxBodyWriter::writeKeptParts(const std::shared_ptr<DocumentImageStore>& keptStore,
+                               const std::vector<KeptPart>& parts)
 {
-    const DocumentImageStore* store = markup.store.get();
-    // Every part it leads to, before anything is written: without one of
+    const DocumentImageStore* store = keptStore.get();
+    // Every part they lead to, before anything is written: without one of
     // them the markup would name what the package does not hold.
-    std::vector<std::shared_ptr<const Bytes>> unwritten(markup.parts.size());
-    for (std::size_t k = 0; k < markup.parts.size(); ++k) {
-        if (m_keptPartIndex.contains({store, markup.parts[k].path}))
+    std::vector<std::shared_ptr<const Bytes>> unwritten(parts.size());
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        if (m_keptPartIndex.contains({store, parts[k].path}))
             continue;
-        unwritten[k] = markup.store ? markup.store->partData(markup.parts[k].path) : nullptr;
+        unwritten[k] = keptStore ? keptStore->partData(parts[k].path) : nullptr;
         if (!unwritten[k])
-            return false;
+            return std::nullopt;
     }
-    std::vector<std::size_t> written(markup.parts.size());
-    for (std::size_t k = 0; k < markup.parts.size(); ++k) {
-        const KeptPart& part = markup.parts[k];
+    std::vector<std::size_t> written(parts.size());
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        const KeptPart& part = parts[k];
         if (!unwritten[k]) {
             written[k] = m_keptPartIndex.at({store, part.path});
             continue;
@@ -70,18 +73,57 @@ bool DocxBodyWriter::appendKeptElement(std::string& out, const KeptMarkup& marku
              std::move(unwritten[k]),
              {}});
     }
-    const auto target = [&](const KeptRelationship& relationship) {
-        return relationship.isExternal ? relationship.target
-                                       : fileName(m_keptParts[written[relationship.part]].path);
-    };
-    for (std::size_t k = 0; k < markup.parts.size(); ++k) {
+    for (std::size_t k = 0; k < parts.size(); ++k) {
         DocxKeptPart& part = m_keptParts[written[k]];
-        if (!part.relationships.empty() || markup.parts[k].relationships.empty())
+        if (!part.relationships.empty() || parts[k].relationships.empty())
             continue;
-        for (const auto& [id, relationship] : markup.parts[k].relationships)
+        for (const auto& [id, relationship] : parts[k].relationships)
             part.relationships.push_back(
-                {id, target(relationship), relationship.type, relationship.isExternal});
+                {id, keptTarget(relationship, written), relationship.type, relationship.isExternal});
     }
+    return written;
+}
+
+std::string DocxBodyWriter::keptTarget(const KeptRelationship& relationship,
+                                       const std::vector<std::size_t>& written) const
+{
+    return relationship.isExternal ? relationship.target
+                                   : fileName(m_keptParts[written[relationship.part]].path);
+}
+
+std::vector<DocxHyperlinkEntry> DocxBodyWriter::keepPackage()
+{
+    const KeptPackage* package = m_document.keptPackage.get();
+    if (!package)
+        return {};
+    const auto written = writeKeptParts(package->store, package->parts);
+    if (!written)
+        return {};
+    // The main part's, under ids of this package: the story parts are in
+    // "word", the kept parts in "word/kept".
+    for (const KeptRelationship& relationship : package->documentRelationships)
+        m_hyperlinkEntries.push_back(
+            {"rKeep" + std::to_string(m_nextRelId++),
+             relationship.isExternal ? relationship.target : "kept/" + keptTarget(relationship, *written),
+             relationship.type, relationship.isExternal});
+    std::vector<DocxHyperlinkEntry> packageEntries;
+    for (const KeptRelationship& relationship : package->packageRelationships)
+        packageEntries.push_back({"rKeep" + std::to_string(m_nextRelId++),
+                                  relationship.isExternal ? relationship.target
+                                                          : "word/kept/" + keptTarget(relationship, *written),
+                                  relationship.type, relationship.isExternal});
+    return packageEntries;
+}
+
+bool DocxBodyWriter::appendKeptElement(std::string& out, const KeptMarkup& markup)
+{
+    const auto writtenParts = writeKeptParts(markup.store, markup.parts);
+    if (!writtenParts)
+        return false;
+    const std::vector<std::size_t>& written = *writtenParts;
+    const auto target = [&](const KeptRelationship& relationship) {
+        return keptTarget(relationship, written);
+    };
 
     // The story's own relationships to them, under ids of this package.
     std::vector<std::string> ids;

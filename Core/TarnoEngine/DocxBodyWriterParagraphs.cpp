@@ -5,6 +5,7 @@
 #include "TarnoEngine/DocxBodyWriter.h"
 
 #include "TarnoEngine/DocxBodyWriterMarkup.h"
+#include "TarnoEngine/DocxKeptProperties.h"
 #include "TarnoEngine/DocxPlacement.h"
 #include "TarnoEngine/DocxStylesParser.h"
 #include "TarnoEngine/EngineAttributeKeys.h"
@@ -159,6 +160,7 @@ void DocxBodyWriter::appendParagraphProperties(std::string& out, const Paragraph
                                                bool endsSection)
 {
     out += "<w:pPr>";
+    const std::size_t childrenStart = out.size();
 
     // One paragraph style only: a heading that is also a list item stays a
     // heading and keeps its numbering below.
@@ -256,8 +258,8 @@ void DocxBodyWriter::appendParagraphProperties(std::string& out, const Paragraph
     // values must override even when they are the defaults.
     const bool hasStyle = isHeading || style.listType;
     const bool autoSpacing = style.autoSpacingBefore || style.autoSpacingAfter;
-    if (hasStyle || autoSpacing || before != defaultBeforeTwips || after != defaultAfterTwips || !multiple ||
-        line != defaultLineTwoHundredForties) {
+    if (hasStyle || autoSpacing || m_fileStyles || before != defaultBeforeTwips ||
+        after != defaultAfterTwips || !multiple || line != defaultLineTwoHundredForties) {
         out += "<w:spacing";
         if (before != 0 || hasStyle) {
             appendAttribute(out, "w:before", before);
@@ -281,15 +283,17 @@ void DocxBodyWriter::appendParagraphProperties(std::string& out, const Paragraph
     // A left border without an indent of its own would have readers move the
     // text clear of the bar; the model's indent is written to hold it.
     const bool hasLeftBorder = isValidColor(style.leftBorderColor);
-    if (left != 0 || right != 0 || firstLine != 0 || hasLeftBorder) {
+    // Beneath the file's own default paragraph style, whatever it sets
+    // is overridden: the model's values are the whole paragraph's.
+    if (left != 0 || right != 0 || firstLine != 0 || hasLeftBorder || m_fileStyles) {
         out += "<w:ind";
-        if (left != 0 || hasLeftBorder) {
+        if (left != 0 || hasLeftBorder || m_fileStyles) {
             appendAttribute(out, "w:left", left);
         }
-        if (right != 0) {
+        if (right != 0 || m_fileStyles) {
             appendAttribute(out, "w:right", right);
         }
-        if (firstLine > 0) {
+        if (firstLine > 0 || (m_fileStyles && firstLine == 0)) {
             appendAttribute(out, "w:firstLine", firstLine);
         } else if (firstLine < 0) {
             appendAttribute(out, "w:hanging", -firstLine);
@@ -302,6 +306,8 @@ void DocxBodyWriter::appendParagraphProperties(std::string& out, const Paragraph
 
     switch (style.alignment) {
     case ParagraphStyle::TextAlignment::left:
+        if (m_fileStyles)
+            appendValElement(out, "w:jc", "left");
         break;
     case ParagraphStyle::TextAlignment::center:
         appendValElement(out, "w:jc", "center");
@@ -319,6 +325,7 @@ void DocxBodyWriter::appendParagraphProperties(std::string& out, const Paragraph
         appendRunProperties(out, *style.markStyle, false);
     if (endsSection)
         appendSectionProperties(out);
+    docx::insertKeptProperties(out, childrenStart, docx::PropertyElement::paragraph, style.keptProperties);
 
     out += "</w:pPr>";
 }

@@ -6,6 +6,7 @@
 #include "TarnoEngine/DocxBodyWriter.h"
 
 #include "TarnoEngine/DocxBodyWriterMarkup.h"
+#include "TarnoEngine/DocxKeptProperties.h"
 #include "TarnoEngine/DocxPlacement.h"
 #include "TarnoEngine/FormFieldData.h"
 #include "TarnoEngine/ImageFormat.h"
@@ -250,6 +251,7 @@ void DocxBodyWriter::appendSingleTextRun(std::string& out, std::string_view text
 void DocxBodyWriter::appendRunProperties(std::string& out, const CharacterStyle& style, bool isHyperlink)
 {
     out += "<w:rPr>";
+    const std::size_t childrenStart = out.size();
     if (style.fontName) {
         out += "<w:rFonts";
         appendEscapedAttribute(out, "w:ascii", *style.fontName);
@@ -305,6 +307,7 @@ void DocxBodyWriter::appendRunProperties(std::string& out, const CharacterStyle&
     if (style.isRightToLeft) {
         out += "<w:rtl/>";
     }
+    docx::insertKeptProperties(out, childrenStart, docx::PropertyElement::run, style.keptProperties);
     out += "</w:rPr>";
 }
 

@@ -5,6 +5,7 @@
 #include "TarnoEngine/DocxBodyWriter.h"
 
 #include "TarnoEngine/DocxBodyWriterMarkup.h"
+#include "TarnoEngine/DocxKeptProperties.h"
 #include "TarnoEngine/DocxSectionValues.h"
 
 #include <algorithm>
@@ -136,6 +137,7 @@ void DocxBodyWriter::appendSectionProperties(std::string& out)
     const std::optional<PageSetup>& page = m_sectionPage;
 
     out += "<w:sectPr>";
+    const std::size_t childrenStart = out.size();
     // The parts come in section order.
     const auto first =
         std::partition_point(m_zoneParts.begin(), m_zoneParts.end(),
@@ -194,6 +196,8 @@ void DocxBodyWriter::appendSectionProperties(std::string& out)
         out += "<w:titlePg/>";
     }
     docxsection::appendLineGrid(out, section ? section->lineGrid : m_document.lineGrid);
+    docx::insertKeptProperties(out, childrenStart, docx::PropertyElement::section,
+                               section ? section->keptProperties : m_document.sectionKeptProperties);
     out += "</w:sectPr>";
 }
 

@@ -5,6 +5,7 @@
 #include "TarnoEngine/DocxBodyWriter.h"
 
 #include "TarnoEngine/DocxBodyWriterMarkup.h"
+#include "TarnoEngine/DocxKeptProperties.h"
 #include "TarnoEngine/DocxStylesParser.h"
 
 #include <algorithm>
@@ -72,7 +73,9 @@ void appendCellMargins(std::string& out, std::string_view element, const CellMar
 void DocxBodyWriter::appendTable(std::string& out, const DocTable& table)
 {
     endListContext();
-    out += "<w:tbl><w:tblPr><w:tblStyle w:val=\"TableGrid\"/><w:tblW";
+    out += "<w:tbl><w:tblPr>";
+    const std::size_t tableChildrenStart = out.size();
+    out += "<w:tblStyle w:val=\"TableGrid\"/><w:tblW";
     if (table.width) {
         appendAttribute(out, "w:w", toUnits(*table.width, 20));
         appendAttribute(out, "w:type", "dxa");
@@ -86,9 +89,9 @@ void DocxBodyWriter::appendTable(std::string& out, const DocTable& table)
     if (table.alignment != DocTable::Alignment::left)
         out += table.alignment == DocTable::Alignment::center ? "<w:jc w:val=\"center\"/>"
                                                               : "<w:jc w:val=\"right\"/>";
-    // The file states no compatibility mode, so its indent is read to the
-    // first cell's text.
-    if (const double indent = table.indent + docxFirstCellTextInset(table);
+    // Unless the settings kept from the file state a version that reads it
+    // to the table's edge, the indent is read to the first cell's text.
+    if (const double indent = table.indent + (m_tableIndentToEdge ? 0 : docxFirstCellTextInset(table));
         table.alignment == DocTable::Alignment::left && indent != 0) {
         out += "<w:tblInd";
         appendAttribute(out, "w:w", toUnits(indent, 20));
@@ -120,6 +123,7 @@ void DocxBodyWriter::appendTable(std::string& out, const DocTable& table)
     out += "</w:tblBorders>";
     if (table.cellMargins)
         appendCellMargins(out, "w:tblCellMar", *table.cellMargins);
+    docx::insertKeptProperties(out, tableChildrenStart, docx::PropertyElement::table, table.keptProperties);
     out += "</w:tblPr><w:tblGrid>";
 
     const auto spanOf = [](const TableCell& cell) { return std::clamp(cell.columnSpan, 1, maxColumnSpan); };
@@ -178,15 +182,24 @@ void DocxBodyWriter::appendTable(std::string& out, const DocTable& table)
 
     for (const auto& row : table.rows) {
         out += "<w:tr>";
+        const std::size_t rowStart = out.size();
+        out += "<w:trPr>";
+        const std::size_t rowChildrenStart = out.size();
         if (row.height && row.height->points > 0) {
-            out += "<w:trPr><w:trHeight";
+            out += "<w:trHeight";
             appendAttribute(out, "w:val", toUnits(row.height->points, 20));
             // Stated either way: readers differ on what its absence means.
             appendAttribute(out, "w:hRule", row.height->rule == RowHeight::Rule::exact ? "exact" : "atLeast");
-            out += "/></w:trPr>";
+            out += "/>";
         }
+        docx::insertKeptProperties(out, rowChildrenStart, docx::PropertyElement::row, row.keptProperties);
+        if (out.size() == rowChildrenStart)
+            out.resize(rowStart);
+        else
+            out += "</w:trPr>";
         for (const auto& cell : row.cells) {
             out += "<w:tc><w:tcPr>";
+            const std::size_t cellChildrenStart = out.size();
             if (cell.width) {
                 out += "<w:tcW";
                 appendAttribute(out, "w:w", toUnits(*cell.width, 20));
@@ -223,6 +236,8 @@ void DocxBodyWriter::appendTable(std::string& out, const DocTable& table)
                 appendShading(out, *cell.backgroundColor);
             }
             appendCellMargins(out, "w:tcMar", cell.margins);
+            docx::insertKeptProperties(out, cellChildrenStart, docx::PropertyElement::cell,
+                                       cell.keptProperties);
             out += "</w:tcPr>";
             endListContext();
             // A cell, like every story, ends with a paragraph.

@@ -4,11 +4,14 @@
 #include "TarnoEngine/DocxWriter.h"
 
 #include "TarnoEngine/DocxBodyWriterMarkup.h"
+#include "TarnoEngine/DocxKeptProperties.h"
 #include "TarnoEngine/DocxRelationshipsParser.h"
 #include "TarnoEngine/DocxSectionValues.h"
+#include "TarnoEngine/KeptPackage.h"
 #include "TarnoEngine/ListBullets.h"
 #include "TarnoEngine/XmlText.h"
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -101,12 +104,14 @@ void appendEntryRelationships(std::string& out, const DocxBodyWriter& body, std:
     }
 }
 
-std::string packageRelationships()
+std::string packageRelationships(const std::vector<DocxHyperlinkEntry>& kept)
 {
     std::string out = "<Relationships";
     appendAttribute(out, "xmlns", packageRelationshipsNamespace);
     out += '>';
     appendRelationship(out, "rId1", "officeDocument", "word/document.xml");
+    for (const DocxHyperlinkEntry& entry : kept)
+        appendTypedRelationship(out, entry);
     out += "</Relationships>";
     return out;
 }
@@ -132,9 +137,44 @@ void appendDefault(std::string& out, std::string_view extension, std::string_vie
 // The settings part holds what applies to every section.
 bool writesSettings(const RichDocument& document)
 {
+    const KeptPackage* kept = document.keptPackage.get();
     return document.oddEvenHeaders || !document.footnoteNumbering.empty() ||
            document.largerSpacingBetweenParagraphs || document.linesWithoutFontGap ||
-           docxbodywriter::isValidColor(document.pageColor);
+           docxbodywriter::isValidColor(document.pageColor) ||
+           (kept && (!kept->settings.empty() || !kept->compatibility.empty()));
+}
+
+std::string generateSettingsXML(const RichDocument& document)
+{
+    std::string settings = wordRootStart("w:settings");
+    const std::size_t childrenStart = settings.size();
+    // Without it the background is kept but not shown.
+    if (docxbodywriter::isValidColor(document.pageColor))
+        settings += "<w:displayBackgroundShape/>";
+    if (document.oddEvenHeaders)
+        settings += "<w:evenAndOddHeaders/>";
+    docxsection::appendNoteNumbering(settings, document.footnoteNumbering);
+    // Settings of their own would turn web-style spacing on where the
+    // document adds its spaces up. The file's other options go with them.
+    const KeptPackage* kept = document.keptPackage.get();
+    const std::size_t compatStart = settings.size();
+    settings += "<w:compat>";
+    const std::size_t compatChildrenStart = settings.size();
+    if (document.linesWithoutFontGap)
+        settings += "<w:noLeading/>";
+    if (!document.largerSpacingBetweenParagraphs)
+        settings += "<w:doNotUseHTMLParagraphAutoSpacing/>";
+    if (kept)
+        docx::insertKeptProperties(settings, compatChildrenStart, docx::PropertyElement::compatibility,
+                                   kept->compatibility);
+    if (settings.size() == compatChildrenStart)
+        settings.resize(compatStart);
+    else
+        settings += "</w:compat>";
+    if (kept)
+        docx::insertKeptProperties(settings, childrenStart, docx::PropertyElement::settings, kept->settings);
+    settings += "</w:settings>";
+    return settings;
 }
 
 std::string generateContentTypes(const RichDocument& document, const DocxBodyWriter& body)
@@ -275,44 +315,87 @@ std::string noteTextProperties(const CharacterStyle& look)
 
 std::string DocxWriter::generateStylesXML(const CharacterStyle& footnoteText,
                                           const CharacterStyle& endnoteText,
-                                          const std::vector<KeptStyle>& kept)
+                                          const std::vector<KeptStyle>& kept, const KeptPackage* package)
 {
     std::string out = wordRootStart("w:styles");
+    const bool fileStyles = package && package->hasStyles;
+    if (fileStyles) {
+        // The file's own defaults and styles, as it defined them: what was
+        // written back as it was read (a text box's paragraphs) is laid out
+        // as the file had it, and every style keeps its name. The styles
+        // below are added only where the file has none of that id; the
+        // body states its paragraphs' and runs' formatting over them.
+        out += package->styleDefaults;
+        out += package->latentStyles;
+        for (const KeptStyle& style : package->styles)
+            out += style.markup;
+    }
+    const auto fileDefines = [&](std::string_view id) {
+        return fileStyles && std::any_of(package->styles.begin(), package->styles.end(),
+                                         [&](const KeptStyle& style) { return style.id == id; });
+    };
+    // One default paragraph style: the file's, where it has one.
+    const bool fileHasDefault =
+        fileStyles && std::any_of(package->styles.begin(), package->styles.end(), [](const KeptStyle& style) {
+            const std::string_view tag = std::string_view(style.markup).substr(0, style.markup.find('>'));
+            return tag.find("type=\"paragraph\"") != std::string_view::npos &&
+                   (tag.find("default=\"1\"") != std::string_view::npos ||
+                    tag.find("default=\"true\"") != std::string_view::npos ||
+                    tag.find("default=\"on\"") != std::string_view::npos);
+        });
     // The defaults are the model's own (no family, 12 points, 8 points
     // after, 1.15 lines), so that a file read back gives the paragraphs and
     // runs that were written; every run the editor writes names its family
     // and size. The size is stated: the format's own is 10 points.
-    out += "<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/></w:rPr>"
-           "</w:rPrDefault></w:docDefaults>"
-           "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/>"
-           "<w:pPr><w:spacing w:after=\"160\" w:line=\"276\" w:lineRule=\"auto\"/></w:pPr></w:style>";
+    if (!fileStyles)
+        out += "<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/></w:rPr>"
+               "</w:rPrDefault></w:docDefaults>";
+    std::vector<std::pair<std::string, std::string>> own; // id, markup
+    own.emplace_back(
+        "Normal",
+        std::string("<w:style w:type=\"paragraph\"") + (fileHasDefault ? "" : " w:default=\"1\"") +
+            " w:styleId=\"Normal\"><w:name w:val=\"Normal\"/>"
+            "<w:pPr><w:spacing w:after=\"160\" w:line=\"276\" w:lineRule=\"auto\"/></w:pPr></w:style>");
     constexpr int headingHalfPoints[DocxBodyWriter::headingStyleCount] = {32, 26, 24, 22, 20, 20, 20, 20, 20};
     for (int level = 1; level <= DocxBodyWriter::headingStyleCount; ++level) {
         const std::string n = std::to_string(level);
         const std::string size = std::to_string(headingHalfPoints[level - 1]);
-        out += "<w:style w:type=\"paragraph\" w:styleId=\"Heading" + n + "\"><w:name w:val=\"heading " + n +
-               "\"/><w:basedOn w:val=\"Normal\"/><w:pPr><w:keepNext/><w:keepLines/>"
-               "<w:spacing w:before=\"240\" w:after=\"0\"/><w:outlineLvl w:val=\"" +
-               std::to_string(level - 1) + "\"/></w:pPr><w:rPr><w:b/><w:bCs/><w:sz w:val=\"" + size +
-               "\"/><w:szCs w:val=\"" + size + "\"/></w:rPr></w:style>";
+        own.emplace_back("Heading" + n,
+                         "<w:style w:type=\"paragraph\" w:styleId=\"Heading" + n +
+                             "\"><w:name w:val=\"heading " + n +
+                             "\"/><w:basedOn w:val=\"Normal\"/><w:pPr><w:keepNext/><w:keepLines/>"
+                             "<w:spacing w:before=\"240\" w:after=\"0\"/><w:outlineLvl w:val=\"" +
+                             std::to_string(level - 1) + "\"/></w:pPr><w:rPr><w:b/><w:bCs/><w:sz w:val=\"" +
+                             size + "\"/><w:szCs w:val=\"" + size + "\"/></w:rPr></w:style>");
     }
-    out +=
+    own.emplace_back(
+        "ListParagraph",
         "<w:style w:type=\"paragraph\" w:styleId=\"ListParagraph\"><w:name w:val=\"List Paragraph\"/>"
-        "<w:basedOn w:val=\"Normal\"/><w:pPr><w:ind w:left=\"720\"/></w:pPr></w:style>"
+        "<w:basedOn w:val=\"Normal\"/><w:pPr><w:ind w:left=\"720\"/></w:pPr></w:style>");
+    own.emplace_back(
+        "FootnoteText",
         "<w:style w:type=\"paragraph\" w:styleId=\"FootnoteText\"><w:name w:val=\"footnote text\"/>"
-        "<w:basedOn w:val=\"Normal\"/><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/>"
-        "</w:pPr>" +
-        noteTextProperties(footnoteText) +
-        "</w:style>"
-        "<w:style w:type=\"character\" w:styleId=\"FootnoteReference\"><w:name w:val=\"footnote reference\"/>"
-        "<w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr></w:style>"
+        "<w:basedOn w:val=\"Normal\"/><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" "
+        "w:lineRule=\"auto\"/></w:pPr>" +
+            noteTextProperties(footnoteText) + "</w:style>");
+    own.emplace_back("FootnoteReference",
+                     "<w:style w:type=\"character\" w:styleId=\"FootnoteReference\"><w:name "
+                     "w:val=\"footnote reference\"/>"
+                     "<w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr></w:style>");
+    own.emplace_back(
+        "EndnoteText",
         "<w:style w:type=\"paragraph\" w:styleId=\"EndnoteText\"><w:name w:val=\"endnote text\"/>"
-        "<w:basedOn w:val=\"Normal\"/><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/>"
-        "</w:pPr>" +
-        noteTextProperties(endnoteText) +
-        "</w:style>"
-        "<w:style w:type=\"character\" w:styleId=\"EndnoteReference\"><w:name w:val=\"endnote reference\"/>"
-        "<w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr></w:style>";
+        "<w:basedOn w:val=\"Normal\"/><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" "
+        "w:lineRule=\"auto\"/></w:pPr>" +
+            noteTextProperties(endnoteText) + "</w:style>");
+    own.emplace_back("EndnoteReference",
+                     "<w:style w:type=\"character\" w:styleId=\"EndnoteReference\"><w:name "
+                     "w:val=\"endnote reference\"/>"
+                     "<w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr></w:style>");
+    for (const auto& [id, markup] : own) {
+        if (!fileDefines(id))
+            out += markup;
+    }
     for (const KeptStyle& style : kept) {
         if (out.find("w:styleId=\"" + style.id + "\"") == std::string::npos)
             out += style.markup;
@@ -436,6 +519,7 @@ std::vector<DocxWriter::Part> DocxWriter::generateParts() const
     std::optional<WrittenNotes> endnotes;
     if (!m_document.endnotes.empty())
         endnotes = writeNotes(true);
+    const std::vector<DocxHyperlinkEntry> keptPackageRelationships = body.keepPackage();
     const std::size_t allImages = body.imageEntries().size();
     const std::size_t allLinks = body.hyperlinkEntries().size();
 
@@ -479,12 +563,13 @@ std::vector<DocxWriter::Part> DocxWriter::generateParts() const
     std::vector<Part> parts;
     parts.reserve(12 + allImages);
     parts.push_back({"[Content_Types].xml", generateContentTypes(m_document, body), nullptr});
-    parts.push_back({"_rels/.rels", packageRelationships(), nullptr});
+    parts.push_back({"_rels/.rels", packageRelationships(keptPackageRelationships), nullptr});
     parts.push_back({"word/document.xml", std::move(documentXML), nullptr});
-    parts.push_back({"word/styles.xml",
-                     generateStylesXML(prevailingNoteLook(m_document.footnotes),
-                                       prevailingNoteLook(m_document.endnotes), body.keptStyles()),
-                     nullptr});
+    parts.push_back(
+        {"word/styles.xml",
+         generateStylesXML(prevailingNoteLook(m_document.footnotes), prevailingNoteLook(m_document.endnotes),
+                           body.keptStyles(), m_document.keptPackage.get()),
+         nullptr});
     parts.push_back({"word/numbering.xml", generateNumberingXML(body.listInstances()), nullptr});
     parts.push_back({"word/_rels/document.xml.rels", std::move(documentRels), nullptr});
     const auto addNotes = [&](std::optional<WrittenNotes>& notes, std::string_view name) {
@@ -513,27 +598,8 @@ std::vector<DocxWriter::Part> DocxWriter::generateParts() const
                              nullptr});
         }
     }
-    if (writesSettings(m_document)) {
-        std::string settings = wordRootStart("w:settings");
-        if (m_document.oddEvenHeaders)
-            settings += "<w:evenAndOddHeaders/>";
-        // Without it the background is kept but not shown.
-        if (docxbodywriter::isValidColor(m_document.pageColor))
-            settings += "<w:displayBackgroundShape/>";
-        docxsection::appendNoteNumbering(settings, m_document.footnoteNumbering);
-        // Settings of their own would turn web-style spacing on where the
-        // document adds its spaces up.
-        if (m_document.linesWithoutFontGap || !m_document.largerSpacingBetweenParagraphs) {
-            settings += "<w:compat>";
-            if (m_document.linesWithoutFontGap)
-                settings += "<w:noLeading/>";
-            if (!m_document.largerSpacingBetweenParagraphs)
-                settings += "<w:doNotUseHTMLParagraphAutoSpacing/>";
-            settings += "</w:compat>";
-        }
-        settings += "</w:settings>";
-        parts.push_back({"word/settings.xml", std::move(settings), nullptr});
-    }
+    if (writesSettings(m_document))
+        parts.push_back({"word/settings.xml", generateSettingsXML(m_document), nullptr});
     // Each picture once, however many uses point at it.
     for (const auto& entry : body.imageEntries()) {
         if (entry.number == entry.mediaNumber)

@@ -8,6 +8,7 @@
 #include "TarnoEngine/DocxCommentsParser.h"
 #include "TarnoEngine/DocxError.h"
 #include "TarnoEngine/DocxNumberingParser.h"
+#include "TarnoEngine/DocxPackageKeep.h"
 #include "TarnoEngine/DocxRelationshipsParser.h"
 #include "TarnoEngine/DocxSectionScan.h"
 #include "TarnoEngine/DocxSectionValues.h"
@@ -462,13 +463,17 @@ struct PackageReading
                 readOptionalPart(*archive, DocxRelationshipsParser::relationshipsPartPath(mainPath), budget))
             relationships = DocxRelationshipsParser::parse(*part);
         tables.themeFonts = readThemeFonts(*archive, relationships, mainPath, budget);
-        if (const auto stylesPart = namedPart("styles", "styles.xml"))
+        const auto stylesPart = namedPart("styles", "styles.xml");
+        if (stylesPart)
             tables.styles = DocxStylesParser::parse(*stylesPart, tables.themeFonts, &tables.defaults);
         if (const auto numberingPart = namedPart("numbering", "numbering.xml"))
             tables.numbering = DocxNumberingParser::parse(*numberingPart);
-        if (const auto settingsPart = namedPart("settings", "settings.xml"))
+        const auto settingsPart = namedPart("settings", "settings.xml");
+        if (settingsPart)
             settings = readDocxSettings(*settingsPart);
         tables.defaults.tableIndentToText = settings.compatibilityMode < docxTableEdgeIndentMode;
+        keptPackage = docx::readKeptPackage(*archive, store, mainPath, relationships, stylesPart,
+                                            settingsPart, settings.compatibilityMode);
     }
 
     std::optional<Bytes> namedPart(std::string_view type, std::string_view usualName)
@@ -554,6 +559,7 @@ struct PackageReading
         document.columns = own.columns;
         document.lineGrid = own.lineGrid;
         document.sectionFootnoteNumbering = own.footnoteNumbering;
+        document.sectionKeptProperties = own.keptProperties;
         // Headers and footers stand on the text width of the page.
         if (const auto& page = document.pageSetup;
             page && page->width - page->marginLeft - page->marginRight > 0)
@@ -590,6 +596,7 @@ struct PackageReading
 
     void readSettings()
     {
+        document.keptPackage = keptPackage;
         document.oddEvenHeaders = settings.evenAndOddHeaders;
         document.footnoteNumbering = settings.footnoteNumbering;
         document.largerSpacingBetweenParagraphs = settings.largerSpacingBetweenParagraphs;
@@ -615,6 +622,7 @@ struct PackageReading
     DocxRelationshipTable relationships;
     SharedTables tables;
     DocxSettings settings;
+    std::shared_ptr<const KeptPackage> keptPackage;
     std::optional<std::string> backgroundColor;
     // What the notes hold that the model does not keep.
     UnkeptContent notesUnkept;

@@ -4,6 +4,8 @@
 #include "TarnoEngine/KeptMarkupRecorder.h"
 #include "TarnoEngine/XmlReader.h"
 
+#include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace tarno {
@@ -27,22 +29,28 @@ template <typename Part> class DocxPartHandler : public XmlHandler
 public:
     void startElement(std::string_view qualifiedName, const XmlAttributes& attributes) final
     {
-        if (m_recorder)
-            m_recorder->start(qualifiedName, attributes);
+        for (KeptMarkupRecorder* recorder : m_recorders) {
+            if (recorder)
+                recorder->start(qualifiedName, attributes);
+        }
         startUnrecorded(qualifiedName, attributes);
-        if (m_startingRecorder) {
-            m_recorder = m_startingRecorder;
-            m_startingRecorder = nullptr;
-            m_recorder->start(qualifiedName, attributes);
+        for (std::size_t k = 0; k < recorderSlots; ++k) {
+            if (m_startingRecorders[k]) {
+                m_recorders[k] = m_startingRecorders[k];
+                m_startingRecorders[k] = nullptr;
+                m_recorders[k]->start(qualifiedName, attributes);
+            }
         }
     }
 
     void endElement(std::string_view qualifiedName) final
     {
-        if (m_recorder) {
-            m_recorder->end(qualifiedName);
-            if (m_recorder->finished())
-                m_recorder = nullptr;
+        for (KeptMarkupRecorder*& recorder : m_recorders) {
+            if (!recorder)
+                continue;
+            recorder->end(qualifiedName);
+            if (recorder->finished())
+                recorder = nullptr;
         }
         if (m_skipDepth > 0) {
             if (--m_skipDepth == 0)
@@ -54,8 +62,10 @@ public:
 
     void characters(std::string_view text) final
     {
-        if (m_recorder)
-            m_recorder->characters(text);
+        for (KeptMarkupRecorder* recorder : m_recorders) {
+            if (recorder)
+                recorder->characters(text);
+        }
         if (m_skipDepth == 0)
             part().contentCharacters(text);
     }
@@ -79,8 +89,12 @@ protected:
     // holds, passed over or not, is written down by `recorder` as it is
     // read, until its end has been recorded (before it reaches endContent).
     // One recording at a time.
-    void recordElement(KeptMarkupRecorder& recorder) { m_startingRecorder = &recorder; }
-    bool recording() const { return m_recorder || m_startingRecorder; }
+    void recordElement(KeptMarkupRecorder& recorder) { m_startingRecorders[0] = &recorder; }
+    bool recording() const { return m_recorders[0] || m_startingRecorders[0]; }
+    // The same for a property element's child, which may stand inside an
+    // element being recorded: one such recording at a time, beside it.
+    void recordProperty(KeptMarkupRecorder& recorder) { m_startingRecorders[1] = &recorder; }
+    bool recordingProperty() const { return m_recorders[1] || m_startingRecorders[1]; }
 
 private:
     Part& part() { return static_cast<Part&>(*this); }
@@ -104,8 +118,9 @@ private:
     // Open elements inside the one passed over, itself included.
     int m_skipDepth = 0;
     bool m_observingSkipped = false;
-    KeptMarkupRecorder* m_recorder = nullptr;
-    KeptMarkupRecorder* m_startingRecorder = nullptr;
+    static constexpr std::size_t recorderSlots = 2;
+    std::array<KeptMarkupRecorder*, recorderSlots> m_recorders{};
+    std::array<KeptMarkupRecorder*, recorderSlots> m_startingRecorders{};
 };
 
 } // namespace tarno

@@ -11,6 +11,7 @@
 #include "FormatKit/Bytes.h"
 #include "TarnoEngine/DocxBodyWriter.h"
 #include "TarnoEngine/KeptMarkup.h"
+#include "TarnoEngine/KeptPackage.h"
 #include "TarnoEngine/RichDocument.h"
 
 #include <filesystem>
@@ -49,10 +50,13 @@ public:
     // The note text styles take the face and size most of the notes' text
     // is in (`footnoteText`, `endnoteText`), 10 points where they name none.
     // Kept markup's styles (`kept`) follow the writer's own, those of an id
-    // the writer defines left out.
+    // the writer defines left out. A file's styles (`package`) come first,
+    // with its defaults, and the writer's own only where the file has no
+    // style of that id.
     static std::string generateStylesXML(const CharacterStyle& footnoteText = {},
                                          const CharacterStyle& endnoteText = {},
-                                         const std::vector<KeptStyle>& kept = {});
+                                         const std::vector<KeptStyle>& kept = {},
+                                         const KeptPackage* package = nullptr);
     // The face and size most of the notes' text is in, by characters.
     static CharacterStyle prevailingNoteLook(const std::map<std::string, std::vector<Paragraph>>& notes);
     static std::string generateNumberingXML(const std::vector<DocxListInstance>& instances);

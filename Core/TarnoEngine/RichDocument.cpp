@@ -53,6 +53,7 @@ CharacterStyle CharacterStyle::merging(const CharacterStyle& base) const
     result.commentIds = commentIds.empty() ? base.commentIds : commentIds;
     result.fields = fields.empty() ? base.fields : fields;
     result.bookmarks = bookmarks.empty() ? base.bookmarks : bookmarks;
+    result.keptProperties = keptProperties;
     return result;
 }
 
@@ -230,6 +231,7 @@ DocumentSection continuedSection(const DocumentSection& previous)
     next.columns = previous.columns;
     next.lineGrid = previous.lineGrid;
     next.footnoteNumbering = previous.footnoteNumbering;
+    next.keptProperties = previous.keptProperties;
     return next;
 }
 
@@ -250,6 +252,7 @@ DocumentSection firstSectionOf(const RichDocument& document)
     first.firstPageFooterBlocks = document.firstPageFooterBlocks;
     first.evenHeaderBlocks = document.evenHeaderBlocks;
     first.evenFooterBlocks = document.evenFooterBlocks;
+    first.keptProperties = document.sectionKeptProperties;
     return first;
 }
 

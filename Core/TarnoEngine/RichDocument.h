@@ -9,6 +9,7 @@
 // Lengths are points unless a field names another unit.
 
 #include "FormatKit/Bytes.h"
+#include "TarnoEngine/KeptProperties.h"
 #include "TarnoEngine/SectionSettings.h"
 
 #include <chrono>
@@ -26,6 +27,7 @@
 namespace tarno {
 
 class DocumentImageStore;
+struct KeptPackage;
 
 // A paragraph's own tab stop. Positions are measured from the left edge of
 // the text area, as the paragraph's indents are.
@@ -104,6 +106,9 @@ struct CharacterStyle
     // Bookmarks that start at these characters (a page reference names
     // one). Never inherited from a style.
     std::vector<std::string> bookmarks;
+    // What the run's DOCX w:rPr held that no field above stands for. Never
+    // inherited from a style.
+    KeptProperties keptProperties;
 
     // Style inheritance: *this is the more specific style, `base` the one it
     // inherits from. Own values win; the flags are OR-ed, so a flag set
@@ -362,6 +367,8 @@ struct ParagraphStyle
     std::optional<FramePlacement> frame;
     // Its mark's formatting, where its file states one.
     MarkStyle markStyle;
+    // What its DOCX w:pPr held that no field above stands for.
+    KeptProperties keptProperties;
 
     bool operator==(const ParagraphStyle&) const = default;
 };
@@ -649,6 +656,8 @@ struct TableCell
     BorderEdges borders;
     // The sides of its room the cell states over the table's.
     CellMargins margins;
+    // What its DOCX w:tcPr held that no field above stands for.
+    KeptProperties keptProperties;
 
     bool operator==(const TableCell&) const = default;
 };
@@ -673,6 +682,8 @@ struct TableRow
     std::vector<TableCell> cells;
     // Absent: as tall as its content.
     std::optional<RowHeight> height;
+    // What its DOCX w:trPr held that no field above stands for.
+    KeptProperties keptProperties;
 
     bool operator==(const TableRow&) const = default;
 };
@@ -707,6 +718,8 @@ struct DocTable
     // format's default included; absent for a table made here, whose cells
     // have the editor's own.
     std::optional<CellMargins> cellMargins;
+    // What its DOCX w:tblPr held that no field above stands for.
+    KeptProperties keptProperties;
 
     bool operator==(const DocTable&) const = default;
 };
@@ -831,6 +844,8 @@ struct DocumentSection
     std::optional<std::vector<DocumentBlock>> firstPageFooterBlocks;
     std::optional<std::vector<DocumentBlock>> evenHeaderBlocks;
     std::optional<std::vector<DocumentBlock>> evenFooterBlocks;
+    // What its DOCX w:sectPr held that no field above stands for.
+    KeptProperties keptProperties;
 
     bool operator==(const DocumentSection&) const = default;
 };
@@ -904,6 +919,9 @@ struct RichDocument
     TextColumns columns;
     LineGrid lineGrid;
     NoteNumbering sectionFootnoteNumbering;
+    // What the first section's DOCX w:sectPr held that the fields above do
+    // not stand for (DocumentSection::keptProperties).
+    KeptProperties sectionKeptProperties;
     // How footnotes are numbered wherever a section does not say.
     NoteNumbering footnoteNumbering;
     // Between two paragraphs only the larger of the first one's space after
@@ -924,6 +942,9 @@ struct RichDocument
     std::optional<std::string> pageColor;
     // Set by the readers; never written.
     UnkeptContent unkept;
+    // What a DOCX package held that a DOCX save writes back as it was
+    // (its styles, settings and other parts); none for other formats.
+    std::shared_ptr<const KeptPackage> keptPackage;
 
     RichDocument() = default;
     explicit RichDocument(std::vector<DocumentBlock> blocks, DocumentMetadata metadata = {});

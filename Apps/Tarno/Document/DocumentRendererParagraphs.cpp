@@ -8,6 +8,7 @@
 #include "Document/Text/ColorHex.h"
 #include "Document/Text/FramePlacementValue.h"
 #include "Document/Text/KeptElements.h"
+#include "Document/Text/KeptPropertyValues.h"
 #include "Document/Text/ListMarkers.h"
 #include "Document/Text/ParagraphSpacing.h"
 #include "Document/Text/ParagraphStyleCatalog.h"
@@ -177,6 +178,7 @@ void Renderer::writeBodyParagraph(const Paragraph& paragraph)
     QTextBlockFormat blockFormat = bodyBlockFormat(style, listLevel);
     setKeptElements(blockFormat, keptElementsIn(paragraph));
     setShownBy(blockFormat, paragraph.shownBy);
+    setKeptProperties(blockFormat, keptParagraphPropertiesProperty, style.keptProperties);
     const QTextCharFormat keys = paragraphKeys(style, listLevel);
     copyEngineKeys(keys, blockFormat);
     if (style.listType)

@@ -11,6 +11,7 @@
 #include "Document/Text/DocumentFonts.h"
 #include "Document/Text/FaceSubstitutes.h"
 #include "Document/Text/FieldSpans.h"
+#include "Document/Text/KeptPropertyValues.h"
 #include "Document/Text/SectionBreaks.h"
 #include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextColors.h"
@@ -218,6 +219,7 @@ QTextCharFormat Renderer::textFormat(const CharacterStyle& run, const ParagraphS
         setValue(format, TextKeys::fieldSpans, fieldSpansValue(run.fields));
     if (!run.bookmarks.empty())
         setValue(format, TextKeys::bookmarkNames, bookmarkNamesValue(run.bookmarks));
+    setKeptProperties(format, keptRunPropertiesProperty, run.keptProperties);
     if (run.isSuperscript)
         format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     else if (run.isSubscript)

@@ -8,6 +8,7 @@
 #include "Document/Text/ColorHex.h"
 #include "Document/Text/FramePlacementValue.h"
 #include "Document/Text/KeptElements.h"
+#include "Document/Text/KeptPropertyValues.h"
 #include "Document/Text/PageSetupLimits.h"
 #include "Document/Text/ParagraphSpacing.h"
 #include "Document/Text/TabStopValues.h"
@@ -315,6 +316,7 @@ void Renderer::writeTable(const DocTable& table, Target target, double available
     }
 
     QTextTableFormat format;
+    setKeptProperties(format, keptTablePropertiesProperty, table.keptProperties);
     format.setBorderCollapse(true);
     format.setCellSpacing(0);
     // A file's table pads each cell as the file says; one made here
@@ -400,6 +402,8 @@ void Renderer::writeTable(const DocTable& table, Target target, double available
         if (const auto& height = table.rows[std::size_t(r)].height; height && height->points > 0)
             setSignedRowHeight(*qtable, r,
                                height->rule == RowHeight::Rule::exact ? -height->points : height->points);
+        if (const KeptProperties& kept = table.rows[std::size_t(r)].keptProperties; !kept.empty())
+            setKeptRowProperties(*qtable, r, kept);
     }
 
     if (nested) {
@@ -416,6 +420,11 @@ void Renderer::writeTable(const DocTable& table, Target target, double available
 void Renderer::writeCell(QTextTable& table, const CellPlacement& placement)
 {
     QTextTableCell cell = table.cellAt(placement.row, placement.column);
+    if (!placement.cell->keptProperties.empty()) {
+        QTextCharFormat cellFormat = cell.format();
+        setKeptProperties(cellFormat, keptCellPropertiesProperty, placement.cell->keptProperties);
+        cell.setFormat(cellFormat);
+    }
     std::optional<QColor> textColor;
     if (placement.cell->backgroundColor) {
         if (const auto background = colorFromHexString(qString(*placement.cell->backgroundColor))) {
@@ -463,6 +472,7 @@ void Renderer::writeCell(QTextTable& table, const CellPlacement& placement)
         setDirection(blockFormat, style);
         setKeptElements(blockFormat, keptElementsIn(paragraph));
         setShownBy(blockFormat, paragraph.shownBy);
+        setKeptProperties(blockFormat, keptParagraphPropertiesProperty, style.keptProperties);
         const QTextCharFormat keys = paragraphKeys(style, listLevel);
         copyEngineKeys(keys, blockFormat);
         beginBlock({cursor, blockUsed}, blockFormat, markFormat(style, keys, context));

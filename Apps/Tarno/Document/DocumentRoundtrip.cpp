@@ -53,6 +53,8 @@ RichDocument Converter::assemble()
         document.columns = m_previous->columns;
         document.lineGrid = m_previous->lineGrid;
         document.sectionFootnoteNumbering = m_previous->sectionFootnoteNumbering;
+        document.sectionKeptProperties = m_previous->sectionKeptProperties;
+        document.keptPackage = m_previous->keptPackage;
         document.footnoteNumbering = m_previous->footnoteNumbering;
         document.largerSpacingBetweenParagraphs = m_previous->largerSpacingBetweenParagraphs;
         document.linesWithoutFontGap = m_previous->linesWithoutFontGap;

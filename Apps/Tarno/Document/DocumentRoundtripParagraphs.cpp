@@ -4,6 +4,7 @@
 #include "Document/Text/ColorHex.h"
 #include "Document/Text/FramePlacementValue.h"
 #include "Document/Text/KeptElements.h"
+#include "Document/Text/KeptPropertyValues.h"
 #include "Document/Text/ListMarkers.h"
 #include "Document/Text/ParagraphSpacing.h"
 #include "Document/Text/TabStopValues.h"
@@ -241,6 +242,7 @@ void restoreSourceSpacing(const QTextBlockFormat& format, ParagraphStyle& style)
 void readBlockFormat(const QTextBlockFormat& format, ParagraphStyle& style,
                      std::optional<std::string>& paragraphBackground)
 {
+    style.keptProperties = keptPropertiesOf(format, keptParagraphPropertiesProperty);
     if (format.hasProperty(QTextFormat::BlockAlignment)) {
         const Qt::Alignment horizontal = format.alignment() & Qt::AlignHorizontal_Mask;
         if (horizontal & Qt::AlignJustify)

@@ -5,6 +5,7 @@
 #include "Document/Text/ColorHex.h"
 #include "Document/Text/DocumentFonts.h"
 #include "Document/Text/FieldSpans.h"
+#include "Document/Text/KeptPropertyValues.h"
 #include "Document/Text/ParagraphStyleCatalog.h"
 #include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextColors.h"
@@ -85,6 +86,7 @@ CharacterStyle characterStyle(const QTextCharFormat& format,
         style.bookmarks = bookmarkNamesFrom(*names);
     if (isLink)
         style.hyperlinkURL = stdString(format.anchorHref());
+    style.keptProperties = keptPropertiesOf(format, keptRunPropertiesProperty);
     return style;
 }
 

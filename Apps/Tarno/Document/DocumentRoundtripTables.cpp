@@ -1,6 +1,7 @@
 #include "Document/DocumentRoundtripConverter.h"
 
 #include "Document/Text/ColorHex.h"
+#include "Document/Text/KeptPropertyValues.h"
 #include "Document/Text/TableCellBorders.h"
 #include "Platform/TableRowHeight.h"
 
@@ -108,6 +109,7 @@ DocTable Converter::convertTable(const QTextTable& table)
     DocTable result;
     const QTextTableFormat format = table.format();
     result.hasBorders = format.border() > 0;
+    result.keptProperties = keptPropertiesOf(format, keptTablePropertiesProperty);
     const int rows = table.rows();
     const int columns = table.columns();
     const QList<QTextLength> constraints = format.columnWidthConstraints();
@@ -187,12 +189,14 @@ DocTable Converter::convertTable(const QTextTable& table)
             cellsStateEdges = cellsStateEdges || lines != CellEdgeLines{};
             if (const std::optional<CellMargins> room = cellRoom(cellFormat.toTableCellFormat()))
                 converted.margins = *room;
+            converted.keptProperties = keptPropertiesOf(cellFormat, keptCellPropertiesProperty);
             row.cells.push_back(std::move(converted));
             c = cell.column() + span;
         }
         if (const double height = signedRowHeight(table, r))
             row.height =
                 RowHeight{std::abs(height), height < 0 ? RowHeight::Rule::exact : RowHeight::Rule::atLeast};
+        row.keptProperties = keptRowPropertiesOf(table, r);
         result.rows.push_back(std::move(row));
     }
     // Without a border of its own the table is drawn by its cells'

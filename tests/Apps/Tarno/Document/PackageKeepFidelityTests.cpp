@@ -1,0 +1,194 @@
+// What a DOCX held that the editor has no form for travels through an
+// edited save: the properties of runs, paragraphs, tables, rows, cells and
+// sections, the file's styles with its document defaults, its settings and
+// the parts a save writes no form of (custom document properties).
+
+#include "../../../Core/TarnoEngine/ODTTestSupport.h"
+#include "../../../Shared/FormatKit/PackageBuilder.h"
+#include "Document/TarnoDocument.h"
+#include "Platform/ContentType.h"
+#include "SuiteFidelity.h"
+#include "TarnoEngine/DocxParser.h"
+#include "TarnoEngine/DocxRelationshipsParser.h"
+#include "TarnoEngine/KeptPackage.h"
+
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+namespace tarno {
+namespace {
+
+using odtfixture::part;
+using suitefidelity::occurrences;
+using suitefidelity::open;
+using suitefidelity::savedAfterTyping;
+using suitefidelity::wordPackage;
+
+const std::string keptBody =
+    R"(<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/><w:tblLayout w:type="fixed"/></w:tblPr>)"
+    R"(<w:tblGrid><w:gridCol w:w="3000"/></w:tblGrid><w:tr><w:trPr><w:cantSplit/></w:trPr>)"
+    R"(<w:tc><w:tcPr><w:tcW w:w="3000" w:type="dxa"/><w:vAlign w:val="bottom"/></w:tcPr>)"
+    R"(<w:p><w:r><w:t>Cell</w:t></w:r></w:p></w:tc></w:tr></w:tbl>)"
+    R"(<w:p><w:pPr><w:keepNext/><w:widowControl w:val="0"/></w:pPr>)"
+    R"(<w:r><w:rPr><w:b/><w:kern w:val="28"/><w:lang w:val="de-AT"/></w:rPr><w:t>Bold and kerned</w:t></w:r></w:p>)"
+    R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top="1440" w:right="1440" w:bottom="1440" )"
+    R"(w:left="1440" w:header="708" w:footer="708" w:gutter="0"/><w:lnNumType w:countBy="5"/></w:sectPr>)";
+
+TEST(PackageKeepFidelity, UnmodelledPropertiesSurviveAnEditAndAChangedOneIsWrittenOnce)
+{
+    TarnoDocument opened = open(wordPackage(keptBody), ContentType::docx());
+    // The window turns the kerned run's bold off.
+    QTextCursor cursor(opened.attributedText.get());
+    ASSERT_TRUE(cursor.movePosition(QTextCursor::End));
+    cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+    ASSERT_EQ(cursor.selectedText(), QStringLiteral("Bold and kerned"));
+    QTextCharFormat notBold;
+    notBold.setFontWeight(QFont::Normal);
+    cursor.mergeCharFormat(notBold);
+    const Bytes saved = savedAfterTyping(opened, ContentType::docx());
+
+    const std::string xml = part(saved, "word/document.xml");
+    for (const std::string element :
+         {"<w:tblLayout w:type=\"fixed\"/>", "<w:cantSplit/>", "<w:vAlign w:val=\"bottom\"/>",
+          "<w:keepNext/>", "<w:widowControl w:val=\"0\"/>", "<w:kern w:val=\"28\"/>",
+          "<w:lnNumType w:countBy=\"5\"/>"})
+        EXPECT_EQ(occurrences(xml, element), 1u) << element << "\n" << xml;
+    // The typed text takes the run's language along, as it takes its font.
+    EXPECT_GE(occurrences(xml, "<w:lang w:val=\"de-AT\"/>"), 1u);
+    EXPECT_EQ(xml.find("<w:b/>"), std::string::npos) << xml;
+
+    const RichDocument reread = DocxParser::parse(saved);
+    const auto& paragraph = std::get<Paragraph>(reread.blocks.at(1));
+    const auto& run = std::get<TextRun>(paragraph.runs.at(0));
+    EXPECT_FALSE(run.style.isBold);
+    ASSERT_EQ(run.style.keptProperties.children().size(), 2u);
+    EXPECT_EQ(run.style.keptProperties.children()[0].name, "kern");
+}
+
+// A package with a custom style, document defaults, settings the model has
+// no field for, and custom document properties.
+Bytes packageWithStylesSettingsAndProperties()
+{
+    const std::string declaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
+    const std::string w(suitefidelity::wordNamespaces);
+    const std::string relationshipsNamespace = "http://schemas.openxmlformats.org/package/2006/relationships";
+    const std::string typeBase = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const std::string mainType = "application/vnd.openxmlformats-officedocument.wordprocessingml.";
+    return fixture::makePackage({
+        {"[Content_Types].xml",
+         declaration +
+             R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+             R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+             R"(<Default Extension="xml" ContentType="application/xml"/>)"
+             R"(<Override PartName="/word/document.xml" ContentType=")" +
+             mainType + R"(document.main+xml"/><Override PartName="/word/styles.xml" ContentType=")" +
+             mainType + R"(styles+xml"/><Override PartName="/word/settings.xml" ContentType=")" + mainType +
+             R"(settings+xml"/><Override PartName="/docProps/custom.xml" )"
+             R"(ContentType="application/vnd.openxmlformats-officedocument.custom-properties+xml"/></Types>)"},
+        {"_rels/.rels",
+         declaration + "<Relationships xmlns=\"" + relationshipsNamespace +
+             "\"><Relationship Id=\"rId1\" Type=\"" + typeBase +
+             "officeDocument\" Target=\"word/document.xml\"/><Relationship Id=\"rId2\" Type=\"" + typeBase +
+             "custom-properties\" Target=\"docProps/custom.xml\"/></Relationships>"},
+        {"word/_rels/document.xml.rels",
+         declaration + "<Relationships xmlns=\"" + relationshipsNamespace +
+             "\"><Relationship Id=\"rId1\" Type=\"" + typeBase +
+             "styles\" Target=\"styles.xml\"/><Relationship Id=\"rId2\" Type=\"" + typeBase +
+             "settings\" Target=\"settings.xml\"/></Relationships>"},
+        {"word/document.xml",
+         declaration + "<w:document " + w +
+             R"(><w:body><w:p><w:pPr><w:pStyle w:val="FancyQuote"/></w:pPr><w:r><w:t>Quoted</w:t></w:r></w:p>)"
+             R"(<w:p><w:pPr><w:spacing w:after="160" w:line="276" w:lineRule="auto"/><w:ind w:left="0"/>)"
+             R"(<w:jc w:val="left"/></w:pPr><w:r><w:t>Plain</w:t></w:r></w:p></w:body></w:document>)"},
+        {"word/styles.xml",
+         declaration + "<w:styles " + w +
+             R"(><w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="Georgia" w:hAnsi="Georgia"/>)"
+             R"(<w:sz w:val="22"/><w:lang w:val="de-AT"/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr>)"
+             R"(<w:spacing w:after="120" w:line="252" w:lineRule="auto"/></w:pPr></w:pPrDefault></w:docDefaults>)"
+             R"(<w:style w:type="paragraph" w:default="1" w:styleId="Standard"><w:name w:val="Normal"/>)"
+             R"(<w:pPr><w:ind w:left="284"/><w:jc w:val="both"/></w:pPr></w:style>)"
+             R"(<w:style w:type="paragraph" w:customStyle="1" w:styleId="FancyQuote"><w:name w:val="Fancy Quote"/>)"
+             R"(<w:basedOn w:val="Standard"/><w:pPr><w:ind w:left="567"/></w:pPr><w:rPr><w:i/></w:rPr></w:style>)"
+             R"(</w:styles>)"},
+        {"word/settings.xml",
+         declaration + "<w:settings " + w +
+             R"( xmlns:m="http://schemas.openxmlformats.org/officeDocument/2006/math"><w:zoom w:percent="100"/>)"
+             R"(<w:defaultTabStop w:val="708"/><w:footnotePr><w:pos w:val="beneathText"/><w:footnote w:id="0"/>)"
+             R"(</w:footnotePr><w:compat><w:compatSetting w:name="overrideTableStyleFontSizeAndJustification" )"
+             R"(w:uri="http://schemas.microsoft.com/office/word" w:val="1"/></w:compat>)"
+             R"(<m:mathPr><m:mathFont m:val="Cambria Math"/></m:mathPr></w:settings>)"},
+        {"docProps/custom.xml",
+         declaration +
+             R"(<Properties xmlns="http://schemas.openxmlformats.org/officeDocument/2006/custom-properties" )"
+             R"(xmlns:vt="http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes">)"
+             R"(<property fmtid="{D5CDD505-2E9C-101B-9397-08002B2CF9AE}" pid="2" name="Client">)"
+             R"(<vt:lpwstr>Linz office</vt:lpwstr></property></Properties>)"},
+    });
+}
+
+// The part the package's relationship of this type leads to.
+std::string packagePartOfType(const Bytes& package, std::string_view type)
+{
+    const std::string relationships = part(package, "_rels/.rels");
+    const auto table = DocxRelationshipsParser::parse(Bytes(relationships.begin(), relationships.end()));
+    for (const auto& [id, relationship] : table) {
+        if (relationship.type.ends_with(type))
+            if (const auto path = DocxRelationshipsParser::resolveTarget("", relationship.target))
+                return part(package, *path);
+    }
+    return {};
+}
+
+TEST(PackageKeepFidelity, StylesDefaultsSettingsAndCustomPropertiesAreKept)
+{
+    TarnoDocument opened = open(packageWithStylesSettingsAndProperties(), ContentType::docx());
+    const Bytes saved = savedAfterTyping(opened, ContentType::docx());
+    // Saved twice: what the first save kept, the second keeps too.
+    TarnoDocument reopened = open(saved, ContentType::docx());
+    const Bytes savedAgain = savedAfterTyping(reopened, ContentType::docx());
+
+    for (const Bytes* package : {&saved, &savedAgain}) {
+        const std::string styles = part(*package, "word/styles.xml");
+        EXPECT_EQ(occurrences(styles, "<w:name w:val=\"Fancy Quote\"/>"), 1u) << styles;
+        EXPECT_EQ(occurrences(styles, "<w:docDefaults>"), 1u) << styles;
+        EXPECT_NE(styles.find("<w:sz w:val=\"22\"/><w:lang w:val=\"de-AT\"/>"), std::string::npos) << styles;
+        // The file's default paragraph style stays the one default; the
+        // save's own "Normal" joins it as a style of its own.
+        EXPECT_EQ(occurrences(styles, "w:default=\"1\""), 1u) << styles;
+
+        const std::string settings = part(*package, "word/settings.xml");
+        EXPECT_NE(settings.find("<w:defaultTabStop w:val=\"708\"/>"), std::string::npos) << settings;
+        EXPECT_NE(settings.find("<w:pos w:val=\"beneathText\"/>"), std::string::npos) << settings;
+        EXPECT_EQ(settings.find("<w:footnote w:id=\"0\"/>"), std::string::npos) << settings;
+        EXPECT_NE(settings.find("overrideTableStyleFontSizeAndJustification"), std::string::npos) << settings;
+        EXPECT_NE(settings.find("<w:doNotUseHTMLParagraphAutoSpacing/>"), std::string::npos) << settings;
+        EXPECT_NE(settings.find("Cambria Math"), std::string::npos) << settings;
+        // In the schema's order: the zoom first, the compatibility options
+        // after the note properties.
+        EXPECT_LT(settings.find("<w:zoom"), settings.find("<w:defaultTabStop"));
+        EXPECT_LT(settings.find("<w:footnotePr"), settings.find("<w:compat>"));
+
+        EXPECT_NE(packagePartOfType(*package, "/custom-properties").find("Linz office"), std::string::npos);
+        const std::string types = part(*package, "[Content_Types].xml");
+        EXPECT_NE(types.find("custom-properties+xml"), std::string::npos) << types;
+    }
+    // The save's paragraphs state all the editor showed over the file's
+    // default style: a paragraph that set back what that style sets (and
+    // what a save of its own would leave unstated) reads as it did.
+    const RichDocument reread = DocxParser::parse(saved);
+    const ParagraphStyle& plain = std::get<Paragraph>(reread.blocks.at(1)).style;
+    EXPECT_EQ(plain.alignment, ParagraphStyle::TextAlignment::left);
+    EXPECT_DOUBLE_EQ(plain.indent, 0);
+    EXPECT_DOUBLE_EQ(plain.spacingAfter, 8);
+    EXPECT_NEAR(plain.lineSpacing, 1.15, 1e-9);
+    const ParagraphStyle& quote = std::get<Paragraph>(reread.blocks.at(0)).style;
+    EXPECT_DOUBLE_EQ(quote.indent, 567 / 20.0);
+    EXPECT_DOUBLE_EQ(quote.spacingAfter, 6);
+}
+
+} // namespace
+} // namespace tarno
