@@ -6,6 +6,7 @@
 
 #include "TarnoEngine/DocxBodyWriterMarkup.h"
 #include "TarnoEngine/DocxStylesParser.h"
+#include "TarnoEngine/DocxValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,9 +21,8 @@ using namespace docxbodywriter;
 
 namespace {
 
-// Word tables have at most 63 columns; a larger span in the model would only
-// blow the grid up.
-constexpr int maxColumnSpan = 63;
+// A larger span in the model would only blow the grid up.
+constexpr int maxColumnSpan = int(docx::maxGridSpan);
 // Width of a grid column whose cells give none: 120 points in twentieths.
 constexpr long long defaultGridColumnTwips = 2400;
 
@@ -178,13 +178,20 @@ void DocxBodyWriter::appendTable(std::string& out, const DocTable& table)
 
     for (const auto& row : table.rows) {
         out += "<w:tr>";
-        if (row.height && row.height->points > 0) {
-            out += "<w:trPr><w:trHeight";
+        const bool heightStated = row.height && row.height->points > 0;
+        if (heightStated || row.isHeader)
+            out += "<w:trPr>";
+        if (heightStated) {
+            out += "<w:trHeight";
             appendAttribute(out, "w:val", toUnits(row.height->points, 20));
             // Stated either way: readers differ on what its absence means.
             appendAttribute(out, "w:hRule", row.height->rule == RowHeight::Rule::exact ? "exact" : "atLeast");
-            out += "/></w:trPr>";
+            out += "/>";
         }
+        if (row.isHeader)
+            out += "<w:tblHeader/>";
+        if (heightStated || row.isHeader)
+            out += "</w:trPr>";
         for (const auto& cell : row.cells) {
             out += "<w:tc><w:tcPr>";
             if (cell.width) {

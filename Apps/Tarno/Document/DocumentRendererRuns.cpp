@@ -10,6 +10,7 @@
 #include "Document/Text/ColorHex.h"
 #include "Document/Text/DocumentFonts.h"
 #include "Document/Text/FieldSpans.h"
+#include "Document/Text/RunEffects.h"
 #include "Document/Text/SectionBreaks.h"
 #include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextColors.h"
@@ -206,8 +207,12 @@ QTextCharFormat Renderer::textFormat(const CharacterStyle& run, const ParagraphS
         format.setFontUnderline(true);
     if (run.isStrikethrough)
         format.setFontStrikeOut(true);
-    if (run.isSmallCaps)
+    // Capitals win over small capitals, as the files have it.
+    if (run.isAllCaps)
+        format.setFontCapitalization(QFont::AllUppercase);
+    else if (run.isSmallCaps)
         format.setFontCapitalization(QFont::SmallCaps);
+    setRunEffects(format, runEffectsOf(run));
     if (run.isRightToLeft)
         setValue(format, TextKeys::rightToLeftRun, true);
     if (run.isHidden)
