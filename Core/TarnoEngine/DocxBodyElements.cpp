@@ -64,6 +64,8 @@ Element elementFor(std::string_view name)
             return Element::sdt;
         break;
     case 4:
+        if (name == "caps")
+            return Element::caps;
         if (name == "pBdr")
             return Element::pBdr;
         if (name == "ptab")
@@ -120,6 +122,10 @@ Element elementFor(std::string_view name)
             return Element::align;
         break;
     case 6:
+        if (name == "shadow")
+            return Element::shadow;
+        if (name == "emboss")
+            return Element::emboss;
         if (name == "ffData")
             return Element::ffData;
         if (name == "pStyle")
@@ -152,6 +158,12 @@ Element elementFor(std::string_view name)
             return Element::object;
         break;
     case 7:
+        if (name == "dstrike")
+            return Element::dstrike;
+        if (name == "outline")
+            return Element::outline;
+        if (name == "imprint")
+            return Element::imprint;
         if (name == "framePr")
             return Element::framePr;
         if (name == "spacing")
@@ -202,6 +214,8 @@ Element elementFor(std::string_view name)
             return Element::skip;
         break;
     case 9:
+        if (name == "tblHeader")
+            return Element::tblHeader;
         if (name == "smallCaps")
             return Element::smallCaps;
         if (name == "positionV")

@@ -79,6 +79,7 @@ void BodyHandler::applyParagraphStyle(std::string_view styleId)
         style.indentRight = beneathParagraph.indentRight;
         style.firstLineIndent = beneathParagraph.firstLineIndent;
         style.tabStops = beneathParagraph.tabStops;
+        style.isPageBreakBefore = beneathParagraph.isPageBreakBefore;
         found->second.paragraph.applyTo(style);
         // A style may make its paragraphs items of a list (numbered
         // headings); their own numbering, read after it, wins.
@@ -167,8 +168,9 @@ void BodyHandler::paragraphProperty(Element element, const XmlAttributes& attrib
             applyTabChanges(style.tabStops, {*change});
         break;
     case Element::pageBreakBefore:
-        if (isOpen(Element::pPr) && docx::isOn(val))
-            style.isPageBreakBefore = true;
+        // Off undoes what the paragraph's style asks.
+        if (isOpen(Element::pPr) && !isOpen(Element::rPr))
+            style.isPageBreakBefore = docx::isOn(val);
         break;
     case Element::bidi:
         // A section's w:bidi, inside a paragraph's properties too, is the
@@ -377,6 +379,30 @@ void BodyHandler::runProperty(Element element, const XmlAttributes& attributes)
     case Element::smallCaps:
         if (inRunProperties)
             style.isSmallCaps = docx::isOn(val);
+        break;
+    case Element::caps:
+        if (inRunProperties)
+            style.isAllCaps = docx::isOn(val);
+        break;
+    case Element::dstrike:
+        if (inRunProperties)
+            style.isDoubleStrikethrough = docx::isOn(val);
+        break;
+    case Element::shadow:
+        if (inRunProperties)
+            style.hasShadow = docx::isOn(val);
+        break;
+    case Element::outline:
+        if (inRunProperties)
+            style.isOutline = docx::isOn(val);
+        break;
+    case Element::emboss:
+        if (inRunProperties)
+            style.isEmbossed = docx::isOn(val);
+        break;
+    case Element::imprint:
+        if (inRunProperties)
+            style.isEngraved = docx::isOn(val);
         break;
     case Element::sz:
         if (inRunProperties && val) {

@@ -240,6 +240,12 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
     case Element::strike:
     case Element::vanish:
     case Element::smallCaps:
+    case Element::caps:
+    case Element::dstrike:
+    case Element::shadow:
+    case Element::outline:
+    case Element::emboss:
+    case Element::imprint:
     case Element::sz:
     case Element::rFonts:
     case Element::color:
@@ -294,6 +300,7 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
     case Element::vMerge:
     case Element::gridSpan:
     case Element::trHeight:
+    case Element::tblHeader:
         tableElement(element, attributes);
         break;
     case Element::drawing:

@@ -67,7 +67,9 @@ void BodyHandler::tableElement(Element element, const XmlAttributes& attributes)
         }
         break;
     case Element::gridCol:
-        if (!row && table.gridColumns.size() < std::size_t(docx::maxGridSpan)) {
+        // As many as the file gives: each costs its markup, which the read
+        // budget bounds.
+        if (!row) {
             const auto text = attributes.value("w", "w:w");
             const auto twips = text ? docx::parseDecimal(*text) : std::nullopt;
             table.gridColumns.push_back(std::clamp(twips.value_or(0) / 20, 0.0, docx::maxImageExtentPoints));
@@ -82,6 +84,11 @@ void BodyHandler::tableElement(Element element, const XmlAttributes& attributes)
     case Element::gridSpan:
         if (auto span = val ? docx::parseInteger(*val) : std::nullopt; span && *span >= 2 && cell)
             cell->columnSpan = static_cast<int>(std::min(*span, docx::maxGridSpan));
+        break;
+    case Element::tblHeader:
+        // A row's own, not a row's exceptions'.
+        if (row && !cell && isOpen(Element::trPr))
+            row->isHeader = docx::isOn(val);
         break;
     case Element::trHeight:
         // A row's own, not a cell's; "auto" leaves it to its content.

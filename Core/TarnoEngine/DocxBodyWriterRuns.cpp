@@ -243,8 +243,9 @@ void DocxBodyWriter::appendSingleTextRun(std::string& out, std::string_view text
     }
 }
 
-// Children in schema order (fonts, bold, italic, strike, colour, size,
-// highlight, underline, shading, vertical alignment, direction). A run is
+// Children in schema order (fonts, bold, italic, capitals, strikes and
+// effects, colour, size, highlight, underline, shading, vertical
+// alignment, direction). A run is
 // shown in one face and size, so its complex-script text (Arabic, Hebrew,
 // Persian) takes the same: other programs would otherwise fall back to
 // their own face for it.
@@ -265,11 +266,29 @@ void DocxBodyWriter::appendRunProperties(std::string& out, const CharacterStyle&
     if (style.isItalic) {
         out += "<w:i/><w:iCs/>";
     }
+    if (style.isAllCaps) {
+        out += "<w:caps/>";
+    }
     if (style.isSmallCaps) {
         out += "<w:smallCaps/>";
     }
-    if (style.isStrikethrough) {
+    if (style.isStrikethrough && !style.isDoubleStrikethrough) {
         out += "<w:strike/>";
+    }
+    if (style.isDoubleStrikethrough) {
+        out += "<w:dstrike/>";
+    }
+    if (style.isOutline) {
+        out += "<w:outline/>";
+    }
+    if (style.hasShadow) {
+        out += "<w:shadow/>";
+    }
+    // The two reliefs exclude each other; embossed wins.
+    if (style.isEmbossed) {
+        out += "<w:emboss/>";
+    } else if (style.isEngraved) {
+        out += "<w:imprint/>";
     }
     if (style.isHidden) {
         out += "<w:vanish/>";

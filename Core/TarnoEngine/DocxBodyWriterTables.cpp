@@ -7,6 +7,7 @@
 #include "TarnoEngine/DocxBodyWriterMarkup.h"
 #include "TarnoEngine/DocxKeptProperties.h"
 #include "TarnoEngine/DocxStylesParser.h"
+#include "TarnoEngine/DocxValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,9 +22,8 @@ using namespace docxbodywriter;
 
 namespace {
 
-// Word tables have at most 63 columns; a larger span in the model would only
-// blow the grid up.
-constexpr int maxColumnSpan = 63;
+// A larger span in the model would only blow the grid up.
+constexpr int maxColumnSpan = int(docx::maxGridSpan);
 // Width of a grid column whose cells give none: 120 points in twentieths.
 constexpr long long defaultGridColumnTwips = 2400;
 
@@ -192,6 +192,8 @@ void DocxBodyWriter::appendTable(std::string& out, const DocTable& table)
             appendAttribute(out, "w:hRule", row.height->rule == RowHeight::Rule::exact ? "exact" : "atLeast");
             out += "/>";
         }
+        if (row.isHeader)
+            out += "<w:tblHeader/>";
         docx::insertKeptProperties(out, rowChildrenStart, docx::PropertyElement::row, row.keptProperties);
         if (out.size() == rowChildrenStart)
             out.resize(rowStart);

@@ -32,6 +32,12 @@ enum Switch
     rightToLeft,
     hidden,
     smallCaps,
+    allCaps,
+    doubleStrike,
+    shadow,
+    outline,
+    emboss,
+    imprint,
     switchCount
 };
 using Switches = std::array<std::optional<bool>, switchCount>;
@@ -154,6 +160,20 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
             switches[hidden] = isOn(val);
         } else if (name == "smallCaps") {
             switches[smallCaps] = isOn(val);
+        } else if (name == "caps") {
+            switches[allCaps] = isOn(val);
+        } else if (name == "dstrike") {
+            switches[doubleStrike] = isOn(val);
+        } else if (name == "shadow" && runPropertiesDepth > 0) {
+            switches[shadow] = isOn(val);
+        } else if (name == "outline" && runPropertiesDepth > 0) {
+            switches[outline] = isOn(val);
+        } else if (name == "emboss") {
+            switches[emboss] = isOn(val);
+        } else if (name == "imprint") {
+            switches[imprint] = isOn(val);
+        } else if (name == "pageBreakBefore" && runPropertiesDepth == 0) {
+            paragraph.pageBreakBefore = isOn(val);
         } else if (name == "sz") {
             if (val) {
                 if (auto size = docx::fontSizeFromHalfPoints(*val))
@@ -256,6 +276,12 @@ void applySwitches(CharacterStyle& style, const Switches& switches)
     style.isRightToLeft = switches[rightToLeft].value_or(false);
     style.isHidden = switches[hidden].value_or(false);
     style.isSmallCaps = switches[smallCaps].value_or(false);
+    style.isAllCaps = switches[allCaps].value_or(false);
+    style.isDoubleStrikethrough = switches[doubleStrike].value_or(false);
+    style.hasShadow = switches[shadow].value_or(false);
+    style.isOutline = switches[outline].value_or(false);
+    style.isEmbossed = switches[emboss].value_or(false);
+    style.isEngraved = switches[imprint].value_or(false);
 }
 
 // Each style is resolved once, after its base style, so a table of n styles
@@ -327,6 +353,7 @@ void DocxParagraphProperties::inheritFrom(const DocxParagraphProperties& base)
     fill(autoSpacingBefore, base.autoSpacingBefore);
     fill(autoSpacingAfter, base.autoSpacingAfter);
     fill(contextualSpacing, base.contextualSpacing);
+    fill(pageBreakBefore, base.pageBreakBefore);
     fill(numberingId, base.numberingId);
     fill(numberingLevel, base.numberingLevel);
     if (!base.tabs.empty()) {
@@ -362,6 +389,8 @@ void DocxParagraphProperties::applyTo(ParagraphStyle& style) const
         style.autoSpacingAfter = *autoSpacingAfter;
     if (contextualSpacing)
         style.contextualSpacing = *contextualSpacing;
+    if (pageBreakBefore)
+        style.isPageBreakBefore = *pageBreakBefore;
     applyTabChanges(style.tabStops, tabs);
 }
 

@@ -50,6 +50,8 @@ struct DocxParagraphProperties
     std::optional<bool> autoSpacingAfter;
     // w:contextualSpacing: no space next to a paragraph of the same style.
     std::optional<bool> contextualSpacing;
+    // w:pageBreakBefore: the style's paragraphs start a page.
+    std::optional<bool> pageBreakBefore;
     // w:numPr: the list the style's paragraphs are items of (a numbering
     // instance, "0" for none) and their level in it.
     std::optional<std::string> numberingId;

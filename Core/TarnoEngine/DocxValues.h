@@ -19,8 +19,9 @@ class XmlAttributes;
 namespace tarno::docx {
 
 // Bounds on what a file may ask for; past them a value is clamped.
-// A cell cannot cover more grid columns than a page can show.
-constexpr long long maxGridSpan = 63;
+// A cell covers at most this many grid columns: more than any page shows,
+// few enough that a hostile span costs a save little.
+constexpr long long maxGridSpan = 1024;
 // Word's nine list levels, counted from 0.
 constexpr int maxListLevel = 8;
 // Larger images are still drawn, at a size that fits any page and canvas.

@@ -166,6 +166,9 @@ void ODTContentParser::State::start(std::string_view name, const XmlAttributes& 
     } else if (local == "table-row") {
         if (!tables.empty() && !tables.back().inRow)
             startRow(attributes);
+    } else if (local == "table-header-rows") {
+        if (!tables.empty() && !tables.back().inRow)
+            ++tables.back().headerRowsDepth;
     } else if (local == "table-cell" || local == "covered-table-cell") {
         if (!tables.empty() && tables.back().inRow && !tables.back().inCell)
             startCell(attributes, local == "covered-table-cell");
@@ -238,6 +241,9 @@ void ODTContentParser::State::end(std::string_view name)
     } else if (local == "table-row") {
         if (!tables.empty() && tables.back().inRow && !tables.back().inCell)
             endRow();
+    } else if (local == "table-header-rows") {
+        if (!tables.empty() && !tables.back().inRow && tables.back().headerRowsDepth > 0)
+            --tables.back().headerRowsDepth;
     } else if (local == "table") {
         if (!tables.empty())
             endTable();

@@ -118,6 +118,8 @@ struct ODTContentParser::State
         DocTable::Alignment alignment = DocTable::Alignment::left;
         bool columnsSettled = false;
         bool inRow = false;
+        // Inside table:table-header-rows: its rows are header rows.
+        int headerRowsDepth = 0;
         TableRow row;
         int column = 0;
         int rowIndex = 0;

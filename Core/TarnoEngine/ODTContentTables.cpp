@@ -70,6 +70,7 @@ void ODTContentParser::State::startRow(const XmlAttributes& attributes)
     settleColumns(tables.back());
     tables.back().inRow = true;
     tables.back().column = 0;
+    tables.back().row.isHeader = tables.back().headerRowsDepth > 0;
     if (const ParsedODTStyle* style = resolve(attributes.value("table:style-name"));
         style && style->rowHeight)
         tables.back().row.height =

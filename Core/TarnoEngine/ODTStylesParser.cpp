@@ -275,8 +275,20 @@ void ParsedODTStyle::applyCharacter(CharacterStyle& target, const ParsedODTStyle
         target.isItalic = from.isItalic;
     if (fields & underlineField)
         target.isUnderline = from.isUnderline;
-    if (fields & strikethroughField)
+    if (fields & strikethroughField) {
         target.isStrikethrough = from.isStrikethrough;
+        target.isDoubleStrikethrough = from.isDoubleStrikethrough;
+    }
+    if (fields & allCapsField)
+        target.isAllCaps = from.isAllCaps;
+    if (fields & shadowField)
+        target.hasShadow = from.hasShadow;
+    if (fields & outlineField)
+        target.isOutline = from.isOutline;
+    if (fields & reliefField) {
+        target.isEmbossed = from.isEmbossed;
+        target.isEngraved = from.isEngraved;
+    }
     if (fields & hiddenField)
         target.isHidden = from.isHidden;
     if (fields & smallCapsField)
@@ -852,8 +864,28 @@ void ODTStylesParser::readTextProperties(const XmlAttributes& attributes)
         fields |= Field::underlineField;
     }
     if (const auto strike = attributes.value("style:text-line-through-style")) {
-        style.isStrikethrough = *strike != "none";
+        const bool doubled =
+            *strike != "none" && attributes.value("style:text-line-through-type") == "double";
+        style.isStrikethrough = *strike != "none" && !doubled;
+        style.isDoubleStrikethrough = doubled;
         fields |= Field::strikethroughField;
+    }
+    if (const auto transform = attributes.value("fo:text-transform")) {
+        style.isAllCaps = *transform == "uppercase";
+        fields |= Field::allCapsField;
+    }
+    if (const auto shadow = attributes.value("fo:text-shadow")) {
+        style.hasShadow = *shadow != "none";
+        fields |= Field::shadowField;
+    }
+    if (const auto outline = attributes.value("style:text-outline")) {
+        style.isOutline = *outline == "true";
+        fields |= Field::outlineField;
+    }
+    if (const auto relief = attributes.value("style:font-relief")) {
+        style.isEmbossed = *relief == "embossed";
+        style.isEngraved = *relief == "engraved";
+        fields |= Field::reliefField;
     }
     if (const auto variant = attributes.value("fo:font-variant")) {
         style.isSmallCaps = *variant == "small-caps";

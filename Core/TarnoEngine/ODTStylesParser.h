@@ -59,6 +59,10 @@ struct ParsedODTStyle
         complexFontSizeField = 1u << 10,
         hiddenField = 1u << 11,
         smallCapsField = 1u << 12,
+        allCapsField = 1u << 13,
+        shadowField = 1u << 14,
+        outlineField = 1u << 15,
+        reliefField = 1u << 16, // embossed and engraved together
     };
 
     ParagraphStyle paragraphStyle;

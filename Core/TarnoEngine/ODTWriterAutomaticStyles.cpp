@@ -301,10 +301,22 @@ std::string ContentWriter::textStyle(const CharacterStyle& style)
         attribute(body, "style:text-underline-width", "auto");
         attribute(body, "style:text-underline-color", "font-color");
     }
-    if (style.isStrikethrough)
+    if (style.isStrikethrough || style.isDoubleStrikethrough)
         attribute(body, "style:text-line-through-style", "solid");
+    if (style.isDoubleStrikethrough)
+        attribute(body, "style:text-line-through-type", "double");
     if (style.isSmallCaps)
         attribute(body, "fo:font-variant", "small-caps");
+    if (style.isAllCaps)
+        attribute(body, "fo:text-transform", "uppercase");
+    if (style.hasShadow)
+        attribute(body, "fo:text-shadow", "1pt 1pt");
+    if (style.isOutline)
+        attribute(body, "style:text-outline", "true");
+    if (style.isEmbossed)
+        attribute(body, "style:font-relief", "embossed");
+    else if (style.isEngraved)
+        attribute(body, "style:font-relief", "engraved");
     if (style.isHidden)
         attribute(body, "text:display", "none");
     if (const auto color = hexColor(style.color))

@@ -85,9 +85,10 @@ namespace {
 bool isFormatted(const CharacterStyle& style)
 {
     return style.isBold || style.isItalic || style.isUnderline || style.isStrikethrough ||
-           style.isSmallCaps || style.isSuperscript || style.isSubscript ||
-           (style.fontName && !style.fontName->empty()) || style.fontSize || hexColor(style.color) ||
-           hexColor(style.highlightColor);
+           style.isSmallCaps || style.isAllCaps || style.isDoubleStrikethrough || style.hasShadow ||
+           style.isOutline || style.isEmbossed || style.isEngraved || style.isSuperscript ||
+           style.isSubscript || (style.fontName && !style.fontName->empty()) || style.fontSize ||
+           hexColor(style.color) || hexColor(style.highlightColor);
 }
 
 // Header and footer text: its field tokens as fields other programs

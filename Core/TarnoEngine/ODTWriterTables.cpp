@@ -209,7 +209,14 @@ void ContentWriter::writeTable(std::string& out, const DocTable& table, BreakBef
         return false;
     };
 
+    // Only the leading header rows repeat on later pages; the format keeps
+    // them in a group of their own.
+    std::size_t headerRows = 0;
+    while (headerRows < table.rows.size() && table.rows[headerRows].isHeader)
+        ++headerRows;
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        if (r == 0 && headerRows > 0)
+            out += "<table:table-header-rows>";
         out += "<table:table-row";
         if (const auto& height = table.rows[r].height;
             height && std::isfinite(height->points) && height->points > 0) {
@@ -249,6 +256,8 @@ void ContentWriter::writeTable(std::string& out, const DocTable& table, BreakBef
                 out += "<table:covered-table-cell/>";
         }
         out += "</table:table-row>";
+        if (headerRows > 0 && r + 1 == headerRows)
+            out += "</table:table-header-rows>";
     }
     out += "</table:table>";
 }

@@ -50,6 +50,12 @@ CharacterStyle CharacterStyle::merging(const CharacterStyle& base) const
     result.isRightToLeft = isRightToLeft || base.isRightToLeft;
     result.isHidden = isHidden || base.isHidden;
     result.isSmallCaps = isSmallCaps || base.isSmallCaps;
+    result.isAllCaps = isAllCaps || base.isAllCaps;
+    result.isDoubleStrikethrough = isDoubleStrikethrough || base.isDoubleStrikethrough;
+    result.hasShadow = hasShadow || base.hasShadow;
+    result.isOutline = isOutline || base.isOutline;
+    result.isEmbossed = isEmbossed || base.isEmbossed;
+    result.isEngraved = isEngraved || base.isEngraved;
     result.commentIds = commentIds.empty() ? base.commentIds : commentIds;
     result.fields = fields.empty() ? base.fields : fields;
     result.bookmarks = bookmarks.empty() ? base.bookmarks : bookmarks;

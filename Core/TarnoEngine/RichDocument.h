@@ -85,6 +85,16 @@ struct CharacterStyle
     bool isStrikethrough = false;
     // Lower-case letters drawn as capitals of a smaller size.
     bool isSmallCaps = false;
+    // Every letter drawn as a capital; the text itself keeps its case.
+    bool isAllCaps = false;
+    // Struck through with two lines (isStrikethrough stays for one).
+    bool isDoubleStrikethrough = false;
+    // The letters cast a shadow, are drawn hollow, or stand out of the
+    // page (embossed) or are pressed into it (engraved).
+    bool hasShadow = false;
+    bool isOutline = false;
+    bool isEmbossed = false;
+    bool isEngraved = false;
     std::optional<std::string> color;
     std::optional<std::string> highlightColor;
     bool isSuperscript = false;
@@ -682,6 +692,9 @@ struct TableRow
     std::vector<TableCell> cells;
     // Absent: as tall as its content.
     std::optional<RowHeight> height;
+    // A header row, shown again at the top of every page the table goes on
+    // to. Only the rows from the table's first on count as its header.
+    bool isHeader = false;
     // What its DOCX w:trPr held that no field above stands for.
     KeptProperties keptProperties;
 

@@ -379,10 +379,23 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
         s.chars.underline = on;
     } else if (word == "ulnone") {
         s.chars.underline = false;
-    } else if (word == "strike" || word == "striked") {
+    } else if (word == "strike") {
         s.chars.strike = on;
+    } else if (word == "striked") {
+        s.chars.strike = on;
+        s.chars.effects.doubleStrike = on;
     } else if (word == "scaps") {
         s.chars.smallCaps = on;
+    } else if (word == "caps") {
+        s.chars.allCaps = on;
+    } else if (word == "shad") {
+        s.chars.effects.shadow = on;
+    } else if (word == "outl") {
+        s.chars.effects.outline = on;
+    } else if (word == "embo") {
+        s.chars.effects.embossed = on;
+    } else if (word == "impr") {
+        s.chars.effects.engraved = on;
     } else if (word == "f") {
         s.chars.font = value;
     } else if (word == "fs") {
@@ -479,6 +492,7 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
     } else if (word == "trowd") {
         m_rowDefs.clear();
         m_rowHeight = 0;
+        m_rowHeader = false;
         m_pendingCellBackground.reset();
         m_pendingCellMerge = CellMerge{};
         m_rowHasBorders = false;
@@ -489,6 +503,8 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
         m_pendingCellPadding = {};
     } else if (word == "trgaph") {
         m_rowGap = value;
+    } else if (word == "trhdr") {
+        m_rowHeader = on;
     } else if (word == "trrh") {
         // Taller than any page is a damaged value.
         m_rowHeight = std::clamp(value, -31680, 31680);

@@ -54,13 +54,15 @@ struct ListLevel
     }
 };
 
-// What a run's characters need beyond their look: their direction, and the
+// What a run's characters need beyond their format: their direction, the
 // associated (complex-script) face and size that text of right-to-left and
 // complex scripts is set in.
 struct RunScript
 {
     bool rightToLeft = false;
     bool complex = false;
+    // The run's looks beyond its format, written with the rest of them.
+    RtfRunEffects effects{};
 };
 
 struct ListDefinition

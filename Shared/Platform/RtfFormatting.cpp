@@ -28,7 +28,9 @@ QTextCharFormat Parser::charFormat(bool complexScript) const
         format.setFontUnderline(true);
     if (c.strike)
         format.setFontStrikeOut(true);
-    if (c.smallCaps)
+    if (c.allCaps)
+        format.setFontCapitalization(QFont::AllUppercase);
+    else if (c.smallCaps)
         format.setFontCapitalization(QFont::SmallCaps);
     if (c.foreground > 0 && size_t(c.foreground) < m_colors.size() && m_colors[c.foreground])
         format.setForeground(*m_colors[c.foreground]);

@@ -73,16 +73,19 @@ void Parser::emitText(const QString& text)
             endSection();
     }
     const bool rightToLeft = state().chars.rightToLeft;
+    const RtfRunEffects& effects = state().chars.effects;
     // Spaces, digits and marks between the words of a complex script are
     // set as those words are.
     if (std::any_of(shown.begin(), shown.end(), [](QChar c) { return c.isLetter(); }))
         m_complexScriptText = containsComplexScript(shown);
     const QTextCharFormat format = charFormat(m_complexScriptText);
     if (!m_para.runs.empty() && m_para.runs.back().isText() && m_para.runs.back().format == format &&
-        m_para.runs.back().rightToLeft == rightToLeft && !std::exchange(m_runBarrier, false))
+        m_para.runs.back().rightToLeft == rightToLeft && m_para.runs.back().effects == effects &&
+        !std::exchange(m_runBarrier, false))
         m_para.runs.back().text += shown;
     else
-        m_para.runs.push_back(Run{.text = shown, .format = format, .rightToLeft = rightToLeft});
+        m_para.runs.push_back(
+            Run{.text = shown, .format = format, .rightToLeft = rightToLeft, .effects = effects});
 }
 
 bool Parser::inSymbolFont() const
@@ -216,6 +219,7 @@ void Parser::endRow()
         endCell();
     m_row.defs = m_rowDefs;
     m_row.heightTwips = m_rowHeight;
+    m_row.header = m_rowHeader;
     if (!m_table)
         m_table = Table{};
     m_table->borders = m_table->borders || m_rowHasBorders;

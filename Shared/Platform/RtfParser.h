@@ -102,6 +102,8 @@ struct CharState
     bool underline = false;
     bool strike = false;
     bool smallCaps = false;
+    bool allCaps = false; // \caps
+    RtfRunEffects effects;
     int font = -1;
     // Text that states no size is 12 pt, as the format has it.
     int halfPoints = defaultHalfPoints;
@@ -361,6 +363,7 @@ private:
     Cell m_cell;
     std::vector<CellDef> m_rowDefs;
     int m_rowHeight = 0; // of the row being defined, as \trrh gives it
+    bool m_rowHeader = false; // \trhdr of the row being defined
     struct Padding
     {
         std::optional<int> value;

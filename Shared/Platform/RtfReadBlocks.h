@@ -54,6 +54,7 @@ struct Run
     std::optional<CommentBound> bound{};
     std::optional<Annotation> annotation{};
     bool rightToLeft = false; // \rtlch text
+    RtfRunEffects effects{};
 
     bool isText() const { return !picture && !note && !bound && !annotation; }
 };
@@ -101,6 +102,7 @@ struct Row
     std::vector<Cell> cells;
     std::vector<CellDef> defs;
     int heightTwips = 0; // \trrh: positive at least, negative exact
+    bool header = false; // \trhdr: repeated on the pages the table goes on to
 };
 
 struct Table

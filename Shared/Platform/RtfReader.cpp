@@ -137,6 +137,8 @@ void build(std::vector<Block>& blocks, QTextDocument& document, const RtfReadHoo
                 QTextCharFormat format = withKeys(run.format);
                 if (run.rightToLeft && hooks.rightToLeftRuns)
                     hooks.rightToLeftRuns(format);
+                if (run.effects.any() && hooks.runEffects)
+                    hooks.runEffects(format, run.effects);
                 at.insertText(run.text, format);
             }
         }
@@ -173,6 +175,10 @@ void build(std::vector<Block>& blocks, QTextDocument& document, const RtfReadHoo
             }
             format.setColumnWidthConstraints(widths);
         }
+        int headerRows = 0;
+        while (headerRows < int(table.rows.size()) && table.rows[std::size_t(headerRows)].header)
+            ++headerRows;
+        format.setHeaderRowCount(headerRows);
         QTextTable* qtable = cursor.insertTable(int(table.rows.size()), columns, format);
         for (const PlacedCell& placed : cells) {
             if (placed.rowSpan > 1 || placed.columnSpan > 1)
@@ -311,7 +317,8 @@ void RtfReader::read(const QByteArray& rtf, QTextDocument& document, const RtfRe
     }
     if (!zones && !sections)
         return;
-    const RtfReadHooks zoneHooks{filling.pictures, filling.paragraphs, {}, {}, {}, filling.rightToLeftRuns};
+    const RtfReadHooks zoneHooks{filling.pictures,        filling.paragraphs, {}, {}, {},
+                                 filling.rightToLeftRuns, filling.runEffects};
     std::vector<RtfSection> read;
     for (SectionRead& section : parser.sections()) {
         read.push_back(sectionOf(section, read.empty(), parser, zoneHooks));

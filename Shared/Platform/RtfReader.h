@@ -83,6 +83,7 @@ struct RtfReadHooks
     RtfFieldSink fields;
     RtfCommentSink comments;
     RtfDirectionSink rightToLeftRuns;
+    RtfEffectsSink runEffects;
 };
 
 class RtfReader

@@ -63,6 +63,20 @@ struct RtfTextPiece
     QString instruction; // empty for plain text ("PAGE", "NUMPAGES" ...)
 };
 
+// The looks of letters a QTextCharFormat has no property for. A reader
+// shows a double strike as a single one.
+struct RtfRunEffects
+{
+    bool doubleStrike = false; // \striked1
+    bool shadow = false;       // \shad
+    bool outline = false;      // \outl
+    bool embossed = false;     // \embo
+    bool engraved = false;     // \impr
+
+    bool any() const { return doubleStrike || shadow || outline || embossed || engraved; }
+    bool operator==(const RtfRunEffects&) const = default;
+};
+
 // Reading.
 
 // Makes the marker of a note: its text and format, from the format of the
@@ -81,6 +95,9 @@ using RtfCommentSink = std::function<void(QTextDocument& text, int from, int to,
 // punctuation read in its direction. Without it a run's direction is left
 // to its characters.
 using RtfDirectionSink = std::function<void(QTextCharFormat& format)>;
+// Marks the format of a run with the effects it has. Without it the
+// effects are dropped.
+using RtfEffectsSink = std::function<void(QTextCharFormat& format, const RtfRunEffects& effects)>;
 
 // Writing.
 
@@ -96,6 +113,7 @@ struct RtfRunExtras
     QTextCharFormat format;
     // Its characters are right-to-left text, digits and punctuation too.
     bool rightToLeft = false;
+    RtfRunEffects effects;
 };
 // Called for every run about to be written.
 using RtfRunSource = std::function<RtfRunExtras(const QTextCharFormat& format)>;

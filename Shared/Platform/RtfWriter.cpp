@@ -391,11 +391,13 @@ QByteArray DocumentWriter::paragraphLook(const QTextBlock& block, int markerLeng
         const RtfRunExtras extras = runExtras(format);
         if (extras.note)
             continue;
-        return charProperties(extras.format,
-                              {extras.rightToLeft, extras.rightToLeft || containsComplexScript(text)});
+        return charProperties(
+            extras.format,
+            {extras.rightToLeft, extras.rightToLeft || containsComplexScript(text), extras.effects});
     }
     // No text: the paragraph mark's own look.
-    return charProperties(runExtras(block.charFormat()).format, {rightToLeft, rightToLeft});
+    const RtfRunExtras mark = runExtras(block.charFormat());
+    return charProperties(mark.format, {rightToLeft, rightToLeft, mark.effects});
 }
 
 void DocumentWriter::writeZoneText(const QString& text)

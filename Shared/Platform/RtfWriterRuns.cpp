@@ -71,8 +71,9 @@ void DocumentWriter::writeRun(const QTextCharFormat& format, const QString& text
         writePointComments(extras.comments, RtfCommentAt::Place::after);
         return;
     }
-    const QByteArray properties = charProperties(
-        extras.format, {extras.rightToLeft, extras.rightToLeft || containsComplexScript(text)});
+    const QByteArray properties =
+        charProperties(extras.format, {extras.rightToLeft, extras.rightToLeft || containsComplexScript(text),
+                                       extras.effects});
     // A run that looks as its paragraph does is written as it stands.
     const bool grouped = properties != m_paragraphLook;
     if (grouped) {
@@ -134,10 +135,22 @@ QByteArray DocumentWriter::charProperties(const QTextCharFormat& format, RunScri
         out += "\\i";
     if (format.fontUnderline())
         out += "\\ul";
-    if (format.fontStrikeOut())
+    if (script.effects.doubleStrike)
+        out += "\\striked1";
+    else if (format.fontStrikeOut())
         out += "\\strike";
-    if (format.fontCapitalization() == QFont::SmallCaps)
+    if (format.fontCapitalization() == QFont::AllUppercase)
+        out += "\\caps";
+    else if (format.fontCapitalization() == QFont::SmallCaps)
         out += "\\scaps";
+    if (script.effects.outline)
+        out += "\\outl";
+    if (script.effects.shadow)
+        out += "\\shad";
+    if (script.effects.embossed)
+        out += "\\embo";
+    else if (script.effects.engraved)
+        out += "\\impr";
     if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
         out += "\\cf" + number(colorIndex(format.foreground().color()));
     if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)

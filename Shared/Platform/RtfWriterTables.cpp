@@ -113,6 +113,8 @@ QByteArray DocumentWriter::rowDefinition(const QTextTable& table, int row, const
     QByteArray out = "\\trowd\\trgaph" + number(gap);
     if (const double height = signedRowHeight(table, row))
         out += "\\trrh" + number(twips(height));
+    if (row < table.format().headerRowCount())
+        out += "\\trhdr";
     if (rowPadding != tableGap) {
         out += "\\trpaddt" + number(rowPadding[0]) + "\\trpaddl" + number(rowPadding[1]) + "\\trpaddb" +
                number(rowPadding[2]) + "\\trpaddr" + number(rowPadding[3]) +

@@ -12,6 +12,7 @@
 #include "Document/Text/FaceSubstitutes.h"
 #include "Document/Text/FieldSpans.h"
 #include "Document/Text/KeptPropertyValues.h"
+#include "Document/Text/RunEffects.h"
 #include "Document/Text/SectionBreaks.h"
 #include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextColors.h"
@@ -209,8 +210,12 @@ QTextCharFormat Renderer::textFormat(const CharacterStyle& run, const ParagraphS
         format.setFontUnderline(true);
     if (run.isStrikethrough)
         format.setFontStrikeOut(true);
-    if (run.isSmallCaps)
+    // Capitals win over small capitals, as the files have it.
+    if (run.isAllCaps)
+        format.setFontCapitalization(QFont::AllUppercase);
+    else if (run.isSmallCaps)
         format.setFontCapitalization(QFont::SmallCaps);
+    setRunEffects(format, runEffectsOf(run));
     if (run.isRightToLeft)
         setValue(format, TextKeys::rightToLeftRun, true);
     if (run.isHidden)

@@ -1,4 +1,4 @@
-// Tables: the grid a table needs (its widest row, spans counted and capped),
+// Tables: the grid a table needs (its widest row, spans counted),
 // column widths from the file's cell, grid and table widths fitted to the
 // text width, merged cells, each cell's lines, room and shading, and the
 // cell's own paragraphs and nested tables.
@@ -36,26 +36,51 @@ constexpr double minimumColumnWidth = 36;
 // A grid narrower than this altogether is a placeholder some programs
 // write, not a layout of the columns (points).
 constexpr double minimumGridWidth = 72;
-// A column span or column count from a file never makes a table wider than
-// this: beyond it, spans are cut, as a grid that wide is no table anyone reads.
-constexpr int maxTableColumns = 64;
+// The grid of a table may hold this many times the cells its file gives,
+// and this many more, in the empty cells that fill its shorter rows.
+constexpr long long gridCellsPerCell = 16;
+constexpr long long spareGridCells = 65'536;
+// However few cells a table gives, the grid may be this wide.
+constexpr long long alwaysAllowedColumns = 64;
 
 int spanOf(const TableCell& cell)
 {
-    return std::clamp(cell.columnSpan, 1, maxTableColumns);
+    return std::max(cell.columnSpan, 1);
 }
 
-// The grid a table needs: its widest row, spans counted, capped.
+// The columns the row's cell at `index`, starting at `column`, covers in a
+// grid `columns` wide: its span, cut where it would leave no column for
+// the cells after it in its row.
+int fittedSpan(const TableRow& row, std::size_t index, int column, int columns)
+{
+    const int after = int(row.cells.size() - index - 1);
+    return std::clamp(spanOf(row.cells[index]), 1, std::max(1, columns - column - after));
+}
+
+// The grid a table needs: its widest row, spans counted. Every column is
+// shown, however many; only spans reaching past every cell and grid column
+// the file gives are cut, and a grid whose empty cells would far outnumber
+// the file's, so that a hostile span stays cheap.
 int columnCount(const DocTable& table)
 {
-    int columns = 1;
+    long long widest = 1;
+    std::size_t widestCells = 0;
+    std::size_t cells = 0;
     for (const TableRow& row : table.rows) {
-        int sum = 0;
+        long long sum = 0;
         for (const TableCell& cell : row.cells)
             sum += spanOf(cell);
-        columns = std::max(columns, std::min(sum, maxTableColumns));
+        widest = std::max(widest, sum);
+        widestCells = std::max(widestCells, row.cells.size());
+        cells += row.cells.size();
     }
-    return columns;
+    const long long rows = std::max<long long>(1, static_cast<long long>(table.rows.size()));
+    const long long stated =
+        std::max<long long>({static_cast<long long>(widestCells),
+                             static_cast<long long>(table.gridColumns.size()), alwaysAllowedColumns});
+    const long long affordable = std::max(
+        alwaysAllowedColumns, (static_cast<long long>(cells) * gridCellsPerCell + spareGridCells) / rows);
+    return static_cast<int>(std::min({widest, stated, affordable}));
 }
 
 // Raises narrow columns to the minimum and scales the table down to the
@@ -137,10 +162,9 @@ std::optional<std::vector<double>> columnWidths(const DocTable& table, int colum
     std::vector<std::optional<double>> widths(static_cast<std::size_t>(columns));
     for (const TableRow& row : table.rows) {
         int c = 0;
-        for (const TableCell& cell : row.cells) {
-            if (c >= columns)
-                break;
-            const int span = std::min(columns - c, spanOf(cell));
+        for (std::size_t i = 0; i < row.cells.size() && c < columns; ++i) {
+            const TableCell& cell = row.cells[i];
+            const int span = fittedSpan(row, i, c, columns);
             std::optional<double> width = cell.width;
             if (!width && cell.widthPercent)
                 width = tableWidth * *cell.widthPercent / 100;
@@ -175,10 +199,10 @@ std::vector<double> columnPercentages(const DocTable& table, int columns)
     std::vector<std::optional<double>> widths(static_cast<std::size_t>(columns));
     int c = 0;
     bool anyWidth = false;
-    for (const TableCell& cell : table.rows.front().cells) {
-        if (c >= columns)
-            break;
-        const int span = std::min(columns - c, spanOf(cell));
+    const TableRow& first = table.rows.front();
+    for (std::size_t i = 0; i < first.cells.size() && c < columns; ++i) {
+        const TableCell& cell = first.cells[i];
+        const int span = fittedSpan(first, i, c, columns);
         if (cell.width) {
             for (int k = c; k < c + span; ++k)
                 widths[std::size_t(k)] = *cell.width / span;
@@ -215,7 +239,7 @@ std::vector<double> columnPercentages(const DocTable& table, int columns)
     return percentages;
 }
 
-std::optional<int> cellStartingAt(const TableRow& row, int column)
+std::optional<int> cellStartingAt(const TableRow& row, int column, int columns)
 {
     int c = 0;
     for (std::size_t i = 0; i < row.cells.size(); ++i) {
@@ -223,7 +247,7 @@ std::optional<int> cellStartingAt(const TableRow& row, int column)
             return int(i);
         if (c > column)
             break;
-        c += spanOf(row.cells[i]);
+        c += fittedSpan(row, i, c, columns);
     }
     return std::nullopt;
 }
@@ -291,10 +315,9 @@ void Renderer::writeTable(const DocTable& table, Target target, double available
     for (int r = 0; r < rows; ++r) {
         const TableRow& row = table.rows[std::size_t(r)];
         int c = 0;
-        for (const TableCell& cell : row.cells) {
-            if (c >= columns)
-                break;
-            const int span = std::min(columns - c, spanOf(cell));
+        for (std::size_t i = 0; i < row.cells.size() && c < columns; ++i) {
+            const TableCell& cell = row.cells[i];
+            const int span = fittedSpan(row, i, c, columns);
             if (cell.verticalMerge == TableCell::VerticalMerge::continues) {
                 c += span;
                 continue;
@@ -303,7 +326,7 @@ void Renderer::writeTable(const DocTable& table, Target target, double available
             if (cell.verticalMerge == TableCell::VerticalMerge::restart) {
                 for (int next = r + 1; next < rows; ++next) {
                     const TableRow& below = table.rows[std::size_t(next)];
-                    const std::optional<int> index = cellStartingAt(below, c);
+                    const std::optional<int> index = cellStartingAt(below, c, columns);
                     if (!index ||
                         below.cells[std::size_t(*index)].verticalMerge != TableCell::VerticalMerge::continues)
                         break;
@@ -369,6 +392,12 @@ void Renderer::writeTable(const DocTable& table, Target target, double available
         placement.width = std::max(0.0, placement.width - across - format.border());
     }
     format.setColumnWidthConstraints(constraints);
+    // The rows a page the table goes on to shows again: those from the
+    // first that the file marks.
+    int headerRows = 0;
+    while (headerRows < rows && table.rows[std::size_t(headerRows)].isHeader)
+        ++headerRows;
+    format.setHeaderRowCount(headerRows);
 
     // The block the table follows stays before it; an unclaimed one (at
     // the start of the text or right after another table) is only there

@@ -7,6 +7,7 @@
 #include "Document/Text/FieldSpans.h"
 #include "Document/Text/KeptPropertyValues.h"
 #include "Document/Text/ParagraphStyleCatalog.h"
+#include "Document/Text/RunEffects.h"
 #include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextColors.h"
 
@@ -57,6 +58,8 @@ CharacterStyle characterStyle(const QTextCharFormat& format,
                         !(isLink && format.underlineColor().rgba() == linkColor().rgba());
     style.isStrikethrough = format.fontStrikeOut();
     style.isSmallCaps = format.fontCapitalization() == QFont::SmallCaps;
+    style.isAllCaps = format.fontCapitalization() == QFont::AllUppercase;
+    applyRunEffects(style, runEffectsOf(format));
     if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush) {
         const QString hex = hexString(format.foreground().color());
         const bool linkDefault = isLink && sameRgba(format.foreground(), linkColor());

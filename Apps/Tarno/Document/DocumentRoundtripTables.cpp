@@ -197,6 +197,7 @@ DocTable Converter::convertTable(const QTextTable& table)
             row.height =
                 RowHeight{std::abs(height), height < 0 ? RowHeight::Rule::exact : RowHeight::Rule::atLeast};
         row.keptProperties = keptRowPropertiesOf(table, r);
+        row.isHeader = r < table.format().headerRowCount();
         result.rows.push_back(std::move(row));
     }
     // Without a border of its own the table is drawn by its cells'

@@ -7,6 +7,7 @@
 #include "Document/Text/ListIdentity.h"
 #include "Document/Text/ListMarkers.h"
 #include "Document/Text/NoteMarks.h"
+#include "Document/Text/RunEffects.h"
 #include "Document/Text/TabStopValues.h"
 #include "Document/Text/TextAttributes.h"
 #include "Platform/RtfReader.h"
@@ -265,6 +266,9 @@ RtfParagraphExtras paragraphExtras(const QTextBlock& block, int& shownNumber)
 RtfRunExtras runExtras(const QTextCharFormat& format)
 {
     RtfRunExtras extras{{}, {}, withoutCommentMarks(format), boolValue(format, TextKeys::rightToLeftRun)};
+    const RunEffects effects = runEffectsOf(format);
+    extras.effects = {effects.doubleStrike, effects.shadow, effects.outline, effects.embossed,
+                      effects.engraved};
     if (hasValue(format, TextKeys::footnoteId))
         extras.note = RtfNote{stringValue(format, TextKeys::footnoteText).value_or(QString()), false,
                               intValue(format, TextKeys::footnoteId).value_or(1)};
@@ -443,6 +447,10 @@ std::unique_ptr<QTextDocument> readRtfText(const QByteArray& rtf, RtfZones* zone
     hooks.fields = fieldToken;
     hooks.comments = layComment;
     hooks.rightToLeftRuns = [](QTextCharFormat& format) { setValue(format, TextKeys::rightToLeftRun, true); };
+    hooks.runEffects = [](QTextCharFormat& format, const RtfRunEffects& effects) {
+        setRunEffects(format, {effects.doubleStrike, effects.shadow, effects.outline, effects.embossed,
+                               effects.engraved});
+    };
     std::vector<RtfSection> sections;
     RtfReader::read(rtf, *text, hooks, zones, &sections);
     if (firstSection) {

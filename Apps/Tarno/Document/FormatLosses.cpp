@@ -6,6 +6,7 @@
 #include "Document/Text/FormulaAttachment.h"
 #include "Document/Text/ListMarkers.h"
 #include "Document/Text/ParagraphStyleCatalog.h"
+#include "Document/Text/RunEffects.h"
 #include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextColors.h"
 #include "Platform/ContentType.h"
@@ -48,8 +49,8 @@ enum Holding : unsigned
 bool hasOwnLook(const QTextCharFormat& format)
 {
     return format.fontWeight() > QFont::Normal || format.fontItalic() || format.fontUnderline() ||
-           format.fontStrikeOut() || format.fontCapitalization() == QFont::SmallCaps || format.isAnchor() ||
-           format.verticalAlignment() != QTextCharFormat::AlignNormal;
+           format.fontStrikeOut() || format.fontCapitalization() != QFont::MixedCase || format.isAnchor() ||
+           format.verticalAlignment() != QTextCharFormat::AlignNormal || runEffectsOf(format) != RunEffects{};
 }
 
 bool isEmptyZone(const std::shared_ptr<QTextDocument>& zone)

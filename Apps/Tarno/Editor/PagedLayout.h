@@ -343,6 +343,11 @@ private:
         std::vector<qreal> rowHeight;
         std::vector<int> groupEnd; // last row of the row group starting at each row
         qreal border = 0;
+        // The header rows, from the first, that every later page the table
+        // goes on to shows again at its top, `headerHeight` tall; none
+        // where they fill the table or do not fit on one page.
+        int headerRows = 0;
+        qreal headerHeight = 0;
     };
     struct Item
     {
@@ -505,6 +510,12 @@ private:
                    int lastPage, const QRectF& clip) const;
     void drawTableFrame(QPainter* painter, const TableBox& box, QTextTable& table, int firstPage,
                         int lastPage) const;
+    void drawCellFrame(QPainter* painter, const TableBox& box, QTextTable& table, const CellBox& cell,
+                       int page) const;
+    // The header rows again at the top of each page from `firstPage` to
+    // `lastPage` the table goes on to.
+    void drawRepeatedHeader(QPainter* painter, const PaintContext& context, const Item& item, int firstPage,
+                            int lastPage, const QRectF& clip) const;
     QRectF cellRect(const TableBox& box, const CellBox& cell, int page) const;
     int nearestInBlocks(const std::vector<const BlockLines*>& blocks, const QPointF& point, int page,
                         qreal* distance) const;
@@ -543,6 +554,9 @@ private:
     QTextBlock m_nextBlock;
     QFont m_laidOutFont;
     int m_pageCount = 1;
+    // While a table is placed: where a page it goes on to starts its rows,
+    // below the header rows it shows again.
+    qreal m_tablePageTop = 0;
     QSizeF m_reportedSize;
     struct ObjectSizeOverride
     {

@@ -195,6 +195,35 @@ void PagedLayout::drawTable(QPainter* painter, const PaintContext& context, cons
         if (exact && start.page >= firstPage && start.page <= lastPage)
             painter->restore();
     }
+    drawRepeatedHeader(painter, context, item, firstPage, lastPage, clip);
+}
+
+void PagedLayout::drawRepeatedHeader(QPainter* painter, const PaintContext& context, const Item& item,
+                                     int firstPage, int lastPage, const QRectF& clip) const
+{
+    const TableBox& box = *item.box;
+    if (box.headerRows == 0 || !item.table)
+        return;
+    const Flow& top = box.rowStart.front();
+    // The copy is no place of the text: it shows neither caret nor selection.
+    PaintContext copyContext = context;
+    copyContext.cursorPosition = -1;
+    copyContext.selections.clear();
+    for (int page = std::max(firstPage, top.page + 1); page <= std::min(lastPage, item.lastPage); ++page) {
+        const qreal shift = linePageTop(page) - (linePageTop(top.page) + top.y);
+        painter->save();
+        painter->translate(0, shift);
+        for (const CellBox& cell : box.cells) {
+            if (cell.row >= box.headerRows)
+                continue;
+            drawCellFrame(painter, box, *item.table, cell, top.page);
+            for (const BlockLines& lines : cell.blocks) {
+                if (!lines.hidden)
+                    drawBlock(painter, copyContext, lines.block, clip.translated(0, -shift));
+            }
+        }
+        painter->restore();
+    }
 }
 
 // Backgrounds and borders of the table and of the tables inside its cells,
@@ -202,57 +231,58 @@ void PagedLayout::drawTable(QPainter* painter, const PaintContext& context, cons
 void PagedLayout::drawTableFrame(QPainter* painter, const TableBox& box, QTextTable& table, int firstPage,
                                  int lastPage) const
 {
-    const QTextTableFormat format = table.format();
-    const QBrush tableBrush =
-        format.borderBrush().style() == Qt::NoBrush ? QBrush(Qt::black) : format.borderBrush();
     for (const CellBox& cell : box.cells) {
-        const QTextTableCellFormat cellFormat =
-            table.cellAt(cell.row, cell.column).format().toTableCellFormat();
-        const QBrush background = cellFormat.background();
         for (int page = std::max(firstPage, box.rowStart[std::size_t(cell.row)].page);
-             page <= std::min(lastPage, box.rowEnd[std::size_t(cell.row + cell.rowSpan - 1)].page); ++page) {
-            const QRectF rect = cellRect(box, cell, page);
-            if (rect.isEmpty()) {
-                continue;
-            }
-            if (background.style() != Qt::NoBrush) {
-                painter->fillRect(rect, background);
-            }
-            // Collapsed borders: every cell strokes its own edges on the
-            // grid line, so neighbours share one line.
-            auto edge = [&](QTextFormat::Property width, QTextFormat::Property brush,
-                            QTextFormat::Property style, QPointF a, QPointF b, QPointF outward) {
-                const qreal w = cellFormat.hasProperty(width) ? cellFormat.doubleProperty(width) : box.border;
-                const int lineStyle = cellFormat.hasProperty(style)
-                                          ? cellFormat.intProperty(style)
-                                          : int(QTextFrameFormat::BorderStyle_Solid);
-                if (w <= 0 || lineStyle == QTextFrameFormat::BorderStyle_None) {
-                    return;
-                }
-                const QBrush b2 =
-                    cellFormat.hasProperty(brush) ? cellFormat.brushProperty(brush) : tableBrush;
-                strokeBorderLine(painter, b2, cellLineStyle(lineStyle), w, a, b, outward);
-            };
-            // A line between two cells is stroked by both: it faces the same
-            // way for each, as the bottom or right edge of the one before.
-            const QPointF upward = cell.row == 0 ? QPointF(0, -1) : QPointF(0, 1);
-            const QPointF leftward = cell.column == 0 ? QPointF(-1, 0) : QPointF(1, 0);
-            edge(QTextFormat::TableCellTopBorder, QTextFormat::TableCellTopBorderBrush,
-                 QTextFormat::TableCellTopBorderStyle, rect.topLeft(), rect.topRight(), upward);
-            edge(QTextFormat::TableCellBottomBorder, QTextFormat::TableCellBottomBorderBrush,
-                 QTextFormat::TableCellBottomBorderStyle, rect.bottomLeft(), rect.bottomRight(),
-                 QPointF(0, 1));
-            edge(QTextFormat::TableCellLeftBorder, QTextFormat::TableCellLeftBorderBrush,
-                 QTextFormat::TableCellLeftBorderStyle, rect.topLeft(), rect.bottomLeft(), leftward);
-            edge(QTextFormat::TableCellRightBorder, QTextFormat::TableCellRightBorderBrush,
-                 QTextFormat::TableCellRightBorderStyle, rect.topRight(), rect.bottomRight(), QPointF(1, 0));
-        }
+             page <= std::min(lastPage, box.rowEnd[std::size_t(cell.row + cell.rowSpan - 1)].page); ++page)
+            drawCellFrame(painter, box, table, cell, page);
         for (const NestedBox& nested : cell.nested) {
             if (nested.table) {
                 drawTableFrame(painter, *nested.box, *nested.table, firstPage, lastPage);
             }
         }
     }
+}
+
+void PagedLayout::drawCellFrame(QPainter* painter, const TableBox& box, QTextTable& table,
+                                const CellBox& cell, int page) const
+{
+    const QTextTableFormat format = table.format();
+    const QBrush tableBrush =
+        format.borderBrush().style() == Qt::NoBrush ? QBrush(Qt::black) : format.borderBrush();
+    const QTextTableCellFormat cellFormat = table.cellAt(cell.row, cell.column).format().toTableCellFormat();
+    const QBrush background = cellFormat.background();
+    const QRectF rect = cellRect(box, cell, page);
+    if (rect.isEmpty()) {
+        return;
+    }
+    if (background.style() != Qt::NoBrush) {
+        painter->fillRect(rect, background);
+    }
+    // Collapsed borders: every cell strokes its own edges on the
+    // grid line, so neighbours share one line.
+    auto edge = [&](QTextFormat::Property width, QTextFormat::Property brush, QTextFormat::Property style,
+                    QPointF a, QPointF b, QPointF outward) {
+        const qreal w = cellFormat.hasProperty(width) ? cellFormat.doubleProperty(width) : box.border;
+        const int lineStyle = cellFormat.hasProperty(style) ? cellFormat.intProperty(style)
+                                                            : int(QTextFrameFormat::BorderStyle_Solid);
+        if (w <= 0 || lineStyle == QTextFrameFormat::BorderStyle_None) {
+            return;
+        }
+        const QBrush b2 = cellFormat.hasProperty(brush) ? cellFormat.brushProperty(brush) : tableBrush;
+        strokeBorderLine(painter, b2, cellLineStyle(lineStyle), w, a, b, outward);
+    };
+    // A line between two cells is stroked by both: it faces the same
+    // way for each, as the bottom or right edge of the one before.
+    const QPointF upward = cell.row == 0 ? QPointF(0, -1) : QPointF(0, 1);
+    const QPointF leftward = cell.column == 0 ? QPointF(-1, 0) : QPointF(1, 0);
+    edge(QTextFormat::TableCellTopBorder, QTextFormat::TableCellTopBorderBrush,
+         QTextFormat::TableCellTopBorderStyle, rect.topLeft(), rect.topRight(), upward);
+    edge(QTextFormat::TableCellBottomBorder, QTextFormat::TableCellBottomBorderBrush,
+         QTextFormat::TableCellBottomBorderStyle, rect.bottomLeft(), rect.bottomRight(), QPointF(0, 1));
+    edge(QTextFormat::TableCellLeftBorder, QTextFormat::TableCellLeftBorderBrush,
+         QTextFormat::TableCellLeftBorderStyle, rect.topLeft(), rect.bottomLeft(), leftward);
+    edge(QTextFormat::TableCellRightBorder, QTextFormat::TableCellRightBorderBrush,
+         QTextFormat::TableCellRightBorderStyle, rect.topRight(), rect.bottomRight(), QPointF(1, 0));
 }
 
 void PagedLayout::drawFreePictures(QPainter* painter, int firstPage, int lastPage, const QRectF& clip,

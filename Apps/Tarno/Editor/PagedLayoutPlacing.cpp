@@ -300,7 +300,7 @@ PagedLayout::Flow PagedLayout::placeCell(CellBox& cell, Flow flow, bool mayBreak
                 if (leftStartPage && flow.page == startPage)
                     *leftStartPage = flow.notes;
                 flow = nextPage(flow, 1);
-                flow.y = cell.padTop;
+                flow.y = m_tablePageTop + cell.padTop;
                 notes = withNotes(flow.notes, info.notes, flow.page);
             }
             QTextLine line = layout->lineAt(k);
@@ -394,7 +394,7 @@ qreal PagedLayout::heldRowBottom(const TableBox& box, int row, const Flow& start
     if (height == 0)
         return contentBottom;
     qreal bottom = start.y + std::abs(height);
-    if (start.y <= epsilon)
+    if (start.y <= m_tablePageTop + epsilon)
         bottom = std::min(bottom, lineRoom(start.page));
     return height < 0 ? bottom : std::max(contentBottom, bottom);
 }
@@ -483,6 +483,17 @@ PagedLayout::Flow PagedLayout::placeTable(Item& item, Flow flow)
     const int rows = int(box.rowStart.size());
     const bool rowsMayBreak = boolValue(format, TextKeys::rowsMayBreak);
     item.firstPage = flow.page;
+    // Header rows repeat only as whole row groups, and only before rows of
+    // the table's body.
+    box.headerRows = std::clamp(format.headerRowCount(), 0, rows);
+    for (int r = 0; r < box.headerRows; r = box.groupEnd[std::size_t(r)] + 1) {
+        if (box.groupEnd[std::size_t(r)] >= box.headerRows)
+            box.headerRows = 0;
+    }
+    if (box.headerRows == rows)
+        box.headerRows = 0;
+    box.headerHeight = 0;
+    m_tablePageTop = 0;
     for (int r = 0; r < rows;) {
         const int last = box.groupEnd[std::size_t(r)];
         auto overflows = [&](const Flow& end) {
@@ -511,8 +522,9 @@ PagedLayout::Flow PagedLayout::placeTable(Item& item, Flow flow)
             return false;
         };
         bool moved = false;
-        if (overflows(end) && flow.y > epsilon && !(rowsMayBreak && startsHere())) {
+        if (overflows(end) && flow.y > m_tablePageTop + epsilon && !(rowsMayBreak && startsHere())) {
             flow = nextPage(flow, 1);
+            flow.y = m_tablePageTop;
             end = placeRows(box, r, last, flow, false);
             moved = true;
         }
@@ -526,7 +538,19 @@ PagedLayout::Flow PagedLayout::placeTable(Item& item, Flow flow)
         }
         flow = end;
         r = last + 1;
+        if (r == box.headerRows) {
+            const Flow& top = box.rowStart.front();
+            const Flow& bottom = box.rowEnd[std::size_t(r - 1)];
+            // Header rows that run on to another page, or fill half of
+            // one, are not repeated: the pages after would hold little else.
+            if (bottom.page == top.page && bottom.y - top.y <= lineRoom(top.page) / 2)
+                box.headerHeight = bottom.y - top.y;
+            else
+                box.headerRows = 0;
+            m_tablePageTop = box.headerHeight;
+        }
     }
+    m_tablePageTop = 0;
     item.lastPage = flow.page;
     flow.y += format.bottomMargin();
     return flow;

@@ -1,0 +1,34 @@
+#pragma once
+
+// The looks of letters a QTextCharFormat has no property of its own for: a
+// double strike (drawn as Qt's one line), a shadow, hollow letters, and
+// letters embossed on or engraved into the page. They are kept under their
+// keys so that a save gives them back; letters in relief are drawn with an
+// edge, so that white embossed text on a white page still shows.
+
+#include "TarnoEngine/RichDocument.h"
+
+class QTextCharFormat;
+
+namespace tarno {
+
+struct RunEffects
+{
+    bool doubleStrike = false;
+    bool shadow = false;
+    bool outline = false;
+    bool embossed = false;
+    bool engraved = false;
+
+    bool operator==(const RunEffects&) const = default;
+};
+
+RunEffects runEffectsOf(const CharacterStyle& style);
+// Sets the effects' own fields of `style`; a double strike is no single one.
+void applyRunEffects(CharacterStyle& style, const RunEffects& effects);
+
+// Marks `format` with the effects (and draws a double strike and relief).
+void setRunEffects(QTextCharFormat& format, const RunEffects& effects);
+RunEffects runEffectsOf(const QTextCharFormat& format);
+
+} // namespace tarno
