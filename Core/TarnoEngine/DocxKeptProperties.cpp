@@ -16,11 +16,11 @@ namespace {
 // here and not written back by the writer is lost on a save; a name the
 // reader reads and not listed here would come back after the user removed
 // it in the window.
-constexpr std::string_view modelledRun[] = {"rStyle", "rFonts", "b", "bCs", "i", "iCs", "smallCaps", "strike",
-                                            "vanish", "color", "sz", "szCs", "highlight", "u", "shd",
-                                            "vertAlign", "rtl", "cs",
-                                            // Tracked changes are read as accepted.
-                                            "ins", "del", "moveFrom", "moveTo", "rPrChange"};
+constexpr std::string_view modelledRun[] = {
+    "rStyle", "rFonts", "b", "bCs", "i", "iCs", "caps", "smallCaps", "strike", "dstrike", "outline", "shadow",
+    "emboss", "imprint", "vanish", "color", "sz", "szCs", "highlight", "u", "shd", "vertAlign", "rtl", "cs",
+    // Tracked changes are read as accepted.
+    "ins", "del", "moveFrom", "moveTo", "rPrChange"};
 constexpr std::string_view modelledParagraph[] = {
     "pStyle", "pageBreakBefore", "framePr", "numPr", "pBdr", "shd", "tabs", "bidi", "snapToGrid", "spacing",
     "ind", "contextualSpacing", "jc",
@@ -28,7 +28,7 @@ constexpr std::string_view modelledParagraph[] = {
     "rPr", "sectPr", "pPrChange"};
 constexpr std::string_view modelledTable[] = {"tblStyle",   "tblW",       "jc",         "tblInd",
                                               "tblBorders", "tblCellMar", "tblPrChange"};
-constexpr std::string_view modelledRow[] = {"trHeight", "ins", "del", "trPrChange"};
+constexpr std::string_view modelledRow[] = {"trHeight", "tblHeader", "ins", "del", "trPrChange"};
 constexpr std::string_view modelledCell[] = {"tcW",   "gridSpan", "vMerge",  "tcBorders", "shd",
                                              "tcMar", "cellIns",  "cellDel", "cellMerge", "tcPrChange"};
 constexpr std::string_view modelledSection[] = {
