@@ -334,3 +334,44 @@ TEST(PagedLayoutTable, ThinThickCellEdgesHaveTheThickLineOutside)
         EXPECT_NEAR(runs[k].second, expected[k], 1.5) << k;
     }
 }
+
+TEST(PagedLayoutTable, HeaderRowsAreShownAgainOnEveryPageTheTableGoesOnTo)
+{
+    QTextTableFormat format = TableDoc::plainFormat();
+    format.setHeaderRowCount(1);
+    TableDoc doc(80, 2, format);
+    QTextTableCellFormat red = doc.table->cellAt(0, 0).format().toTableCellFormat();
+    red.setBackground(Qt::red);
+    doc.table->cellAt(0, 0).setFormat(red);
+    doc.fill(0, 0, QStringLiteral("Header"));
+    for (int r = 1; r < 80; ++r) {
+        doc.fill(r, 0, QStringLiteral("row %1").arg(r));
+        doc.fill(r, 1, r % 7 == 0 ? generatedParagraph(r).left(200) : QStringLiteral("short"));
+    }
+    ASSERT_GE(doc.layout->pageCount(), 3);
+    doc.expectLinesInsideContent();
+    // A page the table goes on to starts its rows below a header row's room.
+    const qreal headerHeight = doc.firstLineOf(1, 0).y() - doc.firstLineOf(0, 0).y();
+    std::vector<int> continued;
+    for (int r = 2; r < 80; ++r) {
+        const int page = int(doc.firstLineOf(r, 0).y() / doc.layout->pageStride());
+        if (page != int(doc.firstLineOf(r - 1, 0).y() / doc.layout->pageStride())) {
+            EXPECT_NEAR(doc.firstLineOf(r, 0).y(), doc.layout->contentRect(page).top() + headerHeight + 4.5,
+                        0.01)
+                << "row " << r;
+            continued.push_back(page);
+        }
+    }
+    ASSERT_GE(continued.size(), 2u);
+
+    // And the header row is drawn there, its red cell at the top.
+    const QRectF cell = doc.layout->contentRect(continued.front());
+    QImage image(612, int(doc.layout->pageStride() * (continued.front() + 1)), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    doc.layout->draw(&painter, {});
+    painter.end();
+    EXPECT_EQ(image.pixelColor(int(cell.left()) + 2, int(cell.top() + headerHeight / 2)), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(int(cell.left()) + 2, int(cell.top() + headerHeight * 1.5)),
+              QColor(Qt::white));
+}
