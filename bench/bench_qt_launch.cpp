@@ -5,45 +5,25 @@
 // slowest launch, and the process's peak memory once the document has been
 // open for a second. The aims are 0.25 s for a one-page .docx, 0.4 s for
 // the ~500-page .docx and 0.8 s for 5 MB of Markdown.
-//
-// The application is the one built next to this benchmark, or the one
-// TARNO_BINARY names.
 
 #include "TarnoEngine/DocxParser.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
 
 #include "BenchApplication.h"
 #include "GeneratedMarkdown.h"
+#include "LaunchedTarno.h"
 #include "LongDocxSample.h"
 
 #include <algorithm>
-#include <csignal>
 #include <vector>
-
-#include <sys/types.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr int runs = 5;
 constexpr int timeoutMs = 60000;
-
-QString tarnoBinary()
-{
-    const QString chosen = qEnvironmentVariable("TARNO_BINARY");
-    if (!chosen.isEmpty())
-        return chosen;
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../Apps/Tarno/tarno"));
-}
 
 QByteArray bytes(const tarno::Bytes& data)
 {
@@ -57,19 +37,6 @@ QByteArray onePageDocx()
     return bytes(tarno::DocxParser::writeToData(tarno::RichDocument::fromParagraphs({paragraph})));
 }
 
-// The peak resident memory of a running process, in megabytes.
-double peakMegabytes(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    }
-    return -1;
-}
-
 struct Launch
 {
     double seconds = -1;
@@ -79,64 +46,22 @@ struct Launch
 class Home
 {
 public:
-    explicit Home(const QString& fileName, const QByteArray& content)
-    {
-        for (const char* folder : {"home", "runtime", "config", "data", "cache"})
-            QDir(m_dir.path()).mkdir(QLatin1String(folder));
-        QFile::setPermissions(path("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        m_file = QDir(path("home")).filePath(fileName);
-        QFile file(m_file);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(content);
-    }
+    explicit Home(const QString& fileName, const QByteArray& content) : m_home(fileName, content) {}
 
     Launch launch() const
     {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), path("home"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("runtime"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), path("data"));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), path("cache"));
-        environment.insert(QStringLiteral("TARNO_REPORT_FIRST_PAGE"), QStringLiteral("1"));
-        if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
-            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(path("home"));
-        process.setReadChannel(QProcess::StandardError);
-        // A group of its own, so that whatever the application starts (the
-        // hang alert of a held main thread) goes with it.
-        process.setChildProcessModifier([] { ::setpgid(0, 0); });
-
+        LaunchedTarno tarno(m_home.folder(), m_home.file());
         Launch result;
-        QElapsedTimer timer;
-        timer.start();
-        process.start(tarnoBinary(), {m_file});
-        QByteArray said;
-        while (timer.elapsed() < timeoutMs && process.state() != QProcess::NotRunning) {
-            process.waitForReadyRead(20);
-            said += process.readAllStandardError();
-            if (said.contains("tarno: first page painted")) {
-                result.seconds = double(timer.nsecsElapsed()) / 1e9;
-                break;
-            }
-        }
+        result.seconds = tarno.waitForFirstPage(timeoutMs);
         if (result.seconds >= 0) {
             QThread::msleep(1000);
-            result.peakMb = peakMegabytes(process.processId());
+            result.peakMb = tarno.peakMegabytes();
         }
-        if (process.processId() > 0)
-            ::kill(-pid_t(process.processId()), SIGKILL);
-        process.waitForFinished();
         return result;
     }
 
 private:
-    QString path(const char* folder) const { return QDir(m_dir.path()).filePath(QLatin1String(folder)); }
-
-    QTemporaryDir m_dir;
-    QString m_file;
+    LaunchHome m_home;
 };
 
 void measure(benchmark::State& state, const QString& fileName, const QByteArray& content)

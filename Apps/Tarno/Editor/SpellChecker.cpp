@@ -1,5 +1,7 @@
 #include "Editor/SpellChecker.h"
 
+#include "Editor/DictionaryExcerpt.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -100,11 +102,6 @@ bool isNeighbourSwap(QStringView word, QStringView guess)
 }
 
 } // namespace
-
-struct SpellChecker::Variants
-{
-    std::vector<std::unique_ptr<Hunspell>> dictionaries;
-};
 
 namespace {
 
@@ -218,28 +215,19 @@ SpellChecker::SpellChecker(const QString& language)
         return;
     }
     m_hunspell = loadDictionary(base);
-    // Each takes as long as the own dictionary to read; they are asked only
-    // before a word is corrected unasked, seconds later at the soonest.
-    const QStringList others = variantBases(base, QFileInfo(base).fileName().section(u'_', 0, 0));
-    m_variants = std::async(std::launch::async, [others] {
-                     auto variants = std::make_shared<Variants>();
-                     for (const QString& other : others) {
-                         variants->dictionaries.push_back(loadDictionary(other));
-                     }
-                     return std::shared_ptr<const Variants>(std::move(variants));
-                 }).share();
+    m_base = base;
 }
 
 bool SpellChecker::acceptedByVariant(QStringView word) const
 {
-    if (!m_variants.valid()) {
+    if (m_base.isEmpty()) {
         return false;
     }
-    const std::string utf8 = word.toUtf8().toStdString();
-    const std::shared_ptr<const Variants> variants = m_variants.get();
-    return std::any_of(
-        variants->dictionaries.begin(), variants->dictionaries.end(),
-        [&utf8](const std::unique_ptr<Hunspell>& dictionary) { return dictionary->spell(utf8); });
+    // Looked for each time: a correction is rare, and a dictionary installed
+    // since launch counts at once.
+    const QStringList others = variantBases(m_base, QFileInfo(m_base).fileName().section(u'_', 0, 0));
+    return std::any_of(others.begin(), others.end(),
+                       [word](const QString& other) { return DictionaryExcerpt(other, word).knowsWord(); });
 }
 
 SpellChecker::~SpellChecker() = default;

@@ -6,7 +6,6 @@
 #include <QStringView>
 
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -43,8 +42,9 @@ public:
 
     // Loads the dictionary named like "en_US" from the system's dictionary
     // folders; without one, every word passes. The other installed
-    // dictionaries of its language and of English are read on a thread of
-    // their own, for confidentCorrection().
+    // dictionaries of its language and of English are not loaded: each costs
+    // as much memory as this one, and they matter only to a correction about
+    // to be made (see confidentCorrection()).
     explicit SpellChecker(const QString& language);
     ~SpellChecker();
     SpellChecker(const SpellChecker&) = delete;
@@ -65,7 +65,9 @@ public:
     // swapped (a typing slip such as "teh"), in the word's capitals. None
     // when the word is right here or in any other installed dictionary of
     // its language or of English ("colour", "centre" under en_US), or when
-    // no guess or several guesses qualify.
+    // no guess or several guesses qualify. Only here are the other
+    // dictionaries asked, and only of their entries that could make the word:
+    // milliseconds, and nothing of them is kept.
     std::optional<QString> confidentCorrection(QStringView word) const;
 
     // Ignore: the word passes for as long as the program runs. Learn: the
@@ -80,11 +82,11 @@ public:
     int revision() const { return m_revision; }
 
 private:
-    struct Variants;
     bool acceptedByVariant(QStringView word) const;
 
     std::unique_ptr<Hunspell> m_hunspell;
-    std::shared_future<std::shared_ptr<const Variants>> m_variants;
+    // The files of the dictionary loaded, without their extensions.
+    QString m_base;
     QSet<QString> m_ignored;
     QString m_personalWordList;
     int m_revision = 0;
