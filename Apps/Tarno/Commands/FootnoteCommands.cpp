@@ -4,6 +4,7 @@
 #include "Commands/FootnotePopover.h"
 #include "Document/Text/NoteMarks.h"
 #include "Document/Text/TextAttributes.h"
+#include "Editor/CaretScroller.h"
 #include "Editor/PagedLayout.h"
 
 #include <QGraphicsScene>
@@ -94,6 +95,11 @@ std::optional<std::pair<QRectF, QWidget*>> markerAnchor(const CommandTarget& tar
         QRectF marker(first.topLeft(),
                       QSizeF(std::max<qreal>(last.left() - first.left(), 0), first.height()));
         QGraphicsView* view = scene->views().first();
+        // The view may still be gliding towards the caret: the marker's place
+        // on screen is where the glide ends, not where it is now.
+        if (auto* scroller = view->findChild<CaretScroller*>(QString(), Qt::FindDirectChildrenOnly)) {
+            scroller->finish();
+        }
         const QPolygonF mapped = view->mapFromScene(item->mapToScene(marker));
         rect = mapped.boundingRect();
         widget = view->viewport();

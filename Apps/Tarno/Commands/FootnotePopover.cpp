@@ -9,9 +9,11 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextDocument>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -22,8 +24,10 @@ namespace tarno {
 class FootnotePopover : public QWidget
 {
 public:
-    FootnotePopover(const std::function<void()>& done, std::function<void()> hidden)
-        : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint), m_hidden(std::move(hidden))
+    // `owner` is the window the note's marker is in: the popup is that
+    // window's, and goes when another window is turned to.
+    FootnotePopover(QWidget* owner, const std::function<void()>& done, std::function<void()> hidden)
+        : QWidget(owner, Qt::Popup | Qt::FramelessWindowHint), m_hidden(std::move(hidden))
     {
         setAttribute(Qt::WA_DeleteOnClose);
         setFixedSize(300, 120);
@@ -80,6 +84,27 @@ private:
     std::function<void()> m_hidden;
 };
 
+namespace {
+
+// Below the marker where the screen has room, else above it, and always
+// whole on the marker's screen: a note typed into must be seen.
+QPoint besideMarker(const QRect& marker, const QSize& size, const QScreen* screen)
+{
+    QPoint where(marker.left(), marker.top() + marker.height());
+    if (!screen) {
+        return where;
+    }
+    const QRect area = screen->availableGeometry();
+    if (where.y() + size.height() > area.bottom() + 1 && marker.top() - size.height() >= area.top()) {
+        where.setY(marker.top() - size.height());
+    }
+    where.setX(std::clamp(where.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
+    where.setY(std::clamp(where.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
+    return where;
+}
+
+} // namespace
+
 FootnotePopoverController& FootnotePopoverController::shared()
 {
     static auto* controller = new FootnotePopoverController();
@@ -97,15 +122,17 @@ void FootnotePopoverController::show(const QString& uid, int number, const QStri
     if (QTextDocument* text = source.document(); inserted && text) {
         m_insertion = Insertion{text, text->availableUndoSteps(), text->revision()};
     }
-    auto* popup = new FootnotePopover([this] { donePressed(); }, [this] { popupHidden(); });
+    auto* popup = new FootnotePopover(
+        view ? view->window() : nullptr, [this] { donePressed(); }, [this] { popupHidden(); });
     m_popup = popup;
     popup->title->setText(QStringLiteral("Footnote ") + QString::number(number));
     popup->editor->setPlainText(currentText == footnotePlaceholderText() ? QString() : currentText);
-    QPoint where = anchor.bottomLeft().toPoint();
+    QRect marker = anchor.toAlignedRect();
     if (view) {
-        where = view->mapToGlobal(where);
+        marker.moveTopLeft(view->mapToGlobal(marker.topLeft()));
     }
-    popup->move(where);
+    popup->move(besideMarker(marker, popup->size(),
+                             view ? view->screen() : QGuiApplication::screenAt(marker.center())));
     popup->show();
     QTimer::singleShot(0, popup, [popup] {
         popup->editor->setFocus(Qt::PopupFocusReason);

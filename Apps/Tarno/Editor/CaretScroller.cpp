@@ -67,4 +67,12 @@ bool CaretScroller::ensureCursorVisible(int position)
     return true;
 }
 
+void CaretScroller::finish()
+{
+    if (m_glide) {
+        // Reaching its end stops the glide, which deletes it.
+        m_glide->setCurrentTime(m_glide->totalDuration());
+    }
+}
+
 } // namespace tarno

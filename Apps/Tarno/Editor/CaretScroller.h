@@ -31,6 +31,10 @@ public:
     // above. Returns whether a glide was started.
     bool ensureCursorVisible(int position);
 
+    // Ends a running glide where it was going, at once: whatever opens at
+    // the caret next (a note's editor) opens where the caret will stay.
+    void finish();
+
     // The running glide, or null; tests step it with setCurrentTime.
     QVariantAnimation* glide() const { return m_glide; }
 

@@ -34,6 +34,31 @@ QTextCharFormat characterFormatAt(const QTextDocument& document, int position)
     return cursor.charFormat();
 }
 
+// The border menu's name for the sides a paragraph's border is drawn on.
+QString borderSidesOf(const QTextBlockFormat& format)
+{
+    const auto has = [&format](const TextKey& key) {
+        return !stringValue(format, key).value_or(QString()).isEmpty();
+    };
+    const bool top = has(TextKeys::tarnoTopBorder);
+    const bool left = has(TextKeys::tarnoLeftBorder);
+    const bool bottom = has(TextKeys::tarnoBottomBorder);
+    const bool right = has(TextKeys::tarnoRightBorder);
+    if (left != right) {
+        return {};
+    }
+    if (!top && !left && !bottom) {
+        return QStringLiteral("none");
+    }
+    if (top && left && bottom) {
+        return QStringLiteral("all");
+    }
+    if (!left && bottom) {
+        return top ? QStringLiteral("topBottom") : QStringLiteral("bottom");
+    }
+    return {};
+}
+
 bool holdsFont(const QTextCharFormat& format)
 {
     return format.hasProperty(QTextFormat::FontFamilies) || format.hasProperty(QTextFormat::FontFamily) ||
@@ -168,11 +193,13 @@ void TextSelectionState::applyBlockFormat(const QTextBlockFormat& format)
     setIndentRight(format.rightMargin() > 0 ? -format.rightMargin() : 0);
     setFirstLineIndent(format.leftMargin() + format.textIndent());
     setTabStops(format.tabPositions());
+    m_paragraphShading.reset();
+    if (const std::optional<QString> shading = stringValue(format, TextKeys::tarnoParagraphBg))
+        m_paragraphShading = colorFromHexString(*shading);
     // Shading shows as the paragraph's background where the text has none.
-    if (!m_highlightColor) {
-        if (const std::optional<QString> shading = stringValue(format, TextKeys::tarnoParagraphBg))
-            setHighlightColor(colorFromHexString(*shading));
-    }
+    if (!m_highlightColor && m_paragraphShading)
+        setHighlightColor(m_paragraphShading);
+    m_paragraphBorderSides = borderSidesOf(format);
     const std::optional<QString> marker = stringValue(format, TextKeys::listMarkerFormat);
     if (marker) {
         setListStyle(ListStyle::forMarkerFormat(*marker));

@@ -112,6 +112,11 @@ public:
     bool hasTextColor() const { return m_hasTextColor; }
     // A character background, or else the paragraph's shading.
     std::optional<QColor> highlightColor() const { return m_highlightColor; }
+    // The paragraph's own shading and the sides its border is drawn on:
+    // "none", "all", "topBottom", "bottom", or empty for any other set of
+    // sides (a file's left border, say).
+    std::optional<QColor> paragraphShading() const { return m_paragraphShading; }
+    QString paragraphBorderSides() const { return m_paragraphBorderSides; }
     Qt::Alignment alignment() const { return m_alignment; }
     // Line-height multiple.
     qreal lineSpacing() const { return m_lineSpacing; }
@@ -210,6 +215,8 @@ private:
     QColor m_textColor;
     bool m_hasTextColor = false;
     std::optional<QColor> m_highlightColor;
+    std::optional<QColor> m_paragraphShading;
+    QString m_paragraphBorderSides = QStringLiteral("none");
     Qt::Alignment m_alignment = Qt::AlignLeft;
     qreal m_lineSpacing = 1.5;
     qreal m_spacingBefore = 0;

@@ -568,13 +568,13 @@ void DocumentController::askBeforeWriting(
     box->setEscapeButton(cancel);
     box->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<OpenDocument> target(&document);
-    ++m_questions;
+    document.questionOpened();
     connect(box, &QMessageBox::finished, this,
             [this, box, here, another, target, writeHere = std::move(writeHere), completion](int) {
-                --m_questions;
                 const QAbstractButton* chosen = box->clickedButton();
                 if (!target)
                     return;
+                target->questionClosed();
                 if (chosen == here)
                     writeHere(*target, completion);
                 else if (chosen == another)
@@ -852,13 +852,13 @@ void DocumentController::askToSave(OpenDocument& document, std::function<void(bo
     box->setDefaultButton(QMessageBox::Save);
     box->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<OpenDocument> target(&document);
-    ++m_questions;
+    document.questionOpened();
     connect(box, &QMessageBox::finished, this, [this, box, target, answered](int) {
-        --m_questions;
         const QMessageBox::StandardButton choice = box->standardButton(box->clickedButton());
         if (!target) {
             return;
         }
+        target->questionClosed();
         if (choice == QMessageBox::Discard) {
             answered(true);
         } else if (choice == QMessageBox::Save) {

@@ -96,11 +96,6 @@ public:
     OpenDocument* documentOf(const QWidget* window) const;
     OpenDocument* documentAt(const QString& path) const;
 
-    // A "Save changes?" question, or the question about a file another
-    // program changed, is on screen: no autosave runs meanwhile, so "Don't
-    // Save" or "Cancel" leaves the file as it was.
-    bool isAskingToSave() const { return m_questions > 0; }
-
 signals:
     void documentShown(tarno::DocumentWindow* window);
     void openFailed(const QString& path, const QString& message);
@@ -181,7 +176,6 @@ private:
     std::vector<OpenFailure> m_openFailures;
     QPointer<QMessageBox> m_openFailureBox;
     std::function<void()> m_afterCloseAll;
-    int m_questions = 0;
     // Writes on the worker threads that have not ended yet; shared with them.
     std::shared_ptr<std::atomic<int>> m_writesUnderWay = std::make_shared<std::atomic<int>>(0);
     static constexpr int stuckWriteMs = 10000;

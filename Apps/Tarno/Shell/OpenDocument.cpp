@@ -119,8 +119,7 @@ bool OpenDocument::saveInPlaceLosesContent() const
 bool OpenDocument::mayAutoSave() const
 {
     // What a file still being read holds is not known yet.
-    return !m_controller.isAskingToSave() && !m_document->isLoading() && !saveInPlaceLosesContent() &&
-           !fileChangedOnDisk();
+    return !isBeingAsked() && !m_document->isLoading() && !saveInPlaceLosesContent() && !fileChangedOnDisk();
 }
 
 QString OpenDocument::fileContentASaveDrops() const

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -87,6 +88,14 @@ public:
     // text file made bold, say).
     bool saveInPlaceLosesContent() const;
 
+    // A "Save changes?" question, or the question about a file another
+    // program changed, is on screen for this document: its autosave waits,
+    // so "Don't Save" or "Cancel" leaves the file as it was. Other
+    // documents go on saving.
+    bool isBeingAsked() const { return m_questionsOpen > 0; }
+    void questionOpened() { ++m_questionsOpen; }
+    void questionClosed() { m_questionsOpen = std::max(0, m_questionsOpen - 1); }
+
 signals:
     // Every successful save, from a menu, a close or autosave.
     void saved(qint64 changeCount);
@@ -106,6 +115,7 @@ private:
     bool m_fileWrittenHere = false;
     QString m_recoveryId;
     QString m_recoveredFrom;
+    int m_questionsOpen = 0;
 };
 
 } // namespace tarno

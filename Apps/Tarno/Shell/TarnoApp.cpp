@@ -13,6 +13,7 @@
 #include "Shell/DocumentWindow.h"
 #include "Shell/KeyHandover.h"
 #include "Shell/OpenDocument.h"
+#include "Shell/PopupOwnership.h"
 #include "Shell/RecentDocuments.h"
 #include "Shell/SessionEnd.h"
 #include "Shell/SettingsWindow.h"
@@ -143,6 +144,7 @@ TarnoApp::TarnoApp(Preferences& preferences, const QString& recentsPath, QObject
     // Formatting commands and the window list go by activation order, so
     // every activation must be seen from the start.
     WindowOrder::shared();
+    new PopupOwnership(this);
     removeStaleTemporaryFiles = [] { OOXMLArchive::cleanUpStaleTempFiles(); };
     // The application ends with its last document window, or when the
     // welcome window is closed, but never while a window hands over to the

@@ -79,7 +79,7 @@ CommentsSidebar::CommentsSidebar(QWidget* parent) : QWidget(parent)
 
     m_empty =
         new EmptyStateView(QStringLiteral("bubble.left.and.bubble.right"), QStringLiteral("No comments yet"),
-                           QStringLiteral("Select text and use Insert > Review > Add Comment"), this);
+                           QStringLiteral("Select text and use Review > Add Comment"), this);
     column->addWidget(m_empty, 1);
 
     m_scroll = new QScrollArea(this);

@@ -176,7 +176,12 @@ void ParagraphSectionBody::chooseBorder(const QString& sides)
 void ParagraphSectionBody::refresh()
 {
     const TextSelectionState& selection = m_context.selection;
-    const EditorState& state = m_context.state;
+    EditorState& state = m_context.state;
+    // The group shows the paragraph at the caret, and a choice is measured
+    // against what that paragraph carries: choosing "All" where the caret
+    // moved to an unbordered paragraph borders it.
+    state.setParaShadingColor(selection.paragraphShading().value_or(QColor(Qt::transparent)));
+    state.setParaBorderSides(selection.paragraphBorderSides());
     const QString style = selection.paragraphStyleName();
     m_style->setText(style.isEmpty() ? QStringLiteral("Body") : style);
     m_lineSpacing->setValue(selection.lineSpacing() > 0 ? selection.lineSpacing() : unsetLineSpacing);
@@ -189,10 +194,13 @@ void ParagraphSectionBody::refresh()
     m_listStart->setValue(state.listStartNumber());
     m_borders->setExpanded(state.showParaBordersSection());
     m_shading->setColor(state.paraShadingColor());
+    // Sides the menu does not offer show no entry.
+    int shownSides = -1;
     for (std::size_t k = 0; k < borderChoices.size(); ++k) {
         if (state.paraBorderSides() == QLatin1String(borderChoices[k].value))
-            m_borderMenu->setCurrentIndex(static_cast<int>(k));
+            shownSides = static_cast<int>(k);
     }
+    m_borderMenu->setCurrentIndex(shownSides);
 }
 
 } // namespace tarno

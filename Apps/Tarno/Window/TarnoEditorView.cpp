@@ -809,6 +809,14 @@ void TarnoEditorView::appear()
             view->setFocus(Qt::OtherFocusReason);
         new AfterFirstPaint(view->viewport(), this, [this] { updateCounts(); });
         m_countsTimer.start();
+        // An undo or redo can bring a commented word back or take one away:
+        // the open list follows, as it does when a comment is added.
+        if (PageTextItem* item = view->textItem()) {
+            connect(item, &PageTextItem::historyStepped, this, [this] {
+                if (m_state->showCommentsSidebar())
+                    refreshComments();
+            });
+        }
     } else {
         updateCounts();
     }

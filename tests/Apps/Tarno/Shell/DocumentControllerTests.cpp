@@ -28,6 +28,8 @@
 #include <QThreadPool>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 using namespace tarno;
 using namespace tarno::test;
@@ -449,6 +451,55 @@ TEST_F(Documents, NoAutosaveRunsWhileTheCloseQuestionIsOpenAndDontSaveKeepsTheFi
     QThreadPool::globalInstance()->waitForDone();
     turns();
     EXPECT_EQ(contents(path), QByteArray("as it was\n"));
+}
+
+// A question about one document (whether to save it on closing, whether
+// to overwrite a file another program changed) holds back that document's
+// autosave only: the user typing in another window meanwhile has every
+// word written.
+TEST_F(Documents, AQuestionAboutOneDocumentLeavesTheOthersAutosaving)
+{
+    start();
+    const QString askedPath = file(QStringLiteral("asked.txt"), "asked\n");
+    const QString otherPath = file(QStringLiteral("other.txt"), "other\n");
+    DocumentWindow* asked = openAndWait(askedPath);
+    DocumentWindow* other = openAndWait(otherPath);
+    ASSERT_TRUE(asked && other);
+    auto* askedView = asked->findChild<TarnoEditorView*>();
+    auto* otherView = other->findChild<TarnoEditorView*>();
+    OpenDocument& askedDocument = *controller().documentOf(asked);
+    OpenDocument& otherDocument = *controller().documentOf(other);
+
+    const std::vector<std::pair<const char*, std::function<void()>>> questions = {
+        {"saveChangesQuestion", [&] { asked->close(); }},
+        {"changedOnDiskQuestion",
+         [&] {
+             QFile theirs(askedPath);
+             ASSERT_TRUE(theirs.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             theirs.write("theirs\n");
+             theirs.close();
+             controller().saveFromMenu(asked);
+         }},
+    };
+    for (const auto& [name, ask] : questions) {
+        SCOPED_TRACE(name);
+        edit(asked, askedDocument, QStringLiteral("mine "));
+        ask();
+        QMessageBox* box = question();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->objectName(), QLatin1String(name));
+        const QByteArray askedBefore = contents(askedPath);
+
+        edit(other, otherDocument, QStringLiteral("typed meanwhile "));
+        autosaveNow(otherView);
+        EXPECT_TRUE(contents(otherPath).startsWith("typed meanwhile "));
+        EXPECT_EQ(otherView->autoSave().status(), SaveStatus::saved);
+        autosaveNow(askedView);
+        EXPECT_EQ(contents(askedPath), askedBefore);
+
+        answer(QMessageBox::Cancel);
+        ASSERT_TRUE(asked->isVisible());
+    }
 }
 
 // A plain text file keeps no formatting: autosave writes it while the text

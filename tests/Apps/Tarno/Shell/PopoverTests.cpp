@@ -1,0 +1,152 @@
+// The popovers of a document window: a note's editor and the link form
+// belong to the window they opened in, and a note's editor opens where it
+// can be seen, beside its marker.
+
+#include "ShellTestSupport.h"
+
+#include "Commands/FootnotePopover.h"
+#include "Document/Text/NoteMarks.h"
+#include "Editor/PageTextItem.h"
+#include "Editor/PagedDocumentView.h"
+#include "Editor/PagedLayout.h"
+#include "Window/LinkPopover.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextCursor>
+
+#include <functional>
+#include <vector>
+
+using namespace tarno;
+using namespace tarno::test;
+
+namespace {
+
+class Popovers : public ShellFixture
+{
+protected:
+    static bool activate(QWidget* window)
+    {
+        window->windowHandle()->requestActivate();
+        return waitFor([window] { return QGuiApplication::focusWindow() == window->windowHandle(); });
+    }
+
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        QTest::keyClick(QGuiApplication::focusWindow(), key, modifiers);
+        turns();
+    }
+};
+
+} // namespace
+
+// Once the user turns to another window, the keys typed there reach that
+// window's text, and the popover left behind closes as Escape closes it,
+// keeping what was typed into it.
+TEST_F(Popovers, KeysTypedAfterTurningToAnotherWindowReachThatWindow)
+{
+    TarnoApp& tarno = start();
+    DocumentWindow* first = tarno.documents().newDocument();
+    ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == first->windowHandle(); }));
+    ASSERT_TRUE(typeIntoFocus(QStringLiteral("Words ")));
+    DocumentWindow* second = tarno.documents().newDocument();
+    ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == second->windowHandle(); }));
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> open;
+        std::function<QWidget*()> popover;
+        // What the popover holds once it is gone.
+        std::function<QString()> kept;
+    };
+    const std::vector<Case> cases = {
+        {"footnote", [] { press(Qt::Key_F, Qt::ControlModifier | Qt::AltModifier); },
+         [] { return FootnotePopoverController::shared().popup(); },
+         [&] {
+             const std::vector<FootnoteRun> runs = footnoteRuns(*editorOf(first)->pageView()->document());
+             return runs.empty() ? QString() : runs.back().text;
+         }},
+        {"link", [] { press(Qt::Key_K, Qt::ControlModifier); },
+         [&]() -> QWidget* {
+             auto* link = first->findChild<LinkPopover*>();
+             return link && link->isVisible() ? link : nullptr;
+         },
+         [&] { return first->findChild<LinkPopover*>()->urlField().text(); }},
+    };
+    QString typedInSecond;
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        ASSERT_TRUE(activate(first));
+        each.open();
+        ASSERT_TRUE(waitFor([&] { return each.popover() != nullptr; }));
+        turns(); // the popover's field takes the keys
+        ASSERT_TRUE(typeIntoFocus(QStringLiteral("noteA")));
+
+        ASSERT_TRUE(activate(second));
+        ASSERT_TRUE(typeIntoFocus(QStringLiteral("INB")));
+        typedInSecond += QStringLiteral("INB");
+        turns();
+
+        EXPECT_EQ(bodyText(second), typedInSecond);
+        EXPECT_EQ(each.popover(), nullptr);
+        EXPECT_EQ(each.kept(), QStringLiteral("noteA"));
+        EXPECT_FALSE(bodyText(first).contains(QStringLiteral("INB")));
+    }
+}
+
+// A footnote added low in the view on page 3, where the view then scrolls
+// to keep the caret in its middle: the note's editor opens whole on the
+// screen, right below (or above) its marker where the marker stays.
+TEST_F(Popovers, ANotesEditorOnALaterPageOpensOnScreenBesideItsMarker)
+{
+    TarnoApp& tarno = start();
+    DocumentWindow* window = tarno.documents().newDocument();
+    ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == window->windowHandle(); }));
+    const QRect screen = window->screen()->availableGeometry();
+    window->setGeometry(screen);
+    turns();
+    PagedDocumentView* view = editorOf(window)->pageView();
+    PageTextItem* item = view->textItem();
+    QStringList lines;
+    for (int k = 1; k <= 160; ++k)
+        lines << QStringLiteral("Line %1 of a long document").arg(k);
+    QTextCursor(view->document()).insertText(lines.join(QLatin1Char('\n')));
+    turns();
+    ASSERT_GE(view->pagedLayout()->pageCount(), 4);
+
+    // Page 3 at the top of the view; the caret put a line near the view's
+    // bottom with the pointer.
+    const qreal pageTop = item->mapToScene(view->pagedLayout()->pageRect(2).topLeft()).y();
+    QScrollBar* bar = view->verticalScrollBar();
+    bar->setValue(bar->value() + view->mapFromScene(QPointF(0, pageTop)).y());
+    turns();
+    const QPoint low(view->viewport()->width() / 2, view->viewport()->height() * 9 / 10);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, low);
+    turns();
+    ASSERT_EQ(view->pagedLayout()->pageOfPosition(item->textCursor().position()), 2);
+
+    press(Qt::Key_F, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(waitFor([] { return FootnotePopoverController::shared().popup() != nullptr; }));
+    QTest::qWait(400); // any scrolling done
+    const QWidget* popup = FootnotePopoverController::shared().popup();
+    ASSERT_TRUE(popup);
+    const std::vector<FootnoteRun> runs = footnoteRuns(*view->document());
+    ASSERT_EQ(runs.size(), 1u);
+    const QRectF caret = view->pagedLayout()->caretRect(runs.front().from);
+    const QRect marker(view->viewport()->mapToGlobal(view->mapFromScene(item->mapToScene(caret.topLeft()))),
+                       QSize(1, int(caret.height())));
+
+    EXPECT_TRUE(screen.contains(popup->frameGeometry())) << "popup at " << popup->y();
+    EXPECT_TRUE(QRect(view->viewport()->mapToGlobal(QPoint(0, 0)), view->viewport()->size())
+                    .contains(marker.center()));
+    const bool below = std::abs(popup->y() - (marker.top() + marker.height())) <= 2;
+    const bool above = std::abs(popup->y() + popup->height() - marker.top()) <= 2;
+    EXPECT_TRUE(below || above) << "popup at " << popup->y() << ", marker at " << marker.top();
+    EXPECT_LE(popup->x(), marker.left());
+    EXPECT_GT(popup->x() + popup->width(), marker.left());
+    FootnotePopoverController::shared().close();
+}
