@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 
 namespace tarno::rtfreader {
 
@@ -14,16 +15,22 @@ constexpr int gridToleranceTwips = 15;
 
 std::vector<int> gridLines(const Table& table)
 {
-    std::vector<int> edges;
-    for (const Row& row : table.rows) {
-        for (const CellDef& def : row.defs)
-            edges.push_back(def.right);
+    // Each edge with its row: two edges of one row are two lines however
+    // close, or that row's cells could not each have a column of their own.
+    std::vector<std::pair<int, std::size_t>> edges;
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        for (const CellDef& def : table.rows[r].defs)
+            edges.emplace_back(def.right, r);
     }
     std::sort(edges.begin(), edges.end());
     std::vector<int> lines;
-    for (const int edge : edges) {
-        if (lines.empty() || edge - lines.back() > gridToleranceTwips)
+    std::set<std::size_t> rowsOnLine;
+    for (const auto& [edge, row] : edges) {
+        if (lines.empty() || edge - lines.back() > gridToleranceTwips || rowsOnLine.count(row)) {
             lines.push_back(edge);
+            rowsOnLine.clear();
+        }
+        rowsOnLine.insert(row);
     }
     return lines;
 }

@@ -22,7 +22,8 @@ struct PlacedCell
     std::size_t ownParagraphs = 0; // the rest came from the cells merged into it
 };
 
-// The grid lines of a table: every distinct right cell edge of every row.
+// The grid lines of a table: every distinct right cell edge of every row,
+// edges of different rows a few twips apart taken as one.
 std::vector<int> gridLines(const Table& table);
 
 // Places every cell on the grid its rows' edges draw: a cell wider than the

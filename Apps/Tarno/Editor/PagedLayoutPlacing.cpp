@@ -212,7 +212,12 @@ PagedLayout::Flow PagedLayout::placeBlock(BlockLines& lines, Flow flow, std::vec
             band = rowBands.front();
             rowBands.erase(rowBands.begin());
         } else {
-            if (!atTop && overflows()) {
+            // A line of nothing but the break that ends its page prints
+            // nothing: it stays on the page it ends, however full, rather
+            // than leave a blank page before the next.
+            const bool breakOnly = honourBreaks && info.trailingBreaks > 0 &&
+                                   info.trailingStart == layout->lineAt(k).textStart();
+            if (!atTop && overflows() && !breakOnly) {
                 // The line goes to the next page, and its notes with it.
                 newPage(1);
                 notes = withNotes(flow.notes, info.notes, flow.page);
@@ -290,13 +295,17 @@ PagedLayout::Flow PagedLayout::placeCell(CellBox& cell, Flow flow, bool mayBreak
         QTextLayout* layout = lines.block.layout();
         flow.y += lines.topMargin;
         const int count = std::min<int>(layout->lineCount(), int(lines.lines.size()));
+        const bool lastBlock = b + 1 == cell.blocks.size();
         for (int k = 0; k < count; ++k) {
             const LineInfo& info = lines.lines[std::size_t(k)];
             NoteFill notes = withNotes(flow.notes, info.notes, flow.page);
             const qreal reserve =
                 std::max(notes.reserve(noteLimit(flow.page)), flow.page == startPage ? startPageReserve : 0);
+            // The cell's last line takes the room below it with it: the
+            // row's foot and its rule stay above the page's notes.
+            const qreal below = lastBlock && k + 1 == count ? lines.bottomMargin + cell.padBottom : 0;
             if (mayBreak && flow.y > epsilon &&
-                flow.y + info.height > lineRoom(flow.page) - reserve + epsilon) {
+                flow.y + info.height + below > lineRoom(flow.page) - reserve + epsilon) {
                 if (leftStartPage && flow.page == startPage)
                     *leftStartPage = flow.notes;
                 flow = nextPage(flow, 1);
@@ -516,7 +525,10 @@ PagedLayout::Flow PagedLayout::placeTable(Item& item, Flow flow)
                 if (cell.row != r || cell.blocks.empty() || cell.blocks.front().lines.empty())
                     continue;
                 const BlockLines& first = cell.blocks.front();
-                if (flow.y + cell.padTop + first.topMargin + first.lines.front().height <= room)
+                // A cell of one line keeps its foot with it, as placing it does.
+                const bool oneLine = cell.blocks.size() == 1 && first.lines.size() == 1;
+                const qreal below = oneLine ? first.bottomMargin + cell.padBottom : 0;
+                if (flow.y + cell.padTop + first.topMargin + first.lines.front().height + below <= room)
                     return true;
             }
             return false;

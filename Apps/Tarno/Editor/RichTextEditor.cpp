@@ -4,6 +4,7 @@
 #include "Document/TarnoDocument.h"
 #include "Document/Text/Attachments.h"
 #include "Document/Text/CanonicalText.h"
+#include "Document/Text/SectionBreaks.h"
 #include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextColors.h"
 #include "Editor/CaretScroller.h"
@@ -242,6 +243,10 @@ PagedDocumentView* RichTextEditor::makeView(QWidget* parent) const
         makeZoneText(*text, bandWidth, storedSize);
         zones[zoneIndex(zone)] = std::move(text);
     }
+    // A later section's own header shows on its pages though the first
+    // section has none.
+    decorations.showHeader = decorations.showHeader || laterSectionShowsZone(*storage, true);
+    decorations.showFooter = decorations.showFooter || laterSectionShowsZone(*storage, false);
     view->setDecorations(decorations);
     for (const HeaderFooterZone zone : allHeaderFooterZones) {
         view->setZoneText(zone, zones[zoneIndex(zone)].get());

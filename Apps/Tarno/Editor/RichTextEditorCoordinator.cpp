@@ -3,6 +3,7 @@
 #include <QEvent>
 
 #include "Document/Text/CanonicalText.h"
+#include "Document/Text/SectionBreaks.h"
 #include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextLoading.h"
 #include "Editor/PageTextItem.h"
@@ -366,6 +367,17 @@ void RichTextEditorCoordinator::followLoading(std::shared_ptr<TextLoading> loadi
         }
         if (PagedLayout* layout = self->m_documentView->pagedLayout()) {
             layout->setTextComingIn(false);
+        }
+        // The sections that came in may show bands the first part had none of.
+        if (self->m_storage) {
+            PageDecorations decorations = self->m_documentView->decorations();
+            const bool header = decorations.showHeader || laterSectionShowsZone(*self->m_storage, true);
+            const bool footer = decorations.showFooter || laterSectionShowsZone(*self->m_storage, false);
+            if (header != decorations.showHeader || footer != decorations.showFooter) {
+                decorations.showHeader = header;
+                decorations.showFooter = footer;
+                self->m_documentView->setDecorations(decorations);
+            }
         }
     });
     m_loading->setReceiver([self](const LoadedPart& part) {

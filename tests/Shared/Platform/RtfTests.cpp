@@ -381,6 +381,45 @@ TEST(RtfRoundTrip, MergedCellsKeepTheirSpansAndContent)
                            "3,1 1x1: F", "3,2 1x1: G"}));
 }
 
+TEST(RtfRoundTrip, ASpannedTableKeepsItsColumnWidthsBesideANarrowColumn)
+{
+    // A file's grid may hold a column a few twips wide where the rows'
+    // edges nearly meet: row 2 has both edges, rows 0 and 1 span across one.
+    // A B B
+    // C C D
+    // E F G
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextTableFormat format;
+    format.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 200),
+                                      QTextLength(QTextLength::FixedLength, 0.6),
+                                      QTextLength(QTextLength::FixedLength, 150)});
+    QTextTable* table = cursor.insertTable(3, 3, format);
+    table->mergeCells(0, 1, 1, 2);
+    table->mergeCells(1, 0, 1, 2);
+    const QStringList texts{"A", "B", "C", "D", "E", "F", "G"};
+    int next = 0;
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (cell.row() == r && cell.column() == c)
+                cell.firstCursorPosition().insertText(texts[next++]);
+        }
+    }
+
+    const auto read = roundTrip(document);
+    QTextTable* readTable = firstTable(*read);
+    ASSERT_NE(readTable, nullptr);
+    EXPECT_EQ(describeCells(*readTable), describeCells(*table));
+    const QList<QTextLength> widths = readTable->format().columnWidthConstraints();
+    ASSERT_EQ(widths.size(), 3);
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(widths[c].type(), QTextLength::FixedLength);
+        EXPECT_NEAR(widths[c].rawValue(), format.columnWidthConstraints()[c].rawValue(), 0.05);
+    }
+}
+
 TEST(RtfReader, ReadsMergedCellsAsOtherWritersWriteThem)
 {
     // A cell wider than the grid columns of the other rows, and a vertical

@@ -1,5 +1,7 @@
 #include "Document/Text/SectionBreaks.h"
 
+#include "Document/Text/HeaderFooterZone.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -9,6 +11,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <cctype>
 
 namespace tarno {
 
@@ -232,6 +235,40 @@ std::vector<DocumentSection> laterSectionsOf(const QTextDocument& document, cons
         sections.push_back(sectionBreak.section ? *sectionBreak.section : continuedSection(previous));
     }
     return sections;
+}
+
+namespace {
+
+// Blocks with more than empty paragraphs: a header of one empty paragraph
+// shows nothing and needs no band.
+bool showsSomething(const std::vector<DocumentBlock>& blocks)
+{
+    return std::any_of(blocks.begin(), blocks.end(), [](const DocumentBlock& block) {
+        const auto* paragraph = std::get_if<Paragraph>(&block);
+        if (!paragraph)
+            return true;
+        return std::any_of(paragraph->runs.begin(), paragraph->runs.end(), [](const Run& run) {
+            const auto* text = std::get_if<TextRun>(&run);
+            return !text || std::any_of(text->text.begin(), text->text.end(),
+                                        [](char c) { return !std::isspace(static_cast<unsigned char>(c)); });
+        });
+    });
+}
+
+} // namespace
+
+bool laterSectionShowsZone(const QTextDocument& document, bool header)
+{
+    for (const SectionBreak& sectionBreak : sectionBreaks(document)) {
+        if (!sectionBreak.section)
+            continue;
+        for (const HeaderFooterZone zone : allHeaderFooterZones) {
+            const auto& blocks = zoneBlocks(*sectionBreak.section, zone);
+            if (isHeaderZone(zone) == header && blocks && showsSomething(*blocks))
+                return true;
+        }
+    }
+    return false;
 }
 
 std::optional<SectionBreak> sectionBreakBefore(const QTextDocument& document, int position)

@@ -49,6 +49,10 @@ std::vector<SectionBreak> sectionBreaks(const QTextDocument& document);
 // The sections the body's breaks start after the first one, `first`, in
 // order: a break without settings starts one like the section before it.
 std::vector<DocumentSection> laterSectionsOf(const QTextDocument& document, const DocumentSection& first);
+// Whether a later section's break states a header (or a footer) zone with
+// something to show: a file may give its first pages no header and every
+// later section one.
+bool laterSectionShowsZone(const QTextDocument& document, bool header);
 // The break that starts the section holding `position` (the last one
 // before it), or none in the first section.
 std::optional<SectionBreak> sectionBreakBefore(const QTextDocument& document, int position);

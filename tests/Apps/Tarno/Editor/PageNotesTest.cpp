@@ -204,6 +204,69 @@ TEST(PageNotes, ANoteInATableCellHasRoomToo)
     EXPECT_LE(line.y() + line.height(), layout.contentRect(page).bottom() - layout.noteReserve(page) + 0.5);
 }
 
+TEST(PageNotes, TableRowsThatMayBreakStayAboveTheNoteArea)
+{
+    // A file's table, whose rows may break across pages, padded as a table
+    // style pads it, running past a page that holds a note: wherever the
+    // text before it leaves its rows, the last row on the page ends above
+    // the note area with its foot and its rule.
+    for (int space = 0; space < 32; space += 2) {
+        SCOPED_TRACE(space);
+        markerCount = 0;
+        auto text = std::shared_ptr<QTextDocument>(makeDocument().release());
+        QTextCursor cursor(text.get());
+        QTextBlockFormat spaced;
+        spaced.setTopMargin(space);
+        cursor.setBlockFormat(spaced);
+        for (int p = 0; p < 6; ++p) {
+            cursor.insertText(generatedParagraph(p), bodyFormat());
+            if (p == 0)
+                insertMarker(cursor, QStringLiteral("A note"));
+            cursor.insertBlock(QTextBlockFormat());
+        }
+        QTextTableFormat format;
+        format.setBorderCollapse(true);
+        format.setCellSpacing(0);
+        format.setBorder(0.5);
+        format.setBorderBrush(QColor(0, 0, 255));
+        setValue(format, TextKeys::rowsMayBreak, true);
+        constexpr int rows = 12;
+        QTextTable* table = cursor.insertTable(rows, 2, format);
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < 2; ++c) {
+                QTextTableCell cell = table->cellAt(r, c);
+                QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
+                cellFormat.setPadding(8);
+                cell.setFormat(cellFormat);
+                QTextCursor at = cell.firstCursorPosition();
+                at.insertText(QStringLiteral("Row %1").arg(r), bodyFormat());
+                at.insertBlock();
+                at.insertText(QStringLiteral("Row %1").arg(r), bodyFormat());
+            }
+        }
+        EditorHost host(text);
+        host.make();
+        PagedLayout& layout = *host.layout();
+        ASSERT_GT(layout.noteReserve(0), 14);
+        // The body drawn alone: nothing of it below the area's top.
+        QImage page(612, 792, QImage::Format_ARGB32);
+        page.fill(Qt::white);
+        {
+            QPainter painter(&page);
+            QAbstractTextDocumentLayout::PaintContext context;
+            context.clip = layout.pageRect(0);
+            layout.drawWithoutExtraSelections(&painter, context);
+        }
+        const QRectF content = layout.contentRect(0);
+        int inked = 0;
+        for (int y = int(content.bottom() - layout.noteReserve(0)) + 1; y < int(content.bottom()); ++y) {
+            for (int x = int(content.left()); x < int(content.right()); ++x)
+                inked += page.pixelColor(x, y) != QColor(Qt::white);
+        }
+        EXPECT_EQ(inked, 0);
+    }
+}
+
 TEST(PageNotes, ThePdfHoldsEveryNoteOnceAndNoComment)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {

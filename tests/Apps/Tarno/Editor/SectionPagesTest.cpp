@@ -2,6 +2,7 @@
 // section break starts, on screen and in a PDF; and the break itself,
 // which draws nothing and takes no room.
 
+#include "EditorHostSupport.h"
 #include "EditorTestSupport.h"
 
 #include "Document/DocumentRtf.h"
@@ -339,6 +340,65 @@ TEST(SectionPages, ALaterSectionShowsTheZonesItsBreakStatesAndTheNextGoesOnWithT
     EXPECT_TRUE(pages[1].contains(QStringLiteral("Wide tables 1")));
     EXPECT_TRUE(pages[2].contains(QStringLiteral("Wide tables 2")));
     EXPECT_FALSE(pages[2].contains(QStringLiteral("Front matter")));
+}
+
+TEST(SectionPages, AParagraphOfNothingButABreakStaysOnTheFullPageItEnds)
+{
+    // A page filled to its foot by exact lines, as a table ending a section
+    // fills it, then the paragraph that holds only the section's break.
+    ensureApp();
+    for (const bool section : {true, false}) {
+        SCOPED_TRACE(section ? "section break" : "page break");
+        Paged paged;
+        QTextCursor cursor(paged.document.get());
+        QTextBlockFormat exact;
+        exact.setLineHeight(18, QTextBlockFormat::FixedHeight);
+        const int lines = int(paged.layout->geometry().contentHeight() / 18);
+        for (int k = 0; k < lines; ++k) {
+            if (k > 0)
+                cursor.insertBlock(exact);
+            cursor.setBlockFormat(exact);
+            cursor.insertText(QStringLiteral("Line %1").arg(k));
+        }
+        cursor.insertBlock(exact);
+        if (section)
+            insertBreak(cursor, DocumentSection{});
+        else
+            cursor.insertText(QString(QChar(0x0C)));
+        cursor.insertBlock(exact);
+        cursor.insertText(QStringLiteral("Next"));
+        const int next = paged.document->find(QStringLiteral("Next")).selectionStart();
+        EXPECT_EQ(paged.layout->pageOfPosition(next), 1);
+        EXPECT_EQ(paged.layout->pageCount(), 2);
+    }
+}
+
+TEST(SectionPages, LaterSectionsShowTheirOwnHeadersAndFootersThoughTheFirstHasNone)
+{
+    // As a file whose title page has no header and whose every later
+    // section has its own, each numbering its pages.
+    ensureApp();
+    RichDocument model = threeSections();
+    model.laterSections[0].headerBlocks = std::vector<DocumentBlock>{paragraph("Wide page {page}")};
+    model.laterSections[1].headerBlocks = std::vector<DocumentBlock>{paragraph("Tall page {page}")};
+    model.laterSections[1].footerBlocks = std::vector<DocumentBlock>{paragraph("Tall foot")};
+    EditorHost host(std::shared_ptr<QTextDocument>(TarnoDocument::attributedString(model).release()));
+    host.make();
+    EXPECT_TRUE(host.view->decorations().showHeader);
+    EXPECT_TRUE(host.view->decorations().showFooter);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bands.pdf"));
+    ASSERT_TRUE(host.view->exportPdf(path));
+    const auto text = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    if (!text)
+        GTEST_SKIP() << "poppler-utils is not installed";
+    const QStringList pages = text->split(QChar(0x0C));
+    ASSERT_GE(pages.size(), 3);
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("page"))) << pages[0].toStdString();
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Wide page 2"))) << pages[1].toStdString();
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("Tall page 3"))) << pages[2].toStdString();
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("Tall foot"))) << pages[2].toStdString();
+    EXPECT_FALSE(pages[1].contains(QStringLiteral("Tall foot"))) << pages[1].toStdString();
 }
 
 TEST(SectionPages, AnRtfFilesSectionsArePrintedOnTheirOwnPaperWithTheirOwnFooters)
