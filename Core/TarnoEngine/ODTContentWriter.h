@@ -297,6 +297,10 @@ private:
     std::vector<std::string> m_fonts;
     std::map<int, std::string> m_lastListElement; // by model list id
     int m_listElementCount = 0;
+    // The levels each list's earlier groups showed, by model list id: a
+    // group that goes on after an interruption numbers the levels it does
+    // not show itself (the ones above its items) as they were.
+    std::map<int, std::array<std::optional<ListLevelStyle>, listLevels>> m_shownListLevels;
     std::vector<Picture> m_pictures;
     // One part per distinct picture, in the order of m_pictures.
     DistinctPictures m_distinctPictures;
