@@ -240,6 +240,13 @@ private:
     void writeBlocks(std::string& out, const std::vector<const DocumentBlock*>& blocks, bool isBody,
                      bool inNote);
     void writeCellContent(std::string& out, const TableCell& cell);
+    void writeCellBlocks(std::string& out, const TableCell& cell);
+    // The paragraph's automatic spacing as the fixed space it shows between
+    // `previous` and `next`, the paragraphs beside it in its text or cell
+    // (null where there is none, or a table); `first`: it starts its text.
+    ParagraphStyle withAutomaticSpacing(const ParagraphStyle& style, const Paragraph* previous,
+                                        const Paragraph* next, bool first) const;
+    bool m_writingCell = false;
     void writeParagraphs(std::string& out, const std::vector<Paragraph>& paragraphs, bool inNote);
     void writeBody();
     void writeParagraph(std::string& out, const Paragraph& paragraph, BreakBefore breakBefore, bool inNote,

@@ -259,7 +259,11 @@ void DocumentWriter::writeFrame(const QTextFrame* frame, bool inTable)
 void DocumentWriter::writeBlock(const QTextBlock& block, bool inTable)
 {
     RtfParagraphExtras extras = m_hooks.paragraphs ? m_hooks.paragraphs(block) : RtfParagraphExtras{};
-    const QTextBlockFormat blockFormat = block.blockFormat();
+    QTextBlockFormat blockFormat = block.blockFormat();
+    if (extras.spaceBefore)
+        blockFormat.setTopMargin(*extras.spaceBefore);
+    if (extras.spaceAfter)
+        blockFormat.setBottomMargin(*extras.spaceAfter);
     if (!extras.shading && blockFormat.hasProperty(QTextFormat::BackgroundBrush) &&
         blockFormat.background().style() != Qt::NoBrush)
         extras.shading = blockFormat.background().color();
