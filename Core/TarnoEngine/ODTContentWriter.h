@@ -240,6 +240,13 @@ private:
     void writeBlocks(std::string& out, const std::vector<const DocumentBlock*>& blocks, bool isBody,
                      bool inNote);
     void writeCellContent(std::string& out, const TableCell& cell);
+    void writeCellBlocks(std::string& out, const TableCell& cell);
+    // The paragraph's automatic spacing as the fixed space it shows between
+    // `previous` and `next`, the paragraphs beside it in its text or cell
+    // (null where there is none, or a table); `first`: it starts its text.
+    ParagraphStyle withAutomaticSpacing(const ParagraphStyle& style, const Paragraph* previous,
+                                        const Paragraph* next, bool first) const;
+    bool m_writingCell = false;
     void writeParagraphs(std::string& out, const std::vector<Paragraph>& paragraphs, bool inNote);
     void writeBody();
     void writeParagraph(std::string& out, const Paragraph& paragraph, BreakBefore breakBefore, bool inNote,
@@ -297,6 +304,10 @@ private:
     std::vector<std::string> m_fonts;
     std::map<int, std::string> m_lastListElement; // by model list id
     int m_listElementCount = 0;
+    // The levels each list's earlier groups showed, by model list id: a
+    // group that goes on after an interruption numbers the levels it does
+    // not show itself (the ones above its items) as they were.
+    std::map<int, std::array<std::optional<ListLevelStyle>, listLevels>> m_shownListLevels;
     std::vector<Picture> m_pictures;
     // One part per distinct picture, in the order of m_pictures.
     DistinctPictures m_distinctPictures;

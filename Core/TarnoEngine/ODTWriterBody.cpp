@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The sequence of blocks: the body, then the header and footer zones, and
@@ -306,7 +307,17 @@ void ContentWriter::writeBlocks(std::string& out, const std::vector<const Docume
         } else {
             list.close(out);
         }
-        writeParagraph(out, paragraph, breakBefore, inNote, comments, list.styleName());
+        if (paragraph.style.autoSpacingBefore || paragraph.style.autoSpacingAfter) {
+            const auto paragraphAt = [&](std::size_t k) {
+                return k < blocks.size() ? std::get_if<Paragraph>(blocks[k]) : nullptr;
+            };
+            Paragraph spaced = paragraph;
+            spaced.style = withAutomaticSpacing(paragraph.style, b > 0 ? paragraphAt(b - 1) : nullptr,
+                                                paragraphAt(b + 1), b == 0);
+            writeParagraph(out, spaced, breakBefore, inNote, comments, list.styleName());
+        } else {
+            writeParagraph(out, paragraph, breakBefore, inNote, comments, list.styleName());
+        }
         // The paragraph's own master page is written; a break after its
         // text starts the next one.
         if (sectionAfterIndex > 0)
@@ -338,7 +349,38 @@ void ContentWriter::writeBlocks(std::string& out, const std::vector<const Docume
         m_documentStartPending = false;
 }
 
+// Other programs read no automatic spacing from the format: the paragraph
+// gets the space it shows beside its neighbours as its own, as the office
+// suite writes it. None at the start of the text or of a cell, none after
+// a cell's last paragraph, and none between two list items.
+ParagraphStyle ContentWriter::withAutomaticSpacing(const ParagraphStyle& style, const Paragraph* previous,
+                                                   const Paragraph* next, bool first) const
+{
+    ParagraphStyle spaced = style;
+    const bool listItem = style.listType.has_value();
+    if (style.autoSpacingBefore) {
+        const bool afterItem = previous && listItem && previous->style.listType;
+        spaced.spacingBefore = first || (m_writingCell && !previous) || afterItem ? 0 : autoSpacingPoints;
+        spaced.autoSpacingBefore = false;
+    }
+    if (style.autoSpacingAfter) {
+        const bool beforeItem = next && listItem && next->style.listType;
+        spaced.spacingAfter = (m_writingCell && !next) || beforeItem ? 0 : autoSpacingPoints;
+        spaced.autoSpacingAfter = false;
+    }
+    return spaced;
+}
+
 void ContentWriter::writeCellContent(std::string& out, const TableCell& cell)
+{
+    // Restored on the way out: a nested table's cell is a cell too, the
+    // text after the table not.
+    const bool outerCell = std::exchange(m_writingCell, true);
+    writeCellBlocks(out, cell);
+    m_writingCell = outerCell;
+}
+
+void ContentWriter::writeCellBlocks(std::string& out, const TableCell& cell)
 {
     if (cell.nestedTables.empty()) {
         writeParagraphs(out, cell.paragraphs, false);

@@ -156,6 +156,7 @@ void ContentWriter::ListGroup::item(ContentWriter& writer, std::string& out, con
         ListLevelStyles levels{};
         m_kinds = {};
         std::array<bool, listLevels> labelled{};
+        std::array<std::optional<ListLevelStyle>, listLevels> noLevelsShown{};
         for (const Paragraph* paragraph : upcoming) {
             const ParagraphStyle& style = paragraph->style;
             const auto l = static_cast<std::size_t>(std::clamp(style.listLevel, 0, listLevels - 1));
@@ -169,11 +170,20 @@ void ContentWriter::ListGroup::item(ContentWriter& writer, std::string& out, con
                 levels[l].label = style.listLabel;
             }
         }
+        auto& shown = style.listId != 0 ? writer.m_shownListLevels[style.listId] : noLevelsShown;
         ListType inherited = *upcoming.front()->style.listType;
         for (std::size_t l = 0; l < listLevels; ++l) {
-            if (m_kinds[l])
+            if (m_kinds[l]) {
                 inherited = *m_kinds[l];
+                if (!labelled[l] && shown[l] && shown[l]->kind == *m_kinds[l])
+                    levels[l].label = shown[l]->label;
+            } else if (shown[l]) {
+                inherited = shown[l]->kind;
+                levels[l].label = shown[l]->label;
+            }
             levels[l].kind = inherited;
+            if (m_kinds[l])
+                shown[l] = levels[l];
         }
         m_listId = style.listId;
         bool continues = false;

@@ -236,6 +236,12 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
     }
     if (annotationWord(word, s) || shapeWord(word, parameter, s))
         return;
+    if (word == "nesttableprops") {
+        // Read as the body is: the row definition in it is the nested row's.
+        if (!std::exchange(s.opensNestedRowDefinition, true))
+            m_outerRowDefinitions.push_back(rowDefinition());
+        return;
+    }
     static const char* const skipped[] = {"stylesheet", "info", "pn", "object", "revtbl", "filetbl", "xe",
                                           "tc", "bkmkstart", "bkmkend", "themedata",
                                           // The text of nested tables for readers that cannot nest them.
@@ -489,6 +495,9 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
     // Tables.
     else if (word == "intbl") {
         s.para.inTable = true;
+    } else if (word == "itap") {
+        s.para.tableDepth = std::clamp(value, 0, maxTableDepth);
+        s.para.inTable = value > 0;
     } else if (word == "trowd") {
         m_rowDefs.clear();
         m_rowHeight = 0;
@@ -558,10 +567,15 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
         m_pendingCellMerge = CellMerge{};
         m_pendingCellEdges = {};
         m_borderTarget = BorderTarget::none;
-    } else if (word == "cell" || word == "nestcell") {
-        endCell();
-    } else if (word == "row" || word == "nestrow") {
-        endRow();
+    } else if (word == "cell") {
+        endCell(1);
+    } else if (word == "nestcell") {
+        endCell(std::max(1, paragraphDepth()));
+    } else if (word == "row") {
+        endRow(1);
+    } else if (word == "nestrow") {
+        // The row of the deepest table open.
+        endRow(int(m_nested.size()) + 1);
     }
 }
 

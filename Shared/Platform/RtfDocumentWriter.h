@@ -80,7 +80,12 @@ public:
 private:
     // The text (body or zone)
     void writeFrame(const QTextFrame* frame, bool inTable);
+    // A table in a cell is written as nested: its paragraphs say how deep
+    // they stand, its cells and rows end with \nestcell and \nestrow.
     void writeTable(const QTextTable* table);
+    // \intbl, and how deep the table a paragraph is in stands where it is
+    // in another's cell.
+    QByteArray inTableWords() const;
     // The row's \trowd ... \cellx words: the one place a row is defined.
     QByteArray rowDefinition(const QTextTable& table, int row, const std::vector<double>& widths);
     void writeBlock(const QTextBlock& block, bool inTable);
@@ -138,11 +143,16 @@ private:
     QStringList m_fonts;
     QList<QRgb> m_colors;
     int m_codePage = 1252;
+    int m_characterSet = 0; // the code page's, which every font states
     // The characters of the code page beyond ASCII, with their bytes.
     QHash<char16_t, char> m_codePageBytes;
     QByteArray m_body;
     // Inside a table cell the last block ends with \cell, not \par.
     QTextBlock m_lastCellBlock;
+    // How deep the table being written stands, the outermost one 1; and
+    // whether the outermost table's row being written holds a table.
+    int m_tableDepth = 0;
+    bool m_rowHoldsTable = false;
     // How the paragraph just written in the row being written started
     // (\pard to its text): the next one that starts so goes on in it.
     QByteArray m_openCellParagraph;

@@ -94,6 +94,11 @@ struct RtfParagraphExtras
     // The paragraph's own tab stops. Writing: none writes the block's tab
     // positions, without leaders.
     std::vector<RtfTabStop> tabs;
+    // Writing only: the space above and below the paragraph, in points,
+    // where it is not the block format's margin: space that depends on
+    // the paragraphs beside it, which the format cannot say so that every
+    // reader takes it alike.
+    std::optional<double> spaceBefore, spaceAfter;
 };
 
 // Called for every paragraph about to be written.

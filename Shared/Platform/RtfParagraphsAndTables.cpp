@@ -189,8 +189,9 @@ void Parser::finishParagraph()
 void Parser::endParagraph()
 {
     finishParagraph();
-    if (state().para.inTable) {
-        m_cell.paragraphs.push_back(std::move(m_para));
+    if (const int depth = paragraphDepth(); depth > 0) {
+        enterDepth(depth);
+        cellAt(depth).paragraphs.push_back(std::move(m_para));
     } else {
         closeTable();
         // A body paragraph that starts a page holds the break, as a \page
@@ -204,35 +205,104 @@ void Parser::endParagraph()
     m_para = Para{};
 }
 
-void Parser::endCell()
+int Parser::paragraphDepth() const
 {
-    finishParagraph();
-    m_cell.paragraphs.push_back(std::move(m_para));
-    m_para = Para{};
-    m_row.cells.push_back(std::move(m_cell));
-    m_cell = Cell{};
+    const ParaState& para = m_stack.back().para;
+    return para.inTable ? std::clamp(para.tableDepth, 1, maxTableDepth) : 0;
 }
 
-void Parser::endRow()
+void Parser::enterDepth(int depth)
 {
-    if (!m_para.runs.empty() || !m_cell.paragraphs.empty())
-        endCell();
-    m_row.defs = m_rowDefs;
-    m_row.heightTwips = m_rowHeight;
-    m_row.header = m_rowHeader;
-    if (!m_table)
-        m_table = Table{};
-    m_table->borders = m_table->borders || m_rowHasBorders;
-    for (const CellDef& def : m_row.defs)
-        m_table->cellEdges = m_table->cellEdges || def.statesEdges;
-    m_table->rows.push_back(std::move(m_row));
-    m_row = Row{};
+    while (int(m_nested.size()) + 1 > depth)
+        closeNestedLevel();
+    while (int(m_nested.size()) + 1 < depth)
+        m_nested.emplace_back();
+}
+
+// The deepest nested table goes into the cell it stands in, before the
+// paragraph that cell goes on with. A row its file left open ends here.
+void Parser::closeNestedLevel()
+{
+    NestLevel level = std::move(m_nested.back());
+    m_nested.pop_back();
+    if (!level.cell.paragraphs.empty() || !level.cell.tables.empty())
+        level.row.cells.push_back(std::move(level.cell));
+    if (!level.row.cells.empty()) {
+        if (!level.table)
+            level.table = Table{};
+        level.table->rows.push_back(std::move(level.row));
+    }
+    if (!level.table)
+        return;
+    Cell& outer = cellAt(int(m_nested.size()) + 1);
+    outer.tables.push_back({outer.paragraphs.size(), std::move(*level.table)});
+}
+
+void Parser::endCell(int depth)
+{
+    enterDepth(depth);
+    finishParagraph();
+    Cell& cell = cellAt(depth);
+    cell.paragraphs.push_back(std::move(m_para));
+    m_para = Para{};
+    rowAt(depth).cells.push_back(std::move(cell));
+    cell = Cell{};
+}
+
+void Parser::endRow(int depth)
+{
+    enterDepth(depth);
+    const Cell& open = cellAt(depth);
+    if (!m_para.runs.empty() || !open.paragraphs.empty() || !open.tables.empty())
+        endCell(depth);
+    Row& row = rowAt(depth);
+    row.defs = m_rowDefs;
+    row.heightTwips = m_rowHeight;
+    row.header = m_rowHeader;
+    std::optional<Table>& table = tableAt(depth);
+    if (!table)
+        table = Table{};
+    table->borders = table->borders || m_rowHasBorders;
+    for (const CellDef& def : row.defs)
+        table->cellEdges = table->cellEdges || def.statesEdges;
+    table->rows.push_back(std::move(row));
+    row = Row{};
+}
+
+Parser::RowDefinition Parser::rowDefinition() const
+{
+    return {m_rowDefs,
+            m_rowHeight,
+            m_pendingCellBackground,
+            m_pendingCellMerge,
+            m_rowHasBorders,
+            m_pendingCellEdges,
+            m_borderTarget,
+            m_rowGap,
+            m_rowPadding,
+            m_pendingCellPadding,
+            m_rowHeader};
+}
+
+void Parser::setRowDefinition(RowDefinition definition)
+{
+    m_rowDefs = std::move(definition.defs);
+    m_rowHeight = definition.height;
+    m_pendingCellBackground = definition.pendingBackground;
+    m_pendingCellMerge = definition.pendingMerge;
+    m_rowHasBorders = definition.hasBorders;
+    m_pendingCellEdges = definition.pendingEdges;
+    m_borderTarget = definition.borderTarget;
+    m_rowGap = definition.gap;
+    m_rowPadding = definition.padding;
+    m_pendingCellPadding = definition.pendingPadding;
+    m_rowHeader = definition.header;
 }
 
 void Parser::closeTable()
 {
-    if (!m_row.cells.empty())
-        endRow();
+    if (!m_nested.empty() || !m_row.cells.empty())
+        endRow(1);
     if (m_table) {
         m_blocks.push_back(std::move(*m_table));
         m_table.reset();
@@ -242,14 +312,15 @@ void Parser::closeTable()
 void Parser::beginStory(Story story)
 {
     m_story = story;
-    m_body = Flow{std::move(m_para), std::move(m_blocks), std::move(m_table),
-                  std::move(m_row),  std::move(m_cell),   std::move(m_rowDefs)};
+    m_body = Flow{std::move(m_para), std::move(m_blocks),  std::move(m_table), std::move(m_row),
+                  std::move(m_cell), std::move(m_rowDefs), std::move(m_nested)};
     m_para = Para{};
     m_blocks.clear();
     m_table.reset();
     m_row = Row{};
     m_cell = Cell{};
     m_rowDefs.clear();
+    m_nested.clear();
     m_noteIsEndnote = false;
 }
 
@@ -270,6 +341,7 @@ void Parser::endStory(Story story)
     m_row = std::move(body.row);
     m_cell = std::move(body.cell);
     m_rowDefs = std::move(body.rowDefs);
+    m_nested = std::move(body.nested);
     if (story != Story::note && story != Story::annotation) {
         m_section.stories.emplace_back(story, std::move(blocks));
         return;

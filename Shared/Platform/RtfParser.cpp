@@ -148,6 +148,10 @@ void Parser::closeGroup()
         m_fontName.clear();
     }
     m_stack.pop_back();
+    if (closing.opensNestedRowDefinition && !m_outerRowDefinitions.empty()) {
+        setRowDefinition(std::move(m_outerRowDefinitions.back()));
+        m_outerRowDefinitions.pop_back();
+    }
     if (closing.opensPicture && !m_pictures.empty()) {
         const Picture picture = std::move(m_pictures.back());
         m_pictures.pop_back();

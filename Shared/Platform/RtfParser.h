@@ -29,6 +29,8 @@ constexpr int maxParameterDigits = 10;
 // RTF lists have nine levels.
 constexpr int maxListLevel = 8;
 constexpr int defaultHalfPoints = 24;
+// Tables nested deeper than this in others' cells are read at this depth.
+constexpr int maxTableDepth = 8;
 
 enum class Destination
 {
@@ -140,6 +142,9 @@ struct ParaState
     QTextOption::TabType pendingTabType = QTextOption::LeftTab;
     RtfTabStop::Leader pendingLeader = RtfTabStop::Leader::none;
     bool inTable = false;
+    // \itap: how deep the paragraph's table stands in other tables' cells,
+    // the outermost 1 (\intbl without it).
+    int tableDepth = 0;
     BorderState topBorder, leftBorder, bottomBorder, rightBorder;
     int shadingBackground = 0;    // \cbpat
     int shadingForeground = 0;    // \cfpat
@@ -192,6 +197,9 @@ struct GroupState
     bool opensShapePicture = false;
     bool opensListText = false;
     Story opensStory = Story::none;
+    // \nesttableprops: the nested row's definition, after which the row
+    // around it is defined as it was.
+    bool opensNestedRowDefinition = false;
     ValueKind opensValue = ValueKind::none;
     // The field (an index into the open fields) whose shown result the
     // group is part of, or -1.
@@ -277,6 +285,13 @@ public:
     const RtfNoteNumbering& documentFootnotes() const { return m_documentFootnotes; }
 
 private:
+    // A table nested in a cell being read, with its row and cell being read.
+    struct NestLevel
+    {
+        std::optional<Table> table;
+        Row row;
+        Cell cell;
+    };
     // The body's reading state, kept while a story is read.
     struct Flow
     {
@@ -286,7 +301,10 @@ private:
         Row row;
         Cell cell;
         std::vector<CellDef> rowDefs;
+        std::vector<NestLevel> nested;
     };
+    // What the words before a \cellx or \row have defined of the row.
+    struct RowDefinition;
     void beginStory(Story story);
     void endStory(Story story);
     void endValue(ValueKind kind, const GroupState& parent);
@@ -312,9 +330,25 @@ private:
     void emitPicture(const Picture& picture);
     void finishParagraph();
     void endParagraph();
-    void endCell();
-    void endRow();
+    // Cells and rows end at a depth (1: the outermost table), which closes
+    // the tables nested deeper.
+    void endCell(int depth);
+    void endRow(int depth);
     void closeTable();
+    // How deep the paragraph being read stands in tables, 0 outside them.
+    int paragraphDepth() const;
+    // Closes the tables nested deeper than `depth` into their cells and
+    // opens those down to it.
+    void enterDepth(int depth);
+    void closeNestedLevel();
+    Cell& cellAt(int depth) { return depth <= 1 ? m_cell : m_nested[std::size_t(depth - 2)].cell; }
+    Row& rowAt(int depth) { return depth <= 1 ? m_row : m_nested[std::size_t(depth - 2)].row; }
+    std::optional<Table>& tableAt(int depth)
+    {
+        return depth <= 1 ? m_table : m_nested[std::size_t(depth - 2)].table;
+    }
+    RowDefinition rowDefinition() const;
+    void setRowDefinition(RowDefinition definition);
     // `complexScript`: the text is of a complex script or the run right to
     // left, and takes the associated face and size.
     QTextCharFormat charFormat(bool complexScript = false) const;
@@ -361,8 +395,12 @@ private:
     std::optional<Table> m_table;
     Row m_row;
     Cell m_cell;
+    // The tables nested in m_cell and in each other's cells, outermost first.
+    std::vector<NestLevel> m_nested;
+    // The outer row's definition while a nested row's is read.
+    std::vector<RowDefinition> m_outerRowDefinitions;
     std::vector<CellDef> m_rowDefs;
-    int m_rowHeight = 0; // of the row being defined, as \trrh gives it
+    int m_rowHeight = 0;      // of the row being defined, as \trrh gives it
     bool m_rowHeader = false; // \trhdr of the row being defined
     struct Padding
     {
@@ -382,6 +420,20 @@ private:
     std::array<Padding, 4> m_rowPadding;
     std::array<Padding, 4> m_pendingCellPadding;
     BorderTarget m_borderTarget = BorderTarget::none;
+    struct RowDefinition
+    {
+        std::vector<CellDef> defs;
+        int height = 0;
+        std::optional<QColor> pendingBackground;
+        CellMerge pendingMerge;
+        bool hasBorders = false;
+        std::array<BorderState, 4> pendingEdges;
+        BorderTarget borderTarget = BorderTarget::none;
+        int gap = 0;
+        std::array<Padding, 4> padding;
+        std::array<Padding, 4> pendingPadding;
+        bool header = false;
+    };
 
     std::vector<ListDef> m_lists;
     std::vector<ListOverride> m_listOverrides;

@@ -71,9 +71,13 @@ struct Para
     bool listTextIsOldStyle = false; // from \pntext, which \listtext replaces
 };
 
+struct NestedTable;
+
 struct Cell
 {
     std::vector<Para> paragraphs;
+    // The tables nested in the cell, in order.
+    std::vector<NestedTable> tables;
 };
 
 struct CellMerge
@@ -111,6 +115,14 @@ struct Table
     bool borders = false;
     // Some cell states its edges: each cell then draws its own lines.
     bool cellEdges = false;
+};
+
+// A table in a cell, standing before the cell's paragraph `before` (after
+// the last one where there is none).
+struct NestedTable
+{
+    std::size_t before = 0;
+    Table table;
 };
 
 using Block = std::variant<Para, Table>;

@@ -144,17 +144,13 @@ void build(std::vector<Block>& blocks, QTextDocument& document, const RtfReadHoo
         }
     };
 
-    for (Block& block : blocks) {
-        if (auto* para = std::get_if<Para>(&block)) {
-            insertParagraph(cursor, *para, reuseBlock, false);
-            reuseBlock = false;
-            continue;
-        }
-        Table& table = std::get<Table>(block);
+    // Inserts the table at the cursor, which it leaves in the block after
+    // it; false for a table with no cell.
+    const auto insertTable = [&](auto& self, QTextCursor& where, Table& table) -> bool {
         int columns = 0;
         const std::vector<PlacedCell> cells = placeCells(table, columns);
         if (table.rows.empty() || columns == 0)
-            continue;
+            return false;
         QTextTableFormat format;
         // Each cell is padded as its row says.
         format.setCellPadding(0);
@@ -179,7 +175,7 @@ void build(std::vector<Block>& blocks, QTextDocument& document, const RtfReadHoo
         while (headerRows < int(table.rows.size()) && table.rows[std::size_t(headerRows)].header)
             ++headerRows;
         format.setHeaderRowCount(headerRows);
-        QTextTable* qtable = cursor.insertTable(int(table.rows.size()), columns, format);
+        QTextTable* qtable = where.insertTable(int(table.rows.size()), columns, format);
         for (const PlacedCell& placed : cells) {
             if (placed.rowSpan > 1 || placed.columnSpan > 1)
                 qtable->mergeCells(placed.row, placed.column,
@@ -204,19 +200,43 @@ void build(std::vector<Block>& blocks, QTextDocument& document, const RtfReadHoo
             cell.setFormat(cellFormat);
             QTextCursor at = cell.firstCursorPosition();
             bool first = true;
+            std::size_t nested = 0;
+            // The cell's own tables before the paragraph they stood before;
+            // the paragraph after a table goes into the block that follows it.
+            const auto tablesBefore = [&](std::size_t paragraph) {
+                for (; placed.tables && nested < placed.tables->size() &&
+                       (*placed.tables)[nested].before <= paragraph;
+                     ++nested) {
+                    if (self(self, at, (*placed.tables)[nested].table))
+                        first = true;
+                }
+            };
             for (std::size_t i = 0; i < placed.paragraphs.size(); ++i) {
                 Para& para = *placed.paragraphs[i];
                 // The cells merged into this one are empty as we and others
                 // write them; only text someone put there is kept.
                 if (i >= placed.ownParagraphs && isEmpty(para))
                     continue;
+                if (i < placed.ownParagraphs)
+                    tablesBefore(i);
                 insertParagraph(at, para, first, true);
                 first = false;
             }
+            tablesBefore(placed.ownParagraphs);
         }
-        cursor = qtable->lastCursorPosition();
-        cursor.movePosition(QTextCursor::NextBlock);
-        reuseBlock = true;
+        where = qtable->lastCursorPosition();
+        where.movePosition(QTextCursor::NextBlock);
+        return true;
+    };
+
+    for (Block& block : blocks) {
+        if (auto* para = std::get_if<Para>(&block)) {
+            insertParagraph(cursor, *para, reuseBlock, false);
+            reuseBlock = false;
+            continue;
+        }
+        if (insertTable(insertTable, cursor, std::get<Table>(block)))
+            reuseBlock = true;
     }
     if (hooks.comments)
         comments.layOver(document, hooks.comments);

@@ -3,15 +3,15 @@
 // Reads Rich Text Format into a QTextDocument: paragraph alignment, indents,
 // spacing, line height and tab stops; fonts, sizes, bold, italic, underline,
 // strikethrough, colours, highlight, super- and subscript; links; PNG and
-// JPEG pictures; tables with merged cells; paragraph borders, shading and
-// list membership; \uN characters with their fallbacks skipped; pictures
-// of shapes; characters of the Symbol font as the Unicode characters they
-// show. Headers and footers are read into documents of their own, their
-// page fields as the caller names them; footnotes and endnotes into markers
-// made by the caller, and comments laid over the text by the caller; style
-// sheets and unknown destinations are skipped. A page break becomes
-// U+000C, a line break U+2028, a section break U+001D at the end of the
-// section's last paragraph.
+// JPEG pictures; tables with merged cells and nested tables; paragraph
+// borders, shading and list membership; \uN characters with their fallbacks
+// skipped; pictures of shapes; characters of the Symbol font as the Unicode
+// characters they show. Headers and footers are read into documents of their
+// own, their page fields as the caller names them; footnotes and endnotes
+// into markers made by the caller, and comments laid over the text by the
+// caller; style sheets and unknown destinations are skipped. A page break
+// becomes U+000C, a line break U+2028, a section break U+001D at the end of
+// the section's last paragraph.
 
 #include "Platform/RtfPageSetup.h"
 #include "Platform/RtfParagraphExtras.h"

@@ -109,6 +109,7 @@ std::vector<PlacedCell> placeCells(Table& table, int& columns)
             }
             cell.paragraphs = std::move(content);
             cell.ownParagraphs = cell.paragraphs.size();
+            cell.tables = &row.cells[i].tables;
             placed.push_back(std::move(cell));
             previous = placed.size() - 1;
             if (merge.firstOfRows)

@@ -19,7 +19,8 @@ struct PlacedCell
     std::array<std::optional<RtfBorder>, 4> edges; // top, left, bottom, right
     std::array<double, 4> padding{};               // likewise, in points
     std::vector<Para*> paragraphs;
-    std::size_t ownParagraphs = 0; // the rest came from the cells merged into it
+    std::size_t ownParagraphs = 0;              // the rest came from the cells merged into it
+    std::vector<NestedTable>* tables = nullptr; // nested in its own paragraphs
 };
 
 // The grid lines of a table: every distinct right cell edge of every row,

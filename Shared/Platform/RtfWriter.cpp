@@ -22,9 +22,12 @@ namespace {
 // The editor draws a left or right paragraph border this far outside the text.
 constexpr int sideBorderSpacingTwips = 80;
 
-// Single-byte code pages of scripts written left to right, which readers
-// decode \'xx by when a font states no character set of its own.
-constexpr int codePages[] = {1252, 1250, 1251, 1253, 1254, 1257};
+// Single-byte code pages of scripts written left to right, with the
+// \fcharset of their fonts: readers decode the text of a font by its
+// character set, and only some by the document's code page where the
+// font states none.
+constexpr std::pair<int, int> codePages[] = {{1252, 0},   {1250, 238}, {1251, 204},
+                                             {1253, 161}, {1254, 162}, {1257, 186}};
 
 // Each character the code page has, with its byte.
 QHash<char16_t, char> codePageBytes(int codePage)
@@ -92,7 +95,7 @@ void DocumentWriter::chooseCodePage()
     if (counts.isEmpty())
         return;
     qsizetype best = 0;
-    for (const int codePage : codePages) {
+    for (const auto& [codePage, characterSet] : codePages) {
         QHash<char16_t, char> bytes = codePageBytes(codePage);
         qsizetype covered = 0;
         for (auto it = counts.cbegin(); it != counts.cend(); ++it)
@@ -100,6 +103,7 @@ void DocumentWriter::chooseCodePage()
         if (covered > best) {
             best = covered;
             m_codePage = codePage;
+            m_characterSet = characterSet;
             m_codePageBytes = std::move(bytes);
         }
     }
@@ -114,7 +118,8 @@ QByteArray DocumentWriter::write()
 
     QByteArray rtf = "{\\rtf1\\ansi\\ansicpg" + number(m_codePage) + "\\deff0\\uc1\n{\\fonttbl";
     for (int i = 0; i < m_fonts.size(); ++i)
-        rtf += "{\\f" + number(i) + "\\fnil " + escaped(m_fonts[i]) + ";}";
+        rtf += "{\\f" + number(i) + "\\fnil\\fcharset" + number(m_characterSet) + ' ' + escaped(m_fonts[i]) +
+               ";}";
     rtf += "}\n{\\colortbl;";
     for (const QRgb rgb : std::as_const(m_colors))
         rtf += "\\red" + number(qRed(rgb)) + "\\green" + number(qGreen(rgb)) + "\\blue" + number(qBlue(rgb)) +
@@ -246,10 +251,10 @@ void DocumentWriter::writeFrame(const QTextFrame* frame, bool inTable)
 {
     for (auto it = frame->begin(); !it.atEnd(); ++it) {
         if (const QTextFrame* child = it.currentFrame()) {
-            if (const auto* table = qobject_cast<const QTextTable*>(child); table && !inTable)
+            if (const auto* table = qobject_cast<const QTextTable*>(child))
                 writeTable(table);
             else
-                writeFrame(child, inTable); // nested tables are flattened into their cell
+                writeFrame(child, inTable);
         } else {
             writeBlock(it.currentBlock(), inTable);
         }
@@ -259,7 +264,11 @@ void DocumentWriter::writeFrame(const QTextFrame* frame, bool inTable)
 void DocumentWriter::writeBlock(const QTextBlock& block, bool inTable)
 {
     RtfParagraphExtras extras = m_hooks.paragraphs ? m_hooks.paragraphs(block) : RtfParagraphExtras{};
-    const QTextBlockFormat blockFormat = block.blockFormat();
+    QTextBlockFormat blockFormat = block.blockFormat();
+    if (extras.spaceBefore)
+        blockFormat.setTopMargin(*extras.spaceBefore);
+    if (extras.spaceAfter)
+        blockFormat.setBottomMargin(*extras.spaceAfter);
     if (!extras.shading && blockFormat.hasProperty(QTextFormat::BackgroundBrush) &&
         blockFormat.background().style() != Qt::NoBrush)
         extras.shading = blockFormat.background().color();
@@ -276,7 +285,7 @@ void DocumentWriter::writeBlock(const QTextBlock& block, bool inTable)
     const qsizetype start = m_body.size();
     m_body += "\\pard";
     if (inTable)
-        m_body += "\\intbl";
+        m_body += inTableWords();
     writeParagraphProperties(blockFormat, rightToLeft);
     writeTabStops(blockFormat, extras.tabs);
     writeParagraphExtras(extras, listNumber);
@@ -420,7 +429,7 @@ void DocumentWriter::writeZoneText(const QString& text)
 void DocumentWriter::endBlock(const QTextBlock& block, bool inTable)
 {
     if (inTable && block == m_lastCellBlock)
-        m_body += "\\cell\n";
+        m_body += m_tableDepth > 1 ? "\\nestcell\n" : "\\cell\n";
     else if (block != m_text->lastBlock())
         m_body += "\\par\n";
     else

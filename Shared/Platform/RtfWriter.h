@@ -4,7 +4,7 @@
 // reader understands, characters outside ASCII as \uN with a "?" fallback,
 // pictures as \pngblip or \jpegblip (metafiles as \emfblip and
 // \wmetafile8), links as HYPERLINK fields, tables as \trowd rows with
-// merged cells, paragraph borders and shading, lists in a list table with
+// merged cells and the tables nested in them, paragraph borders and shading, lists in a list table with
 // each marker as the list text of its paragraph, notes and comments;
 // with the page: paper, margins, headers and footers with their fields.
 

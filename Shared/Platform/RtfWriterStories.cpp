@@ -148,6 +148,10 @@ void DocumentWriter::writeZones(const RtfSectionPages& section, bool later)
         if (!text || (!later && text->isEmpty()))
             continue;
         m_body += QByteArray("{\\") + name + ' ';
+        // The zone's paragraphs say their look whatever the text around
+        // had: the first section's zones stand before any of it, where a
+        // reader's characters have no font, and so no character set, yet.
+        m_openLook.reset();
         m_text = text;
         m_openList.reset();
         m_listsById.clear();

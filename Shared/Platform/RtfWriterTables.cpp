@@ -14,8 +14,17 @@ constexpr double defaultTableWidth = 468;
 
 } // namespace
 
+QByteArray DocumentWriter::inTableWords() const
+{
+    return m_tableDepth > 1 ? "\\intbl\\itap" + number(m_tableDepth) : QByteArray("\\intbl");
+}
+
 void DocumentWriter::writeTable(const QTextTable* table)
 {
+    // What the cell around a nested table was writing goes on after it.
+    const QTextBlock outerCellEnd = m_lastCellBlock;
+    ++m_tableDepth;
+    const bool nested = m_tableDepth > 1;
     m_openList.reset();
     const QTextTableFormat format = table->format();
     const int columns = table->columns();
@@ -35,7 +44,10 @@ void DocumentWriter::writeTable(const QTextTable* table)
         // readers carry over: a long table's cells are defined once, not
         // once a row.
         const QByteArray definition = rowDefinition(*table, r, widths);
-        if (definition != lastDefinition) {
+        m_rowHoldsTable = false;
+        // A nested row is defined after its cells, where readers that know
+        // nesting look for it.
+        if (!nested && definition != lastDefinition) {
             m_body += definition;
             m_body += '\n';
             lastDefinition = definition;
@@ -50,27 +62,46 @@ void DocumentWriter::writeTable(const QTextTable* table)
             if (cell.row() != r) {
                 // A row a cell merged down covers: an empty paragraph, and
                 // no list item.
-                const QByteArray plain = "\\pard\\plain\\intbl";
+                const QByteArray plain = "\\pard\\plain" + inTableWords();
                 if (std::exchange(m_openCellParagraph, plain) != plain)
                     m_body += plain;
                 m_openLook = QByteArray();
-                m_body += "\\cell\n";
+                m_body += nested ? "\\nestcell\n" : "\\cell\n";
                 continue;
             }
             // A cursor would lay the cell out to find its place.
             m_lastCellBlock = m_text->findBlock(cell.lastPosition());
             for (auto it = cell.begin(); !it.atEnd(); ++it) {
-                if (const QTextFrame* child = it.currentFrame())
+                if (const auto* inner = qobject_cast<const QTextTable*>(it.currentFrame()))
+                    writeTable(inner);
+                else if (const QTextFrame* child = it.currentFrame())
                     writeFrame(child, true);
                 else
                     writeBlock(it.currentBlock(), true);
             }
         }
-        m_body += "\\row\n";
+        if (nested) {
+            // Readers that cannot nest tables read the paragraph mark in
+            // \nonesttables in its place.
+            m_body += "{\\*\\nesttableprops" + definition + "\\nestrow}{\\nonesttables\\par}\n";
+            m_openCellParagraph.clear();
+            m_openLook.reset();
+        } else {
+            // A nested row's definition stands in for this row's at its
+            // end: it is said again.
+            if (m_rowHoldsTable) {
+                m_body += definition;
+                lastDefinition = definition;
+            }
+            m_body += "\\row\n";
+        }
     }
+    --m_tableDepth;
     m_openCellParagraph.clear();
     m_openLook.reset();
-    m_lastCellBlock = QTextBlock();
+    m_lastCellBlock = outerCellEnd;
+    // The row around a nested table holds one.
+    m_rowHoldsTable = nested;
     m_openList.reset();
 }
 

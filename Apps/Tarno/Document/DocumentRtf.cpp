@@ -6,6 +6,7 @@
 #include "Document/Text/ColorHex.h"
 #include "Document/Text/ListIdentity.h"
 #include "Document/Text/ListMarkers.h"
+#include "Document/Text/NeighbourSpacing.h"
 #include "Document/Text/NoteMarks.h"
 #include "Document/Text/RunEffects.h"
 #include "Document/Text/TabStopValues.h"
@@ -260,6 +261,19 @@ RtfParagraphExtras paragraphExtras(const QTextBlock& block, int& shownNumber)
     // paragraph, as the other formats keep it.
     if (!extras.bottom && holdsRule(block))
         extras.bottom = RtfBorder{QColor(0x99, 0x99, 0x99), defaultBottomBorderSize / eighthsPerPoint};
+    // Automatic spacing: other readers take \sbauto as a few points
+    // whatever stands beside the paragraph, so the space it shows here is
+    // written as its own.
+    const QTextBlockFormat format = block.blockFormat();
+    const bool autoBefore = boolValue(format, TextKeys::autoSpacingBefore);
+    const bool autoAfter = boolValue(format, TextKeys::autoSpacingAfter);
+    if (autoBefore || autoAfter) {
+        const NeighbourSpacing shown = neighbourSpacing(block);
+        if (autoBefore)
+            extras.spaceBefore = shown.before;
+        if (autoAfter)
+            extras.spaceAfter = shown.after;
+    }
     return extras;
 }
 

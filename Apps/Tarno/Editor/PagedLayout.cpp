@@ -1,8 +1,8 @@
 #include "Editor/PagedLayout.h"
 
 #include "Document/Text/FramePlacementValue.h"
+#include "Document/Text/NeighbourSpacing.h"
 #include "Editor/FramedParagraph.h"
-#include "Editor/NeighbourSpacing.h"
 
 #include <QElapsedTimer>
 #include <QScopedValueRollback>

@@ -2,10 +2,10 @@
 // before any of it is placed on a page.
 #include "Editor/PagedLayout.h"
 
+#include "Document/Text/NeighbourSpacing.h"
 #include "Document/Text/TabStopValues.h"
 #include "Document/Text/TextAttributes.h"
 #include "Editor/FontLineHeight.h"
-#include "Editor/NeighbourSpacing.h"
 #include "Editor/ParagraphDecoration.h"
 #include "Platform/TableRowHeight.h"
 

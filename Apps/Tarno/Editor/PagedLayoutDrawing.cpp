@@ -2,10 +2,10 @@
 // with their backgrounds and borders.
 #include "Editor/PagedLayout.h"
 
+#include "Document/Text/NeighbourSpacing.h"
 #include "Document/Text/TableCellBorders.h"
 #include "Editor/BorderLinePainting.h"
 #include "Editor/LinePieces.h"
-#include "Editor/NeighbourSpacing.h"
 #include "Editor/ParagraphDecoration.h"
 #include "Editor/Pdf/PdfPaintDevice.h"
 #include "Editor/TabLeaders.h"

@@ -233,8 +233,9 @@ TEST(ListFidelity, MarkdownWritesTheItemsWithoutTheirFileLabels)
     }
 }
 
-// The suite reads the same labels from the saved file, and from its save as
-// RTF, as from the original.
+// The suite reads the same labels from the saved file, and from its saves as
+// RTF and ODT, as from the original: a list that goes on after other text
+// keeps the numbers of the levels above its items.
 TEST(ListFidelity, TheOfficeSuiteReadsTheSameLabelsFromTheSavedFile)
 {
     const auto soffice = testing::findTool("soffice");
@@ -247,6 +248,8 @@ TEST(ListFidelity, TheOfficeSuiteReadsTheSameLabelsFromTheSavedFile)
         suite.add(std::string(fixture.name) + "-original" + extension, fixture.bytes);
         suite.add(std::string(fixture.name) + "-saved" + extension, savedAfterEdit(opened, fixture.type));
         suite.add(std::string(fixture.name) + "-rtf.rtf", savedAfterEdit(opened, ContentType::rtf()));
+        if (fixture.type != ContentType::odt())
+            suite.add(std::string(fixture.name) + "-odt.odt", savedAfterEdit(opened, ContentType::odt()));
     }
     ASSERT_TRUE(suite.convert(*soffice, "txt:Text"));
     for (const Fixture& fixture : fixtures()) {
@@ -255,7 +258,10 @@ TEST(ListFidelity, TheOfficeSuiteReadsTheSameLabelsFromTheSavedFile)
         const QStringList original =
             suitefidelity::textLines(suite.converted(std::string(fixture.name) + "-original" + extension));
         ASSERT_FALSE(original.isEmpty());
-        for (const std::string saved : {"-saved" + extension, std::string("-rtf.rtf")}) {
+        std::vector<std::string> saves{"-saved" + extension, "-rtf.rtf"};
+        if (fixture.type != ContentType::odt())
+            saves.push_back("-odt.odt");
+        for (const std::string& saved : saves) {
             SCOPED_TRACE(saved);
             EXPECT_EQ(suitefidelity::textLines(suite.converted(std::string(fixture.name) + saved))
                           .join(u'|')

@@ -1,7 +1,10 @@
 // A DOCX file's contextual and automatic spacing, opened, edited and saved
-// as DOCX and ODT: the saved file says what the original said.
+// as DOCX, ODT and RTF: the saved file says what the original said, or,
+// where its format has no word for it, the space the original shows.
 
+#include "../../../Core/TarnoEngine/ExternalTool.h"
 #include "Document/TarnoDocument.h"
+#include "Document/Text/NeighbourSpacing.h"
 #include "Document/Text/TextAttributes.h"
 #include "Platform/ContentType.h"
 #include "SuiteFidelity.h"
@@ -104,6 +107,90 @@ TEST(NeighbourSpacingFidelity, ADocxSaveKeepsWhetherTheSpacesBetweenParagraphsOv
         ASSERT_TRUE(reopened.richDocument);
         EXPECT_EQ(reopened.richDocument->largerSpacingBetweenParagraphs, c.overlap);
         EXPECT_EQ(reopened.richDocument->oddEvenHeaders, c.oddEvenHeaders);
+    }
+}
+
+// Paragraphs of a style with automatic space before and after, as web
+// pages pasted into documents have: text, a table whose cells hold one and
+// two of them, a list, and text again.
+Bytes autoSpacedFile(int rows)
+{
+    const std::string styles =
+        R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>)"
+        R"x(<w:style w:type="paragraph" w:styleId="Web"><w:name w:val="Normal (Web)"/><w:basedOn w:val="Normal"/>)x"
+        R"(<w:pPr><w:spacing w:before="100" w:beforeAutospacing="1" w:after="100" w:afterAutospacing="1"/>)"
+        R"(</w:pPr></w:style>)";
+    const std::string numbering =
+        R"(<w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:start w:val="1"/><w:numFmt w:val="decimal"/>)"
+        R"(<w:lvlText w:val="%1."/></w:lvl></w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)";
+    const auto web = [](const std::string& text, const std::string& more = {}) {
+        return R"(<w:p><w:pPr><w:pStyle w:val="Web"/>)" + more + "</w:pPr><w:r><w:t>" + text +
+               "</w:t></w:r></w:p>";
+    };
+    const std::string item = R"(<w:numPr><w:ilvl w:val="0"/><w:numId w:val="1"/></w:numPr>)";
+    std::string body = web("Intro") + R"(<w:tbl><w:tblGrid><w:gridCol w:w="3000"/><w:gridCol w:w="3000"/>)"
+                                      "</w:tblGrid>";
+    for (int row = 1; row <= rows; ++row) {
+        const std::string n = std::to_string(row);
+        body += "<w:tr><w:tc>" + web("A" + n) + (row == 1 ? web("A1 more") : std::string()) +
+                "</w:tc><w:tc>" + web("B" + n) + "</w:tc></w:tr>";
+    }
+    body += "</w:tbl>" + web("One", item) + web("Two", item) + web("End");
+    return suitefidelity::wordPackage(body, styles, numbering);
+}
+
+// Each paragraph's text with the space it shows above and below.
+std::vector<std::tuple<QString, double, double>> shownSpacing(const TarnoDocument& document)
+{
+    std::vector<std::tuple<QString, double, double>> shown;
+    for (QTextBlock block = document.attributedText->begin(); block.isValid(); block = block.next()) {
+        const NeighbourSpacing spacing = neighbourSpacing(block);
+        shown.emplace_back(block.text().section(QLatin1Char('\t'), -1), spacing.before, spacing.after);
+    }
+    return shown;
+}
+
+TEST(NeighbourSpacingFidelity, OdtAndRtfSavesGiveTheSpaceTheAutomaticSpacingShows)
+{
+    TarnoDocument opened = open(autoSpacedFile(1), ContentType::docx());
+    const auto shown = shownSpacing(opened);
+    // None at the start of the text and of a cell, at a cell's end, or
+    // between the items.
+    using Shown = std::tuple<QString, double, double>;
+    const double space = autoSpacingPoints;
+    for (const Shown& expected : {Shown{"Intro", 0, space}, Shown{"A1", 0, space}, Shown{"A1 more", space, 0},
+                                  Shown{"B1", 0, 0}, Shown{"One", space, 0}, Shown{"Two", 0, space}}) {
+        EXPECT_NE(std::find(shown.begin(), shown.end(), expected), shown.end())
+            << std::get<0>(expected).toStdString();
+    }
+    for (const ContentType& type : {ContentType::odt(), ContentType::rtf()}) {
+        SCOPED_TRACE(type.identifier().toStdString());
+        const TarnoDocument reopened = open(savedAfterEdit(opened, type), type);
+        EXPECT_EQ(shownSpacing(reopened), shown);
+    }
+}
+
+// A table of many such rows: the office suite lays the saves out on as many
+// pages as the original, not on more with the automatic space around every
+// cell's text.
+TEST(NeighbourSpacingFidelity, TheOfficeSuiteLaysTheSavesOfAutomaticSpacingOutAsTheOriginal)
+{
+    const auto soffice = testing::findTool("soffice");
+    if (!soffice)
+        GTEST_SKIP() << "soffice is not installed";
+    const Bytes original = autoSpacedFile(20);
+    TarnoDocument opened = open(original, ContentType::docx());
+    suitefidelity::SuiteRun suite;
+    suite.add("original.docx", original);
+    suite.add("odt-save.odt", savedAfterEdit(opened, ContentType::odt()));
+    suite.add("rtf-save.rtf", savedAfterEdit(opened, ContentType::rtf()));
+    ASSERT_TRUE(suite.convert(*soffice, "pdf"));
+    const std::size_t pages = suitefidelity::suitePages(suite.convertedPath("original.docx")).size();
+    if (pages == 0)
+        GTEST_SKIP() << "pdfinfo is not installed";
+    for (const char* name : {"odt-save.odt", "rtf-save.rtf"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(suitefidelity::suitePages(suite.convertedPath(name)).size(), pages);
     }
 }
 

@@ -28,6 +28,7 @@ namespace tarno {
 namespace {
 
 using suitefidelity::open;
+using suitefidelity::savedAfterEdit;
 using suitefidelity::savedAfterTyping;
 
 const char* const annotatedRtf =
@@ -377,6 +378,133 @@ TEST(RtfSaveFidelity, TheOfficeSuiteReadsTheSavedRtf)
     EXPECT_TRUE(holds("style:print-orientation=\"landscape\""));
     // A4 across, in the suite's inches or centimetres.
     EXPECT_TRUE(holds("fo:page-width=\"11.69") || holds("fo:page-width=\"29.7"));
+}
+
+// A document in Cyrillic whose header is set as its text is: the save
+// writes its letters a byte each in the document's code page.
+const char* const cyrillicRtf =
+    "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}"
+    "{\\header \\pard\\plain\\f0\\fs24 \\'d1\\'f2\\'f0\\'e0\\'ed\\'e8\\'f6\\'e0 1\\par}"
+    "\\pard\\plain\\f0\\fs24 \\'d2\\'e5\\'ea\\'f1\\'f2.\\par}";
+
+TEST(RtfSaveFidelity, AHeaderInAnotherScriptReadsAsWrittenInTarnoAndTheOfficeSuite)
+{
+    const QString header = QStringLiteral("Страница 1");
+    TarnoDocument opened = open(bytesOf(cyrillicRtf), ContentType::rtf());
+    ASSERT_TRUE(opened.headerAttributedText);
+    ASSERT_EQ(opened.headerAttributedText->toPlainText().trimmed(), header);
+    const Bytes saved = savedAfterTyping(opened, ContentType::rtf());
+    const TarnoDocument reopened = open(saved, ContentType::rtf());
+    ASSERT_TRUE(reopened.headerAttributedText);
+    EXPECT_EQ(reopened.headerAttributedText->toPlainText().trimmed(), header);
+    EXPECT_TRUE(reopened.attributedText->toPlainText().startsWith(QStringLiteral("Текст.")));
+
+    const auto soffice = testing::findTool("soffice");
+    if (!soffice)
+        GTEST_SKIP() << "soffice is not installed";
+    testing::ScratchDirectory scratch;
+    const auto input = scratch.path() / "cyrillic.rtf";
+    std::ofstream(input, std::ios::binary)
+        .write(reinterpret_cast<const char*>(saved.data()), std::streamsize(saved.size()));
+    const testing::FlatDocument read = testing::suiteFlatDocument(*soffice, input);
+    ASSERT_EQ(read.tool.exitCode, 0) << read.tool.output;
+    EXPECT_NE(read.text.find(header.toStdString()), std::string::npos) << read.text;
+    EXPECT_NE(read.text.find("Текст."), std::string::npos);
+}
+
+// A form as Word lays one out: a box of fields nested in a cell of the
+// page's table, between a title and a paragraph of the same cell.
+Bytes nestedFormDocx()
+{
+    const std::string lines =
+        R"(<w:tblBorders><w:top w:val="single" w:sz="8"/><w:left w:val="single" w:sz="8"/>)"
+        R"(<w:bottom w:val="single" w:sz="8"/><w:right w:val="single" w:sz="8"/>)"
+        R"(<w:insideH w:val="single" w:sz="8"/><w:insideV w:val="single" w:sz="8"/></w:tblBorders>)";
+    const auto p = [](const std::string& text) { return "<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>"; };
+    const auto cell = [](const std::string& content) { return "<w:tc>" + content + "</w:tc>"; };
+    const std::string inner =
+        "<w:tbl><w:tblPr>" + lines +
+        R"(</w:tblPr><w:tblGrid><w:gridCol w:w="2000"/><w:gridCol w:w="2000"/></w:tblGrid>)"
+        "<w:tr>" +
+        cell(p("Name")) + cell(p("Date")) + "</w:tr><w:tr>" + cell(p("Ann")) + cell(p("May")) +
+        "</w:tr></w:tbl>";
+    return suitefidelity::wordPackage(
+        "<w:tbl><w:tblPr>" + lines +
+        R"(</w:tblPr><w:tblGrid><w:gridCol w:w="5000"/><w:gridCol w:w="3000"/></w:tblGrid><w:tr>)" +
+        cell(p("Title") + inner + p("Signed")) + cell(p("Notes")) + "</w:tr></w:tbl>" + p("After"));
+}
+
+const QTextTable* tableIn(const QTextFrame& frame)
+{
+    for (const QTextFrame* child : frame.childFrames()) {
+        if (const auto* table = qobject_cast<const QTextTable*>(child))
+            return table;
+    }
+    return nullptr;
+}
+
+// The cell's paragraphs and, in brackets, the texts of the table in it.
+QString cellContent(const QTextTableCell& cell)
+{
+    QStringList parts;
+    for (auto it = cell.begin(); !it.atEnd(); ++it) {
+        if (const auto* table = qobject_cast<const QTextTable*>(it.currentFrame())) {
+            QStringList texts;
+            for (int r = 0; r < table->rows(); ++r)
+                for (int c = 0; c < table->columns(); ++c)
+                    texts << cellContent(table->cellAt(r, c));
+            parts << QLatin1Char('[') + texts.join(QLatin1Char('|')) + QLatin1Char(']');
+        } else if (!it.currentBlock().text().isEmpty()) {
+            parts << it.currentBlock().text();
+        }
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+TEST(RtfSaveFidelity, ATableNestedInACellStaysNestedWithItsLines)
+{
+    TarnoDocument opened = open(nestedFormDocx(), ContentType::docx());
+    const TarnoDocument saved = open(savedAfterEdit(opened, ContentType::rtf()), ContentType::rtf());
+    for (const TarnoDocument* document : {&std::as_const(opened), &saved}) {
+        SCOPED_TRACE(document == &opened ? "opened" : "saved as RTF");
+        const QTextTable* outer = tableIn(*document->attributedText->rootFrame());
+        ASSERT_TRUE(outer);
+        ASSERT_EQ(outer->columns(), 2);
+        EXPECT_EQ(cellContent(outer->cellAt(0, 0)), QStringLiteral("Title [Name|Date|Ann|May] Signed"));
+        EXPECT_EQ(cellContent(outer->cellAt(0, 1)), QStringLiteral("Notes"));
+        const QTextTable* inner = nullptr;
+        for (auto it = outer->cellAt(0, 0).begin(); !inner && !it.atEnd(); ++it)
+            inner = qobject_cast<const QTextTable*>(it.currentFrame());
+        ASSERT_TRUE(inner);
+        const QTextTableCellFormat field = inner->cellAt(1, 1).format().toTableCellFormat();
+        EXPECT_TRUE(inner->format().border() > 0 || field.topBorder() > 0) << "the box's lines";
+    }
+}
+
+// The suite reads the box nested where it stood.
+TEST(RtfSaveFidelity, TheOfficeSuiteReadsANestedTableFromTheSavedRtf)
+{
+    const auto soffice = testing::findTool("soffice");
+    if (!soffice)
+        GTEST_SKIP() << "soffice is not installed";
+    TarnoDocument opened = open(nestedFormDocx(), ContentType::docx());
+    const Bytes saved = savedAfterEdit(opened, ContentType::rtf());
+    testing::ScratchDirectory scratch;
+    const auto input = scratch.path() / "nested.rtf";
+    std::ofstream(input, std::ios::binary)
+        .write(reinterpret_cast<const char*>(saved.data()), std::streamsize(saved.size()));
+    const testing::FlatDocument read = testing::suiteFlatDocument(*soffice, input);
+    ASSERT_EQ(read.tool.exitCode, 0) << read.tool.output;
+    const std::string& flat = read.text;
+    const auto outer = flat.find("<table:table ");
+    ASSERT_NE(outer, std::string::npos) << flat;
+    const auto inner = flat.find("<table:table ", outer + 1);
+    ASSERT_NE(inner, std::string::npos) << "no nested table";
+    EXPECT_LT(inner, flat.find("</table:table>")) << "the second table is not in the first";
+    for (const char* text : {">Title<", ">Name<", ">May<", ">Signed<", ">Notes<"})
+        EXPECT_NE(flat.find(text), std::string::npos) << text;
+    EXPECT_LT(flat.find(">Title<"), inner);
+    EXPECT_GT(flat.find(">Signed<"), flat.find(">May<"));
 }
 
 } // namespace

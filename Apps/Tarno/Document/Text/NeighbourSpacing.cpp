@@ -1,4 +1,4 @@
-#include "Editor/NeighbourSpacing.h"
+#include "Document/Text/NeighbourSpacing.h"
 
 #include "Document/Text/TextAttributes.h"
 #include "TarnoEngine/RichDocument.h"
