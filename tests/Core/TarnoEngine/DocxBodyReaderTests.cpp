@@ -476,7 +476,7 @@ TEST(DocxBodyReader, NestedContentKeepsItsText)
             <w:tbl><w:tr><w:tc><w:tcPr><w:shd w:fill="FF0000"/><w:gridSpan w:val="5"/></w:tcPr><w:p><w:r><w:t>y1</w:t></w:r></w:p></w:tc>
               <w:tc><w:p><w:r><w:t>y2</w:t></w:r></w:p></w:tc></w:tr></w:tbl>
             <w:p><w:r><w:t>z</w:t></w:r></w:p></w:tc>
-          <w:tc><w:tcPr><w:tcW w:w="5000" w:type="pct"/><w:gridSpan w:val="1000"/><w:shd w:fill="auto"/></w:tcPr><w:p><w:r><w:t>second</w:t></w:r></w:p></w:tc>
+          <w:tc><w:tcPr><w:tcW w:w="5000" w:type="pct"/><w:gridSpan w:val="100000"/><w:shd w:fill="auto"/></w:tcPr><w:p><w:r><w:t>second</w:t></w:r></w:p></w:tc>
         </w:tr><w:tr><w:tc><w:tcPr><w:tcW w:w="0" w:type="auto"/><w:gridSpan w:val="1"/></w:tcPr><w:p><w:r><w:t>row 2</w:t><w:drawing><wp:anchor><a:graphic><wps:txbx><w:txbxContent><w:p><w:r><w:t>cell box</w:t></w:r></w:p></w:txbxContent></wps:txbx></a:graphic></wp:anchor></w:drawing></w:r></w:p></w:tc></w:tr></w:tbl>)");
     const auto& table = tableAt(document, 0);
     ASSERT_EQ(table.rows.size(), 2u);
@@ -500,7 +500,7 @@ TEST(DocxBodyReader, NestedContentKeepsItsText)
     EXPECT_EQ(describe(inner.rows[0].cells[1].paragraphs.at(0)), "y2");
     const auto& second = table.rows[0].cells[1];
     EXPECT_EQ(second.widthPercent, 100); // 5000 fiftieths of a percent
-    EXPECT_EQ(second.columnSpan, 63);
+    EXPECT_EQ(second.columnSpan, 1024); // a hostile span is cut
     EXPECT_EQ(second.backgroundColor, std::nullopt);
     const auto& below = table.rows[1].cells.at(0);
     EXPECT_EQ(below.width, std::nullopt); // auto states no width

@@ -596,7 +596,7 @@ TEST(DocxWriter, HostileTextAndColoursStillGiveWellFormedParts)
     }
     const std::string body = bodyOf(document);
     EXPECT_NE(body.find("&lt;&amp;&quot;'&gt;]]&gt;"), std::string::npos);
-    EXPECT_NE(body.find("<w:gridSpan w:val=\"63\"/>"), std::string::npos);
+    EXPECT_NE(body.find("<w:gridSpan w:val=\"1024\"/>"), std::string::npos);
 }
 
 TEST(DocxWriterTest, TabCharactersInTheTextAreWrittenAsTabs)
