@@ -140,11 +140,11 @@ inline constexpr TextKey hiddenText{base + 90, "TarnoHiddenText", VT::boolean};
 // Looks of letters Qt has no property for, on the characters that have
 // them (see RunEffects.h): a second strike line, a shadow, hollow letters,
 // and letters embossed on or engraved into the page.
-inline constexpr TextKey doubleStrike{base + 108, "TarnoDoubleStrike", VT::boolean};
-inline constexpr TextKey textShadow{base + 109, "TarnoTextShadow", VT::boolean};
-inline constexpr TextKey textOutline{base + 110, "TarnoTextOutline", VT::boolean};
-inline constexpr TextKey embossedText{base + 111, "TarnoEmbossedText", VT::boolean};
-inline constexpr TextKey engravedText{base + 112, "TarnoEngravedText", VT::boolean};
+inline constexpr TextKey doubleStrike{base + 130, "TarnoDoubleStrike", VT::boolean};
+inline constexpr TextKey textShadow{base + 131, "TarnoTextShadow", VT::boolean};
+inline constexpr TextKey textOutline{base + 132, "TarnoTextOutline", VT::boolean};
+inline constexpr TextKey embossedText{base + 133, "TarnoEmbossedText", VT::boolean};
+inline constexpr TextKey engravedText{base + 134, "TarnoEngravedText", VT::boolean};
 // The fields an opened file had around these characters, which they are the
 // last result of (FieldSpans.h writes and reads the value), and the names of
 // the bookmarks that start at them, separated by U+001E.
