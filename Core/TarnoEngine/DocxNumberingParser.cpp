@@ -61,8 +61,13 @@ struct NumberingHandler : DocxPartHandler<NumberingHandler>
         if (!inAbstractNum || !currentId || !currentLevel)
             return nullptr;
         auto& levels = abstractLevels[*currentId];
-        if (levels.empty() || levels.back().level != *currentLevel)
-            levels.push_back({*currentLevel, {}, false});
+        // A level that states no start counts from 0, as the format has it
+        // (its w:start defaults to 0, not 1).
+        if (levels.empty() || levels.back().level != *currentLevel) {
+            DocxListLevel unstated;
+            unstated.start = 0;
+            levels.push_back({*currentLevel, unstated, false});
+        }
         return &levels.back();
     }
 
@@ -122,7 +127,7 @@ struct NumberingHandler : DocxPartHandler<NumberingHandler>
             }
         } else if (name == "start") {
             if (AbstractLevel* level = openLevel())
-                level->value.start = startValue(attributes).value_or(1);
+                level->value.start = startValue(attributes).value_or(0);
         } else if (name == "num") {
             if (const auto id = attributes.value("numId", "w:numId")) {
                 currentId = std::string(*id);

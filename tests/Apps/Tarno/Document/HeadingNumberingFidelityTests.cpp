@@ -98,5 +98,23 @@ TEST(HeadingNumberingFidelity, TheOfficeSuiteReadsTheSameLabelsFromTheSaves)
     }
 }
 
+TEST(HeadingNumberingFidelity, ALevelThatStatesNoStartCountsFromZero)
+{
+    // The first level states no w:start; the second starts at 1.
+    const std::string fromZero =
+        R"(<w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:numFmt w:val="decimal"/>)"
+        R"(<w:lvlText w:val="%1."/><w:pPr><w:ind w:left="0" w:firstLine="0"/></w:pPr></w:lvl>)"
+        R"(<w:lvl w:ilvl="1"><w:start w:val="1"/><w:numFmt w:val="decimal"/><w:lvlText w:val="%1.%2"/>)"
+        R"(<w:pPr><w:ind w:left="0" w:firstLine="0"/></w:pPr></w:lvl></w:abstractNum>)"
+        R"(<w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)";
+    const std::string heading1 = R"(<w:pStyle w:val="Heading1"/>)";
+    const Bytes docx = wordPackage(paragraph("Contents", heading1) + paragraph("Highlights", heading1) +
+                                       paragraph("Sampling", R"(<w:pStyle w:val="Heading2"/>)") +
+                                       paragraph("Method", heading1),
+                                   styles, fromZero);
+    const QStringList expected{"0.\tContents", "1.\tHighlights", "1.1\tSampling", "2.\tMethod"};
+    EXPECT_EQ(paragraphs(open(docx, ContentType::docx())), expected);
+}
+
 } // namespace
 } // namespace tarno
