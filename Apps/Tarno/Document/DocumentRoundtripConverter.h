@@ -33,7 +33,9 @@ using Footnotes = std::map<std::string, std::string>;
 std::string stdString(const QString& text);
 
 // The formatting of the block's mark where it is its file's (the block's
-// char format carries TextKeys::paragraphMark); else empty.
+// char format carries TextKeys::paragraphMark), or where the block holds
+// pictures or other objects only and its mark has a face (the one text
+// typed beside them takes); else empty.
 MarkStyle markStyleOf(const QTextBlock& block);
 
 // One comment as the text holds it: its marks, and where it first and last

@@ -192,10 +192,28 @@ TextRun commentPlace(std::string id)
 
 } // namespace
 
+namespace {
+
+// A paragraph of pictures, formulas or rules only, whose mark has a face of
+// its own: the one text typed beside them takes. Its file has no text run
+// to give that face back.
+bool isObjectLineWithFace(const QTextBlock& block, const QTextCharFormat& mark)
+{
+    if (block.length() <= 1 || !hasFont(mark) || isFacelessObject(mark))
+        return false;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        if (!isFacelessObject(it.fragment().charFormat()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 MarkStyle markStyleOf(const QTextBlock& block)
 {
     const QTextCharFormat format = block.charFormat();
-    if (!boolValue(format, TextKeys::paragraphMark))
+    if (!boolValue(format, TextKeys::paragraphMark) && !isObjectLineWithFace(block, format))
         return {};
     CharacterStyle style = characterStyle(format, std::nullopt);
     // A table cell's first block has the cell's format for its own: its

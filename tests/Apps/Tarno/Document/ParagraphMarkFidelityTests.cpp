@@ -8,12 +8,16 @@
 
 #include "../../../Core/TarnoEngine/ExternalTool.h"
 #include "Document/TarnoDocument.h"
+#include "Document/Text/Attachments.h"
+#include "DocumentTestSupport.h"
 #include "FormatKit/OOXMLArchive.h"
 #include "Platform/ContentType.h"
 #include "SuiteFidelity.h"
 #include "TarnoEngine/DocxParser.h"
 
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +137,34 @@ TEST(ParagraphMarkFidelity, TheSuiteSetsTheSavedListInTheSizeOfItsMarks)
     ASSERT_NE(number, words.end());
     ASSERT_NE(item, words.end());
     EXPECT_NEAR(number->bottom - number->top, item->bottom - item->top, 0.5);
+}
+
+TEST(ParagraphMarkFidelity, TextBesideAPictureOnItsOwnLineKeepsTheBodyFaceThroughADocxSave)
+{
+    // A new document's text, then a picture on a line of its own, inserted
+    // as the editor inserts one: its line's mark in the text's face.
+    TarnoDocument written;
+    QTextDocument& text = *written.attributedText;
+    const QTextCharFormat body = text.firstBlock().charFormat();
+    ASSERT_FALSE(body.fontFamilies().toStringList().isEmpty());
+    QTextCursor cursor(&text);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral("Body text"), body);
+    cursor.insertBlock(objectParagraphFormat(), body);
+    cursor.insertText(
+        QString(QChar::ObjectReplacementCharacter),
+        insertedImageFormat(ImageRun::withData(test::pngBytes(8, 8, Qt::blue), 40, 40), QSizeF(40, 40)));
+
+    TarnoDocument reopened =
+        open(suitefidelity::savedAfterEdit(written, ContentType::docx()), ContentType::docx());
+    const QTextDocument& read = *reopened.attributedText;
+    QTextBlock pictureLine = read.firstBlock();
+    while (pictureLine.isValid() && pictureLine.text() != QString(QChar::ObjectReplacementCharacter))
+        pictureLine = pictureLine.next();
+    ASSERT_TRUE(pictureLine.isValid());
+    const QFont typed = textFormatBesideObject(read, pictureLine).font();
+    EXPECT_EQ(typed.family(), body.font().family());
+    EXPECT_EQ(typed.pointSizeF(), body.font().pointSizeF());
 }
 
 } // namespace
