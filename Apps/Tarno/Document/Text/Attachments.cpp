@@ -296,8 +296,14 @@ void LazyImageAttachmentCell::drawPlaceholder(QPainter* painter, const QRectF& r
     QPainterPath path;
     path.addRoundedRect(rect.adjusted(2, 2, -2, -2), 4, 4);
     painter->fillPath(path, fill);
+    // The painter sizes a font in points for its device: on a PDF device of
+    // many dots per inch, ten points of it would be many times the ten
+    // points of the page the frame is measured in. Sized for the device,
+    // the label is ten points of the page on screen and in print alike.
     QFont font = painter->font();
-    font.setPointSizeF(10);
+    const QPaintDevice* device = painter->device();
+    const int dpi = device && device->logicalDpiY() > 0 ? device->logicalDpiY() : 72;
+    font.setPointSizeF(10.0 * 72.0 / dpi);
     painter->setFont(font);
     painter->setPen(label);
     painter->drawText(rect, Qt::AlignCenter, QStringLiteral("Image"));

@@ -86,3 +86,40 @@ TEST(AttachmentsTest, APictureThatCannotBeDrawnShowsItsFallback)
     EXPECT_FALSE(handler->hasFailed(format));
     EXPECT_EQ(canvas.pixelColor(20, 10), QColor(Qt::red));
 }
+
+TEST(AttachmentsTest, ThePlaceholdersLabelIsAsSmallOnAPrintDeviceAsOnScreen)
+{
+    // The label's ink, in units of the page (points), drawn on a device of
+    // `dotsPerInch` scaled to the page as printing scales it.
+    const auto labelHeight = [](int dotsPerInch) {
+        const qreal scale = dotsPerInch / 72.0;
+        const QRectF frame(0, 0, 200, 150);
+        QImage image((frame.size() * scale).toSize(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        const int dotsPerMeter = int(std::lround(dotsPerInch / 0.0254));
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        {
+            QPainter painter(&image);
+            painter.scale(scale, scale);
+            LazyImageAttachmentCell::drawPlaceholder(&painter, frame);
+        }
+        // Rows darker than the placeholder's light fill are the label's.
+        int top = -1;
+        int bottom = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qGray(image.pixel(x, y)) < 160) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                    break;
+                }
+            }
+        }
+        return top < 0 ? 0.0 : (bottom - top + 1) / scale;
+    };
+    const qreal onPage = labelHeight(72);
+    EXPECT_GT(onPage, 4);
+    EXPECT_LT(onPage, 14); // a ten-point label
+    EXPECT_NEAR(labelHeight(288), onPage, 2);
+}
