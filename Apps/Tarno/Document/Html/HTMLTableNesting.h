@@ -33,7 +33,8 @@ public:
     // How deep tables nest in `document` (0: no table).
     static std::size_t depth(const QTextDocument& document);
 
-    // Reads `html` into `document` with its tables held to maxTableNesting.
+    // Reads `html` into `document` with its tables held to maxTableNesting
+    // and its other elements to HTMLElementNesting::maxDepth.
     // Markup that nests tables in a way the flattening does not foresee is
     // read with no tables at all; false (and `document` left empty) only
     // when even that still nests them.
