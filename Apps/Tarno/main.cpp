@@ -1,6 +1,7 @@
 #include "Document/Preferences.h"
 #include "Document/Text/DocumentFonts.h"
 #include "Editor/SpellChecker.h"
+#include "Shell/DocumentController.h"
 #include "Shell/MainThreadWatchdog.h"
 #include "Shell/RecentDocuments.h"
 #include "Shell/SingleInstance.h"
@@ -13,6 +14,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #ifdef __GLIBC__
@@ -69,5 +71,15 @@ int main(int argc, char* argv[])
         });
 
     tarnoApp.launch(files);
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // A file still being read cannot be stopped halfway, and the thread
+    // reading it would keep the process, with no window left, for as long
+    // as the read takes. What it reads is shown nowhere now, so once the
+    // saves under way are on disk the process ends here, before exit's
+    // destructors wait for that thread.
+    if (tarnoApp.documents().isOpening()) {
+        tarnoApp.documents().waitForWrites();
+        std::_Exit(status);
+    }
+    return status;
 }

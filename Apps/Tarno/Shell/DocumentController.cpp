@@ -738,15 +738,26 @@ void DocumentController::recordWrite(OpenDocument& document, const QString& path
     remember(document.filePath());
 }
 
-void DocumentController::keepEveryEditNow()
+void DocumentController::waitForSaves()
 {
-    // A save still under way holds an older copy of the text: it must not
-    // land over the one written here. One that has not ended in a while is
-    // stuck and left behind.
+    // One that has not ended in a while is stuck and left behind.
     QElapsedTimer waited;
     waited.start();
     while (m_writesUnderWay->load() > 0 && waited.elapsed() < stuckWriteMs)
         QThread::msleep(5);
+}
+
+void DocumentController::waitForWrites()
+{
+    waitForSaves();
+    m_recovery->waitForDone();
+}
+
+void DocumentController::keepEveryEditNow()
+{
+    // A save still under way holds an older copy of the text: it must not
+    // land over the one written here.
+    waitForSaves();
     for (const QPointer<OpenDocument>& entry : std::vector(m_documents)) {
         OpenDocument* document = entry.data();
         if (!document || !document->isEdited())

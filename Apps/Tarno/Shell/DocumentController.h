@@ -87,6 +87,9 @@ public:
     // edited document where autosave may write it and keeps a recovery copy
     // of every other, returning once all of it is on disk. Asks nothing.
     void keepEveryEditNow();
+    // Returns once the saves and recovery copies under way are on disk (a
+    // save stuck for long is left behind, as keepEveryEditNow leaves it).
+    void waitForWrites();
 
     // Document windows, the most recently active first.
     QList<DocumentWindow*> windows() const;
@@ -105,6 +108,7 @@ signals:
     void recentsChanged();
 
 private:
+    void waitForSaves();
     struct Opened;
 
     // `asker` is the window that asked for the document: the new window
