@@ -32,13 +32,14 @@ const std::string stylesPart = partXml("styles", R"(
     <w:style w:styleId="Marked"><w:pPr><w:color w:val="00FF00"/></w:pPr><w:rPr><w:highlight w:val="darkGreen"/><w:rFonts w:eastAsia="SimSun"/></w:rPr></w:style>
     <w:style w:styleId="Broken"><w:pPr><w:jc w:val="right"/></w:pPr><w:rPr><w:rPrChange><w:rPr><w:b/></w:rPr></w:rPrChange></w:rPr></w:style>)");
 
+// Lists that count from 1, as most do (a level stating no start counts from 0).
 const std::string numberingPart = partXml("numbering", R"(
-    <w:abstractNum w:abstractNumId="10"><w:lvl w:ilvl="0"><w:numFmt w:val="bullet"/></w:lvl><w:lvl w:ilvl="1"><w:numFmt w:val="decimal"/></w:lvl><w:lvl w:ilvl="8"><w:numFmt w:val="upperRoman"/></w:lvl></w:abstractNum>
-    <w:abstractNum w:abstractNumId="11"><w:lvl w:ilvl="0"><w:numFmt w:val="lowerLetter"/></w:lvl><w:lvl w:ilvl="1"><w:numFmt w:val="none"/></w:lvl></w:abstractNum>
+    <w:abstractNum w:abstractNumId="10"><w:lvl w:ilvl="0"><w:start w:val="1"/><w:numFmt w:val="bullet"/></w:lvl><w:lvl w:ilvl="1"><w:start w:val="1"/><w:numFmt w:val="decimal"/></w:lvl><w:lvl w:ilvl="8"><w:start w:val="1"/><w:numFmt w:val="upperRoman"/></w:lvl></w:abstractNum>
+    <w:abstractNum w:abstractNumId="11"><w:lvl w:ilvl="0"><w:start w:val="1"/><w:numFmt w:val="lowerLetter"/></w:lvl><w:lvl w:ilvl="1"><w:start w:val="1"/><w:numFmt w:val="none"/></w:lvl></w:abstractNum>
     <w:num w:numId="5"><w:abstractNumId w:val="10"/></w:num>
     <w:num w:numId="6"><w:abstractNumId w:val="11"/></w:num>
     <w:num w:numId="7"><w:abstractNumId w:val="12"/></w:num>
-    <w:abstractNum w:abstractNumId="12"><w:lvl w:ilvl="0"><w:numFmt w:val="decimal"/></w:lvl></w:abstractNum>)");
+    <w:abstractNum w:abstractNumId="12"><w:lvl w:ilvl="0"><w:start w:val="1"/><w:numFmt w:val="decimal"/></w:lvl></w:abstractNum>)");
 
 Paragraph readParagraph(std::string_view pPr, std::string_view rPr = "")
 {

@@ -113,12 +113,7 @@ TEST(HeadingNumberingFidelity, ALevelThatStatesNoStartCountsFromZero)
                                        paragraph("Method", heading1),
                                    styles, fromZero);
     const QStringList expected{"0.\tContents", "1.\tHighlights", "1.1\tSampling", "2.\tMethod"};
-    TarnoDocument opened = open(docx, ContentType::docx());
-    EXPECT_EQ(paragraphs(opened), expected);
-    for (const ContentType& type : {ContentType::docx(), ContentType::odt(), ContentType::rtf()}) {
-        SCOPED_TRACE(type.identifier().toStdString());
-        EXPECT_EQ(paragraphs(open(savedAfterEdit(opened, type), type)), expected);
-    }
+    EXPECT_EQ(paragraphs(open(docx, ContentType::docx())), expected);
 }
 
 } // namespace

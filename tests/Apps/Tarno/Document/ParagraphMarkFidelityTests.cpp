@@ -145,7 +145,7 @@ TEST(ParagraphMarkFidelity, TextBesideAPictureOnItsOwnLineKeepsTheBodyFaceThroug
     // as the editor inserts one: its line's mark in the text's face.
     TarnoDocument written;
     QTextDocument& text = *written.attributedText;
-    const QTextCharFormat body = text.firstBlock().begin().fragment().charFormat();
+    const QTextCharFormat body = text.firstBlock().charFormat();
     ASSERT_FALSE(body.fontFamilies().toStringList().isEmpty());
     QTextCursor cursor(&text);
     cursor.movePosition(QTextCursor::End);
