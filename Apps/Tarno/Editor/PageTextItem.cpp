@@ -479,6 +479,13 @@ bool PageTextItem::sceneEvent(QEvent* event)
             key->accept();
             return true;
         }
+        // Shift+Tab outside a list and a table has nothing to take back: it
+        // does nothing, rather than going on to move the keyboard elsewhere.
+        if (key->key() == Qt::Key_Backtab ||
+            (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier))) {
+            key->accept();
+            return true;
+        }
     }
     return QGraphicsTextItem::sceneEvent(event);
 }

@@ -22,6 +22,7 @@
 #include <QTextDocument>
 #include <QtMath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarno {
@@ -630,6 +631,14 @@ int PagedDocumentView::pageAt(const QPointF& point) const
         }
     }
     return -1;
+}
+
+bool PagedDocumentView::focusNextPrevChild(bool next)
+{
+    const QGraphicsItem* focus = scene() ? scene()->focusItem() : nullptr;
+    const bool writing = focus && (focus == m_item || std::find(m_zoneItems.begin(), m_zoneItems.end(),
+                                                                focus) != m_zoneItems.end());
+    return writing || QGraphicsView::focusNextPrevChild(next);
 }
 
 void PagedDocumentView::mousePressEvent(QMouseEvent* event)

@@ -156,6 +156,9 @@ protected:
     // A press in a shown band outside the text area opens that band's
     // editor; any other press ends zone editing and goes on to the items.
     void mousePressEvent(QMouseEvent* event) override;
+    // Tab and Shift+Tab that no rule of the text took are no way out of the
+    // text being written: the keyboard never moves on to the window's chrome.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // A scene point and where on the viewport it is to stay.

@@ -74,18 +74,19 @@ RichTextEditor DocumentHost::editor() const
     editor.showFooter = state.showFooter() || stored(false);
     editor.headerHeight = state.headerHeightPt();
     editor.footerHeight = state.footerHeightPt();
-    // Where the file placed its bands; documents made here keep the fixed
-    // places.
-    if (document.richDocument && document.richDocument->pageSetup) {
+    // The bands sit where a save puts them: where the file placed them, and
+    // in a document made here at the distances its save writes.
+    {
+        const PageSetup page = document.pageSetup();
         // A distance off the page's half is a damaged value, not a place.
         const auto usable = [&](double distance) {
             return distance >= 0 && distance < document.pageHeight / 2 ? std::optional<qreal>(distance)
                                                                        : std::nullopt;
         };
-        editor.headerDistance = usable(document.richDocument->pageSetup->headerDistance);
-        editor.footerDistance = usable(document.richDocument->pageSetup->footerDistance);
-        editor.headerSpacing = usable(document.richDocument->pageSetup->headerSpacing).value_or(0);
-        editor.footerSpacing = usable(document.richDocument->pageSetup->footerSpacing).value_or(0);
+        editor.headerDistance = usable(page.headerDistance);
+        editor.footerDistance = usable(page.footerDistance);
+        editor.headerSpacing = usable(page.headerSpacing).value_or(0);
+        editor.footerSpacing = usable(page.footerSpacing).value_or(0);
     }
     editor.differentFirstPage = state.differentFirstPage();
     editor.oddEvenHeaders = state.oddEvenHeaders();

@@ -1,5 +1,6 @@
 #include "Window/InspectorBlocks.h"
 
+#include "Commands/CommandTarget.h"
 #include "Themes/SuiteTheme.h"
 #include "UIComponents/PaintedButton.h"
 #include "UIComponents/PopUpButton.h"
@@ -317,6 +318,12 @@ PopUpButton* makeInspectorMenu(const QStringList& titles, int width, QWidget* pa
 {
     auto* menu = new PopUpButton(width, parent);
     menu->addItems(titles);
+    // The list that opened took the keyboard, and where it goes as the list
+    // closes is up to the desktop. The text being written takes it back, as
+    // after a choice in the format bar; queued, so that it comes after the
+    // choice has been carried out.
+    QObject::connect(
+        menu, &QComboBox::activated, menu, [] { RichTextCommands::focusedTextView(); }, Qt::QueuedConnection);
     if (width <= 0) {
         menu->setMinimumWidth(0);
         menu->setMaximumWidth(QWIDGETSIZE_MAX);

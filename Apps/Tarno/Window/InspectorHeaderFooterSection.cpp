@@ -14,13 +14,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace tarno {
 
 namespace {
 
 constexpr int heightFieldWidth = 44;
-constexpr int startLabelWidth = 30;
 constexpr int firstStart = 1;
 constexpr int lastStart = 999;
 
@@ -143,21 +143,43 @@ HeaderFooterSectionBody::HeaderFooterSectionBody(InspectorContext& context)
     });
     options->addWidget(inspectorHBox({caption(QStringLiteral("Format:")), m_format}, 6, true));
 
-    m_startAt = new InspectorText(QString(), 11, QFont::Normal, InspectorTone::primary());
-    m_startAt->setFixedWidth(startLabelWidth);
-    QWidget* arrows = makeStepArrows(m_startUp, m_startDown);
-    const auto step = [this](int by) {
-        const int start = std::clamp(startShown() + by, firstStart, lastStart);
-        if (PageSetupChoices::inLaterSection(m_context.document, caret()))
-            sectionEdited(PageSetupChoices::setSectionPageNumberStart(m_context.document, start, caret()));
-        else
-            m_context.state.setPageNumberStartAt(start);
-        m_context.changed();
-    };
-    connect(m_startUp, &QAbstractButton::clicked, this, [step] { step(1); });
-    connect(m_startDown, &QAbstractButton::clicked, this, [step] { step(-1); });
-    options->addWidget(inspectorHBox({caption(QStringLiteral("Start at:")), m_startAt, arrows}, 6));
+    // A field like its neighbours' steppers: the keyboard goes to it on a
+    // click, so digits typed there (and Select All) stay in it rather than
+    // reaching the page out of sight.
+    m_startAt = new InspectorStepper(firstStart, lastStart, 1, [this](double typed) {
+        // A typed number is taken whole and kept within the stepper's range.
+        const double whole = std::trunc(typed);
+        chooseStart(static_cast<int>(std::clamp(whole, double(firstStart), double(lastStart))));
+    });
+    m_startAt->field()->setFont(SuiteTheme::systemFont(11));
+    options->addWidget(inspectorHBox({caption(QStringLiteral("Start at:")), m_startAt}, 6));
     column->addWidget(m_options);
+}
+
+void HeaderFooterSectionBody::chooseStart(int start)
+{
+    if (PageSetupChoices::inLaterSection(m_context.document, caret()))
+        sectionEdited(PageSetupChoices::setSectionPageNumberStart(m_context.document, start, caret()));
+    else
+        m_context.state.setPageNumberStartAt(start);
+    // Shown at once: a second step before the next refresh goes on from it.
+    m_startAt->setValue(startShown());
+    m_context.changed();
+}
+
+InspectorNumberField* HeaderFooterSectionBody::startAt() const
+{
+    return m_startAt->field();
+}
+
+QAbstractButton* HeaderFooterSectionBody::startUp() const
+{
+    return m_startAt->upButton();
+}
+
+QAbstractButton* HeaderFooterSectionBody::startDown() const
+{
+    return m_startAt->downButton();
 }
 
 int HeaderFooterSectionBody::caret() const
@@ -223,7 +245,7 @@ void HeaderFooterSectionBody::refresh()
         if (format == QLatin1String(numberFormats[k].value))
             m_format->setCurrentIndex(static_cast<int>(k));
     }
-    m_startAt->setText(QString::number(startShown()));
+    m_startAt->setValue(startShown());
 }
 
 } // namespace tarno

@@ -95,8 +95,10 @@ PageSetupSectionBody::PageSetupSectionBody(InspectorContext& context) : Inspecto
     for (int k = 0; k < 4; ++k) {
         m_marginFields[k] = new InspectorNumberField(
             [this, k](double inches) {
-                pageEdited(PageSetupChoices::setMargin(m_context.document, marginOrder[k],
-                                                       inches * pointsPerInch, caret()));
+                editPage([&] {
+                    return PageSetupChoices::setMargin(m_context.document, marginOrder[k],
+                                                       inches * pointsPerInch, caret());
+                });
             },
             2);
     }
@@ -188,12 +190,22 @@ PageSetupSectionBody::PageSetupSectionBody(InspectorContext& context) : Inspecto
     column->addWidget(m_watermark);
 }
 
-void PageSetupSectionBody::pageEdited(bool changed)
+void PageSetupSectionBody::editPage(const std::function<bool()>& change)
 {
+    const int at = caret();
+    const bool later = PageSetupChoices::inLaterSection(m_context.document, at);
+    const PageSetup before = PageSetupChoices::pageAt(m_context.document, at);
+    const bool changed = change();
+    if (changed && !later) {
+        const PageSetup now = m_context.document.pageSetup();
+        m_context.state.setIsLandscape(now.height < now.width);
+        // A later section's page is an edit of the text, which the editor
+        // records and hands on by itself; the first's is the document's.
+        if (m_context.firstPageChanged)
+            m_context.firstPageChanged(before);
+    }
     if (changed && m_context.pageChanged)
         m_context.pageChanged();
-    if (changed && m_context.documentChanged)
-        m_context.documentChanged();
     // Also a refused value: the controls show the page as it is.
     m_context.changed();
 }
@@ -213,26 +225,21 @@ bool PageSetupSectionBody::isLandscape() const
 
 void PageSetupSectionBody::choosePageSize(const QString& name)
 {
-    pageEdited(PageSetupChoices::applyPageSize(m_context.document, name, isLandscape(), caret()));
+    editPage(
+        [&] { return PageSetupChoices::applyPageSize(m_context.document, name, isLandscape(), caret()); });
 }
 
 void PageSetupSectionBody::chooseMarginPreset(const QString& name)
 {
-    pageEdited(PageSetupChoices::applyMarginPreset(m_context.document, name, caret()));
+    editPage([&] { return PageSetupChoices::applyMarginPreset(m_context.document, name, caret()); });
 }
 
 void PageSetupSectionBody::chooseOrientation(bool landscape)
 {
-    bool turned = false;
-    if (landscape != isLandscape()) {
-        const bool later = PageSetupChoices::inLaterSection(m_context.document, caret());
-        turned = PageSetupChoices::applyOrientation(m_context.document, landscape, caret());
-        // The first section's page is the document's own; a later one's is
-        // an edit of the text, which the editor hands on by itself.
-        if (turned && !later)
-            m_context.state.setIsLandscape(landscape);
-    }
-    pageEdited(turned);
+    editPage([&] {
+        return landscape != isLandscape() &&
+               PageSetupChoices::applyOrientation(m_context.document, landscape, caret());
+    });
 }
 
 void PageSetupSectionBody::chooseColumnCount(int count)

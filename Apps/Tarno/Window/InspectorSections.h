@@ -28,6 +28,7 @@ class NativeColorWell;
 class Preferences;
 class PopUpButton;
 class TextSelectionState;
+struct PageSetup;
 struct TarnoDocument;
 
 // What the sections read and write. The callbacks are the window's.
@@ -41,8 +42,9 @@ struct InspectorContext
     std::function<void()> toggleFocusMode;
     // The page size or margins changed: lay the pages out again.
     std::function<void()> pageChanged;
-    // The document's change count was raised outside the text.
-    std::function<void()> documentChanged;
+    // The first section's page, the document's own, changed from `before`
+    // to what the document holds now: an edit the window records.
+    std::function<void(const PageSetup& before)> firstPageChanged;
     // The sections wrote something they show: show it again.
     std::function<void()> changed;
 };
@@ -162,7 +164,8 @@ public:
     bool isLandscape() const;
 
 private:
-    void pageEdited(bool changed);
+    // Runs `change` on the page at the caret and shows what it did.
+    void editPage(const std::function<bool()>& change);
 
     PopUpButton* m_size;
     PopUpButton* m_margins;
@@ -199,9 +202,10 @@ public:
     InspectorSwitch* differentFirstPage() const { return m_firstPage; }
     InspectorSwitch* oddEven() const { return m_oddEven; }
     PopUpButton* formatMenu() const { return m_format; }
-    InspectorText* startAt() const { return m_startAt; }
-    QAbstractButton* startUp() const { return m_startUp; }
-    QAbstractButton* startDown() const { return m_startDown; }
+    InspectorStepper* startStepper() const { return m_startAt; }
+    InspectorNumberField* startAt() const;
+    QAbstractButton* startUp() const;
+    QAbstractButton* startDown() const;
     // The field buttons by their titles ("Page #", "Total", ...).
     QAbstractButton* tokenButton(const QString& title) const;
 
@@ -213,6 +217,7 @@ private:
     QString formatShown() const;
     int startShown() const;
     void sectionEdited(bool changed);
+    void chooseStart(int start);
 
     InspectorSwitch* m_header;
     InspectorSwitch* m_footer;
@@ -224,9 +229,7 @@ private:
     InspectorSwitch* m_firstPage;
     InspectorSwitch* m_oddEven;
     PopUpButton* m_format;
-    InspectorText* m_startAt;
-    QAbstractButton* m_startUp;
-    QAbstractButton* m_startDown;
+    InspectorStepper* m_startAt;
 };
 
 class WritingSectionBody : public InspectorBody

@@ -64,10 +64,9 @@ std::vector<DocumentSection> sectionsUpTo(const TarnoDocument& document, const S
     return sections;
 }
 
-// Writes `page` into the document when it leaves a text area. The page is
-// saved with the text, so a new one is an edit like any other: autosave
-// writes it, closing asks, and the file is no longer saved back as it was
-// read. A later section's page is an edit of the text, which counts itself.
+// Writes `page` into the document when it leaves a text area. A later
+// section's page is an edit of the text, which counts itself; the first's
+// is counted by whoever records the change.
 bool adopt(TarnoDocument& document, const PageSetup& page, int position)
 {
     if (!leavesTextArea(page))
@@ -89,7 +88,6 @@ bool adopt(TarnoDocument& document, const PageSetup& page, int position)
     document.marginBottom = page.marginBottom;
     document.marginLeft = page.marginLeft;
     document.marginRight = page.marginRight;
-    ++document.changeCount;
     return true;
 }
 

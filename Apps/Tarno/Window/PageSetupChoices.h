@@ -44,9 +44,10 @@ QString pageSizeName(const TarnoDocument& document, int position = -1);
 // The preset all four margins match; else "Custom".
 QString marginPresetName(const TarnoDocument& document, int position = -1);
 
-// Each returns whether the page changed. In the first section a change
-// raises the document's change count by one; in a later one the edit of the
-// text counts as any edit.
+// Each returns whether the page changed. In a later section the edit of the
+// text counts as any edit; a change of the first section's page, the
+// document's own fields, leaves the change count to the caller, which
+// records it in the text's history.
 bool applyPageSize(TarnoDocument& document, const QString& name, bool landscape, int position = -1);
 bool applyMarginPreset(TarnoDocument& document, const QString& name, int position = -1);
 bool applyOrientation(TarnoDocument& document, bool landscape, int position = -1);

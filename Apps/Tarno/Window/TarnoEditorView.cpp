@@ -29,6 +29,7 @@
 #include "Window/Inspector.h"
 #include "Window/NoticeStrip.h"
 #include "Window/OutlineSidebar.h"
+#include "Window/PageSetupStep.h"
 #include "Window/StatusBar.h"
 #include "Window/TarnoEditorActions.h"
 #include "Window/TypingDetector.h"
@@ -366,20 +367,29 @@ void TarnoEditorView::bindState()
                         &EditorState::focusModeChanged})
         connect(m_state, signal, this, &TarnoEditorView::updatePanels);
     connect(m_state, &EditorState::chromeChanged, this, [this] { updateChrome(true); });
-    // The document saves which zones its pages use and how they number.
+    // The document saves which zones its pages use and how they number: a
+    // new choice is an edit like any other, so the window shows it edited,
+    // autosave writes it and closing asks.
+    const auto edited = [this](auto& field, auto value) {
+        if (field == value)
+            return;
+        field = value;
+        ++m_document->changeCount;
+        emit changeCountRaised();
+    };
     connect(m_state, &EditorState::differentFirstPageChanged, this,
-            [this] { m_document->differentFirstPage = m_state->differentFirstPage(); });
+            [this, edited] { edited(m_document->differentFirstPage, m_state->differentFirstPage()); });
     connect(m_state, &EditorState::oddEvenHeadersChanged, this,
-            [this] { m_document->oddEvenHeaders = m_state->oddEvenHeaders(); });
+            [this, edited] { edited(m_document->oddEvenHeaders, m_state->oddEvenHeaders()); });
     connect(m_state, &EditorState::pageNumberStartAtChanged, this,
-            [this] { m_document->pageNumbering.start = m_state->pageNumberStartAt(); });
-    connect(m_state, &EditorState::pageNumberFormatChanged, this, [this] {
+            [this, edited] { edited(m_document->pageNumbering.start, m_state->pageNumberStartAt()); });
+    connect(m_state, &EditorState::pageNumberFormatChanged, this, [this, edited] {
         const PageNumbering::Format format = pageNumberFormatNamed(m_state->pageNumberFormat());
         // A style of the file's own that shows as decimal stays until
         // another is chosen.
         if (format != m_document->pageNumbering.format)
             m_document->pageNumbering.formatName.clear();
-        m_document->pageNumbering.format = format;
+        edited(m_document->pageNumbering.format, format);
     });
     connect(m_state, &EditorState::showOutlineSidebarChanged, this, [this] {
         if (m_state->showOutlineSidebar())
@@ -440,14 +450,15 @@ void TarnoEditorView::fillSlots()
             Qt::QueuedConnection);
     setCommentsRefresh([this] { refreshComments(); });
 
-    m_inspectorContent = new Inspector(InspectorContext{*m_state,
-                                                        *m_selectionState,
-                                                        *m_document,
-                                                        m_preferences,
-                                                        [this] { m_actions->toggleFocusMode(); },
-                                                        [this] { m_host->scheduleUpdate(); },
-                                                        [this] { emit changeCountRaised(); },
-                                                        {}});
+    m_inspectorContent =
+        new Inspector(InspectorContext{*m_state,
+                                       *m_selectionState,
+                                       *m_document,
+                                       m_preferences,
+                                       [this] { m_actions->toggleFocusMode(); },
+                                       [this] { m_host->scheduleUpdate(); },
+                                       [this](const PageSetup& before) { recordFirstPage(before); },
+                                       {}});
     m_inspectorScroll = m_inspectorContent;
     m_inspector->setContent(m_inspectorContent);
     connect(formatBar, &FormatBar::inspectorSectionOpened, this, &TarnoEditorView::makeRoomForInspector);
@@ -886,6 +897,31 @@ void TarnoEditorView::takeKeysBackFrom(const QWidget& panel)
         return;
     if (PagedDocumentView* view = pageView())
         view->setFocus(Qt::OtherFocusReason);
+}
+
+void TarnoEditorView::recordFirstPage(const PageSetup& before)
+{
+    PageTextItem* text = pageView() ? pageView()->textItem() : nullptr;
+    const auto show = [this](const PageSetup& page) { showFirstPage(page); };
+    if (text && PageSetupStep::record(*text, before, m_document->pageSetup(), this, show))
+        return;
+    // No history to hold it: still an edit that autosave and closing see.
+    ++m_document->changeCount;
+    emit changeCountRaised();
+}
+
+void TarnoEditorView::showFirstPage(const PageSetup& page)
+{
+    TarnoDocument& document = *m_document;
+    document.pageWidth = page.width;
+    document.pageHeight = page.height;
+    document.marginTop = page.marginTop;
+    document.marginBottom = page.marginBottom;
+    document.marginLeft = page.marginLeft;
+    document.marginRight = page.marginRight;
+    m_state->setIsLandscape(page.height < page.width);
+    m_host->scheduleUpdate();
+    m_inspectorContent->scheduleRefresh();
 }
 
 void TarnoEditorView::watchOwnWindow()

@@ -34,6 +34,7 @@ class Preferences;
 class TarnoEditorActions;
 class TextSelectionState;
 class TypingDetector;
+struct PageSetup;
 struct TarnoDocument;
 
 // The content of one document window: a column of the format bar, the find
@@ -208,6 +209,11 @@ private:
     void watchOwnWindow();
     // The page takes the keyboard back when `panel`, going, holds it.
     void takeKeysBackFrom(const QWidget& panel);
+    // The first section's page changed from `before`: a step of the text's
+    // history, so Undo takes back the page and not the words before it.
+    void recordFirstPage(const PageSetup& before);
+    // The first section's page as Undo and Redo bring it back.
+    void showFirstPage(const PageSetup& page);
     void offerSave();
     void showSaveFailure(const QString& reason);
     void showHeldBack();

@@ -661,12 +661,16 @@ TEST(InspectorPageSetup, TheSectionAtTheCaretIsShownAndEdited)
     EXPECT_EQ(pages.pageRect(1).size(), QSizeF(792, 612));
 
     // The second section's page is part of the text: a save keeps it, and
-    // each edit of it undoes in one step.
+    // each edit of it undoes in one step, after the first section's newer one.
     const RichDocument saved = DocumentRoundtrip::richDocument(*window.text());
     ASSERT_EQ(saved.laterSections.size(), 1u);
     ASSERT_TRUE(saved.laterSections[0].page);
     EXPECT_EQ(saved.laterSections[0].page->width, 792);
     EXPECT_EQ(saved.laterSections[0].page->marginLeft, 36);
+    window.text()->undo();
+    WindowHost::turns();
+    EXPECT_EQ(document.pageWidth, 612);
+    EXPECT_EQ(pages.pageRect(1).size(), QSizeF(792, 612));
     window.text()->undo();
     window.text()->undo();
     WindowHost::turns();
@@ -877,10 +881,12 @@ TEST(InspectorHeadersFooters, OptionsOnlyWithAZoneAndHeightsAndStartKeepTheirBou
     }
 
     state.setPageNumberStartAt(2);
+    WindowHost::turns();
     body.startDown()->click();
     body.startDown()->click();
     EXPECT_EQ(state.pageNumberStartAt(), 1);
     state.setPageNumberStartAt(998);
+    WindowHost::turns();
     body.startUp()->click();
     body.startUp()->click();
     EXPECT_EQ(state.pageNumberStartAt(), 999);
