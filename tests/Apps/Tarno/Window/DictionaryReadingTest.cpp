@@ -17,7 +17,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/inotify.h>
+#include <fcntl.h>
+#include <sys/fanotify.h>
 #include <unistd.h>
 
 namespace tarno {
@@ -25,16 +26,19 @@ namespace {
 
 using test::WindowHost;
 
-// The dictionaries (by name, "en_GB") whose files are opened from the
-// moment it is made.
+// The dictionaries (by name, "en_GB") whose files this process opens from
+// the moment it is made. Other processes (tests running beside this one)
+// read the same files: only the opening process tells them apart, which
+// needs the privilege to watch a whole folder's openings.
 class DictionaryOpenings
 {
 public:
-    DictionaryOpenings() : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    DictionaryOpenings() : m_fd(fanotify_init(FAN_CLASS_NOTIF | FAN_NONBLOCK | FAN_CLOEXEC, O_RDONLY))
     {
         for (const char* folder : {"/usr/share/hunspell", "/usr/share/myspell/dicts", "/usr/share/myspell"}) {
             if (m_fd >= 0 && QFileInfo(QString::fromLatin1(folder)).isDir())
-                m_watching |= inotify_add_watch(m_fd, folder, IN_OPEN) >= 0;
+                m_watching |=
+                    fanotify_mark(m_fd, FAN_MARK_ADD, FAN_OPEN | FAN_EVENT_ON_CHILD, AT_FDCWD, folder) == 0;
         }
     }
     ~DictionaryOpenings()
@@ -49,16 +53,19 @@ public:
 
     QSet<QString> opened()
     {
-        alignas(inotify_event) char buffer[16384];
+        alignas(fanotify_event_metadata) char buffer[16384];
         ssize_t size = 0;
         while ((size = ::read(m_fd, buffer, sizeof buffer)) > 0) {
-            for (ssize_t at = 0; at < size;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                const QString name = event->len > 0 ? QString::fromLocal8Bit(event->name) : QString();
-                if (!(event->mask & IN_ISDIR) &&
+            auto* event = reinterpret_cast<fanotify_event_metadata*>(buffer);
+            for (; FAN_EVENT_OK(event, size); event = FAN_EVENT_NEXT(event, size)) {
+                if (event->fd < 0)
+                    continue;
+                const QString name =
+                    QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(event->fd)).symLinkTarget();
+                ::close(event->fd);
+                if (event->pid == ::getpid() &&
                     (name.endsWith(QLatin1String(".aff")) || name.endsWith(QLatin1String(".dic"))))
                     m_opened.insert(QFileInfo(name).completeBaseName());
-                at += ssize_t(sizeof(inotify_event) + event->len);
             }
         }
         return m_opened;
@@ -85,7 +92,7 @@ TEST(DictionaryReading, OpeningAndTypingWithoutACorrectionReadsOnlyTheLocalesOwn
 {
     DictionaryOpenings openings;
     if (!openings.watching())
-        GTEST_SKIP() << "no dictionary folder to watch";
+        GTEST_SKIP() << "no dictionary folder to watch, or no privilege to watch it";
 
     WindowHost host;
     const QByteArray markdown = "A line to check, with a word we recieve.\n";
