@@ -59,7 +59,7 @@ QWidget* PopupOwnership::ownerOf(const QWidget* popup)
     return nullptr;
 }
 
-void PopupOwnership::closeAllBut(const QWidget* window)
+bool PopupOwnership::closeAllBut(const QWidget* window)
 {
     // Closing one pop-up may close or delete others (a menu's submenu). A
     // pop-up of no window is nobody's to close.
@@ -77,6 +77,7 @@ void PopupOwnership::closeAllBut(const QWidget* window)
             popup->close();
         }
     }
+    return !strangers.empty();
 }
 
 void PopupOwnership::windowActivated(QWindow* window)
@@ -87,7 +88,9 @@ void PopupOwnership::windowActivated(QWindow* window)
     if (!activated || !QApplication::activePopupWidget()) {
         return;
     }
-    closeAllBut(activated);
+    if (!closeAllBut(activated)) {
+        return;
+    }
     // Qt keeps the pop-up's window active while a pop-up is open, and hands
     // the keyboard back to it as the pop-up closes: the window the user
     // turned to is made active again.

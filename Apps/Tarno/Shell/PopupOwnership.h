@@ -26,8 +26,9 @@ public:
     // any pop-up it opened from in turn; null for a pop-up of no window.
     static QWidget* ownerOf(const QWidget* popup);
 
-    // Closes every open pop-up of a window other than `window`.
-    static void closeAllBut(const QWidget* window);
+    // Closes every open pop-up of a window other than `window`; whether
+    // there was one.
+    static bool closeAllBut(const QWidget* window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
