@@ -68,8 +68,8 @@ void BodyHandler::endPropertyContent(Element element)
         // need its part: it goes.
         if (markup && markup->holes.empty() && markup->pieces.size() == 1 && !m_openProperties.empty() &&
             m_openProperties.back().depth + 1 == depth)
-            m_openProperties.back().children.push_back(
-                KeptProperty{std::move(m_propertyName), std::move(markup->pieces.front())});
+            m_openProperties.back().children.push_back(KeptProperty{
+                std::move(m_propertyName), docx::withoutWordDeclaration(std::move(markup->pieces.front()))});
     }
     if (m_openProperties.empty() || m_openProperties.back().depth != depth)
         return;

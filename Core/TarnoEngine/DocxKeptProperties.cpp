@@ -424,6 +424,17 @@ std::vector<Child> childrenOf(std::string_view xml)
 
 } // namespace
 
+std::string withoutWordDeclaration(std::string markup)
+{
+    constexpr std::string_view declaration =
+        " xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+    const std::size_t tagEnd = markup.find('>');
+    const std::size_t at = markup.find(declaration);
+    if (at != std::string::npos && at < tagEnd)
+        markup.erase(at, declaration.size());
+    return markup;
+}
+
 bool isModelledProperty(PropertyElement element, std::string_view localName)
 {
     const auto names = modelled(element);

@@ -32,6 +32,12 @@ enum class PropertyElement
 // added there.
 bool isModelledProperty(PropertyElement element, std::string_view localName);
 
+// Kept markup declares the namespaces it uses on its own start tag; the
+// word-processing one every part a writer writes declares on its root, so
+// markup kept to be written into such a part goes without it, which saves a
+// declaration on each of thousands of kept elements.
+std::string withoutWordDeclaration(std::string markup);
+
 // Puts the kept children among those written at out[childrenStart, end):
 // each where the format's schema orders it, after the written ones for a
 // name the schema does not know. A kept child of a name written there is

@@ -98,7 +98,7 @@ public:
         m_recorder.reset();
         // What names a relationship would need the part's own: it goes.
         if (markup && markup->holes.empty() && markup->pieces.size() == 1)
-            m_taken(m_inside, m_name, std::move(markup->pieces.front()));
+            m_taken(m_inside, m_name, withoutWordDeclaration(std::move(markup->pieces.front())));
     }
 
     void characters(std::string_view text) override

@@ -43,6 +43,8 @@ RichDocument withoutStores(RichDocument document)
 {
     document.imageStore.reset();
     dropStores(document.blocks);
+    // Read from its own copy of the package each time.
+    document.keptPackage.reset();
     return document;
 }
 

@@ -92,19 +92,30 @@ TEST(KeptProperties, WhatTheModelDoesNotHoldIsReadAndComesBackThroughASave)
          {"<w:tblLayout", "<w:tblLook", "<w:cantSplit", "<w:keepNext", "<w:widowControl", "<w:kern",
           "<w14:ligatures", "<w:lnNumType", "<w:pgBorders"})
         EXPECT_EQ(count(xml, element), 1u) << element;
-    // In the schema's order among the children the writer writes.
-    const auto before = [&](std::string_view first, std::string_view second) {
-        const auto a = xml.find(first);
-        const auto b = xml.find(second);
-        return a != std::string::npos && b != std::string::npos && a < b;
+    // In the schema's order among the children the writer writes: each
+    // list in the order it stands after `anchor`.
+    const auto inOrder = [&](std::string_view anchor, std::initializer_list<std::string_view> elements) {
+        std::size_t at = xml.find(anchor);
+        for (const std::string_view element : elements) {
+            const std::size_t next = at == std::string::npos ? at : xml.find(element, at);
+            if (next == std::string::npos)
+                return false;
+            at = next;
+        }
+        return true;
     };
-    EXPECT_TRUE(before("<w:tblW ", "<w:tblLayout")) << xml;
-    EXPECT_TRUE(before("<w:tblLayout", "<w:tblCellMar")) << xml;
-    EXPECT_TRUE(before("<w:keepNext", "<w:spacing")) << xml;
-    EXPECT_TRUE(before("<w:jc w:val=\"center\"", "<w:rPr><w:lang")) << xml;
-    EXPECT_TRUE(before("<w:b/>", "<w:kern")) << xml;
-    EXPECT_TRUE(before("<w:pgMar", "<w:lnNumType")) << xml;
-    EXPECT_TRUE(before("<w:lnNumType", "<w:cols") || xml.find("<w:cols") == std::string::npos) << xml;
+    EXPECT_TRUE(inOrder("<w:tbl>", {"<w:tblW ", "<w:tblLayout", "<w:tblCellMar", "<w:tblLook", "</w:tblPr>"}))
+        << xml;
+    EXPECT_TRUE(inOrder("<w:tr>", {"<w:trPr>", "<w:cantSplit/>", "</w:trPr>", "<w:tc>"})) << xml;
+    EXPECT_TRUE(inOrder("<w:tc>", {"<w:tcW ", "<w:vAlign", "</w:tcPr>"})) << xml;
+    EXPECT_TRUE(inOrder("<w:keepNext/>", {"<w:widowControl", "<w:spacing", "<w:jc w:val=\"center\"",
+                                          "<w:rPr><w:lang", "</w:pPr>"}))
+        << xml;
+    EXPECT_TRUE(inOrder("</w:pPr><w:r>", {"<w:b/>", "<w:kern", "<w:lang", "<w14:ligatures", "</w:rPr>"}))
+        << xml;
+    EXPECT_TRUE(
+        inOrder("<w:sectPr>", {"<w:pgMar", "<w:pgBorders", "<w:lnNumType", "<w:vAlign", "</w:sectPr>"}))
+        << xml;
     EXPECT_EQ(xml.find("printerSettings"), std::string::npos);
 
     const RichDocument reread = DocxParser::parse(DocxWriter(opened).writeToData());

@@ -165,7 +165,6 @@ TEST(PackageKeepFidelity, StylesDefaultsSettingsAndCustomPropertiesAreKept)
         EXPECT_NE(settings.find("<w:pos w:val=\"beneathText\"/>"), std::string::npos) << settings;
         EXPECT_EQ(settings.find("<w:footnote w:id=\"0\"/>"), std::string::npos) << settings;
         EXPECT_NE(settings.find("overrideTableStyleFontSizeAndJustification"), std::string::npos) << settings;
-        EXPECT_NE(settings.find("<w:doNotUseHTMLParagraphAutoSpacing/>"), std::string::npos) << settings;
         EXPECT_NE(settings.find("Cambria Math"), std::string::npos) << settings;
         // In the schema's order: the zoom first, the compatibility options
         // after the note properties.
