@@ -347,7 +347,7 @@ unsigned lostBy(const ContentType& type)
         return zones | comments | looksBeyondMarkdown | mergedCells | nestedTables;
     // Word 97-2004 is written through DOCX, and keeps what it keeps.
     if (type == ContentType::rtf())
-        return nestedTables | formulas;
+        return formulas;
     return 0;
 }
 

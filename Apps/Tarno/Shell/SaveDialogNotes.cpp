@@ -20,7 +20,7 @@ std::optional<QString> updateDowngradeLabel(const QString& formatTitle)
             "Note: Markdown preserves headings, bold, italic, lists, code blocks, links, and "
             "tables. Images, colours, headers/footers, and comments will be lost.");
     if (has("rtf") || has("rich text"))
-        return QStringLiteral("Warning: RTF may lose formulas and tables inside tables.");
+        return QStringLiteral("Warning: RTF may lose formulas.");
     if (has("97-2004") || has(".doc)"))
         return QStringLiteral("Note: Word 97-2004 format has limited support for modern features.");
     return std::nullopt;

@@ -178,7 +178,9 @@ TEST(NeighbourSpacing, OdtRoundTripKeepsContextualSpacingAndWritesAutomaticSpace
     const RichDocument back = ODTParser::parse(ODTWriter::writeToData(original));
     const auto& first = odtfixture::paragraphAt(back, 0).style;
     EXPECT_TRUE(first.contextualSpacing);
-    EXPECT_DOUBLE_EQ(first.spacingBefore, autoSpacingPoints);
+    // Automatic space shows none at the start of the text, and the save
+    // writes the space that shows.
+    EXPECT_DOUBLE_EQ(first.spacingBefore, 0);
     EXPECT_DOUBLE_EQ(first.spacingAfter, autoSpacingPoints);
     EXPECT_FALSE(odtfixture::paragraphAt(back, 1).style.contextualSpacing);
 }

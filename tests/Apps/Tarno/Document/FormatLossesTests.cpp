@@ -256,7 +256,7 @@ std::vector<Edit> edits()
              const QTextTable* table = tableHolding(t, QStringLiteral("Inner"));
              return table && table->parentFrame() != t.rootFrame();
          },
-         true, true},
+         true, false},
         {"footnote",
          [](QTextDocument& t) {
              QTextCursor cursor = word(t);
