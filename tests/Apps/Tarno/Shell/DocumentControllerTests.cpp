@@ -4,6 +4,7 @@
 #include "Document/DocumentFileIO.h"
 #include "Document/TarnoDocument.h"
 #include "Document/Text/Attachments.h"
+#include "Document/Text/FormulaAttachment.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "PackageParts.h"
@@ -576,6 +577,12 @@ TEST_F(Documents, AutosaveHoldsBackOnlyWhatTheFilesFormatWouldDrop)
         QTextTable* outer = cursor.insertTable(1, 1);
         outer->cellAt(0, 0).firstCursorPosition().insertTable(1, 1);
     };
+    const auto formula = [](QTextCursor& cursor) {
+        const FormulaImage image{
+            QByteArray("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 900 900'/>"), QSizeF(9, 9), 0};
+        cursor.insertText(QString(QChar::ObjectReplacementCharacter),
+                          formulaFormat(image, QStringLiteral("x^2"), QColor()));
+    };
     const char* markdown = "# Title\n\nFirst words and a [link](https://example.org/).\n\n- one\n- two\n";
     const char* rtf = "{\\rtf1\\ansi{\\fonttbl\\f0 Helvetica;}\\f0 First words.\\par}";
     const std::vector<Case> cases = {
@@ -584,7 +591,8 @@ TEST_F(Documents, AutosaveHoldsBackOnlyWhatTheFilesFormatWouldDrop)
         {"Markdown, red", "c.md", markdown, colour, true},
         {"RTF, red", "d.rtf", rtf, colour, false},
         {"RTF, a rule", "e.rtf", rtf, rule, false},
-        {"RTF, a table in a table", "f.rtf", rtf, nestedTable, true},
+        {"RTF, a table in a table", "f.rtf", rtf, nestedTable, false},
+        {"RTF, a formula", "g.rtf", rtf, formula, true},
     };
     start();
     for (const Case& c : cases) {
