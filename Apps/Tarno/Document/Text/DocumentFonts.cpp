@@ -1,5 +1,7 @@
 #include "Document/Text/DocumentFonts.h"
 
+#include "Document/Text/FaceSubstitutes.h"
+
 #include <QFontDatabase>
 #include <QStringList>
 
@@ -41,15 +43,7 @@ QString defaultSansFamily()
     static const QString family = [] {
         QString resolved;
         if (FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"))) {
-            FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-            FcDefaultSubstitute(pattern);
-            FcResult result = FcResultNoMatch;
-            if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
-                FcChar8* name = nullptr;
-                if (FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch && name)
-                    resolved = QString::fromUtf8(reinterpret_cast<const char*>(name));
-                FcPatternDestroy(match);
-            }
+            resolved = matchedFamily(pattern);
             FcPatternDestroy(pattern);
         }
         // With no font installed at all, the generic name is the one any

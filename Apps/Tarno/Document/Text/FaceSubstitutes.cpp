@@ -158,6 +158,20 @@ bool isInstalled(const QString& family)
     return found;
 }
 
+struct Remembered
+{
+    std::mutex lock;
+    QHash<QString, QString> substitutes; // by lower-case name
+};
+
+Remembered& remembered()
+{
+    static Remembered instance;
+    return instance;
+}
+
+} // namespace
+
 QString matchedFamily(FcPattern* pattern)
 {
     QString family;
@@ -172,20 +186,6 @@ QString matchedFamily(FcPattern* pattern)
     }
     return family;
 }
-
-struct Remembered
-{
-    std::mutex lock;
-    QHash<QString, QString> substitutes; // by lower-case name
-};
-
-Remembered& remembered()
-{
-    static Remembered instance;
-    return instance;
-}
-
-} // namespace
 
 QString substituteFamilyFor(const FontFaceDescription& face)
 {

@@ -14,7 +14,15 @@
 
 #include <vector>
 
+// fontconfig's FcPattern, named here without its header.
+struct _FcPattern;
+
 namespace tarno {
+
+// The family fontconfig draws the pattern's request with, after its
+// configured and default substitutions; empty when nothing matches. The
+// pattern is changed by the substitutions and stays the caller's.
+QString matchedFamily(_FcPattern* pattern);
 
 // The installed family fontconfig matches to the description, best first by
 // the face's own name, then by that name without the character-set suffix
