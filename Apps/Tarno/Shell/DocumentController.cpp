@@ -13,6 +13,7 @@
 #include "Shell/DocumentWindow.h"
 #include "Shell/KeyHandover.h"
 #include "Shell/OpenDocument.h"
+#include "Shell/PopupOwnership.h"
 #include "Shell/RecentDocuments.h"
 #include "Shell/RecoveryCopies.h"
 #include "UIComponents/WindowPlacement.h"
@@ -755,6 +756,10 @@ void DocumentController::waitForWrites()
 
 void DocumentController::keepEveryEditNow()
 {
+    // A note or link being typed into a popover reaches its document as the
+    // popover closes: close them all as Escape would, so those words are
+    // written with the rest.
+    PopupOwnership::closeAllBut(nullptr);
     // A save still under way holds an older copy of the text: it must not
     // land over the one written here.
     waitForSaves();

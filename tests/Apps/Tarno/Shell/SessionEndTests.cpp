@@ -6,11 +6,14 @@
 
 #include "ShellTestSupport.h"
 
+#include "Commands/FootnotePopover.h"
 #include "Document/DocumentFileIO.h"
 #include "Document/TarnoDocument.h"
 #include "Shell/RecoveryCopies.h"
 
+#include <QFile>
 #include <QGuiApplication>
+#include <QTest>
 #include <QWindow>
 
 #include <csignal>
@@ -87,4 +90,27 @@ TEST_F(SessionEnding, TheSessionManagersRequestKeepsEverythingAndLeavesTheWindow
     EXPECT_FALSE(window->isWindowModified());
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(left);
+}
+
+// A note still being typed into its popover is part of the document too:
+// the end of the session keeps it as closing the popover would.
+TEST_F(SessionEnding, ANoteBeingTypedWhenTheSessionEndsIsKept)
+{
+    bool left = false;
+    start().leave = [&] { left = true; };
+    const QString notes = file(QStringLiteral("notes.md"), "First line\n");
+    DocumentWindow* window = openToType(notes);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(typeIntoFocus(QStringLiteral("Noted")));
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_F, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(waitFor([] { return FootnotePopoverController::shared().popup() != nullptr; }));
+    turns(); // the popover's field takes the keys
+    ASSERT_TRUE(typeIntoFocus(QStringLiteral("typed in the note")));
+
+    ::kill(::getpid(), SIGTERM);
+    ASSERT_TRUE(waitFor([&] { return left; }));
+
+    QFile saved(notes);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("typed in the note"));
 }
