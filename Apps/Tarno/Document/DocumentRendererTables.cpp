@@ -486,19 +486,12 @@ void Renderer::writeCell(QTextTable& table, const CellPlacement& placement)
         } else {
             lists.interrupt();
         }
-        QTextBlockFormat blockFormat;
-        setSpacing(blockFormat, style, displayedSpacing(style));
-        // A cell's lines are spaced as the file says, so that a label and
-        // its value in the next cell share the row's lines.
-        setLineHeight(blockFormat, style);
-        blockFormat.setAlignment(alignmentFor(style.alignment));
-        setBlockTabStops(blockFormat, style.tabStops);
-        setBlockFrame(blockFormat, style.frame);
-        if (listLevel) {
-            setListIndents(blockFormat, style, *listLevel);
+        // A cell's paragraph takes what a body paragraph takes: its indents
+        // and a hanging first line, and lines spaced as the file says, so
+        // that a label and its value in the next cell share the row's lines.
+        QTextBlockFormat blockFormat = bodyBlockFormat(style, listLevel);
+        if (listLevel)
             setListBlockValues(blockFormat, style);
-        }
-        setDirection(blockFormat, style);
         setKeptElements(blockFormat, keptElementsIn(paragraph));
         setShownBy(blockFormat, paragraph.shownBy);
         setKeptProperties(blockFormat, keptParagraphPropertiesProperty, style.keptProperties);
