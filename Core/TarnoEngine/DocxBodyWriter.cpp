@@ -6,6 +6,7 @@
 // DocxBodyWriterRuns.cpp and DocxBodyWriterTables.cpp.
 
 #include "TarnoEngine/DocxBodyWriter.h"
+#include "TarnoEngine/DocxStyleIds.h"
 
 #include "TarnoEngine/DocxBodyWriterMarkup.h"
 #include "TarnoEngine/DocxStylesParser.h"
@@ -94,10 +95,12 @@ void appendShading(std::string& out, std::string_view fill)
 DocxBodyWriter::DocxBodyWriter(const RichDocument& document)
     : m_document(document), m_zoneParts(headerFooterParts(document))
 {
-    if (const KeptPackage* package = document.keptPackage.get()) {
+    const KeptPackage* package = document.keptPackage.get();
+    if (package) {
         m_fileStyles = package->hasStyles;
         m_tableIndentToEdge = package->compatibilityMode >= docxTableEdgeIndentMode;
     }
+    m_listParagraphStyleId = docx::styleIdFor(package, "ListParagraph", "List Paragraph");
     for (const auto type : {ParagraphStyle::ListType::bullet, ParagraphStyle::ListType::numbered,
                             ParagraphStyle::ListType::lowerAlpha, ParagraphStyle::ListType::upperAlpha,
                             ParagraphStyle::ListType::lowerRoman, ParagraphStyle::ListType::upperRoman}) {

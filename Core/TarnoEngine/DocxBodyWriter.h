@@ -275,6 +275,9 @@ private:
     // The file's styles are written: its default paragraph style lies
     // beneath every paragraph, so each states all its own formatting.
     bool m_fileStyles = false;
+    // The id list items' paragraph style is written under: the file's own
+    // style of that name, where it has one.
+    std::string m_listParagraphStyleId = "ListParagraph";
     // The settings kept ask for a format version that measures a table's
     // indent to its edge, not its first cell's text.
     bool m_tableIndentToEdge = false;

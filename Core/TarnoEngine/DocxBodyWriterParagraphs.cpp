@@ -171,7 +171,7 @@ void DocxBodyWriter::appendParagraphProperties(std::string& out, const Paragraph
         appendNumber(out, *style.headingLevel);
         out += "\"/>";
     } else if (style.listType) {
-        appendValElement(out, "w:pStyle", "ListParagraph");
+        appendValElement(out, "w:pStyle", m_listParagraphStyleId);
     }
 
     if (style.isPageBreakBefore) {

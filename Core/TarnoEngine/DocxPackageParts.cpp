@@ -7,6 +7,7 @@
 #include "TarnoEngine/DocxKeptProperties.h"
 #include "TarnoEngine/DocxRelationshipsParser.h"
 #include "TarnoEngine/DocxSectionValues.h"
+#include "TarnoEngine/DocxStyleIds.h"
 #include "TarnoEngine/KeptPackage.h"
 #include "TarnoEngine/ListBullets.h"
 #include "TarnoEngine/XmlText.h"
@@ -350,51 +351,70 @@ std::string DocxWriter::generateStylesXML(const CharacterStyle& footnoteText,
     if (!fileStyles)
         out += "<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/></w:rPr>"
                "</w:rPrDefault></w:docDefaults>";
-    std::vector<std::pair<std::string, std::string>> own; // id, markup
-    own.emplace_back(
-        "Normal",
-        std::string("<w:style w:type=\"paragraph\"") + (fileHasDefault ? "" : " w:default=\"1\"") +
-            " w:styleId=\"Normal\"><w:name w:val=\"Normal\"/>"
-            "<w:pPr><w:spacing w:after=\"160\" w:line=\"276\" w:lineRule=\"auto\"/></w:pPr></w:style>");
+    // The styles of its own the body may name, each added where the file
+    // has no style of its id or name; those added build on the file's
+    // "Normal" where it has one. The headings keep their ids, by which they
+    // are read back as headings, and so are added unless the file has the id.
+    struct OwnStyle
+    {
+        std::string id;
+        std::string_view name;
+        std::string markup;
+        bool keepsId = false;
+    };
+    const std::string normal = docx::styleIdFor(package, "Normal", "Normal");
+    const std::string basedOnNormal = "<w:basedOn w:val=\"" + normal + "\"/>";
+    std::vector<OwnStyle> own;
+    own.push_back(
+        {"Normal", "Normal",
+         std::string("<w:style w:type=\"paragraph\"") + (fileHasDefault ? "" : " w:default=\"1\"") +
+             " w:styleId=\"Normal\"><w:name w:val=\"Normal\"/>"
+             "<w:pPr><w:spacing w:after=\"160\" w:line=\"276\" w:lineRule=\"auto\"/></w:pPr></w:style>"});
     constexpr int headingHalfPoints[DocxBodyWriter::headingStyleCount] = {32, 26, 24, 22, 20, 20, 20, 20, 20};
+    constexpr std::string_view headingNames[DocxBodyWriter::headingStyleCount] = {
+        "heading 1", "heading 2", "heading 3", "heading 4", "heading 5",
+        "heading 6", "heading 7", "heading 8", "heading 9"};
     for (int level = 1; level <= DocxBodyWriter::headingStyleCount; ++level) {
         const std::string n = std::to_string(level);
         const std::string size = std::to_string(headingHalfPoints[level - 1]);
-        own.emplace_back("Heading" + n,
-                         "<w:style w:type=\"paragraph\" w:styleId=\"Heading" + n +
-                             "\"><w:name w:val=\"heading " + n +
-                             "\"/><w:basedOn w:val=\"Normal\"/><w:pPr><w:keepNext/><w:keepLines/>"
-                             "<w:spacing w:before=\"240\" w:after=\"0\"/><w:outlineLvl w:val=\"" +
-                             std::to_string(level - 1) + "\"/></w:pPr><w:rPr><w:b/><w:bCs/><w:sz w:val=\"" +
-                             size + "\"/><w:szCs w:val=\"" + size + "\"/></w:rPr></w:style>");
+        own.push_back({"Heading" + n, headingNames[level - 1],
+                       "<w:style w:type=\"paragraph\" w:styleId=\"Heading" + n +
+                           "\"><w:name w:val=\"heading " + n + "\"/>" + basedOnNormal +
+                           "<w:pPr><w:keepNext/><w:keepLines/>"
+                           "<w:spacing w:before=\"240\" w:after=\"0\"/><w:outlineLvl w:val=\"" +
+                           std::to_string(level - 1) + "\"/></w:pPr><w:rPr><w:b/><w:bCs/><w:sz w:val=\"" +
+                           size + "\"/><w:szCs w:val=\"" + size + "\"/></w:rPr></w:style>"});
     }
-    own.emplace_back(
-        "ListParagraph",
-        "<w:style w:type=\"paragraph\" w:styleId=\"ListParagraph\"><w:name w:val=\"List Paragraph\"/>"
-        "<w:basedOn w:val=\"Normal\"/><w:pPr><w:ind w:left=\"720\"/></w:pPr></w:style>");
-    own.emplace_back(
-        "FootnoteText",
-        "<w:style w:type=\"paragraph\" w:styleId=\"FootnoteText\"><w:name w:val=\"footnote text\"/>"
-        "<w:basedOn w:val=\"Normal\"/><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" "
-        "w:lineRule=\"auto\"/></w:pPr>" +
-            noteTextProperties(footnoteText) + "</w:style>");
-    own.emplace_back("FootnoteReference",
-                     "<w:style w:type=\"character\" w:styleId=\"FootnoteReference\"><w:name "
-                     "w:val=\"footnote reference\"/>"
-                     "<w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr></w:style>");
-    own.emplace_back(
-        "EndnoteText",
-        "<w:style w:type=\"paragraph\" w:styleId=\"EndnoteText\"><w:name w:val=\"endnote text\"/>"
-        "<w:basedOn w:val=\"Normal\"/><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" "
-        "w:lineRule=\"auto\"/></w:pPr>" +
-            noteTextProperties(endnoteText) + "</w:style>");
-    own.emplace_back("EndnoteReference",
-                     "<w:style w:type=\"character\" w:styleId=\"EndnoteReference\"><w:name "
-                     "w:val=\"endnote reference\"/>"
-                     "<w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr></w:style>");
-    for (const auto& [id, markup] : own) {
-        if (!fileDefines(id))
-            out += markup;
+    own.push_back(
+        {"ListParagraph", "List Paragraph",
+         "<w:style w:type=\"paragraph\" w:styleId=\"ListParagraph\"><w:name w:val=\"List Paragraph\"/>" +
+             basedOnNormal + "<w:pPr><w:ind w:left=\"720\"/></w:pPr></w:style>"});
+    own.push_back(
+        {"FootnoteText", "footnote text",
+         "<w:style w:type=\"paragraph\" w:styleId=\"FootnoteText\"><w:name w:val=\"footnote text\"/>" +
+             basedOnNormal +
+             "<w:pPr><w:spacing w:after=\"0\" w:line=\"240\" "
+             "w:lineRule=\"auto\"/></w:pPr>" +
+             noteTextProperties(footnoteText) + "</w:style>"});
+    own.push_back({"FootnoteReference", "footnote reference",
+                   "<w:style w:type=\"character\" w:styleId=\"FootnoteReference\"><w:name "
+                   "w:val=\"footnote reference\"/>"
+                   "<w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr></w:style>"});
+    own.push_back(
+        {"EndnoteText", "endnote text",
+         "<w:style w:type=\"paragraph\" w:styleId=\"EndnoteText\"><w:name w:val=\"endnote text\"/>" +
+             basedOnNormal +
+             "<w:pPr><w:spacing w:after=\"0\" w:line=\"240\" "
+             "w:lineRule=\"auto\"/></w:pPr>" +
+             noteTextProperties(endnoteText) + "</w:style>"});
+    own.push_back({"EndnoteReference", "endnote reference",
+                   "<w:style w:type=\"character\" w:styleId=\"EndnoteReference\"><w:name "
+                   "w:val=\"endnote reference\"/>"
+                   "<w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr></w:style>"});
+    for (const OwnStyle& style : own) {
+        if (!fileDefines(style.id) &&
+            (style.keepsId || docx::styleIdFor(package, style.id, style.name) == style.id))
+            out += style.markup;
     }
     for (const KeptStyle& style : kept) {
         if (out.find("w:styleId=\"" + style.id + "\"") == std::string::npos)

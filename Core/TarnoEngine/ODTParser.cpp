@@ -5,6 +5,7 @@
 #include "TarnoEngine/DocumentImageStore.h"
 #include "TarnoEngine/ODTContentParser.h"
 #include "TarnoEngine/ODTError.h"
+#include "TarnoEngine/ODTSettings.h"
 #include "TarnoEngine/ODTStylesParser.h"
 #include "TarnoEngine/ReadBudget.h"
 
@@ -203,6 +204,14 @@ RichDocument ODTParser::readPackage(const std::shared_ptr<const OOXMLArchive>& a
     if (const auto& columns = parser.firstSectionColumns())
         document.columns = *columns;
     document.footnoteNumbering = styles.footnoteNumbering;
+    if (archive->hasPart("settings.xml")) {
+        try {
+            charge("settings.xml");
+            odtsettings::readSettings(archive->readPart("settings.xml"), document);
+        } catch (const FormatKitError&) {
+            // Optional too: without it the spaces between paragraphs add up.
+        }
+    }
     return document;
 }
 

@@ -2,13 +2,15 @@
 
 #include "FormatKit/OOXMLArchiveWriter.h"
 #include "TarnoEngine/ODTContentWriter.h"
+#include "TarnoEngine/ODTSettings.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 // The package: "mimetype" first, the manifest, "content.xml" and
-// "styles.xml" from one content writer, and the pictures it collected.
+// "styles.xml" from one content writer, "settings.xml" where the document
+// needs it, and the pictures the content writer collected.
 
 namespace tarno {
 namespace odtwriter {
@@ -51,7 +53,7 @@ using odtwriter::Picture;
 
 constexpr std::string_view mimetype = "application/vnd.oasis.opendocument.text";
 
-std::string manifest(const std::vector<Picture>& pictures)
+std::string manifest(const std::vector<Picture>& pictures, bool withSettings)
 {
     std::string out =
         "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
@@ -60,6 +62,8 @@ std::string manifest(const std::vector<Picture>& pictures)
         "manifest:full-path=\"/\"/>"
         "<manifest:file-entry manifest:media-type=\"text/xml\" manifest:full-path=\"content.xml\"/>"
         "<manifest:file-entry manifest:media-type=\"text/xml\" manifest:full-path=\"styles.xml\"/>";
+    if (withSettings)
+        out += "<manifest:file-entry manifest:media-type=\"text/xml\" manifest:full-path=\"settings.xml\"/>";
     for (const Picture& picture : pictures)
         out += "<manifest:file-entry manifest:media-type=\"" + std::string(picture.mediaType) +
                "\" manifest:full-path=\"" + picture.path + "\"/>";
@@ -74,10 +78,11 @@ Bytes ODTWriter::writeToData(const RichDocument& document)
     ContentWriter content(document);
     content.write();
     const std::string contentXml = content.content();
+    const std::string settingsXml = odtsettings::settingsXml(document);
 
     OOXMLArchiveWriter writer;
     writer.addPart("mimetype", Bytes(mimetype.begin(), mimetype.end()));
-    writer.addXMLPart("META-INF/manifest.xml", manifest(content.pictures()));
+    writer.addXMLPart("META-INF/manifest.xml", manifest(content.pictures(), !settingsXml.empty()));
     writer.addXMLPart("content.xml", contentXml);
     // The format numbers notes alike throughout: the first section's own
     // numbering, over the document's.
@@ -91,6 +96,8 @@ Bytes ODTWriter::writeToData(const RichDocument& document)
         footnotes.start = first.start;
     writer.addXMLPart("styles.xml", styles(document.pageSetup, document.pageNumbering, document.columns,
                                            footnotes, content, document.pageColor));
+    if (!settingsXml.empty())
+        writer.addXMLPart("settings.xml", settingsXml);
     for (const Picture& picture : content.pictures())
         writer.addPart(picture.path, *picture.bytes);
     return writer.writeToData();

@@ -9,7 +9,8 @@ namespace tarno {
 // "mimetype" first and stored, the manifest, "content.xml" with automatic
 // styles for the paragraph, character and table formatting, notes and
 // comments, "styles.xml" with the headers and footers of its one master page,
-// and the pictures under "Pictures/". Metadata is not written. A class of
+// "settings.xml" when the spaces between paragraphs overlap, and the
+// pictures under "Pictures/". Metadata is not written. A class of
 // static functions only.
 class ODTWriter
 {

@@ -73,7 +73,8 @@ void Parser::emitText(const QString& text)
             endSection();
     }
     const bool rightToLeft = state().chars.rightToLeft;
-    const RtfRunEffects& effects = state().chars.effects;
+    RtfRunEffects effects = state().chars.effects;
+    effects.smallCapsBeneathCapitals = state().chars.allCaps && state().chars.smallCaps;
     // Spaces, digits and marks between the words of a complex script are
     // set as those words are.
     if (std::any_of(shown.begin(), shown.end(), [](QChar c) { return c.isLetter(); }))

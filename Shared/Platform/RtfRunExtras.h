@@ -72,8 +72,13 @@ struct RtfRunEffects
     bool outline = false;      // \outl
     bool embossed = false;     // \embo
     bool engraved = false;     // \impr
+    // \scaps beside \caps, which the format shows.
+    bool smallCapsBeneathCapitals = false;
 
-    bool any() const { return doubleStrike || shadow || outline || embossed || engraved; }
+    bool any() const
+    {
+        return doubleStrike || shadow || outline || embossed || engraved || smallCapsBeneathCapitals;
+    }
     bool operator==(const RtfRunEffects&) const = default;
 };
 

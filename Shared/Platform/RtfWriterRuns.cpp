@@ -140,7 +140,7 @@ QByteArray DocumentWriter::charProperties(const QTextCharFormat& format, RunScri
     else if (format.fontStrikeOut())
         out += "\\strike";
     if (format.fontCapitalization() == QFont::AllUppercase)
-        out += "\\caps";
+        out += script.effects.smallCapsBeneathCapitals ? "\\caps\\scaps" : "\\caps";
     else if (format.fontCapitalization() == QFont::SmallCaps)
         out += "\\scaps";
     if (script.effects.outline)

@@ -281,8 +281,8 @@ RtfRunExtras runExtras(const QTextCharFormat& format)
 {
     RtfRunExtras extras{{}, {}, withoutCommentMarks(format), boolValue(format, TextKeys::rightToLeftRun)};
     const RunEffects effects = runEffectsOf(format);
-    extras.effects = {effects.doubleStrike, effects.shadow, effects.outline, effects.embossed,
-                      effects.engraved};
+    extras.effects = {effects.doubleStrike, effects.shadow,   effects.outline,
+                      effects.embossed,     effects.engraved, effects.smallCapsBeneathCapitals};
     if (hasValue(format, TextKeys::footnoteId))
         extras.note = RtfNote{stringValue(format, TextKeys::footnoteText).value_or(QString()), false,
                               intValue(format, TextKeys::footnoteId).value_or(1)};
@@ -463,7 +463,7 @@ std::unique_ptr<QTextDocument> readRtfText(const QByteArray& rtf, RtfZones* zone
     hooks.rightToLeftRuns = [](QTextCharFormat& format) { setValue(format, TextKeys::rightToLeftRun, true); };
     hooks.runEffects = [](QTextCharFormat& format, const RtfRunEffects& effects) {
         setRunEffects(format, {effects.doubleStrike, effects.shadow, effects.outline, effects.embossed,
-                               effects.engraved});
+                               effects.engraved, effects.smallCapsBeneathCapitals});
     };
     std::vector<RtfSection> sections;
     RtfReader::read(rtf, *text, hooks, zones, &sections);

@@ -17,8 +17,12 @@ const QColor reliefEdge(128, 128, 128);
 
 RunEffects runEffectsOf(const CharacterStyle& style)
 {
-    return {style.isDoubleStrikethrough, style.hasShadow, style.isOutline, style.isEmbossed,
-            style.isEngraved};
+    return {style.isDoubleStrikethrough,
+            style.hasShadow,
+            style.isOutline,
+            style.isEmbossed,
+            style.isEngraved,
+            style.isAllCaps && style.isSmallCaps};
 }
 
 void applyRunEffects(CharacterStyle& style, const RunEffects& effects)
@@ -30,6 +34,8 @@ void applyRunEffects(CharacterStyle& style, const RunEffects& effects)
     style.isOutline = effects.outline;
     style.isEmbossed = effects.embossed;
     style.isEngraved = effects.engraved && !effects.embossed;
+    if (effects.smallCapsBeneathCapitals && style.isAllCaps)
+        style.isSmallCaps = true;
 }
 
 void setRunEffects(QTextCharFormat& format, const RunEffects& effects)
@@ -48,6 +54,8 @@ void setRunEffects(QTextCharFormat& format, const RunEffects& effects)
         setValue(format, TextKeys::engravedText, true);
     if (effects.embossed || effects.engraved)
         format.setTextOutline(QPen(reliefEdge, 0));
+    if (effects.smallCapsBeneathCapitals)
+        setValue(format, TextKeys::smallCapsBeneathCapitals, true);
 }
 
 RunEffects runEffectsOf(const QTextCharFormat& format)
@@ -55,7 +63,10 @@ RunEffects runEffectsOf(const QTextCharFormat& format)
     // A double strike the user took away leaves no strike at all.
     return {boolValue(format, TextKeys::doubleStrike) && format.fontStrikeOut(),
             boolValue(format, TextKeys::textShadow), boolValue(format, TextKeys::textOutline),
-            boolValue(format, TextKeys::embossedText), boolValue(format, TextKeys::engravedText)};
+            boolValue(format, TextKeys::embossedText), boolValue(format, TextKeys::engravedText),
+            // Capitals the user took away take the small capitals with them.
+            boolValue(format, TextKeys::smallCapsBeneathCapitals) &&
+                format.fontCapitalization() == QFont::AllUppercase};
 }
 
 } // namespace tarno

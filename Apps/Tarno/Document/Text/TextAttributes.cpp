@@ -62,6 +62,7 @@ constexpr std::array allKeyList{
     TextKeys::textOutline,
     TextKeys::embossedText,
     TextKeys::engravedText,
+    TextKeys::smallCapsBeneathCapitals,
     TextKeys::fieldSpans,
     TextKeys::bookmarkNames,
     TextKeys::offLineGrid,

@@ -145,6 +145,8 @@ inline constexpr TextKey textShadow{base + 131, "TarnoTextShadow", VT::boolean};
 inline constexpr TextKey textOutline{base + 132, "TarnoTextOutline", VT::boolean};
 inline constexpr TextKey embossedText{base + 133, "TarnoEmbossedText", VT::boolean};
 inline constexpr TextKey engravedText{base + 134, "TarnoEngravedText", VT::boolean};
+// Small capitals stated beside the capitals the characters show.
+inline constexpr TextKey smallCapsBeneathCapitals{base + 135, "TarnoSmallCapsBeneathCapitals", VT::boolean};
 // The fields an opened file had around these characters, which they are the
 // last result of (FieldSpans.h writes and reads the value), and the names of
 // the bookmarks that start at them, separated by U+001E.

@@ -110,6 +110,36 @@ TEST(NeighbourSpacingFidelity, ADocxSaveKeepsWhetherTheSpacesBetweenParagraphsOv
     }
 }
 
+// Paragraphs with 14 points before and after, in a file whose settings
+// let the spaces between paragraphs overlap (or, `addUp`, turn that off).
+Bytes overlappingFile(int paragraphs, bool addUp = false)
+{
+    std::string body;
+    for (int k = 1; k <= paragraphs; ++k)
+        body += R"(<w:p><w:pPr><w:spacing w:before="280" w:after="280"/></w:pPr><w:r><w:t>Line )" +
+                std::to_string(k) + "</w:t></w:r></w:p>";
+    return suitefidelity::wordPackage(body, styles, {},
+                                      addUp ? "<w:compat><w:doNotUseHTMLParagraphAutoSpacing/></w:compat>"
+                                            : R"(<w:zoom w:percent="100"/>)");
+}
+
+TEST(NeighbourSpacingFidelity, AnOdtSaveKeepsWhetherTheSpacesBetweenParagraphsOverlap)
+{
+    for (const bool addUp : {false, true}) {
+        SCOPED_TRACE(addUp ? "adding up" : "overlapping");
+        TarnoDocument opened = open(overlappingFile(2, addUp), ContentType::docx());
+        TarnoDocument reopened = open(savedAfterEdit(opened, ContentType::odt()), ContentType::odt());
+        ASSERT_TRUE(reopened.richDocument);
+        EXPECT_EQ(reopened.richDocument->largerSpacingBetweenParagraphs, !addUp);
+        // The second line shows only what its space outgrows the first's.
+        EXPECT_DOUBLE_EQ(neighbourSpacing(reopened.attributedText->findBlockByNumber(1)).before,
+                         addUp ? 14 : 0);
+        // And so does the ODT file saved from it again.
+        TarnoDocument again = open(savedAfterEdit(reopened, ContentType::odt()), ContentType::odt());
+        EXPECT_EQ(again.richDocument->largerSpacingBetweenParagraphs, !addUp);
+    }
+}
+
 // Paragraphs of a style with automatic space before and after, as web
 // pages pasted into documents have: text, a table whose cells hold one and
 // two of them, a list, and text again.
@@ -192,6 +222,25 @@ TEST(NeighbourSpacingFidelity, TheOfficeSuiteLaysTheSavesOfAutomaticSpacingOutAs
         SCOPED_TRACE(name);
         EXPECT_EQ(suitefidelity::suitePages(suite.convertedPath(name)).size(), pages);
     }
+}
+
+// The office suite reads an ODT save of such a file on as many pages as
+// the original, not on more with every space between two lines doubled.
+TEST(NeighbourSpacingFidelity, TheOfficeSuiteOverlapsTheSpacesOfAnOdtSaveAsTheOriginal)
+{
+    const auto soffice = testing::findTool("soffice");
+    if (!soffice)
+        GTEST_SKIP() << "soffice is not installed";
+    const Bytes original = overlappingFile(40);
+    TarnoDocument opened = open(original, ContentType::docx());
+    suitefidelity::SuiteRun suite;
+    suite.add("original.docx", original);
+    suite.add("odt-save.odt", savedAfterEdit(opened, ContentType::odt()));
+    ASSERT_TRUE(suite.convert(*soffice, "pdf"));
+    const std::size_t pages = suitefidelity::suitePages(suite.convertedPath("original.docx")).size();
+    if (pages == 0)
+        GTEST_SKIP() << "pdfinfo is not installed";
+    EXPECT_EQ(suitefidelity::suitePages(suite.convertedPath("odt-save.odt")).size(), pages);
 }
 
 } // namespace

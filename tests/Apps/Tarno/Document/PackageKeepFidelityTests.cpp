@@ -3,6 +3,7 @@
 // sections, the file's styles with its document defaults, its settings and
 // the parts a save writes no form of (custom document properties).
 
+#include "../../../Core/TarnoEngine/ExternalTool.h"
 #include "../../../Core/TarnoEngine/ODTTestSupport.h"
 #include "../../../Shared/FormatKit/PackageBuilder.h"
 #include "Document/TarnoDocument.h"
@@ -187,6 +188,78 @@ TEST(PackageKeepFidelity, StylesDefaultsSettingsAndCustomPropertiesAreKept)
     const ParagraphStyle& quote = std::get<Paragraph>(reread.blocks.at(0)).style;
     EXPECT_DOUBLE_EQ(quote.indent, 567 / 20.0);
     EXPECT_DOUBLE_EQ(quote.spacingAfter, 6);
+}
+
+// A file whose default paragraph style, list paragraphs and note text go
+// by the word processor's names under ids of their own, and a text box just
+// high enough for its four lines as that default style sets them.
+Bytes fileWithStylesOfItsOwnIds()
+{
+    const std::string line =
+        R"(<w:p><w:r><w:rPr><w:rFonts w:ascii="Verdana" w:hAnsi="Verdana"/><w:sz w:val="20"/>)"
+        R"(</w:rPr><w:t>)";
+    const std::string box =
+        R"(<w:p><w:r><w:pict><v:shape xmlns:v="urn:schemas-microsoft-com:vml" id="box" )"
+        R"(style="position:absolute;margin-left:0;margin-top:0;width:200pt;height:58pt;z-index:1" )"
+        R"(filled="f" stroked="f"><v:textbox><w:txbxContent>)" +
+        line + "Box line one</w:t></w:r></w:p>" + line + "Box line two</w:t></w:r></w:p>" + line +
+        "Box line three</w:t></w:r></w:p>" + line + "Box line four</w:t></w:r></w:p>" +
+        R"(</w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>)";
+    const std::string numbering =
+        R"(<w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:start w:val="1"/><w:numFmt w:val="bullet"/>)"
+        R"(<w:lvlText w:val="-"/></w:lvl></w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)";
+    return wordPackage(
+        box +
+            R"(<w:p><w:pPr><w:pStyle w:val="Listenabsatz"/><w:numPr><w:ilvl w:val="0"/><w:numId w:val="1"/>)"
+            R"(</w:numPr></w:pPr><w:r><w:t>Item</w:t></w:r></w:p><w:p><w:r><w:t>Body</w:t></w:r></w:p>)",
+        R"(<w:style w:type="paragraph" w:default="1" w:styleId="Standard"><w:name w:val="Normal"/></w:style>)"
+        R"(<w:style w:type="paragraph" w:styleId="Listenabsatz"><w:name w:val="List Paragraph"/>)"
+        R"(<w:basedOn w:val="Standard"/><w:pPr><w:ind w:left="720"/></w:pPr></w:style>)"
+        R"(<w:style w:type="paragraph" w:styleId="Funotentext"><w:name w:val="Footnote Text"/>)"
+        R"(<w:basedOn w:val="Standard"/><w:rPr><w:sz w:val="16"/></w:rPr></w:style>)",
+        numbering, R"(<w:zoom w:percent="100"/>)");
+}
+
+// A word processor knows a style by its name too: a save adds no second
+// style of a name the file's styles have, whose definition would replace
+// theirs, and its list items take the file's list paragraph style.
+TEST(PackageKeepFidelity, ASaveAddsNoStyleOfANameTheFilesStylesHave)
+{
+    TarnoDocument opened = open(fileWithStylesOfItsOwnIds(), ContentType::docx());
+    const Bytes saved = savedAfterTyping(opened, ContentType::docx());
+    const std::string styles = QString::fromStdString(part(saved, "word/styles.xml")).toLower().toStdString();
+    for (const char* name : {"normal", "list paragraph", "footnote text"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(occurrences(styles, "<w:name w:val=\"" + std::string(name) + "\"/>"), 1u);
+    }
+    // The styles it still adds build on the file's default one.
+    EXPECT_EQ(styles.find("<w:basedon w:val=\"normal\"/>"), std::string::npos) << styles;
+    const std::string document = part(saved, "word/document.xml");
+    EXPECT_NE(document.find("<w:pStyle w:val=\"Listenabsatz\"/>"), std::string::npos) << document;
+    EXPECT_EQ(document.find("<w:pStyle w:val=\"ListParagraph\"/>"), std::string::npos) << document;
+}
+
+// The office suite shows every line of the text box in the save as in the
+// original.
+TEST(PackageKeepFidelity, TheOfficeSuiteShowsATextBoxOfASaveAsTheOriginal)
+{
+    const auto soffice = testing::findTool("soffice");
+    if (!soffice)
+        GTEST_SKIP() << "soffice is not installed";
+    const Bytes original = fileWithStylesOfItsOwnIds();
+    TarnoDocument opened = open(original, ContentType::docx());
+    suitefidelity::SuiteRun suite;
+    suite.add("original.docx", original);
+    suite.add("docx-save.docx", savedAfterTyping(opened, ContentType::docx()));
+    ASSERT_TRUE(suite.convert(*soffice, "pdf"));
+    const auto originalPages = suitefidelity::suitePages(suite.convertedPath("original.docx"));
+    if (originalPages.empty())
+        GTEST_SKIP() << "pdfinfo is not installed";
+    ASSERT_TRUE(originalPages.front().text.contains(QStringLiteral("Box line four")));
+    const auto savedPages = suitefidelity::suitePages(suite.convertedPath("docx-save.docx"));
+    ASSERT_FALSE(savedPages.empty());
+    EXPECT_TRUE(savedPages.front().text.contains(QStringLiteral("Box line four")))
+        << savedPages.front().text.toStdString();
 }
 
 } // namespace

@@ -119,6 +119,49 @@ TEST(RunEffectsFidelity, AnRtfKeepsItsEffectsThroughItsOwnSave)
     EXPECT_EQ(read, expected);
 }
 
+// The format of the first fragment holding `word`.
+QTextCharFormat formatOf(const QTextDocument& text, const QString& word)
+{
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().text().contains(word))
+                return it.fragment().charFormat();
+        }
+    }
+    return {};
+}
+
+// A word in capitals and small capitals at once shows in capitals, and
+// every save keeps both, from a DOCX file and from an RTF file.
+TEST(RunEffectsFidelity, CapitalsOverSmallCapitalsShowAsCapitalsAndEverySaveKeepsBoth)
+{
+    const QByteArray rtf =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\n\\pard Plain {\\caps\\scaps "
+        "Both }\\par}";
+    const std::pair<Bytes, ContentType> sources[] = {
+        {suitefidelity::wordPackage("<w:p>" + docxRun("", "Plain") +
+                                    docxRun("<w:caps/><w:smallCaps/>", "Both") + "</w:p>"),
+         ContentType::docx()},
+        {Bytes(rtf.begin(), rtf.end()), ContentType::rtf()}};
+    const QString both = QStringLiteral("Both");
+    for (const auto& [bytes, sourceType] : sources) {
+        SCOPED_TRACE(suitefidelity::extensionOf(sourceType));
+        TarnoDocument opened = open(bytes, sourceType);
+        EXPECT_EQ(formatOf(*opened.attributedText, both).fontCapitalization(), QFont::AllUppercase);
+        for (const ContentType& type : {ContentType::docx(), ContentType::odt(), ContentType::rtf()}) {
+            SCOPED_TRACE(suitefidelity::extensionOf(type));
+            const Bytes saved = savedAfterTyping(opened, type);
+            const QTextCharFormat read = formatOf(*open(saved, type).attributedText, both);
+            EXPECT_EQ(read.fontCapitalization(), QFont::AllUppercase);
+            EXPECT_TRUE(runEffectsOf(read).smallCapsBeneathCapitals);
+            if (type == ContentType::rtf()) {
+                const std::string written(saved.begin(), saved.end());
+                EXPECT_NE(written.find("\\caps\\scaps"), std::string::npos);
+            }
+        }
+    }
+}
+
 TEST(RunEffectsFidelity, WhiteLettersInReliefShowOnAWhitePage)
 {
     TarnoDocument opened = open(docxWithEffects(), ContentType::docx());
