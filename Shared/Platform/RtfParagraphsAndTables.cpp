@@ -145,10 +145,10 @@ void Parser::finishParagraph()
     m_para.extras = paragraphExtras();
     m_para.markFormat = charFormat();
     if (RtfList* list = m_para.extras.list ? &*m_para.extras.list : nullptr) {
-        std::array<int, maxListLevel + 1>& numbers = m_listNumbers[state().para.listOverride];
-        list->number = numbers[list->level] > 0 ? numbers[list->level] + 1 : list->start;
+        std::array<std::optional<int>, maxListLevel + 1>& numbers = m_listNumbers[state().para.listOverride];
+        list->number = numbers[list->level] ? *numbers[list->level] + 1 : list->start;
         numbers[list->level] = list->number;
-        std::fill(numbers.begin() + list->level + 1, numbers.end(), 0);
+        std::fill(numbers.begin() + list->level + 1, numbers.end(), std::nullopt);
         if (!list->label.isEmpty()) {
             // Levels above that showed no item yet show their first number.
             const ListDef* definition = listDefinition();
@@ -157,9 +157,9 @@ void Parser::finishParagraph()
                                               ? &definition->levels[level]
                                               : nullptr;
                 list->levelNumbers.emplace_back(def ? def->numbering : RtfList::Numbering::decimal,
-                                                numbers[level] > 0 ? numbers[level]
-                                                : def              ? def->start
-                                                                   : 1);
+                                                numbers[level] ? *numbers[level]
+                                                : def          ? def->start
+                                                               : 1);
             }
         }
     }

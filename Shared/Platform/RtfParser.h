@@ -368,8 +368,9 @@ private:
     const QByteArray& m_rtf;
     const bool m_dropListText;
     const RtfFieldSink m_fieldSink;
-    // The last number given at each level of each list (by \ls).
-    std::map<int, std::array<int, maxListLevel + 1>> m_listNumbers;
+    // The last number given at each level of each list (by \ls); none
+    // before its first item (a list may count from 0).
+    std::map<int, std::array<std::optional<int>, maxListLevel + 1>> m_listNumbers;
     int m_pos = 0;
     std::vector<GroupState> m_stack{GroupState{}};
     int m_ignoredGroups = 0;

@@ -214,7 +214,7 @@ ForeignMarker foreignMarker(const QString& text, const std::optional<QString>& l
 {
     if (label) {
         const ListLabelMatch match = matchListLabel(*label, level, type, text);
-        return {match.length, match.number};
+        return {match.length, match.number.value_or(0)};
     }
     const int length = numberedMarkerLength(type, text);
     if (length == 0)
@@ -317,10 +317,12 @@ void renumberList(QTextCursor& edit, int around, Renumbering which)
     const std::optional<QString> format = listFormat(at);
     if (!format || isBulletFormat(*format))
         return;
-    const int start = intValue(at.blockFormat(), TextKeys::listStart).value_or(1);
     QTextBlock first = at;
     while (first.previous().isValid() && listFormat(first.previous()) == format)
         first = first.previous();
+    // The list counts from its first item's start: an item added to it in
+    // the editor carries none of its own.
+    const int start = intValue(first.blockFormat(), TextKeys::listStart).value_or(1);
 
     const bool all = which == Renumbering::allMarkers;
     // A restarted file list starts at its own first level, which a file

@@ -46,7 +46,8 @@ std::optional<QString> nextOpenedMarker(const QString& marker, const QString& fo
     bool isDecimal = false;
     const int decimal = label.toInt(&isDecimal);
     const int number = isDecimal ? decimal : labelValue(*type, label);
-    if (number < 1)
+    // Decimal lists may count from 0; no letter or numeral stands for it.
+    if (number < (isDecimal ? 0 : 1))
         return std::nullopt;
     return listMarker(*type, level, number + 1);
 }

@@ -157,6 +157,9 @@ void setListBlockValues(QTextBlockFormat& format, const ParagraphStyle& style)
                        : listMarkerFormatName(*style.listType));
     if (style.listLabel)
         setValue(format, TextKeys::listLabel, QString::fromStdString(*style.listLabel));
+    // Items added in the editor count on from the list's own start.
+    if (style.listStart && isNumbered(*style.listType))
+        setValue(format, TextKeys::listStart, *style.listStart);
     if (style.legalNumbering)
         setValue(format, TextKeys::listLegal, true);
 }

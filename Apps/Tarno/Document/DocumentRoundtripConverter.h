@@ -61,9 +61,10 @@ public:
 private:
     // Paragraphs and their runs.
     void walkFrame(const QTextFrame& frame);
-    // `shownNumber`, where given, receives the number the list marker showed;
-    // `headingFromLooks` whether its heading level came from its runs' looks.
-    Paragraph convertParagraph(const QTextBlock& block, int* shownNumber = nullptr,
+    // `shownNumber`, where given, receives the number the list marker showed
+    // (none for a bullet or no marker); `headingFromLooks` whether its
+    // heading level came from its runs' looks.
+    Paragraph convertParagraph(const QTextBlock& block, std::optional<int>* shownNumber = nullptr,
                                bool* headingFromLooks = nullptr);
     std::vector<std::string> readCommentAnchors(const QTextCharFormat& format, Paragraph& paragraph,
                                                 std::vector<std::string>* covered);

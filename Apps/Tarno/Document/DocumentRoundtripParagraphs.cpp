@@ -102,15 +102,23 @@ QString withoutMarkerSeparator(const QString& text)
     return withoutLeadingSpaces(text);
 }
 
-// Strips the marker the editor drew and returns the number it showed (0 for
-// a bullet or no marker). An item made in the editor takes the type its
+// The value of a lettered or roman label; none where it reads as no number.
+std::optional<int> positiveLabelValue(ParagraphStyle::ListType type, QStringView label)
+{
+    const int value = labelValue(type, label);
+    return value > 0 ? std::optional<int>(value) : std::nullopt;
+}
+
+// Strips the marker the editor drew and returns the number it showed (none
+// for a bullet or no marker; a list may count from 0). An item made in the editor takes the type its
 // level numbers in, which is what it showed; one drawn from its file shows
 // its own type.
-int stripListPrefix(std::vector<Run>& runs, ParagraphStyle::ListType& type, int level, bool fileMarker)
+std::optional<int> stripListPrefix(std::vector<Run>& runs, ParagraphStyle::ListType& type, int level,
+                                   bool fileMarker)
 {
     auto* first = leadingTextRun(runs);
     if (!first)
-        return 0;
+        return std::nullopt;
     const QString text = QString::fromStdString(first->text);
     // Items made in the editor: any marker it writes, with its TAB, whatever
     // the level's numbering.
@@ -120,38 +128,38 @@ int stripListPrefix(std::vector<Run>& runs, ParagraphStyle::ListType& type, int 
         const QStringView label = QStringView(text).left(tabbed - 2);
         if (const auto number = decimalInteger(label.toString()))
             return static_cast<int>(std::clamp<long long>(*number, 0, maxShownNumber));
-        return labelValue(type, label);
+        return positiveLabelValue(type, label);
     }
     if (!text.isEmpty() && isListGlyph(text.at(0))) {
         first->text = stdString(withoutMarkerSeparator(text.mid(1)));
-        return 0;
+        return std::nullopt;
     }
     if (type == ParagraphStyle::ListType::bullet || type == ParagraphStyle::ListType::numbered) {
         const qsizetype stop = text.indexOf(QLatin1Char('.'));
         const auto number = stop >= 0 ? decimalInteger(text.left(stop)) : std::nullopt;
         if (!number)
-            return 0;
+            return std::nullopt;
         first->text = stdString(withoutMarkerSeparator(text.mid(stop + 1)));
         return static_cast<int>(std::clamp<long long>(*number, 0, maxShownNumber));
     }
     // Lettered and roman lists the renderer wrote: the marker of their own kind.
     const int length = numberedMarkerLength(type, text);
     if (length == 0)
-        return 0;
+        return std::nullopt;
     first->text = stdString(withoutMarkerSeparator(text.mid(length)));
-    return labelValue(type, QStringView(text).left(length - 1));
+    return positiveLabelValue(type, QStringView(text).left(length - 1));
 }
 
 // Strips the marker the renderer drew from the item's file label and
 // returns the number it showed. A marker the editor wrote in its place
 // (an item added in the editor) is stripped as the editor's.
-int stripLabel(std::vector<Run>& runs, ParagraphStyle& style, bool fileMarker)
+std::optional<int> stripLabel(std::vector<Run>& runs, ParagraphStyle& style, bool fileMarker)
 {
     if (style.listLabel->empty())
-        return 0;
+        return std::nullopt;
     auto* first = leadingTextRun(runs);
     if (!first)
-        return 0;
+        return std::nullopt;
     const QString text = QString::fromStdString(first->text);
     const ListLabelMatch match =
         matchListLabel(QString::fromStdString(*style.listLabel), style.listLevel, *style.listType, text);
@@ -321,7 +329,7 @@ void Converter::walkFrame(const QTextFrame& frame)
                 continue;
         }
         m_paragraphFirstBlock.push_back(block.blockNumber());
-        int shownNumber = 0;
+        std::optional<int> shownNumber;
         bool headingFromLooks = false;
         Paragraph paragraph = convertParagraph(block, &shownNumber, &headingFromLooks);
         if (paragraph.style.listType)
@@ -334,7 +342,8 @@ void Converter::walkFrame(const QTextFrame& frame)
     }
 }
 
-Paragraph Converter::convertParagraph(const QTextBlock& block, int* shownNumber, bool* headingFromLooks)
+Paragraph Converter::convertParagraph(const QTextBlock& block, std::optional<int>* shownNumber,
+                                      bool* headingFromLooks)
 {
     Paragraph paragraph;
     ParagraphStyle& style = paragraph.style;
@@ -412,7 +421,7 @@ Paragraph Converter::convertParagraph(const QTextBlock& block, int* shownNumber,
                 : std::nullopt;
         if (bullet && *bullet != levelBullet(style.listLevel))
             style.listLabel = bullet;
-        const int number =
+        const std::optional<int> number =
             style.listLabel ? stripLabel(paragraph.runs, style, fileMarker)
                             : stripListPrefix(paragraph.runs, *style.listType, style.listLevel, fileMarker);
         if (shownNumber)

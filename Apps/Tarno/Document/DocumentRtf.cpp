@@ -156,7 +156,7 @@ bool isMarkerSeparator(QChar c)
 
 // The list the paragraph is an item of, and the number its marker shows
 // (0 for a bullet or none).
-std::optional<RtfList> listOf(const QTextBlock& block, int& shownNumber)
+std::optional<RtfList> listOf(const QTextBlock& block, std::optional<int>& shownNumber)
 {
     const QTextBlockFormat format = block.blockFormat();
     const std::optional<QString> markerFormat = stringValue(format, TextKeys::listMarkerFormat);
@@ -227,8 +227,10 @@ std::optional<RtfList> listOf(const QTextBlock& block, int& shownNumber)
                 list.numbering = numberingFor(candidate);
                 list.markerLength = length + 1;
                 const QStringView shown = QStringView(text).left(length - 1);
-                shownNumber = candidate == ParagraphStyle::ListType::numbered ? shown.toInt()
-                                                                              : labelValue(candidate, shown);
+                if (candidate == ParagraphStyle::ListType::numbered)
+                    shownNumber = shown.toInt();
+                else if (const int value = labelValue(candidate, shown); value > 0)
+                    shownNumber = value;
                 break;
             }
         }
@@ -245,7 +247,7 @@ bool holdsRule(const QTextBlock& block)
     return false;
 }
 
-RtfParagraphExtras paragraphExtras(const QTextBlock& block, int& shownNumber)
+RtfParagraphExtras paragraphExtras(const QTextBlock& block, std::optional<int>& shownNumber)
 {
     RtfParagraphExtras extras;
     if (const std::optional<QString> shading = paragraphString(block, TextKeys::tarnoParagraphBg))
@@ -526,7 +528,7 @@ QByteArray writeRtfText(const QTextDocument& text, const HeaderFooterTexts& zone
     // body, a header) has its own lists.
     std::map<const QTextDocument*, ListIdentity> lists;
     hooks.paragraphs = [&lists](const QTextBlock& block) {
-        int shownNumber = 0;
+        std::optional<int> shownNumber;
         RtfParagraphExtras extras = paragraphExtras(block, shownNumber);
         ListIdentity& identity = lists[block.document()];
         if (!extras.list) {
@@ -540,8 +542,9 @@ QByteArray writeRtfText(const QTextDocument& text, const HeaderFooterTexts& zone
         style.listLevel = extras.list->level;
         identity.item(style, shownNumber);
         extras.list->listId = style.listId;
-        if (style.listStart)
-            extras.list->start = *style.listStart;
+        // The numbers the items show, over any start the block was given.
+        if (style.listStart || shownNumber)
+            extras.list->start = style.listStart.value_or(1);
         return extras;
     };
     hooks.runs = runExtras;

@@ -174,7 +174,7 @@ ParaInfo Classifier::classify(const QTextBlock& block, QTextTable* table, int po
             const ListLabelMatch match =
                 matchListLabel(*label, info.level, type.value_or(ParagraphStyle::ListType::numbered), text);
             if (match.length > 0) {
-                info.shownNumber = match.number;
+                info.shownNumber = match.number.value_or(0);
                 prefix = match.length;
                 if (prefix < text.size() && (text[prefix] == u'\t' || text[prefix] == u' '))
                     ++prefix;

@@ -2,17 +2,17 @@
 
 namespace tarno {
 
-bool ListIdentity::goesOn(const List& list, ParagraphStyle::ListType type, int shownNumber)
+bool ListIdentity::goesOn(const List& list, ParagraphStyle::ListType type, std::optional<int> shownNumber)
 {
     if (list.type != type)
         return false;
-    if (!isNumbered(type) || shownNumber == 0)
+    if (!isNumbered(type) || !shownNumber)
         return true;
     const auto last = list.lastNumbers.find(0);
-    return last == list.lastNumbers.end() || shownNumber == last->second + 1;
+    return last == list.lastNumbers.end() || *shownNumber == last->second + 1;
 }
 
-void ListIdentity::item(ParagraphStyle& style, int shownNumber)
+void ListIdentity::item(ParagraphStyle& style, std::optional<int> shownNumber)
 {
     if (!style.listType)
         return;
@@ -26,7 +26,7 @@ void ListIdentity::item(ParagraphStyle& style, int shownNumber)
         for (std::size_t i = m_lists.size(); i-- > 0 && id == 0;) {
             const List& list = m_lists[i];
             const auto last = list.lastNumbers.find(0);
-            if (list.type == type && last != list.lastNumbers.end() && last->second == shownNumber - 1)
+            if (list.type == type && last != list.lastNumbers.end() && last->second == *shownNumber - 1)
                 id = static_cast<int>(i) + 1;
         }
     }
@@ -37,7 +37,8 @@ void ListIdentity::item(ParagraphStyle& style, int shownNumber)
         const List& list = m_lists[static_cast<std::size_t>(m_last - 1)];
         const bool itemAbove = !list.lastNumbers.empty() && list.lastNumbers.begin()->first < level;
         const auto own = list.lastNumbers.find(level);
-        const bool counts = own == list.lastNumbers.end() ? shownNumber <= 1 : shownNumber == own->second + 1;
+        const bool counts =
+            own == list.lastNumbers.end() ? shownNumber.value_or(0) <= 1 : shownNumber == own->second + 1;
         if (itemAbove && counts)
             id = m_last;
     }
@@ -49,10 +50,10 @@ void ListIdentity::item(ParagraphStyle& style, int shownNumber)
     List& list = m_lists[static_cast<std::size_t>(id - 1)];
     // The levels below this item count afresh under it.
     list.lastNumbers.erase(list.lastNumbers.upper_bound(level), list.lastNumbers.end());
-    if (isNumbered(type) && shownNumber > 0) {
+    if (isNumbered(type) && shownNumber) {
         if (!list.lastNumbers.contains(level))
-            list.starts[level] = shownNumber;
-        list.lastNumbers[level] = shownNumber;
+            list.starts[level] = *shownNumber;
+        list.lastNumbers[level] = *shownNumber;
     }
     style.listId = id;
     const auto start = list.starts.find(level);

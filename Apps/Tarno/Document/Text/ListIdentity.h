@@ -3,6 +3,7 @@
 #include "TarnoEngine/RichDocument.h"
 
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace tarno {
@@ -17,8 +18,9 @@ class ListIdentity
 {
 public:
     // Sets the item's listId and listStart; `shownNumber` is the number its
-    // marker shows, 0 for a bullet or an item without one.
-    void item(ParagraphStyle& style, int shownNumber);
+    // marker shows (a list may count from 0), none for a bullet or an item
+    // without one.
+    void item(ParagraphStyle& style, std::optional<int> shownNumber);
     // A block between items that is no item.
     void interrupt() { m_current = 0; }
 
@@ -30,7 +32,7 @@ private:
         std::map<int, int> starts;      // by level
     };
 
-    static bool goesOn(const List& list, ParagraphStyle::ListType type, int shownNumber);
+    static bool goesOn(const List& list, ParagraphStyle::ListType type, std::optional<int> shownNumber);
 
     std::vector<List> m_lists; // a list's id is its index + 1
     int m_current = 0;         // the list of the item just before, if any

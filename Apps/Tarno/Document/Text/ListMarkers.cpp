@@ -197,9 +197,10 @@ ListLabelMatch matchListLabel(QStringView label, int level, ParagraphStyle::List
         const int number = own.toInt(&ok);
         // Numbers past this are read as this: no list counts so far.
         constexpr int largestNumber = 32767;
-        result.number = ok ? std::clamp(number, 0, largestNumber) : 0;
-    } else {
-        result.number = labelValue(type, own);
+        if (ok)
+            result.number = std::clamp(number, 0, largestNumber);
+    } else if (const int value = labelValue(type, own); value > 0) {
+        result.number = value;
     }
     return result;
 }

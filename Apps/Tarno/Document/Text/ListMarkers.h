@@ -66,11 +66,12 @@ QString filledListLabel(QStringView label, int level,
                         const std::function<std::pair<ParagraphStyle::ListType, int>(int)>& numberAt);
 
 // A filled label at the start of a text: its length and the number it shows
-// at `level` (0 where that reads as no number of the type).
+// at `level` (none where that reads as no number of the type; a list may
+// count from 0).
 struct ListLabelMatch
 {
     int length = 0; // 0: the text does not start with the label
-    int number = 0;
+    std::optional<int> number;
 };
 ListLabelMatch matchListLabel(QStringView label, int level, ParagraphStyle::ListType type, QStringView text);
 
