@@ -157,8 +157,7 @@ TEST(PackageKeepFidelity, StylesDefaultsSettingsAndCustomPropertiesAreKept)
         EXPECT_EQ(occurrences(styles, "<w:name w:val=\"Fancy Quote\"/>"), 1u) << styles;
         EXPECT_EQ(occurrences(styles, "<w:docDefaults>"), 1u) << styles;
         EXPECT_NE(styles.find("<w:sz w:val=\"22\"/><w:lang w:val=\"de-AT\"/>"), std::string::npos) << styles;
-        // The file's default paragraph style stays the one default; the
-        // save's own "Normal" joins it as a style of its own.
+        // The file's default paragraph style stays the one default.
         EXPECT_EQ(occurrences(styles, "w:default=\"1\""), 1u) << styles;
 
         const std::string settings = part(*package, "word/settings.xml");
