@@ -4,6 +4,7 @@
 #include "TarnoEngine/DocxWriter.h"
 
 #include "TarnoEngine/DocxBodyWriterMarkup.h"
+#include "TarnoEngine/DocxFontTable.h"
 #include "TarnoEngine/DocxKeptProperties.h"
 #include "TarnoEngine/DocxRelationshipsParser.h"
 #include "TarnoEngine/DocxSectionValues.h"
@@ -178,7 +179,7 @@ std::string generateSettingsXML(const RichDocument& document)
     return settings;
 }
 
-std::string generateContentTypes(const RichDocument& document, const DocxBodyWriter& body)
+std::string generateContentTypes(const RichDocument& document, const DocxBodyWriter& body, bool fontTable)
 {
     std::string out = "<Types";
     appendAttribute(out, "xmlns", contentTypesNamespace);
@@ -211,6 +212,9 @@ std::string generateContentTypes(const RichDocument& document, const DocxBodyWri
     }
     if (writesSettings(document)) {
         appendOverride(out, "/word/settings.xml", "settings");
+    }
+    if (fontTable) {
+        appendOverride(out, "/word/fontTable.xml", "fontTable");
     }
     // Kept parts as they were typed.
     for (const DocxKeptPart& part : body.keptParts()) {
@@ -493,6 +497,13 @@ std::string DocxWriter::generateNumberingXML(const std::vector<DocxListInstance>
     return out;
 }
 
+// A font table of the document's own faces, where the file had none to
+// keep.
+bool DocxWriter::writesFontTable() const
+{
+    return !m_fontFaces.empty() && !docx::keepsFontTable(m_document);
+}
+
 std::vector<DocxWriter::Part> DocxWriter::generateParts() const
 {
     DocxBodyWriter body(m_document);
@@ -567,6 +578,9 @@ std::vector<DocxWriter::Part> DocxWriter::generateParts() const
     if (writesSettings(m_document)) {
         appendRelationship(documentRels, "rIdSettings", "settings", "settings.xml");
     }
+    if (writesFontTable()) {
+        appendRelationship(documentRels, "rIdFontTable", "fontTable", "fontTable.xml");
+    }
     appendEntryRelationships(documentRels, body, 0, allImages, 0, allLinks);
     documentRels += "</Relationships>";
 
@@ -582,7 +596,8 @@ std::vector<DocxWriter::Part> DocxWriter::generateParts() const
 
     std::vector<Part> parts;
     parts.reserve(12 + allImages);
-    parts.push_back({"[Content_Types].xml", generateContentTypes(m_document, body), nullptr});
+    parts.push_back(
+        {"[Content_Types].xml", generateContentTypes(m_document, body, writesFontTable()), nullptr});
     parts.push_back({"_rels/.rels", packageRelationships(keptPackageRelationships), nullptr});
     parts.push_back({"word/document.xml", std::move(documentXML), nullptr});
     parts.push_back(
@@ -620,6 +635,8 @@ std::vector<DocxWriter::Part> DocxWriter::generateParts() const
     }
     if (writesSettings(m_document))
         parts.push_back({"word/settings.xml", generateSettingsXML(m_document), nullptr});
+    if (writesFontTable())
+        parts.push_back({"word/fontTable.xml", docx::fontTableXML(m_fontFaces), nullptr});
     // Each picture once, however many uses point at it.
     for (const auto& entry : body.imageEntries()) {
         if (entry.number == entry.mediaNumber)

@@ -10,6 +10,7 @@
 
 #include "FormatKit/Bytes.h"
 #include "TarnoEngine/DocxBodyWriter.h"
+#include "TarnoEngine/FontFaceDescription.h"
 #include "TarnoEngine/KeptMarkup.h"
 #include "TarnoEngine/KeptPackage.h"
 #include "TarnoEngine/RichDocument.h"
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarno {
@@ -35,8 +37,13 @@ public:
         bool isXML() const { return data == nullptr; }
     };
 
-    // The document must outlive the writer.
-    explicit DocxWriter(const RichDocument& document) : m_document(document) {}
+    // The document must outlive the writer. `fontFaces`: what is known of
+    // the faces the document names, for the font table written where the
+    // file had none to keep (none written when empty).
+    explicit DocxWriter(const RichDocument& document, std::vector<FontFaceDescription> fontFaces = {})
+        : m_document(document), m_fontFaces(std::move(fontFaces))
+    {
+    }
 
     // Every part in package order. Each call generates afresh, so the same
     // writer gives the same parts every time.
@@ -62,7 +69,10 @@ public:
     static std::string generateNumberingXML(const std::vector<DocxListInstance>& instances);
 
 private:
+    bool writesFontTable() const;
+
     const RichDocument& m_document;
+    std::vector<FontFaceDescription> m_fontFaces;
 };
 
 } // namespace tarno

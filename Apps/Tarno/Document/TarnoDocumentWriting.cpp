@@ -13,10 +13,12 @@
 #include "Document/Text/Attachments.h"
 #include "Document/Text/CanonicalText.h"
 #include "Document/Text/DisplayOnlyText.h"
+#include "Document/Text/FaceSubstitutes.h"
 #include "Document/Text/TextAttributes.h"
 #include "Platform/ActivityLabel.h"
 #include "Platform/ContentType.h"
 #include "Platform/WordDocumentConverter.h"
+#include "TarnoEngine/DocxFontTable.h"
 #include "TarnoEngine/DocxParser.h"
 #include "TarnoEngine/ODTWriter.h"
 
@@ -85,6 +87,19 @@ std::optional<RichDocument> modelWithBodyReadAgain(const SaveSource& source)
     return model;
 }
 
+// The package of the model, naming its faces with what is known of them in
+// the font table a DOCX writes where the file had none to keep (a new
+// document, one opened from another format).
+Bytes docxWithFaces(const RichDocument& model)
+{
+    std::vector<FontFaceDescription> faces;
+    if (!docx::keepsFontTable(model)) {
+        for (const std::string& name : docx::namedFaces(model))
+            faces.push_back(describedFace(QString::fromStdString(name)));
+    }
+    return docx::writeWithFaces(model, std::move(faces));
+}
+
 Bytes write(const SaveSource& source, const ContentType& type)
 {
     const ActivityScope activity(QStringLiteral("save-") +
@@ -118,12 +133,12 @@ Bytes write(const SaveSource& source, const ContentType& type)
         return model;
     };
     if (type == ContentType::docx())
-        return DocxParser::writeToData(converted());
+        return docxWithFaces(converted());
     // A .doc goes through the DOCX the suite reads whole, as it was read:
     // its RTF would lose the drawings' places, the embedded objects and
     // every shape RTF has no word for.
     if (type == ContentType::doc()) {
-        const Bytes docx = DocxParser::writeToData(converted());
+        const Bytes docx = docxWithFaces(converted());
         return bytesOf(WordDocumentConverter().docxToDoc(
             QByteArray(reinterpret_cast<const char*>(docx.data()), qsizetype(docx.size()))));
     }

@@ -161,7 +161,8 @@ bool isInstalled(const QString& family)
 struct Remembered
 {
     std::mutex lock;
-    QHash<QString, QString> substitutes; // by lower-case name
+    QHash<QString, QString> substitutes;              // by lower-case name
+    QHash<QString, FontFaceDescription> descriptions; // by lower-case name
 };
 
 Remembered& remembered()
@@ -217,6 +218,9 @@ void rememberDescribedFaces(const std::vector<FontFaceDescription>& faces)
         const QString key = QString::fromStdString(face.name).toLower();
         {
             const std::lock_guard guard(store.lock);
+            if (face.kind != Kind::unstated || face.pitch != FontFaceDescription::Pitch::unstated ||
+                !face.panose.empty() || face.charset)
+                store.descriptions.insert(key, face);
             if (store.substitutes.contains(key))
                 continue;
         }
@@ -226,6 +230,60 @@ void rememberDescribedFaces(const std::vector<FontFaceDescription>& faces)
         const std::lock_guard guard(store.lock);
         store.substitutes.insert(key, substitute);
     }
+}
+
+FontFaceDescription describedFace(const QString& family)
+{
+    {
+        Remembered& store = remembered();
+        const std::lock_guard guard(store.lock);
+        const auto known = store.descriptions.constFind(family.toLower());
+        if (known != store.descriptions.constEnd()) {
+            FontFaceDescription face = *known;
+            face.name = family.toStdString();
+            return face;
+        }
+    }
+    FontFaceDescription face;
+    face.name = family.toStdString();
+    if (family.isEmpty() || !isInstalled(family))
+        return face;
+    // The configuration files file each face they know under a generic
+    // family, the first one a substitution adds after the face's own name.
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern)
+        return face;
+    addString(pattern, FC_FAMILY, family);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcChar8* name = nullptr;
+    for (int k = 0;
+         face.kind == Kind::unstated && FcPatternGetString(pattern, FC_FAMILY, k, &name) == FcResultMatch;
+         ++k) {
+        const std::string_view generic(reinterpret_cast<const char*>(name));
+        if (generic == "serif")
+            face.kind = Kind::roman;
+        else if (generic == "sans-serif")
+            face.kind = Kind::swiss;
+        else if (generic == "monospace")
+            face.kind = Kind::modern;
+        else if (generic == "cursive")
+            face.kind = Kind::script;
+        else if (generic == "fantasy")
+            face.kind = Kind::decorative;
+    }
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+        int spacing = FC_PROPORTIONAL;
+        FcPatternGetInteger(match, FC_SPACING, 0, &spacing);
+        face.pitch =
+            spacing == FC_MONO ? FontFaceDescription::Pitch::fixed : FontFaceDescription::Pitch::variable;
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    if (face.pitch == FontFaceDescription::Pitch::fixed)
+        face.kind = Kind::modern;
+    return face;
 }
 
 QStringList drawnFamilies(const QString& family)

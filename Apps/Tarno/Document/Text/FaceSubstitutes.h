@@ -37,6 +37,12 @@ QString substituteFamilyFor(const FontFaceDescription& face);
 // find their substitutes. Safe from any thread.
 void rememberDescribedFaces(const std::vector<FontFaceDescription>& faces);
 
+// What is known of a face the document names, for the font table a save
+// writes: the description a file read in this process gave it, else, for an
+// installed face, its kind and pitch as fontconfig classes it; else the
+// name alone.
+FontFaceDescription describedFace(const QString& family);
+
 // The families text in `family` is drawn with: the name as written (it is
 // what the text keeps and writes), then the substitute a described face
 // has, which the drawing falls to while the name is not installed.
