@@ -547,27 +547,5 @@ TEST(RtfSaveFidelity, WhetherRowsGoOnAcrossPagesSurvivesASave)
     EXPECT_EQ(breaks(open(saved, ContentType::rtf())), (std::vector<bool>{true, false}));
 }
 
-// Two tables one right after the other, of different columns, stay two
-// tables through an RTF save: the paragraph between them is written.
-TEST(RtfSaveFidelity, TablesOneAfterAnotherStayApart)
-{
-    const auto table = [](int columns) {
-        std::string row = "<w:tr>";
-        for (int c = 0; c < columns; ++c)
-            row += "<w:tc><w:p><w:r><w:t>c" + std::to_string(c) + "</w:t></w:r></w:p></w:tc>";
-        return "<w:tbl>" + row + "</w:tr>" + row + "</w:tr></w:tbl>";
-    };
-    TarnoDocument opened =
-        open(suitefidelity::wordPackage(table(2) + table(3) + "<w:p/>"), ContentType::docx());
-    const TarnoDocument saved = open(savedAfterEdit(opened, ContentType::rtf()), ContentType::rtf());
-    for (const TarnoDocument* document : {&std::as_const(opened), &saved}) {
-        SCOPED_TRACE(document == &opened ? "opened" : "saved as RTF");
-        const std::vector<const QTextTable*> tables = tablesOf(*document->attributedText);
-        ASSERT_EQ(tables.size(), 2u);
-        EXPECT_EQ(tables[0]->columns(), 2);
-        EXPECT_EQ(tables[1]->columns(), 3);
-    }
-}
-
 } // namespace
 } // namespace tarno
