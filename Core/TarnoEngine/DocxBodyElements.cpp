@@ -286,7 +286,7 @@ Element elementFor(std::string_view name)
             return Element::skip;
         break;
     case 13:
-        if (name == "tblGridChange")
+        if (name == "tblGridChange" || name == "tblPrExChange")
             return Element::skip;
         if (name == "noBreakHyphen")
             return Element::noBreakHyphen;

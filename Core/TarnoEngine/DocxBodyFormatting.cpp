@@ -265,9 +265,11 @@ void BodyHandler::borderEdge(Element element, const XmlAttributes& attributes)
         return;
     }
     if (isOpen(Element::tblBorders)) {
-        // A row's exceptions (w:tblPrEx) are not the table's.
-        if (structuralTableOpen() && !m_tables.back().row) {
-            if (auto* edge = edgeOf(m_tables.back().ownBorders))
+        // A row's exceptions (w:tblPrEx) are not the table's but that
+        // row's.
+        if (structuralTableOpen()) {
+            auto& open = m_tables.back();
+            if (auto* edge = edgeOf(open.row ? open.rowBorders : open.ownBorders); edge && !open.cell)
                 *edge = docxBorderLine(attributes);
         }
         return;

@@ -340,6 +340,9 @@ private:
         // The table style named, and the edges the table states over it.
         std::optional<std::string> styleId;
         BorderEdges ownBorders;
+        // The edges the open row's exceptions (w:tblPrEx) state: each of its
+        // cells draws them on its own four sides, where it states none.
+        BorderEdges rowBorders;
         CellMargins ownMargins;
         std::optional<DocTable::Alignment> ownAlignment;
     };

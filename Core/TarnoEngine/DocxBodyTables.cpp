@@ -39,6 +39,7 @@ void BodyHandler::tableElement(Element element, const XmlAttributes& attributes)
     case Element::tr:
         row = TableRow{};
         open.rowDeleted = false;
+        open.rowBorders = BorderEdges{};
         break;
     case Element::tc:
         cell = TableCell{};
@@ -211,6 +212,15 @@ void BodyHandler::endTableElement(Element element)
     if (element == Element::tc) {
         placeCarry(open.cellCarry);
         if (open.cell && open.row) {
+            // The office suite draws a row's exception edges round every
+            // cell of the row, the lines between its cells included; the
+            // lines between rows and columns it states go unused.
+            BorderEdges& own = open.cell->borders;
+            for (auto side :
+                 {&BorderEdges::top, &BorderEdges::left, &BorderEdges::bottom, &BorderEdges::right}) {
+                if (!(own.*side))
+                    own.*side = open.rowBorders.*side;
+            }
             open.cell->paragraphs.shrink_to_fit();
             open.row->cells.push_back(std::move(*open.cell));
         }

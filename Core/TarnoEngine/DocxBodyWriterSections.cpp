@@ -255,9 +255,13 @@ std::string DocxBodyWriter::generateHeaderFooterXML(const HeaderFooterPart& part
     }
     m_writingZone = false;
     // A header or footer part must end with a paragraph, as every story
-    // does (a table may not be its last element).
-    if (part.blocks->empty() || !std::holds_alternative<Paragraph>(part.blocks->back())) {
+    // does (a table may not be its last element). After a table it is one
+    // a point high, so that the band is no taller than its table was.
+    if (part.blocks->empty()) {
         out += "<w:p></w:p>";
+    } else if (!std::holds_alternative<Paragraph>(part.blocks->back())) {
+        out += R"(<w:p><w:pPr><w:spacing w:before="0" w:after="0" w:line="20" w:lineRule="exact"/>)"
+               R"(<w:rPr><w:sz w:val="2"/><w:szCs w:val="2"/></w:rPr></w:pPr></w:p>)";
     }
     endListContext();
     out += "</";

@@ -180,9 +180,10 @@ std::optional<std::string> highlightColor(std::string_view value)
 
 bool isSkippedContent(std::string_view localName)
 {
-    static constexpr std::array<std::string_view, 12> names{
-        "del",        "delText",     "delInstrText", "moveFrom",     "pPrChange", "rPrChange",
-        "tcPrChange", "tblPrChange", "trPrChange",   "sectPrChange", "Fallback",  "tblGridChange",
+    static constexpr std::array<std::string_view, 13> names{
+        "del",       "delText",       "delInstrText",  "moveFrom",   "pPrChange",
+        "rPrChange", "tcPrChange",    "tblPrChange",   "trPrChange", "sectPrChange",
+        "Fallback",  "tblGridChange", "tblPrExChange",
     };
     return std::find(names.begin(), names.end(), localName) != names.end();
 }

@@ -502,6 +502,7 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
         m_rowDefs.clear();
         m_rowHeight = 0;
         m_rowHeader = false;
+        m_rowKeep = false;
         m_pendingCellBackground.reset();
         m_pendingCellMerge = CellMerge{};
         m_rowHasBorders = false;
@@ -514,6 +515,8 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
         m_rowGap = value;
     } else if (word == "trhdr") {
         m_rowHeader = on;
+    } else if (word == "trkeep") {
+        m_rowKeep = on;
     } else if (word == "trrh") {
         // Taller than any page is a damaged value.
         m_rowHeight = std::clamp(value, -31680, 31680);

@@ -260,6 +260,7 @@ void Parser::endRow(int depth)
     row.defs = m_rowDefs;
     row.heightTwips = m_rowHeight;
     row.header = m_rowHeader;
+    row.keep = m_rowKeep;
     std::optional<Table>& table = tableAt(depth);
     if (!table)
         table = Table{};
@@ -282,7 +283,8 @@ Parser::RowDefinition Parser::rowDefinition() const
             m_rowGap,
             m_rowPadding,
             m_pendingCellPadding,
-            m_rowHeader};
+            m_rowHeader,
+            m_rowKeep};
 }
 
 void Parser::setRowDefinition(RowDefinition definition)
@@ -298,6 +300,7 @@ void Parser::setRowDefinition(RowDefinition definition)
     m_rowPadding = definition.padding;
     m_pendingCellPadding = definition.pendingPadding;
     m_rowHeader = definition.header;
+    m_rowKeep = definition.keep;
 }
 
 void Parser::closeTable()

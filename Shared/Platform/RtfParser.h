@@ -403,6 +403,7 @@ private:
     std::vector<CellDef> m_rowDefs;
     int m_rowHeight = 0;      // of the row being defined, as \trrh gives it
     bool m_rowHeader = false; // \trhdr of the row being defined
+    bool m_rowKeep = false;   // \trkeep of the row being defined
     struct Padding
     {
         std::optional<int> value;
@@ -434,6 +435,7 @@ private:
         std::array<Padding, 4> padding;
         std::array<Padding, 4> pendingPadding;
         bool header = false;
+        bool keep = false;
     };
 
     std::vector<ListDef> m_lists;

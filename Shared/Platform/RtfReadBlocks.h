@@ -107,6 +107,7 @@ struct Row
     std::vector<CellDef> defs;
     int heightTwips = 0; // \trrh: positive at least, negative exact
     bool header = false; // \trhdr: repeated on the pages the table goes on to
+    bool keep = false;   // \trkeep: never split across pages
 };
 
 struct Table

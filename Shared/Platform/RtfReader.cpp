@@ -175,6 +175,9 @@ void build(std::vector<Block>& blocks, QTextDocument& document, const RtfReadHoo
         while (headerRows < int(table.rows.size()) && table.rows[std::size_t(headerRows)].header)
             ++headerRows;
         format.setHeaderRowCount(headerRows);
+        if (hooks.tables)
+            hooks.tables(format, !std::all_of(table.rows.begin(), table.rows.end(),
+                                              [](const Row& row) { return row.keep; }));
         QTextTable* qtable = where.insertTable(int(table.rows.size()), columns, format);
         for (const PlacedCell& placed : cells) {
             if (placed.rowSpan > 1 || placed.columnSpan > 1)

@@ -31,6 +31,7 @@
 #include <vector>
 
 class QTextDocument;
+class QTextTableFormat;
 
 namespace tarno {
 
@@ -73,6 +74,11 @@ struct RtfSection
     RtfNoteNumbering documentFootnotes;
 };
 
+// Called with the format of each table before it is inserted: whether a
+// row too tall for what is left of a page may start there and go on on the
+// next (so unless every row says \trkeep).
+using RtfTableSink = std::function<void(QTextTableFormat& format, bool rowsMayBreak)>;
+
 // What the caller makes of what RTF holds beyond plain formatting; each
 // hook may be left empty (see RtfReader::read).
 struct RtfReadHooks
@@ -84,6 +90,7 @@ struct RtfReadHooks
     RtfCommentSink comments;
     RtfDirectionSink rightToLeftRuns;
     RtfEffectsSink runEffects;
+    RtfTableSink tables;
 };
 
 class RtfReader

@@ -18,12 +18,18 @@
 #include <QByteArray>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
 class QTextDocument;
+class QTextTable;
 
 namespace tarno {
+
+// Whether a row of the table too tall for what is left of a page may start
+// there and go on on the next; rows that may not are written with \trkeep.
+using RtfTableSource = std::function<bool(const QTextTable& table)>;
 
 // What the caller makes of the text beyond plain formatting; each hook may
 // be left empty (see RtfWriter::write).
@@ -33,6 +39,7 @@ struct RtfWriteHooks
     RtfParagraphSource paragraphs;
     RtfRunSource runs;
     RtfFieldSource fields;
+    RtfTableSource tables;
 };
 
 // What the pages of a section show around its text.

@@ -146,6 +146,8 @@ QByteArray DocumentWriter::rowDefinition(const QTextTable& table, int row, const
         out += "\\trrh" + number(twips(height));
     if (row < table.format().headerRowCount())
         out += "\\trhdr";
+    if (m_hooks.tables && !m_hooks.tables(table))
+        out += "\\trkeep";
     if (rowPadding != tableGap) {
         out += "\\trpaddt" + number(rowPadding[0]) + "\\trpaddl" + number(rowPadding[1]) + "\\trpaddb" +
                number(rowPadding[2]) + "\\trpaddr" + number(rowPadding[3]) +

@@ -345,8 +345,10 @@ void Renderer::writeTable(const DocTable& table, Target target, double available
     // A file's table pads each cell as the file says; one made here
     // keeps the editor's padding.
     format.setCellPadding(table.cellMargins ? 0 : 4);
-    if (table.cellMargins)
+    if (table.cellMargins) {
         setValue(format, TextKeys::rowsMayBreak, true);
+        setFileCellMargins(format, *table.cellMargins);
+    }
     format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
     // A table whose file states its edges draws each cell's own lines;
     // the table's border stays for the grid of tables made here.
@@ -375,9 +377,13 @@ void Renderer::writeTable(const DocTable& table, Target target, double available
             format.setAlignment(Qt::AlignHCenter);
         else if (table.alignment == DocTable::Alignment::right)
             format.setAlignment(Qt::AlignRight);
-        else
-            format.setLeftMargin(
-                std::clamp(table.indent, nested ? 0.0 : -pageMarginLeft(), std::max(0.0, available - total)));
+        else {
+            const double shown =
+                std::clamp(table.indent, nested ? 0.0 : -pageMarginLeft(), std::max(0.0, available - total));
+            format.setLeftMargin(shown);
+            if (shown != table.indent)
+                setValue(format, TextKeys::tableIndentBeyond, table.indent - shown);
+        }
     } else {
         for (double percentage : columnPercentages(table, columns)) {
             constraints.push_back(QTextLength(QTextLength::PercentageLength, percentage));

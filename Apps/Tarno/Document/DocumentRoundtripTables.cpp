@@ -3,6 +3,7 @@
 #include "Document/Text/ColorHex.h"
 #include "Document/Text/KeptPropertyValues.h"
 #include "Document/Text/TableCellBorders.h"
+#include "Document/Text/TextAttributes.h"
 #include "Platform/TableRowHeight.h"
 
 #include <QTextTable>
@@ -115,7 +116,7 @@ DocTable Converter::convertTable(const QTextTable& table)
     const QList<QTextLength> constraints = format.columnWidthConstraints();
     if (format.width().type() == QTextLength::FixedLength && format.width().rawValue() > 0) {
         result.width = format.width().rawValue();
-        result.indent = format.leftMargin();
+        result.indent = format.leftMargin() + numberValue(format, TextKeys::tableIndentBeyond).value_or(0);
         if (format.alignment() & Qt::AlignHCenter)
             result.alignment = DocTable::Alignment::center;
         else if (format.alignment() & Qt::AlignRight)
@@ -204,7 +205,18 @@ DocTable Converter::convertTable(const QTextTable& table)
     // lines alone.
     if (!result.hasBorders && cellsStateEdges)
         result.borders = BorderEdges{};
-    shareCellRoom(result);
+    // A file's table keeps the room it states for all its cells, and each
+    // cell what it has beyond that; without it the cells' most common room
+    // stands for the table's.
+    if (const std::optional<CellMargins> stated = fileCellMargins(format)) {
+        for (TableRow& row : result.rows) {
+            for (TableCell& cell : row.cells)
+                cell.margins = ownSides(cell.margins, *stated);
+        }
+        result.cellMargins = stated;
+    } else {
+        shareCellRoom(result);
+    }
     // Saved, a table made here keeps the padding it is drawn with.
     if (!result.cellMargins && format.cellPadding() > 0) {
         const double padding = format.cellPadding();

@@ -18,6 +18,7 @@
 
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextTable>
 
 #include <cmath>
 #include <map>
@@ -467,6 +468,11 @@ std::unique_ptr<QTextDocument> readRtfText(const QByteArray& rtf, RtfZones* zone
         setRunEffects(format, {effects.doubleStrike, effects.shadow, effects.outline, effects.embossed,
                                effects.engraved, effects.smallCapsBeneathCapitals});
     };
+    // A file's rows go on across pages unless they say they keep together.
+    hooks.tables = [](QTextTableFormat& format, bool rowsMayBreak) {
+        if (rowsMayBreak)
+            setValue(format, TextKeys::rowsMayBreak, true);
+    };
     std::vector<RtfSection> sections;
     RtfReader::read(rtf, *text, hooks, zones, &sections);
     if (firstSection) {
@@ -549,6 +555,7 @@ QByteArray writeRtfText(const QTextDocument& text, const HeaderFooterTexts& zone
     };
     hooks.runs = runExtras;
     hooks.fields = zoneFields;
+    hooks.tables = [](const QTextTable& table) { return boolValue(table.format(), TextKeys::rowsMayBreak); };
     hooks.pictures = [](const QTextDocument&, const QTextCharFormat& format) -> std::optional<RtfPicture> {
         if (!isPicture(format))
             return std::nullopt;

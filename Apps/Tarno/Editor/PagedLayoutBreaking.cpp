@@ -4,7 +4,9 @@
 
 #include "Document/Text/NeighbourSpacing.h"
 #include "Document/Text/TabStopValues.h"
+#include "Document/Text/TableCellBorders.h"
 #include "Document/Text/TextAttributes.h"
+#include "Editor/BorderLinePainting.h"
 #include "Editor/FontLineHeight.h"
 #include "Editor/ParagraphDecoration.h"
 #include "Platform/TableRowHeight.h"
@@ -178,6 +180,44 @@ bool hiddenParagraph(const QTextBlock& block)
             return false;
     }
     return true;
+}
+
+// How far across a line a cell states at one of its edges reaches; 0 for
+// none, and for an edge it leaves to its table's grid.
+qreal statedLineSpan(const QTextTableCellFormat& format, QTextFormat::Property width,
+                     QTextFormat::Property style)
+{
+    if (!format.hasProperty(width))
+        return 0;
+    const int lineStyle =
+        format.hasProperty(style) ? format.intProperty(style) : int(QTextFrameFormat::BorderStyle_Solid);
+    const qreal points = format.doubleProperty(width);
+    if (!(points > 0) || lineStyle == QTextFrameFormat::BorderStyle_None)
+        return 0;
+    return borderLineSpan(cellLineStyle(lineStyle), points);
+}
+
+// The widest line its cells state at each edge between rows, the table's
+// top first and its bottom last: one more than it has rows.
+std::vector<qreal> rowLineSpans(const QTextTable& table)
+{
+    const int rows = table.rows();
+    std::vector<qreal> spans(std::size_t(rows) + 1, 0);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < table.columns(); ++c) {
+            const QTextTableCell cell = table.cellAt(r, c);
+            if (!cell.isValid() || cell.row() != r || cell.column() != c)
+                continue;
+            const QTextTableCellFormat format = cell.format().toTableCellFormat();
+            qreal& above = spans[std::size_t(r)];
+            above = std::max(above, statedLineSpan(format, QTextFormat::TableCellTopBorder,
+                                                   QTextFormat::TableCellTopBorderStyle));
+            qreal& below = spans[std::size_t(std::min(rows, r + std::max(1, cell.rowSpan())))];
+            below = std::max(below, statedLineSpan(format, QTextFormat::TableCellBottomBorder,
+                                                   QTextFormat::TableCellBottomBorderStyle));
+        }
+    }
+    return spans;
 }
 
 } // namespace
@@ -468,6 +508,7 @@ std::unique_ptr<PagedLayout::TableBox> PagedLayout::breakTableBox(QTextTable* ta
 
     const qreal padding = format.cellPadding();
     const qreal halfBorder = box->border / 2;
+    const std::vector<qreal> lines = rowLineSpans(*table);
     std::vector<int> groupReach(std::size_t(rows), 0);
     for (int r = 0; r < rows; ++r) {
         groupReach[std::size_t(r)] = r;
@@ -485,8 +526,14 @@ std::unique_ptr<PagedLayout::TableBox> PagedLayout::breakTableBox(QTextTable* ta
             auto pad = [&](QTextFormat::Property property) {
                 return cellFormat.hasProperty(property) ? cellFormat.doubleProperty(property) : padding;
             };
-            cellBox.padTop = pad(QTextFormat::TableCellTopPadding) + halfBorder;
-            cellBox.padBottom = pad(QTextFormat::TableCellBottomPadding) + halfBorder;
+            // The lines a cell states between rows take room: half of each
+            // on either side of it, the table's top and bottom ones whole
+            // inside the table.
+            const int below = r + cellBox.rowSpan;
+            cellBox.padTop =
+                pad(QTextFormat::TableCellTopPadding) + halfBorder + lines[std::size_t(r)] / (r == 0 ? 1 : 2);
+            cellBox.padBottom = pad(QTextFormat::TableCellBottomPadding) + halfBorder +
+                                lines[std::size_t(below)] / (below == rows ? 1 : 2);
             cellBox.padLeft = pad(QTextFormat::TableCellLeftPadding) + halfBorder;
             cellBox.padRight = pad(QTextFormat::TableCellRightPadding) + halfBorder;
             const qreal cellLeft = box->columnX[std::size_t(c)] + cellBox.padLeft;

@@ -4,6 +4,7 @@
 
 #include "Document/Text/NeighbourSpacing.h"
 #include "Document/Text/TableCellBorders.h"
+#include "Document/Text/TextColors.h"
 #include "Editor/BorderLinePainting.h"
 #include "Editor/LinePieces.h"
 #include "Editor/ParagraphDecoration.h"
@@ -261,28 +262,52 @@ void PagedLayout::drawCellFrame(QPainter* painter, const TableBox& box, QTextTab
     // Collapsed borders: every cell strokes its own edges on the
     // grid line, so neighbours share one line.
     auto edge = [&](QTextFormat::Property width, QTextFormat::Property brush, QTextFormat::Property style,
-                    QPointF a, QPointF b, QPointF outward) {
+                    QPointF a, QPointF b, QPointF outward, bool tableEdge = false) {
         const qreal w = cellFormat.hasProperty(width) ? cellFormat.doubleProperty(width) : box.border;
         const int lineStyle = cellFormat.hasProperty(style) ? cellFormat.intProperty(style)
                                                             : int(QTextFrameFormat::BorderStyle_Solid);
         if (w <= 0 || lineStyle == QTextFrameFormat::BorderStyle_None) {
             return;
         }
-        const QBrush b2 = cellFormat.hasProperty(brush) ? cellFormat.brushProperty(brush) : tableBrush;
+        // A line the cell states at the table's top or bottom lies inside
+        // the table, in the room its row keeps for it.
+        if (tableEdge && cellFormat.hasProperty(width)) {
+            const QPointF inward = -outward * (borderLineSpan(cellLineStyle(lineStyle), w) / 2);
+            a += inward;
+            b += inward;
+        }
+        // A line the cell states without a colour of its own (a file's
+        // "auto") is drawn in the text's colour, as office programs draw
+        // it; the table's brush is for the lines of its own grid.
+        const QBrush b2 = cellFormat.hasProperty(brush)   ? cellFormat.brushProperty(brush)
+                          : cellFormat.hasProperty(width) ? QBrush(pageTextColor())
+                                                          : tableBrush;
         strokeBorderLine(painter, b2, cellLineStyle(lineStyle), w, a, b, outward);
     };
     // A line between two cells is stroked by both: it faces the same
     // way for each, as the bottom or right edge of the one before.
     const QPointF upward = cell.row == 0 ? QPointF(0, -1) : QPointF(0, 1);
     const QPointF leftward = cell.column == 0 ? QPointF(-1, 0) : QPointF(1, 0);
+    const bool tableTop = cell.row == 0 && page == box.rowStart.front().page;
+    const bool tableBottom = cell.row + cell.rowSpan >= table.rows() && page == box.rowEnd.back().page;
     edge(QTextFormat::TableCellTopBorder, QTextFormat::TableCellTopBorderBrush,
-         QTextFormat::TableCellTopBorderStyle, rect.topLeft(), rect.topRight(), upward);
+         QTextFormat::TableCellTopBorderStyle, rect.topLeft(), rect.topRight(), upward, tableTop);
     edge(QTextFormat::TableCellBottomBorder, QTextFormat::TableCellBottomBorderBrush,
-         QTextFormat::TableCellBottomBorderStyle, rect.bottomLeft(), rect.bottomRight(), QPointF(0, 1));
+         QTextFormat::TableCellBottomBorderStyle, rect.bottomLeft(), rect.bottomRight(), QPointF(0, 1),
+         tableBottom);
+    // Those lines inside, the lines down the sides end where the table
+    // does, not half a line past it.
+    const auto side = [&](QTextFormat::Property width, qreal x) {
+        const qreal cap = cellFormat.hasProperty(width) ? cellFormat.doubleProperty(width) / 2 : 0;
+        return std::pair{QPointF(x, rect.top() + (tableTop ? cap : 0)),
+                         QPointF(x, rect.bottom() - (tableBottom ? cap : 0))};
+    };
+    const auto [leftTop, leftBottom] = side(QTextFormat::TableCellLeftBorder, rect.left());
+    const auto [rightTop, rightBottom] = side(QTextFormat::TableCellRightBorder, rect.right());
     edge(QTextFormat::TableCellLeftBorder, QTextFormat::TableCellLeftBorderBrush,
-         QTextFormat::TableCellLeftBorderStyle, rect.topLeft(), rect.bottomLeft(), leftward);
+         QTextFormat::TableCellLeftBorderStyle, leftTop, leftBottom, leftward);
     edge(QTextFormat::TableCellRightBorder, QTextFormat::TableCellRightBorderBrush,
-         QTextFormat::TableCellRightBorderStyle, rect.topRight(), rect.bottomRight(), QPointF(1, 0));
+         QTextFormat::TableCellRightBorderStyle, rightTop, rightBottom, QPointF(1, 0));
 }
 
 void PagedLayout::drawFreePictures(QPainter* painter, int firstPage, int lastPage, const QRectF& clip,

@@ -3,7 +3,9 @@
 #include "Editor/PagedLayout.h"
 
 #include "Document/Text/Attachments.h"
+#include "Document/Text/CheckBoxAttachment.h"
 
+#include <QFontMetricsF>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTextObjectInterface>
@@ -114,6 +116,16 @@ void PagedLayout::resizeInlineObject(QTextInlineObject item, int posInDocument, 
     }
     if (posInDocument != m_objectOverride.position) {
         QAbstractTextDocumentLayout::resizeInlineObject(item, posInDocument, format);
+        if (isCheckBox(format)) {
+            // A check box stands in its line as a letter of its text does:
+            // the line is as tall as a line of that text, and only a box
+            // larger than the text's ascent and descent adds above them.
+            const QFontMetricsF metrics(
+                QFont(format.toCharFormat().font().resolve(document()->defaultFont()), &m_device));
+            const qreal side = item.ascent() + item.descent();
+            item.setDescent(metrics.descent());
+            item.setAscent(std::max(metrics.ascent(), side - metrics.descent()));
+        }
         return;
     }
     // As the base class sizes objects: sitting on the baseline.

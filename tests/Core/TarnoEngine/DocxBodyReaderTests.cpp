@@ -501,7 +501,7 @@ TEST(DocxBodyReader, NestedContentKeepsItsText)
     EXPECT_EQ(describe(inner.rows[0].cells[1].paragraphs.at(0)), "y2");
     const auto& second = table.rows[0].cells[1];
     EXPECT_EQ(second.widthPercent, 100); // 5000 fiftieths of a percent
-    EXPECT_EQ(second.columnSpan, 1024); // a hostile span is cut
+    EXPECT_EQ(second.columnSpan, 1024);  // a hostile span is cut
     EXPECT_EQ(second.backgroundColor, std::nullopt);
     const auto& below = table.rows[1].cells.at(0);
     EXPECT_EQ(below.width, std::nullopt); // auto states no width
@@ -566,6 +566,43 @@ TEST(DocxBodyReader, TableBordersEdgeByEdge)
                 R"(<w:tblBorders><w:top w:val="none"/></w:tblBorders></w:tblPr></w:tblPrChange>)")
             .borders->top,
         thin);
+}
+
+// A row's own exceptions to its table's edges (w:tblPrEx) frame each cell of
+// that row, as the office suite draws them: their top, left, bottom and
+// right lines go round every cell that states none of its own there, the
+// lines between rows and columns they give go unused, and neither the
+// table nor its other rows take them. A tracked change's earlier
+// exceptions are no one's.
+TEST(DocxBodyReader, ARowsExceptionEdgesFrameEachOfItsCells)
+{
+    const auto line = [](std::string_view edge, int eighths) {
+        return "<w:" + std::string(edge) + R"( w:val="single" w:sz=")" + std::to_string(eighths) +
+               R"(" w:space="0" w:color="auto"/>)";
+    };
+    const std::string exceptions =
+        "<w:tblPrEx><w:tblBorders>" + line("top", 18) + line("left", 18) + line("bottom", 18) +
+        line("right", 18) + line("insideH", 6) + line("insideV", 6) +
+        "</w:tblBorders><w:tblPrExChange><w:tblPrEx><w:tblBorders>" + line("top", 4) +
+        "</w:tblBorders></w:tblPrEx></w:tblPrExChange></w:tblPrEx>";
+    const std::string cell = "<w:tc><w:p/></w:tc>";
+    const std::string openTop =
+        R"(<w:tc><w:tcPr><w:tcBorders><w:top w:val="nil"/></w:tcBorders></w:tcPr><w:p/></w:tc>)";
+    const DocTable table = tableAt(
+        readBody("<w:tbl><w:tblPr><w:tblBorders>" + line("top", 12) + "</w:tblBorders></w:tblPr><w:tr>" +
+                 cell + cell + "</w:tr><w:tr>" + exceptions + cell + openTop + "</w:tr></w:tbl>"),
+        0);
+    using Style = BorderLine::Style;
+    const BorderLine thick{Style::solid, 2.25, std::nullopt};
+    const BorderLine none{Style::none, 0, std::nullopt};
+    ASSERT_TRUE(table.borders);
+    EXPECT_EQ(*table.borders, (BorderEdges{BorderLine{Style::solid, 1.5, std::nullopt}, {}, {}, {}, {}, {}}));
+    ASSERT_EQ(table.rows.size(), 2u);
+    for (const TableCell& first : table.rows[0].cells)
+        EXPECT_EQ(first.borders, BorderEdges{});
+    ASSERT_EQ(table.rows[1].cells.size(), 2u);
+    EXPECT_EQ(table.rows[1].cells[0].borders, (BorderEdges{thick, thick, thick, thick, {}, {}}));
+    EXPECT_EQ(table.rows[1].cells[1].borders, (BorderEdges{none, thick, thick, thick, {}, {}}));
 }
 
 // The room inside cells: the format's when nothing says otherwise, the

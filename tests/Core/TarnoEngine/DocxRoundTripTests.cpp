@@ -325,7 +325,7 @@ TEST(DocxRoundTrip, ImagesLinksFootnotesCommentsHeaderAndFooterSurvive)
     }
 
     // The header part ends with a paragraph after its table, as the format
-    // asks.
+    // asks: one a point high, which leaves the header as tall as it was.
     ASSERT_EQ(read.headerBlocks.size(), 3u);
     EXPECT_EQ(plainText(std::get<Paragraph>(read.headerBlocks[0])), "Header text");
     const auto* readTable = std::get_if<DocTable>(&read.headerBlocks[1]);
@@ -333,7 +333,12 @@ TEST(DocxRoundTrip, ImagesLinksFootnotesCommentsHeaderAndFooterSurvive)
     ASSERT_EQ(readTable->rows.size(), 1u);
     ASSERT_EQ(readTable->rows[0].cells.size(), 2u);
     EXPECT_EQ(plainText(readTable->rows[0].cells[1].paragraphs.at(0)), "right");
-    EXPECT_TRUE(std::get<Paragraph>(read.headerBlocks[2]).runs.empty());
+    const Paragraph& closing = std::get<Paragraph>(read.headerBlocks[2]);
+    EXPECT_TRUE(closing.runs.empty());
+    EXPECT_EQ(closing.style.lineRule, ParagraphStyle::LineRule::exact);
+    EXPECT_DOUBLE_EQ(closing.style.lineSpacing, 1);
+    EXPECT_DOUBLE_EQ(closing.style.spacingBefore, 0);
+    EXPECT_DOUBLE_EQ(closing.style.spacingAfter, 0);
     ASSERT_EQ(read.footerBlocks.size(), 1u);
     EXPECT_EQ(plainText(std::get<Paragraph>(read.footerBlocks[0])), "Footer {page}");
 }

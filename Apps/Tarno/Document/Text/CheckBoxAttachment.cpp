@@ -7,6 +7,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace tarno {
 
 namespace {
@@ -77,16 +79,20 @@ QSizeF CheckBoxAttachment::intrinsicSize(QTextDocument* document, int, const QTe
     return QSizeF(side, side);
 }
 
-void CheckBoxAttachment::drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int,
+void CheckBoxAttachment::drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int,
                                     const QTextFormat& format)
 {
     const QTextCharFormat chars = format.toCharFormat();
     const QColor color =
         chars.foreground().style() != Qt::NoBrush ? chars.foreground().color() : pageTextColor();
+    // The square in the middle of the room its line gives it, which may be
+    // taller: a line of its text.
+    const double side = std::min({boxSide(document, format), rect.width(), rect.height()});
+    const QRectF square(rect.left(), rect.center().y() - side / 2, side, side);
     // A thin line, thicker on a large box, inside the square so that boxes
     // side by side do not touch.
-    const double line = std::max(0.5, rect.height() / 16);
-    const QRectF box = rect.adjusted(line, line, -line, -line);
+    const double line = std::max(0.5, side / 16);
+    const QRectF box = square.adjusted(line, line, -line, -line);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(QPen(color, line, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));

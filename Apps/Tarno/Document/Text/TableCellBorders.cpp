@@ -1,8 +1,12 @@
 #include "Document/Text/TableCellBorders.h"
 
 #include "Document/Text/ColorHex.h"
+#include "Document/Text/TextAttributes.h"
+
+#include <QStringList>
 
 #include <array>
+#include <cmath>
 
 namespace tarno {
 
@@ -137,6 +141,32 @@ std::optional<CellMargins> cellRoom(const QTextTableCellFormat& format)
     }
     return CellMargins{format.topPadding(), format.leftPadding(), format.bottomPadding(),
                        format.rightPadding()};
+}
+
+void setFileCellMargins(QTextTableFormat& format, const CellMargins& margins)
+{
+    QStringList sides;
+    for (const auto& side : {margins.top, margins.left, margins.bottom, margins.right})
+        sides << QString::number(side.value_or(0));
+    setValue(format, TextKeys::fileCellMargins, sides.join(QLatin1Char(' ')));
+}
+
+std::optional<CellMargins> fileCellMargins(const QTextTableFormat& format)
+{
+    const std::optional<QString> value = stringValue(format, TextKeys::fileCellMargins);
+    if (!value)
+        return std::nullopt;
+    const QStringList sides = value->split(QLatin1Char(' '));
+    if (sides.size() != 4)
+        return std::nullopt;
+    std::array<double, 4> widths{};
+    for (std::size_t k = 0; k < widths.size(); ++k) {
+        bool ok = false;
+        widths[k] = sides[qsizetype(k)].toDouble(&ok);
+        if (!ok || !std::isfinite(widths[k]) || widths[k] < 0)
+            return std::nullopt;
+    }
+    return CellMargins{widths[0], widths[1], widths[2], widths[3]};
 }
 
 } // namespace tarno

@@ -7,6 +7,7 @@
 #include "TarnoEngine/TableBorders.h"
 
 #include <QTextTableCellFormat>
+#include <QTextTableFormat>
 
 namespace tarno {
 
@@ -27,5 +28,11 @@ void setCellRoom(QTextTableCellFormat& format, const CellMargins& room);
 // The padding the cell format states on all four sides; absent when it
 // leaves any to the table's.
 std::optional<CellMargins> cellRoom(const QTextTableCellFormat& format);
+
+// The room its file states for all of a table's cells (an absent side as
+// none), kept on the table's format apart from the padding each cell is
+// drawn with; absent on a table that states none.
+void setFileCellMargins(QTextTableFormat& format, const CellMargins& margins);
+std::optional<CellMargins> fileCellMargins(const QTextTableFormat& format);
 
 } // namespace tarno

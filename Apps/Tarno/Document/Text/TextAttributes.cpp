@@ -55,6 +55,8 @@ constexpr std::array allKeyList{
     TextKeys::endnoteText,
     TextKeys::tabStops,
     TextKeys::rowsMayBreak,
+    TextKeys::fileCellMargins,
+    TextKeys::tableIndentBeyond,
     TextKeys::rightToLeftRun,
     TextKeys::hiddenText,
     TextKeys::doubleStrike,

@@ -184,6 +184,15 @@ inline constexpr TextKey tabStops{base + 57, "TarnoTabStops", VT::string};
 // there and goes on on the next, as a file's table's rows do; a table
 // without it moves such a row whole to the next page.
 inline constexpr TextKey rowsMayBreak{base + 72, "TarnoRowsMayBreak", VT::boolean};
+// Table-format string: the room inside the cells as the table's file states
+// it for the whole table, "top left bottom right" in points; a table
+// without it states none (one made here). A save writes it as the table's
+// and what a cell has beyond it as the cell's own.
+inline constexpr TextKey fileCellMargins{base + 108, "TarnoFileCellMargins", VT::string};
+// Table-format number (points): how far the file's indent lies beyond the
+// one the table is shown with (a table in a cell stands inside it); a save
+// adds it back.
+inline constexpr TextKey tableIndentBeyond{base + 109, "TarnoTableIndentBeyond", VT::number};
 // Block-format flag: in a section with a line grid the paragraph's lines
 // keep their own heights instead of whole pitches.
 inline constexpr TextKey offLineGrid{base + 76, "TarnoOffLineGrid", VT::boolean};

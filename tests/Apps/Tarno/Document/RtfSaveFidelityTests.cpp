@@ -9,6 +9,7 @@
 #include "Document/Text/Attachments.h"
 #include "Document/Text/NoteMarks.h"
 #include "Document/Text/TabStopValues.h"
+#include "Document/Text/TextAttributes.h"
 #include "DocumentTestSupport.h"
 #include "Platform/ContentType.h"
 #include "Platform/WordDocumentConverter.h"
@@ -505,6 +506,45 @@ TEST(RtfSaveFidelity, TheOfficeSuiteReadsANestedTableFromTheSavedRtf)
         EXPECT_NE(flat.find(text), std::string::npos) << text;
     EXPECT_LT(flat.find(">Title<"), inner);
     EXPECT_GT(flat.find(">Signed<"), flat.find(">May<"));
+}
+
+// The body's tables, in order.
+std::vector<const QTextTable*> tablesOf(const QTextDocument& text)
+{
+    std::vector<const QTextTable*> tables;
+    for (const QTextFrame* child : text.rootFrame()->childFrames()) {
+        if (const auto* table = qobject_cast<const QTextTable*>(child))
+            tables.push_back(table);
+    }
+    return tables;
+}
+
+// A file's table lets a row too tall for the rest of a page go on on the
+// next, a table made here keeps each row whole, and an RTF save keeps
+// which is which: the rows of the one made here say \trkeep, and read back
+// each table breaks its rows as before.
+TEST(RtfSaveFidelity, WhetherRowsGoOnAcrossPagesSurvivesASave)
+{
+    const auto row = [](const char* text) {
+        return std::string("<w:tr><w:tc><w:p><w:r><w:t>") + text + "</w:t></w:r></w:p></w:tc></w:tr>";
+    };
+    TarnoDocument opened =
+        open(suitefidelity::wordPackage("<w:tbl>" + row("file one") + row("file two") +
+                                        "</w:tbl><w:p><w:r><w:t>Between</w:t></w:r></w:p>"),
+             ContentType::docx());
+    QTextCursor end(opened.attributedText.get());
+    end.movePosition(QTextCursor::End);
+    end.insertTable(2, 2, QTextTableFormat());
+    const auto breaks = [](const TarnoDocument& document) {
+        std::vector<bool> mayBreak;
+        for (const QTextTable* table : tablesOf(*document.attributedText))
+            mayBreak.push_back(boolValue(table->format(), TextKeys::rowsMayBreak));
+        return mayBreak;
+    };
+    ASSERT_EQ(breaks(opened), (std::vector<bool>{true, false}));
+    const Bytes saved = savedAfterEdit(opened, ContentType::rtf());
+    EXPECT_EQ(suitefidelity::occurrences(std::string(saved.begin(), saved.end()), "\\trkeep"), 2u);
+    EXPECT_EQ(breaks(open(saved, ContentType::rtf())), (std::vector<bool>{true, false}));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextTable>
 
 #include <gtest/gtest.h>
@@ -230,6 +231,67 @@ TEST(SaveFidelity, CellPaddingIsSavedSideBySide)
     QTextCursor(made.attributedText.get()).insertTable(1, 2, format);
     const std::vector<std::optional<CellMargins>> even(2, CellMargins{4, 4, 4, 4});
     EXPECT_EQ(drawnRooms(open(savedAfterEdit(made, ContentType::docx()), ContentType::docx())), even);
+}
+
+// The room inside each cell of the first table nested in the first
+// table's first cell, row by row.
+std::vector<std::optional<CellMargins>> nestedRooms(const TarnoDocument& document)
+{
+    std::vector<std::optional<CellMargins>> rooms;
+    for (QTextFrame* frame : document.attributedText->rootFrame()->childFrames()) {
+        for (QTextFrame* inner : frame->childFrames()) {
+            if (auto* table = qobject_cast<QTextTable*>(inner)) {
+                for (int r = 0; r < table->rows(); ++r)
+                    for (int c = 0; c < table->columns(); ++c)
+                        rooms.push_back(cellRoom(table->cellAt(r, c).format().toTableCellFormat()));
+                return rooms;
+            }
+        }
+    }
+    return rooms;
+}
+
+// A table whose file gives it no room at its sides and each of its cells
+// room of their own is saved so: the table's room as the file states it,
+// the cells' as their own, and no indent the file did not have (a table
+// that stands inside a cell is shown against the cell's edge, yet its
+// indent is the file's).
+TEST(SaveFidelity, ATableAndItsCellsKeepTheRoomTheirFileStates)
+{
+    const std::string room = R"(<w:tcMar><w:top w:w="39" w:type="dxa"/><w:left w:w="39" w:type="dxa"/>)"
+                             R"(<w:bottom w:w="39" w:type="dxa"/><w:right w:w="39" w:type="dxa"/></w:tcMar>)";
+    const std::string sides =
+        R"(<w:tblCellMar><w:left w:w="0" w:type="dxa"/><w:right w:w="0" w:type="dxa"/></w:tblCellMar>)";
+    const std::string cell = R"(<w:tc><w:tcPr><w:tcW w:w="2000" w:type="dxa"/>)" + room +
+                             "</w:tcPr><w:p><w:r><w:t>x</w:t></w:r></w:p></w:tc>";
+    const std::string nested =
+        "<w:tbl><w:tblPr>" + sides +
+        R"(</w:tblPr><w:tblGrid><w:gridCol w:w="2000"/><w:gridCol w:w="2000"/></w:tblGrid>)"
+        "<w:tr>" +
+        cell + cell + "</w:tr></w:tbl>";
+    TarnoDocument opened = open(
+        docxtest::packageWithBody("<w:tbl><w:tblPr>" + sides +
+                                  R"(</w:tblPr><w:tblGrid><w:gridCol w:w="6000"/></w:tblGrid><w:tr><w:tc>)"
+                                  R"(<w:tcPr><w:tcW w:w="6000" w:type="dxa"/></w:tcPr>)" +
+                                  nested + "<w:p/></w:tc></w:tr></w:tbl><w:p/>"),
+        ContentType::docx());
+    const std::vector<std::optional<CellMargins>> drawn(2, CellMargins{1.95, 1.95, 1.95, 1.95});
+    ASSERT_EQ(nestedRooms(opened), drawn);
+
+    const Bytes saved = savedAfterEdit(opened, ContentType::docx());
+    const std::string body = odtfixture::part(saved, "word/document.xml");
+    EXPECT_EQ(body.find("<w:tblInd"), std::string::npos);
+    std::size_t tables = 0;
+    for (std::size_t at = body.find("<w:tblCellMar>"); at != std::string::npos;
+         at = body.find("<w:tblCellMar>", at + 1)) {
+        const std::string margins = body.substr(at, body.find("</w:tblCellMar>", at) - at);
+        EXPECT_NE(margins.find(R"(<w:left w:w="0")"), std::string::npos) << margins;
+        EXPECT_NE(margins.find(R"(<w:right w:w="0")"), std::string::npos) << margins;
+        ++tables;
+    }
+    EXPECT_EQ(tables, 2u);
+    EXPECT_EQ(suitefidelity::occurrences(body, R"(<w:tcMar><w:top w:w="39")"), 2u);
+    EXPECT_EQ(nestedRooms(open(saved, ContentType::docx())), drawn);
 }
 
 TEST(SaveFidelity, SoftHyphensAndNoBreakHyphensSurvive)
