@@ -158,6 +158,7 @@ private:
     const std::optional<PageSetup>& sectionPage() const;
     double textWidth() const;
     double pageMarginLeft() const;
+    double pageMarginRight() const;
     void markUnusedBlockAsSeparator(QTextCursor& cursor, bool inCell) const;
     void writeTable(const DocTable& table, Target target, double available);
     void writeCell(QTextTable& table, const CellPlacement& placement);

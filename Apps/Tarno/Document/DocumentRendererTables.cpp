@@ -131,12 +131,13 @@ std::optional<std::vector<double>> gridWidths(const DocTable& table, int columns
 }
 
 // Column widths in points for a table that states any width: the grid's
-// where it lays every column out, else a cell's own width (points, or
-// percent of the table) for the columns it covers, else the grid's, else
-// an even share of what is left. No column is then narrower than a short
-// word needs, and the table fits the text width. Absent for a table that
-// states no width at all.
-std::optional<std::vector<double>> columnWidths(const DocTable& table, int columns, double available)
+// where it lays every column out (within `gridRoom`), else a cell's own
+// width (points, or percent of the table) for the columns it covers, else
+// the grid's, else an even share of what is left. No column is then
+// narrower than a short word needs, and the table fits the text width.
+// Absent for a table that states no width at all.
+std::optional<std::vector<double>> columnWidths(const DocTable& table, int columns, double available,
+                                                double gridRoom)
 {
     bool stated = !table.gridColumns.empty() || table.width || table.widthPercent;
     for (const TableRow& row : table.rows) {
@@ -145,7 +146,7 @@ std::optional<std::vector<double>> columnWidths(const DocTable& table, int colum
     }
     if (!stated)
         return std::nullopt;
-    if (auto grid = gridWidths(table, columns, available))
+    if (auto grid = gridWidths(table, columns, gridRoom))
         return grid;
 
     double gridTotal = 0;
@@ -289,6 +290,15 @@ double Renderer::pageMarginLeft() const
     return 72;
 }
 
+// And to the right: a table a little wider than the text runs on into the
+// margin, as it does where it was written.
+double Renderer::pageMarginRight() const
+{
+    if (const auto& page = sectionPage(); page && leavesTextArea(*page))
+        return std::max(0.0, page->marginRight);
+    return 72;
+}
+
 // In a cell the block's character format is merged, as beginBlock does.
 void Renderer::markUnusedBlockAsSeparator(QTextCursor& cursor, bool inCell) const
 {
@@ -365,7 +375,15 @@ void Renderer::writeTable(const DocTable& table, Target target, double available
     }
     QList<QTextLength> constraints;
     std::vector<double> columnPoints;
-    if (const auto widths = columnWidths(table, columns, available)) {
+    // A body table set at the left may reach the paper's right edge: its
+    // grid is scaled down only past that, so its cells keep the widths their
+    // lines and tab stops were written for.
+    const bool leftSet =
+        table.alignment != DocTable::Alignment::center && table.alignment != DocTable::Alignment::right;
+    const double leftmost = nested ? 0.0 : -pageMarginLeft();
+    const double reach = available + (nested || !leftSet ? 0.0 : pageMarginRight());
+    const double gridRoom = reach - std::min(0.0, std::max(leftmost, table.indent));
+    if (const auto widths = columnWidths(table, columns, available, gridRoom)) {
         double total = 0;
         for (double width : *widths) {
             constraints.push_back(QTextLength(QTextLength::FixedLength, width));
@@ -378,8 +396,7 @@ void Renderer::writeTable(const DocTable& table, Target target, double available
         else if (table.alignment == DocTable::Alignment::right)
             format.setAlignment(Qt::AlignRight);
         else {
-            const double shown =
-                std::clamp(table.indent, nested ? 0.0 : -pageMarginLeft(), std::max(0.0, available - total));
+            const double shown = std::clamp(table.indent, leftmost, std::max(0.0, reach - total));
             format.setLeftMargin(shown);
             if (shown != table.indent)
                 setValue(format, TextKeys::tableIndentBeyond, table.indent - shown);
