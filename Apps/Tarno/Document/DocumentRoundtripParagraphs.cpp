@@ -270,8 +270,10 @@ void readBlockFormat(const QTextBlockFormat& format, ParagraphStyle& style,
     style.lineSpacing = 1;
     if (format.hasProperty(QTextFormat::BlockLeftMargin))
         style.indent = format.leftMargin();
+    // A right indent below 0 lets the lines run on into the margin, as a
+    // file may ask; it is kept as it is.
     if (format.hasProperty(QTextFormat::BlockRightMargin))
-        style.indentRight = std::max(0.0, format.rightMargin());
+        style.indentRight = format.rightMargin();
     if (format.hasProperty(QTextFormat::TextIndent))
         style.firstLineIndent = format.textIndent();
     style.tabStops = blockTabStops(format);

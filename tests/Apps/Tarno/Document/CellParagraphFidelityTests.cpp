@@ -75,5 +75,26 @@ TEST(CellParagraphFidelity, ACellsParagraphKeepsItsIndentsShownAndInEverySave)
     EXPECT_EQ(shownInFirstCell(*open(rtf, ContentType::rtf()).attributedText), expected);
 }
 
+// A right indent below 0 lets a paragraph's tab leader run on past its
+// cell's edge, as forms with dotted leaders ask; saves keep it.
+TEST(CellParagraphFidelity, ARightIndentIntoTheMarginIsKept)
+{
+    const Bytes docx = suitefidelity::wordPackage(
+        R"(<w:tbl><w:tblGrid><w:gridCol w:w="6000"/></w:tblGrid><w:tr><w:tc>)"
+        R"(<w:tcPr><w:tcW w:w="6000" w:type="dxa"/></w:tcPr><w:p><w:pPr>)"
+        R"(<w:ind w:start="0" w:end="-40"/></w:pPr>)"
+        R"(<w:r><w:t>Fee</w:t><w:tab/></w:r></w:p></w:tc></w:tr></w:tbl>)"
+        R"(<w:p><w:pPr><w:ind w:end="-60"/></w:pPr><w:r><w:t>Body</w:t></w:r></w:p>)");
+    TarnoDocument opened = open(docx, ContentType::docx());
+    const RichDocument saved = DocxParser::parse(savedAfterTyping(opened, ContentType::docx()));
+    EXPECT_EQ(savedInFirstCell(saved).right, -2);
+    double bodyRight = 0;
+    for (const DocumentBlock& block : saved.blocks) {
+        if (const auto* paragraph = std::get_if<Paragraph>(&block))
+            bodyRight = paragraph->style.indentRight;
+    }
+    EXPECT_EQ(bodyRight, -3);
+}
+
 } // namespace
 } // namespace tarno
