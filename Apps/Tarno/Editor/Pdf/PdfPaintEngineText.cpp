@@ -1,6 +1,7 @@
 #include "Editor/Pdf/PdfPaintEngine.h"
 
 #include <QTextLayout>
+#include <QVarLengthArray>
 
 #include <zlib.h>
 
@@ -220,6 +221,11 @@ int PdfPaintEngine::embeddedFont(const QRawFont& font)
 // face's character map gives for a character take that character, and
 // any other glyph (a ligature, a contextual form) takes the characters up
 // to the next one that maps.
+//
+// A run set in capitals, small capitals or lower case draws its letters
+// in the other case, and a glyph has one text for the whole file: such a
+// glyph takes the letter it draws, so that a capital reads back as a
+// capital whether it was typed or set, and the set run reads as drawn.
 void PdfPaintEngine::recordCharacters(PdfEmbeddedFont& embedded, const QRawFont& font,
                                       const QList<quint32>& glyphs, const QString& text)
 {
@@ -227,25 +233,56 @@ void PdfPaintEngine::recordCharacters(PdfEmbeddedFont& embedded, const QRawFont&
         return;
     }
     const QStringList characters = codePoints(text);
-    QList<quint32> mapped(characters.size());
-    for (qsizetype k = 0; k < characters.size(); ++k) {
+    auto glyphOf = [&font](const QString& character) {
         int count = 1;
         quint32 glyph = 0;
-        if (font.glyphIndexesForChars(characters[k].constData(), int(characters[k].size()), &glyph, &count) &&
-            count >= 1) {
-            mapped[k] = glyph;
+        if (!font.glyphIndexesForChars(character.constData(), int(character.size()), &glyph, &count) ||
+            count < 1) {
+            return quint32(0);
+        }
+        return glyph;
+    };
+    struct Form
+    {
+        quint32 glyph = 0;
+        QString text;
+    };
+    // Each character as typed, then in the other cases where they differ.
+    std::vector<QVarLengthArray<Form, 3>> forms(std::size_t(characters.size()));
+    for (qsizetype k = 0; k < characters.size(); ++k) {
+        const QString& character = characters[k];
+        auto& own = forms[std::size_t(k)];
+        own.append({glyphOf(character), character});
+        const char32_t typed = character.toUcs4().value(0);
+        for (const char32_t cased : {QChar::toUpper(typed), QChar::toLower(typed)}) {
+            if (cased != typed) {
+                const QString other = QString::fromUcs4(&cased, 1);
+                own.append({glyphOf(other), other});
+            }
         }
     }
+    // The form of character `k` that draws `glyph`, if any.
+    auto drawnAs = [&forms](qsizetype k, quint32 glyph) -> const QString* {
+        for (const Form& form : forms[std::size_t(k)]) {
+            if (form.glyph == glyph) {
+                return &form.text;
+            }
+        }
+        return nullptr;
+    };
     qsizetype next = 0;
     for (qsizetype k = 0; k < glyphs.size(); ++k) {
-        if (next < characters.size() && mapped[next] == glyphs[k]) {
-            embedded.use(glyphs[k], characters[next++]);
-            continue;
+        if (next < characters.size()) {
+            if (const QString* drawn = drawnAs(next, glyphs[k])) {
+                embedded.use(glyphs[k], *drawn);
+                ++next;
+                continue;
+            }
         }
         qsizetype end = characters.size();
         if (k + 1 < glyphs.size()) {
             end = next + 1;
-            while (end < characters.size() && mapped[end] != glyphs[k + 1]) {
+            while (end < characters.size() && !drawnAs(end, glyphs[k + 1])) {
                 ++end;
             }
             if (end >= characters.size()) {

@@ -507,3 +507,48 @@ TEST(PagePrinter, TextInFacesWithPostScriptOutlinesStaysText)
     EXPECT_GT(pages->front().inked, 2000);
     EXPECT_LT(pages->front().differing, pages->front().inked / 50);
 }
+
+// A run set in capitals draws capital glyphs for its letters; the same
+// glyphs drawing capitals typed as such must still read back as those
+// capitals, and the set run reads back as drawn. Each case sets the first
+// line and types the second in the same face.
+TEST(PagePrinter, PdfTextOfCapitalsReadsBackAsDrawnBesideTypedCapitals)
+{
+    struct Case
+    {
+        QFont::Capitalization capitalization;
+        QString set;
+        QString setReadsBack;
+        QString typed;
+    };
+    const std::vector<Case> cases = {
+        {QFont::AllUppercase, QStringLiteral("shouted words"), QStringLiteral("SHOUTED WORDS"),
+         QStringLiteral("REFUPPER SHOUTED")},
+        {QFont::SmallCaps, QStringLiteral("Quiet whispers"), QStringLiteral("QUIET WHISPERS"),
+         QStringLiteral("HUSHED QUIET WHISPERS")},
+        // Set in lower case, the other way round: typed lower case after it.
+        {QFont::AllLowercase, QStringLiteral("LOWERED WORDS"), QStringLiteral("lowered words"),
+         QStringLiteral("quite lowered words")},
+        {QFont::Capitalize, QStringLiteral("title words"), QStringLiteral("Title Words"),
+         QStringLiteral("Wise Turtles")},
+    };
+    for (const Case& c : cases) {
+        Paged paged;
+        QTextCursor cursor(paged.document.get());
+        QTextCharFormat set;
+        set.setFontCapitalization(c.capitalization);
+        cursor.insertText(c.set, set);
+        cursor.insertBlock();
+        cursor.insertText(c.typed, QTextCharFormat());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("caps.pdf"));
+        ASSERT_TRUE(PagePrinter::exportPdf(*paged.layout, {}, path));
+        const auto text = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+        if (!text) {
+            GTEST_SKIP() << "poppler-utils is not installed";
+        }
+        EXPECT_EQ(text->section(QLatin1Char('\n'), 0, 1).toStdString(),
+                  (c.setReadsBack + QLatin1Char('\n') + c.typed).toStdString())
+            << "capitalization " << c.capitalization;
+    }
+}
