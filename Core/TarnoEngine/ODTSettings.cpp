@@ -14,6 +14,52 @@ namespace {
 // the item set's name as a qualified name, so the prefix is declared.
 constexpr std::string_view addSpacesOption = "AddParaTableSpacing";
 
+// A set that states some options is read as a file from before each of
+// the others existed: what it leaves out takes that version's behaviour
+// (lines without their fonts' leading, the printer's metrics, former
+// wrapping and spacing in cells), not a new document's. So every option
+// so read is stated, as a document without settings has it.
+struct Option
+{
+    std::string_view name;
+    std::string_view type;
+    std::string_view value;
+};
+constexpr Option unstatedIsFormer[] = {
+    {"AddExternalLeading", "boolean", "true"},
+    {"AddParaLineSpacingToTableCells", "boolean", "true"},
+    {"AddParaSpacingToTableCells", "boolean", "true"},
+    {"AutoFirstLineIndentDisregardLineSpace", "boolean", "true"},
+    {"ClipAsCharacterAnchoredWriterFlyFrames", "boolean", "false"},
+    {"CollapseEmptyCellPara", "boolean", "true"},
+    {"DoNotCaptureDrawObjsOnPage", "boolean", "false"},
+    {"DoNotJustifyLinesWithManualBreak", "boolean", "false"},
+    {"DoNotResetParaAttrsForNumFont", "boolean", "false"},
+    {"EmptyDbFieldHidesPara", "boolean", "true"},
+    {"IgnoreFirstLineIndentInNumbering", "boolean", "false"},
+    {"PrinterIndependentLayout", "string", "high-resolution"},
+    {"PropLineSpacingShrinksFirstLine", "boolean", "true"},
+    {"SmallCapsPercentage66", "boolean", "false"},
+    {"SubtractFlysAnchoredAtFlys", "boolean", "false"},
+    {"TabOverflow", "boolean", "true"},
+    {"UnxForceZeroExtLeading", "boolean", "false"},
+    {"UseFormerLineSpacing", "boolean", "false"},
+    {"UseFormerObjectPositioning", "boolean", "false"},
+    {"UseFormerTextWrapping", "boolean", "false"},
+    {"UseOldNumbering", "boolean", "false"},
+};
+
+void appendOption(std::string& out, const Option& option)
+{
+    out += "<config:config-item config:name=\"";
+    out += option.name;
+    out += "\" config:type=\"";
+    out += option.type;
+    out += "\">";
+    out += option.value;
+    out += "</config:config-item>";
+}
+
 } // namespace
 
 std::string settingsXml(const RichDocument& document)
@@ -25,9 +71,9 @@ std::string settingsXml(const RichDocument& document)
         "xmlns:config=\"urn:oasis:names:tc:opendocument:xmlns:config:1.0\" "
         "xmlns:ooo=\"http://openoffice.org/2004/office\" office:version=\"1.2\">"
         "<office:settings><config:config-item-set config:name=\"ooo:configuration-settings\">";
-    out += "<config:config-item config:name=\"";
-    out += addSpacesOption;
-    out += "\" config:type=\"boolean\">false</config:config-item>";
+    appendOption(out, {addSpacesOption, "boolean", "false"});
+    for (const Option& option : unstatedIsFormer)
+        appendOption(out, option);
     out += "</config:config-item-set></office:settings></office:document-settings>";
     return out;
 }
