@@ -10,6 +10,7 @@
 #include "Editor/FontLineHeight.h"
 #include "Editor/ParagraphDecoration.h"
 #include "Platform/TableRowHeight.h"
+#include "Platform/TextPropertyIds.h"
 
 #include <QColor>
 #include <QFont>
@@ -96,7 +97,7 @@ namespace {
 
 // Marks the formats this layout adds to a block's own, so that it replaces
 // only those and keeps what the editing control added (a preedit's).
-constexpr int hiddenBreakProperty = QTextFormat::UserProperty + 91;
+constexpr int hiddenBreakProperty = TextPropertyId::hiddenBreak;
 
 // A section break is kept in the text for saving but shows nothing: its
 // glyph, a missing-glyph box in every face, is made transparent and as
