@@ -93,19 +93,27 @@ std::string DocxBodyWriter::generateNotesXML(bool endnotes)
     separator("continuationSeparator", 1);
     std::string paragraphStart = "<w:p><w:pPr><w:pStyle w:val=\"";
     paragraphStart += style;
-    paragraphStart += "Text\"/></w:pPr><w:r><w:rPr><w:rStyle w:val=\"";
-    paragraphStart += style;
-    paragraphStart += "Reference\"/></w:rPr><w:";
-    paragraphStart += note;
-    paragraphStart += "Ref/></w:r><w:r><w:t xml:space=\"preserve\"> </w:t></w:r>";
+    paragraphStart += "Text\"/></w:pPr>";
+    // The note's number, and the space that sets the text apart from it.
+    // Readers show a mark wherever it stands, so only the first paragraph
+    // has one: the number stands once, before the note.
+    std::string numberMark = "<w:r><w:rPr><w:rStyle w:val=\"";
+    numberMark += style;
+    numberMark += "Reference\"/></w:rPr><w:";
+    numberMark += note;
+    numberMark += "Ref/></w:r><w:r><w:t xml:space=\"preserve\"> </w:t></w:r>";
     for (const auto& slot : (endnotes ? m_endnotes : m_footnotes).slots) {
         out += "<w:";
         out += note;
         out += " w:id=\"";
         appendNumber(out, slot.writtenId);
         out += "\">";
+        bool first = true;
         for (const auto& paragraph : *slot.paragraphs) {
             out += paragraphStart;
+            if (first)
+                out += numberMark;
+            first = false;
             for (const auto& run : paragraph.runs)
                 appendRun(out, run);
             endParagraphFields(out);
@@ -114,6 +122,7 @@ std::string DocxBodyWriter::generateNotesXML(bool endnotes)
         // A note needs a paragraph to show its number in.
         if (slot.paragraphs->empty()) {
             out += paragraphStart;
+            out += numberMark;
             out += "</w:p>";
         }
         out += "</w:";
