@@ -1,8 +1,9 @@
 // A footnote's number and its text in saves: in an ODT save the number
 // stands raised and smaller before the text, a space apart, as the DOCX
 // original has it, and the space is no part of the note's text when Tarno
-// reads the file; and a note of two paragraphs has its number and that
-// space before the first alone, in every save.
+// reads the file; a note of two paragraphs has its number and that space
+// before the first alone, in every save; and its paragraphs keep the
+// spacing the original's note style gives them.
 
 #include "../../../Core/TarnoEngine/DocxTestSupport.h"
 #include "../../../Core/TarnoEngine/ExternalTool.h"
@@ -11,9 +12,11 @@
 #include "Platform/ContentType.h"
 #include "SuiteFidelity.h"
 #include "TarnoEngine/DocxParser.h"
+#include "TarnoEngine/ODTParser.h"
 
 #include <QRegularExpression>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -78,6 +81,25 @@ std::optional<QString> firstNoteText(const QTextDocument& text)
     return std::nullopt;
 }
 
+// Gives the first marker's note a new text, as the note editor does.
+void editFirstNote(QTextDocument& text, const QString& noteText)
+{
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!intValue(fragment.charFormat(), TextKeys::footnoteId))
+                continue;
+            QTextCursor cursor(&text);
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            QTextCharFormat edited;
+            setValue(edited, TextKeys::footnoteText, noteText);
+            cursor.mergeCharFormat(edited);
+            return;
+        }
+    }
+}
+
 struct Word
 {
     QString text;
@@ -140,6 +162,28 @@ TEST(NoteNumberFidelity, AnOdtSaveSetsTheNumberRaisedAndApartFromTheNotesText)
         EXPECT_EQ(number.text, QStringLiteral("1"));
         EXPECT_GT(first->left - number.right, 1.0);
         EXPECT_LT(number.height, 0.8 * first->height);
+    }
+}
+
+// The note's paragraphs as the original sets them (after 0, single lines),
+// not as body text is, whether the save leaves the note as it was opened
+// or the user has edited its text.
+TEST(NoteNumberFidelity, AnOdtSaveKeepsTheSpacingOfANotesParagraphs)
+{
+    for (const bool editNote : {false, true}) {
+        SCOPED_TRACE(editNote ? "note edited" : "body edited");
+        TarnoDocument opened = open(documentWithATwoParagraphNote(), ContentType::docx());
+        if (editNote)
+            editFirstNote(*opened.attributedText, QStringLiteral("Noted again\nContinued below"));
+        const RichDocument saved = ODTParser::parse(savedAfterEdit(opened, ContentType::odt()));
+        ASSERT_EQ(saved.footnotes.size(), 1u);
+        const std::vector<Paragraph>& note = saved.footnotes.begin()->second;
+        ASSERT_EQ(note.size(), 2u);
+        for (const Paragraph& paragraph : note) {
+            EXPECT_EQ(paragraph.style.spacingAfter, 0);
+            EXPECT_EQ(paragraph.style.lineSpacing, 1);
+            EXPECT_EQ(paragraph.style.lineRule, ParagraphStyle::LineRule::multiple);
+        }
     }
 }
 
