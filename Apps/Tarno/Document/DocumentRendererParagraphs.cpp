@@ -186,6 +186,8 @@ void Renderer::writeBodyParagraph(const Paragraph& paragraph)
     copyEngineKeys(keys, blockFormat);
     if (style.listType)
         setListBlockValues(blockFormat, style);
+    if (writePageBreak)
+        setValue(blockFormat, TextKeys::startsPage, true);
 
     const int start = beginBlock({m_cursor, m_blockUsed}, blockFormat, markFormat(style, keys, {}));
     if (writePageBreak) {
