@@ -144,7 +144,7 @@ TarnoApp::TarnoApp(Preferences& preferences, const QString& recentsPath, QObject
     // Formatting commands and the window list go by activation order, so
     // every activation must be seen from the start.
     WindowOrder::shared();
-    new PopupOwnership(this);
+    auto* popups = new PopupOwnership(this);
     removeStaleTemporaryFiles = [] { OOXMLArchive::cleanUpStaleTempFiles(); };
     // The application ends with its last document window, or when the
     // welcome window is closed, but never while a window hands over to the
@@ -169,6 +169,7 @@ TarnoApp::TarnoApp(Preferences& preferences, const QString& recentsPath, QObject
     });
     m_documents->setAlertOwner(
         [this]() -> QWidget* { return m_welcome && m_welcome->isVisible() ? m_welcome.data() : nullptr; });
+    connect(popups, &PopupOwnership::windowChosen, &m_documents->keyHandover(), &KeyHandover::handTo);
     auto* sessionEnd = new SessionEnd(this);
     connect(sessionEnd, &SessionEnd::endRequested, this, &TarnoApp::endSession);
     connect(sessionEnd, &SessionEnd::keepRequested, m_documents, &DocumentController::keepEveryEditNow);
