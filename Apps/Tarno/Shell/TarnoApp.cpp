@@ -9,6 +9,7 @@
 #include "Shell/AppIconView.h"
 #include "Shell/DefaultAppQuestion.h"
 #include "Shell/DefaultApplication.h"
+#include "Shell/DialogOwnership.h"
 #include "Shell/DocumentController.h"
 #include "Shell/DocumentWindow.h"
 #include "Shell/KeyHandover.h"
@@ -170,6 +171,13 @@ TarnoApp::TarnoApp(Preferences& preferences, const QString& recentsPath, QObject
     m_documents->setAlertOwner(
         [this]() -> QWidget* { return m_welcome && m_welcome->isVisible() ? m_welcome.data() : nullptr; });
     connect(popups, &PopupOwnership::windowChosen, &m_documents->keyHandover(), &KeyHandover::handTo);
+    auto* dialogs = new DialogOwnership(this);
+    dialogs->setWindowComing(
+        [&keys = m_documents->keyHandover()](const QWidget* dialog, const QWidget* opener) {
+            const QWidget* followed = keys.followedWindow();
+            return keys.waiting() || (followed && followed != dialog && followed != opener);
+        });
+    connect(dialogs, &DialogOwnership::returnedTo, &m_documents->keyHandover(), &KeyHandover::handTo);
     auto* sessionEnd = new SessionEnd(this);
     connect(sessionEnd, &SessionEnd::endRequested, this, &TarnoApp::endSession);
     connect(sessionEnd, &SessionEnd::keepRequested, m_documents, &DocumentController::keepEveryEditNow);
