@@ -16,6 +16,7 @@
 #include "Shell/PopupOwnership.h"
 #include "Shell/RecentDocuments.h"
 #include "Shell/RecoveryCopies.h"
+#include "UIComponents/PopoverFrame.h"
 #include "UIComponents/WindowPlacement.h"
 #include "Window/NoticeStrip.h"
 #include "Window/TarnoEditorView.h"
@@ -763,9 +764,14 @@ void DocumentController::waitForWrites()
 
 void DocumentController::keepEveryEditNow()
 {
-    // A note or link being typed into a popover reaches its document as the
-    // popover closes: close them all as Escape would, so those words are
-    // written with the rest.
+    // A comment, link or note being typed into a popover reaches its
+    // document only as the popover closes: the forms are confirmed as their
+    // Add or Apply would, the rest closed as Escape would (a note keeps what
+    // was typed), so those words are written with the rest.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* popover = qobject_cast<PopoverFrame*>(window); popover && popover->isVisible())
+            popover->keepAndClose();
+    }
     PopupOwnership::closeAllBut(nullptr);
     // A save still under way holds an older copy of the text: it must not
     // land over the one written here.
