@@ -104,6 +104,14 @@ void LinkPopover::apply()
                                                m_savedRange);
 }
 
+void LinkPopover::keepAndClose()
+{
+    if (m_url->isModified() || m_display->isModified())
+        apply();
+    else
+        close();
+}
+
 void LinkPopover::removeLink()
 {
     close();
