@@ -169,6 +169,15 @@ TarnoApp::TarnoApp(Preferences& preferences, const QString& recentsPath, QObject
     });
     m_documents->setAlertOwner(
         [this]() -> QWidget* { return m_welcome && m_welcome->isVisible() ? m_welcome.data() : nullptr; });
+    connect(m_defaultApplication, &DefaultApplication::foundDefault, this, [this] {
+        m_isDefaultApplication = true;
+        // Made the default some other way (the settings' Set as Default)
+        // while the question waited: it would only ask again.
+        if (m_question) {
+            m_question->hide();
+            m_question->deleteLater();
+        }
+    });
     auto* sessionEnd = new SessionEnd(this);
     connect(sessionEnd, &SessionEnd::endRequested, this, &TarnoApp::endSession);
     connect(sessionEnd, &SessionEnd::keepRequested, m_documents, &DocumentController::keepEveryEditNow);
@@ -339,7 +348,7 @@ void TarnoApp::checkDefaultApplication()
 
 void TarnoApp::showDefaultAppPrompt()
 {
-    if (m_question)
+    if (m_question || m_isDefaultApplication)
         return;
     m_question = new DefaultAppQuestion;
     connect(m_question, &DefaultAppQuestion::answered, this, [this](DefaultAppQuestion::Answer answer) {
