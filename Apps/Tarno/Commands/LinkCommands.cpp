@@ -184,6 +184,13 @@ void restoreSelectionAndRemoveLink(const TextRange& range, const CommandTarget& 
     clearLinks(scope, *clear);
 }
 
+bool linkAtCaret(const TextRange& range, const CommandTarget& target)
+{
+    QTextDocument* document = target.isNull() ? nullptr : target.document();
+    return document && range.location >= 0 && range.location < textLength(document) &&
+           linkRunAt(document, range.location).has_value();
+}
+
 void removeLink(const CommandTarget& target)
 {
     CommandScope scope(target);
