@@ -13,6 +13,11 @@ OOXMLArchiveWriter archiveOf(std::vector<DocxWriter::Part> parts)
     for (auto& part : parts) {
         if (part.isXML()) {
             archive.addXMLPart(std::move(part.path), part.xml);
+            // Each text goes once the archive holds its copy: two copies of
+            // a long body at once took a save past the memory the allocator
+            // keeps from one save to the next, and every save then paid
+            // for fresh pages.
+            std::string().swap(part.xml);
         } else {
             archive.addPart(std::move(part.path), *part.data);
         }
