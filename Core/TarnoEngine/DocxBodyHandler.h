@@ -470,8 +470,12 @@ private:
     };
     std::vector<OpenProperties> m_openProperties;
     std::optional<KeptMarkupRecorder> m_propertyRecorder;
+    KeptMarkupRecorder::Leaves m_propertyLeaves;
     std::string m_propertyName;
     std::unordered_map<std::string, KeptProperties> m_sharedKeptProperties;
+    // The look-up key of the set being shared, made in one buffer kept from
+    // set to set.
+    std::string m_sharedKeptKey;
 };
 
 } // namespace tarno::docxbody

@@ -21,6 +21,8 @@ void BodyHandler::startPropertyContent(Element element, std::string_view name)
     if (!m_openProperties.empty() && m_openProperties.back().depth + 1 == depth && !recordingProperty() &&
         !docx::isModelledProperty(m_openProperties.back().element, name)) {
         m_propertyRecorder.emplace(m_rootNamespaces, m_rootIgnorable);
+        docx::recordForWordPart(*m_propertyRecorder);
+        m_propertyRecorder->rememberLeavesIn(m_propertyLeaves);
         recordProperty(*m_propertyRecorder);
         m_propertyName = std::string(name);
     }
@@ -109,7 +111,8 @@ void BodyHandler::endPropertyContent(Element element)
 
 KeptProperties BodyHandler::sharedKeptProperties(std::vector<KeptProperty> children)
 {
-    std::string key;
+    std::string& key = m_sharedKeptKey;
+    key.clear();
     for (const KeptProperty& child : children) {
         key += child.markup;
         key += '\0';
@@ -118,7 +121,7 @@ KeptProperties BodyHandler::sharedKeptProperties(std::vector<KeptProperty> child
         return found->second;
     KeptProperties kept(std::move(children));
     if (m_sharedKeptProperties.size() < maxSharedKeptSets)
-        m_sharedKeptProperties.emplace(std::move(key), kept);
+        m_sharedKeptProperties.emplace(key, kept);
     return kept;
 }
 

@@ -5,7 +5,6 @@
 #include <iterator>
 #include <limits>
 #include <span>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -358,41 +357,71 @@ struct NameInfo
     bool modelled = false;
 };
 
-// FNV-1a: names are a few letters, for which the library's hash of a
-// string costs more than the look-up it serves.
-struct NameHash
-{
-    std::size_t operator()(std::string_view name) const noexcept
-    {
-        std::size_t hash = 14695981039346656037ull;
-        for (const char c : name)
-            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-        return hash;
-    }
-};
-
-// Every run and paragraph of a document asks after its children's names,
-// on reading and on writing: one table per property element, made once.
+// Every child of every run's and paragraph's properties asks after its
+// name, on reading and on writing: one table per property element, made
+// once, open addressed, at a fraction of a general map's cost.
 class NameTable
 {
 public:
     explicit NameTable(PropertyElement element)
     {
         const auto names = order(element);
+        const auto modelledNames = modelled(element);
+        std::size_t capacity = 16;
+        while (capacity < 4 * (names.size() + modelledNames.size()))
+            capacity *= 2;
+        m_slots.resize(capacity);
         for (std::size_t rank = 0; rank < names.size(); ++rank)
-            m_names.try_emplace(names[rank], NameInfo{rank, false});
-        for (const std::string_view name : modelled(element))
-            m_names[name].modelled = true;
+            slotFor(names[rank]).info.rank = rank;
+        for (const std::string_view name : modelledNames)
+            slotFor(name).info.modelled = true;
     }
 
     NameInfo find(std::string_view localName) const
     {
-        const auto found = m_names.find(localName);
-        return found == m_names.end() ? NameInfo{} : found->second;
+        for (std::size_t k = hash(localName) & mask();; k = (k + 1) & mask()) {
+            const Slot& slot = m_slots[k];
+            if (slot.name.data() == nullptr)
+                return {};
+            if (slot.name == localName)
+                return slot.info;
+        }
     }
 
 private:
-    std::unordered_map<std::string_view, NameInfo, NameHash> m_names;
+    struct Slot
+    {
+        std::string_view name;
+        NameInfo info;
+    };
+
+    // The length and three of the letters, spread over the table's bits:
+    // the names of one element differ there, and a look-up costs a few
+    // instructions.
+    static std::size_t hash(std::string_view name)
+    {
+        if (name.empty())
+            return 0;
+        const auto letter = [&](std::size_t at) { return std::size_t(static_cast<unsigned char>(name[at])); };
+        const std::size_t mixed = (name.size() << 24) ^ (letter(0) << 16) ^ (letter(name.size() / 2) << 8) ^
+                                  letter(name.size() - 1);
+        return (mixed * 0x9E3779B97F4A7C15ull) >> 40;
+    }
+    std::size_t mask() const { return m_slots.size() - 1; }
+
+    Slot& slotFor(std::string_view name)
+    {
+        for (std::size_t k = hash(name) & mask();; k = (k + 1) & mask()) {
+            Slot& slot = m_slots[k];
+            if (slot.name.data() == nullptr)
+                slot.name = name;
+            if (slot.name == name)
+                return slot;
+        }
+    }
+
+    // At most a quarter full: a look-up that misses meets an empty slot soon.
+    std::vector<Slot> m_slots;
 };
 
 const NameTable& nameTable(PropertyElement element)
@@ -524,6 +553,11 @@ std::string withoutWordDeclaration(std::string markup)
     if (at != std::string_view::npos)
         markup.erase(at, declaration.size());
     return markup;
+}
+
+void recordForWordPart(KeptMarkupRecorder& recorder)
+{
+    recorder.setDeclaredWhereItGoes("w", "http://schemas.openxmlformats.org/wordprocessingml/2006/main");
 }
 
 bool isModelledProperty(PropertyElement element, std::string_view localName)

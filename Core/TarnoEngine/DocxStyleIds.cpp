@@ -42,7 +42,7 @@ std::string styleIdFor(const KeptPackage* package, std::string_view ownId, std::
 {
     if (!package || !package->hasStyles)
         return std::string(ownId);
-    const auto& styles = package->styles;
+    const auto& styles = package->styles();
     if (std::any_of(styles.begin(), styles.end(), [&](const KeptStyle& style) { return style.id == ownId; }))
         return std::string(ownId);
     for (const KeptStyle& style : styles) {
