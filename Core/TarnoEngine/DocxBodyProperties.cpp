@@ -19,7 +19,7 @@ void BodyHandler::startPropertyContent(Element element, std::string_view name)
 {
     const std::size_t depth = m_stack.size();
     if (!m_openProperties.empty() && m_openProperties.back().depth + 1 == depth && !recordingProperty() &&
-        !docx::isModelledProperty(m_openProperties.back().element, name)) {
+        !isModelledChild(m_openProperties.back().element, element, name)) {
         m_propertyRecorder.emplace(m_rootNamespaces, m_rootIgnorable);
         docx::recordForWordPart(*m_propertyRecorder);
         m_propertyRecorder->rememberLeavesIn(m_propertyLeaves);
@@ -107,6 +107,19 @@ void BodyHandler::endPropertyContent(Element element)
     default:
         break;
     }
+}
+
+bool BodyHandler::isModelledChild(docx::PropertyElement parent, Element element, std::string_view name)
+{
+    // Every child of every run's and paragraph's properties asks: a known
+    // element has the one name elementFor gives it, so its answer is kept.
+    if (element == Element::other || element == Element::skip)
+        return docx::isModelledProperty(parent, name);
+    std::int8_t& known =
+        m_modelledChildren[static_cast<std::size_t>(parent)][static_cast<std::size_t>(element)];
+    if (known < 0)
+        known = docx::isModelledProperty(parent, name) ? 1 : 0;
+    return known == 1;
 }
 
 KeptProperties BodyHandler::sharedKeptProperties(std::vector<KeptProperty> children)
