@@ -183,6 +183,26 @@ std::string startTagValue(std::string_view markup, std::string_view local)
     return {};
 }
 
+// The w:name of a whole w:style element; none when it has none.
+std::optional<std::string> nameOf(const std::string& markup)
+{
+    struct Handler : XmlHandler
+    {
+        int depth = 0;
+        std::optional<std::string> name;
+        void startElement(std::string_view element, const XmlAttributes& attributes) override
+        {
+            if (++depth == 2 && !name && XmlReader::localName(element) == "name") {
+                if (const auto val = attributes.value("w:val", "val"))
+                    name = std::string(*val);
+            }
+        }
+        void endElement(std::string_view) override { --depth; }
+    } handler;
+    XmlReader::parse(std::string_view(markup), handler);
+    return handler.name;
+}
+
 } // namespace
 
 KeptStyles readKeptStyles(const Bytes& xml)
@@ -208,6 +228,9 @@ KeptStyles readKeptStyles(const Bytes& xml)
                         KeptStyle{std::move(id), withoutElements(std::move(markup), "numPr")});
             }
         });
+    // Once, here: a save looks styles up by name again and again.
+    for (const KeptStyle& style : kept.styles)
+        kept.names.push_back(nameOf(style.markup));
     return kept;
 }
 

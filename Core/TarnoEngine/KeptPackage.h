@@ -35,6 +35,7 @@ struct KeptPackage
     const std::string& styleDefaults() const { return stylesPart.styles().defaults; }
     const std::string& latentStyles() const { return stylesPart.styles().latent; }
     const std::vector<KeptStyle>& styles() const { return stylesPart.styles().styles; }
+    const std::vector<std::optional<std::string>>& styleNames() const { return stylesPart.styles().names; }
 
     // The settings part's children that no field of the document stands
     // for, and those of its compatibility options.

@@ -9,6 +9,7 @@
 #include "TarnoEngine/KeptMarkup.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct KeptStyles
     std::string defaults;
     std::string latent;
     std::vector<KeptStyle> styles;
+    // Each style's w:name, in the same order; none where it has none.
+    std::vector<std::optional<std::string>> names;
 
     bool operator==(const KeptStyles&) const = default;
 };
