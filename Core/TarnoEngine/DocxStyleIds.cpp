@@ -193,7 +193,7 @@ FileParagraphStyles fileParagraphStyles(const KeptPackage* package)
     if (!package || !package->hasStyles)
         return result;
     std::map<std::string, StyleFacts, std::less<>> facts;
-    for (const KeptStyle& style : package->styles) {
+    for (const KeptStyle& style : package->styles()) {
         StyleFacts read = factsOf(style.markup);
         if (!read.paragraph)
             continue;
