@@ -180,6 +180,10 @@ private:
     bool m_continued = false;
     // The body's section breaks written so far.
     std::size_t m_sectionBreaks = 0;
+    // Where the text stands just after the last section break that starts
+    // its section on a new page: a paragraph that begins there is at the
+    // top of a page already.
+    std::optional<int> m_newPageAt;
 };
 
 } // namespace documentrenderer

@@ -167,7 +167,11 @@ void setListBlockValues(QTextBlockFormat& format, const ParagraphStyle& style)
 void Renderer::writeBodyParagraph(const Paragraph& paragraph)
 {
     const ParagraphStyle& style = paragraph.style;
-    const bool writePageBreak = style.isPageBreakBefore && (m_continued || m_cursor.position() > 0);
+    // A paragraph that starts a page (its own or its style's wish) adds no
+    // page where a section break has just started one.
+    const bool atNewPage = m_newPageAt == m_cursor.position();
+    const bool writePageBreak =
+        style.isPageBreakBefore && (m_continued || m_cursor.position() > 0) && !atNewPage;
 
     QString marker;
     std::optional<int> listLevel;
