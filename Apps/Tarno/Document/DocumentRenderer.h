@@ -132,6 +132,9 @@ private:
     static void setListIndents(QTextBlockFormat& format, const ParagraphStyle& style, int level);
     void setSpacing(QTextBlockFormat& format, const ParagraphStyle& style,
                     const DisplayedSpacing& spacing) const;
+    // A paragraph of nothing but spaces and tabs keeps its style's face,
+    // which its line is as tall as.
+    void setBlankTextFont(QTextBlockFormat& format, const Paragraph& paragraph) const;
     // `endFormat` is the block's own char format (see markFormat).
     int beginBlock(Target target, const QTextBlockFormat& blockFormat,
                    const QTextCharFormat& endFormat) const;

@@ -12,6 +12,7 @@
 #include "Document/Text/ListMarkers.h"
 #include "Document/Text/ParagraphSpacing.h"
 #include "Document/Text/ParagraphStyleCatalog.h"
+#include "Document/Text/StyleFontValue.h"
 #include "Document/Text/TabStopValues.h"
 #include "Document/Text/TextAttributes.h"
 #include "TarnoEngine/EngineAttributeKeys.h"
@@ -183,6 +184,7 @@ void Renderer::writeBodyParagraph(const Paragraph& paragraph)
     }
 
     QTextBlockFormat blockFormat = bodyBlockFormat(style, listLevel);
+    setBlankTextFont(blockFormat, paragraph);
     setKeptElements(blockFormat, keptElementsIn(paragraph));
     setShownBy(blockFormat, paragraph.shownBy);
     setKeptProperties(blockFormat, keptParagraphPropertiesProperty, style.keptProperties);
@@ -228,6 +230,21 @@ QTextBlockFormat Renderer::bodyBlockFormat(const ParagraphStyle& style, std::opt
     if (!style.snapToGrid)
         setValue(format, TextKeys::offLineGrid, true);
     return format;
+}
+
+void Renderer::setBlankTextFont(QTextBlockFormat& format, const Paragraph& paragraph) const
+{
+    const ParagraphStyle& style = paragraph.style;
+    if (!style.styleText || paragraph.runs.empty() || style.listType)
+        return;
+    for (const Run& run : paragraph.runs) {
+        if (std::holds_alternative<Tab>(run))
+            continue;
+        const auto* text = std::get_if<TextRun>(&run);
+        if (!text || text->text.find_first_not_of(" \t") != std::string::npos)
+            return;
+    }
+    setBlockStyleFont(format, textFormat(*style.styleText, style, {}, std::nullopt, {}).font());
 }
 
 // The page's left and right are a right-to-left paragraph's end and start.

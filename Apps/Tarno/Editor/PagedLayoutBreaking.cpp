@@ -3,6 +3,7 @@
 #include "Editor/PagedLayout.h"
 
 #include "Document/Text/NeighbourSpacing.h"
+#include "Document/Text/StyleFontValue.h"
 #include "Document/Text/TabStopValues.h"
 #include "Document/Text/TableCellBorders.h"
 #include "Document/Text/TextAttributes.h"
@@ -170,6 +171,20 @@ qreal naturalHeight(const QTextBlock& block, int at, QPaintDevice* device)
     return metrics.ascent() + metrics.descent();
 }
 
+// Whether [start, start + length) of the text holds spaces or tabs and
+// nothing else but line breaks.
+bool blankLine(const QString& text, int start, int length)
+{
+    bool blank = false;
+    for (int k = start; k < start + length && k < text.size(); ++k) {
+        if (text[k] == u' ' || text[k] == u'\t')
+            blank = true;
+        else if (text[k] != QChar::LineSeparator)
+            return false;
+    }
+    return blank;
+}
+
 // Whether the paragraph's mark and every character of it are hidden.
 bool hiddenParagraph(const QTextBlock& block)
 {
@@ -259,6 +274,11 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
     });
 
     const FontExtras extras(block);
+    // A line of nothing but spaces is as tall as its paragraph's style's
+    // face, whatever face the spaces have.
+    std::optional<QFont> blankFont = blockStyleFont(format);
+    if (blankFont)
+        blankFont = blankFont->resolve(document()->defaultFont());
     const bool offGrid = boolValue(format, TextKeys::offLineGrid);
     // The empty block Qt keeps before a table that opens the text is no
     // paragraph of the document: the table starts at the top of the page.
@@ -371,12 +391,17 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
             }
             const qreal x = rtl ? bandLeft : bandLeft + lineIndent;
             line.setPosition(QPointF(x, 0));
-            // A line of nothing but a hidden section break has no height of
-            // its own: it takes its font's.
-            qreal natural = line.ascent() + line.descent();
-            if (natural <= 0 && line.textLength() > 0)
-                natural = naturalHeight(block, line.textStart(), &m_device);
-            const qreal single = natural + extras.of(line);
+            qreal single = 0;
+            if (blankFont && blankLine(text, line.textStart(), line.textLength())) {
+                single = singleLineHeight(*blankFont, lineGapOf(format));
+            } else {
+                // A line of nothing but a hidden section break has no
+                // height of its own: it takes its font's.
+                qreal natural = line.ascent() + line.descent();
+                if (natural <= 0 && line.textLength() > 0)
+                    natural = naturalHeight(block, line.textStart(), &m_device);
+                single = natural + extras.of(line);
+            }
             lastOnGrid.reset();
             if (placeholder) {
                 info.height = 0;

@@ -76,6 +76,7 @@ constexpr std::array allKeyList{
     TextKeys::fileParagraphStyle,
     TextKeys::largerSpacingBefore,
     TextKeys::linesWithoutFontGap,
+    TextKeys::styleFont,
 };
 
 // The engine declares the names; the editor's keys must never drift from them.
