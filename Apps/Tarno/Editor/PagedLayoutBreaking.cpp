@@ -130,6 +130,46 @@ void hideSectionBreaks(QTextLayout& layout, const QString& text)
         layout.setFormats(formats);
 }
 
+constexpr int fractionalSizeProperty = QTextFormat::UserProperty + 95;
+
+// Qt sets a face at a whole number of device pixels, which on the point
+// device is a whole point: 10.5-point text would be as wide as 11-point
+// text and wrap sooner than in its file. Its advances are scaled back to
+// its own size. Only text Qt sets larger is scaled: widening letters would
+// part those of joined scripts, and a run that spaces its letters itself
+// keeps Qt's.
+void keepFractionalSizes(QTextLayout& layout, const QTextBlock& block)
+{
+    QList<QTextLayout::FormatRange> formats = layout.formats();
+    const auto ours = [](const QTextLayout::FormatRange& range) {
+        return range.format.hasProperty(fractionalSizeProperty);
+    };
+    const bool had = std::any_of(formats.begin(), formats.end(), ours);
+    formats.removeIf(ours);
+    bool any = false;
+    const QFont base = block.document()->defaultFont();
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QTextCharFormat charFormat = fragment.charFormat();
+        if (!fragment.isValid() || charFormat.hasProperty(QTextFormat::FontLetterSpacing) ||
+            charFormat.hasProperty(QTextFormat::FontPixelSize))
+            continue;
+        const qreal size = charFormat.hasProperty(QTextFormat::FontPointSize) ? charFormat.fontPointSize()
+                                                                              : base.pointSizeF();
+        const qreal whole = std::round(size);
+        if (!(size > 0) || whole - size < 1e-3)
+            continue;
+        QTextCharFormat scaled;
+        scaled.setProperty(fractionalSizeProperty, true);
+        scaled.setFontLetterSpacingType(QFont::PercentageSpacing);
+        scaled.setFontLetterSpacing(100 * size / whole);
+        formats.append({fragment.position() - block.position(), fragment.length(), scaled});
+        any = true;
+    }
+    if (any || had)
+        layout.setFormats(formats);
+}
+
 // A line set on a line grid: it takes the fewest whole pitches that hold
 // its single height, its text in their middle. Proportional spacing of
 // more than single widens it by its share of those pitches, but for the
@@ -294,6 +334,7 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
     layout->setTextOption(option);
     layout->setPosition(QPointF(0, 0));
     hideSectionBreaks(*layout, text);
+    keepFractionalSizes(*layout, block);
     const bool rtl = block.textDirection() == Qt::RightToLeft;
 
     auto countBreaks = [&](int from, int to, bool* section) {

@@ -1,8 +1,12 @@
 // Lines measured as the office suite measures the same small DOCX files:
-// what makes a line as tall as it is.
+// what makes a line as tall and as wide as it is.
 
 #include "../../../Core/TarnoEngine/DocxTestSupport.h"
 #include "OpenedDocument.h"
+
+#include <QFontDatabase>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +59,44 @@ TEST(LineMeasures, ALineOfNothingButSpacesIsAsTallAsItsParagraphsStyle)
         ASSERT_TRUE(top.has_value());
         EXPECT_NEAR(*top, *letter, 0.01);
     }
+}
+
+TEST(LineMeasures, TextAtAHalfPointSizeIsAsWideAsThatSize)
+{
+    // Qt would set 10.5-point text as 11-point text.
+    const auto width = [](int halfPoints) {
+        const test::OpenedDocument opened(
+            withStyles(tightParagraph(run("Lines measured at their own size", halfPoints)), smallNormal));
+        opened.layout->complete();
+        return opened.block(0).layout()->lineAt(0).naturalTextWidth();
+    };
+    // Within Qt's rounding of each advance to a 64th of a point.
+    const qreal eleven = width(22);
+    EXPECT_NEAR(width(21), eleven * 10.5 / 11, 0.5);
+    EXPECT_NEAR(width(23), eleven * 11.5 / 11, 0.5);
+}
+
+TEST(LineMeasures, JapaneseTextAtTenAndAHalfPointsFitsANarrowCellAsInItsFile)
+{
+    // A scoring table's cell of 42.5 points, 5.4 of them its margins: the
+    // three letters of 極めて, 10.5 points each, fill its 31.7.
+    test::ensureApp();
+    if (!QFontDatabase::families().contains(QStringLiteral("WenQuanYi Micro Hei")))
+        GTEST_SKIP() << "the Japanese face scripts/setup.sh installs is missing";
+    const std::string text =
+        R"(<w:r><w:rPr><w:rFonts w:eastAsia="WenQuanYi Micro Hei"/><w:sz w:val="21"/></w:rPr>)"
+        "<w:t>極めて</w:t></w:r>";
+    const std::string table =
+        R"(<w:tbl><w:tblPr><w:tblW w:w="850" w:type="dxa"/><w:tblLayout w:type="fixed"/>)"
+        R"(<w:tblCellMar><w:left w:w="108" w:type="dxa"/><w:right w:w="108" w:type="dxa"/></w:tblCellMar>)"
+        R"(</w:tblPr><w:tblGrid><w:gridCol w:w="850"/></w:tblGrid><w:tr><w:tc>)"
+        R"(<w:tcPr><w:tcW w:w="850" w:type="dxa"/></w:tcPr>)" +
+        tightParagraph(text) + "</w:tc></w:tr></w:tbl><w:p/>";
+    const test::OpenedDocument opened(withStyles(table, smallNormal));
+    opened.layout->complete();
+    const QTextBlock cell = opened.blockStarting(QStringLiteral("極めて"));
+    ASSERT_TRUE(cell.isValid());
+    EXPECT_EQ(cell.layout()->lineCount(), 1);
 }
 
 } // namespace
