@@ -324,6 +324,8 @@ private:
     // The mark formatting given last: the paragraphs that have the same
     // share it.
     MarkStyle m_lastMark;
+    // The same for the formatting paragraphs' styles give their text.
+    MarkStyle m_lastStyleText;
     int m_ignoredParagraphDepth = 0;
     int m_paragraphIndex = 0;
     std::vector<std::string> m_pendingCommentIds;
