@@ -77,6 +77,8 @@ enum : int
     fileParagraphStyle,
     largerSpacingBefore,
     linesWithoutFontGap,
+    startsPage,
+    styleFont,
     paragraphMark,
 
     // Pictures, formulas and check boxes (Attachments.h,
