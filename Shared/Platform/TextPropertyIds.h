@@ -109,6 +109,7 @@ enum : int
     displayOnly,
     tableRowHeight,
     hiddenBreak,
+    fractionalSize,
 };
 
 } // namespace tarno::TextPropertyId

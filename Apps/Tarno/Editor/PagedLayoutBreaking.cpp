@@ -131,7 +131,7 @@ void hideSectionBreaks(QTextLayout& layout, const QString& text)
         layout.setFormats(formats);
 }
 
-constexpr int fractionalSizeProperty = QTextFormat::UserProperty + 95;
+constexpr int fractionalSizeProperty = TextPropertyId::fractionalSize;
 
 // Qt sets a face at a whole number of device pixels, which on the point
 // device is a whole point: 10.5-point text would be as wide as 11-point
