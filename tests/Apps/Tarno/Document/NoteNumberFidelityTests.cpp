@@ -39,28 +39,39 @@ Bytes documentWithAFootnote()
 
 // As a word processor writes it: body text spaced out, a note of two
 // paragraphs in the note style, set close in single lines, its number
-// before the first paragraph alone.
-Bytes documentWithATwoParagraphNote()
+// before the first paragraph alone. The note styles go by the ids given,
+// as a file written in another language names them.
+Bytes documentWithATwoParagraphNote(const std::string& textStyle = "FootnoteText",
+                                    const std::string& referenceStyle = "FootnoteReference")
 {
-    const std::string body =
-        R"(<w:p><w:r><w:t>A paragraph that cites a note.</w:t></w:r>)"
-        R"(<w:r><w:rPr><w:rStyle w:val="FootnoteReference"/></w:rPr><w:footnoteReference w:id="2"/></w:r></w:p>)";
+    const std::string body = R"(<w:p><w:r><w:t>A paragraph that cites a note.</w:t></w:r>)"
+                             R"(<w:r><w:rPr><w:rStyle w:val=")" +
+                             referenceStyle + R"("/></w:rPr><w:footnoteReference w:id="2"/></w:r></w:p>)";
     const std::string styles = docxtest::partXml(
         "styles",
         R"(<w:docDefaults><w:pPrDefault><w:pPr><w:spacing w:after="200" w:line="276" w:lineRule="auto"/></w:pPr></w:pPrDefault></w:docDefaults>)"
         R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>)"
-        R"(<w:style w:type="paragraph" w:styleId="FootnoteText"><w:name w:val="footnote text"/><w:basedOn w:val="Normal"/>)"
-        R"(<w:pPr><w:spacing w:after="0" w:line="240" w:lineRule="auto"/></w:pPr><w:rPr><w:sz w:val="20"/></w:rPr></w:style>)"
-        R"(<w:style w:type="character" w:styleId="FootnoteReference"><w:name w:val="footnote reference"/>)"
-        R"(<w:rPr><w:vertAlign w:val="superscript"/></w:rPr></w:style>)");
+        R"(<w:style w:type="paragraph" w:styleId=")" +
+            textStyle +
+            R"("><w:name w:val="footnote text"/><w:basedOn w:val="Normal"/>)"
+            R"(<w:pPr><w:spacing w:after="0" w:line="240" w:lineRule="auto"/></w:pPr><w:rPr><w:sz w:val="20"/></w:rPr></w:style>)"
+            R"(<w:style w:type="character" w:styleId=")" +
+            referenceStyle +
+            R"("><w:name w:val="footnote reference"/>)"
+            R"(<w:rPr><w:vertAlign w:val="superscript"/></w:rPr></w:style>)");
     const std::string notes = docxtest::partXml(
         "footnotes",
         R"(<w:footnote w:type="separator" w:id="0"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>)"
         R"(<w:footnote w:type="continuationSeparator" w:id="1"><w:p><w:r><w:continuationSeparator/></w:r></w:p></w:footnote>)"
-        R"(<w:footnote w:id="2"><w:p><w:pPr><w:pStyle w:val="FootnoteText"/></w:pPr>)"
-        R"(<w:r><w:rPr><w:rStyle w:val="FootnoteReference"/></w:rPr><w:footnoteRef/></w:r>)"
-        R"(<w:r><w:t xml:space="preserve"> </w:t></w:r><w:r><w:t>Noted in the margins</w:t></w:r></w:p>)"
-        R"(<w:p><w:pPr><w:pStyle w:val="FootnoteText"/></w:pPr><w:r><w:t>Continued below</w:t></w:r></w:p></w:footnote>)");
+        R"(<w:footnote w:id="2"><w:p><w:pPr><w:pStyle w:val=")" +
+            textStyle +
+            R"("/></w:pPr>)"
+            R"(<w:r><w:rPr><w:rStyle w:val=")" +
+            referenceStyle +
+            R"("/></w:rPr><w:footnoteRef/></w:r>)"
+            R"(<w:r><w:t xml:space="preserve"> </w:t></w:r><w:r><w:t>Noted in the margins</w:t></w:r></w:p>)"
+            R"(<w:p><w:pPr><w:pStyle w:val=")" +
+            textStyle + R"("/></w:pPr><w:r><w:t>Continued below</w:t></w:r></w:p></w:footnote>)");
     return docxtest::packageWithBody(
         body, {{"word/_rels/document.xml.rels",
                 docxtest::relationshipsXml(docxtest::relationship("rIdS", "styles", "styles.xml") +
@@ -183,6 +194,31 @@ TEST(NoteNumberFidelity, AnOdtSaveKeepsTheSpacingOfANotesParagraphs)
             EXPECT_EQ(paragraph.style.spacingAfter, 0);
             EXPECT_EQ(paragraph.style.lineSpacing, 1);
             EXPECT_EQ(paragraph.style.lineRule, ParagraphStyle::LineRule::multiple);
+        }
+    }
+}
+
+// A DOCX save names the note styles by the ids the file gives them: a
+// file in another language calls "footnote text" by an id of its own, and
+// a note in a style the file does not define is set as body text.
+TEST(NoteNumberFidelity, ADocxSaveKeepsTheNotesInTheFilesOwnNoteStyles)
+{
+    const struct
+    {
+        std::string text;
+        std::string reference;
+    } styleIds[] = {{"FootnoteText", "FootnoteReference"}, {"Voetnoottekst", "Voetnootmarkering"}};
+    for (const auto& ids : styleIds) {
+        SCOPED_TRACE(ids.text);
+        TarnoDocument opened =
+            open(documentWithATwoParagraphNote(ids.text, ids.reference), ContentType::docx());
+        const RichDocument saved = DocxParser::parse(savedAfterEdit(opened, ContentType::docx()));
+        ASSERT_EQ(saved.footnotes.size(), 1u);
+        const std::vector<Paragraph>& note = saved.footnotes.begin()->second;
+        ASSERT_EQ(note.size(), 2u);
+        for (const Paragraph& paragraph : note) {
+            EXPECT_EQ(paragraph.style.spacingAfter, 0);
+            EXPECT_EQ(paragraph.style.lineSpacing, 1);
         }
     }
 }
