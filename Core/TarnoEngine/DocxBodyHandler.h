@@ -36,9 +36,8 @@ constexpr std::size_t maxPendingBookmarks = 64;
 // Default size of an image whose drawing gives no extent.
 constexpr double defaultImageWidth = 200;
 constexpr double defaultImageHeight = 150;
-// Note text is small, with a little space after each paragraph.
+// Note text is small.
 constexpr double noteFontSize = 10;
-constexpr double noteSpacingAfter = 4;
 // Hyperlink runs are shown in the usual link colour, underlined.
 constexpr std::string_view hyperlinkColor = "0563C1";
 

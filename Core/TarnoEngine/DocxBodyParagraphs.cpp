@@ -101,16 +101,32 @@ void BodyHandler::endParagraph()
 }
 
 // A note's paragraphs (a table in a note gives its cells' paragraphs)
-// with the fixed look of note text: no paragraph formatting but a little
-// space after, and 10-point runs where the file sets no size.
+// with the look of note text: their lines set as their file sets them
+// (spacing, indents, alignment, direction, tab stops), which a save writes
+// back, but no other paragraph formatting; and 10-point runs where the
+// file sets no size.
 void BodyHandler::endNote()
 {
     placeCarry(m_bodyCarry);
     std::vector<Paragraph> paragraphs;
     const auto take = [&](Paragraph& paragraph) {
+        ParagraphStyle& read = paragraph.style;
         ParagraphStyle style;
-        style.spacingAfter = noteSpacingAfter;
-        paragraph.style = style;
+        style.alignment = read.alignment;
+        style.isRightToLeft = read.isRightToLeft;
+        style.spacingBefore = read.spacingBefore;
+        style.spacingAfter = read.spacingAfter;
+        style.autoSpacingBefore = read.autoSpacingBefore;
+        style.autoSpacingAfter = read.autoSpacingAfter;
+        style.contextualSpacing = read.contextualSpacing;
+        style.styleName = std::move(read.styleName);
+        style.lineSpacing = read.lineSpacing;
+        style.lineRule = read.lineRule;
+        style.indent = read.indent;
+        style.indentRight = read.indentRight;
+        style.firstLineIndent = read.firstLineIndent;
+        style.tabStops = std::move(read.tabStops);
+        paragraph.style = std::move(style);
         for (Run& run : paragraph.runs) {
             if (auto* text = std::get_if<TextRun>(&run); text && !text->style.fontSize)
                 text->style.fontSize = noteFontSize;

@@ -4,6 +4,7 @@
 #include "TarnoEngine/DocxBodyWriter.h"
 
 #include "TarnoEngine/DocxBodyWriterMarkup.h"
+#include "TarnoEngine/DocxStyleIds.h"
 
 #include <algorithm>
 #include <charconv>
@@ -73,7 +74,15 @@ std::string DocxBodyWriter::generateEndnotesXML()
 std::string DocxBodyWriter::generateNotesXML(bool endnotes)
 {
     const std::string_view note = endnotes ? "endnote" : "footnote";
-    const std::string_view style = endnotes ? "Endnote" : "Footnote";
+    // The file's own note styles where it has them, under their ids: a
+    // style the styles part does not define leaves the notes in the
+    // default paragraph style, spaced as body text.
+    const KeptPackage* package = m_document.keptPackage.get();
+    const std::string textStyle = endnotes ? docx::styleIdFor(package, "EndnoteText", "endnote text")
+                                           : docx::styleIdFor(package, "FootnoteText", "footnote text");
+    const std::string referenceStyle =
+        endnotes ? docx::styleIdFor(package, "EndnoteReference", "endnote reference")
+                 : docx::styleIdFor(package, "FootnoteReference", "footnote reference");
     std::string out;
     appendRootStart(out, endnotes ? "w:endnotes" : "w:footnotes");
     const auto separator = [&](std::string_view type, int id) {
@@ -91,21 +100,29 @@ std::string DocxBodyWriter::generateNotesXML(bool endnotes)
     };
     separator("separator", 0);
     separator("continuationSeparator", 1);
-    std::string paragraphStart = "<w:p><w:pPr><w:pStyle w:val=\"";
-    paragraphStart += style;
-    paragraphStart += "Text\"/></w:pPr><w:r><w:rPr><w:rStyle w:val=\"";
-    paragraphStart += style;
-    paragraphStart += "Reference\"/></w:rPr><w:";
-    paragraphStart += note;
-    paragraphStart += "Ref/></w:r><w:r><w:t xml:space=\"preserve\"> </w:t></w:r>";
+    std::string paragraphStart = "<w:p><w:pPr>";
+    appendValElement(paragraphStart, "w:pStyle", textStyle);
+    paragraphStart += "</w:pPr>";
+    // The note's number, and the space that sets the text apart from it.
+    // Readers show a mark wherever it stands, so only the first paragraph
+    // has one: the number stands once, before the note.
+    std::string numberMark = "<w:r><w:rPr>";
+    appendValElement(numberMark, "w:rStyle", referenceStyle);
+    numberMark += "</w:rPr><w:";
+    numberMark += note;
+    numberMark += "Ref/></w:r><w:r><w:t xml:space=\"preserve\"> </w:t></w:r>";
     for (const auto& slot : (endnotes ? m_endnotes : m_footnotes).slots) {
         out += "<w:";
         out += note;
         out += " w:id=\"";
         appendNumber(out, slot.writtenId);
         out += "\">";
+        bool first = true;
         for (const auto& paragraph : *slot.paragraphs) {
             out += paragraphStart;
+            if (first)
+                out += numberMark;
+            first = false;
             for (const auto& run : paragraph.runs)
                 appendRun(out, run);
             endParagraphFields(out);
@@ -114,6 +131,7 @@ std::string DocxBodyWriter::generateNotesXML(bool endnotes)
         // A note needs a paragraph to show its number in.
         if (slot.paragraphs->empty()) {
             out += paragraphStart;
+            out += numberMark;
             out += "</w:p>";
         }
         out += "</w:";

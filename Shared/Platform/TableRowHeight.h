@@ -5,13 +5,15 @@
 // \trrh has it. Every cell that starts in the row carries it on its format,
 // so that a row the user adds or removes takes its own along.
 
+#include "Platform/TextPropertyIds.h"
+
 #include <QTextFormat>
 
 class QTextTable;
 
 namespace tarno {
 
-inline constexpr int tableRowHeightProperty = QTextFormat::UserProperty + 92;
+inline constexpr int tableRowHeightProperty = TextPropertyId::tableRowHeight;
 
 // The row's height from the first of its own cells that states one; 0 when
 // none does.

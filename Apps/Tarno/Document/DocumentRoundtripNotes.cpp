@@ -58,7 +58,8 @@ std::string plainNoteText(const std::vector<Paragraph>& note)
 
 // The notes' texts as paragraphs. A note whose text still reads as the
 // opened note of its number keeps that note's paragraphs, and so the
-// formatting its text cannot carry (links, underline, breaks).
+// formatting its text cannot carry (links, underline, breaks); an edited
+// one keeps their paragraph look, its spacing above all.
 std::map<std::string, std::vector<Paragraph>> Converter::noteParagraphs(const Footnotes& texts,
                                                                         bool endnotes) const
 {
@@ -71,16 +72,20 @@ std::map<std::string, std::vector<Paragraph>> Converter::noteParagraphs(const Fo
     std::map<std::string, std::vector<Paragraph>> notes;
     for (const auto& [id, text] : texts) {
         const std::size_t number = std::stoul(id);
+        ParagraphStyle look;
         if (opened && number >= 1 && number <= openedIds.size()) {
             const auto note = opened->find(openedIds[number - 1]);
             if (note != opened->end() && plainNoteText(note->second) == text) {
                 notes.emplace(id, note->second);
                 continue;
             }
+            if (note != opened->end() && !note->second.empty())
+                look = note->second.front().style;
         }
         std::vector<Paragraph> paragraphs;
         for (const QString& piece : QString::fromStdString(text).split(QLatin1Char('\n'))) {
             Paragraph paragraph;
+            paragraph.style = look;
             paragraph.runs.emplace_back(TextRun{stdString(piece), {}});
             paragraphs.push_back(std::move(paragraph));
         }

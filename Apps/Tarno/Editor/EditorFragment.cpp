@@ -28,7 +28,9 @@ constexpr int maxDepth = 16;
 constexpr qint32 maxTableSide = 10000;
 
 constexpr quint32 magic = 0x54524e46; // "TRNF"
-constexpr quint16 version = 1;
+// Formats are written with their property ids, which are the running
+// build's: a fragment of another version is not read as one.
+constexpr quint16 version = 2;
 
 enum Record : quint8
 {

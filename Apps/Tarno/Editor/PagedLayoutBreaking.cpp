@@ -11,6 +11,7 @@
 #include "Editor/FontLineHeight.h"
 #include "Editor/ParagraphDecoration.h"
 #include "Platform/TableRowHeight.h"
+#include "Platform/TextPropertyIds.h"
 
 #include <QColor>
 #include <QFont>
@@ -97,7 +98,7 @@ namespace {
 
 // Marks the formats this layout adds to a block's own, so that it replaces
 // only those and keeps what the editing control added (a preedit's).
-constexpr int hiddenBreakProperty = QTextFormat::UserProperty + 91;
+constexpr int hiddenBreakProperty = TextPropertyId::hiddenBreak;
 
 // A section break is kept in the text for saving but shows nothing: its
 // glyph, a missing-glyph box in every face, is made transparent and as
@@ -130,7 +131,7 @@ void hideSectionBreaks(QTextLayout& layout, const QString& text)
         layout.setFormats(formats);
 }
 
-constexpr int fractionalSizeProperty = QTextFormat::UserProperty + 95;
+constexpr int fractionalSizeProperty = TextPropertyId::fractionalSize;
 
 // Qt sets a face at a whole number of device pixels, which on the point
 // device is a whole point: 10.5-point text would be as wide as 11-point

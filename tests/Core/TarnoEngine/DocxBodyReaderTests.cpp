@@ -715,10 +715,15 @@ TEST(DocxBodyReader, Footnotes)
         <w:footnote w:type="continuationSeparator" w:id="0"><w:p><w:r><w:t>sep</w:t></w:r></w:p></w:footnote>
         <w:footnote w:type="continuationNotice" w:id="5"><w:p><w:r><w:t>notice</w:t></w:r></w:p></w:footnote>
         <w:footnote w:id=""><w:p><w:r><w:t>no id</w:t></w:r></w:p></w:footnote>
-        <w:footnote w:id="1"><w:p><w:r><w:rPr><w:vertAlign w:val="superscript"/></w:rPr><w:footnoteRef/></w:r><w:r><w:rPr><w:b/><w:i w:val="off"/></w:rPr><w:t xml:space="preserve"> one</w:t><w:t xml:space="preserve"> two</w:t></w:r><w:r><w:instrText>PAGE</w:instrText><w:delText>x</w:delText></w:r></w:p><w:p/></w:footnote>
+        <w:footnote w:id="1"><w:p><w:pPr><w:pStyle w:val="FootnoteText"/><w:jc w:val="center"/><w:ind w:left="272" w:hanging="272"/><w:shd w:val="clear" w:fill="FFFF00"/></w:pPr><w:r><w:rPr><w:vertAlign w:val="superscript"/></w:rPr><w:footnoteRef/></w:r><w:r><w:rPr><w:b/><w:i w:val="off"/></w:rPr><w:t xml:space="preserve"> one</w:t><w:t xml:space="preserve"> two</w:t></w:r><w:r><w:instrText>PAGE</w:instrText><w:delText>x</w:delText></w:r></w:p><w:p><w:pPr><w:spacing w:before="120" w:line="280" w:lineRule="exact"/></w:pPr></w:p></w:footnote>
         <w:footnote w:id="2"><w:p><w:r><w:rPr><w:b w:val="0"/><w:i w:val="1"/></w:rPr><w:t>plain</w:t></w:r><w:del><w:r><w:delText>gone</w:delText></w:r></w:del></w:p></w:footnote>
         <w:footnote w:id="3"><w:p><w:r><w:t>cut</w:t></w:r>)");
-    const auto document = readBody("<w:p/>", {{"word/footnotes.xml", footnotes}});
+    // Body text is spaced out; note text is set close, as most files have it.
+    const auto styles = partXml("styles", R"(
+        <w:docDefaults><w:pPrDefault><w:pPr><w:spacing w:after="200" w:line="276" w:lineRule="auto"/></w:pPr></w:pPrDefault></w:docDefaults>
+        <w:style w:type="paragraph" w:styleId="FootnoteText"><w:name w:val="footnote text"/><w:pPr><w:spacing w:after="0" w:line="240" w:lineRule="auto"/></w:pPr></w:style>)");
+    const auto document =
+        readBody("<w:p/>", {{"word/footnotes.xml", footnotes}, {"word/styles.xml", styles}});
     // The continuation notice is left out like the separators: no text
     // refers to it.
     ASSERT_EQ(document.footnotes.size(), 2u);
@@ -729,10 +734,22 @@ TEST(DocxBodyReader, Footnotes)
     ASSERT_EQ(first.size(), 2u);
     EXPECT_EQ(describe(first[0]), "one two");
     EXPECT_TRUE(first[1].runs.empty());
-    ParagraphStyle noteParagraph;
-    noteParagraph.spacingAfter = 4;
-    EXPECT_EQ(first[0].style, noteParagraph);
-    EXPECT_EQ(first[1].style, noteParagraph);
+    // A note's paragraphs keep their lines as their file sets them, and no
+    // other paragraph formatting (the shading).
+    ParagraphStyle closeSet;
+    closeSet.alignment = ParagraphStyle::TextAlignment::center;
+    closeSet.spacingAfter = 0;
+    closeSet.lineSpacing = 1;
+    closeSet.indent = 13.6;
+    closeSet.firstLineIndent = -13.6;
+    closeSet.styleName = "FootnoteText";
+    EXPECT_EQ(first[0].style, closeSet);
+    ParagraphStyle ownSpacing;
+    ownSpacing.spacingBefore = 6;
+    ownSpacing.spacingAfter = 10;
+    ownSpacing.lineSpacing = 14;
+    ownSpacing.lineRule = ParagraphStyle::LineRule::exact;
+    EXPECT_EQ(first[1].style, ownSpacing);
     CharacterStyle bold;
     bold.fontSize = 10;
     bold.isBold = true;

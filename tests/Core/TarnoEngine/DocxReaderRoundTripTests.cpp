@@ -90,8 +90,11 @@ RichDocument sampleDocument()
             {text("note"), FootnoteReference{"1"},
              ImageRun::withData(Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0}, 120, 80)}),
     });
+    // Note text as the writer's note style sets it: close, single lines.
     ParagraphStyle footnoteStyle;
-    footnoteStyle.spacingAfter = 4;
+    footnoteStyle.spacingAfter = 0;
+    footnoteStyle.lineSpacing = 1;
+    footnoteStyle.styleName = "FootnoteText";
     CharacterStyle footnoteText;
     footnoteText.fontSize = 10;
     document.footnotes["1"] = {textParagraph({text("The note.", footnoteText)}, footnoteStyle)};

@@ -407,7 +407,11 @@ TEST(DocxWriter, FootnotesAreNumberedAfterTheSeparatorsWithReferencesRemapped)
     EXPECT_LT(zero, ex);
     EXPECT_LT(ex, notes.find(">ex<"));
     EXPECT_LT(ten, notes.find(">ten<"));
-    EXPECT_EQ(countOf(notes.substr(ten), "<w:footnoteRef/>"), 2u) << "each paragraph begins with the mark";
+    // Readers show every mark: the number stands once, before the note's first paragraph.
+    EXPECT_EQ(countOf(notes.substr(ten), "<w:footnoteRef/>"), 1u);
+    EXPECT_NE(notes.find("</w:pPr><w:r><w:rPr></w:rPr><w:t xml:space=\"preserve\">more</w:t>"),
+              std::string::npos)
+        << notes.substr(ten);
 
     const std::string& body = parts.at("word/document.xml");
     const auto ref10 = body.find("<w:footnoteReference w:id=\"4\"/>");

@@ -10,6 +10,7 @@
 // (points). Saving takes the run, never a re-encoded image, so a picture that
 // was never drawn keeps its original bytes.
 
+#include "Platform/TextPropertyIds.h"
 #include "TarnoEngine/RichDocument.h"
 
 #include <QHash>
@@ -44,14 +45,14 @@ inline constexpr int checkBox = QTextFormat::UserObject + 5;
 } // namespace TextObjects
 
 // The engine image run of a picture object (a QVariant holding tarno::ImageRun).
-inline constexpr int imageRunProperty = QTextFormat::UserProperty + 60;
+inline constexpr int imageRunProperty = TextPropertyId::imageRun;
 // True on a picture whose anchor places it apart from the text, which takes
 // no notice of it: it takes no room in its line, and the layout that knows
 // the page draws it where the anchor says (see FreePictures.h).
-inline constexpr int pictureTakesNoRoomProperty = QTextFormat::UserProperty + 61;
+inline constexpr int pictureTakesNoRoomProperty = TextPropertyId::pictureTakesNoRoom;
 // True on a picture whose anchor places it apart from the text, which flows
 // around it: the page layout places it and keeps its lines clear of it.
-inline constexpr int pictureWrapsTextProperty = QTextFormat::UserProperty + 62;
+inline constexpr int pictureWrapsTextProperty = TextPropertyId::pictureWrapsText;
 
 // The char format of a picture from an opened document, shown at displaySize.
 QTextCharFormat lazyImageFormat(const ImageRun& run, QSizeF displaySize);

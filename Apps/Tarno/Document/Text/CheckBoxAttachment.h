@@ -6,6 +6,7 @@
 // Its char format is the run's own, field spans included, so that the
 // conversion back to the model gives the field with its settings.
 
+#include "Platform/TextPropertyIds.h"
 #include "TarnoEngine/FormFieldData.h"
 
 #include <QObject>
@@ -18,9 +19,9 @@ namespace tarno {
 
 namespace CheckBoxProperties {
 // True on a checked box.
-inline constexpr int checked = QTextFormat::UserProperty + 110;
+inline constexpr int checked = TextPropertyId::checkBoxChecked;
 // The side the field states, in points (double); absent: the text's size.
-inline constexpr int size = QTextFormat::UserProperty + 111;
+inline constexpr int size = TextPropertyId::checkBoxSize;
 } // namespace CheckBoxProperties
 
 // The box over the char format of its run.

@@ -5,6 +5,8 @@
 // below; saving, plain text, copying and word counts go through the helpers
 // here, so the numbers never reach a file, the clipboard or a count.
 
+#include "Platform/TextPropertyIds.h"
+
 #include <QString>
 #include <QTextFormat>
 
@@ -14,7 +16,7 @@ namespace tarno {
 
 namespace TextFlags {
 // Boolean char-format property: true on display-only characters.
-inline constexpr int displayOnly = QTextFormat::UserProperty + 80;
+inline constexpr int displayOnly = TextPropertyId::displayOnly;
 } // namespace TextFlags
 
 bool isDisplayOnly(const QTextFormat& format);

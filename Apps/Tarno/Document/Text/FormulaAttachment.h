@@ -6,6 +6,8 @@
 // that saves pictures, a PNG of it as the engine image run
 // (imageRunProperty). It is drawn from the SVG at any zoom.
 
+#include "Platform/TextPropertyIds.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QHash>
@@ -24,14 +26,14 @@ namespace tarno {
 
 namespace FormulaProperties {
 // The SVG (QByteArray) as the typesetter gave it.
-inline constexpr int svg = QTextFormat::UserProperty + 70;
+inline constexpr int svg = TextPropertyId::formulaSvg;
 // How far the formula reaches below the text's baseline, in points (double).
 // Qt's own layout sits every object on the baseline; a layout that honours
 // this moves the formula down by it.
-inline constexpr int descent = QTextFormat::UserProperty + 71;
+inline constexpr int descent = TextPropertyId::formulaDescent;
 // True when the formula takes the palette's text colour each time it is
 // drawn (light and dark appearance) instead of a fixed colour.
-inline constexpr int followsTextColor = QTextFormat::UserProperty + 72;
+inline constexpr int followsTextColor = TextPropertyId::formulaFollowsTextColor;
 } // namespace FormulaProperties
 
 // One formula's picture: the SVG, its size and descent in points.

@@ -8,6 +8,7 @@
 // keeps each element once, in the first paragraph that has it. The
 // paragraphs their text boxes show name them too.
 
+#include "Platform/TextPropertyIds.h"
 #include "TarnoEngine/RichDocument.h"
 
 #include <QMetaType>
@@ -30,10 +31,10 @@ Q_DECLARE_METATYPE(tarno::KeptElementList)
 
 namespace tarno {
 
-inline constexpr int keptElementsProperty = QTextFormat::UserProperty + 93;
+inline constexpr int keptElementsProperty = TextPropertyId::keptElements;
 // On the block format of a paragraph a text box of kept markup shows: that
 // markup (Paragraph::shownBy).
-inline constexpr int shownByKeptProperty = QTextFormat::UserProperty + 94;
+inline constexpr int shownByKeptProperty = TextPropertyId::shownByKept;
 
 // The paragraph's kept elements, in the order its runs held them.
 std::vector<KeptElement> keptElementsOf(const QTextFormat& blockFormat);

@@ -7,6 +7,7 @@
 // typed into a run takes the run's along, as it takes its font; a row's go
 // on every cell that starts in it, as its height does.
 
+#include "Platform/TextPropertyIds.h"
 #include "TarnoEngine/KeptProperties.h"
 
 #include <QMetaType>
@@ -18,11 +19,15 @@ class QTextTable;
 
 namespace tarno {
 
-inline constexpr int keptRunPropertiesProperty = QTextFormat::UserProperty + 120;       // char format
-inline constexpr int keptParagraphPropertiesProperty = QTextFormat::UserProperty + 121; // block format
-inline constexpr int keptTablePropertiesProperty = QTextFormat::UserProperty + 122;     // table format
-inline constexpr int keptRowPropertiesProperty = QTextFormat::UserProperty + 123;       // cell format
-inline constexpr int keptCellPropertiesProperty = QTextFormat::UserProperty + 124;      // cell format
+// On the char format of a run's characters.
+inline constexpr int keptRunPropertiesProperty = TextPropertyId::keptRunProperties;
+// On the block format.
+inline constexpr int keptParagraphPropertiesProperty = TextPropertyId::keptParagraphProperties;
+// On the table format.
+inline constexpr int keptTablePropertiesProperty = TextPropertyId::keptTableProperties;
+// On the cell formats, as below.
+inline constexpr int keptRowPropertiesProperty = TextPropertyId::keptRowProperties;
+inline constexpr int keptCellPropertiesProperty = TextPropertyId::keptCellProperties;
 
 // None where the format holds none.
 KeptProperties keptPropertiesOf(const QTextFormat& format, int property);

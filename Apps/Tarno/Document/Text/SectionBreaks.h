@@ -10,6 +10,7 @@
 // Only breaks in the body's own paragraphs count; one inside a table cell
 // is a character of the cell's text and starts nothing, as in the files.
 
+#include "Platform/TextPropertyIds.h"
 #include "TarnoEngine/RichDocument.h"
 
 #include <QMetaType>
@@ -28,8 +29,7 @@ namespace tarno {
 inline constexpr QChar sectionBreakChar(0x1D);
 
 // The settings a section break carries (a QVariant holding a DocumentSection).
-// Its own number: a break of hidden text carries TextKeys::hiddenText too.
-inline constexpr int sectionProperty = QTextFormat::UserProperty + 95;
+inline constexpr int sectionProperty = TextPropertyId::section;
 
 std::optional<DocumentSection> sectionOf(const QTextFormat& format);
 void setSection(QTextFormat& format, const DocumentSection& section);

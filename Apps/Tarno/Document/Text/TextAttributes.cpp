@@ -49,6 +49,8 @@ constexpr std::array allKeyList{
     TextKeys::fileListMarker,
     TextKeys::listLegal,
     TextKeys::frameSeparator,
+    TextKeys::sourceSpacingBefore,
+    TextKeys::sourceSpacingAfter,
     TextKeys::imageSource,
     TextKeys::footnoteUid,
     TextKeys::endnoteId,

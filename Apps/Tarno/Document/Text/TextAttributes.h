@@ -1,10 +1,11 @@
 #pragma once
 
 // The editor's text vocabulary: every custom attribute that the application
-// keeps in a QTextDocument, declared once with its property id, its name and
-// its value type. Everything that reads or writes the editor's text (the
-// renderer from the model, the conversion back, the Markdown importer and
-// writer, the paged view, the commands) goes through these declarations.
+// keeps in a QTextDocument, declared once with its property id (numbered in
+// Platform/TextPropertyIds.h), its name and its value type. Everything that
+// reads or writes the editor's text (the renderer from the model, the
+// conversion back, the Markdown importer and writer, the paged view, the
+// commands) goes through these declarations.
 //
 // Where each key lives
 // --------------------
@@ -33,6 +34,8 @@
 //
 // A value of the wrong type counts as absent: every typed getter returns
 // std::nullopt (or false) for it.
+
+#include "Platform/TextPropertyIds.h"
 
 #include <QString>
 #include <QTextFormat>
@@ -69,7 +72,7 @@ struct TextKey
 
 namespace TextKeys {
 using VT = TextKey::ValueType;
-inline constexpr int base = QTextFormat::UserProperty;
+namespace Id = TextPropertyId;
 
 // Engine keys (paragraph level). Value formats:
 //   tarnoParagraphBg      "RRGGBB"
@@ -80,156 +83,159 @@ inline constexpr int base = QTextFormat::UserProperty;
 //   tarnoCodeLanguage     the word after the opening fence
 //   tarnoTaskListState    "checked" or "unchecked"
 //   tarnoBlockquoteLevel  integer, 1 for a single ">"
-inline constexpr TextKey tarnoParagraphBg{base + 1, "tarnoParagraphBg", VT::string};
-inline constexpr TextKey tarnoTopBorder{base + 2, "tarnoTopBorder", VT::string};
-inline constexpr TextKey tarnoLeftBorder{base + 3, "tarnoLeftBorder", VT::string};
-inline constexpr TextKey tarnoBottomBorder{base + 4, "tarnoBottomBorder", VT::string};
-inline constexpr TextKey tarnoListType{base + 5, "tarnoListType", VT::string};
-inline constexpr TextKey tarnoCodeLanguage{base + 6, "tarnoCodeLanguage", VT::string};
-inline constexpr TextKey tarnoTaskListState{base + 7, "tarnoTaskListState", VT::string};
-inline constexpr TextKey tarnoBlockquoteLevel{base + 8, "tarnoBlockquoteLevel", VT::integer};
-inline constexpr TextKey tarnoRightBorder{base + 9, "tarnoRightBorder", VT::string};
+inline constexpr TextKey tarnoParagraphBg{Id::tarnoParagraphBg, "tarnoParagraphBg", VT::string};
+inline constexpr TextKey tarnoTopBorder{Id::tarnoTopBorder, "tarnoTopBorder", VT::string};
+inline constexpr TextKey tarnoLeftBorder{Id::tarnoLeftBorder, "tarnoLeftBorder", VT::string};
+inline constexpr TextKey tarnoBottomBorder{Id::tarnoBottomBorder, "tarnoBottomBorder", VT::string};
+inline constexpr TextKey tarnoListType{Id::tarnoListType, "tarnoListType", VT::string};
+inline constexpr TextKey tarnoCodeLanguage{Id::tarnoCodeLanguage, "tarnoCodeLanguage", VT::string};
+inline constexpr TextKey tarnoTaskListState{Id::tarnoTaskListState, "tarnoTaskListState", VT::string};
+inline constexpr TextKey tarnoBlockquoteLevel{Id::tarnoBlockquoteLevel, "tarnoBlockquoteLevel", VT::integer};
+inline constexpr TextKey tarnoRightBorder{Id::tarnoRightBorder, "tarnoRightBorder", VT::string};
 
 // Application character keys.
 // The catalogue name of the paragraph style applied to these characters.
-inline constexpr TextKey paragraphStyleName{base + 20, "TarnoParagraphStyleName", VT::string};
+inline constexpr TextKey paragraphStyleName{Id::paragraphStyleName, "TarnoParagraphStyleName", VT::string};
 // A commented range: text, id (UUID string), author, ISO 8601 date, on every
 // character of the range.
-inline constexpr TextKey comment{base + 21, "TarnoComment", VT::string};
-inline constexpr TextKey commentId{base + 22, "TarnoCommentID", VT::string};
-inline constexpr TextKey commentAuthor{base + 23, "TarnoCommentAuthor", VT::string};
-inline constexpr TextKey commentDate{base + 24, "TarnoCommentDate", VT::string};
+inline constexpr TextKey comment{Id::comment, "TarnoComment", VT::string};
+inline constexpr TextKey commentId{Id::commentId, "TarnoCommentID", VT::string};
+inline constexpr TextKey commentAuthor{Id::commentAuthor, "TarnoCommentAuthor", VT::string};
+inline constexpr TextKey commentDate{Id::commentDate, "TarnoCommentDate", VT::string};
 // The initials of the comment's author, where the file gave them.
-inline constexpr TextKey commentInitials{base + 70, "TarnoCommentInitials", VT::string};
+inline constexpr TextKey commentInitials{Id::commentInitials, "TarnoCommentInitials", VT::string};
 // The further comments at a character, which the keys above (the comment on
 // top) do not show: comments whose ranges overlap or nest, and comments
 // anchored just before or after the character with no range. A JSON array
 // of objects with "id", "text", "author", "date", "initials" and, for an
 // anchor, "at": "before" or "after".
-inline constexpr TextKey moreComments{base + 71, "TarnoMoreComments", VT::string};
+inline constexpr TextKey moreComments{Id::moreComments, "TarnoMoreComments", VT::string};
 // A footnote marker: its number (from 1, in text order) and the note's text
 // (paragraphs of the note separated by "\n"), on the marker's characters.
-inline constexpr TextKey footnoteId{base + 25, "TarnoFootnoteID", VT::integer};
-inline constexpr TextKey footnoteText{base + 26, "TarnoFootnoteText", VT::string};
+inline constexpr TextKey footnoteId{Id::footnoteId, "TarnoFootnoteID", VT::integer};
+inline constexpr TextKey footnoteText{Id::footnoteText, "TarnoFootnoteText", VT::string};
 // True on every character of an inserted table of contents.
-inline constexpr TextKey tocBlock{base + 27, "TarnoToCBlock", VT::boolean};
+inline constexpr TextKey tocBlock{Id::tocBlock, "TarnoToCBlock", VT::boolean};
 // True on the U+001D of a section break.
-inline constexpr TextKey sectionBreak{base + 28, "TarnoSectionBreak", VT::boolean};
+inline constexpr TextKey sectionBreak{Id::sectionBreak, "TarnoSectionBreak", VT::boolean};
 // "inline", "break", "tight" or "behind", over a picture's paragraph.
-inline constexpr TextKey imageWrapMode{base + 29, "TarnoImageWrapMode", VT::string};
+inline constexpr TextKey imageWrapMode{Id::imageWrapMode, "TarnoImageWrapMode", VT::string};
 // The trimmed LaTeX source, on the object character of a typeset formula.
-inline constexpr TextKey mathLatex{base + 30, "tarnoMathLatex", VT::string};
+inline constexpr TextKey mathLatex{Id::mathLatex, "tarnoMathLatex", VT::string};
 // The source an imported Markdown image names, as written, on the characters
 // of its placeholder text ("[Image: alt]"), which alone would lose it.
-inline constexpr TextKey imageSource{base + 31, "TarnoImageSource", VT::string};
+inline constexpr TextKey imageSource{Id::imageSource, "TarnoImageSource", VT::string};
 // A footnote marker's stable id (an upper-case UUID): the note editor finds
 // its note by it whatever number the marker shows by then. Never saved.
-inline constexpr TextKey footnoteUid{base + 32, "TarnoFootnoteUID", VT::string};
+inline constexpr TextKey footnoteUid{Id::footnoteUid, "TarnoFootnoteUID", VT::string};
 // An endnote marker: its number in the endnotes' own series (from 1, in text
 // order) and the note's text, as the footnote keys hold theirs.
-inline constexpr TextKey endnoteId{base + 33, "TarnoEndnoteID", VT::integer};
-inline constexpr TextKey endnoteText{base + 34, "TarnoEndnoteText", VT::string};
+inline constexpr TextKey endnoteId{Id::endnoteId, "TarnoEndnoteID", VT::integer};
+inline constexpr TextKey endnoteText{Id::endnoteText, "TarnoEndnoteText", VT::string};
 
 // True on the characters of a right-to-left run: their digits and
 // punctuation read in its direction in the files that say so. The paragraph's
 // own direction is its block's layout direction.
-inline constexpr TextKey rightToLeftRun{base + 73, "TarnoRightToLeftRun", VT::boolean};
+inline constexpr TextKey rightToLeftRun{Id::rightToLeftRun, "TarnoRightToLeftRun", VT::boolean};
 // True on hidden characters (and on the mark of a hidden paragraph): kept
 // and saved, but not drawn.
-inline constexpr TextKey hiddenText{base + 90, "TarnoHiddenText", VT::boolean};
+inline constexpr TextKey hiddenText{Id::hiddenText, "TarnoHiddenText", VT::boolean};
 // Looks of letters Qt has no property for, on the characters that have
 // them (see RunEffects.h): a second strike line, a shadow, hollow letters,
 // and letters embossed on or engraved into the page.
-inline constexpr TextKey doubleStrike{base + 130, "TarnoDoubleStrike", VT::boolean};
-inline constexpr TextKey textShadow{base + 131, "TarnoTextShadow", VT::boolean};
-inline constexpr TextKey textOutline{base + 132, "TarnoTextOutline", VT::boolean};
-inline constexpr TextKey embossedText{base + 133, "TarnoEmbossedText", VT::boolean};
-inline constexpr TextKey engravedText{base + 134, "TarnoEngravedText", VT::boolean};
+inline constexpr TextKey doubleStrike{Id::doubleStrike, "TarnoDoubleStrike", VT::boolean};
+inline constexpr TextKey textShadow{Id::textShadow, "TarnoTextShadow", VT::boolean};
+inline constexpr TextKey textOutline{Id::textOutline, "TarnoTextOutline", VT::boolean};
+inline constexpr TextKey embossedText{Id::embossedText, "TarnoEmbossedText", VT::boolean};
+inline constexpr TextKey engravedText{Id::engravedText, "TarnoEngravedText", VT::boolean};
 // Small capitals stated beside the capitals the characters show.
-inline constexpr TextKey smallCapsBeneathCapitals{base + 135, "TarnoSmallCapsBeneathCapitals", VT::boolean};
+inline constexpr TextKey smallCapsBeneathCapitals{Id::smallCapsBeneathCapitals,
+                                                  "TarnoSmallCapsBeneathCapitals", VT::boolean};
 // The fields an opened file had around these characters, which they are the
 // last result of (FieldSpans.h writes and reads the value), and the names of
 // the bookmarks that start at them, separated by U+001E.
-inline constexpr TextKey fieldSpans{base + 74, "TarnoFieldSpans", VT::string};
-inline constexpr TextKey bookmarkNames{base + 75, "TarnoBookmarkNames", VT::string};
+inline constexpr TextKey fieldSpans{Id::fieldSpans, "TarnoFieldSpans", VT::string};
+inline constexpr TextKey bookmarkNames{Id::bookmarkNames, "TarnoBookmarkNames", VT::string};
 
 // Block-format properties of list paragraphs.
-inline constexpr TextKey listMarkerFormat{base + 40, "TarnoListMarkerFormat", VT::string};
-inline constexpr TextKey listStart{base + 41, "TarnoListStart", VT::integer};
+inline constexpr TextKey listMarkerFormat{Id::listMarkerFormat, "TarnoListMarkerFormat", VT::string};
+inline constexpr TextKey listStart{Id::listStart, "TarnoListStart", VT::integer};
 // The label of an item as its file defines the item's level ("%1.%2."; see
 // ParagraphStyle::listLabel), on items whose marker the renderer drew from
 // it; empty on an item shown without a label.
-inline constexpr TextKey listLabel{base + 52, "TarnoListLabel", VT::string};
+inline constexpr TextKey listLabel{Id::listLabel, "TarnoListLabel", VT::string};
 // On items whose marker the renderer drew as their file numbers them: the
 // editor neither renumbers it nor reads it as one of its own.
-inline constexpr TextKey fileListMarker{base + 53, "TarnoFileListMarker", VT::boolean};
+inline constexpr TextKey fileListMarker{Id::fileListMarker, "TarnoFileListMarker", VT::boolean};
 // On items whose level their file numbers in legal style
 // (ParagraphStyle::legalNumbering), which a save gives back.
-inline constexpr TextKey listLegal{base + 106, "TarnoListLegal", VT::boolean};
+inline constexpr TextKey listLegal{Id::listLegal, "TarnoListLegal", VT::boolean};
 // Block-format flag of the empty block that QTextDocument keeps before a
 // table at the start of the text and between two tables. The renderer sets
 // it on blocks it leaves unused; while such a block stays empty it is no
 // paragraph of the document.
-inline constexpr TextKey frameSeparator{base + 42, "TarnoFrameSeparator", VT::boolean};
+inline constexpr TextKey frameSeparator{Id::frameSeparator, "TarnoFrameSeparator", VT::boolean};
 // Block-format numbers (points): the model's spacing before and after where
 // the renderer shows another value (headings get minimum spacing). Saving
 // writes the model's value back as long as the block still shows what the
 // renderer made of it.
-inline constexpr TextKey sourceSpacingBefore{base + 43, "TarnoSourceSpacingBefore", VT::number};
-inline constexpr TextKey sourceSpacingAfter{base + 44, "TarnoSourceSpacingAfter", VT::number};
+inline constexpr TextKey sourceSpacingBefore{Id::sourceSpacingBefore, "TarnoSourceSpacingBefore", VT::number};
+inline constexpr TextKey sourceSpacingAfter{Id::sourceSpacingAfter, "TarnoSourceSpacingAfter", VT::number};
 // Block-format string: the paragraph's own tab stops as the file gave them
 // (see TabStopValues.h); a block without it has the default stops.
-inline constexpr TextKey tabStops{base + 57, "TarnoTabStops", VT::string};
+inline constexpr TextKey tabStops{Id::tabStops, "TarnoTabStops", VT::string};
 // Table-format flag: a row too tall for what is left of its page starts
 // there and goes on on the next, as a file's table's rows do; a table
 // without it moves such a row whole to the next page.
-inline constexpr TextKey rowsMayBreak{base + 72, "TarnoRowsMayBreak", VT::boolean};
+inline constexpr TextKey rowsMayBreak{Id::rowsMayBreak, "TarnoRowsMayBreak", VT::boolean};
 // Table-format string: the room inside the cells as the table's file states
 // it for the whole table, "top left bottom right" in points; a table
 // without it states none (one made here). A save writes it as the table's
 // and what a cell has beyond it as the cell's own.
-inline constexpr TextKey fileCellMargins{base + 108, "TarnoFileCellMargins", VT::string};
+inline constexpr TextKey fileCellMargins{Id::fileCellMargins, "TarnoFileCellMargins", VT::string};
 // Table-format number (points): how far the file's indent lies beyond the
 // one the table is shown with (a table in a cell stands inside it); a save
 // adds it back.
-inline constexpr TextKey tableIndentBeyond{base + 109, "TarnoTableIndentBeyond", VT::number};
+inline constexpr TextKey tableIndentBeyond{Id::tableIndentBeyond, "TarnoTableIndentBeyond", VT::number};
 // Block-format flag: in a section with a line grid the paragraph's lines
 // keep their own heights instead of whole pitches.
-inline constexpr TextKey offLineGrid{base + 76, "TarnoOffLineGrid", VT::boolean};
+inline constexpr TextKey offLineGrid{Id::offLineGrid, "TarnoOffLineGrid", VT::boolean};
 // Block-format string: the frame the paragraph is set in, as its file
 // placed it (see FramePlacementValue.h); a block without it stands in the
 // column.
-inline constexpr TextKey paragraphFrame{base + 84, "TarnoParagraphFrame", VT::string};
+inline constexpr TextKey paragraphFrame{Id::paragraphFrame, "TarnoParagraphFrame", VT::string};
 // Block-format flags: the space before or after is the automatic one
 // (the margin shows it) while the margin is autoSpacingPoints; the
 // margin's source value is kept as for headings, in sourceSpacingBefore
 // and sourceSpacingAfter.
-inline constexpr TextKey autoSpacingBefore{base + 101, "TarnoAutoSpacingBefore", VT::boolean};
-inline constexpr TextKey autoSpacingAfter{base + 102, "TarnoAutoSpacingAfter", VT::boolean};
+inline constexpr TextKey autoSpacingBefore{Id::autoSpacingBefore, "TarnoAutoSpacingBefore", VT::boolean};
+inline constexpr TextKey autoSpacingAfter{Id::autoSpacingAfter, "TarnoAutoSpacingAfter", VT::boolean};
 // Block-format flag: next to a paragraph of the same style the block
 // drops its own space on that side.
-inline constexpr TextKey contextualSpacing{base + 103, "TarnoContextualSpacing", VT::boolean};
+inline constexpr TextKey contextualSpacing{Id::contextualSpacing, "TarnoContextualSpacing", VT::boolean};
 // Block-format string: the name its file gives the paragraph's style,
 // which contextualSpacing compares; a block without it is of the style
 // its TarnoParagraphStyleName names, or of none.
-inline constexpr TextKey fileParagraphStyle{base + 104, "TarnoFileParagraphStyle", VT::string};
+inline constexpr TextKey fileParagraphStyle{Id::fileParagraphStyle, "TarnoFileParagraphStyle", VT::string};
 // Block-format flag: the block's space before and the space after the
 // block above it overlap, only the larger showing.
-inline constexpr TextKey largerSpacingBefore{base + 105, "TarnoLargerSpacingBefore", VT::boolean};
+inline constexpr TextKey largerSpacingBefore{Id::largerSpacingBefore, "TarnoLargerSpacingBefore",
+                                             VT::boolean};
 // Block-format flag: the block's lines leave out the gap their fonts ask
 // for between lines.
-inline constexpr TextKey linesWithoutFontGap{base + 107, "TarnoLinesWithoutFontGap", VT::boolean};
+inline constexpr TextKey linesWithoutFontGap{Id::linesWithoutFontGap, "TarnoLinesWithoutFontGap",
+                                             VT::boolean};
 // Block-format flag: the U+000C the block starts with is no character of
 // its text but the paragraph starting a page, as its file (or its style)
 // says; a save writes it as that property of the paragraph.
-inline constexpr TextKey startsPage{base + 118, "TarnoStartsPage", VT::boolean};
+inline constexpr TextKey startsPage{Id::startsPage, "TarnoStartsPage", VT::boolean};
 // Block-format string: the face the paragraph's style gives its text (see
 // StyleFontValue.h); a line of nothing but spaces is as tall as it. A block
 // without it sets such a line by its spaces.
-inline constexpr TextKey styleFont{base + 150, "TarnoStyleFont", VT::string};
+inline constexpr TextKey styleFont{Id::styleFont, "TarnoStyleFont", VT::string};
 // Flag on a block's char format that is its file's paragraph mark: its face,
 // size and looks are saved back as the mark's.
-inline constexpr TextKey paragraphMark{base + 77, "TarnoParagraphMark", VT::boolean};
+inline constexpr TextKey paragraphMark{Id::paragraphMark, "TarnoParagraphMark", VT::boolean};
 } // namespace TextKeys
 
 // The nine engine keys, in declaration order.

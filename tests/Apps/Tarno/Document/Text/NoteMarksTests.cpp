@@ -1,5 +1,6 @@
 #include "Document/Text/NoteMarks.h"
 
+#include "Document/Text/FormulaAttachment.h"
 #include "Document/Text/TextAttributes.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -161,4 +162,59 @@ TEST(NoteMarks, CommentsLaidInOnePassStackAsLaidOneAfterAnother)
     for (std::size_t i = 6 + maxCommentsPerCharacter - 1; i < placements.size(); ++i)
         expected[i] = false;
     EXPECT_EQ(shown, expected);
+}
+
+// A comment over a formula lies on the formula's character beside the
+// formula's own properties: adding one, laying several with their authors'
+// initials, and removing them again leave the formula drawn.
+TEST(NoteMarks, AFormulaUnderACommentIsStillDrawn)
+{
+    const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 -800 1000 1000\">"
+                           "<rect x=\"0\" y=\"-800\" width=\"1000\" height=\"1000\" fill=\"#ff0000\"/></svg>";
+    const std::optional<FormulaImage> image = formulaImageFromSvg(svg, 24);
+    ASSERT_TRUE(image);
+    const CommentMark first{QStringLiteral("first"), QStringLiteral("1"), QStringLiteral("Ann Bell"),
+                            QStringLiteral("2024-05-01T09:30:00Z"), QStringLiteral("AB")};
+    const CommentMark second{QStringLiteral("second"), QStringLiteral("2"), QStringLiteral("Cy Dunn"),
+                             QStringLiteral("2024-05-02T09:30:00Z"), QStringLiteral("CD")};
+    const struct
+    {
+        const char* name;
+        void (*comment)(QTextDocument&, const CommentMark&, const CommentMark&);
+    } cases[] = {
+        {"added", [](QTextDocument& text, const CommentMark& mark,
+                     const CommentMark&) { markComment(text, 0, 5, mark); }},
+        {"laid over each other",
+         [](QTextDocument& text, const CommentMark& a, const CommentMark& b) {
+             layComments(text, {{a, 0, 5}, {b, 2, 4}});
+         }},
+        {"laid and removed",
+         [](QTextDocument& text, const CommentMark& a, const CommentMark& b) {
+             layComments(text, {{a, 0, 5}, {b, 2, 4}});
+             removeCommentMarks(text, 0, 5);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTextDocument text;
+        QTextCursor cursor(&text);
+        cursor.insertText(QStringLiteral("a "));
+        cursor.insertText(QString(QChar::ObjectReplacementCharacter),
+                          formulaFormat(*image, QStringLiteral("x"), QColor(Qt::red)));
+        cursor.insertText(QStringLiteral(" b"));
+        registerFormulaHandler(&text);
+        c.comment(text, first, second);
+
+        QImage drawn(400, 100, QImage::Format_ARGB32);
+        drawn.fill(Qt::white);
+        text.documentLayout()->setPaintDevice(&drawn);
+        text.setTextWidth(drawn.width());
+        {
+            QPainter painter(&drawn);
+            text.drawContents(&painter);
+        }
+        const Ink formula =
+            inkOf(drawn, [](const QColor& p) { return p.red() > 200 && p.green() < 60 && p.blue() < 60; });
+        EXPECT_GT(formula.height(), 10);
+    }
 }

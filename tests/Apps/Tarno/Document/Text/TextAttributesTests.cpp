@@ -1,8 +1,15 @@
 #include "Document/Text/Attachments.h"
 #include "Document/Text/CanonicalText.h"
+#include "Document/Text/CheckBoxAttachment.h"
 #include "Document/Text/ColorHex.h"
+#include "Document/Text/DisplayOnlyText.h"
+#include "Document/Text/FormulaAttachment.h"
+#include "Document/Text/KeptElements.h"
+#include "Document/Text/KeptPropertyValues.h"
 #include "Document/Text/ParagraphStyleCatalog.h"
+#include "Document/Text/SectionBreaks.h"
 #include "Document/Text/TextAttributes.h"
+#include "Platform/TableRowHeight.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -14,8 +21,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 using namespace tarno;
 
@@ -29,6 +41,67 @@ TEST(TextKeysTest, NamesAreTheRawValuesAndLookUpExactly)
     }
     EXPECT_EQ(textKeyNamed(u"tarnoparagraphbg"), nullptr);
     EXPECT_EQ(TextKeys::footnoteId.qName(), QStringLiteral("TarnoFootnoteID"));
+}
+
+// Two attributes under one property number overwrite each other on any
+// format both lie on (a comment laid over a formula took its picture away).
+TEST(TextKeysTest, EveryDeclaredAttributeHasItsOwnPropertyNumber)
+{
+    std::vector<std::pair<int, std::string>> declared;
+    for (const TextKey& key : allTextKeys())
+        declared.emplace_back(key.id, std::string(key.name));
+    const std::pair<int, const char*> others[] = {
+        {imageRunProperty, "imageRun"},
+        {pictureTakesNoRoomProperty, "pictureTakesNoRoom"},
+        {pictureWrapsTextProperty, "pictureWrapsText"},
+        {FormulaProperties::svg, "formulaSvg"},
+        {FormulaProperties::descent, "formulaDescent"},
+        {FormulaProperties::followsTextColor, "formulaFollowsTextColor"},
+        {CheckBoxProperties::checked, "checkBoxChecked"},
+        {CheckBoxProperties::size, "checkBoxSize"},
+        {keptElementsProperty, "keptElements"},
+        {shownByKeptProperty, "shownByKept"},
+        {keptRunPropertiesProperty, "keptRunProperties"},
+        {keptParagraphPropertiesProperty, "keptParagraphProperties"},
+        {keptTablePropertiesProperty, "keptTableProperties"},
+        {keptRowPropertiesProperty, "keptRowProperties"},
+        {keptCellPropertiesProperty, "keptCellProperties"},
+        {sectionProperty, "section"},
+        {TextFlags::displayOnly, "displayOnly"},
+        {tableRowHeightProperty, "tableRowHeight"},
+    };
+    for (const auto& [id, name] : others)
+        declared.emplace_back(id, name);
+    std::map<int, std::string> byNumber;
+    for (const auto& [id, name] : declared) {
+        const auto [at, added] = byNumber.emplace(id, name);
+        EXPECT_TRUE(added) << name << " has the number of " << at->second;
+    }
+}
+
+// The numbers are given out by one list, one after another. A number
+// written anywhere else, even one free when written, may meet one the list
+// gives out later, so no other code names UserProperty.
+TEST(TextKeysTest, PropertyNumbersComeFromTheOneListAlone)
+{
+    const std::filesystem::path root = std::filesystem::path(TARNO_FIXTURES_DIR).parent_path().parent_path();
+    std::vector<std::string> naming;
+    for (const char* folder : {"Apps", "Shared", "Core"}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
+            const std::string extension = entry.path().extension().string();
+            if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp"))
+                continue;
+            std::ifstream in(entry.path());
+            std::string line;
+            for (int number = 1; std::getline(in, line); ++number) {
+                if (line.substr(0, line.find("//")).find("UserProperty") != std::string::npos)
+                    naming.push_back(std::filesystem::relative(entry.path(), root).string() + ":" +
+                                     std::to_string(number));
+            }
+        }
+    }
+    ASSERT_EQ(naming.size(), 1u) << ::testing::PrintToString(naming);
+    EXPECT_EQ(naming.front().substr(0, naming.front().find(':')), "Shared/Platform/TextPropertyIds.h");
 }
 
 TEST(TextKeysTest, AValueOfTheWrongTypeCountsAsAbsent)
