@@ -191,7 +191,7 @@ DocumentSnapshot TarnoDocument::snapshot() const
     copy.m_zones = headerFooterTexts();
     for (auto& zone : copy.m_zones.texts) {
         if (zone)
-            zone.reset(zone->clone());
+            zone = cloneText(*zone);
     }
     copy.m_pageSetup = pageSetup();
     return copy;
