@@ -268,6 +268,7 @@ RtfParagraphExtras paragraphExtras(const QTextBlock& block, std::optional<int>& 
     // whatever stands beside the paragraph, so the space it shows here is
     // written as its own.
     const QTextBlockFormat format = block.blockFormat();
+    extras.besideTable = boolValue(format, TextKeys::frameSeparator);
     const bool autoBefore = boolValue(format, TextKeys::autoSpacingBefore);
     const bool autoAfter = boolValue(format, TextKeys::autoSpacingAfter);
     if (autoBefore || autoAfter) {
@@ -473,6 +474,8 @@ std::unique_ptr<QTextDocument> readRtfText(const QByteArray& rtf, RtfZones* zone
         if (rowsMayBreak)
             setValue(format, TextKeys::rowsMayBreak, true);
     };
+    // As a DOCX's: the block kept before a table is no paragraph of the file.
+    hooks.besideTables = [](QTextBlockFormat& format) { setValue(format, TextKeys::frameSeparator, true); };
     std::vector<RtfSection> sections;
     RtfReader::read(rtf, *text, hooks, zones, &sections);
     if (firstSection) {

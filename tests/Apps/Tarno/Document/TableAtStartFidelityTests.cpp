@@ -1,6 +1,7 @@
 // A text, a header or a table cell that opens with a table: QTextDocument
 // keeps an empty paragraph before such a table, which is no paragraph of
-// the file, and a save writes none above the table.
+// the file, and a save writes none above the table. A header ending in a
+// table ends with a paragraph no taller than a point.
 
 #include "Document/DocumentRoundtrip.h"
 #include "Document/TarnoDocument.h"
@@ -59,9 +60,44 @@ TEST(TableAtStartFidelity, AWindowsSaveWritesNoParagraphAboveATableThatOpensTheT
     opened.changeCount = 1;
     // The window saves a copy of the text, made as the save starts.
     const DocumentSnapshot snapshot = opened.snapshot();
-    for (const ContentType& type : {ContentType::docx(), ContentType::odt()}) {
+    for (const ContentType& type : {ContentType::docx(), ContentType::odt(), ContentType::rtf()}) {
         SCOPED_TRACE(type.identifier().toStdString());
         EXPECT_TRUE(opensWithTable(*open(snapshot.fileWrapper(type), type).attributedText));
+    }
+}
+
+TEST(TableAtStartFidelity, AnRtfSaveOpensItsTextHeaderAndCellsWithTheirTables)
+{
+    TarnoDocument opened = open(tablesAtTheStart(), ContentType::docx());
+    const Bytes rtf = suitefidelity::savedAfterEdit(opened, ContentType::rtf());
+    const TarnoDocument again = open(rtf, ContentType::rtf());
+    EXPECT_TRUE(opensWithTable(*again.attributedText));
+    const auto& header = again.zoneText(HeaderFooterZone::header);
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(opensWithTable(*header));
+
+    // The suite sets the header's text, the cell's and the text after the
+    // table where it sets the original's: the header, as tall as before,
+    // reaches as far into the page.
+    const auto soffice = testing::findTool("soffice");
+    if (!soffice || !testing::findTool("pdftotext"))
+        GTEST_SKIP() << "the office suite or poppler-utils is not installed";
+    suitefidelity::SuiteRun suite;
+    suite.add("tables-original.docx", tablesAtTheStart());
+    suite.add("tables-saved.rtf", rtf);
+    ASSERT_TRUE(suite.convert(*soffice, "pdf"));
+    const auto tops = [&](const std::string& name) {
+        std::map<QString, double> found;
+        for (const suitefidelity::PdfWord& word : suitefidelity::pdfWords(suite.convertedPath(name)))
+            found.try_emplace(word.text, word.top);
+        return found;
+    };
+    const std::map<QString, double> original = tops("tables-original.docx");
+    const std::map<QString, double> saved = tops("tables-saved.rtf");
+    for (const char* word : {"Head", "Cell", "After"}) {
+        SCOPED_TRACE(word);
+        ASSERT_TRUE(original.count(QLatin1String(word)) && saved.count(QLatin1String(word)));
+        EXPECT_NEAR(saved.at(QLatin1String(word)), original.at(QLatin1String(word)), 2);
     }
 }
 
