@@ -243,5 +243,34 @@ TEST(NeighbourSpacingFidelity, TheOfficeSuiteOverlapsTheSpacesOfAnOdtSaveAsTheOr
     EXPECT_EQ(suitefidelity::suitePages(suite.convertedPath("odt-save.odt")).size(), pages);
 }
 
+// Stating how spaces meet must change nothing else: the suite sets the
+// small capitals of such an ODT save at the size it sets the original's.
+TEST(NeighbourSpacingFidelity, AnOdtSaveThatStatesHowSpacesMeetKeepsTheRestOfTheLayout)
+{
+    const auto soffice = testing::findTool("soffice");
+    if (!soffice || !testing::findTool("pdftotext"))
+        GTEST_SKIP() << "the office suite or poppler-utils is not installed";
+    const Bytes original = suitefidelity::wordPackage(
+        R"(<w:p><w:r><w:rPr><w:rFonts w:ascii="Liberation Serif" w:hAnsi="Liberation Serif"/><w:smallCaps/>)"
+        R"(<w:sz w:val="48"/></w:rPr><w:t>capitals</w:t></w:r></w:p>)",
+        styles, {}, R"(<w:zoom w:percent="100"/>)");
+    TarnoDocument opened = open(original, ContentType::docx());
+    ASSERT_TRUE(opened.richDocument && opened.richDocument->largerSpacingBetweenParagraphs);
+    suitefidelity::SuiteRun suite;
+    suite.add("capitals-original.docx", original);
+    suite.add("capitals-saved.odt", savedAfterEdit(opened, ContentType::odt()));
+    ASSERT_TRUE(suite.convert(*soffice, "pdf"));
+    const auto height = [&](const std::string& name) {
+        for (const suitefidelity::PdfWord& word : suitefidelity::pdfWords(suite.convertedPath(name))) {
+            if (word.text == QLatin1String("CAPITALS"))
+                return word.bottom - word.top;
+        }
+        return 0.0;
+    };
+    const double shown = height("capitals-original.docx");
+    ASSERT_GT(shown, 0);
+    EXPECT_NEAR(height("capitals-saved.odt"), shown, 0.5);
+}
+
 } // namespace
 } // namespace tarno
