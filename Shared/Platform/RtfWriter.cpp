@@ -301,6 +301,8 @@ void DocumentWriter::writeBlock(const QTextBlock& block, bool inTable, BlockPlac
         blockFormat.setTopMargin(*extras.spaceBefore);
     if (extras.spaceAfter)
         blockFormat.setBottomMargin(*extras.spaceAfter);
+    if (extras.leastLineHeight)
+        blockFormat.setLineHeight(*extras.leastLineHeight, QTextBlockFormat::MinimumHeight);
     if (!extras.shading && blockFormat.hasProperty(QTextFormat::BackgroundBrush) &&
         blockFormat.background().style() != Qt::NoBrush)
         extras.shading = blockFormat.background().color();

@@ -151,7 +151,7 @@ Bytes write(const SaveSource& source, const ContentType& type)
             return bytesOf(writeRtfText(text, source.zones, source.page));
         const RichDocument& opened = *source.richDocument;
         return bytesOf(writeRtfText(text, source.zones, source.page, opened.columns, opened.footnoteNumbering,
-                                    opened.sectionFootnoteNumbering));
+                                    opened.sectionFootnoteNumbering, opened.lineGrid));
     }
     if (type == ContentType::markdown())
         return bytesOf(MarkdownWriter::writeToData(text));
