@@ -17,6 +17,7 @@
 // is opened from a copy, so that autosave never writes beside the original.
 
 #include "Commands/ExportCommands.h"
+#include "Document/Text/TextAttributes.h"
 #include "Document/Preferences.h"
 #include "Document/Text/DocumentFonts.h"
 #include "Editor/PageTextItem.h"
@@ -243,17 +244,21 @@ public:
 
 private:
     // The word, a key press each, at the start of the first paragraph that
-    // shows text, the caret put there as a click puts it. A document that
-    // starts with a table or a picture has an empty paragraph before it that
-    // Ctrl+Home reaches, and a word typed there adds a line the file never
-    // had.
+    // shows text, the caret put there as a click on its first word puts it:
+    // after a list item's number, which a word typed in front of would push
+    // into the text. A document that starts with a table or a picture has an
+    // empty paragraph before it that Ctrl+Home reaches, and a word typed
+    // there adds a line the file never had.
     void typeWord(DocumentWindow& window, OpenDocument& document, PagedDocumentView& view)
     {
         static const QRegularExpression wordCharacter(QStringLiteral("\\w"));
         QTextCursor caret(view.document());
         for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
             if (block.text().contains(wordCharacter)) {
-                caret.setPosition(block.position());
+                // A list item's text starts with its label and a tab.
+                const bool listItem = block.blockFormat().hasProperty(TextKeys::listMarkerFormat.id);
+                const qsizetype labelEnd = listItem ? block.text().indexOf(QLatin1Char('\t')) + 1 : 0;
+                caret.setPosition(block.position() + int(labelEnd));
                 break;
             }
         }

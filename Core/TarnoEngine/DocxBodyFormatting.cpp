@@ -1,5 +1,6 @@
 #include "TarnoEngine/DocxBodyHandler.h"
 
+#include "TarnoEngine/DocxStyleIds.h"
 #include "TarnoEngine/DocxValues.h"
 #include "TarnoEngine/ListBullets.h"
 
@@ -9,38 +10,6 @@
 namespace tarno::docxbody {
 
 namespace {
-
-std::optional<int> headingLevelForStyleId(std::string_view id)
-{
-    static constexpr std::array<std::pair<std::string_view, int>, 22> known{{
-        {"Heading1", 1},  {"heading1", 1},  {"Heading 1", 1}, {"Heading2", 2},  {"heading2", 2},
-        {"Heading 2", 2}, {"Heading3", 3},  {"heading3", 3},  {"Heading 3", 3}, {"Heading4", 4},
-        {"heading4", 4},  {"Heading 4", 4}, {"Heading5", 5},  {"heading5", 5},  {"Heading 5", 5},
-        {"Heading6", 6},  {"heading6", 6},  {"Heading 6", 6}, {"Title", 1},     {"title", 1},
-        {"Subtitle", 2},  {"subtitle", 2},
-    }};
-    for (const auto& [name, level] : known) {
-        if (id == name)
-            return level;
-    }
-    constexpr std::string_view prefix = "heading";
-    if (id.size() < prefix.size())
-        return std::nullopt;
-    for (std::size_t k = 0; k < prefix.size(); ++k) {
-        const char c = id[k];
-        if (((c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c) != prefix[k])
-            return std::nullopt;
-    }
-    std::string_view rest = id.substr(prefix.size());
-    const auto first = rest.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return std::nullopt;
-    rest = rest.substr(first, rest.find_last_not_of(" \t") - first + 1);
-    const auto level = docx::parseInteger(rest);
-    if (level && *level >= 1 && *level <= 9)
-        return static_cast<int>(*level);
-    return std::nullopt;
-}
 
 int clampedInt(long long value)
 {
@@ -97,7 +66,7 @@ void BodyHandler::applyParagraphStyle(std::string_view styleId)
         if (m_context.defaults)
             open->baseComplexScript.inheritFrom(m_context.defaults->documentComplexScript);
     }
-    if (auto level = headingLevelForStyleId(styleId)) {
+    if (auto level = docx::headingLevelForStyleId(styleId)) {
         style.headingLevel = level;
         style.headingStyledByFile = found != m_context.styles.end();
     }

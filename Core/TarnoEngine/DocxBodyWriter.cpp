@@ -101,6 +101,7 @@ DocxBodyWriter::DocxBodyWriter(const RichDocument& document)
         m_tableIndentToEdge = package->compatibilityMode >= docxTableEdgeIndentMode;
     }
     m_listParagraphStyleId = docx::styleIdFor(package, "ListParagraph", "List Paragraph");
+    m_paragraphStyles = docx::fileParagraphStyles(package);
     for (const auto type : {ParagraphStyle::ListType::bullet, ParagraphStyle::ListType::numbered,
                             ParagraphStyle::ListType::lowerAlpha, ParagraphStyle::ListType::upperAlpha,
                             ParagraphStyle::ListType::lowerRoman, ParagraphStyle::ListType::upperRoman}) {

@@ -7,6 +7,7 @@
 
 #include "FormatKit/Bytes.h"
 #include "TarnoEngine/DistinctPictures.h"
+#include "TarnoEngine/DocxStyleIds.h"
 #include "TarnoEngine/KeptMarkup.h"
 #include "TarnoEngine/RichDocument.h"
 #include "TarnoEngine/ZoneFieldTokens.h"
@@ -148,8 +149,10 @@ public:
     void appendCommentedRun(std::string& out, const TextRun& run);
 
     // One w:rPr, written even when empty. Colours that are not six
-    // hexadecimal digits are left out.
-    static void appendRunProperties(std::string& out, const CharacterStyle& style, bool isHyperlink);
+    // hexadecimal digits are left out. What `styleSwitches` (the paragraph
+    // style's) has on and the run has not is stated off.
+    static void appendRunProperties(std::string& out, const CharacterStyle& style, bool isHyperlink,
+                                    const docx::RunSwitches* styleSwitches = nullptr);
     // The WordprocessingML highlight name for an RRGGBB colour; absent for
     // colours without a name of their own, which are written as shading.
     static std::optional<std::string_view> highlightName(std::string_view color);
@@ -188,6 +191,7 @@ public:
 
 private:
     void appendParagraphProperties(std::string& out, const ParagraphStyle& style, bool endsSection = false);
+    std::string paragraphStyleId(const ParagraphStyle& style) const;
     // The w:sectPr of the next section not written yet: its headers and
     // footers, footnote numbering, start, page, page numbers, columns and
     // first-page switch.
@@ -278,6 +282,10 @@ private:
     // The id list items' paragraph style is written under: the file's own
     // style of that name, where it has one.
     std::string m_listParagraphStyleId = "ListParagraph";
+    // The file's paragraph styles, which its paragraphs keep naming, and
+    // what the style of the paragraph being written turns on in its text.
+    docx::FileParagraphStyles m_paragraphStyles;
+    const docx::RunSwitches* m_runSwitches = nullptr;
     // The settings kept ask for a format version that measures a table's
     // indent to its edge, not its first cell's text.
     bool m_tableIndentToEdge = false;

@@ -102,7 +102,7 @@ void DocxBodyWriter::appendCheckBoxField(std::string& out, const TextRun& run)
     CharacterStyle look = run.style;
     look.hyperlinkURL.reset();
     std::string properties;
-    appendRunProperties(properties, look, false);
+    appendRunProperties(properties, look, false, m_runSwitches);
     out += "<w:r>" + properties + "<w:fldChar w:fldCharType=\"begin\">";
     out += field.formData;
     out += "</w:fldChar></w:r><w:r>" + properties + "<w:instrText xml:space=\"preserve\">";

@@ -127,6 +127,9 @@ void DocxBodyWriter::appendParagraph(std::string& out, const Paragraph& paragrap
         endListContext();
     }
     out += "<w:p>";
+    // The properties name the paragraph's style, whose switches its runs
+    // then state off where they have them off.
+    const docx::RunSwitches* const outerSwitches = m_runSwitches;
     appendParagraphProperties(out, style, endsSection);
     if (commentIds) {
         for (const int id : *commentIds) {
@@ -141,6 +144,7 @@ void DocxBodyWriter::appendParagraph(std::string& out, const Paragraph& paragrap
         appendRun(out, run);
     }
     m_skipLeadingPageBreaks = false;
+    m_runSwitches = outerSwitches;
     endParagraphFields(out);
     if (commentIds) {
         for (const int id : *commentIds) {
@@ -154,6 +158,29 @@ void DocxBodyWriter::appendParagraph(std::string& out, const Paragraph& paragrap
     out += "</w:p>";
 }
 
+// One paragraph style only: a heading that is also a list item stays a
+// heading and keeps its numbering. A paragraph of the file's own style
+// keeps naming it, so that its outline level and what else the model has
+// no field for stay the paragraph's, as long as the style reads back as
+// the same heading or as none. Empty: the format's default, beneath a file
+// that names none.
+std::string DocxBodyWriter::paragraphStyleId(const ParagraphStyle& style) const
+{
+    const bool isHeading =
+        style.headingLevel && *style.headingLevel >= 1 && *style.headingLevel <= headingStyleCount;
+    const std::optional<int> readAs = docx::headingLevelForStyleId(style.styleName);
+    const bool sameHeading = isHeading ? readAs == style.headingLevel : !readAs;
+    // A list item of the default style is a list paragraph.
+    if (m_paragraphStyles.defines(style.styleName) && sameHeading &&
+        (style.styleName != m_paragraphStyles.defaultId || !style.listType))
+        return style.styleName;
+    if (isHeading)
+        return "Heading" + std::to_string(*style.headingLevel);
+    if (style.listType)
+        return m_listParagraphStyleId;
+    return m_paragraphStyles.defaultId;
+}
+
 // Children in the order the format's schema gives them, which strict
 // consumers insist on.
 void DocxBodyWriter::appendParagraphProperties(std::string& out, const ParagraphStyle& style,
@@ -162,20 +189,20 @@ void DocxBodyWriter::appendParagraphProperties(std::string& out, const Paragraph
     out += "<w:pPr>";
     const std::size_t childrenStart = out.size();
 
-    // One paragraph style only: a heading that is also a list item stays a
-    // heading and keeps its numbering below.
     const bool isHeading =
         style.headingLevel && *style.headingLevel >= 1 && *style.headingLevel <= headingStyleCount;
-    if (isHeading) {
-        out += "<w:pStyle w:val=\"Heading";
-        appendNumber(out, *style.headingLevel);
-        out += "\"/>";
-    } else if (style.listType) {
-        appendValElement(out, "w:pStyle", m_listParagraphStyleId);
-    }
+    const std::string styleId = paragraphStyleId(style);
+    if (styleId != m_paragraphStyles.defaultId)
+        appendValElement(out, "w:pStyle", styleId);
+    // What the style turns on and the paragraph has off is stated off.
+    const docx::StyleSwitches* const switches = m_paragraphStyles.switchesOf(styleId);
+    const docx::ParagraphSwitches styleOn = switches ? switches->paragraph : docx::ParagraphSwitches{};
+    m_runSwitches = switches ? &switches->run : nullptr;
 
     if (style.isPageBreakBefore) {
         out += "<w:pageBreakBefore/>";
+    } else if (styleOn.startsPage) {
+        out += "<w:pageBreakBefore w:val=\"0\"/>";
     }
     if (style.frame) {
         out += docx::framePlacementElement(*style.frame);
@@ -246,9 +273,13 @@ void DocxBodyWriter::appendParagraphProperties(std::string& out, const Paragraph
 
     if (style.isRightToLeft) {
         out += "<w:bidi/>";
+    } else if (styleOn.rightToLeft) {
+        appendValElement(out, "w:bidi", 0);
     }
     if (!style.snapToGrid)
         appendValElement(out, "w:snapToGrid", 0);
+    else if (styleOn.offLineGrid)
+        appendValElement(out, "w:snapToGrid", 1);
 
     const long long before = toUnits(style.spacingBefore, 20);
     const long long after = toUnits(style.spacingAfter, 20);
@@ -264,11 +295,11 @@ void DocxBodyWriter::appendParagraphProperties(std::string& out, const Paragraph
         if (before != 0 || hasStyle) {
             appendAttribute(out, "w:before", before);
         }
-        if (style.autoSpacingBefore)
-            appendAttribute(out, "w:beforeAutospacing", 1);
+        if (style.autoSpacingBefore || styleOn.autoSpacingBefore)
+            appendAttribute(out, "w:beforeAutospacing", style.autoSpacingBefore ? 1 : 0);
         appendAttribute(out, "w:after", after);
-        if (style.autoSpacingAfter)
-            appendAttribute(out, "w:afterAutospacing", 1);
+        if (style.autoSpacingAfter || styleOn.autoSpacingAfter)
+            appendAttribute(out, "w:afterAutospacing", style.autoSpacingAfter ? 1 : 0);
         appendAttribute(out, "w:line", line);
         appendAttribute(out, "w:lineRule",
                         multiple                                            ? "auto"
@@ -303,6 +334,8 @@ void DocxBodyWriter::appendParagraphProperties(std::string& out, const Paragraph
 
     if (style.contextualSpacing)
         out += "<w:contextualSpacing/>";
+    else if (styleOn.contextualSpacing)
+        appendValElement(out, "w:contextualSpacing", 0);
 
     switch (style.alignment) {
     case ParagraphStyle::TextAlignment::left:
@@ -322,7 +355,7 @@ void DocxBodyWriter::appendParagraphProperties(std::string& out, const Paragraph
     // Other programs size an empty paragraph and a list item's number by
     // the mark: without it they take the style's size.
     if (style.markStyle)
-        appendRunProperties(out, *style.markStyle, false);
+        appendRunProperties(out, *style.markStyle, false, m_runSwitches);
     if (endsSection)
         appendSectionProperties(out);
     docx::insertKeptProperties(out, childrenStart, docx::PropertyElement::paragraph, style.keptProperties);

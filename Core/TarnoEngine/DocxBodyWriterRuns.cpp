@@ -200,7 +200,7 @@ void DocxBodyWriter::appendSingleTextRun(std::string& out, std::string_view text
         m_hyperlinkEntries.push_back({std::move(id), *style.hyperlinkURL});
     }
     out += "<w:r>";
-    appendRunProperties(out, style, isHyperlink);
+    appendRunProperties(out, style, isHyperlink, m_runSwitches);
     // A line separator inside the text is a break of the line and a tab
     // character a tab, in the run so that they keep the run's formatting
     // (readers take a tab inside w:t for a space). A symbol font's own
@@ -249,8 +249,10 @@ void DocxBodyWriter::appendSingleTextRun(std::string& out, std::string_view text
 // shown in one face and size, so its complex-script text (Arabic, Hebrew,
 // Persian) takes the same: other programs would otherwise fall back to
 // their own face for it.
-void DocxBodyWriter::appendRunProperties(std::string& out, const CharacterStyle& style, bool isHyperlink)
+void DocxBodyWriter::appendRunProperties(std::string& out, const CharacterStyle& style, bool isHyperlink,
+                                         const docx::RunSwitches* styleSwitches)
 {
+    const docx::RunSwitches off = styleSwitches ? *styleSwitches : docx::RunSwitches{};
     out += "<w:rPr>";
     const std::size_t childrenStart = out.size();
     if (style.fontName) {
@@ -262,36 +264,59 @@ void DocxBodyWriter::appendRunProperties(std::string& out, const CharacterStyle&
     }
     if (style.isBold) {
         out += "<w:b/><w:bCs/>";
+    } else if (off.bold) {
+        out += "<w:b w:val=\"0\"/><w:bCs w:val=\"0\"/>";
     }
     if (style.isItalic) {
         out += "<w:i/><w:iCs/>";
+    } else if (off.italic) {
+        out += "<w:i w:val=\"0\"/><w:iCs w:val=\"0\"/>";
     }
     if (style.isAllCaps) {
         out += "<w:caps/>";
+    } else if (off.allCaps) {
+        out += "<w:caps w:val=\"0\"/>";
     }
     if (style.isSmallCaps) {
         out += "<w:smallCaps/>";
+    } else if (off.smallCaps) {
+        out += "<w:smallCaps w:val=\"0\"/>";
     }
     if (style.isStrikethrough && !style.isDoubleStrikethrough) {
         out += "<w:strike/>";
+    } else if (off.strike) {
+        out += "<w:strike w:val=\"0\"/>";
     }
     if (style.isDoubleStrikethrough) {
         out += "<w:dstrike/>";
+    } else if (off.doubleStrike) {
+        out += "<w:dstrike w:val=\"0\"/>";
     }
     if (style.isOutline) {
         out += "<w:outline/>";
+    } else if (off.outline) {
+        out += "<w:outline w:val=\"0\"/>";
     }
     if (style.hasShadow) {
         out += "<w:shadow/>";
+    } else if (off.shadow) {
+        out += "<w:shadow w:val=\"0\"/>";
     }
     // The two reliefs exclude each other; embossed wins.
     if (style.isEmbossed) {
         out += "<w:emboss/>";
-    } else if (style.isEngraved) {
+    } else if (off.emboss) {
+        out += "<w:emboss w:val=\"0\"/>";
+    }
+    if (style.isEngraved && !style.isEmbossed) {
         out += "<w:imprint/>";
+    } else if (off.imprint) {
+        out += "<w:imprint w:val=\"0\"/>";
     }
     if (style.isHidden) {
         out += "<w:vanish/>";
+    } else if (off.hidden) {
+        out += "<w:vanish w:val=\"0\"/>";
     }
     if (isValidColor(style.color)) {
         appendValElement(out, "w:color", *style.color);
@@ -310,6 +335,8 @@ void DocxBodyWriter::appendRunProperties(std::string& out, const CharacterStyle&
     }
     if (style.isUnderline || isHyperlink) {
         appendValElement(out, "w:u", "single");
+    } else if (off.underline) {
+        appendValElement(out, "w:u", "none");
     }
     // A background without a highlight name (the grey of inline code) is
     // shading of its exact colour.
@@ -322,6 +349,8 @@ void DocxBodyWriter::appendRunProperties(std::string& out, const CharacterStyle&
         appendValElement(out, "w:vertAlign", "superscript");
     } else if (style.isSubscript) {
         appendValElement(out, "w:vertAlign", "subscript");
+    } else if (off.raised) {
+        appendValElement(out, "w:vertAlign", "baseline");
     }
     if (style.isRightToLeft) {
         out += "<w:rtl/>";
@@ -354,7 +383,7 @@ void DocxBodyWriter::appendField(std::string& out, ZoneField field, const Charac
     out += "<w:fldSimple";
     appendAttribute(out, "w:instr", instruction);
     out += "><w:r>";
-    appendRunProperties(out, style, false);
+    appendRunProperties(out, style, false, m_runSwitches);
     if (!result.empty()) {
         out += "<w:t>";
         out += result;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 #include <utility>
 #include <variant>
@@ -66,6 +67,53 @@ void appendCellMargins(std::string& out, std::string_view element, const CellMar
     out += "</";
     out += element;
     out += '>';
+}
+
+// The grid columns a row's file leaves empty before and after its cells
+// (w:gridBefore, w:gridAfter), as kept from it.
+std::size_t keptGridSkip(const KeptProperties& kept)
+{
+    std::size_t skipped = 0;
+    for (const KeptProperty& property : kept.children()) {
+        if (property.name != "gridBefore" && property.name != "gridAfter")
+            continue;
+        const std::string_view markup = property.markup;
+        const std::size_t val = markup.find("val=");
+        if (val == std::string_view::npos || val + 5 >= markup.size())
+            continue;
+        const std::string_view quoted = markup.substr(val + 5);
+        if (const auto count = docx::parseInteger(quoted.substr(0, quoted.find_first_of("\"'")));
+            count && *count > 0)
+            skipped += static_cast<std::size_t>(std::min<long long>(*count, docx::maxGridSpan));
+    }
+    return skipped;
+}
+
+// The row's properties without its skipped columns, and their widths.
+KeptProperties withoutGridSkip(const KeptProperties& kept)
+{
+    std::vector<KeptProperty> children;
+    for (const KeptProperty& property : kept.children()) {
+        if (property.name != "gridBefore" && property.name != "gridAfter" && property.name != "wBefore" &&
+            property.name != "wAfter")
+            children.push_back(property);
+    }
+    return KeptProperties(std::move(children));
+}
+
+// A cell with nothing of its own: what the editor's grid fills a short row
+// out with.
+bool isBlank(const TableCell& cell)
+{
+    if (cell.verticalMerge || cell.backgroundColor || !cell.keptProperties.empty() ||
+        !cell.nestedTables.empty())
+        return false;
+    return std::all_of(cell.paragraphs.begin(), cell.paragraphs.end(), [](const Paragraph& paragraph) {
+        return std::all_of(paragraph.runs.begin(), paragraph.runs.end(), [](const Run& run) {
+            const auto* text = std::get_if<TextRun>(&run);
+            return text && text->text.empty();
+        });
+    });
 }
 
 } // namespace
@@ -181,6 +229,29 @@ void DocxBodyWriter::appendTable(std::string& out, const DocTable& table)
     out += "</w:tblGrid>";
 
     for (const auto& row : table.rows) {
+        // A row its file starts or ends short of the grid (w:gridBefore,
+        // w:gridAfter) may come here filled out with blank cells, as a
+        // window's table has a cell at every place: they are left out, so
+        // that the row covers the grid as its file had it. Where cells with
+        // content stand there, they are kept and the row says it covers
+        // the whole grid.
+        std::size_t cellCount = row.cells.size();
+        const KeptProperties* rowKept = &row.keptProperties;
+        KeptProperties rowKeptWhole;
+        if (const std::size_t skipped = keptGridSkip(row.keptProperties)) {
+            std::size_t covered = skipped;
+            for (const auto& cell : row.cells)
+                covered += static_cast<std::size_t>(spanOf(cell));
+            while (covered > columnCount && cellCount > 0 && isBlank(row.cells[cellCount - 1])) {
+                covered -= static_cast<std::size_t>(spanOf(row.cells[cellCount - 1]));
+                --cellCount;
+            }
+            if (covered > columnCount) {
+                cellCount = row.cells.size();
+                rowKeptWhole = withoutGridSkip(row.keptProperties);
+                rowKept = &rowKeptWhole;
+            }
+        }
         out += "<w:tr>";
         const std::size_t rowStart = out.size();
         out += "<w:trPr>";
@@ -194,12 +265,12 @@ void DocxBodyWriter::appendTable(std::string& out, const DocTable& table)
         }
         if (row.isHeader)
             out += "<w:tblHeader/>";
-        docx::insertKeptProperties(out, rowChildrenStart, docx::PropertyElement::row, row.keptProperties);
+        docx::insertKeptProperties(out, rowChildrenStart, docx::PropertyElement::row, *rowKept);
         if (out.size() == rowChildrenStart)
             out.resize(rowStart);
         else
             out += "</w:trPr>";
-        for (const auto& cell : row.cells) {
+        for (const TableCell& cell : std::span(row.cells).first(cellCount)) {
             out += "<w:tc><w:tcPr>";
             const std::size_t cellChildrenStart = out.size();
             if (cell.width) {

@@ -9,6 +9,9 @@
 
 #include "TarnoEngine/KeptPackage.h"
 
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -18,5 +21,70 @@ namespace tarno::docx {
 // (names compare without regard to case); else the id of the file's style
 // of that name.
 std::string styleIdFor(const KeptPackage* package, std::string_view ownId, std::string_view name);
+
+// The heading level a paragraph of this style id is read at: "Heading1" to
+// "Heading6", "Title" 1, "Subtitle" 2, and other ids that begin with
+// "heading" (in any case) followed by 1 to 9.
+std::optional<int> headingLevelForStyleId(std::string_view id);
+
+// The on-or-off properties a paragraph style gives its text that a run's
+// own properties undo only by stating them off.
+struct RunSwitches
+{
+    bool bold = false;
+    bool italic = false;
+    bool allCaps = false;
+    bool smallCaps = false;
+    bool strike = false;
+    bool doubleStrike = false;
+    bool outline = false;
+    bool shadow = false;
+    bool emboss = false;
+    bool imprint = false;
+    bool hidden = false;
+    bool underline = false;
+    bool raised = false; // superscript or subscript
+
+    bool any() const;
+};
+
+// Likewise of the paragraph itself, which its own properties undo only by
+// stating them otherwise.
+struct ParagraphSwitches
+{
+    bool startsPage = false; // w:pageBreakBefore
+    bool contextualSpacing = false;
+    bool rightToLeft = false; // w:bidi
+    bool offLineGrid = false; // w:snapToGrid off
+    bool autoSpacingBefore = false;
+    bool autoSpacingAfter = false;
+
+    bool any() const;
+};
+
+struct StyleSwitches
+{
+    ParagraphSwitches paragraph;
+    RunSwitches run;
+};
+
+// The file's paragraph styles as a save names them: a paragraph keeps its
+// reference to its style, and states where it differs from what the
+// style, read through its base styles, asks.
+struct FileParagraphStyles
+{
+    std::set<std::string, std::less<>> ids;
+    // The style beneath a paragraph that names none; empty when no style
+    // says it is the default.
+    std::string defaultId;
+    // Those that turn any switch on.
+    std::map<std::string, StyleSwitches, std::less<>> switches;
+
+    bool defines(std::string_view id) const { return ids.contains(id); }
+    // None where the style turns none on.
+    const StyleSwitches* switchesOf(std::string_view id) const;
+};
+
+FileParagraphStyles fileParagraphStyles(const KeptPackage* package);
 
 } // namespace tarno::docx

@@ -29,6 +29,17 @@ void ODTContentParser::State::startNoteBody()
 void ODTContentParser::State::endNoteBody()
 {
     auto& target = notes.back().paragraphs;
+    // The one space that sets the text apart from the note's number is no
+    // part of the text, as in a DOCX note.
+    if (target.empty() && !containers.back().paragraphs.empty()) {
+        std::vector<Run>& runs = containers.back().paragraphs.front().runs;
+        if (auto* text = runs.empty() ? nullptr : std::get_if<TextRun>(&runs.front());
+            text && !text->text.empty() && text->text.front() == ' ') {
+            text->text.erase(0, 1);
+            if (text->text.empty() && text->style.commentIds.empty())
+                runs.erase(runs.begin());
+        }
+    }
     for (Paragraph& paragraph : containers.back().paragraphs)
         target.push_back(std::move(paragraph));
     containers.pop_back();

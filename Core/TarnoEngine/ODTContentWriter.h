@@ -118,6 +118,9 @@ public:
     std::string content();
 
     const std::vector<Picture>& pictures() const { return m_pictures; }
+    // Whether the body cites footnotes, endnotes.
+    bool wroteFootnotes() const { return m_noteCount > 0; }
+    bool wroteEndnotes() const { return m_endnoteCount > 0; }
 
 private:
     // How the page ends before a paragraph: a page break, or a section

@@ -14,76 +14,51 @@ namespace {
 // the item set's name as a qualified name, so the prefix is declared.
 constexpr std::string_view addSpacesOption = "AddParaTableSpacing";
 
+// A set that states some options is read as a file from before each of
+// the others existed: what it leaves out takes that version's behaviour
+// (lines without their fonts' leading, the printer's metrics, former
+// wrapping and spacing in cells), not a new document's. So every option
+// so read is stated, as a document without settings has it.
 struct Option
 {
     std::string_view name;
     std::string_view type;
     std::string_view value;
 };
-
-// A reader that finds the option set takes every layout option the set
-// leaves out at the value of the old documents it was made for (small
-// capitals at two thirds of the size, lines spaced and tabs set as they
-// once were): the set names each at the value a part written today has,
-// so that the one option stated is the only difference from a package
-// without settings.
-constexpr Option layoutOptions[] = {
-    {"EmptyDbFieldHidesPara", "boolean", "false"},
-    {"DisableOffPagePositioning", "boolean", "false"},
-    {"SubtractFlysAnchoredAtFlys", "boolean", "false"},
-    {"PropLineSpacingShrinksFirstLine", "boolean", "true"},
-    {"ApplyParagraphMarkFormatToNumbering", "boolean", "false"},
-    {"GutterAtTop", "boolean", "false"},
-    {"TreatSingleColumnBreakAsPageBreak", "boolean", "false"},
-    {"WordLikeWrapForAsCharFlys", "boolean", "false"},
-    {"ContinuousEndnotes", "boolean", "false"},
-    {"ClippedPictures", "boolean", "false"},
-    {"FloattableNomargins", "boolean", "false"},
-    {"UnbreakableNumberings", "boolean", "false"},
-    {"HeaderSpacingBelowLastPara", "boolean", "false"},
-    {"UseOldPrinterMetrics", "boolean", "false"},
-    {"TabOverMargin", "boolean", "false"},
-    {"TabsRelativeToIndent", "boolean", "true"},
-    {"UseOldNumbering", "boolean", "false"},
-    {"InvertBorderSpacing", "boolean", "false"},
-    {"AddParaSpacingToTableCells", "boolean", "true"},
-    {"FrameAutowidthWithMorePara", "boolean", "false"},
-    {"PrinterIndependentLayout", "string", "high-resolution"},
-    {"ClipAsCharacterAnchoredWriterFlyFrames", "boolean", "false"},
-    {"IsKernAsianPunctuation", "boolean", "false"},
-    {"UseFormerTextWrapping", "boolean", "false"},
-    {"AutoFirstLineIndentDisregardLineSpace", "boolean", "true"},
+constexpr Option unstatedIsFormer[] = {
     {"AddExternalLeading", "boolean", "true"},
-    {"StylesNoDefault", "boolean", "false"},
-    {"AddParaTableSpacingAtStart", "boolean", "true"},
-    {"OutlineLevelYieldsNumbering", "boolean", "false"},
-    {"FootnoteInColumnToPageEnd", "boolean", "true"},
-    {"AlignTabStopPosition", "boolean", "true"},
-    {"CharacterCompressionType", "short", "0"},
-    {"UseFormerLineSpacing", "boolean", "false"},
     {"AddParaLineSpacingToTableCells", "boolean", "true"},
-    {"UseFormerObjectPositioning", "boolean", "false"},
-    {"SurroundTextWrapSmall", "boolean", "false"},
-    {"MsWordCompTrailingBlanks", "boolean", "false"},
-    {"TabAtLeftIndentForParagraphsInList", "boolean", "false"},
-    {"TabOverSpacing", "boolean", "false"},
-    {"IgnoreFirstLineIndentInNumbering", "boolean", "false"},
-    {"NoNumberingShowFollowBy", "boolean", "false"},
+    {"AddParaSpacingToTableCells", "boolean", "true"},
+    {"AutoFirstLineIndentDisregardLineSpace", "boolean", "true"},
+    {"ClipAsCharacterAnchoredWriterFlyFrames", "boolean", "false"},
+    {"CollapseEmptyCellPara", "boolean", "true"},
+    {"DoNotCaptureDrawObjsOnPage", "boolean", "false"},
     {"DoNotJustifyLinesWithManualBreak", "boolean", "false"},
     {"DoNotResetParaAttrsForNumFont", "boolean", "false"},
-    {"AddFrameOffsets", "boolean", "false"},
-    {"IgnoreTabsAndBlanksForLineCalculation", "boolean", "false"},
-    {"DoNotCaptureDrawObjsOnPage", "boolean", "false"},
-    {"AddVerticalFrameOffsets", "boolean", "false"},
-    {"UnxForceZeroExtLeading", "boolean", "false"},
-    {"TableRowKeep", "boolean", "false"},
-    {"MsWordCompMinLineHeightByFly", "boolean", "false"},
-    {"BackgroundParaOverDrawings", "boolean", "false"},
-    {"MathBaselineAlignment", "boolean", "true"},
+    {"EmptyDbFieldHidesPara", "boolean", "true"},
+    {"IgnoreFirstLineIndentInNumbering", "boolean", "false"},
+    {"PrinterIndependentLayout", "string", "high-resolution"},
+    {"PropLineSpacingShrinksFirstLine", "boolean", "true"},
     {"SmallCapsPercentage66", "boolean", "false"},
-    {"CollapseEmptyCellPara", "boolean", "true"},
+    {"SubtractFlysAnchoredAtFlys", "boolean", "false"},
     {"TabOverflow", "boolean", "true"},
+    {"UnxForceZeroExtLeading", "boolean", "false"},
+    {"UseFormerLineSpacing", "boolean", "false"},
+    {"UseFormerObjectPositioning", "boolean", "false"},
+    {"UseFormerTextWrapping", "boolean", "false"},
+    {"UseOldNumbering", "boolean", "false"},
 };
+
+void appendOption(std::string& out, const Option& option)
+{
+    out += "<config:config-item config:name=\"";
+    out += option.name;
+    out += "\" config:type=\"";
+    out += option.type;
+    out += "\">";
+    out += option.value;
+    out += "</config:config-item>";
+}
 
 } // namespace
 
@@ -96,22 +71,9 @@ std::string settingsXml(const RichDocument& document)
         "xmlns:config=\"urn:oasis:names:tc:opendocument:xmlns:config:1.0\" "
         "xmlns:ooo=\"http://openoffice.org/2004/office\" office:version=\"1.2\">"
         "<office:settings><config:config-item-set config:name=\"ooo:configuration-settings\">";
-    const auto item = [&out](std::string_view name, std::string_view type, std::string_view value) {
-        out += "<config:config-item config:name=\"";
-        out += name;
-        out += "\" config:type=\"";
-        out += type;
-        out += "\">";
-        out += value;
-        out += "</config:config-item>";
-    };
-    item(addSpacesOption, "boolean", "false");
-    for (const Option& option : layoutOptions)
-        item(option.name, option.type, option.value);
-    // An object's wrap counts where it is placed, as in the word-processing
-    // files such spacing comes from, and as these parts were read before
-    // they named the other options.
-    item("ConsiderTextWrapOnObjPos", "boolean", "true");
+    appendOption(out, {addSpacesOption, "boolean", "false"});
+    for (const Option& option : unstatedIsFormer)
+        appendOption(out, option);
     out += "</config:config-item-set></office:settings></office:document-settings>";
     return out;
 }

@@ -44,6 +44,27 @@ void writeComment(std::string& out, const DocumentComment& comment, const std::s
     out += "</office:annotation>";
 }
 
+// The note's number stands before its text, which a space sets apart, as
+// a DOCX note's text follows its number; the model's text has neither.
+std::vector<Paragraph> apartFromNumber(const std::vector<Paragraph>& note)
+{
+    std::vector<Paragraph> paragraphs = note;
+    std::vector<Run>& runs = paragraphs.front().runs;
+    auto* first = runs.empty() ? nullptr : std::get_if<TextRun>(&runs.front());
+    if (first && !first->style.hyperlinkURL && first->style.commentIds.empty() &&
+        first->style.fields.empty()) {
+        first->text.insert(0, 1, ' ');
+        return paragraphs;
+    }
+    CharacterStyle look = first ? first->style : CharacterStyle{};
+    look.hyperlinkURL.reset();
+    look.commentIds.clear();
+    look.fields.clear();
+    look.bookmarks.clear();
+    runs.insert(runs.begin(), TextRun{" ", std::move(look)});
+    return paragraphs;
+}
+
 } // namespace
 
 ContentWriter::ContentWriter(const RichDocument& document) : m_document(document)
@@ -117,8 +138,8 @@ void ContentWriter::writeNote(std::string& out, const FootnoteReference& referen
     out += "<text:note-citation>" + number + "</text:note-citation><text:note-body>";
     const auto& notes = reference.isEndnote ? m_document.endnotes : m_document.footnotes;
     const auto found = notes.find(reference.id);
-    if (found != notes.end())
-        writeParagraphs(out, found->second, true);
+    if (found != notes.end() && !found->second.empty())
+        writeParagraphs(out, apartFromNumber(found->second), true);
     else
         out += "<text:p/>";
     out += "</text:note-body></text:note>";

@@ -100,12 +100,42 @@ void appendMasterPage(std::string& out, std::string_view name, std::string_view 
     out += "</style:master-page>";
 }
 
-// How footnotes are numbered, where the document says.
-void appendNotesConfiguration(std::string& out, const NoteNumbering& footnotes)
+// The number before a note's text is raised and smaller, as the one citing
+// it in the text is; left to a reader's own style, it may stand as large as
+// the text.
+constexpr std::string_view footnoteNumberStyle = "Footnote_20_Symbol";
+constexpr std::string_view endnoteNumberStyle = "Endnote_20_Symbol";
+
+void appendNoteNumberStyle(std::string& out, std::string_view name, std::string_view shownName)
 {
-    if (footnotes.empty())
+    out += "<style:style style:name=\"";
+    out += name;
+    out += "\" style:display-name=\"";
+    out += shownName;
+    out +=
+        "\" style:family=\"text\"><style:text-properties style:text-position=\"super 58%\"/></style:style>";
+}
+
+// How footnotes are numbered, where the document says, and the style of
+// the numbers before the notes' texts, where it has notes.
+void appendNotesConfiguration(std::string& out, const NoteNumbering& footnotes, const ContentWriter& content)
+{
+    if (content.wroteFootnotes())
+        appendNoteNumberStyle(out, footnoteNumberStyle, "Footnote Symbol");
+    if (content.wroteEndnotes()) {
+        appendNoteNumberStyle(out, endnoteNumberStyle, "Endnote Symbol");
+        out += "<text:notes-configuration text:note-class=\"endnote\" text:citation-style-name=\"";
+        out += endnoteNumberStyle;
+        out += "\"/>";
+    }
+    if (footnotes.empty() && !content.wroteFootnotes())
         return;
     out += "<text:notes-configuration text:note-class=\"footnote\"";
+    if (content.wroteFootnotes()) {
+        out += " text:citation-style-name=\"";
+        out += footnoteNumberStyle;
+        out += "\"";
+    }
     if (footnotes.format) {
         const std::string_view format = *footnotes.format == NoteNumbering::Format::upperRoman    ? "I"
                                         : *footnotes.format == NoteNumbering::Format::lowerRoman  ? "i"
@@ -153,7 +183,7 @@ std::string styles(const std::optional<PageSetup>& page, const PageNumbering& nu
                "<style:text-properties fo:font-size=\"" +
                std::string(sizes[level - 1]) + "pt\" fo:font-weight=\"bold\"/></style:style>";
     }
-    appendNotesConfiguration(out, footnotes);
+    appendNotesConfiguration(out, footnotes, content);
     out += "</office:styles>";
     const std::vector<ContentWriter::WrittenZone>& zones = content.zones();
     const std::vector<ContentWriter::SectionMaster>& masters = content.sectionMasters();

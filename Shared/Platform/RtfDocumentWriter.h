@@ -102,7 +102,7 @@ private:
     QByteArray rowDefinition(const QTextTable& table, int row, const std::vector<double>& widths);
     void writeBlock(const QTextBlock& block, bool inTable, BlockPlace place = BlockPlace::amongParagraphs);
     void writeRun(const QTextCharFormat& format, const QString& text);
-    QByteArray paragraphLook(const QTextBlock& block, int markerLength, bool rightToLeft);
+    QByteArray paragraphLook(const QTextBlock& block, int skipped, bool rightToLeft);
     void endBlock(const QTextBlock& block, bool inTable);
     void writeParagraphProperties(const QTextBlockFormat& format, bool rightToLeft);
     void writeTabStops(const QTextBlockFormat& format, const std::vector<RtfTabStop>& stops);
@@ -116,7 +116,7 @@ private:
     RtfRunExtras runExtras(const QTextCharFormat& format) const;
 
     // Lists
-    int listNumberFor(const QTextBlock& block, const RtfList& list);
+    int listNumberFor(QStringView marker, const QTextBlockFormat& format, const RtfList& list);
     QByteArray levelText(const QString& label, int level) const;
     void writeListTables(QByteArray& rtf);
 

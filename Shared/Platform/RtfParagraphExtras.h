@@ -94,6 +94,11 @@ struct RtfParagraphExtras
     // The paragraph's own tab stops. Writing: none writes the block's tab
     // positions, without leaders.
     std::vector<RtfTabStop> tabs;
+    // The paragraph starts a page (\pagebb). Writing: the U+000C it starts
+    // with shows that and goes out as the property, not as a character; a
+    // list marker's length counts from after it. Reading: the paragraph
+    // starts with a U+000C, ahead of its list marker.
+    bool startsPage = false;
     // Writing only: the space above and below the paragraph, in points,
     // where it is not the block format's margin: space that depends on
     // the paragraphs beside it, which the format cannot say so that every

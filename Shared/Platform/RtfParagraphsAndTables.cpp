@@ -197,10 +197,8 @@ void Parser::endParagraph()
         closeTable();
         // A body paragraph that starts a page holds the break, as a \page
         // before it would; the first paragraph starts one anyway.
-        if (state().para.pageBreakBefore && m_story == Story::none && !m_blocks.empty()) {
-            const QTextCharFormat format = m_para.runs.empty() ? charFormat() : m_para.runs.front().format;
-            m_para.runs.insert(m_para.runs.begin(), Run{.text = QString(QChar(0x000C)), .format = format});
-        }
+        if (state().para.pageBreakBefore && m_story == Story::none && !m_blocks.empty())
+            m_para.extras.startsPage = true;
         m_blocks.push_back(std::move(m_para));
     }
     m_para = Para{};

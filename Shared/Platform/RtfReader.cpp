@@ -113,6 +113,10 @@ void build(std::vector<Block>& blocks, QTextDocument& document, const RtfReadHoo
         } else {
             at.insertBlock(para.format, blockChars);
         }
+        // A page starts ahead of the list marker, which shows on the
+        // paragraph's first line.
+        if (para.extras.startsPage)
+            at.insertText(QString(QChar(0x000C)), blockChars);
         if (!marker.isEmpty())
             at.insertText(marker, blockChars);
         for (Run& run : para.runs) {

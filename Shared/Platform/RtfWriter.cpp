@@ -211,15 +211,13 @@ QByteArray DocumentWriter::levelText(const QString& label, int level) const
     return out + ";}{\\levelnumbers" + places + ";}";
 }
 
-int DocumentWriter::listNumberFor(const QTextBlock& block, const RtfList& list)
+int DocumentWriter::listNumberFor(QStringView marker, const QTextBlockFormat& format, const RtfList& list)
 {
     const int levelIndex = std::clamp(list.level, 0, listLevels - 1);
-    const QString marker = block.text().left(std::max(0, list.markerLength));
     ListLevel level;
     level.list = list;
     level.list.level = levelIndex;
     level.followCode = marker.endsWith(QLatin1Char('\t')) ? 0 : marker.endsWith(QLatin1Char(' ')) ? 1 : 2;
-    const QTextBlockFormat format = block.blockFormat();
     level.leftTwips = twips(format.leftMargin());
     level.firstTwips = twips(format.textIndent());
 
@@ -306,11 +304,15 @@ void DocumentWriter::writeBlock(const QTextBlock& block, bool inTable, BlockPlac
     if (!extras.shading && blockFormat.hasProperty(QTextFormat::BackgroundBrush) &&
         blockFormat.background().style() != Qt::NoBrush)
         extras.shading = blockFormat.background().color();
+    // The U+000C of a paragraph that starts a page is \pagebb, ahead of
+    // the marker.
+    const int pageStart = extras.startsPage && block.text().startsWith(QChar(0x000C)) ? 1 : 0;
     int listNumber = 0;
     int markerLength = 0;
     if (extras.list) {
-        markerLength = std::clamp(extras.list->markerLength, 0, block.length() - 1);
-        listNumber = listNumberFor(block, *extras.list);
+        markerLength = std::clamp(extras.list->markerLength, 0, block.length() - 1 - pageStart);
+        listNumber =
+            listNumberFor(QStringView(block.text()).mid(pageStart, markerLength), blockFormat, *extras.list);
     } else {
         m_openList.reset();
     }
@@ -323,10 +325,12 @@ void DocumentWriter::writeBlock(const QTextBlock& block, bool inTable, BlockPlac
     writeParagraphProperties(blockFormat, rightToLeft);
     writeTabStops(blockFormat, extras.tabs);
     writeParagraphExtras(extras, listNumber);
+    if (pageStart > 0)
+        m_body += "\\pagebb";
     // The look of the paragraph's first text is the paragraph's own: its
     // mark takes it, which other programs size its last line by (an empty
     // paragraph's whole line), and runs that look so need no group.
-    m_paragraphLook = paragraphLook(block, markerLength, rightToLeft);
+    m_paragraphLook = paragraphLook(block, pageStart + markerLength, rightToLeft);
     // A cell's paragraph that starts as the one before it in the row goes
     // on in it: a large table's cells say it once a row.
     const QByteArray opening = m_body.mid(start) + "\\plain" + m_paragraphLook;
@@ -347,13 +351,13 @@ void DocumentWriter::writeBlock(const QTextBlock& block, bool inTable, BlockPlac
         m_body += "{\\listtext\\pard\\plain";
         m_body += charProperties(runExtras(firstFragmentFormat(block)).format);
         m_body += ' ';
-        writeText(QStringView(block.text()).left(markerLength));
+        writeText(QStringView(block.text()).mid(pageStart, markerLength));
         m_body += '}';
     }
 
     QString openLink;
     bool endedBySection = false;
-    int skip = markerLength;
+    int skip = pageStart + markerLength;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         if (!fragment.isValid())
@@ -420,9 +424,9 @@ void DocumentWriter::writeBlock(const QTextBlock& block, bool inTable, BlockPlac
     endBlock(block, inTable);
 }
 
-QByteArray DocumentWriter::paragraphLook(const QTextBlock& block, int markerLength, bool rightToLeft)
+QByteArray DocumentWriter::paragraphLook(const QTextBlock& block, int skipped, bool rightToLeft)
 {
-    int skip = markerLength;
+    int skip = skipped;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         QString text = it.fragment().text();
         const int dropped = std::min(skip, int(text.size()));

@@ -24,6 +24,11 @@ public:
     // Margins that keep content inside the body, `padding` on every side.
     static QMargins contentMargins(int padding);
 
+    // Closes the popover keeping what was typed into it, as its confirming
+    // button would (when the session ends, say). A popover with nothing to
+    // keep just closes.
+    virtual void keepAndClose() { close(); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

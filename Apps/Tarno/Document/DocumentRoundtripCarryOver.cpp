@@ -57,8 +57,9 @@ void carryParagraph(const Paragraph& from, Paragraph& to)
     // the user removed must stay removed.
     if (old.headingLevel && *old.headingLevel >= 1)
         style.headingLevel = old.headingLevel;
-    // The renderer wrote the break as U+000C in the text, which saving
-    // keeps; a second break before it would add an empty page.
+    // A U+000C the text starts with breaks the page already (the
+    // renderer's own came back as the property); a second break before
+    // it would add an empty page.
     bool textHasBreak = false;
     if (!to.runs.empty()) {
         if (const auto* first = std::get_if<TextRun>(&to.runs.front()))

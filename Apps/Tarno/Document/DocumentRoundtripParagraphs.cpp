@@ -181,6 +181,23 @@ std::optional<std::string> shownBullet(std::vector<Run>& runs)
     return stdString(text.left(1));
 }
 
+// The U+000C the renderer wrote for a paragraph that starts a page goes
+// back to being that property: written as a character, it would stand
+// between the paragraph's list label and its text, and other programs
+// would show the label on the page before.
+void takeStartOfPage(const QTextBlock& block, Paragraph& paragraph)
+{
+    if (!boolValue(block.blockFormat(), TextKeys::startsPage))
+        return;
+    auto* first = leadingTextRun(paragraph.runs);
+    if (!first || first->text.empty() || first->text.front() != '\f')
+        return;
+    first->text.erase(0, 1);
+    if (first->text.empty())
+        paragraph.runs.erase(paragraph.runs.begin());
+    paragraph.style.isPageBreakBefore = true;
+}
+
 void stripBlockquotePrefix(std::vector<Run>& runs)
 {
     auto* first = leadingTextRun(runs);
@@ -412,6 +429,7 @@ Paragraph Converter::convertParagraph(const QTextBlock& block, std::optional<int
     if (headingFromLooks)
         *headingFromLooks = fromLooks;
     restoreSourceSpacing(block.blockFormat(), style);
+    takeStartOfPage(block, paragraph);
     if (paragraph.runs.empty())
         paragraph.runs.emplace_back(TextRun{});
     if (style.listType) {

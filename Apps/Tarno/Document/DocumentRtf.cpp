@@ -158,8 +158,9 @@ bool isMarkerSeparator(QChar c)
 }
 
 // The list the paragraph is an item of, and the number its marker shows
-// (0 for a bullet or none).
-std::optional<RtfList> listOf(const QTextBlock& block, std::optional<int>& shownNumber)
+// (0 for a bullet or none). The marker stands after the first `lead`
+// characters.
+std::optional<RtfList> listOf(const QTextBlock& block, qsizetype lead, std::optional<int>& shownNumber)
 {
     const QTextBlockFormat format = block.blockFormat();
     const std::optional<QString> markerFormat = stringValue(format, TextKeys::listMarkerFormat);
@@ -186,7 +187,7 @@ std::optional<RtfList> listOf(const QTextBlock& block, std::optional<int>& shown
                             maxListLevel);
     list.start = intValue(format, TextKeys::listStart).value_or(1);
 
-    const QString text = block.text();
+    const QString text = block.text().mid(lead);
     if (const std::optional<QString> label = stringValue(format, TextKeys::listLabel)) {
         // An item its file shows without a label is none to the others
         // either.
@@ -259,7 +260,9 @@ RtfParagraphExtras paragraphExtras(const QTextBlock& block, std::optional<int>& 
     extras.left = borderOf(block, TextKeys::tarnoLeftBorder, defaultLeftBorderSize);
     extras.bottom = borderOf(block, TextKeys::tarnoBottomBorder, defaultBottomBorderSize);
     extras.right = borderOf(block, TextKeys::tarnoRightBorder, defaultRightBorderSize);
-    extras.list = listOf(block, shownNumber);
+    extras.startsPage =
+        boolValue(block.blockFormat(), TextKeys::startsPage) && block.text().startsWith(QChar(0x000C));
+    extras.list = listOf(block, extras.startsPage ? 1 : 0, shownNumber);
     for (const TabStop& stop : blockTabStops(block.blockFormat()))
         extras.tabs.push_back({stop.position, qtTabType(stop.alignment), rtfLeader(stop.leader)});
     // A rule has no RTF form of its own: it is the line under its
@@ -382,6 +385,8 @@ QString applyParagraphExtras(const RtfParagraphExtras& extras, QTextBlockFormat&
         put(TextKeys::tarnoBottomBorder, borderValue(*extras.bottom, defaultBottomBorderSize));
     if (extras.right)
         put(TextKeys::tarnoRightBorder, borderValue(*extras.right, defaultRightBorderSize));
+    if (extras.startsPage)
+        setValue(block, TextKeys::startsPage, true);
     if (extras.list) {
         const RtfList& list = *extras.list;
         const ParagraphStyle::ListType type = listTypeFor(list.numbering);

@@ -125,6 +125,31 @@ bool isCodeFile(const ContentType& type)
     return identifiers.contains(type.identifier());
 }
 
+// A .doc section may end with a table; the office suite reads it so, but
+// its DOCX of the file has to close the section in a paragraph, which it
+// writes bare (no style of its own, no runs) after the table. That
+// paragraph is no part of the document: it is hidden, so it takes no room
+// on the page and a save says so, rather than ending every such section a
+// line lower and often on a page of its own.
+void hideSectionCarriersAfterTables(RichDocument& model)
+{
+    for (std::size_t k = 1; k < model.blocks.size(); ++k) {
+        auto* paragraph = std::get_if<Paragraph>(&model.blocks[k]);
+        if (!paragraph || !std::holds_alternative<DocTable>(model.blocks[k - 1]))
+            continue;
+        if (paragraph->runs.size() != 1 || !paragraph->style.styleName.empty())
+            continue;
+        auto* text = std::get_if<TextRun>(&paragraph->runs.front());
+        if (!text || text->text != std::string(1, sectionBreakCharacter) ||
+            !(text->style == CharacterStyle{}))
+            continue;
+        text->style.isHidden = true;
+        CharacterStyle mark = paragraph->style.markStyle ? *paragraph->style.markStyle : CharacterStyle{};
+        mark.isHidden = true;
+        paragraph->style.markStyle = MarkStyle(std::move(mark));
+    }
+}
+
 // What a file named as a Word 97-2004 document holds when it is another
 // format Tarno reads: a DOCX, an ODT or an RTF file renamed, or saved under
 // the older name by a program that writes those.
@@ -308,7 +333,9 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
                 WordDocumentConverter().docToDocx(byteArray(bytes), configuration.fileName);
             const auto package = std::make_shared<const Bytes>(docx.cbegin(), docx.cend());
             rememberDescribedFaces(DocxFontTableParser::parsePackage(package));
-            showModel(DocxParser::parse(package));
+            RichDocument model = DocxParser::parse(package);
+            hideSectionCarriersAfterTables(model);
+            showModel(std::move(model));
             keepBytes(type.identifier());
         } catch (const std::exception&) {
             openAsText(std::current_exception());

@@ -16,6 +16,7 @@
 #include "Shell/PopupOwnership.h"
 #include "Shell/RecentDocuments.h"
 #include "Shell/RecoveryCopies.h"
+#include "UIComponents/PopoverFrame.h"
 #include "UIComponents/WindowPlacement.h"
 #include "Window/NoticeStrip.h"
 #include "Window/TarnoEditorView.h"
@@ -618,6 +619,9 @@ void DocumentController::saveAs(OpenDocument& document, DocumentSaving::Completi
                 *answered = true;
                 if (!target)
                     return;
+                // From here on the document belongs to the chosen file, even
+                // while a write of the file it had is still under way.
+                target->newFileChosen();
                 const int index = std::max(0, int(filters.indexOf(dialog->selectedNameFilter())));
                 const auto [path, type] = savedNameAndType(selected, saveFormats[index].type());
                 if (OpenDocument* other = documentAt(path); other && other != target) {
@@ -694,33 +698,37 @@ void DocumentController::write(OpenDocument& document, const QString& path, cons
     // The copy is taken here, on the thread that owns the text.
     DocumentSnapshot snapshot = document.document().snapshot();
     const qint64 changeCount = document.document().changeCount;
+    const quint64 fileChoice = document.fileChoice();
     QPointer<OpenDocument> target(&document);
     QPointer<DocumentController> self(this);
     ++*m_writesUnderWay;
-    QThreadPool::globalInstance()->start(
-        [snapshot = std::move(snapshot), path, type, changeCount, target, self, completion,
-         underWay = m_writesUnderWay] {
-            SaveOutcome outcome = SaveOutcome::succeeded();
-            std::optional<FileStamp> stamp;
-            try {
-                snapshot.writeFile(path, type);
-                stamp = FileStamp::of(path);
-            } catch (const std::exception& error) {
-                outcome = SaveOutcome::failed(failureText(error, FileAccess::writing));
-            }
-            --*underWay;
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [outcome, path, type, stamp, changeCount, target, self, completion] {
-                    if (!target || !self)
-                        return; // closed meanwhile: nobody waits for the outcome
-                    if (outcome.kind == SaveOutcome::Kind::success)
-                        self->recordWrite(*target, path, type, stamp, changeCount);
-                    if (completion)
-                        completion(outcome);
-                },
-                Qt::QueuedConnection);
-        });
+    QThreadPool::globalInstance()->start([snapshot = std::move(snapshot), path, type, changeCount, fileChoice,
+                                          target, self, completion, underWay = m_writesUnderWay] {
+        SaveOutcome outcome = SaveOutcome::succeeded();
+        std::optional<FileStamp> stamp;
+        try {
+            snapshot.writeFile(path, type);
+            stamp = FileStamp::of(path);
+        } catch (const std::exception& error) {
+            outcome = SaveOutcome::failed(failureText(error, FileAccess::writing));
+        }
+        --*underWay;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [outcome, path, type, stamp, changeCount, fileChoice, target, self, completion] {
+                if (!target || !self)
+                    return; // closed meanwhile: nobody waits for the outcome
+                // A file the user left with Save As while it was being
+                // written is no longer the document's: the last choice wins.
+                const bool fileLeft =
+                    fileChoice != target->fileChoice() && absolute(path) != target->filePath();
+                if (outcome.kind == SaveOutcome::Kind::success && !fileLeft)
+                    self->recordWrite(*target, path, type, stamp, changeCount);
+                if (completion)
+                    completion(outcome);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void DocumentController::recordWrite(OpenDocument& document, const QString& path, const ContentType& type,
@@ -756,9 +764,14 @@ void DocumentController::waitForWrites()
 
 void DocumentController::keepEveryEditNow()
 {
-    // A note or link being typed into a popover reaches its document as the
-    // popover closes: close them all as Escape would, so those words are
-    // written with the rest.
+    // A comment, link or note being typed into a popover reaches its
+    // document only as the popover closes: the forms are confirmed as their
+    // Add or Apply would, the rest closed as Escape would (a note keeps what
+    // was typed), so those words are written with the rest.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* popover = qobject_cast<PopoverFrame*>(window); popover && popover->isVisible())
+            popover->keepAndClose();
+    }
     PopupOwnership::closeAllBut(nullptr);
     // A save still under way holds an older copy of the text: it must not
     // land over the one written here.

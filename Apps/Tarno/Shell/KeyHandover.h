@@ -45,6 +45,11 @@ public:
     // once would leave the desktop with no window of Tarno to send them to,
     // and they would be lost.
     void closeOnceHandedOver(QWidget* window);
+    // Keys wait for a window that is being opened.
+    bool waiting() const;
+    // The window the keys follow until the desktop activates it; null when
+    // they follow none.
+    QWidget* followedWindow() const { return following() ? m_target.data() : nullptr; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,7 +62,6 @@ private:
     };
 
     bool following() const;
-    bool waiting() const;
     void endFollowing();
 
     QPointer<QWidget> m_target;

@@ -72,6 +72,12 @@ public:
     // opened state is in no file, so it stays edited until it is saved.
     void returnToSaved(qint64 changeCount);
 
+    // Counts the files chosen with Save As. A write started under an earlier
+    // count went to a file the user has since left: finishing, it must not
+    // take the document back there.
+    quint64 fileChoice() const { return m_fileChoice; }
+    void newFileChosen() { ++m_fileChoice; }
+
     // The type a save in place writes: the file's own type when Tarno
     // writes it, plain text for any other text type.
     std::optional<ContentType> typeToWrite() const;
@@ -116,6 +122,7 @@ private:
     QString m_recoveryId;
     QString m_recoveredFrom;
     int m_questionsOpen = 0;
+    quint64 m_fileChoice = 0;
 };
 
 } // namespace tarno

@@ -1,12 +1,16 @@
 #include "Shell/PopupOwnership.h"
 
+#include "Commands/WindowOrder.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
+#include <utility>
 #include <vector>
 
 namespace tarno {
@@ -29,6 +33,27 @@ QWidget* ordinaryWindowOf(QWindow* window)
         if (widget->windowHandle() == window) {
             return isPopup(widget) ? nullptr : widget;
         }
+    }
+    return nullptr;
+}
+
+// A pop-up closes on a press outside it while that press is delivered, or
+// a moment later where it first shows the chosen entry; a pop-up that goes
+// later than this was closed by something else.
+constexpr int closingClickMs = 1000;
+
+bool isOrdinaryWindow(const QWidget* widget)
+{
+    const Qt::WindowType type = widget->windowType();
+    return type == Qt::Window || type == Qt::Dialog;
+}
+
+// The front-most ordinary window whose frame holds `at`; null for none.
+QWidget* windowAt(const QPoint& at)
+{
+    for (QWidget* window : WindowOrder::shared().windows()) {
+        if (isOrdinaryWindow(window) && !window->isMinimized() && window->frameGeometry().contains(at))
+            return window;
     }
     return nullptr;
 }
@@ -99,8 +124,72 @@ void PopupOwnership::windowActivated(QWindow* window)
     }
 }
 
+void PopupOwnership::pressedWhilePopupOpen(const QMouseEvent& press)
+{
+    m_clickOutside.reset();
+    QWidget* popup = QApplication::activePopupWidget();
+    const QPoint at = press.globalPosition().toPoint();
+    // A press inside a pop-up, the one in front or one it opened from, is
+    // that pop-up's own.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (isPopup(widget) && widget->isVisible() && widget->frameGeometry().contains(at))
+            return;
+    }
+    QWidget* window = windowAt(at);
+    if (!window || window == ownerOf(popup) || QApplication::activeModalWidget())
+        return;
+    ClickOutside click{window, at, press.button(), press.modifiers(), {}};
+    click.pressed.start();
+    m_clickOutside = std::move(click);
+}
+
+void PopupOwnership::popupClosedByClick(const ClickOutside& click)
+{
+    QWidget* window = click.window;
+    if (!window || !window->isVisible())
+        return;
+    window->raise();
+    window->activateWindow();
+    emit windowChosen(window);
+    // Played again on the window's content only: a click on its frame has
+    // done its work once the window is active.
+    QWindow* handle = window->windowHandle();
+    if (!handle || !window->geometry().contains(click.globalPosition))
+        return;
+    const QPointF local = handle->mapFromGlobal(click.globalPosition);
+    const QPointF global(click.globalPosition);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? click.button : Qt::NoButton;
+        QCoreApplication::postEvent(
+            handle, new QMouseEvent(type, local, local, global, click.button, held, click.modifiers));
+    }
+}
+
 bool PopupOwnership::eventFilter(QObject* watched, QEvent* event)
 {
+    // Presses reach a window first, then the pop-up that holds the pointer.
+    if (event->type() == QEvent::MouseButtonPress && watched->isWindowType() &&
+        QApplication::activePopupWidget()) {
+        pressedWhilePopupOpen(*static_cast<QMouseEvent*>(event));
+        return false;
+    }
+    // The click is played again here alone: where Qt would replay it
+    // itself, the pop-ups it closes are told not to.
+    if (event->type() == QEvent::MouseButtonPress && m_clickOutside && watched->isWidgetType()) {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (isPopup(widget) && widget->isVisible())
+                widget->setAttribute(Qt::WA_NoMouseReplay);
+        }
+    }
+    // The last pop-up to close (a menu goes after its submenu) ends the
+    // pop-ups' hold on the pointer.
+    if (event->type() == QEvent::Hide && m_clickOutside && watched->isWidgetType() &&
+        isPopup(static_cast<QWidget*>(watched)) && !QApplication::activePopupWidget()) {
+        const ClickOutside click = *std::exchange(m_clickOutside, std::nullopt);
+        if (click.pressed.elapsed() < closingClickMs)
+            popupClosedByClick(click);
+        return false;
+    }
     // Keys reach the window the desktop sent them to before Qt hands them
     // to an open pop-up: a key typed in another window is the user's word
     // that the pop-up's window is left, even where no activation was told.

@@ -7,9 +7,21 @@
 // application is activated, or takes a key, the pop-ups of every other
 // window close as Escape closes them (a note keeps what was typed), and the
 // keys go to the window they were typed in.
+//
+// A pop-up also holds the pointer: the click that closes it reaches no other
+// window, and the desktop, which activates a window on a click into it,
+// never sees it. A click that closes a pop-up over another window of the
+// application activates that window and is played again there, as the
+// click would have acted had no pop-up been open.
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QPoint>
+#include <QPointer>
 
+#include <optional>
+
+class QMouseEvent;
 class QWidget;
 class QWindow;
 
@@ -30,11 +42,31 @@ public:
     // there was one.
     static bool closeAllBut(const QWidget* window);
 
+signals:
+    // A click that closed a pop-up chose `window`: the keys typed before the
+    // desktop has activated it are its.
+    void windowChosen(QWidget* window);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A press outside every open pop-up, over `window`, another window than
+    // the pop-up's own.
+    struct ClickOutside
+    {
+        QPointer<QWidget> window;
+        QPoint globalPosition;
+        Qt::MouseButton button = Qt::NoButton;
+        Qt::KeyboardModifiers modifiers;
+        QElapsedTimer pressed;
+    };
+
     void windowActivated(QWindow* window);
+    void pressedWhilePopupOpen(const QMouseEvent& press);
+    void popupClosedByClick(const ClickOutside& click);
+
+    std::optional<ClickOutside> m_clickOutside;
 };
 
 } // namespace tarno

@@ -9,6 +9,7 @@
 #include "Shell/AppIconView.h"
 #include "Shell/DefaultAppQuestion.h"
 #include "Shell/DefaultApplication.h"
+#include "Shell/DialogOwnership.h"
 #include "Shell/DocumentController.h"
 #include "Shell/DocumentWindow.h"
 #include "Shell/KeyHandover.h"
@@ -144,7 +145,7 @@ TarnoApp::TarnoApp(Preferences& preferences, const QString& recentsPath, QObject
     // Formatting commands and the window list go by activation order, so
     // every activation must be seen from the start.
     WindowOrder::shared();
-    new PopupOwnership(this);
+    auto* popups = new PopupOwnership(this);
     removeStaleTemporaryFiles = [] { OOXMLArchive::cleanUpStaleTempFiles(); };
     // The application ends with its last document window, or when the
     // welcome window is closed, but never while a window hands over to the
@@ -169,6 +170,23 @@ TarnoApp::TarnoApp(Preferences& preferences, const QString& recentsPath, QObject
     });
     m_documents->setAlertOwner(
         [this]() -> QWidget* { return m_welcome && m_welcome->isVisible() ? m_welcome.data() : nullptr; });
+    connect(popups, &PopupOwnership::windowChosen, &m_documents->keyHandover(), &KeyHandover::handTo);
+    auto* dialogs = new DialogOwnership(this);
+    dialogs->setWindowComing(
+        [&keys = m_documents->keyHandover()](const QWidget* dialog, const QWidget* opener) {
+            const QWidget* followed = keys.followedWindow();
+            return keys.waiting() || (followed && followed != dialog && followed != opener);
+        });
+    connect(dialogs, &DialogOwnership::returnedTo, &m_documents->keyHandover(), &KeyHandover::handTo);
+    connect(m_defaultApplication, &DefaultApplication::foundDefault, this, [this] {
+        m_isDefaultApplication = true;
+        // Made the default some other way (the settings' Set as Default)
+        // while the question waited: it would only ask again.
+        if (m_question) {
+            m_question->hide();
+            m_question->deleteLater();
+        }
+    });
     auto* sessionEnd = new SessionEnd(this);
     connect(sessionEnd, &SessionEnd::endRequested, this, &TarnoApp::endSession);
     connect(sessionEnd, &SessionEnd::keepRequested, m_documents, &DocumentController::keepEveryEditNow);
@@ -339,7 +357,7 @@ void TarnoApp::checkDefaultApplication()
 
 void TarnoApp::showDefaultAppPrompt()
 {
-    if (m_question)
+    if (m_question || m_isDefaultApplication)
         return;
     m_question = new DefaultAppQuestion;
     connect(m_question, &DefaultAppQuestion::answered, this, [this](DefaultAppQuestion::Answer answer) {

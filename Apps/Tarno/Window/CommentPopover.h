@@ -28,6 +28,9 @@ public:
     // field taking the keys.
     void open(QWidget* anchor);
 
+    // Adds the comment typed, as Add does.
+    void keepAndClose() override { add(); }
+
     QPlainTextEdit& commentField() const { return *m_field; }
     QPushButton& cancelButton() const { return *m_cancel; }
     QPushButton& addButton() const { return *m_add; }

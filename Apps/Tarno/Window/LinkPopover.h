@@ -30,6 +30,10 @@ public:
     // taking the keys.
     void open(QWidget* anchor);
 
+    // Applies the address typed since the form opened; an address left as
+    // it opened is not a choice the user made, and nothing is applied.
+    void keepAndClose() override;
+
     std::optional<TextRange> savedRange() const { return m_savedRange; }
     bool savedHasSelection() const { return m_savedHasSelection; }
 

@@ -33,10 +33,21 @@ private:
     };
 
     static bool goesOn(const List& list, ParagraphStyle::ListType type, std::optional<int> shownNumber);
+    // Whether a numbered item at `level` (above 0) counts on at its level
+    // in the list, and does so under one of the list's items.
+    static bool countsOn(const List& list, int level, std::optional<int> shownNumber);
+    static bool nestsIn(const List& list, int level, std::optional<int> shownNumber);
+    // The list a numbered item at `level` goes on in past the paragraphs and
+    // lists since its last item: its label shows the numbers of the items
+    // above it. 0 for none.
+    int nestingList(ParagraphStyle::ListType type, int level, std::optional<int> shownNumber) const;
 
     std::vector<List> m_lists; // a list's id is its index + 1
     int m_current = 0;         // the list of the item just before, if any
     int m_last = 0;            // the list of the last item, whatever came after it
+    // The lists that numbered items went on in last, the latest last: a
+    // chapter's numbered headings go on past the other lists in it.
+    std::vector<int> m_recentNumbered;
 };
 
 } // namespace tarno

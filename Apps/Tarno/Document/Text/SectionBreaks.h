@@ -28,7 +28,8 @@ namespace tarno {
 inline constexpr QChar sectionBreakChar(0x1D);
 
 // The settings a section break carries (a QVariant holding a DocumentSection).
-inline constexpr int sectionProperty = QTextFormat::UserProperty + 90;
+// Its own number: a break of hidden text carries TextKeys::hiddenText too.
+inline constexpr int sectionProperty = QTextFormat::UserProperty + 95;
 
 std::optional<DocumentSection> sectionOf(const QTextFormat& format);
 void setSection(QTextFormat& format, const DocumentSection& section);

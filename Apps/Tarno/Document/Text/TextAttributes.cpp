@@ -76,6 +76,8 @@ constexpr std::array allKeyList{
     TextKeys::fileParagraphStyle,
     TextKeys::largerSpacingBefore,
     TextKeys::linesWithoutFontGap,
+    TextKeys::startsPage,
+    TextKeys::styleFont,
 };
 
 // The engine declares the names; the editor's keys must never drift from them.

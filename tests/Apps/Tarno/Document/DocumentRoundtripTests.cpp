@@ -366,7 +366,9 @@ TEST(DocumentRoundtripTest, ModelToTextToModelKeepsParagraphsAndIsStable)
     EXPECT_EQ(pictureBack.imageData, picture.imageData); // the original bytes, never re-encoded
     EXPECT_EQ(pictureBack.width, 120);
     EXPECT_EQ(once.footnotes.at("1").size(), 2u);
-    EXPECT_EQ(runText(p[10]), "\fnext page");
+    // The break the text shows goes back to being the paragraph's.
+    EXPECT_EQ(runText(p[10]), "next page");
+    EXPECT_TRUE(p[10].style.isPageBreakBefore);
     ASSERT_EQ(once.comments.size(), 1u);
     EXPECT_EQ(once.comments[0].paragraphIndex, 2);
     EXPECT_EQ(once.comments[0].id, "K1");

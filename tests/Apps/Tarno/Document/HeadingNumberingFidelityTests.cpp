@@ -116,5 +116,31 @@ TEST(HeadingNumberingFidelity, ALevelThatStatesNoStartCountsFromZero)
     EXPECT_EQ(paragraphs(open(docx, ContentType::docx())), expected);
 }
 
+// A chapter's bullet list between two of its numbered sections: the second
+// section still counts on under its chapter through every save.
+TEST(HeadingNumberingFidelity, ASectionAfterABulletListCountsOnInItsChapter)
+{
+    const std::string withBullets =
+        numbering +
+        R"(<w:abstractNum w:abstractNumId="1"><w:lvl w:ilvl="0"><w:start w:val="1"/><w:numFmt w:val="bullet"/>)"
+        R"(<w:lvlText w:val="-"/></w:lvl></w:abstractNum><w:num w:numId="2"><w:abstractNumId w:val="1"/></w:num>)";
+    const std::string heading1 = R"(<w:pStyle w:val="Heading1"/>)";
+    const std::string heading2 = R"(<w:pStyle w:val="Heading2"/>)";
+    const Bytes docx = wordPackage(
+        paragraph("Introduction", heading1) + paragraph("Method", heading1) +
+            paragraph("Sampling", heading2) +
+            paragraph("A point", R"(<w:numPr><w:ilvl w:val="0"/><w:numId w:val="2"/></w:numPr>)") +
+            paragraph("Analysis", heading2),
+        styles, withBullets);
+    const QStringList expected{"SECTION 1\tIntroduction", "SECTION 2\tMethod", "2.1\tSampling",
+                               "\u2022\tA point", "2.2\tAnalysis"};
+    TarnoDocument opened = open(docx, ContentType::docx());
+    ASSERT_EQ(paragraphs(opened), expected);
+    for (const ContentType& type : {ContentType::docx(), ContentType::odt(), ContentType::rtf()})
+        EXPECT_EQ(paragraphs(open(savedAfterEdit(opened, type), type)).join(u'|').toStdString(),
+                  expected.join(u'|').toStdString())
+            << type.identifier().toStdString();
+}
+
 } // namespace
 } // namespace tarno

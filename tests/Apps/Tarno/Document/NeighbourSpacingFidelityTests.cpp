@@ -272,5 +272,41 @@ TEST(NeighbourSpacingFidelity, AnOdtSaveThatStatesHowSpacesMeetKeepsTheRestOfThe
     EXPECT_NEAR(height("capitals-saved.odt"), shown, 0.5);
 }
 
+// Saying that the spaces overlap must not say more: the office suite reads
+// an ODT settings part that leaves an option out as a file from before the
+// option existed, and sets lines without their fonts' leading. The save's
+// lines are as tall as the original's, so a page holds as many.
+TEST(NeighbourSpacingFidelity, AnOdtSaveOfOverlappingSpacesKeepsItsLinesAsTallAsTheOriginals)
+{
+    const auto soffice = testing::findTool("soffice");
+    if (!soffice)
+        GTEST_SKIP() << "soffice is not installed";
+    std::string body;
+    for (int k = 1; k <= 80; ++k)
+        body +=
+            R"(<w:p><w:r><w:rPr><w:rFonts w:ascii="Carlito" w:hAnsi="Carlito"/><w:sz w:val="22"/></w:rPr>)"
+            "<w:t>Line " +
+            std::to_string(k) + "</w:t></w:r></w:p>";
+    body += R"(<w:sectPr><w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1440" )"
+            R"(w:bottom="1440" w:left="1440" w:header="720" w:footer="720" w:gutter="0"/></w:sectPr>)";
+    const Bytes original = suitefidelity::wordPackage(body, styles, {}, R"(<w:zoom w:percent="100"/>)");
+    TarnoDocument opened = open(original, ContentType::docx());
+    ASSERT_TRUE(opened.richDocument && opened.richDocument->largerSpacingBetweenParagraphs);
+    suitefidelity::SuiteRun suite;
+    suite.add("original.docx", original);
+    suite.add("odt-save.odt", savedAfterEdit(opened, ContentType::odt()));
+    ASSERT_TRUE(suite.convert(*soffice, "pdf"));
+    const auto linesOnFirstPage = [&](const std::string& name) {
+        const std::vector<suitefidelity::SuitePage> pages =
+            suitefidelity::suitePages(suite.convertedPath(name));
+        return pages.empty() ? -1 : int(pages.front().text.count(QStringLiteral("Line ")));
+    };
+    const int lines = linesOnFirstPage("original.docx");
+    if (lines < 0)
+        GTEST_SKIP() << "poppler-utils is not installed";
+    EXPECT_GT(lines, 20);
+    EXPECT_EQ(linesOnFirstPage("odt-save.odt"), lines);
+}
+
 } // namespace
 } // namespace tarno

@@ -261,5 +261,48 @@ TEST(PackageKeepFidelity, TheOfficeSuiteShowsATextBoxOfASaveAsTheOriginal)
         << savedPages.front().text.toStdString();
 }
 
+// A paragraph of the file's own style, an italic one at the third outline
+// level, with a word set upright in it.
+Bytes fileWithAStyleOfItsOwn()
+{
+    return wordPackage(
+        R"(<w:p><w:r><w:t>Introduction words.</w:t></w:r></w:p>)"
+        R"(<w:p><w:pPr><w:pStyle w:val="Remark"/></w:pPr><w:r><w:t xml:space="preserve">A </w:t></w:r>)"
+        R"(<w:r><w:rPr><w:i w:val="0"/></w:rPr><w:t>plain</w:t></w:r>)"
+        R"(<w:r><w:t xml:space="preserve"> remark.</w:t></w:r></w:p>)",
+        R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>)"
+        R"(<w:style w:type="paragraph" w:styleId="Remark"><w:name w:val="Remark"/><w:basedOn w:val="Normal"/>)"
+        R"(<w:pPr><w:outlineLvl w:val="2"/></w:pPr><w:rPr><w:i/></w:rPr></w:style>)");
+}
+
+// The paragraph still names its style after an edited save, and the word
+// set upright in it stays upright beneath the style's italic; the office
+// suite shows it in that style at its outline level.
+TEST(PackageKeepFidelity, AParagraphKeepsTheFilesOwnStyleThroughAnEditedSave)
+{
+    TarnoDocument opened = open(fileWithAStyleOfItsOwn(), ContentType::docx());
+    const Bytes saved = savedAfterTyping(opened, ContentType::docx());
+    const RichDocument reread = DocxParser::parse(saved);
+    const Paragraph& remark = std::get<Paragraph>(reread.blocks.at(1));
+    EXPECT_EQ(remark.style.styleName, "Remark");
+    std::string upright;
+    for (const tarno::Run& run : remark.runs) {
+        if (const auto* text = std::get_if<TextRun>(&run); text && !text->style.isItalic)
+            upright += text->text;
+    }
+    EXPECT_EQ(upright, "plain");
+
+    const auto soffice = testing::findTool("soffice");
+    if (!soffice)
+        GTEST_SKIP() << "soffice is not installed";
+    suitefidelity::SuiteRun suite;
+    suite.add("docx-save.docx", saved);
+    ASSERT_TRUE(suite.convert(*soffice, "fodt"));
+    const std::string flat = suite.converted("docx-save.docx");
+    ASSERT_FALSE(flat.empty());
+    EXPECT_NE(flat.find(R"(style:parent-style-name="Remark")"), std::string::npos);
+    EXPECT_NE(flat.find(R"(text:outline-level="3")"), std::string::npos);
+}
+
 } // namespace
 } // namespace tarno

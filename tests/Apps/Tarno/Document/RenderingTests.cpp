@@ -4,6 +4,7 @@
 #include "Document/TarnoDocument.h"
 #include "Document/Text/Attachments.h"
 #include "Document/Text/DocumentFonts.h"
+#include "Document/Text/SectionBreaks.h"
 #include "Document/Text/TextAttributes.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -222,6 +223,29 @@ TEST(RenderingTest, PageBreaksAreLiteralCharactersCarryingTheParagraphKeys)
     const auto document = render({paragraph("first", breaking), paragraph("second", breaking)});
     EXPECT_EQ(lines(*document), QStringList({"first", QStringLiteral("\fsecond")}));
     EXPECT_EQ(paragraphString(document->lastBlock(), TextKeys::tarnoParagraphBg), QStringLiteral("FFF8E6"));
+}
+
+// Hidden text that ends its section: the break is hidden with it, so the
+// paragraph takes no room, and it still starts the next section's page.
+TEST(RenderingTest, AHiddenSectionBreakKeepsBothItsSectionAndItsHiding)
+{
+    CharacterStyle hidden;
+    hidden.isHidden = true;
+    ParagraphStyle hiddenMark;
+    hiddenMark.markStyle = MarkStyle(hidden);
+    RichDocument model({Paragraph{{TextRun{"Aside\x1D", hidden}}, hiddenMark}, paragraph("Wide")});
+    DocumentSection landscape;
+    landscape.page = PageSetup{};
+    std::swap(landscape.page->width, landscape.page->height);
+    model.laterSections = {landscape};
+    const auto document = TarnoDocument::attributedString(model);
+    QTextCursor cursor(document.get());
+    cursor.setPosition(int(document->toPlainText().indexOf(sectionBreakChar)) + 1);
+    const QTextCharFormat format = cursor.charFormat();
+    EXPECT_TRUE(boolValue(format, TextKeys::hiddenText));
+    const std::optional<DocumentSection> section = sectionOf(format);
+    ASSERT_TRUE(section && section->page);
+    EXPECT_GT(section->page->width, section->page->height);
 }
 
 TEST(RenderingTest, EmptyDocumentsAndParagraphsWithoutRuns)

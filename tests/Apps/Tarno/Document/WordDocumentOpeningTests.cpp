@@ -5,14 +5,18 @@
 #include "Document/TarnoDocument.h"
 #include "Document/Text/Attachments.h"
 #include "Document/Text/HeaderFooterZone.h"
+#include "Document/Text/TextAttributes.h"
 #include "DocumentTestSupport.h"
 #include "Platform/ContentType.h"
 #include "Platform/WordDocumentConverter.h"
+#include "SuiteFidelity.h"
 
 #include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +87,72 @@ TEST(WordDocumentOpening, PicturesSymbolsAndTheFirstPagesHeaderShow)
     SCOPED_TRACE("saved after an edit");
     expectFigureSymbolAndFirstPage(TarnoDocument(ReadConfiguration{
         ContentType::doc(), edited.fileWrapper(ContentType::doc()), QStringLiteral("figure.doc")}));
+}
+
+// A page of twenty rows, each 32 points, with eight points left under
+// them, ending the first section; the second holds one line.
+Bytes sectionEndingWithATable()
+{
+    const std::string section =
+        R"(<w:sectPr><w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1440" )"
+        R"(w:bottom="1440" w:left="1440" w:header="720" w:footer="720" w:gutter="0"/></w:sectPr>)";
+    std::string body = R"(<w:tbl><w:tblPr><w:tblW w:w="4000" w:type="dxa"/></w:tblPr>)"
+                       R"(<w:tblGrid><w:gridCol w:w="4000"/></w:tblGrid>)";
+    for (int row = 1; row <= 20; ++row)
+        body +=
+            R"(<w:tr><w:trPr><w:trHeight w:val="640" w:hRule="exact"/></w:trPr><w:tc><w:p><w:r><w:t>Row )" +
+            std::to_string(row) + "</w:t></w:r></w:p></w:tc></w:tr>";
+    body += "</w:tbl><w:p><w:pPr>" + section + R"(</w:pPr></w:p><w:p><w:r><w:t>Second</w:t></w:r></w:p>)" +
+            section;
+    return suitefidelity::wordPackage(body);
+}
+
+// The paragraph after the document's first table.
+QTextBlock blockAfterFirstTable(const QTextDocument& text)
+{
+    for (QTextFrame* frame : text.rootFrame()->childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(frame))
+            return text.findBlock(table->lastPosition() + 1);
+    }
+    return {};
+}
+
+// A section of a Word document may end with a table; the office suite
+// reads it so, but its DOCX of the file closes the section in a paragraph
+// after the table. That paragraph takes no room on Tarno's page, and a
+// DOCX save read by the suite ends the section where the file does, not a
+// line lower on a page of its own.
+TEST(WordDocumentOpening, ASectionEndingWithATableEndsThereShownAndSaved)
+{
+    const WordDocumentConverter converter;
+    const auto soffice = testing::findTool("soffice");
+    if (!converter.isAvailable() || !soffice)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const Bytes docx = sectionEndingWithATable();
+    const QByteArray doc =
+        converter.docxToDoc(QByteArray(reinterpret_cast<const char*>(docx.data()), qsizetype(docx.size())));
+    const Bytes original(doc.cbegin(), doc.cend());
+    TarnoDocument opened(ReadConfiguration{ContentType::doc(), original, QStringLiteral("rows.doc")});
+
+    const QTextBlock carrier = blockAfterFirstTable(*opened.attributedText);
+    ASSERT_TRUE(carrier.isValid());
+    ASSERT_EQ(carrier.text(), QString(QChar(0x1D)));
+    EXPECT_TRUE(boolValue(carrier.charFormat(), TextKeys::hiddenText));
+    EXPECT_TRUE(boolValue(carrier.begin().fragment().charFormat(), TextKeys::hiddenText));
+
+    suitefidelity::SuiteRun suite;
+    suite.add("original.doc", original);
+    suite.add("docx-save.docx", suitefidelity::savedAfterEdit(opened, ContentType::docx()));
+    ASSERT_TRUE(suite.convert(*soffice, "pdf"));
+    const std::vector<suitefidelity::SuitePage> pages =
+        suitefidelity::suitePages(suite.convertedPath("original.doc"));
+    if (pages.empty())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    ASSERT_EQ(pages.size(), 2u);
+    const std::vector<suitefidelity::SuitePage> saved =
+        suitefidelity::suitePages(suite.convertedPath("docx-save.docx"));
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_TRUE(saved[1].text.contains(QStringLiteral("Second")));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The popovers of a document window: a note's editor and the link form
-// belong to the window they opened in, and a note's editor opens where it
-// can be seen, beside its marker.
+// belong to the window they opened in, a click into another window reaches
+// it while one is open, and a note's editor opens where it can be seen,
+// beside its marker.
 
 #include "ShellTestSupport.h"
 
@@ -9,8 +10,16 @@
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/PagedLayout.h"
+#include "UIComponents/PopUpButton.h"
+#include "Window/CommentPopover.h"
+#include "Window/EditorState.h"
+#include "Window/FormatBar.h"
+#include "Window/Inspector.h"
+#include "Window/InspectorSections.h"
 #include "Window/LinkPopover.h"
+#include "Window/TarnoEditorActions.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -95,6 +104,97 @@ TEST_F(Popovers, KeysTypedAfterTurningToAnotherWindowReachThatWindow)
         EXPECT_EQ(each.popover(), nullptr);
         EXPECT_EQ(each.kept(), QStringLiteral("noteA"));
         EXPECT_FALSE(bodyText(first).contains(QStringLiteral("INB")));
+    }
+}
+
+// A pop-up holds the pointer while it is open: the desktop hands it every
+// click, wherever it lands. A click into another window's page closes the
+// pop-up, activates that window and puts its caret there: the words typed
+// next are that window's, and the word chosen for a link or a comment in
+// the first window stays as it was.
+TEST_F(Popovers, AClickIntoAnotherWindowWhileAPopUpIsOpenReachesThatWindow)
+{
+    TarnoApp& tarno = start();
+    DocumentWindow* first = tarno.documents().newDocument();
+    ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == first->windowHandle(); }));
+    ASSERT_TRUE(typeIntoFocus(QStringLiteral("Alpha words here")));
+    DocumentWindow* second = tarno.documents().newDocument();
+    ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == second->windowHandle(); }));
+    // Side by side, as the user set them.
+    first->setGeometry(0, 0, 900, 700);
+    second->setGeometry(950, 0, 900, 700);
+    turns();
+    const QString firstText = bodyText(first);
+    ASSERT_EQ(firstText, QStringLiteral("Alpha words here"));
+    TarnoEditorView& firstEditor = *editorOf(first);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> open;
+        std::function<QWidget*()> popup;
+    };
+    const auto shown = [](QWidget* popup) { return popup && popup->isVisible() ? popup : nullptr; };
+    const std::vector<Case> cases = {
+        {"footnote",
+         [&] {
+             PageTextItem* page = firstEditor.pageView()->textItem();
+             QTextCursor end = page->textCursor();
+             end.movePosition(QTextCursor::End);
+             page->setTextCursor(end);
+             press(Qt::Key_F, Qt::ControlModifier | Qt::AltModifier);
+         },
+         [] { return FootnotePopoverController::shared().popup(); }},
+        {"link", [] { press(Qt::Key_K, Qt::ControlModifier); },
+         [&] { return shown(first->findChild<LinkPopover*>()); }},
+        {"comment", [&] { firstEditor.editorActions().addComment(); },
+         [&] { return shown(first->findChild<CommentPopover*>()); }},
+        {"orientation list",
+         [&] {
+             firstEditor.state().setShowInspector(true);
+             firstEditor.state().setShowPageSetupSection(true);
+             turns(5);
+             firstEditor.inspector()
+                 .body<PageSetupSectionBody>(Inspector::Section::pageSetup)
+                 ->orientationMenu()
+                 ->showPopup();
+         },
+         [&]() -> QWidget* {
+             auto* body = firstEditor.inspector().body<PageSetupSectionBody>(Inspector::Section::pageSetup);
+             return body ? shown(body->orientationMenu()->view()->window()) : nullptr;
+         }},
+    };
+    QString typedInSecond;
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        ASSERT_TRUE(activate(first));
+        // "words" chosen, for a link or a comment.
+        PageTextItem* firstPage = firstEditor.pageView()->textItem();
+        QTextCursor words(firstPage->document());
+        words.setPosition(6);
+        words.setPosition(11, QTextCursor::KeepAnchor);
+        firstPage->setTextCursor(words);
+        turns();
+        each.open();
+        ASSERT_TRUE(waitFor([&] { return each.popup() != nullptr; }));
+        turns();
+
+        // The desktop sends the click to the pop-up that holds the pointer.
+        PagedDocumentView* secondPages = editorOf(second)->pageView();
+        const QPoint onSecondPage =
+            secondPages->viewport()->mapToGlobal(secondPages->viewport()->rect().center());
+        QWindow* holder = each.popup()->windowHandle();
+        QTest::mouseClick(holder, Qt::LeftButton, {}, holder->mapFromGlobal(onSecondPage));
+        ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == second->windowHandle(); }));
+        turns();
+        EXPECT_EQ(each.popup(), nullptr);
+        ASSERT_TRUE(typeIntoFocus(QStringLiteral("Eee")));
+        typedInSecond += QStringLiteral("Eee");
+        turns();
+
+        EXPECT_EQ(bodyText(second), typedInSecond);
+        EXPECT_FALSE(bodyText(first).contains(QStringLiteral("Eee")));
+        EXPECT_TRUE(bodyText(first).startsWith(firstText));
     }
 }
 

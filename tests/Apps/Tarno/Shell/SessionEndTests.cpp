@@ -6,10 +6,13 @@
 
 #include "ShellTestSupport.h"
 
+#include "../../../Core/TarnoEngine/DocxTestSupport.h"
 #include "Commands/FootnotePopover.h"
 #include "Document/DocumentFileIO.h"
 #include "Document/TarnoDocument.h"
 #include "Shell/RecoveryCopies.h"
+#include "TarnoEngine/DocxParser.h"
+#include "Window/TarnoEditorActions.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -17,7 +20,9 @@
 #include <QWindow>
 
 #include <csignal>
+#include <functional>
 #include <unistd.h>
+#include <vector>
 
 using namespace tarno;
 using namespace tarno::test;
@@ -113,4 +118,69 @@ TEST_F(SessionEnding, ANoteBeingTypedWhenTheSessionEndsIsKept)
     QFile saved(notes);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.readAll().contains("typed in the note"));
+}
+
+// A comment or a link address being typed into its form when the session
+// ends is kept as Add or Apply would keep it.
+TEST_F(SessionEnding, ACommentOrLinkBeingTypedWhenTheSessionEndsIsKept)
+{
+    const Bytes docx = docxtest::packageWithBody(R"(<w:p><w:r><w:t>Saved words</w:t></w:r></w:p>)");
+    struct Case
+    {
+        const char* name;
+        std::function<void(DocumentWindow*)> open;
+        const char* typed;
+        std::function<bool(const RichDocument&)> kept;
+    };
+    const std::vector<Case> cases = {
+        {"comment", [](DocumentWindow* window) { editorOf(window)->editorActions().addComment(); },
+         "typed in the comment",
+         [](const RichDocument& saved) {
+             return saved.comments.size() == 1 && saved.comments.front().text == "typed in the comment";
+         }},
+        {"link",
+         [](DocumentWindow*) {
+             QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_K, Qt::ControlModifier);
+         },
+         "example.org/typed",
+         [](const RichDocument& saved) {
+             for (const Paragraph& paragraph : saved.paragraphs()) {
+                 for (const tarno::Run& run : paragraph.runs) {
+                     const auto* text = std::get_if<TextRun>(&run);
+                     if (text && text->style.hyperlinkURL == "https://example.org/typed")
+                         return true;
+                 }
+             }
+             return false;
+         }},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        bool left = false;
+        start().leave = [&] { left = true; };
+        const QString path =
+            file(QStringLiteral("saved.docx"),
+                 QByteArray(reinterpret_cast<const char*>(docx.data()), qsizetype(docx.size())));
+        DocumentWindow* window = openToType(path);
+        ASSERT_TRUE(window);
+        // "Saved" chosen, then the form opened for it.
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Right,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        turns();
+        each.open(window);
+        ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+        turns(); // the form's field takes the keys
+        ASSERT_TRUE(typeIntoFocus(QLatin1String(each.typed)));
+
+        ::kill(::getpid(), SIGTERM);
+        ASSERT_TRUE(waitFor([&] { return left; }));
+
+        QFile saved(path);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        const QByteArray bytes = saved.readAll();
+        const RichDocument reread = DocxParser::parse(Bytes(bytes.begin(), bytes.end()));
+        EXPECT_TRUE(each.kept(reread));
+        EXPECT_EQ(docxtest::plainText(reread.paragraphs().front()), "Saved words");
+        TearDown();
+    }
 }
