@@ -11,6 +11,7 @@
 #include <QRgb>
 #include <QStringList>
 #include <QTextBlock>
+#include <QTextFrame>
 
 #include <array>
 #include <cmath>
@@ -19,7 +20,6 @@
 #include <set>
 #include <vector>
 
-class QTextFrame;
 class QTextTable;
 
 namespace tarno::rtfwriter {
@@ -65,6 +65,18 @@ struct RunScript
     RtfRunEffects effects{};
 };
 
+// Where a block stands among the tables of its story or cell.
+enum class BlockPlace
+{
+    amongParagraphs,
+    opensTable,  // first of its story or cell, a table right after it
+    closesStory, // the last of a story, a table right before it
+};
+
+// `first`: the block opens its story or cell; `afterTable`: a table ends
+// right before it.
+BlockPlace placeAmongTables(const QTextFrame::iterator& at, bool first, bool afterTable);
+
 struct ListDefinition
 {
     std::array<std::optional<ListLevel>, listLevels> levels;
@@ -88,7 +100,7 @@ private:
     QByteArray inTableWords() const;
     // The row's \trowd ... \cellx words: the one place a row is defined.
     QByteArray rowDefinition(const QTextTable& table, int row, const std::vector<double>& widths);
-    void writeBlock(const QTextBlock& block, bool inTable);
+    void writeBlock(const QTextBlock& block, bool inTable, BlockPlace place = BlockPlace::amongParagraphs);
     void writeRun(const QTextCharFormat& format, const QString& text);
     QByteArray paragraphLook(const QTextBlock& block, int skipped, bool rightToLeft);
     void endBlock(const QTextBlock& block, bool inTable);

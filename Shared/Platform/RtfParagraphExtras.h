@@ -104,6 +104,17 @@ struct RtfParagraphExtras
     // the paragraphs beside it, which the format cannot say so that every
     // reader takes it alike.
     std::optional<double> spaceBefore, spaceAfter;
+    // Writing only: the least height of each of the paragraph's lines, in
+    // points, in place of the block format's line height: what lines set on
+    // a line grid take, which other readers may not know.
+    std::optional<double> leastLineHeight;
+    // Writing only: the block is one a QTextDocument keeps beside a table
+    // (before a table that opens the text or a cell, after one that ends
+    // it), which no paragraph of the document fills. Before a table that
+    // opens a story or a cell it is not written; after a table that ends a
+    // header or footer it is the paragraph RTF ends a story with, a point
+    // high.
+    bool besideTable = false;
 };
 
 // Called for every paragraph about to be written.

@@ -149,12 +149,18 @@ void build(std::vector<Block>& blocks, QTextDocument& document, const RtfReadHoo
     };
 
     // Inserts the table at the cursor, which it leaves in the block after
-    // it; false for a table with no cell.
-    const auto insertTable = [&](auto& self, QTextCursor& where, Table& table) -> bool {
+    // it; false for a table with no cell. `unclaimed`: no paragraph of the
+    // file fills the cursor's block.
+    const auto insertTable = [&](auto& self, QTextCursor& where, Table& table, bool unclaimed) -> bool {
         int columns = 0;
         const std::vector<PlacedCell> cells = placeCells(table, columns);
         if (table.rows.empty() || columns == 0)
             return false;
+        if (unclaimed && hooks.besideTables && where.block().length() <= 1) {
+            QTextBlockFormat kept = where.blockFormat();
+            hooks.besideTables(kept);
+            where.setBlockFormat(kept);
+        }
         QTextTableFormat format;
         // Each cell is padded as its row says.
         format.setCellPadding(0);
@@ -214,7 +220,7 @@ void build(std::vector<Block>& blocks, QTextDocument& document, const RtfReadHoo
                 for (; placed.tables && nested < placed.tables->size() &&
                        (*placed.tables)[nested].before <= paragraph;
                      ++nested) {
-                    if (self(self, at, (*placed.tables)[nested].table))
+                    if (self(self, at, (*placed.tables)[nested].table, first))
                         first = true;
                 }
             };
@@ -242,7 +248,7 @@ void build(std::vector<Block>& blocks, QTextDocument& document, const RtfReadHoo
             reuseBlock = false;
             continue;
         }
-        if (insertTable(insertTable, cursor, std::get<Table>(block)))
+        if (insertTable(insertTable, cursor, std::get<Table>(block), reuseBlock))
             reuseBlock = true;
     }
     if (hooks.comments)
@@ -344,8 +350,9 @@ void RtfReader::read(const QByteArray& rtf, QTextDocument& document, const RtfRe
     }
     if (!zones && !sections)
         return;
-    const RtfReadHooks zoneHooks{filling.pictures,        filling.paragraphs, {}, {}, {},
-                                 filling.rightToLeftRuns, filling.runEffects};
+    RtfReadHooks zoneHooks{filling.pictures,        filling.paragraphs, {}, {}, {},
+                           filling.rightToLeftRuns, filling.runEffects};
+    zoneHooks.besideTables = filling.besideTables;
     std::vector<RtfSection> read;
     for (SectionRead& section : parser.sections()) {
         read.push_back(sectionOf(section, read.empty(), parser, zoneHooks));

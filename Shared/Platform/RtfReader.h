@@ -79,6 +79,11 @@ struct RtfSection
 // next (so unless every row says \trkeep).
 using RtfTableSink = std::function<void(QTextTableFormat& format, bool rowsMayBreak)>;
 
+// Called with the format of the empty block a QTextDocument keeps before a
+// table that opens the text or a cell, or that follows another table right
+// after it, where no paragraph of the file stands.
+using RtfBesideTableSink = std::function<void(QTextBlockFormat& format)>;
+
 // What the caller makes of what RTF holds beyond plain formatting; each
 // hook may be left empty (see RtfReader::read).
 struct RtfReadHooks
@@ -91,6 +96,7 @@ struct RtfReadHooks
     RtfDirectionSink rightToLeftRuns;
     RtfEffectsSink runEffects;
     RtfTableSink tables;
+    RtfBesideTableSink besideTables;
 };
 
 class RtfReader

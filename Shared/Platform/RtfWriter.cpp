@@ -245,28 +245,62 @@ int DocumentWriter::listNumberFor(QStringView marker, const QTextBlockFormat& fo
     return int(*m_openList) + 1;
 }
 
+BlockPlace placeAmongTables(const QTextFrame::iterator& at, bool first, bool afterTable)
+{
+    auto next = at;
+    ++next;
+    if (first && !next.atEnd() && qobject_cast<const QTextTable*>(next.currentFrame()))
+        return BlockPlace::opensTable;
+    if (afterTable && next.atEnd())
+        return BlockPlace::closesStory;
+    return BlockPlace::amongParagraphs;
+}
+
 void DocumentWriter::writeFrame(const QTextFrame* frame, bool inTable)
 {
+    const bool story = frame == m_text->rootFrame();
+    bool afterTable = false;
     for (auto it = frame->begin(); !it.atEnd(); ++it) {
         if (const QTextFrame* child = it.currentFrame()) {
-            if (const auto* table = qobject_cast<const QTextTable*>(child))
+            const auto* table = qobject_cast<const QTextTable*>(child);
+            if (table)
                 writeTable(table);
             else
                 writeFrame(child, inTable);
+            afterTable = table != nullptr;
         } else {
-            writeBlock(it.currentBlock(), inTable);
+            writeBlock(it.currentBlock(), inTable,
+                       story ? placeAmongTables(it, it == frame->begin(), afterTable)
+                             : BlockPlace::amongParagraphs);
+            afterTable = false;
         }
     }
 }
 
-void DocumentWriter::writeBlock(const QTextBlock& block, bool inTable)
+void DocumentWriter::writeBlock(const QTextBlock& block, bool inTable, BlockPlace place)
 {
     RtfParagraphExtras extras = m_hooks.paragraphs ? m_hooks.paragraphs(block) : RtfParagraphExtras{};
+    if (extras.besideTable && block.length() <= 1) {
+        // RTF opens a story or a cell with the table itself: a paragraph
+        // written before it would stand above the table, a line high.
+        if (place == BlockPlace::opensTable)
+            return;
+        // A header or footer ends with a paragraph, as every story does;
+        // after its table a point high, so the zone is no taller than the
+        // table.
+        if (place == BlockPlace::closesStory && m_inZone && !inTable && block == m_text->lastBlock()) {
+            m_body += "\\pard\\plain\\sl-20\\slmult0\\fs2 \n";
+            m_openLook.reset();
+            return;
+        }
+    }
     QTextBlockFormat blockFormat = block.blockFormat();
     if (extras.spaceBefore)
         blockFormat.setTopMargin(*extras.spaceBefore);
     if (extras.spaceAfter)
         blockFormat.setBottomMargin(*extras.spaceAfter);
+    if (extras.leastLineHeight)
+        blockFormat.setLineHeight(*extras.leastLineHeight, QTextBlockFormat::MinimumHeight);
     if (!extras.shading && blockFormat.hasProperty(QTextFormat::BackgroundBrush) &&
         blockFormat.background().style() != Qt::NoBrush)
         extras.shading = blockFormat.background().color();

@@ -71,13 +71,16 @@ void DocumentWriter::writeTable(const QTextTable* table)
             }
             // A cursor would lay the cell out to find its place.
             m_lastCellBlock = m_text->findBlock(cell.lastPosition());
+            bool afterTable = false;
             for (auto it = cell.begin(); !it.atEnd(); ++it) {
-                if (const auto* inner = qobject_cast<const QTextTable*>(it.currentFrame()))
+                const auto* inner = qobject_cast<const QTextTable*>(it.currentFrame());
+                if (inner)
                     writeTable(inner);
                 else if (const QTextFrame* child = it.currentFrame())
                     writeFrame(child, true);
                 else
-                    writeBlock(it.currentBlock(), true);
+                    writeBlock(it.currentBlock(), true, placeAmongTables(it, it == cell.begin(), afterTable));
+                afterTable = inner != nullptr;
             }
         }
         if (nested) {

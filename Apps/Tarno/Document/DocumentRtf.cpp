@@ -9,6 +9,7 @@
 #include "Document/Text/NeighbourSpacing.h"
 #include "Document/Text/NoteMarks.h"
 #include "Document/Text/RunEffects.h"
+#include "Document/Text/SectionBreaks.h"
 #include "Document/Text/TabStopValues.h"
 #include "Document/Text/TextAttributes.h"
 #include "Platform/RtfReader.h"
@@ -22,6 +23,7 @@
 
 #include <cmath>
 #include <map>
+#include <vector>
 
 namespace tarno {
 
@@ -271,6 +273,7 @@ RtfParagraphExtras paragraphExtras(const QTextBlock& block, std::optional<int>& 
     // whatever stands beside the paragraph, so the space it shows here is
     // written as its own.
     const QTextBlockFormat format = block.blockFormat();
+    extras.besideTable = boolValue(format, TextKeys::frameSeparator);
     const bool autoBefore = boolValue(format, TextKeys::autoSpacingBefore);
     const bool autoAfter = boolValue(format, TextKeys::autoSpacingAfter);
     if (autoBefore || autoAfter) {
@@ -444,6 +447,37 @@ std::optional<PictureAnchor> shapeAnchor(const RtfPicture& picture, QSizeF& size
     return anchor;
 }
 
+// The pitch of the line grid that each block of the body starts on, by
+// block number: the first section's, then each section break's own.
+std::vector<std::optional<double>> gridPitches(const QTextDocument& text, const LineGrid& firstGrid)
+{
+    std::vector<std::optional<double>> pitches;
+    std::optional<double> pitch = firstGrid.linePitch();
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+        pitches.push_back(pitch);
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (!it.fragment().text().contains(sectionBreakChar))
+                continue;
+            if (const std::optional<DocumentSection> section = sectionOf(it.fragment().charFormat()))
+                pitch = section->lineGrid.linePitch();
+        }
+    }
+    return pitches;
+}
+
+// The least height of a line of a paragraph set on a grid of `pitch`: a
+// whole pitch, widened by proportional spacing beyond single; none off the
+// grid. (Lines of text taller than a pitch take the next whole pitches on
+// the grid, and only their own height here.)
+std::optional<double> gridLineHeight(const QTextBlockFormat& format, std::optional<double> pitch)
+{
+    if (!pitch || !(*pitch > 0) || boolValue(format, TextKeys::offLineGrid))
+        return std::nullopt;
+    const bool proportional = format.lineHeightType() == QTextBlockFormat::ProportionalHeight;
+    const double percent = proportional ? std::max<double>(100, std::round(format.lineHeight())) : 100;
+    return *pitch * percent / 100;
+}
+
 } // namespace
 
 std::unique_ptr<QTextDocument> readRtfText(const QByteArray& rtf, RtfZones* zones,
@@ -478,6 +512,8 @@ std::unique_ptr<QTextDocument> readRtfText(const QByteArray& rtf, RtfZones* zone
         if (rowsMayBreak)
             setValue(format, TextKeys::rowsMayBreak, true);
     };
+    // As a DOCX's: the block kept before a table is no paragraph of the file.
+    hooks.besideTables = [](QTextBlockFormat& format) { setValue(format, TextKeys::frameSeparator, true); };
     std::vector<RtfSection> sections;
     RtfReader::read(rtf, *text, hooks, zones, &sections);
     if (firstSection) {
@@ -509,7 +545,8 @@ std::unique_ptr<QTextDocument> readRtfText(const QByteArray& rtf, RtfZones* zone
 
 QByteArray writeRtfText(const QTextDocument& text, const HeaderFooterTexts& zones,
                         const std::optional<PageSetup>& page, const TextColumns& columns,
-                        const NoteNumbering& footnotes, const NoteNumbering& firstFootnotes)
+                        const NoteNumbering& footnotes, const NoteNumbering& firstFootnotes,
+                        const LineGrid& firstGrid)
 {
     RtfPages pages;
     if (page)
@@ -533,14 +570,24 @@ QByteArray writeRtfText(const QTextDocument& text, const HeaderFooterTexts& zone
     first.columns = columns;
     const RtfLaterSections later = rtfLaterSections(text, first);
     pages.laterSections = later.sections;
+    // A check box has no form here: its ballot character stands for it.
+    const std::unique_ptr<QTextDocument> boxes = withCheckBoxCharacters(text);
+    const QTextDocument& written = boxes ? *boxes : text;
     RtfWriteHooks hooks;
     // Which list each item belongs to, from the numbers the items show: a
     // list goes on past the paragraphs between its items. Each text (the
     // body, a header) has its own lists.
     std::map<const QTextDocument*, ListIdentity> lists;
-    hooks.paragraphs = [&lists](const QTextBlock& block) {
+    hooks.paragraphs = [&lists, &written,
+                        pitches = gridPitches(written, firstGrid)](const QTextBlock& block) {
         std::optional<int> shownNumber;
         RtfParagraphExtras extras = paragraphExtras(block, shownNumber);
+        // Other readers know no line grid: its lines say how tall it makes
+        // them, as many as they are, so that pages hold what they held.
+        if (block.document() == &written && std::size_t(block.blockNumber()) < pitches.size() &&
+            !extras.besideTable)
+            extras.leastLineHeight =
+                gridLineHeight(block.blockFormat(), pitches[std::size_t(block.blockNumber())]);
         ListIdentity& identity = lists[block.document()];
         if (!extras.list) {
             // An item shown without a label stays in its list.
@@ -577,9 +624,7 @@ QByteArray writeRtfText(const QTextDocument& text, const HeaderFooterTexts& zone
         return RtfPicture{QByteArray(reinterpret_cast<const char*>(data->data()), qsizetype(data->size())),
                           size};
     };
-    // A check box has no form here: its ballot character stands for it.
-    const std::unique_ptr<QTextDocument> boxes = withCheckBoxCharacters(text);
-    return RtfWriter::write(boxes ? *boxes : text, hooks, pages);
+    return RtfWriter::write(written, hooks, pages);
 }
 
 } // namespace tarno

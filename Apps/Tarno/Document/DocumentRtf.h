@@ -35,8 +35,10 @@ std::unique_ptr<QTextDocument> readRtfText(const QByteArray& rtf, RtfZones* zone
 // numbering of the first section (`firstFootnotes`) over the whole
 // document's (`footnotes`); the later sections' settings come from their
 // breaks in the text.
+// `firstGrid` is the line grid of the first section's body.
 QByteArray writeRtfText(const QTextDocument& text, const HeaderFooterTexts& zones = {},
                         const std::optional<PageSetup>& page = std::nullopt, const TextColumns& columns = {},
-                        const NoteNumbering& footnotes = {}, const NoteNumbering& firstFootnotes = {});
+                        const NoteNumbering& footnotes = {}, const NoteNumbering& firstFootnotes = {},
+                        const LineGrid& firstGrid = {});
 
 } // namespace tarno

@@ -151,7 +151,7 @@ Bytes write(const SaveSource& source, const ContentType& type)
             return bytesOf(writeRtfText(text, source.zones, source.page));
         const RichDocument& opened = *source.richDocument;
         return bytesOf(writeRtfText(text, source.zones, source.page, opened.columns, opened.footnoteNumbering,
-                                    opened.sectionFootnoteNumbering));
+                                    opened.sectionFootnoteNumbering, opened.lineGrid));
     }
     if (type == ContentType::markdown())
         return bytesOf(MarkdownWriter::writeToData(text));
@@ -191,7 +191,7 @@ DocumentSnapshot TarnoDocument::snapshot() const
     copy.m_zones = headerFooterTexts();
     for (auto& zone : copy.m_zones.texts) {
         if (zone)
-            zone.reset(zone->clone());
+            zone = cloneText(*zone);
     }
     copy.m_pageSetup = pageSetup();
     return copy;

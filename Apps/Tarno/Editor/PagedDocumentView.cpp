@@ -438,9 +438,19 @@ void PagedDocumentView::completeText()
     }
 }
 
-bool PagedDocumentView::print(QPagedPaintDevice& device, const PagePrinter::PageCallback& onPage)
+void PagedDocumentView::finishForPaper()
 {
     completeText();
+    // A zone measure still queued (the window's first layout, a zone edited
+    // this turn) would leave the pages without the room their bands take.
+    if (m_zoneMeasurePending) {
+        measureZones();
+    }
+}
+
+bool PagedDocumentView::print(QPagedPaintDevice& device, const PagePrinter::PageCallback& onPage)
+{
+    finishForPaper();
     return PagePrinter::print(*m_layout, m_decorations, device, onPage, m_zones, m_notes.get(),
                               m_sectionZones.get());
 }
@@ -448,7 +458,7 @@ bool PagedDocumentView::print(QPagedPaintDevice& device, const PagePrinter::Page
 bool PagedDocumentView::exportPdf(const QString& path, QString* error,
                                   const PagePrinter::PageCallback& onPage)
 {
-    completeText();
+    finishForPaper();
     return PagePrinter::exportPdf(*m_layout, m_decorations, path, error, onPage, m_zones, m_notes.get(),
                                   m_sectionZones.get());
 }

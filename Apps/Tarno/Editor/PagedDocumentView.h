@@ -98,7 +98,7 @@ public:
     void completeText();
 
     // See PagePrinter: the callback sees each page before it is drawn. Both
-    // complete the text first.
+    // complete the text and measure the bands first.
     bool print(QPagedPaintDevice& device, const PagePrinter::PageCallback& onPage = {});
     bool exportPdf(const QString& path, QString* error = nullptr,
                    const PagePrinter::PageCallback& onPage = {});
@@ -182,6 +182,8 @@ private:
     // of them; queued, once per turn of the event loop.
     void measureZones();
     void scheduleZoneMeasure();
+    // The whole text, and the pages as the bands leave them, for paper.
+    void finishForPaper();
     void applyBodyGeometry();
     // The text or its layout changed: the gutter and the notes are shown
     // again once this turn's changes are done.

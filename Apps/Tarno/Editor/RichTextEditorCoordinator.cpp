@@ -141,7 +141,7 @@ void RichTextEditorCoordinator::textDidChange(QGraphicsTextItem* textView)
             keystroke();
         }
         if (const auto callback = m_parent.onHeaderFooterChange) {
-            callback(which, std::shared_ptr<QTextDocument>(textView->document()->clone()));
+            callback(which, std::shared_ptr<QTextDocument>(cloneText(*textView->document())));
         }
         const auto count = m_parent.changeCount;
         count.set(count.get() + 1);

@@ -1,6 +1,7 @@
 #include "Document/Text/CheckBoxAttachment.h"
 
 #include "Document/Text/Attachments.h"
+#include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextColors.h"
 
 #include <QPainter>
@@ -58,7 +59,7 @@ std::unique_ptr<QTextDocument> withCheckBoxCharacters(const QTextDocument& text)
         if (!isCheckBox(at.charFormat()))
             continue;
         if (!copy)
-            copy.reset(text.clone());
+            copy = cloneText(text);
         // The same place in the copy, whose length does not change.
         QTextCursor box(copy.get());
         box.setPosition(at.selectionStart());

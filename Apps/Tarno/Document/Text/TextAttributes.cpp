@@ -321,9 +321,27 @@ void setUnplacedFootnoteIds(QTextDocument& document, const QStringList& ids)
     document.setProperty(unplacedFootnotesProperty, ids);
 }
 
-std::unique_ptr<QTextDocument> cloneWithUnplacedNotes(const QTextDocument& document)
+std::unique_ptr<QTextDocument> cloneText(const QTextDocument& document)
 {
     std::unique_ptr<QTextDocument> copy(document.clone());
+    const QTextBlock first = document.begin();
+    if (copy->begin().blockFormat() != first.blockFormat() ||
+        copy->begin().charFormat() != first.charFormat()) {
+        const bool undo = copy->isUndoRedoEnabled();
+        const bool modified = copy->isModified();
+        copy->setUndoRedoEnabled(false);
+        QTextCursor start(copy.get());
+        start.setBlockFormat(first.blockFormat());
+        start.setBlockCharFormat(first.charFormat());
+        copy->setUndoRedoEnabled(undo);
+        copy->setModified(modified);
+    }
+    return copy;
+}
+
+std::unique_ptr<QTextDocument> cloneWithUnplacedNotes(const QTextDocument& document)
+{
+    std::unique_ptr<QTextDocument> copy = cloneText(document);
     for (const char* property : {unplacedCommentsProperty, unplacedFootnotesProperty}) {
         const QVariant ids = document.property(property);
         if (ids.isValid())

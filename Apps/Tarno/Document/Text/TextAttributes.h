@@ -292,6 +292,11 @@ QStringList unplacedFootnoteIds(const QTextDocument& document);
 void setUnplacedFootnoteIds(QTextDocument& document, const QStringList& ids);
 // Whether the text says which notes it does not show (an empty list too).
 bool recordsUnplacedFootnotes(const QTextDocument& document);
+// QTextDocument::clone() with the formats of the text's first paragraph,
+// which Qt's copy leaves out where a table follows that paragraph: the mark
+// that it is only there for the table would be lost, and a save would
+// write an empty paragraph above the table.
+std::unique_ptr<QTextDocument> cloneText(const QTextDocument& document);
 // A copy of the text that keeps those notes: QTextDocument::clone() copies
 // the characters alone, and a save of the bare copy would drop every
 // comment and footnote the text could not place.

@@ -243,6 +243,35 @@ TEST(NeighbourSpacingFidelity, TheOfficeSuiteOverlapsTheSpacesOfAnOdtSaveAsTheOr
     EXPECT_EQ(suitefidelity::suitePages(suite.convertedPath("odt-save.odt")).size(), pages);
 }
 
+// Stating how spaces meet must change nothing else: the suite sets the
+// small capitals of such an ODT save at the size it sets the original's.
+TEST(NeighbourSpacingFidelity, AnOdtSaveThatStatesHowSpacesMeetKeepsTheRestOfTheLayout)
+{
+    const auto soffice = testing::findTool("soffice");
+    if (!soffice || !testing::findTool("pdftotext"))
+        GTEST_SKIP() << "the office suite or poppler-utils is not installed";
+    const Bytes original = suitefidelity::wordPackage(
+        R"(<w:p><w:r><w:rPr><w:rFonts w:ascii="Liberation Serif" w:hAnsi="Liberation Serif"/><w:smallCaps/>)"
+        R"(<w:sz w:val="48"/></w:rPr><w:t>capitals</w:t></w:r></w:p>)",
+        styles, {}, R"(<w:zoom w:percent="100"/>)");
+    TarnoDocument opened = open(original, ContentType::docx());
+    ASSERT_TRUE(opened.richDocument && opened.richDocument->largerSpacingBetweenParagraphs);
+    suitefidelity::SuiteRun suite;
+    suite.add("capitals-original.docx", original);
+    suite.add("capitals-saved.odt", savedAfterEdit(opened, ContentType::odt()));
+    ASSERT_TRUE(suite.convert(*soffice, "pdf"));
+    const auto height = [&](const std::string& name) {
+        for (const suitefidelity::PdfWord& word : suitefidelity::pdfWords(suite.convertedPath(name))) {
+            if (word.text == QLatin1String("CAPITALS"))
+                return word.bottom - word.top;
+        }
+        return 0.0;
+    };
+    const double shown = height("capitals-original.docx");
+    ASSERT_GT(shown, 0);
+    EXPECT_NEAR(height("capitals-saved.odt"), shown, 0.5);
+}
+
 // Saying that the spaces overlap must not say more: the office suite reads
 // an ODT settings part that leaves an option out as a file from before the
 // option existed, and sets lines without their fonts' leading. The save's

@@ -87,31 +87,6 @@ TEST(ParagraphMarkFidelity, MarksSymbolsAndPageNumberNamesSurviveAnEditedSave)
     EXPECT_EQ(reread.pageNumbering.formatName, "arabicAbjad");
 }
 
-// A word of the suite's PDF as pdftotext -bbox gives it.
-struct PdfWord
-{
-    QString text;
-    double top = 0;
-    double bottom = 0;
-};
-
-std::vector<PdfWord> pdfWords(const std::filesystem::path& pdf)
-{
-    std::vector<PdfWord> words;
-    const auto pdftotext = testing::findTool("pdftotext");
-    if (!pdftotext)
-        return words;
-    const auto result =
-        testing::runTool(*pdftotext, {"-bbox", "-f", "1", "-l", "1", pdf.string(), "-"}, pdf.parent_path());
-    static const QRegularExpression word(QStringLiteral(
-        "<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
-    for (auto it = word.globalMatch(QString::fromStdString(result.output)); it.hasNext();) {
-        const auto match = it.next();
-        words.push_back({match.captured(3), match.captured(1).toDouble(), match.captured(2).toDouble()});
-    }
-    return words;
-}
-
 TEST(ParagraphMarkFidelity, TheSuiteSetsTheSavedListInTheSizeOfItsMarks)
 {
     const auto soffice = testing::findTool("soffice");
@@ -127,10 +102,11 @@ TEST(ParagraphMarkFidelity, TheSuiteSetsTheSavedListInTheSizeOfItsMarks)
     EXPECT_EQ(suitefidelity::suitePages(suite.convertedPath("marks-saved.docx")).size(),
               originalPages.size());
     // The first number is as tall as the text beside it.
-    const std::vector<PdfWord> words = pdfWords(suite.convertedPath("marks-saved.docx"));
+    const std::vector<suitefidelity::PdfWord> words =
+        suitefidelity::pdfWords(suite.convertedPath("marks-saved.docx"));
     const auto find = [&](const QString& text) {
         return std::find_if(words.begin(), words.end(),
-                            [&](const PdfWord& word) { return word.text == text; });
+                            [&](const suitefidelity::PdfWord& word) { return word.text == text; });
     };
     const auto number = find(QStringLiteral("1."));
     const auto item = find(QStringLiteral("Item"));

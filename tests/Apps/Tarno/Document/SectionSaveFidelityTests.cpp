@@ -185,15 +185,17 @@ TEST(SectionSaveFidelity, ATypedSectionBreakStartsNoFirstPageZones)
     EXPECT_FALSE(reopened.richDocument->laterSections[0].differentFirstPage);
 }
 
+// Two sections on grids of their own, the first with a paragraph that
+// keeps its own line height.
+const std::string twoGrids =
+    R"(<w:p><w:pPr><w:snapToGrid w:val="0"/></w:pPr><w:r><w:t>Off the grid</w:t></w:r></w:p>)"
+    R"(<w:p><w:pPr><w:sectPr><w:docGrid w:type="lines" w:linePitch="360"/></w:sectPr></w:pPr>)"
+    R"(<w:r><w:t>On the grid</w:t></w:r></w:p><w:p><w:r><w:t>Wider grid</w:t></w:r></w:p>)"
+    R"(<w:sectPr><w:docGrid w:type="linesAndChars" w:linePitch="400" w:charSpace="-3426"/></w:sectPr>)";
+
 TEST(SectionSaveFidelity, LineGridsAndTheParagraphsOffThemSurviveAnEditedSave)
 {
-    // Two sections on grids of their own, the first with a paragraph that
-    // keeps its own line height.
-    const std::string body =
-        R"(<w:p><w:pPr><w:snapToGrid w:val="0"/></w:pPr><w:r><w:t>Off the grid</w:t></w:r></w:p>)"
-        R"(<w:p><w:pPr><w:sectPr><w:docGrid w:type="lines" w:linePitch="360"/></w:sectPr></w:pPr>)"
-        R"(<w:r><w:t>On the grid</w:t></w:r></w:p><w:p><w:r><w:t>Wider grid</w:t></w:r></w:p>)"
-        R"(<w:sectPr><w:docGrid w:type="linesAndChars" w:linePitch="400" w:charSpace="-3426"/></w:sectPr>)";
+    const std::string& body = twoGrids;
     const auto expectGrids = [](const TarnoDocument& document) {
         ASSERT_TRUE(document.richDocument);
         const RichDocument& model = *document.richDocument;
@@ -209,6 +211,56 @@ TEST(SectionSaveFidelity, LineGridsAndTheParagraphsOffThemSurviveAnEditedSave)
     expectGrids(opened);
     TarnoDocument reopened = open(savedAfterEdit(opened, ContentType::docx()), ContentType::docx());
     expectGrids(reopened);
+}
+
+// RTF has no line grid that other programs read: an RTF save gives each
+// line on a grid the grid's height.
+TEST(SectionSaveFidelity, AnRtfSaveSetsTheLinesOfAGridAsTallAsTheGridDoes)
+{
+    TarnoDocument opened = open(docxtest::packageWithBody(twoGrids), ContentType::docx());
+    const TarnoDocument again = open(savedAfterEdit(opened, ContentType::rtf()), ContentType::rtf());
+    const auto leastHeight = [&](const QString& text) -> std::optional<qreal> {
+        for (QTextBlock block = again.attributedText->begin(); block.isValid(); block = block.next()) {
+            if (!block.text().startsWith(text))
+                continue;
+            const QTextBlockFormat format = block.blockFormat();
+            if (format.lineHeightType() != QTextBlockFormat::MinimumHeight)
+                return std::nullopt;
+            return format.lineHeight();
+        }
+        ADD_FAILURE() << "no paragraph " << text.toStdString();
+        return std::nullopt;
+    };
+    EXPECT_EQ(leastHeight(QStringLiteral("Off the grid")), std::nullopt);
+    EXPECT_EQ(leastHeight(QStringLiteral("On the grid")), 18);
+    EXPECT_EQ(leastHeight(QStringLiteral("Wider grid")), 20);
+
+    // The suite sets the lines of the save as far apart as the original's.
+    const auto soffice = testing::findTool("soffice");
+    if (!soffice || !testing::findTool("pdftotext"))
+        GTEST_SKIP() << "the office suite or poppler-utils is not installed";
+    std::string lines;
+    for (const char* word : {"First", "Second", "Third"})
+        lines +=
+            std::string(R"(<w:p><w:r><w:rPr><w:sz w:val="21"/></w:rPr><w:t>)") + word + "</w:t></w:r></w:p>";
+    const Bytes original = suitefidelity::wordPackage(
+        lines + R"(<w:sectPr><w:docGrid w:type="lines" w:linePitch="360"/></w:sectPr>)");
+    TarnoDocument gridded = open(original, ContentType::docx());
+    suitefidelity::SuiteRun suite;
+    suite.add("grid-original.docx", original);
+    suite.add("grid-saved.rtf", savedAfterEdit(gridded, ContentType::rtf()));
+    ASSERT_TRUE(suite.convert(*soffice, "pdf"));
+    const auto spread = [&](const std::string& name) {
+        std::map<QString, double> tops;
+        for (const suitefidelity::PdfWord& word : suitefidelity::pdfWords(suite.convertedPath(name)))
+            tops.try_emplace(word.text, word.top);
+        return tops.count(QStringLiteral("First")) && tops.count(QStringLiteral("Third"))
+                   ? tops[QStringLiteral("Third")] - tops[QStringLiteral("First")]
+                   : 0.0;
+    };
+    const double shown = spread("grid-original.docx");
+    ASSERT_GT(shown, 0);
+    EXPECT_NEAR(spread("grid-saved.rtf"), shown, 1);
 }
 
 TEST(SectionSaveFidelity, TheOfficeSuiteLaysTheSavedSectionsOutAsTheOriginals)

@@ -29,9 +29,10 @@ inline constexpr std::string_view wordNamespaces =
     R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
 
 // A package with the body, and the styles, numbering and settings parts
-// when given.
+// when given; a header part is related as "rheader", which the body's
+// section names to show it.
 inline Bytes wordPackage(std::string_view body, std::string_view styles = {}, std::string_view numbering = {},
-                         std::string_view settings = {})
+                         std::string_view settings = {}, std::string_view header = {})
 {
     const std::string declaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
     const std::string w(wordNamespaces);
@@ -63,6 +64,8 @@ inline Bytes wordPackage(std::string_view body, std::string_view styles = {}, st
         addPart("numbering.xml", "numbering", "numbering", numbering);
     if (!settings.empty())
         addPart("settings.xml", "settings", "settings", settings);
+    if (!header.empty())
+        addPart("header1.xml", "header", "hdr", header);
     types += "</Types>";
     relationships += "</Relationships>";
     parts.insert(
@@ -166,6 +169,32 @@ inline std::vector<SuitePage> suitePages(const std::filesystem::path& pdf)
     for (std::size_t k = 0; k < pages.size() && qsizetype(k) < texts.size(); ++k)
         pages[k].text = texts[qsizetype(k)];
     return pages;
+}
+
+// A word of the first page of a PDF as pdftotext -bbox gives it; none when
+// poppler-utils is missing.
+struct PdfWord
+{
+    QString text;
+    double top = 0;
+    double bottom = 0;
+};
+
+inline std::vector<PdfWord> pdfWords(const std::filesystem::path& pdf)
+{
+    std::vector<PdfWord> words;
+    const auto pdftotext = testing::findTool("pdftotext");
+    if (!pdftotext)
+        return words;
+    const auto result =
+        testing::runTool(*pdftotext, {"-bbox", "-f", "1", "-l", "1", pdf.string(), "-"}, pdf.parent_path());
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    for (auto it = word.globalMatch(QString::fromStdString(result.output)); it.hasNext();) {
+        const auto match = it.next();
+        words.push_back({match.captured(3), match.captured(1).toDouble(), match.captured(2).toDouble()});
+    }
+    return words;
 }
 
 // Files written into a scratch folder, then converted by the office suite in

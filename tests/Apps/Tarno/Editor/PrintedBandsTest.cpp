@@ -8,6 +8,7 @@
 #include "Platform/ContentType.h"
 
 #include <QImage>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -155,6 +156,53 @@ TEST(PrintedBands, EveryPageShowsItsNumbersInsideItsBands)
     // The zone keeps its tokens.
     EXPECT_EQ(host.coordinator()->zoneText(HeaderFooterZone::header)->toPlainText(),
               QStringLiteral("Left\t{page} / {pages}\tRight"));
+}
+
+// Paper made at once, in the turn the view is made (as a PDF exported as
+// the window opens), shows the bands and the text below them as paper made
+// once everything queued has run.
+TEST(PrintedBands, PaperMadeBeforeTheBandsAreMeasuredLeavesThemTheirRoom)
+{
+    QString body;
+    for (int line = 1; line <= 60; ++line)
+        body += QStringLiteral("Line %1\n").arg(line);
+    EditorHost host(textOf(body));
+    RichTextEditor editor = host.value();
+    editor.showHeader = true;
+    // Taller than the margin above the text: the text moves down for it.
+    QString head;
+    for (int line = 1; line <= 8; ++line)
+        head += QStringLiteral("Head %1\n").arg(line);
+    editor.headerAttributedText = textOf(head + QStringLiteral("Last"));
+    QTemporaryDir dir;
+    const auto paper = [&](const QString& name, bool print) {
+        const QString path = dir.filePath(name);
+        if (print) {
+            QPdfWriter writer(path);
+            EXPECT_TRUE(host.view->print(writer));
+        } else {
+            EXPECT_TRUE(host.view->exportPdf(path));
+        }
+        return pdfWords(path);
+    };
+    for (const bool print : {false, true}) {
+        SCOPED_TRACE(print ? "printed" : "exported");
+        host.view.reset(editor.makeView());
+        const auto atOnce = paper(QStringLiteral("at-once.pdf"), print);
+        EditorHost::turns(5);
+        const auto settled = paper(QStringLiteral("settled.pdf"), print);
+        ASSERT_EQ(atOnce.size(), settled.size());
+        for (qsizetype page = 0; page < settled.size(); ++page) {
+            SCOPED_TRACE(page);
+            ASSERT_EQ(atOnce[page].size(), settled[page].size());
+            for (qsizetype k = 0; k < settled[page].size(); ++k) {
+                EXPECT_EQ(atOnce[page][k].text, settled[page][k].text);
+                EXPECT_NEAR(atOnce[page][k].box.top(), settled[page][k].box.top(), 0.5);
+            }
+        }
+        ASSERT_FALSE(settled.isEmpty());
+        EXPECT_TRUE(find(settled[0], QStringLiteral("Last")));
+    }
 }
 
 TEST(PrintedBands, AHeaderTableShowsItsCellsSideBySideInTheBand)
