@@ -1,7 +1,10 @@
 #include "Shell/KeyHandover.h"
 
+#include "Commands/WindowOrder.h"
+
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 
@@ -42,6 +45,7 @@ void KeyHandover::expectationEnded(bool windowCame)
         if (key.receiver)
             QCoreApplication::sendEvent(key.receiver, key.event.get());
     }
+    closeHandedOver();
 }
 
 void KeyHandover::handTo(QWidget* window)
@@ -64,11 +68,18 @@ void KeyHandover::closeOnceHandedOver(QWidget* window)
 {
     if (!window)
         return;
-    if (!following()) {
-        window->close();
-        return;
-    }
     m_closing.push_back(window);
+    closeHandedOver();
+}
+
+void KeyHandover::closeHandedOver()
+{
+    if (handingOver())
+        return;
+    for (const QPointer<QWidget>& window : std::exchange(m_closing, {})) {
+        if (window)
+            window->close();
+    }
 }
 
 bool KeyHandover::following() const
@@ -85,10 +96,21 @@ void KeyHandover::endFollowing()
 {
     m_target = nullptr;
     m_followLimit.stop();
-    for (const QPointer<QWidget>& window : std::exchange(m_closing, {})) {
-        if (window)
-            window->close();
+    closeHandedOver();
+}
+
+QWindow* KeyHandover::windowTakingKeys() const
+{
+    if (following())
+        return m_target->windowHandle();
+    if (QWindow* focus = QGuiApplication::focusWindow(); focus && focus->isVisible())
+        return focus;
+    for (QWidget* window : WindowOrder::shared().windows()) {
+        const Qt::WindowType type = window->windowType();
+        if ((type == Qt::Window || type == Qt::Dialog) && window->windowHandle())
+            return window->windowHandle();
     }
+    return nullptr;
 }
 
 bool KeyHandover::eventFilter(QObject* watched, QEvent* event)

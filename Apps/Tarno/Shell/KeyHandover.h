@@ -17,6 +17,7 @@
 
 class QEvent;
 class QWidget;
+class QWindow;
 
 namespace tarno {
 
@@ -41,15 +42,20 @@ public:
     // `window` was made or brought to the front by a command: the keys that
     // wait go to it, and so do those typed before the desktop activates it.
     void handTo(QWidget* window);
-    // Closes `window` once the keys have gone over: a window that closed at
-    // once would leave the desktop with no window of Tarno to send them to,
-    // and they would be lost.
+    // Closes `window` once the keys have gone over, to a window that came
+    // up or one that an open brings: a window that closed at once would
+    // leave the desktop with no window of Tarno to send them to, and they
+    // would be lost.
     void closeOnceHandedOver(QWidget* window);
     // Keys wait for a window that is being opened.
     bool waiting() const;
     // The window the keys follow until the desktop activates it; null when
     // they follow none.
     QWidget* followedWindow() const { return following() ? m_target.data() : nullptr; }
+    // The window a key typed now belongs to: the one the keys follow, else
+    // the one with the keyboard, else the application's front window; null
+    // when no window of the application is shown.
+    QWindow* windowTakingKeys() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -63,6 +69,9 @@ private:
 
     bool following() const;
     void endFollowing();
+    // Keys go over to a window that comes up, or to one an open brings.
+    bool handingOver() const { return following() || m_expected > 0; }
+    void closeHandedOver();
 
     QPointer<QWidget> m_target;
     QTimer m_followLimit;
