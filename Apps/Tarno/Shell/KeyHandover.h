@@ -7,6 +7,11 @@
 // would land in the old one. An application-wide filter hands them on: to
 // the new window until the desktop activates it, or to the window an open
 // will bring, once it is there.
+//
+// A dialog's button chosen by its key (Alt and a letter) is clicked a moment
+// later, once it has been shown pressed; the keys typed meanwhile reach the
+// dialog, which does nothing with them. They wait for the click and go to
+// the window that has the keyboard once the dialog has closed.
 
 #include <QObject>
 #include <QPointer>
@@ -16,6 +21,7 @@
 #include <vector>
 
 class QEvent;
+class QKeyEvent;
 class QWidget;
 class QWindow;
 
@@ -72,6 +78,12 @@ private:
     // Keys go over to a window that comes up, or to one an open brings.
     bool handingOver() const { return following() || m_expected > 0; }
     void closeHandedOver();
+    // Holds `key`, typed at `watched`, while a dialog's button is being
+    // clicked; false when no click is under way.
+    bool holdForAnswer(QObject* watched, const QKeyEvent& key);
+    // The click is done: the held keys go to the window that takes the keys
+    // now when it closed the dialog, and back to the dialog when it stayed.
+    void settleAnswer();
 
     QPointer<QWidget> m_target;
     QTimer m_followLimit;
@@ -79,6 +91,12 @@ private:
     int m_expected = 0;
     QTimer m_waitLimit;
     std::vector<Held> m_held;
+    // The dialog whose button is being clicked, and the keys typed since.
+    QPointer<QWidget> m_answering;
+    std::vector<Held> m_answerKeys;
+    // Keys whose press is held: their release goes with it.
+    std::vector<int> m_heldPresses;
+    QTimer m_answerLimit;
 };
 
 } // namespace tarno
