@@ -1,7 +1,12 @@
 #include "Shell/KeyHandover.h"
 
-#include <QCoreApplication>
+#include "Commands/WindowOrder.h"
+
+#include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QWidget>
 #include <QWindow>
 
@@ -10,6 +15,41 @@
 
 namespace tarno {
 
+namespace {
+
+// The dialog whose platform window is `window`; null for any other window.
+QWidget* dialogOf(const QWindow* window)
+{
+    // Asked of every key typed: the window's own type spares the search.
+    if (window->type() != Qt::Dialog && window->type() != Qt::Sheet)
+        return nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->windowHandle() == window)
+            return widget;
+    }
+    return nullptr;
+}
+
+// The button of `dialog` shown pressed until its click comes. Push buttons
+// only: a dialog may keep a tool button down to show a mode it is in.
+QPushButton* buttonBeingClicked(const QWidget* dialog)
+{
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        if (button->isDown() && button->isVisible())
+            return button;
+    }
+    return nullptr;
+}
+
+bool isModifier(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+           key == Qt::Key_AltGr || key == Qt::Key_CapsLock || key == Qt::Key_Super_L ||
+           key == Qt::Key_Super_R;
+}
+
+} // namespace
+
 KeyHandover::KeyHandover(QObject* parent) : QObject(parent)
 {
     m_followLimit.setSingleShot(true);
@@ -17,6 +57,11 @@ KeyHandover::KeyHandover(QObject* parent) : QObject(parent)
     connect(&m_followLimit, &QTimer::timeout, this, &KeyHandover::endFollowing);
     m_waitLimit.setSingleShot(true);
     m_waitLimit.setInterval(limitMs);
+    // A click that never comes (the pointer let go off the button) leaves
+    // the keys to the dialog.
+    m_answerLimit.setSingleShot(true);
+    m_answerLimit.setInterval(limitMs);
+    connect(&m_answerLimit, &QTimer::timeout, this, &KeyHandover::settleAnswer);
     QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -42,6 +87,7 @@ void KeyHandover::expectationEnded(bool windowCame)
         if (key.receiver)
             QCoreApplication::sendEvent(key.receiver, key.event.get());
     }
+    closeHandedOver();
 }
 
 void KeyHandover::handTo(QWidget* window)
@@ -64,11 +110,18 @@ void KeyHandover::closeOnceHandedOver(QWidget* window)
 {
     if (!window)
         return;
-    if (!following()) {
-        window->close();
-        return;
-    }
     m_closing.push_back(window);
+    closeHandedOver();
+}
+
+void KeyHandover::closeHandedOver()
+{
+    if (handingOver())
+        return;
+    for (const QPointer<QWidget>& window : std::exchange(m_closing, {})) {
+        if (window)
+            window->close();
+    }
 }
 
 bool KeyHandover::following() const
@@ -85,9 +138,84 @@ void KeyHandover::endFollowing()
 {
     m_target = nullptr;
     m_followLimit.stop();
-    for (const QPointer<QWidget>& window : std::exchange(m_closing, {})) {
-        if (window)
-            window->close();
+    closeHandedOver();
+}
+
+QWindow* KeyHandover::windowTakingKeys() const
+{
+    if (following())
+        return m_target->windowHandle();
+    if (QWindow* focus = QGuiApplication::focusWindow(); focus && focus->isVisible())
+        return focus;
+    for (QWidget* window : WindowOrder::shared().windows()) {
+        const Qt::WindowType type = window->windowType();
+        if ((type == Qt::Window || type == Qt::Dialog) && window->windowHandle())
+            return window->windowHandle();
+    }
+    return nullptr;
+}
+
+bool KeyHandover::holdForAnswer(QObject* watched, const QKeyEvent& key)
+{
+    if (key.type() == QEvent::KeyRelease) {
+        const auto press = std::find(m_heldPresses.begin(), m_heldPresses.end(), key.key());
+        if (press == m_heldPresses.end())
+            return false;
+        m_heldPresses.erase(press);
+    } else {
+        // Modifiers go where they were typed, and so do the repeats of a
+        // key held down on the button (Space).
+        if (key.isAutoRepeat() || isModifier(key.key()))
+            return false;
+        if (!m_answering) {
+            QWidget* dialog = dialogOf(static_cast<const QWindow*>(watched));
+            QPushButton* button = dialog ? buttonBeingClicked(dialog) : nullptr;
+            if (!button)
+                return false;
+            m_answering = dialog;
+            // Settled once the click's work is done, the dialog closed or not.
+            connect(button, &QAbstractButton::released, this, &KeyHandover::settleAnswer,
+                    Qt::QueuedConnection);
+            connect(dialog, &QObject::destroyed, this, &KeyHandover::settleAnswer, Qt::QueuedConnection);
+            m_answerLimit.start();
+        }
+        m_heldPresses.push_back(key.key());
+    }
+    m_answerKeys.push_back(Held{watched, std::unique_ptr<QEvent>(key.clone())});
+    return true;
+}
+
+void KeyHandover::settleAnswer()
+{
+    QWidget* dialog = m_answering;
+    if (m_answerKeys.empty() ||
+        (dialog && dialog->isVisible() && buttonBeingClicked(dialog) && m_answerLimit.isActive()))
+        return;
+    if (dialog) {
+        disconnect(dialog, nullptr, this, nullptr);
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            disconnect(button, nullptr, this, nullptr);
+    }
+    m_answering = nullptr;
+    m_answerLimit.stop();
+    m_heldPresses.clear();
+    std::vector<Held> keys = std::exchange(m_answerKeys, {});
+    if (dialog && dialog->isVisible()) {
+        // The click left the dialog up: the keys are its own, as typed.
+        for (Held& key : keys) {
+            if (key.receiver)
+                QCoreApplication::sendEvent(key.receiver, key.event.get());
+        }
+        return;
+    }
+    for (Held& key : keys) {
+        // A window that an open brings takes them once it is there.
+        if (waiting()) {
+            m_held.push_back(std::move(key));
+            continue;
+        }
+        if (QWindow* window = windowTakingKeys())
+            QCoreApplication::sendEvent(window, key.event.get());
     }
 }
 
@@ -110,6 +238,8 @@ bool KeyHandover::eventFilter(QObject* watched, QEvent* event)
     }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
         return false;
+    if (holdForAnswer(watched, *static_cast<QKeyEvent*>(event)))
+        return true;
     if (following()) {
         QWindow* handle = m_target->windowHandle();
         if (!handle || watched == handle)

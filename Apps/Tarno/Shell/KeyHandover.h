@@ -7,6 +7,11 @@
 // would land in the old one. An application-wide filter hands them on: to
 // the new window until the desktop activates it, or to the window an open
 // will bring, once it is there.
+//
+// A dialog's button chosen by its key (Alt and a letter) is clicked a moment
+// later, once it has been shown pressed; the keys typed meanwhile reach the
+// dialog, which does nothing with them. They wait for the click and go to
+// the window that has the keyboard once the dialog has closed.
 
 #include <QObject>
 #include <QPointer>
@@ -16,7 +21,9 @@
 #include <vector>
 
 class QEvent;
+class QKeyEvent;
 class QWidget;
+class QWindow;
 
 namespace tarno {
 
@@ -41,15 +48,20 @@ public:
     // `window` was made or brought to the front by a command: the keys that
     // wait go to it, and so do those typed before the desktop activates it.
     void handTo(QWidget* window);
-    // Closes `window` once the keys have gone over: a window that closed at
-    // once would leave the desktop with no window of Tarno to send them to,
-    // and they would be lost.
+    // Closes `window` once the keys have gone over, to a window that came
+    // up or one that an open brings: a window that closed at once would
+    // leave the desktop with no window of Tarno to send them to, and they
+    // would be lost.
     void closeOnceHandedOver(QWidget* window);
     // Keys wait for a window that is being opened.
     bool waiting() const;
     // The window the keys follow until the desktop activates it; null when
     // they follow none.
     QWidget* followedWindow() const { return following() ? m_target.data() : nullptr; }
+    // The window a key typed now belongs to: the one the keys follow, else
+    // the one with the keyboard, else the application's front window; null
+    // when no window of the application is shown.
+    QWindow* windowTakingKeys() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -63,6 +75,15 @@ private:
 
     bool following() const;
     void endFollowing();
+    // Keys go over to a window that comes up, or to one an open brings.
+    bool handingOver() const { return following() || m_expected > 0; }
+    void closeHandedOver();
+    // Holds `key`, typed at `watched`, while a dialog's button is being
+    // clicked; false when no click is under way.
+    bool holdForAnswer(QObject* watched, const QKeyEvent& key);
+    // The click is done: the held keys go to the window that takes the keys
+    // now when it closed the dialog, and back to the dialog when it stayed.
+    void settleAnswer();
 
     QPointer<QWidget> m_target;
     QTimer m_followLimit;
@@ -70,6 +91,12 @@ private:
     int m_expected = 0;
     QTimer m_waitLimit;
     std::vector<Held> m_held;
+    // The dialog whose button is being clicked, and the keys typed since.
+    QPointer<QWidget> m_answering;
+    std::vector<Held> m_answerKeys;
+    // Keys whose press is held: their release goes with it.
+    std::vector<int> m_heldPresses;
+    QTimer m_answerLimit;
 };
 
 } // namespace tarno

@@ -13,6 +13,7 @@
 #include "Shell/DocumentController.h"
 #include "Shell/DocumentWindow.h"
 #include "Shell/KeyHandover.h"
+#include "Shell/LateKeys.h"
 #include "Shell/OpenDocument.h"
 #include "Shell/PopupOwnership.h"
 #include "Shell/RecentDocuments.h"
@@ -178,6 +179,7 @@ TarnoApp::TarnoApp(Preferences& preferences, const QString& recentsPath, QObject
             return keys.waiting() || (followed && followed != dialog && followed != opener);
         });
     connect(dialogs, &DialogOwnership::returnedTo, &m_documents->keyHandover(), &KeyHandover::handTo);
+    new LateKeys([&keys = m_documents->keyHandover()] { return keys.windowTakingKeys(); }, this);
     connect(m_defaultApplication, &DefaultApplication::foundDefault, this, [this] {
         m_isDefaultApplication = true;
         // Made the default some other way (the settings' Set as Default)

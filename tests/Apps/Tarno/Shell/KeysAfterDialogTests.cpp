@@ -126,3 +126,43 @@ TEST_F(KeysAfterDialog, TheWindowThatOpenedADialogTakesTheKeysWhenItCloses)
         EXPECT_EQ(bodyText(behind), QStringLiteral("Behind "));
     }
 }
+
+// "Yes" chosen with Alt+Y is clicked a moment later, once the button has
+// been shown pressed; the user, typing on at once, meant the keys typed in
+// that moment for the document, not for the question still in front.
+TEST_F(KeysAfterDialog, KeysTypedWhileAnAnswersKeyClicksItsButtonGoToTheDocument)
+{
+    TarnoApp& tarno = start();
+    const QString existing = file(QStringLiteral("existing.pdf"), "an older export");
+    DocumentWindow* window = tarno.documents().newDocument();
+    ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == window->windowHandle(); }));
+    ASSERT_TRUE(typeIntoFocus(QStringLiteral("Typed ")));
+
+    menuItem(window, QStringLiteral("Export as PDF..."))->trigger();
+    ASSERT_TRUE(waitFor([] { return !visibleWindows<QFileDialog>().isEmpty(); }));
+    QFileDialog* dialog = visibleWindows<QFileDialog>().front();
+    dialog->selectFile(existing);
+    bool answered = false;
+    auto* answer = new QTimer(qApp);
+    answer->setInterval(20);
+    QObject::connect(answer, &QTimer::timeout, answer, [answer, &answered] {
+        const QList<QMessageBox*> boxes = visibleWindows<QMessageBox>();
+        if (boxes.isEmpty() || !QTest::qWaitForWindowActive(boxes.front()))
+            return;
+        QWindow* question = boxes.front()->windowHandle();
+        QTest::keyClick(question, Qt::Key_Y, Qt::AltModifier);
+        typeBeforeTheDesktopMoves(question, QStringLiteral("at"));
+        answered = true;
+        answer->deleteLater();
+    });
+    answer->start();
+    static_cast<QDialog*>(dialog)->accept();
+    ASSERT_TRUE(answered);
+    ASSERT_TRUE(waitFor([&] { return QFile(existing).size() > qint64(sizeof("an older export")); }));
+    ASSERT_TRUE(waitFor([&] {
+        return visibleWindows<QDialog>().isEmpty() &&
+               QGuiApplication::focusWindow() == window->windowHandle();
+    }));
+    ASSERT_TRUE(typeIntoFocus(QStringLiteral(" once")));
+    EXPECT_EQ(bodyText(window), QStringLiteral("Typed at once"));
+}

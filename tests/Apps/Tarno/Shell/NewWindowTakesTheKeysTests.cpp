@@ -1,16 +1,22 @@
 // From the moment a command makes a new window, the keys typed are its
-// own: Ctrl+N, a file chosen in the open dialog or a template chosen in the
-// welcome window, the user typing on at once. The desktop hands the new
-// window the keyboard a few hundred milliseconds later; until then it sends
-// the keys to the window it had, as these tests do.
+// own: Ctrl+N, a file chosen in the open dialog or a template or recent
+// document chosen in the welcome window, the user typing on at once. The
+// desktop hands the new window the keyboard a few hundred milliseconds
+// later; until then it sends the keys to the window it had, as these tests
+// do.
 
 #include "ShellTestSupport.h"
 
+#include "Shell/RecentDocuments.h"
+
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QPointer>
+
+#include <xcb/xcb.h>
 
 using namespace tarno;
 using namespace tarno::test;
@@ -44,15 +50,32 @@ protected:
     }
 };
 
-// Keys the desktop still sends to `window` before it has moved the
-// keyboard: a quick typist's first letters, delivered one after the other
-// while the application has not yet heard that the new window is active.
-void typeBeforeTheDesktopMoves(QWindow* window, const QString& text)
+// Keys the desktop had sent to the window `id` before it heard that the
+// window was gone, read by the application only afterwards. They arrive as
+// X reports them: past the application's native filters, then to the
+// window that has the keyboard, or the one they name when none has it. A
+// key naming a window the application no longer has is dropped.
+void keysTheDesktopSentTo(WId id, const QString& text)
 {
     for (const QChar c : text) {
         for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            xcb_key_press_event_t native{};
+            native.response_type = type == QEvent::KeyPress ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
+            native.event = xcb_window_t(id);
+            qintptr result = 0;
+            if (QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", &native,
+                                                                        &result))
+                continue;
+            QWindow* named = nullptr;
+            for (QWindow* window : QGuiApplication::allWindows()) {
+                if (window->handle() && window->winId() == native.event)
+                    named = window;
+            }
+            if (!named)
+                continue;
+            QWindow* focus = QGuiApplication::focusWindow();
             QKeyEvent key(type, QKeySequence(c)[0].key(), Qt::NoModifier, QString(c));
-            QCoreApplication::sendEvent(window, &key);
+            QCoreApplication::sendEvent(focus ? focus : named, &key);
         }
     }
 }
@@ -142,4 +165,68 @@ TEST_F(NewWindowKeys, KeysRightAfterATemplateIsChosenGoToItsDocument)
     ASSERT_TRUE(typeIntoFocus(QStringLiteral("day")));
     EXPECT_EQ(bodyText(document), QStringLiteral("Today"));
     EXPECT_FALSE(welcome && welcome->isVisible());
+}
+
+// A recent document chosen in the welcome window with the mouse: the desktop
+// sends the keys typed next to the welcome window for as long as it shows,
+// and to no window of Tarno's once it has closed.
+TEST_F(NewWindowKeys, KeysRightAfterARecentDocumentIsChosenGoToItsWindow)
+{
+    const QString path = file(QStringLiteral("letter.txt"), QByteArray());
+    RecentDocuments(dir.filePath(QStringLiteral("recent.json"))).add(path);
+    start();
+    app->showWelcomeWindow();
+    const QPointer<WelcomeWindow> welcome = app->welcomeWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(welcome));
+    const QPointer<QWindow> had = welcome->windowHandle();
+    auto* recent = welcome->findChild<QAbstractButton*>(QStringLiteral("recentRow"));
+    ASSERT_TRUE(recent);
+    recent->click();
+    ASSERT_TRUE(had);
+    if (had->isVisible())
+        typeBeforeTheDesktopMoves(had, QStringLiteral("Dear"));
+    DocumentWindow* opened = activeOtherThan(nullptr);
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(typeIntoFocus(QStringLiteral(" Sam")));
+    EXPECT_EQ(bodyText(opened), QStringLiteral("Dear Sam"));
+    EXPECT_FALSE(welcome && welcome->isVisible());
+}
+
+// A file chosen in the open dialog, the user typing on at once: the dialog,
+// and the list of names it offered as the name was typed, are gone before
+// the application reads the keys the desktop sent them meanwhile. The keys
+// go to the window that shows the file, a new one or the one that had it
+// open.
+TEST_F(NewWindowKeys, KeysTheDesktopSentToTheClosingOpenDialogGoToTheChosenFile)
+{
+    start();
+    const QString notesPath = file(QStringLiteral("notes.txt"), QByteArray());
+    DocumentWindow* notes = openToType(*app, notesPath);
+    ASSERT_TRUE(notes);
+    DocumentWindow* first = firstDocument();
+    const auto chooseAndType = [this](const QString& path, const QString& typed) -> DocumentWindow* {
+        QWidget* asker = QApplication::activeWindow();
+        app->documents().showOpenDialog();
+        if (!waitFor([] { return !visibleWindows<QFileDialog>().isEmpty(); }))
+            return nullptr;
+        const QPointer<QFileDialog> dialog = visibleWindows<QFileDialog>().front();
+        const WId dialogId = dialog->windowHandle()->winId();
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+        if (!waitFor([&] { return dialog.isNull(); }))
+            return nullptr;
+        keysTheDesktopSentTo(dialogId, typed);
+        return activeOtherThan(asker);
+    };
+
+    DocumentWindow* letter =
+        chooseAndType(file(QStringLiteral("letter.txt"), QByteArray()), QStringLiteral("Dear"));
+    ASSERT_TRUE(letter);
+    ASSERT_TRUE(typeIntoFocus(QStringLiteral(" Sam")));
+    EXPECT_EQ(bodyText(letter), QStringLiteral("Dear Sam"));
+
+    EXPECT_EQ(chooseAndType(notesPath, QStringLiteral("Milk")), notes);
+    ASSERT_TRUE(typeIntoFocus(QStringLiteral(" and eggs")));
+    EXPECT_EQ(bodyText(notes), QStringLiteral("Milk and eggs"));
+    EXPECT_EQ(bodyText(first), QStringLiteral("Hello World"));
 }

@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
@@ -101,6 +103,19 @@ inline bool typeIntoFocus(const QString& text)
         QTest::qWait(15);
     }
     return true;
+}
+
+// Keys the desktop still sends to `window` before it has moved the
+// keyboard: a quick typist's first letters, delivered one after the other
+// while the application has not yet heard that another window is active.
+inline void typeBeforeTheDesktopMoves(QWindow* window, const QString& text)
+{
+    for (const QChar c : text) {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent key(type, QKeySequence(c)[0].key(), Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(window, &key);
+        }
+    }
 }
 
 // Opens `path` and returns its window once it shows and has the keyboard;

@@ -187,8 +187,9 @@ TEST_F(Welcome, ActionsRecordTheStartAndCloseTheWindow)
         SCOPED_TRACE("open a recent document");
         WelcomeWindow& window = showWelcome({}, {docx});
         QTest::mouseClick(rows(window, "recentRow").front(), Qt::LeftButton);
-        EXPECT_FALSE(window.isVisible());
+        // Closed once the document's window is there to take the keys.
         ASSERT_TRUE(waitFor([] { return visibleWindows<DocumentWindow>().size() == 1; }));
+        EXPECT_TRUE(waitFor([&] { return !window.isVisible(); }));
         TearDown();
     }
     {
@@ -213,14 +214,13 @@ TEST_F(Welcome, ActionsRecordTheStartAndCloseTheWindow)
         const QString missing = dir.filePath(QStringLiteral("gone.docx"));
         WelcomeWindow& window = showWelcome({}, {missing});
         QTest::mouseClick(rows(window, "recentRow").front(), Qt::LeftButton);
-        EXPECT_FALSE(window.isVisible());
-        ASSERT_TRUE(waitFor([this] { return app->welcomeWindow() && app->welcomeWindow()->isVisible(); }));
+        ASSERT_TRUE(waitFor([] { return !visibleWindows<QMessageBox>().isEmpty(); }));
         EXPECT_TRUE(visibleWindows<DocumentWindow>().isEmpty());
         // Centred again, with the message above it, saying what happened.
         WelcomeWindow* back = app->welcomeWindow();
+        ASSERT_TRUE(back && back->isVisible());
         EXPECT_EQ(back->frameGeometry().center(),
                   QGuiApplication::primaryScreen()->availableGeometry().center());
-        ASSERT_TRUE(waitFor([] { return !visibleWindows<QMessageBox>().isEmpty(); }));
         QMessageBox* message = visibleWindows<QMessageBox>().front();
         EXPECT_EQ(message->informativeText(), QStringLiteral("The file doesn't exist."));
         EXPECT_EQ(message->parentWidget(), back);
