@@ -283,6 +283,8 @@ private:
     void endPropertyContent(Element element);
     // One shared set for each distinct list of children.
     KeptProperties sharedKeptProperties(std::vector<KeptProperty> children);
+    // Whether the model stands for a property element's child.
+    bool isModelledChild(docx::PropertyElement parent, Element element, std::string_view name);
 
     // Fields.
     // Whether the field, if it were shown now, would be visible: no enclosing
@@ -322,6 +324,8 @@ private:
     // The mark formatting given last: the paragraphs that have the same
     // share it.
     MarkStyle m_lastMark;
+    // The same for the formatting paragraphs' styles give their text.
+    MarkStyle m_lastStyleText;
     int m_ignoredParagraphDepth = 0;
     int m_paragraphIndex = 0;
     std::vector<std::string> m_pendingCommentIds;
@@ -470,8 +474,20 @@ private:
     };
     std::vector<OpenProperties> m_openProperties;
     std::optional<KeptMarkupRecorder> m_propertyRecorder;
+    KeptMarkupRecorder::Leaves m_propertyLeaves;
+    // isModelledChild's answers for the children elementFor names, each of
+    // which has one name: -1 while not yet asked.
+    std::array<std::array<std::int8_t, 256>, 8> m_modelledChildren = [] {
+        std::array<std::array<std::int8_t, 256>, 8> unknown{};
+        for (auto& row : unknown)
+            row.fill(-1);
+        return unknown;
+    }();
     std::string m_propertyName;
     std::unordered_map<std::string, KeptProperties> m_sharedKeptProperties;
+    // The look-up key of the set being shared, made in one buffer kept from
+    // set to set.
+    std::string m_sharedKeptKey;
 };
 
 } // namespace tarno::docxbody

@@ -213,6 +213,11 @@ void BodyHandler::settleMark(ParagraphFrame& open)
     if (!m_lastMark || *m_lastMark != mark)
         m_lastMark = MarkStyle(std::move(mark));
     open.entry.paragraph.style.markStyle = m_lastMark;
+    if (m_context.defaults) {
+        if (!m_lastStyleText || *m_lastStyleText != open.baseCharStyle)
+            m_lastStyleText = MarkStyle(open.baseCharStyle);
+        open.entry.paragraph.style.styleText = m_lastStyleText;
+    }
 }
 
 void BodyHandler::startRun()

@@ -37,6 +37,18 @@ void BodyHandler::takeSettledBlocks(std::vector<DocumentBlock>& into)
 
 void BodyHandler::noteUnkept(std::string_view name, const XmlAttributes& attributes)
 {
+    // Every element comes here: those of other lengths go at once.
+    switch (name.size()) {
+    case 3:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 11:
+        break;
+    default:
+        return;
+    }
     // What kept markup holds is dropped only if the markup is not kept.
     UnkeptContent& unkept = m_keeping ? m_keeping->held : m_result.unkept;
     if (name == "ins" || name == "del" || name == "moveFrom" || name == "moveTo" || name == "rPrChange" ||

@@ -19,8 +19,10 @@ void BodyHandler::startPropertyContent(Element element, std::string_view name)
 {
     const std::size_t depth = m_stack.size();
     if (!m_openProperties.empty() && m_openProperties.back().depth + 1 == depth && !recordingProperty() &&
-        !docx::isModelledProperty(m_openProperties.back().element, name)) {
+        !isModelledChild(m_openProperties.back().element, element, name)) {
         m_propertyRecorder.emplace(m_rootNamespaces, m_rootIgnorable);
+        docx::recordForWordPart(*m_propertyRecorder);
+        m_propertyRecorder->rememberLeavesIn(m_propertyLeaves);
         recordProperty(*m_propertyRecorder);
         m_propertyName = std::string(name);
     }
@@ -107,9 +109,23 @@ void BodyHandler::endPropertyContent(Element element)
     }
 }
 
+bool BodyHandler::isModelledChild(docx::PropertyElement parent, Element element, std::string_view name)
+{
+    // Every child of every run's and paragraph's properties asks: a known
+    // element has the one name elementFor gives it, so its answer is kept.
+    if (element == Element::other || element == Element::skip)
+        return docx::isModelledProperty(parent, name);
+    std::int8_t& known =
+        m_modelledChildren[static_cast<std::size_t>(parent)][static_cast<std::size_t>(element)];
+    if (known < 0)
+        known = docx::isModelledProperty(parent, name) ? 1 : 0;
+    return known == 1;
+}
+
 KeptProperties BodyHandler::sharedKeptProperties(std::vector<KeptProperty> children)
 {
-    std::string key;
+    std::string& key = m_sharedKeptKey;
+    key.clear();
     for (const KeptProperty& child : children) {
         key += child.markup;
         key += '\0';
@@ -118,7 +134,7 @@ KeptProperties BodyHandler::sharedKeptProperties(std::vector<KeptProperty> child
         return found->second;
     KeptProperties kept(std::move(children));
     if (m_sharedKeptProperties.size() < maxSharedKeptSets)
-        m_sharedKeptProperties.emplace(std::move(key), kept);
+        m_sharedKeptProperties.emplace(key, kept);
     return kept;
 }
 

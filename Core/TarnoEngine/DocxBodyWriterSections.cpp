@@ -68,10 +68,46 @@ void appendColumns(std::string& out, const TextColumns& columns)
 
 } // namespace
 
+namespace {
+
+// Near what the body's markup takes: a long document's text is then not
+// copied over and over as it grows, each time into fresh memory. A run's
+// tags and properties take about the same whatever text it holds.
+std::size_t expectedMarkupBytes(const std::vector<DocumentBlock>& blocks)
+{
+    constexpr std::size_t perParagraph = 160;
+    constexpr std::size_t perRun = 160;
+    constexpr std::size_t perCell = 120;
+    std::size_t bytes = 1024;
+    const auto add = [&](const Paragraph& paragraph) {
+        bytes += perParagraph + paragraph.runs.size() * perRun;
+        for (const Run& run : paragraph.runs) {
+            if (const auto* text = std::get_if<TextRun>(&run))
+                bytes += text->text.size();
+        }
+    };
+    for (const DocumentBlock& block : blocks) {
+        if (const auto* paragraph = std::get_if<Paragraph>(&block)) {
+            add(*paragraph);
+            continue;
+        }
+        for (const TableRow& row : std::get<DocTable>(block).rows) {
+            for (const TableCell& cell : row.cells) {
+                bytes += perCell;
+                for (const Paragraph& paragraph : cell.paragraphs)
+                    add(paragraph);
+            }
+        }
+    }
+    return bytes;
+}
+
+} // namespace
+
 std::string DocxBodyWriter::generateDocumentXML()
 {
     std::string out;
-    out.reserve(1024 + m_document.blocks.size() * 256);
+    out.reserve(expectedMarkupBytes(m_document.blocks));
     appendRootStart(out, "w:document");
     if (isValidColor(m_document.pageColor)) {
         out += "<w:background";

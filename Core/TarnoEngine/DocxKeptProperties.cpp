@@ -350,56 +350,128 @@ std::span<const std::string_view> order(PropertyElement element)
 
 constexpr std::size_t unknownRank = std::numeric_limits<std::size_t>::max();
 
-std::size_t rankOf(PropertyElement element, std::string_view localName)
+// What is known of a child's local name under one property element.
+struct NameInfo
 {
-    const auto names = order(element);
-    const auto found = std::find(names.begin(), names.end(), localName);
-    return found == names.end() ? unknownRank : std::size_t(found - names.begin());
-}
+    std::size_t rank = unknownRank;
+    bool modelled = false;
+};
 
-std::string_view localNameOf(std::string_view qualifiedName)
+// Every child of every run's and paragraph's properties asks after its
+// name, on reading and on writing: one table per property element, made
+// once, open addressed, at a fraction of a general map's cost.
+class NameTable
 {
-    const auto colon = qualifiedName.find(':');
-    return colon == std::string_view::npos ? qualifiedName : qualifiedName.substr(colon + 1);
+public:
+    explicit NameTable(PropertyElement element)
+    {
+        const auto names = order(element);
+        const auto modelledNames = modelled(element);
+        std::size_t capacity = 16;
+        while (capacity < 4 * (names.size() + modelledNames.size()))
+            capacity *= 2;
+        m_slots.resize(capacity);
+        for (std::size_t rank = 0; rank < names.size(); ++rank)
+            slotFor(names[rank]).info.rank = rank;
+        for (const std::string_view name : modelledNames)
+            slotFor(name).info.modelled = true;
+    }
+
+    NameInfo find(std::string_view localName) const
+    {
+        for (std::size_t k = hash(localName) & mask();; k = (k + 1) & mask()) {
+            const Slot& slot = m_slots[k];
+            if (slot.name.data() == nullptr)
+                return {};
+            if (slot.name == localName)
+                return slot.info;
+        }
+    }
+
+private:
+    struct Slot
+    {
+        std::string_view name;
+        NameInfo info;
+    };
+
+    // The length and three of the letters, spread over the table's bits:
+    // the names of one element differ there, and a look-up costs a few
+    // instructions.
+    static std::size_t hash(std::string_view name)
+    {
+        if (name.empty())
+            return 0;
+        const auto letter = [&](std::size_t at) { return std::size_t(static_cast<unsigned char>(name[at])); };
+        const std::size_t mixed = (name.size() << 24) ^ (letter(0) << 16) ^ (letter(name.size() / 2) << 8) ^
+                                  letter(name.size() - 1);
+        return (mixed * 0x9E3779B97F4A7C15ull) >> 40;
+    }
+    std::size_t mask() const { return m_slots.size() - 1; }
+
+    Slot& slotFor(std::string_view name)
+    {
+        for (std::size_t k = hash(name) & mask();; k = (k + 1) & mask()) {
+            Slot& slot = m_slots[k];
+            if (slot.name.data() == nullptr)
+                slot.name = name;
+            if (slot.name == name)
+                return slot;
+        }
+    }
+
+    // At most a quarter full: a look-up that misses meets an empty slot soon.
+    std::vector<Slot> m_slots;
+};
+
+const NameTable& nameTable(PropertyElement element)
+{
+    static const std::vector<NameTable> tables = [] {
+        std::vector<NameTable> made;
+        for (int k = 0; k <= static_cast<int>(PropertyElement::compatibility); ++k)
+            made.emplace_back(static_cast<PropertyElement>(k));
+        return made;
+    }();
+    return tables[static_cast<std::size_t>(element)];
 }
 
 // The end of the tag that starts at `at` ('<'), past its '>'; quoted
 // attribute values may hold anything.
 std::size_t tagEnd(std::string_view xml, std::size_t at)
 {
-    char quote = 0;
     for (std::size_t k = at + 1; k < xml.size(); ++k) {
         const char c = xml[k];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
+        if (c == '>')
             return k + 1;
+        if (c == '"' || c == '\'') {
+            const std::size_t close = xml.find(c, k + 1);
+            if (close == std::string_view::npos)
+                break;
+            k = close;
         }
     }
     return xml.size();
 }
 
-struct Child
+bool endsName(char c)
 {
-    std::string_view name; // local
-    std::size_t begin = 0;
-    std::size_t end = 0;
-};
+    return c == ' ' || c == '/' || c == '>' || c == '\t' || c == '\r' || c == '\n';
+}
 
-// The top-level elements of markup a writer made: well-formed, no
-// comments, no processing instructions.
-std::vector<Child> childrenOf(std::string_view xml)
+// Calls `visit(localName, begin)` for each top-level element of markup a
+// writer made (well-formed, no comments, no processing instructions), in
+// order; `begin` is where its start tag is.
+template <typename Visit> void forEachChild(std::string_view xml, Visit visit)
 {
-    std::vector<Child> children;
     std::size_t at = xml.find('<');
     while (at != std::string_view::npos && at < xml.size()) {
-        Child child;
-        child.begin = at;
-        const std::size_t nameEnd = xml.find_first_of(" \t\r\n/>", at + 1);
-        child.name = localNameOf(xml.substr(at + 1, nameEnd - at - 1));
+        std::size_t nameEnd = at + 1;
+        std::size_t localStart = nameEnd;
+        for (; nameEnd < xml.size() && !endsName(xml[nameEnd]); ++nameEnd) {
+            if (xml[nameEnd] == ':' && localStart == at + 1)
+                localStart = nameEnd + 1;
+        }
+        visit(xml.substr(localStart, nameEnd - localStart), at);
         std::size_t end = tagEnd(xml, at);
         if (xml[end - 2] != '/') {
             for (int depth = 1; depth > 0 && end < xml.size();) {
@@ -415,11 +487,60 @@ std::vector<Child> childrenOf(std::string_view xml)
                     ++depth;
             }
         }
-        child.end = end;
-        children.push_back(child);
         at = xml.find('<', end);
     }
-    return children;
+}
+
+// A kept child's markup and where, in the written children, it goes.
+struct Insertion
+{
+    std::size_t at;
+    const std::string* markup;
+};
+
+// Where each kept child goes among the written ones, in order: before the
+// first written child the schema puts after it, else after them all. A
+// child the model stands for, or of a name written, is left out.
+void findInsertions(std::string_view written, PropertyElement element, const KeptProperties& kept,
+                    std::vector<Insertion>& insertions)
+{
+    const NameTable& names = nameTable(element);
+    struct Pending
+    {
+        std::size_t rank;
+        const KeptProperty* property;
+    };
+    struct Child
+    {
+        std::string_view name;
+        std::size_t rank;
+        std::size_t begin;
+    };
+    std::vector<Pending> pending;
+    for (const KeptProperty& property : kept.children()) {
+        const NameInfo info = names.find(property.name);
+        if (!info.modelled)
+            pending.push_back({info.rank, &property});
+    }
+    insertions.clear();
+    if (pending.empty())
+        return;
+    std::vector<Child> children;
+    forEachChild(written, [&](std::string_view name, std::size_t begin) {
+        children.push_back({name, names.find(name).rank, begin});
+    });
+    std::erase_if(pending, [&](const Pending& candidate) {
+        return std::any_of(children.begin(), children.end(),
+                           [&](const Child& child) { return child.name == candidate.property->name; });
+    });
+    std::stable_sort(pending.begin(), pending.end(),
+                     [](const Pending& a, const Pending& b) { return a.rank < b.rank; });
+    for (const Pending& next : pending) {
+        const auto target = std::find_if(children.begin(), children.end(),
+                                         [&](const Child& child) { return child.rank > next.rank; });
+        insertions.push_back(
+            {target == children.end() ? written.size() : target->begin, &next.property->markup});
+    }
 }
 
 } // namespace
@@ -428,17 +549,20 @@ std::string withoutWordDeclaration(std::string markup)
 {
     constexpr std::string_view declaration =
         " xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
-    const std::size_t tagEnd = markup.find('>');
-    const std::size_t at = markup.find(declaration);
-    if (at != std::string::npos && at < tagEnd)
+    const std::size_t at = std::string_view(markup).substr(0, markup.find('>')).find(declaration);
+    if (at != std::string_view::npos)
         markup.erase(at, declaration.size());
     return markup;
 }
 
+void recordForWordPart(KeptMarkupRecorder& recorder)
+{
+    recorder.setDeclaredWhereItGoes("w", "http://schemas.openxmlformats.org/wordprocessingml/2006/main");
+}
+
 bool isModelledProperty(PropertyElement element, std::string_view localName)
 {
-    const auto names = modelled(element);
-    return std::find(names.begin(), names.end(), localName) != names.end();
+    return nameTable(element).find(localName).modelled;
 }
 
 void insertKeptProperties(std::string& out, std::size_t childrenStart, PropertyElement element,
@@ -446,31 +570,36 @@ void insertKeptProperties(std::string& out, std::size_t childrenStart, PropertyE
 {
     if (kept.empty())
         return;
-    const std::string written = out.substr(childrenStart);
-    const std::vector<Child> children = childrenOf(written);
-    std::vector<std::pair<std::size_t, const KeptProperty*>> pending;
-    for (const KeptProperty& property : kept.children()) {
-        const bool writtenAlready = std::any_of(children.begin(), children.end(), [&](const Child& child) {
-            return child.name == property.name;
-        });
-        if (!writtenAlready && !isModelledProperty(element, property.name))
-            pending.emplace_back(rankOf(element, property.name), &property);
+    const std::string_view written = std::string_view(out).substr(childrenStart);
+    // Runs and paragraphs repeat a few sets of properties thousands of
+    // times: where the kept set and what was written match one met
+    // lately, so do the places its children go.
+    struct Remembered
+    {
+        PropertyElement element = PropertyElement::run;
+        KeptProperties kept;
+        std::string written;
+        std::vector<Insertion> insertions;
+    };
+    constexpr std::size_t rememberedCount = 8;
+    thread_local std::array<Remembered, rememberedCount> remembered;
+    thread_local std::size_t nextReplaced = 0;
+    const auto found = std::find_if(remembered.begin(), remembered.end(), [&](const Remembered& entry) {
+        return entry.element == element && entry.written == written && entry.kept == kept;
+    });
+    Remembered* entry = found == remembered.end() ? nullptr : &*found;
+    if (!entry) {
+        entry = &remembered[nextReplaced];
+        nextReplaced = (nextReplaced + 1) % rememberedCount;
+        entry->element = element;
+        entry->kept = kept;
+        entry->written.assign(written);
+        findInsertions(written, element, kept, entry->insertions);
     }
-    std::stable_sort(pending.begin(), pending.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    out.resize(childrenStart);
-    auto next = pending.begin();
-    std::size_t copied = 0;
-    for (const Child& child : children) {
-        const std::size_t rank = rankOf(element, child.name);
-        for (; next != pending.end() && next->first < rank; ++next)
-            out += next->second->markup;
-        out.append(written, copied, child.end - copied);
-        copied = child.end;
-    }
-    for (; next != pending.end(); ++next)
-        out += next->second->markup;
-    out.append(written, copied);
+    // From the last: the places only move on from one to the next, so
+    // putting the last in first leaves every earlier place where it was.
+    for (auto next = entry->insertions.rbegin(); next != entry->insertions.rend(); ++next)
+        out.insert(childrenStart + next->at, *next->markup);
 }
 
 } // namespace tarno::docx

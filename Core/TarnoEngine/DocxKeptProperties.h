@@ -3,6 +3,7 @@
 // Which children of each DOCX property element the model stands for, and
 // where the others go back among those a writer writes.
 
+#include "TarnoEngine/KeptMarkupRecorder.h"
 #include "TarnoEngine/KeptProperties.h"
 
 #include <cstddef>
@@ -37,6 +38,9 @@ bool isModelledProperty(PropertyElement element, std::string_view localName);
 // markup kept to be written into such a part goes without it, which saves a
 // declaration on each of thousands of kept elements.
 std::string withoutWordDeclaration(std::string markup);
+// A recorder of such markup is told so before it records, and leaves the
+// declaration out from the start when the part read declared it on its root.
+void recordForWordPart(KeptMarkupRecorder& recorder);
 
 // Puts the kept children among those written at out[childrenStart, end):
 // each where the format's schema orders it, after the written ones for a

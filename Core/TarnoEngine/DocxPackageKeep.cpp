@@ -82,6 +82,7 @@ public:
             m_name = std::string(local);
             m_inside = m_depth == 2 ? std::string() : m_parent;
             m_recorder.emplace(m_namespaces, m_ignorable);
+            recordForWordPart(*m_recorder);
             m_recorder->start(name, attributes);
         }
     }
@@ -182,9 +183,31 @@ std::string startTagValue(std::string_view markup, std::string_view local)
     return {};
 }
 
-void readStyles(KeptPackage& kept, const Bytes& xml)
+// The w:name of a whole w:style element; none when it has none.
+std::optional<std::string> nameOf(const std::string& markup)
 {
-    kept.hasStyles = true;
+    struct Handler : XmlHandler
+    {
+        int depth = 0;
+        std::optional<std::string> name;
+        void startElement(std::string_view element, const XmlAttributes& attributes) override
+        {
+            if (++depth == 2 && !name && XmlReader::localName(element) == "name") {
+                if (const auto val = attributes.value("w:val", "val"))
+                    name = std::string(*val);
+            }
+        }
+        void endElement(std::string_view) override { --depth; }
+    } handler;
+    XmlReader::parse(std::string_view(markup), handler);
+    return handler.name;
+}
+
+} // namespace
+
+KeptStyles readKeptStyles(const Bytes& xml)
+{
+    KeptStyles kept;
     recordChildren(
         xml,
         [&](int depth, std::string_view, std::string_view local) {
@@ -193,9 +216,9 @@ void readStyles(KeptPackage& kept, const Bytes& xml)
         },
         [&](const std::string&, const std::string& name, std::string markup) {
             if (name == "docDefaults") {
-                kept.styleDefaults = std::move(markup);
+                kept.defaults = std::move(markup);
             } else if (name == "latentStyles") {
-                kept.latentStyles = std::move(markup);
+                kept.latent = std::move(markup);
             } else {
                 // A list its numbering names is the file's numbering part's,
                 // which a save writes afresh: paragraphs state their own.
@@ -205,7 +228,13 @@ void readStyles(KeptPackage& kept, const Bytes& xml)
                         KeptStyle{std::move(id), withoutElements(std::move(markup), "numPr")});
             }
         });
+    // Once, here: a save looks styles up by name again and again.
+    for (const KeptStyle& style : kept.styles)
+        kept.names.push_back(nameOf(style.markup));
+    return kept;
 }
+
+namespace {
 
 void readSettings(KeptPackage& kept, const Bytes& xml)
 {
@@ -240,14 +269,16 @@ void readSettings(KeptPackage& kept, const Bytes& xml)
 std::shared_ptr<const KeptPackage>
 readKeptPackage(const OOXMLArchive& archive, std::shared_ptr<DocumentImageStore> store,
                 const std::string& mainPath, const DocxRelationshipTable& mainRelationships,
-                const std::optional<Bytes>& styles, const std::optional<Bytes>& settings,
+                std::shared_ptr<const Bytes> styles, const std::optional<Bytes>& settings,
                 long long compatibilityMode)
 {
     auto kept = std::make_shared<KeptPackage>();
     kept->store = std::move(store);
     kept->compatibilityMode = compatibilityMode;
-    if (styles)
-        readStyles(*kept, *styles);
+    if (styles) {
+        kept->hasStyles = true;
+        kept->stylesPart = KeptStylesPart(std::move(styles));
+    }
     if (settings)
         readSettings(*kept, *settings);
 

@@ -20,12 +20,16 @@ namespace docx {
 
 // `styles` and `settings` are those parts' markup, where the package has
 // them; `compatibilityMode` what its settings state. Parts that cannot be
-// read are left out, with the relationships that lead to them.
+// read are left out, with the relationships that lead to them. The styles
+// are read from their markup when a save first asks for them.
 std::shared_ptr<const KeptPackage>
 readKeptPackage(const OOXMLArchive& archive, std::shared_ptr<DocumentImageStore> store,
                 const std::string& mainPath, const DocxRelationshipTable& mainRelationships,
-                const std::optional<Bytes>& styles, const std::optional<Bytes>& settings,
+                std::shared_ptr<const Bytes> styles, const std::optional<Bytes>& settings,
                 long long compatibilityMode);
+
+// The style definitions a styles part's markup holds, as a save keeps them.
+KeptStyles readKeptStyles(const Bytes& styles);
 
 } // namespace docx
 } // namespace tarno

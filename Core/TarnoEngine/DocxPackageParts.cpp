@@ -330,18 +330,19 @@ std::string DocxWriter::generateStylesXML(const CharacterStyle& footnoteText,
         // as the file had it, and every style keeps its name. The styles
         // below are added only where the file has none of that id; the
         // body states its paragraphs' and runs' formatting over them.
-        out += package->styleDefaults;
-        out += package->latentStyles;
-        for (const KeptStyle& style : package->styles)
+        out += package->styleDefaults();
+        out += package->latentStyles();
+        for (const KeptStyle& style : package->styles())
             out += style.markup;
     }
     const auto fileDefines = [&](std::string_view id) {
-        return fileStyles && std::any_of(package->styles.begin(), package->styles.end(),
+        return fileStyles && std::any_of(package->styles().begin(), package->styles().end(),
                                          [&](const KeptStyle& style) { return style.id == id; });
     };
     // One default paragraph style: the file's, where it has one.
     const bool fileHasDefault =
-        fileStyles && std::any_of(package->styles.begin(), package->styles.end(), [](const KeptStyle& style) {
+        fileStyles &&
+        std::any_of(package->styles().begin(), package->styles().end(), [](const KeptStyle& style) {
             const std::string_view tag = std::string_view(style.markup).substr(0, style.markup.find('>'));
             return tag.find("type=\"paragraph\"") != std::string_view::npos &&
                    (tag.find("default=\"1\"") != std::string_view::npos ||

@@ -463,7 +463,7 @@ struct PackageReading
                 readOptionalPart(*archive, DocxRelationshipsParser::relationshipsPartPath(mainPath), budget))
             relationships = DocxRelationshipsParser::parse(*part);
         tables.themeFonts = readThemeFonts(*archive, relationships, mainPath, budget);
-        const auto stylesPart = namedPart("styles", "styles.xml");
+        auto stylesPart = namedPart("styles", "styles.xml");
         if (stylesPart)
             tables.styles = DocxStylesParser::parse(*stylesPart, tables.themeFonts, &tables.defaults);
         if (const auto numberingPart = namedPart("numbering", "numbering.xml"))
@@ -472,7 +472,9 @@ struct PackageReading
         if (settingsPart)
             settings = readDocxSettings(*settingsPart);
         tables.defaults.tableIndentToText = settings.compatibilityMode < docxTableEdgeIndentMode;
-        keptPackage = docx::readKeptPackage(*archive, store, mainPath, relationships, stylesPart,
+        keptPackage = docx::readKeptPackage(*archive, store, mainPath, relationships,
+                                            stylesPart ? std::make_shared<const Bytes>(std::move(*stylesPart))
+                                                       : nullptr,
                                             settingsPart, settings.compatibilityMode);
     }
 

@@ -13,26 +13,6 @@ namespace tarno::docx {
 
 namespace {
 
-// The w:name of a whole w:style element; none when it has none.
-std::optional<std::string> nameOf(const std::string& markup)
-{
-    struct Handler : XmlHandler
-    {
-        int depth = 0;
-        std::optional<std::string> name;
-        void startElement(std::string_view element, const XmlAttributes& attributes) override
-        {
-            if (++depth == 2 && !name && XmlReader::localName(element) == "name") {
-                if (const auto val = attributes.value("w:val", "val"))
-                    name = std::string(*val);
-            }
-        }
-        void endElement(std::string_view) override { --depth; }
-    } handler;
-    XmlReader::parse(std::string_view(markup), handler);
-    return handler.name;
-}
-
 bool sameName(std::string_view a, std::string_view b)
 {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
@@ -46,12 +26,13 @@ std::string styleIdFor(const KeptPackage* package, std::string_view ownId, std::
 {
     if (!package || !package->hasStyles)
         return std::string(ownId);
-    const auto& styles = package->styles;
+    const auto& styles = package->styles();
     if (std::any_of(styles.begin(), styles.end(), [&](const KeptStyle& style) { return style.id == ownId; }))
         return std::string(ownId);
-    for (const KeptStyle& style : styles) {
-        if (const auto styleName = nameOf(style.markup); styleName && sameName(*styleName, name))
-            return style.id;
+    const auto& names = package->styleNames();
+    for (std::size_t k = 0; k < styles.size() && k < names.size(); ++k) {
+        if (names[k] && sameName(*names[k], name))
+            return styles[k].id;
     }
     return std::string(ownId);
 }
@@ -227,7 +208,7 @@ FileParagraphStyles fileParagraphStyles(const KeptPackage* package)
     if (!package || !package->hasStyles)
         return result;
     std::map<std::string, StyleFacts, std::less<>> facts;
-    for (const KeptStyle& style : package->styles) {
+    for (const KeptStyle& style : package->styles()) {
         StyleFacts read = factsOf(style.markup);
         if (!read.paragraph)
             continue;

@@ -12,7 +12,10 @@ OOXMLArchiveWriter archiveOf(std::vector<DocxWriter::Part> parts)
     OOXMLArchiveWriter archive;
     for (auto& part : parts) {
         if (part.isXML()) {
-            archive.addXMLPart(std::move(part.path), part.xml);
+            // Handed over, not copied: two copies of a long body at once
+            // took a save past the memory the allocator keeps from one save
+            // to the next, and every save then paid for fresh pages.
+            archive.addXMLPart(std::move(part.path), std::move(part.xml));
         } else {
             archive.addPart(std::move(part.path), *part.data);
         }

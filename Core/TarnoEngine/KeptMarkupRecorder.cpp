@@ -31,6 +31,10 @@ std::string_view prefixOf(std::string_view qualifiedName)
 // which attribute normalisation would otherwise turn into spaces.
 void appendAttributeValue(std::string& out, std::string_view value)
 {
+    if (value.find('\t') == std::string_view::npos && value.find('\n') == std::string_view::npos) {
+        XmlText::appendEscaped(out, value);
+        return;
+    }
     std::size_t start = 0;
     for (std::size_t k = 0; k < value.size(); ++k) {
         if (value[k] != '\t' && value[k] != '\n')
@@ -52,28 +56,25 @@ bool isReference(std::string_view localName)
 } // namespace
 
 KeptMarkupRecorder::KeptMarkupRecorder(const Namespaces& rootNamespaces,
-                                       std::vector<std::string> rootIgnorable)
-    : m_rootNamespaces(rootNamespaces), m_rootIgnorable(std::move(rootIgnorable))
+                                       const std::vector<std::string>& rootIgnorable)
+    : m_rootNamespaces(rootNamespaces), m_rootIgnorable(rootIgnorable)
 {
-    m_markup.pieces.emplace_back();
 }
 
 const std::string* KeptMarkupRecorder::resolve(std::string_view prefix)
 {
-    for (auto level = m_declared.rbegin(); level != m_declared.rend(); ++level) {
-        for (const auto& [declared, uri] : *level) {
-            if (declared == prefix)
-                return &uri;
-        }
+    for (auto declaration = m_declared.rbegin(); declaration != m_declared.rend(); ++declaration) {
+        if (declaration->prefix == prefix)
+            return &declaration->uri;
     }
-    for (const auto& [declared, uri] : m_borrowed) {
-        if (declared == prefix)
-            return &uri;
+    for (const auto* borrowed : m_borrowed) {
+        if (borrowed->first == prefix)
+            return &borrowed->second;
     }
-    for (const auto& [declared, uri] : m_rootNamespaces) {
-        if (declared == prefix) {
-            m_borrowed.emplace_back(declared, uri);
-            return &m_borrowed.back().second;
+    for (const auto& declaration : m_rootNamespaces) {
+        if (declaration.first == prefix) {
+            m_borrowed.push_back(&declaration);
+            return &declaration.second;
         }
     }
     return nullptr;
@@ -120,15 +121,53 @@ std::size_t KeptMarkupRecorder::relationshipIndex(std::string_view id)
 
 void KeptMarkupRecorder::start(std::string_view qualifiedName, const XmlAttributes& attributes)
 {
+    if (m_holdingStart) {
+        recordHeldStart();
+    } else if (!m_started && m_leaves) {
+        std::string& key = m_leaves->m_key;
+        key.assign(qualifiedName);
+        key += '\0';
+        attributes.forEach([&](std::string_view name, std::string_view value) {
+            key += name;
+            key += '\0';
+            key += value;
+            key += '\0';
+        });
+        m_started = true;
+        ++m_depth;
+        m_holdsReferences = isReference(XmlReader::localName(qualifiedName));
+        m_holdingStart = true;
+        return;
+    }
+    startRecorded(qualifiedName, attributes);
+}
+
+void KeptMarkupRecorder::recordHeldStart()
+{
+    m_holdingStart = false;
+    m_started = false;
+    --m_depth;
+    const std::string& key = m_leaves->m_key;
+    std::vector<const char*> pairs;
+    std::size_t at = key.find('\0') + 1;
+    for (; at < key.size(); at = key.find('\0', at) + 1)
+        pairs.push_back(key.data() + at);
+    pairs.push_back(nullptr);
+    startRecorded(std::string_view(key.data(), key.find('\0')), XmlAttributes(pairs.data()));
+}
+
+void KeptMarkupRecorder::startRecorded(std::string_view qualifiedName, const XmlAttributes& attributes)
+{
     const bool root = !m_started;
+    if (root)
+        m_markup.pieces.emplace_back();
     m_started = true;
     ++m_depth;
     m_holdsReferences = m_holdsReferences || isReference(XmlReader::localName(qualifiedName));
     // The element's declarations count for itself and what it holds.
-    Namespaces& declared = m_declared.emplace_back();
     attributes.forEach([&](std::string_view name, std::string_view value) {
         if (name.starts_with("xmlns:"))
-            declared.emplace_back(name.substr(6), value);
+            m_declared.push_back({m_depth, std::string(name.substr(6)), std::string(value)});
     });
     usePrefix(prefixOf(qualifiedName));
 
@@ -179,6 +218,18 @@ void KeptMarkupRecorder::start(std::string_view qualifiedName, const XmlAttribut
 
 void KeptMarkupRecorder::end(std::string_view qualifiedName)
 {
+    if (m_holdingStart) {
+        const auto known = m_leaves->m_known.find(m_leaves->m_key);
+        if (known != m_leaves->m_known.end()) {
+            m_holdingStart = false;
+            m_known = &known->second;
+            --m_depth;
+            return;
+        }
+        recordHeldStart();
+        m_rememberLeaf =
+            m_leaves->m_known.size() < Leaves::maxKnown && m_leaves->m_key.size() <= Leaves::maxKeyBytes;
+    }
     std::string& out = m_markup.pieces.back();
     if (m_startTagOpen) {
         out.back() = '/';
@@ -189,13 +240,15 @@ void KeptMarkupRecorder::end(std::string_view qualifiedName)
         out += '>';
     }
     m_startTagOpen = false;
-    if (!m_declared.empty())
+    while (!m_declared.empty() && m_declared.back().depth == m_depth)
         m_declared.pop_back();
     --m_depth;
 }
 
 void KeptMarkupRecorder::characters(std::string_view text)
 {
+    if (m_holdingStart)
+        recordHeldStart();
     m_bytes += text.size();
     if (m_bytes > maxKeptMarkupBytes || text.empty())
         return;
@@ -204,6 +257,17 @@ void KeptMarkupRecorder::characters(std::string_view text)
 }
 
 std::optional<KeptMarkupRecorder::Markup> KeptMarkupRecorder::take()
+{
+    if (m_known)
+        return *m_known;
+    std::optional<Markup> markup = takeRecorded();
+    // Taken right after its end, so the leaves' key is still its start tag.
+    if (m_rememberLeaf)
+        m_leaves->m_known.emplace(m_leaves->m_key, markup);
+    return markup;
+}
+
+std::optional<KeptMarkupRecorder::Markup> KeptMarkupRecorder::takeRecorded()
 {
     std::size_t total = 0;
     for (const std::string& piece : m_markup.pieces)
@@ -214,26 +278,32 @@ std::optional<KeptMarkupRecorder::Markup> KeptMarkupRecorder::take()
     // root's ignorable prefixes stay ignorable.
     std::string declarations;
     std::vector<std::string> ignorable;
-    for (const auto& [prefix, uri] : m_borrowed) {
-        declarations += " xmlns:" + prefix + "=\"";
-        appendAttributeValue(declarations, uri);
-        declarations += '"';
+    for (const auto* borrowed : m_borrowed) {
+        const auto& [prefix, uri] = *borrowed;
+        if (prefix != m_destinationPrefix || uri != m_destinationUri) {
+            declarations += " xmlns:";
+            declarations += prefix;
+            declarations += "=\"";
+            appendAttributeValue(declarations, uri);
+            declarations += '"';
+        }
         if (std::find(m_rootIgnorable.begin(), m_rootIgnorable.end(), prefix) != m_rootIgnorable.end())
             ignorable.push_back(prefix);
     }
     if (!ignorable.empty() && !m_rootStatesIgnorable) {
         const bool compatibilityDeclared =
-            std::any_of(m_borrowed.begin(), m_borrowed.end(),
-                        [](const auto& declaration) { return declaration.second == compatibilityNamespace; });
+            std::any_of(m_borrowed.begin(), m_borrowed.end(), [](const auto* declaration) {
+                return declaration->second == compatibilityNamespace;
+            });
         // A prefix of its own, so as not to shadow one the markup uses.
         const std::string mc = compatibilityDeclared ? std::string() : "tarnomc";
         if (!compatibilityDeclared)
             declarations += " xmlns:tarnomc=\"" + std::string(compatibilityNamespace) + "\"";
         std::string prefix = mc;
         if (prefix.empty()) {
-            for (const auto& [declared, uri] : m_borrowed) {
-                if (uri == compatibilityNamespace)
-                    prefix = declared;
+            for (const auto* borrowed : m_borrowed) {
+                if (borrowed->second == compatibilityNamespace)
+                    prefix = borrowed->first;
             }
         }
         declarations += " " + prefix + ":Ignorable=\"";
@@ -241,7 +311,8 @@ std::optional<KeptMarkupRecorder::Markup> KeptMarkupRecorder::take()
             declarations += (k > 0 ? " " : "") + ignorable[k];
         declarations += '"';
     }
-    m_markup.pieces.front().insert(m_rootNameEnd, declarations);
+    if (!declarations.empty())
+        m_markup.pieces.front().insert(m_rootNameEnd, declarations);
     return std::move(m_markup);
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -33,8 +34,40 @@ public:
     };
 
     // `rootNamespaces` are those the part's root declares; `rootIgnorable`
-    // the prefixes its mc:Ignorable names.
-    KeptMarkupRecorder(const Namespaces& rootNamespaces, std::vector<std::string> rootIgnorable);
+    // the prefixes its mc:Ignorable names. Both must outlive the recorder:
+    // a recorder is made for each element kept, and copying them each time
+    // showed in reading.
+    KeptMarkupRecorder(const Namespaces& rootNamespaces, const std::vector<std::string>& rootIgnorable);
+
+    // The part the markup goes into declares `prefix` as `uri` on its root:
+    // where the element uses it as the part read declared it, the markup
+    // goes without a declaration of its own.
+    void setDeclaredWhereItGoes(std::string_view prefix, std::string_view uri)
+    {
+        m_destinationPrefix = prefix;
+        m_destinationUri = uri;
+    }
+
+    // Elements with nothing inside that were written down before, by their
+    // start tags as read: the runs and paragraphs of a document repeat a few
+    // such (a language, a kerning) thousands of times, and each is written
+    // down once. One is kept for the recorders of one part and one
+    // destination, which record one element at a time.
+    class Leaves
+    {
+    private:
+        friend class KeptMarkupRecorder;
+        // Far more than a part's properties repeat; past it, elements are
+        // written down each time as any other.
+        static constexpr std::size_t maxKnown = 4096;
+        // Longer start tags are rarely repeated and would hold memory.
+        static constexpr std::size_t maxKeyBytes = 512;
+        std::unordered_map<std::string, std::optional<Markup>> m_known;
+        // The start tag held back: the name, then each attribute's name and
+        // value, each ended by a NUL, which no name or value holds.
+        std::string m_key;
+    };
+    void rememberLeavesIn(Leaves& leaves) { m_leaves = &leaves; }
 
     // The events of the element, its own start first and its own end last.
     void start(std::string_view qualifiedName, const XmlAttributes& attributes);
@@ -51,6 +84,12 @@ public:
     std::optional<Markup> take();
 
 private:
+    void startRecorded(std::string_view qualifiedName, const XmlAttributes& attributes);
+    // The element's own start, held back while it might be a known leaf,
+    // written down after all.
+    void recordHeldStart();
+    std::optional<Markup> takeRecorded();
+
     // The URI a prefix stands for where it is used: declared inside the
     // element, else on the part's root (then noted for the element's own
     // start tag), else none.
@@ -61,11 +100,20 @@ private:
     std::size_t relationshipIndex(std::string_view id);
 
     const Namespaces& m_rootNamespaces;
-    std::vector<std::string> m_rootIgnorable;
-    // The declarations each open element of the recording makes.
-    std::vector<Namespaces> m_declared;
+    std::string_view m_destinationPrefix;
+    std::string_view m_destinationUri;
+    const std::vector<std::string>& m_rootIgnorable;
+    // The declarations open elements of the recording make, each with the
+    // depth of the element that makes it; most elements make none.
+    struct Declaration
+    {
+        int depth = 0;
+        std::string prefix;
+        std::string uri;
+    };
+    std::vector<Declaration> m_declared;
     // Root declarations the element needs, in the order first used.
-    Namespaces m_borrowed;
+    std::vector<const std::pair<std::string, std::string>*> m_borrowed;
     bool m_unresolved = false;
     bool m_started = false;
     bool m_holdsReferences = false;
@@ -78,6 +126,11 @@ private:
     std::size_t m_rootNameEnd = 0;
     std::size_t m_bytes = 0;
     Markup m_markup;
+    Leaves* m_leaves = nullptr;
+    bool m_holdingStart = false;
+    // What a leaf known before gives; else, whether this one is to be known.
+    const std::optional<Markup>* m_known = nullptr;
+    bool m_rememberLeaf = false;
 };
 
 } // namespace tarno

@@ -8,6 +8,7 @@
 
 #include "TarnoEngine/KeptMarkup.h"
 #include "TarnoEngine/KeptProperties.h"
+#include "TarnoEngine/KeptStylesPart.h"
 
 #include <memory>
 #include <string>
@@ -30,9 +31,11 @@ struct KeptPackage
     // latent styles (each a whole element, empty when absent) and every
     // style in the file's order, each a whole w:style.
     bool hasStyles = false;
-    std::string styleDefaults;
-    std::string latentStyles;
-    std::vector<KeptStyle> styles;
+    KeptStylesPart stylesPart;
+    const std::string& styleDefaults() const { return stylesPart.styles().defaults; }
+    const std::string& latentStyles() const { return stylesPart.styles().latent; }
+    const std::vector<KeptStyle>& styles() const { return stylesPart.styles().styles; }
+    const std::vector<std::optional<std::string>>& styleNames() const { return stylesPart.styles().names; }
 
     // The settings part's children that no field of the document stands
     // for, and those of its compatibility options.

@@ -377,6 +377,10 @@ struct ParagraphStyle
     std::optional<FramePlacement> frame;
     // Its mark's formatting, where its file states one.
     MarkStyle markStyle;
+    // The formatting its style gives its text (over the file's defaults),
+    // where its file has styles: a line of nothing but spaces is as tall as
+    // this face, whatever the spaces' own, as office documents set it.
+    MarkStyle styleText;
     // What its DOCX w:pPr held that no field above stands for.
     KeptProperties keptProperties;
 

@@ -1,5 +1,6 @@
 #include "TarnoEngine/XmlText.h"
 
+#include <array>
 #include <cstdint>
 
 namespace tarno::XmlText {
@@ -56,50 +57,79 @@ std::size_t decodeScalar(std::string_view text, std::size_t i, char32_t& scalar)
     return length;
 }
 
+// The bytes that are not copied as they are: markup characters, control
+// characters and the start of every multi-byte sequence.
+constexpr auto attentionTable = [] {
+    std::array<bool, 256> table{};
+    for (int b = 0; b < 0x20; ++b)
+        table[b] = b != 0x09 && b != 0x0A;
+    for (int b = 0x80; b < 0x100; ++b)
+        table[b] = true;
+    table['&'] = table['<'] = table['>'] = table['"'] = true;
+    return table;
+}();
+
+bool needsAttention(std::uint8_t byte)
+{
+    return attentionTable[byte];
+}
+
 } // namespace
 
 void appendEscaped(std::string& out, std::string_view text)
 {
+    // Most text needs nothing done: it goes over in runs, and only the bytes
+    // a run ends at are looked at one by one.
+    std::size_t runStart = 0;
     std::size_t i = 0;
+    const auto flush = [&] { out.append(text.data() + runStart, i - runStart); };
     while (i < text.size()) {
         const auto byte = static_cast<std::uint8_t>(text[i]);
-        if (byte < 0x80) {
-            switch (byte) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\r':
-                out += "&#13;";
-                break;
-            default:
-                if (isAllowedScalar(byte)) {
-                    out += static_cast<char>(byte);
-                }
-                break;
-            }
+        if (!needsAttention(byte)) {
             ++i;
             continue;
         }
-        char32_t scalar = 0;
-        const std::size_t length = decodeScalar(text, i, scalar);
-        if (length == 0) {
-            ++i; // a byte that belongs to no well-formed sequence is dropped
+        if (byte >= 0x80) {
+            char32_t scalar = 0;
+            const std::size_t length = decodeScalar(text, i, scalar);
+            if (length != 0 && isAllowedScalar(scalar)) {
+                i += length;
+                continue;
+            }
+            // A byte that belongs to no well-formed sequence is dropped, and
+            // so is a scalar XML does not allow.
+            flush();
+            i += length == 0 ? 1 : length;
+            runStart = i;
             continue;
         }
-        if (isAllowedScalar(scalar)) {
-            out.append(text.substr(i, length));
+        flush();
+        switch (byte) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\r':
+            out += "&#13;";
+            break;
+        default:
+            if (isAllowedScalar(byte)) {
+                out += static_cast<char>(byte);
+            }
+            break;
         }
-        i += length;
+        ++i;
+        runStart = i;
     }
+    flush();
 }
 
 std::string escaped(std::string_view text)

@@ -76,7 +76,7 @@ struct DeflatedPart
 
 // One slice as a raw deflate stream; every slice but the last ends on a
 // byte boundary (a sync flush), so the slices join into one stream.
-Bytes deflateSlice(const Bytes& input, std::size_t begin, std::size_t end, bool last)
+Bytes deflateSlice(std::span<const std::uint8_t> input, std::size_t begin, std::size_t end, bool last)
 {
     z_stream stream{};
     if (deflateInit2(&stream, deflateLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
@@ -108,8 +108,8 @@ Bytes deflateSlice(const Bytes& input, std::size_t begin, std::size_t end, bool 
 
 // Deflates every part that is to be deflated, slices of all of them side by
 // side. A part that does not get smaller is left out (null) and stored.
-std::vector<std::unique_ptr<DeflatedPart>>
-deflateParts(const std::vector<std::pair<std::string, Bytes>>& parts, const std::vector<bool>& stored)
+std::vector<std::unique_ptr<DeflatedPart>> deflateParts(const std::vector<OOXMLArchiveWriter::Part>& parts,
+                                                        const std::vector<bool>& stored)
 {
     struct Slice
     {
@@ -122,7 +122,7 @@ deflateParts(const std::vector<std::pair<std::string, Bytes>>& parts, const std:
     };
     std::vector<Slice> slices;
     for (std::size_t part = 0; part < parts.size(); ++part) {
-        const Bytes& data = parts[part].second;
+        const std::span<const std::uint8_t> data = parts[part].data();
         if (stored[part])
             continue;
         for (std::size_t begin = 0; begin == 0 || begin < data.size(); begin += sliceSize) {
@@ -136,7 +136,7 @@ deflateParts(const std::vector<std::pair<std::string, Bytes>>& parts, const std:
     const auto work = [&] {
         for (std::size_t i = next++; i < slices.size(); i = next++) {
             Slice& slice = slices[i];
-            const Bytes& input = parts[slice.part].second;
+            const std::span<const std::uint8_t> input = parts[slice.part].data();
             try {
                 slice.data = deflateSlice(input, slice.begin, slice.end, slice.last);
             } catch (...) {
@@ -167,7 +167,7 @@ deflateParts(const std::vector<std::pair<std::string, Bytes>>& parts, const std:
         auto& part = deflated[slice.part];
         if (!part) {
             part = std::make_unique<DeflatedPart>();
-            part->size = parts[slice.part].second.size();
+            part->size = parts[slice.part].data().size();
             part->crc = static_cast<std::uint32_t>(crc32(0L, nullptr, 0));
             zip_error_init(&part->error);
         }
@@ -223,7 +223,7 @@ zip_int64_t deflatedSource(void* state, void* data, zip_uint64_t length, zip_sou
 
 // Pictures in these formats are compressed already; deflating them again
 // costs time and gains nothing.
-bool isCompressed(const Bytes& data)
+bool isCompressed(std::span<const std::uint8_t> data)
 {
     const auto startsWith = [&data](std::string_view signature, std::size_t at = 0) {
         return data.size() >= at + signature.size() &&
@@ -234,19 +234,20 @@ bool isCompressed(const Bytes& data)
            startsWith("GIF8") || (startsWith("RIFF") && startsWith("WEBP", 8));
 }
 
-void writeEntries(const std::filesystem::path& file, const std::vector<std::pair<std::string, Bytes>>& parts)
+void writeEntries(const std::filesystem::path& file, const std::vector<OOXMLArchiveWriter::Part>& parts)
 {
     int openError = 0;
     std::unique_ptr<zip_t, ZipDiscard> zip(zip_open(file.c_str(), ZIP_TRUNCATE, &openError));
     if (!zip)
         throw FormatKitError::invalidArchive();
     std::vector<bool> stored;
-    for (const auto& [path, data] : parts)
-        stored.push_back(path == "mimetype" || isCompressed(data));
+    for (const auto& part : parts)
+        stored.push_back(part.path == "mimetype" || isCompressed(part.data()));
     // The deflated copies live until zip_close has written them.
     const auto deflated = deflateParts(parts, stored);
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        const auto& [path, data] = parts[i];
+        const std::string& path = parts[i].path;
+        const std::span<const std::uint8_t> data = parts[i].data();
         if (path.find('\0') != std::string::npos)
             throw std::runtime_error("Cannot add a part whose name holds a NUL character to the package");
         const bool store = !deflated[i];
@@ -311,7 +312,7 @@ void moveIntoPlace(const std::filesystem::path& from, const std::filesystem::pat
 // Writes the whole package under a temporary name in the target's folder
 // and renames it into place, so a failed write leaves neither a truncated
 // package nor a changed target.
-void writePackage(const std::filesystem::path& url, const std::vector<std::pair<std::string, Bytes>>& parts,
+void writePackage(const std::filesystem::path& url, const std::vector<OOXMLArchiveWriter::Part>& parts,
                   unsigned permissions, bool durable)
 {
     std::error_code error;
@@ -374,16 +375,34 @@ Bytes readWholeFile(const std::filesystem::path& file)
 
 void OOXMLArchiveWriter::addPart(std::string path, Bytes data)
 {
-    m_parts.emplace_back(std::move(path), std::move(data));
+    m_parts.push_back(Part{std::move(path), std::move(data), {}});
 }
 
 void OOXMLArchiveWriter::addXMLPart(std::string path, std::string_view xml)
 {
-    Bytes data;
-    data.reserve(xmlDeclaration.size() + xml.size());
-    data.insert(data.end(), xmlDeclaration.begin(), xmlDeclaration.end());
-    data.insert(data.end(), xml.begin(), xml.end());
-    m_parts.emplace_back(std::move(path), std::move(data));
+    std::string text;
+    text.reserve(xmlDeclaration.size() + xml.size());
+    text += xmlDeclaration;
+    text += xml;
+    m_parts.push_back(Part{std::move(path), {}, std::move(text)});
+}
+
+void OOXMLArchiveWriter::addXMLPart(std::string path, std::string&& xml)
+{
+    // Moved along inside its own buffer, which has room to spare more often
+    // than not.
+    xml.insert(0, xmlDeclaration);
+    m_parts.push_back(Part{std::move(path), {}, std::move(xml)});
+}
+
+std::vector<std::pair<std::string, Bytes>> OOXMLArchiveWriter::parts() const
+{
+    std::vector<std::pair<std::string, Bytes>> copies;
+    for (const Part& part : m_parts) {
+        const auto data = part.data();
+        copies.emplace_back(part.path, Bytes(data.begin(), data.end()));
+    }
+    return copies;
 }
 
 void OOXMLArchiveWriter::write(const std::filesystem::path& url) const

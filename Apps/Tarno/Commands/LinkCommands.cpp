@@ -136,9 +136,9 @@ void insertLinkWithSavedRange(const QString& url, const std::optional<QString>& 
     int end = selection.selectionEnd();
     if (selection.hasSelection()) {
         // Run by run, as the other character commands go: a selection that
-        // reaches the next table cell (a triple click takes the cell's end
-        // with it) would make Qt's cursor select, and link, whole cells.
-        // The paragraph ends it takes in are no linked text.
+        // reaches the next table cell (a cell's end taken in with it) would
+        // make Qt's cursor select, and link, whole cells. The paragraph ends
+        // it takes in are no linked text.
         while (end > location && isParagraphEnd(scope.document()->characterAt(end - 1))) {
             --end;
         }
@@ -182,6 +182,13 @@ void restoreSelectionAndRemoveLink(const TextRange& range, const CommandTarget& 
         return;
     }
     clearLinks(scope, *clear);
+}
+
+bool linkAtCaret(const TextRange& range, const CommandTarget& target)
+{
+    QTextDocument* document = target.isNull() ? nullptr : target.document();
+    return document && range.location >= 0 && range.location < textLength(document) &&
+           linkRunAt(document, range.location).has_value();
 }
 
 void removeLink(const CommandTarget& target)

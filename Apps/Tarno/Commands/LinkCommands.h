@@ -34,5 +34,9 @@ void restoreSelectionAndRemoveLink(const TextRange& range, const CommandTarget& 
 // Removes the links over the selection, or the whole link at the caret (a
 // caret after a link that ends the text takes that link).
 void removeLink(const CommandTarget& target = activeTextView());
+// Whether restoreSelectionAndRemoveLink(range) takes a link away at an
+// empty range: only when the character after it is part of a link (a caret
+// right after a link is outside it).
+bool linkAtCaret(const TextRange& range, const CommandTarget& target = activeTextView());
 
 } // namespace tarno::RichTextCommands

@@ -13,6 +13,7 @@
 #include <QTextDocument>
 
 #include <cmath>
+#include <optional>
 
 namespace tarno::RichTextCommands {
 
@@ -316,6 +317,34 @@ void insertAtCaret(CommandScope& scope, const CommandTarget& target, bool skipTa
 
 } // namespace
 
+namespace {
+
+// The heading that the block's characters [from, to) begin with, if any.
+std::optional<TableOfContentsHeading> headingIn(const QTextBlock& block, int from, int to, int textLength)
+{
+    const QString paragraph = block.text();
+    int offset = from;
+    while (offset < to && (paragraph[offset].isSpace() || isBreakCharacter(paragraph[offset])))
+        ++offset;
+    int end = offset;
+    while (end < to && !isBreakCharacter(paragraph[end]))
+        ++end;
+    const QString title = paragraph.mid(offset, end - offset).trimmed();
+    const int start = block.position() + offset;
+    if (title.isEmpty() || start >= textLength) {
+        return std::nullopt;
+    }
+    QTextCursor at(block);
+    at.setPosition(start);
+    at.setPosition(start + 1, QTextCursor::KeepAnchor);
+    if (const int level = headingLevel(at.charFormat())) {
+        return TableOfContentsHeading{title, level, start};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::vector<TableOfContentsHeading> tableOfContentsHeadings(const QTextDocument& text, int position)
 {
     std::vector<TableOfContentsHeading> headings;
@@ -326,26 +355,19 @@ std::vector<TableOfContentsHeading> tableOfContentsHeadings(const QTextDocument&
     for (QTextBlock block = text.findBlock(std::max(0, position)); block.isValid(); block = block.next()) {
         // The caret's own paragraph counts from the caret. A heading is the
         // first words of its paragraph on a page: a page or section break
-        // before them leaves the page it ends behind, one after them takes
-        // the rest of the paragraph to the next page.
+        // before them leaves the page it ends behind, a page break after
+        // them takes the rest of the paragraph to the next page. A section
+        // break ends its paragraph, as every save writes it: what follows
+        // it is a paragraph of its own, a heading when it begins as one.
         const QString paragraph = block.text();
-        int offset = std::max(block.position(), position) - block.position();
-        while (offset < paragraph.size() &&
-               (paragraph[offset].isSpace() || isBreakCharacter(paragraph[offset])))
-            ++offset;
-        int end = offset;
-        while (end < paragraph.size() && !isBreakCharacter(paragraph[end]))
-            ++end;
-        const QString title = paragraph.mid(offset, end - offset).trimmed();
-        const int start = block.position() + offset;
-        if (title.isEmpty() || start >= length) {
-            continue;
-        }
-        QTextCursor at(block);
-        at.setPosition(start);
-        at.setPosition(start + 1, QTextCursor::KeepAnchor);
-        if (const int level = headingLevel(at.charFormat())) {
-            headings.push_back({title, level, start});
+        int part = std::max(block.position(), position) - block.position();
+        while (part <= paragraph.size()) {
+            qsizetype partEnd = paragraph.indexOf(QChar(0x1D), part);
+            if (partEnd < 0)
+                partEnd = paragraph.size();
+            if (const auto heading = headingIn(block, part, int(partEnd), length))
+                headings.push_back(*heading);
+            part = int(partEnd) + 1;
         }
     }
     return headings;

@@ -46,6 +46,9 @@ void Renderer::run()
 
 void Renderer::continueIn(QTextDocument& document)
 {
+    // A section break that ended the text so far starts the new text's page.
+    if (m_newPageAt)
+        m_newPageAt = m_newPageAt == m_cursor.position() ? std::optional<int>(0) : std::nullopt;
     m_document = &document;
     m_cursor = QTextCursor(&document);
     m_blockUsed = false;

@@ -132,6 +132,9 @@ private:
     static void setListIndents(QTextBlockFormat& format, const ParagraphStyle& style, int level);
     void setSpacing(QTextBlockFormat& format, const ParagraphStyle& style,
                     const DisplayedSpacing& spacing) const;
+    // A paragraph of nothing but spaces and tabs keeps its style's face,
+    // which its line is as tall as.
+    void setBlankTextFont(QTextBlockFormat& format, const Paragraph& paragraph) const;
     // `endFormat` is the block's own char format (see markFormat).
     int beginBlock(Target target, const QTextBlockFormat& blockFormat,
                    const QTextCharFormat& endFormat) const;
@@ -180,6 +183,10 @@ private:
     bool m_continued = false;
     // The body's section breaks written so far.
     std::size_t m_sectionBreaks = 0;
+    // Where the text stands just after the last section break that starts
+    // its section on a new page: a paragraph that begins there is at the
+    // top of a page already.
+    std::optional<int> m_newPageAt;
 };
 
 } // namespace documentrenderer

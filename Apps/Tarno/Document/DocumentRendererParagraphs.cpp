@@ -12,6 +12,7 @@
 #include "Document/Text/ListMarkers.h"
 #include "Document/Text/ParagraphSpacing.h"
 #include "Document/Text/ParagraphStyleCatalog.h"
+#include "Document/Text/StyleFontValue.h"
 #include "Document/Text/TabStopValues.h"
 #include "Document/Text/TextAttributes.h"
 #include "TarnoEngine/EngineAttributeKeys.h"
@@ -167,7 +168,11 @@ void setListBlockValues(QTextBlockFormat& format, const ParagraphStyle& style)
 void Renderer::writeBodyParagraph(const Paragraph& paragraph)
 {
     const ParagraphStyle& style = paragraph.style;
-    const bool writePageBreak = style.isPageBreakBefore && (m_continued || m_cursor.position() > 0);
+    // A paragraph that starts a page (its own or its style's wish) adds no
+    // page where a section break has just started one.
+    const bool atNewPage = m_newPageAt == m_cursor.position();
+    const bool writePageBreak =
+        style.isPageBreakBefore && (m_continued || m_cursor.position() > 0) && !atNewPage;
 
     QString marker;
     std::optional<int> listLevel;
@@ -179,6 +184,7 @@ void Renderer::writeBodyParagraph(const Paragraph& paragraph)
     }
 
     QTextBlockFormat blockFormat = bodyBlockFormat(style, listLevel);
+    setBlankTextFont(blockFormat, paragraph);
     setKeptElements(blockFormat, keptElementsIn(paragraph));
     setShownBy(blockFormat, paragraph.shownBy);
     setKeptProperties(blockFormat, keptParagraphPropertiesProperty, style.keptProperties);
@@ -226,6 +232,21 @@ QTextBlockFormat Renderer::bodyBlockFormat(const ParagraphStyle& style, std::opt
     if (!style.snapToGrid)
         setValue(format, TextKeys::offLineGrid, true);
     return format;
+}
+
+void Renderer::setBlankTextFont(QTextBlockFormat& format, const Paragraph& paragraph) const
+{
+    const ParagraphStyle& style = paragraph.style;
+    if (!style.styleText || paragraph.runs.empty() || style.listType)
+        return;
+    for (const Run& run : paragraph.runs) {
+        if (std::holds_alternative<Tab>(run))
+            continue;
+        const auto* text = std::get_if<TextRun>(&run);
+        if (!text || text->text.find_first_not_of(" \t") != std::string::npos)
+            return;
+    }
+    setBlockStyleFont(format, textFormat(*style.styleText, style, {}, std::nullopt, {}).font());
 }
 
 // The page's left and right are a right-to-left paragraph's end and start.

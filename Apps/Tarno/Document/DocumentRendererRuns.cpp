@@ -174,9 +174,15 @@ void Renderer::writeWithSectionBreaks(const QString& text, const QTextCharFormat
             cursor.insertText(text.mid(start, k - start), format);
         QTextCharFormat breakFormat = format;
         const std::size_t index = m_sectionBreaks++;
-        if (index < m_model.laterSections.size())
+        // A break without settings starts its section on a new page.
+        bool newPage = true;
+        if (index < m_model.laterSections.size()) {
             setSection(breakFormat, m_model.laterSections[index]);
+            newPage = m_model.laterSections[index].start != SectionStart::continuous;
+        }
         cursor.insertText(QString(sectionBreakChar), breakFormat);
+        if (newPage)
+            m_newPageAt = cursor.position();
         start = k + 1;
     }
     if (start < text.size())

@@ -513,6 +513,7 @@ void Renderer::writeCell(QTextTable& table, const CellPlacement& placement)
         // and a hanging first line, and lines spaced as the file says, so
         // that a label and its value in the next cell share the row's lines.
         QTextBlockFormat blockFormat = bodyBlockFormat(style, listLevel);
+        setBlankTextFont(blockFormat, paragraph);
         if (listLevel)
             setListBlockValues(blockFormat, style);
         setKeptElements(blockFormat, keptElementsIn(paragraph));

@@ -4,6 +4,7 @@
 #include "Document/Text/SectionBreaks.h"
 
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -21,6 +22,24 @@ int beforeBreaks(const QTextBlock& block, int position)
         --offset;
     }
     return block.position() + offset;
+}
+
+// Where a triple click's paragraph ends: after its paragraph end when the
+// next paragraph follows it in the same frame or cell; else before it, as
+// a selection from the paragraph into a table grows to the whole table,
+// and one into the next cell to whole cells.
+int paragraphSelectionEnd(const QTextDocument& document, const QTextBlock& block)
+{
+    const int textEnd = block.position() + block.length() - 1;
+    if (textEnd + 1 >= document.characterCount()) {
+        return textEnd;
+    }
+    QTextCursor probe(const_cast<QTextDocument*>(&document));
+    probe.setPosition(block.position());
+    probe.setPosition(textEnd + 1, QTextCursor::KeepAnchor);
+    const bool plain = !probe.hasComplexSelection() && probe.selectionStart() == block.position() &&
+                       probe.selectionEnd() == textEnd + 1;
+    return plain ? textEnd + 1 : textEnd;
 }
 
 } // namespace
@@ -48,12 +67,17 @@ int caretBesideBreaks(const QTextDocument& document, int position, CaretMove kin
 TextSpan tripleClickSpan(const QTextDocument& document, int clicked, TextSpan selected)
 {
     const QTextBlock block = document.findBlock(clicked);
-    if (!block.isValid() || !isBodyBlock(block)) {
+    if (!block.isValid()) {
         return selected;
+    }
+    TextSpan span = selected;
+    span.to = std::min(span.to, paragraphSelectionEnd(document, block));
+    span.to = std::max(span.to, span.from);
+    if (!isBodyBlock(block)) {
+        return span;
     }
     const QString text = block.text();
     const int at = std::clamp(clicked - block.position(), 0, int(text.size()));
-    TextSpan span = selected;
     for (int k = at; k-- > 0;) {
         if (isPageOrSectionBreak(text[k])) {
             span.from = std::max(span.from, block.position() + k + 1);

@@ -33,7 +33,9 @@ struct TextSpan
 // A triple click selects the paragraph under it; in a paragraph that
 // breaks, only the text between the breaks around the clicked position, as
 // each part stands on a page of its own. `selected` is what Qt selected
-// (the paragraph with its end); the result lies within it.
+// (the paragraph with its end); the result lies within it. The paragraph's
+// end is left out where a table, or the next table cell, follows it: a
+// selection reaching there takes in the whole table or whole cells.
 TextSpan tripleClickSpan(const QTextDocument& document, int clicked, TextSpan selected);
 
 } // namespace tarno

@@ -276,13 +276,19 @@ void PageTextItem::keepTripleClickBesideBreaks()
     // pointer takes in more paragraphs, its selection stands.
     QTextCursor cursor = textCursor();
     const QTextBlock clicked = document()->findBlock(m_tripleClickAt);
-    const TextSpan selected{cursor.selectionStart(), cursor.selectionEnd()};
-    if (!cursor.hasSelection() || selected.from != clicked.position() ||
-        selected.to > clicked.position() + clicked.length()) {
+    // Qt's own selection of the paragraph, made as Qt makes it: where a
+    // table or the next cell follows, it has grown past the paragraph.
+    QTextCursor paragraph(clicked);
+    paragraph.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    paragraph.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    if (!cursor.hasSelection() || cursor.anchor() != paragraph.anchor() ||
+        cursor.position() != paragraph.position()) {
         return;
     }
+    const TextSpan selected{clicked.position(), clicked.position() + clicked.length()};
     const TextSpan span = tripleClickSpan(*document(), m_tripleClickAt, selected);
-    if (span.from == selected.from && span.to == selected.to) {
+    if (span.from == cursor.selectionStart() && span.to == cursor.selectionEnd() &&
+        !cursor.hasComplexSelection()) {
         return;
     }
     cursor.setPosition(span.from);

@@ -1,6 +1,7 @@
 #include "Editor/PagedDocumentView.h"
 
 #include "Document/Text/Attachments.h"
+#include "Document/Text/SectionBreaks.h"
 #include "Editor/HeaderFooterBand.h"
 #include "Editor/PageNotes.h"
 #include "Editor/PagePainter.h"
@@ -610,6 +611,22 @@ void PagedDocumentView::deactivateZoneEditing()
     }
     resetCachedContent();
     viewport()->update();
+}
+
+int PagedDocumentView::editedZoneSectionPosition() const
+{
+    const int page = m_decorations.editingHeaderOnPage >= 0 ? m_decorations.editingHeaderOnPage
+                                                            : m_decorations.editingFooterOnPage;
+    if (page < 0 || !m_document) {
+        return -1;
+    }
+    // The layout counts a section at each section break of the body text.
+    const int section = m_layout->sectionOfPage(page);
+    const std::vector<SectionBreak> breaks = sectionBreaks(*m_document);
+    if (section <= 0 || std::size_t(section) > breaks.size()) {
+        return 0;
+    }
+    return breaks[std::size_t(section) - 1].position + 1;
 }
 
 bool PagedDocumentView::editsDocumentZones(int page) const

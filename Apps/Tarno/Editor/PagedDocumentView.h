@@ -145,6 +145,9 @@ public:
     // Hides the zone editors and shows the painted bands again; the body
     // gets the keyboard back when a zone editor had it.
     void deactivateZoneEditing();
+    // The first text position of the section whose page's band a zone
+    // editor edits: 0 in the first section, -1 while no band is edited.
+    int editedZoneSectionPosition() const;
 
 signals:
     void pageCountChanged(int pages);

@@ -3,6 +3,7 @@
 #include "Editor/PagedLayout.h"
 
 #include "Document/Text/NeighbourSpacing.h"
+#include "Document/Text/StyleFontValue.h"
 #include "Document/Text/TabStopValues.h"
 #include "Document/Text/TableCellBorders.h"
 #include "Document/Text/TextAttributes.h"
@@ -129,6 +130,46 @@ void hideSectionBreaks(QTextLayout& layout, const QString& text)
         layout.setFormats(formats);
 }
 
+constexpr int fractionalSizeProperty = QTextFormat::UserProperty + 95;
+
+// Qt sets a face at a whole number of device pixels, which on the point
+// device is a whole point: 10.5-point text would be as wide as 11-point
+// text and wrap sooner than in its file. Its advances are scaled back to
+// its own size. Only text Qt sets larger is scaled: widening letters would
+// part those of joined scripts, and a run that spaces its letters itself
+// keeps Qt's.
+void keepFractionalSizes(QTextLayout& layout, const QTextBlock& block)
+{
+    QList<QTextLayout::FormatRange> formats = layout.formats();
+    const auto ours = [](const QTextLayout::FormatRange& range) {
+        return range.format.hasProperty(fractionalSizeProperty);
+    };
+    const bool had = std::any_of(formats.begin(), formats.end(), ours);
+    formats.removeIf(ours);
+    bool any = false;
+    const QFont base = block.document()->defaultFont();
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QTextCharFormat charFormat = fragment.charFormat();
+        if (!fragment.isValid() || charFormat.hasProperty(QTextFormat::FontLetterSpacing) ||
+            charFormat.hasProperty(QTextFormat::FontPixelSize))
+            continue;
+        const qreal size = charFormat.hasProperty(QTextFormat::FontPointSize) ? charFormat.fontPointSize()
+                                                                              : base.pointSizeF();
+        const qreal whole = std::round(size);
+        if (!(size > 0) || whole - size < 1e-3)
+            continue;
+        QTextCharFormat scaled;
+        scaled.setProperty(fractionalSizeProperty, true);
+        scaled.setFontLetterSpacingType(QFont::PercentageSpacing);
+        scaled.setFontLetterSpacing(100 * size / whole);
+        formats.append({fragment.position() - block.position(), fragment.length(), scaled});
+        any = true;
+    }
+    if (any || had)
+        layout.setFormats(formats);
+}
+
 // A line set on a line grid: it takes the fewest whole pitches that hold
 // its single height, its text in their middle. Proportional spacing of
 // more than single widens it by its share of those pitches, but for the
@@ -168,6 +209,20 @@ qreal naturalHeight(const QTextBlock& block, int at, QPaintDevice* device)
     }
     const QFontMetricsF metrics(QFont(font.resolve(block.document()->defaultFont()), device));
     return metrics.ascent() + metrics.descent();
+}
+
+// Whether [start, start + length) of the text holds spaces or tabs and
+// nothing else but line breaks.
+bool blankLine(const QString& text, int start, int length)
+{
+    bool blank = false;
+    for (int k = start; k < start + length && k < text.size(); ++k) {
+        if (text[k] == u' ' || text[k] == u'\t')
+            blank = true;
+        else if (text[k] != QChar::LineSeparator)
+            return false;
+    }
+    return blank;
 }
 
 // Whether the paragraph's mark and every character of it are hidden.
@@ -259,6 +314,11 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
     });
 
     const FontExtras extras(block);
+    // A line of nothing but spaces is as tall as its paragraph's style's
+    // face, whatever face the spaces have.
+    std::optional<QFont> blankFont = blockStyleFont(format);
+    if (blankFont)
+        blankFont = blankFont->resolve(document()->defaultFont());
     const bool offGrid = boolValue(format, TextKeys::offLineGrid);
     // The empty block Qt keeps before a table that opens the text is no
     // paragraph of the document: the table starts at the top of the page.
@@ -274,6 +334,7 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
     layout->setTextOption(option);
     layout->setPosition(QPointF(0, 0));
     hideSectionBreaks(*layout, text);
+    keepFractionalSizes(*layout, block);
     const bool rtl = block.textDirection() == Qt::RightToLeft;
 
     auto countBreaks = [&](int from, int to, bool* section) {
@@ -371,12 +432,17 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
             }
             const qreal x = rtl ? bandLeft : bandLeft + lineIndent;
             line.setPosition(QPointF(x, 0));
-            // A line of nothing but a hidden section break has no height of
-            // its own: it takes its font's.
-            qreal natural = line.ascent() + line.descent();
-            if (natural <= 0 && line.textLength() > 0)
-                natural = naturalHeight(block, line.textStart(), &m_device);
-            const qreal single = natural + extras.of(line);
+            qreal single = 0;
+            if (blankFont && blankLine(text, line.textStart(), line.textLength())) {
+                single = singleLineHeight(*blankFont, lineGapOf(format));
+            } else {
+                // A line of nothing but a hidden section break has no
+                // height of its own: it takes its font's.
+                qreal natural = line.ascent() + line.descent();
+                if (natural <= 0 && line.textLength() > 0)
+                    natural = naturalHeight(block, line.textStart(), &m_device);
+                single = natural + extras.of(line);
+            }
             lastOnGrid.reset();
             if (placeholder) {
                 info.height = 0;

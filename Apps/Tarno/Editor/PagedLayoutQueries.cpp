@@ -211,7 +211,13 @@ int PagedLayout::nearestInBlocks(const std::vector<const BlockLines*>& blocks, c
             if (line.y() < top || line.y() >= bottom) {
                 continue;
             }
-            const qreal lineHeight = line.ascent() + line.descent();
+            // A line that takes no room (the empty paragraph Qt keeps
+            // before a table at a cell's start) is met only where it stands:
+            // over the height its font would give it lie the table's first
+            // row's lines, which a click there means.
+            const bool takesRoom =
+                std::size_t(k) >= lines->lines.size() || lines->lines[std::size_t(k)].height > 0;
+            const qreal lineHeight = takesRoom ? line.ascent() + line.descent() : 0;
             qreal dy = 0;
             if (point.y() < line.y()) {
                 dy = line.y() - point.y();

@@ -218,15 +218,22 @@ void RichTextEditorCoordinator::updateSelectionState(QGraphicsTextItem* textView
     const TextRange range{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
     const QPointer<TextSelectionState> state = m_parent.selectionState;
     const QPointer<QGraphicsTextItem> view(textView);
+    // A zone's positions are its own text's: what is set per section follows
+    // the section whose band is being edited.
+    std::optional<int> sectionPosition;
+    if (isHeaderFooterTextView(textView)) {
+        sectionPosition = m_documentView ? m_documentView->editedZoneSectionPosition() : -1;
+    }
     // Each call refreshes once, in call order, with the range it captured.
     QMetaObject::invokeMethod(
         this,
-        [state, view, range] {
+        [state, view, range, sectionPosition] {
             if (!state || !view) {
                 return;
             }
             const QTextCursor typing = view->textCursor();
-            state->refresh(view->document(), range, typing.charFormat(), typing.blockFormat());
+            state->refresh(view->document(), range, typing.charFormat(), typing.blockFormat(),
+                           sectionPosition);
         },
         Qt::QueuedConnection);
     if (textView == pageTextItem()) {

@@ -291,7 +291,10 @@ std::optional<QString> SpellChecker::confidentCorrection(QStringView word) const
     // Short words and capitals-only words (abbreviations) are left alone:
     // too many words lie one swap away from them.
     const bool capitalsOnly = std::none_of(word.begin(), word.end(), [](QChar c) { return c.isLower(); });
-    if (word.size() < 3 || capitalsOnly || isCorrect(word)) {
+    // A capital inside a word ("inB", "iPhone") makes it a name or a code
+    // written so on purpose, not a slip of the fingers.
+    const bool innerCapital = std::any_of(word.begin() + 1, word.end(), [](QChar c) { return c.isUpper(); });
+    if (word.size() < 3 || capitalsOnly || innerCapital || isCorrect(word)) {
         return std::nullopt;
     }
     // A word made of the same letters in another order is another word

@@ -116,9 +116,11 @@ TextSelectionState::TextSelectionState(QObject* parent) : QObject(parent), m_tex
 
 void TextSelectionState::refresh(const QTextDocument* document, TextRange selection,
                                  const QTextCharFormat& typingFormat,
-                                 const QTextBlockFormat& typingBlockFormat)
+                                 const QTextBlockFormat& typingBlockFormat,
+                                 std::optional<int> sectionPosition)
 {
     setSelectedRange(selection);
+    setSectionPosition(sectionPosition.value_or(selection.location));
     setHasSelection(selection.length > 0);
 
     const int storageLength = document ? document->characterCount() - 1 : 0;
@@ -339,6 +341,12 @@ void TextSelectionState::setCaretPage(int value)
 {
     m_caretPage = value;
     emit caretPageChanged();
+}
+
+void TextSelectionState::setSectionPosition(int value)
+{
+    m_sectionPosition = value;
+    emit sectionPositionChanged();
 }
 
 } // namespace tarno

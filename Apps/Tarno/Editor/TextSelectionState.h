@@ -95,6 +95,8 @@ class TextSelectionState : public QObject
                    paragraphStyleNameChanged)
     Q_PROPERTY(int pageCount READ pageCount WRITE setPageCount NOTIFY pageCountChanged)
     Q_PROPERTY(int caretPage READ caretPage WRITE setCaretPage NOTIFY caretPageChanged)
+    Q_PROPERTY(
+        int sectionPosition READ sectionPosition WRITE setSectionPosition NOTIFY sectionPositionChanged)
 
 public:
     explicit TextSelectionState(QObject* parent = nullptr);
@@ -137,6 +139,11 @@ public:
     int pageCount() const { return m_pageCount; }
     // The page (from 1) that holds the caret of the page text.
     int caretPage() const { return m_caretPage; }
+    // A position of the page text in the section the caret is in, for what
+    // is set per section (the page, its numbers): the selection's start in
+    // the page text; in a header or footer zone, the start of the section
+    // whose page's band is edited (-1 for the first section).
+    int sectionPosition() const { return m_sectionPosition; }
 
     void setIsBold(bool value);
     void setIsItalic(bool value);
@@ -164,14 +171,17 @@ public:
     void setParagraphStyleName(const QString& value);
     void setPageCount(int value);
     void setCaretPage(int value);
+    void setSectionPosition(int value);
 
     // Fills the fields from a selection of `document` (null: no text). With
     // a selection its first shown character decides (a break or paragraph
     // end it starts with is passed over); with a caret the
     // typing attributes do, and the caret's paragraph. pageCount and
-    // caretPage are left alone.
+    // caretPage are left alone; sectionPosition is the selection's start
+    // unless given.
     void refresh(const QTextDocument* document, TextRange selection, const QTextCharFormat& typingFormat,
-                 const QTextBlockFormat& typingBlockFormat);
+                 const QTextBlockFormat& typingBlockFormat,
+                 std::optional<int> sectionPosition = std::nullopt);
 
 signals:
     void isBoldChanged();
@@ -200,6 +210,7 @@ signals:
     void paragraphStyleNameChanged();
     void pageCountChanged();
     void caretPageChanged();
+    void sectionPositionChanged();
 
 private:
     void applyCharacterFormat(const QTextCharFormat& format, const QTextDocument* document);
@@ -233,6 +244,7 @@ private:
     QString m_paragraphStyleName = QStringLiteral("Body");
     int m_pageCount = 1;
     int m_caretPage = 1;
+    int m_sectionPosition = 0;
 };
 
 } // namespace tarno

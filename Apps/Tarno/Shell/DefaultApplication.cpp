@@ -165,9 +165,12 @@ void DefaultApplication::run(const QStringList& arguments,
 void DefaultApplication::checkIsDefault(std::function<void(bool isDefault)> answered)
 {
     run({QStringLiteral("query"), QStringLiteral("default"), docxType},
-        [answered](bool succeeded, const QByteArray& output) {
+        [this, answered](bool succeeded, const QByteArray& output) {
+            const bool isDefault = succeeded && QString::fromUtf8(output).trimmed() == desktopId();
+            if (isDefault)
+                emit foundDefault();
             if (answered)
-                answered(succeeded && QString::fromUtf8(output).trimmed() == desktopId());
+                answered(isDefault);
         });
 }
 
@@ -188,8 +191,11 @@ void DefaultApplication::checkTypesFrom(const QStringList& mimeTypes, qsizetype 
     // The answers come from this object's processes: none comes once it is gone.
     run({QStringLiteral("query"), QStringLiteral("default"), mimeTypes[index]},
         [this, mimeTypes, index, ours, answered](bool succeeded, const QByteArray& output) mutable {
-            if (succeeded && QString::fromUtf8(output).trimmed() == desktopId())
+            if (succeeded && QString::fromUtf8(output).trimmed() == desktopId()) {
                 ours.push_back(mimeTypes[index]);
+                if (mimeTypes[index] == docxType)
+                    emit foundDefault();
+            }
             checkTypesFrom(mimeTypes, index + 1, std::move(ours), std::move(answered));
         });
 }

@@ -55,6 +55,11 @@ public:
     // entry an installation puts in the system's folder.
     static QByteArray desktopEntry(const QString& executable, const QStringList& mimeTypes);
 
+signals:
+    // A check found Tarno opening .docx files, whoever asked: the launch
+    // question, which asks about those, has its answer.
+    void foundDefault();
+
 private:
     void run(const QStringList& arguments,
              std::function<void(bool succeeded, const QByteArray& output)> done);

@@ -178,6 +178,15 @@ TarnoApp::TarnoApp(Preferences& preferences, const QString& recentsPath, QObject
             return keys.waiting() || (followed && followed != dialog && followed != opener);
         });
     connect(dialogs, &DialogOwnership::returnedTo, &m_documents->keyHandover(), &KeyHandover::handTo);
+    connect(m_defaultApplication, &DefaultApplication::foundDefault, this, [this] {
+        m_isDefaultApplication = true;
+        // Made the default some other way (the settings' Set as Default)
+        // while the question waited: it would only ask again.
+        if (m_question) {
+            m_question->hide();
+            m_question->deleteLater();
+        }
+    });
     auto* sessionEnd = new SessionEnd(this);
     connect(sessionEnd, &SessionEnd::endRequested, this, &TarnoApp::endSession);
     connect(sessionEnd, &SessionEnd::keepRequested, m_documents, &DocumentController::keepEveryEditNow);
@@ -348,7 +357,7 @@ void TarnoApp::checkDefaultApplication()
 
 void TarnoApp::showDefaultAppPrompt()
 {
-    if (m_question)
+    if (m_question || m_isDefaultApplication)
         return;
     m_question = new DefaultAppQuestion;
     connect(m_question, &DefaultAppQuestion::answered, this, [this](DefaultAppQuestion::Answer answer) {

@@ -99,6 +99,9 @@ private:
     DefaultApplication* m_defaultApplication = nullptr;
     QPointer<SettingsWindow> m_settings;
     QPointer<DefaultAppQuestion> m_question;
+    // Tarno was found opening Word documents (by the launch check, or after
+    // the settings made it the default): the question is not asked.
+    bool m_isDefaultApplication = false;
     // Work that waits for the first window on the screen.
     bool m_windowPainted = false;
     std::function<void()> m_afterFirstPaint;

@@ -11,6 +11,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace tarno {
 
 FindState::FindState(ViewSource view, QObject* parent) : QObject(parent), m_view(std::move(view)) {}
@@ -51,8 +53,10 @@ void FindState::watch(PagedDocumentView* view)
         m_watchedItem = item;
         if (item)
             connect(item, &PageTextItem::historyStepped, this, [this] {
-                if (!m_findText.isEmpty())
-                    search();
+                if (m_findText.isEmpty())
+                    return;
+                search();
+                followSelection();
             });
     }
     if (document == m_watched)
@@ -104,6 +108,27 @@ void FindState::search()
         m_index = m_matches.empty() ? 0 : std::min(m_index, int(m_matches.size()) - 1);
     }
     emit matchesChanged();
+}
+
+void FindState::followSelection()
+{
+    PagedDocumentView* view = m_view ? m_view() : nullptr;
+    if (m_matches.empty() || !view || !view->document() || !view->textItem())
+        return;
+    // The hit the step left selected; else the first from the caret on.
+    const QTextCursor selection = view->textItem()->textCursor();
+    const CanonicalText canonical(*view->document());
+    const TextRange selected{canonical.offsetAt(selection.selectionStart()),
+                             canonical.offsetAt(selection.selectionEnd()) -
+                                 canonical.offsetAt(selection.selectionStart())};
+    const auto hit = std::find_if(m_matches.begin(), m_matches.end(), [&](const TextRange& match) {
+        return selection.hasSelection() ? match == selected : match.location >= selected.location;
+    });
+    const int index = hit == m_matches.end() ? 0 : int(hit - m_matches.begin());
+    if (index != m_index) {
+        m_index = index;
+        emit matchesChanged();
+    }
 }
 
 void FindState::refreshIfStale()

@@ -9,7 +9,8 @@
 // search's figures; but the hits of a text that has changed since are never
 // used: stepping and replacing search again first. An undo or redo step does
 // search again, quietly: it may bring back the text the hits were replaced
-// in, and the counter then says so.
+// in, and the counter then says so, counting from where the step left the
+// selection.
 
 #include "Editor/TextSelectionState.h"
 #include "Window/MatchSearch.h"
@@ -83,6 +84,10 @@ signals:
 private:
     // performFind() without showing the current hit.
     void search();
+    // After an undo or redo: the current hit becomes the one the step left
+    // selected, else the first from the caret on, so that the counter names
+    // what typing or Replace acts on.
+    void followSelection();
     // Searches again when the body is not the text the hits were found in.
     void refreshIfStale();
     void step(int delta);

@@ -8,6 +8,7 @@
 #include "UIComponents/SymbolLabel.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
@@ -266,11 +267,34 @@ InspectorStepper::InspectorStepper(double minimum, double maximum, double step,
     row->addStretch(1);
     connect(m_up, &QAbstractButton::clicked, this, [this] { stepUp(); });
     connect(m_down, &QAbstractButton::clicked, this, [this] { stepDown(); });
+    // A one-line field would take Up and Down as moves to its ends.
+    m_field->installEventFilter(this);
+}
+
+bool InspectorStepper::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_field && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (plain && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+            stepBy(key->key() == Qt::Key_Up ? 1 : -1);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void InspectorStepper::stepBy(int direction)
 {
-    const double stepped = std::clamp(value() + direction * m_step, m_minimum, m_maximum);
+    // A number being typed is where the step starts, and the field then
+    // shows the stepped value rather than what was typed.
+    double base = value();
+    if (m_field->isModified()) {
+        if (const std::optional<double> typed = InspectorNumberField::parse(m_field->text()))
+            base = *typed;
+        m_field->setModified(false);
+    }
+    const double stepped = std::clamp(base + direction * m_step, m_minimum, m_maximum);
     const double rounded = std::round(stepped * stepRounding) / stepRounding;
     if (m_commit)
         m_commit(rounded);

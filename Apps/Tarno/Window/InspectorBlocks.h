@@ -98,8 +98,9 @@ private:
     double m_minimum = -std::numeric_limits<double>::infinity();
 };
 
-// A field and two arrows. The arrows step the value and keep it within the
-// range; the field passes whatever number is typed.
+// A field and two arrows. The arrows, and Up and Down in the field, step
+// the value (from the number being typed, when there is one) and keep it
+// within the range; the field passes whatever number is typed.
 class InspectorStepper : public QWidget
 {
     Q_OBJECT
@@ -115,6 +116,9 @@ public:
     void stepDown() { stepBy(-1); }
     QAbstractButton* upButton() const { return m_up; }
     QAbstractButton* downButton() const { return m_down; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void stepBy(int direction);

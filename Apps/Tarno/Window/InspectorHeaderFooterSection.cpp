@@ -184,7 +184,7 @@ QAbstractButton* HeaderFooterSectionBody::startDown() const
 
 int HeaderFooterSectionBody::caret() const
 {
-    return m_context.selection.selectedRange().location;
+    return m_context.selection.sectionPosition();
 }
 
 QString HeaderFooterSectionBody::formatShown() const

@@ -212,7 +212,7 @@ void PageSetupSectionBody::editPage(const std::function<bool()>& change)
 
 int PageSetupSectionBody::caret() const
 {
-    return m_context.selection.selectedRange().location;
+    return m_context.selection.sectionPosition();
 }
 
 bool PageSetupSectionBody::isLandscape() const

@@ -159,7 +159,8 @@ public:
     void chooseColumnCount(int count);
     void chooseColumnPreset(const QString& value);
     void chooseWatermarkPreset(const QString& value);
-    // Where the caret stands: its section's page is the one shown and edited.
+    // Where the caret stands, in the text or in a section's header or
+    // footer: its section's page is the one shown and edited.
     int caret() const;
     bool isLandscape() const;
 

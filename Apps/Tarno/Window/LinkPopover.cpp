@@ -87,7 +87,11 @@ void LinkPopover::open(QWidget* anchor)
 
 void LinkPopover::updateRemoveButton()
 {
-    m_remove->setVisible(m_selection.linkURL().has_value());
+    // Offered only where it acts: at a caret, the removal takes the link
+    // the next character belongs to, and none right after a link.
+    const TextRange range = m_savedRange.value_or(m_selection.selectedRange());
+    m_remove->setVisible(m_selection.linkURL().has_value() &&
+                         (range.length > 0 || RichTextCommands::linkAtCaret(range)));
 }
 
 void LinkPopover::apply()

@@ -166,6 +166,10 @@ TEST(DocxBodyReader, ParagraphProperties)
         else
             EXPECT_TRUE(paragraph.style.markStyle->isBold);
         expected.markStyle = paragraph.style.markStyle;
+        // What the style gives its text is where the run starts from.
+        ASSERT_TRUE(paragraph.style.styleText);
+        EXPECT_EQ(*paragraph.style.styleText, std::get<TextRun>(paragraph.runs.at(0)).style);
+        expected.styleText = paragraph.style.styleText;
         EXPECT_EQ(paragraph.style, expected);
         EXPECT_EQ(describe(paragraph), "x");
     }

@@ -81,6 +81,7 @@ TEST(DocxParser, ReadsHeadingRunsAndMergedShadedBorderlessTable)
     ASSERT_TRUE(heading.style.markStyle);
     EXPECT_EQ(*heading.style.markStyle, textRunAt(heading, 0).style);
     expected.markStyle = heading.style.markStyle;
+    expected.styleText = heading.style.styleText;
     EXPECT_EQ(heading.style, expected);
 
     const auto& table = tableAt(document, 1);

@@ -152,6 +152,8 @@ TEST(DocxReaderRoundTrip, WhatTheWriterWritesReadsBack)
                         ASSERT_TRUE(cellParagraph.style.markStyle);
                         EXPECT_EQ(cellParagraph.style.markStyle->fontSize, 12);
                         cellParagraph.style.markStyle = {};
+                        ASSERT_TRUE(cellParagraph.style.styleText);
+                        cellParagraph.style.styleText = {};
                         // Of the written default style.
                         EXPECT_EQ(cellParagraph.style.styleName, "Normal");
                         cellParagraph.style.styleName.clear();
@@ -194,6 +196,8 @@ TEST(DocxReaderRoundTrip, WhatTheWriterWritesReadsBack)
         ASSERT_TRUE(back.style.markStyle);
         EXPECT_EQ(back.style.markStyle->fontSize, 12);
         expectedStyle.markStyle = back.style.markStyle;
+        ASSERT_TRUE(back.style.styleText);
+        expectedStyle.styleText = back.style.styleText;
         EXPECT_EQ(back.style, expectedStyle);
         for (std::size_t r = 0; r < paragraph.runs.size(); ++r) {
             if (const auto* run = std::get_if<TextRun>(&paragraph.runs[r])) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <charconv>
 #include <mutex>
+#include <optional>
 #include <string_view>
 
 namespace tarno {
@@ -163,6 +164,9 @@ struct Remembered
     std::mutex lock;
     QHash<QString, QString> substitutes;              // by lower-case name
     QHash<QString, FontFaceDescription> descriptions; // by lower-case name
+    // What fontconfig says of faces no file described, by lower-case name:
+    // every DOCX save of a document without a font table asks it again.
+    QHash<QString, FontFaceDescription> asked;
 };
 
 Remembered& remembered()
@@ -232,18 +236,12 @@ void rememberDescribedFaces(const std::vector<FontFaceDescription>& faces)
     }
 }
 
-FontFaceDescription describedFace(const QString& family)
+namespace {
+
+// What fontconfig says of a face: its kind, from the generic family a
+// substitution files it under, and its pitch.
+FontFaceDescription askedFace(const QString& family)
 {
-    {
-        Remembered& store = remembered();
-        const std::lock_guard guard(store.lock);
-        const auto known = store.descriptions.constFind(family.toLower());
-        if (known != store.descriptions.constEnd()) {
-            FontFaceDescription face = *known;
-            face.name = family.toStdString();
-            return face;
-        }
-    }
     FontFaceDescription face;
     face.name = family.toStdString();
     if (family.isEmpty() || !isInstalled(family))
@@ -283,6 +281,33 @@ FontFaceDescription describedFace(const QString& family)
     FcPatternDestroy(pattern);
     if (face.pitch == FontFaceDescription::Pitch::fixed)
         face.kind = Kind::modern;
+    return face;
+}
+
+} // namespace
+
+FontFaceDescription describedFace(const QString& family)
+{
+    const QString key = family.toLower();
+    std::optional<FontFaceDescription> known;
+    {
+        Remembered& store = remembered();
+        const std::lock_guard guard(store.lock);
+        if (const auto described = store.descriptions.constFind(key);
+            described != store.descriptions.constEnd())
+            known = *described;
+        else if (const auto asked = store.asked.constFind(key); asked != store.asked.constEnd())
+            known = *asked;
+    }
+    if (known) {
+        known->name = family.toStdString();
+        return *known;
+    }
+    // Asked outside the lock, as the substitutes are.
+    FontFaceDescription face = askedFace(family);
+    Remembered& store = remembered();
+    const std::lock_guard guard(store.lock);
+    store.asked.insert(key, face);
     return face;
 }
 

@@ -77,6 +77,7 @@ constexpr std::array allKeyList{
     TextKeys::largerSpacingBefore,
     TextKeys::linesWithoutFontGap,
     TextKeys::startsPage,
+    TextKeys::styleFont,
 };
 
 // The engine declares the names; the editor's keys must never drift from them.

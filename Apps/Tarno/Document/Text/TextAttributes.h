@@ -223,6 +223,10 @@ inline constexpr TextKey linesWithoutFontGap{base + 107, "TarnoLinesWithoutFontG
 // its text but the paragraph starting a page, as its file (or its style)
 // says; a save writes it as that property of the paragraph.
 inline constexpr TextKey startsPage{base + 118, "TarnoStartsPage", VT::boolean};
+// Block-format string: the face the paragraph's style gives its text (see
+// StyleFontValue.h); a line of nothing but spaces is as tall as it. A block
+// without it sets such a line by its spaces.
+inline constexpr TextKey styleFont{base + 150, "TarnoStyleFont", VT::string};
 // Flag on a block's char format that is its file's paragraph mark: its face,
 // size and looks are saved back as the mark's.
 inline constexpr TextKey paragraphMark{base + 77, "TarnoParagraphMark", VT::boolean};

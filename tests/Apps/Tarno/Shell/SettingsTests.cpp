@@ -440,6 +440,36 @@ TEST_F(Settings, DefaultApplicationRowShowsTheRealResult)
     }
 }
 
+// The launch question waits in the welcome window while the user makes
+// Tarno the default from the settings: that answers it, and the document
+// opened next does not ask it again.
+TEST_F(Settings, SetAsDefaultHereAnswersTheLaunchQuestion)
+{
+    xdgMime.answer(QStringLiteral("other.desktop"));
+    TarnoApp& tarno = start();
+    tarno.defaultApplication().setProgram(xdgMime.program());
+    tarno.defaultAppPromptDelay = 0;
+    tarno.checkDefaultAppStatus = [&tarno] { tarno.checkDefaultApplication(); };
+    tarno.launch({});
+    ASSERT_TRUE(waitFor([&] { return defaultAppQuestion() != nullptr; }));
+    ASSERT_EQ(defaultAppQuestion()->window(), tarno.welcomeWindow());
+
+    tarno.showSettingsWindow();
+    SettingsWindow& window = *tarno.settingsWindow();
+    ASSERT_TRUE(QSignalSpy(&window, &SettingsWindow::defaultAppChecked).wait(5000));
+    control<QPushButton>("setAsDefaultButton").click();
+    ASSERT_TRUE(QSignalSpy(&window, &SettingsWindow::defaultAppChecked).wait(5000));
+    ASSERT_TRUE(window.isDefaultApp());
+    turns();
+    EXPECT_EQ(defaultAppQuestion(), nullptr);
+
+    DocumentWindow* document = tarno.documents().newDocument();
+    ASSERT_TRUE(waitFor([&] { return document->isVisible(); }));
+    turns(10);
+    EXPECT_EQ(defaultAppQuestion(), nullptr);
+    EXPECT_FALSE(preferences->contains(QStringLiteral("suppressDefaultAppPrompt")));
+}
+
 TEST_F(Settings, AboutTab)
 {
     start();

@@ -210,6 +210,30 @@ TEST(FindBar, TheCounterFollowsUndoAndRedoOfAReplaceAll)
     EXPECT_EQ(f.bar->counter().text(), QStringLiteral("No matches"));
 }
 
+// Undo of a Replace All brings back the selection of the match stepped to
+// before it: the counter names that match, the one typing then replaces.
+TEST(FindBar, AfterUndoOfAReplaceAllTheCounterNamesTheSelectedMatch)
+{
+    BarFixture f(QStringLiteral("one two one three one"));
+    QTextDocument* text = f.view->pageView()->document();
+    QTest::keyClicks(&f.bar->findField(), QStringLiteral("one"));
+    f.bar->nextButton().click();
+    ASSERT_EQ(f.bar->counter().text(), QStringLiteral("2 of 3"));
+    f.bar->replaceField().setFocus();
+    QTest::keyClicks(&f.bar->replaceField(), QStringLiteral("four"));
+    QTest::mouseClick(&f.bar->replaceAllButton(), Qt::LeftButton);
+    WindowHost::turns();
+    ASSERT_EQ(f.bar->counter().text(), QStringLiteral("No matches"));
+
+    QTest::keySequence(QApplication::focusWidget(), QKeySequence::Undo);
+    WindowHost::turns();
+    ASSERT_EQ(text->toPlainText(), QStringLiteral("one two one three one"));
+    ASSERT_EQ(f.view->pageView()->textItem()->textCursor().selectionStart(), 8);
+    EXPECT_EQ(f.bar->counter().text(), QStringLiteral("2 of 3"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("X"));
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("one two X three one"));
+}
+
 TEST(FindBar, TheFieldAndTheButtonsStayPutWhateverTheCounterReads)
 {
     // A window just wide enough for the bar: the counter's longest text

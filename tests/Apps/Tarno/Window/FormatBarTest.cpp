@@ -99,18 +99,7 @@ struct BarWindow
         WindowHost::turns();
     }
 
-    // Three clicks in a row at the character `position`, as a user selects
-    // its paragraph.
-    void tripleClick(int position)
-    {
-        const QRectF caret = view->pageView()->pagedLayout()->caretRect(position);
-        const QPoint at = view->pageView()->mapFromScene(page()->mapToScene(caret.center() + QPointF(2, 0)));
-        QWidget* surface = view->pageView()->viewport();
-        QTest::mouseClick(surface, Qt::LeftButton, {}, at);
-        QTest::mouseDClick(surface, Qt::LeftButton, {}, at);
-        QTest::mouseClick(surface, Qt::LeftButton, {}, at);
-        WindowHost::turns();
-    }
+    void tripleClick(int position) { test::tripleClick(*view, position); }
 
     WindowHost host;
     TarnoEditorView* view = nullptr;
@@ -875,9 +864,8 @@ TEST(TableInsert, ANewCellHoldsOnlyWhatIsTypedOnTheScreenAndInTheSavedFile)
     EXPECT_EQ(savedText(1, 1), QString());
 }
 
-// A triple click in a table cell selects the cell's paragraph with its end,
-// which reaches the next cell; the link goes on the cell's words only, as
-// Bold does.
+// A triple click in a table cell selects the cell's paragraph; the link
+// goes on the cell's words only, as Bold does.
 TEST(LinkPopover, ALinkOnATripleClickedCellStaysInThatCell)
 {
     BarWindow w(QStringLiteral("before"));

@@ -15,6 +15,7 @@
 #include "Editor/PagedLayout.h"
 #include "Editor/TextSelectionState.h"
 #include "Editor/ZoneItem.h"
+#include "InspectorTestSupport.h"
 #include "Platform/ContentType.h"
 #include "TarnoEngine/DocxParser.h"
 #include "TarnoEngine/ODTParser.h"
@@ -48,89 +49,11 @@
 namespace tarno {
 namespace {
 
+using test::breakAfterFirstParagraph;
+using test::commit;
+using test::InspectorWindow;
 using test::WindowHost;
 using Section = Inspector::Section;
-
-// A shown window whose page holds `paragraphs`, the caret in the first.
-struct InspectorWindow
-{
-    WindowHost host;
-    TarnoEditorView* view = nullptr;
-    PageTextItem* page = nullptr;
-
-    explicit InspectorWindow(const QStringList& paragraphs = {QStringLiteral("first paragraph")},
-                             const std::map<QString, QVariant>& preferences = {})
-        : host(preferences)
-    {
-        WindowOrder::shared();
-        // A Letter page, whatever a new document's default is.
-        host.document->pageWidth = 612;
-        host.document->pageHeight = 792;
-        view = &host.show();
-        view->activateWindow();
-        page = view->pageView()->textItem();
-        page->setFocus();
-        QTextCursor cursor = page->textCursor();
-        cursor.insertText(paragraphs.join(QChar(u'\n')));
-        caretAt(0);
-    }
-
-    Inspector& inspector() const { return view->inspector(); }
-    EditorState& state() const { return host.state(); }
-    QTextDocument* text() const { return page->document(); }
-
-    void caretAt(int position, int length = 0)
-    {
-        QTextCursor cursor(text());
-        cursor.setPosition(position);
-        cursor.setPosition(position + length, QTextCursor::KeepAnchor);
-        page->setTextCursor(cursor);
-        WindowHost::turns();
-    }
-
-    template <typename Body> Body& open(Section section, void (EditorState::*expand)(bool))
-    {
-        (state().*expand)(true);
-        WindowHost::turns();
-        Body* body = inspector().body<Body>(section);
-        EXPECT_TRUE(body);
-        return *body;
-    }
-
-    ParagraphSectionBody& paragraph()
-    {
-        return open<ParagraphSectionBody>(Section::paragraph, &EditorState::setShowParagraphSection);
-    }
-    PageSetupSectionBody& pageSetup()
-    {
-        return open<PageSetupSectionBody>(Section::pageSetup, &EditorState::setShowPageSetupSection);
-    }
-    HeaderFooterSectionBody& headerFooter()
-    {
-        return open<HeaderFooterSectionBody>(Section::headerFooter, &EditorState::setShowHeaderFooterSection);
-    }
-    QTextBlockFormat caretBlock() const { return page->textCursor().blockFormat(); }
-};
-
-// A section break at the end of the first paragraph: the second starts the
-// second section, like the first until it is told otherwise.
-void breakAfterFirstParagraph(InspectorWindow& window)
-{
-    QTextCursor cursor(window.text());
-    cursor.setPosition(window.text()->firstBlock().length() - 1);
-    cursor.insertText(QString(sectionBreakChar));
-    WindowHost::turns();
-}
-
-// Typing into a field and pressing Return, as a user commits a value.
-void commit(QLineEdit* field, const QString& typed)
-{
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClicks(field, typed);
-    QTest::keyClick(field, Qt::Key_Return);
-    WindowHost::turns();
-}
 
 // The text of one page of a PDF without its white space (pdftotext breaks
 // turned or tabbed text into pieces); empty when pdftotext cannot run.

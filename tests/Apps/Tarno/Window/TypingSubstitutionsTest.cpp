@@ -104,9 +104,11 @@ TEST(TypingSubstitutions, WordsAndMarksThatStayAsTyped)
         GTEST_SKIP() << "no Hunspell dictionary";
     TypingWindow window;
     // Right words, guesses too unsure (several words hold these letters),
-    // three hyphens, an abbreviation, and a word glued to digits.
-    for (const QString& typed : {QStringLiteral("the word "), QStringLiteral("wierd "),
-                                 QStringLiteral("a---b"), QStringLiteral("TEH "), QStringLiteral("4teh ")}) {
+    // three hyphens, an abbreviation, a word glued to digits, and a word
+    // with a capital inside (a name or a code, one swap from "nib").
+    for (const QString& typed :
+         {QStringLiteral("the word "), QStringLiteral("wierd "), QStringLiteral("a---b"),
+          QStringLiteral("TEH "), QStringLiteral("4teh "), QStringLiteral("inB ")}) {
         SCOPED_TRACE(typed.toStdString());
         window.clear();
         window.type(typed);

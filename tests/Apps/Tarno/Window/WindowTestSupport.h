@@ -6,6 +6,9 @@
 
 #include "Document/Preferences.h"
 #include "Document/TarnoDocument.h"
+#include "Editor/PageTextItem.h"
+#include "Editor/PagedDocumentView.h"
+#include "Editor/PagedLayout.h"
 #include "Window/ChromeSlot.h"
 #include "Window/EditorState.h"
 #include "Window/TarnoEditorView.h"
@@ -85,6 +88,27 @@ inline void typeIn(QWindow* window, const QString& text)
 {
     for (const QChar c : text)
         QTest::keyClick(window, c.toLatin1());
+}
+
+// Where the character at `position` of the window's page text shows in the
+// page view's viewport, just right of the caret's place before it.
+inline QPoint viewportPoint(TarnoEditorView& view, int position)
+{
+    PagedDocumentView& pages = *view.pageView();
+    const QRectF caret = pages.pagedLayout()->caretRect(position);
+    return pages.mapFromScene(pages.textItem()->mapToScene(caret.center() + QPointF(2, 0)));
+}
+
+// Three clicks in a row at the character `position` of the window's page
+// text, as a user selects its paragraph.
+inline void tripleClick(TarnoEditorView& view, int position)
+{
+    const QPoint at = viewportPoint(view, position);
+    QWidget* surface = view.pageView()->viewport();
+    QTest::mouseClick(surface, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(surface, Qt::LeftButton, {}, at);
+    QTest::mouseClick(surface, Qt::LeftButton, {}, at);
+    WindowHost::turns();
 }
 
 // Calls `seen` at the first paint of a widget, before the widget paints.
