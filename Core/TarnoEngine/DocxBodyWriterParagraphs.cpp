@@ -258,8 +258,23 @@ void DocxBodyWriter::appendParagraphProperties(std::string& out, const Paragraph
         appendShading(out, *style.backgroundColor);
     }
 
-    if (!style.tabStops.empty()) {
+    // A stop the style sets and the paragraph has not is cleared, or the
+    // style's would stand again where the paragraph took it away.
+    std::vector<long long> cleared;
+    for (const TabStop& inherited : m_paragraphStyles.tabStopsOf(styleId)) {
+        const long long at = toUnits(inherited.position, 20);
+        if (std::none_of(style.tabStops.begin(), style.tabStops.end(),
+                         [&](const TabStop& own) { return toUnits(own.position, 20) == at; }))
+            cleared.push_back(at);
+    }
+    if (!style.tabStops.empty() || !cleared.empty()) {
         out += "<w:tabs>";
+        for (const long long at : cleared) {
+            out += "<w:tab";
+            appendAttribute(out, "w:val", "clear");
+            appendAttribute(out, "w:pos", at);
+            out += "/>";
+        }
         for (const TabStop& stop : style.tabStops) {
             out += "<w:tab";
             appendAttribute(out, "w:val", tabAlignmentValue(stop.alignment));

@@ -1,5 +1,6 @@
 #include "TarnoEngine/DocxStyleIds.h"
 
+#include "TarnoEngine/DocxStylesParser.h"
 #include "TarnoEngine/DocxValues.h"
 #include "TarnoEngine/XmlReader.h"
 
@@ -109,6 +110,7 @@ struct StyleFacts
     bool isDefault = false;
     std::string basedOn;
     Switches switches;
+    std::vector<DocxTabChange> tabs;
 };
 
 StyleFacts factsOf(const std::string& markup)
@@ -118,6 +120,7 @@ StyleFacts factsOf(const std::string& markup)
         StyleFacts facts;
         int depth = 0;
         std::string_view open; // the style's child being read
+        bool inTabs = false;   // inside its w:pPr's w:tabs
         void startElement(std::string_view element, const XmlAttributes& attributes) override
         {
             const std::string_view local = XmlReader::localName(element);
@@ -131,6 +134,7 @@ StyleFacts factsOf(const std::string& markup)
                 if (local == "basedOn")
                     facts.basedOn = std::string(val.value_or(""));
             } else if (depth == 3 && open == "pPr") {
+                inTabs = local == "tabs";
                 if (local == "pageBreakBefore")
                     facts.switches[startsPage] = isOn(val);
                 else if (local == "contextualSpacing")
@@ -145,6 +149,9 @@ StyleFacts factsOf(const std::string& markup)
                     if (const auto after = attributes.value("w:afterAutospacing", "afterAutospacing"))
                         facts.switches[autoSpacingAfter] = isOn(after);
                 }
+            } else if (depth == 4 && open == "pPr" && local == "tab" && inTabs) {
+                if (auto change = docxTabChange(attributes))
+                    facts.tabs.push_back(*change);
             } else if (depth == 3 && open == "rPr") {
                 if (local == "u") {
                     facts.switches[underline] = val != "none";
@@ -159,6 +166,8 @@ StyleFacts factsOf(const std::string& markup)
         }
         void endElement(std::string_view) override
         {
+            if (depth == 3)
+                inTabs = false;
             if (depth-- == 2)
                 open = {};
         }
@@ -187,6 +196,12 @@ const StyleSwitches* FileParagraphStyles::switchesOf(std::string_view id) const
     return found != switches.end() ? &found->second : nullptr;
 }
 
+std::span<const TabStop> FileParagraphStyles::tabStopsOf(std::string_view id) const
+{
+    const auto found = tabStops.find(id);
+    return found != tabStops.end() ? std::span<const TabStop>(found->second) : std::span<const TabStop>();
+}
+
 FileParagraphStyles fileParagraphStyles(const KeptPackage* package)
 {
     FileParagraphStyles result;
@@ -207,17 +222,26 @@ FileParagraphStyles fileParagraphStyles(const KeptPackage* package)
         // Each switch as the first style up the base styles that states it
         // has it; a loop of bases ends at its first repeat.
         Switches resolved = own.switches;
+        // The chain from the style to its furthest base, whose stops
+        // apply first.
+        std::vector<const StyleFacts*> chain{&own};
         std::set<std::string_view> seen{id};
         for (const StyleFacts* at = &own; !at->basedOn.empty() && seen.insert(at->basedOn).second;) {
             const auto base = facts.find(at->basedOn);
             if (base == facts.end())
                 break;
             at = &base->second;
+            chain.push_back(at);
             for (std::size_t k = 0; k < switchCount; ++k) {
                 if (!resolved[k])
                     resolved[k] = at->switches[k];
             }
         }
+        std::vector<TabStop> stops;
+        for (auto at = chain.rbegin(); at != chain.rend(); ++at)
+            applyTabChanges(stops, (*at)->tabs);
+        if (!stops.empty())
+            result.tabStops.emplace(id, std::move(stops));
         const auto on = [&](Switch k) { return resolved[k].value_or(false); };
         const StyleSwitches switches{
             {on(startsPage), on(contextualSpacing), on(rightToLeft), !resolved[snapsToGrid].value_or(true),

@@ -8,12 +8,15 @@
 // file's style, text written back as it was read (a text box's) included.
 
 #include "TarnoEngine/KeptPackage.h"
+#include "TarnoEngine/RichDocument.h"
 
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarno::docx {
 
@@ -79,10 +82,14 @@ struct FileParagraphStyles
     std::string defaultId;
     // Those that turn any switch on.
     std::map<std::string, StyleSwitches, std::less<>> switches;
+    // The tab stops of those that set any, through their base styles.
+    std::map<std::string, std::vector<TabStop>, std::less<>> tabStops;
 
     bool defines(std::string_view id) const { return ids.contains(id); }
     // None where the style turns none on.
     const StyleSwitches* switchesOf(std::string_view id) const;
+    // Empty where the style sets none.
+    std::span<const TabStop> tabStopsOf(std::string_view id) const;
 };
 
 FileParagraphStyles fileParagraphStyles(const KeptPackage* package);

@@ -521,7 +521,13 @@ void Renderer::writeCell(QTextTable& table, const CellPlacement& placement)
         setKeptProperties(blockFormat, keptParagraphPropertiesProperty, style.keptProperties);
         const QTextCharFormat keys = paragraphKeys(style, listLevel);
         copyEngineKeys(keys, blockFormat);
-        beginBlock({cursor, blockUsed}, blockFormat, markFormat(style, keys, context));
+        QTextCharFormat mark = markFormat(style, keys, context);
+        // The cell's first block shares its character format with the
+        // cell: the highlight of its mark, which files show on no
+        // character, would fill the whole cell.
+        if (!blockUsed && cursor.position() == cell.firstPosition())
+            mark.clearBackground();
+        beginBlock({cursor, blockUsed}, blockFormat, mark);
         writeRuns(paragraph, {cursor, blockUsed}, keys, marker, context);
     }
 }

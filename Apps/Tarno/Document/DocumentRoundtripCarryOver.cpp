@@ -1,5 +1,6 @@
 #include "Document/DocumentRoundtripConverter.h"
 
+#include "Document/Text/ParagraphStyleCatalog.h"
 #include "TarnoEngine/TableBorders.h"
 
 #include <algorithm>
@@ -49,23 +50,36 @@ QString tableText(const DocTable& table)
     return text;
 }
 
-void carryParagraph(const Paragraph& from, Paragraph& to)
+// Where the old and the new paragraph stand, and what the text says of
+// the new one's heading level.
+struct ParagraphPlace
+{
+    bool wasFirst = false; // the opened file's first block
+    bool isFirst = false;  // the text's first block
+    HeadingSource heading = HeadingSource::unread;
+};
+
+// Only what the text cannot show comes back: what the user took away in
+// the window stays away.
+void carryParagraph(const Paragraph& from, Paragraph& to, const ParagraphPlace& place)
 {
     const ParagraphStyle& old = from.style;
     ParagraphStyle& style = to.style;
     // Shading and borders are not carried: the text holds them, so one
-    // the user removed must stay removed.
-    if (old.headingLevel && *old.headingLevel >= 1)
-        style.headingLevel = old.headingLevel;
-    // A U+000C the text starts with breaks the page already (the
-    // renderer's own came back as the property); a second break before
-    // it would add an empty page.
-    bool textHasBreak = false;
-    if (!to.runs.empty()) {
-        if (const auto* first = std::get_if<TextRun>(&to.runs.front()))
-            textHasBreak = !first->text.empty() && first->text.front() == '\f';
+    // the user removed must stay removed. A heading level shows as the
+    // style the runs name, where the editor has a style for it; one
+    // without (a sixth level) or a paragraph without text to name it gets
+    // the file's.
+    if (old.headingLevel && *old.headingLevel >= 1) {
+        const bool shown = !styleNameForHeadingLevel(*old.headingLevel).isEmpty();
+        if (place.heading == HeadingSource::unread || (place.heading != HeadingSource::named && !shown))
+            style.headingLevel = old.headingLevel;
     }
-    if (old.isPageBreakBefore && !textHasBreak)
+    // A paragraph that starts a page shows it as the U+000C it begins
+    // with, which saving turns back into the property; a break the user
+    // deleted is gone. Only the first paragraph of the text shows none,
+    // as there is no page before it to end.
+    if (old.isPageBreakBefore && place.wasFirst && place.isFirst)
         style.isPageBreakBefore = true;
 }
 
@@ -89,13 +103,21 @@ void carryTable(const DocTable& from, DocTable& to)
         for (std::size_t c = 0; c < std::min(oldCells.size(), cells.size()); ++c) {
             if (oldCells[c].width)
                 cells[c].width = oldCells[c].width;
-            if (oldCells[c].backgroundColor)
+            // The text shows a cell's shading, so one the user cleared
+            // stays cleared; it cannot show that of a cell covered by the
+            // one above, nor black, which reading the text takes for none.
+            const bool covered = cells[c].verticalMerge == TableCell::VerticalMerge::continues;
+            if (oldCells[c].backgroundColor && !cells[c].backgroundColor &&
+                (covered || *oldCells[c].backgroundColor == "000000"))
                 cells[c].backgroundColor = oldCells[c].backgroundColor;
             if (oldCells[c].verticalMerge)
                 cells[c].verticalMerge = oldCells[c].verticalMerge;
         }
     }
-    to.hasBorders = from.hasBorders;
+    // A table drawn by the lines its file gives it shows no border of
+    // its own; otherwise the text's border is the table's.
+    if (from.borders)
+        to.hasBorders = from.hasBorders;
     // The edges the file gave the table come back as its own, and a
     // cell states only the lines that differ from them.
     if (from.borders && to.borders) {
@@ -141,6 +163,7 @@ void Converter::carryOver()
 {
     std::vector<const Paragraph*> oldParagraphs;
     std::vector<const DocTable*> oldTables;
+    const DocumentBlock* const oldFirst = m_previous->blocks.empty() ? nullptr : &m_previous->blocks.front();
     for (const DocumentBlock& block : m_previous->blocks) {
         if (const auto* paragraph = std::get_if<Paragraph>(&block))
             oldParagraphs.push_back(paragraph);
@@ -164,12 +187,16 @@ void Converter::carryOver()
             const std::size_t limit = std::min(oldParagraphs.size(), nextParagraph + alignmentLookahead);
             for (std::size_t k = nextParagraph; k < limit; ++k) {
                 if (oldTexts[k] == text) {
+                    const HeadingSource heading =
+                        b < m_headingSources.size() ? m_headingSources[b] : HeadingSource::unread;
                     // The file said what the paragraph is: a body
                     // paragraph of large bold text stays body text.
                     const auto& oldLevel = oldParagraphs[k]->style.headingLevel;
-                    if (m_headingsFromLooks.contains(b) && !(oldLevel && *oldLevel >= 1))
+                    if (heading == HeadingSource::looks && !(oldLevel && *oldLevel >= 1))
                         paragraph->style.headingLevel.reset();
-                    carryParagraph(*oldParagraphs[k], *paragraph);
+                    const ParagraphPlace place{
+                        oldFirst && std::get_if<Paragraph>(oldFirst) == oldParagraphs[k], b == 0, heading};
+                    carryParagraph(*oldParagraphs[k], *paragraph, place);
                     nextParagraph = k + 1;
                     break;
                 }

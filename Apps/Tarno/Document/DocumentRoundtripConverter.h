@@ -38,6 +38,15 @@ std::string stdString(const QString& text);
 // typed beside them takes); else empty.
 MarkStyle markStyleOf(const QTextBlock& block);
 
+// What gave a paragraph's runs their heading level, or its absence.
+enum class HeadingSource
+{
+    unread,  // no run of text with a face: nothing in the text says
+    unnamed, // runs that name no paragraph style and do not look like one
+    named,   // a paragraph style the runs name
+    looks,   // runs all bold and of a heading's size, naming no style
+};
+
 // One comment as the text holds it: its marks, and where it first and last
 // stands.
 struct CollectedComment
@@ -62,14 +71,14 @@ private:
     // Paragraphs and their runs.
     void walkFrame(const QTextFrame& frame);
     // `shownNumber`, where given, receives the number the list marker showed
-    // (none for a bullet or no marker); `headingFromLooks` whether its
-    // heading level came from its runs' looks.
+    // (none for a bullet or no marker); `heading` what its heading level
+    // came from.
     Paragraph convertParagraph(const QTextBlock& block, std::optional<int>* shownNumber = nullptr,
-                               bool* headingFromLooks = nullptr);
+                               HeadingSource* heading = nullptr);
     std::vector<std::string> readCommentAnchors(const QTextCharFormat& format, Paragraph& paragraph,
                                                 std::vector<std::string>* covered);
     void readRuns(const QTextBlock& block, Paragraph& paragraph, const std::optional<std::string>& background,
-                  bool& headingFromLooks);
+                  HeadingSource& heading);
     // The kept elements the block carries and no earlier block did, at the
     // paragraph's start, and the kept markup whose text box it shows.
     void takeKeptElements(const QTextBlock& block, Paragraph& paragraph);
@@ -96,9 +105,9 @@ private:
     const RichDocument* m_previous;
     CanonicalText m_canonical;
     std::vector<DocumentBlock> m_blocks;
-    std::vector<int> m_paragraphFirstBlock;    // Qt block number of each paragraph block
-    std::set<std::size_t> m_headingsFromLooks; // blocks whose heading level only their looks gave
-    ListIdentity m_lists;                      // the body's list items, in reading order
+    std::vector<int> m_paragraphFirstBlock;      // Qt block number of each paragraph block
+    std::vector<HeadingSource> m_headingSources; // of the body's paragraph blocks, by block
+    ListIdentity m_lists;                        // the body's list items, in reading order
     Footnotes m_footnotes;
     Footnotes m_endnotes;
     std::vector<CollectedComment> m_comments;

@@ -349,20 +349,20 @@ void Converter::walkFrame(const QTextFrame& frame)
         }
         m_paragraphFirstBlock.push_back(block.blockNumber());
         std::optional<int> shownNumber;
-        bool headingFromLooks = false;
-        Paragraph paragraph = convertParagraph(block, &shownNumber, &headingFromLooks);
+        HeadingSource heading = HeadingSource::unread;
+        Paragraph paragraph = convertParagraph(block, &shownNumber, &heading);
         if (paragraph.style.listType)
             m_lists.item(paragraph.style, shownNumber);
         else
             m_lists.interrupt();
-        if (headingFromLooks)
-            m_headingsFromLooks.insert(m_blocks.size());
+        m_headingSources.resize(m_blocks.size(), HeadingSource::unread);
+        m_headingSources.push_back(heading);
         m_blocks.emplace_back(std::move(paragraph));
     }
 }
 
 Paragraph Converter::convertParagraph(const QTextBlock& block, std::optional<int>* shownNumber,
-                                      bool* headingFromLooks)
+                                      HeadingSource* heading)
 {
     Paragraph paragraph;
     ParagraphStyle& style = paragraph.style;
@@ -424,10 +424,10 @@ Paragraph Converter::convertParagraph(const QTextBlock& block, std::optional<int
         return paragraph;
     }
 
-    bool fromLooks = false;
-    readRuns(block, paragraph, paragraphBackground, fromLooks);
-    if (headingFromLooks)
-        *headingFromLooks = fromLooks;
+    HeadingSource source = HeadingSource::unread;
+    readRuns(block, paragraph, paragraphBackground, source);
+    if (heading)
+        *heading = source;
     restoreSourceSpacing(block.blockFormat(), style);
     takeStartOfPage(block, paragraph);
     if (paragraph.runs.empty())

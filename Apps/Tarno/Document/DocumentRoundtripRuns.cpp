@@ -111,6 +111,7 @@ public:
     {
         if (!hasFont(format))
             return;
+        m_sawFace = true;
         if (const auto name = stringValue(format, TextKeys::paragraphStyleName)) {
             m_named = true;
             if (const int level = headingLevelForStyleName(*name))
@@ -127,24 +128,25 @@ public:
             m_smallestSize = std::min(m_smallestSize, size);
     }
 
-    // Sets the level the runs give; `fromLooks` says it came from the runs'
-    // looks rather than a named style.
-    void apply(ParagraphStyle& style, bool& fromLooks) const
+    // Sets the level the runs give, and says what gave it.
+    HeadingSource apply(ParagraphStyle& style) const
     {
-        fromLooks = false;
         if (m_named) {
             if (m_level)
                 style.headingLevel = m_level;
-            return;
+            return HeadingSource::named;
         }
+        if (!m_sawFace)
+            return HeadingSource::unread;
         if (!m_sawText || !m_allLookLikeHeadings)
-            return;
+            return HeadingSource::unnamed;
         style.headingLevel = m_smallestSize >= 26 ? 1 : m_smallestSize >= 21 ? 2 : 3;
-        fromLooks = true;
+        return HeadingSource::looks;
     }
 
 private:
     bool m_named = false;
+    bool m_sawFace = false;
     int m_level = 0;
     bool m_sawText = false;
     bool m_allLookLikeHeadings = true;
@@ -255,7 +257,7 @@ std::vector<std::string> Converter::readCommentAnchors(const QTextCharFormat& fo
 }
 
 void Converter::readRuns(const QTextBlock& block, Paragraph& paragraph,
-                         const std::optional<std::string>& background, bool& headingFromLooks)
+                         const std::optional<std::string>& background, HeadingSource& headingSource)
 {
     const auto placeAfter = [&paragraph](std::vector<std::string>& ids) {
         for (std::string& id : ids)
@@ -309,7 +311,7 @@ void Converter::readRuns(const QTextBlock& block, Paragraph& paragraph,
         }
         placeAfter(anchorsAfter);
     }
-    heading.apply(paragraph.style, headingFromLooks);
+    headingSource = heading.apply(paragraph.style);
 }
 
 } // namespace tarno::roundtrip

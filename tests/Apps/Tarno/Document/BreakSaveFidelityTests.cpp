@@ -10,6 +10,9 @@
 #include "Platform/ContentType.h"
 #include "SuiteFidelity.h"
 
+#include <QTextCursor>
+#include <QTextDocument>
+
 #include <gtest/gtest.h>
 
 namespace tarno {
@@ -152,6 +155,87 @@ TEST(BreakSaveFidelity, BreaksAheadOfTheTextKeepTheirPagesAndTheFirstPageHeader)
         EXPECT_EQ(pagesOf(*reopened.richDocument), pages) << pagedText(*reopened.richDocument);
         EXPECT_TRUE(reopened.richDocument->differentFirstPage);
         EXPECT_EQ(reopened.richDocument->firstPageHeaderBlocks.size(), 1u);
+    }
+}
+
+// A paragraph that starts a page by its own property, one whose style
+// starts it, and one whose text begins with a break, each after a line of
+// text; and a last paragraph of the style whose break the user keeps.
+Bytes startedPages()
+{
+    const std::string styles =
+        R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>)"
+        R"(<w:style w:type="paragraph" w:styleId="Chapter"><w:name w:val="Chapter"/><w:basedOn w:val="Normal"/>)"
+        R"(<w:pPr><w:pageBreakBefore/></w:pPr></w:style>)";
+    const auto styled = [](std::string_view properties, std::string_view runs) {
+        return "<w:p><w:pPr>" + std::string(properties) + "</w:pPr>" + std::string(runs) + "</w:p>";
+    };
+    const std::string chapter = R"(<w:pStyle w:val="Chapter"/>)";
+    return suitefidelity::wordPackage(
+        paragraphOf(textRun("Opening words.")) + styled("<w:pageBreakBefore/>", textRun("Own break.")) +
+            paragraphOf(textRun("Text on.")) + styled(chapter, textRun("Style break.")) +
+            paragraphOf(textRun("More text.")) + paragraphOf(pageBreak + textRun("Hard break.")) +
+            styled(chapter, textRun("Kept chapter.")),
+        styles);
+}
+
+// The text's pages, each page's words joined by spaces.
+std::vector<std::string> pagesOf(const QTextDocument& text)
+{
+    std::vector<std::string> pages;
+    for (const QString& page : text.toPlainText().split(QChar(0x0C)))
+        pages.push_back(page.simplified().toStdString());
+    return pages;
+}
+
+// Backspace after each break but the last, as the window does it.
+void deleteAllButTheLastBreak(QTextDocument& text)
+{
+    for (qsizetype left = text.toPlainText().count(QChar(0x0C)); left > 1; --left) {
+        const int at = int(text.toPlainText().indexOf(QChar(0x0C)));
+        QTextCursor cursor(&text);
+        cursor.setPosition(at);
+        cursor.setPosition(at + 1, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+}
+
+TEST(BreakSaveFidelity, ABreakDeletedInTheWindowStaysGoneInEverySave)
+{
+    TarnoDocument opened = open(startedPages(), ContentType::docx());
+    ASSERT_EQ(pagesOf(*opened.attributedText),
+              (std::vector<std::string>{"Opening words.", "Own break. Text on.", "Style break. More text.",
+                                        "Hard break.", "Kept chapter."}));
+    deleteAllButTheLastBreak(*opened.attributedText);
+    const std::vector<std::string> edited{
+        "Opening words. Own break. Text on. Style break. More text. Hard break.", "Kept chapter."};
+    ASSERT_EQ(pagesOf(*opened.attributedText), edited);
+    for (const ContentType& type : {ContentType::docx(), ContentType::odt(), ContentType::rtf()}) {
+        SCOPED_TRACE(suitefidelity::extensionOf(type));
+        const Bytes saved = savedAfterEdit(opened, type);
+        EXPECT_EQ(pagesOf(*open(saved, type).attributedText), edited);
+    }
+}
+
+TEST(BreakSaveFidelity, TheOfficeSuiteShowsNoBreakTheUserDeleted)
+{
+    const auto soffice = testing::findTool("soffice");
+    if (!soffice)
+        GTEST_SKIP() << "soffice is not installed";
+    TarnoDocument opened = open(startedPages(), ContentType::docx());
+    deleteAllButTheLastBreak(*opened.attributedText);
+    suitefidelity::SuiteRun suite;
+    suite.add("deleted-docx.docx", savedAfterEdit(opened, ContentType::docx()));
+    suite.add("deleted-odt.odt", savedAfterEdit(opened, ContentType::odt()));
+    suite.add("deleted-rtf.rtf", savedAfterEdit(opened, ContentType::rtf()));
+    ASSERT_TRUE(suite.convert(*soffice, "pdf"));
+    for (const char* name : {"deleted-docx.docx", "deleted-odt.odt", "deleted-rtf.rtf"}) {
+        SCOPED_TRACE(name);
+        const auto pages = suitefidelity::suitePages(suite.convertedPath(name));
+        if (pages.empty())
+            GTEST_SKIP() << "poppler-utils is not installed or the suite wrote nothing";
+        ASSERT_EQ(pages.size(), 2u);
+        EXPECT_EQ(pages[1].text.simplified(), QStringLiteral("Kept chapter."));
     }
 }
 

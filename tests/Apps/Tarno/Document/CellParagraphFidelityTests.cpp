@@ -96,5 +96,35 @@ TEST(CellParagraphFidelity, ARightIndentIntoTheMarginIsKept)
     EXPECT_EQ(bodyRight, -3);
 }
 
+// The mark of a cell's first paragraph is highlighted, as forms often
+// have it; its file shows the highlight on no character, so neither the
+// window nor a save fills the cell with it, while a cell's own shading
+// stays.
+TEST(CellParagraphFidelity, AHighlightedMarkDoesNotFillItsCell)
+{
+    const auto cell = [](std::string_view shading, std::string_view text) {
+        return R"(<w:tc><w:tcPr><w:tcW w:w="3000" w:type="dxa"/>)" + std::string(shading) +
+               R"(</w:tcPr><w:p><w:pPr><w:rPr><w:highlight w:val="yellow"/></w:rPr></w:pPr><w:r><w:t>)" +
+               std::string(text) + "</w:t></w:r></w:p></w:tc>";
+    };
+    const Bytes docx = suitefidelity::wordPackage(
+        R"(<w:tbl><w:tblGrid><w:gridCol w:w="3000"/><w:gridCol w:w="3000"/></w:tblGrid><w:tr>)" +
+        cell("", "Plain") + cell(R"(<w:shd w:val="clear" w:color="auto" w:fill="DDEEFF"/>)", "Shaded") +
+        R"(</w:tr></w:tbl><w:p><w:r><w:t>After</w:t></w:r></w:p>)");
+    TarnoDocument opened = open(docx, ContentType::docx());
+    const QTextTable* table = nullptr;
+    for (QTextFrame* frame : opened.attributedText->rootFrame()->childFrames())
+        table = table ? table : qobject_cast<QTextTable*>(frame);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->cellAt(0, 0).format().background().style(), Qt::NoBrush);
+    EXPECT_EQ(table->cellAt(0, 1).format().background().color(), QColor(0xDD, 0xEE, 0xFF));
+
+    const RichDocument saved = DocxParser::parse(savedAfterTyping(opened, ContentType::docx()));
+    ASSERT_TRUE(std::holds_alternative<DocTable>(saved.blocks.front()));
+    const TableRow& row = std::get<DocTable>(saved.blocks.front()).rows.at(0);
+    EXPECT_FALSE(row.cells.at(0).backgroundColor);
+    EXPECT_EQ(row.cells.at(1).backgroundColor, "DDEEFF");
+}
+
 } // namespace
 } // namespace tarno

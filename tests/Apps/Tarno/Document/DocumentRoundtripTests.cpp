@@ -454,3 +454,57 @@ TEST(DocumentRoundtripTest, ShadingAndBordersRemovedInTheEditorStayRemoved)
     EXPECT_EQ(p[1].style.backgroundColor, "EEEEEE");
     EXPECT_EQ(p[1].style.topBorderColor, "FF0000");
 }
+
+TEST(DocumentRoundtripTest, HeadingsShadingAndTableBordersChangedInTheEditorStayChanged)
+{
+    TableCell shaded = cell("shaded");
+    shaded.backgroundColor = "FFF2CC";
+    TableCell black = cell("black");
+    black.backgroundColor = "000000";
+    TableCell tall = cell("tall");
+    tall.verticalMerge = TableCell::VerticalMerge::restart;
+    TableCell covered = cell("");
+    covered.verticalMerge = TableCell::VerticalMerge::continues;
+    covered.backgroundColor = "DDDDDD";
+    const DocTable table{{TableRow{{tall, shaded}}, TableRow{{covered, black}}}, true};
+    const RichDocument opened({paragraph("Was a title", headingStyle(1)),
+                               paragraph("Demoted", headingStyle(2)), paragraph("", headingStyle(2)),
+                               paragraph("Deep", headingStyle(6)), table, paragraph("end")});
+    const auto text = TarnoDocument::attributedString(opened);
+
+    const auto nameStyle = [&](const QString& words, const QString& name) {
+        const QTextBlock block = blockWithText(*text, words);
+        QTextCursor cursor(block);
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        QTextCharFormat format;
+        setValue(format, TextKeys::paragraphStyleName, name);
+        cursor.mergeCharFormat(format);
+    };
+    nameStyle(QStringLiteral("Was a title"), QStringLiteral("Heading 2"));
+    nameStyle(QStringLiteral("Demoted"), QStringLiteral("Body"));
+    QTextTable* shown = QTextCursor(blockWithText(*text, QStringLiteral("shaded"))).currentTable();
+    ASSERT_TRUE(shown);
+    QTextTableFormat borderless = shown->format();
+    borderless.setBorder(0);
+    shown->setFormat(borderless);
+    QTextTableCellFormat cleared = shown->cellAt(0, 1).format().toTableCellFormat();
+    cleared.clearBackground();
+    shown->cellAt(0, 1).setFormat(cleared);
+
+    const RichDocument saved = DocumentRoundtrip::richDocument(*text, &opened);
+    ASSERT_EQ(saved.blocks.size(), 6u);
+    const auto levelAt = [&](std::size_t k) {
+        return std::get<Paragraph>(saved.blocks[k]).style.headingLevel;
+    };
+    EXPECT_EQ(levelAt(0), 3);
+    EXPECT_FALSE(levelAt(1));
+    // What the text cannot show still comes from the file: an empty
+    // heading, a sixth level, a covered cell's shading, a black fill.
+    EXPECT_EQ(levelAt(2), 2);
+    EXPECT_EQ(levelAt(3), 6);
+    const auto& cells = std::get<DocTable>(saved.blocks[4]);
+    EXPECT_FALSE(cells.hasBorders);
+    EXPECT_FALSE(cells.rows[0].cells[1].backgroundColor);
+    EXPECT_EQ(cells.rows[1].cells[0].backgroundColor, "DDDDDD");
+    EXPECT_EQ(cells.rows[1].cells[1].backgroundColor, "000000");
+}
