@@ -3,12 +3,15 @@
 // paragraph opens the section's first page, under that page's own header.
 
 #include "../../../Core/TarnoEngine/DocxTestSupport.h"
+#include "../Document/SuiteFidelity.h"
 #include "OpenedDocument.h"
 
 #include "Editor/PagedDocumentView.h"
 #include "Editor/PagedLayout.h"
 
 #include <QTemporaryDir>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -93,10 +96,23 @@ TEST(SectionStartPages, AChapterHeadingThatStartsASectionTakesItsFirstPage)
     }
 }
 
+// Each page's text as a PDF export prints it; none without poppler-utils.
+std::optional<QStringList> printedPages(test::ShownDocument& shown)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pages.pdf"));
+    if (!shown.view().exportPdf(path))
+        return QStringList();
+    const auto text = test::runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    if (!text)
+        return std::nullopt;
+    return text->split(QChar(0x0C));
+}
+
 TEST(SectionStartPages, TheChapterKeepsToTheSectionsFirstPageThroughASave)
 {
     test::ShownDocument shown(chapterAfterSection("nextPage"));
-    for (const ContentType& type : {ContentType::docx(), ContentType::rtf()}) {
+    for (const ContentType& type : {ContentType::docx(), ContentType::odt(), ContentType::rtf()}) {
         SCOPED_TRACE(type.identifier().toStdString());
         test::ShownDocument reopened(shown.saved(type), type);
         PagedLayout& layout = reopened.layout();
@@ -105,7 +121,34 @@ TEST(SectionStartPages, TheChapterKeepsToTheSectionsFirstPageThroughASave)
             reopened.document.attributedText->find(QStringLiteral("Chapter one")).selectionStart();
         EXPECT_EQ(layout.pageCount(), 2);
         EXPECT_EQ(layout.pageOfPosition(chapter), 1);
+        // Each section keeps its own headers.
+        const std::optional<QStringList> printed = printedPages(reopened);
+        if (!printed)
+            GTEST_SKIP() << "poppler-utils is not installed";
+        ASSERT_GE(printed->size(), 2);
+        EXPECT_TRUE((*printed)[0].contains(QStringLiteral("Front header"))) << (*printed)[0].toStdString();
+        EXPECT_TRUE((*printed)[1].contains(QStringLiteral("Chapter opening"))) << (*printed)[1].toStdString();
+        EXPECT_FALSE((*printed)[1].contains(QStringLiteral("Front header"))) << (*printed)[1].toStdString();
     }
+}
+
+// The office suite reads the ODT save as the original shows: the chapter on
+// the second page, under the header of its section's first page.
+TEST(SectionStartPages, TheOfficeSuiteReadsTheOdtSavesSectionsAsTheOriginals)
+{
+    const auto soffice = testing::findTool("soffice");
+    if (!soffice || !testing::findTool("pdfinfo") || !testing::findTool("pdftotext"))
+        GTEST_SKIP() << "soffice or poppler-utils is not installed";
+    test::ShownDocument shown(chapterAfterSection("nextPage"));
+    suitefidelity::SuiteRun suite;
+    suite.add("odt-save.odt", shown.saved(ContentType::odt()));
+    ASSERT_TRUE(suite.convert(*soffice, "pdf"));
+    const auto saved = suitefidelity::suitePages(suite.convertedPath("odt-save.odt"));
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_TRUE(saved[0].text.contains(QStringLiteral("Front header")));
+    EXPECT_TRUE(saved[1].text.contains(QStringLiteral("Chapter one")));
+    EXPECT_TRUE(saved[1].text.contains(QStringLiteral("Chapter opening")));
+    EXPECT_FALSE(saved[1].text.contains(QStringLiteral("Front header")));
 }
 
 } // namespace
