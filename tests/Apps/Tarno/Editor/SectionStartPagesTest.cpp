@@ -66,10 +66,11 @@ TEST(SectionStartPages, AChapterHeadingThatStartsASectionTakesItsFirstPage)
         int chapterPage; // from 0
         bool openingHeader;
     };
-    // An odd-page section leaves page 2 empty; a continuous one goes on on
-    // the front page, so the heading's own break starts the next.
-    for (const Case& sectionCase :
-         {Case{"nextPage", 2, 1, true}, Case{"oddPage", 3, 2, false}, Case{"continuous", 2, 1, false}}) {
+    // An odd-page section leaves page 2 empty, and its text's first page
+    // is the next one; an even-page one starts on page 2; a continuous one
+    // goes on on the front page, so the heading's own break starts the next.
+    for (const Case& sectionCase : {Case{"nextPage", 2, 1, true}, Case{"oddPage", 3, 2, true},
+                                    Case{"evenPage", 2, 1, true}, Case{"continuous", 2, 1, false}}) {
         SCOPED_TRACE(std::string(sectionCase.start));
         test::ShownDocument shown(chapterAfterSection(sectionCase.start));
         PagedLayout& layout = shown.layout();
@@ -93,6 +94,10 @@ TEST(SectionStartPages, AChapterHeadingThatStartsASectionTakesItsFirstPage)
             EXPECT_TRUE(chapterPage.contains(QStringLiteral("Chapter opening"))) << chapterPage.toStdString();
             EXPECT_FALSE(chapterPage.contains(QStringLiteral("Running head"))) << chapterPage.toStdString();
         }
+        // A page left blank before the section shows neither section's
+        // header, as the office suite prints it.
+        for (int page = 1; page < sectionCase.chapterPage; ++page)
+            EXPECT_TRUE(printed[page].trimmed().isEmpty()) << printed[page].toStdString();
     }
 }
 
