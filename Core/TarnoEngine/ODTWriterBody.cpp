@@ -233,7 +233,10 @@ void ContentWriter::writeBlocks(std::string& out, const std::vector<const Docume
             comments.insert(comments.begin(), m_carriedComments.begin(), m_carriedComments.end());
             m_carriedComments.clear();
         }
-        if (paragraph.style.isPageBreakBefore) {
+        // A paragraph that asks for a new page, right after a section
+        // break has started one, opens that section's first page: its
+        // break would leave a blank page and start the section on none.
+        if (paragraph.style.isPageBreakBefore && !(pendingBreaks > 0 && pendingSection)) {
             ++pendingBreaks;
             pendingSection = false;
         }

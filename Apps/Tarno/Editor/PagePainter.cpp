@@ -82,6 +82,8 @@ PageFields PagePainter::pageFields(const PagedLayout& layout, int page)
 
 void PagePainter::paintBandText(QPainter* painter, int page, bool header, const QRectF& band) const
 {
+    if (m_layout.isBlankBeforeSection(page))
+        return;
     const QTextDocument* text = nullptr;
     if (const int section = m_layout.sectionOfPage(page); m_sections && section > 0) {
         const SectionZoneTexts::Shown shown =

@@ -117,6 +117,10 @@ public:
     int sectionCount() const { return int(m_sections.size()); }
     // The page is the first its section's text starts (or goes on) on.
     bool isFirstPageOfSection(int page) const;
+    // The page was left blank so that the section after it starts on an
+    // odd or even page: it belongs to no section's text and shows no
+    // header or footer.
+    bool isBlankBeforeSection(int page) const;
     int pageOfPosition(int position) const;
     // First document position shown on a page; -1 for a page left blank by
     // two breaks in a row.
@@ -290,6 +294,8 @@ private:
         // first section's start).
         int numberedFrom = 0;
         std::optional<int> firstNumber;
+        // Left blank so that its section starts on an odd or even page.
+        bool blankBeforeSection = false;
     };
     struct BlockLines
     {

@@ -336,6 +336,7 @@ PagedLayout::Flow PagedLayout::nextPage(Flow flow, int pages)
         (start == SectionStart::oddPage || start == SectionStart::evenPage) &&
         (pageNumber(first) % 2 == 0) == (start == SectionStart::oddPage)) {
         makeFrame(first + 1, flow.section);
+        m_frames[std::size_t(first)].blankBeforeSection = true;
         ++pages;
     }
     if (m_noteAreas && flow.notes.height > 0) {

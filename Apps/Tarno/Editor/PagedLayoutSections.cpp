@@ -235,7 +235,18 @@ int PagedLayout::sectionOfPage(int page) const
 
 bool PagedLayout::isFirstPageOfSection(int page) const
 {
-    return page <= 0 || frame(page).section != frame(page - 1).section;
+    if (page <= 0)
+        return true;
+    const PageFrame& before = frame(page - 1);
+    // The section's text starts after the page left blank for it.
+    if (before.blankBeforeSection)
+        return true;
+    return frame(page).section != before.section && !frame(page).blankBeforeSection;
+}
+
+bool PagedLayout::isBlankBeforeSection(int page) const
+{
+    return page > 0 && page < int(m_frames.size()) && frame(page).blankBeforeSection;
 }
 
 } // namespace tarno

@@ -3,12 +3,15 @@
 // paragraph opens the section's first page, under that page's own header.
 
 #include "../../../Core/TarnoEngine/DocxTestSupport.h"
+#include "../Document/SuiteFidelity.h"
 #include "OpenedDocument.h"
 
 #include "Editor/PagedDocumentView.h"
 #include "Editor/PagedLayout.h"
 
 #include <QTemporaryDir>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -63,10 +66,11 @@ TEST(SectionStartPages, AChapterHeadingThatStartsASectionTakesItsFirstPage)
         int chapterPage; // from 0
         bool openingHeader;
     };
-    // An odd-page section leaves page 2 empty; a continuous one goes on on
-    // the front page, so the heading's own break starts the next.
-    for (const Case& sectionCase :
-         {Case{"nextPage", 2, 1, true}, Case{"oddPage", 3, 2, false}, Case{"continuous", 2, 1, false}}) {
+    // An odd-page section leaves page 2 empty, and its text's first page
+    // is the next one; an even-page one starts on page 2; a continuous one
+    // goes on on the front page, so the heading's own break starts the next.
+    for (const Case& sectionCase : {Case{"nextPage", 2, 1, true}, Case{"oddPage", 3, 2, true},
+                                    Case{"evenPage", 2, 1, true}, Case{"continuous", 2, 1, false}}) {
         SCOPED_TRACE(std::string(sectionCase.start));
         test::ShownDocument shown(chapterAfterSection(sectionCase.start));
         PagedLayout& layout = shown.layout();
@@ -90,13 +94,30 @@ TEST(SectionStartPages, AChapterHeadingThatStartsASectionTakesItsFirstPage)
             EXPECT_TRUE(chapterPage.contains(QStringLiteral("Chapter opening"))) << chapterPage.toStdString();
             EXPECT_FALSE(chapterPage.contains(QStringLiteral("Running head"))) << chapterPage.toStdString();
         }
+        // A page left blank before the section shows neither section's
+        // header, as the office suite prints it.
+        for (int page = 1; page < sectionCase.chapterPage; ++page)
+            EXPECT_TRUE(printed[page].trimmed().isEmpty()) << printed[page].toStdString();
     }
+}
+
+// Each page's text as a PDF export prints it; none without poppler-utils.
+std::optional<QStringList> printedPages(test::ShownDocument& shown)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pages.pdf"));
+    if (!shown.view().exportPdf(path))
+        return QStringList();
+    const auto text = test::runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    if (!text)
+        return std::nullopt;
+    return text->split(QChar(0x0C));
 }
 
 TEST(SectionStartPages, TheChapterKeepsToTheSectionsFirstPageThroughASave)
 {
     test::ShownDocument shown(chapterAfterSection("nextPage"));
-    for (const ContentType& type : {ContentType::docx(), ContentType::rtf()}) {
+    for (const ContentType& type : {ContentType::docx(), ContentType::odt(), ContentType::rtf()}) {
         SCOPED_TRACE(type.identifier().toStdString());
         test::ShownDocument reopened(shown.saved(type), type);
         PagedLayout& layout = reopened.layout();
@@ -105,7 +126,34 @@ TEST(SectionStartPages, TheChapterKeepsToTheSectionsFirstPageThroughASave)
             reopened.document.attributedText->find(QStringLiteral("Chapter one")).selectionStart();
         EXPECT_EQ(layout.pageCount(), 2);
         EXPECT_EQ(layout.pageOfPosition(chapter), 1);
+        // Each section keeps its own headers.
+        const std::optional<QStringList> printed = printedPages(reopened);
+        if (!printed)
+            GTEST_SKIP() << "poppler-utils is not installed";
+        ASSERT_GE(printed->size(), 2);
+        EXPECT_TRUE((*printed)[0].contains(QStringLiteral("Front header"))) << (*printed)[0].toStdString();
+        EXPECT_TRUE((*printed)[1].contains(QStringLiteral("Chapter opening"))) << (*printed)[1].toStdString();
+        EXPECT_FALSE((*printed)[1].contains(QStringLiteral("Front header"))) << (*printed)[1].toStdString();
     }
+}
+
+// The office suite reads the ODT save as the original shows: the chapter on
+// the second page, under the header of its section's first page.
+TEST(SectionStartPages, TheOfficeSuiteReadsTheOdtSavesSectionsAsTheOriginals)
+{
+    const auto soffice = testing::findTool("soffice");
+    if (!soffice || !testing::findTool("pdfinfo") || !testing::findTool("pdftotext"))
+        GTEST_SKIP() << "soffice or poppler-utils is not installed";
+    test::ShownDocument shown(chapterAfterSection("nextPage"));
+    suitefidelity::SuiteRun suite;
+    suite.add("odt-save.odt", shown.saved(ContentType::odt()));
+    ASSERT_TRUE(suite.convert(*soffice, "pdf"));
+    const auto saved = suitefidelity::suitePages(suite.convertedPath("odt-save.odt"));
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_TRUE(saved[0].text.contains(QStringLiteral("Front header")));
+    EXPECT_TRUE(saved[1].text.contains(QStringLiteral("Chapter one")));
+    EXPECT_TRUE(saved[1].text.contains(QStringLiteral("Chapter opening")));
+    EXPECT_FALSE(saved[1].text.contains(QStringLiteral("Front header")));
 }
 
 } // namespace
