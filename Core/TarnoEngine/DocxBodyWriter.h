@@ -61,7 +61,6 @@ struct DocxKeptPart
 struct DocxListInstance
 {
     ParagraphStyle::ListType type = ParagraphStyle::ListType::bullet;
-    bool restartsNumbering = false; // a later list of a type already used
     // Levels that count from another number than 1, by level.
     std::map<int, int> levelStarts;
     // The format of each level the items use ("a." nested under "1."); a

@@ -454,7 +454,11 @@ std::string DocxWriter::generateNumberingXML(const std::vector<DocxListInstance>
         out += "<w:abstractNum w:abstractNumId=\"" + std::to_string(id) + "\">";
         for (int level = 0; level < listLevelCount; ++level) {
             const Definition& definition = levelDefinition(instances[id], level);
-            out += "<w:lvl w:ilvl=\"" + std::to_string(level) + "\"><w:start w:val=\"1\"/><w:numFmt w:val=\"";
+            const auto start = instances[id].levelStarts.find(level);
+            const int first =
+                start != instances[id].levelStarts.end() && !definition.isBullet ? start->second : 1;
+            out += "<w:lvl w:ilvl=\"" + std::to_string(level) + "\"><w:start w:val=\"" +
+                   std::to_string(first) + "\"/><w:numFmt w:val=\"";
             out += definition.format;
             out += "\"/>";
             if (!definition.isBullet && instances[id].legalLevels.contains(level))
@@ -479,21 +483,13 @@ std::string DocxWriter::generateNumberingXML(const std::vector<DocxListInstance>
         }
         out += "</w:abstractNum>";
     }
-    for (std::size_t i = 0; i < instances.size(); ++i) {
+    // Each list has a definition of its own, so it starts where its
+    // definition says: a start given again on the list (w:startOverride)
+    // would tell nothing more, and the office suite's Word 97 export reads
+    // such a list as restarting part way, numbering chapters 1, 1, 2.
+    for (std::size_t i = 0; i < instances.size(); ++i)
         out += "<w:num w:numId=\"" + std::to_string(i + 1) + "\"><w:abstractNumId w:val=\"" +
-               std::to_string(i) + "\"/>";
-        for (int level = 0; level < listLevelCount; ++level) {
-            if (levelDefinition(instances[i], level).isBullet)
-                continue;
-            const auto start = instances[i].levelStarts.find(level);
-            if (start == instances[i].levelStarts.end() && !instances[i].restartsNumbering)
-                continue;
-            const int value = start != instances[i].levelStarts.end() ? start->second : 1;
-            out += "<w:lvlOverride w:ilvl=\"" + std::to_string(level) + "\"><w:startOverride w:val=\"" +
-                   std::to_string(value) + "\"/></w:lvlOverride>";
-        }
-        out += "</w:num>";
-    }
+               std::to_string(i) + "\"/></w:num>";
     out += "</w:numbering>";
     return out;
 }

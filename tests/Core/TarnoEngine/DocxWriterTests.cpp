@@ -523,9 +523,10 @@ TEST(DocxWriter, ListsUseNumberingThatRestartsForEachList)
         EXPECT_EQ(countOf(numbering, "<w:numFmt w:val=\"" + format + "\"/>"), count) << format;
     }
     EXPECT_NE(numbering.find("<w:ind w:left=\"6480\" w:hanging=\"360\"/>"), std::string::npos);
-    const auto restart = numbering.find("<w:num w:numId=\"7\"><w:abstractNumId w:val=\"6\"/><w:lvlOverride "
-                                        "w:ilvl=\"0\"><w:startOverride w:val=\"1\"/></w:lvlOverride>");
-    EXPECT_NE(restart, std::string::npos);
+    // A list counts from its own definition's start, with nothing said
+    // again on the list itself.
+    EXPECT_NE(numbering.find("<w:num w:numId=\"7\"><w:abstractNumId w:val=\"6\"/></w:num>"), std::string::npos);
+    EXPECT_EQ(numbering.find("w:lvlOverride"), std::string::npos);
     EXPECT_NE(numbering.find("<w:num w:numId=\"2\"><w:abstractNumId w:val=\"1\"/></w:num>"),
               std::string::npos);
     EXPECT_LT(numbering.rfind("</w:abstractNum>"), numbering.find("<w:num "));
