@@ -1,7 +1,6 @@
 #include "Window/FormatBar.h"
 #include "Commands/ImageCommands.h"
 #include "Commands/RichTextCommands.h"
-#include "Commands/WindowOrder.h"
 #include "Document/DocumentFileIO.h"
 #include "Document/Text/DocumentFonts.h"
 #include "Editor/PageTextItem.h"
@@ -62,11 +61,7 @@ struct BarWindow
 {
     explicit BarWindow(const QString& text = {}, int width = 1100)
     {
-        WindowOrder::shared();
-        view = &host.show(width);
-        view->activateWindow();
-        [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(view);
-        page()->setFocus();
+        view = &host.showInFront(width);
         QTextCursor cursor = page()->textCursor();
         cursor.insertText(text);
         cursor.setPosition(0);

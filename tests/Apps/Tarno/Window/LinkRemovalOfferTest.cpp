@@ -1,7 +1,6 @@
 // The link form of a real window offers Remove Link only where pressing it
 // takes a link away.
 
-#include "Commands/WindowOrder.h"
 #include "Window/FormatBar.h"
 #include "Window/LinkPopover.h"
 #include "Window/TarnoEditorActions.h"
@@ -21,11 +20,8 @@ using test::WindowHost;
 TEST(LinkRemovalOffer, RemoveLinkIsOfferedInsideALinkAndNotRightAfterIt)
 {
     WindowHost host;
-    WindowOrder::shared();
-    TarnoEditorView& view = host.show();
-    view.activateWindow();
+    TarnoEditorView& view = host.showInFront();
     PageTextItem* page = view.pageView()->textItem();
-    page->setFocus();
     QTextCursor cursor = page->textCursor();
     cursor.insertText(QStringLiteral("a link here"));
     QTextCursor link(page->document());

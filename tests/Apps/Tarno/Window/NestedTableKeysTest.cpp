@@ -3,7 +3,6 @@
 // Shift+Tab go from cell to cell of the innermost table holding the caret.
 
 #include "../../../Core/TarnoEngine/DocxTestSupport.h"
-#include "Commands/WindowOrder.h"
 #include "Document/DocumentFileIO.h"
 #include "Platform/ContentType.h"
 #include "WindowTestSupport.h"
@@ -61,11 +60,8 @@ TEST(NestedTableKeys, AClickOnTheFirstRowAndTabStayInTheNestedTable)
     WindowHost host;
     host.document = std::make_shared<TarnoDocument>(
         ReadConfiguration{ContentType::docx(), nestedTables(), QStringLiteral("nested.docx")});
-    WindowOrder::shared();
-    TarnoEditorView& view = host.show();
-    view.activateWindow();
+    TarnoEditorView& view = host.showInFront();
     PageTextItem* page = view.pageView()->textItem();
-    page->setFocus();
     QTextDocument* text = page->document();
     const int n1 = text->find(QStringLiteral("n1")).selectionStart();
     QTextTable* inner = innermostAt(text, n1);

@@ -2,7 +2,6 @@
 // of a table beside it, so what is typed next replaces that paragraph only.
 
 #include "Commands/RichTextCommands.h"
-#include "Commands/WindowOrder.h"
 #include "WindowTestSupport.h"
 
 #include <QTextCursor>
@@ -21,11 +20,7 @@ struct TableWindow
 {
     TableWindow()
     {
-        WindowOrder::shared();
-        view = &host.show();
-        view->activateWindow();
-        [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(view);
-        page()->setFocus();
+        view = &host.showInFront();
         QTextCursor cursor = page()->textCursor();
         cursor.insertText(QStringLiteral("before"));
         table = cursor.insertTable(2, 2);

@@ -2,7 +2,6 @@
 // a section break, as it lists it once the file is saved and opened again.
 
 #include "Commands/ParagraphStyleCommands.h"
-#include "Commands/WindowOrder.h"
 #include "Document/Text/TextAttributes.h"
 #include "Window/FormatBar.h"
 #include "WindowTestSupport.h"
@@ -37,11 +36,8 @@ QStringList listedTitles(const QTextDocument& text)
 TEST(TableOfContentsAfterBreaks, AHeadingTypedAfterASectionBreakIsListed)
 {
     WindowHost host;
-    WindowOrder::shared();
-    TarnoEditorView& view = host.show();
-    view.activateWindow();
+    TarnoEditorView& view = host.showInFront();
     PageTextItem* page = view.pageView()->textItem();
-    page->setFocus();
     auto* bar = qobject_cast<FormatBar*>(view.slotContent(TarnoEditorView::Slot::formatBar));
     ASSERT_NE(bar, nullptr);
     const auto trigger = [bar](const char* entry) {

@@ -1,7 +1,6 @@
 #include "Commands/CommandTarget.h"
 #include "Commands/CommentCommands.h"
 #include "Commands/RichTextCommands.h"
-#include "Commands/WindowOrder.h"
 #include "Editor/PageGeometry.h"
 #include "Editor/PageNotes.h"
 #include "Editor/PageTextItem.h"
@@ -485,12 +484,9 @@ TEST(EditorViewActions, CommentActionsNeedASelectionAndRefreshTheSidebar)
 
 TEST(EditorViewActions, FormattingActionsChangeTheWindowsPage)
 {
-    WindowOrder::shared();
     WindowHost host;
-    TarnoEditorView& view = host.show();
-    view.activateWindow();
+    TarnoEditorView& view = host.showInFront();
     PageTextItem* page = view.pageView()->textItem();
-    page->setFocus();
     QTextCursor cursor = page->textCursor();
     cursor.insertText(QStringLiteral("words on a page"));
     cursor.select(QTextCursor::Document);

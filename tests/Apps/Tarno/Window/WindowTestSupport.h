@@ -4,6 +4,7 @@
 // file, a blank document, animations off so every change lands at once, and
 // the window shown and exposed.
 
+#include "Commands/WindowOrder.h"
 #include "Document/Preferences.h"
 #include "Document/TarnoDocument.h"
 #include "Editor/PageTextItem.h"
@@ -61,6 +62,17 @@ public:
         [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(view.get());
         turns();
         return *view;
+    }
+
+    // Shows the view as the active window, its page taking the keys.
+    TarnoEditorView& showInFront(int width = 1100, int height = 800)
+    {
+        WindowOrder::shared();
+        TarnoEditorView& shown = show(width, height);
+        shown.activateWindow();
+        [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(&shown);
+        shown.pageView()->textItem()->setFocus();
+        return shown;
     }
 
     EditorState& state() const { return view->state(); }
