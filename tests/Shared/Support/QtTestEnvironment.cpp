@@ -1,6 +1,8 @@
 #include "QtTestEnvironment.h"
 
 #include <QApplication>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +107,47 @@ WarningCatcher::~WarningCatcher()
 const QStringList& WarningCatcher::warnings() const
 {
     return *caught;
+}
+
+namespace {
+const char* const onX11Variable = "TARNO_TEST_ON_X11";
+} // namespace
+
+bool onX11()
+{
+    return qEnvironmentVariableIsSet(onX11Variable);
+}
+
+void rerunOnX11(WindowManager manager)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    const auto* const test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString filter =
+        QStringLiteral("--gtest_filter=%1.%2")
+            .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()));
+
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(onX11Variable), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // Openbox is given a moment to take the display, so that the first window
+    // the test shows is already managed.
+    const QString script = manager == WindowManager::Openbox
+                               ? QStringLiteral("openbox >/dev/null 2>&1 & sleep 1; exec \"$@\"")
+                               : QStringLiteral("exec \"$@\"");
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStringLiteral("xvfb-run"),
+                {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1600x1200x24"),
+                 QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"),
+                 QCoreApplication::applicationFilePath(), filter});
+    ASSERT_TRUE(child.waitForStarted()) << "xvfb-run did not start";
+    child.waitForFinished(300'000);
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
 }
 
 } // namespace tarno::test

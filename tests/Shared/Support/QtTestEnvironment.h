@@ -32,4 +32,22 @@ public:
     const QStringList& warnings() const;
 };
 
+// Whether this process was started by rerunOnX11(): its QApplication then
+// talks to a real X server.
+bool onX11();
+
+// Runs the current test again in a child of this binary on a new X display
+// (xvfb-run -a), optionally with openbox managing its windows, and fails the
+// current test with the child's output when the child's test fails. Faults of
+// the clipboard, of window stacking and of focus hide on the offscreen
+// platform. Skips the test where xvfb-run is missing. Meant as the first
+// statement of such a test:
+//     if (!onX11()) return rerunOnX11(WindowManager::Openbox);
+enum class WindowManager
+{
+    None,
+    Openbox
+};
+void rerunOnX11(WindowManager manager = WindowManager::None);
+
 } // namespace tarno::test
