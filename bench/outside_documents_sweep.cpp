@@ -1,25 +1,28 @@
 // One document taken through the document window as a user takes it,
 // offscreen: opened as `tarno FILE` opens it, exported as PDF through the
-// export's own writer, one word typed at the start of the body, and saved as
+// export's own writer, one word typed at the start of the body, a Word
+// 97-2004 document saved in place as autosave would save it, and saved as
 // DOCX, ODT and RTF through Save As, the dialog answered here. The
 // outside-documents sweep runs it once per document and reads the one line
 // of JSON it prints:
 //
 //   outside_documents_sweep DOCUMENT OUTPUT_FOLDER
 //
-// writes NAME.pdf, NAME.docx, NAME.odt and NAME.rtf into OUTPUT_FOLDER and
-// prints {"document", "pages" (the window's page count at export), the
-// paths written, "seconds", "errors"}. Exits 1 when a step failed; the steps
-// after it are still tried where they can be.
+// writes NAME.pdf, NAME.docx, NAME.odt and NAME.rtf into OUTPUT_FOLDER (and
+// for a .doc NAME-in-place.doc, the file its save in place left) and prints
+// {"document", "pages" (the window's page count at export), the paths
+// written, "in place" ("held" when autosave would hold off), "seconds",
+// "errors"}. Exits 1 when a step failed; the steps after it are still tried
+// where they can be.
 //
 // The application gets a home and user folders of its own, so nothing of
 // the user's preferences, fonts or recent files takes part, and the document
 // is opened from a copy, so that autosave never writes beside the original.
 
 #include "Commands/ExportCommands.h"
-#include "Document/Text/TextAttributes.h"
 #include "Document/Preferences.h"
 #include "Document/Text/DocumentFonts.h"
+#include "Document/Text/TextAttributes.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/PagedLayout.h"
@@ -162,6 +165,7 @@ public:
         // Save As would ask whether to replace it.
         for (const char* extension : {"pdf", "docx", "odt", "rtf"})
             QFile::remove(outputPath(QLatin1String(extension)));
+        QFile::remove(outputPath(QStringLiteral("doc"), QStringLiteral("-in-place")));
         m_app.launch({file});
         DocumentWindow* window = nullptr;
         const bool shown = waitFor(
@@ -220,6 +224,8 @@ public:
             return;
         }
         typeWord(*window, *document, *view);
+        if (file.endsWith(QLatin1String(".doc"), Qt::CaseInsensitive))
+            saveInPlace(*document, file);
         for (const SaveChoice& choice : saves) {
             const QString extension = QLatin1String(choice.extension);
             const QString path = outputPath(extension);
@@ -274,9 +280,36 @@ private:
             fail(QStringLiteral("the typed word did not reach the text"));
     }
 
-    QString outputPath(const QString& extension) const
+    // The save autosave makes once the word is typed, when it would make
+    // one; the file it left, whatever it holds, goes to the output.
+    void saveInPlace(OpenDocument& document, const QString& file)
     {
-        return QDir(m_output).filePath(m_name + QLatin1Char('.') + extension);
+        if (!document.mayAutoSave() || !document.fileContentASaveDrops().isEmpty()) {
+            m_result.insert(QStringLiteral("in place"), QStringLiteral("held"));
+            return;
+        }
+        std::optional<SaveOutcome> outcome;
+        m_app.documents().save(document, [&outcome](const SaveOutcome& result) { outcome = result; });
+        if (!waitFor([&outcome] { return outcome.has_value(); }, stepLimitMs)) {
+            fail(QStringLiteral("the save in place did not finish"));
+            return;
+        }
+        m_seconds.insert(QStringLiteral("in place"), lap());
+        if (outcome->kind != SaveOutcome::Kind::success) {
+            fail(QStringLiteral("save in place: ") + outcome->reason);
+            return;
+        }
+        const QString kept = outputPath(QStringLiteral("doc"), QStringLiteral("-in-place"));
+        QFile::remove(kept);
+        if (!QFile::copy(file, kept))
+            fail(QStringLiteral("the file saved in place could not be copied"));
+        else
+            m_result.insert(QStringLiteral("in place"), kept);
+    }
+
+    QString outputPath(const QString& extension, const QString& suffix = {}) const
+    {
+        return QDir(m_output).filePath(m_name + suffix + QLatin1Char('.') + extension);
     }
 
     // Seconds since the last step ended.

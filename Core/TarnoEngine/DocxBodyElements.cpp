@@ -293,6 +293,10 @@ Element elementFor(std::string_view name)
         if (name == "bookmarkStart")
             return Element::bookmarkStart;
         break;
+    case 14:
+        if (name == "docPartGallery")
+            return Element::docPartGallery;
+        break;
     case 15:
         if (name == "pageBreakBefore")
             return Element::pageBreakBefore;

@@ -116,6 +116,7 @@ enum class Element : std::uint8_t
     sdt,
     sdtPr,
     sdtContent,
+    docPartGallery,
     anchor,
     positionH,
     positionV,

@@ -1,5 +1,6 @@
 #include "TarnoEngine/DocxBodyHandler.h"
 #include "TarnoEngine/DocxValues.h"
+#include "TarnoEngine/FieldInstructions.h"
 #include "TarnoEngine/ZoneFieldTokens.h"
 
 namespace tarno::docxbody {
@@ -19,7 +20,7 @@ std::optional<std::string_view> BodyHandler::fieldPlaceholder(const FieldFrame& 
     return m_context.fieldPlaceholders ? zoneFieldToken(field.instruction) : std::nullopt;
 }
 
-void BodyHandler::checkBoxProperty(Element element, const XmlAttributes& attributes)
+void BodyHandler::controlProperty(Element element, const XmlAttributes& attributes)
 {
     const auto val = attributes.value("val", "w:val");
     if (isOpen(Element::fldChar)) {
@@ -38,7 +39,9 @@ void BodyHandler::checkBoxProperty(Element element, const XmlAttributes& attribu
     if (!isOpen(Element::sdtPr) || m_contentControlOverflow > 0 || m_contentControls.empty())
         return;
     ContentControlFrame& control = m_contentControls.back();
-    if (element == Element::checkbox)
+    if (element == Element::docPartGallery)
+        control.tableOfContents = val == std::optional<std::string_view>("Table of Contents");
+    else if (element == Element::checkbox)
         control.checkBox = false;
     else if (element == Element::checked && isOpen(Element::checkbox))
         control.checkBox = docx::isOn(attributes.value("w14:val", "val"));
@@ -49,7 +52,7 @@ void BodyHandler::contentControl(Element element, bool starts)
     if (element == Element::sdt) {
         if (starts) {
             if (m_contentControls.size() < maxContentControlNesting)
-                m_contentControls.emplace_back();
+                m_contentControls.emplace_back().keptFieldsBefore = m_keptFields.size();
             else
                 ++m_contentControlOverflow;
         } else if (m_contentControlOverflow > 0) {
@@ -139,8 +142,19 @@ bool BodyHandler::keepField(std::string_view instruction, std::string formData)
 {
     if (instruction.find_first_not_of(" \t\r\n") == std::string_view::npos)
         return false;
+    // A table of contents in the language of the program that wrote it
+    // (a French "TM") is one only to that program; named TOC, every
+    // reader of a save lists its entries.
+    std::string kept(instruction);
+    if (m_contentControlOverflow == 0 && !m_contentControls.empty()) {
+        ContentControlFrame& control = m_contentControls.back();
+        if (control.tableOfContents && control.keptFieldsBefore == m_keptFields.size() && formData.empty()) {
+            kept = asTableOfContents(kept);
+            control.tableOfContents = false;
+        }
+    }
     m_keptFields.push_back(
-        FieldSpan{"f" + std::to_string(++m_keptFieldCount), std::string(instruction), std::move(formData)});
+        FieldSpan{"f" + std::to_string(++m_keptFieldCount), std::move(kept), std::move(formData)});
     keptFieldsChanged();
     return true;
 }

@@ -78,6 +78,10 @@ struct ParagraphFrame
     bool markDeleted = false;
     // Its mark's formatting is settled (its properties ended).
     bool markRead = false;
+    // The kept fields open where it starts, when they hold a table of
+    // contents: a line of the table that shows none of its text still
+    // belongs to it.
+    std::vector<FieldSpan> tableOfContentsAtStart;
 };
 
 struct FinishedParagraph
@@ -125,6 +129,11 @@ struct ContentControlFrame
 {
     std::optional<bool> checkBox;
     bool contentHidden = false;
+    // A document part of the table of contents gallery whose table was
+    // not read yet: the first field kept inside it is the table, whatever
+    // its instruction calls it.
+    bool tableOfContents = false;
+    std::size_t keptFieldsBefore = 0; // open kept fields where it starts
 };
 
 // The state of one pass over a story part, shared by the files that read
@@ -293,7 +302,9 @@ private:
     void fieldCharacter(std::string_view type);
     // The ballot box a check box shows: U+2612 ticked, U+2610 not.
     static std::string_view ballotBox(bool ticked) { return ticked ? "\u2612" : "\u2610"; }
-    void checkBoxProperty(Element element, const XmlAttributes& attributes);
+    // A check box's settings, of a form field or a content control, and
+    // the gallery a content control's document part belongs to.
+    void controlProperty(Element element, const XmlAttributes& attributes);
     // What a field shows in place of its result: a check box's box, or in
     // a header or footer a page field's token.
     std::optional<std::string_view> fieldPlaceholder(const FieldFrame& field) const;

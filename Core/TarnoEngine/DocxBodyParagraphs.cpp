@@ -1,5 +1,6 @@
 #include "TarnoEngine/DocxBodyHandler.h"
 #include "TarnoEngine/DocxSymbolFonts.h"
+#include "TarnoEngine/FieldInstructions.h"
 
 #include <algorithm>
 #include <iterator>
@@ -38,8 +39,7 @@ void BodyHandler::startParagraph()
             style.styleName = defaults->paragraph.styleName;
             tableStyle->paragraph.applyTo(style);
             CharacterStyle character = tableStyle->characterStyle.merging(defaults->documentCharacter);
-            if (const auto found = m_context.styles.find(style.styleName);
-                found != m_context.styles.end()) {
+            if (const auto found = m_context.styles.find(style.styleName); found != m_context.styles.end()) {
                 found->second.paragraph.applyTo(style);
                 character = found->second.characterStyle.merging(character);
             }
@@ -49,6 +49,8 @@ void BodyHandler::startParagraph()
     } else {
         open.entry.paragraph.style = fileFormatParagraphDefaults();
     }
+    if (tableOfContentsIn(m_keptFields))
+        open.tableOfContentsAtStart = m_keptFields;
 }
 
 void BodyHandler::endParagraph()
@@ -65,6 +67,11 @@ void BodyHandler::endParagraph()
     m_frames.pop_back();
     if (finished.runOpen)
         flushRunText(finished);
+    // The empty line a table of contents ends with holds its field's end
+    // only: the field open at its start says it is the table's.
+    keepLineInTableOfContents(finished.entry.paragraph.runs, finished.tableOfContentsAtStart.empty()
+                                                                 ? m_keptFields
+                                                                 : finished.tableOfContentsAtStart);
     // A long document holds thousands of paragraphs for as long as it is
     // open: none keeps the room its runs grew into.
     finished.entry.paragraph.runs.shrink_to_fit();

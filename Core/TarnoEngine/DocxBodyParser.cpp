@@ -284,7 +284,8 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
     case Element::checkbox:
     case Element::checked:
     case Element::defaultValue:
-        checkBoxProperty(element, attributes);
+    case Element::docPartGallery:
+        controlProperty(element, attributes);
         break;
     case Element::ffData:
         startFormData();

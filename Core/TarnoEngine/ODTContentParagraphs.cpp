@@ -3,6 +3,7 @@
 // annotation being read, beside the paragraph that holds it, or the body.
 
 #include "TarnoEngine/DocxValues.h"
+#include "TarnoEngine/FieldInstructions.h"
 #include "TarnoEngine/ODTContentState.h"
 
 #include <algorithm>
@@ -283,6 +284,7 @@ void ODTContentParser::State::endParagraph()
                 comment.paragraphIndex = bodyParagraphCount;
         }
     }
+    keepLineInTableOfContents(paragraph.runs, keptFields);
     deliver(Paragraph{std::move(paragraph.runs), paragraph.style});
     for (DocumentBlock& follower : paragraph.followers)
         deliver(std::move(follower));

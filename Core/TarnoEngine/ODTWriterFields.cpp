@@ -1,5 +1,7 @@
 #include "TarnoEngine/ODTContentWriter.h"
 
+#include "TarnoEngine/FieldInstructions.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -11,26 +13,6 @@
 namespace tarno::odtwriter {
 
 namespace {
-
-std::string_view trimmed(std::string_view text)
-{
-    const auto start = text.find_first_not_of(" \t\r\n");
-    if (start == std::string_view::npos)
-        return {};
-    const auto end = text.find_last_not_of(" \t\r\n");
-    return text.substr(start, end - start + 1);
-}
-
-// The instruction's field type, upper-cased, and what follows it.
-std::pair<std::string, std::string_view> typeAndRest(std::string_view instruction)
-{
-    instruction = trimmed(instruction);
-    const auto split = std::min(instruction.find_first_of(" \t\r\n\\"), instruction.size());
-    std::string type(instruction.substr(0, split));
-    std::transform(type.begin(), type.end(), type.begin(),
-                   [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; });
-    return {std::move(type), trimmed(instruction.substr(split))};
-}
 
 // The deepest heading level a table of contents gathers: the end of its
 // \o range, else three.
@@ -53,8 +35,7 @@ const FieldSpan* tableOfContentsField(const Paragraph& paragraph)
 {
     for (const Run& run : paragraph.runs) {
         const auto* text = std::get_if<TextRun>(&run);
-        if (text && !text->style.fields.empty() &&
-            typeAndRest(text->style.fields.front().instruction).first == "TOC")
+        if (text && !text->style.fields.empty() && isTableOfContents(text->style.fields.front()))
             return &text->style.fields.front();
     }
     return nullptr;
@@ -81,7 +62,7 @@ std::optional<std::string_view> ContentWriter::pageReferenceName(const Character
 {
     if (style.fields.empty())
         return std::nullopt;
-    const auto [type, rest] = typeAndRest(style.fields.back().instruction);
+    const auto [type, rest] = fieldTypeAndRest(style.fields.back().instruction);
     if (type != "PAGEREF" || rest.empty())
         return std::nullopt;
     const auto name = rest.substr(0, rest.find_first_of(" \t\r\n\\"));

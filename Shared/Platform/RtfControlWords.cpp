@@ -59,6 +59,9 @@ void Parser::fieldResult(GroupState& s)
     const QString target = hyperlinkTarget(field.instruction);
     if (!target.isEmpty())
         s.href = target;
+    const QString instruction = field.instruction.trimmed();
+    if (instruction.section(QLatin1Char(' '), 0, 0).compare(QLatin1String("TOC"), Qt::CaseInsensitive) == 0)
+        s.tableOfContents = instruction;
     // A page number or count in a header or footer was right for the page
     // it was written on only: the caller's live replacement stands for it.
     if (m_fieldSink && isZoneStory(m_story)) {

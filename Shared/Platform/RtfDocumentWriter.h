@@ -101,6 +101,10 @@ private:
     // The row's \trowd ... \cellx words: the one place a row is defined.
     QByteArray rowDefinition(const QTextTable& table, int row, const std::vector<double>& widths);
     void writeBlock(const QTextBlock& block, bool inTable, BlockPlace place = BlockPlace::amongParagraphs);
+    // A table of contents: its field opens before its first line and
+    // closes after its last.
+    void openTableOfContents(const RtfParagraphExtras& extras);
+    void closeTableOfContents();
     void writeRun(const QTextCharFormat& format, const QString& text);
     QByteArray paragraphLook(const QTextBlock& block, int skipped, bool rightToLeft);
     void endBlock(const QTextBlock& block, bool inTable);
@@ -187,6 +191,8 @@ private:
     int m_commentRanges = 0;
     // The section breaks of the body written so far.
     std::size_t m_sectionBreaks = 0;
+    // The lines written last are a table of contents, inside its field.
+    bool m_tableOfContentsOpen = false;
 };
 
 } // namespace tarno::rtfwriter

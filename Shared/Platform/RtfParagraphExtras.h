@@ -115,6 +115,13 @@ struct RtfParagraphExtras
     // header or footer it is the paragraph RTF ends a story with, a point
     // high.
     bool besideTable = false;
+    // The table of contents the paragraph is a line of, as the instruction
+    // of its field ("TOC" and its switches). Writing: the lines of one
+    // table go out as the result of one such field; reading: the
+    // paragraph's text, or its end, stood in the result of one.
+    std::optional<QString> tableOfContents;
+    // Writing only: the line before is of the same table.
+    bool continuesTableOfContents = false;
 };
 
 // Called for every paragraph about to be written.

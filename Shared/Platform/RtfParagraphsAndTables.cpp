@@ -54,6 +54,8 @@ void Parser::emitText(const QString& text)
         break;
     }
     m_shapePictureJustRead = false;
+    if (s.tableOfContents && m_story == Story::none)
+        m_para.tableOfContents = s.tableOfContents;
     QString shown = text;
     if (const int field = state().fieldResult; field >= 0 && field < int(m_fields.size())) {
         // A result a replacement stands for: the replacement, once, in the
@@ -144,6 +146,11 @@ void Parser::finishParagraph()
     m_para.format = blockFormat();
     m_para.extras = paragraphExtras();
     m_para.markFormat = charFormat();
+    // A line of a table of contents that shows no text of it (the empty
+    // line it ends with) ends inside the result.
+    if (m_story == Story::none)
+        m_para.extras.tableOfContents =
+            m_para.tableOfContents ? m_para.tableOfContents : state().tableOfContents;
     if (RtfList* list = m_para.extras.list ? &*m_para.extras.list : nullptr) {
         std::array<std::optional<int>, maxListLevel + 1>& numbers = m_listNumbers[state().para.listOverride];
         list->number = numbers[list->level] ? *numbers[list->level] + 1 : list->start;

@@ -204,6 +204,9 @@ struct GroupState
     // The field (an index into the open fields) whose shown result the
     // group is part of, or -1.
     int fieldResult = -1;
+    // The instruction of the table of contents whose result the group is
+    // part of.
+    std::optional<QString> tableOfContents;
 };
 
 struct Field

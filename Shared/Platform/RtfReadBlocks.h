@@ -69,6 +69,8 @@ struct Para
     // paragraph's own text.
     std::optional<std::size_t> listTextBegin, listTextEnd;
     bool listTextIsOldStyle = false; // from \pntext, which \listtext replaces
+    // The table of contents some of its text stood in the result of.
+    std::optional<QString> tableOfContents;
 };
 
 struct NestedTable;

@@ -262,6 +262,8 @@ void DocumentWriter::writeFrame(const QTextFrame* frame, bool inTable)
     bool afterTable = false;
     for (auto it = frame->begin(); !it.atEnd(); ++it) {
         if (const QTextFrame* child = it.currentFrame()) {
+            if (story)
+                closeTableOfContents();
             const auto* table = qobject_cast<const QTextTable*>(child);
             if (table)
                 writeTable(table);
@@ -275,6 +277,31 @@ void DocumentWriter::writeFrame(const QTextFrame* frame, bool inTable)
             afterTable = false;
         }
     }
+    if (story)
+        closeTableOfContents();
+}
+
+void DocumentWriter::openTableOfContents(const RtfParagraphExtras& extras)
+{
+    // Each line of a table of contents stands in the result of its field:
+    // other programs list them as the table, and update it.
+    if (m_inZone)
+        return;
+    if (m_tableOfContentsOpen && !(extras.tableOfContents && extras.continuesTableOfContents))
+        closeTableOfContents();
+    if (!extras.tableOfContents || m_tableOfContentsOpen)
+        return;
+    m_body += "{\\field{\\*\\fldinst " + escaped(*extras.tableOfContents) + "}{\\fldrslt ";
+    m_tableOfContentsOpen = true;
+}
+
+void DocumentWriter::closeTableOfContents()
+{
+    if (!std::exchange(m_tableOfContentsOpen, false))
+        return;
+    m_body += "}}\n";
+    // The group's end sets the characters' look back to the one before it.
+    m_openLook.reset();
 }
 
 void DocumentWriter::writeBlock(const QTextBlock& block, bool inTable, BlockPlace place)
@@ -294,6 +321,8 @@ void DocumentWriter::writeBlock(const QTextBlock& block, bool inTable, BlockPlac
             return;
         }
     }
+    if (!inTable)
+        openTableOfContents(extras);
     QTextBlockFormat blockFormat = block.blockFormat();
     if (extras.spaceBefore)
         blockFormat.setTopMargin(*extras.spaceBefore);

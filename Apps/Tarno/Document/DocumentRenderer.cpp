@@ -63,6 +63,7 @@ void Renderer::writeBlocks(std::span<const DocumentBlock> blocks)
             writeBodyParagraph(*paragraph);
         } else {
             m_lists.interrupt();
+            m_tableOfContents.clear();
             writeTable(std::get<DocTable>(block), {m_cursor, m_blockUsed}, textWidth());
         }
     }

@@ -183,6 +183,9 @@ private:
     bool m_continued = false;
     // The body's section breaks written so far.
     std::size_t m_sectionBreaks = 0;
+    // The field id of the table of contents the last body paragraph was a
+    // line of; empty when it was none.
+    std::string m_tableOfContents;
     // Where the text stands just after the last section break that starts
     // its section on a new page: a paragraph that begins there is at the
     // top of a page already.

@@ -16,6 +16,7 @@
 #include "Document/Text/TabStopValues.h"
 #include "Document/Text/TextAttributes.h"
 #include "TarnoEngine/EngineAttributeKeys.h"
+#include "TarnoEngine/FieldInstructions.h"
 
 #include <QTextBlock>
 
@@ -195,7 +196,14 @@ void Renderer::writeBodyParagraph(const Paragraph& paragraph)
     if (writePageBreak)
         setValue(blockFormat, TextKeys::startsPage, true);
 
-    const int start = beginBlock({m_cursor, m_blockUsed}, blockFormat, markFormat(style, keys, {}));
+    QTextCharFormat mark = markFormat(style, keys, {});
+    // The lines of one table of contents are one marked stretch, the
+    // breaks between them included, by which an update finds it whole.
+    const FieldSpan* contents = tableOfContentsOf(paragraph);
+    if (contents && contents->id == m_tableOfContents)
+        setValue(mark, TextKeys::tocBlock, true);
+    m_tableOfContents = contents ? contents->id : std::string();
+    const int start = beginBlock({m_cursor, m_blockUsed}, blockFormat, mark);
     if (writePageBreak) {
         // Formatted like plain text of the paragraph, so that it joins the
         // first run when that run is plain and a second cycle reads the same runs.
@@ -237,7 +245,13 @@ QTextBlockFormat Renderer::bodyBlockFormat(const ParagraphStyle& style, std::opt
 void Renderer::setBlankTextFont(QTextBlockFormat& format, const Paragraph& paragraph) const
 {
     const ParagraphStyle& style = paragraph.style;
-    if (!style.styleText || paragraph.runs.empty() || style.listType)
+    // The empty run that makes an empty line one of a table of contents
+    // leaves it empty.
+    const bool empty = std::all_of(paragraph.runs.begin(), paragraph.runs.end(), [](const Run& run) {
+        const auto* text = std::get_if<TextRun>(&run);
+        return text && text->text.empty() && tableOfContentsIn(text->style.fields);
+    });
+    if (!style.styleText || empty || style.listType)
         return;
     for (const Run& run : paragraph.runs) {
         if (std::holds_alternative<Tab>(run))

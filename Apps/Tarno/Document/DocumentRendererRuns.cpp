@@ -16,6 +16,7 @@
 #include "Document/Text/SectionBreaks.h"
 #include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextColors.h"
+#include "TarnoEngine/FieldInstructions.h"
 #include "TarnoEngine/FormFieldData.h"
 
 #include <QFont>
@@ -104,6 +105,8 @@ void Renderer::writeRuns(const Paragraph& paragraph, Target target, const QTextC
         }
         if (fields && !fields->empty())
             setValue(format, TextKeys::fieldSpans, fieldSpansValue(*fields));
+        if (fields && tableOfContentsIn(*fields))
+            setValue(format, TextKeys::tocBlock, true);
         return format;
     };
     for (const Run& run : paragraph.runs) {
@@ -228,6 +231,8 @@ QTextCharFormat Renderer::textFormat(const CharacterStyle& run, const ParagraphS
         setValue(format, TextKeys::hiddenText, true);
     if (!run.fields.empty())
         setValue(format, TextKeys::fieldSpans, fieldSpansValue(run.fields));
+    if (tableOfContentsIn(run.fields))
+        setValue(format, TextKeys::tocBlock, true);
     if (!run.bookmarks.empty())
         setValue(format, TextKeys::bookmarkNames, bookmarkNamesValue(run.bookmarks));
     setKeptProperties(format, keptRunPropertiesProperty, run.keptProperties);

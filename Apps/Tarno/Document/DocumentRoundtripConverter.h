@@ -21,6 +21,7 @@
 #include <vector>
 
 class QTextBlock;
+class QTextCharFormat;
 class QTextDocument;
 class QTextFrame;
 class QTextTable;
@@ -83,6 +84,13 @@ private:
     // paragraph's start, and the kept markup whose text box it shows.
     void takeKeptElements(const QTextBlock& block, Paragraph& paragraph);
 
+    // Tables of contents: the block is a line of one, or ends the one the
+    // blocks before it were lines of; a marked run carries its table's
+    // field, outermost; an empty line of one carries it on an empty run.
+    void enterTableOfContents(const QTextBlock& block);
+    void markTableOfContents(CharacterStyle& style, const QTextCharFormat& format) const;
+    TextRun emptyLine() const;
+
     // Tables.
     void convertCellContent(const QTextTableCell& cell, TableCell& converted);
     DocTable convertTable(const QTextTable& table);
@@ -115,6 +123,10 @@ private:
     QHash<QString, QString> m_generatedCommentIds; // by comment text
     std::set<std::string> m_anchoredCommentIds;    // comments with no range, placed
     std::set<const KeptMarkup*> m_keptElements;    // placed already
+    // The field of the table of contents the block being converted is a
+    // line of, and how many tables made here were given one.
+    std::optional<FieldSpan> m_tableOfContents;
+    int m_tablesOfContents = 0;
 };
 
 } // namespace tarno::roundtrip

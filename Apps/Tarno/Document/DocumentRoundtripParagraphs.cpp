@@ -367,6 +367,7 @@ Paragraph Converter::convertParagraph(const QTextBlock& block, std::optional<int
     Paragraph paragraph;
     ParagraphStyle& style = paragraph.style;
     std::optional<std::string> paragraphBackground;
+    enterTableOfContents(block);
 
     if (auto background = paragraphString(block, TextKeys::tarnoParagraphBg)) {
         style.backgroundColor = stdString(*background);
@@ -418,7 +419,7 @@ Paragraph Converter::convertParagraph(const QTextBlock& block, std::optional<int
     if (block.length() <= 1) {
         // An empty paragraph keeps its paragraph properties (a bordered
         // empty paragraph is how documents draw a rule).
-        paragraph.runs.emplace_back(TextRun{});
+        paragraph.runs.emplace_back(emptyLine());
         restoreSourceSpacing(block.blockFormat(), style);
         takeKeptElements(block, paragraph);
         return paragraph;

@@ -300,6 +300,7 @@ void Converter::readRuns(const QTextBlock& block, Paragraph& paragraph,
         }
         heading.add(format, fragment.text());
         CharacterStyle style = characterStyle(format, background);
+        markTableOfContents(style, format);
         std::vector<std::string> anchorsAfter = readCommentAnchors(format, paragraph, &style.commentIds);
         // A line separator is the model's line break.
         const QStringList lines = fragment.text().split(QChar::LineSeparator);

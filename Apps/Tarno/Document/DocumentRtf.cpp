@@ -4,6 +4,7 @@
 #include "Document/Text/Attachments.h"
 #include "Document/Text/CheckBoxAttachment.h"
 #include "Document/Text/ColorHex.h"
+#include "Document/Text/FieldSpans.h"
 #include "Document/Text/ListIdentity.h"
 #include "Document/Text/ListMarkers.h"
 #include "Document/Text/NeighbourSpacing.h"
@@ -11,6 +12,7 @@
 #include "Document/Text/RunEffects.h"
 #include "Document/Text/SectionBreaks.h"
 #include "Document/Text/TabStopValues.h"
+#include "Document/Text/TableOfContentsLines.h"
 #include "Document/Text/TextAttributes.h"
 #include "Platform/RtfReader.h"
 #include "Platform/RtfWriter.h"
@@ -274,6 +276,12 @@ RtfParagraphExtras paragraphExtras(const QTextBlock& block, std::optional<int>& 
     // written as its own.
     const QTextBlockFormat format = block.blockFormat();
     extras.besideTable = boolValue(format, TextKeys::frameSeparator);
+    if (isTableOfContentsLine(block)) {
+        const std::optional<FieldSpan> field = tableOfContentsFieldIn(block);
+        extras.tableOfContents =
+            QString::fromStdString(field ? field->instruction : std::string(madeHereTableOfContents));
+        extras.continuesTableOfContents = continuesTableOfContents(block);
+    }
     const bool autoBefore = boolValue(format, TextKeys::autoSpacingBefore);
     const bool autoAfter = boolValue(format, TextKeys::autoSpacingAfter);
     if (autoBefore || autoAfter) {
@@ -493,7 +501,23 @@ std::unique_ptr<QTextDocument> readRtfText(const QByteArray& rtf, RtfZones* zone
         run.anchor = std::move(anchor);
         return lazyImageFormat(run, size);
     };
-    hooks.paragraphs = applyParagraphExtras;
+    // The lines of a table of contents are marked, as the editor's own
+    // table is, and keep its field; each table has an id of its own.
+    hooks.paragraphs = [tables = 0, inTable = false](const RtfParagraphExtras& extras,
+                                                     QTextBlockFormat& block,
+                                                     QTextCharFormat& characters) mutable {
+        if (extras.tableOfContents) {
+            if (!std::exchange(inTable, true))
+                ++tables;
+            setValue(characters, TextKeys::tocBlock, true);
+            setValue(characters, TextKeys::fieldSpans,
+                     fieldSpansValue({FieldSpan{
+                         "rtoc" + std::to_string(tables), extras.tableOfContents->toStdString(), {}}}));
+        } else {
+            inTable = false;
+        }
+        return applyParagraphExtras(extras, block, characters);
+    };
     hooks.notes = [](const QTextCharFormat& base, const RtfNote& note) {
         return note.endnote
                    ? std::pair{toRoman(note.number), endnoteMarkerFormat(base, note.number, note.text)}

@@ -3,6 +3,7 @@
 #include "Document/Markdown/MarkdownWriter.h"
 #include "Document/TarnoDocument.h"
 #include "Document/Text/Attachments.h"
+#include "Document/Text/FieldSpans.h"
 #include "Document/Text/FormulaAttachment.h"
 #include "Document/Text/ListMarkers.h"
 #include "Document/Text/ParagraphStyleCatalog.h"
@@ -10,6 +11,7 @@
 #include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextColors.h"
 #include "Platform/ContentType.h"
+#include "TarnoEngine/FieldInstructions.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -21,6 +23,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
+#include <string>
 
 namespace tarno {
 
@@ -338,6 +342,86 @@ unsigned holdings(const TarnoDocument& document, unsigned asked)
     return held;
 }
 
+// The field types whose shown text the office suite keeps from a DOCX in
+// the Word 97-2004 file it writes, as measured with the suite installed
+// here; of any other field, its own name for one in another language
+// included, the file keeps nothing. INCLUDETEXT, IF, MACROBUTTON,
+// EDITTIME and INFO are known to it but lose what they show.
+const std::set<std::string, std::less<>> wordDocumentFields{"=",
+                                                            "ADDRESSBLOCK",
+                                                            "ADVANCE",
+                                                            "ASK",
+                                                            "AUTHOR",
+                                                            "AUTONUM",
+                                                            "AUTOTEXT",
+                                                            "AUTOTEXTLIST",
+                                                            "BARCODE",
+                                                            "BIBLIOGRAPHY",
+                                                            "BIDIOUTLINE",
+                                                            "CITATION",
+                                                            "COMMENTS",
+                                                            "COMPARE",
+                                                            "CREATEDATE",
+                                                            "DATABASE",
+                                                            "DATE",
+                                                            "DOCPROPERTY",
+                                                            "DOCVARIABLE",
+                                                            "EMBED",
+                                                            "EQ",
+                                                            "FILENAME",
+                                                            "FILESIZE",
+                                                            "FILLIN",
+                                                            "FORMCHECKBOX",
+                                                            "FORMDROPDOWN",
+                                                            "FORMTEXT",
+                                                            "GOTOBUTTON",
+                                                            "GREETINGLINE",
+                                                            "HYPERLINK",
+                                                            "INCLUDEPICTURE",
+                                                            "INDEX",
+                                                            "KEYWORDS",
+                                                            "LASTSAVEDBY",
+                                                            "LINK",
+                                                            "LISTNUM",
+                                                            "MERGEFIELD",
+                                                            "MERGEREC",
+                                                            "MERGESEQ",
+                                                            "NEXT",
+                                                            "NEXTIF",
+                                                            "NOTEREF",
+                                                            "NUMCHARS",
+                                                            "NUMPAGES",
+                                                            "NUMWORDS",
+                                                            "PAGE",
+                                                            "PAGEREF",
+                                                            "PRINT",
+                                                            "PRINTDATE",
+                                                            "PRIVATE",
+                                                            "QUOTE",
+                                                            "RD",
+                                                            "REF",
+                                                            "REVNUM",
+                                                            "SAVEDATE",
+                                                            "SECTION",
+                                                            "SECTIONPAGES",
+                                                            "SEQ",
+                                                            "SET",
+                                                            "SKIPIF",
+                                                            "STYLEREF",
+                                                            "SUBJECT",
+                                                            "SYMBOL",
+                                                            "TA",
+                                                            "TC",
+                                                            "TEMPLATE",
+                                                            "TIME",
+                                                            "TITLE",
+                                                            "TOA",
+                                                            "TOC",
+                                                            "USERADDRESS",
+                                                            "USERINITIALS",
+                                                            "USERNAME",
+                                                            "XE"};
+
 // What each format's writer drops; a format not named keeps everything.
 unsigned lostBy(const ContentType& type)
 {
@@ -345,7 +429,6 @@ unsigned lostBy(const ContentType& type)
         return formatting | pictures | tables | zones | footnotes | comments | rules | formulas;
     if (type == ContentType::markdown())
         return zones | comments | looksBeyondMarkdown | mergedCells | nestedTables;
-    // Word 97-2004 is written through DOCX, and keeps what it keeps.
     if (type == ContentType::rtf())
         return formulas;
     return 0;
@@ -355,8 +438,44 @@ unsigned lostBy(const ContentType& type)
 
 bool savingLosesContent(const TarnoDocument& document, const ContentType& type)
 {
+    if (type == ContentType::doc())
+        return document.attributedText && !fieldsWordDocumentsDrop(*document.attributedText).isEmpty();
     const unsigned lost = lostBy(type);
     return lost != 0 && (holdings(document, lost) & lost) != 0;
+}
+
+QStringList fieldsWordDocumentsDrop(const QTextDocument& text)
+{
+    QStringList dropped;
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const std::optional<QString> value =
+                stringValue(it.fragment().charFormat(), TextKeys::fieldSpans);
+            if (!value)
+                continue;
+            for (const FieldSpan& field : fieldSpansFrom(*value)) {
+                std::string type = fieldTypeAndRest(field.instruction).first;
+                // A formula may be written without a space after its "=".
+                if (type.starts_with('='))
+                    type = "=";
+                const QString name = QString::fromStdString(type);
+                if (!wordDocumentFields.contains(type) && !dropped.contains(name))
+                    dropped << name;
+            }
+        }
+    }
+    return dropped;
+}
+
+QString namedSavingLosses(const TarnoDocument& document, const ContentType& type)
+{
+    if (type != ContentType::doc() || !document.attributedText)
+        return {};
+    const QStringList fields = fieldsWordDocumentsDrop(*document.attributedText);
+    if (fields.isEmpty())
+        return {};
+    return QStringLiteral("A Word 97-2004 file loses what these fields show: %1.")
+        .arg(fields.join(QStringLiteral(", ")));
 }
 
 } // namespace tarno

@@ -5,6 +5,9 @@
 // was opened and then formatted) would lose the user's work without a word,
 // so autosave holds off and Save asks for a format.
 
+#include <QString>
+#include <QStringList>
+
 class QTextDocument;
 
 namespace tarno {
@@ -23,8 +26,20 @@ struct TarnoDocument;
 //   Markdown writes (emphasis, links, code, named styles, lists, quotes,
 //   callouts, tables, pictures, notes, formulas, rules) is kept, and so is
 //   the look its reader gives these back;
-// - RTF: a table in a table, a formula.
-// False for every other type (Word 97-2004 is written through DOCX).
+// - RTF: a table in a table, a formula;
+// - Word 97-2004, written through DOCX by the office suite: the text a field
+//   shows where the suite does not keep it (fieldsWordDocumentsDrop).
+// False for every other type.
 bool savingLosesContent(const TarnoDocument& document, const ContentType& type);
+
+// The fields of the text whose shown text a Word 97-2004 save loses, by
+// type ("IF", "TM"), each once, in text order: the suite's export keeps
+// what the fields it knows show and drops the rest, those named in another
+// language included.
+QStringList fieldsWordDocumentsDrop(const QTextDocument& text);
+
+// What saving `document` as `type` loses beyond what the format's own note
+// in the save dialog says, naming it; empty when that is nothing.
+QString namedSavingLosses(const TarnoDocument& document, const ContentType& type);
 
 } // namespace tarno

@@ -1,4 +1,6 @@
 #include "Shell/DocumentController.h"
+
+#include "Document/FormatLosses.h"
 #include "Shell/SaveDialogNotes.h"
 
 #include "Commands/WindowOrder.h"
@@ -610,7 +612,14 @@ void DocumentController::saveAs(OpenDocument& document, DocumentSaving::Completi
     dialog->setDirectory(dialogFolder(document.filePath()));
     dialog->selectFile(QFileInfo(document.displayName()).completeBaseName() + QLatin1Char('.') +
                        saveFormats[chosen].type().preferredFilenameExtension().value_or(QString()));
-    addSaveDialogNotes(*dialog, document.hasFile() ? QString() : document.displayName());
+    // A format that would drop what this document holds says what.
+    addSaveDialogNotes(*dialog, document.hasFile() ? QString() : document.displayName(),
+                       [filters, target = QPointer<OpenDocument>(&document)](const QString& filter) {
+                           const qsizetype index = filters.indexOf(filter);
+                           if (!target || index < 0)
+                               return QString();
+                           return namedSavingLosses(target->document(), saveFormats[index].type());
+                       });
 
     QPointer<OpenDocument> target(&document);
     auto answered = std::make_shared<bool>(false);

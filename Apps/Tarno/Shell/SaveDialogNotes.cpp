@@ -49,7 +49,7 @@ QString writtenFilter(const QStringList& filters, const QString& chosen, const Q
     return chosen;
 }
 
-void addSaveDialogNotes(QFileDialog& dialog, const QString& proposedName)
+void addSaveDialogNotes(QFileDialog& dialog, const QString& proposedName, NamedLosses namedLosses)
 {
     auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
     if (!grid)
@@ -75,15 +75,16 @@ void addSaveDialogNotes(QFileDialog& dialog, const QString& proposedName)
     auto* nameField = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     // The note speaks of the type the file is written as: a name typed with
     // another type's extension is saved as that type.
-    const auto update = [note, nameField, &dialog](const QString& chosen) {
+    const auto update = [note, nameField, &dialog, namedLosses](const QString& chosen) {
         const QString filter =
             writtenFilter(dialog.nameFilters(), chosen, nameField ? nameField->text() : QString());
-        if (const std::optional<QString> text = updateDowngradeLabel(filter)) {
-            note->setText(*text);
-            note->show();
-        } else {
-            note->hide();
-        }
+        QStringList lines;
+        if (const std::optional<QString> text = updateDowngradeLabel(filter))
+            lines << *text;
+        if (const QString named = namedLosses ? namedLosses(filter) : QString(); !named.isEmpty())
+            lines << named;
+        note->setText(lines.join(QLatin1Char(' ')));
+        note->setVisible(!lines.isEmpty());
     };
     QObject::connect(&dialog, &QFileDialog::filterSelected, note, update);
     if (nameField)

@@ -6,6 +6,7 @@
 #include "Document/FormatLosses.h"
 #include "Document/TarnoDocument.h"
 #include "Document/Text/Attachments.h"
+#include "Document/Text/FieldSpans.h"
 #include "Document/Text/FormulaAttachment.h"
 #include "Document/Text/ParagraphStyleCatalog.h"
 #include "Document/Text/TextAttributes.h"
@@ -358,6 +359,48 @@ TEST(FormatLosses, Word97KeepsWhatDocxKeeps)
             ContentType::rtf(), Bytes(rtfFile, rtfFile + std::strlen(rtfFile)), QStringLiteral("a.rtf")});
         edit.apply(*document.attributedText);
         EXPECT_FALSE(savingLosesContent(document, ContentType::doc()));
+    }
+}
+
+// A Word 97-2004 file is written by the office suite from a DOCX: the
+// fields it does not know, or knows only under another name, lose what
+// they show, and the save names them.
+TEST(FormatLosses, Word97LosesWhatFieldsItDoesNotKeepShow)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<const char*> instructions;
+        const char* named; // none: nothing is lost
+    };
+    const Case cases[] = {
+        {"a table of contents and page references", {R"(TOC \o "1-3" \h)", R"(PAGEREF _Toc1 \h)"}, nullptr},
+        {"an author and a formula", {" AUTHOR ", "=2+2"}, nullptr},
+        {"a table of contents named in French", {R"(TM \o "1-3")", "PAGEREF _Toc1"}, "TM"},
+        {"a condition twice and an included text",
+         {R"(IF 1 = 1 "yes")", "if 2 = 2", "INCLUDETEXT a.docx"},
+         "IF, INCLUDETEXT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TarnoDocument document(ReadConfiguration{
+            ContentType::rtf(), Bytes(rtfFile, rtfFile + std::strlen(rtfFile)), QStringLiteral("a.rtf")});
+        std::vector<FieldSpan> fields;
+        for (const char* instruction : c.instructions)
+            fields.push_back({"f" + std::to_string(fields.size()), instruction, {}});
+        // Nested, on one word.
+        mergeOnWord(*document.attributedText, [&](QTextCharFormat& format) {
+            setValue(format, TextKeys::fieldSpans, fieldSpansValue(fields));
+        });
+        EXPECT_EQ(savingLosesContent(document, ContentType::doc()), c.named != nullptr);
+        EXPECT_FALSE(savingLosesContent(document, ContentType::docx()));
+        const QString named = namedSavingLosses(document, ContentType::doc());
+        if (c.named)
+            EXPECT_TRUE(named.endsWith(QStringLiteral(": %1.").arg(QLatin1String(c.named))))
+                << named.toStdString();
+        else
+            EXPECT_TRUE(named.isEmpty()) << named.toStdString();
+        EXPECT_TRUE(namedSavingLosses(document, ContentType::docx()).isEmpty());
     }
 }
 

@@ -73,6 +73,27 @@ TEST(SaveDialogNotes, UntitledMessageAndNoteFollowTheType)
     }
 }
 
+// What the document itself would lose in a type follows that type's note.
+TEST(SaveDialogNotes, TheNoteNamesWhatTheDocumentLosesInTheType)
+{
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    const QString word97 = QStringLiteral("Word 97-2004 (*.doc)");
+    dialog.setNameFilters({QStringLiteral("Word Document (*.docx)"), word97});
+    addSaveDialogNotes(dialog, QStringLiteral("essay"), [word97](const QString& filter) {
+        return filter == word97 ? QStringLiteral("It loses the IF field's text.") : QString();
+    });
+    auto* note = dialog.findChild<QLabel*>(QStringLiteral("downgradeNote"));
+    ASSERT_TRUE(note);
+    dialog.show();
+    EXPECT_FALSE(note->isVisible());
+    dialog.selectNameFilter(word97);
+    emit dialog.filterSelected(word97);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), *updateDowngradeLabel(word97) + QStringLiteral(" It loses the IF field's text."));
+}
+
 // A name typed with another type's extension is written as that type: the
 // note speaks of it, not of the type chosen in the list.
 TEST(SaveDialogNotes, TheNoteFollowsTheExtensionTyped)
