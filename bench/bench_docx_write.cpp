@@ -1,5 +1,6 @@
 // Writing a long document as .docx: about 500 pages of formatted paragraphs
-// with headings, lists, tables, links and footnotes.
+// with headings, lists, tables, links and footnotes; and a hundred thousand
+// short lists of one look, which share one numbering definition.
 
 #include "TarnoEngine/DocxParser.h"
 
@@ -24,5 +25,26 @@ void BM_DocxWriteLongDocument(benchmark::State& state)
     state.counters["pages"] = longDocumentPages;
 }
 BENCHMARK(BM_DocxWriteLongDocument)->Unit(benchmark::kMillisecond);
+
+void BM_DocxWriteHundredThousandLists(benchmark::State& state)
+{
+    std::vector<Paragraph> paragraphs;
+    for (int k = 0; k < 100'000; ++k) {
+        ParagraphStyle item;
+        item.listType = ParagraphStyle::ListType::numbered;
+        item.listId = k + 1;
+        for (const char* text : {"first", "second"})
+            paragraphs.push_back(Paragraph{{TextRun{text, {}}}, item});
+    }
+    const RichDocument document = RichDocument::fromParagraphs(paragraphs);
+    std::size_t size = 0;
+    for (auto _ : state) {
+        const Bytes bytes = DocxParser::writeToData(document);
+        size = bytes.size();
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.counters["bytes"] = static_cast<double>(size);
+}
+BENCHMARK(BM_DocxWriteHundredThousandLists)->Unit(benchmark::kMillisecond);
 
 } // namespace
