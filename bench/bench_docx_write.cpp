@@ -12,9 +12,9 @@ using namespace tarno;
 
 namespace {
 
-void BM_DocxWriteLongDocument(benchmark::State& state)
+// Writes the document once per iteration; the package's size is a counter.
+void measureWrites(benchmark::State& state, const RichDocument& document)
 {
-    const RichDocument document = longRichDocument(LongDocumentContent::basic);
     std::size_t size = 0;
     for (auto _ : state) {
         const Bytes bytes = DocxParser::writeToData(document);
@@ -22,6 +22,11 @@ void BM_DocxWriteLongDocument(benchmark::State& state)
         benchmark::DoNotOptimize(bytes.data());
     }
     state.counters["bytes"] = static_cast<double>(size);
+}
+
+void BM_DocxWriteLongDocument(benchmark::State& state)
+{
+    measureWrites(state, longRichDocument(LongDocumentContent::basic));
     state.counters["pages"] = longDocumentPages;
 }
 BENCHMARK(BM_DocxWriteLongDocument)->Unit(benchmark::kMillisecond);
@@ -36,14 +41,7 @@ void BM_DocxWriteHundredThousandLists(benchmark::State& state)
         for (const char* text : {"first", "second"})
             paragraphs.push_back(Paragraph{{TextRun{text, {}}}, item});
     }
-    const RichDocument document = RichDocument::fromParagraphs(paragraphs);
-    std::size_t size = 0;
-    for (auto _ : state) {
-        const Bytes bytes = DocxParser::writeToData(document);
-        size = bytes.size();
-        benchmark::DoNotOptimize(bytes.data());
-    }
-    state.counters["bytes"] = static_cast<double>(size);
+    measureWrites(state, RichDocument::fromParagraphs(paragraphs));
 }
 BENCHMARK(BM_DocxWriteHundredThousandLists)->Unit(benchmark::kMillisecond);
 
