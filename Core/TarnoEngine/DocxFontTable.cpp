@@ -157,9 +157,10 @@ std::string fontTableXML(const std::vector<FontFaceDescription>& faces)
     return out;
 }
 
-Bytes writeWithFaces(const RichDocument& document, std::vector<FontFaceDescription> faces)
+Bytes writeWithFaces(const RichDocument& document, std::vector<FontFaceDescription> faces,
+                     DocxListDefinitions lists)
 {
-    return DocxWriter(document, std::move(faces)).writeToData();
+    return DocxWriter(document, std::move(faces), lists).writeToData();
 }
 
 } // namespace tarno::docx

@@ -4,6 +4,7 @@
 // face the document names, with what is known of it.
 
 #include "FormatKit/Bytes.h"
+#include "TarnoEngine/DocxListDefinitions.h"
 #include "TarnoEngine/FontFaceDescription.h"
 #include "TarnoEngine/RichDocument.h"
 
@@ -24,6 +25,7 @@ std::string fontTableXML(const std::vector<FontFaceDescription>& faces);
 
 // The package of the document, with a font table of `faces` where the file
 // had none to keep; throws what DocxParser::writeToData throws.
-Bytes writeWithFaces(const RichDocument& document, std::vector<FontFaceDescription> faces);
+Bytes writeWithFaces(const RichDocument& document, std::vector<FontFaceDescription> faces,
+                     DocxListDefinitions lists = DocxListDefinitions::shared);
 
 } // namespace tarno::docx

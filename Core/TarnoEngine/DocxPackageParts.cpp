@@ -14,9 +14,12 @@
 #include "TarnoEngine/XmlText.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <optional>
 #include <set>
 #include <string_view>
+#include <tuple>
 
 namespace tarno {
 
@@ -429,10 +432,15 @@ std::string DocxWriter::generateStylesXML(const CharacterStyle& footnoteText,
     return out;
 }
 
-// One abstract definition per list the body wrote (its index is the
-// abstract id), each level in the format its items use, and one instance of
-// it. An instance for a later list of a type starts its numbers again.
-std::string DocxWriter::generateNumberingXML(const std::vector<DocxListInstance>& instances)
+// One abstract definition per look of the lists the body wrote, each level
+// in the format its items use, and one instance of it per list. Lists of
+// one look share their definition; each but the first states on itself
+// where it starts (w:startOverride), or it would count on from the first.
+// For the office suite's Word 97 export each list takes a definition of
+// its own instead: the export reads a start stated on a list as a restart
+// part way, numbering chapters 1, 1, 2.
+std::string DocxWriter::generateNumberingXML(const std::vector<DocxListInstance>& instances,
+                                             DocxListDefinitions form)
 {
     struct Definition
     {
@@ -449,23 +457,69 @@ std::string DocxWriter::generateNumberingXML(const std::vector<DocxListInstance>
         const auto type = used != instance.levelTypes.end() ? used->second : instance.type;
         return definitions[static_cast<std::size_t>(type)];
     };
+    const auto levelStart = [](const DocxListInstance& instance, int level) {
+        const auto start = instance.levelStarts.find(level);
+        return start != instance.levelStarts.end() ? start->second : 1;
+    };
+
+    // Lists look alike when every level shows the same: the same format,
+    // label and legal numbering. Where they count from is each list's own.
+    struct Look
+    {
+        std::array<ParagraphStyle::ListType, listLevelCount> formats{};
+        std::map<int, std::string> labels;
+        std::set<int> legalLevels;
+        bool operator<(const Look& other) const
+        {
+            return std::tie(formats, labels, legalLevels) <
+                   std::tie(other.formats, other.labels, other.legalLevels);
+        }
+    };
+    const auto lookOf = [&](const DocxListInstance& instance) {
+        Look look{{}, instance.levelLabels, instance.legalLevels};
+        for (int level = 0; level < listLevelCount; ++level) {
+            const auto used = instance.levelTypes.find(level);
+            look.formats[static_cast<std::size_t>(level)] =
+                used != instance.levelTypes.end() ? used->second : instance.type;
+        }
+        return look;
+    };
+    std::map<Look, int> definitionOfLook;
+    std::vector<std::size_t> owners;    // the first list of each definition, by abstract id
+    std::vector<int> definitionOf;      // by list
+    std::vector<bool> sharesDefinition; // by list: a list before it has the definition
+    definitionOf.reserve(instances.size());
+    sharesDefinition.reserve(instances.size());
+    for (std::size_t i = 0; i < instances.size(); ++i) {
+        int id = static_cast<int>(owners.size());
+        bool added = true;
+        if (form == DocxListDefinitions::shared) {
+            const auto found = definitionOfLook.try_emplace(lookOf(instances[i]), id);
+            id = found.first->second;
+            added = found.second;
+        }
+        if (added)
+            owners.push_back(i);
+        definitionOf.push_back(id);
+        sharesDefinition.push_back(!added);
+    }
+
     std::string out = wordRootStart("w:numbering");
-    for (std::size_t id = 0; id < instances.size(); ++id) {
+    for (std::size_t id = 0; id < owners.size(); ++id) {
+        const DocxListInstance& owner = instances[owners[id]];
         out += "<w:abstractNum w:abstractNumId=\"" + std::to_string(id) + "\">";
         for (int level = 0; level < listLevelCount; ++level) {
-            const Definition& definition = levelDefinition(instances[id], level);
-            const auto start = instances[id].levelStarts.find(level);
-            const int first =
-                start != instances[id].levelStarts.end() && !definition.isBullet ? start->second : 1;
+            const Definition& definition = levelDefinition(owner, level);
+            const int first = definition.isBullet ? 1 : levelStart(owner, level);
             out += "<w:lvl w:ilvl=\"" + std::to_string(level) + "\"><w:start w:val=\"" +
                    std::to_string(first) + "\"/><w:numFmt w:val=\"";
             out += definition.format;
             out += "\"/>";
-            if (!definition.isBullet && instances[id].legalLevels.contains(level))
+            if (!definition.isBullet && owner.legalLevels.contains(level))
                 out += "<w:isLgl/>";
             out += "<w:lvlText w:val=\"";
-            const auto label = instances[id].levelLabels.find(level);
-            const bool labelled = label != instances[id].levelLabels.end();
+            const auto label = owner.levelLabels.find(level);
+            const bool labelled = label != owner.levelLabels.end();
             // A bullet is written as the level shows it.
             const std::string bullet(labelled ? label->second : levelBullet(level));
             if (definition.isBullet)
@@ -483,13 +537,21 @@ std::string DocxWriter::generateNumberingXML(const std::vector<DocxListInstance>
         }
         out += "</w:abstractNum>";
     }
-    // Each list has a definition of its own, so it starts where its
-    // definition says: a start given again on the list (w:startOverride)
-    // would tell nothing more, and the office suite's Word 97 export reads
-    // such a list as restarting part way, numbering chapters 1, 1, 2.
-    for (std::size_t i = 0; i < instances.size(); ++i)
+    for (std::size_t i = 0; i < instances.size(); ++i) {
         out += "<w:num w:numId=\"" + std::to_string(i + 1) + "\"><w:abstractNumId w:val=\"" +
-               std::to_string(i) + "\"/></w:num>";
+               std::to_string(definitionOf[i]) + "\"/>";
+        // Every numbered level the list's items use starts afresh: a list
+        // that opens with a nested item counts it from its own start too.
+        if (sharesDefinition[i]) {
+            for (const auto& [level, type] : instances[i].levelTypes) {
+                if (!isNumbered(type))
+                    continue;
+                out += "<w:lvlOverride w:ilvl=\"" + std::to_string(level) + "\"><w:startOverride w:val=\"" +
+                       std::to_string(levelStart(instances[i], level)) + "\"/></w:lvlOverride>";
+            }
+        }
+        out += "</w:num>";
+    }
     out += "</w:numbering>";
     return out;
 }
@@ -602,7 +664,8 @@ std::vector<DocxWriter::Part> DocxWriter::generateParts() const
          generateStylesXML(prevailingNoteLook(m_document.footnotes), prevailingNoteLook(m_document.endnotes),
                            body.keptStyles(), m_document.keptPackage.get()),
          nullptr});
-    parts.push_back({"word/numbering.xml", generateNumberingXML(body.listInstances()), nullptr});
+    parts.push_back(
+        {"word/numbering.xml", generateNumberingXML(body.listInstances(), m_listDefinitions), nullptr});
     parts.push_back({"word/_rels/document.xml.rels", std::move(documentRels), nullptr});
     const auto addNotes = [&](std::optional<WrittenNotes>& notes, std::string_view name) {
         if (!notes)

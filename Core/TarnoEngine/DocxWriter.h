@@ -10,6 +10,7 @@
 
 #include "FormatKit/Bytes.h"
 #include "TarnoEngine/DocxBodyWriter.h"
+#include "TarnoEngine/DocxListDefinitions.h"
 #include "TarnoEngine/FontFaceDescription.h"
 #include "TarnoEngine/KeptMarkup.h"
 #include "TarnoEngine/KeptPackage.h"
@@ -40,8 +41,9 @@ public:
     // The document must outlive the writer. `fontFaces`: what is known of
     // the faces the document names, for the font table written where the
     // file had none to keep (none written when empty).
-    explicit DocxWriter(const RichDocument& document, std::vector<FontFaceDescription> fontFaces = {})
-        : m_document(document), m_fontFaces(std::move(fontFaces))
+    explicit DocxWriter(const RichDocument& document, std::vector<FontFaceDescription> fontFaces = {},
+                        DocxListDefinitions listDefinitions = DocxListDefinitions::shared)
+        : m_document(document), m_fontFaces(std::move(fontFaces)), m_listDefinitions(listDefinitions)
     {
     }
 
@@ -66,13 +68,15 @@ public:
                                          const KeptPackage* package = nullptr);
     // The face and size most of the notes' text is in, by characters.
     static CharacterStyle prevailingNoteLook(const std::map<std::string, std::vector<Paragraph>>& notes);
-    static std::string generateNumberingXML(const std::vector<DocxListInstance>& instances);
+    static std::string generateNumberingXML(const std::vector<DocxListInstance>& instances,
+                                            DocxListDefinitions form = DocxListDefinitions::shared);
 
 private:
     bool writesFontTable() const;
 
     const RichDocument& m_document;
     std::vector<FontFaceDescription> m_fontFaces;
+    DocxListDefinitions m_listDefinitions;
 };
 
 } // namespace tarno

@@ -124,6 +124,9 @@ private:
         int rowSpan;
         int columnSpan;
         double width = 0; // what the cell's content has, in points
+        // The cells below that the merge covers and that hold content of
+        // their own: the merged cell shows it after its own.
+        std::vector<const TableCell*> coveredWithContent;
     };
 
     // Body paragraphs and block formats (DocumentRendererParagraphs.cpp).

@@ -77,9 +77,9 @@ void Renderer::writeRuns(const Paragraph& paragraph, Target target, const QTextC
     const std::optional<QColor> paragraphBackground =
         style.backgroundColor ? colorFromHexString(qString(*style.backgroundColor)) : std::nullopt;
     // Places before the first text of a list paragraph: its marker, which
-    // comes with that text, goes before them. A paragraph with no text
-    // gets no marker, and they stay where they are.
+    // comes with that text, goes before them.
     std::vector<std::string> beforeMarker;
+    const int paragraphStart = target.cursor.position();
     // A tab or line break inside a field's result (a table of contents'
     // line) stays inside the field.
     const std::vector<FieldSpan>* fields = nullptr;
@@ -164,6 +164,16 @@ void Renderer::writeRuns(const Paragraph& paragraph, Target target, const QTextC
         } else if (const auto* image = std::get_if<ImageRun>(&run)) {
             writeImage(*image, keys, target.cursor);
         }
+    }
+    // An empty item still counts in its list and shows its number, as
+    // office documents number it: without one it would read as the start
+    // of a list of its own, and a save would number what follows afresh.
+    if (!marker.isEmpty() && target.cursor.position() == paragraphStart) {
+        QTextCharFormat format = target.cursor.blockCharFormat();
+        clearValue(format, TextKeys::paragraphMark);
+        target.cursor.insertText(marker, format);
+        for (const std::string& id : beforeMarker)
+            m_commentAnchors[id] += int(marker.size());
     }
 }
 

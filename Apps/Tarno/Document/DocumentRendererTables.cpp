@@ -253,6 +253,21 @@ std::optional<int> cellStartingAt(const TableRow& row, int column, int columns)
     return std::nullopt;
 }
 
+// Whether a cell holds anything to show: text, an object or a table.
+bool holdsContent(const TableCell& cell)
+{
+    if (!cell.nestedTables.empty())
+        return true;
+    for (const Paragraph& paragraph : cell.paragraphs) {
+        for (const Run& run : paragraph.runs) {
+            const auto* text = std::get_if<TextRun>(&run);
+            if (!text || !text->text.empty())
+                return true;
+        }
+    }
+    return false;
+}
+
 bool isDark(const QColor& color)
 {
     const QColor rgb = color.toRgb();
@@ -321,6 +336,27 @@ void Renderer::writeTable(const DocTable& table, Target target, double available
     const int columns = columnCount(table);
     const int rows = int(table.rows.size());
 
+    // A cell joins the merge of the cell above it in its column only where
+    // that one starts or joins one: a continuation with nothing above it
+    // to continue is a cell of its own, as the office suite shows it.
+    std::vector<std::vector<bool>> joinsAbove(static_cast<std::size_t>(rows));
+    for (int r = 0; r < rows; ++r) {
+        const TableRow& row = table.rows[std::size_t(r)];
+        int c = 0;
+        for (std::size_t i = 0; i < row.cells.size() && c < columns; ++i) {
+            bool joins = false;
+            if (r > 0 && row.cells[i].verticalMerge == TableCell::VerticalMerge::continues) {
+                const TableRow& above = table.rows[std::size_t(r - 1)];
+                const std::optional<int> index = cellStartingAt(above, c, columns);
+                joins = index && std::size_t(*index) < joinsAbove[std::size_t(r - 1)].size() &&
+                        (joinsAbove[std::size_t(r - 1)][std::size_t(*index)] ||
+                         above.cells[std::size_t(*index)].verticalMerge == TableCell::VerticalMerge::restart);
+            }
+            joinsAbove[std::size_t(r)].push_back(joins);
+            c += fittedSpan(row, i, c, columns);
+        }
+    }
+
     std::vector<CellPlacement> placements;
     for (int r = 0; r < rows; ++r) {
         const TableRow& row = table.rows[std::size_t(r)];
@@ -328,22 +364,26 @@ void Renderer::writeTable(const DocTable& table, Target target, double available
         for (std::size_t i = 0; i < row.cells.size() && c < columns; ++i) {
             const TableCell& cell = row.cells[i];
             const int span = fittedSpan(row, i, c, columns);
-            if (cell.verticalMerge == TableCell::VerticalMerge::continues) {
+            if (joinsAbove[std::size_t(r)][i]) {
                 c += span;
                 continue;
             }
             int rowSpan = 1;
+            std::vector<const TableCell*> covered;
             if (cell.verticalMerge == TableCell::VerticalMerge::restart) {
                 for (int next = r + 1; next < rows; ++next) {
                     const TableRow& below = table.rows[std::size_t(next)];
                     const std::optional<int> index = cellStartingAt(below, c, columns);
-                    if (!index ||
-                        below.cells[std::size_t(*index)].verticalMerge != TableCell::VerticalMerge::continues)
+                    const std::vector<bool>& joins = joinsAbove[std::size_t(next)];
+                    if (!index || std::size_t(*index) >= joins.size() || !joins[std::size_t(*index)])
                         break;
                     ++rowSpan;
+                    // Text a file left in a covered cell is shown, not lost.
+                    if (holdsContent(below.cells[std::size_t(*index)]))
+                        covered.push_back(&below.cells[std::size_t(*index)]);
                 }
             }
-            placements.push_back({&cell, r, c, rowSpan, span});
+            placements.push_back({&cell, r, c, rowSpan, span, 0, std::move(covered)});
             c += span;
         }
     }
@@ -493,7 +533,12 @@ void Renderer::writeCell(QTextTable& table, const CellPlacement& placement)
     context.inCell = true;
     context.cellTextColor = textColor;
     ListNumbering lists; // a cell's lists are its own
-    for (const CellContent& item : cellContent(*placement.cell)) {
+    std::vector<CellContent> content = cellContent(*placement.cell);
+    for (const TableCell* covered : placement.coveredWithContent) {
+        const std::vector<CellContent> more = cellContent(*covered);
+        content.insert(content.end(), more.begin(), more.end());
+    }
+    for (const CellContent& item : content) {
         if (const auto* table = std::get_if<const DocTable*>(&item)) {
             lists.interrupt();
             writeTable(**table, {cursor, blockUsed}, placement.width);

@@ -169,6 +169,22 @@ std::optional<int> stripLabel(std::vector<Run>& runs, ParagraphStyle& style, boo
     return match.number;
 }
 
+// The leading runs of one look up to the marker's tab as one run: a
+// comment's place on the marker's last character (an empty item's) splits
+// the marker into runs that are one text, and it comes off only whole.
+void joinMarkerRuns(std::vector<Run>& runs)
+{
+    while (runs.size() >= 2) {
+        auto* first = std::get_if<TextRun>(&runs[0]);
+        const auto* second = std::get_if<TextRun>(&runs[1]);
+        if (!first || !second || second->text.empty() || first->text.find('\t') != std::string::npos ||
+            !(first->style == second->style))
+            return;
+        first->text += second->text;
+        runs.erase(runs.begin() + 1);
+    }
+}
+
 // The bullet glyph an item's text starts with, if any.
 std::optional<std::string> shownBullet(std::vector<Run>& runs)
 {
@@ -434,6 +450,7 @@ Paragraph Converter::convertParagraph(const QTextBlock& block, std::optional<int
     if (paragraph.runs.empty())
         paragraph.runs.emplace_back(TextRun{});
     if (style.listType) {
+        joinMarkerRuns(paragraph.runs);
         const bool fileMarker = boolValue(block.blockFormat(), TextKeys::fileListMarker);
         // A bullet chosen in the editor is kept where it is not the level's.
         const std::optional<std::string> bullet =

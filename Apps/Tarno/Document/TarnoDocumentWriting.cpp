@@ -19,6 +19,7 @@
 #include "Platform/ContentType.h"
 #include "Platform/WordDocumentConverter.h"
 #include "TarnoEngine/DocxFontTable.h"
+#include "TarnoEngine/DocxListDefinitions.h"
 #include "TarnoEngine/DocxParser.h"
 #include "TarnoEngine/ODTWriter.h"
 
@@ -90,14 +91,14 @@ std::optional<RichDocument> modelWithBodyReadAgain(const SaveSource& source)
 // The package of the model, naming its faces with what is known of them in
 // the font table a DOCX writes where the file had none to keep (a new
 // document, one opened from another format).
-Bytes docxWithFaces(const RichDocument& model)
+Bytes docxWithFaces(const RichDocument& model, DocxListDefinitions lists = DocxListDefinitions::shared)
 {
     std::vector<FontFaceDescription> faces;
     if (!docx::keepsFontTable(model)) {
         for (const std::string& name : docx::namedFaces(model))
             faces.push_back(describedFace(QString::fromStdString(name)));
     }
-    return docx::writeWithFaces(model, std::move(faces));
+    return docx::writeWithFaces(model, std::move(faces), lists);
 }
 
 Bytes write(const SaveSource& source, const ContentType& type)
@@ -136,9 +137,10 @@ Bytes write(const SaveSource& source, const ContentType& type)
         return docxWithFaces(converted());
     // A .doc goes through the DOCX the suite reads whole, as it was read:
     // its RTF would lose the drawings' places, the embedded objects and
-    // every shape RTF has no word for.
+    // every shape RTF has no word for. Its lists are numbered in the one
+    // form the suite's export keeps.
     if (type == ContentType::doc()) {
-        const Bytes docx = docxWithFaces(converted());
+        const Bytes docx = docxWithFaces(converted(), DocxListDefinitions::ownPerList);
         return bytesOf(WordDocumentConverter().docxToDoc(
             QByteArray(reinterpret_cast<const char*>(docx.data()), qsizetype(docx.size()))));
     }

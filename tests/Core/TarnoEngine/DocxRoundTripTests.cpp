@@ -153,6 +153,37 @@ TEST(DocxRoundTrip, ANamedListKeepsEachLevelsFormatAndCountsNestedItemsUnderThei
     }
 }
 
+// A hundred thousand lists of one look, each of two items and each
+// counting afresh (every tenth from 5): the save opens again, each list
+// still a list of its own with its start.
+TEST(DocxRoundTrip, AHundredThousandListsOfOneLookOpenAgain)
+{
+    constexpr int lists = 100'000;
+    std::vector<Paragraph> paragraphs;
+    paragraphs.reserve(2 * lists);
+    for (int k = 0; k < lists; ++k) {
+        ParagraphStyle style;
+        style.listType = ListType::numbered;
+        style.listId = k + 1;
+        if (k % 10 == 9)
+            style.listStart = 5;
+        paragraphs.push_back(textParagraph("a", style));
+        paragraphs.push_back(textParagraph("b", style));
+    }
+    const auto read = roundTrip(RichDocument::fromParagraphs(paragraphs));
+    ASSERT_EQ(read.blocks.size(), paragraphs.size());
+    for (const int k : {0, 1, 9, 50'000, lists - 1}) {
+        SCOPED_TRACE(k);
+        const ParagraphStyle& first = paragraphAt(read, 2 * std::size_t(k)).style;
+        const ParagraphStyle& second = paragraphAt(read, 2 * std::size_t(k) + 1).style;
+        EXPECT_EQ(first.listType, ListType::numbered);
+        EXPECT_EQ(second.listId, first.listId);
+        const std::size_t neighbour = k == 0 ? 2 : 2 * std::size_t(k) - 2;
+        EXPECT_NE(first.listId, paragraphAt(read, neighbour).style.listId);
+        EXPECT_EQ(first.listStart, k % 10 == 9 ? std::optional<int>(5) : std::nullopt);
+    }
+}
+
 TEST(DocxRoundTrip, HeadingsAndListsKeepTheirLevelsAndKinds)
 {
     struct Item

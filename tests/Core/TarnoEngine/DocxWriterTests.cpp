@@ -17,10 +17,11 @@ namespace {
 
 using ListType = ParagraphStyle::ListType;
 
-std::map<std::string, std::string> xmlPartsOf(const RichDocument& document)
+std::map<std::string, std::string> xmlPartsOf(const RichDocument& document,
+                                              DocxListDefinitions lists = DocxListDefinitions::shared)
 {
     std::map<std::string, std::string> parts;
-    for (const auto& part : DocxWriter(document).generateParts()) {
+    for (const auto& part : DocxWriter(document, {}, lists).generateParts()) {
         if (part.isXML()) {
             parts[part.path] = part.xml;
         }
@@ -505,31 +506,75 @@ TEST(DocxWriter, ListsUseNumberingThatRestartsForEachList)
         paragraphOf({textRun("between")}),
         paragraphOf({textRun("again one")}, numbered),
     });
-    const auto parts = xmlPartsOf(document);
-    const std::string& body = parts.at("word/document.xml");
-    EXPECT_EQ(countOf(body, "<w:numId w:val=\"2\"/>"), 2u);
-    EXPECT_EQ(countOf(body, "<w:numId w:val=\"3\"/>"), 1u);
-    EXPECT_EQ(countOf(body, "<w:numId w:val=\"7\"/>"), 1u);
+    struct Case
+    {
+        DocxListDefinitions form;
+        std::size_t decimalLevels; // nine per definition of numbered lists
+        std::string secondList;
+    };
+    const Case cases[] = {
+        // The two numbered lists look alike: they share a definition, and
+        // the second states where it starts, or it would count on.
+        {DocxListDefinitions::shared, 9,
+         "<w:num w:numId=\"7\"><w:abstractNumId w:val=\"1\"/><w:lvlOverride w:ilvl=\"0\">"
+         "<w:startOverride w:val=\"1\"/></w:lvlOverride></w:num>"},
+        // Each list has a definition of its own and counts from its start,
+        // with nothing said again on the list itself.
+        {DocxListDefinitions::ownPerList, 18, "<w:num w:numId=\"7\"><w:abstractNumId w:val=\"6\"/></w:num>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.form));
+        const auto parts = xmlPartsOf(document, c.form);
+        const std::string& body = parts.at("word/document.xml");
+        EXPECT_EQ(countOf(body, "<w:numId w:val=\"2\"/>"), 2u);
+        EXPECT_EQ(countOf(body, "<w:numId w:val=\"3\"/>"), 1u);
+        EXPECT_EQ(countOf(body, "<w:numId w:val=\"7\"/>"), 1u);
 
-    const std::string& numbering = parts.at("word/numbering.xml");
-    // Seven lists, each with a definition of its own; the two numbered
-    // ones write decimals at all nine levels.
-    for (const auto& [format, count] : std::vector<std::pair<std::string, std::size_t>>{{"bullet", 9},
-                                                                                        {"decimal", 18},
-                                                                                        {"lowerLetter", 9},
-                                                                                        {"upperLetter", 9},
-                                                                                        {"lowerRoman", 9},
-                                                                                        {"upperRoman", 9}}) {
-        EXPECT_EQ(countOf(numbering, "<w:numFmt w:val=\"" + format + "\"/>"), count) << format;
+        const std::string& numbering = parts.at("word/numbering.xml");
+        for (const auto& [format, count] :
+             std::vector<std::pair<std::string, std::size_t>>{{"bullet", 9},
+                                                              {"decimal", c.decimalLevels},
+                                                              {"lowerLetter", 9},
+                                                              {"upperLetter", 9},
+                                                              {"lowerRoman", 9},
+                                                              {"upperRoman", 9}}) {
+            EXPECT_EQ(countOf(numbering, "<w:numFmt w:val=\"" + format + "\"/>"), count) << format;
+        }
+        EXPECT_NE(numbering.find("<w:ind w:left=\"6480\" w:hanging=\"360\"/>"), std::string::npos);
+        EXPECT_NE(numbering.find(c.secondList), std::string::npos) << numbering;
+        EXPECT_EQ(countOf(numbering, "w:lvlOverride"), c.form == DocxListDefinitions::shared ? 2u : 0u);
+        EXPECT_NE(numbering.find("<w:num w:numId=\"2\"><w:abstractNumId w:val=\"1\"/></w:num>"),
+                  std::string::npos);
+        EXPECT_LT(numbering.rfind("</w:abstractNum>"), numbering.find("<w:num "));
     }
-    EXPECT_NE(numbering.find("<w:ind w:left=\"6480\" w:hanging=\"360\"/>"), std::string::npos);
-    // A list counts from its own definition's start, with nothing said
-    // again on the list itself.
-    EXPECT_NE(numbering.find("<w:num w:numId=\"7\"><w:abstractNumId w:val=\"6\"/></w:num>"), std::string::npos);
-    EXPECT_EQ(numbering.find("w:lvlOverride"), std::string::npos);
-    EXPECT_NE(numbering.find("<w:num w:numId=\"2\"><w:abstractNumId w:val=\"1\"/></w:num>"),
+}
+
+// Lists of one look, each counting from where it starts (the third from 4):
+// a definition for them all, so each list adds only its own instance.
+TEST(DocxWriter, ListsOfOneLookShareOneDefinition)
+{
+    const auto lists = [](int count) {
+        std::vector<Paragraph> blocks;
+        for (int k = 0; k < count; ++k) {
+            ParagraphStyle item;
+            item.listType = ListType::numbered;
+            item.listId = k + 1;
+            if (k == 2)
+                item.listStart = 4;
+            blocks.push_back(paragraphOf({textRun("first")}, item));
+            blocks.push_back(paragraphOf({textRun("second")}, item));
+        }
+        return xmlPartsOf(documentOf(blocks)).at("word/numbering.xml");
+    };
+    const std::string few = lists(10);
+    const std::string many = lists(1010);
+    // The six kinds of list the writer always defines, one of them shared.
+    EXPECT_EQ(countOf(many, "<w:abstractNum "), 6u);
+    EXPECT_EQ(countOf(many, "<w:num "), 1015u);
+    EXPECT_LT((many.size() - few.size()) / 1000, 150u);
+    EXPECT_NE(many.find("<w:num w:numId=\"8\"><w:abstractNumId w:val=\"1\"/><w:lvlOverride w:ilvl=\"0\">"
+                        "<w:startOverride w:val=\"4\"/></w:lvlOverride></w:num>"),
               std::string::npos);
-    EXPECT_LT(numbering.rfind("</w:abstractNum>"), numbering.find("<w:num "));
 }
 
 TEST(DocxWriter, HeaderAndFooterBecomePartsReferencedFromTheSection)

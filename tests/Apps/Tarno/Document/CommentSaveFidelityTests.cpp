@@ -350,7 +350,9 @@ std::vector<PointCase> pointCases()
              "</w:p>" + after,
          "See"},
         {"list item start", before + listItem + point() + run("Item") + "</w:p>" + after, ""},
-        {"empty list item", before + listItem + point() + "</w:p>" + after, "Before"},
+        // An empty item shows its number, so the point has a character of
+        // its own paragraph to stand by.
+        {"empty list item", before + listItem + point() + "</w:p>" + after, ""},
     };
 }
 

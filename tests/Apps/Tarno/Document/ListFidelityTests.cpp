@@ -68,6 +68,25 @@ Bytes legalDocx()
                              numbering);
 }
 
+// Three lists of one look, as office programs write lists restarted: they
+// share one definition, and the later two state where they start (the
+// last, right after the second, from 4). The second holds a nested item.
+Bytes sharedDefinitionDocx()
+{
+    const std::string restart = R"(<w:lvlOverride w:ilvl="0"><w:startOverride w:val="1"/></w:lvlOverride>)";
+    const std::string fromFour = R"(<w:lvlOverride w:ilvl="0"><w:startOverride w:val="4"/></w:lvlOverride>)";
+    const std::string numbering = R"(<w:abstractNum w:abstractNumId="0">)" + level(0, "decimal", "%1.") +
+                                  level(1, "decimal", "%1.%2.") +
+                                  R"(</w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)"
+                                  R"(<w:num w:numId="2"><w:abstractNumId w:val="0"/>)" +
+                                  restart + R"(</w:num><w:num w:numId="3"><w:abstractNumId w:val="0"/>)" +
+                                  fromFour + "</w:num>";
+    return listdocx::package(item("Plan") + item("Site", 1) + item("Tools", 1) + item("Then") +
+                                 item("Dig", 2) + item("Deep", 2, 1) + item("Pour", 2) + item("Later", 3) +
+                                 item("Paint", 3) + item("End"),
+                             numbering);
+}
+
 const std::string odtNamespaces =
     R"( xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0")"
     R"( xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0")"
@@ -156,6 +175,9 @@ std::vector<Fixture> fixtures()
         {"legal", legalDocx(), ContentType::docx(),
          QStringList{"ARTICLE I Terms", "I.1 Scope", "As agreed.", "I.2 Price", "I.3 Delivery",
                      "ARTICLE II Goods", "As listed.", "II.1 Kinds", "End"}},
+        {"shared", sharedDefinitionDocx(), ContentType::docx(),
+         QStringList{"Plan", "1. Site", "2. Tools", "Then", "1. Dig", "1.1. Deep", "2. Pour", "4. Later",
+                     "5. Paint", "End"}},
         {"outline", outlineOdt(), ContentType::odt(),
          QStringList{"Plan", "1. Start", "1.1) Site", "1.2) Tools", "2. Build", "Choices", "a) Oak", "b) Ash",
                      "4. Four", "5. Five", "Aside", "6. Six", "• Salt", "• Pepper", "End"}},
@@ -234,8 +256,9 @@ TEST(ListFidelity, MarkdownWritesTheItemsWithoutTheirFileLabels)
 }
 
 // The suite reads the same labels from the saved file, and from its saves as
-// RTF and ODT, as from the original: a list that goes on after other text
-// keeps the numbers of the levels above its items.
+// RTF, ODT and Word 97, as from the original: a list that goes on after
+// other text keeps the numbers of the levels above its items, and lists of
+// one look each count from their own start.
 TEST(ListFidelity, TheOfficeSuiteReadsTheSameLabelsFromTheSavedFile)
 {
     const auto soffice = testing::findTool("soffice");
@@ -248,8 +271,10 @@ TEST(ListFidelity, TheOfficeSuiteReadsTheSameLabelsFromTheSavedFile)
         suite.add(std::string(fixture.name) + "-original" + extension, fixture.bytes);
         suite.add(std::string(fixture.name) + "-saved" + extension, savedAfterEdit(opened, fixture.type));
         suite.add(std::string(fixture.name) + "-rtf.rtf", savedAfterEdit(opened, ContentType::rtf()));
-        if (fixture.type != ContentType::odt())
+        if (fixture.type != ContentType::odt()) {
             suite.add(std::string(fixture.name) + "-odt.odt", savedAfterEdit(opened, ContentType::odt()));
+            suite.add(std::string(fixture.name) + "-word97.doc", savedAfterEdit(opened, ContentType::doc()));
+        }
     }
     ASSERT_TRUE(suite.convert(*soffice, "txt:Text"));
     for (const Fixture& fixture : fixtures()) {
@@ -259,8 +284,10 @@ TEST(ListFidelity, TheOfficeSuiteReadsTheSameLabelsFromTheSavedFile)
             suitefidelity::textLines(suite.converted(std::string(fixture.name) + "-original" + extension));
         ASSERT_FALSE(original.isEmpty());
         std::vector<std::string> saves{"-saved" + extension, "-rtf.rtf"};
-        if (fixture.type != ContentType::odt())
+        if (fixture.type != ContentType::odt()) {
             saves.push_back("-odt.odt");
+            saves.push_back("-word97.doc");
+        }
         for (const std::string& saved : saves) {
             SCOPED_TRACE(saved);
             EXPECT_EQ(suitefidelity::textLines(suite.converted(std::string(fixture.name) + saved))
