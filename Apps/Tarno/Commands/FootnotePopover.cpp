@@ -3,6 +3,7 @@
 #include "Commands/CommandScope.h"
 #include "Document/Text/NoteMarks.h"
 #include "Document/Text/TextAttributes.h"
+#include "UIComponents/TextFields.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -39,7 +40,7 @@ public:
         bold.setBold(true);
         title->setFont(bold);
         title->setForegroundRole(QPalette::PlaceholderText);
-        editor = new QPlainTextEdit(this);
+        editor = new PlainTextField(this);
         editor->setGeometry(12, 34, 276, 50);
         editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         QFont body = QApplication::font();

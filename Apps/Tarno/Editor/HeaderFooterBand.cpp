@@ -330,6 +330,9 @@ void raiseLengths(QTextDocument& band)
 {
     const qreal scale = tabPositionScale();
     QTextCursor cursor(&band);
+    // One edit: each block's change alone would lay out the rest of the
+    // band again, a pass per paragraph.
+    cursor.beginEditBlock();
     for (QTextBlock block = band.begin(); block.isValid(); block = block.next()) {
         QTextBlockFormat format = block.blockFormat();
         // As in the body, a border kept apart from the text takes room.
@@ -342,6 +345,7 @@ void raiseLengths(QTextDocument& band)
         cursor.setPosition(block.position());
         cursor.setBlockFormat(format);
     }
+    cursor.endEditBlock();
     const std::function<void(QTextFrame&)> tables = [&](QTextFrame& frame) {
         for (QTextFrame* child : frame.childFrames()) {
             if (auto* table = qobject_cast<QTextTable*>(child)) {
@@ -398,6 +402,8 @@ bool holdsObjectTakingRoom(const QTextBlock& block)
 void bodyLineHeights(QTextDocument& band)
 {
     QTextCursor cursor(&band);
+    // One edit, as in raiseLengths.
+    cursor.beginEditBlock();
     for (QTextBlock block = band.begin(); block.isValid(); block = block.next()) {
         if (holdsObjectTakingRoom(block))
             continue;
@@ -436,6 +442,7 @@ void bodyLineHeights(QTextDocument& band)
         cursor.setPosition(block.position());
         cursor.setBlockFormat(format);
     }
+    cursor.endEditBlock();
 }
 
 // A copy of a zone to lay out on its own, undo off.

@@ -6,6 +6,8 @@
 #include "Editor/PasteHandling.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneDragDropEvent>
 #include <QKeyEvent>
@@ -92,8 +94,32 @@ qreal ZoneItem::pictureWidth() const
     return m_bandWidth > 0 ? m_bandWidth : PasteHandling::fallbackWidth;
 }
 
+void ZoneItem::pasteFromClipboard(PasteMode mode)
+{
+    if (!(textInteractionFlags() & Qt::TextEditable))
+        return;
+    // A program that copies other forms copies their text beside them: its
+    // length stands for the paste's.
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (data && data->hasText()) {
+        const QTextCursor caret = textCursor();
+        const qsizetype kept =
+            document()->characterCount() - 1 - (caret.selectionEnd() - caret.selectionStart());
+        if (kept + data->text().size() > maximumLength) {
+            QApplication::beep();
+            return;
+        }
+    }
+    PasteHandling::pasteClipboard(*this, mode, pictureWidth());
+}
+
 void ZoneItem::keyPressEvent(QKeyEvent* event)
 {
+    if (event->matches(QKeySequence::Paste)) {
+        pasteFromClipboard(PasteMode::Clean);
+        event->accept();
+        return;
+    }
     if (PasteHandling::clipboardKey(*this, *event, pictureWidth())) {
         event->accept();
         return;

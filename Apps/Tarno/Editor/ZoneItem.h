@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Document/Text/HeaderFooterZone.h"
+#include "Editor/PasteMode.h"
 
 #include <QGraphicsTextItem>
 
@@ -17,6 +18,11 @@ public:
     // first.
     ZoneItem(HeaderFooterZone zone, QTextDocument* text, QGraphicsItem* parent = nullptr);
 
+    // The most characters a paste may leave in a zone. A header or footer
+    // holds a few lines, and every page drawn lays its band out anew: past
+    // this the pages no longer keep up with the keys.
+    static constexpr qsizetype maximumLength = 32767;
+
     HeaderFooterZone zone() const { return m_zone; }
     // Replaces the text edited, under the same terms.
     void setZoneText(QTextDocument* text);
@@ -29,6 +35,11 @@ public:
     void place(const QRectF& band, const QRectF& paper = {}, const QRectF& textArea = {});
 
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+    // Pastes the clipboard as the page does. A paste whose text would take
+    // the zone past maximumLength characters is refused whole, with the
+    // desktop's bell, before anything of it is converted.
+    void pasteFromClipboard(PasteMode mode);
 
 protected:
     // What comes in from the clipboard or a drop takes the page's paste path:

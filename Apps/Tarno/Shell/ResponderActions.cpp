@@ -2,6 +2,7 @@
 
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
+#include "Editor/ZoneItem.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -37,14 +38,19 @@ QGraphicsTextItem* focusedTextItem(QWidget* widget)
     return qgraphicsitem_cast<QGraphicsTextItem*>(view->scene()->focusItem());
 }
 
-// The page's editor when it has the focus.
-PageTextItem* focusedPage()
+// The page's editor, or a header or footer zone's, when it has the focus.
+template <typename Item> Item* focusedItem()
 {
     for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
         if (auto* view = qobject_cast<QGraphicsView*>(widget); view && view->scene())
-            return dynamic_cast<PageTextItem*>(view->scene()->focusItem());
+            return dynamic_cast<Item*>(view->scene()->focusItem());
     }
     return nullptr;
+}
+
+PageTextItem* focusedPage()
+{
+    return focusedItem<PageTextItem>();
 }
 
 QKeySequence::StandardKey standardKey(Edit request)
@@ -104,6 +110,10 @@ void pasteAsPlainText()
 {
     if (PageTextItem* page = focusedPage()) {
         page->pasteFromClipboard(PasteMode::MatchStyle);
+        return;
+    }
+    if (ZoneItem* zone = focusedItem<ZoneItem>()) {
+        zone->pasteFromClipboard(PasteMode::MatchStyle);
         return;
     }
     if (QWidget* widget = answering("pasteAsPlainText()")) {

@@ -14,6 +14,7 @@
 #include "UIComponents/PaintedButton.h"
 #include "UIComponents/SymbolImage.h"
 #include "UIComponents/SymbolLabel.h"
+#include "UIComponents/TextFields.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -181,7 +182,7 @@ QLineEdit* numberField(Preferences& preferences, const char* name, int width, do
                        int digits = -1, double minimum = -std::numeric_limits<double>::infinity(),
                        std::function<bool(double)> accepts = {})
 {
-    auto* field = new QLineEdit;
+    auto* field = new LineField;
     field->setObjectName(key(name));
     field->setFixedWidth(width);
     field->setAlignment(Qt::AlignRight);

@@ -1,6 +1,7 @@
 #include "Window/CommentPopover.h"
 
 #include "Themes/SuiteTheme.h"
+#include "UIComponents/TextFields.h"
 #include "Window/PopoverForm.h"
 
 #include <QHBoxLayout>
@@ -22,7 +23,7 @@ CommentPopover::CommentPopover(AddStep add, QWidget* parent) : PopoverFrame(pare
 {
     setObjectName(QStringLiteral("commentPopover"));
     QVBoxLayout* column = PopoverForm::column(this);
-    m_field = new QPlainTextEdit(this);
+    m_field = new PlainTextField(this);
     m_field->setPlaceholderText(QStringLiteral("Comment"));
     m_field->setFont(SuiteTheme::systemFont(12));
     m_field->setTabChangesFocus(true);

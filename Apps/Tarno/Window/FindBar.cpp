@@ -29,7 +29,7 @@ void FindField::keyPressEvent(QKeyEvent* event)
         emit stepRequested(!(event->modifiers() & Qt::ShiftModifier));
         return;
     }
-    QLineEdit::keyPressEvent(event);
+    LineField::keyPressEvent(event);
 }
 
 namespace {
@@ -149,7 +149,7 @@ FindBar::FindBar(FindState& find, EditorState& state, QWidget* parent)
     divider->setFixedSize(1, 20);
     divider->setStyleSheet(QStringLiteral("background: palette(mid);"));
 
-    m_replaceField = plainField(new QLineEdit(this), QStringLiteral("Replace..."), 100);
+    m_replaceField = plainField(new LineField(this), QStringLiteral("Replace..."), 100);
     m_replace = labelButton(this, QStringLiteral("Replace"), QStringLiteral("Replace current match"));
     m_replaceAndFind = labelButton(this, QStringLiteral("Replace && Find"),
                                    QStringLiteral("Replace current match and find next"));

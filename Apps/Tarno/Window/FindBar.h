@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QLineEdit>
+#include "UIComponents/TextFields.h"
+
 #include <QWidget>
 
 class QAbstractButton;
@@ -15,11 +16,11 @@ class FindState;
 
 // A line edit that reports Escape, Return and Shift+Return instead of
 // passing them on.
-class FindField : public QLineEdit
+class FindField : public LineField
 {
     Q_OBJECT
 public:
-    using QLineEdit::QLineEdit;
+    using LineField::LineField;
 
 signals:
     void escapePressed();

@@ -134,7 +134,7 @@ void InspectorText::paintEvent(QPaintEvent*)
 // ---- InspectorNumberField
 
 InspectorNumberField::InspectorNumberField(Commit commit, std::optional<int> fractionDigits, QWidget* parent)
-    : QLineEdit(parent), m_commit(std::move(commit)), m_fractionDigits(fractionDigits)
+    : LineField(parent), m_commit(std::move(commit)), m_fractionDigits(fractionDigits)
 {
     setFont(SuiteTheme::systemFont(13));
     connect(this, &QLineEdit::editingFinished, this, &InspectorNumberField::commit);

@@ -8,9 +8,9 @@
 // owner reads it back.
 
 #include "Themes/AppearanceColor.h"
+#include "UIComponents/TextFields.h"
 
 #include <QAbstractButton>
-#include <QLineEdit>
 #include <QWidget>
 
 #include <functional>
@@ -68,7 +68,7 @@ private:
 // unchanged, anything else (or a number below the field's minimum) is
 // dropped. Either way the field then shows its value again until the owner
 // gives it a new one.
-class InspectorNumberField : public QLineEdit
+class InspectorNumberField : public LineField
 {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 #include "Editor/TextSelectionState.h"
 #include "Themes/SuiteTheme.h"
 #include "UIComponents/PopUpButton.h"
+#include "UIComponents/TextFields.h"
 #include "Window/EditorState.h"
 #include "Window/InspectorBlocks.h"
 #include "Window/InspectorSections.h"
@@ -157,7 +158,7 @@ PageSetupSectionBody::PageSetupSectionBody(InspectorContext& context) : Inspecto
     m_watermark = new InspectorDisclosure(QStringLiteral("Watermark"));
     connect(m_watermark, &InspectorDisclosure::expandedEdited, this,
             [this](bool expanded) { m_context.state.setShowWatermarkSection(expanded); });
-    m_watermarkText = new QLineEdit;
+    m_watermarkText = new LineField;
     m_watermarkText->setPlaceholderText(QStringLiteral("Text..."));
     m_watermarkText->setFont(SuiteTheme::systemFont(11));
     connect(m_watermarkText, &QLineEdit::textEdited, this, [this](const QString& text) {

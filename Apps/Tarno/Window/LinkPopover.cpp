@@ -2,6 +2,7 @@
 
 #include "Commands/LinkCommands.h"
 #include "Themes/SuiteTheme.h"
+#include "UIComponents/TextFields.h"
 #include "Window/PopoverForm.h"
 
 #include <QHBoxLayout>
@@ -17,7 +18,7 @@ const QColor removeRed(255, 59, 48);
 
 QLineEdit* makeField(const QString& placeholder, QWidget* parent)
 {
-    auto* field = new QLineEdit(parent);
+    auto* field = new LineField(parent);
     field->setPlaceholderText(placeholder);
     field->setFont(SuiteTheme::systemFont(12));
     field->setFixedWidth(LinkPopover::fieldWidth);
