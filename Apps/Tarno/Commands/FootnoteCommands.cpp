@@ -6,6 +6,7 @@
 #include "Document/Text/TextAttributes.h"
 #include "Editor/CaretScroller.h"
 #include "Editor/PagedLayout.h"
+#include "Editor/ZoneItem.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -16,6 +17,13 @@
 namespace tarno::RichTextCommands {
 
 namespace {
+
+// Notes belong to the body: a header or footer has no page foot to set a
+// note at, and no file format keeps a note there.
+bool isHeaderFooterZone(const CommandTarget& target)
+{
+    return qobject_cast<const ZoneItem*>(target.textItem()) != nullptr;
+}
 
 // Renumbers inside the caller's edit block; returns whether anything changed.
 bool renumberMarkers(QTextCursor& edit)
@@ -131,6 +139,9 @@ void openEditor(const CommandTarget& target, const FootnoteRun& run, const QStri
 
 void insertFootnote(const CommandTarget& target)
 {
+    if (isHeaderFooterZone(target)) {
+        return;
+    }
     QString uid;
     {
         CommandScope scope(target);
@@ -172,6 +183,9 @@ void insertFootnote(const CommandTarget& target)
 
 void removeFootnote(const CommandTarget& target)
 {
+    if (isHeaderFooterZone(target)) {
+        return;
+    }
     CommandScope scope(target);
     if (!scope) {
         return;
@@ -202,6 +216,9 @@ void removeFootnote(const CommandTarget& target)
 
 void renumberFootnotes(const CommandTarget& target)
 {
+    if (isHeaderFooterZone(target)) {
+        return;
+    }
     CommandScope scope(target);
     if (!scope) {
         return;
@@ -219,7 +236,7 @@ void renumberFootnotes(const CommandTarget& target)
 void editFootnoteAt(const CommandTarget& target, int position)
 {
     QTextDocument* text = target.document();
-    if (!text) {
+    if (!text || isHeaderFooterZone(target)) {
         return;
     }
     if (const std::optional<FootnoteRun> run = runHolding(*text, position)) {
