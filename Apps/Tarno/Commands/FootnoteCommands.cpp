@@ -12,8 +12,6 @@
 #include <QGraphicsView>
 #include <QTextDocument>
 
-#include <QSet>
-
 namespace tarno::RichTextCommands {
 
 namespace {
@@ -23,44 +21,6 @@ namespace {
 bool isHeaderFooterZone(const CommandTarget& target)
 {
     return qobject_cast<const ZoneItem*>(target.textItem()) != nullptr;
-}
-
-// Renumbers inside the caller's edit block; returns whether anything changed.
-bool renumberMarkers(QTextCursor& edit)
-{
-    const std::vector<FootnoteRun> runs = footnoteRuns(*edit.document());
-    QSet<QString> seen;
-    int shift = 0; // a number that gains or loses a digit moves every later marker
-    bool changed = false;
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        const FootnoteRun& run = runs[i];
-        const int number = int(i) + 1;
-        const bool newId = run.uid.isEmpty() || seen.contains(run.uid);
-        if (!newId) {
-            seen.insert(run.uid);
-        }
-        if (run.number == number && !newId) {
-            continue;
-        }
-        const int from = run.from + shift;
-        const int to = run.to + shift;
-        edit.setPosition(from);
-        edit.setPosition(from + 1, QTextCursor::KeepAnchor);
-        QTextCharFormat format = edit.charFormat();
-        setValue(format, TextKeys::footnoteId, number);
-        if (newId) {
-            const QString uid = newNoteId();
-            seen.insert(uid);
-            setValue(format, TextKeys::footnoteUid, uid);
-        }
-        const QString digits = QString::number(number);
-        edit.setPosition(from);
-        edit.setPosition(to, QTextCursor::KeepAnchor);
-        edit.insertText(digits, format);
-        shift += int(digits.size()) - (to - from);
-        changed = true;
-    }
-    return changed;
 }
 
 std::optional<FootnoteRun> runWithUid(const QTextDocument& text, const QString& uid)
@@ -166,7 +126,7 @@ void insertFootnote(const CommandTarget& target)
         QTextCursor& edit = scope.edit();
         edit.setPosition(location);
         edit.insertText(QStringLiteral("0"), format);
-        renumberMarkers(edit);
+        renumberFootnoteMarkers(edit);
         const std::optional<FootnoteRun> inserted = runWithUid(*text, uid);
         QTextCursor caret = target.textCursor();
         caret.setPosition(inserted ? inserted->to : location);
@@ -208,7 +168,7 @@ void removeFootnote(const CommandTarget& target)
     edit.setPosition(run->from);
     edit.setPosition(run->to, QTextCursor::KeepAnchor);
     edit.removeSelectedText();
-    renumberMarkers(edit);
+    renumberFootnoteMarkers(edit);
     QTextCursor after = target.textCursor();
     after.setPosition(std::min(caret, run->from));
     target.setTextCursor(after);
@@ -228,7 +188,7 @@ void renumberFootnotes(const CommandTarget& target)
         return;
     }
     QTextCursor& edit = scope.edit();
-    if (!renumberMarkers(edit)) {
+    if (!renumberFootnoteMarkers(edit)) {
         scope.cancel();
     }
 }
