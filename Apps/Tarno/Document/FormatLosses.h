@@ -5,6 +5,8 @@
 // was opened and then formatted) would lose the user's work without a word,
 // so autosave holds off and Save asks for a format.
 
+#include <QString>
+
 class QTextDocument;
 
 namespace tarno {
@@ -26,5 +28,12 @@ struct TarnoDocument;
 // - RTF: a table in a table, a formula.
 // False for every other type (Word 97-2004 is written through DOCX).
 bool savingLosesContent(const TarnoDocument& document, const ContentType& type);
+
+// The shapes of an opened DOCX that a save as `type` leaves out, named and
+// counted for the user: "2 pieces of shaped text and 1 text box frame (its
+// text stays)". Only a DOCX save (and a Word 97-2004 one, written through
+// it) writes them back; every other format leaves them out. Empty when the
+// document holds none or the format keeps them.
+QString shapesLeftOut(const TarnoDocument& document, const ContentType& type);
 
 } // namespace tarno

@@ -6,6 +6,7 @@
 #include "Document/DocumentFileIO.h"
 #include "Document/FileFailures.h"
 #include "Document/FileStamp.h"
+#include "Document/FormatLosses.h"
 #include "Document/Preferences.h"
 #include "Document/TarnoDocument.h"
 #include "Document/Text/TextLoading.h"
@@ -610,7 +611,12 @@ void DocumentController::saveAs(OpenDocument& document, DocumentSaving::Completi
     dialog->setDirectory(dialogFolder(document.filePath()));
     dialog->selectFile(QFileInfo(document.displayName()).completeBaseName() + QLatin1Char('.') +
                        saveFormats[chosen].type().preferredFilenameExtension().value_or(QString()));
-    addSaveDialogNotes(*dialog, document.hasFile() ? QString() : document.displayName());
+    QHash<QString, QString> shapes;
+    for (int i = 0; i < int(std::size(saveFormats)); ++i) {
+        if (QString lost = shapesLeftOut(document.document(), saveFormats[i].type()); !lost.isEmpty())
+            shapes.insert(filters[i], lost);
+    }
+    addSaveDialogNotes(*dialog, document.hasFile() ? QString() : document.displayName(), shapes);
 
     QPointer<OpenDocument> target(&document);
     auto answered = std::make_shared<bool>(false);

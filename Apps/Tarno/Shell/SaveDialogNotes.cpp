@@ -49,7 +49,8 @@ QString writtenFilter(const QStringList& filters, const QString& chosen, const Q
     return chosen;
 }
 
-void addSaveDialogNotes(QFileDialog& dialog, const QString& proposedName)
+void addSaveDialogNotes(QFileDialog& dialog, const QString& proposedName,
+                        const QHash<QString, QString>& shapesLeftOut)
 {
     auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
     if (!grid)
@@ -75,10 +76,17 @@ void addSaveDialogNotes(QFileDialog& dialog, const QString& proposedName)
     auto* nameField = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     // The note speaks of the type the file is written as: a name typed with
     // another type's extension is saved as that type.
-    const auto update = [note, nameField, &dialog](const QString& chosen) {
+    const auto update = [note, nameField, &dialog, shapesLeftOut](const QString& chosen) {
         const QString filter =
             writtenFilter(dialog.nameFilters(), chosen, nameField ? nameField->text() : QString());
-        if (const std::optional<QString> text = updateDowngradeLabel(filter)) {
+        std::optional<QString> text = updateDowngradeLabel(filter);
+        // What this document holds that the type drops goes by name: the
+        // general note cannot know the shapes a file brought.
+        if (const QString shapes = shapesLeftOut.value(filter); !shapes.isEmpty()) {
+            const QString sentence = QStringLiteral("This document's %1 will be left out.").arg(shapes);
+            text = text ? *text + QLatin1Char(' ') + sentence : QStringLiteral("Note: ") + sentence;
+        }
+        if (text) {
             note->setText(*text);
             note->show();
         } else {

@@ -3,6 +3,7 @@
 // The notes of the document's save dialog: what a chosen format loses, and
 // the request to save an untitled document so that autosave can keep it.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -22,7 +23,10 @@ QString writtenFilter(const QStringList& filters, const QString& chosen, const Q
 
 // Adds the untitled message (when `proposedName` begins with "Untitled") and
 // the orange note under the type list, kept up to date as the type or the
-// typed name's extension changes.
-void addSaveDialogNotes(QFileDialog& dialog, const QString& proposedName);
+// typed name's extension changes. `shapesLeftOut` names, by filter, what of
+// this document the type leaves out (see shapesLeftOut in FormatLosses.h);
+// the note names it after what the type loses in general.
+void addSaveDialogNotes(QFileDialog& dialog, const QString& proposedName,
+                        const QHash<QString, QString>& shapesLeftOut = {});
 
 } // namespace tarno
