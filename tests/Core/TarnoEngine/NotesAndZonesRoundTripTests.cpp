@@ -60,6 +60,30 @@ std::vector<std::string> blockTexts(const std::vector<DocumentBlock>& blocks)
     return texts;
 }
 
+// A reference of the body, in text order, and the note it names (null when
+// the document holds none).
+struct CitedNote
+{
+    FootnoteReference reference;
+    const std::vector<Paragraph>* note = nullptr;
+};
+
+std::vector<CitedNote> citedNotes(const RichDocument& document)
+{
+    std::vector<CitedNote> cited;
+    for (const DocumentBlock& block : document.blocks) {
+        for (const tarno::Run& run : std::get<Paragraph>(block).runs) {
+            const auto* reference = std::get_if<FootnoteReference>(&run);
+            if (!reference)
+                continue;
+            const auto& notes = reference->isEndnote ? document.endnotes : document.footnotes;
+            const auto note = notes.find(reference->id);
+            cited.push_back({*reference, note == notes.end() ? nullptr : &note->second});
+        }
+    }
+    return cited;
+}
+
 // What a note's text run must keep; each case is one run in a note.
 struct NoteRunCase
 {
@@ -149,19 +173,12 @@ TEST(NotesRoundTrip, EndnotesAreASeriesOfTheirOwnBesideFootnotesWithTheSameIds)
 
         // Every reference still names a note of its own kind, with its words.
         std::vector<std::string> seen;
-        for (const DocumentBlock& block : read.blocks) {
-            for (const tarno::Run& run : std::get<Paragraph>(block).runs) {
-                const auto* reference = std::get_if<FootnoteReference>(&run);
-                if (!reference)
-                    continue;
-                const auto& notes = reference->isEndnote ? read.endnotes : read.footnotes;
-                const auto note = notes.find(reference->id);
-                ASSERT_NE(note, notes.end());
-                std::string words;
-                for (const Paragraph& paragraph : note->second)
-                    words += plainText(paragraph) + "|";
-                seen.push_back(words);
-            }
+        for (const CitedNote& cited : citedNotes(read)) {
+            ASSERT_TRUE(cited.note);
+            std::string words;
+            for (const Paragraph& paragraph : *cited.note)
+                words += plainText(paragraph) + "|";
+            seen.push_back(words);
         }
         EXPECT_EQ(seen, (std::vector<std::string>{"a footnote|", "first endnote|",
                                                   "second endnote|its second paragraph|"}));
@@ -208,18 +225,11 @@ TEST(NotesRoundTrip, EachReferenceIsANoteOfItsOwnAndOnlyTheBodyCitesNotes)
         const RichDocument read = format.read(saved);
         std::vector<std::string> seen;
         std::vector<std::pair<bool, std::string>> ids;
-        for (const DocumentBlock& block : read.blocks) {
-            for (const tarno::Run& run : std::get<Paragraph>(block).runs) {
-                const auto* reference = std::get_if<FootnoteReference>(&run);
-                if (!reference)
-                    continue;
-                const auto& notes = reference->isEndnote ? read.endnotes : read.footnotes;
-                const auto note = notes.find(reference->id);
-                ASSERT_NE(note, notes.end());
-                EXPECT_FALSE(cites({note->second.begin(), note->second.end()}));
-                seen.push_back(plainText(note->second.at(0)));
-                ids.emplace_back(reference->isEndnote, reference->id);
-            }
+        for (const CitedNote& cited : citedNotes(read)) {
+            ASSERT_TRUE(cited.note);
+            EXPECT_FALSE(cites({cited.note->begin(), cited.note->end()}));
+            seen.push_back(plainText(cited.note->at(0)));
+            ids.emplace_back(cited.reference.isEndnote, cited.reference.id);
         }
         EXPECT_EQ(seen, (std::vector<std::string>{"note A", "note B", "note A", "endnote A", "endnote A"}));
         std::sort(ids.begin(), ids.end());
