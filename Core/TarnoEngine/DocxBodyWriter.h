@@ -178,7 +178,9 @@ public:
     // The document's footnotes (or endnotes) in the order they are written,
     // each with the w:id it is written under: ids start after the two
     // separator notes (0 and 1) so they never collide with them, and note
-    // references in the body are rewritten with the same map.
+    // references in the body are rewritten with the same map. A note the
+    // body cites again is written again after the others, once for each
+    // further reference, under an id of its own: complete once the body is.
     struct FootnoteSlot
     {
         std::string modelId;
@@ -254,8 +256,16 @@ private:
 
     struct NoteSeries
     {
-        std::vector<FootnoteSlot> slots;
+        std::vector<FootnoteSlot> slots;       // slots[k] is written under id firstId + k
         std::map<std::string, int> writtenIds; // model id -> written id
+        std::set<std::string> cited;           // model ids the body cites
+        int firstId = 0;
+
+        // The written id of the body's next reference to the note: its own
+        // the first time, a copy's of its own after that (a copied mark is
+        // a note of its own, and a reader takes each id for one note); 0
+        // for a note the document does not hold.
+        int cite(const std::string& modelId);
     };
     static NoteSeries numberedNotes(const std::map<std::string, std::vector<Paragraph>>& notes);
     std::string generateNotesXML(bool endnotes);

@@ -53,12 +53,28 @@ DocxBodyWriter::numberedNotes(const std::map<std::string, std::vector<Paragraph>
     std::stable_sort(series.slots.begin(), series.slots.end(), [](const auto& a, const auto& b) {
         return footnoteSortKey(a.modelId) < footnoteSortKey(b.modelId);
     });
+    series.firstId = firstFootnoteId;
     int nextId = firstFootnoteId;
     for (auto& slot : series.slots) {
         slot.writtenId = nextId++;
         series.writtenIds[slot.modelId] = slot.writtenId;
     }
     return series;
+}
+
+int DocxBodyWriter::NoteSeries::cite(const std::string& modelId)
+{
+    const auto found = writtenIds.find(modelId);
+    if (found == writtenIds.end()) {
+        return 0;
+    }
+    if (cited.insert(modelId).second) {
+        return found->second;
+    }
+    FootnoteSlot copy = slots[std::size_t(found->second - firstId)];
+    copy.writtenId = firstId + int(slots.size());
+    slots.push_back(copy);
+    return copy.writtenId;
 }
 
 std::string DocxBodyWriter::generateFootnotesXML()

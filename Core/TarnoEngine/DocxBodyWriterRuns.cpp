@@ -79,17 +79,21 @@ void DocxBodyWriter::appendRun(std::string& out, const Run& run)
             } else if constexpr (std::is_same_v<T, ImageRun>) {
                 appendImageRun(out, value);
             } else if constexpr (std::is_same_v<T, FootnoteReference>) {
+                // Notes belong to the body: readers refuse a reference in a
+                // header, a footer or a note, where no note can be set.
+                if (!m_writingBody) {
+                    return;
+                }
                 // A reference to a note the document does not hold would
                 // point at a separator or at nothing; it is left out.
-                const auto& ids = (value.isEndnote ? m_endnotes : m_footnotes).writtenIds;
-                const auto found = ids.find(value.id);
-                if (found == ids.end()) {
+                const int writtenId = (value.isEndnote ? m_endnotes : m_footnotes).cite(value.id);
+                if (writtenId == 0) {
                     return;
                 }
                 m_skipLeadingPageBreaks = false;
                 out += "<w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr>";
                 out += value.isEndnote ? "<w:endnoteReference" : "<w:footnoteReference";
-                appendAttribute(out, "w:id", found->second);
+                appendAttribute(out, "w:id", writtenId);
                 out += "/></w:r>";
             } else if constexpr (std::is_same_v<T, KeptElement>) {
                 if (value.markup)

@@ -6,53 +6,21 @@
 #include "Document/Text/TextAttributes.h"
 #include "Editor/CaretScroller.h"
 #include "Editor/PagedLayout.h"
+#include "Editor/ZoneItem.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QTextDocument>
 
-#include <QSet>
-
 namespace tarno::RichTextCommands {
 
 namespace {
 
-// Renumbers inside the caller's edit block; returns whether anything changed.
-bool renumberMarkers(QTextCursor& edit)
+// Notes belong to the body: a header or footer has no page foot to set a
+// note at, and no file format keeps a note there.
+bool isHeaderFooterZone(const CommandTarget& target)
 {
-    const std::vector<FootnoteRun> runs = footnoteRuns(*edit.document());
-    QSet<QString> seen;
-    int shift = 0; // a number that gains or loses a digit moves every later marker
-    bool changed = false;
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        const FootnoteRun& run = runs[i];
-        const int number = int(i) + 1;
-        const bool newId = run.uid.isEmpty() || seen.contains(run.uid);
-        if (!newId) {
-            seen.insert(run.uid);
-        }
-        if (run.number == number && !newId) {
-            continue;
-        }
-        const int from = run.from + shift;
-        const int to = run.to + shift;
-        edit.setPosition(from);
-        edit.setPosition(from + 1, QTextCursor::KeepAnchor);
-        QTextCharFormat format = edit.charFormat();
-        setValue(format, TextKeys::footnoteId, number);
-        if (newId) {
-            const QString uid = newNoteId();
-            seen.insert(uid);
-            setValue(format, TextKeys::footnoteUid, uid);
-        }
-        const QString digits = QString::number(number);
-        edit.setPosition(from);
-        edit.setPosition(to, QTextCursor::KeepAnchor);
-        edit.insertText(digits, format);
-        shift += int(digits.size()) - (to - from);
-        changed = true;
-    }
-    return changed;
+    return qobject_cast<const ZoneItem*>(target.textItem()) != nullptr;
 }
 
 std::optional<FootnoteRun> runWithUid(const QTextDocument& text, const QString& uid)
@@ -131,6 +99,9 @@ void openEditor(const CommandTarget& target, const FootnoteRun& run, const QStri
 
 void insertFootnote(const CommandTarget& target)
 {
+    if (isHeaderFooterZone(target)) {
+        return;
+    }
     QString uid;
     {
         CommandScope scope(target);
@@ -155,7 +126,7 @@ void insertFootnote(const CommandTarget& target)
         QTextCursor& edit = scope.edit();
         edit.setPosition(location);
         edit.insertText(QStringLiteral("0"), format);
-        renumberMarkers(edit);
+        renumberFootnoteMarkers(edit);
         const std::optional<FootnoteRun> inserted = runWithUid(*text, uid);
         QTextCursor caret = target.textCursor();
         caret.setPosition(inserted ? inserted->to : location);
@@ -172,6 +143,9 @@ void insertFootnote(const CommandTarget& target)
 
 void removeFootnote(const CommandTarget& target)
 {
+    if (isHeaderFooterZone(target)) {
+        return;
+    }
     CommandScope scope(target);
     if (!scope) {
         return;
@@ -194,7 +168,7 @@ void removeFootnote(const CommandTarget& target)
     edit.setPosition(run->from);
     edit.setPosition(run->to, QTextCursor::KeepAnchor);
     edit.removeSelectedText();
-    renumberMarkers(edit);
+    renumberFootnoteMarkers(edit);
     QTextCursor after = target.textCursor();
     after.setPosition(std::min(caret, run->from));
     target.setTextCursor(after);
@@ -202,6 +176,9 @@ void removeFootnote(const CommandTarget& target)
 
 void renumberFootnotes(const CommandTarget& target)
 {
+    if (isHeaderFooterZone(target)) {
+        return;
+    }
     CommandScope scope(target);
     if (!scope) {
         return;
@@ -211,7 +188,7 @@ void renumberFootnotes(const CommandTarget& target)
         return;
     }
     QTextCursor& edit = scope.edit();
-    if (!renumberMarkers(edit)) {
+    if (!renumberFootnoteMarkers(edit)) {
         scope.cancel();
     }
 }
@@ -219,7 +196,7 @@ void renumberFootnotes(const CommandTarget& target)
 void editFootnoteAt(const CommandTarget& target, int position)
 {
     QTextDocument* text = target.document();
-    if (!text) {
+    if (!text || isHeaderFooterZone(target)) {
         return;
     }
     if (const std::optional<FootnoteRun> run = runHolding(*text, position)) {

@@ -3,7 +3,8 @@
 // Footnotes in the target text: a marker (the note's number, small and
 // raised) whose characters carry the number, the note's text and a stable
 // id. Numbers always follow text order: every insertion and removal
-// renumbers all markers within its own undo step.
+// renumbers all markers within its own undo step. Notes belong to the
+// body: in a header or footer zone every command here does nothing.
 
 #include "Commands/CommandTarget.h"
 

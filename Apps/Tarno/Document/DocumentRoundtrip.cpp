@@ -118,6 +118,11 @@ RichDocument DocumentRoundtrip::richDocument(const QTextDocument& text, const Ri
     return roundtrip::Converter(text, previous).run();
 }
 
+std::vector<DocumentBlock> DocumentRoundtrip::headerFooterBlocks(const QTextDocument& zone)
+{
+    return roundtrip::Converter(zone, nullptr, roundtrip::Converter::Story::headerFooter).run().blocks;
+}
+
 void DocumentRoundtrip::applyHeaderFooterTexts(RichDocument& document, const HeaderFooterTexts& zones,
                                                const RichDocument* previous)
 {
@@ -138,7 +143,7 @@ void DocumentRoundtrip::applyHeaderFooterTexts(RichDocument& document, const Hea
             }
         }
         zoneBlocks(document, zone) =
-            plain.isEmpty() ? std::vector<DocumentBlock>{} : richDocument(*text).blocks;
+            plain.isEmpty() ? std::vector<DocumentBlock>{} : headerFooterBlocks(*text);
         giveBandStops(zoneBlocks(document, zone), document.pageSetup);
     }
 }

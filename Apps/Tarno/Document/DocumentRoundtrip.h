@@ -23,6 +23,11 @@ namespace DocumentRoundtrip {
 // aligned by content, so an inserted or deleted paragraph moves nothing.
 RichDocument richDocument(const QTextDocument& text, const RichDocument* previous = nullptr);
 
+// A header or footer zone's text as model blocks. Notes belong to the body:
+// a note's number the zone holds (a pasted one) is written as the raised
+// digits it shows.
+std::vector<DocumentBlock> headerFooterBlocks(const QTextDocument& zone);
+
 // Puts the zone texts into the document's header and footer blocks and sets
 // its two switches and its page numbering. A zone without a text keeps what
 // the document has; a zone whose text still reads as `previous`'s zone keeps

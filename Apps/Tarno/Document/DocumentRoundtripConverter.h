@@ -61,8 +61,16 @@ struct CollectedComment
 class Converter
 {
 public:
-    Converter(const QTextDocument& document, const RichDocument* previous)
-        : m_document(document), m_previous(previous), m_canonical(document)
+    // A header or footer holds no notes: a note's number there is its
+    // digits, raised, as the zone shows them.
+    enum class Story
+    {
+        body,
+        headerFooter
+    };
+
+    Converter(const QTextDocument& document, const RichDocument* previous, Story story = Story::body)
+        : m_document(document), m_previous(previous), m_story(story), m_canonical(document)
     {
     }
 
@@ -111,6 +119,7 @@ private:
 
     const QTextDocument& m_document;
     const RichDocument* m_previous;
+    Story m_story;
     CanonicalText m_canonical;
     std::vector<DocumentBlock> m_blocks;
     std::vector<int> m_paragraphFirstBlock;      // Qt block number of each paragraph block

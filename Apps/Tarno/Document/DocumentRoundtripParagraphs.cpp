@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <utility>
 
 namespace tarno::roundtrip {
 
@@ -347,19 +348,26 @@ void readBlockFormat(const QTextBlockFormat& format, ParagraphStyle& style,
 void Converter::walkFrame(const QTextFrame& frame)
 {
     const QTextBlock lastBlock = m_document.lastBlock();
+    bool afterTable = false;
     for (auto it = frame.begin(); !it.atEnd(); ++it) {
         if (QTextFrame* child = it.currentFrame()) {
-            if (auto* table = qobject_cast<QTextTable*>(child)) {
+            auto* table = qobject_cast<QTextTable*>(child);
+            if (table) {
                 m_lists.interrupt();
                 m_blocks.emplace_back(convertTable(*table));
             } else
                 walkFrame(*child); // a plain frame (HTML): its paragraphs join the body
+            afterTable = table != nullptr;
             continue;
         }
         const QTextBlock block = it.currentBlock();
+        const bool followsTable = std::exchange(afterTable, false);
         if (block.length() <= 1) {
-            if (block == lastBlock)
-                continue; // closes the last paragraph, like a final "\n"
+            // A last empty block closes the paragraph before it, like a
+            // final "\n"; after a table it is a paragraph of its own (the
+            // block Qt keeps there anyway is marked as a separator).
+            if (block == lastBlock && !followsTable)
+                continue;
             if (boolValue(block.blockFormat(), TextKeys::frameSeparator))
                 continue;
         }

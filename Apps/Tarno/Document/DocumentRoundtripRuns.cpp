@@ -288,7 +288,7 @@ void Converter::readRuns(const QTextBlock& block, Paragraph& paragraph,
         }
         const auto footnote = intValue(format, TextKeys::footnoteId);
         const auto endnote = footnote ? std::nullopt : intValue(format, TextKeys::endnoteId);
-        if (footnote || endnote) {
+        if ((footnote || endnote) && m_story == Story::body) {
             std::vector<std::string> after = readCommentAnchors(format, paragraph, nullptr);
             const std::string id = std::to_string(footnote ? *footnote : *endnote);
             paragraph.runs.emplace_back(FootnoteReference{id, !footnote});

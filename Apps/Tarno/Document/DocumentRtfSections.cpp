@@ -101,7 +101,7 @@ DocumentSection documentSection(const RtfSection& read)
     section.columns = rtfTextColumns(read.layout);
     for (const HeaderFooterZone zone : allHeaderFooterZones) {
         if (const auto& text = read.zones.texts[zoneIndex(zone)])
-            zoneBlocks(section, zone) = DocumentRoundtrip::richDocument(*text).blocks;
+            zoneBlocks(section, zone) = DocumentRoundtrip::headerFooterBlocks(*text);
     }
     return section;
 }

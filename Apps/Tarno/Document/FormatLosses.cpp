@@ -5,6 +5,7 @@
 #include "Document/Text/Attachments.h"
 #include "Document/Text/FieldSpans.h"
 #include "Document/Text/FormulaAttachment.h"
+#include "Document/Text/KeptElements.h"
 #include "Document/Text/ListMarkers.h"
 #include "Document/Text/ParagraphStyleCatalog.h"
 #include "Document/Text/RunEffects.h"
@@ -12,7 +13,10 @@
 #include "Document/Text/TextColors.h"
 #include "Platform/ContentType.h"
 #include "TarnoEngine/FieldInstructions.h"
+#include "TarnoEngine/KeptMarkup.h"
 
+#include <QRegularExpression>
+#include <QStringList>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -434,6 +438,33 @@ unsigned lostBy(const ContentType& type)
     return 0;
 }
 
+// What a kept shape is to the user: decorative words drawn along a path,
+// the frame of a text box whose words the body shows, or any other drawing.
+enum class ShapeKind
+{
+    shapedText,
+    textBoxFrame,
+    drawing
+};
+
+bool drawsShapedText(const KeptMarkup& markup)
+{
+    // The path element itself, whatever its prefix, not an attribute
+    // ("textpathok") that merely allows one.
+    static const QRegularExpression element(QStringLiteral("<(\\w+:)?textpath[\\s/>]"));
+    return std::any_of(markup.pieces.begin(), markup.pieces.end(), [](const std::string& piece) {
+        return piece.find("textpath") != std::string::npos &&
+               element.match(QString::fromStdString(piece)).hasMatch();
+    });
+}
+
+ShapeKind shapeKind(const KeptMarkup& markup)
+{
+    if (drawsShapedText(markup))
+        return ShapeKind::shapedText;
+    return markup.shownParagraphs.empty() ? ShapeKind::drawing : ShapeKind::textBoxFrame;
+}
+
 } // namespace
 
 bool savingLosesContent(const TarnoDocument& document, const ContentType& type)
@@ -469,13 +500,54 @@ QStringList fieldsWordDocumentsDrop(const QTextDocument& text)
 
 QString namedSavingLosses(const TarnoDocument& document, const ContentType& type)
 {
-    if (type != ContentType::doc() || !document.attributedText)
+    if (type == ContentType::doc()) {
+        const QStringList fields =
+            document.attributedText ? fieldsWordDocumentsDrop(*document.attributedText) : QStringList();
+        if (fields.isEmpty())
+            return {};
+        return QStringLiteral("A Word 97-2004 file loses what these fields show: %1.")
+            .arg(fields.join(QStringLiteral(", ")));
+    }
+    if (const QString shapes = shapesLeftOut(document, type); !shapes.isEmpty())
+        return QStringLiteral("This document's %1 will be left out.").arg(shapes);
+    return {};
+}
+
+QString shapesLeftOut(const TarnoDocument& document, const ContentType& type)
+{
+    if (type == ContentType::docx() || type == ContentType::doc())
         return {};
-    const QStringList fields = fieldsWordDocumentsDrop(*document.attributedText);
-    if (fields.isEmpty())
-        return {};
-    return QStringLiteral("A Word 97-2004 file loses what these fields show: %1.")
-        .arg(fields.join(QStringLiteral(", ")));
+    std::set<const KeptMarkup*> seen; // a paragraph split in two names its shapes twice
+    std::map<ShapeKind, int> counts;
+    const auto count = [&](const QTextDocument* text) {
+        if (!text)
+            return;
+        for (QTextBlock block = text->begin(); block.isValid(); block = block.next()) {
+            for (const KeptElement& element : keptElementsOf(block.blockFormat())) {
+                if (element.markup && seen.insert(element.markup.get()).second)
+                    ++counts[shapeKind(*element.markup)];
+            }
+        }
+    };
+    count(document.attributedText.get());
+    for (const HeaderFooterZone zone : allHeaderFooterZones)
+        count(document.zoneText(zone).get());
+    QStringList named;
+    const auto name = [&](ShapeKind kind, const QString& one, const QString& many) {
+        const int n = counts[kind];
+        if (n == 1)
+            named << QStringLiteral("1 ") + one;
+        else if (n > 1)
+            named << QString::number(n) + QLatin1Char(' ') + many;
+    };
+    name(ShapeKind::shapedText, QStringLiteral("piece of shaped text"),
+         QStringLiteral("pieces of shaped text"));
+    name(ShapeKind::textBoxFrame, QStringLiteral("text box frame (its text stays)"),
+         QStringLiteral("text box frames (their text stays)"));
+    name(ShapeKind::drawing, QStringLiteral("drawing"), QStringLiteral("drawings"));
+    if (named.size() > 1)
+        named.last().prepend(QStringLiteral("and "));
+    return named.join(named.size() > 2 ? QStringLiteral(", ") : QStringLiteral(" "));
 }
 
 } // namespace tarno

@@ -42,4 +42,11 @@ QStringList fieldsWordDocumentsDrop(const QTextDocument& text);
 // in the save dialog says, naming it; empty when that is nothing.
 QString namedSavingLosses(const TarnoDocument& document, const ContentType& type);
 
+// The shapes of an opened DOCX that a save as `type` leaves out, named and
+// counted for the user: "2 pieces of shaped text and 1 text box frame (its
+// text stays)". Only a DOCX save (and a Word 97-2004 one, written through
+// it) writes them back; every other format leaves them out. Empty when the
+// document holds none or the format keeps them.
+QString shapesLeftOut(const TarnoDocument& document, const ContentType& type);
+
 } // namespace tarno

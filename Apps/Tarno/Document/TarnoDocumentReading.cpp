@@ -353,7 +353,7 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
             // their text drawn from those.
             for (const HeaderFooterZone zone : allHeaderFooterZones) {
                 if (const auto& zoneDocument = zones.texts[zoneIndex(zone)]) {
-                    std::vector<DocumentBlock> blocks = DocumentRoundtrip::richDocument(*zoneDocument).blocks;
+                    std::vector<DocumentBlock> blocks = DocumentRoundtrip::headerFooterBlocks(*zoneDocument);
                     zoneText(zone) = hfAttributedString(blocks);
                     zoneBlocks(*richDocument, zone) = std::move(blocks);
                 }

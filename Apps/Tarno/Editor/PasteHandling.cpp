@@ -1,12 +1,13 @@
 #include "Editor/PasteHandling.h"
 
 #include "Document/Html/HTMLImporter.h"
-#include "Document/Html/HTMLTableNesting.h"
 #include "Document/Html/HTMLTableHelper.h"
+#include "Document/Html/HTMLTableNesting.h"
 #include "Document/Html/RestrictedResourceDocument.h"
 #include "Document/Math/MathRenderer.h"
 #include "Document/Text/Attachments.h"
 #include "Document/Text/DocumentFonts.h"
+#include "Document/Text/NoteMarks.h"
 #include "Editor/EditorFragment.h"
 #include "Editor/PasteCleanup.h"
 #include "Platform/ActivityLabel.h"
@@ -147,6 +148,11 @@ void PasteHandling::insertText(QTextCursor& cursor, const QTextDocument& text)
     cursor.beginEditBlock();
     cursor.removeSelectedText();
     cursor.insertFragment(QTextDocumentFragment(&text));
+    // Notes are numbered in text order, pasted ones too.
+    if (!footnoteRuns(text).empty()) {
+        QTextCursor numbering(cursor.document());
+        renumberFootnoteMarkers(numbering);
+    }
     cursor.endEditBlock();
 }
 
@@ -159,6 +165,10 @@ bool PasteHandling::paste(QGraphicsTextItem& target, const QMimeData& data, Past
     const std::unique_ptr<QTextDocument> text = pastedText(data, mode, cursor, maxWidth);
     if (!text)
         return false;
+    // A pasted note's number is a note of its own, with a copy of the
+    // note's text: it neither joins the marker it was copied from nor
+    // shares its place in the numbering.
+    giveFootnoteMarkersNewIds(*text);
     insertText(cursor, *text);
     target.setTextCursor(cursor);
     return true;
@@ -232,6 +242,9 @@ bool PasteHandling::drop(QGraphicsTextItem& target, const QMimeData& data, int p
         cursor.insertFragment(moved);
         // The selection's cursor followed the insertion.
         selection.removeSelectedText();
+        // A note moved past another takes its place in the numbering.
+        QTextCursor numbering(target.document());
+        renumberFootnoteMarkers(numbering);
         cursor.endEditBlock();
         target.setTextCursor(cursor);
         return true;

@@ -1,6 +1,5 @@
 #include "Shell/DocumentController.h"
 
-#include "Document/FormatLosses.h"
 #include "Shell/SaveDialogNotes.h"
 
 #include "Commands/WindowOrder.h"
@@ -8,6 +7,7 @@
 #include "Document/DocumentFileIO.h"
 #include "Document/FileFailures.h"
 #include "Document/FileStamp.h"
+#include "Document/FormatLosses.h"
 #include "Document/Preferences.h"
 #include "Document/TarnoDocument.h"
 #include "Document/Text/TextLoading.h"

@@ -78,13 +78,13 @@ void addSaveDialogNotes(QFileDialog& dialog, const QString& proposedName, NamedL
     const auto update = [note, nameField, &dialog, namedLosses](const QString& chosen) {
         const QString filter =
             writtenFilter(dialog.nameFilters(), chosen, nameField ? nameField->text() : QString());
-        QStringList lines;
-        if (const std::optional<QString> text = updateDowngradeLabel(filter))
-            lines << *text;
+        std::optional<QString> text = updateDowngradeLabel(filter);
+        // What this document holds that the type drops goes by name: the
+        // type's own note cannot know what a file brought.
         if (const QString named = namedLosses ? namedLosses(filter) : QString(); !named.isEmpty())
-            lines << named;
-        note->setText(lines.join(QLatin1Char(' ')));
-        note->setVisible(!lines.isEmpty());
+            text = text ? *text + QLatin1Char(' ') + named : QStringLiteral("Note: ") + named;
+        note->setText(text.value_or(QString()));
+        note->setVisible(text.has_value());
     };
     QObject::connect(&dialog, &QFileDialog::filterSelected, note, update);
     if (nameField)

@@ -60,6 +60,30 @@ std::vector<std::string> blockTexts(const std::vector<DocumentBlock>& blocks)
     return texts;
 }
 
+// A reference of the body, in text order, and the note it names (null when
+// the document holds none).
+struct CitedNote
+{
+    FootnoteReference reference;
+    const std::vector<Paragraph>* note = nullptr;
+};
+
+std::vector<CitedNote> citedNotes(const RichDocument& document)
+{
+    std::vector<CitedNote> cited;
+    for (const DocumentBlock& block : document.blocks) {
+        for (const tarno::Run& run : std::get<Paragraph>(block).runs) {
+            const auto* reference = std::get_if<FootnoteReference>(&run);
+            if (!reference)
+                continue;
+            const auto& notes = reference->isEndnote ? document.endnotes : document.footnotes;
+            const auto note = notes.find(reference->id);
+            cited.push_back({*reference, note == notes.end() ? nullptr : &note->second});
+        }
+    }
+    return cited;
+}
+
 // What a note's text run must keep; each case is one run in a note.
 struct NoteRunCase
 {
@@ -149,19 +173,12 @@ TEST(NotesRoundTrip, EndnotesAreASeriesOfTheirOwnBesideFootnotesWithTheSameIds)
 
         // Every reference still names a note of its own kind, with its words.
         std::vector<std::string> seen;
-        for (const DocumentBlock& block : read.blocks) {
-            for (const tarno::Run& run : std::get<Paragraph>(block).runs) {
-                const auto* reference = std::get_if<FootnoteReference>(&run);
-                if (!reference)
-                    continue;
-                const auto& notes = reference->isEndnote ? read.endnotes : read.footnotes;
-                const auto note = notes.find(reference->id);
-                ASSERT_NE(note, notes.end());
-                std::string words;
-                for (const Paragraph& paragraph : note->second)
-                    words += plainText(paragraph) + "|";
-                seen.push_back(words);
-            }
+        for (const CitedNote& cited : citedNotes(read)) {
+            ASSERT_TRUE(cited.note);
+            std::string words;
+            for (const Paragraph& paragraph : *cited.note)
+                words += plainText(paragraph) + "|";
+            seen.push_back(words);
         }
         EXPECT_EQ(seen, (std::vector<std::string>{"a footnote|", "first endnote|",
                                                   "second endnote|its second paragraph|"}));
@@ -170,6 +187,65 @@ TEST(NotesRoundTrip, EndnotesAreASeriesOfTheirOwnBesideFootnotesWithTheSameIds)
         const RichDocument again = format.read(format.write(read));
         EXPECT_EQ(again.endnotes, read.endnotes);
         EXPECT_EQ(again.footnotes, read.footnotes);
+    }
+}
+
+// Notes belong to the body, and each reference is a note of its own: a
+// copied mark cites its note again, and a pasted one may stand in a header,
+// a footer or a note. Readers refuse a file whose reference has no place
+// for its note, and take two references with one id for one note.
+TEST(NotesRoundTrip, EachReferenceIsANoteOfItsOwnAndOnlyTheBodyCitesNotes)
+{
+    const auto cites = [](const std::vector<DocumentBlock>& blocks) {
+        return std::any_of(blocks.begin(), blocks.end(), [](const DocumentBlock& block) {
+            const auto* paragraph = std::get_if<Paragraph>(&block);
+            return paragraph &&
+                   std::any_of(paragraph->runs.begin(), paragraph->runs.end(), [](const tarno::Run& run) {
+                       return std::holds_alternative<FootnoteReference>(run);
+                   });
+        });
+    };
+    for (const Format& format : formats) {
+        SCOPED_TRACE(format.name);
+        RichDocument document({
+            Paragraph{{TextRun{"a", {}}, FootnoteReference{"1"}, TextRun{" b", {}}, FootnoteReference{"2"},
+                       TextRun{" c", {}}, FootnoteReference{"1"}},
+                      {}},
+            Paragraph{{TextRun{"d", {}}, FootnoteReference{"1", true}, TextRun{" e", {}},
+                       FootnoteReference{"1", true}},
+                      {}},
+        });
+        document.footnotes["1"] = {textParagraph("note A")};
+        document.footnotes["2"] = {Paragraph{{TextRun{"note B", {}}, FootnoteReference{"1"}}, {}}};
+        document.endnotes["1"] = {textParagraph("endnote A")};
+        document.headerBlocks = {Paragraph{{TextRun{"Head", {}}, FootnoteReference{"1"}}, {}}};
+        document.footerBlocks = {Paragraph{{TextRun{"Foot", {}}, FootnoteReference{"1", true}}, {}}};
+
+        const Bytes saved = format.write(document);
+        const RichDocument read = format.read(saved);
+        std::vector<std::string> seen;
+        std::vector<std::pair<bool, std::string>> ids;
+        for (const CitedNote& cited : citedNotes(read)) {
+            ASSERT_TRUE(cited.note);
+            EXPECT_FALSE(cites({cited.note->begin(), cited.note->end()}));
+            seen.push_back(plainText(cited.note->at(0)));
+            ids.emplace_back(cited.reference.isEndnote, cited.reference.id);
+        }
+        EXPECT_EQ(seen, (std::vector<std::string>{"note A", "note B", "note A", "endnote A", "endnote A"}));
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+        EXPECT_EQ(blockTexts(read.headerBlocks), std::vector<std::string>{"Head"});
+        EXPECT_EQ(blockTexts(read.footerBlocks), std::vector<std::string>{"Foot"});
+        EXPECT_FALSE(cites(read.headerBlocks));
+        EXPECT_FALSE(cites(read.footerBlocks));
+        // Readers may pass over what a zone cites; the suite does not.
+        const bool docx = format.name == std::string_view("DOCX");
+        for (const char* zonePart : docx ? std::vector<const char*>{"word/header1.xml", "word/footer1.xml"}
+                                         : std::vector<const char*>{"styles.xml"}) {
+            const std::string xml = part(saved, zonePart);
+            EXPECT_FALSE(xml.empty()) << zonePart;
+            EXPECT_EQ(xml.find(docx ? "Reference" : "<text:note "), std::string::npos) << zonePart;
+        }
     }
 }
 

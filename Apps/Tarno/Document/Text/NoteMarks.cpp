@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -343,6 +344,57 @@ std::vector<FootnoteRun> footnoteRuns(const QTextDocument& text)
         }
     }
     return runs;
+}
+
+bool renumberFootnoteMarkers(QTextCursor& edit)
+{
+    const std::vector<FootnoteRun> runs = footnoteRuns(*edit.document());
+    QSet<QString> seen;
+    int shift = 0; // a number that gains or loses a digit moves every later marker
+    bool changed = false;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const FootnoteRun& run = runs[i];
+        const int number = int(i) + 1;
+        const bool newId = run.uid.isEmpty() || seen.contains(run.uid);
+        if (!newId) {
+            seen.insert(run.uid);
+        }
+        if (run.number == number && !newId) {
+            continue;
+        }
+        const int from = run.from + shift;
+        const int to = run.to + shift;
+        edit.setPosition(from);
+        edit.setPosition(from + 1, QTextCursor::KeepAnchor);
+        QTextCharFormat format = edit.charFormat();
+        setValue(format, TextKeys::footnoteId, number);
+        if (newId) {
+            const QString uid = newNoteId();
+            seen.insert(uid);
+            setValue(format, TextKeys::footnoteUid, uid);
+        }
+        const QString digits = QString::number(number);
+        edit.setPosition(from);
+        edit.setPosition(to, QTextCursor::KeepAnchor);
+        edit.insertText(digits, format);
+        shift += int(digits.size()) - (to - from);
+        changed = true;
+    }
+    return changed;
+}
+
+bool giveFootnoteMarkersNewIds(QTextDocument& text)
+{
+    const std::vector<FootnoteRun> runs = footnoteRuns(text);
+    QTextCursor cursor(&text);
+    for (const FootnoteRun& run : runs) {
+        QTextCharFormat id;
+        setValue(id, TextKeys::footnoteUid, newNoteId());
+        cursor.setPosition(run.from);
+        cursor.setPosition(run.to, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(id);
+    }
+    return !runs.empty();
 }
 
 void markComment(QTextDocument& text, int from, int to, const CommentMark& mark)

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class QTextCursor;
 class QTextDocument;
 
 namespace tarno {
@@ -62,6 +63,14 @@ struct FootnoteRun
 // Every marker of the text (table cells included), in text order. Markers
 // whose number is not an integer are not listed.
 std::vector<FootnoteRun> footnoteRuns(const QTextDocument& text);
+// Numbers every marker of the cursor's text 1, 2, 3... in text order; a
+// marker that shares another's id (a copy) gets an id of its own. Moves
+// `edit`; the caller owns the edit block. Returns whether anything changed.
+bool renumberFootnoteMarkers(QTextCursor& edit);
+// Gives every marker of `text` a new id: markers pasted from it are notes
+// of their own, holding a copy of their notes' texts. Returns whether it
+// holds any marker.
+bool giveFootnoteMarkersNewIds(QTextDocument& text);
 
 // One comment's keys, as they lie on every character of its range.
 struct CommentMark

@@ -5,12 +5,15 @@
 #include "Document/Text/NoteMarks.h"
 #include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextColors.h"
+#include "Editor/ZoneItem.h"
 #include "FormatKit/OOXMLArchive.h"
 #include "TarnoEngine/DocxParser.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -311,6 +314,50 @@ TEST(FootnoteCommands, RenumberingGivesACopiedMarkerItsOwnNumberAndId)
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(shown(*window.text()), QStringLiteral("a[1:Note 1]b[2:Note 1]"));
     EXPECT_NE(runs[0].uid, runs[1].uid);
+}
+
+// Notes belong to the body: with the caret in a header or a footer the
+// footnote commands (Ctrl+Alt+F, Remove Footnote, a click on a number)
+// leave the zone, the body and its notes as they were.
+TEST(FootnoteCommands, InAHeaderOrFooterTheCommandsDoNothing)
+{
+    PopoverClosed closeAtEnd;
+    for (const bool header : {true, false}) {
+        SCOPED_TRACE(header ? "header" : "footer");
+        EditorWindow window(notesText(QStringLiteral("a^b")));
+        RichTextEditor editor = window.host.value();
+        editor.showHeader = true;
+        editor.showFooter = true;
+        editor.updateView(window.host.view.get());
+        ASSERT_TRUE(header ? window.host.view->activateHeaderEditing(0)
+                           : window.host.view->activateFooterEditing(0));
+        ZoneItem* zone = window.host.view->activeZoneItem();
+        ASSERT_TRUE(zone);
+        window.host.view->setFocus();
+        // A marker pasted into the zone is there to remove or click.
+        QTextCursor typing(zone->document());
+        typing.insertText(QStringLiteral("Title"));
+        typing.insertText(QStringLiteral("1"), formatAt(window.text(), 1));
+        zone->setTextCursor(typing);
+        const QString zoneText = shown(*zone->document());
+        const qint64 count = window.host.changeCount;
+
+        const std::pair<const char*, std::function<void()>> commands[] = {
+            {"insert", [] { C::insertFootnote(); }},
+            {"remove", [] { C::removeFootnote(); }},
+            {"renumber", [] { C::renumberFootnotes(); }},
+            {"edit", [zone] { C::editFootnoteAt(CommandTarget(zone), 5); }},
+        };
+        for (const auto& [name, command] : commands) {
+            SCOPED_TRACE(name);
+            command();
+            EXPECT_EQ(shown(*zone->document()), zoneText);
+            EXPECT_EQ(shown(*window.text()), QStringLiteral("a[1:Note 1]b"));
+            EXPECT_EQ(window.host.changeCount, count);
+            EXPECT_EQ(FootnotePopoverController::shared().popup(), nullptr);
+            FootnotePopoverController::shared().close();
+        }
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "Document/Text/TextColors.h"
 #include "DocumentTestSupport.h"
 #include "Platform/ContentType.h"
+#include "ShapesDocx.h"
 
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -402,6 +403,34 @@ TEST(FormatLosses, Word97LosesWhatFieldsItDoesNotKeepShow)
             EXPECT_TRUE(named.isEmpty()) << named.toStdString();
         EXPECT_TRUE(namedSavingLosses(document, ContentType::docx()).isEmpty());
     }
+}
+
+// The shapes an opened DOCX brought are written back by a DOCX save alone:
+// every other format names, by kind and count, what it leaves out.
+TEST(FormatLosses, EachFormatButWordNamesTheShapesItLeavesOut)
+{
+    const TarnoDocument opened(
+        ReadConfiguration{ContentType::docx(), test::docxWithShapes(), QStringLiteral("shapes")});
+    const QString all =
+        QStringLiteral("1 piece of shaped text, 1 text box frame (its text stays), and 1 drawing");
+    const std::pair<ContentType, QString> cases[] = {
+        {ContentType::docx(), {}}, {ContentType::doc(), {}},       {ContentType::odt(), all},
+        {ContentType::rtf(), all}, {ContentType::markdown(), all}, {ContentType::plainText(), all},
+    };
+    for (const auto& [type, expected] : cases) {
+        SCOPED_TRACE(type.identifier().toStdString());
+        EXPECT_EQ(shapesLeftOut(opened, type), expected);
+    }
+    // Without the box and the line, one kind is named alone.
+    TarnoDocument edited(
+        ReadConfiguration{ContentType::docx(), test::docxWithShapes(), QStringLiteral("shapes")});
+    QTextCursor cursor(edited.attributedText.get());
+    cursor.movePosition(QTextCursor::Start);
+    cursor.movePosition(QTextCursor::NextBlock);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    cursor.setBlockFormat({});
+    EXPECT_EQ(shapesLeftOut(edited, ContentType::odt()), QStringLiteral("1 piece of shaped text"));
 }
 
 } // namespace

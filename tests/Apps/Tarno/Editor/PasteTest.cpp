@@ -2,19 +2,24 @@
 
 #include "../PictureBytes.h"
 #include "Document/Code/SyntaxTheme.h"
+#include "Document/DocumentRoundtrip.h"
 #include "Document/Html/HTMLTableNesting.h"
 #include "Document/Text/Attachments.h"
 #include "Document/Text/DocumentFonts.h"
+#include "Document/Text/NoteMarks.h"
 #include "Document/Text/TextAttributes.h"
 #include "Editor/EditorFragment.h"
+#include "Editor/PageNotes.h"
 #include "Editor/PasteCleanup.h"
 #include "Editor/PasteHandling.h"
 #include "Platform/ActivityLabel.h"
 #include "Platform/ClipboardTypes.h"
+#include "TarnoEngine/DocxParser.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 
 #include <QBuffer>
 #include <QClipboard>
@@ -610,4 +615,83 @@ TEST(Paste, TheHangReportReadsPasteOnlyWhileAPasteRuns)
     ASSERT_FALSE(data.labels.isEmpty());
     EXPECT_EQ(data.labels.front(), QStringLiteral("paste"));
     EXPECT_EQ(ActivityLabel::current(), QStringLiteral("idle"));
+}
+
+// A note's number copied and pasted is a note of its own, with a copy of
+// the note's text, numbered in text order as an inserted one is: the page
+// foot and a save list the same notes under the same numbers.
+TEST(Paste, APastedNoteNumberIsANoteOfItsOwnNumberedInTextOrder)
+{
+    auto source = textOf(QString());
+    {
+        QTextCursor cursor(source.get());
+        const QTextCharFormat plain;
+        cursor.insertText(QStringLiteral("abc"), plain);
+        cursor.insertText(QStringLiteral("1"), footnoteMarkerFormat(plain, 1, QStringLiteral("note A")));
+        cursor.insertText(QStringLiteral(" def"), plain);
+        cursor.insertText(QStringLiteral("2"), footnoteMarkerFormat(plain, 2, QStringLiteral("note B")));
+        cursor.insertText(QStringLiteral(" ghi"), plain);
+    }
+    EditorHost host(source);
+    host.make();
+    QTextDocument* text = host.storage();
+    const auto shown = [text] {
+        QString result = text->toRawText();
+        const std::vector<FootnoteRun> runs = footnoteRuns(*text);
+        for (auto it = runs.rbegin(); it != runs.rend(); ++it)
+            result.replace(it->from, it->to - it->from,
+                           QStringLiteral("[%1:%2]").arg(it->number).arg(it->text));
+        return result;
+    };
+    const auto copyAndPaste = [&host, text](int from, int to, int at) {
+        host.setCursor(to, from);
+        PasteHandling::copy(*host.item(), false);
+        host.setCursor(at);
+        pressPaste(host.item());
+    };
+
+    // "1" after note 2, then "2" before them all.
+    copyAndPaste(3, 4, text->characterCount() - 1);
+    EXPECT_EQ(shown(), "abc[1:note A] def[2:note B] ghi[3:note A]");
+    copyAndPaste(8, 9, 0);
+    EXPECT_EQ(shown(), "[1:note B]abc[2:note A] def[3:note B] ghi[4:note A]");
+    std::vector<FootnoteRun> runs = footnoteRuns(*text);
+    QStringList ids;
+    for (const FootnoteRun& run : runs)
+        ids << run.uid;
+    ids.removeDuplicates();
+    EXPECT_EQ(ids.size(), 4);
+
+    // The page foot, and a DOCX save read back, in text order.
+    EditorHost::turns(2);
+    std::vector<std::pair<int, QString>> foot;
+    for (const FootnoteInfo* note : host.view->notes().footnotesShownOn(0))
+        foot.emplace_back(note->footnoteID, note->footnoteText);
+    const std::vector<std::pair<int, QString>> expected{{1, QStringLiteral("note B")},
+                                                        {2, QStringLiteral("note A")},
+                                                        {3, QStringLiteral("note B")},
+                                                        {4, QStringLiteral("note A")}};
+    EXPECT_EQ(foot, expected);
+    const RichDocument saved =
+        DocxParser::parse(DocxParser::writeToData(DocumentRoundtrip::richDocument(*text)));
+    std::vector<std::pair<int, QString>> listed;
+    std::set<std::string> savedIds;
+    for (const tarno::Run& run : std::get<Paragraph>(saved.blocks.at(0)).runs) {
+        if (const auto* reference = std::get_if<FootnoteReference>(&run)) {
+            savedIds.insert(reference->id);
+            const auto& note = saved.footnotes.at(reference->id).at(0);
+            listed.emplace_back(int(savedIds.size()),
+                                QString::fromStdString(std::get<TextRun>(note.runs.at(0)).text));
+        }
+    }
+    EXPECT_EQ(listed, expected);
+
+    // One Undo takes the last paste away, numbers and all.
+    text->undo();
+    EXPECT_EQ(shown(), "abc[1:note A] def[2:note B] ghi[3:note A]");
+
+    // A number dragged past another takes its place in the order.
+    host.setCursor(4, 3);
+    EXPECT_TRUE(PasteHandling::drop(*host.item(), QMimeData(), 9, true, PasteHandling::fallbackWidth));
+    EXPECT_EQ(shown(), "abc def[1:note B][2:note A] ghi[3:note A]");
 }

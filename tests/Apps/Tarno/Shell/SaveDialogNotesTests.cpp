@@ -1,5 +1,7 @@
 #include "ShellTestSupport.h"
 
+#include "../Document/ShapesDocx.h"
+
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Shell/SaveDialogNotes.h"
@@ -247,4 +249,49 @@ TEST_F(SaveDialogs, DialogsOpenInTheDocumentsFolderOrBesideTheDocument)
     // Without a documents folder, the home folder.
     ASSERT_TRUE(QDir(documents).removeRecursively());
     EXPECT_EQ(folderAfter(untitled, "Save As..."), QDir::homePath());
+}
+
+// The shapes a DOCX brought are written back by a DOCX save alone: Save As
+// names them under every other type, after what the type loses in general.
+TEST_F(SaveDialogs, SaveAsNamesTheShapesTheChosenTypeLeavesOut)
+{
+    const tarno::Bytes docx = tarno::test::docxWithShapes();
+    const QString path = file(QStringLiteral("shapes.docx"),
+                              QByteArray(reinterpret_cast<const char*>(docx.data()), qsizetype(docx.size())));
+    start();
+    app->documents().openFiles({path});
+    ASSERT_TRUE(tarno::test::waitFor([&] { return app->documents().windows().size() == 1; }));
+    QFileDialog* dialog = dialogAfter(app->documents().windows().front(), "Save As...");
+    ASSERT_TRUE(dialog);
+    auto* note = dialog->findChild<QLabel*>(QStringLiteral("downgradeNote"));
+    ASSERT_TRUE(note);
+    const QString shapes = QStringLiteral("This document's 1 piece of shaped text, 1 text box frame (its "
+                                          "text stays), and 1 drawing will be left out.");
+    const struct
+    {
+        const char* type;
+        QString note; // empty: none
+    } cases[] = {
+        {"Word Document", {}},
+        {"OpenDocument", QStringLiteral("Note: ") + shapes},
+        {"Rich Text", QStringLiteral("Warning: RTF may lose formulas. ") + shapes},
+        {"Word 97-2004",
+         QStringLiteral("Note: Word 97-2004 format has limited support for modern features.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        const QStringList filters = dialog->nameFilters();
+        const auto filter = std::find_if(filters.begin(), filters.end(), [&](const QString& f) {
+            return f.startsWith(QLatin1String(c.type) + QLatin1String(" ("));
+        });
+        ASSERT_NE(filter, filters.end());
+        dialog->selectNameFilter(*filter);
+        emit dialog->filterSelected(*filter);
+        EXPECT_EQ(note->isVisible(), !c.note.isEmpty());
+        if (!c.note.isEmpty()) {
+            EXPECT_EQ(note->text(), c.note);
+        }
+    }
+    dialog->reject();
+    tarno::test::turns();
 }
