@@ -3,11 +3,14 @@
 
 #include "Commands/CommentCommands.h"
 #include "Commands/ParagraphCommands.h"
+#include "Commands/TextColumns.h"
 #include "Document/DocumentFileIO.h"
 #include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextColors.h"
 #include "InspectorTestSupport.h"
 #include "Platform/ContentType.h"
+#include "TarnoEngine/DocxParser.h"
+#include "TarnoEngine/ODTParser.h"
 
 #include <QTextCursor>
 
@@ -68,6 +71,42 @@ TEST(SaveFromWindow, ACommentOnAShadedParagraphKeepsItsHighlight)
         view.pageView()->textItem()->setTextCursor(first);
         RichTextCommands::addComment(QStringLiteral("And this"));
         EXPECT_TRUE(highlighted(text, 2));
+    }
+}
+
+// Text columns are as wide as the text of the page they stand on: saved
+// from a landscape page, the first section's or a later one's, their
+// columns share that page's width, not a portrait page's.
+TEST(SaveFromWindow, TextColumnsOnALandscapePageKeepTheirWidths)
+{
+    for (const bool laterSection : {false, true}) {
+        SCOPED_TRACE(laterSection ? "later section" : "first section");
+        InspectorWindow window({QStringLiteral("first"), QStringLiteral("second")});
+        if (laterSection)
+            breakAfterFirstParagraph(window);
+        const int second = window.text()->findBlockByNumber(1).position();
+        window.caretAt(second);
+        window.pageSetup().chooseOrientation(true);
+        window.caretAt(second, 6);
+        RichTextCommands::applyTextColumns(2);
+
+        for (const ContentType& type : {ContentType::docx(), ContentType::odt()}) {
+            SCOPED_TRACE(type.identifier().toStdString());
+            const Bytes saved = window.host.document->snapshot().fileWrapper(type);
+            const RichDocument model =
+                type == ContentType::docx() ? DocxParser::parse(saved) : ODTParser::parse(saved);
+            const DocTable* columns = nullptr;
+            for (const DocumentBlock& block : model.blocks)
+                columns = columns ? columns : std::get_if<DocTable>(&block);
+            ASSERT_TRUE(columns);
+            ASSERT_EQ(columns->rows.size(), 1u);
+            ASSERT_EQ(columns->rows[0].cells.size(), 2u);
+            // Letter across, 72 points of margin each side: 648 of text.
+            for (const TableCell& cell : columns->rows[0].cells) {
+                ASSERT_TRUE(cell.width);
+                EXPECT_NEAR(*cell.width, 324, 0.5);
+            }
+        }
     }
 }
 
