@@ -268,6 +268,30 @@ TEST_F(Documents, ARefusedFilesMessageStandsOverTheWindowThatAsked)
     qputenv("PATH", path);
 }
 
+// The title's edited mark and the status bar tell the same: typing marks
+// the title and reads "Edited" at once, a save clears the one and reads
+// "Saved" in the other.
+TEST_F(Documents, TheTitleAndTheStatusBarAgreeAboutEdits)
+{
+    start();
+    const QString path = file(QStringLiteral("notes.txt"), "first\n");
+    DocumentWindow* window = test::openToType(*app, path);
+    ASSERT_TRUE(window);
+    const QLabel& status = editorOf(window)->statusBar().saveLabel();
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_EQ(status.text(), QStringLiteral("Saved"));
+
+    ASSERT_TRUE(typeIntoFocus(QStringLiteral("more ")));
+    turns();
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_EQ(status.text(), QStringLiteral("Edited"));
+
+    controller().saveFromMenu(window);
+    ASSERT_TRUE(waitFor([&] { return contents(path) == "more first\n"; }));
+    ASSERT_TRUE(waitFor([&] { return !window->isWindowModified(); }));
+    EXPECT_EQ(status.text(), QStringLiteral("Saved just now"));
+}
+
 TEST_F(Documents, SaveWritesInPlaceAndFailuresKeepTheFile)
 {
     start();
