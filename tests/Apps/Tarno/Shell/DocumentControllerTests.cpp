@@ -1,5 +1,7 @@
 #include "ShellTestSupport.h"
 
+#include "QtTestEnvironment.h"
+
 #include "../../../Core/TarnoEngine/DocxTestSupport.h"
 #include "Document/DocumentFileIO.h"
 #include "Document/TarnoDocument.h"
@@ -210,6 +212,34 @@ TEST_F(Documents, FilesThatFailAtLaunchAreNamedOverTheWelcomeWindowThatComesBack
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes.front()->text(), QStringLiteral("3 documents could not be opened."));
     EXPECT_EQ(boxes.front()->parentWidget(), app->welcomeWindow());
+}
+
+// Files named together (a launch's) of which some cannot be opened: once
+// the message naming those is dismissed, the window of the file that did
+// open is the active one, not the older document the open came to.
+TEST_F(Documents, AfterTheFailureMessageTheWindowOfTheOpenedFileIsActive)
+{
+    if (!onX11())
+        return rerunOnX11(WindowManager::Openbox);
+    start();
+    DocumentWindow* older = openAndWait(file(QStringLiteral("older.txt"), "older\n"));
+    ASSERT_TRUE(older);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(older));
+    QSignalSpy failures(&controller(), &DocumentController::openFailed);
+    const QString good = file(QStringLiteral("good.txt"), "good\n");
+    app->openFiles({good, dir.filePath(QStringLiteral("missing.txt"))});
+    ASSERT_TRUE(waitFor([&] { return failures.count() == 1 && controller().documentAt(good); }));
+    DocumentWindow* opened = controller().documentAt(good)->window();
+    QMessageBox* box = question();
+    ASSERT_TRUE(box);
+    QTest::qWait(500); // the desktop has shown both
+    // In sight over the new window, not kept behind it with the older one.
+    EXPECT_EQ(box->parentWidget(), opened);
+    box->button(QMessageBox::Ok)->click();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == opened; }));
+    QTest::qWait(1000); // the desktop has settled
+    EXPECT_EQ(QApplication::activeWindow(), opened);
+    EXPECT_TRUE(visibleWindows<QMessageBox>().isEmpty());
 }
 
 TEST_F(Documents, EachFailureToOpenSaysWhatHappened)
