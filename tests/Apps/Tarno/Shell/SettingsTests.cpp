@@ -123,6 +123,18 @@ protected:
     // Shown when its tab is: pages other than the current one are hidden as a whole.
     bool shown(const char* name) { return !control<QWidget>(name).isHidden(); }
 
+    // Launches with no file, asking the stand-in xdg-mime at once whether
+    // to put the launch question.
+    TarnoApp& launchAsking()
+    {
+        TarnoApp& tarno = start();
+        tarno.defaultApplication().setProgram(xdgMime.program());
+        tarno.defaultAppPromptDelay = 0;
+        tarno.checkDefaultAppStatus = [&tarno] { tarno.checkDefaultApplication(); };
+        tarno.launch({});
+        return tarno;
+    }
+
     FakeXdgMime xdgMime;
 };
 
@@ -438,11 +450,7 @@ TEST_F(Settings, DefaultApplicationRowShowsTheRealResult)
 TEST_F(Settings, SetAsDefaultHereAnswersTheLaunchQuestion)
 {
     xdgMime.answer(QStringLiteral("other.desktop"));
-    TarnoApp& tarno = start();
-    tarno.defaultApplication().setProgram(xdgMime.program());
-    tarno.defaultAppPromptDelay = 0;
-    tarno.checkDefaultAppStatus = [&tarno] { tarno.checkDefaultApplication(); };
-    tarno.launch({});
+    TarnoApp& tarno = launchAsking();
     ASSERT_TRUE(waitFor([&] { return defaultAppQuestion() != nullptr; }));
     ASSERT_EQ(defaultAppQuestion()->window(), tarno.welcomeWindow());
 
@@ -468,11 +476,7 @@ TEST_F(Settings, SetAsDefaultHereAnswersTheLaunchQuestion)
 TEST_F(Settings, AfterTheLaunchQuestionsSetAsDefaultTheSettingsAgree)
 {
     xdgMime.answer(QStringLiteral("other.desktop"));
-    TarnoApp& tarno = start();
-    tarno.defaultApplication().setProgram(xdgMime.program());
-    tarno.defaultAppPromptDelay = 0;
-    tarno.checkDefaultAppStatus = [&tarno] { tarno.checkDefaultApplication(); };
-    tarno.launch({});
+    TarnoApp& tarno = launchAsking();
     ASSERT_TRUE(waitFor([&] { return defaultAppQuestion() != nullptr; }));
     QPushButton* setAsDefault = nullptr;
     for (QPushButton* button : defaultAppQuestion()->findChildren<QPushButton*>())
@@ -500,11 +504,7 @@ TEST_F(Settings, AfterTheLaunchQuestionsSetAsDefaultTheSettingsAgree)
 
     // The next launch, checking what the settings check, does not ask.
     app.reset();
-    TarnoApp& next = start();
-    next.defaultApplication().setProgram(xdgMime.program());
-    next.defaultAppPromptDelay = 0;
-    next.checkDefaultAppStatus = [&next] { next.checkDefaultApplication(); };
-    next.launch({});
+    TarnoApp& next = launchAsking();
     ASSERT_TRUE(waitFor([&] { return next.welcomeWindow() && next.welcomeWindow()->isVisible(); }));
     QTest::qWait(500);
     EXPECT_EQ(defaultAppQuestion(), nullptr);
