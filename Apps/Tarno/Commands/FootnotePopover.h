@@ -2,9 +2,10 @@
 
 // The note editor of a footnote: a small popup anchored at the marker, with
 // the note's plain text. Whatever closes it (Done, Return, a click
-// elsewhere, opening another note) stores the text on the note it was
-// opened for, found by the marker's stable id, as one undo step (the
-// insertion's own, for a note just inserted).
+// elsewhere, opening another note, turning to another program, closing or
+// moving its window) stores the text on the note it was opened for, found
+// by the marker's stable id, as one undo step (the insertion's own, for a
+// note just inserted).
 
 #include "Commands/CommandTarget.h"
 

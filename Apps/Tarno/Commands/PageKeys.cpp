@@ -327,7 +327,7 @@ bool returnFromShading(const KeyContext& at, QKeyEvent* event)
 bool handlePageKey(PageTextItem* item, QKeyEvent* event)
 {
     QTextDocument* document = item->document();
-    if (!document || document->isEmpty()) {
+    if (!document) {
         return false;
     }
     const QTextCursor selection = item->textCursor();
@@ -343,6 +343,12 @@ bool handlePageKey(PageTextItem* item, QKeyEvent* event)
                              paragraph,
                              ListHelper::listFormat(paragraph),
                              at.currentTable() != nullptr};
+    // An empty text leaves its keys to the editor, all but the Backspace
+    // that gives back a conversion which emptied it ("# " typed into the
+    // first paragraph of a new document).
+    if (document->isEmpty()) {
+        return event->key() == Qt::Key_Backspace && revertConversion(context);
+    }
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     switch (event->key()) {
     case Qt::Key_Backspace:

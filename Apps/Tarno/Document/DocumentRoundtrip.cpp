@@ -3,6 +3,7 @@
 #include "Document/DocumentRoundtripConverter.h"
 #include "Document/TarnoDocument.h"
 #include "Document/Text/CanonicalText.h"
+#include "Document/Text/PageSetupLimits.h"
 #include "Document/Text/SectionBreaks.h"
 #include "Document/Text/TextAttributes.h"
 
@@ -27,6 +28,10 @@ std::string stdString(const QString& text)
 
 RichDocument Converter::run()
 {
+    m_laterSections =
+        laterSectionsOf(m_document, m_previous ? firstSectionOf(*m_previous) : DocumentSection{});
+    for (const SectionBreak& sectionBreak : sectionBreaks(m_document))
+        m_sectionBreakPositions.push_back(sectionBreak.position);
     collectComments();
     walkFrame(*m_document.rootFrame());
     if (m_blocks.empty()) {
@@ -59,8 +64,7 @@ RichDocument Converter::assemble()
         document.largerSpacingBetweenParagraphs = m_previous->largerSpacingBetweenParagraphs;
         document.linesWithoutFontGap = m_previous->linesWithoutFontGap;
     }
-    document.laterSections =
-        laterSectionsOf(m_document, m_previous ? firstSectionOf(*m_previous) : DocumentSection{});
+    document.laterSections = std::move(m_laterSections);
     document.footnotes = noteParagraphs(m_footnotes, false);
     document.endnotes = noteParagraphs(m_endnotes, true);
     if (m_previous) {
@@ -82,6 +86,18 @@ RichDocument Converter::assemble()
     }
     document.comments = std::move(comments);
     return document;
+}
+
+double Converter::textWidthAt(int position) const
+{
+    PageSetup page = m_firstPage;
+    for (std::size_t k = 0; k < m_sectionBreakPositions.size() && m_sectionBreakPositions[k] < position;
+         ++k) {
+        if (k < m_laterSections.size() && m_laterSections[k].page)
+            page = *m_laterSections[k].page;
+    }
+    // A page with no room for text draws on a Letter page's text width.
+    return leavesTextArea(page) ? page.width - page.marginLeft - page.marginRight : 468;
 }
 
 } // namespace roundtrip
@@ -113,14 +129,20 @@ void giveBandStops(std::vector<DocumentBlock>& blocks, const std::optional<PageS
 
 } // namespace
 
-RichDocument DocumentRoundtrip::richDocument(const QTextDocument& text, const RichDocument* previous)
+RichDocument DocumentRoundtrip::richDocument(const QTextDocument& text, const RichDocument* previous,
+                                             const std::optional<PageSetup>& firstPage)
 {
-    return roundtrip::Converter(text, previous).run();
+    const PageSetup page = firstPage                         ? *firstPage
+                           : previous && previous->pageSetup ? *previous->pageSetup
+                                                             : PageSetup{};
+    return roundtrip::Converter(text, previous, page).run();
 }
 
 std::vector<DocumentBlock> DocumentRoundtrip::headerFooterBlocks(const QTextDocument& zone)
 {
-    return roundtrip::Converter(zone, nullptr, roundtrip::Converter::Story::headerFooter).run().blocks;
+    return roundtrip::Converter(zone, nullptr, PageSetup{}, roundtrip::Converter::Story::headerFooter)
+        .run()
+        .blocks;
 }
 
 void DocumentRoundtrip::applyHeaderFooterTexts(RichDocument& document, const HeaderFooterTexts& zones,

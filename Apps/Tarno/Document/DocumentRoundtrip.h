@@ -6,6 +6,8 @@
 #include "Document/Text/HeaderFooterZone.h"
 #include "TarnoEngine/RichDocument.h"
 
+#include <optional>
+
 class QTextDocument;
 
 namespace tarno {
@@ -21,7 +23,12 @@ namespace DocumentRoundtrip {
 // (heading level, page break before, cell widths, merges),
 // carried over only to blocks whose text still matches the previous block,
 // aligned by content, so an inserted or deleted paragraph moves nothing.
-RichDocument richDocument(const QTextDocument& text, const RichDocument* previous = nullptr);
+//
+// `firstPage` is the page of the text's first section (else `previous`'s,
+// else a Letter page): a table whose columns the text gives as shares of
+// the width is given the widths it is drawn with on its section's page.
+RichDocument richDocument(const QTextDocument& text, const RichDocument* previous = nullptr,
+                          const std::optional<PageSetup>& firstPage = std::nullopt);
 
 // A header or footer zone's text as model blocks. Notes belong to the body:
 // a note's number the zone holds (a pasted one) is written as the raised

@@ -69,8 +69,11 @@ public:
         headerFooter
     };
 
-    Converter(const QTextDocument& document, const RichDocument* previous, Story story = Story::body)
-        : m_document(document), m_previous(previous), m_story(story), m_canonical(document)
+    // `firstPage`: the page of the text's first section.
+    Converter(const QTextDocument& document, const RichDocument* previous, const PageSetup& firstPage,
+              Story story = Story::body)
+        : m_document(document), m_previous(previous), m_firstPage(firstPage), m_story(story),
+          m_canonical(document)
     {
     }
 
@@ -100,6 +103,9 @@ private:
     TextRun emptyLine() const;
 
     // Tables.
+    // The width of the text on the page of the section holding `position`:
+    // what the shares of a table's columns are shares of.
+    double textWidthAt(int position) const;
     void convertCellContent(const QTextTableCell& cell, TableCell& converted);
     DocTable convertTable(const QTextTable& table);
 
@@ -119,8 +125,12 @@ private:
 
     const QTextDocument& m_document;
     const RichDocument* m_previous;
+    const PageSetup m_firstPage;
     Story m_story;
     CanonicalText m_canonical;
+    // The sections the text's breaks start, and where those breaks stand.
+    std::vector<DocumentSection> m_laterSections;
+    std::vector<int> m_sectionBreakPositions;
     std::vector<DocumentBlock> m_blocks;
     std::vector<int> m_paragraphFirstBlock;      // Qt block number of each paragraph block
     std::vector<HeadingSource> m_headingSources; // of the body's paragraph blocks, by block

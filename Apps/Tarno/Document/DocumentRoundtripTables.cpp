@@ -20,8 +20,6 @@ namespace tarno::roundtrip {
 
 namespace {
 
-constexpr double fullTextWidth = 468;
-
 bool isBlankForCell(const Paragraph& paragraph)
 {
     QString joined;
@@ -129,12 +127,13 @@ DocTable Converter::convertTable(const QTextTable& table)
             result.gridColumns.push_back(length.rawValue());
         }
     }
+    const double textWidth = textWidthAt(table.firstPosition());
     auto columnWidth = [&](int column) -> std::optional<double> {
         if (column >= constraints.size())
             return std::nullopt;
         const QTextLength& length = constraints[column];
         if (length.type() == QTextLength::PercentageLength)
-            return length.rawValue() * fullTextWidth / 100;
+            return length.rawValue() * textWidth / 100;
         if (length.type() == QTextLength::FixedLength)
             return length.rawValue();
         return std::nullopt;

@@ -127,7 +127,7 @@ Bytes write(const SaveSource& source, const ContentType& type)
                                        : source.richDocument  ? &*source.richDocument
                                        : source.modelFromFile ? source.modelFromFile->model()
                                                               : nullptr;
-        RichDocument model = DocumentRoundtrip::richDocument(text, previous);
+        RichDocument model = DocumentRoundtrip::richDocument(text, previous, source.page);
         DocumentRoundtrip::applyHeaderFooterTexts(model, source.zones, previous);
         if (model.pageSetup || source.page != PageSetup{})
             model.pageSetup = source.page;

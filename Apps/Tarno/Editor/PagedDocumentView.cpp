@@ -21,7 +21,6 @@
 #include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -355,12 +354,6 @@ qreal PagedDocumentView::pagesLeft() const
 qreal PagedDocumentView::wholePagesPoints() const
 {
     return m_layout->sceneWidth() + 2 * pageGap + (m_commentGutter ? commentGutterWidth : 0);
-}
-
-int PagedDocumentView::wholePagesWidth() const
-{
-    return qCeil(wholePagesPoints() * m_zoom) +
-           style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) + 2 * frameWidth();
 }
 
 void PagedDocumentView::updateSceneRect()

@@ -87,9 +87,6 @@ public:
     // or moved left for the comment notes beside them, never nearer the
     // edge than the gap between pages.
     qreal pagesLeft() const;
-    // The view's width, in pixels, that shows the pages and their comment
-    // notes whole at the current zoom, with nothing to scroll across.
-    int wholePagesWidth() const;
 
     // While a file is still coming in: appends the rest of its text (set by
     // the editor that feeds the view). Printing, find and whatever else

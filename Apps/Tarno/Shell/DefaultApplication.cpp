@@ -27,6 +27,25 @@ constexpr int programTimeoutMilliseconds = 10'000;
 const QString docxType =
     QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document");
 
+// The document types Tarno makes itself the default for, in the order they
+// are registered, with the extension a user knows each by. The launch
+// question claims all but Markdown, which it leaves with whatever opens it;
+// the settings window claims them all.
+struct DocumentType
+{
+    const char* mimeType;
+    const char* extension;
+    bool claimedAtLaunch;
+};
+constexpr DocumentType documentTypes[] = {
+    {"application/vnd.openxmlformats-officedocument.wordprocessingml.document", ".docx", true},
+    {"application/msword", ".doc", true},
+    {"application/rtf", ".rtf", true},
+    {"application/vnd.oasis.opendocument.text", ".odt", true},
+    {"text/markdown", ".md", false},
+    {"text/plain", ".txt", true},
+};
+
 // The program of a desktop entry's Exec line. xdg-mime, in the generic mode
 // it uses on desktops it does not know, takes the line's first word as the
 // program, quotes included, and passes over an entry whose program it
@@ -80,15 +99,25 @@ QString DefaultApplication::desktopId()
 
 QStringList DefaultApplication::launchTypes()
 {
-    return {docxType, QStringLiteral("application/msword"), QStringLiteral("application/rtf"),
-            QStringLiteral("application/vnd.oasis.opendocument.text"), QStringLiteral("text/plain")};
+    QStringList types;
+    for (const DocumentType& type : documentTypes) {
+        if (type.claimedAtLaunch)
+            types.push_back(QLatin1String(type.mimeType));
+    }
+    return types;
 }
 
 QStringList DefaultApplication::settingsTypes()
 {
-    QStringList types = launchTypes();
-    types.insert(types.size() - 1, QStringLiteral("text/markdown"));
+    QStringList types;
+    for (const DocumentType& type : documentTypes)
+        types.push_back(QLatin1String(type.mimeType));
     return types;
+}
+
+QString DefaultApplication::defaultType()
+{
+    return docxType;
 }
 
 QString DefaultApplication::failureMessage()
@@ -202,17 +231,9 @@ void DefaultApplication::checkTypesFrom(const QStringList& mimeTypes, qsizetype 
 
 QString DefaultApplication::extensionOf(const QString& mimeType)
 {
-    static const std::pair<const char*, const char*> known[] = {
-        {"application/vnd.openxmlformats-officedocument.wordprocessingml.document", ".docx"},
-        {"application/msword", ".doc"},
-        {"application/rtf", ".rtf"},
-        {"application/vnd.oasis.opendocument.text", ".odt"},
-        {"text/markdown", ".md"},
-        {"text/plain", ".txt"},
-    };
-    for (const auto& [type, extension] : known) {
-        if (mimeType == QLatin1String(type))
-            return QString::fromLatin1(extension);
+    for (const DocumentType& type : documentTypes) {
+        if (mimeType == QLatin1String(type.mimeType))
+            return QString::fromLatin1(type.extension);
     }
     return mimeType;
 }

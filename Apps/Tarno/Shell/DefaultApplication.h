@@ -25,6 +25,9 @@ public:
     // What the settings window claims: the same with Markdown before plain
     // text.
     static QStringList settingsTypes();
+    // The type whose handler says whether Tarno is the default document
+    // editor, for the launch question and the settings alike: DOCX.
+    static QString defaultType();
     // The one-line message of a registration that did not take.
     static QString failureMessage();
 

@@ -121,6 +121,8 @@ struct DocumentController::Opened
     QPointer<QWidget> asker;
     // The file's place among all those asked for.
     int order = 0;
+    // The open it was asked for in, with the other files named with it.
+    int request = 0;
     // The recovery copy being opened, when it is one.
     std::optional<RecoveryCopies::Copy> recovered;
 };
@@ -263,6 +265,7 @@ void DocumentController::openFiles(const QStringList& paths)
 
 void DocumentController::open(const QStringList& paths, const QPointer<QWidget>& asker)
 {
+    const int request = ++m_openRequests;
     for (const QString& requested : paths) {
         const QString path = absolute(requested);
         if (OpenDocument* open = documentAt(path)) {
@@ -274,7 +277,9 @@ void DocumentController::open(const QStringList& paths, const QPointer<QWidget>&
             continue;
         m_opening.push_back(path);
         m_keys->expect();
-        read(path, asker, std::make_shared<Opened>());
+        auto opened = std::make_shared<Opened>();
+        opened->request = request;
+        read(path, asker, std::move(opened));
     }
 }
 
@@ -349,12 +354,17 @@ void DocumentController::finishOpen(const QString& path, std::shared_ptr<Opened>
         // Listeners first: a window they bring back (the welcome window)
         // then owns the message, which stays above it.
         emit openFailed(path, opened->error);
-        QWidget* owner = opened->asker && opened->asker->isVisible() ? opened->asker.data() : nullptr;
+        // Over the window of a file of the same open, which the user looks
+        // at now, rather than over an older window that would come up
+        // before it.
+        QWidget* owner = shownFrom(opened->request);
+        if (!owner)
+            owner = opened->asker && opened->asker->isVisible() ? opened->asker.data() : nullptr;
         if (!owner && m_alertOwner)
             owner = m_alertOwner();
         // A recovery copy is named after the file it was kept for; it stays
         // where it is, for whatever else may read it.
-        reportOpenFailure(OpenFailure{opened->order,
+        reportOpenFailure(OpenFailure{opened->order, opened->request,
                                       opened->recovered ? opened->recovered->originalPath : path,
                                       opened->error, opened->recovered.has_value()},
                           owner);
@@ -371,8 +381,38 @@ void DocumentController::finishOpen(const QString& path, std::shared_ptr<Opened>
         return;
     }
     document->setFile(path, opened->type, opened->stamp);
-    show(std::move(document), opened->asker, true);
+    DocumentWindow* window = show(std::move(document), opened->asker, true);
+    std::erase_if(m_shownByRequest, [](const auto& shown) { return !shown.second; });
+    m_shownByRequest[opened->request] = window;
+    standBeside(window, opened->request);
     remember(path);
+}
+
+void DocumentController::standBeside(DocumentWindow* window, int request)
+{
+    QMessageBox* box = m_openFailureBox;
+    if (!box || !box->isVisible() || !box->parentWidget() || box->parentWidget()->window() == window ||
+        std::none_of(m_openFailures.begin(), m_openFailures.end(),
+                     [request](const OpenFailure& failure) { return failure.request == request; }))
+        return;
+    // The message came up over the window the open was asked from, and the
+    // desktop keeps it with that window, behind the one that just opened.
+    // It moves over the new window, which keeps the keys: shown without
+    // taking them, and blocking nothing.
+    box->hide();
+    box->setParent(window, box->windowFlags());
+    box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    WindowPlacement::centreOver(box, window);
+    box->show();
+}
+
+DocumentWindow* DocumentController::shownFrom(int request) const
+{
+    const auto found = m_shownByRequest.find(request);
+    return found != m_shownByRequest.end() && found->second && found->second->isVisible()
+               ? found->second.data()
+               : nullptr;
 }
 
 void DocumentController::reportOpenFailure(const OpenFailure& failure, QWidget* owner)
@@ -388,6 +428,19 @@ void DocumentController::reportOpenFailure(const OpenFailure& failure, QWidget* 
         // File names are shown as they are, never read as markup.
         m_openFailureBox->setTextFormat(Qt::PlainText);
         m_openFailureBox->setAttribute(Qt::WA_DeleteOnClose);
+        // Dismissed, it leaves the keys with the newest window its open
+        // brought, not with the window it stood over or one the desktop
+        // picks.
+        connect(m_openFailureBox, &QMessageBox::finished, this, [this] {
+            DocumentWindow* newest = nullptr;
+            for (auto failure = m_openFailures.rbegin(); !newest && failure != m_openFailures.rend();
+                 ++failure)
+                newest = shownFrom(failure->request);
+            if (!newest)
+                return;
+            newest->bringToFront();
+            m_keys->handTo(newest);
+        });
     }
     const auto at =
         std::upper_bound(m_openFailures.begin(), m_openFailures.end(), failure.order,

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -116,8 +117,10 @@ private:
     void finishOpen(const QString& path, std::shared_ptr<Opened> opened);
     struct OpenFailure
     {
-        // The file's place among all those asked for.
+        // The file's place among all those asked for, and the open it was
+        // asked for in.
         int order;
+        int request;
         QString path;
         QString reason;
         // A recovery copy, named by the file it was kept for.
@@ -127,6 +130,11 @@ private:
     // others, or in a new one over `owner`.
     void reportOpenFailure(const OpenFailure& failure, QWidget* owner);
     void fillOpenFailureMessage();
+    // The newest window an open showed, while it is on screen.
+    DocumentWindow* shownFrom(int request) const;
+    // Keeps the message about files of `request` that failed in sight over
+    // `window`, which that open just showed.
+    void standBeside(DocumentWindow* window, int request);
     void write(OpenDocument& document, const QString& path, const ContentType& type,
                DocumentSaving::Completion completion);
     // Save As chose the file of `other`, open in another window: asks, and
@@ -172,6 +180,9 @@ private:
     std::vector<QPointer<OpenDocument>> m_documents; // oldest first
     QStringList m_opening;
     int m_openOrder = 0;
+    // Counts the opens asked for; each one's newest window, by its count.
+    int m_openRequests = 0;
+    std::map<int, QPointer<DocumentWindow>> m_shownByRequest;
     // The files the open-failure message names, in the order asked for.
     std::vector<OpenFailure> m_openFailures;
     QPointer<QMessageBox> m_openFailureBox;

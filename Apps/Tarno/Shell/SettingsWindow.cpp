@@ -269,29 +269,18 @@ void keepFaceAcrossFamilies(QFontDialog* dialog, QObject* context)
     });
 }
 
-// Says which of the types the settings claim Tarno opens: all, none, or
-// which it does and which not, by their extensions.
-QString defaultAppStatus(const QStringList& ours)
+// "Applies to .docx, .doc, and .txt files": the types by their extensions.
+QString appliesTo(const QStringList& types)
 {
-    const QStringList claimed = DefaultApplication::settingsTypes();
-    if (ours.size() == claimed.size())
-        return QStringLiteral("Tarno is your default document editor");
-    if (ours.isEmpty())
-        return QStringLiteral("Tarno is not your default document editor");
-    const auto listed = [](const QStringList& types) {
-        QStringList extensions;
-        for (const QString& type : types)
-            extensions.push_back(DefaultApplication::extensionOf(type));
+    QStringList extensions;
+    for (const QString& type : types)
+        extensions.push_back(DefaultApplication::extensionOf(type));
+    if (extensions.size() > 1) {
         const QString last = extensions.takeLast();
-        return extensions.isEmpty() ? last
-                                    : extensions.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
-    };
-    QStringList others;
-    for (const QString& type : claimed) {
-        if (!ours.contains(type))
-            others.push_back(type);
+        extensions.back() +=
+            (extensions.size() > 1 ? QStringLiteral(", and ") : QStringLiteral(" and ")) + last;
     }
-    return QStringLiteral("Tarno opens %1 files, not %2 files").arg(listed(ours), listed(others));
+    return QStringLiteral("Applies to %1 files").arg(extensions.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -373,8 +362,9 @@ QWidget* SettingsWindow::makeGeneralTab()
     auto* statusText = new QLabel;
     statusText->setObjectName(QStringLiteral("defaultAppStatus"));
     texts->addWidget(statusText);
-    texts->addWidget(
-        secondaryLabel(QStringLiteral("Applies to .docx, .doc, .rtf, .odt, .md, and .txt files"), 11));
+    auto* applies = secondaryLabel(QString(), 11);
+    applies->setObjectName(QStringLiteral("defaultAppTypes"));
+    texts->addWidget(applies);
     auto* failure = secondaryLabel(QString(), 11);
     failure->setObjectName(QStringLiteral("defaultAppFailure"));
     ThemeColorBinding::bind(failure, QPalette::WindowText, {QColor(215, 0, 21), QColor(255, 69, 58)});
@@ -394,8 +384,12 @@ QWidget* SettingsWindow::makeGeneralTab()
     auto* ask = toggle(p, K::suppressDefaultAppPrompt, QStringLiteral("Ask on launch"), true);
     ask->setObjectName(QStringLiteral("askOnLaunch"));
     defaultApp->addWidget(ask);
-    m_refreshDefaultRow = [this, statusText, failure, setButton, check, ask] {
-        statusText->setText(defaultAppStatus(m_defaultTypes));
+    m_refreshDefaultRow = [this, statusText, applies, failure, setButton, check, ask] {
+        statusText->setText(m_isDefaultApp ? QStringLiteral("Tarno is your default document editor")
+                                           : QStringLiteral("Tarno is not your default document editor"));
+        // Once the default, the types Tarno now opens (the launch question
+        // leaves Markdown out); before, those Set as Default claims.
+        applies->setText(appliesTo(m_isDefaultApp ? m_defaultTypes : DefaultApplication::settingsTypes()));
         failure->setText(m_failure);
         failure->setVisible(!m_failure.isEmpty());
         setButton->setVisible(!m_isDefaultApp);
@@ -677,11 +671,13 @@ void SettingsWindow::checkIfDefault()
 {
     const QPointer<SettingsWindow> self(this);
     const QStringList claimed = DefaultApplication::settingsTypes();
-    m_defaultApplication.checkDefaultTypes(claimed, [self, claimed](const QStringList& ours) {
+    m_defaultApplication.checkDefaultTypes(claimed, [self](const QStringList& ours) {
         if (!self)
             return;
         self->m_defaultTypes = ours;
-        self->m_isDefaultApp = ours.size() == claimed.size();
+        // As the launch question decides whether to ask: by who opens Word
+        // documents, so that the two never disagree.
+        self->m_isDefaultApp = ours.contains(DefaultApplication::defaultType());
         if (self->m_isDefaultApp)
             self->m_failure.clear();
         self->showDefaultAppState();

@@ -212,7 +212,8 @@ void AutoSave::recordSave(qint64 changeCount)
     m_lastSavedTime = now();
     m_reportedFailure.clear();
     m_heldBackSaid = false;
-    m_status = SaveStatus::saved;
+    // Typed on while it was written: the document is edited again.
+    m_status = changeCount == m_document.changeCount ? SaveStatus::saved : SaveStatus::unsavedChanges;
     // A save written while the user typed on holds a state the history
     // cannot name: then no undo leads back to a saved document.
     moveCleanPoint(changeCount == m_document.changeCount);
@@ -231,11 +232,23 @@ void AutoSave::watchBody(QTextDocument* body)
     // count after Qt tells of the flag.
     connect(body, &QTextDocument::modificationChanged, this, &AutoSave::bodyModificationChanged,
             Qt::QueuedConnection);
+    // Queued for the same reason: the edit's count is raised after Qt tells
+    // of the change.
+    connect(body, &QTextDocument::contentsChanged, this, &AutoSave::followEdit, Qt::QueuedConnection);
 }
 
 void AutoSave::noteOtherEdit()
 {
     m_otherEdits = true;
+    followEdit();
+}
+
+void AutoSave::followEdit()
+{
+    // At once, as the window's title marks the edit: a status that still
+    // read "Saved" until the next check would contradict it.
+    if (m_status != SaveStatus::saving && !editsKept() && m_document.changeCount != m_lastSavedChangeCount)
+        setStatus(SaveStatus::unsavedChanges);
 }
 
 void AutoSave::moveCleanPoint(bool matches)

@@ -34,8 +34,9 @@ enum class SaveStatus
 QString timeAgoText(const QDateTime& date, const QDateTime& now);
 
 // One window's periodic save and its save status. A tick saves the document
-// when its change count moved since the last successful save; a status check
-// every 2 seconds turns the status to "edited" when it did. The status says
+// when its change count moved since the last successful save; the status
+// turns to "edited" as the count moves, and a check every 2 seconds keeps
+// the age of the last save current. The status says
 // "saved" only once a save really succeeded; a failed or cancelled save goes
 // back to "edited" and the next tick tries again. A file that holds what a
 // save would drop (embedded objects, say) is never written by a tick: the
@@ -98,6 +99,9 @@ public:
     // saved.
     void watchBody(QTextDocument* body);
     void noteOtherEdit();
+    // An edit was made: the status reads "edited" at once, unless a save is
+    // under way or the edit is kept aside.
+    void followEdit();
     // The user took up the offer: saves as a menu's Save does, asking for a
     // name where one is needed, and records the outcome like a tick's.
     void saveNow();

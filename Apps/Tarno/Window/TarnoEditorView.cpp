@@ -360,7 +360,6 @@ void TarnoEditorView::buildLayout()
 
 void TarnoEditorView::bindState()
 {
-    connect(m_state, &EditorState::showInspectorChanged, this, &TarnoEditorView::makeRoomForInspector);
     for (auto signal : {&EditorState::showInspectorChanged, &EditorState::showFindBarChanged,
                         &EditorState::showOutlineSidebarChanged, &EditorState::showCommentsSidebarChanged,
                         &EditorState::showImportBannerChanged, &EditorState::windowWidthChanged,
@@ -461,7 +460,6 @@ void TarnoEditorView::fillSlots()
                                        {}});
     m_inspectorScroll = m_inspectorContent;
     m_inspector->setContent(m_inspectorContent);
-    connect(formatBar, &FormatBar::inspectorSectionOpened, this, &TarnoEditorView::makeRoomForInspector);
     connect(formatBar, &FormatBar::inspectorSectionOpened, m_inspectorContent, &Inspector::reveal);
 
     m_importBannerContent = new ImportBanner;
@@ -740,32 +738,11 @@ void TarnoEditorView::updatePanels()
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-bool TarnoEditorView::makeRoomForInspector()
-{
-    // The panel asked for last keeps its room: the inspector shown where the
-    // open sidebars leave it no room beside the whole page closes them.
-    EditorState& s = *m_state;
-    if (!s.showInspector() || s.windowWidth() < EditorState::inspectorAutoHideWidth || inspectorFits())
-        return false;
-    s.setShowOutlineSidebar(false);
-    s.setShowCommentsSidebar(false);
-    return true;
-}
-
 bool TarnoEditorView::inspectorFits() const
 {
-    // The page keeps at least the room a window of the narrowest width
-    // leaves it beside the inspector: the open sidebars take theirs first.
-    const EditorState& s = *m_state;
-    const double sidebars =
-        (s.showOutlineSidebar() ? outlineWidth : 0) + (s.showCommentsSidebar() ? commentsWidth : 0);
-    if (s.windowWidth() - sidebars < EditorState::inspectorAutoHideWidth)
-        return false;
-    // Beside an open sidebar the inspector also gives way where it would cut
-    // the page: the sidebar was opened last, and a page cut at its edge
-    // hides the text being worked on.
-    const PagedDocumentView* pages = pageView();
-    return sidebars == 0 || !pages || s.windowWidth() - sidebars - inspectorWidth >= pages->wholePagesWidth();
+    // The window's own width decides, whatever the sidebars take: beside
+    // them the page may be narrower than its sheet, and scrolls across.
+    return m_state->windowWidth() >= EditorState::inspectorAutoHideWidth;
 }
 
 void TarnoEditorView::updateChrome(bool animateFade)
@@ -857,12 +834,7 @@ void TarnoEditorView::fillActions()
             m_openLinkPopover();
     };
     a.toggleInspector = [this, &s] {
-        animated(inspectorToggleMs, [this, &s] {
-            // An inspector giving way to the sidebars is brought back, not
-            // turned off unseen.
-            if (!makeRoomForInspector())
-                s.setShowInspector(!s.showInspector());
-        });
+        animated(inspectorToggleMs, [&s] { s.setShowInspector(!s.showInspector()); });
     };
     a.toggleFocusMode = [this] { animated(focusModeToggleMs, [this] { m_focusMode->toggle(); }); };
     a.zoomIn = [&s] { s.zoomIn(); };

@@ -197,11 +197,8 @@ private:
     void fillActions();
     void installDefaultPage();
     void updateChrome(bool animateFade);
-    // Whether the window is wide enough for the inspector beside the page
-    // and the sidebars that are open.
+    // Whether the window is wide enough for the inspector.
     bool inspectorFits() const;
-    // Whether it had to close the sidebars.
-    bool makeRoomForInspector();
     void updatePanels();
     // An import, or a file holding what a save will not keep.
     bool hasImportBanner() const;

@@ -1,6 +1,7 @@
 #include "Document/Text/NoteMarks.h"
 
 #include "Document/Text/Attachments.h"
+#include "Document/Text/ColorHex.h"
 #include "Document/Text/DocumentFonts.h"
 #include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextColors.h"
@@ -82,6 +83,18 @@ QTextCharFormat markerLook(const QTextCharFormat& base)
     format.clearProperty(QTextFormat::TextVerticalAlignment);
     format.setBaselineOffset(markerRaisePercent);
     return format;
+}
+
+// A background that only repeats the shading of its paragraph (a file gives
+// the text of a shaded paragraph that colour) is the paragraph's, not the
+// text's: a comment's highlight shows over it.
+void leaveShadingToParagraph(QTextCharFormat& format, const QTextBlock& paragraph)
+{
+    const std::optional<QString> shading = stringValue(paragraph.blockFormat(), TextKeys::tarnoParagraphBg);
+    if (shading && format.background().style() != Qt::NoBrush &&
+        hexString(format.background().color()).compare(*shading, Qt::CaseInsensitive) == 0) {
+        format.clearBackground();
+    }
 }
 
 // The further comments of a character (see TextKeys::moreComments).
@@ -404,6 +417,7 @@ void markComment(QTextDocument& text, int from, int to, const CommentMark& mark)
         QTextCharFormat& format = piece.format;
         // A comment over an older one's range replaces its marks there.
         format = withoutCommentMarks(format);
+        leaveShadingToParagraph(format, text.findBlock(piece.from));
         setTopComment(format, mark);
     }
     applyPieces(text, pieces);
@@ -478,8 +492,8 @@ std::optional<PlacementSpan> spanOf(QTextDocument& text, const CommentPlacement&
 }
 
 // Lays the placements `open` names (in laying order) on one piece's
-// format, while it has room; true when it took any.
-bool layOn(QTextCharFormat& format, const std::set<std::size_t>& open,
+// format, a piece of `paragraph`, while it has room; true when it took any.
+bool layOn(QTextCharFormat& format, const QTextBlock& paragraph, const std::set<std::size_t>& open,
            const std::vector<CommentPlacement>& placements,
            const std::vector<std::optional<PlacementSpan>>& spans, std::vector<bool>& shown)
 {
@@ -498,6 +512,7 @@ bool layOn(QTextCharFormat& format, const std::set<std::size_t>& open,
                     clearValue(format, *key);
                 }
             }
+            leaveShadingToParagraph(format, paragraph);
             setTopComment(format, mark);
             top = mark;
         } else {
@@ -570,7 +585,7 @@ std::vector<bool> layComments(QTextDocument& text, const std::vector<CommentPlac
                 }
                 if (!open.empty()) {
                     QTextCharFormat format = fragment.charFormat();
-                    if (layOn(format, open, placements, spans, shown))
+                    if (layOn(format, block, open, placements, spans, shown))
                         pieces.push_back({from, to, std::move(format)});
                 }
                 from = to;

@@ -389,6 +389,17 @@ TEST(InputRules, BackspaceRevertsAConversionWithinThreeSeconds)
     late.press(Qt::Key_Backspace);
     EXPECT_EQ(late.paragraphs(), QStringList({"before"}));
 
+    // In the first paragraph of an empty text the conversion leaves no
+    // text at all, and Backspace still gives back what was typed.
+    KeyWindow empty(QStringLiteral(""));
+    empty.type(QStringLiteral("# "));
+    ASSERT_EQ(empty.styleName(0), "Heading 1");
+    ASSERT_TRUE(empty.text()->isEmpty());
+    empty.press(Qt::Key_Backspace);
+    EXPECT_EQ(empty.paragraphs(), QStringList{"# "});
+    EXPECT_EQ(empty.styleName(0), "Body");
+    EXPECT_EQ(empty.caret(), 2);
+
     // A list conversion reverts from right after its marker.
     KeyWindow list(QStringLiteral(""));
     list.type(QStringLiteral("- "));

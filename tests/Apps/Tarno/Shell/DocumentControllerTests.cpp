@@ -1,5 +1,7 @@
 #include "ShellTestSupport.h"
 
+#include "QtTestEnvironment.h"
+
 #include "../../../Core/TarnoEngine/DocxTestSupport.h"
 #include "Document/DocumentFileIO.h"
 #include "Document/TarnoDocument.h"
@@ -212,6 +214,34 @@ TEST_F(Documents, FilesThatFailAtLaunchAreNamedOverTheWelcomeWindowThatComesBack
     EXPECT_EQ(boxes.front()->parentWidget(), app->welcomeWindow());
 }
 
+// Files named together (a launch's) of which some cannot be opened: once
+// the message naming those is dismissed, the window of the file that did
+// open is the active one, not the older document the open came to.
+TEST_F(Documents, AfterTheFailureMessageTheWindowOfTheOpenedFileIsActive)
+{
+    if (!onX11())
+        return rerunOnX11(WindowManager::Openbox);
+    start();
+    DocumentWindow* older = openAndWait(file(QStringLiteral("older.txt"), "older\n"));
+    ASSERT_TRUE(older);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(older));
+    QSignalSpy failures(&controller(), &DocumentController::openFailed);
+    const QString good = file(QStringLiteral("good.txt"), "good\n");
+    app->openFiles({good, dir.filePath(QStringLiteral("missing.txt"))});
+    ASSERT_TRUE(waitFor([&] { return failures.count() == 1 && controller().documentAt(good); }));
+    DocumentWindow* opened = controller().documentAt(good)->window();
+    QMessageBox* box = question();
+    ASSERT_TRUE(box);
+    QTest::qWait(500); // the desktop has shown both
+    // In sight over the new window, not kept behind it with the older one.
+    EXPECT_EQ(box->parentWidget(), opened);
+    box->button(QMessageBox::Ok)->click();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == opened; }));
+    QTest::qWait(1000); // the desktop has settled
+    EXPECT_EQ(QApplication::activeWindow(), opened);
+    EXPECT_TRUE(visibleWindows<QMessageBox>().isEmpty());
+}
+
 TEST_F(Documents, EachFailureToOpenSaysWhatHappened)
 {
     start();
@@ -266,6 +296,30 @@ TEST_F(Documents, ARefusedFilesMessageStandsOverTheWindowThatAsked)
     box->close();
     turns();
     qputenv("PATH", path);
+}
+
+// The title's edited mark and the status bar tell the same: typing marks
+// the title and reads "Edited" at once, a save clears the one and reads
+// "Saved" in the other.
+TEST_F(Documents, TheTitleAndTheStatusBarAgreeAboutEdits)
+{
+    start();
+    const QString path = file(QStringLiteral("notes.txt"), "first\n");
+    DocumentWindow* window = test::openToType(*app, path);
+    ASSERT_TRUE(window);
+    const QLabel& status = editorOf(window)->statusBar().saveLabel();
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_EQ(status.text(), QStringLiteral("Saved"));
+
+    ASSERT_TRUE(typeIntoFocus(QStringLiteral("more ")));
+    turns();
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_EQ(status.text(), QStringLiteral("Edited"));
+
+    controller().saveFromMenu(window);
+    ASSERT_TRUE(waitFor([&] { return contents(path) == "more first\n"; }));
+    ASSERT_TRUE(waitFor([&] { return !window->isWindowModified(); }));
+    EXPECT_EQ(status.text(), QStringLiteral("Saved just now"));
 }
 
 TEST_F(Documents, SaveWritesInPlaceAndFailuresKeepTheFile)

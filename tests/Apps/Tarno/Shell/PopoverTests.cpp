@@ -5,6 +5,8 @@
 
 #include "ShellTestSupport.h"
 
+#include "QtTestEnvironment.h"
+
 #include "Commands/FootnotePopover.h"
 #include "Document/Text/NoteMarks.h"
 #include "Editor/PageTextItem.h"
@@ -22,8 +24,10 @@
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTextCursor>
 
 #include <functional>
@@ -249,4 +253,51 @@ TEST_F(Popovers, ANotesEditorOnALaterPageOpensOnScreenBesideItsMarker)
     EXPECT_LE(popup->x(), marker.left());
     EXPECT_GT(popup->x() + popup->width(), marker.left());
     FootnotePopoverController::shared().close();
+}
+
+// While a note is being written the window's title bar stays the desktop's:
+// a click on its close button closes the window at once, asking as usual,
+// and what was typed into the note is among the edits it asks about.
+TEST_F(Popovers, TheCloseButtonClosesTheWindowWhileANoteIsOpen)
+{
+    if (!onX11())
+        return rerunOnX11(WindowManager::Openbox);
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "xdotool is not installed";
+    TarnoApp& tarno = start();
+    const QString notes = file(QStringLiteral("notes.md"), "Words[^1]\n\n[^1]: Old note\n");
+    DocumentWindow* window = openToType(tarno, notes);
+    ASSERT_TRUE(window);
+    ASSERT_FALSE(window->isWindowModified());
+    PagedDocumentView* pages = editorOf(window)->pageView();
+    const std::vector<FootnoteRun> runs = footnoteRuns(*pages->document());
+    ASSERT_EQ(runs.size(), 1u);
+    const QRectF marker = pages->pagedLayout()->caretRect(runs.front().from);
+    const QPoint onMarker =
+        pages->mapFromScene(pages->textItem()->mapToScene(marker.center() + QPointF(2, 0)));
+    QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, onMarker);
+    ASSERT_TRUE(waitFor([] { return FootnotePopoverController::shared().popup() != nullptr; }));
+    turns(); // the popover's field takes the keys
+    ASSERT_TRUE(typeIntoFocus(QStringLiteral("New note")));
+    QTest::qWait(300); // the popup has let go of the pointer
+
+    // Openbox's close button: the title bar's right end.
+    const QRect frame = window->frameGeometry();
+    const int titleBar = window->geometry().top() - frame.top();
+    ASSERT_GT(titleBar, 8);
+    const QPoint closeButton(frame.right() - 10, frame.top() + titleBar / 2);
+    ASSERT_EQ(
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("mousemove"), QString::number(closeButton.x()),
+                           QString::number(closeButton.y()), QStringLiteral("click"), QStringLiteral("1")}),
+        0);
+    ASSERT_TRUE(waitFor([] { return !visibleWindows<QMessageBox>().isEmpty(); }));
+    QMessageBox* question = visibleWindows<QMessageBox>().front();
+    EXPECT_EQ(FootnotePopoverController::shared().popup(), nullptr);
+    ASSERT_TRUE(question->button(QMessageBox::Save));
+    question->button(QMessageBox::Save)->click();
+    ASSERT_TRUE(waitFor([] { return visibleWindows<DocumentWindow>().isEmpty(); }));
+    QFile saved(notes);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("New note"));
 }

@@ -123,6 +123,18 @@ protected:
     // Shown when its tab is: pages other than the current one are hidden as a whole.
     bool shown(const char* name) { return !control<QWidget>(name).isHidden(); }
 
+    // Launches with no file, asking the stand-in xdg-mime at once whether
+    // to put the launch question.
+    TarnoApp& launchAsking()
+    {
+        TarnoApp& tarno = start();
+        tarno.defaultApplication().setProgram(xdgMime.program());
+        tarno.defaultAppPromptDelay = 0;
+        tarno.checkDefaultAppStatus = [&tarno] { tarno.checkDefaultApplication(); };
+        tarno.launch({});
+        return tarno;
+    }
+
     FakeXdgMime xdgMime;
 };
 
@@ -392,21 +404,9 @@ TEST_F(Settings, DefaultApplicationRowShowsTheRealResult)
         EXPECT_FALSE(shown("askOnLaunch"));
         EXPECT_EQ(control<QLabel>("defaultAppStatus").text(),
                   QStringLiteral("Tarno is your default document editor"));
+        EXPECT_EQ(control<QLabel>("defaultAppTypes").text(),
+                  QStringLiteral("Applies to .docx, .doc, .rtf, .odt, .md, and .txt files"));
         TearDown();
-    }
-    {
-        // The launch strip registers five types, Markdown not among them:
-        // the row says so, and offers to take the rest.
-        SCOPED_TRACE("some types");
-        xdgMime.answer(DefaultApplication::desktopId());
-        xdgMime.answerFor(QStringLiteral("text/markdown"), QStringLiteral("other.desktop"));
-        open();
-        EXPECT_EQ(control<QLabel>("defaultAppStatus").text(),
-                  QStringLiteral("Tarno opens .docx, .doc, .rtf, .odt and .txt files, not .md files"));
-        EXPECT_TRUE(shown("setAsDefaultButton"));
-        EXPECT_FALSE(shown("defaultAppCheckmark"));
-        TearDown();
-        xdgMime.answerFor(QStringLiteral("text/markdown"), DefaultApplication::desktopId());
     }
     {
         SCOPED_TRACE("another application");
@@ -414,6 +414,10 @@ TEST_F(Settings, DefaultApplicationRowShowsTheRealResult)
         SettingsWindow& window = open();
         EXPECT_TRUE(shown("setAsDefaultButton"));
         EXPECT_FALSE(shown("defaultAppCheckmark"));
+        EXPECT_EQ(control<QLabel>("defaultAppStatus").text(),
+                  QStringLiteral("Tarno is not your default document editor"));
+        EXPECT_EQ(control<QLabel>("defaultAppTypes").text(),
+                  QStringLiteral("Applies to .docx, .doc, .rtf, .odt, .md, and .txt files"));
         control<QPushButton>("setAsDefaultButton").click();
         ASSERT_TRUE(QSignalSpy(&window, &SettingsWindow::defaultAppChecked).wait(5000));
         EXPECT_TRUE(shown("defaultAppCheckmark"));
@@ -446,11 +450,7 @@ TEST_F(Settings, DefaultApplicationRowShowsTheRealResult)
 TEST_F(Settings, SetAsDefaultHereAnswersTheLaunchQuestion)
 {
     xdgMime.answer(QStringLiteral("other.desktop"));
-    TarnoApp& tarno = start();
-    tarno.defaultApplication().setProgram(xdgMime.program());
-    tarno.defaultAppPromptDelay = 0;
-    tarno.checkDefaultAppStatus = [&tarno] { tarno.checkDefaultApplication(); };
-    tarno.launch({});
+    TarnoApp& tarno = launchAsking();
     ASSERT_TRUE(waitFor([&] { return defaultAppQuestion() != nullptr; }));
     ASSERT_EQ(defaultAppQuestion()->window(), tarno.welcomeWindow());
 
@@ -468,6 +468,46 @@ TEST_F(Settings, SetAsDefaultHereAnswersTheLaunchQuestion)
     turns(10);
     EXPECT_EQ(defaultAppQuestion(), nullptr);
     EXPECT_FALSE(preferences->contains(QStringLiteral("suppressDefaultAppPrompt")));
+}
+
+// The launch question's Set as Default claims five types, Markdown not
+// among them; the settings then say what the question said: Tarno is the
+// default document editor, for the types it now opens.
+TEST_F(Settings, AfterTheLaunchQuestionsSetAsDefaultTheSettingsAgree)
+{
+    xdgMime.answer(QStringLiteral("other.desktop"));
+    TarnoApp& tarno = launchAsking();
+    ASSERT_TRUE(waitFor([&] { return defaultAppQuestion() != nullptr; }));
+    QPushButton* setAsDefault = nullptr;
+    for (QPushButton* button : defaultAppQuestion()->findChildren<QPushButton*>())
+        setAsDefault = button->text() == QStringLiteral("Set as Default") ? button : setAsDefault;
+    ASSERT_TRUE(setAsDefault);
+    setAsDefault->click();
+    const QString registered =
+        QStringLiteral("default tarno.desktop ") + DefaultApplication::launchTypes().join(QLatin1Char(' '));
+    ASSERT_TRUE(waitFor([&] { return xdgMime.calls().contains(registered); }));
+    // Markdown keeps the application that opened it.
+    xdgMime.answerFor(QStringLiteral("text/markdown"), QStringLiteral("other.desktop"));
+    ASSERT_TRUE(waitFor([&] { return defaultAppQuestion() == nullptr; }));
+
+    tarno.showSettingsWindow();
+    SettingsWindow& window = *tarno.settingsWindow();
+    ASSERT_TRUE(QSignalSpy(&window, &SettingsWindow::defaultAppChecked).wait(5000));
+    EXPECT_TRUE(window.isDefaultApp());
+    EXPECT_EQ(control<QLabel>("defaultAppStatus").text(),
+              QStringLiteral("Tarno is your default document editor"));
+    EXPECT_EQ(control<QLabel>("defaultAppTypes").text(),
+              QStringLiteral("Applies to .docx, .doc, .rtf, .odt, and .txt files"));
+    EXPECT_TRUE(shown("defaultAppCheckmark"));
+    EXPECT_FALSE(shown("setAsDefaultButton"));
+    EXPECT_FALSE(shown("askOnLaunch"));
+
+    // The next launch, checking what the settings check, does not ask.
+    app.reset();
+    TarnoApp& next = launchAsking();
+    ASSERT_TRUE(waitFor([&] { return next.welcomeWindow() && next.welcomeWindow()->isVisible(); }));
+    QTest::qWait(500);
+    EXPECT_EQ(defaultAppQuestion(), nullptr);
 }
 
 TEST_F(Settings, AboutTab)

@@ -181,10 +181,10 @@ TEST(AutoSaveWindow, AnEditIsSavedThroughEditedSavingAndSaved)
     EXPECT_EQ(readAll(window.filePath), "one two three");
 
     window.type(QStringLiteral(" four"));
+    // The status follows the edit at once, with no check in between.
+    EXPECT_EQ(bar.saveLabel().text(), QStringLiteral("Edited"));
     // The count follows once the typing pauses.
     EXPECT_TRUE(QTest::qWaitFor([&] { return bar.wordLabel().text() == QStringLiteral("4 words"); }));
-    window.check();
-    EXPECT_EQ(bar.saveLabel().text(), QStringLiteral("Edited"));
     // The save's completion is held until the test lets it through.
     DocumentSaving::Completion held;
     HeldSaving holder(*window.saving, held);
@@ -198,10 +198,10 @@ TEST(AutoSaveWindow, AnEditIsSavedThroughEditedSavingAndSaved)
     ASSERT_TRUE(held);
     held(SaveOutcome::succeeded());
     window.view().setDocumentSaving(window.saving.get());
-    EXPECT_EQ(bar.saveLabel().text(), QStringLiteral("Saved just now"));
+    // What was written is older than the text: it reads as edited.
+    EXPECT_EQ(bar.saveLabel().text(), QStringLiteral("Edited"));
     EXPECT_TRUE(readAll(window.filePath).startsWith("one two three four"));
 
-    // The age moves on at each status check; the later edit shows then.
     window.now = window.now.addSecs(75);
     window.check();
     EXPECT_EQ(bar.saveLabel().text(), QStringLiteral("Edited"));

@@ -77,76 +77,41 @@ TEST(EditorViewLayout, InspectorFollowsThePreferenceAndNarrowWindows)
     EXPECT_EQ(host.slot(Slot::inspector).width(), 280);
 }
 
-TEST(EditorViewLayout, SidebarsTakeTheirRoomBeforeTheInspector)
+TEST(EditorViewLayout, AtTheDefaultWidthTheInspectorStaysBesideEitherSidebarOrBoth)
 {
-    WindowHost host;
-    TarnoEditorView& view = host.show(1100, 800);
-    ASSERT_TRUE(shown(host.slot(Slot::inspector)));
-    host.state().setShowOutlineSidebar(true);
-    WindowHost::turns();
-    view.editorActions().toggleCommentsSidebar();
-    WindowHost::turns();
-    // Both sidebars and the inspector leave the page less than a page's
-    // width: the inspector goes, as in a narrow window, and the page keeps
-    // its room.
-    EXPECT_FALSE(shown(host.slot(Slot::inspector)));
-    EXPECT_GE(view.pageArea().width(), 612);
-    EXPECT_TRUE(host.state().showInspector());
-    view.editorActions().toggleCommentsSidebar();
-    host.state().setShowOutlineSidebar(false);
-    WindowHost::turns();
-    EXPECT_TRUE(shown(host.slot(Slot::inspector))) << "back with the room";
-}
+    // Only a window narrower than 800 hides the inspector: beside the
+    // sidebars the page gets what is left and scrolls across.
+    struct Case
+    {
+        const char* name;
+        bool outline;
+        bool comments;
+    };
+    for (const Case& c :
+         {Case{"outline", true, false}, Case{"comments", false, true}, Case{"both", true, true}}) {
+        SCOPED_TRACE(c.name);
+        WindowHost host;
+        TarnoEditorView& view = host.show(1100, 800);
+        ASSERT_TRUE(shown(host.slot(Slot::inspector)));
+        host.state().setShowOutlineSidebar(c.outline);
+        if (c.comments)
+            view.editorActions().toggleCommentsSidebar();
+        WindowHost::turns();
+        EXPECT_TRUE(shown(host.slot(Slot::inspector)));
+        EXPECT_EQ(shown(host.slot(Slot::outline)), c.outline);
+        EXPECT_EQ(shown(host.slot(Slot::comments)), c.comments);
+        EXPECT_EQ(view.pageArea().width(), 1100 - 280 - (c.outline ? 220 : 0) - (c.comments ? 260 : 0));
 
-TEST(EditorViewLayout, BesideASidebarTheInspectorGivesWayToTheWholePage)
-{
-    // The default window has room for a sidebar, the inspector or both, but
-    // not for a whole page beside a sidebar and the inspector: the page is
-    // never cut, and the inspector comes back with the room.
-    for (const bool outline : {true, false}) {
-        for (const QSizeF page : {QSizeF(595, 842), QSizeF(612, 792)}) {
-            SCOPED_TRACE(outline ? "outline" : "comments");
-            SCOPED_TRACE(page.width());
-            WindowHost host;
-            host.document->pageWidth = page.width();
-            host.document->pageHeight = page.height();
-            TarnoEditorView& view = host.show();
-            ASSERT_TRUE(shown(host.slot(Slot::inspector)));
-            const auto toggle = [&] {
-                if (outline)
-                    host.state().setShowOutlineSidebar(!host.state().showOutlineSidebar());
-                else
-                    view.editorActions().toggleCommentsSidebar();
-                WindowHost::turns();
-            };
-            toggle();
-            expectWholePageInView(*view.pageView());
-            EXPECT_FALSE(shown(host.slot(Slot::inspector)));
-            EXPECT_TRUE(host.state().showInspector());
-            toggle();
-            EXPECT_TRUE(shown(host.slot(Slot::inspector)));
-            // Asked for last, from the toggle or for one of its sections, the
-            // inspector keeps its room and the sidebar goes.
-            toggle();
-            if (outline) {
-                view.editorActions().toggleInspector();
-            } else {
-                auto* bar = qobject_cast<FormatBar*>(view.slotContent(Slot::formatBar));
-                ASSERT_TRUE(bar);
-                bar->entry(QStringLiteral("pageSetup"))->trigger();
-            }
-            WindowHost::turns();
-            EXPECT_TRUE(shown(host.slot(Slot::inspector)));
-            EXPECT_FALSE(host.state().showOutlineSidebar() || host.state().showCommentsSidebar());
-            expectWholePageInView(*view.pageView());
-        }
+        // Its toggle turns it off and on again, the sidebars staying.
+        view.editorActions().toggleInspector();
+        WindowHost::turns();
+        EXPECT_FALSE(shown(host.slot(Slot::inspector)));
+        view.editorActions().toggleInspector();
+        WindowHost::turns();
+        EXPECT_TRUE(shown(host.slot(Slot::inspector)));
+        EXPECT_EQ(host.state().showOutlineSidebar(), c.outline);
+        EXPECT_EQ(host.state().showCommentsSidebar(), c.comments);
     }
-    // A wider window keeps all three.
-    WindowHost host;
-    TarnoEditorView& view = host.show(1400, 800);
-    view.editorActions().toggleCommentsSidebar();
-    WindowHost::turns();
-    EXPECT_TRUE(shown(host.slot(Slot::inspector)));
 }
 
 TEST(EditorViewLayout, EverySymbolOfTheSidebarsIsDrawn)
