@@ -94,6 +94,11 @@ xcb_window_t clientIn(xcb_connection_t* c, xcb_window_t frame)
 
 } // namespace
 
+bool DesktopStacking::available()
+{
+    return connection() != nullptr;
+}
+
 std::optional<DesktopStacking::Top> DesktopStacking::topAt(const QWindow& reference, const QPointF& position)
 {
     xcb_connection_t* c = connection();
@@ -129,6 +134,16 @@ std::optional<DesktopStacking::Top> DesktopStacking::topAt(const QWindow& refere
     }
     found.otherWindow = clientIn(c, top);
     return found;
+}
+
+bool DesktopStacking::takeKeyboard(const QWindow& window)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window.handle() || !window.isExposed())
+        return false;
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, xcb_window_t(window.winId()), XCB_CURRENT_TIME);
+    xcb_flush(c);
+    return true;
 }
 
 void DesktopStacking::activate(std::uint32_t otherWindow, std::uint32_t timestamp)

@@ -29,11 +29,20 @@ public:
         std::uint32_t otherWindow = 0;
     };
 
+    // Whether there is an X server to ask.
+    static bool available();
+
     // The window on top at `position`, a point in `reference`'s own
     // coordinates (the window a press was reported to, which may lie
     // anywhere: a pop-up that holds the pointer hears of presses all over
     // the screen). None where the server cannot be asked.
     static std::optional<Top> topAt(const QWindow& reference, const QPointF& position);
+
+    // Gives `window`, which must be on screen (exposed), the keyboard at
+    // once, as its window manager would a moment later: the keys typed from
+    // now on reach it, and none goes astray while the window manager
+    // catches up. False where the server cannot be asked.
+    static bool takeKeyboard(const QWindow& window);
 
     // Asks the window manager to make another program's window the active
     // one, as the click on it at X time `timestamp` would have done had no

@@ -12,6 +12,7 @@
 #include "Platform/ContentType.h"
 #include "Shell/DocumentWindow.h"
 #include "Shell/KeyHandover.h"
+#include "Shell/OpenDialog.h"
 #include "Shell/OpenDocument.h"
 #include "Shell/OpeningPlaceholder.h"
 #include "Shell/PopupOwnership.h"
@@ -102,6 +103,17 @@ std::pair<QString, ContentType> savedNameAndType(const QString& typed, const Con
 bool readsSlowly(const QString& path)
 {
     return ContentType::forFileName(QFileInfo(path).fileName()) == ContentType::doc();
+}
+
+// Whether a window of the application other than `except` is on screen to
+// take the keys.
+bool otherWindowShown(const QWidget* except)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [except](const QWidget* window) {
+        const Qt::WindowType type = window->windowType();
+        return window != except && window->isVisible() && (type == Qt::Window || type == Qt::Dialog);
+    });
 }
 
 QString absolute(const QString& path)
@@ -273,7 +285,7 @@ OpenDocument* DocumentController::documentAt(const QString& path) const
 
 void DocumentController::showOpenDialog(std::function<void()> cancelled)
 {
-    auto* dialog = new QFileDialog(nullptr, QStringLiteral("Open"));
+    auto* dialog = new OpenDialog(nullptr, QStringLiteral("Open"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setFileMode(QFileDialog::ExistingFiles);
@@ -282,8 +294,13 @@ void DocumentController::showOpenDialog(std::function<void()> cancelled)
     dialog->setDirectory(dialogFolder());
     // Asked for by the window behind the dialog, not by the dialog itself.
     const QPointer<QWidget> asker(QApplication::activeWindow());
-    connect(dialog, &QFileDialog::filesSelected, this,
-            [this, asker](const QStringList& paths) { open(paths, asker); });
+    // With no other window of Tarno on screen, nothing would take the keys
+    // typed while the files are read: the desktop would give them to
+    // another program. Their windows show at once instead.
+    connect(dialog, &QFileDialog::filesSelected, this, [this, asker, dialog](const QStringList& paths) {
+        open(paths, asker, !otherWindowShown(dialog));
+        dialog->handOverTo(m_keys->followedWindow());
+    });
     if (cancelled)
         connect(dialog, &QFileDialog::rejected, this, [cancelled] { cancelled(); });
     dialog->open();
