@@ -229,15 +229,7 @@ DocumentWindow* DocumentController::show(std::unique_ptr<OpenDocument> owned, co
     }
     if (m_windowSetUp)
         m_windowSetUp(*window);
-    QList<const QWidget*> others;
-    for (const auto& other : m_documents) {
-        if (other && other->window() && other->window() != window)
-            others.append(other->window());
-    }
-    WindowPlacement::place(window, asker && asker->isVisible() ? asker : nullptr, others);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    showInFront(*window, asker);
     if (takesKeys)
         m_keys->handTo(window);
     // A message naming files of the same open that failed stays in sight
@@ -351,18 +343,23 @@ void DocumentController::showWhileReading(const QString& path, const QWidget* as
     });
     if (m_windowSetUp)
         m_windowSetUp(*window);
-    QList<const QWidget*> others;
-    for (const auto& other : m_documents) {
-        if (other && other->window())
-            others.append(other->window());
-    }
-    WindowPlacement::place(window, asker && asker->isVisible() ? asker : nullptr, others);
     opened->window = window;
-    window->show();
-    window->raise();
-    window->activateWindow();
+    showInFront(*window, asker);
     m_keys->holdKeysFor(window);
     m_keys->handTo(window);
+}
+
+void DocumentController::showInFront(DocumentWindow& window, const QWidget* asker)
+{
+    QList<const QWidget*> others;
+    for (const auto& other : m_documents) {
+        if (other && other->window() && other->window() != &window)
+            others.append(other->window());
+    }
+    WindowPlacement::place(&window, asker && asker->isVisible() ? asker : nullptr, others);
+    window.show();
+    window.raise();
+    window.activateWindow();
 }
 
 void DocumentController::stopOpening()

@@ -123,6 +123,9 @@ private:
     // With `windowsAtOnce` every file's window shows before it is read;
     // else only the windows of files that read slowly do.
     void open(const QStringList& paths, const QPointer<QWidget>& asker, bool windowsAtOnce = false);
+    // Places a new window beside the others, on the screen of `asker`, and
+    // shows it in front, active.
+    void showInFront(DocumentWindow& window, const QWidget* asker);
     // Shows the window of `path` before it is read, taking the keys.
     void showWhileReading(const QString& path, const QWidget* asker, const std::shared_ptr<Opened>& opened);
     // Reads `path` on a worker; finishOpen() takes the outcome.
