@@ -17,7 +17,8 @@ PACKAGES=(
   # auto-corrected, and the desktop's own one checks the spelling.
   libhunspell-dev hunspell-en-us hunspell-en-gb hunspell-en-au hunspell-en-ca hunspell-en-za
   libicu-dev libfontconfig-dev xdg-utils
-  # X's event layouts, to read the keys the desktop sent to a window that has gone.
+  # X's event layouts, to read the keys the desktop sent to a window that has gone,
+  # and the X server's stacking of every program's windows.
   libxcb1-dev
   fonts-liberation2 fonts-dejavu fonts-crosextra-carlito fonts-crosextra-caladea
   # A face for Chinese and Japanese text: without one, each of their characters

@@ -76,8 +76,11 @@ int main(int argc, char* argv[])
     // reading it would keep the process, with no window left, for as long
     // as the read takes. What it reads is shown nowhere now, so once the
     // saves under way are on disk the process ends here, before exit's
-    // destructors wait for that thread.
+    // destructors wait for that thread. A conversion is stopped first: the
+    // office suite runs in a process group of its own, which would outlive
+    // this process.
     if (tarnoApp.documents().isOpening()) {
+        tarnoApp.documents().stopOpening();
         tarnoApp.documents().waitForWrites();
         std::_Exit(status);
     }

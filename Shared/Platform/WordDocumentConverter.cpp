@@ -3,6 +3,7 @@
 #include "Platform/CompoundFile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -22,6 +23,10 @@ namespace tarno {
 namespace {
 
 constexpr char compoundFileSignature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+// How often a running conversion asks whether it should stop: often enough
+// that a closed window's suite is gone before the user notices, rarely
+// enough to cost nothing beside the conversion.
+constexpr int stopCheckMs = 50;
 
 // The filters to try, in order, for bytes that carry a Word signature; none
 // for anything else. An empty name is the suite's own detection, which
@@ -244,10 +249,19 @@ QByteArray WordDocumentConverter::convert(const QByteArray& input, const QString
     if (!process.waitForStarted(int(m_timeLimit.count())))
         throw WordDocumentError(WordDocumentError::Case::converterMissing,
                                 "LibreOffice could not be started: " + process.errorString().toStdString());
-    if (!process.waitForFinished(int(m_timeLimit.count()))) {
-        process.killGroup();
-        throw WordDocumentError(WordDocumentError::Case::timedOut,
-                                "The Word 97-2004 conversion did not finish in time");
+    QElapsedTimer running;
+    running.start();
+    while (!process.waitForFinished(stopCheckMs) && process.state() != QProcess::NotRunning) {
+        if (m_stopRequested && m_stopRequested()) {
+            process.killGroup();
+            throw WordDocumentError(WordDocumentError::Case::stopped,
+                                    "The Word 97-2004 conversion was stopped");
+        }
+        if (running.hasExpired(m_timeLimit.count())) {
+            process.killGroup();
+            throw WordDocumentError(WordDocumentError::Case::timedOut,
+                                    "The Word 97-2004 conversion did not finish in time");
+        }
     }
     const QByteArray log = process.readAll();
     // The converter reports success even when it could not load the file:

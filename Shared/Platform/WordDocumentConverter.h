@@ -6,7 +6,7 @@
 // embedded objects) and DOCX or RTF to .doc to write it. Each call runs its own "soffice" process in a
 // private temporary folder (mode 0700) with its own profile, from an
 // argument list (never a shell), under a time limit; the whole process
-// group is killed when the limit passes.
+// group is killed when the limit passes, or when the caller asks it to stop.
 //
 // A conversion takes several seconds: call it off the main thread.
 
@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 
 namespace tarno {
@@ -27,7 +28,8 @@ public:
         notWordDocument,
         passwordProtected,
         timedOut,
-        conversionFailed
+        conversionFailed,
+        stopped
     };
 
     WordDocumentError(Case errorCase, const std::string& description)
@@ -52,15 +54,21 @@ public:
 
     // True when the converter's executable can be found.
     bool isAvailable() const;
+    // Asked every few tens of milliseconds while a conversion runs, on the
+    // thread that runs it: true ends it at once (WordDocumentError stopped),
+    // its whole process group killed. Nobody waiting for the document (its
+    // window closed, Tarno quitting) should not keep the suite at work.
+    void setStopRequested(std::function<bool()> stopRequested) { m_stopRequested = std::move(stopRequested); }
 
     // Throws WordDocumentError: notWordDocument when the bytes carry no
     // Word signature (see hasWordSignature), passwordProtected when they are
-    // encrypted (no converter is started), converterMissing, timedOut or
-    // conversionFailed. `fileName` is the name the document was opened
+    // encrypted (no converter is started), converterMissing, timedOut,
+    // stopped or conversionFailed. `fileName` is the name the document was opened
     // under: the temporary copy carries it, so fields that show the file's
     // name show it. Only its last component counts.
     QByteArray docToDocx(const QByteArray& doc, const QString& fileName = {}) const;
-    // Throw WordDocumentError: converterMissing, timedOut or conversionFailed.
+    // Throw WordDocumentError: converterMissing, timedOut, stopped or
+    // conversionFailed.
     QByteArray rtfToDoc(const QByteArray& rtf) const;
     QByteArray docxToDoc(const QByteArray& docx) const;
 
@@ -76,6 +84,7 @@ private:
 
     QString m_program;
     std::chrono::milliseconds m_timeLimit;
+    std::function<bool()> m_stopRequested;
 };
 
 } // namespace tarno

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -59,6 +60,10 @@ struct ReadConfiguration
     // A long Markdown or DOCX file opens with the start of its text only;
     // the rest comes through the document's loadingText, run on a worker.
     bool loadInParts = false;
+    // Asked, from the reading thread, while a step that takes seconds runs
+    // (the office suite converting a Word 97-2004 file): true stops the
+    // step, and opening throws.
+    std::function<bool()> stopRequested = {};
 
     // Reads a file, typed by its name. The size limit is checked before the
     // bytes are read, so a huge file is refused without loading it. Throws

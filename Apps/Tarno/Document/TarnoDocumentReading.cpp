@@ -329,14 +329,20 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
         // The office suite's DOCX of the file, read as any DOCX is; the
         // file's own bytes are what an unchanged save writes back.
         try {
-            const QByteArray docx =
-                WordDocumentConverter().docToDocx(byteArray(bytes), configuration.fileName);
+            WordDocumentConverter converter;
+            converter.setStopRequested(configuration.stopRequested);
+            const QByteArray docx = converter.docToDocx(byteArray(bytes), configuration.fileName);
             const auto package = std::make_shared<const Bytes>(docx.cbegin(), docx.cend());
             rememberDescribedFaces(DocxFontTableParser::parsePackage(package));
             RichDocument model = DocxParser::parse(package);
             hideSectionCarriersAfterTables(model);
             showModel(std::move(model));
             keepBytes(type.identifier());
+        } catch (const WordDocumentError& error) {
+            // Stopped, the file was not read at all: nobody waits for it.
+            if (error.errorCase() == WordDocumentError::Case::stopped)
+                throw;
+            openAsText(std::current_exception());
         } catch (const std::exception&) {
             openAsText(std::current_exception());
         }

@@ -14,7 +14,9 @@
 #include "Platform/ContentType.h"
 #include "Shell/DocumentWindow.h"
 #include "Shell/KeyHandover.h"
+#include "Shell/OpenDialog.h"
 #include "Shell/OpenDocument.h"
+#include "Shell/OpeningPlaceholder.h"
 #include "Shell/PopupOwnership.h"
 #include "Shell/RecentDocuments.h"
 #include "Shell/RecoveryCopies.h"
@@ -99,6 +101,23 @@ std::pair<QString, ContentType> savedNameAndType(const QString& typed, const Con
     return {typed + extension, chosen};
 }
 
+// A file the office suite converts before it is read: seconds at best.
+bool readsSlowly(const QString& path)
+{
+    return ContentType::forFileName(QFileInfo(path).fileName()) == ContentType::doc();
+}
+
+// Whether a window of the application other than `except` is on screen to
+// take the keys.
+bool otherWindowShown(const QWidget* except)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [except](const QWidget* window) {
+        const Qt::WindowType type = window->windowType();
+        return window != except && window->isVisible() && (type == Qt::Window || type == Qt::Dialog);
+    });
+}
+
 QString absolute(const QString& path)
 {
     const QFileInfo info(path);
@@ -125,6 +144,14 @@ struct DocumentController::Opened
     int request = 0;
     // The recovery copy being opened, when it is one.
     std::optional<RecoveryCopies::Copy> recovered;
+    // The document's window, shown while the file is read; null when the
+    // window waits for the document.
+    QPointer<DocumentWindow> window;
+    // Nobody waits for the document any more (its window closed, Tarno
+    // ending): the read stops where it can, and what it read is dropped.
+    // Shared with the read on its own, so that the reader need not keep
+    // this whole record.
+    std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
 };
 
 DocumentController::DocumentController(Preferences& preferences, RecentDocuments& recents, QObject* parent)
@@ -142,6 +169,15 @@ DocumentController::~DocumentController()
         disconnect(window, nullptr, this, nullptr);
         window->setCloseGuard({});
         delete window;
+    }
+    // Files still being read are nobody's now, and their windows go too.
+    for (const std::shared_ptr<Opened>& opened : std::exchange(m_reads, {})) {
+        opened->stop->store(true);
+        if (DocumentWindow* window = opened->window) {
+            disconnect(window, nullptr, this, nullptr);
+            window->setCloseGuard({});
+            delete window;
+        }
     }
 }
 
@@ -167,10 +203,11 @@ int DocumentController::nextUntitledNumber() const
 }
 
 DocumentWindow* DocumentController::show(std::unique_ptr<OpenDocument> owned, const QWidget* asker,
-                                         bool takesKeys)
+                                         bool takesKeys, DocumentWindow* shownAlready)
 {
     OpenDocument* document = owned.release(); // a child of this controller
-    auto* window = new DocumentWindow;        // deletes itself when closed
+    // Deletes itself when closed.
+    DocumentWindow* window = shownAlready ? shownAlready : new DocumentWindow;
     document->setWindow(window);
     if (m_contentFactory)
         window->setCentralWidget(m_contentFactory(*document, *window));
@@ -184,17 +221,19 @@ DocumentWindow* DocumentController::show(std::unique_ptr<OpenDocument> owned, co
         emit documentClosed();
     });
     m_documents.push_back(document);
+    if (shownAlready) {
+        // On screen already, where the user may have moved it or turned
+        // from it: it stays where it is, its text shows now, and the keys
+        // typed into it meanwhile go to the text.
+        if (QWidget* content = window->centralWidget())
+            content->show();
+        m_keys->contentCame(window);
+        emit documentShown(window);
+        return window;
+    }
     if (m_windowSetUp)
         m_windowSetUp(*window);
-    QList<const QWidget*> others;
-    for (const auto& other : m_documents) {
-        if (other && other->window() && other->window() != window)
-            others.append(other->window());
-    }
-    WindowPlacement::place(window, asker && asker->isVisible() ? asker : nullptr, others);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    showInFront(*window, asker);
     if (takesKeys)
         m_keys->handTo(window);
     // A message naming files of the same open that failed stays in sight
@@ -242,7 +281,7 @@ OpenDocument* DocumentController::documentAt(const QString& path) const
 
 void DocumentController::showOpenDialog(std::function<void()> cancelled)
 {
-    auto* dialog = new QFileDialog(nullptr, QStringLiteral("Open"));
+    auto* dialog = new OpenDialog(nullptr, QStringLiteral("Open"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setFileMode(QFileDialog::ExistingFiles);
@@ -251,8 +290,13 @@ void DocumentController::showOpenDialog(std::function<void()> cancelled)
     dialog->setDirectory(dialogFolder());
     // Asked for by the window behind the dialog, not by the dialog itself.
     const QPointer<QWidget> asker(QApplication::activeWindow());
-    connect(dialog, &QFileDialog::filesSelected, this,
-            [this, asker](const QStringList& paths) { open(paths, asker); });
+    // With no other window of Tarno on screen, nothing would take the keys
+    // typed while the files are read: the desktop would give them to
+    // another program. Their windows show at once instead.
+    connect(dialog, &QFileDialog::filesSelected, this, [this, asker, dialog](const QStringList& paths) {
+        open(paths, asker, !otherWindowShown(dialog));
+        dialog->handOverTo(m_keys->followedWindow());
+    });
     if (cancelled)
         connect(dialog, &QFileDialog::rejected, this, [cancelled] { cancelled(); });
     dialog->open();
@@ -263,7 +307,7 @@ void DocumentController::openFiles(const QStringList& paths)
     open(paths, QApplication::activeWindow());
 }
 
-void DocumentController::open(const QStringList& paths, const QPointer<QWidget>& asker)
+void DocumentController::open(const QStringList& paths, const QPointer<QWidget>& asker, bool windowsAtOnce)
 {
     const int request = ++m_openRequests;
     for (const QString& requested : paths) {
@@ -276,11 +320,64 @@ void DocumentController::open(const QStringList& paths, const QPointer<QWidget>&
         if (m_opening.contains(path))
             continue;
         m_opening.push_back(path);
-        m_keys->expect();
         auto opened = std::make_shared<Opened>();
         opened->request = request;
+        if (windowsAtOnce || readsSlowly(path))
+            showWhileReading(path, asker, opened);
+        else
+            m_keys->expect();
         read(path, asker, std::move(opened));
     }
+}
+
+void DocumentController::showWhileReading(const QString& path, const QWidget* asker,
+                                          const std::shared_ptr<Opened>& opened)
+{
+    const QString name = QFileInfo(path).fileName();
+    auto* window = new DocumentWindow; // deletes itself when closed
+    window->setWindowTitle(name);
+    window->setCentralWidget(new OpeningPlaceholder(name));
+    // Nothing to ask about: closing it stops the read.
+    window->setCloseGuard([stop = opened->stop] {
+        stop->store(true);
+        return true;
+    });
+    connect(window, &QObject::destroyed, this, [this, path, opened] {
+        m_opening.removeAll(path);
+        m_reads.erase(std::remove(m_reads.begin(), m_reads.end(), opened), m_reads.end());
+        emit documentClosed();
+    });
+    if (m_windowSetUp)
+        m_windowSetUp(*window);
+    opened->window = window;
+    showInFront(*window, asker);
+    m_keys->holdKeysFor(window);
+    m_keys->handTo(window);
+}
+
+void DocumentController::showInFront(DocumentWindow& window, const QWidget* asker)
+{
+    QList<const QWidget*> others;
+    for (const auto& other : m_documents) {
+        if (other && other->window() && other->window() != &window)
+            others.append(other->window());
+    }
+    WindowPlacement::place(&window, asker && asker->isVisible() ? asker : nullptr, others);
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+void DocumentController::stopOpening()
+{
+    for (const std::shared_ptr<Opened>& opened : m_reads)
+        opened->stop->store(true);
+    // A conversion ends within moments of being told; a file being parsed
+    // cannot stop halfway, and is not waited for long.
+    QElapsedTimer waited;
+    waited.start();
+    while (m_readsUnderWay->load() > 0 && waited.elapsed() < stoppingReadMs)
+        QThread::msleep(5);
 }
 
 void DocumentController::reopenRecoveryCopies()
@@ -305,7 +402,9 @@ void DocumentController::read(const QString& path, const QPointer<QWidget>& aske
     QPointer<DocumentController> self(this);
     opened->asker = asker;
     opened->order = ++m_openOrder;
-    QThreadPool::globalInstance()->start([path, mainThread, self, opened] {
+    m_reads.push_back(opened);
+    ++*m_readsUnderWay;
+    QThreadPool::globalInstance()->start([path, mainThread, self, opened, underWay = m_readsUnderWay] {
         std::shared_ptr<TextLoading> loading;
         // Taken before reading: a file written while it is read then
         // counts as changed, never the other way round.
@@ -314,6 +413,7 @@ void DocumentController::read(const QString& path, const QPointer<QWidget>& aske
             ReadConfiguration configuration = ReadConfiguration::fromFile(path);
             configuration.deferTextModel = true;
             configuration.loadInParts = true;
+            configuration.stopRequested = [stop = opened->stop] { return stop->load(); };
             opened->type = configuration.contentType;
             opened->document.emplace(configuration);
             // The texts were made here; the windows use them on the main thread.
@@ -330,6 +430,8 @@ void DocumentController::read(const QString& path, const QPointer<QWidget>& aske
             opened->document.reset();
             opened->error = failureText(error, FileAccess::reading);
         }
+        const bool stopped = opened->stop->load();
+        --*underWay;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, path, opened] {
@@ -338,19 +440,30 @@ void DocumentController::read(const QString& path, const QPointer<QWidget>& aske
             },
             Qt::QueuedConnection);
         // The rest of a long text, while the window shows its start.
-        if (loading)
+        if (loading && !stopped)
             TextLoading::run(std::move(loading));
     });
 }
 
 void DocumentController::finishOpen(const QString& path, std::shared_ptr<Opened> opened)
 {
+    // Its window was closed while the file was read: nobody waits for it.
+    if (opened->stop->load())
+        return;
     m_opening.removeAll(path);
+    m_reads.erase(std::remove(m_reads.begin(), m_reads.end(), opened), m_reads.end());
+    DocumentWindow* const shownAlready = opened->window;
+    if (shownAlready)
+        disconnect(shownAlready, &QObject::destroyed, this, nullptr);
     // Given back before the message comes up over the window they were
-    // typed in.
-    if (!opened->recovered)
+    // typed in. A window shown already took them itself.
+    if (!opened->recovered && !shownAlready)
         m_keys->expectationEnded(opened->document.has_value());
     if (!opened->document) {
+        // No document for the window shown for it: it goes, with the keys
+        // typed into it, before the message says why.
+        if (shownAlready)
+            shownAlready->close();
         // Listeners first: a window they bring back (the welcome window)
         // then owns the message, which stays above it.
         emit openFailed(path, opened->error);
@@ -381,7 +494,7 @@ void DocumentController::finishOpen(const QString& path, std::shared_ptr<Opened>
         return;
     }
     document->setFile(path, opened->type, opened->stamp);
-    DocumentWindow* window = show(std::move(document), opened->asker, true);
+    DocumentWindow* window = show(std::move(document), opened->asker, true, shownAlready);
     std::erase_if(m_shownByRequest, [](const auto& shown) { return !shown.second; });
     m_shownByRequest[opened->request] = window;
     standBeside(window, opened->request);
@@ -964,6 +1077,11 @@ void DocumentController::closeNext()
 {
     const QList<DocumentWindow*> open = windows();
     if (open.isEmpty()) {
+        // The windows of files still being read hold nothing to keep.
+        for (const std::shared_ptr<Opened>& opened : std::vector(m_reads)) {
+            if (opened->window)
+                opened->window->close();
+        }
         if (auto done = std::exchange(m_afterCloseAll, {}))
             done();
         return;

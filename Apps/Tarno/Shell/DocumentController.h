@@ -63,9 +63,16 @@ public:
     void showOpenDialog(std::function<void()> cancelled = {});
     // Opens each file on a worker thread; a file already open has its
     // window raised instead. A failure shows the reader's message over the
-    // window that was active when the open was asked for.
+    // window that was active when the open was asked for. A file whose
+    // reading takes seconds (a Word 97-2004 file, which the office suite
+    // converts first) has its window shown at once, taking the keys, and
+    // its document in it once read.
     void openFiles(const QStringList& paths);
     bool isOpening() const { return !m_opening.isEmpty(); }
+    // Tarno is ending: the reads under way stop where they can (a
+    // conversion's office suite is ended), and this returns once they
+    // have, or after a short while for a read that cannot stop.
+    void stopOpening();
 
     // Saves in place, or asks for a name where it must (DocumentSaving).
     void save(OpenDocument& document, DocumentSaving::Completion completion);
@@ -109,9 +116,19 @@ private:
 
     // `asker` is the window that asked for the document: the new window
     // opens on its screen. With `takesKeys` (a window the user asked for)
-    // the keys typed while it comes up go to it.
-    DocumentWindow* show(std::unique_ptr<OpenDocument> document, const QWidget* asker, bool takesKeys);
-    void open(const QStringList& paths, const QPointer<QWidget>& asker);
+    // the keys typed while it comes up go to it. `shownAlready` is the
+    // document's window, shown while its file was read, which takes the
+    // document where it stands.
+    DocumentWindow* show(std::unique_ptr<OpenDocument> document, const QWidget* asker, bool takesKeys,
+                         DocumentWindow* shownAlready = nullptr);
+    // With `windowsAtOnce` every file's window shows before it is read;
+    // else only the windows of files that read slowly do.
+    void open(const QStringList& paths, const QPointer<QWidget>& asker, bool windowsAtOnce = false);
+    // Places a new window beside the others, on the screen of `asker`, and
+    // shows it in front, active.
+    void showInFront(DocumentWindow& window, const QWidget* asker);
+    // Shows the window of `path` before it is read, taking the keys.
+    void showWhileReading(const QString& path, const QWidget* asker, const std::shared_ptr<Opened>& opened);
     // Reads `path` on a worker; finishOpen() takes the outcome.
     void read(const QString& path, const QPointer<QWidget>& asker, std::shared_ptr<Opened> opened);
     void finishOpen(const QString& path, std::shared_ptr<Opened> opened);
@@ -179,6 +196,12 @@ private:
     std::function<QWidget*()> m_alertOwner;
     std::vector<QPointer<OpenDocument>> m_documents; // oldest first
     QStringList m_opening;
+    // The reads under way, to stop them when Tarno ends.
+    std::vector<std::shared_ptr<Opened>> m_reads;
+    // Reads on the worker threads that have not ended yet; shared with them.
+    std::shared_ptr<std::atomic<int>> m_readsUnderWay = std::make_shared<std::atomic<int>>(0);
+    // How long an ending Tarno waits for reads told to stop.
+    static constexpr int stoppingReadMs = 3000;
     int m_openOrder = 0;
     // Counts the opens asked for; each one's newest window, by its count.
     int m_openRequests = 0;

@@ -106,6 +106,42 @@ void KeyHandover::handTo(QWidget* window)
     m_followLimit.start();
 }
 
+void KeyHandover::holdKeysFor(QWidget* window)
+{
+    if (window)
+        m_waitingWindows.push_back(Waiting{window, {}});
+}
+
+void KeyHandover::contentCame(QWidget* window)
+{
+    const auto waiting = std::find_if(m_waitingWindows.begin(), m_waitingWindows.end(),
+                                      [window](const Waiting& each) { return each.window == window; });
+    if (waiting == m_waitingWindows.end())
+        return;
+    const std::vector<std::unique_ptr<QEvent>> keys = std::move(waiting->keys);
+    m_waitingWindows.erase(waiting);
+    QWindow* handle = window->windowHandle();
+    if (!handle)
+        return;
+    for (const std::unique_ptr<QEvent>& key : keys)
+        QCoreApplication::sendEvent(handle, key.get());
+}
+
+bool KeyHandover::holdForContent(QObject* watched, const QEvent& event)
+{
+    // Windows closed meanwhile take their keys with them.
+    m_waitingWindows.erase(std::remove_if(m_waitingWindows.begin(), m_waitingWindows.end(),
+                                          [](const Waiting& each) { return !each.window; }),
+                           m_waitingWindows.end());
+    for (Waiting& waiting : m_waitingWindows) {
+        if (waiting.window->windowHandle() == watched) {
+            waiting.keys.emplace_back(event.clone());
+            return true;
+        }
+    }
+    return false;
+}
+
 void KeyHandover::closeOnceHandedOver(QWidget* window)
 {
     if (!window)
@@ -239,6 +275,10 @@ bool KeyHandover::eventFilter(QObject* watched, QEvent* event)
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
         return false;
     if (holdForAnswer(watched, *static_cast<QKeyEvent*>(event)))
+        return true;
+    // Before the keys that follow a window are sent on: they come back here,
+    // typed at it.
+    if (!m_waitingWindows.empty() && holdForContent(watched, *event))
         return true;
     if (following()) {
         QWindow* handle = m_target->windowHandle();

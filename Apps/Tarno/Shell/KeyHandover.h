@@ -8,6 +8,10 @@
 // the new window until the desktop activates it, or to the window an open
 // will bring, once it is there.
 //
+// A window may show before what it shows is there (a document whose file is
+// still being read): the keys typed into it wait, and go to its content once
+// that has come.
+//
 // A dialog's button chosen by its key (Alt and a letter) is clicked a moment
 // later, once it has been shown pressed; the keys typed meanwhile reach the
 // dialog, which does nothing with them. They wait for the click and go to
@@ -53,6 +57,12 @@ public:
     // leave the desktop with no window of Tarno to send them to, and they
     // would be lost.
     void closeOnceHandedOver(QWidget* window);
+    // `window` shows while its content is still coming: keys typed into it
+    // wait for contentCame(). They are dropped with the window.
+    void holdKeysFor(QWidget* window);
+    // The content of `window` is there and has the keyboard focus: the keys
+    // that waited go to it, in the order typed.
+    void contentCame(QWidget* window);
     // Keys wait for a window that is being opened.
     bool waiting() const;
     // The window the keys follow until the desktop activates it; null when
@@ -73,6 +83,9 @@ private:
         std::unique_ptr<QEvent> event;
     };
 
+    // Holds `event`, typed at `watched`, for a window whose content is still
+    // coming; false when `watched` is no such window.
+    bool holdForContent(QObject* watched, const QEvent& event);
     bool following() const;
     void endFollowing();
     // Keys go over to a window that comes up, or to one an open brings.
@@ -91,6 +104,13 @@ private:
     int m_expected = 0;
     QTimer m_waitLimit;
     std::vector<Held> m_held;
+    // Windows whose content is still coming, and the keys typed into them.
+    struct Waiting
+    {
+        QPointer<QWidget> window;
+        std::vector<std::unique_ptr<QEvent>> keys;
+    };
+    std::vector<Waiting> m_waitingWindows;
     // The dialog whose button is being clicked, and the keys typed since.
     QPointer<QWidget> m_answering;
     std::vector<Held> m_answerKeys;

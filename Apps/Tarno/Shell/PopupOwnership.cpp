@@ -1,6 +1,7 @@
 #include "Shell/PopupOwnership.h"
 
 #include "Commands/WindowOrder.h"
+#include "Shell/DesktopStacking.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -48,7 +49,8 @@ bool isOrdinaryWindow(const QWidget* widget)
     return type == Qt::Window || type == Qt::Dialog;
 }
 
-// The front-most ordinary window whose frame holds `at`; null for none.
+// The front-most ordinary window whose frame holds `at`, as far as the
+// application knows its windows' order; null for none.
 QWidget* windowAt(const QPoint& at)
 {
     for (QWidget* window : WindowOrder::shared().windows()) {
@@ -124,7 +126,7 @@ void PopupOwnership::windowActivated(QWindow* window)
     }
 }
 
-void PopupOwnership::pressedWhilePopupOpen(const QMouseEvent& press)
+void PopupOwnership::pressedWhilePopupOpen(QWindow& pressedAt, const QMouseEvent& press)
 {
     m_clickOutside.reset();
     QWidget* popup = QApplication::activePopupWidget();
@@ -135,16 +137,32 @@ void PopupOwnership::pressedWhilePopupOpen(const QMouseEvent& press)
         if (isPopup(widget) && widget->isVisible() && widget->frameGeometry().contains(at))
             return;
     }
-    QWidget* window = windowAt(at);
-    if (!window || window == ownerOf(popup) || QApplication::activeModalWidget())
+    ClickOutside click{nullptr, 0, at, press.button(), press.modifiers(), std::uint32_t(press.timestamp()),
+                       {}};
+    // The click goes where the desktop shows it landing: a window of ours
+    // that another program's window covers there is out of the user's
+    // reach. Without a desktop to ask, the application's own order decides.
+    if (const std::optional<DesktopStacking::Top> top = DesktopStacking::topAt(pressedAt, press.position())) {
+        click.window = ordinaryWindowOf(top->window);
+        click.otherWindow = top->otherWindow;
+    } else {
+        click.window = windowAt(at);
+    }
+    if (!click.otherWindow &&
+        (!click.window || click.window == ownerOf(popup) || QApplication::activeModalWidget()))
         return;
-    ClickOutside click{window, at, press.button(), press.modifiers(), {}};
     click.pressed.start();
     m_clickOutside = std::move(click);
 }
 
 void PopupOwnership::popupClosedByClick(const ClickOutside& click)
 {
+    // Another program's window: its own, keys and all, as the click would
+    // have made it had no pop-up of ours held the pointer.
+    if (click.otherWindow) {
+        DesktopStacking::activate(click.otherWindow, click.timestamp);
+        return;
+    }
     QWidget* window = click.window;
     if (!window || !window->isVisible())
         return;
@@ -170,7 +188,7 @@ bool PopupOwnership::eventFilter(QObject* watched, QEvent* event)
     // Presses reach a window first, then the pop-up that holds the pointer.
     if (event->type() == QEvent::MouseButtonPress && watched->isWindowType() &&
         QApplication::activePopupWidget()) {
-        pressedWhilePopupOpen(*static_cast<QMouseEvent*>(event));
+        pressedWhilePopupOpen(*static_cast<QWindow*>(watched), *static_cast<QMouseEvent*>(event));
         return false;
     }
     // The click is played again here alone: where Qt would replay it

@@ -12,13 +12,17 @@
 // window, and the desktop, which activates a window on a click into it,
 // never sees it. A click that closes a pop-up over another window of the
 // application activates that window and is played again there, as the
-// click would have acted had no pop-up been open.
+// click would have acted had no pop-up been open. Where the desktop shows
+// another program's window on top at the click, that program's window is
+// the one made active, and no window of the application takes the click or
+// the keys that follow.
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
 
+#include <cstdint>
 #include <optional>
 
 class QMouseEvent;
@@ -56,14 +60,19 @@ private:
     struct ClickOutside
     {
         QPointer<QWidget> window;
+        // Another program's window on top there instead (its X window).
+        std::uint32_t otherWindow = 0;
         QPoint globalPosition;
         Qt::MouseButton button = Qt::NoButton;
         Qt::KeyboardModifiers modifiers;
+        std::uint32_t timestamp = 0;
         QElapsedTimer pressed;
     };
 
     void windowActivated(QWindow* window);
-    void pressedWhilePopupOpen(const QMouseEvent& press);
+    // `press` was reported to `pressedAt`, a window of ours that may lie
+    // anywhere on the screen.
+    void pressedWhilePopupOpen(QWindow& pressedAt, const QMouseEvent& press);
     void popupClosedByClick(const ClickOutside& click);
 
     std::optional<ClickOutside> m_clickOutside;

@@ -3,6 +3,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -89,48 +90,67 @@ TEST(WordDocumentConverter, MissingConverterIsAClearError)
     }
 }
 
-TEST(WordDocumentConverter, TimeLimitEndsTheWholeProcessGroup)
+// A conversion that runs past its time limit, or that its caller no longer
+// waits for, ends with its whole process group.
+TEST(WordDocumentConverter, TimeLimitOrStopEndsTheWholeProcessGroup)
 {
     // A stand-in converter that never finishes and leaves a child behind.
     const QString script = QStringLiteral("/bin/sh");
     if (!QFileInfo::exists(script))
         GTEST_SKIP();
-    QTemporaryDir folder;
-    const QString fake = folder.filePath(QStringLiteral("slow-office"));
-    QFile file(fake);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\nsleep 30 &\necho $! > \"" + folder.filePath("child").toUtf8() + "\"\nwait\n");
-    file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
-    const WordDocumentConverter converter(fake, std::chrono::milliseconds(300));
-    try {
-        converter.rtfToDoc("{\\rtf1 x}");
-        FAIL() << "no error";
-    } catch (const WordDocumentError& error) {
-        EXPECT_EQ(error.errorCase(), WordDocumentError::Case::timedOut);
-    }
-    QFile childFile(folder.filePath(QStringLiteral("child")));
-    ASSERT_TRUE(childFile.open(QIODevice::ReadOnly));
-    const pid_t child = childFile.readAll().trimmed().toInt();
-    ASSERT_GT(child, 0);
-    // The orphaned child was killed with its group. A killed process may
-    // still run for a moment until the kernel delivers the signal, and may
-    // linger as a zombie of init, so wait (bounded) for it to stop running.
-    const auto childState = [child]() -> QByteArray {
-        QFile status(QStringLiteral("/proc/%1/stat").arg(child));
-        if (!status.open(QIODevice::ReadOnly))
-            return "gone";
-        const QByteArray stat = status.readAll();
-        return stat.mid(stat.lastIndexOf(')') + 2, 1);
+    struct Case
+    {
+        const char* name;
+        std::chrono::milliseconds timeLimit;
+        bool stopAsked;
+        WordDocumentError::Case error;
     };
-    QDeadlineTimer deadline(5000);
-    QByteArray state = childState();
-    while (state != "Z" && state != "X" && state != "gone" && !deadline.hasExpired()) {
-        QThread::msleep(10);
-        state = childState();
+    for (const Case& each :
+         {Case{"time limit", std::chrono::milliseconds(300), false, WordDocumentError::Case::timedOut},
+          Case{"stop asked", WordDocumentConverter::defaultTimeLimit, true,
+               WordDocumentError::Case::stopped}}) {
+        SCOPED_TRACE(each.name);
+        QTemporaryDir folder;
+        const QString fake = folder.filePath(QStringLiteral("slow-office"));
+        QFile file(fake);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\nsleep 30 &\necho $! > \"" + folder.filePath("child").toUtf8() + "\"\nwait\n");
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        WordDocumentConverter converter(fake, each.timeLimit);
+        QElapsedTimer asked;
+        asked.start();
+        if (each.stopAsked)
+            converter.setStopRequested([&asked] { return asked.hasExpired(300); });
+        try {
+            converter.rtfToDoc("{\\rtf1 x}");
+            FAIL() << "no error";
+        } catch (const WordDocumentError& error) {
+            EXPECT_EQ(error.errorCase(), each.error);
+        }
+        QFile childFile(folder.filePath(QStringLiteral("child")));
+        ASSERT_TRUE(childFile.open(QIODevice::ReadOnly));
+        const pid_t child = childFile.readAll().trimmed().toInt();
+        ASSERT_GT(child, 0);
+        // The orphaned child was killed with its group. A killed process may
+        // still run for a moment until the kernel delivers the signal, and may
+        // linger as a zombie of init, so wait (bounded) for it to stop running.
+        const auto childState = [child]() -> QByteArray {
+            QFile status(QStringLiteral("/proc/%1/stat").arg(child));
+            if (!status.open(QIODevice::ReadOnly))
+                return "gone";
+            const QByteArray stat = status.readAll();
+            return stat.mid(stat.lastIndexOf(')') + 2, 1);
+        };
+        QDeadlineTimer deadline(5000);
+        QByteArray state = childState();
+        while (state != "Z" && state != "X" && state != "gone" && !deadline.hasExpired()) {
+            QThread::msleep(10);
+            state = childState();
+        }
+        EXPECT_TRUE(state == "Z" || state == "X" || state == "gone") << state.constData();
     }
-    EXPECT_TRUE(state == "Z" || state == "X" || state == "gone") << state.constData();
 }
 
 // Counts the connections made to a port on the loopback address, answering

@@ -7,10 +7,14 @@
 #include "../../../Core/TarnoEngine/DocxTestSupport.h"
 #include "Document/TarnoDocument.h"
 #include "Document/Text/TextLoading.h"
+#include "SlowConverter.h"
 
 #include <QPointer>
 #include <QTextCursor>
 #include <QThreadPool>
+
+#include <functional>
+#include <vector>
 
 using namespace tarno;
 using namespace tarno::test;
@@ -49,9 +53,11 @@ QByteArray longMarkdown()
 
 class ClosingWhileLoading : public ShellFixture
 {
-protected:
+public:
     DocumentController& controller() { return app->documents(); }
+    using ShellFixture::app;
 
+protected:
     // Opens `path` and returns its window once it shows while the rest of
     // the file is still being read.
     DocumentWindow* openStillLoading(const QString& path)
@@ -130,4 +136,67 @@ TEST_F(ClosingWhileLoading, TheApplicationGoingWhileAFileComesInTakesItsWindowsW
     app.reset();
     settle();
     EXPECT_TRUE(visibleWindows<DocumentWindow>().isEmpty());
+}
+
+// A Word 97-2004 file's window shows while the office suite converts it:
+// closing that window, quitting or Tarno ending stops the conversion, its
+// whole process group, and leaves the other windows as they were.
+TEST_F(ClosingWhileLoading, EndingAConversionsWindowEndsTheConversion)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(ClosingWhileLoading&, DocumentWindow*)> end;
+        // The untitled document stays open.
+        bool othersStay;
+        // The process ends right after, windows and all.
+        bool windowStays = false;
+    };
+    const std::vector<Case> cases = {
+        {"window closed", [](ClosingWhileLoading&, DocumentWindow* window) { window->close(); }, true},
+        {"quit",
+         [](ClosingWhileLoading& test, DocumentWindow*) {
+             bool quit = false;
+             test.controller().closeAll([&] { quit = true; });
+             // The untitled document is edited: it is not saved.
+             ASSERT_TRUE(waitFor([] { return !visibleWindows<QMessageBox>().isEmpty(); }));
+             visibleWindows<QMessageBox>().front()->button(QMessageBox::Discard)->click();
+             ASSERT_TRUE(waitFor([&] { return quit; }));
+         },
+         false},
+        {"Tarno ending", [](ClosingWhileLoading& test, DocumentWindow*) { test.controller().stopOpening(); },
+         true, true},
+        {"Tarno gone", [](ClosingWhileLoading& test, DocumentWindow*) { test.app.reset(); }, false},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        SlowConverter converter(longDocx());
+        start();
+        DocumentWindow* untitled = controller().newDocument();
+        QTextCursor(editorOf(untitled)->pageView()->document()).insertText(QStringLiteral("Unsaved words"));
+        const QPointer<DocumentWindow> untitledWindow(untitled);
+        controller().openFiles({file(QStringLiteral("slow.doc"), SlowConverter::wordDocument())});
+        QPointer<DocumentWindow> converting;
+        ASSERT_TRUE(waitFor([&] {
+            for (DocumentWindow* window : visibleWindows<DocumentWindow>()) {
+                if (window != untitledWindow)
+                    converting = window;
+            }
+            return converter.started() && converting;
+        }));
+
+        each.end(*this, converting);
+        EXPECT_TRUE(converter.ended());
+        settle();
+
+        EXPECT_EQ(converting.isNull(), !each.windowStays);
+        if (each.othersStay) {
+            ASSERT_TRUE(untitledWindow);
+            EXPECT_TRUE(untitledWindow->isVisible());
+            EXPECT_EQ(bodyText(untitledWindow), QStringLiteral("Unsaved words"));
+        } else {
+            EXPECT_TRUE(visibleWindows<DocumentWindow>().isEmpty());
+        }
+        TearDown();
+    }
 }

@@ -7,16 +7,23 @@
 
 #include "ShellTestSupport.h"
 
+#include "../../../Core/TarnoEngine/DocxTestSupport.h"
+#include "OtherProgram.h"
+#include "QtTestEnvironment.h"
 #include "Shell/RecentDocuments.h"
+#include "SlowConverter.h"
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QPointer>
 
 #include <xcb/xcb.h>
+
+#include <vector>
 
 using namespace tarno;
 using namespace tarno::test;
@@ -229,4 +236,68 @@ TEST_F(NewWindowKeys, KeysTheDesktopSentToTheClosingOpenDialogGoToTheChosenFile)
     ASSERT_TRUE(typeIntoFocus(QStringLiteral(" and eggs")));
     EXPECT_EQ(bodyText(notes), QStringLiteral("Milk and eggs"));
     EXPECT_EQ(bodyText(first), QStringLiteral("Hello World"));
+}
+
+// The welcome window's Open panel, or the one shown at launch, confirmed
+// with Return and the user typing on at once, with another program's window
+// behind: no window of Tarno is left on screen as the panel closes (the
+// welcome window went as the panel came up), and the desktop would give the
+// keys to that program while the file is read. The file's window shows at
+// once and takes them, a Word 97-2004 file's through all of its conversion.
+TEST_F(NewWindowKeys, KeysTypedAsTheOpenPanelClosesWithNoOtherWindowReachTheDocument)
+{
+    if (!onX11())
+        return rerunOnX11(WindowManager::Openbox);
+    const Bytes docx = docxtest::packageWithBody("<w:p><w:r><w:t>As the file says.</w:t></w:r></w:p>");
+    const QByteArray docxBytes(reinterpret_cast<const char*>(docx.data()), qsizetype(docx.size()));
+    struct Case
+    {
+        const char* name;
+        const char* behavior;
+        QString file;
+    };
+    const std::vector<Case> cases = {
+        {"welcome window, Word 97-2004", "welcome",
+         file(QStringLiteral("letter.doc"), SlowConverter::wordDocument())},
+        {"welcome window, DOCX", "welcome", file(QStringLiteral("letter.docx"), docxBytes)},
+        {"at launch, Word 97-2004", "open", file(QStringLiteral("note.doc"), SlowConverter::wordDocument())},
+    };
+    OtherProgram other(QRect(0, 0, 1600, 1200));
+    ASSERT_TRUE(waitFor([&] { return other.hasKeyboard(); }));
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        SlowConverter converter(docxBytes);
+        start({{QStringLiteral("newWindowBehavior"), QString::fromLatin1(each.behavior)}});
+        app->launch({});
+        if (QString::fromLatin1(each.behavior) == QLatin1String("welcome")) {
+            ASSERT_TRUE(
+                waitFor([&] { return app->welcomeWindow() && app->welcomeWindow()->isActiveWindow(); }));
+            ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+o")}));
+        }
+        ASSERT_TRUE(waitFor([] {
+            const auto dialogs = visibleWindows<QFileDialog>();
+            return !dialogs.isEmpty() && dialogs.front()->isActiveWindow();
+        }));
+        // The name as the user typed it, then Return and the first words.
+        auto* name =
+            visibleWindows<QFileDialog>().front()->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(name);
+        name->setText(each.file);
+        ASSERT_TRUE(
+            xdotool({QStringLiteral("key"), QStringLiteral("Return"), QStringLiteral("type"),
+                     QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("Dear reader ")}));
+        converter.release();
+        DocumentWindow* window = nullptr;
+        EXPECT_TRUE(waitFor([&] {
+            const auto windows = visibleWindows<DocumentWindow>();
+            window = windows.isEmpty() ? nullptr : windows.front();
+            return window && app->documents().documentOf(window) &&
+                   bodyText(window).startsWith(QStringLiteral("Dear reader "));
+        }));
+        EXPECT_EQ(window ? bodyText(window) : QString(), QStringLiteral("Dear reader As the file says."));
+        EXPECT_EQ(other.keysReceived(), 0);
+        TearDown();
+        ASSERT_TRUE(other.activate());
+        ASSERT_TRUE(waitFor([&] { return other.hasKeyboard(); }));
+    }
 }

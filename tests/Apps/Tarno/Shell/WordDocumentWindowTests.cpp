@@ -1,0 +1,85 @@
+// A Word 97-2004 file takes seconds to open while the office suite converts
+// it. Its window shows at once, saying what it opens, and takes the keys;
+// the document comes into that same window once converted, with the words
+// typed meanwhile. A file the suite cannot convert takes its window away
+// again and says why.
+
+#include "ShellTestSupport.h"
+
+#include "../../../Core/TarnoEngine/DocxTestSupport.h"
+#include "SlowConverter.h"
+
+#include <QLabel>
+#include <QPointer>
+
+using namespace tarno;
+using namespace tarno::test;
+
+namespace {
+
+QByteArray docx(const std::string& text)
+{
+    const Bytes bytes = docxtest::packageWithBody("<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>");
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+class WordDocumentWindow : public ShellFixture
+{
+protected:
+    // The window shown for a file still being read, once it has the keys.
+    static DocumentWindow* shownWhileConverting(const SlowConverter& converter)
+    {
+        DocumentWindow* window = nullptr;
+        const bool shown = waitFor([&] {
+            const auto windows = visibleWindows<DocumentWindow>();
+            window = windows.isEmpty() ? nullptr : windows.front();
+            return converter.started() && window && QGuiApplication::focusWindow() == window->windowHandle();
+        });
+        return shown ? window : nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(WordDocumentWindow, ShowsAtOnceAndTheWordsTypedMeanwhileReachTheDocument)
+{
+    SlowConverter converter(docx("As the suite read it."));
+    start();
+    app->documents().openFiles({file(QStringLiteral("letter.doc"), SlowConverter::wordDocument())});
+
+    const QPointer<DocumentWindow> window = shownWhileConverting(converter);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("openingLabel"))->text(),
+              QStringLiteral("Opening \u201cletter.doc\u201d\u2026"));
+    ASSERT_TRUE(typeIntoFocus(QStringLiteral("Dear reader, ")));
+    turns();
+    EXPECT_EQ(app->documents().documentOf(window), nullptr) << "still converting";
+
+    converter.release();
+    ASSERT_TRUE(waitFor([&] { return window && app->documents().documentOf(window); }));
+    turns();
+    EXPECT_EQ(visibleWindows<DocumentWindow>().size(), 1);
+    EXPECT_EQ(bodyText(window), QStringLiteral("Dear reader, As the suite read it."));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("letter.doc[*]"));
+    ASSERT_TRUE(typeIntoFocus(QStringLiteral("Yours")));
+    EXPECT_EQ(bodyText(window), QStringLiteral("Dear reader, YoursAs the suite read it."));
+}
+
+TEST_F(WordDocumentWindow, AFileTheSuiteCannotReadTakesItsWindowAwayAndSaysWhy)
+{
+    SlowConverter converter(QByteArray(), true);
+    start();
+    app->documents().openFiles({file(QStringLiteral("damaged.doc"), SlowConverter::wordDocument())});
+    const QPointer<DocumentWindow> window = shownWhileConverting(converter);
+    ASSERT_TRUE(window);
+
+    converter.release();
+    ASSERT_TRUE(waitFor([] { return !visibleWindows<QMessageBox>().isEmpty(); }));
+    turns();
+    EXPECT_TRUE(visibleWindows<DocumentWindow>().isEmpty());
+    EXPECT_FALSE(app->documents().isOpening());
+    const QMessageBox* failure = visibleWindows<QMessageBox>().front();
+    EXPECT_EQ(failure->text(), QStringLiteral("The document \u201cdamaged.doc\u201d could not be opened."));
+    EXPECT_EQ(failure->informativeText(),
+              QStringLiteral("The Word 97-2004 document couldn't be converted. It may be damaged."));
+}
