@@ -189,7 +189,9 @@ TarnoApp::TarnoApp(Preferences& preferences, const QString& recentsPath, QObject
             m_question->deleteLater();
         }
     });
-    auto* sessionEnd = new SessionEnd(this);
+    SessionEnd::Deadline deadline;
+    deadline.writesUnderWay = m_documents->writesUnderWay();
+    auto* sessionEnd = new SessionEnd(std::move(deadline), this);
     connect(sessionEnd, &SessionEnd::endRequested, this, &TarnoApp::endSession);
     connect(sessionEnd, &SessionEnd::keepRequested, m_documents, &DocumentController::keepEveryEditNow);
 }
