@@ -454,6 +454,11 @@ void TarnoApp::quit()
 
 void TarnoApp::endSession()
 {
+    if (std::exchange(m_ending, true))
+        return;
+    // Keys typed while this thread was busy (a long file coming in, say)
+    // may still wait behind the signal: they are the user's words too.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, pendingInputMs);
     m_documents->keepEveryEditNow();
     leave();
 }

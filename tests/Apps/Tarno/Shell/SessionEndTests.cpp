@@ -265,6 +265,17 @@ private:
     bool m_chosen = false;
 };
 
+bool xdotool(const QStringList& arguments, QByteArray* output = nullptr)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    if (!tool.waitForFinished(10000) || tool.exitCode() != 0)
+        return false;
+    if (output)
+        *output = tool.readAllStandardOutput();
+    return true;
+}
+
 } // namespace
 
 TEST_F(LaunchedApplication, EndsSoonAfterTheSignalWhileItsMainThreadIsHeld)
@@ -278,4 +289,45 @@ TEST_F(LaunchedApplication, EndsSoonAfterTheSignalWhileItsMainThreadIsHeld)
     ::kill(pid_t(tarno.processId()), SIGTERM);
 
     EXPECT_TRUE(tarno.waitForEnd(endMs));
+}
+
+// A key that edits waits for the rest of a long file; it and the signal that
+// follows it are both answered, and the words go into the file.
+TEST_F(LaunchedApplication, WordsTypedWhileALongFileComesInAreWrittenWhenTheSessionEnds)
+{
+    if (!onX11())
+        return rerunOnX11(WindowManager::Openbox);
+    // Every paragraph with a property of its own that the editor only keeps.
+    std::string body;
+    for (int n = 0; n < 20000; ++n) {
+        const std::string number = std::to_string(n);
+        body +=
+            "<w:p><w:pPr><w:kept" + number + "/></w:pPr><w:r><w:t>Paragraph " + number + "</w:t></w:r></w:p>";
+    }
+    const Bytes docx = docxtest::packageWithBody(body);
+    LaunchHome home(QStringLiteral("long.docx"),
+                    QByteArray(reinterpret_cast<const char*>(docx.data()), qsizetype(docx.size())));
+    LaunchedTarno tarno(home.folder(), home.file());
+    ASSERT_GE(tarno.waitForFirstPage(endMs), 0);
+    // The window manager gives the new window the keys a moment after it shows.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            QByteArray name;
+            return xdotool({QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")}, &name) &&
+                   name.contains("long.docx");
+        },
+        endMs));
+
+    ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("Typed ")}));
+    ::kill(pid_t(tarno.processId()), SIGTERM);
+
+    ASSERT_TRUE(tarno.waitForEnd(endMs));
+    QFile saved(home.file());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    const std::vector<Paragraph> paragraphs =
+        DocxParser::parse(Bytes(bytes.begin(), bytes.end())).paragraphs();
+    ASSERT_EQ(paragraphs.size(), 20000u);
+    EXPECT_EQ(docxtest::plainText(paragraphs.front()), "Typed Paragraph 0");
+    EXPECT_EQ(docxtest::plainText(paragraphs.back()), "Paragraph 19999");
 }
