@@ -51,14 +51,12 @@ struct BenchEditor
     }
 };
 
-// One editor for the whole binary, made on first use and never destroyed
-// (see benchApplication).
+// One editor for the whole binary, made on first use (sharedFixture).
 template <typename Editor> Editor& sharedEditor()
 {
     benchApplication();
     tarno::installFontSubstitutions();
-    static Editor* const shared = new Editor;
-    return *shared;
+    return sharedFixture<Editor>();
 }
 
 // 12-point Helvetica, in the prose's paragraphs (115% lines, 8 points

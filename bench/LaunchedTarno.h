@@ -62,7 +62,8 @@ std::optional<long long> processorTicks(qint64 pid)
 class LaunchedTarno
 {
 public:
-    LaunchedTarno(const QString& folder, const QString& file)
+    // `environment` is added to what the application is given.
+    LaunchedTarno(const QString& folder, const QString& file, const QProcessEnvironment& extra = {})
     {
         const auto path = [&folder](const char* name) { return QDir(folder).filePath(QLatin1String(name)); };
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -74,6 +75,7 @@ public:
         environment.insert(QStringLiteral("TARNO_REPORT_FIRST_PAGE"), QStringLiteral("1"));
         if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
             environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(extra);
         m_process.setProcessEnvironment(environment);
         m_process.setWorkingDirectory(path("home"));
         m_process.setReadChannel(QProcess::StandardError);
@@ -96,17 +98,23 @@ public:
 
     // Seconds from the start until the application says its first page is
     // painted; -1 when it never does within `timeoutMs`.
-    double waitForFirstPage(int timeoutMs)
+    double waitForFirstPage(int timeoutMs) { return waitForSaying("tarno: first page painted", timeoutMs); }
+
+    // Seconds from the start until the application has said `line` on its
+    // standard error; -1 when it does not within `timeoutMs` of the start.
+    double waitForSaying(const QByteArray& line, int timeoutMs)
     {
-        QByteArray said;
-        while (m_clock.elapsed() < timeoutMs && m_process.state() != QProcess::NotRunning) {
+        while (!m_said.contains(line) && m_clock.elapsed() < timeoutMs &&
+               m_process.state() != QProcess::NotRunning) {
             m_process.waitForReadyRead(20);
-            said += m_process.readAllStandardError();
-            if (said.contains("tarno: first page painted"))
-                return double(m_clock.nsecsElapsed()) / 1e9;
+            m_said += m_process.readAllStandardError();
         }
-        return -1;
+        return m_said.contains(line) ? double(m_clock.nsecsElapsed()) / 1e9 : -1;
     }
+
+    qint64 processId() const { return m_process.processId(); }
+    // Whether the application ended within `timeoutMs` from now.
+    bool waitForEnd(int timeoutMs) { return m_process.waitForFinished(timeoutMs); }
 
     // Waits until the application has used next to no processor time for
     // `quietMs` (the layout that goes on after the first page is done), at
@@ -140,6 +148,7 @@ public:
 private:
     QElapsedTimer m_clock;
     QProcess m_process;
+    QByteArray m_said;
 };
 
 // A folder for one launch, with the file the application is given.

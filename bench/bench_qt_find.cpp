@@ -81,8 +81,7 @@ struct FindWindow
 
 FindWindow& fiveMegabytes()
 {
-    static FindWindow window(5 * 1024 * 1024);
-    return window;
+    return sharedFixture<FindWindow>(5 * 1024 * 1024);
 }
 
 void BM_FindRareWord(benchmark::State& state)

@@ -101,9 +101,12 @@ void BM_FadeFrameWithEveryPanel(benchmark::State& state)
 {
     Windows windows(1);
     TarnoEditorView& view = *windows.views.front();
-    // Panels with some content each, as the features will fill them.
+    // Panels with some content each: the window's own where it has them
+    // (it goes on using those), rows of text in the others.
     for (Slot slot :
          {Slot::formatBar, Slot::findBar, Slot::outline, Slot::comments, Slot::inspector, Slot::statusBar}) {
+        if (view.slotContent(slot))
+            continue;
         auto* content = new QWidget;
         auto* column = new QVBoxLayout(content);
         for (int row = 0; row < 20; ++row)

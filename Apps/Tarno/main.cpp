@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -63,10 +64,13 @@ int main(int argc, char* argv[])
     tarnoApp.checkDefaultAppStatus = [&tarnoApp] { tarnoApp.checkDefaultApplication(); };
 
     // A test switch: blocks the main thread for the given seconds shortly
-    // after launch, so that the hang alert can be seen.
+    // after launch, so that the hang alert, or how a signal is met while the
+    // main thread is busy, can be seen. Says so on the standard error.
     const int blockSeconds = qEnvironmentVariableIntValue("TARNO_TEST_BLOCK_MAIN_THREAD");
     if (blockSeconds > 0)
         QTimer::singleShot(1000, &tarnoApp, [blockSeconds] {
+            std::fputs("tarno: main thread blocked\n", stderr);
+            std::fflush(stderr);
             std::this_thread::sleep_for(std::chrono::seconds(blockSeconds));
         });
 

@@ -110,6 +110,16 @@ enum : int
     tableRowHeight,
     hiddenBreak,
     fractionalSize,
+
+    // Beside each kept value above, a hash of it that Qt can read
+    // (FormatValueHash.h).
+    keptElementsHash,
+    shownByKeptHash,
+    keptRunPropertiesHash,
+    keptParagraphPropertiesHash,
+    keptTablePropertiesHash,
+    keptRowPropertiesHash,
+    keptCellPropertiesHash,
 };
 
 } // namespace tarno::TextPropertyId

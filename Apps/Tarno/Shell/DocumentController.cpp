@@ -32,6 +32,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTextDocument>
 #include <QThread>
 #include <QThreadPool>
@@ -937,6 +938,13 @@ void DocumentController::waitForWrites()
     m_recovery->waitForDone();
 }
 
+std::function<bool()> DocumentController::writesUnderWay() const
+{
+    return [saves = m_writesUnderWay, copies = m_recovery->writesUnderWay()] {
+        return saves->load() > 0 || copies->load() > 0;
+    };
+}
+
 void DocumentController::keepEveryEditNow()
 {
     // A comment, link or note being typed into a popover reaches its
@@ -972,7 +980,10 @@ bool DocumentController::writeInPlaceNow(OpenDocument& document)
     const QString path = document.filePath();
     const qint64 changeCount = document.document().changeCount;
     try {
-        document.document().snapshot().writeFile(path, *type);
+        const DocumentSnapshot snapshot = document.document().snapshot();
+        ++*m_writesUnderWay;
+        const auto written = qScopeGuard([this] { --*m_writesUnderWay; });
+        snapshot.writeFile(path, *type);
     } catch (const std::exception&) {
         return false; // the recovery copy keeps the edits instead
     }

@@ -98,6 +98,9 @@ public:
     // Returns once the saves and recovery copies under way are on disk (a
     // save stuck for long is left behind, as keepEveryEditNow leaves it).
     void waitForWrites();
+    // Whether a save or recovery copy is being written, on whatever thread;
+    // the answer may be asked on any thread, also once this object is gone.
+    std::function<bool()> writesUnderWay() const;
 
     // Document windows, the most recently active first.
     QList<DocumentWindow*> windows() const;
@@ -210,7 +213,8 @@ private:
     std::vector<OpenFailure> m_openFailures;
     QPointer<QMessageBox> m_openFailureBox;
     std::function<void()> m_afterCloseAll;
-    // Writes on the worker threads that have not ended yet; shared with them.
+    // Writes in place that have not ended yet, on the worker threads and
+    // keepEveryEditNow's on this one; shared with them.
     std::shared_ptr<std::atomic<int>> m_writesUnderWay = std::make_shared<std::atomic<int>>(0);
     static constexpr int stuckWriteMs = 10000;
 };

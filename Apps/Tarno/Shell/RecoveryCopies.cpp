@@ -61,8 +61,9 @@ void RecoveryCopies::keep(const QString& id, DocumentSnapshot snapshot, const QS
                           DocumentSaving::Completion completion)
 {
     QPointer<RecoveryCopies> self(this);
+    ++*m_underWay;
     m_worker.start([snapshot = std::move(snapshot), folder = m_folder, copy = copyPath(id),
-                    note = notePath(id), originalPath, self, completion] {
+                    note = notePath(id), originalPath, self, completion, underWay = m_underWay] {
         SaveOutcome outcome = SaveOutcome::succeeded();
         try {
             // The copies hold the user's writing: theirs alone to read.
@@ -80,6 +81,7 @@ void RecoveryCopies::keep(const QString& id, DocumentSnapshot snapshot, const QS
                 SaveOutcome::failed(QStringLiteral("Tarno could not keep a recovery copy of your changes. ") +
                                     failureText(error, FileAccess::writing));
         }
+        --*underWay;
         QMetaObject::invokeMethod(
             self.data(),
             [self, outcome, completion] {
@@ -94,9 +96,11 @@ void RecoveryCopies::discard(const QString& id)
 {
     if (id.isEmpty())
         return;
-    m_worker.start([copy = copyPath(id), note = notePath(id)] {
+    ++*m_underWay;
+    m_worker.start([copy = copyPath(id), note = notePath(id), underWay = m_underWay] {
         QFile::remove(note);
         QFile::remove(copy);
+        --*underWay;
     });
 }
 

@@ -14,6 +14,9 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <atomic>
+#include <memory>
+
 namespace tarno {
 
 class DocumentSnapshot;
@@ -49,6 +52,9 @@ public:
     QList<Copy> found() const;
     // Waits until every keep and discard asked for so far is done.
     void waitForDone();
+    // How many keeps and discards are asked for and not done; read on any
+    // thread, also once this object is gone.
+    std::shared_ptr<const std::atomic<int>> writesUnderWay() const { return m_underWay; }
 
 private:
     QString copyPath(const QString& id) const;
@@ -58,6 +64,7 @@ private:
     // One thread: the copies of one document are written and removed in
     // the order they were asked for.
     QThreadPool m_worker;
+    std::shared_ptr<std::atomic<int>> m_underWay = std::make_shared<std::atomic<int>>(0);
 };
 
 } // namespace tarno

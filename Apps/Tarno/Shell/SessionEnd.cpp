@@ -10,7 +10,12 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <fcntl.h>
+#include <optional>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -18,19 +23,30 @@ namespace tarno {
 namespace {
 
 constexpr std::array endingSignals{SIGTERM, SIGHUP};
+using Clock = std::chrono::steady_clock;
+
+std::array<int, 2> nonBlockingPair()
+{
+    std::array<int, 2> pair{-1, -1};
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair.data()) == 0) {
+        for (const int socket : pair)
+            fcntl(socket, F_SETFL, fcntl(socket, F_GETFL) | O_NONBLOCK);
+    }
+    return pair;
+}
 
 // The handler may do almost nothing: it writes the signal's number into a
-// socket that the main thread watches. Made once, kept for the process.
+// socket that the main thread watches, and into one the deadline's thread
+// waits on. Made once, kept for the process.
 std::array<int, 2>& signalSockets()
 {
-    static std::array<int, 2> sockets = [] {
-        std::array<int, 2> pair{-1, -1};
-        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair.data()) == 0) {
-            for (const int socket : pair)
-                fcntl(socket, F_SETFL, fcntl(socket, F_GETFL) | O_NONBLOCK);
-        }
-        return pair;
-    }();
+    static std::array<int, 2> sockets = nonBlockingPair();
+    return sockets;
+}
+
+std::array<int, 2>& deadlineSockets()
+{
+    static std::array<int, 2> sockets = nonBlockingPair();
     return sockets;
 }
 
@@ -39,7 +55,8 @@ extern "C" void noteEndingSignal(int number)
     const int saved = errno;
     const char byte = char(number);
     // A full socket already holds a request nobody has read yet.
-    [[maybe_unused]] const ssize_t written = ::write(signalSockets()[0], &byte, 1);
+    [[maybe_unused]] ssize_t written = ::write(signalSockets()[0], &byte, 1);
+    written = ::write(deadlineSockets()[0], &byte, 1);
     errno = saved;
 }
 
@@ -53,11 +70,40 @@ void setHandlers(void (*handler)(int))
         sigaction(number, &action, nullptr);
 }
 
+void endBySignal(int number)
+{
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(number, &action, nullptr);
+    // Raised on this thread, the default action ends the whole process
+    // before raise() returns.
+    ::raise(number);
+    ::_exit(128 + number);
+}
+
+void drain(int socket)
+{
+    char bytes[16];
+    while (::read(socket, bytes, sizeof bytes) > 0) {
+    }
+}
+
 } // namespace
 
-SessionEnd::SessionEnd(QObject* parent) : QObject(parent)
+SessionEnd::SessionEnd(Deadline deadline, QObject* parent) : QObject(parent), m_deadline(std::move(deadline))
 {
-    if (signalSockets()[1] >= 0) {
+    if (!m_deadline.endProcess)
+        m_deadline.endProcess = endBySignal;
+    // The deadline's own stop, since the next instance may come before this
+    // one goes.
+    m_stop = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (signalSockets()[1] >= 0 && deadlineSockets()[1] >= 0 && m_stop >= 0) {
+        // A signal an earlier instance left unread is not this one's.
+        drain(signalSockets()[1]);
+        drain(deadlineSockets()[1]);
+        m_deadlineThread = std::thread([this] { watchDeadline(); });
+        pthread_setname_np(m_deadlineThread.native_handle(), "tarno-session");
         m_notifier = new QSocketNotifier(signalSockets()[1], QSocketNotifier::Read, this);
         connect(m_notifier, &QSocketNotifier::activated, this, &SessionEnd::readSignals);
         setHandlers(noteEndingSignal);
@@ -73,6 +119,13 @@ SessionEnd::~SessionEnd()
 {
     if (m_notifier)
         setHandlers(SIG_DFL);
+    if (m_deadlineThread.joinable()) {
+        const std::uint64_t stop = 1;
+        [[maybe_unused]] const ssize_t written = ::write(m_stop, &stop, sizeof stop);
+        m_deadlineThread.join();
+    }
+    if (m_stop >= 0)
+        ::close(m_stop);
 }
 
 void SessionEnd::readSignals()
@@ -83,6 +136,50 @@ void SessionEnd::readSignals()
         received = true;
     if (received)
         emit endRequested();
+}
+
+void SessionEnd::watchDeadline()
+{
+    // The handler runs on the other threads, so that this one's waits are
+    // never cut short by it.
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int number : endingSignals)
+        sigaddset(&ending, number);
+    pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+
+    const int socket = deadlineSockets()[1];
+    int signal = 0;
+    std::optional<Clock::time_point> due;
+    for (;;) {
+        int timeout = -1;
+        if (due)
+            timeout = int(std::max<Clock::rep>(
+                0, std::chrono::ceil<std::chrono::milliseconds>(*due - Clock::now()).count()));
+        std::array<pollfd, 2> waiting{pollfd{socket, POLLIN, 0}, pollfd{m_stop, POLLIN, 0}};
+        const int ready = ::poll(waiting.data(), waiting.size(), timeout);
+        if (ready < 0 && errno != EINTR)
+            return;
+        if (waiting[1].revents & POLLIN)
+            return;
+        if (waiting[0].revents & POLLIN) {
+            char bytes[16];
+            const ssize_t count = ::read(socket, bytes, sizeof bytes);
+            if (count > 0 && !due) {
+                signal = bytes[0];
+                due = Clock::now() + m_deadline.orderly;
+            }
+            continue;
+        }
+        if (due && Clock::now() >= *due)
+            break;
+    }
+    // The orderly end is late. A file half written would be lost with the
+    // process, or left beside the document as a stray temporary one.
+    const Clock::time_point writesDue = Clock::now() + m_deadline.writes;
+    while (m_deadline.writesUnderWay && m_deadline.writesUnderWay() && Clock::now() < writesDue)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    m_deadline.endProcess(signal);
 }
 
 } // namespace tarno

@@ -189,7 +189,9 @@ TarnoApp::TarnoApp(Preferences& preferences, const QString& recentsPath, QObject
             m_question->deleteLater();
         }
     });
-    auto* sessionEnd = new SessionEnd(this);
+    SessionEnd::Deadline deadline;
+    deadline.writesUnderWay = m_documents->writesUnderWay();
+    auto* sessionEnd = new SessionEnd(std::move(deadline), this);
     connect(sessionEnd, &SessionEnd::endRequested, this, &TarnoApp::endSession);
     connect(sessionEnd, &SessionEnd::keepRequested, m_documents, &DocumentController::keepEveryEditNow);
 }
@@ -452,6 +454,11 @@ void TarnoApp::quit()
 
 void TarnoApp::endSession()
 {
+    if (std::exchange(m_ending, true))
+        return;
+    // Keys typed while this thread was busy (a long file coming in, say)
+    // may still wait behind the signal: they are the user's words too.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, pendingInputMs);
     m_documents->keepEveryEditNow();
     leave();
 }

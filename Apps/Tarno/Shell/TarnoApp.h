@@ -102,6 +102,10 @@ private:
     // Tarno was found opening Word documents (by the launch check, or after
     // the settings made it the default): the question is not asked.
     bool m_isDefaultApplication = false;
+    // The session's end is under way: a second signal changes nothing.
+    bool m_ending = false;
+    // How long the session's end lets input that was already waiting in.
+    static constexpr int pendingInputMs = 200;
     // Work that waits for the first window on the screen.
     bool m_windowPainted = false;
     std::function<void()> m_afterFirstPaint;

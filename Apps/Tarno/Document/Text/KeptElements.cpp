@@ -1,8 +1,24 @@
 #include "Document/Text/KeptElements.h"
 
+#include "Document/Text/FormatValueHash.h"
+
 #include <QVariant>
 
+#include <functional>
+
 namespace tarno {
+namespace {
+
+// Elements are equal when they share their markup.
+std::size_t hashOf(const std::vector<KeptElement>& elements)
+{
+    std::size_t hash = 0;
+    for (const KeptElement& element : elements)
+        hash = hash * 31 + std::hash<const KeptMarkup*>()(element.markup.get());
+    return hash;
+}
+
+} // namespace
 
 std::vector<KeptElement> keptElementsOf(const QTextFormat& blockFormat)
 {
@@ -33,20 +49,25 @@ std::shared_ptr<const KeptMarkup> shownByOf(const QTextFormat& blockFormat)
 
 void setShownBy(QTextFormat& blockFormat, std::shared_ptr<const KeptMarkup> markup)
 {
-    if (markup)
-        blockFormat.setProperty(shownByKeptProperty,
-                                QVariant::fromValue(KeptElementList{{KeptElement{std::move(markup)}}}));
-    else
-        blockFormat.clearProperty(shownByKeptProperty);
+    if (!markup) {
+        clearHashedProperty(blockFormat, shownByKeptProperty);
+        return;
+    }
+    std::vector<KeptElement> elements{KeptElement{std::move(markup)}};
+    const std::size_t hash = hashOf(elements);
+    setHashedProperty(blockFormat, shownByKeptProperty,
+                      QVariant::fromValue(KeptElementList{std::move(elements)}), hash);
 }
 
 void setKeptElements(QTextFormat& blockFormat, std::vector<KeptElement> elements)
 {
-    if (elements.empty())
-        blockFormat.clearProperty(keptElementsProperty);
-    else
-        blockFormat.setProperty(keptElementsProperty,
-                                QVariant::fromValue(KeptElementList{std::move(elements)}));
+    if (elements.empty()) {
+        clearHashedProperty(blockFormat, keptElementsProperty);
+        return;
+    }
+    const std::size_t hash = hashOf(elements);
+    setHashedProperty(blockFormat, keptElementsProperty,
+                      QVariant::fromValue(KeptElementList{std::move(elements)}), hash);
 }
 
 } // namespace tarno

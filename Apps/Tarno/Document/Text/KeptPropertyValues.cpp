@@ -1,9 +1,27 @@
 #include "Document/Text/KeptPropertyValues.h"
 
+#include "Document/Text/FormatValueHash.h"
+
 #include <QTextTable>
 #include <QVariant>
 
+#include <functional>
+#include <string>
+
 namespace tarno {
+namespace {
+
+std::size_t hashOf(const KeptProperties& kept)
+{
+    std::size_t hash = 0;
+    for (const KeptProperty& child : kept.children()) {
+        hash = hash * 31 + std::hash<std::string>()(child.name);
+        hash = hash * 31 + std::hash<std::string>()(child.markup);
+    }
+    return hash;
+}
+
+} // namespace
 
 KeptProperties keptPropertiesOf(const QTextFormat& format, int property)
 {
@@ -16,9 +34,9 @@ KeptProperties keptPropertiesOf(const QTextFormat& format, int property)
 void setKeptProperties(QTextFormat& format, int property, const KeptProperties& kept)
 {
     if (kept.empty())
-        format.clearProperty(property);
+        clearHashedProperty(format, property);
     else
-        format.setProperty(property, QVariant::fromValue(kept));
+        setHashedProperty(format, property, QVariant::fromValue(kept), hashOf(kept));
 }
 
 KeptProperties keptRowPropertiesOf(const QTextTable& table, int row)

@@ -6,11 +6,14 @@
 
 #include "ShellTestSupport.h"
 
+#include "../../../../bench/LaunchedTarno.h"
 #include "../../../Core/TarnoEngine/DocxTestSupport.h"
 #include "Commands/FootnotePopover.h"
 #include "Document/DocumentFileIO.h"
 #include "Document/TarnoDocument.h"
+#include "QtTestEnvironment.h"
 #include "Shell/RecoveryCopies.h"
+#include "Shell/SessionEnd.h"
 #include "TarnoEngine/DocxParser.h"
 #include "Window/TarnoEditorActions.h"
 
@@ -19,8 +22,12 @@
 #include <QTest>
 #include <QWindow>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <functional>
+#include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -183,4 +190,144 @@ TEST_F(SessionEnding, ACommentOrLinkBeingTypedWhenTheSessionEndsIsKept)
         EXPECT_EQ(docxtest::plainText(reread.paragraphs().front()), "Saved words");
         TearDown();
     }
+}
+
+// The orderly end may never come: the main thread can be held by one long
+// step. The deadline then lets the writes under way finish and ends the
+// process itself.
+TEST(SessionEndDeadline, WaitsForTheWritesUnderWayThenEndsTheProcess)
+{
+    using namespace std::chrono_literals;
+    std::atomic<int> asked{0};
+    std::atomic<int> askedAtEnd{-1};
+    std::atomic<int> endedBy{0};
+    SessionEnd::Deadline deadline;
+    deadline.orderly = 50ms;
+    deadline.writes = 60s;
+    deadline.writesUnderWay = [&] { return ++asked < 5; };
+    deadline.endProcess = [&](int signal) {
+        askedAtEnd = asked.load();
+        endedBy = signal;
+    };
+    SessionEnd end(std::move(deadline));
+
+    ::kill(::getpid(), SIGTERM);
+    // This thread does not turn its event loop: it stands for one that is
+    // held.
+    for (int k = 0; k < 3000 && !endedBy; ++k)
+        std::this_thread::sleep_for(10ms);
+
+    EXPECT_EQ(endedBy, SIGTERM);
+    EXPECT_EQ(askedAtEnd, 5);
+    turns(); // the main thread's own notice of the signal goes unanswered
+}
+
+TEST(SessionEndDeadline, AnEndThatCameInTimeCallsItOff)
+{
+    using namespace std::chrono_literals;
+    std::atomic<bool> ended{false};
+    {
+        SessionEnd::Deadline deadline;
+        deadline.orderly = 60s;
+        deadline.endProcess = [&](int) { ended = true; };
+        SessionEnd end(std::move(deadline));
+        ::kill(::getpid(), SIGHUP);
+        std::this_thread::sleep_for(20ms);
+        turns();
+    }
+    EXPECT_FALSE(ended);
+}
+
+namespace {
+
+// The application, built beside this binary unless TARNO_BINARY names
+// another, started as a user starts it.
+class LaunchedApplication : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_chosen = qEnvironmentVariableIsSet("TARNO_BINARY");
+        if (!m_chosen)
+            qputenv("TARNO_BINARY", QByteArrayLiteral(TARNO_APP_DIR "/tarno"));
+    }
+    void TearDown() override
+    {
+        if (!m_chosen)
+            qunsetenv("TARNO_BINARY");
+    }
+
+    // Well beyond the application's own bound on its end, and far short of
+    // what held it before there was one.
+    static constexpr int endMs = 60000;
+
+private:
+    bool m_chosen = false;
+};
+
+bool xdotool(const QStringList& arguments, QByteArray* output = nullptr)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    if (!tool.waitForFinished(10000) || tool.exitCode() != 0)
+        return false;
+    if (output)
+        *output = tool.readAllStandardOutput();
+    return true;
+}
+
+} // namespace
+
+TEST_F(LaunchedApplication, EndsSoonAfterTheSignalWhileItsMainThreadIsHeld)
+{
+    LaunchHome home(QStringLiteral("notes.md"), "First line\n");
+    QProcessEnvironment held;
+    held.insert(QStringLiteral("TARNO_TEST_BLOCK_MAIN_THREAD"), QStringLiteral("600"));
+    LaunchedTarno tarno(home.folder(), home.file(), held);
+    ASSERT_GE(tarno.waitForSaying("tarno: main thread blocked", endMs), 0);
+
+    ::kill(pid_t(tarno.processId()), SIGTERM);
+
+    EXPECT_TRUE(tarno.waitForEnd(endMs));
+}
+
+// A key that edits waits for the rest of a long file; it and the signal that
+// follows it are both answered, and the words go into the file.
+TEST_F(LaunchedApplication, WordsTypedWhileALongFileComesInAreWrittenWhenTheSessionEnds)
+{
+    if (!onX11())
+        return rerunOnX11(WindowManager::Openbox);
+    // Every paragraph with a property of its own that the editor only keeps.
+    std::string body;
+    for (int n = 0; n < 20000; ++n) {
+        const std::string number = std::to_string(n);
+        body +=
+            "<w:p><w:pPr><w:kept" + number + "/></w:pPr><w:r><w:t>Paragraph " + number + "</w:t></w:r></w:p>";
+    }
+    const Bytes docx = docxtest::packageWithBody(body);
+    LaunchHome home(QStringLiteral("long.docx"),
+                    QByteArray(reinterpret_cast<const char*>(docx.data()), qsizetype(docx.size())));
+    LaunchedTarno tarno(home.folder(), home.file());
+    ASSERT_GE(tarno.waitForFirstPage(endMs), 0);
+    // The window manager gives the new window the keys a moment after it shows.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            QByteArray name;
+            return xdotool({QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")}, &name) &&
+                   name.contains("long.docx");
+        },
+        endMs));
+
+    ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("Typed ")}));
+    ::kill(pid_t(tarno.processId()), SIGTERM);
+
+    ASSERT_TRUE(tarno.waitForEnd(endMs));
+    QFile saved(home.file());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    const std::vector<Paragraph> paragraphs =
+        DocxParser::parse(Bytes(bytes.begin(), bytes.end())).paragraphs();
+    ASSERT_EQ(paragraphs.size(), 20000u);
+    EXPECT_EQ(docxtest::plainText(paragraphs.front()), "Typed Paragraph 0");
+    EXPECT_EQ(docxtest::plainText(paragraphs.back()), "Paragraph 19999");
 }
