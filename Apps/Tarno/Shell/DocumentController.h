@@ -117,6 +117,10 @@ private:
     void waitForSaves();
     struct Opened;
 
+    // The path a file is known by: its canonical path where it exists, so
+    // that two names of one file find one document.
+    static QString absolute(const QString& path);
+
     // `asker` is the window that asked for the document: the new window
     // opens on its screen. With `takesKeys` (a window the user asked for)
     // the keys typed while it comes up go to it. `shownAlready` is the
