@@ -11,6 +11,7 @@
 #include "Editor/PasteHandling.h"
 #include "Platform/ActivityLabel.h"
 #include "Platform/ClipboardTypes.h"
+#include "TarnoEngine/FontSizeBounds.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextFragment>
@@ -559,6 +561,69 @@ TEST(Paste, ForeignFragmentBytesAreRefused)
     for (const QByteArray& broken : {QByteArray(), bytes.left(bytes.size() / 2), QByteArray("TRNF garbage"),
                                      QByteArray(bytes).replace(0, 4, "XXXX")}) {
         EXPECT_FALSE(EditorFragment::read(broken));
+    }
+}
+
+namespace {
+
+// The largest size any character of the text is set at, in points or, for
+// text sized in pixels, pixels.
+double largestSize(const QTextDocument& text)
+{
+    double largest = 0;
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            largest = std::max(
+                {largest, format.fontPointSize(), double(format.intProperty(QTextFormat::FontPixelSize))});
+        }
+    }
+    return largest;
+}
+
+// The text pasted, laid out and its first page drawn, as the window shows
+// it after a paste.
+void expectLaidOut(EditorHost& host)
+{
+    host.turns(4);
+    ASSERT_GE(host.layout()->pageCount(), 1);
+    for (QTextBlock block = host.storage()->begin(); block.isValid(); block = block.next())
+        ASSERT_TRUE(block.layout() && block.layout()->lineCount() > 0) << block.blockNumber();
+    QImage page(200, 260, QImage::Format_ARGB32);
+    QPainter painter(&page);
+    painter.scale(0.25, 0.25);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = host.layout()->pageRect(0);
+    host.layout()->draw(&painter, context);
+}
+
+} // namespace
+
+TEST(Paste, HtmlAtSizesNoFontCanBeMeasuredPastesHeldToTheLargestSize)
+{
+    const struct
+    {
+        const char* name;
+        QString html;
+    } cases[] = {
+        {"points", QStringLiteral("<p style=\"font-size:100000pt\">Huge words</p><p>after</p>")},
+        {"pixels", QStringLiteral("<p><span style=\"font-size:2147483647px\">Huge words</span></p>")},
+        {"in a table",
+         QStringLiteral(
+             "<table><tr><td><span style=\"font-size:100000pt\">Huge words</span></td></tr></table>")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorHost host(textOf(QStringLiteral("typed before ")));
+        host.make();
+        host.setCursor(13);
+        setClipboardHtml(c.html, QStringLiteral("Huge words"));
+        pressPaste(host.item());
+        EXPECT_TRUE(host.storage()->toPlainText().contains(QStringLiteral("Huge words")));
+        EXPECT_TRUE(host.storage()->toPlainText().startsWith(QStringLiteral("typed before")));
+        EXPECT_GT(largestSize(*host.storage()), 12);
+        EXPECT_LE(largestSize(*host.storage()), maxFontSize);
+        expectLaidOut(host);
     }
 }
 
