@@ -19,6 +19,7 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -597,6 +598,34 @@ void expectLaidOut(EditorHost& host)
     host.layout()->draw(&painter, context);
 }
 
+QByteArray bigEndian(qint32 value)
+{
+    QByteArray bytes;
+    QDataStream(&bytes, QIODevice::WriteOnly) << value;
+    return bytes;
+}
+
+QByteArray bigEndian(double value)
+{
+    QByteArray bytes;
+    QDataStream(&bytes, QIODevice::WriteOnly) << value;
+    return bytes;
+}
+
+// The fragment's bytes with the one place that holds `from` holding `to`.
+QByteArray patched(QByteArray bytes, const QByteArray& from, const QByteArray& to)
+{
+    EXPECT_EQ(bytes.count(from), 1);
+    return bytes.replace(from, to);
+}
+
+QByteArray fragmentOf(QTextDocument& text)
+{
+    QTextCursor all(&text);
+    all.select(QTextCursor::Document);
+    return EditorFragment::write(all);
+}
+
 } // namespace
 
 TEST(Paste, HtmlAtSizesNoFontCanBeMeasuredPastesHeldToTheLargestSize)
@@ -623,6 +652,80 @@ TEST(Paste, HtmlAtSizesNoFontCanBeMeasuredPastesHeldToTheLargestSize)
         EXPECT_TRUE(host.storage()->toPlainText().startsWith(QStringLiteral("typed before")));
         EXPECT_GT(largestSize(*host.storage()), 12);
         EXPECT_LE(largestSize(*host.storage()), maxFontSize);
+        expectLaidOut(host);
+    }
+}
+
+TEST(Paste, HostileEditorFragmentsPasteAsTheirTextOrABoundedTable)
+{
+    // What the editor writes, each with one value a program could put in
+    // its place.
+    auto sized = textOf(QStringLiteral("Sized "), 17.25);
+    {
+        QTextCursor cursor(sized.get());
+        cursor.movePosition(QTextCursor::End);
+        QTextCharFormat pixels;
+        pixels.setProperty(QTextFormat::FontPixelSize, 74565);
+        cursor.insertText(QStringLiteral("words"), pixels);
+    }
+    auto tabled = textOf(QStringLiteral("Before"));
+    {
+        QTextCursor cursor(tabled.get());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertTable(1, 1)->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("cell"));
+    }
+    const QByteArray sizedBytes = fragmentOf(*sized);
+    const QByteArray tableBytes = fragmentOf(*tabled);
+    // A table of rows by columns: the sides of the 1 x 1 table, before its
+    // one cell record.
+    const auto tableOf = [&](qint32 rows, qint32 columns) {
+        const QByteArray cellRecord =
+            QByteArray(1, 'C') + bigEndian(0) + bigEndian(0) + bigEndian(1) + bigEndian(1);
+        return patched(tableBytes, bigEndian(1) + bigEndian(1) + cellRecord,
+                       bigEndian(rows) + bigEndian(columns) + cellRecord);
+    };
+    const QString fallback = QStringLiteral("the text form");
+
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        // What lands on the page: the fragment's text or the text form.
+        QString text;
+        int tableCells; // 0: no table
+        bool atLargestSize;
+    };
+    const Case cases[] = {
+        {"a table whose format is a paragraph's",
+         patched(tableBytes, QByteArray(1, 'T') + bigEndian(qint32(QTextFormat::FrameFormat)),
+                 QByteArray(1, 'T') + bigEndian(qint32(QTextFormat::BlockFormat))),
+         fallback, 0, false},
+        {"a table of a million cells", tableOf(1000, 1000), fallback, 0, false},
+        {"a table of more cells than an int holds", tableOf(65536, 65536), fallback, 0, false},
+        {"a table within the bound on cells", tableOf(2, 3), QStringLiteral("Before"), 6, false},
+        {"a run at 100,000 points", patched(sizedBytes, bigEndian(17.25), bigEndian(100000.0)),
+         QStringLiteral("Sized words"), 0, true},
+        {"a run at 2,147,483,647 pixels", patched(sizedBytes, bigEndian(74565), bigEndian(2147483647)),
+         QStringLiteral("Sized words"), 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorHost host(textOf(QString()));
+        host.make();
+        auto* data = new QMimeData;
+        data->setData(EditorFragment::mimeType(), c.bytes);
+        data->setText(fallback);
+        QApplication::clipboard()->setMimeData(data);
+        pressPaste(host.item());
+        const QTextDocument& text = *host.storage();
+        EXPECT_TRUE(text.toPlainText().startsWith(c.text)) << text.toPlainText().toStdString();
+        ASSERT_EQ(tableCount(text), c.tableCells > 0 ? 1 : 0);
+        if (c.tableCells > 0) {
+            const auto* table = qobject_cast<QTextTable*>(text.rootFrame()->childFrames().front());
+            EXPECT_EQ(table->rows() * table->columns(), c.tableCells);
+        }
+        if (c.atLargestSize)
+            EXPECT_DOUBLE_EQ(largestSize(text), maxFontSize);
         expectLaidOut(host);
     }
 }
