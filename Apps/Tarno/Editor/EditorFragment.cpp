@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace tarno {
 
@@ -104,19 +105,22 @@ class Reader
 public:
     explicit Reader(QDataStream& in) : m_in(in) {}
 
-    // The items up to their end record, from the cursor's empty block on.
-    bool readItems(QTextCursor& cursor, int depth)
+    // The items up to their end record, from the cursor's empty block on:
+    // the first block of a cell when `inCell`.
+    bool readItems(QTextCursor& cursor, int depth, bool inCell = false)
     {
         if (depth > maxDepth)
             return false;
         bool freshBlock = true;
+        bool cellStart = inCell;
         while (m_in.status() == QDataStream::Ok) {
             quint8 record = 0;
             m_in >> record;
             if (record == end)
                 return m_in.status() == QDataStream::Ok;
+            const bool atCellStart = std::exchange(cellStart, false);
             if (record == block) {
-                if (!readBlock(cursor, freshBlock))
+                if (!readBlock(cursor, freshBlock, atCellStart))
                     return false;
                 freshBlock = false;
             } else if (record == table) {
@@ -132,7 +136,7 @@ public:
     }
 
 private:
-    bool readBlock(QTextCursor& cursor, bool freshBlock)
+    bool readBlock(QTextCursor& cursor, bool freshBlock, bool atCellStart)
     {
         const std::optional<QTextFormat> format = readFormat(m_in, QTextFormat::BlockFormat);
         if (!format)
@@ -140,7 +144,13 @@ private:
         const std::optional<QTextFormat> characters = readFormat(m_in, QTextFormat::CharFormat);
         if (!characters)
             return false;
-        if (freshBlock) {
+        if (atCellStart) {
+            // That mark is the cell's format, which its record gave: the
+            // cell's spans, borders and fill stay as the table has them.
+            cursor.setBlockFormat(format->toBlockFormat());
+            cursor.setBlockCharFormat(
+                withCellProperties(characters->toCharFormat(), cursor.blockCharFormat()));
+        } else if (freshBlock) {
             cursor.setBlockFormat(format->toBlockFormat());
             setBlockCharFormat(cursor, characters->toCharFormat());
         } else {
@@ -192,7 +202,7 @@ private:
             QTextTableCell place = made->cellAt(r, c);
             place.setFormat(cellFormat->toCharFormat());
             QTextCursor inCell = place.firstCursorPosition();
-            if (!readItems(inCell, depth + 1))
+            if (!readItems(inCell, depth + 1, true))
                 return false;
         }
         cursor.setPosition(made->lastPosition() + 1);

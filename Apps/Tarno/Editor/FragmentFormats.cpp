@@ -7,7 +7,9 @@
 #include <QBrush>
 #include <QColor>
 #include <QDataStream>
+#include <QFont>
 #include <QPen>
+#include <QTextFormat>
 #include <QTextLength>
 #include <QTextOption>
 #include <QVariant>
@@ -59,19 +61,13 @@ bool isPlainPenStyle(int style)
     return style >= Qt::NoPen && style <= Qt::DashDotDotLine;
 }
 
-bool isValidColorSpec(int spec)
+// A colour as its 16-bit red, green, blue and alpha, or none. Qt's own
+// form of a colour keeps the colour model it was given in, which the reader
+// would have to take on trust; every model shows as these four values.
+void writeColor(QDataStream& out, const QColor& color)
 {
-    switch (spec) {
-    case QColor::Invalid:
-    case QColor::Rgb:
-    case QColor::Hsv:
-    case QColor::Cmyk:
-    case QColor::Hsl:
-    case QColor::ExtendedRgb:
-        return true;
-    default:
-        return false;
-    }
+    const QRgba64 rgba = color.rgba64();
+    out << color.isValid() << rgba.red() << rgba.green() << rgba.blue() << rgba.alpha();
 }
 
 std::optional<Kind> kindOf(const QVariant& value, bool inList)
@@ -118,7 +114,8 @@ std::optional<Kind> kindOf(const QVariant& value, bool inList)
 
 void writeBrush(QDataStream& out, const QBrush& brush)
 {
-    out << quint8(brush.style()) << brush.color();
+    out << quint8(brush.style());
+    writeColor(out, brush.color());
 }
 
 void writeValue(QDataStream& out, const QVariant& value, Kind kind)
@@ -145,7 +142,7 @@ void writeValue(QDataStream& out, const QVariant& value, Kind kind)
         break;
     }
     case Kind::color:
-        out << value.value<QColor>();
+        writeColor(out, value.value<QColor>());
         break;
     case Kind::brush:
         writeBrush(out, value.value<QBrush>());
@@ -213,10 +210,16 @@ public:
             return take<QString>();
         case Kind::strings:
             return readStrings();
-        case Kind::color:
-            return asValue(readColor());
-        case Kind::brush:
-            return asValue(readBrush());
+        case Kind::color: {
+            const std::optional<QColor> color = readColor();
+            return color ? std::optional(QVariant(*color)) : std::nullopt;
+        }
+        case Kind::brush: {
+            const std::optional<std::optional<QBrush>> brush = readBrush();
+            if (!brush)
+                return std::nullopt;
+            return *brush ? QVariant(**brush) : QVariant();
+        }
         case Kind::pen:
             return readPen();
         case Kind::length:
@@ -231,13 +234,6 @@ public:
 
 private:
     bool ok() const { return m_in.status() == QDataStream::Ok; }
-
-    template <typename T> static std::optional<QVariant> asValue(const std::optional<std::optional<T>>& read)
-    {
-        if (!read)
-            return std::nullopt;
-        return *read ? QVariant(**read) : QVariant();
-    }
 
     template <typename T, typename Make> std::optional<QVariant> take(Make make)
     {
@@ -271,31 +267,29 @@ private:
         return strings;
     }
 
-    std::optional<std::optional<QColor>> readColor()
+    std::optional<QColor> readColor()
     {
-        QColor color;
-        m_in >> color;
+        bool valid = false;
+        quint16 red = 0;
+        quint16 green = 0;
+        quint16 blue = 0;
+        quint16 alpha = 0;
+        m_in >> valid >> red >> green >> blue >> alpha;
         if (!ok())
             return std::nullopt;
-        if (!isValidColorSpec(color.spec()))
-            return std::optional<QColor>();
-        if (color.spec() == QColor::ExtendedRgb &&
-            !(std::isfinite(color.redF()) && std::isfinite(color.greenF()) && std::isfinite(color.blueF()) &&
-              std::isfinite(color.alphaF())))
-            return std::optional<QColor>();
-        return std::optional(color);
+        return valid ? QColor::fromRgba64(red, green, blue, alpha) : QColor();
     }
 
     std::optional<std::optional<QBrush>> readBrush()
     {
         quint8 style = 0;
         m_in >> style;
-        const std::optional<std::optional<QColor>> color = readColor();
+        const std::optional<QColor> color = readColor();
         if (!color)
             return std::nullopt;
-        if (!isPlainBrushStyle(style) || !*color)
+        if (!isPlainBrushStyle(style))
             return std::optional<QBrush>();
-        return std::optional(QBrush(**color, Qt::BrushStyle(style)));
+        return std::optional(QBrush(*color, Qt::BrushStyle(style)));
     }
 
     std::optional<QVariant> readPen()
@@ -377,6 +371,54 @@ private:
     QDataStream& m_in;
 };
 
+// Properties Qt reads as one of a set of named values, with the values it
+// has: any other number is no value of that set, and Qt's code that takes
+// it as one is undefined (a direction of 687,865,856 was read).
+struct Enumerated
+{
+    int property;
+    int first;
+    int last;
+};
+constexpr Enumerated enumerated[] = {
+    {QTextFormat::LayoutDirection, Qt::LeftToRight, Qt::LayoutDirectionAuto},
+    {QTextFormat::CssFloat, QTextFrameFormat::InFlow, QTextFrameFormat::FloatRight},
+    {QTextFormat::LineHeightType, QTextBlockFormat::SingleHeight, QTextBlockFormat::LineDistanceHeight},
+    {QTextFormat::BlockMarker, int(QTextBlockFormat::MarkerType::NoMarker),
+     int(QTextBlockFormat::MarkerType::Checked)},
+    {QTextFormat::FontCapitalization, QFont::MixedCase, QFont::Capitalize},
+    {QTextFormat::FontStyleHint, QFont::Helvetica, QFont::Fantasy},
+    // Flags of a plain enumeration: any combination of its bits.
+    {QTextFormat::FontStyleStrategy, 0, 0xffff},
+    {QTextFormat::FontHintingPreference, QFont::PreferDefaultHinting, QFont::PreferFullHinting},
+    {QTextFormat::FontLetterSpacingType, QFont::PercentageSpacing, QFont::AbsoluteSpacing},
+    {QTextFormat::TextVerticalAlignment, QTextCharFormat::AlignNormal, QTextCharFormat::AlignBaseline},
+    {QTextFormat::TextUnderlineStyle, QTextCharFormat::NoUnderline, QTextCharFormat::SpellCheckUnderline},
+    {QTextFormat::ListStyle, QTextListFormat::ListUpperRoman, QTextListFormat::ListStyleUndefined},
+    {QTextFormat::FrameBorderStyle, QTextFrameFormat::BorderStyle_None, QTextFrameFormat::BorderStyle_Outset},
+    {QTextFormat::TableCellTopBorderStyle, QTextFrameFormat::BorderStyle_None,
+     QTextFrameFormat::BorderStyle_Outset},
+    {QTextFormat::TableCellBottomBorderStyle, QTextFrameFormat::BorderStyle_None,
+     QTextFrameFormat::BorderStyle_Outset},
+    {QTextFormat::TableCellLeftBorderStyle, QTextFrameFormat::BorderStyle_None,
+     QTextFrameFormat::BorderStyle_Outset},
+    {QTextFormat::TableCellRightBorderStyle, QTextFrameFormat::BorderStyle_None,
+     QTextFrameFormat::BorderStyle_Outset},
+};
+
+// What every format must hold: each enumerated property one of its values.
+void checkEnumerated(QTextFormat& format)
+{
+    for (const Enumerated& values : enumerated) {
+        if (!format.hasProperty(values.property))
+            continue;
+        const QVariant value = format.property(values.property);
+        const int number = value.metaType().id() == QMetaType::Int ? value.toInt() : values.first - 1;
+        if (number < values.first || number > values.last)
+            format.clearProperty(values.property);
+    }
+}
+
 // Character formats name the objects a line holds (pictures and the
 // editor's own attachments) or, on the mark of a cell's first paragraph,
 // the cell; a table or a list is no object characters can be.
@@ -391,10 +433,15 @@ double pictureExtent(double points)
     return std::isfinite(points) ? std::clamp(points, 0.0, largestMeasure) : 0;
 }
 
-// What a character format must hold before text is set in it.
+// What a character format must hold before text is set in it. A cell's
+// spans are the table's structure, which the fragment's cell records give
+// and the reader checks; Qt would grow a table's grid to whatever span a
+// cell's format claims (a row span of 6,488,066 took gigabytes).
 void checkCharacters(QTextFormat& format)
 {
     boundFontSizes(format);
+    format.clearProperty(QTextFormat::TableCellRowSpan);
+    format.clearProperty(QTextFormat::TableCellColumnSpan);
     if (!isObjectOfCharacters(format.objectType()))
         format.clearProperty(QTextFormat::ObjectType);
     for (const int extent : {int(QTextFormat::ImageWidth), int(QTextFormat::ImageHeight)}) {
@@ -474,6 +521,7 @@ std::optional<QTextFormat> readFormat(QDataStream& in, QTextFormat::FormatType t
     }
     if (in.status() != QDataStream::Ok)
         return std::nullopt;
+    checkEnumerated(format);
     if (type == QTextFormat::CharFormat)
         checkCharacters(format);
     return format;

@@ -612,11 +612,19 @@ QByteArray bigEndian(double value)
     return bytes;
 }
 
-// The fragment's bytes with the one place that holds `from` holding `to`.
+// The fragment's bytes with every place that holds `from` holding `to`.
 QByteArray patched(QByteArray bytes, const QByteArray& from, const QByteArray& to)
 {
-    EXPECT_EQ(bytes.count(from), 1);
+    EXPECT_GE(bytes.count(from), 1);
     return bytes.replace(from, to);
+}
+
+// A property of a format as the editor's clipboard form writes it.
+QByteArray intProperty(QTextFormat::Property id, qint32 value)
+{
+    QByteArray bytes;
+    QDataStream(&bytes, QIODevice::WriteOnly) << qint32(id) << quint8('i') << value;
+    return bytes;
 }
 
 QByteArray fragmentOf(QTextDocument& text)
@@ -674,6 +682,13 @@ TEST(Paste, HostileEditorFragmentsPasteAsTheirTextOrABoundedTable)
         cursor.movePosition(QTextCursor::End);
         cursor.insertTable(1, 1)->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("cell"));
     }
+    auto merged = textOf(QStringLiteral("Before"));
+    {
+        QTextCursor cursor(merged.get());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertTable(1, 2)->mergeCells(0, 0, 1, 2);
+    }
+    const QByteArray mergedBytes = fragmentOf(*merged);
     const QByteArray sizedBytes = fragmentOf(*sized);
     const QByteArray tableBytes = fragmentOf(*tabled);
     // A table of rows by columns: the sides of the 1 x 1 table, before its
@@ -703,6 +718,10 @@ TEST(Paste, HostileEditorFragmentsPasteAsTheirTextOrABoundedTable)
         {"a table of a million cells", tableOf(1000, 1000), fallback, 0, false},
         {"a table of more cells than an int holds", tableOf(65536, 65536), fallback, 0, false},
         {"a table within the bound on cells", tableOf(2, 3), QStringLiteral("Before"), 6, false},
+        {"a cell whose format claims millions of rows",
+         patched(mergedBytes, intProperty(QTextFormat::TableCellColumnSpan, 2),
+                 intProperty(QTextFormat::TableCellRowSpan, 6'488'066)),
+         QStringLiteral("Before"), 2, false},
         {"a run at 100,000 points", patched(sizedBytes, bigEndian(17.25), bigEndian(100000.0)),
          QStringLiteral("Sized words"), 0, true},
         {"a run at 2,147,483,647 pixels", patched(sizedBytes, bigEndian(74565), bigEndian(2147483647)),
