@@ -7,6 +7,7 @@
 // writes its seeds rather than keeping old ones. Each seed must read back
 // as a fragment; one that does not fails the run.
 
+#include "../Apps/Tarno/PictureBytes.h"
 #include "FuzzQtApplication.h"
 
 #include "Document/DocumentFileIO.h"
@@ -15,12 +16,10 @@
 #include "Document/Text/TextAttributes.h"
 #include "Editor/EditorFragment.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
@@ -38,12 +37,7 @@ std::unique_ptr<QTextDocument> objectsText()
     auto text = std::make_unique<QTextDocument>();
     QTextCursor cursor(text.get());
     cursor.insertText(QStringLiteral("A picture "));
-    QImage image(8, 4, QImage::Format_ARGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    const QByteArray png = test::pngData(8, 4);
     const ImageRun run = ImageRun::withData(Bytes(png.cbegin(), png.cend()), 16, 8, "alt");
     cursor.insertText(QString(QChar::ObjectReplacementCharacter), insertedImageFormat(run, QSizeF(16, 8)));
     QTextCharFormat marker;
