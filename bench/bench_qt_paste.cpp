@@ -1,12 +1,14 @@
 // Pasting a generated 2 MB HTML clipboard with 50 tables and 20 formulas
 // into a short document, as Ctrl+V does it: each stage alone (conversion,
 // clean-up, formulas, insertion with the paged layout brought up to date)
-// and the whole paste end to end. The aim is 2 s end to end. Each paste is
+// and the whole paste end to end. The aim is 2 s end to end. Then the
+// tallest table the editor's own clipboard form takes. Each paste is
 // undone outside the timing. Formulas are typeset only where the formula
 // helper is installed (counter "formulas").
 
 #include "Document/Html/HTMLTableHelper.h"
 #include "Document/Math/MathRenderer.h"
+#include "Editor/EditorFragment.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/PagedLayout.h"
@@ -173,5 +175,29 @@ void BM_PasteEndToEnd(benchmark::State& state)
     });
 }
 BENCHMARK(BM_PasteEndToEnd)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The tallest table the editor's own clipboard form takes, one column of
+// 100,000 rows, pasted as Ctrl+V does it. Its rows were once placed in
+// time that grew with the square of their number (about 20 s).
+void BM_TallTableFragment(benchmark::State& state)
+{
+    editor();
+    QTextDocument source;
+    {
+        QTextCursor cursor(&source);
+        cursor.insertText(QStringLiteral("Before"));
+        cursor.insertTable(100'000, 1);
+    }
+    QTextCursor all(&source);
+    all.select(QTextCursor::Document);
+    auto* data = new QMimeData;
+    data->setData(EditorFragment::mimeType(), EditorFragment::write(all));
+    QApplication::clipboard()->setMimeData(data);
+    pasteAtEnd(state, [](Editor& e, QTextCursor& cursor) {
+        e.view->textItem()->setTextCursor(cursor);
+        e.view->textItem()->pasteFromClipboard(PasteMode::Clean);
+    });
+}
+BENCHMARK(BM_TallTableFragment)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "TarnoEngine/DocxValues.h"
 
+#include "TarnoEngine/FontSizeBounds.h"
 #include "TarnoEngine/XmlReader.h"
 
 #include <algorithm>
@@ -127,7 +128,7 @@ std::optional<double> fontSizeFromHalfPoints(std::string_view text)
     const auto halfPoints = parseDecimal(text);
     if (!halfPoints)
         return std::nullopt;
-    return std::clamp(*halfPoints * 0.5, minFontSize, maxFontSize);
+    return boundedFontSize(*halfPoints * 0.5);
 }
 
 std::optional<std::string> normalizedColor(std::string_view text)

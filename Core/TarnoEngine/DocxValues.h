@@ -28,9 +28,6 @@ constexpr int maxListLevel = 8;
 constexpr double maxImageExtentPoints = 10'000;
 // The largest number a section's first page can be given.
 constexpr long long maxPageNumberStart = 32'767;
-// The largest size a font can be set to in the common editors.
-constexpr double minFontSize = 1;
-constexpr double maxFontSize = 1'638;
 
 // The read budget of one document, DOCX and ODT alike (see ReadBudget). The
 // generated 500-page document of the reading benchmark holds about 1 million
@@ -73,7 +70,8 @@ std::optional<double> vmlStyleLength(std::string_view style, std::string_view pr
 // scripts, the Indic scripts, Thai, Lao and Tibetan.
 bool holdsComplexScript(std::string_view text);
 
-// A font size in points from half-points, clamped to the bounds above.
+// A font size in points from half-points, held to the bounds of every
+// font size (FontSizeBounds.h).
 std::optional<double> fontSizeFromHalfPoints(std::string_view text);
 
 // Six hexadecimal digits, upper-cased ("d9d9d9" -> "D9D9D9"); "auto", "none"

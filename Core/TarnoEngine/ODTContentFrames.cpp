@@ -62,7 +62,7 @@ void ODTContentParser::State::endFrame()
 {
     Container frame = std::move(containers.back());
     containers.pop_back();
-    capture = nullptr;
+    capture.reset();
     if (!frame.imageHref)
         return;
     std::optional<std::string> alt;

@@ -71,7 +71,7 @@ void ODTContentParser::State::endAnnotation()
 {
     Container annotation = std::move(containers.back());
     containers.pop_back();
-    capture = nullptr;
+    capture.reset();
     std::string text;
     for (const Paragraph& paragraph : annotation.paragraphs) {
         if (!text.empty())

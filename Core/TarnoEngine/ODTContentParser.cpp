@@ -182,15 +182,16 @@ void ODTContentParser::State::start(std::string_view name, const XmlAttributes& 
         startImage(attributes);
     } else if ((local == "desc" || local == "title") && !containers.empty() &&
                containers.back().kind == ContainerKind::frame) {
-        capture = local == "desc" ? &containers.back().description : &containers.back().title;
+        capture =
+            Capture{containers.size() - 1, local == "desc" ? &Container::description : &Container::title};
     } else if (local == "annotation") {
         startAnnotation(attributes);
     } else if ((local == "creator" || local == "date") && !containers.empty() &&
                containers.back().kind == ContainerKind::annotation) {
-        capture = local == "creator" ? &containers.back().author : &containers.back().date;
+        capture = Capture{containers.size() - 1, local == "creator" ? &Container::author : &Container::date};
     } else if ((local == "creator-initials" || local == "sender-initials") && !containers.empty() &&
                containers.back().kind == ContainerKind::annotation) {
-        capture = &containers.back().initials;
+        capture = Capture{containers.size() - 1, &Container::initials};
     } else if (local == "annotation-end") {
         endAnnotationRange(attributes);
     } else if (local == "bookmark-start" || local == "bookmark") {
@@ -255,7 +256,7 @@ void ODTContentParser::State::end(std::string_view name)
             containers.pop_back();
     } else if (local == "desc" || local == "title" || local == "creator" || local == "date" ||
                local == "creator-initials" || local == "sender-initials") {
-        capture = nullptr;
+        capture.reset();
     } else if (local == "annotation") {
         if (!containers.empty() && containers.back().kind == ContainerKind::annotation)
             endAnnotation();
@@ -269,7 +270,8 @@ void ODTContentParser::State::end(std::string_view name)
 void ODTContentParser::State::text(std::string_view data)
 {
     if (capture) {
-        capture->append(data);
+        if (capture->container < containers.size())
+            (containers[capture->container].*capture->field).append(data);
         return;
     }
     if (OpenParagraph* paragraph = directParagraph()) {

@@ -176,7 +176,16 @@ struct ODTContentParser::State
     // item's first, show none.
     bool itemLabelPending = false;
     std::vector<bool> formattingPushed;
-    std::string* capture = nullptr; // svg:desc or svg:title of a frame, author or date of a comment
+    // The text of svg:desc or svg:title of a frame, or of the author or date
+    // of a comment, goes to this field of that container. It is named by
+    // the container's place, not its address: an element inside it may
+    // open further containers, which moves them all.
+    struct Capture
+    {
+        std::size_t container = 0;
+        std::string Container::*field = nullptr;
+    };
+    std::optional<Capture> capture;
     std::vector<DocumentComment> comments;
     // Names of the annotations that have an end (a range); an annotation
     // without one stands at its point.

@@ -1,5 +1,6 @@
 #include "TarnoEngine/ODTStylesParser.h"
 
+#include "TarnoEngine/FontSizeBounds.h"
 #include "TarnoEngine/ListBullets.h"
 #include "TarnoEngine/ODTBorderLines.h"
 #include "TarnoEngine/ODTPageNumberFormats.h"
@@ -838,13 +839,13 @@ void ODTStylesParser::readTextProperties(const XmlAttributes& attributes)
     // size is left to the paragraph rather than set to a made-up value.
     if (const auto size = attributes.value("fo:font-size")) {
         if (const auto points = parseODTLength(*size); points && *points > 0) {
-            style.fontSize = *points;
+            style.fontSize = boundedFontSize(*points);
             fields |= Field::fontSizeField;
         }
     }
     if (const auto size = attributes.value("style:font-size-complex")) {
         if (const auto points = parseODTLength(*size); points && *points > 0) {
-            m_current.complexFontSize = *points;
+            m_current.complexFontSize = boundedFontSize(*points);
             fields |= Field::complexFontSizeField;
         }
     }

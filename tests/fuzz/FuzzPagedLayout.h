@@ -36,6 +36,28 @@ inline std::unique_ptr<TarnoDocument> opened(const ContentType& type, const std:
     }
 }
 
+// The first page drawn small, then a few questions the caret and the mouse
+// ask of the laid-out text.
+inline void askLaidOutText(QTextDocument& text, PagedLayout& layout)
+{
+    QImage page(160, 200, QImage::Format_ARGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        painter.scale(0.25, 0.25);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = layout.pageRect(0);
+        layout.draw(&painter, context);
+    }
+    const int end = text.characterCount() - 1;
+    for (const int position : {0, end / 2, end}) {
+        (void)layout.caretRect(position);
+        (void)layout.pageOfPosition(position);
+    }
+    (void)layout.hitTest(layout.contentRect(0).center(), Qt::FuzzyHit);
+    (void)layout.blockBoundingRect(text.lastBlock());
+}
+
 inline void layOutFirstPages(const ContentType& type, const std::uint8_t* data, std::size_t size)
 {
     ensureQtApplication();
@@ -58,25 +80,7 @@ inline void layOutFirstPages(const ContentType& type, const std::uint8_t* data, 
     }
     layout->setProgressiveBuild(true);
     text.setDocumentLayout(layout);
-
-    // The first page drawn small, then a few questions the caret and the
-    // mouse ask of the laid-out text.
-    QImage page(160, 200, QImage::Format_ARGB32);
-    page.fill(Qt::white);
-    {
-        QPainter painter(&page);
-        painter.scale(0.25, 0.25);
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = layout->pageRect(0);
-        layout->draw(&painter, context);
-    }
-    const int end = text.characterCount() - 1;
-    for (const int position : {0, end / 2, end}) {
-        (void)layout->caretRect(position);
-        (void)layout->pageOfPosition(position);
-    }
-    (void)layout->hitTest(layout->contentRect(0).center(), Qt::FuzzyHit);
-    (void)layout->blockBoundingRect(text.lastBlock());
+    askLaidOutText(text, *layout);
 }
 
 } // namespace tarno::fuzz

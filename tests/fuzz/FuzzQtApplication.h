@@ -1,10 +1,11 @@
 #pragma once
 
 // The Qt readers lay text out with fonts and read the user's settings, which
-// need an application object; fuzz targets have no main() of their own, so
-// each makes one the first time it is fed.
+// need an application object, and a paste goes into the page's text item,
+// a widget-side object; fuzz targets have no main() of their own, so each
+// makes one the first time it is fed.
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <cstdlib>
 #include <memory>
@@ -20,7 +21,7 @@ inline void ensureQtApplication()
     static int argc = 1;
     static char name[] = "tarno-fuzz";
     static char* argv[] = {name, nullptr};
-    static const auto application = std::make_unique<QGuiApplication>(argc, argv);
+    static const auto application = std::make_unique<QApplication>(argc, argv);
 }
 
 } // namespace tarno::fuzz

@@ -1,7 +1,8 @@
 #include "Editor/EditorFragment.h"
 
+#include "Editor/FragmentFormats.h"
+
 #include "Document/Html/RestrictedResourceDocument.h"
-#include "Document/Text/Attachments.h"
 #include "Document/Text/BlockCharFormat.h"
 #include "Platform/TextFill.h"
 
@@ -15,22 +16,27 @@
 #include <QTextFrame>
 #include <QTextTable>
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace tarno {
 
 namespace {
 
 // Any program can put data under our type on the clipboard, so what is read
-// is bounded: tables nest at most this deep and hold at most this many rows
-// and columns (more than any page can show).
+// is bounded: tables nest at most this deep, and all the tables of one
+// fragment hold at most this many cells, more than any document pastes.
+// Bounding the cells rather than a table's sides keeps a few bytes from
+// asking for a million-cell table, which took minutes and gigabytes to
+// build; a long narrow table and a square one are held alike.
 constexpr int maxDepth = 16;
-constexpr qint32 maxTableSide = 10000;
+constexpr qint64 maxCells = 100'000;
 
 constexpr quint32 magic = 0x54524e46; // "TRNF"
 // Formats are written with their property ids, which are the running
 // build's: a fragment of another version is not read as one.
-constexpr quint16 version = 2;
+constexpr quint16 version = 3;
 
 enum Record : quint8
 {
@@ -40,62 +46,8 @@ enum Record : quint8
     end = 'E',
 };
 
-// A property Qt uses for its own object bookkeeping, which means nothing in
-// another document.
-bool isBookkeeping(int property)
-{
-    return property == QTextFormat::ObjectIndex;
-}
-
-void writeFormat(QDataStream& out, const QTextFormat& format)
-{
-    const QMap<int, QVariant> properties = format.properties();
-    QMap<int, QVariant> kept;
-    std::optional<ImageRun> run;
-    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
-        if (isBookkeeping(it.key()))
-            continue;
-        if (it.key() == imageRunProperty) {
-            run = imageRunOf(format);
-            continue;
-        }
-        if (it.value().metaType().hasRegisteredDataStreamOperators())
-            kept.insert(it.key(), it.value());
-    }
-    out << qint32(format.type()) << kept;
-    const std::shared_ptr<const Bytes> bytes = run ? run->resolveImageData() : nullptr;
-    out << bool(bytes);
-    if (bytes) {
-        out << QByteArray(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size()))
-            << run->width << run->height << QString::fromStdString(run->altText.value_or(std::string()))
-            << run->altText.has_value();
-    }
-}
-
-QTextFormat readFormat(QDataStream& in)
-{
-    qint32 type = 0;
-    QMap<int, QVariant> properties;
-    bool hasRun = false;
-    in >> type >> properties >> hasRun;
-    QTextFormat format(type);
-    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
-        if (!isBookkeeping(it.key()) && it.key() != imageRunProperty)
-            format.setProperty(it.key(), it.value());
-    }
-    if (hasRun) {
-        QByteArray bytes;
-        double width = 0;
-        double height = 0;
-        QString alt;
-        bool hasAlt = false;
-        in >> bytes >> width >> height >> alt >> hasAlt;
-        ImageRun run = ImageRun::withData(Bytes(bytes.cbegin(), bytes.cend()), width, height,
-                                          hasAlt ? std::optional(alt.toStdString()) : std::nullopt);
-        format.setProperty(imageRunProperty, QVariant::fromValue(run));
-    }
-    return format;
-}
+using fragment::readFormat;
+using fragment::writeFormat;
 
 void writeBlock(QDataStream& out, const QTextBlock& paragraph)
 {
@@ -153,19 +105,22 @@ class Reader
 public:
     explicit Reader(QDataStream& in) : m_in(in) {}
 
-    // The items up to their end record, from the cursor's empty block on.
-    bool readItems(QTextCursor& cursor, int depth)
+    // The items up to their end record, from the cursor's empty block on:
+    // the first block of a cell when `inCell`.
+    bool readItems(QTextCursor& cursor, int depth, bool inCell = false)
     {
         if (depth > maxDepth)
             return false;
         bool freshBlock = true;
+        bool cellStart = inCell;
         while (m_in.status() == QDataStream::Ok) {
             quint8 record = 0;
             m_in >> record;
             if (record == end)
                 return m_in.status() == QDataStream::Ok;
+            const bool atCellStart = std::exchange(cellStart, false);
             if (record == block) {
-                if (!readBlock(cursor, freshBlock))
+                if (!readBlock(cursor, freshBlock, atCellStart))
                     return false;
                 freshBlock = false;
             } else if (record == table) {
@@ -181,37 +136,52 @@ public:
     }
 
 private:
-    bool readBlock(QTextCursor& cursor, bool freshBlock)
+    bool readBlock(QTextCursor& cursor, bool freshBlock, bool atCellStart)
     {
-        const QTextBlockFormat format = readFormat(m_in).toBlockFormat();
-        const QTextCharFormat characters = readFormat(m_in).toCharFormat();
-        if (freshBlock) {
-            cursor.setBlockFormat(format);
-            setBlockCharFormat(cursor, characters);
+        const std::optional<QTextFormat> format = readFormat(m_in, QTextFormat::BlockFormat);
+        if (!format)
+            return false;
+        const std::optional<QTextFormat> characters = readFormat(m_in, QTextFormat::CharFormat);
+        if (!characters)
+            return false;
+        if (atCellStart) {
+            // That mark is the cell's format, which its record gave: the
+            // cell's spans, borders and fill stay as the table has them.
+            cursor.setBlockFormat(format->toBlockFormat());
+            cursor.setBlockCharFormat(
+                withCellProperties(characters->toCharFormat(), cursor.blockCharFormat()));
+        } else if (freshBlock) {
+            cursor.setBlockFormat(format->toBlockFormat());
+            setBlockCharFormat(cursor, characters->toCharFormat());
         } else {
-            cursor.insertBlock(format, characters);
+            cursor.insertBlock(format->toBlockFormat(), characters->toCharFormat());
         }
         qint32 count = 0;
         m_in >> count;
         for (qint32 i = 0; i < count && m_in.status() == QDataStream::Ok; ++i) {
             QString piece;
             m_in >> piece;
-            const QTextCharFormat pieceFormat = readFormat(m_in).toCharFormat();
-            cursor.insertText(piece, pieceFormat);
+            const std::optional<QTextFormat> pieceFormat = readFormat(m_in, QTextFormat::CharFormat);
+            if (!pieceFormat)
+                return false;
+            cursor.insertText(piece, pieceFormat->toCharFormat());
         }
         return m_in.status() == QDataStream::Ok;
     }
 
     bool readTable(QTextCursor& cursor, int depth)
     {
-        const QTextTableFormat format = readFormat(m_in).toTableFormat();
+        const std::optional<QTextFormat> format = readFormat(m_in, QTextFormat::FrameFormat);
         qint32 rows = 0;
         qint32 columns = 0;
         m_in >> rows >> columns;
-        if (m_in.status() != QDataStream::Ok || rows < 1 || columns < 1 || rows > maxTableSide ||
-            columns > maxTableSide)
+        if (!format || !format->isTableFormat() || m_in.status() != QDataStream::Ok || rows < 1 ||
+            columns < 1)
             return false;
-        QTextTable* made = cursor.insertTable(rows, columns, format);
+        m_cells += qint64(rows) * qint64(columns);
+        if (m_cells > maxCells)
+            return false;
+        QTextTable* made = cursor.insertTable(rows, columns, format->toTableFormat());
         while (m_in.status() == QDataStream::Ok) {
             quint8 record = 0;
             m_in >> record;
@@ -224,15 +194,15 @@ private:
             qint32 rowSpan = 1;
             qint32 columnSpan = 1;
             m_in >> r >> c >> rowSpan >> columnSpan;
-            const QTextTableCellFormat cellFormat = readFormat(m_in).toTableCellFormat();
-            if (r < 0 || c < 0 || r >= rows || c >= columns || rowSpan < 1 || columnSpan < 1)
+            const std::optional<QTextFormat> cellFormat = readFormat(m_in, QTextFormat::CharFormat);
+            if (!cellFormat || r < 0 || c < 0 || r >= rows || c >= columns || rowSpan < 1 || columnSpan < 1)
                 return false;
             if (rowSpan > 1 || columnSpan > 1)
                 made->mergeCells(r, c, std::min(rowSpan, rows - r), std::min(columnSpan, columns - c));
             QTextTableCell place = made->cellAt(r, c);
-            place.setFormat(cellFormat);
+            place.setFormat(cellFormat->toCharFormat());
             QTextCursor inCell = place.firstCursorPosition();
-            if (!readItems(inCell, depth + 1))
+            if (!readItems(inCell, depth + 1, true))
                 return false;
         }
         cursor.setPosition(made->lastPosition() + 1);
@@ -240,6 +210,8 @@ private:
     }
 
     QDataStream& m_in;
+    // The cells of every table read so far.
+    qint64 m_cells = 0;
 };
 
 } // namespace

@@ -27,7 +27,11 @@ public:
     // The cursor's selection in the editor's form.
     static QByteArray write(const QTextCursor& selection);
     // The text written by write(), in a document that loads no resource, or
-    // null when the bytes are not such a fragment (or are cut short).
+    // null when the bytes are not such a fragment (another version, cut
+    // short, a format of the wrong type) or ask for more than a paste takes
+    // (tables past a bound on their cells or their nesting). Values out of
+    // their range are left out, font sizes held to the bounds every reader
+    // keeps (see FragmentFormats.h).
     static std::unique_ptr<QTextDocument> read(const QByteArray& bytes);
 
     // What a copy puts on the clipboard: the editor's form, HTML and plain

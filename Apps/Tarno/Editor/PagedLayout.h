@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace tarno {
@@ -341,7 +342,11 @@ private:
     struct TableBox
     {
         std::vector<qreal> columnX; // column edges, columns + 1 entries
-        std::vector<CellBox> cells;
+        std::vector<CellBox> cells; // row by row
+        // Where each row's cells start in `cells`, rows + 1 entries: placing
+        // a row visits its own cells only, so a table of many rows is
+        // placed in time that grows with its cells, not with their square.
+        std::vector<std::size_t> rowCells;
         std::vector<Flow> rowStart, rowEnd;
         // Each row's height as its file sets it: positive the least it
         // takes, negative the height it keeps whatever its cells hold, 0
@@ -446,6 +451,7 @@ private:
     Flow placeRows(TableBox& box, int firstRow, int lastRow, Flow flow, bool mayBreak,
                    qreal startPageReserve = 0);
     qreal heldRowBottom(const TableBox& box, int row, const Flow& start, qreal contentBottom) const;
+    static std::span<CellBox> cellsOfRow(TableBox& box, int row);
     // `leftStartPage`, where given, receives the note area of the first
     // page as the cell left it for the next.
     Flow placeCell(CellBox& cell, Flow flow, bool mayBreak, qreal startPageReserve = 0,

@@ -577,7 +577,9 @@ std::unique_ptr<PagedLayout::TableBox> PagedLayout::breakTableBox(QTextTable* ta
     const qreal halfBorder = box->border / 2;
     const std::vector<qreal> lines = rowLineSpans(*table);
     std::vector<int> groupReach(std::size_t(rows), 0);
+    box->rowCells.reserve(std::size_t(rows) + 1);
     for (int r = 0; r < rows; ++r) {
+        box->rowCells.push_back(box->cells.size());
         groupReach[std::size_t(r)] = r;
         for (int c = 0; c < columns; ++c) {
             const QTextTableCell cell = table->cellAt(r, c);
@@ -612,6 +614,7 @@ std::unique_ptr<PagedLayout::TableBox> PagedLayout::breakTableBox(QTextTable* ta
             box->cells.push_back(std::move(cellBox));
         }
     }
+    box->rowCells.push_back(box->cells.size());
     // Rows joined by a vertical span move together.
     box->groupEnd.assign(std::size_t(rows), 0);
     for (int r = 0; r < rows;) {

@@ -409,6 +409,12 @@ qreal PagedLayout::heldRowBottom(const TableBox& box, int row, const Flow& start
     return height < 0 ? bottom : std::max(contentBottom, bottom);
 }
 
+std::span<PagedLayout::CellBox> PagedLayout::cellsOfRow(TableBox& box, int row)
+{
+    const auto first = box.rowCells[std::size_t(row)];
+    return std::span(box.cells).subspan(first, box.rowCells[std::size_t(row) + 1] - first);
+}
+
 PagedLayout::Flow PagedLayout::placeRows(TableBox& box, int firstRow, int lastRow, Flow flow, bool mayBreak,
                                          qreal startPageReserve)
 {
@@ -433,10 +439,7 @@ PagedLayout::Flow PagedLayout::placeRows(TableBox& box, int firstRow, int lastRo
                 end = spanEnd[std::size_t(r - firstRow)];
             }
             Flow running = start;
-            for (CellBox& cell : box.cells) {
-                if (cell.row != r) {
-                    continue;
-                }
+            for (CellBox& cell : cellsOfRow(box, r)) {
                 Flow cellStart = start;
                 cellStart.notes = running.notes;
                 std::optional<NoteFill> left;
@@ -522,8 +525,8 @@ PagedLayout::Flow PagedLayout::placeTable(Item& item, Flow flow)
             // A row its file makes taller than what is left goes on whole.
             if (flow.y + std::abs(box.rowHeight[std::size_t(r)]) > room)
                 return false;
-            for (const CellBox& cell : box.cells) {
-                if (cell.row != r || cell.blocks.empty() || cell.blocks.front().lines.empty())
+            for (const CellBox& cell : cellsOfRow(box, r)) {
+                if (cell.blocks.empty() || cell.blocks.front().lines.empty())
                     continue;
                 const BlockLines& first = cell.blocks.front();
                 // A cell of one line keeps its foot with it, as placing it does.

@@ -6,6 +6,7 @@
 #include "Document/Html/RestrictedResourceDocument.h"
 #include "Document/Math/MathRenderer.h"
 #include "Document/Text/Attachments.h"
+#include "Document/Text/BoundedFontSizes.h"
 #include "Document/Text/DocumentFonts.h"
 #include "Document/Text/NoteMarks.h"
 #include "Editor/EditorFragment.h"
@@ -138,7 +139,11 @@ std::unique_ptr<QTextDocument> PasteHandling::pastedText(const QMimeData& data, 
         text = pictureText(qvariant_cast<QImage>(data.imageData()));
     if (!text && data.hasText())
         text = plainText(data.text(), at);
-    if (text && mode == PasteMode::Clean)
+    if (!text)
+        return nullptr;
+    // Before the clean-up, which turns pixel sizes into point sizes.
+    boundFontSizes(*text);
+    if (mode == PasteMode::Clean)
         clean(*text, maxWidth);
     return text;
 }

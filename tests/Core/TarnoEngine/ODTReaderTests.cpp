@@ -209,6 +209,22 @@ TEST(ODTReader, ImagesTakeTheirSizeFromTheFrame)
     EXPECT_EQ(std::get<ImageRun>(paragraph.runs[4]).altText, "A picture");
 }
 
+TEST(ODTReader, ADescriptionKeepsItsTextAcrossWhatOpensInsideIt)
+{
+    // A note and a text box inside the description open further containers
+    // while its text is being read.
+    const RichDocument document = read(
+        "<text:p><draw:frame svg:width=\"1cm\"><draw:image xlink:href=\"Pictures/a.png\"/><svg:desc>before"
+        "<text:note><text:note-body><draw:text-box><text:p>n</text:p></draw:text-box></text:note-body>"
+        "</text:note> after</svg:desc></draw:frame></text:p>",
+        {}, {}, {{"Pictures/a.png", "\x89PNG\r\n\x1a\nfake"}});
+    const Paragraph& paragraph = paragraphAt(document, 0);
+    ASSERT_FALSE(paragraph.runs.empty());
+    const auto* image = std::get_if<ImageRun>(&paragraph.runs.front());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->altText, "beforen after");
+}
+
 TEST(ODTReader, ListsKeepKindsAndLevels)
 {
     using ListType = ParagraphStyle::ListType;

@@ -121,6 +121,28 @@ TEST(ODTStyles, PropertiesAreRead)
     EXPECT_TRUE(q->characterStyle.isSuperscript);
 }
 
+TEST(ODTStyles, FontSizesAreHeldToTheBoundsEveryReaderKeeps)
+{
+    const ODTStyleTable styles = table(
+        style("Huge",
+              "<style:text-properties fo:font-size=\"100000pt\" style:font-size-complex=\"1e6pt\"/>") +
+        style("Tiny", "<style:text-properties fo:font-size=\"0.2pt\" style:font-size-complex=\"0.01in\"/>") +
+        style("Plain", "<style:text-properties fo:font-size=\"12pt\" style:font-size-complex=\"14pt\"/>"));
+    const struct
+    {
+        const char* name;
+        double size;
+        double complexSize;
+    } cases[] = {{"Huge", 1638, 1638}, {"Tiny", 1, 1}, {"Plain", 12, 14}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto resolved = styles.resolve(c.name);
+        ASSERT_TRUE(resolved);
+        EXPECT_EQ(resolved->characterStyle.fontSize, c.size);
+        EXPECT_EQ(resolved->complexFontSize, c.complexSize);
+    }
+}
+
 TEST(ODTStyles, NearerStylesWinPropertyByProperty)
 {
     std::string chain;

@@ -3,6 +3,7 @@
 #include "Document/Html/HTMLTableNesting.h"
 #include "Document/Html/RestrictedResourceDocument.h"
 #include "Document/Text/Attachments.h"
+#include "Document/Text/BoundedFontSizes.h"
 #include "Document/Text/ListMarkers.h"
 #include "Document/Text/TextAttributes.h"
 #include "Platform/TextFill.h"
@@ -275,6 +276,7 @@ std::unique_ptr<QTextDocument> HTMLImporter::parse(const QString& html, const QS
         return nullptr;
     {
         const TextFill fill(*document);
+        boundFontSizes(*document);
         adoptPictures(*document);
         rewriteFonts(*document, family);
         raiseParagraphSpacing(*document);

@@ -30,8 +30,9 @@ template <typename Visit> void forEachCellProperty(Visit visit)
         visit(property);
 }
 
-// The cell's own properties from the cell format `cell`, over `format`.
-QTextCharFormat keepingCell(QTextCharFormat format, const QTextCharFormat& cell)
+} // namespace
+
+QTextCharFormat withCellProperties(QTextCharFormat format, const QTextCharFormat& cell)
 {
     forEachCellProperty([&](int property) {
         if (cell.hasProperty(property))
@@ -41,8 +42,6 @@ QTextCharFormat keepingCell(QTextCharFormat format, const QTextCharFormat& cell)
     });
     return format;
 }
-
-} // namespace
 
 QTextCharFormat withoutCellProperties(QTextCharFormat format)
 {
@@ -63,7 +62,7 @@ void setBlockCharFormat(const QTextCursor& cursor, const QTextCharFormat& format
     for (QTextBlock block = document->findBlock(cursor.selectionStart());
          block.isValid() && block.position() <= end; block = block.next()) {
         QTextCursor at(block);
-        at.setBlockCharFormat(startsCell(block) ? keepingCell(format, block.charFormat()) : format);
+        at.setBlockCharFormat(startsCell(block) ? withCellProperties(format, block.charFormat()) : format);
     }
     edit.endEditBlock();
 }

@@ -16,6 +16,10 @@ namespace tarno {
 // touches, keeping what belongs to the cell in a cell's first block.
 void setBlockCharFormat(const QTextCursor& cursor, const QTextCharFormat& format);
 
+// `format` for the mark of a cell's first paragraph, whose mark is now
+// `cell`: what belongs to the cell stays as `cell` has it.
+QTextCharFormat withCellProperties(QTextCharFormat format, const QTextCharFormat& cell);
+
 // A format read from a cell's first paragraph mark (what a caret in an empty
 // cell types with) without what belongs to the cell: its fill would become a
 // highlight of the typed text, its borders and padding stray properties.

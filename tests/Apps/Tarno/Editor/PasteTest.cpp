@@ -15,6 +15,7 @@
 #include "Platform/ActivityLabel.h"
 #include "Platform/ClipboardTypes.h"
 #include "TarnoEngine/DocxParser.h"
+#include "TarnoEngine/FontSizeBounds.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +24,14 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextFragment>
@@ -564,6 +567,190 @@ TEST(Paste, ForeignFragmentBytesAreRefused)
     for (const QByteArray& broken : {QByteArray(), bytes.left(bytes.size() / 2), QByteArray("TRNF garbage"),
                                      QByteArray(bytes).replace(0, 4, "XXXX")}) {
         EXPECT_FALSE(EditorFragment::read(broken));
+    }
+}
+
+namespace {
+
+// The largest size any character of the text is set at, in points or, for
+// text sized in pixels, pixels.
+double largestSize(const QTextDocument& text)
+{
+    double largest = 0;
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            largest = std::max(
+                {largest, format.fontPointSize(), double(format.intProperty(QTextFormat::FontPixelSize))});
+        }
+    }
+    return largest;
+}
+
+// The text pasted, laid out and its first page drawn, as the window shows
+// it after a paste.
+void expectLaidOut(EditorHost& host)
+{
+    host.turns(4);
+    ASSERT_GE(host.layout()->pageCount(), 1);
+    for (QTextBlock block = host.storage()->begin(); block.isValid(); block = block.next())
+        ASSERT_TRUE(block.layout() && block.layout()->lineCount() > 0) << block.blockNumber();
+    QImage page(200, 260, QImage::Format_ARGB32);
+    QPainter painter(&page);
+    painter.scale(0.25, 0.25);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = host.layout()->pageRect(0);
+    host.layout()->draw(&painter, context);
+}
+
+QByteArray bigEndian(qint32 value)
+{
+    QByteArray bytes;
+    QDataStream(&bytes, QIODevice::WriteOnly) << value;
+    return bytes;
+}
+
+QByteArray bigEndian(double value)
+{
+    QByteArray bytes;
+    QDataStream(&bytes, QIODevice::WriteOnly) << value;
+    return bytes;
+}
+
+// The fragment's bytes with every place that holds `from` holding `to`.
+QByteArray patched(QByteArray bytes, const QByteArray& from, const QByteArray& to)
+{
+    EXPECT_GE(bytes.count(from), 1);
+    return bytes.replace(from, to);
+}
+
+// A property of a format as the editor's clipboard form writes it.
+QByteArray intProperty(QTextFormat::Property id, qint32 value)
+{
+    QByteArray bytes;
+    QDataStream(&bytes, QIODevice::WriteOnly) << qint32(id) << quint8('i') << value;
+    return bytes;
+}
+
+QByteArray fragmentOf(QTextDocument& text)
+{
+    QTextCursor all(&text);
+    all.select(QTextCursor::Document);
+    return EditorFragment::write(all);
+}
+
+} // namespace
+
+TEST(Paste, HtmlAtSizesNoFontCanBeMeasuredPastesHeldToTheLargestSize)
+{
+    const struct
+    {
+        const char* name;
+        QString html;
+    } cases[] = {
+        {"points", QStringLiteral("<p style=\"font-size:100000pt\">Huge words</p><p>after</p>")},
+        {"pixels", QStringLiteral("<p><span style=\"font-size:2147483647px\">Huge words</span></p>")},
+        {"in a table",
+         QStringLiteral(
+             "<table><tr><td><span style=\"font-size:100000pt\">Huge words</span></td></tr></table>")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorHost host(textOf(QStringLiteral("typed before ")));
+        host.make();
+        host.setCursor(13);
+        setClipboardHtml(c.html, QStringLiteral("Huge words"));
+        pressPaste(host.item());
+        EXPECT_TRUE(host.storage()->toPlainText().contains(QStringLiteral("Huge words")));
+        EXPECT_TRUE(host.storage()->toPlainText().startsWith(QStringLiteral("typed before")));
+        EXPECT_GT(largestSize(*host.storage()), 12);
+        EXPECT_LE(largestSize(*host.storage()), maxFontSize);
+        expectLaidOut(host);
+    }
+}
+
+TEST(Paste, HostileEditorFragmentsPasteAsTheirTextOrABoundedTable)
+{
+    // What the editor writes, each with one value a program could put in
+    // its place.
+    auto sized = textOf(QStringLiteral("Sized "), 17.25);
+    {
+        QTextCursor cursor(sized.get());
+        cursor.movePosition(QTextCursor::End);
+        QTextCharFormat pixels;
+        pixels.setProperty(QTextFormat::FontPixelSize, 74565);
+        cursor.insertText(QStringLiteral("words"), pixels);
+    }
+    auto tabled = textOf(QStringLiteral("Before"));
+    {
+        QTextCursor cursor(tabled.get());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertTable(1, 1)->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("cell"));
+    }
+    auto merged = textOf(QStringLiteral("Before"));
+    {
+        QTextCursor cursor(merged.get());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertTable(1, 2)->mergeCells(0, 0, 1, 2);
+    }
+    const QByteArray mergedBytes = fragmentOf(*merged);
+    const QByteArray sizedBytes = fragmentOf(*sized);
+    const QByteArray tableBytes = fragmentOf(*tabled);
+    // A table of rows by columns: the sides of the 1 x 1 table, before its
+    // one cell record.
+    const auto tableOf = [&](qint32 rows, qint32 columns) {
+        const QByteArray cellRecord =
+            QByteArray(1, 'C') + bigEndian(0) + bigEndian(0) + bigEndian(1) + bigEndian(1);
+        return patched(tableBytes, bigEndian(1) + bigEndian(1) + cellRecord,
+                       bigEndian(rows) + bigEndian(columns) + cellRecord);
+    };
+    const QString fallback = QStringLiteral("the text form");
+
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        // What lands on the page: the fragment's text or the text form.
+        QString text;
+        int tableCells; // 0: no table
+        bool atLargestSize;
+    };
+    const Case cases[] = {
+        {"a table whose format is a paragraph's",
+         patched(tableBytes, QByteArray(1, 'T') + bigEndian(qint32(QTextFormat::FrameFormat)),
+                 QByteArray(1, 'T') + bigEndian(qint32(QTextFormat::BlockFormat))),
+         fallback, 0, false},
+        {"a table of a million cells", tableOf(1000, 1000), fallback, 0, false},
+        {"a table of more cells than an int holds", tableOf(65536, 65536), fallback, 0, false},
+        {"a table within the bound on cells", tableOf(2, 3), QStringLiteral("Before"), 6, false},
+        {"a cell whose format claims millions of rows",
+         patched(mergedBytes, intProperty(QTextFormat::TableCellColumnSpan, 2),
+                 intProperty(QTextFormat::TableCellRowSpan, 6'488'066)),
+         QStringLiteral("Before"), 2, false},
+        {"a run at 100,000 points", patched(sizedBytes, bigEndian(17.25), bigEndian(100000.0)),
+         QStringLiteral("Sized words"), 0, true},
+        {"a run at 2,147,483,647 pixels", patched(sizedBytes, bigEndian(74565), bigEndian(2147483647)),
+         QStringLiteral("Sized words"), 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorHost host(textOf(QString()));
+        host.make();
+        auto* data = new QMimeData;
+        data->setData(EditorFragment::mimeType(), c.bytes);
+        data->setText(fallback);
+        QApplication::clipboard()->setMimeData(data);
+        pressPaste(host.item());
+        const QTextDocument& text = *host.storage();
+        EXPECT_TRUE(text.toPlainText().startsWith(c.text)) << text.toPlainText().toStdString();
+        ASSERT_EQ(tableCount(text), c.tableCells > 0 ? 1 : 0);
+        if (c.tableCells > 0) {
+            const auto* table = qobject_cast<QTextTable*>(text.rootFrame()->childFrames().front());
+            EXPECT_EQ(table->rows() * table->columns(), c.tableCells);
+        }
+        if (c.atLargestSize)
+            EXPECT_DOUBLE_EQ(largestSize(text), maxFontSize);
+        expectLaidOut(host);
     }
 }
 
