@@ -1,6 +1,7 @@
 #include "UIComponents/PopoverFrame.h"
 
 #include "Themes/SuiteTheme.h"
+#include "UIComponents/PopupWithoutGrab.h"
 
 #include <QPainter>
 #include <QScreen>
@@ -16,6 +17,14 @@ PopoverFrame::PopoverFrame(QWidget* parent)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    // Closing its window keeps what was typed, so that closing asks about
+    // it; anything else the desktop does closes it as a click outside.
+    new PopupWithoutGrab(*this, [this](PopupWithoutGrab::Leaving leaving) {
+        if (leaving == PopupWithoutGrab::Leaving::windowClosing)
+            keepAndClose();
+        else
+            close();
+    });
 }
 
 QMargins PopoverFrame::contentMargins(int padding)

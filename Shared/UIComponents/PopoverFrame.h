@@ -7,7 +7,9 @@ namespace tarno {
 
 // The frame of a popover: a pop-up window with a rounded body in the window
 // colour and an arrow on its top edge pointing up at the control it hangs
-// from. A click elsewhere closes it (as any pop-up window). Subclasses put
+// from. A click elsewhere closes it (as any pop-up window), and it leaves
+// the pointer and the keyboard to the desktop: the window's title bar and
+// other programs take their clicks while it is open. Subclasses put
 // their content in the layout they set, with contentMargins() around it.
 class PopoverFrame : public QWidget
 {
@@ -25,8 +27,8 @@ public:
     static QMargins contentMargins(int padding);
 
     // Closes the popover keeping what was typed into it, as its confirming
-    // button would (when the session ends, say). A popover with nothing to
-    // keep just closes.
+    // button would (when the session ends or its window closes, say). A
+    // popover with nothing to keep just closes.
     virtual void keepAndClose() { close(); }
 
 protected:

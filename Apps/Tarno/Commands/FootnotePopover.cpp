@@ -3,6 +3,7 @@
 #include "Commands/CommandScope.h"
 #include "Document/Text/NoteMarks.h"
 #include "Document/Text/TextAttributes.h"
+#include "UIComponents/PopupWithoutGrab.h"
 #include "UIComponents/TextFields.h"
 
 #include <QApplication>
@@ -14,7 +15,6 @@
 #include <QScreen>
 #include <QTextDocument>
 #include <QTimer>
-#include <QWindow>
 
 #include <algorithm>
 #include <functional>
@@ -53,18 +53,9 @@ public:
         doneButton->setGeometry(220, 88, 68, 28);
         doneButton->setDefault(true);
         QObject::connect(doneButton, &QPushButton::clicked, this, done);
-        if (owner) {
-            owner->installEventFilter(this);
-        }
-        // Another program turned to: the note keeps what was typed, and
-        // the popup, which stays above every window, does not stay above
-        // that program's.
-        QObject::connect(qApp, &QGuiApplication::applicationStateChanged, this,
-                         [this](Qt::ApplicationState state) {
-                             if (state != Qt::ApplicationActive) {
-                                 close();
-                             }
-                         });
+        // Closing its window stores the note first, so that closing asks
+        // about it as about any edit; whatever else ends it stores it too.
+        new PopupWithoutGrab(*this, [this](PopupWithoutGrab::Leaving) { close(); });
     }
 
     QLabel* title = nullptr;
@@ -74,24 +65,6 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        // The window's own frame, now the desktop's to click: closing the
-        // window first stores the note, so that closing asks about it as
-        // about any edit; moved, resized or hidden, the window leaves the
-        // popup beside no marker.
-        if (watched == parentWidget()) {
-            switch (event->type()) {
-            case QEvent::Close:
-            case QEvent::Move:
-            case QEvent::Resize:
-            case QEvent::Hide:
-            case QEvent::WindowStateChange:
-                close();
-                break;
-            default:
-                break;
-            }
-            return false;
-        }
         // Return is Done; Shift+Return still breaks the line.
         if (watched == editor && event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
@@ -102,21 +75,6 @@ protected:
             }
         }
         return QWidget::eventFilter(watched, event);
-    }
-    void showEvent(QShowEvent* event) override
-    {
-        QWidget::showEvent(event);
-        // A pop-up holds the pointer and the keyboard, and the desktop then
-        // never sees a click on the window's title bar: its close button
-        // would only close the popup. Let go of both; Qt still hands the
-        // popup the keys and the clicks that reach the application's
-        // windows, and a click on one of them outside the popup closes it.
-        QTimer::singleShot(0, this, [this] {
-            if (QWindow* handle = windowHandle()) {
-                handle->setMouseGrabEnabled(false);
-                handle->setKeyboardGrabEnabled(false);
-            }
-        });
     }
     void hideEvent(QHideEvent* event) override
     {

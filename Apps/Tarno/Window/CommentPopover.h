@@ -12,7 +12,8 @@ namespace tarno {
 // The comment form: a multi-line field of three to six lines and Cancel and
 // Add. Add hands the text, trimmed, to the window's add step when it is not
 // blank; both buttons close the form. A click outside closes it too, running
-// nothing.
+// nothing; closing its window adds the comment typed, as Add does, among the
+// edits the window asks about.
 class CommentPopover : public PopoverFrame
 {
     Q_OBJECT

@@ -15,7 +15,8 @@ namespace tarno {
 // text at a saved caret, or removes the link there. Opening fills it from the
 // window's selection state; Cancel, Escape and a click outside close it
 // running nothing, and the typed values stay until the next opening replaces
-// them. Return in a field applies. Every button closes it.
+// them. Return in a field applies. Every button closes it. Closing its window
+// applies an address typed, among the edits the window asks about.
 class LinkPopover : public PopoverFrame
 {
     Q_OBJECT

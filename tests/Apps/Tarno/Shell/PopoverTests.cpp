@@ -7,11 +7,13 @@
 
 #include "QtTestEnvironment.h"
 
+#include "../../../Core/TarnoEngine/DocxTestSupport.h"
 #include "Commands/FootnotePopover.h"
 #include "Document/Text/NoteMarks.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/PagedLayout.h"
+#include "TarnoEngine/DocxParser.h"
 #include "UIComponents/PopUpButton.h"
 #include "Window/CommentPopover.h"
 #include "Window/EditorState.h"
@@ -53,6 +55,21 @@ protected:
         turns();
     }
 };
+
+// Openbox's close button on `window`'s frame, clicked as the user clicks
+// it: the title bar's right end.
+bool clickTheCloseButton(const QWidget* window)
+{
+    const QRect frame = window->frameGeometry();
+    const int titleBar = window->geometry().top() - frame.top();
+    if (titleBar <= 8)
+        return false;
+    const QPoint closeButton(frame.right() - 10, frame.top() + titleBar / 2);
+    return QProcess::execute(QStringLiteral("xdotool"),
+                             {QStringLiteral("mousemove"), QString::number(closeButton.x()),
+                              QString::number(closeButton.y()), QStringLiteral("click"),
+                              QStringLiteral("1")}) == 0;
+}
 
 } // namespace
 
@@ -281,16 +298,7 @@ TEST_F(Popovers, TheCloseButtonClosesTheWindowWhileANoteIsOpen)
     ASSERT_TRUE(typeIntoFocus(QStringLiteral("New note")));
     QTest::qWait(300); // the popup has let go of the pointer
 
-    // Openbox's close button: the title bar's right end.
-    const QRect frame = window->frameGeometry();
-    const int titleBar = window->geometry().top() - frame.top();
-    ASSERT_GT(titleBar, 8);
-    const QPoint closeButton(frame.right() - 10, frame.top() + titleBar / 2);
-    ASSERT_EQ(
-        QProcess::execute(QStringLiteral("xdotool"),
-                          {QStringLiteral("mousemove"), QString::number(closeButton.x()),
-                           QString::number(closeButton.y()), QStringLiteral("click"), QStringLiteral("1")}),
-        0);
+    ASSERT_TRUE(clickTheCloseButton(window));
     ASSERT_TRUE(waitFor([] { return !visibleWindows<QMessageBox>().isEmpty(); }));
     QMessageBox* question = visibleWindows<QMessageBox>().front();
     EXPECT_EQ(FootnotePopoverController::shared().popup(), nullptr);
@@ -300,4 +308,81 @@ TEST_F(Popovers, TheCloseButtonClosesTheWindowWhileANoteIsOpen)
     QFile saved(notes);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.readAll().contains("New note"));
+}
+
+// The same for the link and comment forms: the first click on the close
+// button closes the window, asking as usual, and the comment or address
+// being typed is kept as Add or Apply keeps it, among the edits it asks
+// about.
+TEST_F(Popovers, TheCloseButtonClosesTheWindowWhileALinkOrCommentIsBeingTyped)
+{
+    if (!onX11())
+        return rerunOnX11(WindowManager::Openbox);
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "xdotool is not installed";
+    const Bytes docx = docxtest::packageWithBody(R"(<w:p><w:r><w:t>Saved words</w:t></w:r></w:p>)");
+    struct Case
+    {
+        const char* name;
+        std::function<void(DocumentWindow*)> open;
+        std::function<QWidget*(DocumentWindow*)> popover;
+        const char* typed;
+        std::function<bool(const RichDocument&)> kept;
+    };
+    const auto shown = [](QWidget* popover) { return popover && popover->isVisible() ? popover : nullptr; };
+    const std::vector<Case> cases = {
+        {"comment", [](DocumentWindow* window) { editorOf(window)->editorActions().addComment(); },
+         [&](DocumentWindow* window) { return shown(window->findChild<CommentPopover*>()); },
+         "typed in the comment",
+         [](const RichDocument& saved) {
+             return saved.comments.size() == 1 && saved.comments.front().text == "typed in the comment";
+         }},
+        {"link", [](DocumentWindow* window) { editorOf(window)->editorActions().showLinkPopover(); },
+         [&](DocumentWindow* window) { return shown(window->findChild<LinkPopover*>()); },
+         "example.org/typed",
+         [](const RichDocument& saved) {
+             for (const Paragraph& paragraph : saved.paragraphs()) {
+                 for (const tarno::Run& run : paragraph.runs) {
+                     const auto* text = std::get_if<TextRun>(&run);
+                     if (text && text->style.hyperlinkURL == "https://example.org/typed")
+                         return true;
+                 }
+             }
+             return false;
+         }},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        TarnoApp& tarno = start();
+        const QString path =
+            file(QStringLiteral("%1.docx").arg(QLatin1String(each.name)),
+                 QByteArray(reinterpret_cast<const char*>(docx.data()), qsizetype(docx.size())));
+        DocumentWindow* window = openToType(tarno, path);
+        ASSERT_TRUE(window);
+        ASSERT_FALSE(window->isWindowModified());
+        // "Saved" chosen, then the form opened for it.
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Right,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        turns();
+        each.open(window);
+        ASSERT_TRUE(waitFor([&] { return each.popover(window) != nullptr; }));
+        turns(); // the form's field takes the keys
+        ASSERT_TRUE(typeIntoFocus(QLatin1String(each.typed)));
+        QTest::qWait(300); // the form has let go of the pointer
+
+        ASSERT_TRUE(clickTheCloseButton(window));
+        ASSERT_TRUE(waitFor([] { return !visibleWindows<QMessageBox>().isEmpty(); }));
+        QMessageBox* question = visibleWindows<QMessageBox>().front();
+        EXPECT_EQ(each.popover(window), nullptr);
+        ASSERT_TRUE(question->button(QMessageBox::Save));
+        question->button(QMessageBox::Save)->click();
+        ASSERT_TRUE(waitFor([] { return visibleWindows<DocumentWindow>().isEmpty(); }));
+        QFile saved(path);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        const QByteArray bytes = saved.readAll();
+        const RichDocument reread = DocxParser::parse(Bytes(bytes.begin(), bytes.end()));
+        EXPECT_TRUE(each.kept(reread));
+        EXPECT_EQ(docxtest::plainText(reread.paragraphs().front()), "Saved words");
+        TearDown();
+    }
 }
