@@ -208,6 +208,15 @@ QList<DocumentWindow*> DocumentController::windows() const
     return result;
 }
 
+DocumentWindow* DocumentController::frontWindow() const
+{
+    for (QWidget* window : WindowOrder::shared().windows()) {
+        if (auto* documentWindow = qobject_cast<DocumentWindow*>(window))
+            return documentWindow;
+    }
+    return nullptr;
+}
+
 OpenDocument* DocumentController::documentOf(const QWidget* window) const
 {
     for (const auto& document : m_documents) {

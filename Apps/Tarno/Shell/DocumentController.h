@@ -104,6 +104,9 @@ public:
 
     // Document windows, the most recently active first.
     QList<DocumentWindow*> windows() const;
+    // The most recently active document window on screen, minimised or
+    // not, one whose file is still being read included; null for none.
+    DocumentWindow* frontWindow() const;
     OpenDocument* documentOf(const QWidget* window) const;
     OpenDocument* documentAt(const QString& path) const;
 

@@ -254,12 +254,11 @@ void TarnoApp::launchBehavior()
 
 void TarnoApp::reopen()
 {
-    // A minimised window is still open: it comes back rather than a new one.
-    for (DocumentWindow* window : m_documents->windows()) {
-        if (window->isVisible()) {
-            window->bringToFront();
-            return;
-        }
+    // A minimised window is still open, and so is one whose file is still
+    // coming in: it comes back rather than a new one.
+    if (DocumentWindow* window = m_documents->frontWindow()) {
+        window->bringToFront();
+        return;
     }
     if (m_welcome && m_welcome->isVisible()) {
         showWelcomeWindow();

@@ -83,3 +83,38 @@ TEST_F(WordDocumentWindow, AFileTheSuiteCannotReadTakesItsWindowAwayAndSaysWhy)
     EXPECT_EQ(failure->informativeText(),
               QStringLiteral("The Word 97-2004 document couldn't be converted. It may be damaged."));
 }
+
+// `tarno` launched again while the only window is one still converting: that
+// window comes to the front, and neither the welcome window nor a new
+// document comes up beside it. `tarno other.docx` meanwhile opens that file
+// in a window of its own, and the conversion goes on into its window.
+TEST_F(WordDocumentWindow, ALaunchWhileConvertingRaisesTheWindowAndAnotherFileOpensBeside)
+{
+    for (const char* behavior : {"welcome", "blank"}) {
+        SCOPED_TRACE(behavior);
+        SlowConverter converter(docx("As the suite read it."));
+        TarnoApp& tarno = start({{QStringLiteral("newWindowBehavior"), QString::fromLatin1(behavior)}});
+        tarno.openFiles({file(QStringLiteral("letter.doc"), SlowConverter::wordDocument())});
+        const QPointer<DocumentWindow> converting = shownWhileConverting(converter);
+        ASSERT_TRUE(converting);
+
+        tarno.reopen();
+        turns();
+        EXPECT_TRUE(visibleWindows<WelcomeWindow>().isEmpty());
+        EXPECT_EQ(visibleWindows<DocumentWindow>().size(), 1);
+        EXPECT_TRUE(converting->isActiveWindow());
+
+        tarno.openFiles({file(QStringLiteral("other.docx"), docx("Other words."))});
+        ASSERT_TRUE(waitFor([&] { return visibleWindows<DocumentWindow>().size() == 2; }));
+        DocumentWindow* other = tarno.documents().windows().front();
+        ASSERT_NE(other, converting);
+        EXPECT_EQ(bodyText(other), QStringLiteral("Other words."));
+        EXPECT_TRUE(converter.running());
+
+        converter.release();
+        ASSERT_TRUE(waitFor([&] { return converting && tarno.documents().documentOf(converting); }));
+        EXPECT_EQ(bodyText(converting), QStringLiteral("As the suite read it."));
+        EXPECT_EQ(visibleWindows<DocumentWindow>().size(), 2);
+        TearDown();
+    }
+}
