@@ -1,6 +1,7 @@
 #include "Document/Preferences.h"
 
 #include "Document/Text/DocumentFonts.h"
+#include "TarnoEngine/FontSizeBounds.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -221,8 +222,10 @@ QString Preferences::defaultFontName() const
 }
 double Preferences::defaultFontSize() const
 {
+    // The file is the user's to edit: a size no font can be drawn at is
+    // brought within the bounds the file readers keep.
     const double size = numberValue(K::defaultFontSize, 14);
-    return size > 0 ? size : 14;
+    return size > 0 ? boundedFontSize(size) : 14;
 }
 double Preferences::defaultLineSpacing() const
 {

@@ -9,6 +9,7 @@
 #include "Shell/HelpSite.h"
 #include "Shell/PreferenceBinding.h"
 #include "Shell/TarnoVersion.h"
+#include "TarnoEngine/FontSizeBounds.h"
 #include "Themes/SuiteTheme.h"
 #include "Themes/ThemeColorBinding.h"
 #include "UIComponents/PaintedButton.h"
@@ -714,7 +715,7 @@ void SettingsWindow::openFontPanel()
     const QString stored = m_preferences.boundValue(key(K::defaultFontName)).toString();
     // A stored size of 0 or less is unset for every reader but this window.
     const double storedSize = m_preferences.boundValue(key(K::defaultFontSize)).toDouble();
-    const double size = storedSize > 0 ? storedSize : m_preferences.defaultFontSize();
+    const double size = storedSize > 0 ? boundedFontSize(storedSize) : m_preferences.defaultFontSize();
     QFont current = installedFamilyOr(stored) == stored ? QFont(stored) : systemFont(size);
     current.setPointSizeF(size);
     // Named by the face it is drawn with, the font opens with that face

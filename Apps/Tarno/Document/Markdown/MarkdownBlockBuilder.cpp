@@ -8,6 +8,7 @@
 #include "Document/Text/ParagraphStyleCatalog.h"
 #include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextColors.h"
+#include "TarnoEngine/FontSizeBounds.h"
 
 #include <QSettings>
 #include <QTextDocument>
@@ -67,9 +68,9 @@ QFont settingsFont()
     if (family.isEmpty())
         family = defaultSansFamily();
     double size = settings.value(QStringLiteral("defaultFontSize")).toDouble();
-    if (size <= 0)
+    if (!(size > 0))
         size = 14;
-    return makeFont(family, size);
+    return makeFont(family, boundedFontSize(size));
 }
 
 QFont styleFont(const ParagraphStyleDef& def)

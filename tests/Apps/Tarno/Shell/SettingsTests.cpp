@@ -2,6 +2,7 @@
 
 #include "Document/TarnoDocument.h"
 #include "Document/Text/DocumentFonts.h"
+#include "Editor/PagedLayout.h"
 #include "Shell/AppIconView.h"
 #include "Shell/DefaultApplication.h"
 #include "Shell/HelpSite.h"
@@ -355,6 +356,46 @@ TEST_F(Settings, FontDialogStoresFamilyAndOnlyAChangedSize)
     EXPECT_NE(dialog->currentFont().family(), QStringLiteral("No Such Family"));
     dialog->reject();
     EXPECT_EQ(control<QPushButton>("fontFamilyLink").text(), QStringLiteral("No Such Family"));
+}
+
+// The settings file is the user's to edit by hand: a font size written
+// there that no font can be drawn at gives new documents, their layout and
+// the font panel a size within the bounds every file reader keeps.
+TEST_F(Settings, AFontSizeWrittenByHandIsKeptWithinTheBounds)
+{
+    struct Case
+    {
+        const char* written;
+        double size;
+    };
+    const Case cases[] = {{"100000", 1638}, {"1e308", 1638}, {"0.01", 1}, {"-12", 14}, {"\"huge\"", 14}};
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.written);
+        const QString settings =
+            file(QStringLiteral("Tarno.json"), QByteArray(R"({"defaultFontSize": )") + each.written + '}');
+        preferences = std::make_unique<Preferences>(Preferences::jsonSettings(settings));
+        app = std::make_unique<TarnoApp>(*preferences, dir.filePath(QStringLiteral("recent.json")));
+        app->defaultApplication().setProgram(xdgMime.program());
+
+        DocumentWindow* window = app->documents().newDocument();
+        ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == window->windowHandle(); }));
+        ASSERT_TRUE(typeIntoFocus(QStringLiteral("Words")));
+        turns();
+        PagedDocumentView* pages = editorOf(window)->pageView();
+        QTextCursor typed(pages->document());
+        typed.setPosition(3);
+        EXPECT_EQ(typed.charFormat().fontPointSize(), each.size);
+        EXPECT_EQ(bodyText(window), QStringLiteral("Words"));
+        EXPECT_GE(pages->pagedLayout()->pageCount(), 1);
+
+        app->showSettingsWindow();
+        app->settingsWindow()->openFontPanel();
+        QFontDialog* dialog = app->settingsWindow()->fontDialog();
+        ASSERT_TRUE(dialog && dialog->isVisible());
+        EXPECT_LE(dialog->currentFont().pointSizeF(), 1638);
+        dialog->reject();
+        TearDown();
+    }
 }
 
 TEST_F(Settings, TypingAFamilyKeepsTheFaceAndTheSample)
