@@ -1,5 +1,7 @@
 #include "Document/Text/ListIdentity.h"
 
+#include <algorithm>
+
 namespace tarno {
 
 bool ListIdentity::goesOn(const List& list, ParagraphStyle::ListType type, std::optional<int> shownNumber)
@@ -66,16 +68,27 @@ void ListIdentity::item(ParagraphStyle& style, std::optional<int> shownNumber)
     if (id == 0 && level > 0 && isNumbered(type))
         id = nestingList(type, level, shownNumber);
     if (id == 0) {
-        m_lists.push_back({type, {}, {}});
+        m_lists.push_back({type, {}, {}, {}});
         id = static_cast<int>(m_lists.size());
     }
 
     List& list = m_lists[static_cast<std::size_t>(id - 1)];
     // The levels below this item count afresh under it.
     list.lastNumbers.erase(list.lastNumbers.upper_bound(level), list.lastNumbers.end());
+    list.unnumbered.erase(list.unnumbered.upper_bound(level), list.unnumbered.end());
+    // A header of the list shows no number and takes none.
+    const bool header = style.listLabel && style.listLabel->empty();
+    if (isNumbered(type) && !shownNumber && !header) {
+        // An item whose marker was typed over or deleted still takes a
+        // number in the list: the items after it show theirs counting it.
+        if (const auto last = list.lastNumbers.find(level); last != list.lastNumbers.end())
+            ++last->second;
+        else
+            ++list.unnumbered[level];
+    }
     if (isNumbered(type) && shownNumber) {
         if (!list.lastNumbers.contains(level))
-            list.starts[level] = *shownNumber;
+            list.starts[level] = std::max(0, *shownNumber - list.unnumbered[level]);
         list.lastNumbers[level] = *shownNumber;
         // A few are enough to find a chapter's list again, and keep a
         // text of thousands of lists linear.

@@ -19,7 +19,7 @@ class ListIdentity
 public:
     // Sets the item's listId and listStart; `shownNumber` is the number its
     // marker shows (a list may count from 0), none for a bullet or an item
-    // without one.
+    // without one (its marker typed over), which counts as the next number.
     void item(ParagraphStyle& style, std::optional<int> shownNumber);
     // A block between items that is no item.
     void interrupt() { m_current = 0; }
@@ -30,6 +30,9 @@ private:
         ParagraphStyle::ListType type;
         std::map<int, int> lastNumbers; // by level
         std::map<int, int> starts;      // by level
+        // By level: the items without a number of their own before the
+        // level's first numbered one.
+        std::map<int, int> unnumbered;
     };
 
     static bool goesOn(const List& list, ParagraphStyle::ListType type, std::optional<int> shownNumber);

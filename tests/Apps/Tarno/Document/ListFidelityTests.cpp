@@ -15,6 +15,7 @@
 
 #include <QRegularExpression>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -295,6 +296,49 @@ TEST(ListFidelity, TheOfficeSuiteReadsTheSameLabelsFromTheSavedFile)
                           .toStdString(),
                       original.join(u'|').toStdString());
         }
+    }
+}
+
+// A word typed at the very start of a numbered list goes in ahead of the
+// first item's marker, which then no longer reads as a number. That item is
+// still the list's first: the items after it keep 2 and 3 in every save, in
+// Tarno and in the suite alike, where a DOCX save started the list at 2 (the
+// first number a marker showed).
+TEST(ListFidelity, AWordTypedAheadOfTheFirstMarkerKeepsTheListsNumbers)
+{
+    const std::string numbering =
+        R"(<w:abstractNum w:abstractNumId="0">)" + level(0, "decimal", "%1.") +
+        R"(</w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)";
+    TarnoDocument opened = open(
+        listdocx::package(item("Alpha", 1) + item("Beta", 1) + item("Gamma", 1) + item("After"), numbering),
+        ContentType::docx());
+    ASSERT_EQ(shownParagraphs(opened), (QStringList{"1. Alpha", "2. Beta", "3. Gamma", "After"}));
+    QTextCursor(opened.attributedText.get()).insertText(QStringLiteral("Word "));
+
+    // The item gets a marker of its own back; the word and the old marker
+    // stay as the text typed.
+    const QStringList shown{"1. Word 1. Alpha", "2. Beta", "3. Gamma", "After"};
+    suitefidelity::SuiteRun suite;
+    std::vector<std::string> names;
+    for (const ContentType& type : {ContentType::docx(), ContentType::odt(), ContentType::rtf()}) {
+        SCOPED_TRACE(type.identifier().toStdString());
+        const Bytes saved = savedAfterEdit(opened, type);
+        EXPECT_EQ(shownParagraphs(open(saved, type)), shown);
+        const std::string extension = suitefidelity::extensionOf(type);
+        names.push_back("saved-" + extension.substr(1) + extension);
+        suite.add(names.back(), saved);
+    }
+    const auto soffice = testing::findTool("soffice");
+    if (!soffice)
+        GTEST_SKIP() << "soffice is not installed";
+    ASSERT_TRUE(suite.convert(*soffice, "txt:Text"));
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const QStringList lines = suitefidelity::textLines(suite.converted(name));
+        ASSERT_EQ(lines.size(), 4) << lines.join(u'|').toStdString();
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("1. Word"))) << lines[0].toStdString();
+        EXPECT_TRUE(lines[1].startsWith(QStringLiteral("2. Beta"))) << lines[1].toStdString();
+        EXPECT_TRUE(lines[2].startsWith(QStringLiteral("3. Gamma"))) << lines[2].toStdString();
     }
 }
 
