@@ -6,6 +6,9 @@
 #include "TarnoEngine/DocxParser.h"
 #include "TarnoEngine/RichDocument.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -60,6 +63,13 @@ inline Bytes packageWithBody(std::string_view body, std::vector<PackageEntry> mo
 inline RichDocument readBody(std::string_view body, std::vector<PackageEntry> more = {})
 {
     return DocxParser::parse(packageWithBody(body, std::move(more)));
+}
+
+// The DOCX file at `path`, as the reader reads it.
+inline RichDocument readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return DocxParser::parse(Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
 }
 
 inline const Paragraph& paragraphAt(const RichDocument& document, std::size_t index)
@@ -125,6 +135,19 @@ inline std::string plainText(const Paragraph& paragraph)
             out += text->text;
     }
     return out;
+}
+
+// Whether a text run of the body's paragraphs links to `url`.
+inline bool linksTo(const RichDocument& document, std::string_view url)
+{
+    for (const Paragraph& paragraph : document.paragraphs()) {
+        for (const auto& run : paragraph.runs) {
+            const auto* text = std::get_if<TextRun>(&run);
+            if (text && text->style.hyperlinkURL == url)
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace tarno::docxtest

@@ -13,7 +13,6 @@
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/PagedLayout.h"
-#include "TarnoEngine/DocxParser.h"
 #include "UIComponents/PopUpButton.h"
 #include "Window/CommentPopover.h"
 #include "Window/EditorState.h"
@@ -340,16 +339,7 @@ TEST_F(Popovers, TheCloseButtonClosesTheWindowWhileALinkOrCommentIsBeingTyped)
         {"link", [](DocumentWindow* window) { editorOf(window)->editorActions().showLinkPopover(); },
          [&](DocumentWindow* window) { return shown(window->findChild<LinkPopover*>()); },
          "example.org/typed",
-         [](const RichDocument& saved) {
-             for (const Paragraph& paragraph : saved.paragraphs()) {
-                 for (const tarno::Run& run : paragraph.runs) {
-                     const auto* text = std::get_if<TextRun>(&run);
-                     if (text && text->style.hyperlinkURL == "https://example.org/typed")
-                         return true;
-                 }
-             }
-             return false;
-         }},
+         [](const RichDocument& saved) { return docxtest::linksTo(saved, "https://example.org/typed"); }},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
@@ -377,10 +367,7 @@ TEST_F(Popovers, TheCloseButtonClosesTheWindowWhileALinkOrCommentIsBeingTyped)
         ASSERT_TRUE(question->button(QMessageBox::Save));
         question->button(QMessageBox::Save)->click();
         ASSERT_TRUE(waitFor([] { return visibleWindows<DocumentWindow>().isEmpty(); }));
-        QFile saved(path);
-        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-        const QByteArray bytes = saved.readAll();
-        const RichDocument reread = DocxParser::parse(Bytes(bytes.begin(), bytes.end()));
+        const RichDocument reread = docxtest::readFile(path.toStdString());
         EXPECT_TRUE(each.kept(reread));
         EXPECT_EQ(docxtest::plainText(reread.paragraphs().front()), "Saved words");
         TearDown();

@@ -150,16 +150,7 @@ TEST_F(SessionEnding, ACommentOrLinkBeingTypedWhenTheSessionEndsIsKept)
              QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_K, Qt::ControlModifier);
          },
          "example.org/typed",
-         [](const RichDocument& saved) {
-             for (const Paragraph& paragraph : saved.paragraphs()) {
-                 for (const tarno::Run& run : paragraph.runs) {
-                     const auto* text = std::get_if<TextRun>(&run);
-                     if (text && text->style.hyperlinkURL == "https://example.org/typed")
-                         return true;
-                 }
-             }
-             return false;
-         }},
+         [](const RichDocument& saved) { return docxtest::linksTo(saved, "https://example.org/typed"); }},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
@@ -182,10 +173,7 @@ TEST_F(SessionEnding, ACommentOrLinkBeingTypedWhenTheSessionEndsIsKept)
         ::kill(::getpid(), SIGTERM);
         ASSERT_TRUE(waitFor([&] { return left; }));
 
-        QFile saved(path);
-        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-        const QByteArray bytes = saved.readAll();
-        const RichDocument reread = DocxParser::parse(Bytes(bytes.begin(), bytes.end()));
+        const RichDocument reread = docxtest::readFile(path.toStdString());
         EXPECT_TRUE(each.kept(reread));
         EXPECT_EQ(docxtest::plainText(reread.paragraphs().front()), "Saved words");
         TearDown();
