@@ -71,6 +71,11 @@ TEST(PageBreakBefore, AParagraphThatStartsAPageTakesThePageABreakHasJustStarted)
          para({}, text("Alpha") + std::string(breakRun)) +
              para(R"(<w:pStyle w:val="Chapter"/>)", text("Beta")),
          2},
+        {"a numbered one with a break ahead of its text, its number beside it",
+         alpha +
+             para(std::string(startsPage) + R"(<w:numPr><w:ilvl w:val="0"/><w:numId w:val="1"/></w:numPr>)",
+                  std::string(breakRun) + text("Beta")),
+         2},
         {"one after text", alpha + beta, 2},
         // Breaks of the text are no page start: two in a row leave a page blank.
         {"two breaks",
