@@ -186,5 +186,48 @@ TEST(PageBreakBefore, ABreakTypedBeforeAParagraphThatStartsAPageAddsNoPage)
     EXPECT_EQ(paged.layout->pageCount(), 2);
 }
 
+// Alpha, a break; "Beta" starting a page; a break alone; "Gamma" starting a
+// page: three pages, in the page view and in every save opened again.
+TEST(PageBreakBefore, SavesOpenAgainAtThePagesTheViewShowed)
+{
+    const Bytes original =
+        wordPackage(para({}, text("Alpha") + std::string(breakRun)) + para(startsPage, text("Beta")) +
+                        para({}, breakRun) + para(startsPage, text("Gamma")),
+                    styles, numbering);
+    test::ShownDocument shown(original);
+    ASSERT_EQ(shown.layout().pageCount(), 3);
+    struct Case
+    {
+        const char* name;
+        const ContentType& type;
+    };
+    const Case cases[] = {
+        {"docx", ContentType::docx()}, {"odt", ContentType::odt()}, {"rtf", ContentType::rtf()}};
+    suitefidelity::SuiteRun suite;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes saved = shown.saved(c.type);
+        suite.add(std::string("starts-") + c.name + suitefidelity::extensionOf(c.type), saved);
+        test::ShownDocument reopened(saved, c.type);
+        EXPECT_EQ(reopened.layout().pageCount(), 3);
+        EXPECT_EQ(pageOf(reopened.layout(), *reopened.document.attributedText, QStringLiteral("Gamma")), 2);
+    }
+
+    const auto soffice = ::tarno::testing::findTool("soffice");
+    if (!soffice)
+        GTEST_SKIP() << "soffice is not installed";
+    suite.convert(*soffice, "pdf", std::chrono::seconds(240));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList pages;
+        for (const suitefidelity::SuitePage& page : suitefidelity::suitePages(
+                 suite.convertedPath(std::string("starts-") + c.name + suitefidelity::extensionOf(c.type))))
+            pages << page.text.simplified();
+        if (pages.isEmpty())
+            GTEST_SKIP() << "poppler-utils is not installed or the suite wrote nothing";
+        EXPECT_EQ(pages.join(QStringLiteral(" | ")).toStdString(), "Alpha | Beta | Gamma");
+    }
+}
+
 } // namespace
 } // namespace tarno
