@@ -233,21 +233,29 @@ void ContentWriter::writeBlocks(std::string& out, const std::vector<const Docume
             comments.insert(comments.begin(), m_carriedComments.begin(), m_carriedComments.end());
             m_carriedComments.clear();
         }
-        // A paragraph that asks for a new page, right after a section
-        // break has started one, opens that section's first page: its
-        // break would leave a blank page and start the section on none.
-        if (paragraph.style.isPageBreakBefore && !(pendingBreaks > 0 && pendingSection)) {
-            ++pendingBreaks;
-            pendingSection = false;
-        }
+        // A paragraph that asks for a new page adds none where a page or
+        // section break has just ended one: right after a section break it
+        // opens that section's first page, and a second break would leave
+        // a blank page. Its own breaks ahead of its text come first; a
+        // paragraph of nothing but breaks starts its page before them.
+        const auto startPage = [&] {
+            if (paragraph.style.isPageBreakBefore && pendingBreaks == 0) {
+                pendingBreaks = 1;
+                pendingSection = false;
+            }
+        };
         int breaksAfter = 0;
         bool sectionAfter = false;
         std::size_t sectionAfterIndex = 0;
         std::size_t continuousAfter = 0;
+        if (!isBody)
+            startPage();
         if (isBody) {
             const PageBreaks breaks = pageBreaks(paragraph, m_sectionBreaksSeen, [this](std::size_t section) {
                 return masterOfSection(section).empty();
             });
+            if (breaks.empty)
+                startPage();
             if (breaks.before > 0)
                 pendingSection = breaks.beforeEndsSection;
             if (breaks.beforeSection > 0)
@@ -270,6 +278,7 @@ void ContentWriter::writeBlocks(std::string& out, const std::vector<const Docume
                 continue;
             }
             pendingBreaks += breaks.before;
+            startPage();
             breaksAfter = breaks.after;
             sectionAfter = breaks.afterEndsSection;
             sectionAfterIndex = breaks.afterSection;

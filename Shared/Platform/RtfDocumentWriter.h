@@ -101,6 +101,8 @@ private:
     // The row's \trowd ... \cellx words: the one place a row is defined.
     QByteArray rowDefinition(const QTextTable& table, int row, const std::vector<double>& widths);
     void writeBlock(const QTextBlock& block, bool inTable, BlockPlace place = BlockPlace::amongParagraphs);
+    // The paragraph starts a page with the U+000C it opens with (\pagebb).
+    bool startsPage(const QTextBlock& block) const;
     // A table of contents: its field opens before its first line and
     // closes after its last.
     void openTableOfContents(const RtfParagraphExtras& extras);

@@ -304,6 +304,12 @@ void DocumentWriter::closeTableOfContents()
     m_openLook.reset();
 }
 
+bool DocumentWriter::startsPage(const QTextBlock& block) const
+{
+    return block.isValid() && block.text().startsWith(QChar(0x000C)) && m_hooks.paragraphs &&
+           m_hooks.paragraphs(block).startsPage;
+}
+
 void DocumentWriter::writeBlock(const QTextBlock& block, bool inTable, BlockPlace place)
 {
     RtfParagraphExtras extras = m_hooks.paragraphs ? m_hooks.paragraphs(block) : RtfParagraphExtras{};
@@ -387,11 +393,22 @@ void DocumentWriter::writeBlock(const QTextBlock& block, bool inTable, BlockPlac
     QString openLink;
     bool endedBySection = false;
     int skip = pageStart + markerLength;
+    // The page break that ends the paragraph before one that starts a page
+    // is that page's start: readers would take both, \page then \pagebb,
+    // as two and leave a page blank between them.
+    const int textEnd = block.position() + block.length() - 1;
+    const bool endsAtPageStart =
+        !inTable && !m_inZone && block.text().endsWith(QChar(0x000C)) && startsPage(block.next());
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         if (!fragment.isValid())
             continue;
         QString text = fragment.text();
+        if (endsAtPageStart && fragment.position() + fragment.length() == textEnd) {
+            text.chop(1);
+            if (text.isEmpty())
+                continue;
+        }
         if (skip > 0) {
             const int dropped = std::min(skip, int(text.size()));
             text.remove(0, dropped);

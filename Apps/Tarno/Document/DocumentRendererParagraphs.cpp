@@ -38,6 +38,34 @@ QString borderValue(const std::string& color, const std::optional<int>& size, in
     return value;
 }
 
+// The paragraph without the page breaks ahead of all its content, when it
+// starts a page and has some: such a break is that same page start, as
+// other programs read it. Kept, it would stand after the list label and
+// leave the label alone on a page of its own.
+std::optional<Paragraph> withoutLeadingPageBreaks(const Paragraph& paragraph)
+{
+    if (!paragraph.style.isPageBreakBefore)
+        return std::nullopt;
+    std::optional<Paragraph> merged;
+    for (std::size_t k = 0; k < paragraph.runs.size(); ++k) {
+        const auto* text = std::get_if<TextRun>(&paragraph.runs[k]);
+        if (!text)
+            break;
+        const std::size_t content = text->text.find_first_not_of('\f');
+        if (content == 0)
+            break;
+        if (content == std::string::npos && text->text.empty())
+            continue;
+        if (!merged)
+            merged = paragraph;
+        // Emptied rather than dropped: the run may carry what marks its line.
+        std::get<TextRun>(merged->runs[k]).text.erase(0, content);
+        if (content != std::string::npos)
+            break;
+    }
+    return merged;
+}
+
 } // namespace
 
 void setLineHeight(QTextBlockFormat& format, const ParagraphStyle& style)
@@ -166,8 +194,10 @@ void setListBlockValues(QTextBlockFormat& format, const ParagraphStyle& style)
         setValue(format, TextKeys::listLegal, true);
 }
 
-void Renderer::writeBodyParagraph(const Paragraph& paragraph)
+void Renderer::writeBodyParagraph(const Paragraph& read)
 {
+    const std::optional<Paragraph> merged = withoutLeadingPageBreaks(read);
+    const Paragraph& paragraph = merged ? *merged : read;
     const ParagraphStyle& style = paragraph.style;
     // A paragraph that starts a page (its own or its style's wish) adds no
     // page where a section break has just started one.

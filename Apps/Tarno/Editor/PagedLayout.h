@@ -274,6 +274,10 @@ private:
         // and spaces.
         int leadingStart = 0, leadingEnd = 0;
         int trailingStart = 0, trailingEnd = 0;
+        // The line opens with the break its paragraph starts a page by,
+        // counted in neither of the above: it asks for a page only where
+        // the paragraph's text would not start one anyway.
+        bool startsPage = false;
     };
     // What a section gives its pages.
     struct SectionInfo

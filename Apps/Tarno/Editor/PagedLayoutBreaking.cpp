@@ -338,6 +338,23 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
     keepFractionalSizes(*layout, block);
     const bool rtl = block.textDirection() == Qt::RightToLeft;
 
+    // The U+000C a paragraph that starts a page opens with is no break of
+    // its text: the placing decides whether it takes a page.
+    const bool startsPage =
+        honourBreaks && boolValue(format, TextKeys::startsPage) && text.startsWith(QChar(0x0C));
+    const auto takeStartOfPage = [](LineInfo& info) {
+        if (info.leadingBreaks > 0 && info.leadingStart == 0) {
+            --info.leadingBreaks;
+            info.leadingStart = 1;
+        } else if (info.trailingBreaks > 0 && info.trailingStart == 0) {
+            --info.trailingBreaks;
+            info.trailingStart = 1;
+        } else {
+            return;
+        }
+        info.startsPage = true;
+    };
+
     auto countBreaks = [&](int from, int to, bool* section) {
         int n = 0;
         for (int k = from; k < to && k < text.size(); ++k) {
@@ -430,6 +447,8 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
                         info.trailingEnd = e;
                     }
                 }
+                if (startsPage && s == 0)
+                    takeStartOfPage(info);
             }
             const qreal x = rtl ? bandLeft : bandLeft + lineIndent;
             line.setPosition(QPointF(x, 0));

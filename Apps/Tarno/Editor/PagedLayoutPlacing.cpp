@@ -196,6 +196,10 @@ PagedLayout::Flow PagedLayout::placeBlock(BlockLines& lines, Flow flow, std::vec
         if (honourBreaks && info.leadingBreaks > 0) {
             addBreaks(info.leadingBreaks, info.leadingSection, info.leadingStart, info.leadingEnd);
         }
+        // A paragraph that starts a page adds none where a break before it
+        // has just ended one, or where nothing stands on this page yet.
+        if (honourBreaks && info.startsPage && flow.pending == 0 && flow.y > epsilon)
+            pageBreak();
         if (flow.pending > 0) {
             newPage(flow.pending);
         }
@@ -215,8 +219,9 @@ PagedLayout::Flow PagedLayout::placeBlock(BlockLines& lines, Flow flow, std::vec
             // A line of nothing but the break that ends its page prints
             // nothing: it stays on the page it ends, however full, rather
             // than leave a blank page before the next.
-            const bool breakOnly = honourBreaks && info.trailingBreaks > 0 &&
-                                   info.trailingStart == layout->lineAt(k).textStart();
+            const bool breakOnly =
+                honourBreaks && info.trailingBreaks > 0 &&
+                info.trailingStart == layout->lineAt(k).textStart() + (info.startsPage ? 1 : 0);
             if (!atTop && overflows() && !breakOnly) {
                 // The line goes to the next page, and its notes with it.
                 newPage(1);

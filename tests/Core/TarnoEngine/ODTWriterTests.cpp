@@ -476,14 +476,20 @@ TEST(ODTWriter, BreaksInARowKeepTheirBlankPages)
     {
         const char* name;
         std::vector<Paragraph> paragraphs;
+        int breaks = 2;
     };
     const std::vector<Case> cases{
         {"two break paragraphs",
          {paragraph({text("one")}), paragraph({text("\f")}), paragraph({text("\f")}),
           paragraph({text("two")})}},
         {"two breaks in one run", {paragraph({text("one\f\f")}), paragraph({text("two")})}},
+        // The paragraph starts the page the break has started: no page is
+        // left blank.
         {"a break before a breaking paragraph",
-         {paragraph({text("one")}), paragraph({text("\f")}), Paragraph{{text("two")}, breaking}}},
+         {paragraph({text("one")}), paragraph({text("\f")}), Paragraph{{text("two")}, breaking}},
+         1},
+        {"a break, then a breaking paragraph after a break",
+         {paragraph({text("one")}), paragraph({text("\f")}), Paragraph{{text("\ftwo")}, breaking}}},
         {"two breaks at the end", {paragraph({text("one")}), paragraph({text("\f\f")})}},
     };
     for (const auto& entry : cases) {
@@ -496,7 +502,7 @@ TEST(ODTWriter, BreaksInARowKeepTheirBlankPages)
             const auto content = plainText(read);
             breaks += static_cast<int>(std::count(content.begin(), content.end(), '\f'));
         }
-        EXPECT_EQ(breaks, 2);
+        EXPECT_EQ(breaks, entry.breaks);
         EXPECT_EQ(plainText(paragraphAt(back, 0)), "one");
     }
 }

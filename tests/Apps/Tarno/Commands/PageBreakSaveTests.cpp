@@ -69,13 +69,11 @@ TEST(PageBreakSave, ATypedBreakKeepsBothHalvesOnTheirPagesInEverySave)
     suite.convert(*soffice, "pdf", std::chrono::seconds(240));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QStringList pages;
-        for (const suitefidelity::SuitePage& page : suitefidelity::suitePages(
-                 suite.convertedPath(std::string("typed-") + c.name + suitefidelity::extensionOf(c.type))))
-            pages << page.text.simplified();
-        if (pages.isEmpty())
+        const auto pages = suitefidelity::joinedPageTexts(suite, std::string("typed-") + c.name +
+                                                                     suitefidelity::extensionOf(c.type));
+        if (!pages)
             GTEST_SKIP() << "poppler-utils is not installed or the suite wrote nothing";
-        EXPECT_EQ(pages.join(QStringLiteral(" | ")).toStdString(), "Alpha one | Beta two");
+        EXPECT_EQ(*pages, "Alpha one | Beta two");
     }
 }
 

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -257,6 +258,19 @@ private:
     std::vector<std::string> m_inputs;
     std::string m_format;
 };
+
+// The text of each page of the suite's PDF of input `name`, simplified,
+// joined with " | "; none when poppler-utils is missing or the suite wrote
+// no PDF.
+inline std::optional<std::string> joinedPageTexts(const SuiteRun& suite, const std::string& name)
+{
+    QStringList pages;
+    for (const SuitePage& page : suitePages(suite.convertedPath(name)))
+        pages << page.text.simplified();
+    if (pages.isEmpty())
+        return std::nullopt;
+    return pages.join(QStringLiteral(" | ")).toStdString();
+}
 
 // The body's text, paragraph by paragraph, with "|" for a page break and
 // "^" before a paragraph that starts a page of its own.
