@@ -52,29 +52,19 @@ TEST(PageBreakSave, ATypedBreakKeepsBothHalvesOnTheirPagesInEverySave)
                           {"docx", ContentType::docx(), "[Alpha one|Beta two]"},
                           {"rtf", ContentType::rtf(), "[Alpha one|Beta two]"}};
     suitefidelity::SuiteRun suite;
+    std::vector<std::string> names;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Bytes saved = typed.fileWrapper(c.type);
-        suite.add(std::string("typed-") + c.name + suitefidelity::extensionOf(c.type), saved);
+        names.push_back(std::string("typed-") + c.name + suitefidelity::extensionOf(c.type));
+        suite.add(names.back(), saved);
         TarnoDocument reopened = suitefidelity::open(saved, c.type);
         ASSERT_TRUE(reopened.richDocument);
         EXPECT_EQ(pagedText(*reopened.richDocument), c.expected);
         EditorWindow window(reopened.attributedText);
         EXPECT_EQ(window.host.layout()->pageCount(), 2);
     }
-
-    const auto soffice = ::tarno::testing::findTool("soffice");
-    if (!soffice)
-        GTEST_SKIP() << "soffice is not installed";
-    suite.convert(*soffice, "pdf", std::chrono::seconds(240));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto pages = suitefidelity::joinedPageTexts(suite, std::string("typed-") + c.name +
-                                                                     suitefidelity::extensionOf(c.type));
-        if (!pages)
-            GTEST_SKIP() << "poppler-utils is not installed or the suite wrote nothing";
-        EXPECT_EQ(*pages, "Alpha one | Beta two");
-    }
+    suitefidelity::expectSuitePageTexts(suite, names, "Alpha one | Beta two");
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <QTextCursor>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -270,6 +272,25 @@ inline std::optional<std::string> joinedPageTexts(const SuiteRun& suite, const s
     if (pages.isEmpty())
         return std::nullopt;
     return pages.join(QStringLiteral(" | ")).toStdString();
+}
+
+// Has the suite convert what `suite` holds to PDF and expects the pages of
+// each of `names` to read `expected`; skips where the suite or poppler-utils
+// is missing.
+inline void expectSuitePageTexts(SuiteRun& suite, const std::vector<std::string>& names,
+                                 const std::string& expected)
+{
+    const auto soffice = testing::findTool("soffice");
+    if (!soffice)
+        GTEST_SKIP() << "soffice is not installed";
+    suite.convert(*soffice, "pdf", std::chrono::seconds(240));
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const auto pages = joinedPageTexts(suite, name);
+        if (!pages)
+            GTEST_SKIP() << "poppler-utils is not installed or the suite wrote nothing";
+        EXPECT_EQ(*pages, expected);
+    }
 }
 
 // The body's text, paragraph by paragraph, with "|" for a page break and

@@ -204,27 +204,17 @@ TEST(PageBreakBefore, SavesOpenAgainAtThePagesTheViewShowed)
     const Case cases[] = {
         {"docx", ContentType::docx()}, {"odt", ContentType::odt()}, {"rtf", ContentType::rtf()}};
     suitefidelity::SuiteRun suite;
+    std::vector<std::string> names;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Bytes saved = shown.saved(c.type);
-        suite.add(std::string("starts-") + c.name + suitefidelity::extensionOf(c.type), saved);
+        names.push_back(std::string("starts-") + c.name + suitefidelity::extensionOf(c.type));
+        suite.add(names.back(), saved);
         test::ShownDocument reopened(saved, c.type);
         EXPECT_EQ(reopened.layout().pageCount(), 3);
         EXPECT_EQ(pageOf(reopened.layout(), *reopened.document.attributedText, QStringLiteral("Gamma")), 2);
     }
-
-    const auto soffice = ::tarno::testing::findTool("soffice");
-    if (!soffice)
-        GTEST_SKIP() << "soffice is not installed";
-    suite.convert(*soffice, "pdf", std::chrono::seconds(240));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto pages = suitefidelity::joinedPageTexts(suite, std::string("starts-") + c.name +
-                                                                     suitefidelity::extensionOf(c.type));
-        if (!pages)
-            GTEST_SKIP() << "poppler-utils is not installed or the suite wrote nothing";
-        EXPECT_EQ(*pages, "Alpha | Beta | Gamma");
-    }
+    suitefidelity::expectSuitePageTexts(suite, names, "Alpha | Beta | Gamma");
 }
 
 } // namespace
