@@ -5,6 +5,7 @@
 
 #include "../Editor/EditorHostSupport.h"
 #include "Commands/WindowOrder.h"
+#include "Document/TarnoDocument.h"
 
 #include <QTest>
 #include <QTextCursor>
@@ -71,6 +72,13 @@ struct EditorWindow
         EditorHost::turns(2);
     }
     QTextDocument* text() const { return host.storage(); }
+    // Gives `document` the edited text and its count of edits, as a
+    // document window does before a save.
+    void handOver(TarnoDocument& document) const
+    {
+        document.attributedText = host.documentText;
+        document.changeCount = host.changeCount;
+    }
 };
 
 } // namespace tarno::test

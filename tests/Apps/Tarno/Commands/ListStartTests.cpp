@@ -84,8 +84,7 @@ QStringList restartedAtFive(TarnoDocument& document)
     EditorWindow window(document.attributedText);
     window.host.setCursor(positionOf(*window.text(), QStringLiteral("Price")));
     C::setListStartingNumber(5);
-    document.attributedText = window.host.documentText;
-    document.changeCount = window.host.changeCount;
+    window.handOver(document);
     return items(*window.text());
 }
 

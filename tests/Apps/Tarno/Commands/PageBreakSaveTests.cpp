@@ -27,8 +27,7 @@ TarnoDocument typedWithABreak()
     QTest::keyClicks(window.host.view.get(), QStringLiteral("Alpha one"));
     C::insertPageBreak();
     QTest::keyClicks(window.host.view.get(), QStringLiteral("Beta two"));
-    document.attributedText = window.host.documentText;
-    document.changeCount = window.host.changeCount;
+    window.handOver(document);
     return document;
 }
 

@@ -95,8 +95,7 @@ TarnoDocument withTableOfContents()
                                     {QStringLiteral("\nMore words."), body}}));
     window.host.setCursor(0);
     C::insertTableOfContents();
-    document.attributedText = window.host.documentText;
-    document.changeCount = window.host.changeCount;
+    window.handOver(document);
     return document;
 }
 

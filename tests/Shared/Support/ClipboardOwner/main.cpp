@@ -7,11 +7,11 @@
 //     tarno-clipboard-owner picture      a PNG picture and nothing else
 //     tarno-clipboard-owner fragment     the editor's private type and nothing else
 
-#include <QBuffer>
+#include "../../Platform/PngFixture.h"
+
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
-#include <QImage>
 #include <QMimeData>
 #include <QSocketNotifier>
 
@@ -31,13 +31,7 @@ std::unique_ptr<QMimeData> content(const QStringList& arguments)
             return nullptr;
         data->setText(QString::fromUtf8(file.readAll()));
     } else if (kind == QLatin1String("picture")) {
-        QImage picture(4, 4, QImage::Format_RGB32);
-        picture.fill(Qt::red);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
-        data->setData(QStringLiteral("image/png"), png);
+        data->setData(QStringLiteral("image/png"), tarno::test::pngBytes(4, 4));
     } else if (kind == QLatin1String("fragment")) {
         data->setData(QStringLiteral("application/x-tarno-fragment"),
                       QByteArrayLiteral("\x01\x02not a fragment"));
