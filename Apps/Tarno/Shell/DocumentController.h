@@ -194,6 +194,8 @@ private:
     void closeNext();
     void remember(const QString& path);
     void showSaveError(OpenDocument& document, const QString& reason);
+    // A save's completion that shows why the save of `document` failed, if it did.
+    DocumentSaving::Completion failureShown(OpenDocument& document);
     int nextUntitledNumber() const;
 
     Preferences& m_preferences;

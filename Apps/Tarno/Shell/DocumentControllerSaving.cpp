@@ -440,28 +440,24 @@ void DocumentController::showSaveError(OpenDocument& document, const QString& re
     box->open();
 }
 
-void DocumentController::saveFromMenu(DocumentWindow* window)
+DocumentSaving::Completion DocumentController::failureShown(OpenDocument& document)
 {
-    OpenDocument* document = documentOf(window);
-    if (!document)
-        return;
-    QPointer<OpenDocument> target(document);
-    save(*document, [this, target](const SaveOutcome& outcome) {
+    return [this, target = QPointer<OpenDocument>(&document)](const SaveOutcome& outcome) {
         if (target && outcome.kind == SaveOutcome::Kind::failure)
             showSaveError(*target, outcome.reason);
-    });
+    };
+}
+
+void DocumentController::saveFromMenu(DocumentWindow* window)
+{
+    if (OpenDocument* document = documentOf(window))
+        save(*document, failureShown(*document));
 }
 
 void DocumentController::saveAsFromMenu(DocumentWindow* window)
 {
-    OpenDocument* document = documentOf(window);
-    if (!document)
-        return;
-    QPointer<OpenDocument> target(document);
-    saveAs(*document, [this, target](const SaveOutcome& outcome) {
-        if (target && outcome.kind == SaveOutcome::Kind::failure)
-            showSaveError(*target, outcome.reason);
-    });
+    if (OpenDocument* document = documentOf(window))
+        saveAs(*document, failureShown(*document));
 }
 
 } // namespace tarno
