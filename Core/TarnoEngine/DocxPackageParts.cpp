@@ -452,10 +452,13 @@ std::string DocxWriter::generateNumberingXML(const std::vector<DocxListInstance>
         {"bullet", true},       {"decimal", false},    {"lowerLetter", false},
         {"upperLetter", false}, {"lowerRoman", false}, {"upperRoman", false},
     };
-    const auto levelDefinition = [&](const DocxListInstance& instance, int level) -> const Definition& {
+    // The type a level's items show: the list's own where they state none.
+    const auto levelType = [](const DocxListInstance& instance, int level) {
         const auto used = instance.levelTypes.find(level);
-        const auto type = used != instance.levelTypes.end() ? used->second : instance.type;
-        return definitions[static_cast<std::size_t>(type)];
+        return used != instance.levelTypes.end() ? used->second : instance.type;
+    };
+    const auto levelDefinition = [&](const DocxListInstance& instance, int level) -> const Definition& {
+        return definitions[static_cast<std::size_t>(levelType(instance, level))];
     };
     const auto levelStart = [](const DocxListInstance& instance, int level) {
         const auto start = instance.levelStarts.find(level);
@@ -477,11 +480,8 @@ std::string DocxWriter::generateNumberingXML(const std::vector<DocxListInstance>
     };
     const auto lookOf = [&](const DocxListInstance& instance) {
         Look look{{}, instance.levelLabels, instance.legalLevels};
-        for (int level = 0; level < listLevelCount; ++level) {
-            const auto used = instance.levelTypes.find(level);
-            look.formats[static_cast<std::size_t>(level)] =
-                used != instance.levelTypes.end() ? used->second : instance.type;
-        }
+        for (int level = 0; level < listLevelCount; ++level)
+            look.formats[static_cast<std::size_t>(level)] = levelType(instance, level);
         return look;
     };
     std::map<Look, int> definitionOfLook;

@@ -1,5 +1,7 @@
 #include "TarnoEngine/ZoneFieldTokens.h"
 
+#include "TarnoEngine/FieldInstructions.h"
+
 #include <algorithm>
 #include <array>
 #include <string>
@@ -8,13 +10,7 @@ namespace tarno {
 
 std::optional<std::string_view> zoneFieldToken(std::string_view instruction)
 {
-    const auto start = instruction.find_first_not_of(" \t\r\n");
-    if (start == std::string_view::npos)
-        return std::nullopt;
-    instruction.remove_prefix(start);
-    std::string type(instruction.substr(0, instruction.find_first_of(" \t\r\n\\")));
-    std::transform(type.begin(), type.end(), type.begin(),
-                   [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; });
+    const std::string type = fieldTypeAndRest(instruction).first;
     if (type == "NUMPAGES" || type == "SECTIONPAGES")
         return "{pages}";
     if (type == "PAGE")
