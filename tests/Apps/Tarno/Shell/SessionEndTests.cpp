@@ -14,7 +14,6 @@
 #include "QtTestEnvironment.h"
 #include "Shell/RecoveryCopies.h"
 #include "Shell/SessionEnd.h"
-#include "TarnoEngine/DocxParser.h"
 #include "Window/TarnoEditorActions.h"
 
 #include <QFile>
@@ -310,11 +309,7 @@ TEST_F(LaunchedApplication, WordsTypedWhileALongFileComesInAreWrittenWhenTheSess
     ::kill(pid_t(tarno.processId()), SIGTERM);
 
     ASSERT_TRUE(tarno.waitForEnd(endMs));
-    QFile saved(home.file());
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    const QByteArray bytes = saved.readAll();
-    const std::vector<Paragraph> paragraphs =
-        DocxParser::parse(Bytes(bytes.begin(), bytes.end())).paragraphs();
+    const std::vector<Paragraph> paragraphs = docxtest::readFile(home.file().toStdString()).paragraphs();
     ASSERT_EQ(paragraphs.size(), 20000u);
     EXPECT_EQ(docxtest::plainText(paragraphs.front()), "Typed Paragraph 0");
     EXPECT_EQ(docxtest::plainText(paragraphs.back()), "Paragraph 19999");
