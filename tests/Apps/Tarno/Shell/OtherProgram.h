@@ -21,9 +21,9 @@
 namespace tarno::test {
 
 // Runs xdotool with `arguments` while the application's events go on (the
-// pointer and the keys reach the application while it runs); false when it
-// failed.
-inline bool xdotool(const QStringList& arguments)
+// pointer and the keys reach the application while it runs), and puts what
+// it printed into `output` when given; false when it failed.
+inline bool xdotool(const QStringList& arguments, QByteArray* output = nullptr)
 {
     QProcess tool;
     tool.start(QStringLiteral("xdotool"), arguments);
@@ -31,7 +31,11 @@ inline bool xdotool(const QStringList& arguments)
         return false;
     if (!QTest::qWaitFor([&] { return tool.state() == QProcess::NotRunning; }, 20000))
         return false;
-    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        return false;
+    if (output)
+        *output = tool.readAllStandardOutput();
+    return true;
 }
 
 class OtherProgram

@@ -5,6 +5,7 @@
 
 #include "ShellTestSupport.h"
 
+#include "OtherProgram.h"
 #include "QtTestEnvironment.h"
 
 #include "../../../Core/TarnoEngine/DocxTestSupport.h"
@@ -25,7 +26,6 @@
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -63,11 +63,7 @@ bool clickTheCloseButton(const QWidget* window)
     const int titleBar = window->geometry().top() - frame.top();
     if (titleBar <= 8)
         return false;
-    const QPoint closeButton(frame.right() - 10, frame.top() + titleBar / 2);
-    return QProcess::execute(QStringLiteral("xdotool"),
-                             {QStringLiteral("mousemove"), QString::number(closeButton.x()),
-                              QString::number(closeButton.y()), QStringLiteral("click"),
-                              QStringLiteral("1")}) == 0;
+    return clickAt(QPoint(frame.right() - 10, frame.top() + titleBar / 2));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "Commands/FootnotePopover.h"
 #include "Document/DocumentFileIO.h"
 #include "Document/TarnoDocument.h"
+#include "OtherProgram.h"
 #include "QtTestEnvironment.h"
 #include "Shell/RecoveryCopies.h"
 #include "Shell/SessionEnd.h"
@@ -251,17 +252,6 @@ protected:
 private:
     bool m_chosen = false;
 };
-
-bool xdotool(const QStringList& arguments, QByteArray* output = nullptr)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"), arguments);
-    if (!tool.waitForFinished(10000) || tool.exitCode() != 0)
-        return false;
-    if (output)
-        *output = tool.readAllStandardOutput();
-    return true;
-}
 
 } // namespace
 
