@@ -30,17 +30,6 @@ class ClickOnAnotherProgram : public ShellFixture
 {
 };
 
-bool activate(QWidget* window)
-{
-    window->windowHandle()->requestActivate();
-    return waitFor([window] { return QGuiApplication::focusWindow() == window->windowHandle(); });
-}
-
-QWidget* shown(QWidget* popup)
-{
-    return popup && popup->isVisible() ? popup : nullptr;
-}
-
 } // namespace
 
 TEST_F(ClickOnAnotherProgram, WhileAPopUpIsOpenTheOtherProgramTakesTheClickAndTheKeys)

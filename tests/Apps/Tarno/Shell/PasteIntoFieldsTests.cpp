@@ -44,12 +44,6 @@ namespace {
 class FieldPastes : public ShellFixture
 {
 protected:
-    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(QGuiApplication::focusWindow(), key, modifiers);
-        turns();
-    }
-
     static DocumentWindow* newWindow(TarnoApp& tarno)
     {
         DocumentWindow* window = tarno.documents().newDocument();

@@ -41,18 +41,6 @@ namespace {
 
 class Popovers : public ShellFixture
 {
-protected:
-    static bool activate(QWidget* window)
-    {
-        window->windowHandle()->requestActivate();
-        return waitFor([window] { return QGuiApplication::focusWindow() == window->windowHandle(); });
-    }
-
-    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers)
-    {
-        QTest::keyClick(QGuiApplication::focusWindow(), key, modifiers);
-        turns();
-    }
 };
 
 // Openbox's close button on `window`'s frame, clicked as the user clicks
@@ -96,10 +84,7 @@ TEST_F(Popovers, KeysTypedAfterTurningToAnotherWindowReachThatWindow)
              return runs.empty() ? QString() : runs.back().text;
          }},
         {"link", [] { press(Qt::Key_K, Qt::ControlModifier); },
-         [&]() -> QWidget* {
-             auto* link = first->findChild<LinkPopover*>();
-             return link && link->isVisible() ? link : nullptr;
-         },
+         [&] { return shown(first->findChild<LinkPopover*>()); },
          [&] { return first->findChild<LinkPopover*>()->urlField().text(); }},
     };
     QString typedInSecond;
@@ -150,7 +135,6 @@ TEST_F(Popovers, AClickIntoAnotherWindowWhileAPopUpIsOpenReachesThatWindow)
         std::function<void()> open;
         std::function<QWidget*()> popup;
     };
-    const auto shown = [](QWidget* popup) { return popup && popup->isVisible() ? popup : nullptr; };
     const std::vector<Case> cases = {
         {"footnote",
          [&] {
@@ -324,7 +308,6 @@ TEST_F(Popovers, TheCloseButtonClosesTheWindowWhileALinkOrCommentIsBeingTyped)
         const char* typed;
         std::function<bool(const RichDocument&)> kept;
     };
-    const auto shown = [](QWidget* popover) { return popover && popover->isVisible() ? popover : nullptr; };
     const std::vector<Case> cases = {
         {"comment", [](DocumentWindow* window) { editorOf(window)->editorActions().addComment(); },
          [&](DocumentWindow* window) { return shown(window->findChild<CommentPopover*>()); },

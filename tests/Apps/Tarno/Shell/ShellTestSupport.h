@@ -88,6 +88,27 @@ inline QString bodyText(QWidget* window)
     return editorOf(window)->pageView()->document()->toPlainText();
 }
 
+// Asks the desktop to make `window` the active one; false when it never
+// gets the keyboard.
+inline bool activate(QWidget* window)
+{
+    window->windowHandle()->requestActivate();
+    return waitFor([window] { return QGuiApplication::focusWindow() == window->windowHandle(); });
+}
+
+// Presses `key` in the focused window and lets the application answer it.
+inline void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(QGuiApplication::focusWindow(), key, modifiers);
+    turns();
+}
+
+// `popup` while it shows; null when there is none or it is hidden.
+inline QWidget* shown(QWidget* popup)
+{
+    return popup && popup->isVisible() ? popup : nullptr;
+}
+
 // Types `text` a key at a time into the focused window, as fast as a quick
 // typist; false when some key found no window or a file dialog came up.
 inline bool typeIntoFocus(const QString& text)
