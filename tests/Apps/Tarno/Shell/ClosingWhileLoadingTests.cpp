@@ -53,11 +53,9 @@ QByteArray longMarkdown()
 
 class ClosingWhileLoading : public ShellFixture
 {
-public:
-    DocumentController& controller() { return app->documents(); }
-    using ShellFixture::app;
-
 protected:
+    DocumentController& controller() { return app->documents(); }
+
     // Opens `path` and returns its window once it shows while the rest of
     // the file is still being read.
     DocumentWindow* openStillLoading(const QString& path)
@@ -146,31 +144,31 @@ TEST_F(ClosingWhileLoading, EndingAConversionsWindowEndsTheConversion)
     struct Case
     {
         const char* name;
-        std::function<void(ClosingWhileLoading&, DocumentWindow*)> end;
+        std::function<void(DocumentWindow*)> end;
         // The untitled document stays open.
         bool othersStay;
         // The process ends right after, windows and all.
         bool windowStays = false;
     };
     const std::vector<Case> cases = {
-        {"window closed", [](ClosingWhileLoading&, DocumentWindow* window) { window->close(); }, true},
+        {"window closed", [](DocumentWindow* window) { window->close(); }, true},
         {"quit",
-         [](ClosingWhileLoading& test, DocumentWindow*) {
+         [this](DocumentWindow*) {
              bool quit = false;
-             test.controller().closeAll([&] { quit = true; });
+             controller().closeAll([&] { quit = true; });
              // The untitled document is edited: it is not saved.
              ASSERT_TRUE(waitFor([] { return !visibleWindows<QMessageBox>().isEmpty(); }));
              visibleWindows<QMessageBox>().front()->button(QMessageBox::Discard)->click();
              ASSERT_TRUE(waitFor([&] { return quit; }));
          },
          false},
-        {"Tarno ending", [](ClosingWhileLoading& test, DocumentWindow*) { test.controller().stopOpening(); },
-         true, true},
-        {"Tarno gone", [](ClosingWhileLoading& test, DocumentWindow*) { test.app.reset(); }, false},
+        {"Tarno ending", [this](DocumentWindow*) { controller().stopOpening(); }, true, true},
+        {"Tarno gone", [this](DocumentWindow*) { app.reset(); }, false},
     };
+    const QByteArray docx = longDocx();
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
-        SlowConverter converter(longDocx());
+        SlowConverter converter(docx);
         start();
         DocumentWindow* untitled = controller().newDocument();
         QTextCursor(editorOf(untitled)->pageView()->document()).insertText(QStringLiteral("Unsaved words"));
@@ -185,7 +183,7 @@ TEST_F(ClosingWhileLoading, EndingAConversionsWindowEndsTheConversion)
             return converter.started() && converting;
         }));
 
-        each.end(*this, converting);
+        each.end(converting);
         EXPECT_TRUE(converter.ended());
         settle();
 
