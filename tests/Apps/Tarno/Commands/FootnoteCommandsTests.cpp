@@ -44,17 +44,6 @@ std::shared_ptr<QTextDocument> notesText(const QString& pattern)
     return text;
 }
 
-// The text with each marker shown as "[number:note]".
-QString shown(const QTextDocument& text)
-{
-    QString result = text.toRawText();
-    const std::vector<FootnoteRun> runs = footnoteRuns(text);
-    for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
-        result.replace(it->from, it->to - it->from, QStringLiteral("[%1:%2]").arg(it->number).arg(it->text));
-    }
-    return result;
-}
-
 struct PopoverClosed
 {
     ~PopoverClosed() { FootnotePopoverController::shared().close(); }

@@ -7,6 +7,7 @@
 #include "Document/Preferences.h"
 #include "Document/Text/CanonicalText.h"
 #include "Document/Text/DocumentFonts.h"
+#include "Document/Text/NoteMarks.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/PagedLayout.h"
@@ -23,6 +24,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace tarno::test {
 
@@ -127,6 +129,16 @@ inline std::shared_ptr<QTextDocument> textOf(const QString& plain, qreal pointSi
     cursor.insertText(plain, format);
     document->clearUndoRedoStacks();
     return document;
+}
+
+// The text with each note marker shown as "[number:note]".
+inline QString shown(const QTextDocument& text)
+{
+    QString result = text.toRawText();
+    const std::vector<FootnoteRun> runs = footnoteRuns(text);
+    for (auto it = runs.rbegin(); it != runs.rend(); ++it)
+        result.replace(it->from, it->to - it->from, QStringLiteral("[%1:%2]").arg(it->number).arg(it->text));
+    return result;
 }
 
 } // namespace tarno::test

@@ -822,14 +822,6 @@ TEST(Paste, APastedNoteNumberIsANoteOfItsOwnNumberedInTextOrder)
     EditorHost host(source);
     host.make();
     QTextDocument* text = host.storage();
-    const auto shown = [text] {
-        QString result = text->toRawText();
-        const std::vector<FootnoteRun> runs = footnoteRuns(*text);
-        for (auto it = runs.rbegin(); it != runs.rend(); ++it)
-            result.replace(it->from, it->to - it->from,
-                           QStringLiteral("[%1:%2]").arg(it->number).arg(it->text));
-        return result;
-    };
     const auto copyAndPaste = [&host, text](int from, int to, int at) {
         host.setCursor(to, from);
         PasteHandling::copy(*host.item(), false);
@@ -839,9 +831,9 @@ TEST(Paste, APastedNoteNumberIsANoteOfItsOwnNumberedInTextOrder)
 
     // "1" after note 2, then "2" before them all.
     copyAndPaste(3, 4, text->characterCount() - 1);
-    EXPECT_EQ(shown(), "abc[1:note A] def[2:note B] ghi[3:note A]");
+    EXPECT_EQ(shown(*text), "abc[1:note A] def[2:note B] ghi[3:note A]");
     copyAndPaste(8, 9, 0);
-    EXPECT_EQ(shown(), "[1:note B]abc[2:note A] def[3:note B] ghi[4:note A]");
+    EXPECT_EQ(shown(*text), "[1:note B]abc[2:note A] def[3:note B] ghi[4:note A]");
     std::vector<FootnoteRun> runs = footnoteRuns(*text);
     QStringList ids;
     for (const FootnoteRun& run : runs)
@@ -875,10 +867,10 @@ TEST(Paste, APastedNoteNumberIsANoteOfItsOwnNumberedInTextOrder)
 
     // One Undo takes the last paste away, numbers and all.
     text->undo();
-    EXPECT_EQ(shown(), "abc[1:note A] def[2:note B] ghi[3:note A]");
+    EXPECT_EQ(shown(*text), "abc[1:note A] def[2:note B] ghi[3:note A]");
 
     // A number dragged past another takes its place in the order.
     host.setCursor(4, 3);
     EXPECT_TRUE(PasteHandling::drop(*host.item(), QMimeData(), 9, true, PasteHandling::fallbackWidth));
-    EXPECT_EQ(shown(), "abc def[1:note B][2:note A] ghi[3:note A]");
+    EXPECT_EQ(shown(*text), "abc def[1:note B][2:note A] ghi[3:note A]");
 }
