@@ -37,6 +37,18 @@ double pointSizeOf(const QTextDocument& text, const QString& word)
     return 0;
 }
 
+// Whether anything was drawn on the white page.
+bool inked(const QImage& page)
+{
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            if (page.pixel(x, y) != qRgb(255, 255, 255))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 TEST(FontSizeBounds, FilesAtSizesNoFontCanBeMeasuredAtOpenAndLayOut)
@@ -76,6 +88,6 @@ TEST(FontSizeBounds, FilesAtSizesNoFontCanBeMeasuredAtOpenAndLayOut)
         ASSERT_GE(opened.layout->pageCount(), 1);
         const QTextBlock block = opened.blockStarting(QStringLiteral("Huge words"));
         ASSERT_TRUE(block.layout() && block.layout()->lineCount() > 0);
-        EXPECT_FALSE(opened.drawnPage(0).isNull());
+        EXPECT_TRUE(inked(opened.drawnPage(0)));
     }
 }
