@@ -95,9 +95,7 @@ TEST(MergedCellFidelity, TheOfficeSuiteShowsTheCoveredCellsTextFromTheSaves)
     if (!soffice)
         GTEST_SKIP() << "soffice is not installed";
     SuiteRun suite;
-    TarnoDocument opened = open(mergedCellsDocx(), ContentType::docx());
-    suite.add("docx-save.docx", savedAfterEdit(opened, ContentType::docx()));
-    suite.add("odt-save.odt", savedAfterEdit(opened, ContentType::odt()));
+    suite.addOriginalAndSaves(mergedCellsDocx());
     ASSERT_TRUE(suite.convert(*soffice, "pdf"));
     for (const char* name : {"docx-save.docx", "odt-save.odt"}) {
         SCOPED_TRACE(name);
