@@ -9,6 +9,7 @@
 
 #include "FuzzPagedLayout.h"
 
+#include "../Apps/Tarno/PictureBytes.h"
 #include "FormatKit/OOXMLArchiveWriter.h"
 
 #include <cstring>
@@ -34,17 +35,19 @@ constexpr std::string_view styles =
     R"(<style:header><text:p>Header <text:page-number/></text:p></style:header></style:master-page>)"
     R"(</office:master-styles></office:document-styles>)";
 
-// A picture of one pixel.
-constexpr unsigned char png[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d,
-                                 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01,
-                                 0x08, 0x06, 0x00, 0x00, 0x00, 0x1f, 0x15, 0xc4, 0x89, 0x00, 0x00, 0x00,
-                                 0x0d, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xf0,
-                                 0x1f, 0x00, 0x05, 0x00, 0x01, 0xff, 0x89, 0x99, 0x3d, 0x1d, 0x00, 0x00,
-                                 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
-
 tarno::Bytes bytesOf(std::string_view text)
 {
     return tarno::Bytes(text.cbegin(), text.cend());
+}
+
+// A picture of one pixel.
+const tarno::Bytes& png()
+{
+    static const tarno::Bytes picture = [] {
+        const QByteArray data = tarno::test::pngData(1, 1);
+        return tarno::Bytes(data.cbegin(), data.cend());
+    }();
+    return picture;
 }
 
 } // namespace
@@ -62,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         writer.addPart("mimetype", bytesOf("application/vnd.oasis.opendocument.text"));
         writer.addPart("content.xml", tarno::Bytes(data, data + size));
         writer.addPart("styles.xml", bytesOf(styles));
-        writer.addPart("Pictures/a.png", tarno::Bytes(std::begin(png), std::end(png)));
+        writer.addPart("Pictures/a.png", png());
         package = writer.writeToData();
     } catch (const std::exception&) {
         return 0; // the temporary package could not be written; nothing to test
