@@ -621,6 +621,18 @@ void PageTextItem::takeOwnTypingFormat()
     // an empty cell takes the cell mark's font, not the cell itself.
     QTextCursor cursor = textCursor();
     if (cursor.hasSelection()) {
+        // Text typed over a selection takes the look of the character
+        // before the caret, which Qt takes from where the caret stands. A
+        // selection made forwards (a double-click, Shift+Right) has it at
+        // its end: after the note marker a word ends with, the first letter
+        // typed became that marker, and a save wrote it as the note. Turned
+        // round, the selection gives way to text in the look before it.
+        if (cursor.position() > cursor.anchor()) {
+            const int start = cursor.anchor();
+            cursor.setPosition(cursor.position());
+            cursor.setPosition(start, QTextCursor::KeepAnchor);
+            setTextCursor(cursor);
+        }
         return;
     }
     const QTextCharFormat own =

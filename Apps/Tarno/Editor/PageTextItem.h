@@ -132,7 +132,8 @@ private slots:
 private:
     void finishLoading();
     // At a caret, drops from the typing format what belongs to the marker,
-    // link or comment before it.
+    // link or comment before it; over a selection, takes the format from
+    // before the selection.
     void takeOwnTypingFormat();
     // The input rules and the substitutions for what a key or an input
     // method has just typed.

@@ -100,6 +100,33 @@ TEST(FootnoteCommands, FirstFootnoteOpensAnEmptyNoteWhoseTextIsStoredOnClose)
     EXPECT_EQ(shown(*text), QStringLiteral("See here[1:See p. 4]xy."));
 }
 
+// A word and its note number selected forwards, as a double-click selects
+// them, and typed over: the letters are text, and the note goes with the
+// number. The first letter took the number's look and became the note.
+TEST(FootnoteCommands, TypingOverAWordThatEndsWithANoteNumberGivesText)
+{
+    EditorWindow window(notesText(QStringLiteral("New Head^ end")));
+    QTextCursor selection(window.text());
+    selection.setPosition(4);
+    selection.setPosition(9, QTextCursor::KeepAnchor);
+    window.host.item()->setTextCursor(selection);
+    window.host.view->setFocus();
+    window.host.view->scene()->setFocusItem(window.host.item());
+    QTest::keyClicks(window.host.view->viewport(), QStringLiteral("Xy"));
+
+    QTextDocument* text = window.text();
+    EXPECT_EQ(text->toRawText(), QStringLiteral("New Xy end"));
+    EXPECT_TRUE(footnoteRuns(*text).empty());
+    const QTextCharFormat typed = formatAt(text, 4);
+    EXPECT_FALSE(hasValue(typed, TextKeys::footnoteId));
+    EXPECT_EQ(typed.baselineOffset(), 0);
+    EXPECT_EQ(typed.fontPointSize(), 12);
+    const Bytes saved = DocxParser::writeToData(DocumentRoundtrip::richDocument(*text, nullptr));
+    const Bytes main = OOXMLArchive(saved).readPart("word/document.xml");
+    const std::string xml(main.begin(), main.end());
+    EXPECT_EQ(xml.find("w:footnoteReference"), std::string::npos) << xml;
+}
+
 // Return right after a footnote number begins a paragraph of plain text:
 // saved, every letter typed there is text, and the note is listed once.
 TEST(FootnoteCommands, AParagraphBegunAfterAMarkerIsPlainTextWhenSaved)
