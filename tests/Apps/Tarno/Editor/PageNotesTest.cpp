@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <functional>
 
 namespace tarno::test {
@@ -335,6 +337,156 @@ TEST(PageNotes, EndnotesAreListedWhereTheTextEndsWithTheirNumerals)
     const QString out = QString::fromUtf8(run.readAllStandardOutput());
     EXPECT_EQ(out.count(QStringLiteral("Endnote one")), 1);
     EXPECT_EQ(out.count(QStringLiteral("Endnote two")), 1);
+}
+
+// The text of the PDF the view exports.
+QString pdfText(PagedDocumentView& view)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("notes.pdf"));
+    if (!view.exportPdf(pdf))
+        return {};
+    QProcess run;
+    run.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    run.waitForFinished(60000);
+    return QString::fromUtf8(run.readAllStandardOutput());
+}
+
+TEST(PageNotes, ANoteTallerThanItsAreaGoesOnOverThePagesAfterAndPrintsWhole)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    // A note of 300 lines on the first paragraph, then a few pages of text.
+    constexpr int noteLines = 300;
+    QStringList lines;
+    for (int k = 1; k <= noteLines; ++k)
+        lines << QStringLiteral("Noteline %1").arg(k, 3, 10, QLatin1Char('0'));
+    auto text = proseWithNotes(12, {});
+    QTextCursor cursor(text.get());
+    cursor.setPosition(20);
+    cursor.insertText(QStringLiteral("1"), footnoteMarkerFormat(bodyFormat(), 1, lines.join(u'\n')));
+    EditorHost host(text);
+    host.make();
+    PagedLayout& layout = *host.layout();
+    const PageNotes& notes = host.view->notes();
+    ASSERT_EQ(notes.noteEntry(lines.join(u'\n')).lineCount(), noteLines);
+
+    // Page by page, the note's lines follow on from where the page before
+    // left them, under a rule as wide as the text; the body keeps clear.
+    int next = 0;
+    int lastWithNote = 0;
+    for (int page = 0; page < layout.pageCount(); ++page) {
+        SCOPED_TRACE(page);
+        const std::vector<FootnotePart> parts = notes.footnotePartsShownOn(page);
+        if (next == noteLines) {
+            EXPECT_TRUE(parts.empty());
+            continue;
+        }
+        ASSERT_EQ(parts.size(), 1u);
+        EXPECT_EQ(parts[0].fromLine, next);
+        EXPECT_GT(parts[0].toLine, next);
+        next = parts[0].toLine;
+        lastWithNote = page;
+        const qreal limit = layout.noteLimit(page);
+        EXPECT_LE(layout.noteReserve(page), limit + 1e-6);
+        EXPECT_GT(layout.noteReserve(page), next < noteLines ? limit - 20 : PagedLayout::noteAreaTop);
+        const qreal areaTop = layout.contentRect(page).bottom() - layout.noteReserve(page);
+        for (const LinePlace& place : linePlaces(*host.storage())) {
+            const QTextLine line =
+                host.storage()->findBlockByNumber(place.block).layout()->lineAt(place.line);
+            if (layout.pageAt(line.y()) == page) {
+                EXPECT_LE(line.y() + line.height(), areaTop + 0.5);
+            }
+        }
+        // The rule across the area's top runs the whole width of the text
+        // above a note going on from the page before, a third of it else.
+        QImage image(612, 792, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.translate(-layout.pageRect(page).topLeft());
+        notes.paintFootnoteArea(&painter, page);
+        painter.end();
+        const QRectF content = layout.contentRect(page).translated(-layout.pageRect(page).topLeft());
+        const int ruleY = int(content.bottom() - layout.noteReserve(page) + 6);
+        bool ruleAtRight = false;
+        for (int y = ruleY - 1; y <= ruleY + 1; ++y)
+            ruleAtRight = ruleAtRight || image.pixelColor(int(content.right()) - 3, y) != QColor(Qt::white);
+        EXPECT_EQ(ruleAtRight, page > 0);
+    }
+    EXPECT_EQ(next, noteLines);
+    EXPECT_GT(lastWithNote, 3);
+    // Every line of the note is printed, once.
+    const QString printed = pdfText(*host.view);
+    ASSERT_FALSE(printed.isEmpty());
+    for (const QString& line : lines)
+        EXPECT_EQ(printed.count(line), 1) << line.toStdString();
+
+    // A click on a continued note finds the text of its page; on a page
+    // past the text, holding only notes, the text's end.
+    const QRectF secondArea = layout.contentRect(1).adjusted(0, layout.contentRect(1).height() - 40, 0, 0);
+    EXPECT_EQ(layout.pageOfPosition(layout.hitTest(secondArea.center(), Qt::FuzzyHit)), 1);
+    const int last = layout.pageCount() - 1;
+    ASSERT_GT(last, layout.pageOfPosition(host.storage()->characterCount() - 1));
+    EXPECT_EQ(layout.hitTest(layout.contentRect(last).center(), Qt::FuzzyHit),
+              host.storage()->characterCount() - 1);
+}
+
+// Bytes the heap holds now.
+std::size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// What a view of `text` holds on the heap, the text included: measured as
+// what goes when it goes.
+std::size_t heldByView(std::shared_ptr<QTextDocument> text)
+{
+    std::size_t withView = 0;
+    {
+        EditorHost host(std::move(text));
+        host.make();
+        // The whole text laid out, its notes placed.
+        host.layout()->complete();
+        host.view->notes().footnotesShownOn(0);
+        withView = heapInUse();
+    }
+    EditorHost::turns(2);
+    const std::size_t without = heapInUse();
+    return withView > without ? withView - without : 0;
+}
+
+TEST(PageNotes, NotesWaitingOverManyPagesTakeMemoryInProportionToTheText)
+{
+    if (heapInUse() == 0)
+        GTEST_SKIP() << "the heap does not report what it holds";
+    // Short lines, each with a note: every page's area fills and a few
+    // notes more wait for the next, so by the end thousands wait while
+    // lines are placed. What the notes add to a view of the same words
+    // without them grows with the text, not with its square.
+    const auto make = [](int count, bool withNotes) {
+        markerCount = 0;
+        auto text = std::shared_ptr<QTextDocument>(makeDocument().release());
+        QTextCursor cursor(text.get());
+        for (int p = 0; p < count; ++p) {
+            if (p > 0)
+                cursor.insertBlock();
+            cursor.insertText(QStringLiteral("Line %1 ").arg(p), bodyFormat());
+            if (withNotes)
+                insertMarker(cursor, QStringLiteral("Note %1").arg(p + 1));
+            else
+                cursor.insertText(QStringLiteral("%1 Note %1").arg(p + 1), bodyFormat());
+        }
+        return text;
+    };
+    const auto addedByNotes = [&](int count) {
+        return double(heldByView(make(count, true))) - double(heldByView(make(count, false)));
+    };
+    heldByView(make(100, true)); // fonts and caches made once
+    const double single = addedByNotes(3000);
+    const double twice = addedByNotes(6000);
+    EXPECT_GT(single, 0);
+    EXPECT_LT(twice, 2.6 * single) << "3,000 notes add " << single << " bytes, 6,000 add " << twice;
 }
 
 // ---------------------------------------------------------------- comments
