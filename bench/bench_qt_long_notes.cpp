@@ -16,6 +16,8 @@
 
 #include <QKeyEvent>
 
+#include <malloc.h>
+
 namespace {
 
 constexpr int paragraphs = 300;
@@ -58,21 +60,78 @@ void report(benchmark::State& state, const tarno::PagedDocumentView& view)
     state.counters["lastPageNotes"] = double(view.notes().footnotesShownOn(last).size());
 }
 
+// Bytes the heap holds now.
+double heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd);
+}
+
 // Opening: the text made, its view shown and the whole text laid out.
 void BM_LongNotesOpenAndLayout(benchmark::State& state)
 {
     const bool inNotes = state.range(0) == 1;
     for (auto _ : state) {
+        const double before = heapInUse();
         BenchEditor editor(longNotes(inNotes));
         editor.show(1000, 800, 3);
         editor.view->pagedLayout()->complete();
         benchmark::DoNotOptimize(editor.view->pageCount());
         state.PauseTiming();
         report(state, *editor.view);
+        state.counters["heldMB"] = (heapInUse() - before) / 1e6;
         state.ResumeTiming();
     }
 }
 BENCHMARK(BM_LongNotesOpenAndLayout)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Short lines, each with a one-line note, `range(0)` of them: every page's
+// area fills and a few notes more wait for the next, so by the end
+// thousands wait while lines are placed. What the notes add to a view of the
+// same words without them (`addedMB`) should grow with the text, not with
+// its square: compare the figures at 3,000 and 6,000.
+void BM_WaitingNotesMemory(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    const auto make = [count](bool withNotes) {
+        benchApplication();
+        tarno::installFontSubstitutions();
+        const QTextCharFormat run = helveticaRun();
+        return helveticaProse(count, [&](QTextCursor& cursor, int n) {
+            cursor.insertText(QStringLiteral("Line %1 ").arg(n), run);
+            if (withNotes)
+                cursor.insertText(
+                    QString::number(n + 1),
+                    tarno::footnoteMarkerFormat(run, n + 1, QStringLiteral("Note %1").arg(n + 1)));
+            else
+                cursor.insertText(QStringLiteral("%1 Note %1").arg(n + 1), run);
+            return true;
+        });
+    };
+    int pages = 0;
+    // What a view of the text holds, the text included: measured as what
+    // goes when it goes, which the allocator's own caches do not blur.
+    const auto held = [&pages](std::shared_ptr<QTextDocument> text) {
+        double withView = 0;
+        {
+            BenchEditor editor(std::move(text));
+            editor.show(1000, 800, 3);
+            editor.view->pagedLayout()->complete();
+            editor.view->notes().footnotesShownOn(0);
+            pages = editor.view->pageCount();
+            withView = heapInUse();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        return withView - heapInUse();
+    };
+    double added = 0;
+    for (auto _ : state)
+        added = held(make(true)) - held(make(false));
+    state.counters["addedMB"] = added / 1e6;
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_WaitingNotesMemory)->Arg(3000)->Arg(6000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 template <bool InNotes> struct LongNotesEditor : BenchEditor
 {

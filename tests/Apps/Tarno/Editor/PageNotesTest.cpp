@@ -14,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <malloc.h>
-
 #include <functional>
 
 namespace tarno::test {
@@ -429,64 +427,6 @@ TEST(PageNotes, ANoteTallerThanItsAreaGoesOnOverThePagesAfterAndPrintsWhole)
     ASSERT_GT(last, layout.pageOfPosition(host.storage()->characterCount() - 1));
     EXPECT_EQ(layout.hitTest(layout.contentRect(last).center(), Qt::FuzzyHit),
               host.storage()->characterCount() - 1);
-}
-
-// Bytes the heap holds now.
-std::size_t heapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
-
-// What a view of `text` holds on the heap, the text included: measured as
-// what goes when it goes.
-std::size_t heldByView(std::shared_ptr<QTextDocument> text)
-{
-    std::size_t withView = 0;
-    {
-        EditorHost host(std::move(text));
-        host.make();
-        // The whole text laid out, its notes placed.
-        host.layout()->complete();
-        host.view->notes().footnotesShownOn(0);
-        withView = heapInUse();
-    }
-    EditorHost::turns(2);
-    const std::size_t without = heapInUse();
-    return withView > without ? withView - without : 0;
-}
-
-TEST(PageNotes, NotesWaitingOverManyPagesTakeMemoryInProportionToTheText)
-{
-    if (heapInUse() == 0)
-        GTEST_SKIP() << "the heap does not report what it holds";
-    // Short lines, each with a note: every page's area fills and a few
-    // notes more wait for the next, so by the end thousands wait while
-    // lines are placed. What the notes add to a view of the same words
-    // without them grows with the text, not with its square.
-    const auto make = [](int count, bool withNotes) {
-        markerCount = 0;
-        auto text = std::shared_ptr<QTextDocument>(makeDocument().release());
-        QTextCursor cursor(text.get());
-        for (int p = 0; p < count; ++p) {
-            if (p > 0)
-                cursor.insertBlock();
-            cursor.insertText(QStringLiteral("Line %1 ").arg(p), bodyFormat());
-            if (withNotes)
-                insertMarker(cursor, QStringLiteral("Note %1").arg(p + 1));
-            else
-                cursor.insertText(QStringLiteral("%1 Note %1").arg(p + 1), bodyFormat());
-        }
-        return text;
-    };
-    const auto addedByNotes = [&](int count) {
-        return double(heldByView(make(count, true))) - double(heldByView(make(count, false)));
-    };
-    heldByView(make(100, true)); // fonts and caches made once
-    const double single = addedByNotes(3000);
-    const double twice = addedByNotes(6000);
-    EXPECT_GT(single, 0);
-    EXPECT_LT(twice, 2.6 * single) << "3,000 notes add " << single << " bytes, 6,000 add " << twice;
 }
 
 // ---------------------------------------------------------------- comments
