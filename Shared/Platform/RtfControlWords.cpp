@@ -506,6 +506,7 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
         m_rowHeight = 0;
         m_rowHeader = false;
         m_rowKeep = false;
+        m_rowRightToLeft = false;
         m_pendingCellBackground.reset();
         m_pendingCellMerge = CellMerge{};
         m_rowHasBorders = false;
@@ -520,6 +521,8 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
         m_rowHeader = on;
     } else if (word == "trkeep") {
         m_rowKeep = on;
+    } else if (word == "rtlrow" || word == "ltrrow") {
+        m_rowRightToLeft = word == "rtlrow";
     } else if (word == "trrh") {
         // Taller than any page is a damaged value.
         m_rowHeight = std::clamp(value, -31680, 31680);

@@ -411,6 +411,8 @@ private:
     int m_rowHeight = 0;      // of the row being defined, as \trrh gives it
     bool m_rowHeader = false; // \trhdr of the row being defined
     bool m_rowKeep = false;   // \trkeep of the row being defined
+    // \rtlrow of the row being defined.
+    bool m_rowRightToLeft = false;
     struct Padding
     {
         std::optional<int> value;
@@ -443,6 +445,7 @@ private:
         std::array<Padding, 4> pendingPadding;
         bool header = false;
         bool keep = false;
+        bool rightToLeft = false;
     };
 
     std::vector<ListDef> m_lists;

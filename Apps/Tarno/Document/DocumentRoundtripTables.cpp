@@ -115,6 +115,7 @@ DocTable Converter::convertTable(const QTextTable& table)
     DocTable result;
     const QTextTableFormat format = table.format();
     result.hasBorders = format.border() > 0;
+    result.isRightToLeft = format.layoutDirection() == Qt::RightToLeft;
     result.keptProperties = keptPropertiesOf(format, keptTablePropertiesProperty);
     const int rows = table.rows();
     const int columns = table.columns();

@@ -331,7 +331,13 @@ private:
     };
     struct TableBox
     {
-        std::vector<qreal> columnX; // column edges, columns + 1 entries
+        // The grid's edges from left to right, columns + 1 entries: column
+        // 0 is the leftmost, or the rightmost in a table whose columns run
+        // right to left.
+        std::vector<qreal> columnX;
+        bool rightToLeft = false;
+        // The left and right edges of `span` columns from `column` on.
+        std::pair<qreal, qreal> columnsAcross(int column, int span) const;
         std::vector<CellBox> cells; // row by row
         // Where each row's cells start in `cells`, rows + 1 entries: placing
         // a row visits its own cells only, so a table of many rows is

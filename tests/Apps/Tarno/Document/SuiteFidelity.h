@@ -185,6 +185,7 @@ struct PdfWord
     QString text;
     double top = 0;
     double bottom = 0;
+    double left = 0;
 };
 
 inline std::vector<PdfWord> pdfWords(const std::filesystem::path& pdf)
@@ -196,10 +197,11 @@ inline std::vector<PdfWord> pdfWords(const std::filesystem::path& pdf)
     const auto result =
         testing::runTool(*pdftotext, {"-bbox", "-f", "1", "-l", "1", pdf.string(), "-"}, pdf.parent_path());
     static const QRegularExpression word(QStringLiteral(
-        "<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
     for (auto it = word.globalMatch(QString::fromStdString(result.output)); it.hasNext();) {
         const auto match = it.next();
-        words.push_back({match.captured(3), match.captured(1).toDouble(), match.captured(2).toDouble()});
+        words.push_back({match.captured(4), match.captured(2).toDouble(), match.captured(3).toDouble(),
+                         match.captured(1).toDouble()});
     }
     return words;
 }
