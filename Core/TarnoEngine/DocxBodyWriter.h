@@ -71,6 +71,8 @@ struct DocxListInstance
     std::map<int, std::string> levelLabels;
     // The levels whose first item is numbered in legal style.
     std::set<int> legalLevels;
+    // The face of each level whose label is drawn in one of its own.
+    std::map<int, std::string> levelFonts;
 };
 
 // An item shown without a label (a list header): written as a paragraph of
@@ -308,7 +310,7 @@ private:
     // items stand and whatever format its nested levels use, so a nested
     // level counts afresh under each item above it.
     std::map<int, int> m_namedListIds;
-    bool m_typeUsed[6] = {};
+    bool m_typeUsed[7] = {};
 
     // While a paragraph that already breaks the page before it has written
     // no content, its leading form feeds would only add a blank page.

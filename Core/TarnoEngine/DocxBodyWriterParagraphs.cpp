@@ -112,6 +112,8 @@ int DocxBodyWriter::numberingIdFor(const ParagraphStyle& style)
         instance.levelStarts.try_emplace(level, *style.listStart);
     if (style.listLabel && !style.listLabel->empty())
         instance.levelLabels.try_emplace(level, *style.listLabel);
+    if (firstOfLevel && style.listLabelFont)
+        instance.levelFonts.try_emplace(level, *style.listLabelFont);
     if (firstOfLevel && style.legalNumbering && isNumbered(type))
         instance.legalLevels.insert(level);
     return id;

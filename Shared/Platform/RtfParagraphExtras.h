@@ -36,13 +36,16 @@ struct RtfList
         upperRoman,
         lowerRoman,
         upperLetter,
-        lowerLetter
+        lowerLetter,
+        fullWidthDecimal
     };
 
     Numbering numbering = Numbering::bullet;
     QString bullet; // the glyph of a bullet level
-    int level = 0;  // 0 to 8
-    int start = 1;  // the first number of the level
+    // Reading only: the face the bullet's level draws it in, if it names one.
+    QString bulletFont;
+    int level = 0; // 0 to 8
+    int start = 1; // the first number of the level
     // Writing only: how many characters at the start of the paragraph are
     // its visible marker, with the tab or space after it. They go out as the
     // list text that readers without list support show, not as body text;

@@ -65,6 +65,8 @@ int numberFormatCode(RtfList::Numbering numbering)
         return 3;
     case RtfList::Numbering::lowerLetter:
         return 4;
+    case RtfList::Numbering::fullWidthDecimal:
+        return 14;
     case RtfList::Numbering::bullet:
         break;
     }
