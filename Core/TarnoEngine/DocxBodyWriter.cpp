@@ -106,7 +106,7 @@ DocxBodyWriter::DocxBodyWriter(const RichDocument& document)
                             ParagraphStyle::ListType::lowerAlpha, ParagraphStyle::ListType::upperAlpha,
                             ParagraphStyle::ListType::lowerRoman, ParagraphStyle::ListType::upperRoman,
                             ParagraphStyle::ListType::fullWidthNumbered}) {
-        m_listInstances.push_back({type, {}});
+        m_listInstances.push_back(DocxListInstance{.type = type});
     }
 
     m_footnotes = numberedNotes(document.footnotes);

@@ -85,7 +85,7 @@ int DocxBodyWriter::newListInstance(ParagraphStyle::ListType type)
         used = true;
         return listTypeIndex(type) + 1;
     }
-    m_listInstances.push_back({type, {}});
+    m_listInstances.push_back(DocxListInstance{.type = type});
     return static_cast<int>(m_listInstances.size());
 }
 

@@ -42,7 +42,7 @@ struct RtfList
 
     Numbering numbering = Numbering::bullet;
     QString bullet; // the glyph of a bullet level
-    // Reading only: the face the bullet's level draws it in, if it names one.
+    // The face the bullet's level draws it in, where it names one of its own.
     QString bulletFont;
     int level = 0; // 0 to 8
     int start = 1; // the first number of the level

@@ -205,9 +205,11 @@ std::optional<RtfList> listOf(const QTextBlock& block, qsizetype lead, std::opti
         const ListLabelMatch match = matchListLabel(*label, list.level, labelType, text);
         if (match.length > 0) {
             list.label = *label;
-            // A bullet's label is its glyph.
-            if (list.numbering == RtfList::Numbering::bullet)
+            // A bullet's label is its glyph, in its face where it has one.
+            if (list.numbering == RtfList::Numbering::bullet) {
                 list.bullet = *label;
+                list.bulletFont = stringValue(format, TextKeys::listLabelFont).value_or(QString());
+            }
             list.markerLength =
                 match.length + (match.length < text.size() && isMarkerSeparator(text.at(match.length)));
             shownNumber = match.number;

@@ -157,14 +157,17 @@ TEST(ListLevelFidelity, ABulletOKeepsItsLetterAndItsFace)
     const std::string content = fixture::toString(OOXMLArchive(odt).readPart("content.xml"));
     EXPECT_NE(content.find(R"(text:bullet-char="o")"), std::string::npos) << content;
     EXPECT_NE(content.find(R"(fo:font-family="Courier New")"), std::string::npos) << content;
+    const Bytes rtf = savedAfterEdit(opened, ContentType::rtf());
     suitefidelity::SuiteRun suite;
     for (const auto& [type, saved] :
-         {std::pair{&ContentType::docx(), docx}, std::pair{&ContentType::odt(), odt}}) {
+         {std::pair{&ContentType::docx(), docx}, std::pair{&ContentType::odt(), odt},
+          std::pair{&ContentType::rtf(), rtf}}) {
         SCOPED_TRACE(type->identifier().toStdString());
         EXPECT_EQ(shownParagraphs(open(saved, *type)), shown);
         suite.add("saved" + suitefidelity::extensionOf(*type), saved);
     }
-    suitefidelity::expectSuitePageTexts(suite, {"saved.docx", "saved.odt"}, "o Apples o Pears End");
+    suitefidelity::expectSuitePageTexts(suite, {"saved.docx", "saved.odt", "saved.rtf"},
+                                        "o Apples o Pears End");
 }
 
 } // namespace
