@@ -79,23 +79,22 @@ TEST(ListLevelFidelity, EveryLevelKeepsItsNumberingThroughDocxAndOdtSaves)
         EXPECT_EQ(shownParagraphs(open(savedAfterEdit(reopened, type), type)), shown);
         suite.add("saved" + suitefidelity::extensionOf(type), saved);
     }
+    suite.add("original.rtf", sixLevelRtf());
     const auto soffice = testing::findTool("soffice");
     if (!soffice)
         GTEST_SKIP() << "soffice is not installed";
     ASSERT_TRUE(suite.convert(*soffice, "txt:Text"));
+    const auto lines = [&](const std::string& name) {
+        QStringList simplified;
+        for (const QString& line : suitefidelity::textLines(suite.converted(name)))
+            simplified << line.simplified();
+        return simplified.join(u'|').toStdString();
+    };
+    const std::string original = lines("original.rtf");
+    EXPECT_NE(original.find("A. Seven|B. Eight|I. Nine|II. Ten"), std::string::npos) << original;
     for (const std::string name : {"saved.docx", "saved.odt"}) {
         SCOPED_TRACE(name);
-        const QStringList lines = suitefidelity::textLines(suite.converted(name));
-        // The suite's text shows every bullet as "•"; the numbers are the
-        // levels' own.
-        QStringList numbered;
-        for (const QString& line : lines) {
-            if (!line.startsWith(u'•'))
-                numbered << line.simplified();
-        }
-        EXPECT_EQ(
-            numbered.join(u'|').toStdString(),
-            "1. One|2. Two|a. Three|b. Four|i. Five|ii. Six|A. Seven|B. Eight|I. Nine|II. Ten|Out of list.");
+        EXPECT_EQ(lines(name), original);
     }
 }
 
@@ -107,9 +106,10 @@ TEST(ListLevelFidelity, FullWidthNumbersStayFullWidth)
         R"(<w:abstractNum w:abstractNumId="0">)" + listdocx::level(0, "decimalFullWidth", "第%1章") +
         R"(</w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)";
     using listdocx::item;
-    TarnoDocument opened = open(
-        listdocx::package(item("Hello", 1) + item("World", 1) + item("End"), numbering), ContentType::docx());
-    const std::string shown = "第１章 Hello|第２章 World|End";
+    // The suite draws the digits full-width before Japanese text only.
+    const Bytes file = listdocx::package(item("こんにちは", 1) + item("世界", 1) + item("End"), numbering);
+    TarnoDocument opened = open(file, ContentType::docx());
+    const std::string shown = "第１章 こんにちは|第２章 世界|End";
     ASSERT_EQ(shownParagraphs(opened), shown);
     suitefidelity::SuiteRun suite;
     for (const ContentType& type : {ContentType::docx(), ContentType::odt()}) {
@@ -118,11 +118,12 @@ TEST(ListLevelFidelity, FullWidthNumbersStayFullWidth)
         EXPECT_EQ(shownParagraphs(open(saved, type)), shown);
         suite.add("saved" + suitefidelity::extensionOf(type), saved);
     }
+    suite.add("original.docx", file);
     const auto soffice = testing::findTool("soffice");
     if (!soffice)
         GTEST_SKIP() << "soffice is not installed";
     ASSERT_TRUE(suite.convert(*soffice, "txt:Text"));
-    for (const std::string name : {"saved.docx", "saved.odt"}) {
+    for (const std::string name : {"original.docx", "saved.docx", "saved.odt"}) {
         SCOPED_TRACE(name);
         QStringList lines;
         for (const QString& line : suitefidelity::textLines(suite.converted(name)))
