@@ -28,7 +28,8 @@ Bytes sixLevelRtf()
 {
     const auto level = [](int nfc, const std::string& text, int indent, const std::string& extra = {}) {
         return R"({\listlevel\levelnfc)" + std::to_string(nfc) + R"(\levelstartat1\levelfollow0{\leveltext)" +
-               text + R"(;}{\levelnumbers;})" + extra + R"(\fi-360\li)" + std::to_string(indent) + "}";
+               text + R"(;}{\levelnumbers)" + (nfc == 23 ? "" : R"(\'01)") + ";}" + extra + R"(\fi-360\li)" +
+               std::to_string(indent) + "}";
     };
     std::string rtf = R"({\rtf1\ansi\deff0{\fonttbl{\f0\froman Times New Roman;}{\f1\fmodern Courier New;}})"
                       R"({\*\listtable{\list\listtemplateid1)";

@@ -53,7 +53,7 @@ TEST(ListMarkerTyping, AWordTypedAtAnItemsStartGoesAfterItsNumber)
         PageTextItem& page = *view.pageView()->textItem();
         if (madeHere) {
             QTextCursor items(page.document());
-            items.setPosition(page.document()->findBlockByNumber(1).position(), QTextCursor::KeepAnchor);
+            items.setPosition(page.document()->findBlockByNumber(1).position() + 1, QTextCursor::KeepAnchor);
             page.setTextCursor(items);
             RichTextCommands::setListStyle(QStringLiteral("{upper-alpha}"));
             WindowHost::turns();
