@@ -104,8 +104,7 @@ DocxBodyWriter::DocxBodyWriter(const RichDocument& document)
     m_paragraphStyles = docx::fileParagraphStyles(package);
     for (const auto type : {ParagraphStyle::ListType::bullet, ParagraphStyle::ListType::numbered,
                             ParagraphStyle::ListType::lowerAlpha, ParagraphStyle::ListType::upperAlpha,
-                            ParagraphStyle::ListType::lowerRoman, ParagraphStyle::ListType::upperRoman,
-                            ParagraphStyle::ListType::fullWidthNumbered}) {
+                            ParagraphStyle::ListType::lowerRoman, ParagraphStyle::ListType::upperRoman}) {
         m_listInstances.push_back(DocxListInstance{.type = type});
     }
 

@@ -80,9 +80,9 @@ void DocxBodyWriter::endListContext()
 
 int DocxBodyWriter::newListInstance(ParagraphStyle::ListType type)
 {
-    bool& used = m_typeUsed[listTypeIndex(type)];
-    if (!used) {
-        used = true;
+    const auto index = static_cast<std::size_t>(listTypeIndex(type));
+    if (index < m_typeUsed.size() && !m_typeUsed[index]) {
+        m_typeUsed[index] = true;
         return listTypeIndex(type) + 1;
     }
     m_listInstances.push_back(DocxListInstance{.type = type});
