@@ -42,8 +42,6 @@ struct RtfList
 
     Numbering numbering = Numbering::bullet;
     QString bullet; // the glyph of a bullet level
-    // The face the bullet's level draws it in, where it names one of its own.
-    QString bulletFont;
     int level = 0; // 0 to 8
     int start = 1; // the first number of the level
     // Writing only: how many characters at the start of the paragraph are
@@ -68,6 +66,8 @@ struct RtfList
     // Reading only, for a label: the numbering and the number of each level
     // from the first to the item's, as the item shows them.
     std::vector<std::pair<Numbering, int>> levelNumbers;
+    // The face a bullet's level draws it in, where it names one of its own.
+    QString bulletFont;
 };
 
 // A tab stop with what fills the gap a tab leaves before it.
