@@ -146,12 +146,13 @@ private:
     std::string textStyle(const CharacterStyle& style);
 
     // Lists (ODTWriterLists.cpp).
-    // One level of a list style: its kind and, for a numbered level, its
-    // label.
+    // One level of a list style: its kind, its label (a bullet's glyph)
+    // and the face the label is drawn in where it has one of its own.
     struct ListLevelStyle
     {
         ListType kind = ListType::bullet;
         std::optional<std::string> label;
+        std::optional<std::string> font;
 
         bool operator==(const ListLevelStyle&) const = default;
     };

@@ -282,7 +282,10 @@ struct ParagraphStyle
         lowerAlpha,
         upperAlpha,
         lowerRoman,
-        upperRoman
+        upperRoman,
+        // Decimal numbers in full-width digits ("１", "１２"), as East Asian
+        // documents number their chapters.
+        fullWidthNumbered
     };
     // How lineSpacing reads: a multiple of single spacing, or a line height
     // in points that is fixed or a minimum.
@@ -323,6 +326,10 @@ struct ParagraphStyle
     // The item's level is numbered in legal style: a file states it, and a
     // save gives it back (the label itself shows each level as above).
     bool legalNumbering = false;
+    // The face a bullet label is drawn in where its look rests on it (a
+    // letter "o" in Courier New reads as a hollow circle); absent: the
+    // text's.
+    std::optional<std::string> listLabelFont;
     double spacingBefore = 0;
     double spacingAfter = 8.0;
     // The space before or after is the format's automatic one

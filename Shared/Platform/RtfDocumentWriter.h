@@ -45,11 +45,13 @@ struct ListLevel
     int followCode = 0; // \levelfollow: 0 tab, 1 space, 2 nothing
     int leftTwips = 0;
     int firstTwips = 0;
+    int font = -1; // the font table's entry for the bullet's face, -1 for none
 
     bool sameDefinition(const RtfList& other) const
     {
         return list.numbering == other.numbering && list.start == other.start &&
-               (list.numbering != RtfList::Numbering::bullet || list.bullet == other.bullet) &&
+               (list.numbering != RtfList::Numbering::bullet ||
+                (list.bullet == other.bullet && list.bulletFont == other.bulletFont)) &&
                list.label == other.label;
     }
 };

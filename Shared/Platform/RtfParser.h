@@ -229,6 +229,7 @@ struct ListLevelDef
     int start = 1;
     int follow = 0; // \levelfollow: 0 tab, 1 space, 2 nothing
     QString text;   // \leveltext: a length character, then the text
+    int font = -1;  // \f: the font its label is drawn in, -1 for none
 };
 
 struct ListDef

@@ -1,6 +1,7 @@
 #include "Editor/PageTextItem.h"
 
 #include "Document/Text/BlockCharFormat.h"
+#include "Document/Text/ListItemMarker.h"
 #include "Document/Text/NoteMarks.h"
 #include "Document/Text/SectionBreaks.h"
 #include "Document/Text/TextAttributes.h"
@@ -520,6 +521,9 @@ bool PageTextItem::sceneEvent(QEvent* event)
 void PageTextItem::pasteFromClipboard(PasteMode mode)
 {
     finishLoading();
+    if (!textCursor().hasSelection()) {
+        keepCaretAfterListMarker();
+    }
     PasteHandling::pasteClipboard(*this, mode, m_layout->geometry().contentWidth());
 }
 
@@ -562,6 +566,11 @@ void PageTextItem::dropEvent(QGraphicsSceneDragDropEvent* event)
 
 void PageTextItem::keyPressEvent(QKeyEvent* event)
 {
+    const bool typesText =
+        (!event->text().isEmpty() && event->text().at(0).isPrint()) || event->matches(QKeySequence::Paste);
+    if (typesText && !textCursor().hasSelection() && (textInteractionFlags() & Qt::TextEditable)) {
+        keepCaretAfterListMarker();
+    }
     if (PasteHandling::clipboardKey(*this, *event, m_layout->geometry().contentWidth())) {
         event->accept();
         return;
@@ -607,6 +616,29 @@ void PageTextItem::keyPressEvent(QKeyEvent* event)
         const bool back = move == CaretMove::forward && textCursor().position() <= before;
         keepCaretBesideBreaks(back ? CaretMove::other : *move);
     }
+    // Home and Ctrl+Home go to where a list item's text starts, as the
+    // start of its line or of the text.
+    using K = QKeySequence;
+    for (const K::StandardKey start :
+         {K::MoveToStartOfLine, K::SelectStartOfLine, K::MoveToStartOfBlock, K::SelectStartOfBlock,
+          K::MoveToStartOfDocument, K::SelectStartOfDocument}) {
+        if (event->matches(start)) {
+            keepCaretAfterListMarker();
+            break;
+        }
+    }
+}
+
+void PageTextItem::keepCaretAfterListMarker()
+{
+    QTextCursor cursor = textCursor();
+    const QTextBlock block = cursor.block();
+    const int textStart = block.position() + listItemMarkerLength(block);
+    if (cursor.position() >= textStart) {
+        return;
+    }
+    cursor.setPosition(textStart, cursor.hasSelection() ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    setTextCursor(cursor);
 }
 
 void PageTextItem::keepCaretBesideBreaks(CaretMove kind)
@@ -683,6 +715,9 @@ void PageTextItem::inputMethodEvent(QInputMethodEvent* event)
     }
     m_edited = false;
     if (!event->commitString().isEmpty()) {
+        if (!textCursor().hasSelection() && event->replacementLength() == 0) {
+            keepCaretAfterListMarker();
+        }
         takeOwnTypingFormat();
     }
     const QString typed = event->commitString();

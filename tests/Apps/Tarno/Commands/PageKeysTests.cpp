@@ -116,14 +116,17 @@ TEST(PageKeys, ReturnInAnOpenedListContinuesItsOwnMarkers)
         paragraph.style.listLevel = level;
         return paragraph;
     };
+    // A bullet of the file's own, the letter "o" (in Courier New).
+    Paragraph letter = item("round", T::bullet, 0);
+    letter.style.listLabel = "o";
     const std::vector<Paragraph> opened = {item("one", T::numbered, 0), item("two", T::numbered, 0),
-                                           item("sub", T::lowerAlpha, 1), item("dot", T::bullet, 0)};
+                                           item("sub", T::lowerAlpha, 1), item("dot", T::bullet, 0), letter};
     struct Case
     {
         int paragraph;
         const char* added;
     };
-    for (const Case& c : {Case{1, "3.\tx"}, Case{2, "b.\tx"}, Case{3, "\u2022\tx"}}) {
+    for (const Case& c : {Case{1, "3.\tx"}, Case{2, "b.\tx"}, Case{3, "\u2022\tx"}, Case{4, "o\tx"}}) {
         SCOPED_TRACE(c.added);
         std::shared_ptr<QTextDocument> text =
             TarnoDocument::attributedString(RichDocument::fromParagraphs(opened));
