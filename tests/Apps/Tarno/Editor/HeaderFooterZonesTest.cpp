@@ -72,6 +72,17 @@ QPointF inFooter(const EditorHost& host, int page)
     return {page_.center().x(), page_.bottom() - 20};
 }
 
+// Makes the host's view with the header shown and opens page 1's header
+// editor with a click.
+ZoneItem* clickIntoFirstHeader(EditorHost& host)
+{
+    RichTextEditor editor = host.value();
+    editor.showHeader = true;
+    host.make(editor);
+    clickAt(host, inHeader(host, 0));
+    return host.view->activeZoneItem();
+}
+
 struct OpenCase
 {
     bool differentFirstPage;
@@ -266,11 +277,7 @@ TEST(HeaderFooterZones, PastingIntoAZoneReadsNoPictureFromDisk)
     for (const bool byMenu : {false, true}) {
         SCOPED_TRACE(byMenu ? "menu" : "key");
         EditorHost host(fourPages());
-        RichTextEditor editor = host.value();
-        editor.showHeader = true;
-        host.make(editor);
-        clickAt(host, inHeader(host, 0));
-        ZoneItem* zone = host.view->activeZoneItem();
+        ZoneItem* zone = clickIntoFirstHeader(host);
         ASSERT_TRUE(zone);
 
         auto* data = new QMimeData;
@@ -360,11 +367,7 @@ TEST(HeaderFooterZones, APasteShowsOnlyWhatTheZoneKeeps)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EditorHost host(fourPages());
-        RichTextEditor editor = host.value();
-        editor.showHeader = true;
-        host.make(editor);
-        clickAt(host, inHeader(host, 0));
-        ZoneItem* zone = host.view->activeZoneItem();
+        ZoneItem* zone = clickIntoFirstHeader(host);
         ASSERT_TRUE(zone);
         QGuiApplication::clipboard()->setMimeData(c.data());
         QTest::keySequence(host.view.get(), QKeySequence::Paste);
@@ -400,11 +403,7 @@ TEST(HeaderFooterZones, APasteShowsOnlyWhatTheZoneKeeps)
     }
 
     EditorHost host(fourPages());
-    RichTextEditor editor = host.value();
-    editor.showHeader = true;
-    host.make(editor);
-    clickAt(host, inHeader(host, 0));
-    ZoneItem* zone = host.view->activeZoneItem();
+    ZoneItem* zone = clickIntoFirstHeader(host);
     ASSERT_TRUE(zone);
     QInputMethodEvent typed;
     typed.setCommitString(QStringLiteral("a") + QChar(0x0C) + QStringLiteral("b") + QChar(0x1D));
