@@ -543,7 +543,8 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
     } else if (word == "clvmrg") {
         m_pendingCellMerge.rows = true;
     } else if (word == "cellx") {
-        CellDef def{value, m_pendingCellBackground, m_pendingCellMerge, {}, false};
+        const int right = std::clamp(value, -maxCellEdgeTwips, maxCellEdgeTwips);
+        CellDef def{right, m_pendingCellBackground, m_pendingCellMerge, {}, false};
         for (std::size_t edge = 0; edge < m_pendingCellEdges.size(); ++edge) {
             const BorderState& state = m_pendingCellEdges[edge];
             def.statesEdges = def.statesEdges || state.named;

@@ -31,6 +31,10 @@ constexpr int maxListLevel = 8;
 constexpr int defaultHalfPoints = 24;
 // Tables nested deeper than this in others' cells are read at this depth.
 constexpr int maxTableDepth = 8;
+// A cell's right edge, from the left margin, either way: twice the widest
+// paper the format's writers allow. Farther is a damaged value, and the
+// grid works out the distances between edges, which must stay countable.
+constexpr int maxCellEdgeTwips = 2 * 31680;
 
 enum class Destination
 {

@@ -490,9 +490,6 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
             }
             if (m_noteHeight) {
                 info.notes = m_noteHeight(block.position() + line.textStart(), line.textLength());
-                for (qreal& note : info.notes) {
-                    note = std::isfinite(note) ? std::max<qreal>(0, note) : 0;
-                }
             }
             if (section >= 0 && info.trailingSection)
                 sectionsOf(info.trailingStart, info.trailingEnd);

@@ -144,12 +144,14 @@ inline QStringList textLines(const std::string& text)
     return lines;
 }
 
-// What the suite makes of a file, as its PDF shows it: each page's shape
-// and its text.
+// What the suite makes of a file, as its PDF shows it: each page's shape,
+// its size in points and its text.
 struct SuitePage
 {
     bool landscape = false;
     QString text;
+    double width = 0;
+    double height = 0;
 };
 
 // No pages when poppler-utils is missing or the PDF is not there.
@@ -165,7 +167,9 @@ inline std::vector<SuitePage> suitePages(const std::filesystem::path& pdf)
     static const QRegularExpression size(QStringLiteral("Page +\\d+ size: +([\\d.]+) x ([\\d.]+)"));
     for (auto it = size.globalMatch(QString::fromStdString(info.output)); it.hasNext();) {
         const auto match = it.next();
-        pages.push_back({match.captured(1).toDouble() > match.captured(2).toDouble(), {}});
+        const double width = match.captured(1).toDouble();
+        const double height = match.captured(2).toDouble();
+        pages.push_back({width > height, {}, width, height});
     }
     const auto text = testing::runTool(*pdftotext, {pdf.string(), "-"}, folder);
     const QStringList texts = QString::fromStdString(text.output).split(QChar(0x0C));

@@ -232,8 +232,9 @@ TEST(PagedLayoutTable, ANoteAreaIsNeverDrawnOverTheTable)
         }
         QTextDocument* text = doc.document.get();
         doc.layout->setNoteHeightFunction([text](int position, int length) {
-            return text->toRawText().mid(position, length).contains(u'*') ? std::vector<qreal>{48.0}
-                                                                          : std::vector<qreal>{};
+            return text->toRawText().mid(position, length).contains(u'*')
+                       ? std::vector<NoteEntry>{NoteEntry(48.0)}
+                       : std::vector<NoteEntry>{};
         });
         ASSERT_GE(doc.layout->pageCount(), 2);
         int pagesWithNotes = 0;
@@ -272,8 +273,9 @@ TEST(PagedLayoutTable, ARowBrokenOverPagesEndsAboveTheNoteArea)
     doc.fill(0, 1, QStringLiteral("value *"));
     QTextDocument* text = doc.document.get();
     doc.layout->setNoteHeightFunction([text](int position, int length) {
-        return text->toRawText().mid(position, length).contains(u'*') ? std::vector<qreal>{48.0}
-                                                                      : std::vector<qreal>{};
+        return text->toRawText().mid(position, length).contains(u'*')
+                   ? std::vector<NoteEntry>{NoteEntry(48.0)}
+                   : std::vector<NoteEntry>{};
     });
     ASSERT_GE(doc.layout->pageCount(), 2);
     const QRectF content = doc.layout->contentRect(0);
