@@ -378,7 +378,8 @@ std::optional<QRectF> PagedLayout::changedArea(std::size_t first, std::size_t me
     const Flow& top = m_items[first].before;
     for (std::size_t k = first; k < met; ++k) {
         const Item& item = m_items[k];
-        if (item.after.page != top.page || !item.marks.empty()) {
+        // A frame at the page's foot stands outside the stretch.
+        if (item.after.page != top.page || !item.marks.empty() || item.footHeight > 0) {
             return std::nullopt;
         }
     }
@@ -535,6 +536,8 @@ void PagedLayout::finishLayout(int firstDirtyPage, std::optional<QRectF> changed
             return;
         }
     }
+
+    placeFootStacks();
 
     if (m_reportedSize != documentSize()) {
         m_reportedSize = documentSize();

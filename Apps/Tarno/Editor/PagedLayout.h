@@ -244,6 +244,11 @@ private:
         int section = 0; // of the text being placed
         // The pictures placed on this page so far that the text flows around.
         WrapAreas wraps;
+        // The paragraphs framed at this page's foot so far: how tall they
+        // stand together, and whether the last stands on the paper's edge
+        // rather than on the bottom margin.
+        qreal footStack = 0;
+        bool footOnPaper = false;
         bool operator==(const Flow&) const = default;
     };
     struct LineInfo
@@ -376,6 +381,10 @@ private:
         // Note areas of the pages this item ended (the page it ends on is
         // in `after`).
         std::vector<std::pair<int, qreal>> noteAreas;
+        // A paragraph framed at the page's foot: how tall it stands there
+        // (0 for every other item), its lines placed with the page's other
+        // such paragraphs once the page is done.
+        qreal footHeight = 0;
     };
     struct PageInfo
     {
@@ -431,6 +440,18 @@ private:
     Flow placeBlock(BlockLines& lines, Flow flow, std::vector<BreakMark>* marks, bool honourBreaks,
                     int* firstPage = nullptr);
     Flow placeTable(Item& item, Flow flow);
+    // A paragraph framed at the page's foot takes no room where it stands
+    // in the text; the lines after it on its page stay above it. Returns
+    // nothing for any other item.
+    std::optional<Flow> placeAtFoot(Item& item, const Flow& flow);
+    // Where the frames at the foot of the flow's page stand on: the bottom
+    // margin, or the paper's edge.
+    qreal footBottom(int page, bool onPaper) const;
+    // How much of the page's line room the frames at its foot take.
+    qreal footReserve(const Flow& flow) const;
+    // Sets the lines of the paragraphs framed at each page's foot, stacked
+    // in text order on their page's foot.
+    void placeFootStacks();
     // Adds the block's pictures the text flows around that its line `line`
     // places to the flow's page.
     void addWraps(BlockLines& lines, Flow& flow, int line) const;

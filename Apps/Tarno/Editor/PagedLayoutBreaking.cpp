@@ -366,6 +366,63 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
         return n;
     };
 
+    // Fills the line within `lineWidth` and finds the breaks it holds.
+    const auto fitLine = [&](QTextLine& line, qreal lineWidth) {
+        line.setLineWidth(lineWidth);
+        if (alignedTabs && line.textStart() + line.textLength() < text.size() &&
+            QStringView(text).mid(line.textStart(), line.textLength()).contains(u'\t')) {
+            // The text after a stop fits when measured by its advances:
+            // it stays on the line.
+            line.setLineWidth(lineWidth + tabbedTextRoom);
+            const int end = line.textStart() + line.textLength();
+            const bool wholeSegment =
+                end >= text.size() || text[end] == u'\t' || text[end] == QChar::LineSeparator;
+            if (!wholeSegment || line.naturalTextWidth() > lineWidth + tabbedTextRoom)
+                line.setLineWidth(lineWidth);
+        }
+        LineInfo info;
+        if (honourBreaks) {
+            const int s = line.textStart();
+            int e = s + line.textLength();
+            int k = s;
+            while (k < e && !isBreakChar(text[k])) {
+                ++k;
+            }
+            if (k < e) {
+                int firstCut = k;
+                if (k == s) {
+                    // Qt keeps a printable character on every line, so a
+                    // break that starts a line cannot be split off: the line
+                    // itself moves to the next page.
+                    int run = s;
+                    while (run < e && (isBreakChar(text[run]) || isSpaceChar(text[run]))) {
+                        ++run;
+                    }
+                    if (run < e) {
+                        info.leadingBreaks = countBreaks(s, run, &info.leadingSection);
+                        info.leadingStart = s;
+                        info.leadingEnd = run;
+                        firstCut = run;
+                        while (firstCut < e && !isBreakChar(text[firstCut])) {
+                            ++firstCut;
+                        }
+                    }
+                }
+                if (firstCut < e) {
+                    if (firstCut + 1 < e) {
+                        line.setNumColumns(firstCut + 1 - s, lineWidth);
+                        e = s + line.textLength();
+                    }
+                    info.trailingBreaks = countBreaks(firstCut, e, &info.trailingSection);
+                    info.trailingStart = firstCut;
+                    info.trailingEnd = e;
+                }
+            }
+            if (startsPage && s == 0)
+                takeStartOfPage(info);
+        }
+        return info;
+    };
     const auto layOut = [&] {
         result.lines.clear();
         // A section break inside the block sets the lines after it in its
@@ -395,60 +452,16 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
             const qreal lineIndent = firstLine ? indent : 0;
             const std::size_t index = result.lines.size();
             const std::optional<LineBand> band = index < bands.size() ? bands[index] : std::nullopt;
-            const qreal bandLeft = band ? band->left : lineLeft;
-            const qreal lineWidth = std::max<qreal>(1, (band ? band->width : lineArea) - lineIndent);
-            line.setLineWidth(lineWidth);
-            if (alignedTabs && line.textStart() + line.textLength() < text.size() &&
-                QStringView(text).mid(line.textStart(), line.textLength()).contains(u'\t')) {
-                // The text after a stop fits when measured by its advances:
-                // it stays on the line.
-                line.setLineWidth(lineWidth + tabbedTextRoom);
-                const int end = line.textStart() + line.textLength();
-                const bool wholeSegment =
-                    end >= text.size() || text[end] == u'\t' || text[end] == QChar::LineSeparator;
-                if (!wholeSegment || line.naturalTextWidth() > lineWidth + tabbedTextRoom)
-                    line.setLineWidth(lineWidth);
-            }
-            LineInfo info;
-            if (honourBreaks) {
-                const int s = line.textStart();
-                int e = s + line.textLength();
-                int k = s;
-                while (k < e && !isBreakChar(text[k])) {
-                    ++k;
+            qreal bandLeft = band ? band->left : lineLeft;
+            LineInfo info = fitLine(line, std::max<qreal>(1, (band ? band->width : lineArea) - lineIndent));
+            // A line that opens with a section break moves to that section's
+            // first page: it is set in that section's text area.
+            if (section >= 0 && info.leadingSection) {
+                sectionsOf(info.leadingStart, info.leadingEnd);
+                if (!band) {
+                    bandLeft = lineLeft;
+                    info = fitLine(line, std::max<qreal>(1, lineArea - lineIndent));
                 }
-                if (k < e) {
-                    int firstCut = k;
-                    if (k == s) {
-                        // Qt keeps a printable character on every line, so a
-                        // break that starts a line cannot be split off: the line
-                        // itself moves to the next page.
-                        int run = s;
-                        while (run < e && (isBreakChar(text[run]) || isSpaceChar(text[run]))) {
-                            ++run;
-                        }
-                        if (run < e) {
-                            info.leadingBreaks = countBreaks(s, run, &info.leadingSection);
-                            info.leadingStart = s;
-                            info.leadingEnd = run;
-                            firstCut = run;
-                            while (firstCut < e && !isBreakChar(text[firstCut])) {
-                                ++firstCut;
-                            }
-                        }
-                    }
-                    if (firstCut < e) {
-                        if (firstCut + 1 < e) {
-                            line.setNumColumns(firstCut + 1 - s, lineWidth);
-                            e = s + line.textLength();
-                        }
-                        info.trailingBreaks = countBreaks(firstCut, e, &info.trailingSection);
-                        info.trailingStart = firstCut;
-                        info.trailingEnd = e;
-                    }
-                }
-                if (startsPage && s == 0)
-                    takeStartOfPage(info);
             }
             const qreal x = rtl ? bandLeft : bandLeft + lineIndent;
             line.setPosition(QPointF(x, 0));
@@ -478,10 +491,8 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
             if (m_noteHeight) {
                 info.notes = m_noteHeight(block.position() + line.textStart(), line.textLength());
             }
-            if (section >= 0 && (info.leadingSection || info.trailingSection)) {
-                sectionsOf(info.leadingStart, info.leadingEnd);
+            if (section >= 0 && info.trailingSection)
                 sectionsOf(info.trailingStart, info.trailingEnd);
-            }
             result.lines.push_back(info);
         }
         if (lastOnGrid && !result.lines.empty())

@@ -439,15 +439,8 @@ TEST(FootnoteCommands, InAHeaderOrFooterTheCommandsDoNothing)
     for (const bool header : {true, false}) {
         SCOPED_TRACE(header ? "header" : "footer");
         EditorWindow window(notesText(QStringLiteral("a^b")));
-        RichTextEditor editor = window.host.value();
-        editor.showHeader = true;
-        editor.showFooter = true;
-        editor.updateView(window.host.view.get());
-        ASSERT_TRUE(header ? window.host.view->activateHeaderEditing(0)
-                           : window.host.view->activateFooterEditing(0));
-        ZoneItem* zone = window.host.view->activeZoneItem();
+        ZoneItem* zone = window.editZone(header);
         ASSERT_TRUE(zone);
-        window.host.view->setFocus();
         // A marker pasted into the zone is there to remove or click.
         QTextCursor typing(zone->document());
         typing.insertText(QStringLiteral("Title"));
