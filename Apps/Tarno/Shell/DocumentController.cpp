@@ -83,6 +83,8 @@ struct DocumentController::Opened
     ContentType type = ContentType::plainText();
     std::optional<FileStamp> stamp;
     QString error;
+    // The file, as the open knows it.
+    QString path;
     // The window active when the open was asked for: a refusal is shown
     // over it, never behind whatever came to the front meanwhile.
     QPointer<QWidget> asker;
@@ -325,10 +327,25 @@ void DocumentController::showInFront(DocumentWindow& window, const QWidget* aske
     window.activateWindow();
 }
 
-void DocumentController::stopOpening()
+void DocumentController::stopReads()
 {
     for (const std::shared_ptr<Opened>& opened : m_reads)
         opened->stop->store(true);
+}
+
+std::vector<DocumentController::TypedWords> DocumentController::wordsTypedWhileOpening() const
+{
+    std::vector<TypedWords> typed;
+    for (const std::shared_ptr<Opened>& opened : m_reads) {
+        if (opened->window)
+            typed.push_back(TypedWords{opened->path, m_keys->typedText(opened->window)});
+    }
+    return typed;
+}
+
+void DocumentController::stopOpening()
+{
+    stopReads();
     // A conversion ends within moments of being told; a file being parsed
     // cannot stop halfway, and is not waited for long.
     QElapsedTimer waited;
@@ -357,6 +374,7 @@ void DocumentController::read(const QString& path, const QPointer<QWidget>& aske
 {
     QThread* const mainThread = thread();
     QPointer<DocumentController> self(this);
+    opened->path = path;
     opened->asker = asker;
     opened->order = ++m_openOrder;
     m_reads.push_back(opened);

@@ -7,10 +7,14 @@
 #include "ShellTestSupport.h"
 
 #include "../../../Core/TarnoEngine/DocxTestSupport.h"
+#include "Shell/RecoveryCopies.h"
 #include "SlowConverter.h"
 
 #include <QLabel>
 #include <QPointer>
+
+#include <csignal>
+#include <unistd.h>
 
 using namespace tarno;
 using namespace tarno::test;
@@ -117,4 +121,32 @@ TEST_F(WordDocumentWindow, ALaunchWhileConvertingRaisesTheWindowAndAnotherFileOp
         EXPECT_EQ(visibleWindows<DocumentWindow>().size(), 2);
         TearDown();
     }
+}
+
+// The session ends while the suite still converts: the words typed into the
+// window are kept as a recovery copy named after the file, which the next
+// launch offers, and the conversion ends.
+TEST_F(WordDocumentWindow, WordsTypedWhileItOpensAreKeptWhenTheSessionEnds)
+{
+    SlowConverter converter(docx("As the suite read it."));
+    bool left = false;
+    start().leave = [&] { left = true; };
+    const QString letter = file(QStringLiteral("letter.doc"), SlowConverter::wordDocument());
+    app->documents().openFiles({letter});
+    ASSERT_TRUE(shownWhileConverting(converter));
+    ASSERT_TRUE(typeIntoFocus(QStringLiteral("Dear reader,\nthank you")));
+
+    ::kill(::getpid(), SIGTERM);
+    ASSERT_TRUE(waitFor([&] { return left; }));
+
+    EXPECT_TRUE(converter.ended());
+    const QList<RecoveryCopies::Copy> copies = app->documents().recoveryCopies().found();
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(QFileInfo(copies.front().originalPath).fileName(), QStringLiteral("letter.doc"));
+    app.reset();
+    start().launch({});
+    ASSERT_TRUE(waitFor([] { return visibleWindows<DocumentWindow>().size() == 1; }));
+    DocumentWindow* recovered = visibleWindows<DocumentWindow>().front();
+    EXPECT_EQ(recovered->windowTitle(), QStringLiteral("letter (Recovered)[*]"));
+    EXPECT_EQ(bodyText(recovered), QStringLiteral("Dear reader,\nthank you"));
 }
