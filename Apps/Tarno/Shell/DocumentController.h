@@ -200,6 +200,19 @@ private:
     std::shared_ptr<Keeping> keepingOf(const TypedWords& words);
     // Tells the reads under way to stop; what they read is dropped.
     void stopReads();
+    // Whether words were typed into the window of `opened` while its file
+    // is read.
+    bool hasTypedWords(const Opened& opened) const;
+    // Asks whether to close the window of `opened`, and lose the words typed
+    // into it, before its document has come.
+    void askToCloseWhileOpening(const std::shared_ptr<Opened>& opened,
+                                std::function<void(bool proceed)> answered);
+    // Closes the window of `opened` and stops its read; `then` runs once the
+    // window is gone.
+    void closeWhileOpening(Opened& opened, std::function<void()> then);
+    // Save (or Save As, `asNewFile`) chosen in the window of a file still
+    // being read: done once the document is there.
+    void saveOnceOpened(DocumentWindow* window, bool asNewFile);
     bool windowWantsToClose(OpenDocument& document);
     void askToSave(OpenDocument& document, std::function<void(bool proceed)> answered);
     void askToOverwrite(OpenDocument& document, const ContentType& type,

@@ -379,12 +379,16 @@ void DocumentController::saveFromMenu(DocumentWindow* window)
 {
     if (OpenDocument* document = documentOf(window))
         save(*document, failureShown(*document));
+    else
+        saveOnceOpened(window, false);
 }
 
 void DocumentController::saveAsFromMenu(DocumentWindow* window)
 {
     if (OpenDocument* document = documentOf(window))
         saveAs(*document, failureShown(*document));
+    else
+        saveOnceOpened(window, true);
 }
 
 } // namespace tarno
