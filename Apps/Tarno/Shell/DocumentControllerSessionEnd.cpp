@@ -41,6 +41,22 @@ int msecsUntil(Clock::time_point until)
         0, std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count()));
 }
 
+// What the documents kept together share. Every copy comes before any file:
+// a file may take seconds to write (the office suite converting a Word
+// 97-2004 document), and would take them from the copies.
+struct KeepingRound
+{
+    QString folder;
+    // The saves begun before, which hold older texts.
+    std::shared_ptr<std::atomic<int>> savesUnderWay;
+    Clock::time_point until;
+    std::atomic<int> copiesLeft{0};
+    // Every document of the round has its copy under way.
+    std::atomic<bool> allStarted{false};
+
+    bool filesMayGo() const { return allStarted && copiesLeft == 0 && savesUnderWay->load() == 0; }
+};
+
 } // namespace
 
 // One document kept: its recovery copy, and where it is written in place.
@@ -60,24 +76,23 @@ struct DocumentController::Keeping
     std::atomic<bool> written{false};
     std::atomic<bool> done{false};
 
-    // Writes the copy, then the file; on the calling thread. A save begun
-    // before (`savesUnderWay`) holds an older text: the file waits for it,
-    // until `until`.
-    void write(const QString& folder, const std::shared_ptr<std::atomic<int>>& savesUnderWay,
-               Clock::time_point until)
+    // Writes the copy, then, once the round allows, the file; on the
+    // calling thread.
+    void write(KeepingRound& round)
     {
         // The copy in the engine's own format, never through the office
         // suite: it is quick, and a DOCX file gets the same bytes.
         std::optional<Bytes> docx;
         try {
             docx = snapshot.fileWrapper(ContentType::docx());
-            RecoveryCopies::write(folder, id, *docx, originalPath);
+            RecoveryCopies::write(round.folder, id, *docx, originalPath);
         } catch (const std::exception&) {
             // Without its copy the document may still reach its own file.
         }
-        while (type && savesUnderWay->load() > 0 && Clock::now() < until)
+        --round.copiesLeft;
+        while (type && !round.filesMayGo() && Clock::now() < round.until)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        if (type && savesUnderWay->load() == 0) {
+        if (type && round.filesMayGo()) {
             try {
                 if (*type == ContentType::docx() && docx)
                     writeFileAtomically(path, *docx);
@@ -163,18 +178,22 @@ void DocumentController::keepEveryEdit(Clock::time_point until, bool ending)
     // A copy autosave is writing would land over the one written here.
     m_recovery->waitForDone(msecsUntil(until));
 
+    auto round = std::make_shared<KeepingRound>();
+    round->folder = m_recovery->folder();
+    round->savesUnderWay = m_writesUnderWay;
+    round->until = until;
     std::vector<std::shared_ptr<Keeping>> keepings;
     const auto write = [&](std::shared_ptr<Keeping> keeping) {
         if (!keeping)
             return;
         keepings.push_back(keeping);
         ++*m_keepingUnderWay;
+        ++round->copiesLeft;
         // Side by side, each on a thread of its own: a pool's threads may
         // all be busy reading the rest of long files. Nothing here waits for
         // a thread that does not end in time.
-        std::thread([keeping, folder = m_recovery->folder(), saves = m_writesUnderWay, until,
-                     underWay = m_keepingUnderWay] {
-            keeping->write(folder, saves, until);
+        std::thread([keeping, round, underWay = m_keepingUnderWay] {
+            keeping->write(*round);
             --*underWay;
         }).detach();
     };
@@ -186,6 +205,7 @@ void DocumentController::keepEveryEdit(Clock::time_point until, bool ending)
         for (const TypedWords& words : wordsTypedWhileOpening())
             write(keepingOf(words));
     }
+    round->allStarted = true;
 
     const auto allDone = [&keepings] {
         return std::all_of(keepings.begin(), keepings.end(),
