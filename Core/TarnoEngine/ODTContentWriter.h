@@ -88,7 +88,7 @@ public:
     struct SectionMaster
     {
         std::string name;
-        std::optional<PageSetup> page;
+        PageSetup page;
         PageNumbering::Format numberFormat = PageNumbering::Format::decimal;
         std::string numberFormatName; // as PageNumbering::formatName
         TextColumns columns;
@@ -348,8 +348,8 @@ private:
 // The whole of "styles.xml" (ODTWriterStyles.cpp): the fixed style sheet,
 // the page layout and the master page with the zones `content` wrote, and
 // those of the later sections.
-std::string styles(const std::optional<PageSetup>& page, const PageNumbering& numbering,
-                   const TextColumns& columns, const NoteNumbering& footnotes, const ContentWriter& content,
+std::string styles(const PageSetup& page, const PageNumbering& numbering, const TextColumns& columns,
+                   const NoteNumbering& footnotes, const ContentWriter& content,
                    const std::optional<std::string>& pageColor);
 
 } // namespace tarno::odtwriter

@@ -943,6 +943,8 @@ void ODTStylesParser::readTableProperties(const XmlAttributes& attributes)
         m_current.tableAlignment = DocTable::Alignment::left;
     if (const auto margin = attributes.value("fo:margin-left"); margin && (!align || *align == "left"))
         m_current.tableIndent = parseODTLength(*margin);
+    if (const auto mode = attributes.value("style:writing-mode"))
+        m_current.tableRightToLeft = mode->starts_with("rl");
 }
 
 void ODTStylesParser::readCellProperties(const XmlAttributes& attributes)

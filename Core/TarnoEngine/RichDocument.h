@@ -731,6 +731,10 @@ struct DocTable
     // From the text's left edge to the table's.
     double indent = 0;
     Alignment alignment = Alignment::left;
+    // Its columns run from the right: each row's first cell stands at the
+    // table's right edge. A cell's left edge and left line are then its
+    // start's, at its right, as the cells are read.
+    bool isRightToLeft = false;
     // The room inside its cells as the file states it, its style's and its
     // format's default included; absent for a table made here, whose cells
     // have the editor's own.

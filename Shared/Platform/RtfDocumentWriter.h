@@ -191,8 +191,10 @@ private:
     std::map<QString, std::pair<int, RtfComment>> m_openComments;
     std::set<QString> m_pointComments;
     int m_commentRanges = 0;
-    // The section breaks of the body written so far.
+    // The section breaks of the body written so far, and the zones the
+    // section last started shows, by RtfZones::Zone.
     std::size_t m_sectionBreaks = 0;
+    std::array<const QTextDocument*, RtfZones::count> m_shownZones{};
     // The lines written last are a table of contents, inside its field.
     bool m_tableOfContentsOpen = false;
 };

@@ -11,6 +11,7 @@
 #include "Editor/PagedLayout.h"
 #include "Editor/PasteHandling.h"
 #include "Editor/PictureSelection.h"
+#include "Editor/RightToLeftTables.h"
 #include "Editor/SpellChecker.h"
 
 #include <QApplication>
@@ -90,6 +91,26 @@ std::optional<CaretMove> caretMoveOf(const QKeyEvent& key)
         if (key.matches(line)) {
             return CaretMove::other;
         }
+    }
+    return std::nullopt;
+}
+
+// Left or Right by a character, moving or selecting.
+struct Arrow
+{
+    bool leftward = false;
+    bool selecting = false;
+};
+
+std::optional<Arrow> arrowOf(const QKeyEvent& key)
+{
+    using K = QKeySequence;
+    for (const auto& [sequence, arrow] : {std::pair{K::MoveToPreviousChar, Arrow{true, false}},
+                                          std::pair{K::SelectPreviousChar, Arrow{true, true}},
+                                          std::pair{K::MoveToNextChar, Arrow{false, false}},
+                                          std::pair{K::SelectNextChar, Arrow{false, true}}}) {
+        if (key.matches(sequence))
+            return arrow;
     }
     return std::nullopt;
 }
@@ -567,7 +588,19 @@ void PageTextItem::keyPressEvent(QKeyEvent* event)
     }
     const std::optional<CaretMove> move = caretMoveOf(*event);
     const int before = textCursor().position();
+    std::optional<Arrow> arrow = arrowOf(*event);
+    // Left or Right on a selection only closes it, unless it selects.
+    if (arrow && !arrow->selecting && textCursor().hasSelection())
+        arrow.reset();
     defaultKeyPress(event);
+    if (arrow) {
+        QTextCursor cursor = textCursor();
+        if (const auto past =
+                caretPastRightToLeftCell(*document(), before, cursor.position(), arrow->leftward)) {
+            cursor.setPosition(*past, arrow->selecting ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+            setTextCursor(cursor);
+        }
+    }
     if (move) {
         // A move along the text counts as forward by where it went: Right
         // goes back in right-to-left text.

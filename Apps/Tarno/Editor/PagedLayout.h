@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Editor/FreePictures.h"
+#include "Editor/NoteFill.h"
 #include "Editor/PageGeometry.h"
 #include "TarnoEngine/RichDocument.h"
 
@@ -49,29 +50,14 @@ class PagedLayout : public QAbstractTextDocumentLayout
     Q_OBJECT
 public:
     // The note entries referenced by the characters [position,
-    // position + length) of one line, in text order: the height in points
-    // each takes in its page's note area (gap included). A page with notes
+    // position + length) of one line, in text order. A page with notes
     // keeps its area free at its bottom: noteAreaTop plus its entries, at
     // most noteAreaShare of the content height; entries that do not fit
-    // wait, in order, for the next page's area.
-    using NoteHeightFunction = std::function<std::vector<qreal>(int position, int length)>;
-    static constexpr qreal noteAreaTop = 14;
+    // wait, in order, for the next page's area (see NoteFill).
+    using NoteHeightFunction = std::function<std::vector<NoteEntry>(int position, int length)>;
+    static constexpr qreal noteAreaTop = NoteFill::areaTop;
     static constexpr qreal noteAreaShare = 0.4;
 
-    // The entries of one page's note area as they are added in text order.
-    struct NoteFill
-    {
-        qreal height = 0;           // 0, or noteAreaTop and the entries shown
-        bool full = false;          // an entry had to wait: all later ones wait too
-        std::vector<qreal> waiting; // entries carried to the next page
-        // Adds an entry; true when it is shown on this page. The first entry
-        // of an area is always shown (cut at the limit when taller).
-        bool add(qreal entry, qreal limit);
-        qreal reserve(qreal limit) const { return std::min(height, limit); }
-        // The next page's area, starting with the entries that waited.
-        NoteFill next(qreal limit) const;
-        bool operator==(const NoteFill&) const = default;
-    };
     qreal noteLimit(int page = 0) const { return pageContentHeight(page) * noteAreaShare; }
 
     // Throws std::invalid_argument when the geometry leaves no text area.
@@ -264,7 +250,7 @@ private:
     {
         qreal height = 0;
         qreal drop = 0; // from the line's top to where its text is set
-        std::vector<qreal> notes;
+        std::vector<NoteEntry> notes;
         int leadingBreaks = 0; // breaks before the line's printable text
         int trailingBreaks = 0;
         bool leadingSection = false;
@@ -345,7 +331,13 @@ private:
     };
     struct TableBox
     {
-        std::vector<qreal> columnX; // column edges, columns + 1 entries
+        // The grid's edges from left to right, columns + 1 entries: column
+        // 0 is the leftmost, or the rightmost in a table whose columns run
+        // right to left.
+        std::vector<qreal> columnX;
+        bool rightToLeft = false;
+        // The left and right edges of `span` columns from `column` on.
+        std::pair<qreal, qreal> columnsAcross(int column, int span) const;
         std::vector<CellBox> cells; // row by row
         // Where each row's cells start in `cells`, rows + 1 entries: placing
         // a row visits its own cells only, so a table of many rows is
@@ -463,7 +455,7 @@ private:
     // The flow `pages` pages on, its note area started with the entries
     // that wait; the note area of the page left is recorded.
     Flow nextPage(Flow flow, int pages);
-    NoteFill withNotes(const NoteFill& fill, const std::vector<qreal>& notes, int page) const;
+    NoteFill withNotes(const NoteFill& fill, const std::vector<NoteEntry>& notes, int page) const;
     // How much lower than on the other pages the text of `page` starts.
     qreal pageDrop(int page) const
     {

@@ -477,9 +477,6 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
             }
             if (m_noteHeight) {
                 info.notes = m_noteHeight(block.position() + line.textStart(), line.textLength());
-                for (qreal& note : info.notes) {
-                    note = std::isfinite(note) ? std::max<qreal>(0, note) : 0;
-                }
             }
             if (section >= 0 && (info.leadingSection || info.trailingSection)) {
                 sectionsOf(info.leadingStart, info.leadingEnd);
@@ -519,6 +516,14 @@ void PagedLayout::breakTable(Item& item, const PageGeometry& body)
 {
     item.box =
         breakTableBox(item.table, pageLeft(body) + body.marginLeft, body.contentWidth(), body.gridPitch());
+}
+
+std::pair<qreal, qreal> PagedLayout::TableBox::columnsAcross(int column, int span) const
+{
+    if (!rightToLeft)
+        return {columnX[std::size_t(column)], columnX[std::size_t(column + span)]};
+    const int columns = int(columnX.size()) - 1;
+    return {columnX[std::size_t(columns - column - span)], columnX[std::size_t(columns - column)]};
 }
 
 // `left` and `available` give the room the table has: the text area, or
@@ -586,6 +591,9 @@ std::unique_ptr<PagedLayout::TableBox> PagedLayout::breakTableBox(QTextTable* ta
     } else if (format.alignment() & Qt::AlignRight) {
         x += available - tableWidth;
     }
+    box->rightToLeft = format.layoutDirection() == Qt::RightToLeft;
+    if (box->rightToLeft)
+        std::reverse(widths.begin(), widths.end());
     box->columnX.push_back(x);
     for (qreal w : widths) {
         x += w;
@@ -624,9 +632,9 @@ std::unique_ptr<PagedLayout::TableBox> PagedLayout::breakTableBox(QTextTable* ta
                                 lines[std::size_t(below)] / (below == rows ? 1 : 2);
             cellBox.padLeft = pad(QTextFormat::TableCellLeftPadding) + halfBorder;
             cellBox.padRight = pad(QTextFormat::TableCellRightPadding) + halfBorder;
-            const qreal cellLeft = box->columnX[std::size_t(c)] + cellBox.padLeft;
-            const qreal cellWidth =
-                box->columnX[std::size_t(c + cellBox.columnSpan)] - cellLeft - cellBox.padRight;
+            const auto [left, right] = box->columnsAcross(c, cellBox.columnSpan);
+            const qreal cellLeft = left + cellBox.padLeft;
+            const qreal cellWidth = right - cellLeft - cellBox.padRight;
             breakCellContent(cell, cellBox, cellLeft, cellWidth, pitch);
             const int reach = r + cellBox.rowSpan - 1;
             groupReach[std::size_t(r)] = std::max(groupReach[std::size_t(r)], reach);

@@ -344,13 +344,13 @@ PagedLayout::Flow PagedLayout::nextPage(Flow flow, int pages)
         m_frames[std::size_t(first)].blankBeforeSection = true;
         ++pages;
     }
-    if (m_noteAreas && flow.notes.height > 0) {
+    if (m_noteAreas && flow.notes.height() > 0) {
         m_noteAreas->emplace_back(flow.page, flow.notes.reserve(noteLimit(flow.page)));
     }
     NoteFill notes = flow.notes.next(noteLimit(flow.page + 1));
     // Pages skipped by breaks in a row take waiting notes too.
     for (int k = 1; k < pages; ++k) {
-        if (m_noteAreas && notes.height > 0) {
+        if (m_noteAreas && notes.height() > 0) {
             m_noteAreas->emplace_back(flow.page + k, notes.reserve(noteLimit(flow.page + k)));
         }
         notes = notes.next(noteLimit(flow.page + k + 1));
@@ -363,41 +363,16 @@ PagedLayout::Flow PagedLayout::nextPage(Flow flow, int pages)
     return flow;
 }
 
-PagedLayout::NoteFill PagedLayout::withNotes(const NoteFill& fill, const std::vector<qreal>& notes,
-                                             int page) const
+NoteFill PagedLayout::withNotes(const NoteFill& fill, const std::vector<NoteEntry>& notes, int page) const
 {
     if (notes.empty()) {
         return fill;
     }
     NoteFill result = fill;
-    for (const qreal note : notes) {
+    for (const NoteEntry& note : notes) {
         result.add(note, noteLimit(page));
     }
     return result;
-}
-
-bool PagedLayout::NoteFill::add(qreal entry, qreal limit)
-{
-    if (height <= 0) {
-        height = noteAreaTop + entry;
-        return true;
-    }
-    if (!full && height + entry <= limit + 1e-6) {
-        height += entry;
-        return true;
-    }
-    full = true;
-    waiting.push_back(entry);
-    return false;
-}
-
-PagedLayout::NoteFill PagedLayout::NoteFill::next(qreal limit) const
-{
-    NoteFill fill;
-    for (const qreal entry : waiting) {
-        fill.add(entry, limit);
-    }
-    return fill;
 }
 
 // Where a row the file gives a height ends: at least that far down, or
@@ -479,7 +454,7 @@ PagedLayout::Flow PagedLayout::placeRows(TableBox& box, int firstRow, int lastRo
             if (mayBreak &&
                 reserve > std::max(startPageReserve, start.notes.reserve(noteLimit(start.page))) + epsilon)
                 std::tie(end, startNotes) = placeRow(std::max(startPageReserve, reserve));
-            if (m_noteAreas && startNotes.height > 0)
+            if (m_noteAreas && startNotes.height() > 0)
                 m_noteAreas->emplace_back(start.page, startNotes.reserve(noteLimit(start.page)));
         }
         box.rowEnd[std::size_t(r)] = end;

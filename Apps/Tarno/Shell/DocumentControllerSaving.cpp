@@ -12,6 +12,7 @@
 #include "Shell/DocumentWindow.h"
 #include "Shell/OpenDocument.h"
 #include "Shell/RecoveryCopies.h"
+#include "UIComponents/SaveDialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -191,15 +192,6 @@ void DocumentController::askBeforeWriting(
 
 void DocumentController::saveAs(OpenDocument& document, DocumentSaving::Completion completion)
 {
-    auto* dialog = new QFileDialog(document.window(), QStringLiteral("Save As"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    QStringList filters;
-    for (const SaveFormat& format : saveFormats)
-        filters.push_back(filterOf(format));
-    dialog->setNameFilters(filters);
     // Offer the document's own type when Tarno writes it, else Word.
     const std::optional<ContentType> current =
         document.needsNewName() ? std::nullopt : document.typeToWrite();
@@ -208,10 +200,21 @@ void DocumentController::saveAs(OpenDocument& document, DocumentSaving::Completi
         if (current && saveFormats[i].type() == *current)
             chosen = i;
     }
+    auto* dialog =
+        new SaveDialog(document.window(), QStringLiteral("Save As"), dialogFolder(document.filePath()),
+                       QFileInfo(document.displayName()).completeBaseName() + QLatin1Char('.') +
+                           saveFormats[chosen].type().preferredFilenameExtension().value_or(QString()));
+    QStringList filters;
+    for (const SaveFormat& format : saveFormats)
+        filters.push_back(filterOf(format));
+    dialog->setNameFilters(filters);
     dialog->selectNameFilter(filters[chosen]);
-    dialog->setDirectory(dialogFolder(document.filePath()));
-    dialog->selectFile(QFileInfo(document.displayName()).completeBaseName() + QLatin1Char('.') +
-                       saveFormats[chosen].type().preferredFilenameExtension().value_or(QString()));
+    const auto typeOf = [filters](const QString& filter) {
+        return saveFormats[std::max(0, int(filters.indexOf(filter)))].type();
+    };
+    dialog->setWrittenName([typeOf](const QString& selected, const QString& filter) {
+        return savedNameAndType(selected, typeOf(filter)).first;
+    });
     // A format that would drop what this document holds says what.
     addSaveDialogNotes(*dialog, document.hasFile() ? QString() : document.displayName(),
                        [filters, target = QPointer<OpenDocument>(&document)](const QString& filter) {
@@ -224,15 +227,14 @@ void DocumentController::saveAs(OpenDocument& document, DocumentSaving::Completi
     QPointer<OpenDocument> target(&document);
     auto answered = std::make_shared<bool>(false);
     connect(dialog, &QFileDialog::fileSelected, this,
-            [this, dialog, filters, target, completion, answered](const QString& selected) {
+            [this, dialog, typeOf, target, completion, answered](const QString& selected) {
                 *answered = true;
                 if (!target)
                     return;
                 // From here on the document belongs to the chosen file, even
                 // while a write of the file it had is still under way.
                 target->newFileChosen();
-                const int index = std::max(0, int(filters.indexOf(dialog->selectedNameFilter())));
-                const auto [path, type] = savedNameAndType(selected, saveFormats[index].type());
+                const auto [path, type] = savedNameAndType(selected, typeOf(dialog->selectedNameFilter()));
                 if (OpenDocument* other = documentAt(path); other && other != target) {
                     askToReplaceOpen(*target, *other, path, type, completion);
                     return;
