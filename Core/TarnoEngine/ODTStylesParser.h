@@ -98,6 +98,7 @@ struct ParsedODTStyle
     std::optional<double> tableIndent;         // points, from the left margin
     std::optional<DocTable::Alignment> tableAlignment;
     std::optional<std::string> cellBackgroundColor; // RRGGBB
+    std::optional<TableCell::VerticalAlignment> cellVerticalAlignment;
     BorderEdges cellBorders;                        // the edges the style states
     CellMargins cellPadding;                        // the sides the style states (fo:padding*)
     // Table row properties: style:row-height (exact) or style:min-row-height.

@@ -10,6 +10,7 @@
 #include "Editor/BorderLinePainting.h"
 #include "Editor/FontLineHeight.h"
 #include "Editor/ParagraphDecoration.h"
+#include "Platform/CellVerticalAlignment.h"
 #include "Platform/TableRowHeight.h"
 #include "Platform/TextPropertyIds.h"
 
@@ -624,6 +625,10 @@ std::unique_ptr<PagedLayout::TableBox> PagedLayout::breakTableBox(QTextTable* ta
                                 lines[std::size_t(below)] / (below == rows ? 1 : 2);
             cellBox.padLeft = pad(QTextFormat::TableCellLeftPadding) + halfBorder;
             cellBox.padRight = pad(QTextFormat::TableCellRightPadding) + halfBorder;
+            if (const auto alignment = cellVerticalAlignment(cellFormat))
+                cellBox.verticalShare = *alignment == CellVerticalAlignment::middle   ? 0.5
+                                        : *alignment == CellVerticalAlignment::bottom ? 1.0
+                                                                                      : 0.0;
             const qreal cellLeft = box->columnX[std::size_t(c)] + cellBox.padLeft;
             const qreal cellWidth =
                 box->columnX[std::size_t(c + cellBox.columnSpan)] - cellLeft - cellBox.padRight;
