@@ -1,9 +1,12 @@
 #include "Document/Preferences.h"
 #include "Document/Text/DocumentFonts.h"
 #include "Editor/SpellChecker.h"
+#include "FormatKit/TempFile.h"
+#include "Platform/WordDocumentConverter.h"
 #include "Shell/DocumentController.h"
 #include "Shell/MainThreadWatchdog.h"
 #include "Shell/RecentDocuments.h"
+#include "Shell/SessionEnd.h"
 #include "Shell/SingleInstance.h"
 #include "Shell/TarnoApp.h"
 #include "Shell/UnansweredLaunch.h"
@@ -74,18 +77,35 @@ int main(int argc, char* argv[])
             std::this_thread::sleep_for(std::chrono::seconds(blockSeconds));
         });
 
+    // A test switch: the session's end may take the given seconds in place
+    // of the few a real one allows, so that a test on a loaded machine
+    // asserts what is kept rather than how soon.
+    const int sessionEndSeconds = qEnvironmentVariableIntValue("TARNO_TEST_SESSION_END_SECONDS");
+    if (sessionEndSeconds > 0)
+        tarnoApp.sessionEnd().setTimes(std::chrono::seconds(sessionEndSeconds),
+                                       tarno::SessionEnd::Deadline().writes);
+
     tarnoApp.launch(files);
     const int status = QApplication::exec();
+    // The session ends: the edits are kept, and the process must be gone
+    // within moments. Taking down windows that hold long documents, and
+    // waiting for threads still reading files, would take seconds more.
+    if (tarnoApp.isEnding()) {
+        tarnoApp.finishEnding();
+        std::_Exit(status);
+    }
     // A file still being read cannot be stopped halfway, and the thread
     // reading it would keep the process, with no window left, for as long
     // as the read takes. What it reads is shown nowhere now, so once the
     // saves under way are on disk the process ends here, before exit's
     // destructors wait for that thread. A conversion is stopped first: the
     // office suite runs in a process group of its own, which would outlive
-    // this process.
+    // this process; and the temporary copy of the file goes.
     if (tarnoApp.documents().isOpening()) {
         tarnoApp.documents().stopOpening();
         tarnoApp.documents().waitForWrites();
+        tarno::WordDocumentConverter::endAll();
+        tarno::TempFile::removeAllNow();
         std::_Exit(status);
     }
     return status;

@@ -260,6 +260,8 @@ Element elementFor(std::string_view name)
             return Element::tblBorders;
         if (name == "tblCellMar")
             return Element::tblCellMar;
+        if (name == "bidiVisual")
+            return Element::bidiVisual;
         if (name == "footnotePr")
             return Element::footnotePr;
         if (name == "numRestart")

@@ -75,6 +75,7 @@ enum class Element : std::uint8_t
     tcW,
     tblW,
     tblInd,
+    bidiVisual,
     gridCol,
     vMerge,
     gridSpan,

@@ -451,6 +451,7 @@ void BodyHandler::applyNumbering(ParagraphFrame& open, std::string_view numberin
         style.listId = 0;
         style.listStart.reset();
         style.listLabel.reset();
+        style.listLabelFont.reset();
         style.legalNumbering = false;
         return;
     }
@@ -464,6 +465,7 @@ void BodyHandler::applyNumbering(ParagraphFrame& open, std::string_view numberin
         style.listType = ParagraphStyle::ListType::bullet;
         style.listStart.reset();
         style.listLabel.reset();
+        style.listLabelFont.reset();
         style.legalNumbering = false;
     }
     style.listId = listIdFor(numberingId);
@@ -478,11 +480,16 @@ void BodyHandler::applyListLevel(ParagraphStyle& style, const DocxListLevel& lev
     // level's; a label like the editor's own is left to it, so that the
     // lists it writes read back as they were.
     style.listLabel.reset();
+    style.listLabelFont.reset();
     if (isNumbered(level.type) && level.label && *level.label != defaultListLabel(style.listLevel))
         style.listLabel = level.label;
-    if (!isNumbered(level.type) && level.label && isOfferedBullet(*level.label) &&
-        *level.label != levelBullet(style.listLevel))
+    if (!isNumbered(level.type) && level.label && isKeptBullet(*level.label) &&
+        *level.label != levelBullet(style.listLevel)) {
         style.listLabel = level.label;
+        // A letter is a bullet only in its face.
+        if (!isOfferedBullet(*level.label))
+            style.listLabelFont = level.labelFont;
+    }
     // The level's indents, unless the paragraph states its own after this.
     if (level.indent)
         style.indent = *level.indent;

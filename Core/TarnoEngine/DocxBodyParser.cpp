@@ -309,6 +309,7 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
     case Element::tcW:
     case Element::tblW:
     case Element::tblInd:
+    case Element::bidiVisual:
     case Element::gridCol:
     case Element::vMerge:
     case Element::gridSpan:

@@ -71,6 +71,10 @@ void BodyHandler::tableElement(Element element, const XmlAttributes& attributes)
             table.indent = indent.value_or(0);
         }
         break;
+    case Element::bidiVisual:
+        if (!row && isOpen(Element::tblPr))
+            table.isRightToLeft = docx::isOn(val);
+        break;
     case Element::jc:
         // w:tblPr's own, not a row's exceptions (w:tblPrEx).
         if (!row && isOpen(Element::tblPr)) {

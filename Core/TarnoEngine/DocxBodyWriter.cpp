@@ -105,7 +105,7 @@ DocxBodyWriter::DocxBodyWriter(const RichDocument& document)
     for (const auto type : {ParagraphStyle::ListType::bullet, ParagraphStyle::ListType::numbered,
                             ParagraphStyle::ListType::lowerAlpha, ParagraphStyle::ListType::upperAlpha,
                             ParagraphStyle::ListType::lowerRoman, ParagraphStyle::ListType::upperRoman}) {
-        m_listInstances.push_back({type, {}});
+        m_listInstances.push_back(DocxListInstance{.type = type});
     }
 
     m_footnotes = numberedNotes(document.footnotes);

@@ -12,6 +12,7 @@
 #include "TarnoEngine/RichDocument.h"
 #include "TarnoEngine/ZoneFieldTokens.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -71,6 +72,8 @@ struct DocxListInstance
     std::map<int, std::string> levelLabels;
     // The levels whose first item is numbered in legal style.
     std::set<int> legalLevels;
+    // The face of each level whose label is drawn in one of its own.
+    std::map<int, std::string> levelFonts;
 };
 
 // An item shown without a label (a list header): written as a paragraph of
@@ -299,16 +302,17 @@ private:
     // indent to its edge, not its first cell's text.
     bool m_tableIndentToEdge = false;
 
-    // Numbering: instances 1 to 6 are the first list of each type; a list
-    // that follows another of the same type gets its own instance so that
-    // its numbers start again at 1.
+    // Numbering: instances 1 to 6 are the first list of each type but
+    // full-width numbers; a list that follows another of the same type, or
+    // numbers full-width, gets its own instance so that its numbers start
+    // again at 1.
     std::vector<DocxListInstance> m_listInstances;
     std::map<ParagraphStyle::ListType, int> m_currentListIds; // of the list being written
     // Lists the model names, by id: each keeps one instance wherever its
     // items stand and whatever format its nested levels use, so a nested
     // level counts afresh under each item above it.
     std::map<int, int> m_namedListIds;
-    bool m_typeUsed[6] = {};
+    std::array<bool, 6> m_typeUsed{};
 
     // While a paragraph that already breaks the page before it has written
     // no content, its leading form feeds would only add a blank page.

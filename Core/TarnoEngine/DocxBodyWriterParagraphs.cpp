@@ -80,12 +80,12 @@ void DocxBodyWriter::endListContext()
 
 int DocxBodyWriter::newListInstance(ParagraphStyle::ListType type)
 {
-    bool& used = m_typeUsed[listTypeIndex(type)];
-    if (!used) {
-        used = true;
+    const auto index = static_cast<std::size_t>(listTypeIndex(type));
+    if (index < m_typeUsed.size() && !m_typeUsed[index]) {
+        m_typeUsed[index] = true;
         return listTypeIndex(type) + 1;
     }
-    m_listInstances.push_back({type, {}});
+    m_listInstances.push_back(DocxListInstance{.type = type});
     return static_cast<int>(m_listInstances.size());
 }
 
@@ -112,6 +112,8 @@ int DocxBodyWriter::numberingIdFor(const ParagraphStyle& style)
         instance.levelStarts.try_emplace(level, *style.listStart);
     if (style.listLabel && !style.listLabel->empty())
         instance.levelLabels.try_emplace(level, *style.listLabel);
+    if (firstOfLevel && style.listLabelFont)
+        instance.levelFonts.try_emplace(level, *style.listLabelFont);
     if (firstOfLevel && style.legalNumbering && isNumbered(type))
         instance.legalLevels.insert(level);
     return id;

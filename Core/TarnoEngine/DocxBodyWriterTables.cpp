@@ -123,7 +123,10 @@ void DocxBodyWriter::appendTable(std::string& out, const DocTable& table)
     endListContext();
     out += "<w:tbl><w:tblPr>";
     const std::size_t tableChildrenStart = out.size();
-    out += "<w:tblStyle w:val=\"TableGrid\"/><w:tblW";
+    out += "<w:tblStyle w:val=\"TableGrid\"/>";
+    if (table.isRightToLeft)
+        out += "<w:bidiVisual/>";
+    out += "<w:tblW";
     if (table.width) {
         appendAttribute(out, "w:w", toUnits(*table.width, 20));
         appendAttribute(out, "w:type", "dxa");

@@ -26,8 +26,8 @@ constexpr std::string_view modelledParagraph[] = {
     "ind", "contextualSpacing", "jc",
     // The mark's run properties and the section it ends are read as such.
     "rPr", "sectPr", "pPrChange"};
-constexpr std::string_view modelledTable[] = {"tblStyle",   "tblW",       "jc",         "tblInd",
-                                              "tblBorders", "tblCellMar", "tblPrChange"};
+constexpr std::string_view modelledTable[] = {"tblStyle", "bidiVisual", "tblW",       "jc",
+                                              "tblInd",   "tblBorders", "tblCellMar", "tblPrChange"};
 constexpr std::string_view modelledRow[] = {"trHeight", "tblHeader", "ins", "del", "trPrChange"};
 constexpr std::string_view modelledCell[] = {"tcW",     "gridSpan", "vMerge",    "tcBorders", "shd",       "tcMar",
                                              "vAlign",  "cellIns",  "cellDel",   "cellMerge", "tcPrChange"};

@@ -24,6 +24,8 @@ ParagraphStyle::ListType listTypeForFormat(std::string_view format)
         return ListType::lowerRoman;
     if (format == "upperRoman")
         return ListType::upperRoman;
+    if (format == "decimalFullWidth" || format == "decimalFullWidth2")
+        return ListType::fullWidthNumbered;
     return ListType::numbered;
 }
 
@@ -107,6 +109,12 @@ struct NumberingHandler : DocxPartHandler<NumberingHandler>
             const auto text = attributes.value("val", "w:val");
             if (AbstractLevel* level = text ? openLevel() : nullptr)
                 level->value.label = std::string(text->substr(0, maxLabelLength));
+        } else if (name == "rFonts") {
+            // The level's run properties: the face its label is drawn in.
+            const auto face = attributes.value("ascii", "w:ascii");
+            const auto font = face ? face : attributes.value("hAnsi", "w:hAnsi");
+            if (AbstractLevel* level = font && !font->empty() ? openLevel() : nullptr)
+                level->value.labelFont = std::string(font->substr(0, maxLabelLength));
         } else if (name == "isLgl") {
             if (AbstractLevel* level = openLevel())
                 level->value.legal = docx::isOn(attributes.value("val", "w:val"));

@@ -449,8 +449,8 @@ std::string DocxWriter::generateNumberingXML(const std::vector<DocxListInstance>
     };
     // By list type.
     constexpr Definition definitions[] = {
-        {"bullet", true},       {"decimal", false},    {"lowerLetter", false},
-        {"upperLetter", false}, {"lowerRoman", false}, {"upperRoman", false},
+        {"bullet", true},      {"decimal", false},    {"lowerLetter", false},      {"upperLetter", false},
+        {"lowerRoman", false}, {"upperRoman", false}, {"decimalFullWidth", false},
     };
     // The type a level's items show: the list's own where they state none.
     const auto levelType = [](const DocxListInstance& instance, int level) {
@@ -466,20 +466,22 @@ std::string DocxWriter::generateNumberingXML(const std::vector<DocxListInstance>
     };
 
     // Lists look alike when every level shows the same: the same format,
-    // label and legal numbering. Where they count from is each list's own.
+    // label, face and legal numbering. Where they count from is each
+    // list's own.
     struct Look
     {
         std::array<ParagraphStyle::ListType, listLevelCount> formats{};
         std::map<int, std::string> labels;
         std::set<int> legalLevels;
+        std::map<int, std::string> fonts;
         bool operator<(const Look& other) const
         {
-            return std::tie(formats, labels, legalLevels) <
-                   std::tie(other.formats, other.labels, other.legalLevels);
+            return std::tie(formats, labels, legalLevels, fonts) <
+                   std::tie(other.formats, other.labels, other.legalLevels, other.fonts);
         }
     };
     const auto lookOf = [&](const DocxListInstance& instance) {
-        Look look{{}, instance.levelLabels, instance.legalLevels};
+        Look look{{}, instance.levelLabels, instance.legalLevels, instance.levelFonts};
         for (int level = 0; level < listLevelCount; ++level)
             look.formats[static_cast<std::size_t>(level)] = levelType(instance, level);
         return look;
@@ -528,9 +530,18 @@ std::string DocxWriter::generateNumberingXML(const std::vector<DocxListInstance>
                 XmlText::appendEscaped(out, labelled ? label->second : defaultListLabel(level));
             out += "\"/><w:lvlJc w:val=\"left\"/><w:pPr><w:ind w:left=\"" +
                    std::to_string(720 * (level + 1)) + "\" w:hanging=\"360\"/></w:pPr>";
-            // The symbol font holds the round bullet alone; the other
-            // glyphs take the paragraph's face.
-            if (definition.isBullet && bullet == levelBullet(0)) {
+            // A label in a face of its own is written in it; the symbol
+            // font holds the round bullet alone; the other glyphs take the
+            // paragraph's face.
+            if (const auto face = owner.levelFonts.find(level); face != owner.levelFonts.end()) {
+                out += "<w:rPr><w:rFonts w:ascii=\"";
+                XmlText::appendEscaped(out, face->second);
+                out += "\" w:hAnsi=\"";
+                XmlText::appendEscaped(out, face->second);
+                out += "\" w:cs=\"";
+                XmlText::appendEscaped(out, face->second);
+                out += "\" w:hint=\"default\"/></w:rPr>";
+            } else if (definition.isBullet && bullet == levelBullet(0)) {
                 out += "<w:rPr><w:rFonts w:ascii=\"Symbol\" w:hAnsi=\"Symbol\" w:hint=\"default\"/></w:rPr>";
             }
             out += "</w:lvl>";

@@ -23,4 +23,9 @@ bool isOfferedBullet(std::string_view glyph)
            std::find(std::begin(otherBullets), std::end(otherBullets), glyph) != std::end(otherBullets);
 }
 
+bool isKeptBullet(std::string_view glyph)
+{
+    return isOfferedBullet(glyph) || glyph == "o";
+}
+
 } // namespace tarno

@@ -15,5 +15,9 @@ std::string_view levelBullet(int level);
 // bullets, "■", "✓" and "–"): such a bullet is shown as the file has it,
 // any other (a symbol font's private character) as the level's.
 bool isOfferedBullet(std::string_view glyph);
+// Whether a file's bullet is shown as the file has it: one the editor
+// offers, or a letter "o", which office programs draw in a face of its own
+// (ParagraphStyle::listLabelFont) as a hollow circle.
+bool isKeptBullet(std::string_view glyph);
 
 } // namespace tarno

@@ -16,7 +16,8 @@ struct ListLevelDefinition
     ParagraphStyle::ListType type = ParagraphStyle::ListType::numbered;
     int start = 1;
     std::optional<std::string> label;
-    bool legal = false; // ParagraphStyle::legalNumbering
+    bool legal = false;                   // ParagraphStyle::legalNumbering
+    std::optional<std::string> labelFont; // the face the level's label is drawn in
     std::optional<double> indent;
     std::optional<double> firstLineIndent; // negative: hanging
 };

@@ -3,6 +3,8 @@
 
 #include "TarnoEngine/ODTContentState.h"
 
+#include "TarnoEngine/ListBullets.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -90,8 +92,12 @@ void ODTContentParser::State::applyListLevel(ParagraphStyle& style, std::uint32_
         style.listStart = startValue;
     if (!itemLabelPending)
         style.listLabel = std::string();
-    else if (own && own->label && isNumbered(*style.listType) == isNumbered(own->type))
+    else if (own && own->label && isNumbered(*style.listType) == isNumbered(own->type)) {
         style.listLabel = own->label;
+        // A letter is a bullet only in its face.
+        if (!isNumbered(own->type) && !isOfferedBullet(*own->label))
+            style.listLabelFont = own->labelFont;
+    }
     itemLabelPending = false;
     // The level places its items unless their own style does.
     if (own && own->indent && !(paragraphFields & ParsedODTStyle::indentField))

@@ -116,6 +116,7 @@ struct ODTContentParser::State
         std::optional<double> widthPercent;
         double indent = 0;
         DocTable::Alignment alignment = DocTable::Alignment::left;
+        bool isRightToLeft = false;
         bool columnsSettled = false;
         bool inRow = false;
         // Inside table:table-header-rows: its rows are header rows.

@@ -50,6 +50,7 @@ void ODTContentParser::State::startTable(const XmlAttributes& attributes)
         tables.back().widthPercent = style->tableWidthPercent;
         tables.back().indent = style->tableIndent.value_or(0);
         tables.back().alignment = style->tableAlignment.value_or(DocTable::Alignment::left);
+        tables.back().isRightToLeft = style->tableRightToLeft.value_or(false);
     }
 }
 
@@ -229,6 +230,7 @@ void ODTContentParser::State::endTable()
     result.widthPercent = table.widthPercent;
     result.indent = table.indent;
     result.alignment = table.alignment;
+    result.isRightToLeft = table.isRightToLeft;
     if (!table.columnWidths.empty() && std::all_of(table.columnWidths.begin(), table.columnWidths.end(),
                                                    [](const auto& width) { return width.has_value(); })) {
         for (const auto& width : table.columnWidths)

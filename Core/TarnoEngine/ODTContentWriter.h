@@ -88,7 +88,7 @@ public:
     struct SectionMaster
     {
         std::string name;
-        std::optional<PageSetup> page;
+        PageSetup page;
         PageNumbering::Format numberFormat = PageNumbering::Format::decimal;
         std::string numberFormatName; // as PageNumbering::formatName
         TextColumns columns;
@@ -146,12 +146,13 @@ private:
     std::string textStyle(const CharacterStyle& style);
 
     // Lists (ODTWriterLists.cpp).
-    // One level of a list style: its kind and, for a numbered level, its
-    // label.
+    // One level of a list style: its kind, its label (a bullet's glyph)
+    // and the face the label is drawn in where it has one of its own.
     struct ListLevelStyle
     {
         ListType kind = ListType::bullet;
         std::optional<std::string> label;
+        std::optional<std::string> font;
 
         bool operator==(const ListLevelStyle&) const = default;
     };
@@ -348,8 +349,8 @@ private:
 // The whole of "styles.xml" (ODTWriterStyles.cpp): the fixed style sheet,
 // the page layout and the master page with the zones `content` wrote, and
 // those of the later sections.
-std::string styles(const std::optional<PageSetup>& page, const PageNumbering& numbering,
-                   const TextColumns& columns, const NoteNumbering& footnotes, const ContentWriter& content,
+std::string styles(const PageSetup& page, const PageNumbering& numbering, const TextColumns& columns,
+                   const NoteNumbering& footnotes, const ContentWriter& content,
                    const std::optional<std::string>& pageColor);
 
 } // namespace tarno::odtwriter

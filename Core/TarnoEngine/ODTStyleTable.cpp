@@ -184,6 +184,8 @@ std::optional<ParsedODTStyle> ODTStyleTable::resolve(const std::string& name) co
             result.tableIndent = style.tableIndent;
         if (style.tableAlignment)
             result.tableAlignment = style.tableAlignment;
+        if (style.tableRightToLeft)
+            result.tableRightToLeft = style.tableRightToLeft;
         if (style.cellBackgroundColor)
             result.cellBackgroundColor = style.cellBackgroundColor;
         if (style.cellVerticalAlignment)

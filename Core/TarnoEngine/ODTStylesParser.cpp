@@ -153,6 +153,10 @@ std::optional<ParagraphStyle::ListType> listTypeFromNumFormat(std::string_view f
         return ListType::lowerRoman;
     if (format == "I")
         return ListType::upperRoman;
+    // The suite names full-width digits so; the standard's own sample is
+    // written in them.
+    if (format == "1, 2, 3, ..." || format == "\uFF11, \uFF12, \uFF13, ...")
+        return ListType::fullWidthNumbered;
     return ListType::numbered;
 }
 
@@ -413,6 +417,15 @@ void ODTStylesParser::startElement(std::string_view name, const XmlAttributes& a
     } else if (m_currentListLevel &&
                (local == "list-level-properties" || local == "list-level-label-alignment")) {
         readListLevelPosition(local, attributes);
+    } else if (m_currentListLevel && local == "text-properties") {
+        // The face the level's label is drawn in.
+        if (const auto font = attributes.value("style:font-name", "fo:font-family")) {
+            std::string family = stripApostrophes(*font);
+            if (const auto face = m_table.fontFaces.find(family); face != m_table.fontFaces.end())
+                family = face->second;
+            if (!family.empty())
+                m_currentListLevel->labelFont = std::move(family);
+        }
     } else if (m_inStyle && local == "paragraph-properties") {
         readParagraphProperties(attributes);
     } else if (m_inStyle && local == "tab-stops") {
@@ -515,7 +528,7 @@ void ODTStylesParser::readListLevel(std::string_view local, const XmlAttributes&
         // A bullet the editor draws is shown as chosen, any other as the
         // level's.
         const auto bullet = attributes.value("text:bullet-char");
-        if (local == "list-level-style-bullet" && bullet && isOfferedBullet(*bullet) &&
+        if (local == "list-level-style-bullet" && bullet && isKeptBullet(*bullet) &&
             *bullet != levelBullet(level - 1))
             slot->label = std::string(*bullet);
         return;
@@ -943,6 +956,8 @@ void ODTStylesParser::readTableProperties(const XmlAttributes& attributes)
         m_current.tableAlignment = DocTable::Alignment::left;
     if (const auto margin = attributes.value("fo:margin-left"); margin && (!align || *align == "left"))
         m_current.tableIndent = parseODTLength(*margin);
+    if (const auto mode = attributes.value("style:writing-mode"))
+        m_current.tableRightToLeft = mode->starts_with("rl");
 }
 
 void ODTStylesParser::readCellProperties(const XmlAttributes& attributes)

@@ -97,6 +97,7 @@ struct ParsedODTStyle
     std::optional<double> tableWidthPercent;   // of the text width
     std::optional<double> tableIndent;         // points, from the left margin
     std::optional<DocTable::Alignment> tableAlignment;
+    std::optional<bool> tableRightToLeft;           // style:writing-mode of a table
     std::optional<std::string> cellBackgroundColor; // RRGGBB
     std::optional<TableCell::VerticalAlignment> cellVerticalAlignment;
     BorderEdges cellBorders;                        // the edges the style states

@@ -94,8 +94,10 @@ Bytes ODTWriter::writeToData(const RichDocument& document)
         footnotes.restart = first.restart;
     if (first.start)
         footnotes.start = first.start;
-    writer.addXMLPart("styles.xml", styles(document.pageSetup, document.pageNumbering, document.columns,
-                                           footnotes, content, document.pageColor));
+    // The page is always stated, the default one where the document names
+    // none: a reader's own default may be another paper.
+    writer.addXMLPart("styles.xml", styles(document.pageSetup.value_or(PageSetup{}), document.pageNumbering,
+                                           document.columns, footnotes, content, document.pageColor));
     if (!settingsXml.empty())
         writer.addXMLPart("settings.xml", settingsXml);
     for (const Picture& picture : content.pictures())

@@ -82,6 +82,9 @@ std::string ContentWriter::listStyle(const ListLevelStyles& levels)
         if (level.label)
             key += *level.label;
         key += '\0';
+        if (level.font)
+            key += *level.font;
+        key += '\0';
     }
     StyleSet& set = *m_styleTarget;
     const auto found = set.lists.find(key);
@@ -108,6 +111,8 @@ std::string ContentWriter::listStyle(const ListLevelStyles& levels)
                 format = "i";
             else if (kind == ListType::upperRoman)
                 format = "I";
+            else if (kind == ListType::fullWidthNumbered)
+                format = "1, 2, 3, ...";
             const OdtLabel label = odtLabel(style.label.value_or(defaultListLabel(level - 1)), level - 1);
             if (!label.prefix.empty())
                 attribute(set.xml, "style:num-prefix", label.prefix);
@@ -122,7 +127,13 @@ std::string ContentWriter::listStyle(const ListLevelStyles& levels)
             "<style:list-level-label-alignment text:label-followed-by=\"listtab\" "
             "text:list-tab-stop-position=\"" +
             indent + "\" fo:text-indent=\"-18pt\" fo:margin-left=\"" + indent +
-            "\"/></style:list-level-properties></" + element + ">";
+            "\"/></style:list-level-properties>";
+        if (style.font) {
+            set.xml += "<style:text-properties";
+            attribute(set.xml, "fo:font-family", *style.font);
+            set.xml += "/>";
+        }
+        set.xml += "</" + element + ">";
     }
     set.xml += "</text:list-style>";
     set.lists.emplace(key, name);
@@ -168,6 +179,7 @@ void ContentWriter::ListGroup::item(ContentWriter& writer, std::string& out, con
             if (!labelled[l] && !(style.listLabel && style.listLabel->empty())) {
                 labelled[l] = true;
                 levels[l].label = style.listLabel;
+                levels[l].font = style.listLabelFont;
             }
         }
         auto& shown = style.listId != 0 ? writer.m_shownListLevels[style.listId] : noLevelsShown;
@@ -175,11 +187,14 @@ void ContentWriter::ListGroup::item(ContentWriter& writer, std::string& out, con
         for (std::size_t l = 0; l < listLevels; ++l) {
             if (m_kinds[l]) {
                 inherited = *m_kinds[l];
-                if (!labelled[l] && shown[l] && shown[l]->kind == *m_kinds[l])
+                if (!labelled[l] && shown[l] && shown[l]->kind == *m_kinds[l]) {
                     levels[l].label = shown[l]->label;
+                    levels[l].font = shown[l]->font;
+                }
             } else if (shown[l]) {
                 inherited = shown[l]->kind;
                 levels[l].label = shown[l]->label;
+                levels[l].font = shown[l]->font;
             }
             levels[l].kind = inherited;
             if (m_kinds[l])

@@ -14,19 +14,18 @@ namespace tarno::odtwriter {
 void ContentWriter::writeSectionMasters()
 {
     // What each section shows when it states nothing is the section
-    // before's.
-    std::optional<PageSetup> page = m_document.pageSetup;
+    // before's; a document that states no page is on the default one.
+    PageSetup page = m_document.pageSetup.value_or(PageSetup{});
     ZoneSet zones = documentZones();
     const ZoneSet firstZones = zones;
-    const PageSetup firstPage = page.value_or(PageSetup{});
+    const PageSetup firstPage = page;
     m_styleTarget = &m_zoneStyles;
     m_writingZones = true;
     for (std::size_t k = 0; k < m_document.laterSections.size(); ++k) {
         const DocumentSection& section = m_document.laterSections[k];
-        const PageSetup before = page.value_or(PageSetup{});
+        const PageSetup before = page;
         if (section.page)
-            page = section.page;
-        const PageSetup now = page.value_or(PageSetup{});
+            page = *section.page;
         const auto take = [](const std::optional<std::vector<DocumentBlock>>& own,
                              const std::vector<DocumentBlock>*& zone) {
             if (own)
@@ -39,14 +38,14 @@ void ContentWriter::writeSectionMasters()
         take(section.evenHeaderBlocks, zones.evenHeader);
         take(section.evenFooterBlocks, zones.evenFooter);
         zones.differentFirstPage = section.differentFirstPage;
-        if (section.start == SectionStart::continuous && now.width == before.width &&
-            now.height == before.height) {
+        if (section.start == SectionStart::continuous && page.width == before.width &&
+            page.height == before.height) {
             m_sectionMasterNames.emplace_back();
             continue;
         }
         // A section that shows just what the first does starts its master
         // page again, as files that break onto the same page style do.
-        if (section.start == SectionStart::nextPage && now == firstPage && zones == firstZones &&
+        if (section.start == SectionStart::nextPage && page == firstPage && zones == firstZones &&
             section.pageNumberFormat == m_document.pageNumbering.format &&
             section.pageNumberFormatName == m_document.pageNumbering.formatName &&
             section.columns == m_document.columns) {

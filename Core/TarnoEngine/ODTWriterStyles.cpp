@@ -15,9 +15,9 @@
 namespace tarno::odtwriter {
 namespace {
 
-// One page layout: the paper, margins and bands of `page` (none: only the
-// number format), its page numbers and columns, and the pages it is for.
-void appendPageLayout(std::string& out, std::string_view name, const std::optional<PageSetup>& page,
+// One page layout: the paper, margins and bands of `page`, its page
+// numbers and columns, and the pages it is for.
+void appendPageLayout(std::string& out, std::string_view name, const PageSetup& page,
                       std::string_view numbering, const TextColumns& columns, SectionStart start, bool header,
                       bool footer, const std::optional<std::string>& pageColor)
 {
@@ -33,18 +33,14 @@ void appendPageLayout(std::string& out, std::string_view name, const std::option
         attribute(out, "style:num-format", numbering);
     if (const auto color = hexColor(pageColor))
         out += " fo:background-color=\"" + *color + "\"";
-    if (page) {
-        const double headerDistance = std::clamp(page->headerDistance, 0.0, page->marginTop);
-        const double footerDistance = std::clamp(page->footerDistance, 0.0, page->marginBottom);
-        out +=
-            " fo:page-width=\"" + points(page->width) + "\" fo:page-height=\"" + points(page->height) + "\"";
-        out += std::string(" style:print-orientation=\"") +
-               (page->width > page->height ? "landscape" : "portrait") + "\"";
-        out += " fo:margin-top=\"" + points(header ? headerDistance : page->marginTop) +
-               "\" fo:margin-bottom=\"" + points(footer ? footerDistance : page->marginBottom) +
-               "\" fo:margin-left=\"" + points(page->marginLeft) + "\" fo:margin-right=\"" +
-               points(page->marginRight) + "\"";
-    }
+    const double headerDistance = std::clamp(page.headerDistance, 0.0, page.marginTop);
+    const double footerDistance = std::clamp(page.footerDistance, 0.0, page.marginBottom);
+    out += " fo:page-width=\"" + points(page.width) + "\" fo:page-height=\"" + points(page.height) + "\"";
+    out += std::string(" style:print-orientation=\"") +
+           (page.width > page.height ? "landscape" : "portrait") + "\"";
+    out += " fo:margin-top=\"" + points(header ? headerDistance : page.marginTop) + "\" fo:margin-bottom=\"" +
+           points(footer ? footerDistance : page.marginBottom) + "\" fo:margin-left=\"" +
+           points(page.marginLeft) + "\" fo:margin-right=\"" + points(page.marginRight) + "\"";
     if (columns.isSingle()) {
         out += "/>";
     } else {
@@ -54,26 +50,15 @@ void appendPageLayout(std::string& out, std::string_view name, const std::option
             out += "<style:column-sep style:width=\"0.5pt\" style:color=\"#000000\" style:height=\"100%\"/>";
         out += "</style:columns></style:page-layout-properties>";
     }
-    if (page) {
-        const double headerDistance = std::clamp(page->headerDistance, 0.0, page->marginTop);
-        const double footerDistance = std::clamp(page->footerDistance, 0.0, page->marginBottom);
-        const double headerSpacing = std::clamp(page->headerSpacing, 0.0, page->marginTop - headerDistance);
-        const double footerSpacing =
-            std::clamp(page->footerSpacing, 0.0, page->marginBottom - footerDistance);
-        out += "<style:header-style><style:header-footer-properties fo:min-height=\"" +
-               points(header ? page->marginTop - headerDistance - headerSpacing : 0) +
-               "\" fo:margin-bottom=\"" + points(header ? headerSpacing : 0) +
-               "\"/></style:header-style><style:footer-style><style:header-footer-properties "
-               "fo:min-height=\"" +
-               points(footer ? page->marginBottom - footerDistance - footerSpacing : 0) +
-               "\" fo:margin-top=\"" + points(footer ? footerSpacing : 0) +
-               "\"/></style:footer-style></style:page-layout>";
-    } else {
-        // A header or footer takes its height from its content.
-        out += "<style:header-style><style:header-footer-properties fo:min-height=\"0pt\"/>"
-               "</style:header-style><style:footer-style><style:header-footer-properties "
-               "fo:min-height=\"0pt\"/></style:footer-style></style:page-layout>";
-    }
+    const double headerSpacing = std::clamp(page.headerSpacing, 0.0, page.marginTop - headerDistance);
+    const double footerSpacing = std::clamp(page.footerSpacing, 0.0, page.marginBottom - footerDistance);
+    out += "<style:header-style><style:header-footer-properties fo:min-height=\"" +
+           points(header ? page.marginTop - headerDistance - headerSpacing : 0) + "\" fo:margin-bottom=\"" +
+           points(header ? headerSpacing : 0) +
+           "\"/></style:header-style><style:footer-style><style:header-footer-properties "
+           "fo:min-height=\"" +
+           points(footer ? page.marginBottom - footerDistance - footerSpacing : 0) + "\" fo:margin-top=\"" +
+           points(footer ? footerSpacing : 0) + "\"/></style:footer-style></style:page-layout>";
 }
 
 bool writes(const std::vector<ContentWriter::WrittenZone>& zones, std::string_view kind)
@@ -90,8 +75,7 @@ void appendMasterPage(std::string& out, std::string_view name, std::string_view 
     out += "<style:master-page style:name=\"" + std::string(name) + "\"";
     if (!displayName.empty())
         out += " style:display-name=\"" + std::string(displayName) + "\"";
-    if (!layout.empty())
-        out += " style:page-layout-name=\"" + std::string(layout) + "\"";
+    out += " style:page-layout-name=\"" + std::string(layout) + "\"";
     if (!next.empty())
         out += " style:next-style-name=\"" + std::string(next) + "\"";
     out += ">";
@@ -158,8 +142,8 @@ void appendNotesConfiguration(std::string& out, const NoteNumbering& footnotes, 
 
 } // namespace
 
-std::string styles(const std::optional<PageSetup>& page, const PageNumbering& numbering,
-                   const TextColumns& columns, const NoteNumbering& footnotes, const ContentWriter& content,
+std::string styles(const PageSetup& page, const PageNumbering& numbering, const TextColumns& columns,
+                   const NoteNumbering& footnotes, const ContentWriter& content,
                    const std::optional<std::string>& pageColor)
 {
     const std::string numberFormat = odtPageNumberFormat(numbering.format, numbering.formatName);
@@ -187,37 +171,28 @@ std::string styles(const std::optional<PageSetup>& page, const PageNumbering& nu
     out += "</office:styles>";
     const std::vector<ContentWriter::WrittenZone>& zones = content.zones();
     const std::vector<ContentWriter::SectionMaster>& masters = content.sectionMasters();
-    const bool hasLayout = page || numberFormat != "1" || !columns.isSingle() || hexColor(pageColor);
-    if (!hasLayout && zones.empty() && !content.firstPageZones() && masters.empty()) {
-        out += "</office:document-styles>";
-        return out;
-    }
     out += "<office:automatic-styles>";
-    if (hasLayout) {
-        // The format puts a header at the page's top margin and the text
-        // below it: the margin is the header's distance, and the header's
-        // least height reaches down to where the text starts (a taller
-        // header pushes the text down, as it does here). The footer alike.
-        appendPageLayout(out, "pm1", page, numberFormat, columns, SectionStart::nextPage,
-                         page && writes(zones, "style:header"), page && writes(zones, "style:footer"),
-                         pageColor);
-        // The first page's own layout keeps the text where the other pages
-        // have it, with or without the zones that page shows.
-        if (const auto& first = content.firstPageZones())
-            appendPageLayout(out, "pm1First", page, numberFormat, columns, SectionStart::nextPage,
-                             page && writes(*first, "style:header"), page && writes(*first, "style:footer"),
-                             pageColor);
-    }
+    // The format puts a header at the page's top margin and the text below
+    // it: the margin is the header's distance, and the header's least
+    // height reaches down to where the text starts (a taller header pushes
+    // the text down, as it does here). The footer alike.
+    appendPageLayout(out, "pm1", page, numberFormat, columns, SectionStart::nextPage,
+                     writes(zones, "style:header"), writes(zones, "style:footer"), pageColor);
+    // The first page's own layout keeps the text where the other pages
+    // have it, with or without the zones that page shows.
+    if (const auto& first = content.firstPageZones())
+        appendPageLayout(out, "pm1First", page, numberFormat, columns, SectionStart::nextPage,
+                         writes(*first, "style:header"), writes(*first, "style:footer"), pageColor);
     for (const ContentWriter::SectionMaster& master : masters) {
         const std::string masterNumbers = odtPageNumberFormat(master.numberFormat, master.numberFormatName);
-        const bool header = master.page && writes(master.zones, "style:header");
-        const bool footer = master.page && writes(master.zones, "style:footer");
+        const bool header = writes(master.zones, "style:header");
+        const bool footer = writes(master.zones, "style:footer");
         appendPageLayout(out, "pm" + master.name, master.page, masterNumbers, master.columns, master.start,
                          header, footer, pageColor);
         if (master.firstPageZones)
             appendPageLayout(out, "pm" + master.name + "First", master.page, masterNumbers, master.columns,
-                             master.start, master.page && writes(*master.firstPageZones, "style:header"),
-                             master.page && writes(*master.firstPageZones, "style:footer"), pageColor);
+                             master.start, writes(*master.firstPageZones, "style:header"),
+                             writes(*master.firstPageZones, "style:footer"), pageColor);
         // The pages after an odd or even first page are of any kind.
         if (master.start == SectionStart::oddPage || master.start == SectionStart::evenPage)
             appendPageLayout(out, "pm" + master.name + "Pages", master.page, masterNumbers, master.columns,
@@ -225,10 +200,9 @@ std::string styles(const std::optional<PageSetup>& page, const PageNumbering& nu
     }
     out += content.zoneStyles();
     out += "</office:automatic-styles><office:master-styles>";
-    appendMasterPage(out, "Standard", hasLayout ? "pm1" : "", zones);
+    appendMasterPage(out, "Standard", "pm1", zones);
     if (const auto& first = content.firstPageZones())
-        appendMasterPage(out, ContentWriter::firstPageMaster, hasLayout ? "pm1First" : "", *first, "Standard",
-                         "First Page");
+        appendMasterPage(out, ContentWriter::firstPageMaster, "pm1First", *first, "Standard", "First Page");
     for (const ContentWriter::SectionMaster& master : masters) {
         const bool parity = master.start == SectionStart::oddPage || master.start == SectionStart::evenPage;
         appendMasterPage(out, master.name, "pm" + master.name, master.zones,

@@ -180,6 +180,8 @@ void ContentWriter::writeTable(std::string& out, const DocTable& table, BreakBef
     }
     if (breakBefore == BreakBefore::page)
         attribute(tableBody, "fo:break-before", "page");
+    if (table.isRightToLeft)
+        attribute(tableBody, "style:writing-mode", "rl-tb");
     tableBody += "/>";
     out += "<table:table table:name=\"" + name + "\" table:style-name=\"" +
            styleName("Tbl", "table", tableBody) + "\">";

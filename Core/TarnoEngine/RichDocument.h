@@ -282,7 +282,10 @@ struct ParagraphStyle
         lowerAlpha,
         upperAlpha,
         lowerRoman,
-        upperRoman
+        upperRoman,
+        // Decimal numbers in full-width digits ("１", "１２"), as East Asian
+        // documents number their chapters.
+        fullWidthNumbered
     };
     // How lineSpacing reads: a multiple of single spacing, or a line height
     // in points that is fixed or a minimum.
@@ -323,6 +326,10 @@ struct ParagraphStyle
     // The item's level is numbered in legal style: a file states it, and a
     // save gives it back (the label itself shows each level as above).
     bool legalNumbering = false;
+    // The face a bullet label is drawn in where its look rests on it (a
+    // letter "o" in Courier New reads as a hollow circle); absent: the
+    // text's.
+    std::optional<std::string> listLabelFont;
     double spacingBefore = 0;
     double spacingAfter = 8.0;
     // The space before or after is the format's automatic one
@@ -740,6 +747,10 @@ struct DocTable
     // From the text's left edge to the table's.
     double indent = 0;
     Alignment alignment = Alignment::left;
+    // Its columns run from the right: each row's first cell stands at the
+    // table's right edge. A cell's left edge and left line are then its
+    // start's, at its right, as the cells are read.
+    bool isRightToLeft = false;
     // The room inside its cells as the file states it, its style's and its
     // format's default included; absent for a table made here, whose cells
     // have the editor's own.

@@ -215,8 +215,9 @@ std::map<std::string, OOXMLArchive::Relationship> readRelationships(const OOXMLA
 
 struct OOXMLArchive::Impl
 {
-    // Declared first, so that it outlives the archive reading it.
+    // Declared first, so that they outlive the archive reading them.
     std::shared_ptr<const Bytes> data;
+    std::optional<TempFile> copy;
     ZipHandle zip;
     // libzip allows one thread per archive at a time; every call that
     // touches it after opening takes this.
@@ -248,14 +249,15 @@ OOXMLArchive::OOXMLArchive(const std::filesystem::path& url) : m_impl(std::make_
 
 OOXMLArchive::OOXMLArchive(const Bytes& data) : m_impl(std::make_unique<Impl>())
 {
-    TempFile copy = TempFile::createExclusive();
+    // On failure the copy's destructor removes the file; otherwise it does
+    // so once the archive has closed.
+    TempFile& copy = m_impl->copy.emplace(TempFile::createExclusive());
     copy.write(data.data(), data.size());
     if (lseek(copy.fd(), 0, SEEK_SET) != 0)
         throw std::filesystem::filesystem_error("Cannot rewind the temporary package copy", copy.path(),
                                                 std::error_code(errno, std::system_category()));
-    // On failure the copy's destructor removes the file.
-    m_impl->zip = openArchive(copy.releaseDescriptor());
-    m_tempPath = copy.keep();
+    m_impl->zip = openArchive(copy.duplicateDescriptor());
+    m_tempPath = copy.path();
     m_relationships = readRelationships(*this);
 }
 
@@ -282,10 +284,7 @@ OOXMLArchive::OOXMLArchive(std::shared_ptr<const Bytes> data) : m_impl(std::make
 OOXMLArchive::~OOXMLArchive()
 {
     m_impl->zip.reset();
-    if (!m_tempPath.empty()) {
-        std::error_code ignored; // a leftover is swept at a later launch
-        std::filesystem::remove(m_tempPath, ignored);
-    }
+    m_impl->copy.reset();
 }
 
 struct OOXMLArchive::PartStream::State
@@ -424,7 +423,7 @@ void OOXMLArchive::cleanUpStaleTempFiles(const std::filesystem::path& directory,
             continue;
         uid_t owner = 0;
         const auto time = itemTime(dirfd(dir), entry->d_name, owner);
-        if (time && owner == me && *time < cutOff)
+        if (time && owner == me && (*time < cutOff || TempFile::isAbandoned(dirfd(dir), entry->d_name)))
             stale.emplace_back(name);
     }
     // Removing while listing could make readdir skip or repeat entries.

@@ -74,11 +74,13 @@ public:
     // shared bytes.
     const std::filesystem::path& tempPath() const { return m_tempPath; }
 
-    // Removes temporary package copies older than 300 seconds. Only items of
-    // the current user whose names start with "tarno-ooxml-" are removed,
-    // links themselves and never what they point at. An item's age counts
-    // from its creation time, or from its modification time where the file
-    // system keeps no creation time or the modification time is older.
+    // Removes temporary package copies older than 300 seconds, and at once
+    // those whose owner is gone (a process that ended without removing
+    // them; see TempFile). Only items of the current user whose names start
+    // with "tarno-ooxml-" are removed, links themselves and never what they
+    // point at. An item's age counts from its creation time, or from its
+    // modification time where the file system keeps no creation time or the
+    // modification time is older.
     static void cleanUpStaleTempFiles();
     // The same sweep over any folder, with the age cut-off in seconds.
     static void cleanUpStaleTempFiles(const std::filesystem::path& directory, double maxAgeSeconds);

@@ -309,6 +309,29 @@ void moveIntoPlace(const std::filesystem::path& from, const std::filesystem::pat
     ::unlink(from.c_str());
 }
 
+// Writes the whole package into a new temporary file in `folder`.
+TempFile assemble(const std::filesystem::path& folder, const std::vector<OOXMLArchiveWriter::Part>& parts,
+                  unsigned permissions, bool durable)
+{
+    std::optional<TempFile> staging;
+    try {
+        staging.emplace(TempFile::createExclusive(folder, permissions));
+    } catch (const std::filesystem::filesystem_error&) {
+        throw FormatKitError::invalidArchive(); // the location is not writable
+    }
+    if (parts.empty()) {
+        staging->write(emptyArchive, sizeof emptyArchive);
+        if (durable)
+            staging->sync();
+    } else {
+        writeEntries(staging->path(), parts);
+        staging->takeOverReplacement();
+        if (durable)
+            syncFile(staging->path());
+    }
+    return std::move(*staging);
+}
+
 // Writes the whole package under a temporary name in the target's folder
 // and renames it into place, so a failed write leaves neither a truncated
 // package nor a changed target.
@@ -319,25 +342,10 @@ void writePackage(const std::filesystem::path& url, const std::vector<OOXMLArchi
     if (url.empty() ||
         std::filesystem::symlink_status(url, error).type() != std::filesystem::file_type::not_found)
         throw FormatKitError::invalidArchive();
-    const auto folder = url.has_parent_path() ? url.parent_path() : std::filesystem::path(".");
-    std::optional<TempFile> staging;
-    try {
-        staging.emplace(TempFile::createExclusive(folder, permissions));
-    } catch (const std::filesystem::filesystem_error&) {
-        throw FormatKitError::invalidArchive(); // the location is not writable
-    }
-    if (parts.empty()) {
-        staging->write(emptyArchive, sizeof emptyArchive);
-        if (durable)
-            staging->syncAndClose();
-    } else {
-        ::close(staging->releaseDescriptor());
-        writeEntries(staging->path(), parts);
-        if (durable)
-            syncFile(staging->path());
-    }
-    moveIntoPlace(staging->path(), url);
-    staging->keep();
+    TempFile staging = assemble(url.has_parent_path() ? url.parent_path() : std::filesystem::path("."), parts,
+                                permissions, durable);
+    moveIntoPlace(staging.path(), url);
+    staging.keep();
 }
 
 Bytes readWholeFile(const std::filesystem::path& file)
@@ -412,20 +420,11 @@ void OOXMLArchiveWriter::write(const std::filesystem::path& url) const
 
 Bytes OOXMLArchiveWriter::writeToData() const
 {
-    const auto path = OOXMLArchive::newTempPath();
     // The package is the user's document in a shared folder: private mode.
-    // A failed write has cleaned up after itself.
-    writePackage(path, m_parts, 0600, false);
-    struct RemoveOnExit
-    {
-        const std::filesystem::path& path;
-        ~RemoveOnExit()
-        {
-            std::error_code ignored; // a leftover is swept at a later launch
-            std::filesystem::remove(path, ignored);
-        }
-    } file{path};
-    return readWholeFile(file.path);
+    // The file goes with `package`; a failed write has cleaned up after
+    // itself.
+    const TempFile package = assemble(std::filesystem::temp_directory_path(), m_parts, 0600, false);
+    return readWholeFile(package.path());
 }
 
 } // namespace tarno

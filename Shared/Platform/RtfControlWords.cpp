@@ -506,6 +506,7 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
         m_rowHeight = 0;
         m_rowHeader = false;
         m_rowKeep = false;
+        m_rowRightToLeft = false;
         m_pendingCellBackground.reset();
         m_pendingCellAlignment.reset();
         m_pendingCellMerge = CellMerge{};
@@ -521,6 +522,8 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
         m_rowHeader = on;
     } else if (word == "trkeep") {
         m_rowKeep = on;
+    } else if (word == "rtlrow" || word == "ltrrow") {
+        m_rowRightToLeft = word == "rtlrow";
     } else if (word == "trrh") {
         // Taller than any page is a damaged value.
         m_rowHeight = std::clamp(value, -31680, 31680);
@@ -548,7 +551,8 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
     } else if (word == "clvmrg") {
         m_pendingCellMerge.rows = true;
     } else if (word == "cellx") {
-        CellDef def{value, m_pendingCellBackground, m_pendingCellMerge, {}, false};
+        const int right = std::clamp(value, -maxCellEdgeTwips, maxCellEdgeTwips);
+        CellDef def{right, m_pendingCellBackground, m_pendingCellMerge, {}, false};
         def.verticalAlignment = m_pendingCellAlignment;
         for (std::size_t edge = 0; edge < m_pendingCellEdges.size(); ++edge) {
             const BorderState& state = m_pendingCellEdges[edge];

@@ -45,11 +45,13 @@ struct ListLevel
     int followCode = 0; // \levelfollow: 0 tab, 1 space, 2 nothing
     int leftTwips = 0;
     int firstTwips = 0;
+    int font = -1; // the font table's entry for the bullet's face, -1 for none
 
     bool sameDefinition(const RtfList& other) const
     {
         return list.numbering == other.numbering && list.start == other.start &&
-               (list.numbering != RtfList::Numbering::bullet || list.bullet == other.bullet) &&
+               (list.numbering != RtfList::Numbering::bullet ||
+                (list.bullet == other.bullet && list.bulletFont == other.bulletFont)) &&
                list.label == other.label;
     }
 };
@@ -191,8 +193,10 @@ private:
     std::map<QString, std::pair<int, RtfComment>> m_openComments;
     std::set<QString> m_pointComments;
     int m_commentRanges = 0;
-    // The section breaks of the body written so far.
+    // The section breaks of the body written so far, and the zones the
+    // section last started shows, by RtfZones::Zone.
     std::size_t m_sectionBreaks = 0;
+    std::array<const QTextDocument*, RtfZones::count> m_shownZones{};
     // The lines written last are a table of contents, inside its field.
     bool m_tableOfContentsOpen = false;
 };

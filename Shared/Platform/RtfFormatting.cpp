@@ -150,6 +150,8 @@ RtfParagraphExtras Parser::paragraphExtras() const
                 text.truncate(end);
             const int length = text.isEmpty() ? 0 : text.at(0).unicode();
             list.bullet = withStandardBullets(text.mid(1, length));
+            if (def->font >= 0 && size_t(def->font) < m_fonts.size())
+                list.bulletFont = m_fonts[std::size_t(def->font)];
         } else {
             list.label = levelLabel(*def, list.level);
         }

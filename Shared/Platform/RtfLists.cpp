@@ -30,6 +30,8 @@ RtfList::Numbering numberingFor(int code)
         return RtfList::Numbering::upperLetter;
     case 4:
         return RtfList::Numbering::lowerLetter;
+    case 14: // double-byte decimal
+        return RtfList::Numbering::fullWidthDecimal;
     default:
         // Bullets (23) and numberings we do not draw.
         return code == 23 ? RtfList::Numbering::bullet : RtfList::Numbering::decimal;
@@ -141,6 +143,8 @@ bool Parser::listWord(const QByteArray& word, int value)
                 level.start = value;
             else if (word == "levelfollow")
                 level.follow = value;
+            else if (word == "f")
+                level.font = value;
             else if (word == "leveltext")
                 state().destination = Destination::listLevelText;
             else if (word == "levelnumbers")

@@ -36,13 +36,14 @@ struct RtfList
         upperRoman,
         lowerRoman,
         upperLetter,
-        lowerLetter
+        lowerLetter,
+        fullWidthDecimal
     };
 
     Numbering numbering = Numbering::bullet;
     QString bullet; // the glyph of a bullet level
-    int level = 0;  // 0 to 8
-    int start = 1;  // the first number of the level
+    int level = 0; // 0 to 8
+    int start = 1; // the first number of the level
     // Writing only: how many characters at the start of the paragraph are
     // its visible marker, with the tab or space after it. They go out as the
     // list text that readers without list support show, not as body text;
@@ -65,6 +66,8 @@ struct RtfList
     // Reading only, for a label: the numbering and the number of each level
     // from the first to the item's, as the item shows them.
     std::vector<std::pair<Numbering, int>> levelNumbers;
+    // The face a bullet's level draws it in, where it names one of its own.
+    QString bulletFont;
 };
 
 // A tab stop with what fills the gap a tab leaves before it.

@@ -266,6 +266,7 @@ void Parser::endRow(int depth)
     row.heightTwips = m_rowHeight;
     row.header = m_rowHeader;
     row.keep = m_rowKeep;
+    row.rightToLeft = m_rowRightToLeft;
     std::optional<Table>& table = tableAt(depth);
     if (!table)
         table = Table{};
@@ -289,7 +290,8 @@ Parser::RowDefinition Parser::rowDefinition() const
             m_rowPadding,
             m_pendingCellPadding,
             m_rowHeader,
-            m_rowKeep};
+            m_rowKeep,
+            m_rowRightToLeft};
 }
 
 void Parser::setRowDefinition(RowDefinition definition)
@@ -306,6 +308,7 @@ void Parser::setRowDefinition(RowDefinition definition)
     m_pendingCellPadding = definition.pendingPadding;
     m_rowHeader = definition.header;
     m_rowKeep = definition.keep;
+    m_rowRightToLeft = definition.rightToLeft;
 }
 
 void Parser::closeTable()

@@ -31,6 +31,10 @@ constexpr int maxListLevel = 8;
 constexpr int defaultHalfPoints = 24;
 // Tables nested deeper than this in others' cells are read at this depth.
 constexpr int maxTableDepth = 8;
+// A cell's right edge, from the left margin, either way: twice the widest
+// paper the format's writers allow. Farther is a damaged value, and the
+// grid works out the distances between edges, which must stay countable.
+constexpr int maxCellEdgeTwips = 2 * 31680;
 
 enum class Destination
 {
@@ -225,6 +229,7 @@ struct ListLevelDef
     int start = 1;
     int follow = 0; // \levelfollow: 0 tab, 1 space, 2 nothing
     QString text;   // \leveltext: a length character, then the text
+    int font = -1;  // \f: the font its label is drawn in, -1 for none
 };
 
 struct ListDef
@@ -407,6 +412,8 @@ private:
     int m_rowHeight = 0;      // of the row being defined, as \trrh gives it
     bool m_rowHeader = false; // \trhdr of the row being defined
     bool m_rowKeep = false;   // \trkeep of the row being defined
+    // \rtlrow of the row being defined.
+    bool m_rowRightToLeft = false;
     struct Padding
     {
         std::optional<int> value;
@@ -440,6 +447,7 @@ private:
         std::array<Padding, 4> pendingPadding;
         bool header = false;
         bool keep = false;
+        bool rightToLeft = false;
     };
 
     std::vector<ListDef> m_lists;

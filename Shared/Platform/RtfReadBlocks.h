@@ -112,6 +112,8 @@ struct Row
     int heightTwips = 0; // \trrh: positive at least, negative exact
     bool header = false; // \trhdr: repeated on the pages the table goes on to
     bool keep = false;   // \trkeep: never split across pages
+    // \rtlrow: its first cell at the right.
+    bool rightToLeft = false;
 };
 
 struct Table

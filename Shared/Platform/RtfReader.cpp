@@ -186,6 +186,9 @@ void build(std::vector<Block>& blocks, QTextDocument& document, const RtfReadHoo
         while (headerRows < int(table.rows.size()) && table.rows[std::size_t(headerRows)].header)
             ++headerRows;
         format.setHeaderRowCount(headerRows);
+        // The model has one direction for the whole table: its first row's.
+        if (!table.rows.empty() && table.rows.front().rightToLeft)
+            format.setLayoutDirection(Qt::RightToLeft);
         if (hooks.tables)
             hooks.tables(format, !std::all_of(table.rows.begin(), table.rows.end(),
                                               [](const Row& row) { return row.keep; }));

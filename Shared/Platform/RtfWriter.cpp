@@ -65,6 +65,8 @@ int numberFormatCode(RtfList::Numbering numbering)
         return 3;
     case RtfList::Numbering::lowerLetter:
         return 4;
+    case RtfList::Numbering::fullWidthDecimal:
+        return 14;
     case RtfList::Numbering::bullet:
         break;
     }
@@ -168,6 +170,8 @@ void DocumentWriter::writeListTables(QByteArray& rtf)
             } else {
                 rtf += levelText(level.list.label, n);
             }
+            if (level.font >= 0)
+                rtf += "\\f" + number(level.font);
             rtf += "\\fi" + number(level.firstTwips) + "\\li" + number(level.leftTwips) + "\\lin" +
                    number(level.leftTwips) + "}";
         }
@@ -220,6 +224,8 @@ int DocumentWriter::listNumberFor(QStringView marker, const QTextBlockFormat& fo
     level.followCode = marker.endsWith(QLatin1Char('\t')) ? 0 : marker.endsWith(QLatin1Char(' ')) ? 1 : 2;
     level.leftTwips = twips(format.leftMargin());
     level.firstTwips = twips(format.textIndent());
+    if (!list.bulletFont.isEmpty())
+        level.font = fontIndex(list.bulletFont);
 
     // The list the caller names, which goes on past other paragraphs, or
     // the one of the paragraph before.

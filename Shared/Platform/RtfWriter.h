@@ -49,7 +49,7 @@ struct RtfSectionPages
     // wider than tall; the missing fields are left to the reader.
     std::optional<RtfPageSetup> page;
     // By RtfZones::Zone; null where there is none (a later section then
-    // keeps the one before's). Only read.
+    // keeps the one before's, and is written with it). Only read.
     std::array<const QTextDocument*, RtfZones::count> zones{};
     bool titlePage = false; // the first page shows its own zones
     RtfSectionLayout layout;

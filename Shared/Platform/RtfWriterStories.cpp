@@ -168,19 +168,35 @@ void DocumentWriter::writeZones(const RtfSectionPages& section, bool later)
 void DocumentWriter::writeSectionBreak()
 {
     const std::size_t index = m_sectionBreaks++;
+    // A break in a field's result is no break to readers that drop the
+    // result's section words with it: the section, zones and all, would
+    // go on from the one before. The table of contents ends first.
+    closeTableOfContents();
     // Not every reader keeps the characters' look across a section's end.
     m_openLook.reset();
     const std::vector<RtfSectionPages>& later = m_pages.laterSections;
+    if (index == 0)
+        m_shownZones = m_pages.zones;
     if (index >= later.size()) {
         // Without \sectd the next section is the one before.
         m_body += "\\sect\n";
         return;
     }
-    // \sectd sets every setting back: the section states its own again.
+    // \sectd sets every setting back: the section states its own again,
+    // and the zones it shows, its own or those it keeps from the sections
+    // before, as not every reader carries a zone over to a section that
+    // names none.
+    RtfSectionPages section = later[index];
+    for (std::size_t zone = 0; zone < section.zones.size(); ++zone) {
+        if (section.zones[zone])
+            m_shownZones[zone] = section.zones[zone];
+        else if (m_shownZones[zone] && !m_shownZones[zone]->isEmpty())
+            section.zones[zone] = m_shownZones[zone];
+    }
     m_body += "\\sect\\sectd";
-    writeSectionSettings(m_body, later[index]);
+    writeSectionSettings(m_body, section);
     m_body += "\n";
-    writeZones(later[index], true);
+    writeZones(section, true);
 }
 
 void DocumentWriter::writeNote(const RtfNote& note)

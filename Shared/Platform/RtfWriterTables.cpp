@@ -146,6 +146,8 @@ QByteArray DocumentWriter::rowDefinition(const QTextTable& table, int row, const
     }
 
     QByteArray out = "\\trowd\\trgaph" + number(gap);
+    if (format.layoutDirection() == Qt::RightToLeft)
+        out += "\\rtlrow";
     if (const double height = signedRowHeight(table, row))
         out += "\\trrh" + number(twips(height));
     if (row < table.format().headerRowCount())

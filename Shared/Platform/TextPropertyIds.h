@@ -62,6 +62,7 @@ enum : int
     listLabel,
     fileListMarker,
     listLegal,
+    listLabelFont,
     frameSeparator,
     sourceSpacingBefore,
     sourceSpacingAfter,

@@ -11,8 +11,13 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
+#include <list>
+#include <mutex>
+#include <optional>
 #include <sched.h>
 #include <string>
 #include <unistd.h>
@@ -106,6 +111,89 @@ public:
     }
 };
 
+WordDocumentError stoppedError()
+{
+    return WordDocumentError(WordDocumentError::Case::stopped, "The Word 97-2004 conversion was stopped");
+}
+
+// The conversions under way in this process. A conversion is enrolled as
+// its process starts, under the same lock, so that endAll() either sees it
+// or keeps it from starting.
+struct Running
+{
+    pid_t group = 0;
+    std::string folder;
+    std::atomic<bool> stopped{false};
+};
+
+struct Conversions
+{
+    std::mutex lock;
+    std::list<Running> running;
+    bool refused = false;
+
+    static Conversions& shared()
+    {
+        static Conversions conversions;
+        return conversions;
+    }
+
+    // Stops every conversion under way; its group is killed here, so that
+    // it ends even when the thread that runs it does not get to it.
+    void stopAll(bool removeFolders)
+    {
+        const std::lock_guard guard(lock);
+        for (Running& conversion : running) {
+            conversion.stopped = true;
+            ::kill(-conversion.group, SIGKILL);
+            if (removeFolders) {
+                std::error_code ignored;
+                std::filesystem::remove_all(conversion.folder, ignored);
+            }
+        }
+    }
+};
+
+// Withdraws a conversion's enrolment as it ends.
+class Enrolment
+{
+public:
+    Enrolment() = default;
+    Enrolment(const Enrolment&) = delete;
+    Enrolment& operator=(const Enrolment&) = delete;
+    ~Enrolment()
+    {
+        if (!m_entry)
+            return;
+        Conversions& conversions = Conversions::shared();
+        const std::lock_guard guard(conversions.lock);
+        conversions.running.erase(*m_entry);
+    }
+
+    // Starts `process` enrolled; false when the process is ending and no
+    // conversion may start.
+    bool start(QProcess& process, const QString& program, const QStringList& arguments, const QString& folder)
+    {
+        Conversions& conversions = Conversions::shared();
+        const std::lock_guard guard(conversions.lock);
+        if (conversions.refused)
+            return false;
+        process.start(program, arguments);
+        if (process.processId() > 0) {
+            conversions.running.emplace_front();
+            Running& running = conversions.running.front();
+            running.group = pid_t(process.processId());
+            running.folder = folder.toStdString();
+            m_entry = conversions.running.begin();
+        }
+        return true;
+    }
+    bool stopped() const { return m_entry && (*m_entry)->stopped.load(); }
+
+private:
+    std::optional<std::list<Running>::iterator> m_entry;
+};
+
 // The name of the temporary copy: the document's own, when it is a plain
 // file name.
 QString temporaryName(const QString& fileName)
@@ -160,6 +248,21 @@ bool WordDocumentConverter::isAvailable() const
 bool WordDocumentConverter::hasWordSignature(const QByteArray& data)
 {
     return !filtersFor(data).empty();
+}
+
+void WordDocumentConverter::stopAll()
+{
+    Conversions::shared().stopAll(false);
+}
+
+void WordDocumentConverter::endAll()
+{
+    Conversions& conversions = Conversions::shared();
+    {
+        const std::lock_guard guard(conversions.lock);
+        conversions.refused = true;
+    }
+    conversions.stopAll(true);
 }
 
 QByteArray WordDocumentConverter::docToDocx(const QByteArray& doc, const QString& fileName) const
@@ -242,20 +345,29 @@ QByteArray WordDocumentConverter::convert(const QByteArray& input, const QString
     arguments << QStringLiteral("--convert-to") << target << QStringLiteral("--outdir") << outputFolder
               << inputPath;
 
+    // Declared before the process: withdrawn only once its group is killed.
+    Enrolment enrolment;
     ProcessGroup process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setWorkingDirectory(folder.path());
-    process.start(program, arguments);
+    // The suite's own temporary files go in the folder too, and with it:
+    // a suite that was killed leaves them behind.
+    const QString temporary = folder.filePath(QStringLiteral("tmp"));
+    QDir().mkpath(temporary);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), temporary);
+    process.setProcessEnvironment(environment);
+    if (!enrolment.start(process, program, arguments, folder.path()))
+        throw stoppedError();
     if (!process.waitForStarted(int(m_timeLimit.count())))
         throw WordDocumentError(WordDocumentError::Case::converterMissing,
                                 "LibreOffice could not be started: " + process.errorString().toStdString());
     QElapsedTimer running;
     running.start();
     while (!process.waitForFinished(stopCheckMs) && process.state() != QProcess::NotRunning) {
-        if (m_stopRequested && m_stopRequested()) {
+        if ((m_stopRequested && m_stopRequested()) || enrolment.stopped()) {
             process.killGroup();
-            throw WordDocumentError(WordDocumentError::Case::stopped,
-                                    "The Word 97-2004 conversion was stopped");
+            throw stoppedError();
         }
         if (running.hasExpired(m_timeLimit.count())) {
             process.killGroup();
@@ -263,6 +375,9 @@ QByteArray WordDocumentConverter::convert(const QByteArray& input, const QString
                                     "The Word 97-2004 conversion did not finish in time");
         }
     }
+    // Killed as it finished: whatever it left is not to be trusted.
+    if (enrolment.stopped())
+        throw stoppedError();
     const QByteArray log = process.readAll();
     // The converter reports success even when it could not load the file:
     // only a non-empty output file counts.

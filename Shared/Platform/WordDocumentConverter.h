@@ -7,6 +7,8 @@
 // private temporary folder (mode 0700) with its own profile, from an
 // argument list (never a shell), under a time limit; the whole process
 // group is killed when the limit passes, or when the caller asks it to stop.
+// The suite runs in a session of its own and would outlive Tarno: whatever
+// ends Tarno ends its conversions first (stopAll, endAll).
 //
 // A conversion takes several seconds: call it off the main thread.
 
@@ -76,6 +78,16 @@ public:
     // suite may read: a compound file (Word 6 to 2003), or the header of
     // Word for Windows 1.x/2.0, for the Macintosh or for DOS.
     static bool hasWordSignature(const QByteArray& data);
+
+    // Ends every conversion under way in this process, from any thread: its
+    // process group is killed and the call converting throws stopped, its
+    // temporary folder removed on the way out. Later conversions run.
+    static void stopAll();
+    // For a process about to end, from any thread: stops every conversion
+    // as stopAll() does, removes their temporary folders at once (the
+    // threads converting may not get to it before the process is gone),
+    // and refuses every conversion asked for later.
+    static void endAll();
 
 private:
     QByteArray convert(const QByteArray& input, const QString& inputName, const QString& target,

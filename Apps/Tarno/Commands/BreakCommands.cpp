@@ -36,6 +36,11 @@ void placeCaret(const CommandTarget& target, int position)
 
 void insertBreak(const CommandTarget& target, QChar character, bool section)
 {
+    // A header or footer is one band on every page: it has no page to end,
+    // and no file format keeps a break in it.
+    if (target.isHeaderFooterZone()) {
+        return;
+    }
     CommandScope scope(target);
     if (!scope) {
         return;

@@ -9,6 +9,7 @@
 namespace tarno::RichTextCommands {
 
 // U+000C with the typing attributes, without a link; the caret after it.
+// Neither break goes into a header or footer zone: there both do nothing.
 void insertPageBreak(const CommandTarget& target = activeTextView());
 // U+001D likewise, marked as a section break.
 void insertSectionBreak(const CommandTarget& target = activeTextView());

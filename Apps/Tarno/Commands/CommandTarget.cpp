@@ -5,6 +5,7 @@
 #include "Editor/PagedDocumentView.h"
 #include "Editor/RichTextEditor.h"
 #include "Editor/RichTextEditorCoordinator.h"
+#include "Editor/ZoneItem.h"
 
 #include <QApplication>
 #include <QGraphicsScene>
@@ -71,6 +72,15 @@ void CommandTarget::setTextCursor(const QTextCursor& cursor) const
     } else if (m_edit) {
         m_edit->setTextCursor(cursor);
     }
+}
+
+bool CommandTarget::isHeaderFooterZone() const
+{
+    if (qobject_cast<const ZoneItem*>(m_item.data())) {
+        return true;
+    }
+    const RichTextEditorCoordinator* serving = coordinator();
+    return serving && serving->isHeaderFooterTextView(m_item);
 }
 
 QTextCharFormat CommandTarget::typingFormat() const

@@ -42,6 +42,9 @@ public:
     // The coordinator that serves this text (null for a text outside any
     // editor), and whether the target has the keyboard focus of its window.
     RichTextEditorCoordinator* coordinator() const;
+    // Whether the target edits a header or footer zone, whose text has no
+    // page of its own to break or set notes at.
+    bool isHeaderFooterZone() const;
     bool isFocused() const;
     // Makes the target the focus of its window, keeping its insertion format.
     void focus() const;

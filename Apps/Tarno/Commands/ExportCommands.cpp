@@ -9,6 +9,7 @@
 #include "Editor/PagedLayout.h"
 #include "Editor/RichTextEditorCoordinator.h"
 #include "Platform/ContentType.h"
+#include "UIComponents/SaveDialog.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -75,16 +76,11 @@ QString titleOf(PagedDocumentView* view)
 QFileDialog* saveDialog(QWidget* parent, const QString& title, const QString& filter, const QString& suffix,
                         const QString& name)
 {
-    auto* dialog = new QFileDialog(parent, title);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
+    // A document window names its file, if it has one, as its file path.
+    auto* dialog = new SaveDialog(
+        parent, title, dialogFolder(parent ? parent->window()->windowFilePath() : QString()), name);
     dialog->setNameFilter(filter);
     dialog->setDefaultSuffix(suffix);
-    // A document window names its file, if it has one, as its file path.
-    dialog->setDirectory(dialogFolder(parent ? parent->window()->windowFilePath() : QString()));
-    dialog->selectFile(name);
     return dialog;
 }
 

@@ -6,7 +6,6 @@
 #include "Document/Text/TextAttributes.h"
 #include "Editor/CaretScroller.h"
 #include "Editor/PagedLayout.h"
-#include "Editor/ZoneItem.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -15,13 +14,6 @@
 namespace tarno::RichTextCommands {
 
 namespace {
-
-// Notes belong to the body: a header or footer has no page foot to set a
-// note at, and no file format keeps a note there.
-bool isHeaderFooterZone(const CommandTarget& target)
-{
-    return qobject_cast<const ZoneItem*>(target.textItem()) != nullptr;
-}
 
 std::optional<FootnoteRun> runWithUid(const QTextDocument& text, const QString& uid)
 {
@@ -99,7 +91,9 @@ void openEditor(const CommandTarget& target, const FootnoteRun& run, const QStri
 
 void insertFootnote(const CommandTarget& target)
 {
-    if (isHeaderFooterZone(target)) {
+    // Notes belong to the body: a header or footer has no page foot to set
+    // a note at, and no file format keeps a note there.
+    if (target.isHeaderFooterZone()) {
         return;
     }
     QString uid;
@@ -143,7 +137,7 @@ void insertFootnote(const CommandTarget& target)
 
 void removeFootnote(const CommandTarget& target)
 {
-    if (isHeaderFooterZone(target)) {
+    if (target.isHeaderFooterZone()) {
         return;
     }
     CommandScope scope(target);
@@ -176,7 +170,7 @@ void removeFootnote(const CommandTarget& target)
 
 void renumberFootnotes(const CommandTarget& target)
 {
-    if (isHeaderFooterZone(target)) {
+    if (target.isHeaderFooterZone()) {
         return;
     }
     CommandScope scope(target);
@@ -196,7 +190,7 @@ void renumberFootnotes(const CommandTarget& target)
 void editFootnoteAt(const CommandTarget& target, int position)
 {
     QTextDocument* text = target.document();
-    if (!text || isHeaderFooterZone(target)) {
+    if (!text || target.isHeaderFooterZone()) {
         return;
     }
     if (const std::optional<FootnoteRun> run = runHolding(*text, position)) {

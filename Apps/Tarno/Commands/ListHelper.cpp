@@ -353,6 +353,7 @@ void setListProperties(QTextBlockFormat& format, const QString& markerFormat, in
     clearValue(format, TextKeys::listLabel);
     clearValue(format, TextKeys::fileListMarker);
     clearValue(format, TextKeys::listLegal);
+    clearValue(format, TextKeys::listLabelFont);
     format.setLeftMargin(indent);
     format.setTextIndent(-levelIndent * (level + 1));
     format.setTabPositions({QTextOption::Tab(indent, QTextOption::LeftTab)});
@@ -365,6 +366,7 @@ void clearListProperties(QTextBlockFormat& format)
     clearValue(format, TextKeys::listLabel);
     clearValue(format, TextKeys::fileListMarker);
     clearValue(format, TextKeys::listLegal);
+    clearValue(format, TextKeys::listLabelFont);
     format.setLeftMargin(0);
     format.setTextIndent(0);
 }

@@ -10,6 +10,7 @@
 #include "Document/Text/BlockCharFormat.h"
 #include "Document/Text/ColorHex.h"
 #include "Document/Text/DocumentFonts.h"
+#include "Document/Text/ListItemMarker.h"
 #include "Document/Text/ListMarkers.h"
 #include "Document/Text/ParagraphStyleCatalog.h"
 #include "Document/Text/TextAttributes.h"
@@ -32,6 +33,27 @@ constexpr QChar sectionBreak(0x1D);
 bool isBreak(QChar c)
 {
     return c == pageBreak || c == sectionBreak;
+}
+
+// The marker a list item's text starts with, without the tab after it: one
+// the editor knows, or a bullet of the file's own ("o").
+std::optional<QString> itemMarker(const QTextBlock& paragraph)
+{
+    const QString text = paragraph.text();
+    if (std::optional<QString> marker =
+            ListHelper::extractMarkerPrefix(text, ListHelper::MarkerContext::listParagraph)) {
+        return marker;
+    }
+    const std::optional<QString> format = ListHelper::listFormat(paragraph);
+    if (!format || !ListHelper::isBulletFormat(*format)) {
+        return std::nullopt;
+    }
+    const int length = listItemMarkerLength(paragraph);
+    if (length == 0) {
+        return std::nullopt;
+    }
+    const bool separated = text.at(length - 1) == u'\t' || text.at(length - 1) == u' ';
+    return text.left(separated ? length - 1 : length);
 }
 
 // The marker of the item after one an opened file's list shows ("2." after
@@ -165,8 +187,7 @@ bool returnKey(const KeyContext& at, bool shift)
         return false;
     }
     const QString text = at.paragraph.text();
-    const std::optional<QString> marker =
-        ListHelper::extractMarkerPrefix(text, ListHelper::MarkerContext::listParagraph);
+    const std::optional<QString> marker = itemMarker(at.paragraph);
     QTextCursor edit = at.edit();
     if (marker && text.trimmed() == *marker) {
         // Return on an empty item ends the list there.
@@ -209,8 +230,7 @@ bool backspaceInMarker(const KeyContext& at)
     if (!at.list || at.length != 0) {
         return false;
     }
-    const std::optional<QString> marker =
-        ListHelper::extractMarkerPrefix(at.paragraph.text(), ListHelper::MarkerContext::listParagraph);
+    const std::optional<QString> marker = itemMarker(at.paragraph);
     if (!marker || at.location - at.paragraph.position() > marker->size() + 1) {
         return false;
     }

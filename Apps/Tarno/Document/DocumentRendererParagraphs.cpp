@@ -192,6 +192,8 @@ void setListBlockValues(QTextBlockFormat& format, const ParagraphStyle& style)
         setValue(format, TextKeys::listStart, *style.listStart);
     if (style.legalNumbering)
         setValue(format, TextKeys::listLegal, true);
+    if (style.listLabelFont)
+        setValue(format, TextKeys::listLabelFont, QString::fromStdString(*style.listLabelFont));
 }
 
 void Renderer::writeBodyParagraph(const Paragraph& read)

@@ -391,6 +391,8 @@ void Renderer::writeTable(const DocTable& table, Target target, double available
 
     QTextTableFormat format;
     setKeptProperties(format, keptTablePropertiesProperty, table.keptProperties);
+    if (table.isRightToLeft)
+        format.setLayoutDirection(Qt::RightToLeft);
     format.setBorderCollapse(true);
     format.setCellSpacing(0);
     // A file's table pads each cell as the file says; one made here

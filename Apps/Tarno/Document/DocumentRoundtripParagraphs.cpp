@@ -420,6 +420,8 @@ Paragraph Converter::convertParagraph(const QTextBlock& block, std::optional<int
             if (auto label = stringValue(block.blockFormat(), TextKeys::listLabel))
                 style.listLabel = stdString(*label);
             style.legalNumbering = boolValue(block.blockFormat(), TextKeys::listLegal);
+            if (auto font = stringValue(block.blockFormat(), TextKeys::listLabelFont))
+                style.listLabelFont = stdString(*font);
         }
         if (style.listType == ParagraphStyle::ListType::numbered) {
             // The marker format tells lettered and roman lists apart.

@@ -71,34 +71,41 @@ void shareCellRoom(DocTable& table)
 
 } // namespace
 
-// The cell's blocks and the tables inside it. Blank paragraphs go where
-// the cell holds anything else (they are the blocks Qt keeps around
-// tables and the cell's trailing one); an empty cell keeps one.
+// The cell's blocks and the tables inside it. The blank blocks Qt keeps
+// around a table go, as do those marked as only standing beside one; the
+// cell's other blank paragraphs stay, as they set how tall its row is. An
+// empty cell keeps one.
 void Converter::convertCellContent(const QTextTableCell& cell, TableCell& converted)
 {
-    std::vector<std::variant<Paragraph, DocTable>> items;
-    std::size_t paragraphCount = 0;
+    struct Item
+    {
+        std::variant<Paragraph, DocTable> content;
+        bool besideTable = false; // marked as only standing beside a table
+    };
+    std::vector<Item> items;
     for (auto it = cell.begin(); !it.atEnd(); ++it) {
         if (QTextFrame* child = it.currentFrame()) {
             if (auto* table = qobject_cast<QTextTable*>(child))
-                items.emplace_back(convertTable(*table));
+                items.push_back({convertTable(*table)});
             continue;
         }
-        items.emplace_back(convertParagraph(it.currentBlock()));
-        ++paragraphCount;
+        const QTextBlock block = it.currentBlock();
+        items.push_back({convertParagraph(block), boolValue(block.blockFormat(), TextKeys::frameSeparator)});
     }
-    if (paragraphCount >= 2 || paragraphCount < items.size()) {
-        std::erase_if(items, [](const auto& item) {
-            const auto* paragraph = std::get_if<Paragraph>(&item);
-            return paragraph && isBlankForCell(*paragraph);
-        });
-    }
-    for (auto& item : items) {
-        if (auto* paragraph = std::get_if<Paragraph>(&item))
+    const auto isTable = [&](std::size_t k) {
+        return k < items.size() && std::holds_alternative<DocTable>(items[k].content);
+    };
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        auto& item = items[k].content;
+        if (auto* paragraph = std::get_if<Paragraph>(&item)) {
+            if (isBlankForCell(*paragraph) &&
+                (items[k].besideTable || isTable(k + 1) || (k > 0 && isTable(k - 1))))
+                continue;
             converted.paragraphs.push_back(std::move(*paragraph));
-        else
+        } else {
             converted.nestedTables.push_back(
                 NestedTable{converted.paragraphs.size(), std::move(std::get<DocTable>(item))});
+        }
     }
     if (converted.paragraphs.empty())
         converted.paragraphs.emplace_back();
@@ -109,6 +116,7 @@ DocTable Converter::convertTable(const QTextTable& table)
     DocTable result;
     const QTextTableFormat format = table.format();
     result.hasBorders = format.border() > 0;
+    result.isRightToLeft = format.layoutDirection() == Qt::RightToLeft;
     result.keptProperties = keptPropertiesOf(format, keptTablePropertiesProperty);
     const int rows = table.rows();
     const int columns = table.columns();

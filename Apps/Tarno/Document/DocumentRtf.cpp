@@ -17,6 +17,7 @@
 #include "Platform/RtfReader.h"
 #include "Platform/RtfWriter.h"
 #include "TarnoEngine/EngineAttributeKeys.h"
+#include "TarnoEngine/ListBullets.h"
 #include "TarnoEngine/ZoneFieldTokens.h"
 
 #include <QTextBlock>
@@ -73,6 +74,8 @@ RtfList::Numbering numberingFor(ParagraphStyle::ListType type)
         return RtfList::Numbering::lowerRoman;
     case T::upperRoman:
         return RtfList::Numbering::upperRoman;
+    case T::fullWidthNumbered:
+        return RtfList::Numbering::fullWidthDecimal;
     case T::bullet:
         break;
     }
@@ -93,6 +96,8 @@ ParagraphStyle::ListType listTypeFor(RtfList::Numbering numbering)
         return ParagraphStyle::ListType::lowerRoman;
     case N::upperRoman:
         return ParagraphStyle::ListType::upperRoman;
+    case N::fullWidthDecimal:
+        return ParagraphStyle::ListType::fullWidthNumbered;
     case N::bullet:
         break;
     }
@@ -200,9 +205,11 @@ std::optional<RtfList> listOf(const QTextBlock& block, qsizetype lead, std::opti
         const ListLabelMatch match = matchListLabel(*label, list.level, labelType, text);
         if (match.length > 0) {
             list.label = *label;
-            // A bullet's label is its glyph.
-            if (list.numbering == RtfList::Numbering::bullet)
+            // A bullet's label is its glyph, in its face where it has one.
+            if (list.numbering == RtfList::Numbering::bullet) {
                 list.bullet = *label;
+                list.bulletFont = stringValue(format, TextKeys::listLabelFont).value_or(QString());
+            }
             list.markerLength =
                 match.length + (match.length < text.size() && isMarkerSeparator(text.at(match.length)));
             shownNumber = match.number;
@@ -401,6 +408,9 @@ QString applyParagraphExtras(const RtfParagraphExtras& extras, QTextBlockFormat&
         const bool bullet = type == ParagraphStyle::ListType::bullet;
         const int level = std::clamp(list.level, 0, maxListLevel);
         put(TextKeys::tarnoListType, listTypeValue(bullet, level));
+        // The marker is the file's, in the level's own numbering: not one
+        // the editor wrote, whose nested levels number in its own turn.
+        setValue(block, TextKeys::fileListMarker, true);
         setValue(block, TextKeys::listMarkerFormat,
                  bullet ? markerFormatForGlyph(list.bullet) : listMarkerFormatName(type));
         if (!bullet && list.start != 1)
@@ -409,11 +419,18 @@ QString applyParagraphExtras(const RtfParagraphExtras& extras, QTextBlockFormat&
         // or the label, then the separator the file had.
         const QString glyph = bullet ? glyphForMarkerFormat(markerFormatForGlyph(list.bullet)) : QString();
         QString marker = glyph.isEmpty() ? listMarker(type, level, list.number) : glyph;
-        if (!bullet && !list.label.isEmpty()) {
+        const std::string shownBullet = list.bullet.toStdString();
+        if (bullet && isKeptBullet(shownBullet) && !isOfferedBullet(shownBullet)) {
+            // A letter is a bullet only in its face ("o" in Courier New):
+            // both are the item's own.
+            setValue(block, TextKeys::listLabel, list.bullet);
+            if (!list.bulletFont.isEmpty())
+                setValue(block, TextKeys::listLabelFont, list.bulletFont);
+            marker = list.bullet;
+        } else if (!bullet && !list.label.isEmpty()) {
             // The file's label, filled in as its levels count, as a file's
             // labels are drawn.
             setValue(block, TextKeys::listLabel, list.label);
-            setValue(block, TextKeys::fileListMarker, true);
             marker = filledListLabel(list.label, level, [&](int at) {
                 return at >= 0 && std::size_t(at) < list.levelNumbers.size()
                            ? std::pair{listTypeFor(list.levelNumbers[std::size_t(at)].first),

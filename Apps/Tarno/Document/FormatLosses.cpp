@@ -36,20 +36,31 @@ namespace {
 
 enum Holding : unsigned
 {
-    formatting = 1,
-    pictures = 2,
-    tables = 4,
-    zones = 8,
-    footnotes = 16,
-    comments = 32,
-    // A colour, an underline, a highlight, a font or size, raised or lowered
-    // text, an alignment, an indent, a paragraph's shading or border that no
-    // Markdown construct carries.
-    looksBeyondMarkdown = 64,
-    mergedCells = 128,
-    nestedTables = 256,
-    rules = 512,
-    formulas = 1024
+    formatting = 1u << 0,
+    pictures = 1u << 1,
+    tables = 1u << 2,
+    headers = 1u << 3,
+    footers = 1u << 4,
+    footnotes = 1u << 5,
+    comments = 1u << 6,
+    mergedCells = 1u << 7,
+    nestedTables = 1u << 8,
+    rules = 1u << 9,
+    formulas = 1u << 10,
+    // The looks no Markdown construct carries.
+    textColours = 1u << 11,
+    highlights = 1u << 12,
+    underlines = 1u << 13,
+    fonts = 1u << 14,
+    fontSizes = 1u << 15,
+    raisedText = 1u << 16,
+    alignments = 1u << 17,
+    indents = 1u << 18,
+    borders = 1u << 19,
+    shading = 1u << 20,
+    zones = headers | footers,
+    looksBeyondMarkdown = textColours | highlights | underlines | fonts | fontSizes | raisedText |
+                          alignments | indents | borders | shading
 };
 
 // The character properties that make a look of their own, beyond the
@@ -73,7 +84,8 @@ bool isNoteMark(const QTextCharFormat& format)
 
 bool isCommented(const QTextCharFormat& format)
 {
-    return hasValue(format, TextKeys::comment) || hasValue(format, TextKeys::commentId);
+    return hasValue(format, TextKeys::comment) || hasValue(format, TextKeys::commentId) ||
+           hasValue(format, TextKeys::moreComments);
 }
 
 bool isObject(const QTextFragment& fragment)
@@ -197,29 +209,36 @@ std::optional<Font> bodyFont(const QTextDocument& text)
     return most == counts.end() ? std::nullopt : std::optional<Font>(most->first);
 }
 
-bool runBeyondMarkdown(const QTextCharFormat& format, const MarkdownBlock& kind, const Font& font,
-                       const std::optional<Font>& body)
+unsigned runLooksBeyondMarkdown(const QTextCharFormat& format, const MarkdownBlock& kind, const Font& font,
+                                const std::optional<Font>& body)
 {
+    unsigned looks = 0;
     if (format.fontUnderline() && !format.isAnchor())
-        return true;
-    if (format.verticalAlignment() != QTextCharFormat::AlignNormal ||
-        format.hasProperty(QTextFormat::BackgroundBrush))
-        return true;
+        looks |= underlines;
+    if (format.verticalAlignment() != QTextCharFormat::AlignNormal)
+        looks |= raisedText;
+    if (format.hasProperty(QTextFormat::BackgroundBrush))
+        looks |= highlights;
     if (format.hasProperty(QTextFormat::ForegroundBrush) && !format.isAnchor()) {
         const QColor color = format.foreground().color();
         const std::optional<QColor> styleColor = kind.style ? storedTextColor(*kind.style) : std::nullopt;
         if (color != pageTextColor() && color != secondaryLabelColor() && color != styleColor)
-            return true;
+            looks |= textColours;
     }
     // A run without a font of its own takes the paragraph's when read back.
     if (kind.inTable ||
         (!format.hasProperty(QTextFormat::FontFamilies) && !format.hasProperty(QTextFormat::FontPointSize)))
-        return false;
+        return looks;
+    const auto otherSize = [&font](double size) { return std::abs(font.size - size) >= 0.01; };
     // A named style's face depends on the fonts installed when it was
     // applied; its size does not.
     if (kind.style)
-        return std::abs(font.size - kind.style->fontSize) >= 0.01;
-    return body && !(font == *body);
+        return otherSize(kind.style->fontSize) ? looks | fontSizes : looks;
+    if (body && font.family != body->family)
+        looks |= fonts;
+    if (body && otherSize(body->size))
+        looks |= fontSizes;
+    return looks;
 }
 
 bool isLeftAligned(const QTextBlockFormat& format)
@@ -229,33 +248,45 @@ bool isLeftAligned(const QTextBlockFormat& format)
            (horizontal & (Qt::AlignLeft | Qt::AlignLeading)) != 0;
 }
 
-bool paragraphBeyondMarkdown(const QTextBlock& block, const MarkdownBlock& kind)
+unsigned paragraphLooksBeyondMarkdown(const QTextBlock& block, const MarkdownBlock& kind)
 {
+    unsigned looks = 0;
     const QTextBlockFormat format = block.blockFormat();
     if (!isLeftAligned(format) && !kind.rule && !kind.objectsOnly &&
         !(kind.style && (format.alignment() & Qt::AlignHorizontal_Mask) == kind.style->alignment))
-        return true;
+        looks |= alignments;
     const bool indented = format.leftMargin() > 0 || format.rightMargin() > 0 || format.textIndent() != 0;
     if (indented && !kind.list && !kind.style && !kind.code && !kind.quote)
-        return true;
+        looks |= indents;
     if (paragraphString(block, TextKeys::tarnoParagraphBg) && !kind.callout)
-        return true;
-    const bool edged = paragraphString(block, TextKeys::tarnoTopBorder) ||
-                       paragraphString(block, TextKeys::tarnoRightBorder) ||
-                       (paragraphString(block, TextKeys::tarnoBottomBorder) && !kind.rule);
-    return edged;
+        looks |= shading;
+    if (paragraphString(block, TextKeys::tarnoTopBorder) ||
+        paragraphString(block, TextKeys::tarnoRightBorder) ||
+        (paragraphString(block, TextKeys::tarnoBottomBorder) && !kind.rule))
+        looks |= borders;
+    return looks;
 }
 
-bool looksBeyondMarkdownIn(const QTextDocument& text)
+// How far the text is searched: to the first thing lost, which settles
+// whether a save loses anything, or through the whole of it, to name each.
+enum class Search
+{
+    first,
+    every
+};
+
+unsigned looksBeyondMarkdownIn(const QTextDocument& text, Search search)
 {
     const std::optional<Font> body = bodyFont(text);
+    unsigned looks = 0;
     for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+        if (looks && search == Search::first)
+            return looks;
         const MarkdownBlock kind = markdownBlock(block);
         // Code is written as its text, and coloured again when read.
         if (kind.code)
             continue;
-        if (paragraphBeyondMarkdown(block, kind))
-            return true;
+        looks |= paragraphLooksBeyondMarkdown(block, kind);
         if (kind.rule)
             continue;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -263,11 +294,10 @@ bool looksBeyondMarkdownIn(const QTextDocument& text)
             if (isMarkdownConstruct(fragment))
                 continue;
             const QTextCharFormat format = fragment.charFormat();
-            if (runBeyondMarkdown(format, kind, fontOf(format, text), body))
-                return true;
+            looks |= runLooksBeyondMarkdown(format, kind, fontOf(format, text), body);
         }
     }
-    return false;
+    return looks;
 }
 
 unsigned tableHoldings(const QTextFrame& frame, bool nested)
@@ -294,12 +324,12 @@ unsigned tableHoldings(const QTextFrame& frame, bool nested)
     return held;
 }
 
-unsigned holdings(const TarnoDocument& document, unsigned asked)
+unsigned holdings(const TarnoDocument& document, unsigned asked, Search search)
 {
     unsigned held = 0;
-    for (const auto* zone : {&document.headerAttributedText, &document.footerAttributedText}) {
-        if (!isEmptyZone(*zone))
-            held |= zones;
+    for (const HeaderFooterZone zone : allHeaderFooterZones) {
+        if (!isEmptyZone(document.zoneText(zone)))
+            held |= isHeaderZone(zone) ? headers : footers;
     }
     const QTextDocument* text = document.attributedText.get();
     if (!text)
@@ -341,8 +371,8 @@ unsigned holdings(const TarnoDocument& document, unsigned asked)
         }
     }
     // The slowest question, only asked for Markdown.
-    if ((asked & looksBeyondMarkdown) && looksBeyondMarkdownIn(*text))
-        held |= looksBeyondMarkdown;
+    if (asked & looksBeyondMarkdown)
+        held |= looksBeyondMarkdownIn(*text, search);
     return held;
 }
 
@@ -465,6 +495,73 @@ ShapeKind shapeKind(const KeptMarkup& markup)
     return markup.shownParagraphs.empty() ? ShapeKind::drawing : ShapeKind::textBoxFrame;
 }
 
+// "a", "a and b", "a, b, and c".
+QString listed(QStringList names)
+{
+    if (names.size() > 1)
+        names.last().prepend(QStringLiteral("and "));
+    return names.join(names.size() > 2 ? QStringLiteral(", ") : QStringLiteral(" "));
+}
+
+QStringList shapeNames(const TarnoDocument& document, const ContentType& type)
+{
+    if (type == ContentType::docx() || type == ContentType::doc())
+        return {};
+    std::set<const KeptMarkup*> seen; // a paragraph split in two names its shapes twice
+    std::map<ShapeKind, int> counts;
+    const auto count = [&](const QTextDocument* text) {
+        if (!text)
+            return;
+        for (QTextBlock block = text->begin(); block.isValid(); block = block.next()) {
+            for (const KeptElement& element : keptElementsOf(block.blockFormat())) {
+                if (element.markup && seen.insert(element.markup.get()).second)
+                    ++counts[shapeKind(*element.markup)];
+            }
+        }
+    };
+    count(document.attributedText.get());
+    for (const HeaderFooterZone zone : allHeaderFooterZones)
+        count(document.zoneText(zone).get());
+    QStringList named;
+    const auto name = [&](ShapeKind kind, const QString& one, const QString& many) {
+        const int n = counts[kind];
+        if (n == 1)
+            named << QStringLiteral("1 ") + one;
+        else if (n > 1)
+            named << QString::number(n) + QLatin1Char(' ') + many;
+    };
+    name(ShapeKind::shapedText, QStringLiteral("piece of shaped text"),
+         QStringLiteral("pieces of shaped text"));
+    name(ShapeKind::textBoxFrame, QStringLiteral("text box frame (its text stays)"),
+         QStringLiteral("text box frames (their text stays)"));
+    name(ShapeKind::drawing, QStringLiteral("drawing"), QStringLiteral("drawings"));
+    return named;
+}
+
+// What of this document a Markdown save drops, in the user's words.
+QStringList markdownLosses(const TarnoDocument& document)
+{
+    const unsigned lost = lostBy(ContentType::markdown());
+    const unsigned held = holdings(document, lost, Search::every) & lost;
+    QStringList named;
+    if (held & comments)
+        named << QStringLiteral("comments");
+    const std::pair<unsigned, const char*> kinds[] = {
+        {headers, "header"},           {footers, "footer"},
+        {textColours, "text colour"},  {highlights, "highlighting"},
+        {underlines, "underlining"},   {fonts, "fonts"},
+        {fontSizes, "font sizes"},     {raisedText, "raised or lowered text"},
+        {alignments, "alignment"},     {indents, "indents"},
+        {borders, "borders"},          {shading, "shading"},
+        {mergedCells, "merged cells"}, {nestedTables, "tables inside tables"},
+    };
+    for (const auto& [kind, name] : kinds) {
+        if (held & kind)
+            named << QString::fromLatin1(name);
+    }
+    return named;
+}
+
 } // namespace
 
 bool savingLosesContent(const TarnoDocument& document, const ContentType& type)
@@ -472,7 +569,7 @@ bool savingLosesContent(const TarnoDocument& document, const ContentType& type)
     if (type == ContentType::doc())
         return document.attributedText && !fieldsWordDocumentsDrop(*document.attributedText).isEmpty();
     const unsigned lost = lostBy(type);
-    return lost != 0 && (holdings(document, lost) & lost) != 0;
+    return lost != 0 && (holdings(document, lost, Search::first) & lost) != 0;
 }
 
 QStringList fieldsWordDocumentsDrop(const QTextDocument& text)
@@ -508,46 +605,18 @@ QString namedSavingLosses(const TarnoDocument& document, const ContentType& type
         return QStringLiteral("A Word 97-2004 file loses what these fields show: %1.")
             .arg(fields.join(QStringLiteral(", ")));
     }
-    if (const QString shapes = shapesLeftOut(document, type); !shapes.isEmpty())
-        return QStringLiteral("This document's %1 will be left out.").arg(shapes);
-    return {};
+    QStringList named;
+    if (type == ContentType::markdown())
+        named = markdownLosses(document);
+    named += shapeNames(document, type);
+    if (named.isEmpty())
+        return {};
+    return QStringLiteral("This document's %1 will be left out.").arg(listed(named));
 }
 
 QString shapesLeftOut(const TarnoDocument& document, const ContentType& type)
 {
-    if (type == ContentType::docx() || type == ContentType::doc())
-        return {};
-    std::set<const KeptMarkup*> seen; // a paragraph split in two names its shapes twice
-    std::map<ShapeKind, int> counts;
-    const auto count = [&](const QTextDocument* text) {
-        if (!text)
-            return;
-        for (QTextBlock block = text->begin(); block.isValid(); block = block.next()) {
-            for (const KeptElement& element : keptElementsOf(block.blockFormat())) {
-                if (element.markup && seen.insert(element.markup.get()).second)
-                    ++counts[shapeKind(*element.markup)];
-            }
-        }
-    };
-    count(document.attributedText.get());
-    for (const HeaderFooterZone zone : allHeaderFooterZones)
-        count(document.zoneText(zone).get());
-    QStringList named;
-    const auto name = [&](ShapeKind kind, const QString& one, const QString& many) {
-        const int n = counts[kind];
-        if (n == 1)
-            named << QStringLiteral("1 ") + one;
-        else if (n > 1)
-            named << QString::number(n) + QLatin1Char(' ') + many;
-    };
-    name(ShapeKind::shapedText, QStringLiteral("piece of shaped text"),
-         QStringLiteral("pieces of shaped text"));
-    name(ShapeKind::textBoxFrame, QStringLiteral("text box frame (its text stays)"),
-         QStringLiteral("text box frames (their text stays)"));
-    name(ShapeKind::drawing, QStringLiteral("drawing"), QStringLiteral("drawings"));
-    if (named.size() > 1)
-        named.last().prepend(QStringLiteral("and "));
-    return named.join(named.size() > 2 ? QStringLiteral(", ") : QStringLiteral(" "));
+    return listed(shapeNames(document, type));
 }
 
 } // namespace tarno

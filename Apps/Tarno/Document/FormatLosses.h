@@ -38,8 +38,11 @@ bool savingLosesContent(const TarnoDocument& document, const ContentType& type);
 // language included.
 QStringList fieldsWordDocumentsDrop(const QTextDocument& text);
 
-// What saving `document` as `type` loses beyond what the format's own note
-// in the save dialog says, naming it; empty when that is nothing.
+// What of `document` a save as `type` loses, named for the save dialog's
+// note after the format's own general words: for Markdown each kind of
+// thing it drops that this document holds ("comments, header, text colour,
+// and shading"), for every format but Word the shapes (shapesLeftOut), for
+// Word 97-2004 the fields (fieldsWordDocumentsDrop); empty when nothing.
 QString namedSavingLosses(const TarnoDocument& document, const ContentType& type);
 
 // The shapes of an opened DOCX that a save as `type` leaves out, named and

@@ -12,6 +12,7 @@
 #include "Editor/ParagraphDecoration.h"
 #include "Editor/Pdf/PdfPaintDevice.h"
 #include "Editor/PointDevice.h"
+#include "Editor/RightToLeftTables.h"
 #include "Editor/TabLeaders.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -453,6 +454,7 @@ std::unique_ptr<QTextDocument> zoneCopy(const QTextDocument& zone)
     // Pictures are drawn by handlers, which a clone does not inherit.
     registerAttachmentHandlers(copy.get());
     prepareZoneDocument(*copy);
+    turnRightToLeftTables(*copy);
     copy->setDefaultFont(zone.defaultFont());
     bodyLineHeights(*copy);
     return copy;

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <tuple>
 
@@ -296,7 +297,7 @@ void PageNotes::place() const
     m_collected = true;
     const std::vector<CommentInfo> oldComments = std::exchange(m_comments, {});
     const std::vector<FootnoteInfo> oldFootnotes = std::exchange(m_footnotes, {});
-    const std::vector<std::vector<int>> oldShown = std::exchange(m_shown, {});
+    const std::vector<std::vector<ShownPart>> oldShown = std::exchange(m_shown, {});
     placeNotes();
     if (m_comments != oldComments || m_footnotes != oldFootnotes || m_shown != oldShown) {
         ++m_revision;
@@ -349,49 +350,92 @@ void PageNotes::placeNotes() const
     for (std::size_t i = 0; i < m_footnotes.size(); ++i) {
         own[std::size_t(std::clamp(m_footnotes[i].pageIndex, 0, pages - 1))].push_back(int(i));
     }
-    std::vector<int> waiting;
+    // Each note's entry, found once: its text may be long.
+    std::vector<NoteEntry> entries;
+    entries.reserve(m_footnotes.size());
+    for (const FootnoteInfo& note : m_footnotes)
+        entries.push_back(noteEntry(note.footnoteText));
+    // Parts of notes waiting for a later page's area, in order: the entry
+    // and the first line not shown yet.
+    std::deque<ShownPart> waiting;
     for (int page = 0; page < pages; ++page) {
         const qreal limit = m_layout.noteLimit(page);
-        PagedLayout::NoteFill fill;
-        std::vector<int> shown;
-        std::vector<int> next;
-        auto add = [&](int index) {
-            const qreal height = entryHeight(m_footnotes[std::size_t(index)].footnoteText) + entryGap;
-            (fill.add(height, limit) ? shown : next).push_back(index);
+        NoteFill fill;
+        std::vector<ShownPart> shown;
+        // Takes what the area shows of the entry's lines from `from` on;
+        // returns where they end.
+        const auto take = [&](int index, int from, const NoteEntry& entry) {
+            const int end = fill.take(entry, from, limit);
+            if (end > from)
+                shown.push_back({index, from, end});
+            return end;
         };
-        std::for_each(waiting.begin(), waiting.end(), add);
-        std::for_each(own[std::size_t(page)].begin(), own[std::size_t(page)].end(), add);
+        while (!waiting.empty()) {
+            ShownPart& part = waiting.front();
+            const NoteEntry& entry = entries[std::size_t(part.index)];
+            part.from = take(part.index, part.from, entry);
+            if (part.from < entry.lineCount())
+                break;
+            waiting.pop_front();
+        }
+        for (const int index : own[std::size_t(page)]) {
+            const NoteEntry& entry = entries[std::size_t(index)];
+            // Once something waits, the area is full: the rest waits too.
+            const int end = waiting.empty() ? take(index, 0, entry) : 0;
+            if (end < entry.lineCount())
+                waiting.push_back({index, end, entry.lineCount()});
+        }
         m_shown.push_back(std::move(shown));
-        waiting = std::move(next);
     }
 }
 
 std::vector<const FootnoteInfo*> PageNotes::footnotesShownOn(int page) const
 {
-    collect();
     std::vector<const FootnoteInfo*> shown;
+    for (const FootnotePart& part : footnotePartsShownOn(page))
+        shown.push_back(part.note);
+    return shown;
+}
+
+std::vector<FootnotePart> PageNotes::footnotePartsShownOn(int page) const
+{
+    collect();
+    std::vector<FootnotePart> shown;
     if (page >= 0 && page < int(m_shown.size())) {
-        for (const int index : m_shown[std::size_t(page)]) {
-            shown.push_back(&m_footnotes[std::size_t(index)]);
-        }
+        for (const ShownPart& part : m_shown[std::size_t(page)])
+            shown.push_back({&m_footnotes[std::size_t(part.index)], part.from, part.to});
     }
     return shown;
 }
 
 qreal PageNotes::entryHeight(const QString& text) const
 {
+    return noteEntry(text).height() - entryGap;
+}
+
+NoteEntry PageNotes::noteEntry(const QString& text) const
+{
     const qreal width = m_layout.geometry().contentWidth() - 2 * textIndent;
-    if (width != m_heightsWidth) {
-        m_heights.clear();
-        m_heightsWidth = width;
+    if (width != m_entriesWidth) {
+        m_entries.clear();
+        m_entriesWidth = width;
     }
-    if (const auto known = m_heights.constFind(text); known != m_heights.constEnd()) {
+    if (const auto known = m_entries.constFind(text); known != m_entries.constEnd()) {
         return *known;
     }
     const WrappedText wrapped(multiLine(text), std::max<qreal>(width, 1), noteFont());
-    const qreal height = std::max(std::min<qreal>(wrapped.height, 400) + entryGap, minimumEntryHeight);
-    m_heights.insert(text, height);
-    return height;
+    const qreal height = std::max(wrapped.height + entryGap, minimumEntryHeight) + entryGap;
+    NoteEntry entry(height);
+    if (wrapped.layout.lineCount() > 1) {
+        auto bottoms = std::make_shared<std::vector<qreal>>();
+        for (int k = 0; k < wrapped.layout.lineCount(); ++k) {
+            const QTextLine line = wrapped.layout.lineAt(k);
+            bottoms->push_back(line.y() + line.height());
+        }
+        entry = NoteEntry(height, std::move(bottoms));
+    }
+    m_entries.insert(text, entry);
+    return entry;
 }
 
 std::vector<FootnoteInfo> PageNotes::endnoteMarkers(const QTextDocument& text)
@@ -471,14 +515,14 @@ const std::vector<PageNotes::MarkerRange>& PageNotes::markersOf(const QTextBlock
     return m_markers;
 }
 
-const std::vector<qreal>& PageNotes::endnoteEntries() const
+const std::vector<NoteEntry>& PageNotes::endnoteEntries() const
 {
     const int revision = m_document->revision();
     if (m_endnotesRevision != revision) {
         m_endnotesRevision = revision;
         m_endnoteEntries.clear();
         for (const FootnoteInfo& endnote : oneEntryPerEndnote(endnoteMarkers(*m_document)))
-            m_endnoteEntries.push_back(entryHeight(endnote.footnoteText) + entryGap);
+            m_endnoteEntries.push_back(noteEntry(endnote.footnoteText));
     }
     return m_endnoteEntries;
 }
@@ -486,7 +530,7 @@ const std::vector<qreal>& PageNotes::endnoteEntries() const
 PagedLayout::NoteHeightFunction PageNotes::noteHeightFunction() const
 {
     return [this](int position, int length) {
-        std::vector<qreal> entries;
+        std::vector<NoteEntry> entries;
         if (!m_document || length <= 0) {
             return entries;
         }
@@ -495,56 +539,80 @@ PagedLayout::NoteHeightFunction PageNotes::noteHeightFunction() const
         auto marker = std::partition_point(markers.begin(), markers.end(),
                                            [&](const MarkerRange& range) { return range.to <= position; });
         for (; marker != markers.end() && marker->from < end; ++marker)
-            entries.push_back(entryHeight(marker->text) + entryGap);
+            entries.push_back(noteEntry(marker->text));
         // The last line also keeps the room of the endnotes.
         if (end >= m_document->characterCount() - 1) {
-            const std::vector<qreal>& endnotes = endnoteEntries();
+            const std::vector<NoteEntry>& endnotes = endnoteEntries();
             entries.insert(entries.end(), endnotes.begin(), endnotes.end());
         }
         return entries;
     };
 }
 
-void PageNotes::paintFootnoteArea(QPainter* painter, int page, const QColor& paper) const
+void PageNotes::paintFootnoteArea(QPainter* painter, int page, const QColor& paper,
+                                  const QRectF& exposed) const
 {
-    const std::vector<const FootnoteInfo*> shown = footnotesShownOn(page);
+    const std::vector<FootnotePart> shown = footnotePartsShownOn(page);
     if (shown.empty()) {
         return;
     }
     const PageGeometry g = m_layout.pageGeometry(page);
     qreal total = PagedLayout::noteAreaTop;
-    for (const FootnoteInfo* note : shown) {
-        total += entryHeight(note->footnoteText) + entryGap;
+    for (const FootnotePart& part : shown) {
+        total += noteEntry(part.note->footnoteText).partHeight(part.fromLine, part.toLine);
     }
     const qreal height = std::min(total, m_layout.noteLimit(page));
     const QRectF content = m_layout.contentRect(page);
     const qreal bottom = content.bottom();
     const qreal top = bottom - height;
+    const QRectF area(content.left(), top, g.contentWidth(), height);
+    if (exposed.isValid() && !exposed.intersects(area)) {
+        return;
+    }
     painter->save();
-    painter->fillRect(QRectF(content.left(), top, g.contentWidth(), height), paper);
+    painter->fillRect(area, paper);
     painter->setPen(QPen(QGuiApplication::palette().color(QPalette::Mid), 0.5));
+    // A note going on from the page before runs under a rule as wide as
+    // the text.
+    const qreal rule = shown.front().fromLine > 0 ? 1 : 0.33;
     painter->drawLine(QPointF(content.left(), top + 6),
-                      QPointF(content.left() + g.contentWidth() * 0.33, top + 6));
-    painter->setClipRect(QRectF(content.left(), top, g.contentWidth(), height), Qt::IntersectClip);
+                      QPointF(content.left() + g.contentWidth() * rule, top + 6));
+    painter->setClipRect(area, Qt::IntersectClip);
     const QColor color = secondaryLabelColor();
     QFont numberFont = noteFont();
     numberFont.setPointSizeF(noteFontSize * 0.7);
     const qreal x = content.left() + 4;
     qreal y = top + 10;
-    for (const FootnoteInfo* note : shown) {
-        const qreal entry = entryHeight(note->footnoteText);
-        if (y + entry > bottom && y > top + 10) {
+    for (const FootnotePart& part : shown) {
+        const NoteEntry entry = noteEntry(part.note->footnoteText);
+        const qreal partHeight = entry.partHeight(part.fromLine, part.toLine);
+        if (y + partHeight - entryGap > bottom && y > top + 10) {
             break;
         }
+        if (exposed.isValid() && (y > exposed.bottom() || y + partHeight < exposed.top())) {
+            y += partHeight;
+            continue;
+        }
         painter->setPen(color);
-        WrappedText number(note->label.isEmpty() ? QString::number(note->footnoteID) : note->label, 1e6,
-                           numberFont);
-        PdfPaintDevice::expectText(painter, number.layout, QPointF(x, y - 1), {});
-        number.layout.draw(painter, QPointF(x, y - 1));
-        WrappedText text(multiLine(note->footnoteText), g.contentWidth() - 2 * textIndent, noteFont());
-        PdfPaintDevice::expectText(painter, text.layout, QPointF(x + textIndent, y), {});
-        text.layout.draw(painter, QPointF(x + textIndent, y));
-        y += entry + entryGap;
+        if (part.fromLine == 0) {
+            WrappedText number(part.note->label.isEmpty() ? QString::number(part.note->footnoteID)
+                                                          : part.note->label,
+                               1e6, numberFont);
+            PdfPaintDevice::expectText(painter, number.layout, QPointF(x, y - 1), {});
+            number.layout.draw(painter, QPointF(x, y - 1));
+        }
+        // Only the part's own lines: the others are drawn on the pages
+        // that show them, and would be found twice in a PDF's text.
+        const WrappedText text(multiLine(part.note->footnoteText), g.contentWidth() - 2 * textIndent,
+                               noteFont());
+        const qreal partTop = entry.lineTop(part.fromLine);
+        const QPointF origin(x + textIndent, y - partTop);
+        const qreal lines = entry.lineTop(part.toLine) - partTop;
+        const QRectF inside(x + textIndent, y + 0.5, g.contentWidth(), std::max<qreal>(lines - 1, 0.5));
+        PdfPaintDevice::expectText(painter, text.layout, origin, inside);
+        for (int k = part.fromLine; k < std::min(part.toLine, text.layout.lineCount()); ++k)
+            text.layout.lineAt(k).draw(painter, origin);
+        y += partHeight;
     }
     painter->restore();
 }

@@ -53,6 +53,16 @@ struct FootnoteInfo
     bool operator==(const FootnoteInfo&) const = default;
 };
 
+// The lines of a footnote's text that one page's area shows, as the area
+// wraps the text: all of them for a note that fits, a stretch of a note
+// too long for one area, which goes on on the next pages.
+struct FootnotePart
+{
+    const FootnoteInfo* note = nullptr;
+    int fromLine = 0;
+    int toLine = 0;
+};
+
 class PageNotes
 {
 public:
@@ -87,15 +97,22 @@ public:
     // The footnotes whose entries a page's area shows, in order: those
     // waiting from earlier pages, then the page's own.
     std::vector<const FootnoteInfo*> footnotesShownOn(int page) const;
+    // The same, with the lines of each that the page shows.
+    std::vector<FootnotePart> footnotePartsShownOn(int page) const;
     // The height an entry takes in a note area (without the gap after it).
     qreal entryHeight(const QString& text) const;
+    // The entry of a note's text as a note area takes it, gap included.
+    NoteEntry noteEntry(const QString& text) const;
     // The layout's note function: one entry (its height and gap) for each
     // marker in the range.
     PagedLayout::NoteHeightFunction noteHeightFunction() const;
 
     // Paints a page's footnote area: the paper's ground, a separator a
-    // third of the content width long, then the entries by number.
-    void paintFootnoteArea(QPainter* painter, int page, const QColor& paper = Qt::white) const;
+    // third of the content width long (the whole width above a note going
+    // on from the page before), then the entries by number.
+    // Only what meets `exposed` is drawn, where it is given.
+    void paintFootnoteArea(QPainter* painter, int page, const QColor& paper = Qt::white,
+                           const QRectF& exposed = QRectF()) const;
 
 private:
     void textChanged(int position, int removed, int added);
@@ -126,7 +143,7 @@ private:
     const std::vector<MarkerRange>& markersOf(const QTextBlock& block) const;
     // The entries of every endnote, which the text's last line keeps room
     // for, read once per edit.
-    const std::vector<qreal>& endnoteEntries() const;
+    const std::vector<NoteEntry>& endnoteEntries() const;
 
     const PagedLayout& m_layout;
     QPointer<QTextDocument> m_document;
@@ -147,7 +164,15 @@ private:
     mutable bool m_collected = false;
     mutable std::vector<CommentInfo> m_comments;
     mutable std::vector<FootnoteInfo> m_footnotes;
-    mutable std::vector<std::vector<int>> m_shown; // indexes into m_footnotes, by page
+    // The lines of m_footnotes[index] a page's area shows.
+    struct ShownPart
+    {
+        int index = 0;
+        int from = 0;
+        int to = 0;
+        bool operator==(const ShownPart&) const = default;
+    };
+    mutable std::vector<std::vector<ShownPart>> m_shown; // by page
     mutable int m_revision = 0;
     // What markersOf() and endnoteEntries() read, with the paragraph and
     // the document revision they were read for.
@@ -155,9 +180,9 @@ private:
     mutable int m_markersRevision = -1;
     mutable std::vector<MarkerRange> m_markers;
     mutable int m_endnotesRevision = -1;
-    mutable std::vector<qreal> m_endnoteEntries;
-    mutable QHash<QString, qreal> m_heights;
-    mutable qreal m_heightsWidth = -1;
+    mutable std::vector<NoteEntry> m_endnoteEntries;
+    mutable QHash<QString, NoteEntry> m_entries;
+    mutable qreal m_entriesWidth = -1;
 };
 
 // The comment notes of all pages, as one scene item in the gutter right of

@@ -121,7 +121,7 @@ void PagePainter::paintScreenPage(QPainter* painter, int page, const QRectF& exp
         paintBreakMark(painter, page);
     }
     if (m_notes) {
-        m_notes->paintFootnoteArea(painter, page, m_decorations.paperColor);
+        m_notes->paintFootnoteArea(painter, page, m_decorations.paperColor, exposed);
     }
     painter->restore();
 }

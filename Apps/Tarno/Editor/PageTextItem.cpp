@@ -1,6 +1,7 @@
 #include "Editor/PageTextItem.h"
 
 #include "Document/Text/BlockCharFormat.h"
+#include "Document/Text/ListItemMarker.h"
 #include "Document/Text/NoteMarks.h"
 #include "Document/Text/SectionBreaks.h"
 #include "Document/Text/TextAttributes.h"
@@ -11,6 +12,7 @@
 #include "Editor/PagedLayout.h"
 #include "Editor/PasteHandling.h"
 #include "Editor/PictureSelection.h"
+#include "Editor/RightToLeftTables.h"
 #include "Editor/SpellChecker.h"
 
 #include <QApplication>
@@ -90,6 +92,26 @@ std::optional<CaretMove> caretMoveOf(const QKeyEvent& key)
         if (key.matches(line)) {
             return CaretMove::other;
         }
+    }
+    return std::nullopt;
+}
+
+// Left or Right by a character, moving or selecting.
+struct Arrow
+{
+    bool leftward = false;
+    bool selecting = false;
+};
+
+std::optional<Arrow> arrowOf(const QKeyEvent& key)
+{
+    using K = QKeySequence;
+    for (const auto& [sequence, arrow] : {std::pair{K::MoveToPreviousChar, Arrow{true, false}},
+                                          std::pair{K::SelectPreviousChar, Arrow{true, true}},
+                                          std::pair{K::MoveToNextChar, Arrow{false, false}},
+                                          std::pair{K::SelectNextChar, Arrow{false, true}}}) {
+        if (key.matches(sequence))
+            return arrow;
     }
     return std::nullopt;
 }
@@ -499,6 +521,9 @@ bool PageTextItem::sceneEvent(QEvent* event)
 void PageTextItem::pasteFromClipboard(PasteMode mode)
 {
     finishLoading();
+    if (!textCursor().hasSelection()) {
+        keepCaretAfterListMarker();
+    }
     PasteHandling::pasteClipboard(*this, mode, m_layout->geometry().contentWidth());
 }
 
@@ -541,6 +566,11 @@ void PageTextItem::dropEvent(QGraphicsSceneDragDropEvent* event)
 
 void PageTextItem::keyPressEvent(QKeyEvent* event)
 {
+    const bool typesText =
+        (!event->text().isEmpty() && event->text().at(0).isPrint()) || event->matches(QKeySequence::Paste);
+    if (typesText && !textCursor().hasSelection() && (textInteractionFlags() & Qt::TextEditable)) {
+        keepCaretAfterListMarker();
+    }
     if (PasteHandling::clipboardKey(*this, *event, m_layout->geometry().contentWidth())) {
         event->accept();
         return;
@@ -567,13 +597,48 @@ void PageTextItem::keyPressEvent(QKeyEvent* event)
     }
     const std::optional<CaretMove> move = caretMoveOf(*event);
     const int before = textCursor().position();
+    std::optional<Arrow> arrow = arrowOf(*event);
+    // Left or Right on a selection only closes it, unless it selects.
+    if (arrow && !arrow->selecting && textCursor().hasSelection())
+        arrow.reset();
     defaultKeyPress(event);
+    if (arrow) {
+        QTextCursor cursor = textCursor();
+        if (const auto past =
+                caretPastRightToLeftCell(*document(), before, cursor.position(), arrow->leftward)) {
+            cursor.setPosition(*past, arrow->selecting ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+            setTextCursor(cursor);
+        }
+    }
     if (move) {
         // A move along the text counts as forward by where it went: Right
         // goes back in right-to-left text.
         const bool back = move == CaretMove::forward && textCursor().position() <= before;
         keepCaretBesideBreaks(back ? CaretMove::other : *move);
     }
+    // Home and Ctrl+Home go to where a list item's text starts, as the
+    // start of its line or of the text.
+    using K = QKeySequence;
+    for (const K::StandardKey start :
+         {K::MoveToStartOfLine, K::SelectStartOfLine, K::MoveToStartOfBlock, K::SelectStartOfBlock,
+          K::MoveToStartOfDocument, K::SelectStartOfDocument}) {
+        if (event->matches(start)) {
+            keepCaretAfterListMarker();
+            break;
+        }
+    }
+}
+
+void PageTextItem::keepCaretAfterListMarker()
+{
+    QTextCursor cursor = textCursor();
+    const QTextBlock block = cursor.block();
+    const int textStart = block.position() + listItemMarkerLength(block);
+    if (cursor.position() >= textStart) {
+        return;
+    }
+    cursor.setPosition(textStart, cursor.hasSelection() ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    setTextCursor(cursor);
 }
 
 void PageTextItem::keepCaretBesideBreaks(CaretMove kind)
@@ -650,6 +715,9 @@ void PageTextItem::inputMethodEvent(QInputMethodEvent* event)
     }
     m_edited = false;
     if (!event->commitString().isEmpty()) {
+        if (!textCursor().hasSelection() && event->replacementLength() == 0) {
+            keepCaretAfterListMarker();
+        }
         takeOwnTypingFormat();
     }
     const QString typed = event->commitString();

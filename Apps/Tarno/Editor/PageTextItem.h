@@ -144,6 +144,10 @@ private:
     // Moves the caret off the place after the breaks that end a paragraph,
     // after a caret move of `kind`.
     void keepCaretBesideBreaks(CaretMove kind);
+    // Moves a caret that stands in a list item's marker (or before it) to
+    // the start of the item's text, where what is typed goes: the number
+    // is the list's, not text one types into.
+    void keepCaretAfterListMarker();
     // A triple click's paragraph, cut at the breaks around the clicked
     // position.
     void keepTripleClickBesideBreaks();

@@ -367,7 +367,9 @@ void PagedLayout::layoutFrom(std::size_t first, std::size_t newItems, Flow flow,
 // at the next one on the same page: only that stretch needs drawing again,
 // not the rest of the page and the pages after it (on a large window, the
 // whole screen on every key). Anything that can reach beyond it (a page
-// ended, notes added) keeps the page-wide area.
+// ended, the page's notes changed) keeps the page-wide area. Where the flow
+// meets the previous pass its notes are as they were, and so is the page's
+// note area.
 std::optional<QRectF> PagedLayout::changedArea(std::size_t first, std::size_t met, const Flow& oldEnd) const
 {
     if (first >= met || met > m_items.size()) {
@@ -376,9 +378,13 @@ std::optional<QRectF> PagedLayout::changedArea(std::size_t first, std::size_t me
     const Flow& top = m_items[first].before;
     for (std::size_t k = first; k < met; ++k) {
         const Item& item = m_items[k];
-        if (item.after.page != top.page || !(item.after.notes == item.before.notes) || !item.marks.empty()) {
+        // A frame at the page's foot stands outside the stretch.
+        if (item.after.page != top.page || !item.marks.empty() || item.footHeight > 0) {
             return std::nullopt;
         }
+    }
+    if (met == m_items.size() && !(m_items.back().after.notes == oldEnd.notes)) {
+        return std::nullopt;
     }
     // The paragraphs either side are drawn again too, as far as a line of
     // the changed ones may reach into them (a tall glyph, an underline,
@@ -469,7 +475,7 @@ void PagedLayout::finishLayout(int firstDirtyPage, std::optional<QRectF> changed
     const int oldCount = m_pageCount;
     const qreal oldBottom = documentSize().height();
     // Bounds the pages added for waiting notes: each takes at least one
-    // entry, so this is reached only by notes that never fit.
+    // line of them, so this is reached only by notes longer than that.
     constexpr int maxNotePages = 10000;
     m_pageCount = m_items.empty() ? 1 : std::max(1, m_items.back().after.page + 1);
 
@@ -502,7 +508,7 @@ void PagedLayout::finishLayout(int firstDirtyPage, std::optional<QRectF> changed
     const int lastSection = m_items.empty() ? 0 : m_items.back().after.section;
     if (!m_items.empty() && isComplete()) {
         NoteFill fill = m_items.back().after.notes;
-        while (!fill.waiting.empty() && m_pages.size() < std::size_t(maxNotePages + m_pageCount)) {
+        while (fill.hasWaiting() && m_pages.size() < std::size_t(maxNotePages + m_pageCount)) {
             const int page = int(m_pages.size());
             makeFrame(page, frame(page - 1).section);
             fill = fill.next(noteLimit(page));
@@ -530,6 +536,8 @@ void PagedLayout::finishLayout(int firstDirtyPage, std::optional<QRectF> changed
             return;
         }
     }
+
+    placeFootStacks();
 
     if (m_reportedSize != documentSize()) {
         m_reportedSize = documentSize();

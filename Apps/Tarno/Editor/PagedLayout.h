@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Editor/FreePictures.h"
+#include "Editor/NoteFill.h"
 #include "Editor/PageGeometry.h"
 #include "TarnoEngine/RichDocument.h"
 
@@ -49,29 +50,14 @@ class PagedLayout : public QAbstractTextDocumentLayout
     Q_OBJECT
 public:
     // The note entries referenced by the characters [position,
-    // position + length) of one line, in text order: the height in points
-    // each takes in its page's note area (gap included). A page with notes
+    // position + length) of one line, in text order. A page with notes
     // keeps its area free at its bottom: noteAreaTop plus its entries, at
     // most noteAreaShare of the content height; entries that do not fit
-    // wait, in order, for the next page's area.
-    using NoteHeightFunction = std::function<std::vector<qreal>(int position, int length)>;
-    static constexpr qreal noteAreaTop = 14;
+    // wait, in order, for the next page's area (see NoteFill).
+    using NoteHeightFunction = std::function<std::vector<NoteEntry>(int position, int length)>;
+    static constexpr qreal noteAreaTop = NoteFill::areaTop;
     static constexpr qreal noteAreaShare = 0.4;
 
-    // The entries of one page's note area as they are added in text order.
-    struct NoteFill
-    {
-        qreal height = 0;           // 0, or noteAreaTop and the entries shown
-        bool full = false;          // an entry had to wait: all later ones wait too
-        std::vector<qreal> waiting; // entries carried to the next page
-        // Adds an entry; true when it is shown on this page. The first entry
-        // of an area is always shown (cut at the limit when taller).
-        bool add(qreal entry, qreal limit);
-        qreal reserve(qreal limit) const { return std::min(height, limit); }
-        // The next page's area, starting with the entries that waited.
-        NoteFill next(qreal limit) const;
-        bool operator==(const NoteFill&) const = default;
-    };
     qreal noteLimit(int page = 0) const { return pageContentHeight(page) * noteAreaShare; }
 
     // Throws std::invalid_argument when the geometry leaves no text area.
@@ -258,13 +244,18 @@ private:
         int section = 0; // of the text being placed
         // The pictures placed on this page so far that the text flows around.
         WrapAreas wraps;
+        // The paragraphs framed at this page's foot so far: how tall they
+        // stand together, and whether the last stands on the paper's edge
+        // rather than on the bottom margin.
+        qreal footStack = 0;
+        bool footOnPaper = false;
         bool operator==(const Flow&) const = default;
     };
     struct LineInfo
     {
         qreal height = 0;
         qreal drop = 0; // from the line's top to where its text is set
-        std::vector<qreal> notes;
+        std::vector<NoteEntry> notes;
         int leadingBreaks = 0; // breaks before the line's printable text
         int trailingBreaks = 0;
         bool leadingSection = false;
@@ -352,7 +343,13 @@ private:
     };
     struct TableBox
     {
-        std::vector<qreal> columnX; // column edges, columns + 1 entries
+        // The grid's edges from left to right, columns + 1 entries: column
+        // 0 is the leftmost, or the rightmost in a table whose columns run
+        // right to left.
+        std::vector<qreal> columnX;
+        bool rightToLeft = false;
+        // The left and right edges of `span` columns from `column` on.
+        std::pair<qreal, qreal> columnsAcross(int column, int span) const;
         std::vector<CellBox> cells; // row by row
         // Where each row's cells start in `cells`, rows + 1 entries: placing
         // a row visits its own cells only, so a table of many rows is
@@ -391,6 +388,10 @@ private:
         // Note areas of the pages this item ended (the page it ends on is
         // in `after`).
         std::vector<std::pair<int, qreal>> noteAreas;
+        // A paragraph framed at the page's foot: how tall it stands there
+        // (0 for every other item), its lines placed with the page's other
+        // such paragraphs once the page is done.
+        qreal footHeight = 0;
     };
     struct PageInfo
     {
@@ -446,6 +447,18 @@ private:
     Flow placeBlock(BlockLines& lines, Flow flow, std::vector<BreakMark>* marks, bool honourBreaks,
                     int* firstPage = nullptr);
     Flow placeTable(Item& item, Flow flow);
+    // A paragraph framed at the page's foot takes no room where it stands
+    // in the text; the lines after it on its page stay above it. Returns
+    // nothing for any other item.
+    std::optional<Flow> placeAtFoot(Item& item, const Flow& flow);
+    // Where the frames at the foot of the flow's page stand on: the bottom
+    // margin, or the paper's edge.
+    qreal footBottom(int page, bool onPaper) const;
+    // How much of the page's line room the frames at its foot take.
+    qreal footReserve(const Flow& flow) const;
+    // Sets the lines of the paragraphs framed at each page's foot, stacked
+    // in text order on their page's foot.
+    void placeFootStacks();
     // Adds the block's pictures the text flows around that its line `line`
     // places to the flow's page.
     void addWraps(BlockLines& lines, Flow& flow, int line) const;
@@ -473,7 +486,7 @@ private:
     // The flow `pages` pages on, its note area started with the entries
     // that wait; the note area of the page left is recorded.
     Flow nextPage(Flow flow, int pages);
-    NoteFill withNotes(const NoteFill& fill, const std::vector<qreal>& notes, int page) const;
+    NoteFill withNotes(const NoteFill& fill, const std::vector<NoteEntry>& notes, int page) const;
     // How much lower than on the other pages the text of `page` starts.
     qreal pageDrop(int page) const
     {

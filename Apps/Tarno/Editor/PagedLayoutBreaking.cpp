@@ -367,6 +367,63 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
         return n;
     };
 
+    // Fills the line within `lineWidth` and finds the breaks it holds.
+    const auto fitLine = [&](QTextLine& line, qreal lineWidth) {
+        line.setLineWidth(lineWidth);
+        if (alignedTabs && line.textStart() + line.textLength() < text.size() &&
+            QStringView(text).mid(line.textStart(), line.textLength()).contains(u'\t')) {
+            // The text after a stop fits when measured by its advances:
+            // it stays on the line.
+            line.setLineWidth(lineWidth + tabbedTextRoom);
+            const int end = line.textStart() + line.textLength();
+            const bool wholeSegment =
+                end >= text.size() || text[end] == u'\t' || text[end] == QChar::LineSeparator;
+            if (!wholeSegment || line.naturalTextWidth() > lineWidth + tabbedTextRoom)
+                line.setLineWidth(lineWidth);
+        }
+        LineInfo info;
+        if (honourBreaks) {
+            const int s = line.textStart();
+            int e = s + line.textLength();
+            int k = s;
+            while (k < e && !isBreakChar(text[k])) {
+                ++k;
+            }
+            if (k < e) {
+                int firstCut = k;
+                if (k == s) {
+                    // Qt keeps a printable character on every line, so a
+                    // break that starts a line cannot be split off: the line
+                    // itself moves to the next page.
+                    int run = s;
+                    while (run < e && (isBreakChar(text[run]) || isSpaceChar(text[run]))) {
+                        ++run;
+                    }
+                    if (run < e) {
+                        info.leadingBreaks = countBreaks(s, run, &info.leadingSection);
+                        info.leadingStart = s;
+                        info.leadingEnd = run;
+                        firstCut = run;
+                        while (firstCut < e && !isBreakChar(text[firstCut])) {
+                            ++firstCut;
+                        }
+                    }
+                }
+                if (firstCut < e) {
+                    if (firstCut + 1 < e) {
+                        line.setNumColumns(firstCut + 1 - s, lineWidth);
+                        e = s + line.textLength();
+                    }
+                    info.trailingBreaks = countBreaks(firstCut, e, &info.trailingSection);
+                    info.trailingStart = firstCut;
+                    info.trailingEnd = e;
+                }
+            }
+            if (startsPage && s == 0)
+                takeStartOfPage(info);
+        }
+        return info;
+    };
     const auto layOut = [&] {
         result.lines.clear();
         // A section break inside the block sets the lines after it in its
@@ -396,60 +453,16 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
             const qreal lineIndent = firstLine ? indent : 0;
             const std::size_t index = result.lines.size();
             const std::optional<LineBand> band = index < bands.size() ? bands[index] : std::nullopt;
-            const qreal bandLeft = band ? band->left : lineLeft;
-            const qreal lineWidth = std::max<qreal>(1, (band ? band->width : lineArea) - lineIndent);
-            line.setLineWidth(lineWidth);
-            if (alignedTabs && line.textStart() + line.textLength() < text.size() &&
-                QStringView(text).mid(line.textStart(), line.textLength()).contains(u'\t')) {
-                // The text after a stop fits when measured by its advances:
-                // it stays on the line.
-                line.setLineWidth(lineWidth + tabbedTextRoom);
-                const int end = line.textStart() + line.textLength();
-                const bool wholeSegment =
-                    end >= text.size() || text[end] == u'\t' || text[end] == QChar::LineSeparator;
-                if (!wholeSegment || line.naturalTextWidth() > lineWidth + tabbedTextRoom)
-                    line.setLineWidth(lineWidth);
-            }
-            LineInfo info;
-            if (honourBreaks) {
-                const int s = line.textStart();
-                int e = s + line.textLength();
-                int k = s;
-                while (k < e && !isBreakChar(text[k])) {
-                    ++k;
+            qreal bandLeft = band ? band->left : lineLeft;
+            LineInfo info = fitLine(line, std::max<qreal>(1, (band ? band->width : lineArea) - lineIndent));
+            // A line that opens with a section break moves to that section's
+            // first page: it is set in that section's text area.
+            if (section >= 0 && info.leadingSection) {
+                sectionsOf(info.leadingStart, info.leadingEnd);
+                if (!band) {
+                    bandLeft = lineLeft;
+                    info = fitLine(line, std::max<qreal>(1, lineArea - lineIndent));
                 }
-                if (k < e) {
-                    int firstCut = k;
-                    if (k == s) {
-                        // Qt keeps a printable character on every line, so a
-                        // break that starts a line cannot be split off: the line
-                        // itself moves to the next page.
-                        int run = s;
-                        while (run < e && (isBreakChar(text[run]) || isSpaceChar(text[run]))) {
-                            ++run;
-                        }
-                        if (run < e) {
-                            info.leadingBreaks = countBreaks(s, run, &info.leadingSection);
-                            info.leadingStart = s;
-                            info.leadingEnd = run;
-                            firstCut = run;
-                            while (firstCut < e && !isBreakChar(text[firstCut])) {
-                                ++firstCut;
-                            }
-                        }
-                    }
-                    if (firstCut < e) {
-                        if (firstCut + 1 < e) {
-                            line.setNumColumns(firstCut + 1 - s, lineWidth);
-                            e = s + line.textLength();
-                        }
-                        info.trailingBreaks = countBreaks(firstCut, e, &info.trailingSection);
-                        info.trailingStart = firstCut;
-                        info.trailingEnd = e;
-                    }
-                }
-                if (startsPage && s == 0)
-                    takeStartOfPage(info);
             }
             const qreal x = rtl ? bandLeft : bandLeft + lineIndent;
             line.setPosition(QPointF(x, 0));
@@ -478,14 +491,9 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
             }
             if (m_noteHeight) {
                 info.notes = m_noteHeight(block.position() + line.textStart(), line.textLength());
-                for (qreal& note : info.notes) {
-                    note = std::isfinite(note) ? std::max<qreal>(0, note) : 0;
-                }
             }
-            if (section >= 0 && (info.leadingSection || info.trailingSection)) {
-                sectionsOf(info.leadingStart, info.leadingEnd);
+            if (section >= 0 && info.trailingSection)
                 sectionsOf(info.trailingStart, info.trailingEnd);
-            }
             result.lines.push_back(info);
         }
         if (lastOnGrid && !result.lines.empty())
@@ -520,6 +528,14 @@ void PagedLayout::breakTable(Item& item, const PageGeometry& body)
 {
     item.box =
         breakTableBox(item.table, pageLeft(body) + body.marginLeft, body.contentWidth(), body.gridPitch());
+}
+
+std::pair<qreal, qreal> PagedLayout::TableBox::columnsAcross(int column, int span) const
+{
+    if (!rightToLeft)
+        return {columnX[std::size_t(column)], columnX[std::size_t(column + span)]};
+    const int columns = int(columnX.size()) - 1;
+    return {columnX[std::size_t(columns - column - span)], columnX[std::size_t(columns - column)]};
 }
 
 // `left` and `available` give the room the table has: the text area, or
@@ -587,6 +603,9 @@ std::unique_ptr<PagedLayout::TableBox> PagedLayout::breakTableBox(QTextTable* ta
     } else if (format.alignment() & Qt::AlignRight) {
         x += available - tableWidth;
     }
+    box->rightToLeft = format.layoutDirection() == Qt::RightToLeft;
+    if (box->rightToLeft)
+        std::reverse(widths.begin(), widths.end());
     box->columnX.push_back(x);
     for (qreal w : widths) {
         x += w;
@@ -629,9 +648,9 @@ std::unique_ptr<PagedLayout::TableBox> PagedLayout::breakTableBox(QTextTable* ta
                 cellBox.verticalShare = *alignment == CellVerticalAlignment::middle   ? 0.5
                                         : *alignment == CellVerticalAlignment::bottom ? 1.0
                                                                                       : 0.0;
-            const qreal cellLeft = box->columnX[std::size_t(c)] + cellBox.padLeft;
-            const qreal cellWidth =
-                box->columnX[std::size_t(c + cellBox.columnSpan)] - cellLeft - cellBox.padRight;
+            const auto [left, right] = box->columnsAcross(c, cellBox.columnSpan);
+            const qreal cellLeft = left + cellBox.padLeft;
+            const qreal cellWidth = right - cellLeft - cellBox.padRight;
             breakCellContent(cell, cellBox, cellLeft, cellWidth, pitch);
             const int reach = r + cellBox.rowSpan - 1;
             groupReach[std::size_t(r)] = std::max(groupReach[std::size_t(r)], reach);

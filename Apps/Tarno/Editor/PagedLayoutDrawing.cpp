@@ -168,8 +168,7 @@ QRectF PagedLayout::cellRect(const TableBox& box, const CellBox& cell, int page)
     // A row going on to the next page ends above the page's note area, so
     // that the footnotes its cells refer to are drawn under the table.
     const qreal bottom = linePageTop(page) + (page == end.page ? end.y : lineRoom(page) - noteReserve(page));
-    const qreal left = box.columnX[std::size_t(cell.column)];
-    const qreal right = box.columnX[std::size_t(cell.column + cell.columnSpan)];
+    const auto [left, right] = box.columnsAcross(cell.column, cell.columnSpan);
     return QRectF(left, top, right - left, bottom - top);
 }
 
@@ -287,7 +286,9 @@ void PagedLayout::drawCellFrame(QPainter* painter, const TableBox& box, QTextTab
     // A line between two cells is stroked by both: it faces the same
     // way for each, as the bottom or right edge of the one before.
     const QPointF upward = cell.row == 0 ? QPointF(0, -1) : QPointF(0, 1);
-    const QPointF leftward = cell.column == 0 ? QPointF(-1, 0) : QPointF(1, 0);
+    const bool leftmost =
+        box.rightToLeft ? cell.column + cell.columnSpan >= int(box.columnX.size()) - 1 : cell.column == 0;
+    const QPointF leftward = leftmost ? QPointF(-1, 0) : QPointF(1, 0);
     const bool tableTop = cell.row == 0 && page == box.rowStart.front().page;
     const bool tableBottom = cell.row + cell.rowSpan >= table.rows() && page == box.rowEnd.back().page;
     edge(QTextFormat::TableCellTopBorder, QTextFormat::TableCellTopBorderBrush,
@@ -302,12 +303,22 @@ void PagedLayout::drawCellFrame(QPainter* painter, const TableBox& box, QTextTab
         return std::pair{QPointF(x, rect.top() + (tableTop ? cap : 0)),
                          QPointF(x, rect.bottom() - (tableBottom ? cap : 0))};
     };
-    const auto [leftTop, leftBottom] = side(QTextFormat::TableCellLeftBorder, rect.left());
-    const auto [rightTop, rightBottom] = side(QTextFormat::TableCellRightBorder, rect.right());
-    edge(QTextFormat::TableCellLeftBorder, QTextFormat::TableCellLeftBorderBrush,
-         QTextFormat::TableCellLeftBorderStyle, leftTop, leftBottom, leftward);
-    edge(QTextFormat::TableCellRightBorder, QTextFormat::TableCellRightBorderBrush,
-         QTextFormat::TableCellRightBorderStyle, rightTop, rightBottom, QPointF(1, 0));
+    // A cell's left line as it is read is its start's: at its right where
+    // the columns run right to left.
+    struct Line
+    {
+        QTextFormat::Property width, brush, style;
+    };
+    const Line start{QTextFormat::TableCellLeftBorder, QTextFormat::TableCellLeftBorderBrush,
+                     QTextFormat::TableCellLeftBorderStyle};
+    const Line end{QTextFormat::TableCellRightBorder, QTextFormat::TableCellRightBorderBrush,
+                   QTextFormat::TableCellRightBorderStyle};
+    const Line& atLeft = box.rightToLeft ? end : start;
+    const Line& atRight = box.rightToLeft ? start : end;
+    const auto [leftTop, leftBottom] = side(atLeft.width, rect.left());
+    const auto [rightTop, rightBottom] = side(atRight.width, rect.right());
+    edge(atLeft.width, atLeft.brush, atLeft.style, leftTop, leftBottom, leftward);
+    edge(atRight.width, atRight.brush, atRight.style, rightTop, rightBottom, QPointF(1, 0));
 }
 
 void PagedLayout::drawFreePictures(QPainter* painter, int firstPage, int lastPage, const QRectF& clip,
@@ -366,8 +377,13 @@ void PagedLayout::draw(QPainter* painter, const PaintContext& context)
     // out of its lines (shading, borders, tall glyphs).
     constexpr qreal reach = 24;
     auto outsideClip = [&](const Item& item) {
-        const qreal top = linePageTop(item.before.page) + item.before.y;
-        const qreal bottom = linePageTop(item.after.page) + item.after.y;
+        qreal top = linePageTop(item.before.page) + item.before.y;
+        qreal bottom = linePageTop(item.after.page) + item.after.y;
+        // A frame at the page's foot stands where its lines are.
+        if (const QTextLayout* layout = item.block.layout(); item.footHeight > 0 && layout->lineCount() > 0) {
+            top = layout->lineAt(0).y();
+            bottom = top + item.footHeight;
+        }
         return bottom + reach < clip.top() || top - reach > clip.bottom();
     };
     painter->save();

@@ -2,6 +2,7 @@
 // rows that split across pages, and the room the page's notes take.
 #include "Editor/PagedLayout.h"
 
+#include "Document/Text/FramePlacementValue.h"
 #include "Document/Text/TextAttributes.h"
 
 #include <QTextLayout>
@@ -29,8 +30,11 @@ PagedLayout::Flow PagedLayout::placeItem(Item& item, Flow flow)
     item.marks.clear();
     item.noteAreas.clear();
     m_noteAreas = &item.noteAreas;
+    item.footHeight = 0;
     if (item.table)
         return placeTable(item, flow);
+    if (std::optional<Flow> placed = placeAtFoot(item, flow))
+        return *placed;
     const auto place = [&] {
         item.marks.clear();
         item.noteAreas.clear();
@@ -54,6 +58,89 @@ PagedLayout::Flow PagedLayout::placeItem(Item& item, Flow flow)
         result = place();
     }
     return result;
+}
+
+std::optional<PagedLayout::Flow> PagedLayout::placeAtFoot(Item& item, const Flow& flow)
+{
+    if (!item.frameArea)
+        return std::nullopt;
+    const std::optional<FramePlacement> frame = blockFrame(item.block.blockFormat());
+    using Frame = FramePlacement;
+    // Set against the text it stands in, a frame keeps its place there.
+    if (!frame || frame->dropCap != Frame::DropCap::none ||
+        frame->verticalAlignment != Frame::VerticalAlignment::bottom ||
+        frame->verticalAnchor == Frame::Anchor::text)
+        return std::nullopt;
+    const std::vector<LineInfo>& lines = item.lines.lines;
+    // A frame that ends a page keeps its place in the text too.
+    if (lines.empty() || std::any_of(lines.begin(), lines.end(), [](const LineInfo& info) {
+            return info.leadingBreaks > 0 || info.trailingBreaks > 0 || info.startsPage;
+        }))
+        return std::nullopt;
+    Flow placed = flow;
+    if (placed.pending > 0)
+        placed = nextPage(placed, placed.pending);
+    qreal height = item.lines.topMargin + item.lines.bottomMargin;
+    for (const LineInfo& info : lines)
+        height += info.height;
+    if (frame->height && std::isfinite(*frame->height)) {
+        if (frame->heightRule == Frame::HeightRule::exact)
+            height = *frame->height;
+        else if (frame->heightRule == Frame::HeightRule::atLeast)
+            height = std::max(height, *frame->height);
+    }
+    item.footHeight = std::max(height, epsilon);
+    item.firstPage = item.lastPage = placed.page;
+    placed.footStack += item.footHeight;
+    placed.footOnPaper = frame->verticalAnchor == Frame::Anchor::page;
+    return placed;
+}
+
+qreal PagedLayout::footBottom(int page, bool onPaper) const
+{
+    return onPaper ? pageRect(page).bottom() : linePageTop(page) - gridDrop(page) + pageContentHeight(page);
+}
+
+qreal PagedLayout::footReserve(const Flow& flow) const
+{
+    if (flow.footStack <= 0)
+        return 0;
+    const qreal top = footBottom(flow.page, flow.footOnPaper) - flow.footStack - linePageTop(flow.page);
+    return std::max<qreal>(0, lineRoom(flow.page) - top);
+}
+
+void PagedLayout::placeFootStacks()
+{
+    for (std::size_t i = 0; i < m_items.size();) {
+        if (m_items[i].footHeight <= 0) {
+            ++i;
+            continue;
+        }
+        // The frames at this page's foot, the last of which ends the stack.
+        const int page = m_items[i].firstPage;
+        std::size_t last = i;
+        for (std::size_t k = i; k < m_items.size() && m_items[k].firstPage <= page; ++k) {
+            if (m_items[k].footHeight > 0)
+                last = k;
+        }
+        const Flow& end = m_items[last].after;
+        qreal y = footBottom(page, end.footOnPaper) - end.footStack;
+        for (; i <= last; ++i) {
+            Item& item = m_items[i];
+            if (item.footHeight <= 0)
+                continue;
+            QTextLayout* layout = item.block.layout();
+            qreal lineY = y + item.lines.topMargin;
+            const int count = std::min<int>(layout->lineCount(), int(item.lines.lines.size()));
+            for (int k = 0; k < count; ++k) {
+                const LineInfo& info = item.lines.lines[std::size_t(k)];
+                QTextLine line = layout->lineAt(k);
+                line.setPosition(QPointF(line.x(), lineY + info.drop));
+                lineY += info.height;
+            }
+            y += item.footHeight;
+        }
+    }
 }
 
 bool PagedLayout::sameBands(const BlockLines& lines)
@@ -209,7 +296,8 @@ PagedLayout::Flow PagedLayout::placeBlock(BlockLines& lines, Flow flow, std::vec
         }
         NoteFill notes = withNotes(flow.notes, info.notes, flow.page);
         const auto overflows = [&] {
-            return flow.y + info.height > lineRoom(flow.page) - notes.reserve(noteLimit(flow.page)) + epsilon;
+            return flow.y + info.height >
+                   lineRoom(flow.page) - notes.reserve(noteLimit(flow.page)) - footReserve(flow) + epsilon;
         };
         std::optional<LineBand> band;
         if (!rowBands.empty()) {
@@ -305,7 +393,8 @@ PagedLayout::Flow PagedLayout::placeCell(CellBox& cell, Flow flow, bool mayBreak
             const LineInfo& info = lines.lines[std::size_t(k)];
             NoteFill notes = withNotes(flow.notes, info.notes, flow.page);
             const qreal reserve =
-                std::max(notes.reserve(noteLimit(flow.page)), flow.page == startPage ? startPageReserve : 0);
+                std::max(notes.reserve(noteLimit(flow.page)), flow.page == startPage ? startPageReserve : 0) +
+                footReserve(flow);
             // The cell's last line takes the room below it with it: the
             // row's foot and its rule stay above the page's notes.
             const qreal below = lastBlock && k + 1 == count ? lines.bottomMargin + cell.padBottom : 0;
@@ -344,13 +433,13 @@ PagedLayout::Flow PagedLayout::nextPage(Flow flow, int pages)
         m_frames[std::size_t(first)].blankBeforeSection = true;
         ++pages;
     }
-    if (m_noteAreas && flow.notes.height > 0) {
+    if (m_noteAreas && flow.notes.height() > 0) {
         m_noteAreas->emplace_back(flow.page, flow.notes.reserve(noteLimit(flow.page)));
     }
     NoteFill notes = flow.notes.next(noteLimit(flow.page + 1));
     // Pages skipped by breaks in a row take waiting notes too.
     for (int k = 1; k < pages; ++k) {
-        if (m_noteAreas && notes.height > 0) {
+        if (m_noteAreas && notes.height() > 0) {
             m_noteAreas->emplace_back(flow.page + k, notes.reserve(noteLimit(flow.page + k)));
         }
         notes = notes.next(noteLimit(flow.page + k + 1));
@@ -358,46 +447,23 @@ PagedLayout::Flow PagedLayout::nextPage(Flow flow, int pages)
     flow.page += pages;
     flow.y = 0;
     flow.wraps = {};
+    flow.footStack = 0;
+    flow.footOnPaper = false;
     flow.pending = 0;
     flow.notes = std::move(notes);
     return flow;
 }
 
-PagedLayout::NoteFill PagedLayout::withNotes(const NoteFill& fill, const std::vector<qreal>& notes,
-                                             int page) const
+NoteFill PagedLayout::withNotes(const NoteFill& fill, const std::vector<NoteEntry>& notes, int page) const
 {
     if (notes.empty()) {
         return fill;
     }
     NoteFill result = fill;
-    for (const qreal note : notes) {
+    for (const NoteEntry& note : notes) {
         result.add(note, noteLimit(page));
     }
     return result;
-}
-
-bool PagedLayout::NoteFill::add(qreal entry, qreal limit)
-{
-    if (height <= 0) {
-        height = noteAreaTop + entry;
-        return true;
-    }
-    if (!full && height + entry <= limit + 1e-6) {
-        height += entry;
-        return true;
-    }
-    full = true;
-    waiting.push_back(entry);
-    return false;
-}
-
-PagedLayout::NoteFill PagedLayout::NoteFill::next(qreal limit) const
-{
-    NoteFill fill;
-    for (const qreal entry : waiting) {
-        fill.add(entry, limit);
-    }
-    return fill;
 }
 
 // Where a row the file gives a height ends: at least that far down, or
@@ -481,7 +547,7 @@ PagedLayout::Flow PagedLayout::placeRows(TableBox& box, int firstRow, int lastRo
             if (mayBreak &&
                 reserve > std::max(startPageReserve, start.notes.reserve(noteLimit(start.page))) + epsilon)
                 std::tie(end, startNotes) = placeRow(std::max(startPageReserve, reserve));
-            if (m_noteAreas && startNotes.height > 0)
+            if (m_noteAreas && startNotes.height() > 0)
                 m_noteAreas->emplace_back(start.page, startNotes.reserve(noteLimit(start.page)));
         }
         box.rowEnd[std::size_t(r)] = end;
@@ -548,7 +614,7 @@ PagedLayout::Flow PagedLayout::placeTable(Item& item, Flow flow)
         auto overflows = [&](const Flow& end) {
             const qreal reserve =
                 (end.page == flow.page ? end.notes : flow.notes).reserve(noteLimit(end.page));
-            return end.y > lineRoom(end.page) - reserve + epsilon;
+            return end.y > lineRoom(end.page) - reserve - footReserve(end) + epsilon;
         };
         Flow end = placeRows(box, r, last, flow, false);
         // The note area the whole rows give this page: no line of theirs
@@ -557,7 +623,7 @@ PagedLayout::Flow PagedLayout::placeTable(Item& item, Flow flow)
         // Whether the first line of some cell of the row fits on what is
         // left of the page: a row that may break starts there.
         auto startsHere = [&]() {
-            const qreal room = lineRoom(flow.page) - rowsReserve + epsilon;
+            const qreal room = lineRoom(flow.page) - rowsReserve - footReserve(flow) + epsilon;
             // A row its file makes taller than what is left goes on whole.
             if (flow.y + std::abs(box.rowHeight[std::size_t(r)]) > room)
                 return false;

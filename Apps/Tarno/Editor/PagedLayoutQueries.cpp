@@ -284,6 +284,12 @@ int PagedLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) con
     if (accuracy == Qt::ExactHit && bestDistance > 0) {
         return -1;
     }
+    // A page past the text, holding only notes that go on from it: the
+    // nearest text is where the text ends.
+    if (best < 0 && accuracy == Qt::FuzzyHit && !m_items.empty() &&
+        m_pages[std::size_t(page)].firstItem >= int(m_items.size())) {
+        return std::max(0, document()->characterCount() - 1);
+    }
     return best;
 }
 

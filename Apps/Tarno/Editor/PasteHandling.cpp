@@ -11,6 +11,7 @@
 #include "Document/Text/NoteMarks.h"
 #include "Editor/EditorFragment.h"
 #include "Editor/PasteCleanup.h"
+#include "Editor/ZoneItem.h"
 #include "Platform/ActivityLabel.h"
 #include "Platform/ClipboardTypes.h"
 
@@ -254,6 +255,8 @@ bool PasteHandling::paste(QGraphicsTextItem& target, const QMimeData& data, Past
     // note's text: it neither joins the marker it was copied from nor
     // shares its place in the numbering.
     giveFootnoteMarkersNewIds(*text);
+    if (qobject_cast<const ZoneItem*>(&target))
+        ZoneItem::keepZoneContent(*text);
     insertText(cursor, *text);
     target.setTextCursor(cursor);
     return true;

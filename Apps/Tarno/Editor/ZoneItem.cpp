@@ -1,5 +1,6 @@
 #include "Editor/ZoneItem.h"
 
+#include "Document/Text/NoteMarks.h"
 #include "Editor/FreePictures.h"
 #include "Editor/HeaderFooterBand.h"
 #include "Editor/PageContextMenu.h"
@@ -10,15 +11,28 @@
 #include <QClipboard>
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneDragDropEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
 #include <QStyleOptionGraphicsItem>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace tarno {
+
+namespace {
+
+bool isBreak(QChar c)
+{
+    return c == QChar(0x0C) || c == QChar(0x1D);
+}
+
+} // namespace
 
 ZoneItem::ZoneItem(HeaderFooterZone zone, QTextDocument* text, QGraphicsItem* parent)
     : QGraphicsTextItem(parent), m_zone(zone)
@@ -111,6 +125,36 @@ void ZoneItem::pasteFromClipboard(PasteMode mode)
         }
     }
     PasteHandling::pasteClipboard(*this, mode, pictureWidth());
+}
+
+void ZoneItem::keepZoneContent(QTextDocument& text)
+{
+    keepNoNotesOrComments(text);
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+        const QString characters = block.text();
+        // From the end, so that each removal leaves the places before it.
+        for (qsizetype k = characters.size() - 1; k >= 0; --k) {
+            if (isBreak(characters[k])) {
+                QTextCursor cursor(&text);
+                cursor.setPosition(block.position() + int(k));
+                cursor.deleteChar();
+            }
+        }
+    }
+}
+
+void ZoneItem::inputMethodEvent(QInputMethodEvent* event)
+{
+    QString commit = event->commitString();
+    if (!std::any_of(commit.cbegin(), commit.cend(), isBreak)) {
+        QGraphicsTextItem::inputMethodEvent(event);
+        return;
+    }
+    commit.removeIf(isBreak);
+    QInputMethodEvent kept(event->preeditString(), event->attributes());
+    kept.setCommitString(commit, event->replacementStart(), event->replacementLength());
+    QGraphicsTextItem::inputMethodEvent(&kept);
+    event->setAccepted(kept.isAccepted());
 }
 
 void ZoneItem::keyPressEvent(QKeyEvent* event)

@@ -41,11 +41,18 @@ public:
     // desktop's bell, before anything of it is converted.
     void pasteFromClipboard(PasteMode mode);
 
+    // Makes text on its way into a zone what a zone keeps, so that the band
+    // shows what a save writes: no page or section break (a band has no page
+    // to end), and no note or comment (see keepNoNotesOrComments).
+    static void keepZoneContent(QTextDocument& text);
+
 protected:
     // What comes in from the clipboard or a drop takes the page's paste path:
     // Qt's own would load the pictures an HTML clipboard names from disk or
     // the network.
     void keyPressEvent(QKeyEvent* event) override;
+    // Keys never type a break; an input method's text is kept from one too.
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void dropEvent(QGraphicsSceneDragDropEvent* event) override;
     void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
 

@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -83,6 +84,8 @@ struct DocumentController::Opened
     ContentType type = ContentType::plainText();
     std::optional<FileStamp> stamp;
     QString error;
+    // The file, as the open knows it.
+    QString path;
     // The window active when the open was asked for: a refusal is shown
     // over it, never behind whatever came to the front meanwhile.
     QPointer<QWidget> asker;
@@ -95,6 +98,15 @@ struct DocumentController::Opened
     // The document's window, shown while the file is read; null when the
     // window waits for the document.
     QPointer<DocumentWindow> window;
+    // Save or Save As chosen in that window meanwhile: done once the
+    // document is there, with the words typed into it.
+    enum class SaveWanted
+    {
+        none,
+        save,
+        saveAs
+    };
+    SaveWanted saveWanted = SaveWanted::none;
     // Nobody waits for the document any more (its window closed, Tarno
     // ending): the read stops where it can, and what it read is dropped.
     // Shared with the read on its own, so that the reader need not keep
@@ -294,10 +306,23 @@ void DocumentController::showWhileReading(const QString& path, const QWidget* as
     auto* window = new DocumentWindow; // deletes itself when closed
     window->setWindowTitle(name);
     window->setCentralWidget(new OpeningPlaceholder(name));
-    // Nothing to ask about: closing it stops the read.
-    window->setCloseGuard([stop = opened->stop] {
-        stop->store(true);
-        return true;
+    // Closing it stops the read; words typed into it are asked about first.
+    window->setCloseGuard([this, opened] {
+        if (!hasTypedWords(*opened)) {
+            opened->stop->store(true);
+            return true;
+        }
+        askToCloseWhileOpening(opened, [this, opened](bool proceed) {
+            DocumentWindow* window = opened->window;
+            if (!proceed || !window)
+                return;
+            // Come meanwhile, the document is asked about as any other.
+            if (documentOf(window))
+                window->close();
+            else
+                closeWhileOpening(*opened, {});
+        });
+        return false;
     });
     connect(window, &QObject::destroyed, this, [this, path, opened] {
         m_opening.removeAll(path);
@@ -310,6 +335,66 @@ void DocumentController::showWhileReading(const QString& path, const QWidget* as
     showInFront(*window, asker);
     m_keys->holdKeysFor(window);
     m_keys->handTo(window);
+}
+
+bool DocumentController::hasTypedWords(const Opened& opened) const
+{
+    return opened.window && !m_keys->typedText(opened.window).trimmed().isEmpty();
+}
+
+void DocumentController::askToCloseWhileOpening(const std::shared_ptr<Opened>& opened,
+                                                std::function<void(bool proceed)> answered)
+{
+    DocumentWindow* window = opened->window;
+    if (!window || window->findChild<QMessageBox*>(QStringLiteral("closeWhileOpeningQuestion")))
+        return; // already asking
+    window->bringToFront();
+    const QString name = QFileInfo(opened->path).fileName();
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, QStringLiteral("Tarno"),
+                        QStringLiteral("Do you want to close \u201c%1\u201d before it has opened?").arg(name),
+                        QMessageBox::NoButton, window);
+    box->setObjectName(QStringLiteral("closeWhileOpeningQuestion"));
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(QStringLiteral("The words you typed go into the document once it has opened. "
+                                           "Closing it now loses them."));
+    QPushButton* close = box->addButton(QStringLiteral("Close"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box->addButton(QMessageBox::Cancel);
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::finished, this,
+            [box, close, answered](int) { answered(box->clickedButton() == close); });
+    box->open();
+}
+
+void DocumentController::closeWhileOpening(Opened& opened, std::function<void()> then)
+{
+    DocumentWindow* window = opened.window;
+    opened.stop->store(true);
+    if (!window) {
+        if (then)
+            then();
+        return;
+    }
+    if (then)
+        connect(window, &QObject::destroyed, this, then, Qt::QueuedConnection);
+    window->closeWithoutAsking();
+}
+
+void DocumentController::saveOnceOpened(DocumentWindow* window, bool asNewFile)
+{
+    const auto opened = std::find_if(m_reads.begin(), m_reads.end(),
+                                     [window](const auto& each) { return window && each->window == window; });
+    if (opened == m_reads.end())
+        return;
+    // Save As asked for once is not taken back by a later Save.
+    if ((*opened)->saveWanted != Opened::SaveWanted::saveAs)
+        (*opened)->saveWanted = asNewFile ? Opened::SaveWanted::saveAs : Opened::SaveWanted::save;
+    if (auto* placeholder = qobject_cast<OpeningPlaceholder*>(window->centralWidget()))
+        placeholder->setNote((*opened)->saveWanted == Opened::SaveWanted::saveAs
+                                 ? QStringLiteral("Save As opens once it has opened.")
+                                 : QStringLiteral("It is saved once it has opened."));
 }
 
 void DocumentController::showInFront(DocumentWindow& window, const QWidget* asker)
@@ -325,10 +410,25 @@ void DocumentController::showInFront(DocumentWindow& window, const QWidget* aske
     window.activateWindow();
 }
 
-void DocumentController::stopOpening()
+void DocumentController::stopReads()
 {
     for (const std::shared_ptr<Opened>& opened : m_reads)
         opened->stop->store(true);
+}
+
+std::vector<DocumentController::TypedWords> DocumentController::wordsTypedWhileOpening() const
+{
+    std::vector<TypedWords> typed;
+    for (const std::shared_ptr<Opened>& opened : m_reads) {
+        if (opened->window)
+            typed.push_back(TypedWords{opened->path, m_keys->typedText(opened->window)});
+    }
+    return typed;
+}
+
+void DocumentController::stopOpening()
+{
+    stopReads();
     // A conversion ends within moments of being told; a file being parsed
     // cannot stop halfway, and is not waited for long.
     QElapsedTimer waited;
@@ -357,6 +457,7 @@ void DocumentController::read(const QString& path, const QPointer<QWidget>& aske
 {
     QThread* const mainThread = thread();
     QPointer<DocumentController> self(this);
+    opened->path = path;
     opened->asker = asker;
     opened->order = ++m_openOrder;
     m_reads.push_back(opened);
@@ -420,7 +521,7 @@ void DocumentController::finishOpen(const QString& path, std::shared_ptr<Opened>
         // No document for the window shown for it: it goes, with the keys
         // typed into it, before the message says why.
         if (shownAlready)
-            shownAlready->close();
+            shownAlready->closeWithoutAsking();
         // Listeners first: a window they bring back (the welcome window)
         // then owns the message, which stays above it.
         emit openFailed(path, opened->error);
@@ -452,6 +553,17 @@ void DocumentController::finishOpen(const QString& path, std::shared_ptr<Opened>
     }
     document->setFile(path, opened->type, opened->stamp);
     DocumentWindow* window = show(std::move(document), opened->asker, true, shownAlready);
+    if (opened->saveWanted != Opened::SaveWanted::none) {
+        // Asked for while the file was read: on the next turn, once the
+        // window shows the document with the words typed meanwhile.
+        const bool asNewFile = opened->saveWanted == Opened::SaveWanted::saveAs;
+        QTimer::singleShot(0, window, [this, window, asNewFile] {
+            if (asNewFile)
+                saveAsFromMenu(window);
+            else
+                saveFromMenu(window);
+        });
+    }
     std::erase_if(m_shownByRequest, [](const auto& shown) { return !shown.second; });
     m_shownByRequest[opened->request] = window;
     standBeside(window, opened->request);
@@ -662,10 +774,27 @@ void DocumentController::closeNext()
 {
     const QList<DocumentWindow*> open = windows();
     if (open.isEmpty()) {
-        // The windows of files still being read hold nothing to keep.
+        // The windows of files still being read hold nothing to keep but
+        // the words typed into them, which are asked about.
         for (const std::shared_ptr<Opened>& opened : std::vector(m_reads)) {
-            if (opened->window)
+            if (!opened->window)
+                continue;
+            if (!hasTypedWords(*opened)) {
                 opened->window->close();
+                continue;
+            }
+            askToCloseWhileOpening(opened, [this, opened](bool proceed) {
+                if (!proceed) {
+                    m_afterCloseAll = {}; // a kept window stops the quit
+                    return;
+                }
+                // Come meanwhile, the document is asked about as any other.
+                if (opened->window && documentOf(opened->window))
+                    closeNext();
+                else
+                    closeWhileOpening(*opened, [this] { closeNext(); });
+            });
+            return;
         }
         if (auto done = std::exchange(m_afterCloseAll, {}))
             done();

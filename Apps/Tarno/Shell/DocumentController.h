@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -91,12 +92,22 @@ public:
     // Closes every document window front to back, asking for each edited
     // one; `allClosed` runs once none is left, never when one was kept.
     void closeAll(std::function<void()> allClosed);
-    // The process is about to end unasked (the session ends): writes each
-    // edited document where autosave may write it and keeps a recovery copy
-    // of every other, returning once all of it is on disk. Asks nothing.
+    // The session manager asks for every edit to be kept, and the session
+    // may go on: keeps a recovery copy of each edited document, then writes
+    // it where autosave may write it (a document written loses its copy).
+    // Returns once all of it is on disk, or a write seems stuck. Asks
+    // nothing.
     void keepEveryEditNow();
+    // The process ends unasked (the session ends) and must be gone soon
+    // after `until`. First keeps a recovery copy of every edited document,
+    // and of the words typed into a window whose document is still opening,
+    // with the engine's own writer, all at once; then, in the time left,
+    // writes each document where autosave may write it. A document written
+    // loses its copy; the next launch offers the others. The conversions
+    // under way end. Asks nothing, and returns by `until`.
+    void keepEveryEditBefore(std::chrono::steady_clock::time_point until);
     // Returns once the saves and recovery copies under way are on disk (a
-    // save stuck for long is left behind, as keepEveryEditNow leaves it).
+    // save stuck for long is left behind).
     void waitForWrites();
     // Whether a save or recovery copy is being written, on whatever thread;
     // the answer may be asked on any thread, also once this object is gone.
@@ -172,9 +183,36 @@ private:
     // What a finished write of `changeCount` into `path` means for the document.
     void recordWrite(OpenDocument& document, const QString& path, const ContentType& type,
                      const std::optional<FileStamp>& stamp, qint64 changeCount);
-    // Writes the document's own file on this thread where autosave would;
-    // false when it may not or the write failed.
-    bool writeInPlaceNow(OpenDocument& document);
+    struct Keeping;
+    // Keeps every edit as keepEveryEditBefore() says; with `ending` also the
+    // words typed into windows still opening, and the conversions under way
+    // end.
+    void keepEveryEdit(std::chrono::steady_clock::time_point until, bool ending);
+    // What keeping `document` writes; none when it has no edit to keep.
+    std::shared_ptr<Keeping> keepingOf(OpenDocument& document);
+    // Words typed into the window of a file still being read, and the file.
+    struct TypedWords
+    {
+        QString path;
+        QString text;
+    };
+    std::vector<TypedWords> wordsTypedWhileOpening() const;
+    std::shared_ptr<Keeping> keepingOf(const TypedWords& words);
+    // Tells the reads under way to stop; what they read is dropped.
+    void stopReads();
+    // Whether words were typed into the window of `opened` while its file
+    // is read.
+    bool hasTypedWords(const Opened& opened) const;
+    // Asks whether to close the window of `opened`, and lose the words typed
+    // into it, before its document has come.
+    void askToCloseWhileOpening(const std::shared_ptr<Opened>& opened,
+                                std::function<void(bool proceed)> answered);
+    // Closes the window of `opened` and stops its read; `then` runs once the
+    // window is gone.
+    void closeWhileOpening(Opened& opened, std::function<void()> then);
+    // Save (or Save As, `asNewFile`) chosen in the window of a file still
+    // being read: done once the document is there.
+    void saveOnceOpened(DocumentWindow* window, bool asNewFile);
     bool windowWantsToClose(OpenDocument& document);
     void askToSave(OpenDocument& document, std::function<void(bool proceed)> answered);
     void askToOverwrite(OpenDocument& document, const ContentType& type,
@@ -222,9 +260,11 @@ private:
     std::vector<OpenFailure> m_openFailures;
     QPointer<QMessageBox> m_openFailureBox;
     std::function<void()> m_afterCloseAll;
-    // Writes in place that have not ended yet, on the worker threads and
-    // keepEveryEditNow's on this one; shared with them.
+    // Writes in place that have not ended yet, on the worker threads;
+    // shared with them.
     std::shared_ptr<std::atomic<int>> m_writesUnderWay = std::make_shared<std::atomic<int>>(0);
+    // The recovery copies and writes of keepEveryEdit() that have not ended.
+    std::shared_ptr<std::atomic<int>> m_keepingUnderWay = std::make_shared<std::atomic<int>>(0);
     static constexpr int stuckWriteMs = 10000;
 };
 

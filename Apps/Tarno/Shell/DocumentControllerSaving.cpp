@@ -11,24 +11,20 @@
 #include "Platform/ContentType.h"
 #include "Shell/DocumentWindow.h"
 #include "Shell/OpenDocument.h"
-#include "Shell/PopupOwnership.h"
 #include "Shell/RecoveryCopies.h"
-#include "UIComponents/PopoverFrame.h"
+#include "UIComponents/SaveDialog.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
 
-// Saving: in place, as, over a file another window has open, and every
-// edit at once when the session ends.
+// Saving: in place, as, and over a file another window has open.
 
 namespace tarno {
 
@@ -196,15 +192,6 @@ void DocumentController::askBeforeWriting(
 
 void DocumentController::saveAs(OpenDocument& document, DocumentSaving::Completion completion)
 {
-    auto* dialog = new QFileDialog(document.window(), QStringLiteral("Save As"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    QStringList filters;
-    for (const SaveFormat& format : saveFormats)
-        filters.push_back(filterOf(format));
-    dialog->setNameFilters(filters);
     // Offer the document's own type when Tarno writes it, else Word.
     const std::optional<ContentType> current =
         document.needsNewName() ? std::nullopt : document.typeToWrite();
@@ -213,10 +200,21 @@ void DocumentController::saveAs(OpenDocument& document, DocumentSaving::Completi
         if (current && saveFormats[i].type() == *current)
             chosen = i;
     }
+    auto* dialog =
+        new SaveDialog(document.window(), QStringLiteral("Save As"), dialogFolder(document.filePath()),
+                       QFileInfo(document.displayName()).completeBaseName() + QLatin1Char('.') +
+                           saveFormats[chosen].type().preferredFilenameExtension().value_or(QString()));
+    QStringList filters;
+    for (const SaveFormat& format : saveFormats)
+        filters.push_back(filterOf(format));
+    dialog->setNameFilters(filters);
     dialog->selectNameFilter(filters[chosen]);
-    dialog->setDirectory(dialogFolder(document.filePath()));
-    dialog->selectFile(QFileInfo(document.displayName()).completeBaseName() + QLatin1Char('.') +
-                       saveFormats[chosen].type().preferredFilenameExtension().value_or(QString()));
+    const auto typeOf = [filters](const QString& filter) {
+        return saveFormats[std::max(0, int(filters.indexOf(filter)))].type();
+    };
+    dialog->setWrittenName([typeOf](const QString& selected, const QString& filter) {
+        return savedNameAndType(selected, typeOf(filter)).first;
+    });
     // A format that would drop what this document holds says what.
     addSaveDialogNotes(*dialog, document.hasFile() ? QString() : document.displayName(),
                        [filters, target = QPointer<OpenDocument>(&document)](const QString& filter) {
@@ -229,15 +227,14 @@ void DocumentController::saveAs(OpenDocument& document, DocumentSaving::Completi
     QPointer<OpenDocument> target(&document);
     auto answered = std::make_shared<bool>(false);
     connect(dialog, &QFileDialog::fileSelected, this,
-            [this, dialog, filters, target, completion, answered](const QString& selected) {
+            [this, dialog, typeOf, target, completion, answered](const QString& selected) {
                 *answered = true;
                 if (!target)
                     return;
                 // From here on the document belongs to the chosen file, even
                 // while a write of the file it had is still under way.
                 target->newFileChosen();
-                const int index = std::max(0, int(filters.indexOf(dialog->selectedNameFilter())));
-                const auto [path, type] = savedNameAndType(selected, saveFormats[index].type());
+                const auto [path, type] = savedNameAndType(selected, typeOf(dialog->selectedNameFilter()));
                 if (OpenDocument* other = documentAt(path); other && other != target) {
                     askToReplaceOpen(*target, *other, path, type, completion);
                     return;
@@ -361,74 +358,6 @@ void DocumentController::recordWrite(OpenDocument& document, const QString& path
     remember(document.filePath());
 }
 
-void DocumentController::waitForSaves()
-{
-    // One that has not ended in a while is stuck and left behind.
-    QElapsedTimer waited;
-    waited.start();
-    while (m_writesUnderWay->load() > 0 && waited.elapsed() < stuckWriteMs)
-        QThread::msleep(5);
-}
-
-void DocumentController::waitForWrites()
-{
-    waitForSaves();
-    m_recovery->waitForDone();
-}
-
-std::function<bool()> DocumentController::writesUnderWay() const
-{
-    return [saves = m_writesUnderWay, copies = m_recovery->writesUnderWay()] {
-        return saves->load() > 0 || copies->load() > 0;
-    };
-}
-
-void DocumentController::keepEveryEditNow()
-{
-    // A comment, link or note being typed into a popover reaches its
-    // document only as the popover closes: the forms are confirmed as their
-    // Add or Apply would, the rest closed as Escape would (a note keeps what
-    // was typed), so those words are written with the rest.
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (auto* popover = qobject_cast<PopoverFrame*>(window); popover && popover->isVisible())
-            popover->keepAndClose();
-    }
-    PopupOwnership::closeAllBut(nullptr);
-    // A save still under way holds an older copy of the text: it must not
-    // land over the one written here.
-    waitForSaves();
-    for (const QPointer<OpenDocument>& entry : std::vector(m_documents)) {
-        OpenDocument* document = entry.data();
-        if (!document || !document->isEdited())
-            continue;
-        // What a file still coming in holds is known once all of it is read.
-        document->document().finishLoading();
-        if (!writeInPlaceNow(*document))
-            keepAside(*document, {});
-    }
-    m_recovery->waitForDone();
-}
-
-bool DocumentController::writeInPlaceNow(OpenDocument& document)
-{
-    const std::optional<ContentType> type = document.typeToWrite();
-    if (!type || !document.hasFile() || document.needsNewName() || !document.mayAutoSave() ||
-        !document.fileContentASaveDrops().isEmpty())
-        return false;
-    const QString path = document.filePath();
-    const qint64 changeCount = document.document().changeCount;
-    try {
-        const DocumentSnapshot snapshot = document.document().snapshot();
-        ++*m_writesUnderWay;
-        const auto written = qScopeGuard([this] { --*m_writesUnderWay; });
-        snapshot.writeFile(path, *type);
-    } catch (const std::exception&) {
-        return false; // the recovery copy keeps the edits instead
-    }
-    recordWrite(document, path, *type, FileStamp::of(path), changeCount);
-    return true;
-}
-
 void DocumentController::showSaveError(OpenDocument& document, const QString& reason)
 {
     auto* box = new QMessageBox(
@@ -452,12 +381,16 @@ void DocumentController::saveFromMenu(DocumentWindow* window)
 {
     if (OpenDocument* document = documentOf(window))
         save(*document, failureShown(*document));
+    else
+        saveOnceOpened(window, false);
 }
 
 void DocumentController::saveAsFromMenu(DocumentWindow* window)
 {
     if (OpenDocument* document = documentOf(window))
         saveAs(*document, failureShown(*document));
+    else
+        saveOnceOpened(window, true);
 }
 
 } // namespace tarno

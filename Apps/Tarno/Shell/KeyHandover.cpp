@@ -127,6 +127,31 @@ void KeyHandover::contentCame(QWidget* window)
         QCoreApplication::sendEvent(handle, key.get());
 }
 
+QString KeyHandover::typedText(const QWidget* window) const
+{
+    const auto waiting = std::find_if(m_waitingWindows.begin(), m_waitingWindows.end(),
+                                      [window](const Waiting& each) { return each.window == window; });
+    if (!window || waiting == m_waitingWindows.end())
+        return {};
+    QString text;
+    for (const std::unique_ptr<QEvent>& event : waiting->keys) {
+        if (event->type() != QEvent::KeyPress)
+            continue;
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        if (key.key() == Qt::Key_Backspace) {
+            text.chop(text.size() >= 2 && text.back().isLowSurrogate() ? 2 : 1);
+        } else if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
+            text += u'\n';
+        } else if (!(key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+            for (const QChar character : key.text()) {
+                if (character.isPrint() || character == u'\t')
+                    text += character;
+            }
+        }
+    }
+    return text;
+}
+
 bool KeyHandover::holdForContent(QObject* watched, const QEvent& event)
 {
     // Windows closed meanwhile take their keys with them.

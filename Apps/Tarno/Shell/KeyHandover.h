@@ -63,6 +63,11 @@ public:
     // The content of `window` is there and has the keyboard focus: the keys
     // that waited go to it, in the order typed.
     void contentCame(QWidget* window);
+    // What the keys held for `window` type into an empty text: the
+    // characters typed, Backspace taking back the last one, Return starting
+    // a new paragraph ("\n"). Keys that move the caret or give a command
+    // type nothing. Empty when no key waits for the window.
+    QString typedText(const QWidget* window) const;
     // Keys wait for a window that is being opened.
     bool waiting() const;
     // The window the keys follow until the desktop activates it; null when

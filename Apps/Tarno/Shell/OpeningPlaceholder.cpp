@@ -20,7 +20,23 @@ OpeningPlaceholder::OpeningPlaceholder(const QString& fileName, QWidget* parent)
     label->setWordWrap(true);
     label->setFont(SuiteTheme::systemFont(15));
     ThemeColorBinding::bind(label, QPalette::WindowText, SuiteTheme::textSecondary());
+    column->addStretch();
     column->addWidget(label);
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("openingNote"));
+    m_note->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_note->setWordWrap(true);
+    m_note->setFont(SuiteTheme::systemFont(12));
+    ThemeColorBinding::bind(m_note, QPalette::WindowText, SuiteTheme::textSecondary());
+    m_note->hide();
+    column->addWidget(m_note);
+    column->addStretch();
+}
+
+void OpeningPlaceholder::setNote(const QString& note)
+{
+    m_note->setText(note);
+    m_note->setVisible(!note.isEmpty());
 }
 
 } // namespace tarno

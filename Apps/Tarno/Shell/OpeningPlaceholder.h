@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+class QLabel;
+
 namespace tarno {
 
 class OpeningPlaceholder : public QWidget
@@ -15,6 +17,13 @@ class OpeningPlaceholder : public QWidget
 public:
     // `fileName`: the name shown, as the user knows the file.
     explicit OpeningPlaceholder(const QString& fileName, QWidget* parent = nullptr);
+
+    // A line under the name, saying what happens once the file is read (a
+    // save asked for meanwhile).
+    void setNote(const QString& note);
+
+private:
+    QLabel* m_note;
 };
 
 } // namespace tarno

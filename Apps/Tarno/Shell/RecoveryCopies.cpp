@@ -47,14 +47,29 @@ QString RecoveryCopies::newId()
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-QString RecoveryCopies::copyPath(const QString& id) const
+QString RecoveryCopies::copyPath(const QString& folder, const QString& id)
 {
-    return QDir(m_folder).filePath(id + copySuffix);
+    return QDir(folder).filePath(id + copySuffix);
 }
 
-QString RecoveryCopies::notePath(const QString& id) const
+QString RecoveryCopies::notePath(const QString& folder, const QString& id)
 {
-    return QDir(m_folder).filePath(id + noteSuffix);
+    return QDir(folder).filePath(id + noteSuffix);
+}
+
+void RecoveryCopies::write(const QString& folder, const QString& id, const Bytes& docx,
+                           const QString& originalPath)
+{
+    // The copies hold the user's writing: theirs alone to read.
+    if (!QDir().mkpath(folder))
+        throw std::runtime_error(
+            QStringLiteral("The folder \u201c%1\u201d could not be made.").arg(folder).toStdString());
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    writeFileAtomically(copyPath(folder, id), docx);
+    // The note last: a copy is offered back only once it is whole.
+    const QByteArray json =
+        QJsonDocument(QJsonObject{{originalKey, originalPath}}).toJson(QJsonDocument::Compact);
+    writeFileAtomically(notePath(folder, id), Bytes(json.begin(), json.end()));
 }
 
 void RecoveryCopies::keep(const QString& id, DocumentSnapshot snapshot, const QString& originalPath,
@@ -62,20 +77,11 @@ void RecoveryCopies::keep(const QString& id, DocumentSnapshot snapshot, const QS
 {
     QPointer<RecoveryCopies> self(this);
     ++*m_underWay;
-    m_worker.start([snapshot = std::move(snapshot), folder = m_folder, copy = copyPath(id),
-                    note = notePath(id), originalPath, self, completion, underWay = m_underWay] {
+    m_worker.start([snapshot = std::move(snapshot), folder = m_folder, id, originalPath, self, completion,
+                    underWay = m_underWay] {
         SaveOutcome outcome = SaveOutcome::succeeded();
         try {
-            // The copies hold the user's writing: theirs alone to read.
-            if (!QDir().mkpath(folder))
-                throw std::runtime_error(
-                    QStringLiteral("The folder \u201c%1\u201d could not be made.").arg(folder).toStdString());
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            snapshot.writeFile(copy, ContentType::docx());
-            // The note last: a copy is offered back only once it is whole.
-            const QByteArray json =
-                QJsonDocument(QJsonObject{{originalKey, originalPath}}).toJson(QJsonDocument::Compact);
-            writeFileAtomically(note, Bytes(json.begin(), json.end()));
+            write(folder, id, snapshot.fileWrapper(ContentType::docx()), originalPath);
         } catch (const std::exception& error) {
             outcome =
                 SaveOutcome::failed(QStringLiteral("Tarno could not keep a recovery copy of your changes. ") +
@@ -97,7 +103,7 @@ void RecoveryCopies::discard(const QString& id)
     if (id.isEmpty())
         return;
     ++*m_underWay;
-    m_worker.start([copy = copyPath(id), note = notePath(id), underWay = m_underWay] {
+    m_worker.start([copy = copyPath(id), note = notePath(m_folder, id), underWay = m_underWay] {
         QFile::remove(note);
         QFile::remove(copy);
         --*underWay;
@@ -123,9 +129,9 @@ QList<RecoveryCopies::Copy> RecoveryCopies::found() const
     return copies;
 }
 
-void RecoveryCopies::waitForDone()
+bool RecoveryCopies::waitForDone(int msecs)
 {
-    m_worker.waitForDone();
+    return m_worker.waitForDone(msecs);
 }
 
 } // namespace tarno

@@ -7,6 +7,7 @@
 // or closed with or without saving); one that is still there at the next
 // launch was left by a Tarno that ended first, and is offered back.
 
+#include "FormatKit/Bytes.h"
 #include "Window/DocumentSaving.h"
 
 #include <QList>
@@ -46,19 +47,27 @@ public:
     // all once this object is gone.
     void keep(const QString& id, DocumentSnapshot snapshot, const QString& originalPath,
               DocumentSaving::Completion completion);
+    // Writes copy `id` of the file at `originalPath` into `folder` now, on
+    // the calling thread, from the document's bytes as a Word document:
+    // for when the copies must be written at once and side by side (the
+    // session ends). Throws std::runtime_error with the reason.
+    static void write(const QString& folder, const QString& id, const Bytes& docx,
+                      const QString& originalPath);
     // Removes copy `id`, after any keep of it asked for before.
     void discard(const QString& id);
     // The copies the folder holds, oldest first.
     QList<Copy> found() const;
-    // Waits until every keep and discard asked for so far is done.
-    void waitForDone();
+    // Waits until every keep and discard asked for so far is done, for at
+    // most `msecs` when it is not negative; false when they are not.
+    bool waitForDone(int msecs = -1);
     // How many keeps and discards are asked for and not done; read on any
     // thread, also once this object is gone.
     std::shared_ptr<const std::atomic<int>> writesUnderWay() const { return m_underWay; }
 
 private:
-    QString copyPath(const QString& id) const;
-    QString notePath(const QString& id) const;
+    static QString copyPath(const QString& folder, const QString& id);
+    static QString notePath(const QString& folder, const QString& id);
+    QString copyPath(const QString& id) const { return copyPath(m_folder, id); }
 
     QString m_folder;
     // One thread: the copies of one document are written and removed in

@@ -8,6 +8,7 @@
 #endif
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -17,13 +18,25 @@
 #include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace tarno {
 namespace {
 
 constexpr std::array endingSignals{SIGTERM, SIGHUP};
-using Clock = std::chrono::steady_clock;
+using Clock = SessionEnd::Clock;
+
+// When the first ending signal came, in nanoseconds of the monotonic clock
+// (steady_clock's own); 0 before. Written by the handler, which may only
+// use what is safe in a signal handler.
+std::atomic<std::int64_t> signalTime{0};
+static_assert(std::atomic<std::int64_t>::is_always_lock_free);
+
+Clock::time_point timeOfSignal()
+{
+    return Clock::time_point(std::chrono::nanoseconds(signalTime.load()));
+}
 
 std::array<int, 2> nonBlockingPair()
 {
@@ -53,6 +66,10 @@ std::array<int, 2>& deadlineSockets()
 extern "C" void noteEndingSignal(int number)
 {
     const int saved = errno;
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    std::int64_t none = 0;
+    signalTime.compare_exchange_strong(none, std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec);
     const char byte = char(number);
     // A full socket already holds a request nobody has read yet.
     [[maybe_unused]] ssize_t written = ::write(signalSockets()[0], &byte, 1);
@@ -77,7 +94,12 @@ void endBySignal(int number)
     sigemptyset(&action.sa_mask);
     sigaction(number, &action, nullptr);
     // Raised on this thread, the default action ends the whole process
-    // before raise() returns.
+    // before raise() returns; the deadline's thread blocks the signal, so it
+    // is let through first.
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, number);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
     ::raise(number);
     ::_exit(128 + number);
 }
@@ -91,7 +113,9 @@ void drain(int socket)
 
 } // namespace
 
-SessionEnd::SessionEnd(Deadline deadline, QObject* parent) : QObject(parent), m_deadline(std::move(deadline))
+SessionEnd::SessionEnd(Deadline deadline, QObject* parent)
+    : QObject(parent), m_deadline(std::move(deadline)), m_orderlyMs(m_deadline.orderly.count()),
+      m_writesMs(m_deadline.writes.count())
 {
     if (!m_deadline.endProcess)
         m_deadline.endProcess = endBySignal;
@@ -102,6 +126,7 @@ SessionEnd::SessionEnd(Deadline deadline, QObject* parent) : QObject(parent), m_
         // A signal an earlier instance left unread is not this one's.
         drain(signalSockets()[1]);
         drain(deadlineSockets()[1]);
+        signalTime = 0;
         m_deadlineThread = std::thread([this] { watchDeadline(); });
         pthread_setname_np(m_deadlineThread.native_handle(), "tarno-session");
         m_notifier = new QSocketNotifier(signalSockets()[1], QSocketNotifier::Read, this);
@@ -126,6 +151,32 @@ SessionEnd::~SessionEnd()
     }
     if (m_stop >= 0)
         ::close(m_stop);
+}
+
+void SessionEnd::setTimes(std::chrono::milliseconds orderly, std::chrono::milliseconds writes)
+{
+    m_orderlyMs = orderly.count();
+    m_writesMs = writes.count();
+}
+
+Clock::time_point SessionEnd::orderlyEnd() const
+{
+    return timeOfSignal() + std::chrono::milliseconds(m_orderlyMs.load());
+}
+
+void SessionEnd::finish()
+{
+    leaveNothingBehind(orderlyEnd() + std::chrono::milliseconds(m_writesMs.load()));
+}
+
+void SessionEnd::leaveNothingBehind(Clock::time_point writesDue)
+{
+    if (m_deadline.endChildren)
+        m_deadline.endChildren();
+    while (m_deadline.writesUnderWay && m_deadline.writesUnderWay() && Clock::now() < writesDue)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (m_deadline.removeTemporaryFiles)
+        m_deadline.removeTemporaryFiles();
 }
 
 void SessionEnd::readSignals()
@@ -167,7 +218,7 @@ void SessionEnd::watchDeadline()
             const ssize_t count = ::read(socket, bytes, sizeof bytes);
             if (count > 0 && !due) {
                 signal = bytes[0];
-                due = Clock::now() + m_deadline.orderly;
+                due = orderlyEnd();
             }
             continue;
         }
@@ -176,9 +227,7 @@ void SessionEnd::watchDeadline()
     }
     // The orderly end is late. A file half written would be lost with the
     // process, or left beside the document as a stray temporary one.
-    const Clock::time_point writesDue = Clock::now() + m_deadline.writes;
-    while (m_deadline.writesUnderWay && m_deadline.writesUnderWay() && Clock::now() < writesDue)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    leaveNothingBehind(Clock::now() + std::chrono::milliseconds(m_writesMs.load()));
     m_deadline.endProcess(signal);
 }
 

@@ -11,9 +11,12 @@
 // huge paste, say) and not return to its event loop for minutes; whoever
 // sent the signal will not wait that long. So a thread of its own gives the
 // orderly end a few seconds; when the process is still there after them, it
-// lets the writes already under way finish, for a moment more, and then ends
-// the process by the signal's own default action. It never touches the
-// documents: their texts belong to the main thread.
+// ends what the process started that would outlive it, lets the writes
+// already under way finish, for a moment more, removes the temporary files
+// and ends the process by the signal's own default action. It never touches
+// the documents: their texts belong to the main thread. Both paths together
+// end the process within orderly + writes of the signal, whatever the main
+// thread is doing.
 //
 // One instance at a time owns the process's handlers for the two signals;
 // they go back to the defaults when it is destroyed, which also calls off
@@ -21,6 +24,7 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -35,14 +39,24 @@ class SessionEnd : public QObject
     Q_OBJECT
 
 public:
+    using Clock = std::chrono::steady_clock;
+
     struct Deadline
     {
         // From the signal to the end of the orderly path.
-        std::chrono::milliseconds orderly{8000};
-        // Then, at most, for the writes under way.
+        std::chrono::milliseconds orderly{7000};
+        // Then, at most, for the writes under way. What is left of the ten
+        // seconds a session's end allows is for the system to take the
+        // process down.
         std::chrono::milliseconds writes{1500};
         // Whether a file is being written; called on the deadline's thread.
         std::function<bool()> writesUnderWay;
+        // Ends the processes this one started that would outlive it; called
+        // on whatever thread ends the process, before the writes are waited
+        // for.
+        std::function<void()> endChildren;
+        // Removes the temporary files still there; called last.
+        std::function<void()> removeTemporaryFiles;
         // Ends the process for `signal`; the signal's default action when
         // empty.
         std::function<void(int signal)> endProcess;
@@ -50,6 +64,18 @@ public:
 
     explicit SessionEnd(Deadline deadline, QObject* parent = nullptr);
     ~SessionEnd() override;
+
+    // Changes the two times of the deadline; any thread, before the
+    // signal. For tests, whose process a loaded machine must not end.
+    void setTimes(std::chrono::milliseconds orderly, std::chrono::milliseconds writes);
+    // When the orderly end must be done: `orderly` after the signal came.
+    // Meaningful once endRequested() was emitted.
+    Clock::time_point orderlyEnd() const;
+    // The orderly end is done: ends the children, waits for the writes
+    // under way until `writes` after orderlyEnd(), and removes the
+    // temporary files, as the deadline would; the caller then ends the
+    // process.
+    void finish();
 
 signals:
     // The process is asked to end: keep everything now, then leave.
@@ -62,9 +88,14 @@ private:
     void readSignals();
     // The deadline's thread.
     void watchDeadline();
+    // The steps before the process ends, on either path.
+    void leaveNothingBehind(Clock::time_point writesDue);
 
     QSocketNotifier* m_notifier = nullptr;
     Deadline m_deadline;
+    // The deadline's times in milliseconds, read by both threads.
+    std::atomic<std::chrono::milliseconds::rep> m_orderlyMs;
+    std::atomic<std::chrono::milliseconds::rep> m_writesMs;
     // Stops the deadline's thread.
     int m_stop = -1;
     std::thread m_deadlineThread;

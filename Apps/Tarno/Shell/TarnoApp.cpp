@@ -6,6 +6,8 @@
 #include "Editor/RichTextEditor.h"
 #include "Editor/RichTextEditorCoordinator.h"
 #include "FormatKit/OOXMLArchive.h"
+#include "FormatKit/TempFile.h"
+#include "Platform/WordDocumentConverter.h"
 #include "Shell/AppIconView.h"
 #include "Shell/DefaultAppQuestion.h"
 #include "Shell/DefaultApplication.h"
@@ -191,9 +193,14 @@ TarnoApp::TarnoApp(Preferences& preferences, const QString& recentsPath, QObject
     });
     SessionEnd::Deadline deadline;
     deadline.writesUnderWay = m_documents->writesUnderWay();
-    auto* sessionEnd = new SessionEnd(std::move(deadline), this);
-    connect(sessionEnd, &SessionEnd::endRequested, this, &TarnoApp::endSession);
-    connect(sessionEnd, &SessionEnd::keepRequested, m_documents, &DocumentController::keepEveryEditNow);
+    // The office suite runs in a session of its own, and would go on
+    // converting with nobody to read the result; the temporary copies hold
+    // the user's documents.
+    deadline.endChildren = [] { WordDocumentConverter::endAll(); };
+    deadline.removeTemporaryFiles = [] { TempFile::removeAllNow(); };
+    m_sessionEnd = new SessionEnd(std::move(deadline), this);
+    connect(m_sessionEnd, &SessionEnd::endRequested, this, &TarnoApp::endSession);
+    connect(m_sessionEnd, &SessionEnd::keepRequested, m_documents, &DocumentController::keepEveryEditNow);
 }
 
 TarnoCommands::Context TarnoApp::menuContext(QWidget* window)
@@ -456,10 +463,18 @@ void TarnoApp::endSession()
     if (std::exchange(m_ending, true))
         return;
     // Keys typed while this thread was busy (a long file coming in, say)
-    // may still wait behind the signal: they are the user's words too.
+    // may still wait behind the signal, some still with the display server
+    // on a loaded machine: they are the user's words too. A round trip to
+    // the server brings in what it has.
+    QGuiApplication::sync();
     QCoreApplication::processEvents(QEventLoop::AllEvents, pendingInputMs);
-    m_documents->keepEveryEditNow();
+    m_documents->keepEveryEditBefore(m_sessionEnd->orderlyEnd() - leavingTime);
     leave();
+}
+
+void TarnoApp::finishEnding()
+{
+    m_sessionEnd->finish();
 }
 
 void TarnoApp::quitWhenNothingIsOpen()

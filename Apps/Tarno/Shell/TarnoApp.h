@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -23,6 +24,7 @@ class DocumentController;
 class Preferences;
 class SettingsWindow;
 class RecentDocuments;
+class SessionEnd;
 class WelcomeWindow;
 
 class TarnoApp : public QObject
@@ -74,9 +76,17 @@ public:
     DocumentController& documents() const { return *m_documents; }
     // Asks to save each edited document, then quits.
     void quit();
-    // The session ends: every edit is written or kept aside, unasked, and
-    // the process leaves.
+    // The session ends: every edit is kept aside and then written where it
+    // may be, unasked, and the process leaves.
     void endSession();
+    // Whether the session's end is under way.
+    bool isEnding() const { return m_ending; }
+    SessionEnd& sessionEnd() const { return *m_sessionEnd; }
+    // Once the session's end has left the event loop: ends the conversions,
+    // waits a moment for the writes still under way and removes the
+    // temporary files, after which the process may end without its
+    // destructors.
+    void finishEnding();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -102,10 +112,13 @@ private:
     // Tarno was found opening Word documents (by the launch check, or after
     // the settings made it the default): the question is not asked.
     bool m_isDefaultApplication = false;
+    SessionEnd* m_sessionEnd = nullptr;
     // The session's end is under way: a second signal changes nothing.
     bool m_ending = false;
     // How long the session's end lets input that was already waiting in.
     static constexpr int pendingInputMs = 200;
+    // What the orderly end leaves itself after keeping the edits, to leave.
+    static constexpr std::chrono::milliseconds leavingTime{500};
     // Work that waits for the first window on the screen.
     bool m_windowPainted = false;
     std::function<void()> m_afterFirstPaint;

@@ -4,6 +4,7 @@
 #include "Document/DocumentFileIO.h"
 #include "Document/TarnoDocument.h"
 #include "Platform/ContentType.h"
+#include "UIComponents/SaveDialog.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -23,6 +24,12 @@ std::optional<ContentType> writableType(const QString& path)
     if (std::find(writable.begin(), writable.end(), type) != writable.end())
         return type;
     return std::nullopt;
+}
+
+// A name without the extension of a type Tarno writes is saved as Word.
+QString writtenPath(const QString& chosen)
+{
+    return writableType(chosen) ? chosen : chosen + QStringLiteral(".docx");
 }
 
 } // namespace
@@ -53,24 +60,18 @@ void FileDocumentSaving::save(Completion completion)
 
 void FileDocumentSaving::saveAs(Completion completion)
 {
-    auto* dialog = new QFileDialog(m_dialogParent, QStringLiteral("Save"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    auto* dialog = new SaveDialog(m_dialogParent, QStringLiteral("Save"), dialogFolder(m_path),
+                                  hasFile() ? QFileInfo(m_path).completeBaseName() + QStringLiteral(".docx")
+                                            : QStringLiteral("Untitled.docx"));
     dialog->setLabelText(QFileDialog::LookIn, QStringLiteral("Saving enables autosave"));
     dialog->setNameFilter(QStringLiteral("Word Document (*.docx)"));
-    dialog->setDirectory(dialogFolder(m_path));
-    dialog->selectFile(hasFile() ? QFileInfo(m_path).completeBaseName() + QStringLiteral(".docx")
-                                 : QStringLiteral("Untitled.docx"));
+    dialog->setWrittenName([](const QString& selected, const QString&) { return writtenPath(selected); });
     auto answered = std::make_shared<bool>(false);
     QObject::connect(dialog, &QFileDialog::fileSelected, m_receiver,
                      [this, answered, completion](const QString& selected) {
                          *answered = true;
-                         QString path = selected;
-                         if (!writableType(path))
-                             path += QStringLiteral(".docx");
-                         m_path = path;
-                         write(path, completion);
+                         m_path = writtenPath(selected);
+                         write(m_path, completion);
                      });
     QObject::connect(dialog, &QDialog::finished, m_receiver, [answered, completion] {
         if (!*answered && completion)

@@ -117,12 +117,22 @@ TEST(PageSetupReading, DocxLastSectionGivesThePageAndBothFormatsKeepIt)
         EXPECT_NEAR(again.pageSetup->marginLeft, 90, 0.05);
         EXPECT_NEAR(again.pageSetup->marginTop, 72, 0.05);
     }
-    // A file that states no page keeps none, and a save adds none.
+    // A file that states no page keeps none, and a DOCX save adds none; an
+    // ODT save states the default page it is shown on, as an ODT reader's
+    // own default may be another paper.
     const RichDocument plain = docxtest::readBody("<w:p><w:r><w:t>x</w:t></w:r></w:p>");
     EXPECT_FALSE(plain.pageSetup);
     for (const auto& [format, again] : savedAndReopened(plain)) {
         SCOPED_TRACE(format);
-        EXPECT_FALSE(again.pageSetup);
+        if (format == "odt") {
+            ASSERT_TRUE(again.pageSetup);
+            EXPECT_NEAR(again.pageSetup->width, 612, 0.05);
+            EXPECT_NEAR(again.pageSetup->height, 792, 0.05);
+            EXPECT_NEAR(again.pageSetup->marginLeft, 72, 0.05);
+            EXPECT_NEAR(again.pageSetup->marginTop, 72, 0.05);
+        } else {
+            EXPECT_FALSE(again.pageSetup);
+        }
     }
 }
 

@@ -541,3 +541,36 @@ TEST(DocxRoundTrip, PageBreakParagraphsKeepOneBreakEach)
     EXPECT_EQ(breaksIn(read), 2u);
     EXPECT_EQ(breaksIn(roundTrip(read)), 2u);
 }
+
+// A table whose columns run right to left is read from w:bidiVisual (on,
+// or off by its value), written back once rather than again beside what
+// was kept of the file, and kept by an ODT save.
+TEST(DocxRoundTrip, ATablesDirectionSurvivesDocxAndOdt)
+{
+    const auto table = [](const std::string& properties) {
+        return "<w:tbl><w:tblPr>" + properties +
+               "</w:tblPr><w:tr><w:tc><w:p><w:r><w:t>first</w:t></w:r></w:p></w:tc>"
+               "<w:tc><w:p><w:r><w:t>second</w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
+    };
+    const RichDocument read = DocxParser::parse(docxtest::packageWithBody(
+        table("<w:bidiVisual/>") + table(R"(<w:bidiVisual w:val="0"/>)") + table("")));
+    const auto directions = [](const RichDocument& document) {
+        std::vector<bool> found;
+        for (const auto& block : document.blocks) {
+            if (const auto* each = std::get_if<DocTable>(&block))
+                found.push_back(each->isRightToLeft);
+        }
+        return found;
+    };
+    const std::vector<bool> expected{true, false, false};
+    EXPECT_EQ(directions(read), expected);
+    for (const auto& part : DocxWriter(read).generateParts()) {
+        if (part.path != "word/document.xml")
+            continue;
+        const auto first = part.xml.find("<w:bidiVisual/>");
+        EXPECT_NE(first, std::string::npos);
+        EXPECT_EQ(part.xml.find("<w:bidiVisual/>", first + 1), std::string::npos) << part.xml;
+    }
+    EXPECT_EQ(directions(roundTrip(read)), expected);
+    EXPECT_EQ(directions(ODTParser::parse(ODTWriter::writeToData(read))), expected);
+}

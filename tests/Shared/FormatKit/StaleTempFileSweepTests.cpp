@@ -1,12 +1,16 @@
 #include "FormatKit/OOXMLArchive.h"
+#include "FormatKit/TempFile.h"
 #include "PackageBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tarno {
@@ -51,9 +55,11 @@ TEST(StaleTempFileSweepTest, RemovesOnlyOwnPrefixedItemsOlderThanTheCutOff)
 
     touch(dir / "tarno-ooxml-old.zip");
     makeOlder(dir / "tarno-ooxml-old.zip", 301);
-    touch(dir / "tarno-ooxml-young.zip");
-    makeOlder(dir / "tarno-ooxml-young.zip", 299);
-    touch(dir / "tarno-ooxml-new.zip");
+    // Young copies in use by this process.
+    TempFile young = TempFile::createExclusive(dir);
+    young.write("x", 1);
+    makeOlder(young.path(), 299);
+    const TempFile created = TempFile::createExclusive(dir);
     touch(dir / "tarno-ooxml-without-ending");
     makeOlder(dir / "tarno-ooxml-without-ending", 301);
     touch(dir / "unrelated-old.zip");
@@ -79,8 +85,10 @@ TEST(StaleTempFileSweepTest, RemovesOnlyOwnPrefixedItemsOlderThanTheCutOff)
 
     OOXMLArchive::cleanUpStaleTempFiles(dir, 300);
 
-    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"tarno-ooxml-new.zip", "tarno-ooxml-young.zip",
-                                                      "tarno-ooxmlold.zip", "unrelated-old.zip"}));
+    std::vector<std::string> kept{young.path().filename().string(), created.path().filename().string(),
+                                  "tarno-ooxmlold.zip", "unrelated-old.zip"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(namesIn(dir), kept);
     EXPECT_EQ(namesIn(outside), (std::vector<std::string>{"target-in-folder", "target-of-link"}));
 }
 
@@ -108,6 +116,70 @@ TEST(StaleTempFileSweepTest, LaunchSweepWorksInTheTemporaryDirectoryAndSparesOpe
 
     EXPECT_EQ(folder.names(), (std::vector<std::string>{open.tempPath().filename().string()}));
     EXPECT_EQ(fixture::toString(open.readPart("word/document.xml")), "<w:document/>");
+}
+
+// A copy whose process ended without removing it (killed, say) goes at the
+// next sweep, however young; one whose owner still runs, this process or
+// another, stays.
+TEST(StaleTempFileSweepTest, RemovesAtOnceTheCopiesWhoseOwnerIsGone)
+{
+    ScopedTempDirectory folder;
+    // Another process holds a copy, writes to the pipe once it is there, and
+    // waits to be killed.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        TempFile held = TempFile::createExclusive(folder.path());
+        held.write("PK", 2);
+        [[maybe_unused]] const ssize_t written = ::write(ready[1], "1", 1);
+        pause();
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    const std::vector<std::string> othersCopy = folder.names();
+    ASSERT_EQ(othersCopy.size(), 1u);
+    TempFile mine = TempFile::createExclusive(folder.path());
+    mine.write("PK", 2);
+    // Not written for a while: the settling moment after a write is past.
+    for (const std::string& name : folder.names())
+        makeOlder(folder.path() / name, 10);
+    // Empty, written just now: on its way to its owner's lock.
+    fixture::writeFile(folder.path() / "tarno-ooxml-coming.zip", {});
+
+    OOXMLArchive::cleanUpStaleTempFiles(folder.path(), 300);
+    std::vector<std::string> all{othersCopy.front(), mine.path().filename().string(),
+                                 "tarno-ooxml-coming.zip"};
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(folder.names(), all);
+
+    ::kill(other, SIGKILL);
+    ASSERT_EQ(waitpid(other, nullptr, 0), other);
+    OOXMLArchive::cleanUpStaleTempFiles(folder.path(), 300);
+    std::vector<std::string> left{mine.path().filename().string(), "tarno-ooxml-coming.zip"};
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(folder.names(), left);
+    ::close(ready[0]);
+    ::close(ready[1]);
+}
+
+// A process that ends without its destructors takes its copies away first.
+TEST(StaleTempFileSweepTest, RemoveAllNowTakesEveryCopyOfThisProcess)
+{
+    ScopedTempDirectory folder;
+    const OOXMLArchive open(fixture::makePackage({{"word/document.xml", "<w:document/>"}}));
+    const TempFile copy = TempFile::createExclusive();
+    TempFile handedOver = TempFile::createExclusive();
+    const fs::path kept = handedOver.keep();
+
+    TempFile::removeAllNow();
+
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{kept.filename().string()}));
+    // The open archive goes on reading its copy.
+    EXPECT_EQ(fixture::toString(open.readPart("word/document.xml")), "<w:document/>");
+    fs::remove(kept);
 }
 
 TEST(StaleTempFileSweepTest, MissingFolderIsIgnored)

@@ -165,6 +165,10 @@ TEST(RtfSections, WrittenSectionsReadBackAsTheyWere)
     EXPECT_TRUE(again->sections[2].layout.columnSeparator);
     EXPECT_EQ(again->sections[2].layout.start, Layout::Start::oddPage);
     again->sections[2].layout = Layout{};
+    // The last section states the footer it keeps from the one before,
+    // which not every reader would carry over.
+    EXPECT_EQ(again->zone(2, RtfZones::footer), again->zone(1, RtfZones::footer));
+    again->sections[2].zones.texts[RtfZones::footer].reset();
     expectFixtureSections(*again);
 }
 

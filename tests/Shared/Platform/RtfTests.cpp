@@ -870,5 +870,22 @@ TEST(RtfReader, HostileAndDamagedInput)
               QStringLiteral("\nx\ny\n"));
 }
 
+TEST(RtfReader, CellEdgesFarOffThePageStillMakeAGrid)
+{
+    // Edges at the ends of the integers: the row far right is a column of
+    // its own, right of the one far left, and both stay within reach of a
+    // page.
+    const auto read = RtfReader::read("{\\rtf1\\ansi \\trowd\\cellx-5000 a\\cell\\row"
+                                      "\\trowd\\cellx2147483647 b\\cell\\row ENDTEXT\\par}");
+    EXPECT_TRUE(read->toPlainText().endsWith(QStringLiteral("b\nENDTEXT")));
+    QTextTable* table = firstTable(*read);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(describeCells(*table).join(QStringLiteral("; ")).toStdString(),
+              "0,0 1x1: a; 0,1 1x1: ; 1,0 1x2: b");
+    // Far wider than any paper, but no width the layout cannot add up.
+    for (const QTextLength& width : table->format().columnWidthConstraints())
+        EXPECT_LT(width.rawValue(), 10000);
+}
+
 } // namespace
 } // namespace tarno

@@ -19,6 +19,16 @@ bool isRomanLetter(QChar c, bool upper)
 
 } // namespace
 
+QString fullWidthDigits(int number)
+{
+    QString digits = QString::number(number);
+    for (QChar& c : digits) {
+        if (c >= u'0' && c <= u'9')
+            c = QChar(c.unicode() - u'0' + fullWidthZero);
+    }
+    return digits;
+}
+
 QString toRoman(int number)
 {
     static constexpr std::array<std::pair<int, const char*>, 13> table{{{1000, "m"},
@@ -114,6 +124,8 @@ QString listMarker(ParagraphStyle::ListType type, int level, int number)
         return toRoman(number) + QLatin1Char('.');
     case T::upperRoman:
         return toRoman(number).toUpper() + QLatin1Char('.');
+    case T::fullWidthNumbered:
+        return fullWidthDigits(number) + QLatin1Char('.');
     }
     return {};
 }
@@ -134,6 +146,8 @@ QString numberText(ParagraphStyle::ListType type, int number)
         return toRoman(number);
     case T::upperRoman:
         return toRoman(number).toUpper();
+    case T::fullWidthNumbered:
+        return fullWidthDigits(number);
     }
     return {};
 }
@@ -181,9 +195,9 @@ ListLabelMatch matchListLabel(QStringView label, int level, ParagraphStyle::List
         }
         ++i;
         if (shown == level)
-            pattern += QStringLiteral("([0-9]+|[A-Za-z]+)");
+            pattern += QStringLiteral("([0-9]+|[A-Za-z]+|[\uFF10-\uFF19]+)");
         else if (shown < level)
-            pattern += QStringLiteral("(?:[0-9]+|[A-Za-z]+)");
+            pattern += QStringLiteral("(?:[0-9]+|[A-Za-z]+|[\uFF10-\uFF19]+)");
     }
     const QRegularExpressionMatch match = QRegularExpression(pattern).match(text.toString());
     if (!match.hasMatch())
@@ -250,6 +264,8 @@ QString listMarkerFormatName(ParagraphStyle::ListType type)
         return QStringLiteral("{lower-roman}");
     case T::upperRoman:
         return QStringLiteral("{upper-roman}");
+    case T::fullWidthNumbered:
+        return QStringLiteral("{decimal-full-width}");
     }
     return {};
 }
@@ -272,6 +288,8 @@ std::optional<ParagraphStyle::ListType> listTypeForMarkerFormat(const QString& f
         return T::lowerRoman;
     if (format == QLatin1String("{upper-roman}"))
         return T::upperRoman;
+    if (format == QLatin1String("{decimal-full-width}"))
+        return T::fullWidthNumbered;
     return std::nullopt;
 }
 
@@ -301,6 +319,9 @@ int numberedMarkerLength(ParagraphStyle::ListType type, QStringView text)
     case T::upperRoman:
         accept([](QChar c) { return isRomanLetter(c, true); });
         break;
+    case T::fullWidthNumbered:
+        accept([](QChar c) { return c >= QChar(fullWidthZero) && c <= QChar(fullWidthZero + 9); });
+        break;
     }
     if (i == 0 || i >= text.size() || text.at(i) != QLatin1Char('.'))
         return 0;
@@ -316,6 +337,17 @@ int labelValue(ParagraphStyle::ListType type, QStringView label)
         return 0;
     const QString lower = label.toString().toLower();
     int value = 0;
+    if (type == T::fullWidthNumbered) {
+        long long wide = 0;
+        for (const QChar c : label) {
+            if (c < QChar(fullWidthZero) || c > QChar(fullWidthZero + 9))
+                return 0;
+            wide = wide * 10 + (c.unicode() - fullWidthZero);
+            if (wide > std::numeric_limits<int>::max())
+                return 0;
+        }
+        return int(wide);
+    }
     if (type == T::lowerAlpha || type == T::upperAlpha) {
         // Counted wide and stopped where an int ends: "zzzzzzzz" names no item.
         long long wide = 0;

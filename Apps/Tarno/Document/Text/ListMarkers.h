@@ -14,6 +14,10 @@
 
 namespace tarno {
 
+// The first of the full-width digits "０" to "９".
+inline constexpr char16_t fullWidthZero = u'\uFF10';
+// The number in full-width digits (12 "１２").
+QString fullWidthDigits(int number);
 // Lower-case roman numeral by the standard table (4 "iv", 40 "xl", 1999
 // "mcmxcix"); empty for numbers below 1.
 QString toRoman(int number);
@@ -76,7 +80,7 @@ struct ListLabelMatch
 ListLabelMatch matchListLabel(QStringView label, int level, ParagraphStyle::ListType type, QStringView text);
 
 // "{disc}", "{decimal}", "{lower-alpha}", "{upper-alpha}", "{lower-roman}",
-// "{upper-roman}".
+// "{upper-roman}", "{decimal-full-width}".
 QString listMarkerFormatName(ParagraphStyle::ListType type);
 // The list type a marker format stands for; bullet formats ("{disc}",
 // "{circle}", "{box}", "{square}", "{check}", "{hyphen}") give bullet.
@@ -86,8 +90,9 @@ std::optional<ParagraphStyle::ListType> listTypeForMarkerFormat(const QString& f
 // type (e.g. "xiv." for lowerRoman, "aa." for lowerAlpha), 0 when the text
 // does not start with one.
 int numberedMarkerLength(ParagraphStyle::ListType type, QStringView text);
-// The number a lettered or roman label stands for ("iv" 4, "aa" 27); 0 when
-// the label is not one listMarker writes for that type.
+// The number a lettered, roman or full-width label stands for ("iv" 4, "aa"
+// 27, "１２" 12); 0 when the label is not one listMarker writes for that
+// type.
 int labelValue(ParagraphStyle::ListType type, QStringView label);
 
 } // namespace tarno

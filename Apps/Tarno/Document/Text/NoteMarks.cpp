@@ -229,14 +229,22 @@ void raisedTextAsSuperscript(QTextDocument& text)
     applyPieces(text, pieces);
 }
 
+namespace {
+
+void clearNoteKeys(QTextCharFormat& format)
+{
+    for (const TextKey* key : {&TextKeys::footnoteId, &TextKeys::footnoteText, &TextKeys::footnoteUid,
+                               &TextKeys::endnoteId, &TextKeys::endnoteText}) {
+        clearValue(format, *key);
+    }
+}
+
+} // namespace
+
 QTextCharFormat withoutMarker(const QTextCharFormat& format, const QTextCharFormat& plain)
 {
     QTextCharFormat result = format;
-    clearValue(result, TextKeys::footnoteId);
-    clearValue(result, TextKeys::footnoteText);
-    clearValue(result, TextKeys::footnoteUid);
-    clearValue(result, TextKeys::endnoteId);
-    clearValue(result, TextKeys::endnoteText);
+    clearNoteKeys(result);
     result.clearProperty(QTextFormat::TextVerticalAlignment);
     result.clearProperty(QTextFormat::TextBaselineOffset);
     for (const int property : {int(QTextFormat::FontFamilies), int(QTextFormat::FontPointSize),
@@ -623,6 +631,33 @@ void removeCommentMarks(QTextDocument& text, int from, int to, const QString& co
         }
         piece.format = withoutCommentMarks(piece.format);
         pieces.push_back(std::move(piece));
+    }
+    applyPieces(text, pieces);
+}
+
+void keepNoNotesOrComments(QTextDocument& text)
+{
+    std::vector<Piece> pieces;
+    for (Piece& piece : piecesOf(text, 0, text.characterCount())) {
+        QTextCharFormat format = withoutCommentMarks(piece.format);
+        if (hasValue(format, TextKeys::footnoteId) || hasValue(format, TextKeys::endnoteId)) {
+            clearNoteKeys(format);
+            // A raised number is written as superscript, and the system
+            // font as none.
+            if (format.baselineOffset() > 0) {
+                format.clearProperty(QTextFormat::TextBaselineOffset);
+                format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+            }
+            const QStringList families = format.fontFamilies().toStringList();
+            if (!families.isEmpty() && isSystemFontFamily(families.front())) {
+                format.clearProperty(QTextFormat::FontFamilies);
+                format.clearProperty(QTextFormat::FontFamily);
+            }
+        }
+        if (format != piece.format) {
+            piece.format = format;
+            pieces.push_back(std::move(piece));
+        }
     }
     applyPieces(text, pieces);
 }

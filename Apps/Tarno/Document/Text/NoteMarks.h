@@ -142,4 +142,10 @@ void removeCommentMarks(QTextDocument& text, int from, int to, const QString& co
 // `format` without any comment mark.
 QTextCharFormat withoutCommentMarks(QTextCharFormat format);
 
+// Makes `text` what a header or footer holds, where no file format keeps a
+// note or a comment: every comment leaves its range, and every note marker
+// becomes the number it shows, written as a save of a zone writes it
+// (superscript, the marker's size and colour, no font of its own).
+void keepNoNotesOrComments(QTextDocument& text);
+
 } // namespace tarno

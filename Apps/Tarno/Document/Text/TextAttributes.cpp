@@ -48,6 +48,7 @@ constexpr std::array allKeyList{
     TextKeys::listLabel,
     TextKeys::fileListMarker,
     TextKeys::listLegal,
+    TextKeys::listLabelFont,
     TextKeys::frameSeparator,
     TextKeys::sourceSpacingBefore,
     TextKeys::sourceSpacingAfter,

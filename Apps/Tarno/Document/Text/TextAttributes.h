@@ -170,6 +170,9 @@ inline constexpr TextKey fileListMarker{Id::fileListMarker, "TarnoFileListMarker
 // On items whose level their file numbers in legal style
 // (ParagraphStyle::legalNumbering), which a save gives back.
 inline constexpr TextKey listLegal{Id::listLegal, "TarnoListLegal", VT::boolean};
+// The face of an item's label where its look rests on it
+// (ParagraphStyle::listLabelFont), which a save gives back.
+inline constexpr TextKey listLabelFont{Id::listLabelFont, "TarnoListLabelFont", VT::string};
 // Block-format flag of the empty block that QTextDocument keeps before a
 // table at the start of the text and between two tables. The renderer sets
 // it on blocks it leaves unused; while such a block stays empty it is no

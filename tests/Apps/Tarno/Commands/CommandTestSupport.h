@@ -6,6 +6,7 @@
 #include "../Editor/EditorHostSupport.h"
 #include "Commands/WindowOrder.h"
 #include "Document/TarnoDocument.h"
+#include "Editor/ZoneItem.h"
 
 #include <QTest>
 #include <QTextCursor>
@@ -72,6 +73,19 @@ struct EditorWindow
         EditorHost::turns(2);
     }
     QTextDocument* text() const { return host.storage(); }
+    // Shows the header and footer bands and opens the header's (or the
+    // footer's) editor over page 1, the view focused as after the click.
+    ZoneItem* editZone(bool header)
+    {
+        RichTextEditor editor = host.value();
+        editor.showHeader = true;
+        editor.showFooter = true;
+        editor.updateView(host.view.get());
+        const bool opened =
+            header ? host.view->activateHeaderEditing(0) : host.view->activateFooterEditing(0);
+        host.view->setFocus();
+        return opened ? host.view->activeZoneItem() : nullptr;
+    }
     // Gives `document` the edited text and its count of edits, as a
     // document window does before a save.
     void handOver(TarnoDocument& document) const

@@ -5,10 +5,13 @@
 #include "Document/Text/NoteMarks.h"
 #include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextColors.h"
+#include "Editor/PageNotes.h"
 #include "Editor/ZoneItem.h"
 #include "FormatKit/OOXMLArchive.h"
 #include "TarnoEngine/DocxParser.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
@@ -292,6 +295,101 @@ TEST(FootnoteCommands, AnOpenNoteFollowsItsMarkerThroughRenumbering)
     EXPECT_EQ(shown(*window.text()), QStringLiteral("ab[1:Moved]c"));
 }
 
+// Which lines of note `number` each page's area shows, page by page, as
+// "page:from-to".
+QStringList partsOfNote(const PagedDocumentView& view, int number)
+{
+    QStringList parts;
+    for (int page = 0; page < view.pageCount(); ++page) {
+        for (const FootnotePart& part : view.notes().footnotePartsShownOn(page)) {
+            if (part.note->footnoteID == number)
+                parts << QStringLiteral("%1:%2-%3").arg(page).arg(part.fromLine).arg(part.toLine);
+        }
+    }
+    return parts;
+}
+
+// The parts that show lines [0, count) of a note starting on `page`, each
+// following page taking up where the one before stopped.
+QStringList runningOn(int page, const std::vector<int>& ends)
+{
+    QStringList parts;
+    int from = 0;
+    for (const int end : ends) {
+        parts << QStringLiteral("%1:%2-%3").arg(page++).arg(from).arg(end);
+        from = end;
+    }
+    return parts;
+}
+
+TEST(FootnoteCommands, ALongNotePastedIntoItsEditorGoesOnOverThePagesAfterAndTheTextStaysEditable)
+{
+    PopoverClosed closeAtEnd;
+    auto text = notesText(QStringLiteral("See^ here."));
+    {
+        QTextCursor cursor(text.get());
+        cursor.movePosition(QTextCursor::End);
+        for (int p = 0; p < 10; ++p) {
+            cursor.insertBlock();
+            cursor.insertText(generatedParagraph(p));
+        }
+        text->clearUndoRedoStacks();
+    }
+    EditorWindow window(text);
+    PagedDocumentView& view = *window.host.view;
+    const int pagesBefore = view.pageCount();
+    CommandTarget(window.host.item()).focus();
+    C::editFootnoteAt(CommandTarget(window.host.item()), 3);
+    FootnotePopoverController& popover = FootnotePopoverController::shared();
+    ASSERT_NE(popover.editor(), nullptr);
+
+    constexpr int lineCount = 448;
+    QStringList lines;
+    for (int k = 1; k <= lineCount; ++k)
+        lines << QStringLiteral("Pasted line %1").arg(k);
+    QGuiApplication::clipboard()->setText(lines.join(u'\n'));
+    popover.editor()->selectAll();
+    popover.editor()->paste();
+    ASSERT_EQ(popover.editor()->toPlainText(), lines.join(u'\n'));
+    popover.close();
+    EditorHost::turns(2);
+    ASSERT_EQ(footnoteRuns(*window.text()).at(0).text, lines.join(u'\n'));
+
+    // The lines run on from page to page, none left out.
+    const QStringList parts = partsOfNote(view, 1);
+    ASSERT_GT(parts.size(), 10) << parts.join(u' ').toStdString();
+    std::vector<int> ends;
+    for (const QString& part : parts)
+        ends.push_back(part.section(u'-', 1).toInt());
+    EXPECT_EQ(parts, runningOn(0, ends));
+    EXPECT_EQ(ends.back(), lineCount);
+    EXPECT_GT(view.pageCount(), pagesBefore);
+
+    // A click on the second page's note area puts the caret in that page's
+    // text, and typing there leaves the note running on as it did.
+    PagedLayout& layout = *view.pagedLayout();
+    const QRectF content = layout.contentRect(1);
+    const QPointF inArea(content.center().x(), content.bottom() - 20);
+    view.centerOn(inArea);
+    EditorHost::turns(1);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.mapFromScene(inArea));
+    EditorHost::turns(1);
+    const int caret = window.host.item()->textCursor().position();
+    EXPECT_EQ(layout.pageOfPosition(caret), 1);
+    QTest::keyClicks(view.viewport(), QStringLiteral("Z"));
+    EXPECT_EQ(window.text()->characterAt(caret), u'Z');
+    EditorHost::turns(2);
+    EXPECT_EQ(partsOfNote(view, 1), parts);
+
+    // Undone, the note is short again and takes one page's area.
+    window.text()->undo();
+    window.text()->undo();
+    EditorHost::turns(2);
+    EXPECT_EQ(footnoteRuns(*window.text()).at(0).text, QStringLiteral("Note 1"));
+    EXPECT_EQ(partsOfNote(view, 1), QStringList{QStringLiteral("0:0-1")});
+    EXPECT_EQ(view.pageCount(), pagesBefore);
+}
+
 TEST(FootnoteCommands, ANoteWhoseMarkerIsGoneReceivesNothingAndAnEmptyNoteIsThePlaceholder)
 {
     PopoverClosed closeAtEnd;
@@ -341,15 +439,8 @@ TEST(FootnoteCommands, InAHeaderOrFooterTheCommandsDoNothing)
     for (const bool header : {true, false}) {
         SCOPED_TRACE(header ? "header" : "footer");
         EditorWindow window(notesText(QStringLiteral("a^b")));
-        RichTextEditor editor = window.host.value();
-        editor.showHeader = true;
-        editor.showFooter = true;
-        editor.updateView(window.host.view.get());
-        ASSERT_TRUE(header ? window.host.view->activateHeaderEditing(0)
-                           : window.host.view->activateFooterEditing(0));
-        ZoneItem* zone = window.host.view->activeZoneItem();
+        ZoneItem* zone = window.editZone(header);
         ASSERT_TRUE(zone);
-        window.host.view->setFocus();
         // A marker pasted into the zone is there to remove or click.
         QTextCursor typing(zone->document());
         typing.insertText(QStringLiteral("Title"));

@@ -6,6 +6,9 @@
 
 #include <QGraphicsScene>
 
+#include <functional>
+#include <string_view>
+
 #include <gtest/gtest.h>
 
 namespace tarno::test {
@@ -202,13 +205,38 @@ TEST(BreakCommands, RuleMidLineMakesThreeLinesWithTheCaretAfterIt)
     EXPECT_EQ(text->toRawText(), QStringLiteral("beforeafter"));
 }
 
-TEST(BreakCommands, WithAHeaderZoneFocusedTheBreakGoesThere)
+// A header or footer is one band on every page: the break commands (the
+// Insert menu's, the format bar's) leave a focused zone and the body as they
+// were, and count no edit. So do they in a zone editor the coordinator alone
+// knows as one.
+TEST(BreakCommands, InAHeaderOrFooterTheBreaksDoNothing)
 {
-    EditorWindow window(textOf(QStringLiteral("body")));
-    QGraphicsTextItem* zone = focusedZone(window, QStringLiteral("head"));
-    C::insertPageBreak();
-    EXPECT_EQ(zone->document()->toRawText(), QStringLiteral("he") + QChar(0x0C) + QStringLiteral("ad"));
-    EXPECT_EQ(window.text()->toRawText(), QStringLiteral("body"));
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"page", [] { C::insertPageBreak(); }},
+        {"section", [] { C::insertSectionBreak(); }},
+    };
+    for (const char* zoneKind : {"header", "footer", "coordinator's"}) {
+        SCOPED_TRACE(zoneKind);
+        EditorWindow window(textOf(QStringLiteral("body")));
+        QGraphicsTextItem* zone = zoneKind == std::string_view("coordinator's")
+                                      ? focusedZone(window, QStringLiteral("head"))
+                                      : window.editZone(zoneKind == std::string_view("header"));
+        ASSERT_TRUE(zone);
+        if (zone->document()->isEmpty()) {
+            QTextCursor typing(zone->document());
+            typing.insertText(QStringLiteral("head"));
+            typing.setPosition(2);
+            zone->setTextCursor(typing);
+        }
+        const qint64 count = window.host.changeCount;
+        for (const auto& [name, command] : commands) {
+            SCOPED_TRACE(name);
+            command();
+            EXPECT_EQ(zone->document()->toRawText(), QStringLiteral("head"));
+            EXPECT_EQ(window.text()->toRawText(), QStringLiteral("body"));
+            EXPECT_EQ(window.host.changeCount, count);
+        }
+    }
 }
 
 } // namespace

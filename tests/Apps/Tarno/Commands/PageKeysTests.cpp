@@ -116,14 +116,17 @@ TEST(PageKeys, ReturnInAnOpenedListContinuesItsOwnMarkers)
         paragraph.style.listLevel = level;
         return paragraph;
     };
+    // A bullet of the file's own, the letter "o" (in Courier New).
+    Paragraph letter = item("round", T::bullet, 0);
+    letter.style.listLabel = "o";
     const std::vector<Paragraph> opened = {item("one", T::numbered, 0), item("two", T::numbered, 0),
-                                           item("sub", T::lowerAlpha, 1), item("dot", T::bullet, 0)};
+                                           item("sub", T::lowerAlpha, 1), item("dot", T::bullet, 0), letter};
     struct Case
     {
         int paragraph;
         const char* added;
     };
-    for (const Case& c : {Case{1, "3.\tx"}, Case{2, "b.\tx"}, Case{3, "\u2022\tx"}}) {
+    for (const Case& c : {Case{1, "3.\tx"}, Case{2, "b.\tx"}, Case{3, "\u2022\tx"}, Case{4, "o\tx"}}) {
         SCOPED_TRACE(c.added);
         std::shared_ptr<QTextDocument> text =
             TarnoDocument::attributedString(RichDocument::fromParagraphs(opened));
@@ -530,6 +533,60 @@ TEST(InputRules, AHeadingTypedAfterAnEmptyParagraphKeepsIt)
             EXPECT_EQ(w.block(k).blockFormat().lineHeight(), 150) << k;
         }
     }
+}
+
+// A table whose columns run right to left: Tab goes on in reading order,
+// to the cell at the left, and Left and Right at a cell's edge go to the
+// cell on their side, whichever way the cell's text runs.
+TEST(PageKeys, TabAndArrowsGoAcrossARightToLeftTableAsItIsSeen)
+{
+    const auto cell = [](const char* text) {
+        TableCell made;
+        made.paragraphs.push_back(Paragraph{{TextRun{.text = text}}});
+        return made;
+    };
+    DocTable table;
+    table.isRightToLeft = true;
+    table.rows.push_back(TableRow{{cell("Alpha"), cell("Beta"), cell("Gamma")}});
+    std::shared_ptr<QTextDocument> text = TarnoDocument::attributedString(RichDocument({table}));
+    EditorWindow window(text);
+    C::installPageRules(window.host.view.get());
+    QTextTable* qtable = nullptr;
+    for (QTextFrame* frame : window.text()->rootFrame()->childFrames())
+        qtable = qobject_cast<QTextTable*>(frame);
+    ASSERT_TRUE(qtable);
+    const auto caretX = [&] {
+        return window.host.layout()->caretRect(window.host.item()->textCursor().position()).x();
+    };
+    // The caret's column; -1 outside the table.
+    const auto cellOfCaret = [&] {
+        const QTextTableCell cell = qtable->cellAt(window.host.item()->textCursor().position());
+        return cell.isValid() ? cell.column() : -1;
+    };
+
+    window.host.setCursor(qtable->cellAt(0, 0).firstPosition());
+    const qreal first = caretX();
+    QTest::keyClick(window.host.view.get(), Qt::Key_Tab);
+    EXPECT_EQ(cellOfCaret(), 1);
+    EXPECT_LT(caretX(), first);
+
+    // "Alpha" runs left to right: Left at its start goes to "Beta", at the
+    // left; Right at the end of "Beta" comes back to "Alpha".
+    window.host.setCursor(qtable->cellAt(0, 0).firstPosition());
+    QTest::keyClick(window.host.view.get(), Qt::Key_Left);
+    EXPECT_EQ(cellOfCaret(), 1);
+    window.host.setCursor(qtable->cellAt(0, 1).lastPosition());
+    QTest::keyClick(window.host.view.get(), Qt::Key_Right);
+    EXPECT_EQ(cellOfCaret(), 0);
+    EXPECT_EQ(window.host.item()->textCursor().position(), qtable->cellAt(0, 0).lastPosition());
+    // Within a cell the arrows move as ever, and Shift selects across.
+    QTest::keyClick(window.host.view.get(), Qt::Key_Left);
+    EXPECT_EQ(window.host.item()->textCursor().position(), qtable->cellAt(0, 0).lastPosition() - 1);
+    window.host.setCursor(qtable->cellAt(0, 1).firstPosition());
+    QTest::keyClick(window.host.view.get(), Qt::Key_Left, Qt::ShiftModifier);
+    const QTextCursor selection = window.host.item()->textCursor();
+    EXPECT_EQ(selection.anchor(), qtable->cellAt(0, 1).firstPosition());
+    EXPECT_EQ(selection.position(), qtable->cellAt(0, 2).firstPosition());
 }
 
 } // namespace

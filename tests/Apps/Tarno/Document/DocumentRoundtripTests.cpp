@@ -291,9 +291,12 @@ TEST(DocumentRoundtripTest, TablesComeBackWithSpansMergesWidthsAndBackgrounds)
     EXPECT_EQ(result.rows[1].cells[0].paragraphs, std::vector<Paragraph>{Paragraph{}});
     EXPECT_EQ(result.rows[1].cells[1].backgroundColor, "FFF2CC");
     const auto& kept = result.rows[1].cells[2].paragraphs;
-    ASSERT_EQ(kept.size(), 2u); // the blank paragraph goes, the picture stays
-    EXPECT_EQ(runText(kept[0]), "kept");
-    EXPECT_TRUE(std::holds_alternative<ImageRun>(kept[1].runs.front()));
+    // The blank paragraph stays, as it makes the row taller; so does the
+    // picture.
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(runText(kept[0]), "  ");
+    EXPECT_EQ(runText(kept[1]), "kept");
+    EXPECT_TRUE(std::holds_alternative<ImageRun>(kept[2].runs.front()));
     EXPECT_EQ(runText(std::get<Paragraph>(back.blocks[1])), "after");
 
     // Two tables in a row stay two tables, with nothing between them.

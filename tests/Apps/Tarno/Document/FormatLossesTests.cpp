@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 namespace tarno {
 namespace {
@@ -294,6 +295,41 @@ std::vector<Edit> edits()
                     t.toPlainText().contains(QString(20, QChar(0x2500))) || underlined();
          },
          false, false},
+        {"comment",
+         [](QTextDocument& t) {
+             mergeOnWord(t, [](auto& f) {
+                 setValue(f, TextKeys::comment, QStringLiteral("Check this"));
+                 setValue(f, TextKeys::commentId, QStringLiteral("c1"));
+             });
+         },
+         [](QTextDocument& t) {
+             return anyCharacter(t, [](const auto& f) {
+                 return stringValue(f, TextKeys::comment) == QStringLiteral("Check this");
+             });
+         },
+         true, false},
+        {"comment at a point",
+         [](QTextDocument& t) {
+             mergeOnWord(t, [](auto& f) {
+                 setValue(f, TextKeys::moreComments,
+                          QStringLiteral(R"([{"id":"c2","text":"Here","author":"A","at":"before"}])"));
+             });
+         },
+         [](QTextDocument& t) {
+             return anyCharacter(t, [](const auto& f) {
+                 return stringValue(f, TextKeys::moreComments).value_or(QString()).contains(QLatin1String("Here"));
+             });
+         },
+         true, false},
+        {"paragraph border",
+         [](QTextDocument& t) {
+             setParagraphValue(word(t), TextKeys::tarnoTopBorder, QStringLiteral("C00000:12"));
+         },
+         [](QTextDocument& t) {
+             const QTextCursor found = word(t);
+             return !found.isNull() && paragraphString(found.block(), TextKeys::tarnoTopBorder).has_value();
+         },
+         true, false},
         {"formula",
          [](QTextDocument& t) {
              const FormulaImage image{
@@ -321,8 +357,32 @@ struct Format
     bool Edit::*loses;
 };
 
+// What the save dialog names for each edit a Markdown save drops.
+QString markdownNamed(const std::string& edit)
+{
+    static const std::map<std::string, QString> names = {
+        {"text colour", QStringLiteral("text colour")},
+        {"highlight", QStringLiteral("highlighting")},
+        {"underline", QStringLiteral("underlining")},
+        {"font", QStringLiteral("fonts")},
+        {"size", QStringLiteral("font sizes")},
+        {"superscript", QStringLiteral("raised or lowered text")},
+        {"centred", QStringLiteral("alignment")},
+        {"indent", QStringLiteral("indents")},
+        {"paragraph shading", QStringLiteral("shading")},
+        {"paragraph border", QStringLiteral("borders")},
+        {"merged cells", QStringLiteral("merged cells")},
+        {"table in a table", QStringLiteral("tables inside tables")},
+        {"comment", QStringLiteral("comments")},
+        {"comment at a point", QStringLiteral("comments")},
+    };
+    const auto found = names.find(edit);
+    return found == names.end() ? QString() : found->second;
+}
+
 // Opened and edited, the check says whether the edit is lost, and a real
 // save and reading back agrees: what is held back is what the save drops.
+// The save dialog names what Markdown drops.
 TEST(FormatLosses, HeldExactlyWhenTheSaveDropsTheEdit)
 {
     for (const auto& format : std::vector<Format>{
@@ -342,11 +402,53 @@ TEST(FormatLosses, HeldExactlyWhenTheSaveDropsTheEdit)
             ASSERT_TRUE(edit.shows(*document.attributedText));
             const bool loses = edit.*(format.loses);
             EXPECT_EQ(savingLosesContent(document, format.type), loses);
+            if (format.type == ContentType::markdown()) {
+                const QString named = markdownNamed(edit.name);
+                EXPECT_EQ(
+                    namedSavingLosses(document, format.type).toStdString(),
+                    loses ? QStringLiteral("This document's %1 will be left out.").arg(named).toStdString()
+                          : std::string());
+            }
 
             document.snapshot().writeFile(path, format.type);
             TarnoDocument reread(ReadConfiguration::fromFile(path));
             EXPECT_EQ(edit.shows(*reread.attributedText), !loses) << "after a save";
         }
+    }
+}
+
+// Headers and footers, whichever pages they are for, are named with the rest
+// of what a Markdown save drops, in one list.
+TEST(FormatLosses, MarkdownNamesTheHeaderAndFooterWithTheRest)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<HeaderFooterZone> zones;
+        bool coloured;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"a header", {HeaderFooterZone::header}, false, "header"},
+        {"a first page's footer", {HeaderFooterZone::firstPageFooter}, true, "footer and text colour"},
+        {"both, and text colour",
+         {HeaderFooterZone::evenHeader, HeaderFooterZone::footer},
+         true,
+         "header, footer, and text colour"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TarnoDocument document(ReadConfiguration{
+            ContentType::markdown(), Bytes(markdownFile, markdownFile + std::strlen(markdownFile)),
+            QStringLiteral("notes.md")});
+        EXPECT_TRUE(namedSavingLosses(document, ContentType::markdown()).isEmpty());
+        for (const HeaderFooterZone zone : c.zones)
+            document.zoneText(zone) = std::make_shared<QTextDocument>(QStringLiteral("Running text"));
+        if (c.coloured)
+            mergeOnWord(*document.attributedText, [](auto& f) { f.setForeground(QColor(0xE0, 0x20, 0x20)); });
+        EXPECT_TRUE(savingLosesContent(document, ContentType::markdown()));
+        EXPECT_EQ(namedSavingLosses(document, ContentType::markdown()).toStdString(),
+                  "This document's " + std::string(c.named) + " will be left out.");
     }
 }
 

@@ -89,5 +89,45 @@ TEST(HeaderRowFidelity, TheHeaderRowsOfAnRtfStayThroughItsSaves)
               2u);
 }
 
+// Two header rows over a table that runs over a page, as a .doc reaches
+// the window: the first column's heading is merged down both, a blank
+// line, a title spaced after and a second line; the other headings start
+// with a blank line too, which keeps the rows tall enough to hold it.
+QByteArray mergedHeadingRtf()
+{
+    QByteArray rtf =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\n"
+        "\\trowd\\trgaph108\\trhdr\\clvmgf\\cellx3000\\cellx6000\n"
+        "\\pard\\intbl\\f0\\fs24 \\par\\pard\\intbl\\sa240 Key title\\par\\pard\\intbl Second line\\cell"
+        "\\pard\\intbl \\par When\\cell\\row\n"
+        "\\trowd\\trgaph108\\trhdr\\clvmrg\\cellx3000\\cellx6000\n"
+        "\\pard\\intbl\\cell\\pard\\intbl \\par Sub\\cell\\row\n"
+        "\\trowd\\trgaph108\\cellx3000\\cellx6000\n";
+    for (int k = 1; k <= 40; ++k)
+        rtf += "\\pard\\intbl Row " + QByteArray::number(k) + "\\par more\\cell\\pard\\intbl x\\cell\\row\n";
+    return rtf + "\\pard After\\par}";
+}
+
+TEST(HeaderRowFidelity, TheOfficeSuiteRepeatsAMergedHeadingWholeFromADocxSave)
+{
+    const QByteArray rtf = mergedHeadingRtf();
+    TarnoDocument opened = open(Bytes(rtf.begin(), rtf.end()), ContentType::rtf());
+    const auto soffice = testing::findTool("soffice");
+    if (!soffice)
+        GTEST_SKIP() << "soffice is not installed";
+    suitefidelity::SuiteRun suite;
+    suite.add("docx-save.docx", savedAfterTyping(opened, ContentType::docx()));
+    suite.convert(*soffice, "pdf", std::chrono::seconds(240));
+    const auto pages = suitefidelity::suitePages(suite.convertedPath("docx-save.docx"));
+    if (pages.empty())
+        GTEST_SKIP() << "poppler-utils is not installed or the suite wrote nothing";
+    ASSERT_GE(pages.size(), 2u);
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+        SCOPED_TRACE(k + 1);
+        EXPECT_TRUE(pages[k].text.contains(QStringLiteral("Key title")));
+        EXPECT_TRUE(pages[k].text.contains(QStringLiteral("Second line")));
+    }
+}
+
 } // namespace
 } // namespace tarno

@@ -141,5 +141,31 @@ TEST(RtfSectionFidelity, TheOfficeSuiteLaysTheSavedSectionsOutAsTheOriginal)
     EXPECT_EQ(describe(suitefidelity::suitePages(suite.convertedPath("rtf-save.rtf"))), original);
 }
 
+// A section whose last paragraph is the result of a table of contents
+// shows header "Head"; the section after it names no header and shows
+// that one.
+Bytes sectionEndingInAContentsTable()
+{
+    const std::string field =
+        R"(<w:r><w:fldChar w:fldCharType="begin"/></w:r>)"
+        R"(<w:r><w:instrText xml:space="preserve"> TOC \c "Table" </w:instrText></w:r>)"
+        R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r>)"
+        R"(<w:r><w:t>No entries.</w:t></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r>)";
+    return suitefidelity::wordPackage(
+        "<w:p><w:r><w:t>Before.</w:t></w:r></w:p>"
+        R"(<w:p><w:pPr><w:sectPr><w:headerReference w:type="default" r:id="rheader"/></w:sectPr></w:pPr>)" +
+            field + "</w:p><w:p><w:r><w:t>Last section.</w:t></w:r></w:p><w:sectPr/>",
+        {}, {}, {}, "<w:p><w:r><w:t>Head</w:t></w:r></w:p>");
+}
+
+TEST(RtfSectionFidelity, TheSectionAfterATableOfContentsStartsItsPageWithTheHeaderItKeeps)
+{
+    TarnoDocument opened = open(sectionEndingInAContentsTable(), ContentType::docx());
+    suitefidelity::SuiteRun suite;
+    suite.add("rtf-save.rtf", savedAfterTyping(opened, ContentType::rtf()));
+    suitefidelity::expectSuitePageTexts(suite, {"rtf-save.rtf"},
+                                        "Head Before. No entries. | Head Last section. More.");
+}
+
 } // namespace
 } // namespace tarno

@@ -144,12 +144,14 @@ inline QStringList textLines(const std::string& text)
     return lines;
 }
 
-// What the suite makes of a file, as its PDF shows it: each page's shape
-// and its text.
+// What the suite makes of a file, as its PDF shows it: each page's shape,
+// its size in points and its text.
 struct SuitePage
 {
     bool landscape = false;
     QString text;
+    double width = 0;
+    double height = 0;
 };
 
 // No pages when poppler-utils is missing or the PDF is not there.
@@ -165,7 +167,9 @@ inline std::vector<SuitePage> suitePages(const std::filesystem::path& pdf)
     static const QRegularExpression size(QStringLiteral("Page +\\d+ size: +([\\d.]+) x ([\\d.]+)"));
     for (auto it = size.globalMatch(QString::fromStdString(info.output)); it.hasNext();) {
         const auto match = it.next();
-        pages.push_back({match.captured(1).toDouble() > match.captured(2).toDouble(), {}});
+        const double width = match.captured(1).toDouble();
+        const double height = match.captured(2).toDouble();
+        pages.push_back({width > height, {}, width, height});
     }
     const auto text = testing::runTool(*pdftotext, {pdf.string(), "-"}, folder);
     const QStringList texts = QString::fromStdString(text.output).split(QChar(0x0C));
@@ -181,6 +185,7 @@ struct PdfWord
     QString text;
     double top = 0;
     double bottom = 0;
+    double left = 0;
 };
 
 inline std::vector<PdfWord> pdfWords(const std::filesystem::path& pdf)
@@ -192,10 +197,11 @@ inline std::vector<PdfWord> pdfWords(const std::filesystem::path& pdf)
     const auto result =
         testing::runTool(*pdftotext, {"-bbox", "-f", "1", "-l", "1", pdf.string(), "-"}, pdf.parent_path());
     static const QRegularExpression word(QStringLiteral(
-        "<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
     for (auto it = word.globalMatch(QString::fromStdString(result.output)); it.hasNext();) {
         const auto match = it.next();
-        words.push_back({match.captured(3), match.captured(1).toDouble(), match.captured(2).toDouble()});
+        words.push_back({match.captured(4), match.captured(2).toDouble(), match.captured(3).toDouble(),
+                         match.captured(1).toDouble()});
     }
     return words;
 }

@@ -3,6 +3,7 @@
 #include "EditorTestSupport.h"
 
 #include "Document/Text/TabStopValues.h"
+#include "Document/Text/TableCellBorders.h"
 #include "Document/Text/TextAttributes.h"
 #include "Editor/HeaderFooterBand.h"
 #include "Editor/PageDecorations.h"
@@ -174,4 +175,93 @@ TEST(HeaderFooterBand, LinesAreAsTallAsTheBodysLinesOfTheSameFont)
 }
 
 } // namespace
+} // namespace tarno
+
+namespace tarno {
+namespace {
+
+// Where the band's copy sets the paragraph reading `text`, and its cell's
+// format.
+struct CopiedCell
+{
+    qreal left = 0;
+    QTextTableCellFormat format;
+};
+
+CopiedCell copiedCell(const QTextDocument& copy, const QString& text)
+{
+    for (QTextBlock block = copy.begin(); block.isValid(); block = block.next()) {
+        if (block.text() != text)
+            continue;
+        const QTextTable* table = QTextCursor(block).currentTable();
+        return {copy.documentLayout()->blockBoundingRect(block).left(),
+                table ? table->cellAt(block.position()).format().toTableCellFormat()
+                      : QTextTableCellFormat()};
+    }
+    ADD_FAILURE() << "no paragraph reads " << text.toStdString();
+    return {};
+}
+
+} // namespace
+
+// Qt's own layout sets a table's columns from the left: a band's table
+// whose columns run right to left is turned round in the copy drawn, the
+// first cell at the right with its shading and its start line (drawn at its
+// right), a wide cell and a table inside a cell as well. The zone's own
+// table keeps its cells in reading order.
+TEST(HeaderFooterBand, ARightToLeftTableShowsItsFirstCellAtTheRight)
+{
+    test::ensureApp();
+    auto zone = std::make_unique<QTextDocument>();
+    HeaderFooterBand::prepareZoneDocument(*zone);
+    QTextCursor cursor(zone.get());
+    QTextTableFormat format;
+    format.setLayoutDirection(Qt::RightToLeft);
+    format.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 100),
+                                      QTextLength(QTextLength::FixedLength, 100),
+                                      QTextLength(QTextLength::FixedLength, 200)});
+    QTextTable* table = cursor.insertTable(2, 3, format);
+    table->mergeCells(1, 1, 1, 2);
+    const QStringList texts = {QStringLiteral("first"), QStringLiteral("middle"), QStringLiteral("last"),
+                               QStringLiteral("under")};
+    for (int k = 0; k < 4; ++k)
+        table->cellAt(k / 3, k % 3).firstCursorPosition().insertText(texts[k]);
+    QTextTableCellFormat shaded = table->cellAt(0, 0).format().toTableCellFormat();
+    shaded.setBackground(Qt::yellow);
+    CellEdgeLines lines;
+    lines.left = BorderLine{BorderLine::Style::solid, 2, "FF0000"};
+    setCellEdgeLines(shaded, lines, false);
+    table->cellAt(0, 0).setFormat(shaded);
+    QTextTable* inner = table->cellAt(1, 1).firstCursorPosition().insertTable(1, 2, format);
+    inner->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("inner first"));
+    inner->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("inner second"));
+
+    const auto copy = HeaderFooterBand::bandDocument(*zone, 400, PageFields{}, QDateTime());
+    const CopiedCell first = copiedCell(*copy, QStringLiteral("first"));
+    const CopiedCell middle = copiedCell(*copy, QStringLiteral("middle"));
+    const CopiedCell last = copiedCell(*copy, QStringLiteral("last"));
+    EXPECT_GT(first.left, middle.left);
+    EXPECT_GT(middle.left, last.left);
+    // The widths go with their columns: the last, the widest, at the left.
+    const auto* turned = qobject_cast<QTextTable*>(copy->rootFrame()->childFrames().value(0));
+    ASSERT_TRUE(turned);
+    const QList<QTextLength> widths = turned->format().columnWidthConstraints();
+    ASSERT_EQ(widths.size(), 3);
+    EXPECT_NEAR(widths[0].rawValue(), 2 * widths[2].rawValue(), 0.01);
+    EXPECT_EQ(first.format.background().color(), QColor(Qt::yellow));
+    const CellEdgeLines firstLines = cellEdgeLines(first.format);
+    ASSERT_TRUE(firstLines.right);
+    EXPECT_EQ(firstLines.right->width, 2);
+    EXPECT_FALSE(firstLines.left);
+    // Row two: "under" at the right, the wide cell over the other two
+    // columns, the table in it turned as well.
+    EXPECT_NEAR(copiedCell(*copy, QStringLiteral("under")).left, first.left, 1);
+    EXPECT_GT(copiedCell(*copy, QStringLiteral("inner first")).left,
+              copiedCell(*copy, QStringLiteral("inner second")).left);
+    EXPECT_LT(copiedCell(*copy, QStringLiteral("inner second")).left, middle.left);
+
+    EXPECT_EQ(table->format().layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(zone->findBlock(table->cellAt(0, 0).firstPosition()).text(), QStringLiteral("first"));
+}
+
 } // namespace tarno

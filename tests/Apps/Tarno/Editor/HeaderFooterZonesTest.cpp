@@ -4,8 +4,13 @@
 #include "EditorHostSupport.h"
 #include "EditorTestSupport.h"
 
+#include "Document/DocumentRoundtrip.h"
 #include "Document/Text/CanonicalText.h"
+#include "Document/Text/NoteMarks.h"
 #include "Document/Text/SectionBreaks.h"
+#include "Document/Text/TextAttributes.h"
+#include "Document/Text/TextColors.h"
+#include "Editor/EditorFragment.h"
 #include "Editor/HeaderFooterBand.h"
 #include "Editor/ZoneItem.h"
 
@@ -16,6 +21,7 @@
 #include <QGraphicsSceneDragDropEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -25,6 +31,8 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace tarno {
 namespace {
@@ -62,6 +70,17 @@ QPointF inFooter(const EditorHost& host, int page)
 {
     const QRectF page_ = host.view->pageRect(page);
     return {page_.center().x(), page_.bottom() - 20};
+}
+
+// Makes the host's view with the header shown and opens page 1's header
+// editor with a click.
+ZoneItem* clickIntoFirstHeader(EditorHost& host)
+{
+    RichTextEditor editor = host.value();
+    editor.showHeader = true;
+    host.make(editor);
+    clickAt(host, inHeader(host, 0));
+    return host.view->activeZoneItem();
 }
 
 struct OpenCase
@@ -258,11 +277,7 @@ TEST(HeaderFooterZones, PastingIntoAZoneReadsNoPictureFromDisk)
     for (const bool byMenu : {false, true}) {
         SCOPED_TRACE(byMenu ? "menu" : "key");
         EditorHost host(fourPages());
-        RichTextEditor editor = host.value();
-        editor.showHeader = true;
-        host.make(editor);
-        clickAt(host, inHeader(host, 0));
-        ZoneItem* zone = host.view->activeZoneItem();
+        ZoneItem* zone = clickIntoFirstHeader(host);
         ASSERT_TRUE(zone);
 
         auto* data = new QMimeData;
@@ -296,6 +311,104 @@ TEST(HeaderFooterZones, PastingIntoAZoneReadsNoPictureFromDisk)
         zone->document()->undo();
         EXPECT_EQ(plain(*zone->document()), QString());
     }
+}
+
+// Text from the page pasted into a header shows what a save of the header
+// writes: a note's number stays as raised digits without its note, a
+// commented word without its comment, and a page or section break goes (a
+// band has no page to end), whether the clipboard holds the editor's own
+// form, its HTML or plain text. An input method's text loses its breaks too.
+TEST(HeaderFooterZones, APasteShowsOnlyWhatTheZoneKeeps)
+{
+    auto body = textOf(QString());
+    {
+        QTextCursor cursor(body.get());
+        QTextCharFormat plainFormat;
+        plainFormat.setFontPointSize(12);
+        cursor.insertText(QStringLiteral("Intro"), plainFormat);
+        cursor.insertText(QStringLiteral("1"),
+                          footnoteMarkerFormat(plainFormat, 1, QStringLiteral("A note")));
+        cursor.insertText(QStringLiteral(" plan") + QChar(0x0C) + QStringLiteral(" end") + QChar(0x1D),
+                          plainFormat);
+        markComment(*body, 7, 11, CommentMark{QStringLiteral("Check"), QStringLiteral("c1")});
+    }
+    const QString kept = QStringLiteral("Intro1 plan end");
+    EditorHost source(body);
+    source.make();
+    source.setCursor(body->characterCount() - 1, 0);
+    const std::unique_ptr<QMimeData> copied = EditorFragment::mimeData(source.item()->textCursor());
+
+    struct Case
+    {
+        const char* name;
+        std::function<QMimeData*()> data;
+    };
+    const Case cases[] = {
+        {"fragment",
+         [&] {
+             auto* data = new QMimeData;
+             for (const QString& type : copied->formats())
+                 data->setData(type, copied->data(type));
+             return data;
+         }},
+        {"html",
+         [&] {
+             auto* data = new QMimeData;
+             data->setHtml(copied->html());
+             return data;
+         }},
+        {"plain text",
+         [&] {
+             auto* data = new QMimeData;
+             data->setText(copied->text());
+             return data;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorHost host(fourPages());
+        ZoneItem* zone = clickIntoFirstHeader(host);
+        ASSERT_TRUE(zone);
+        QGuiApplication::clipboard()->setMimeData(c.data());
+        QTest::keySequence(host.view.get(), QKeySequence::Paste);
+
+        const QTextDocument& shownText = *zone->document();
+        EXPECT_EQ(shownText.toPlainText(), kept);
+        EXPECT_TRUE(footnoteRuns(shownText).empty());
+        for (QTextBlock block = shownText.begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat format = it.fragment().charFormat();
+                EXPECT_FALSE(hasValue(format, TextKeys::comment)) << it.fragment().text().toStdString();
+                EXPECT_NE(format.background().color(), commentHighlightColor());
+            }
+        }
+        // The number shows raised as the save writes it.
+        QTextCursor number(zone->document());
+        number.setPosition(6);
+        const bool raisedOnScreen =
+            number.charFormat().verticalAlignment() == QTextCharFormat::AlignSuperScript;
+        const std::vector<DocumentBlock> saved = DocumentRoundtrip::headerFooterBlocks(shownText);
+        ASSERT_EQ(saved.size(), 1u);
+        std::string savedText;
+        bool raisedInSave = false;
+        for (const tarno::Run& run : std::get<Paragraph>(saved.front()).runs) {
+            ASSERT_TRUE(std::holds_alternative<TextRun>(run));
+            const TextRun& textRun = std::get<TextRun>(run);
+            savedText += textRun.text;
+            raisedInSave = raisedInSave || (textRun.text == "1" && textRun.style.isSuperscript);
+            EXPECT_TRUE(textRun.style.commentIds.empty());
+        }
+        EXPECT_EQ(QString::fromStdString(savedText), kept);
+        EXPECT_EQ(raisedOnScreen, raisedInSave);
+    }
+
+    EditorHost host(fourPages());
+    ZoneItem* zone = clickIntoFirstHeader(host);
+    ASSERT_TRUE(zone);
+    QInputMethodEvent typed;
+    typed.setCommitString(QStringLiteral("a") + QChar(0x0C) + QStringLiteral("b") + QChar(0x1D));
+    QApplication::sendEvent(host.view.get(), &typed);
+    EXPECT_EQ(zone->document()->toPlainText(), QStringLiteral("ab"));
 }
 
 // A drop as the view hands it on: `source` is the widget the drag came

@@ -337,6 +337,98 @@ TEST(PageNotes, EndnotesAreListedWhereTheTextEndsWithTheirNumerals)
     EXPECT_EQ(out.count(QStringLiteral("Endnote two")), 1);
 }
 
+// The text of the PDF the view exports.
+QString pdfText(PagedDocumentView& view)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("notes.pdf"));
+    if (!view.exportPdf(pdf))
+        return {};
+    QProcess run;
+    run.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    run.waitForFinished(60000);
+    return QString::fromUtf8(run.readAllStandardOutput());
+}
+
+TEST(PageNotes, ANoteTallerThanItsAreaGoesOnOverThePagesAfterAndPrintsWhole)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    // A note of 300 lines on the first paragraph, then a few pages of text.
+    constexpr int noteLines = 300;
+    QStringList lines;
+    for (int k = 1; k <= noteLines; ++k)
+        lines << QStringLiteral("Noteline %1").arg(k, 3, 10, QLatin1Char('0'));
+    auto text = proseWithNotes(12, {});
+    QTextCursor cursor(text.get());
+    cursor.setPosition(20);
+    cursor.insertText(QStringLiteral("1"), footnoteMarkerFormat(bodyFormat(), 1, lines.join(u'\n')));
+    EditorHost host(text);
+    host.make();
+    PagedLayout& layout = *host.layout();
+    const PageNotes& notes = host.view->notes();
+    ASSERT_EQ(notes.noteEntry(lines.join(u'\n')).lineCount(), noteLines);
+
+    // Page by page, the note's lines follow on from where the page before
+    // left them, under a rule as wide as the text; the body keeps clear.
+    int next = 0;
+    int lastWithNote = 0;
+    for (int page = 0; page < layout.pageCount(); ++page) {
+        SCOPED_TRACE(page);
+        const std::vector<FootnotePart> parts = notes.footnotePartsShownOn(page);
+        if (next == noteLines) {
+            EXPECT_TRUE(parts.empty());
+            continue;
+        }
+        ASSERT_EQ(parts.size(), 1u);
+        EXPECT_EQ(parts[0].fromLine, next);
+        EXPECT_GT(parts[0].toLine, next);
+        next = parts[0].toLine;
+        lastWithNote = page;
+        const qreal limit = layout.noteLimit(page);
+        EXPECT_LE(layout.noteReserve(page), limit + 1e-6);
+        EXPECT_GT(layout.noteReserve(page), next < noteLines ? limit - 20 : PagedLayout::noteAreaTop);
+        const qreal areaTop = layout.contentRect(page).bottom() - layout.noteReserve(page);
+        for (const LinePlace& place : linePlaces(*host.storage())) {
+            const QTextLine line =
+                host.storage()->findBlockByNumber(place.block).layout()->lineAt(place.line);
+            if (layout.pageAt(line.y()) == page) {
+                EXPECT_LE(line.y() + line.height(), areaTop + 0.5);
+            }
+        }
+        // The rule across the area's top runs the whole width of the text
+        // above a note going on from the page before, a third of it else.
+        QImage image(612, 792, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.translate(-layout.pageRect(page).topLeft());
+        notes.paintFootnoteArea(&painter, page);
+        painter.end();
+        const QRectF content = layout.contentRect(page).translated(-layout.pageRect(page).topLeft());
+        const int ruleY = int(content.bottom() - layout.noteReserve(page) + 6);
+        bool ruleAtRight = false;
+        for (int y = ruleY - 1; y <= ruleY + 1; ++y)
+            ruleAtRight = ruleAtRight || image.pixelColor(int(content.right()) - 3, y) != QColor(Qt::white);
+        EXPECT_EQ(ruleAtRight, page > 0);
+    }
+    EXPECT_EQ(next, noteLines);
+    EXPECT_GT(lastWithNote, 3);
+    // Every line of the note is printed, once.
+    const QString printed = pdfText(*host.view);
+    ASSERT_FALSE(printed.isEmpty());
+    for (const QString& line : lines)
+        EXPECT_EQ(printed.count(line), 1) << line.toStdString();
+
+    // A click on a continued note finds the text of its page; on a page
+    // past the text, holding only notes, the text's end.
+    const QRectF secondArea = layout.contentRect(1).adjusted(0, layout.contentRect(1).height() - 40, 0, 0);
+    EXPECT_EQ(layout.pageOfPosition(layout.hitTest(secondArea.center(), Qt::FuzzyHit)), 1);
+    const int last = layout.pageCount() - 1;
+    ASSERT_GT(last, layout.pageOfPosition(host.storage()->characterCount() - 1));
+    EXPECT_EQ(layout.hitTest(layout.contentRect(last).center(), Qt::FuzzyHit),
+              host.storage()->characterCount() - 1);
+}
+
 // ---------------------------------------------------------------- comments
 
 void comment(QTextDocument& text, int from, int to, const QString& note)

@@ -552,3 +552,31 @@ TEST(PagePrinter, PdfTextOfCapitalsReadsBackAsDrawnBesideTypedCapitals)
             << "capitalization " << c.capitalization;
     }
 }
+
+// A table whose columns run right to left prints its first cell at the
+// right, as the page shows it.
+TEST(PagePrinter, ARightToLeftTablePrintsItsFirstCellAtTheRight)
+{
+    Paged paged;
+    QTextCursor cursor(paged.document.get());
+    QTextTableFormat format;
+    format.setLayoutDirection(Qt::RightToLeft);
+    QTextTable* table = cursor.insertTable(1, 2, format);
+    table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("Alpha"));
+    table->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("Beta"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.pdf"));
+    ASSERT_TRUE(PagePrinter::exportPdf(*paged.layout, {}, path));
+    const auto boxes =
+        runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    if (!boxes)
+        GTEST_SKIP() << "poppler-utils is not installed";
+    const auto left = [&](const QString& word) {
+        const QRegularExpression box(QStringLiteral("<word xMin=\"([\\d.]+)\"[^>]*>%1</word>").arg(word));
+        const QRegularExpressionMatch match = box.match(*boxes);
+        EXPECT_TRUE(match.hasMatch()) << word.toStdString() << "\n" << boxes->toStdString();
+        return match.captured(1).toDouble();
+    };
+    EXPECT_GT(left(QStringLiteral("Alpha")), 306);
+    EXPECT_LT(left(QStringLiteral("Beta")), 306);
+}

@@ -232,8 +232,9 @@ TEST(PagedLayoutTable, ANoteAreaIsNeverDrawnOverTheTable)
         }
         QTextDocument* text = doc.document.get();
         doc.layout->setNoteHeightFunction([text](int position, int length) {
-            return text->toRawText().mid(position, length).contains(u'*') ? std::vector<qreal>{48.0}
-                                                                          : std::vector<qreal>{};
+            return text->toRawText().mid(position, length).contains(u'*')
+                       ? std::vector<NoteEntry>{NoteEntry(48.0)}
+                       : std::vector<NoteEntry>{};
         });
         ASSERT_GE(doc.layout->pageCount(), 2);
         int pagesWithNotes = 0;
@@ -272,8 +273,9 @@ TEST(PagedLayoutTable, ARowBrokenOverPagesEndsAboveTheNoteArea)
     doc.fill(0, 1, QStringLiteral("value *"));
     QTextDocument* text = doc.document.get();
     doc.layout->setNoteHeightFunction([text](int position, int length) {
-        return text->toRawText().mid(position, length).contains(u'*') ? std::vector<qreal>{48.0}
-                                                                      : std::vector<qreal>{};
+        return text->toRawText().mid(position, length).contains(u'*')
+                   ? std::vector<NoteEntry>{NoteEntry(48.0)}
+                   : std::vector<NoteEntry>{};
     });
     ASSERT_GE(doc.layout->pageCount(), 2);
     const QRectF content = doc.layout->contentRect(0);
@@ -374,4 +376,54 @@ TEST(PagedLayoutTable, HeaderRowsAreShownAgainOnEveryPageTheTableGoesOnTo)
     EXPECT_EQ(image.pixelColor(int(cell.left()) + 2, int(cell.top() + headerHeight / 2)), QColor(Qt::red));
     EXPECT_EQ(image.pixelColor(int(cell.left()) + 2, int(cell.top() + headerHeight * 1.5)),
               QColor(Qt::white));
+}
+
+// Columns running right to left: the first of each row stands at the
+// table's right, a wide cell covers the columns it spans from there, a
+// click finds the cell drawn under it, and a cell's start line (its left
+// line as read) is drawn at its right.
+TEST(PagedLayoutTable, ARightToLeftTableSetsItsFirstColumnAtTheRight)
+{
+    QTextTableFormat format = TableDoc::plainFormat();
+    format.setBorder(0);
+    format.setCellPadding(0);
+    format.setLayoutDirection(Qt::RightToLeft);
+    format.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 100),
+                                      QTextLength(QTextLength::FixedLength, 150),
+                                      QTextLength(QTextLength::FixedLength, 200)});
+    TableDoc doc(2, 3, format);
+    doc.table->mergeCells(1, 0, 1, 2);
+    for (int c = 0; c < 3; ++c)
+        doc.fill(0, c, QStringLiteral("c%1").arg(c));
+    doc.fill(1, 0, QStringLiteral("wide"));
+    doc.fill(1, 2, QStringLiteral("last"));
+    QTextTableCellFormat start = doc.table->cellAt(0, 0).format().toTableCellFormat();
+    CellEdgeLines lines;
+    lines.left = BorderLine{BorderLine::Style::solid, 2, "FF0000"};
+    setCellEdgeLines(start, lines, false);
+    doc.table->cellAt(0, 0).setFormat(start);
+
+    // The table spans 72 to 522, its columns 200, 150 and 100 wide from the left.
+    EXPECT_DOUBLE_EQ(doc.firstLineOf(0, 0).x(), 422);
+    EXPECT_DOUBLE_EQ(doc.firstLineOf(0, 1).x(), 272);
+    EXPECT_DOUBLE_EQ(doc.firstLineOf(0, 2).x(), 72);
+    EXPECT_DOUBLE_EQ(doc.firstLineOf(1, 0).x(), 272);
+    EXPECT_NEAR(doc.firstLineOf(1, 0).width(), 250, 0.01);
+    EXPECT_DOUBLE_EQ(doc.firstLineOf(1, 2).x(), 72);
+    const QRectF frame = doc.layout->frameBoundingRect(doc.table);
+    EXPECT_DOUBLE_EQ(frame.left(), 72);
+    EXPECT_DOUBLE_EQ(frame.right(), 522);
+
+    const QTextLine first = doc.firstLineOf(0, 0);
+    const int hit = doc.layout->hitTest(QPointF(500, first.y() + 2), Qt::FuzzyHit);
+    EXPECT_GE(hit, doc.table->cellAt(0, 0).firstPosition());
+    EXPECT_LE(hit, doc.table->cellAt(0, 0).lastPosition());
+
+    QImage image(612, 200, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    doc.layout->draw(&painter, {});
+    painter.end();
+    EXPECT_FALSE(redRunsDown(image, 521).empty());
+    EXPECT_TRUE(redRunsDown(image, 423).empty());
 }

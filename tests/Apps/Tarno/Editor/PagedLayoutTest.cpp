@@ -197,8 +197,9 @@ TEST(PagedLayout, LineWithANoteMovesWhenItsNoteNoLongerFits)
     QStringList lines = numbered(33);
     lines[31] += QStringLiteral(" *");
     paged.layout->setNoteHeightFunction([&](int position, int length) {
-        return paged.document->toRawText().mid(position, length).contains(u'*') ? std::vector<qreal>{26.0}
-                                                                                : std::vector<qreal>{};
+        return paged.document->toRawText().mid(position, length).contains(u'*')
+                   ? std::vector<NoteEntry>{NoteEntry(26.0)}
+                   : std::vector<NoteEntry>{};
     });
     paged.setFixedParagraphs(lines);
     // Line 31 would end exactly at the page bottom; its note does not fit

@@ -697,5 +697,73 @@ TEST(PlacedContentLayout, FramedBodyParagraphsStandAcrossTheColumnOrPageAsTheirF
     }
 }
 
+// Paragraphs framed at the page's foot (as a report's "issued without
+// editing" note on its first page) stand there, one frame below the other
+// in text order, on the bottom margin or, framed from the paper, on its
+// edge; they take no room where they stand in the text, and the text after
+// them on their page stays above them.
+TEST(PlacedContentLayout, ParagraphsFramedAtThePageFootStandThereAndTheTextStaysAboveThem)
+{
+    struct Case
+    {
+        const char* name;
+        std::string anchor;
+        qreal bottom; // where the frames end, from the paper's top
+    };
+    const Case cases[] = {
+        {"on the margin, unstated", "", 792 - 72},
+        {"on the margin", R"(w:vAnchor="margin" )", 792 - 72},
+        {"on the paper's edge", R"(w:vAnchor="page" )", 792},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string frame =
+            "<w:framePr w:w=\"9000\" w:wrap=\"around\" w:hAnchor=\"page\" w:x=\"1440\" " + c.anchor +
+            "w:yAlign=\"bottom\"/><w:spacing w:before=\"0\" w:after=\"0\"/>";
+        Shown opened(package(paragraph("Title") + paragraph("Issued unedited.", frame) +
+                             paragraph("Second frame line.", frame) + prose(40)));
+        PagedLayout& layout = opened.layout();
+        const QTextDocument& text = *opened.document.attributedText;
+        const auto lineOf = [&](const QString& words) {
+            const int at = text.find(words).selectionStart();
+            const QTextBlock block = text.findBlock(at);
+            return block.layout()->lineForTextPosition(at - block.position());
+        };
+        const qreal paperTop = layout.pageRect(0).top();
+        const QTextLine title = lineOf(QStringLiteral("Title"));
+        const QTextLine first = lineOf(QStringLiteral("Issued"));
+        const QTextLine second = lineOf(QStringLiteral("Second frame"));
+        EXPECT_EQ(layout.pageOfPosition(text.find(QStringLiteral("Second frame")).selectionStart()), 0);
+        EXPECT_NEAR(second.y() + second.height() - paperTop, c.bottom, 2);
+        EXPECT_NEAR(first.y() + first.height(), second.y(), 1);
+        // The text after the frames goes on right below the title...
+        const QTextBlock after =
+            text.findBlock(text.find(QStringLiteral("Second frame")).selectionStart()).next();
+        EXPECT_NEAR(after.layout()->lineAt(0).y(), title.y() + title.height(), 16);
+        // ...and its lines on the first page end above them.
+        qreal lowest = 0;
+        for (QTextBlock block = after; block.isValid(); block = block.next()) {
+            for (int k = 0; k < block.layout()->lineCount(); ++k) {
+                const QTextLine line = block.layout()->lineAt(k);
+                if (layout.pageAt(line.y()) == 0)
+                    lowest = std::max(lowest, line.y() + line.height());
+            }
+        }
+        EXPECT_LE(lowest, first.y() + 0.5);
+        // (down to the margin where the frames stand below it)
+        EXPECT_GT(lowest, std::min(first.y(), paperTop + 720) - 30);
+
+        // Typing in the frames or above them leaves them where they stand.
+        const qreal firstTop = first.y();
+        QTextCursor typing(opened.document.attributedText.get());
+        typing.setPosition(text.find(QStringLiteral("Second frame")).selectionStart());
+        typing.insertText(QStringLiteral("The "));
+        typing.setPosition(0);
+        typing.insertText(QStringLiteral("A "));
+        EXPECT_NEAR(lineOf(QStringLiteral("The Second")).y(), second.y(), 0.01);
+        EXPECT_NEAR(lineOf(QStringLiteral("Issued")).y(), firstTop, 0.01);
+    }
+}
+
 } // namespace
 } // namespace tarno

@@ -318,6 +318,28 @@ TEST(SectionPages, ChangingASectionsPageMovesEveryPageAfterIt)
         EXPECT_DOUBLE_EQ(block.layout()->lineAt(0).y(), tops[k]);
 }
 
+// A paragraph that opens with the break of a landscape section (a break put
+// into an empty paragraph, then typed after) stands on that section's page:
+// its lines start at that page's margin and fill its width.
+TEST(SectionPages, TextAfterABreakThatOpensItsParagraphTakesTheNewSectionsWidth)
+{
+    Paged paged;
+    QTextCursor cursor(paged.document.get());
+    cursor.insertText(QStringLiteral("Portrait"));
+    cursor.insertBlock();
+    DocumentSection wide;
+    wide.page = letter(true);
+    insertBreak(cursor, wide);
+    cursor.insertText(QStringLiteral("Heading typed in the wide section"));
+    ASSERT_EQ(paged.layout->pageCount(), 2);
+    const int at = paged.document->find(QStringLiteral("Heading")).selectionStart();
+    const QTextBlock block = paged.document->findBlock(at);
+    const QTextLine line = block.layout()->lineForTextPosition(at - block.position());
+    EXPECT_EQ(paged.layout->pageOfPosition(at), 1);
+    EXPECT_DOUBLE_EQ(line.x(), paged.layout->contentRect(1).left());
+    EXPECT_DOUBLE_EQ(line.width(), 792 - 144);
+}
+
 TEST(SectionPages, ALaterSectionShowsTheZonesItsBreakStatesAndTheNextGoesOnWithThem)
 {
     ensureApp();

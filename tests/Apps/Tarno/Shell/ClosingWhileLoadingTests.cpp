@@ -7,6 +7,7 @@
 #include "../../../Core/TarnoEngine/DocxTestSupport.h"
 #include "Document/TarnoDocument.h"
 #include "Document/Text/TextLoading.h"
+#include "LongDocuments.h"
 #include "SlowConverter.h"
 
 #include <QPointer>
@@ -21,26 +22,9 @@ using namespace tarno::test;
 
 namespace {
 
-const std::string sentence = "Every page of this book says the same thing in fourteen quite plain words. ";
-
-// A few hundred pages of headings, prose, lists, notes and tables.
-QByteArray longDocx()
-{
-    std::string body;
-    for (int chapter = 1; chapter <= 300; ++chapter) {
-        body += R"(<w:p><w:pPr><w:pStyle w:val="Heading1"/></w:pPr><w:r><w:t>Chapter )" +
-                std::to_string(chapter) + "</w:t></w:r></w:p>";
-        for (int n = 0; n < 12; ++n)
-            body += "<w:p><w:r><w:t>" + sentence + sentence + sentence + "</w:t></w:r></w:p>";
-        body += R"(<w:tbl><w:tr><w:tc><w:p><w:r><w:t>a</w:t></w:r></w:p></w:tc>)"
-                R"(<w:tc><w:p><w:r><w:t>b</w:t></w:r></w:p></w:tc></w:tr></w:tbl>)";
-    }
-    const Bytes bytes = docxtest::packageWithBody(body);
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
-}
-
 QByteArray longMarkdown()
 {
+    const std::string& sentence = longBookSentence();
     std::string text;
     for (int chapter = 1; chapter <= 400; ++chapter) {
         text += "# Chapter " + std::to_string(chapter) + "\n\n";

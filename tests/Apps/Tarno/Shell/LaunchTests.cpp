@@ -1,5 +1,8 @@
 #include "ShellTestSupport.h"
 
+#include "../../../Core/TarnoEngine/DocxTestSupport.h"
+#include "FormatKit/OOXMLArchive.h"
+
 #include <QFile>
 #include <QFileDialog>
 #include <QScreen>
@@ -189,24 +192,34 @@ TEST_F(Launch, FilesOnTheCommandLineOpenInsteadOfTheBehavior)
     EXPECT_EQ(whatIsShown().welcome, 0);
 }
 
+// Old copies go, and so do young ones whose process is gone (a Tarno that
+// was killed); the copies of a running Tarno stay.
 TEST_F(Launch, StaleTemporaryPackagesAreSweptFirst)
 {
     namespace fs = std::filesystem;
     const fs::path temp = fs::temp_directory_path();
-    const auto make = [&](const char* name, std::chrono::minutes age) {
+    const auto make = [&](const char* name, std::chrono::seconds age) {
         const fs::path path = temp / name;
-        QFile(QString::fromStdString(path.string())).open(QIODevice::WriteOnly);
+        QFile file(QString::fromStdString(path.string()));
+        file.open(QIODevice::WriteOnly);
+        file.write("PK");
+        file.close();
         fs::last_write_time(path, fs::file_time_type::clock::now() - age);
         return path;
     };
     const fs::path old = make("tarno-ooxml-old.zip", std::chrono::minutes(10));
-    const fs::path recent = make("tarno-ooxml-new.zip", std::chrono::minutes(1));
+    const fs::path left = make("tarno-ooxml-left.zip", std::chrono::seconds(10));
     const fs::path other = make("other-old.zip", std::chrono::minutes(10));
+    const Bytes package = docxtest::packageWithBody("<w:p/>");
+    const OOXMLArchive open(package);
+    fs::last_write_time(open.tempPath(), fs::file_time_type::clock::now() - std::chrono::minutes(1));
 
     start().launch({});
     EXPECT_FALSE(fs::exists(old));
-    EXPECT_TRUE(fs::exists(recent));
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_TRUE(fs::exists(open.tempPath()));
     EXPECT_TRUE(fs::exists(other));
+    fs::remove(other);
 }
 
 TEST_F(Launch, DocumentWindowsTakeThePageBackgroundOnFirstActivation)

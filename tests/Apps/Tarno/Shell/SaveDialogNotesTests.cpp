@@ -9,9 +9,12 @@
 
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScopeGuard>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +155,38 @@ protected:
         tarno::test::turns();
         const QList<QFileDialog*> dialogs = tarno::test::visibleWindows<QFileDialog>();
         return dialogs.size() == 1 ? dialogs.front() : nullptr;
+    }
+
+    // Types `name` into the dialog's name field and presses Return, as the
+    // user does; a question that comes up is answered with `answer`.
+    // Returns the question, empty when none was asked.
+    static QString returnWith(QFileDialog& dialog, const QString& name, QMessageBox::StandardButton answer)
+    {
+        auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!field)
+            return QStringLiteral("no name field");
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, name);
+        QString asked;
+        QTimer answering;
+        QObject::connect(&answering, &QTimer::timeout, [&] {
+            for (QMessageBox* box : tarno::test::visibleWindows<QMessageBox>()) {
+                asked = box->text();
+                box->button(answer)->click();
+            }
+        });
+        answering.start(10);
+        QTest::keyClick(field, Qt::Key_Return);
+        answering.stop();
+        tarno::test::turns();
+        return asked;
+    }
+
+    static QByteArray contents(const QString& path)
+    {
+        QFile in(path);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
     }
 };
 
@@ -294,4 +329,56 @@ TEST_F(SaveDialogs, SaveAsNamesTheShapesTheChosenTypeLeavesOut)
     }
     dialog->reject();
     tarno::test::turns();
+}
+
+// A save panel asks before it replaces a file under the name it writes,
+// which may be the name typed with the type's extension added or put in
+// place of another document extension; No leaves the file as it was and the
+// panel open for another name.
+TEST_F(SaveDialogs, TheNameWrittenIsTheNameAskedAbout)
+{
+    const struct
+    {
+        const char* item;
+        const char* type; // the type chosen in the list; empty: the panel's only one
+        const char* typed;
+        const char* written;
+    } cases[] = {
+        {"Save As...", "Word Document", "vic", "vic.docx"},
+        {"Save As...", "Word Document", "victim.html", "victim.docx"},
+        {"Save As...", "Rich Text", "vic5", "vic5.rtf"},
+        {"Save As...", "Word Document", "vic3.docx", "vic3.docx"},
+        {"Export as PDF...", "", "pp", "pp.pdf"},
+    };
+    start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QByteArray theirs = "another document\n";
+        const QString written = file(QString::fromLatin1(c.written), theirs);
+        tarno::DocumentWindow* window = app->documents().newDocument();
+        ASSERT_TRUE(tarno::test::activate(window));
+        QFileDialog* dialog = dialogAfter(window, c.item);
+        ASSERT_TRUE(dialog);
+        dialog->setDirectory(dir.path());
+        for (const QString& filter : dialog->nameFilters()) {
+            if (*c.type && filter.startsWith(QLatin1String(c.type) + QLatin1String(" (")))
+                dialog->selectNameFilter(filter);
+        }
+        const QString question =
+            QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QLatin1String(c.written));
+
+        EXPECT_EQ(returnWith(*dialog, QString::fromLatin1(c.typed), QMessageBox::No).toStdString(),
+                  question.toStdString());
+        tarno::test::turns();
+        QThreadPool::globalInstance()->waitForDone();
+        EXPECT_EQ(contents(written), theirs);
+        ASSERT_TRUE(dialog->isVisible());
+
+        EXPECT_EQ(returnWith(*dialog, QString::fromLatin1(c.typed), QMessageBox::Yes).toStdString(),
+                  question.toStdString());
+        EXPECT_TRUE(tarno::test::waitFor([&] { return contents(written) != theirs; }));
+        EXPECT_FALSE(contents(written).isEmpty());
+        window->closeWithoutAsking();
+        tarno::test::turns();
+    }
 }

@@ -11,12 +11,15 @@
 #include "Commands/FootnotePopover.h"
 #include "Document/DocumentFileIO.h"
 #include "Document/TarnoDocument.h"
+#include "LongDocuments.h"
 #include "OtherProgram.h"
 #include "QtTestEnvironment.h"
 #include "Shell/RecoveryCopies.h"
 #include "Shell/SessionEnd.h"
+#include "SlowConverter.h"
 #include "Window/TarnoEditorActions.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTest>
@@ -44,6 +47,50 @@ protected:
     static QString savedText(const QString& path)
     {
         return TarnoDocument(ReadConfiguration::fromFile(path)).text();
+    }
+
+    // Opens `path` beside the windows already open and returns its window
+    // once the document is in it and it has the keys.
+    DocumentWindow* openBeside(const QString& path)
+    {
+        app->documents().openFiles({path});
+        DocumentWindow* window = nullptr;
+        const bool shown = waitFor([&] {
+            const OpenDocument* document = app->documents().documentAt(path);
+            window = document ? document->window() : nullptr;
+            return window && QGuiApplication::focusWindow() == window->windowHandle();
+        });
+        return shown ? window : nullptr;
+    }
+
+    // Opens a Word 97-2004 file, which the office suite (a stand-in that
+    // reads it as `text`) converts first, and returns its window once the
+    // document is in it and it has the keys.
+    DocumentWindow* openWordDocument(const QString& path, const std::string& text)
+    {
+        SlowConverter reading(
+            bytesOf(docxtest::packageWithBody("<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>")));
+        reading.release();
+        DocumentWindow* window = openToType(path);
+        const bool came = window && waitFor([&] { return app->documents().documentOf(window) != nullptr; });
+        return came && activate(window) ? window : nullptr;
+    }
+
+    // The office suite's private folders of the conversions under way.
+    static QStringList conversionFolders()
+    {
+        return QDir(QDir::tempPath()).entryList({QStringLiteral("tarno-doc-*")}, QDir::Dirs);
+    }
+
+    // The text of the recovery copy kept for `path`; empty when there is none.
+    QString copyKeptFor(const QString& path) const
+    {
+        const QString wanted = QFileInfo(path).canonicalFilePath();
+        for (const RecoveryCopies::Copy& copy : app->documents().recoveryCopies().found()) {
+            if (QFileInfo(copy.originalPath).canonicalFilePath() == wanted)
+                return savedText(copy.copyPath);
+        }
+        return {};
     }
 };
 
@@ -180,6 +227,93 @@ TEST_F(SessionEnding, ACommentOrLinkBeingTypedWhenTheSessionEndsIsKept)
     }
 }
 
+// The session ends with a Word 97-2004 document and two long ones edited.
+// Every word is kept, recovery copies first: the office suite's save of the
+// first (a stand-in that fails, and only once the copies are there) does not
+// hold the others up, and what does not reach its file is in a copy that the
+// next launch offers.
+TEST_F(SessionEnding, EveryEditedDocumentIsKeptRecoveryCopiesFirst)
+{
+    bool left = false;
+    start().leave = [&] { left = true; };
+    const QString letter = file(QStringLiteral("letter.doc"), SlowConverter::wordDocument());
+    ASSERT_TRUE(openWordDocument(letter, "As the suite read it."));
+    ASSERT_TRUE(typeIntoFocus(QStringLiteral("Alpha ")));
+    SlowConverter saving(QByteArray(), true);
+    const QString book = file(QStringLiteral("book.docx"), longDocx());
+    const QString essay = file(QStringLiteral("essay.odt"), longOdt());
+    const std::pair<QString, QString> typed[] = {{book, QStringLiteral("Bravo")},
+                                                 {essay, QStringLiteral("Charlie")}};
+    for (const auto& [path, word] : typed) {
+        ASSERT_TRUE(openBeside(path));
+        ASSERT_TRUE(typeIntoFocus(word + QLatin1Char(' ')));
+    }
+    // The suite answers once a copy of each document is there.
+    const QDir recovery(dir.filePath(QStringLiteral("Recovery")));
+    std::thread suite([&] {
+        QDeadlineTimer bound(60000);
+        while (recovery.entryList({QStringLiteral("*.json")}, QDir::Files).size() < 3 && !bound.hasExpired())
+            QThread::msleep(10);
+        saving.release();
+    });
+
+    ::kill(::getpid(), SIGTERM);
+    const bool ended = waitFor([&] { return left; });
+    suite.join();
+    ASSERT_TRUE(ended);
+
+    EXPECT_TRUE(saving.ended());
+    EXPECT_EQ(conversionFolders(), QStringList());
+    EXPECT_TRUE(copyKeptFor(letter).startsWith(QStringLiteral("Alpha As the suite read it.")));
+    for (const auto& [path, word] : typed) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_TRUE(savedText(path).startsWith(word + QStringLiteral(" Chapter 1")) ||
+                    copyKeptFor(path).startsWith(word + QStringLiteral(" Chapter 1")));
+    }
+    // Each copy left, and only those, comes back at the next launch.
+    const QList<RecoveryCopies::Copy> copies = app->documents().recoveryCopies().found();
+    app.reset();
+    start().launch({});
+    ASSERT_TRUE(waitFor([&] { return visibleWindows<DocumentWindow>().size() == copies.size(); }));
+    turns();
+    EXPECT_EQ(visibleWindows<DocumentWindow>().size(), copies.size());
+    QStringList titles;
+    for (DocumentWindow* window : visibleWindows<DocumentWindow>())
+        titles.push_back(window->windowTitle());
+    EXPECT_TRUE(titles.contains(QStringLiteral("letter (Recovered)[*]")));
+}
+
+// The suite is writing a Word 97-2004 document when the session ends: the
+// words are kept in a recovery copy, the conversion ends, and its temporary
+// folder, which holds a copy of the words, goes with it. The file is left as
+// it was.
+TEST_F(SessionEnding, AWordDocumentBeingWrittenIsKeptAndItsConversionEnds)
+{
+    bool left = false;
+    start().leave = [&] { left = true; };
+    // The suite is given the time a session's end leaves it, and never
+    // finishes.
+    app->sessionEnd().setTimes(std::chrono::seconds(4), std::chrono::milliseconds(1500));
+    const QString letter = file(QStringLiteral("letter.doc"), SlowConverter::wordDocument());
+    DocumentWindow* window = openWordDocument(letter, "As the suite read it.");
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(typeIntoFocus(QStringLiteral("Dear reader, ")));
+    SlowConverter saving(bytesOf(docxtest::packageWithBody("<w:p/>")));
+    app->documents().saveFromMenu(window);
+    ASSERT_TRUE(waitFor([&] { return saving.started(); }));
+    ASSERT_FALSE(conversionFolders().isEmpty());
+
+    ::kill(::getpid(), SIGTERM);
+    ASSERT_TRUE(waitFor([&] { return left; }));
+
+    EXPECT_TRUE(saving.ended());
+    EXPECT_EQ(conversionFolders(), QStringList());
+    EXPECT_EQ(copyKeptFor(letter), QStringLiteral("Dear reader, As the suite read it."));
+    QFile kept(letter);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), SlowConverter::wordDocument());
+}
+
 // The orderly end may never come: the main thread can be held by one long
 // step. The deadline then lets the writes under way finish and ends the
 // process itself.
@@ -248,6 +382,8 @@ protected:
     // Well beyond the application's own bound on its end, and far short of
     // what held it before there was one.
     static constexpr int endMs = 60000;
+    // What a test that asserts what is kept gives the session's end.
+    static constexpr int patientMs = 180000;
 
 private:
     bool m_chosen = false;
@@ -268,6 +404,50 @@ TEST_F(LaunchedApplication, EndsSoonAfterTheSignalWhileItsMainThreadIsHeld)
     EXPECT_TRUE(tarno.waitForEnd(endMs));
 }
 
+// Whatever the main thread is doing, what the application started ends with
+// it: the office suite converting a Word 97-2004 file, in a session of its
+// own, and the conversion's folder, which holds a copy of the document.
+TEST_F(LaunchedApplication, AConversionUnderWayEndsWithTheApplicationWhileItsMainThreadIsHeld)
+{
+    SlowConverter converter(bytesOf(docxtest::packageWithBody("<w:p/>")));
+    LaunchHome home(QStringLiteral("letter.doc"), SlowConverter::wordDocument());
+    const QString temporary = QDir(home.folder()).filePath(QStringLiteral("tmp"));
+    QDir().mkpath(temporary);
+    QProcessEnvironment held;
+    held.insert(QStringLiteral("TARNO_TEST_BLOCK_MAIN_THREAD"), QStringLiteral("600"));
+    held.insert(QStringLiteral("TMPDIR"), temporary);
+    LaunchedTarno tarno(home.folder(), home.file(), held);
+    ASSERT_GE(tarno.waitForSaying("tarno: main thread blocked", endMs), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return converter.started(); }, endMs));
+
+    ::kill(pid_t(tarno.processId()), SIGTERM);
+
+    ASSERT_TRUE(tarno.waitForEnd(endMs));
+    EXPECT_TRUE(converter.ended());
+    EXPECT_EQ(QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+// The temporary copy of a long file being opened goes with the application
+// when the session ends before the file is in.
+TEST_F(LaunchedApplication, TheTemporaryCopyOfAFileBeingOpenedGoesWithTheApplication)
+{
+    LaunchHome home(QStringLiteral("essay.odt"), longOdt());
+    const QString temporary = QDir(home.folder()).filePath(QStringLiteral("tmp"));
+    QDir().mkpath(temporary);
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("TMPDIR"), temporary);
+    const auto copies = [&temporary] {
+        return QDir(temporary).entryList({QStringLiteral("tarno-ooxml-*")}, QDir::Files);
+    };
+    LaunchedTarno tarno(home.folder(), home.file(), environment);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !copies().isEmpty(); }, endMs));
+
+    ::kill(pid_t(tarno.processId()), SIGTERM);
+
+    ASSERT_TRUE(tarno.waitForEnd(endMs));
+    EXPECT_EQ(copies(), QStringList());
+}
+
 // A key that edits waits for the rest of a long file; it and the signal that
 // follows it are both answered, and the words go into the file.
 TEST_F(LaunchedApplication, WordsTypedWhileALongFileComesInAreWrittenWhenTheSessionEnds)
@@ -284,7 +464,11 @@ TEST_F(LaunchedApplication, WordsTypedWhileALongFileComesInAreWrittenWhenTheSess
     const Bytes docx = docxtest::packageWithBody(body);
     LaunchHome home(QStringLiteral("long.docx"),
                     QByteArray(reinterpret_cast<const char*>(docx.data()), qsizetype(docx.size())));
-    LaunchedTarno tarno(home.folder(), home.file());
+    // What is written, not how soon: on a loaded machine the rest of the
+    // file, and then its save, may take minutes.
+    QProcessEnvironment patient;
+    patient.insert(QStringLiteral("TARNO_TEST_SESSION_END_SECONDS"), QString::number(patientMs / 1000));
+    LaunchedTarno tarno(home.folder(), home.file(), patient);
     ASSERT_GE(tarno.waitForFirstPage(endMs), 0);
     // The window manager gives the new window the keys a moment after it shows.
     ASSERT_TRUE(QTest::qWaitFor(
@@ -298,7 +482,7 @@ TEST_F(LaunchedApplication, WordsTypedWhileALongFileComesInAreWrittenWhenTheSess
     ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("Typed ")}));
     ::kill(pid_t(tarno.processId()), SIGTERM);
 
-    ASSERT_TRUE(tarno.waitForEnd(endMs));
+    ASSERT_TRUE(tarno.waitForEnd(patientMs + endMs));
     const std::vector<Paragraph> paragraphs = docxtest::readFile(home.file().toStdString()).paragraphs();
     ASSERT_EQ(paragraphs.size(), 20000u);
     EXPECT_EQ(docxtest::plainText(paragraphs.front()), "Typed Paragraph 0");

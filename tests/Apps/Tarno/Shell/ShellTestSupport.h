@@ -9,6 +9,7 @@
 #include "Shell/DocumentController.h"
 #include "Shell/DocumentWindow.h"
 #include "Shell/OpenDocument.h"
+#include "Shell/SessionEnd.h"
 #include "Shell/TarnoApp.h"
 #include "Shell/WelcomeWindow.h"
 #include "Window/TarnoEditorView.h"
@@ -30,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 
@@ -216,6 +218,10 @@ protected:
             settings->setValue(key, value);
         preferences = std::make_unique<Preferences>(std::move(settings));
         app = std::make_unique<TarnoApp>(*preferences, dir.filePath(QStringLiteral("recent.json")));
+        // A test asserts what a session's end keeps, not how soon: on a
+        // loaded machine the deadline must not end the process the tests
+        // run in.
+        app->sessionEnd().setTimes(std::chrono::minutes(2), std::chrono::seconds(5));
         return *app;
     }
 

@@ -7,10 +7,16 @@
 #include "ShellTestSupport.h"
 
 #include "../../../Core/TarnoEngine/DocxTestSupport.h"
+#include "Shell/RecoveryCopies.h"
 #include "SlowConverter.h"
 
 #include <QLabel>
 #include <QPointer>
+
+#include <csignal>
+#include <functional>
+#include <unistd.h>
+#include <vector>
 
 using namespace tarno;
 using namespace tarno::test;
@@ -117,4 +123,114 @@ TEST_F(WordDocumentWindow, ALaunchWhileConvertingRaisesTheWindowAndAnotherFileOp
         EXPECT_EQ(visibleWindows<DocumentWindow>().size(), 2);
         TearDown();
     }
+}
+
+// The session ends while the suite still converts: the words typed into the
+// window are kept as a recovery copy named after the file, which the next
+// launch offers, and the conversion ends.
+TEST_F(WordDocumentWindow, WordsTypedWhileItOpensAreKeptWhenTheSessionEnds)
+{
+    SlowConverter converter(docx("As the suite read it."));
+    bool left = false;
+    start().leave = [&] { left = true; };
+    const QString letter = file(QStringLiteral("letter.doc"), SlowConverter::wordDocument());
+    app->documents().openFiles({letter});
+    ASSERT_TRUE(shownWhileConverting(converter));
+    ASSERT_TRUE(typeIntoFocus(QStringLiteral("Dear reader,\nthank you")));
+
+    ::kill(::getpid(), SIGTERM);
+    ASSERT_TRUE(waitFor([&] { return left; }));
+
+    EXPECT_TRUE(converter.ended());
+    const QList<RecoveryCopies::Copy> copies = app->documents().recoveryCopies().found();
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(QFileInfo(copies.front().originalPath).fileName(), QStringLiteral("letter.doc"));
+    app.reset();
+    start().launch({});
+    ASSERT_TRUE(waitFor([] { return visibleWindows<DocumentWindow>().size() == 1; }));
+    DocumentWindow* recovered = visibleWindows<DocumentWindow>().front();
+    EXPECT_EQ(recovered->windowTitle(), QStringLiteral("letter (Recovered)[*]"));
+    EXPECT_EQ(bodyText(recovered), QStringLiteral("Dear reader,\nthank you"));
+}
+
+// Closing the window, alone or by quitting, while words typed into it wait
+// for the document asks first: Cancel keeps the window and its words, Close
+// drops them and ends the conversion.
+TEST_F(WordDocumentWindow, ClosingItWhileItOpensAsksAboutTheWordsTyped)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(DocumentWindow*, bool& quit)> close;
+    };
+    const std::vector<Case> cases = {
+        {"window closed", [](DocumentWindow* window, bool&) { window->close(); }},
+        {"quit",
+         [this](DocumentWindow*, bool& quit) { app->documents().closeAll([&quit] { quit = true; }); }},
+    };
+    const auto question = [] {
+        for (QMessageBox* box : visibleWindows<QMessageBox>()) {
+            if (box->objectName() == QStringLiteral("closeWhileOpeningQuestion"))
+                return box;
+        }
+        return static_cast<QMessageBox*>(nullptr);
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        SlowConverter converter(docx("As the suite read it."));
+        start();
+        app->documents().openFiles({file(QStringLiteral("letter.doc"), SlowConverter::wordDocument())});
+        const QPointer<DocumentWindow> window = shownWhileConverting(converter);
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(typeIntoFocus(QStringLiteral("Dear reader")));
+        bool quit = false;
+
+        each.close(window, quit);
+        ASSERT_TRUE(waitFor([&] { return question() != nullptr; }));
+        EXPECT_EQ(question()->text(),
+                  QStringLiteral("Do you want to close \u201cletter.doc\u201d before it has opened?"));
+        question()->button(QMessageBox::Cancel)->click();
+        turns();
+        EXPECT_TRUE(window && window->isVisible());
+        EXPECT_TRUE(converter.running());
+        EXPECT_FALSE(quit);
+
+        each.close(window, quit);
+        ASSERT_TRUE(waitFor([&] { return question() != nullptr; }));
+        for (QAbstractButton* button : question()->buttons()) {
+            if (button->text() == QStringLiteral("Close"))
+                button->click();
+        }
+        ASSERT_TRUE(waitFor([&] { return window.isNull(); }));
+        EXPECT_TRUE(converter.ended());
+        if (QByteArray(each.name) == "quit")
+            EXPECT_TRUE(waitFor([&] { return quit; }));
+        TearDown();
+    }
+}
+
+// Save As chosen while the file is still converting is not lost: the window
+// says it is taken, and the save dialog comes once the document is there,
+// the words typed meanwhile in it.
+TEST_F(WordDocumentWindow, SaveAsChosenWhileItOpensComesOnceTheDocumentIsThere)
+{
+    SlowConverter converter(docx("As the suite read it."));
+    start();
+    app->documents().openFiles({file(QStringLiteral("letter.doc"), SlowConverter::wordDocument())});
+    const QPointer<DocumentWindow> window = shownWhileConverting(converter);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(typeIntoFocus(QStringLiteral("Dear reader, ")));
+
+    press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    const QLabel* note = window->findChild<QLabel*>(QStringLiteral("openingNote"));
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), QStringLiteral("Save As opens once it has opened."));
+    EXPECT_TRUE(visibleWindows<QFileDialog>().isEmpty());
+
+    converter.release();
+    ASSERT_TRUE(waitFor([] { return !visibleWindows<QFileDialog>().isEmpty(); }));
+    EXPECT_EQ(visibleWindows<QFileDialog>().front()->parentWidget(), window.data());
+    EXPECT_EQ(bodyText(window), QStringLiteral("Dear reader, As the suite read it."));
+    visibleWindows<QFileDialog>().front()->reject();
 }

@@ -18,6 +18,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextCursor>
@@ -316,6 +317,48 @@ TEST(AutoSaveWindow, ANewDocumentIsOfferedASaveOnceAndOnlyTheOfferOpensTheDialog
     EXPECT_TRUE(QTest::qWaitFor([&view] { return view.saveOffer() == nullptr; }));
     host.prefs.reset(); // writes the settings file out
     EXPECT_FALSE(readAll(host.path(QStringLiteral("prefs.ini"))).contains("autosavePromptShown"));
+}
+
+// A name typed without an extension is saved as Word: the dialog asks about
+// the Word file it would replace, and No leaves that file as it was.
+TEST(AutoSaveWindow, TheSaveDialogAsksBeforeReplacingTheFileItWrites)
+{
+    WindowHost host;
+    TarnoEditorView& view = host.show();
+    const QString target = host.path(QStringLiteral("draft.docx"));
+    writeAll(target, "theirs");
+    view.autoSave().saveAsNow();
+    WindowHost::turns();
+    QFileDialog* dialog = openSaveDialog();
+    ASSERT_TRUE(dialog);
+    dialog->setDirectory(host.path(QString()));
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(field);
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        field->setText(QStringLiteral("draft"));
+        QString asked;
+        QTimer answering;
+        QObject::connect(&answering, &QTimer::timeout, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                    asked = box->text();
+                    box->button(answer)->click();
+                }
+            }
+        });
+        answering.start(10);
+        QMetaObject::invokeMethod(dialog, "accept");
+        answering.stop();
+        QThreadPool::globalInstance()->waitForDone();
+        WindowHost::turns();
+        EXPECT_EQ(asked.toStdString(), "draft.docx already exists.\nDo you want to replace it?");
+        if (answer == QMessageBox::No) {
+            EXPECT_EQ(readAll(target), "theirs");
+            ASSERT_EQ(openSaveDialog(), dialog);
+        }
+    }
+    EXPECT_TRUE(readAll(target).startsWith("PK"));
+    EXPECT_EQ(view.autoSave().status(), SaveStatus::saved);
 }
 
 TEST(AutoSaveWindow, AnImportedHtmlFileIsNeverWrittenOverAndShowsItsBanner)
