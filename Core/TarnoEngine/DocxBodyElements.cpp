@@ -140,6 +140,8 @@ Element elementFor(std::string_view name)
             return Element::vanish;
         if (name == "rFonts")
             return Element::rFonts;
+        if (name == "vAlign")
+            return Element::vAlign;
         if (name == "vMerge")
             return Element::vMerge;
         if (name == "extent")
@@ -172,6 +174,8 @@ Element elementFor(std::string_view name)
             return Element::insideH;
         if (name == "insideV")
             return Element::insideV;
+        if (name == "tblLook")
+            return Element::tblLook;
         if (name == "drawing")
             return Element::drawing;
         if (name == "gridCol")

@@ -79,6 +79,8 @@ enum class Element : std::uint8_t
     gridCol,
     vMerge,
     gridSpan,
+    vAlign,
+    tblLook,
     drawing,
     extent,
     docPr,

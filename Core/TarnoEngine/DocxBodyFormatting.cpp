@@ -72,12 +72,28 @@ void BodyHandler::applyParagraphStyle(std::string_view styleId)
     }
 }
 
-const ParsedStyle* BodyHandler::cellTableStyle() const
+// The table style as a paragraph of the open cell takes it: with the
+// conditional formats (header row, bands...) the cell's place gives it, as
+// far as they are known before the table's last row is read.
+const ParsedStyle* BodyHandler::cellTableStyle()
 {
     if (m_frames.size() != 1 || !structuralTableOpen() || !m_tables.back().cell || !m_tables.back().styleId)
         return nullptr;
-    const auto found = m_context.styles.find(*m_tables.back().styleId);
-    return found == m_context.styles.end() ? nullptr : &found->second;
+    OpenTable& open = m_tables.back();
+    if (!open.cellStyle) {
+        const auto found = m_context.styles.find(*open.styleId);
+        if (found == m_context.styles.end())
+            return nullptr;
+        int column = 0;
+        if (open.row) {
+            for (const TableCell& cell : open.row->cells)
+                column += std::max(cell.columnSpan, 1);
+        }
+        const DocxCellPlace place{static_cast<int>(open.table.rows.size()), column, open.cell->columnSpan, 0,
+                                  static_cast<int>(open.table.gridColumns.size())};
+        open.cellStyle = docxCellTableStyle(found->second, docxCellConditionals(found->second, open.look, place));
+    }
+    return &*open.cellStyle;
 }
 
 // A positional tab stands at the centre or the right edge of the text
@@ -177,6 +193,9 @@ void BodyHandler::shading(const XmlAttributes& attributes)
 {
     const auto fill = attributes.value("fill", "w:fill");
     const auto color = fill ? docx::normalizedColor(*fill) : std::nullopt;
+    // A cell's fill of none hides its table style's.
+    if (fill && isOpen(Element::tcPr) && structuralTableOpen() && openCell())
+        m_tables.back().cellStatesFill = true;
     if (!color)
         return;
     if (isOpen(Element::tcPr)) {

@@ -5,6 +5,7 @@
 #include "TarnoEngine/DocxContentTypes.h"
 #include "TarnoEngine/DocxKeptProperties.h"
 #include "TarnoEngine/DocxPartHandler.h"
+#include "TarnoEngine/DocxTableLook.h"
 #include "TarnoEngine/OpenCommentRanges.h"
 
 #include <array>
@@ -210,7 +211,8 @@ private:
     // The style of the table whose cell the open paragraph stands in
     // directly: its paragraph and run formatting lie beneath the
     // paragraph's own style, over the document defaults.
-    const ParsedStyle* cellTableStyle() const;
+    const ParsedStyle* cellTableStyle();
+    const ParsedStyle* lookStyle(const std::optional<std::string>& styleId) const;
     void positionalTab(const XmlAttributes& attributes);
     void paragraphProperty(Element element, const XmlAttributes& attributes);
     void shading(const XmlAttributes& attributes);
@@ -359,6 +361,16 @@ private:
         BorderEdges rowBorders;
         CellMargins ownMargins;
         std::optional<DocTable::Alignment> ownAlignment;
+        // Which of its style's conditional formats the table shows, and
+        // where its cells state a fill of their own, row by row: their
+        // style's fills go where they state none once all rows are read.
+        DocxTableLook look;
+        std::vector<std::vector<bool>> statesFill;
+        std::vector<bool> rowStatesFill;
+        bool cellStatesFill = false;
+        // The open cell's table style with the conditional formats its
+        // place gives it, worked out for its first paragraph.
+        std::optional<ParsedStyle> cellStyle;
     };
     std::vector<OpenTable> m_tables;
     int m_flatTableDepth = 0;

@@ -315,6 +315,8 @@ void BodyHandler::start(Element element, const XmlAttributes& attributes)
     case Element::gridSpan:
     case Element::trHeight:
     case Element::tblHeader:
+    case Element::vAlign:
+    case Element::tblLook:
         tableElement(element, attributes);
         break;
     case Element::drawing:

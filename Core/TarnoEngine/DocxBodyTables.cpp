@@ -43,6 +43,17 @@ void BodyHandler::tableElement(Element element, const XmlAttributes& attributes)
         break;
     case Element::tc:
         cell = TableCell{};
+        open.cellStatesFill = false;
+        open.cellStyle.reset();
+        break;
+    case Element::vAlign:
+        if (cell && isOpen(Element::tcPr))
+            cell->verticalAlignment = docxCellVerticalAlignment(val);
+        break;
+    case Element::tblLook:
+        // w:tblPr's own, not a row's exceptions (w:tblPrEx).
+        if (!row && isOpen(Element::tblPr))
+            open.look = DocxTableLook::from(attributes);
         break;
     case Element::tcW:
         if (cell)
@@ -133,6 +144,19 @@ void BodyHandler::readWidth(const XmlAttributes& attributes, std::optional<doubl
     }
 }
 
+// The style whose looks a table shows: the one it names, else the
+// document's default table style.
+const ParsedStyle* BodyHandler::lookStyle(const std::optional<std::string>& styleId) const
+{
+    const auto named = styleId ? m_context.styles.find(*styleId) : m_context.styles.end();
+    if (named != m_context.styles.end())
+        return &named->second;
+    if (styleId || !m_context.defaults || !m_context.defaults->tableStyleId)
+        return nullptr;
+    const auto fallback = m_context.styles.find(*m_context.defaults->tableStyleId);
+    return fallback == m_context.styles.end() ? nullptr : &fallback->second;
+}
+
 BorderEdges BodyHandler::tableBorders(const std::optional<std::string>& styleId, const BorderEdges& own) const
 {
     BorderEdges edges;
@@ -195,6 +219,8 @@ void BodyHandler::endTableElement(Element element)
             table.hasBorders = showsBorders(table);
             table.cellMargins = cellMargins(m_tables.back().styleId, m_tables.back().ownMargins);
             table.alignment = tableAlignment(m_tables.back().styleId, m_tables.back().ownAlignment);
+            if (const ParsedStyle* style = lookStyle(m_tables.back().styleId))
+                applyDocxTableLook(table, *style, m_tables.back().look, m_tables.back().statesFill);
             // The model measures to the table's edge, so such a table stands
             // out into the margin by its first cell's room.
             if (m_context.defaults && m_context.defaults->tableIndentToText &&
@@ -227,13 +253,17 @@ void BodyHandler::endTableElement(Element element)
             }
             open.cell->paragraphs.shrink_to_fit();
             open.row->cells.push_back(std::move(*open.cell));
+            open.rowStatesFill.push_back(open.cellStatesFill);
         }
         open.cell.reset();
+        open.cellStyle.reset();
     } else if (element == Element::tr) {
         if (open.row && !open.rowDeleted) {
             open.row->cells.shrink_to_fit();
             open.table.rows.push_back(std::move(*open.row));
+            open.statesFill.push_back(std::move(open.rowStatesFill));
         }
+        open.rowStatesFill.clear();
         open.row.reset();
         open.rowDeleted = false;
     }

@@ -309,7 +309,9 @@ void DocxBodyWriter::appendParagraphProperties(std::string& out, const Paragraph
     if (hasStyle || autoSpacing || m_fileStyles || before != defaultBeforeTwips ||
         after != defaultAfterTwips || !multiple || line != defaultLineTwoHundredForties) {
         out += "<w:spacing";
-        if (before != 0 || hasStyle) {
+        // Beneath the file's own styles, a style may set space before that
+        // the paragraph has none of.
+        if (before != 0 || hasStyle || m_fileStyles) {
             appendAttribute(out, "w:before", before);
         }
         if (style.autoSpacingBefore || styleOn.autoSpacingBefore)

@@ -105,7 +105,7 @@ KeptProperties withoutGridSkip(const KeptProperties& kept)
 // out with.
 bool isBlank(const TableCell& cell)
 {
-    if (cell.verticalMerge || cell.backgroundColor || !cell.keptProperties.empty() ||
+    if (cell.verticalMerge || cell.backgroundColor || cell.verticalAlignment || !cell.keptProperties.empty() ||
         !cell.nestedTables.empty())
         return false;
     return std::all_of(cell.paragraphs.begin(), cell.paragraphs.end(), [](const Paragraph& paragraph) {
@@ -312,6 +312,12 @@ void DocxBodyWriter::appendTable(std::string& out, const DocTable& table)
                 appendShading(out, *cell.backgroundColor);
             }
             appendCellMargins(out, "w:tcMar", cell.margins);
+            if (cell.verticalAlignment) {
+                appendValElement(out, "w:vAlign",
+                                 *cell.verticalAlignment == TableCell::VerticalAlignment::center   ? "center"
+                                 : *cell.verticalAlignment == TableCell::VerticalAlignment::bottom ? "bottom"
+                                                                                                   : "top");
+            }
             docx::insertKeptProperties(out, cellChildrenStart, docx::PropertyElement::cell,
                                        cell.keptProperties);
             out += "</w:tcPr>";

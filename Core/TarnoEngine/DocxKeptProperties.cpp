@@ -29,8 +29,8 @@ constexpr std::string_view modelledParagraph[] = {
 constexpr std::string_view modelledTable[] = {"tblStyle", "bidiVisual", "tblW",       "jc",
                                               "tblInd",   "tblBorders", "tblCellMar", "tblPrChange"};
 constexpr std::string_view modelledRow[] = {"trHeight", "tblHeader", "ins", "del", "trPrChange"};
-constexpr std::string_view modelledCell[] = {"tcW",   "gridSpan", "vMerge",  "tcBorders", "shd",
-                                             "tcMar", "cellIns",  "cellDel", "cellMerge", "tcPrChange"};
+constexpr std::string_view modelledCell[] = {"tcW",     "gridSpan", "vMerge",    "tcBorders", "shd",       "tcMar",
+                                             "vAlign",  "cellIns",  "cellDel",   "cellMerge", "tcPrChange"};
 constexpr std::string_view modelledSection[] = {
     "headerReference", "footerReference", "footnotePr",  "type", "pgSz", "pgMar", "pgNumType", "cols",
     "titlePg",         "docGrid",         "sectPrChange"};

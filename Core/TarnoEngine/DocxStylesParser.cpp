@@ -54,6 +54,27 @@ struct RawStyle
     } state = unresolved;
 };
 
+// The field each switch sets.
+constexpr std::array<bool CharacterStyle::*, switchCount> switchFields{
+    &CharacterStyle::isBold,         &CharacterStyle::isItalic,      &CharacterStyle::isUnderline,
+    &CharacterStyle::isStrikethrough, &CharacterStyle::isSuperscript, &CharacterStyle::isSubscript,
+    &CharacterStyle::isRightToLeft,  &CharacterStyle::isHidden,      &CharacterStyle::isSmallCaps,
+    &CharacterStyle::isAllCaps,      &CharacterStyle::isDoubleStrikethrough, &CharacterStyle::hasShadow,
+    &CharacterStyle::isOutline,      &CharacterStyle::isEmbossed,    &CharacterStyle::isEngraved};
+
+DocxRunChange runChange(const CharacterStyle& values, const Switches& switches)
+{
+    DocxRunChange change{values, {}};
+    for (std::size_t k = 0; k < switches.size(); ++k) {
+        if (switches[k])
+            change.switches.emplace_back(switchFields[k], *switches[k]);
+    }
+    return change;
+}
+
+// More rows or columns to a band than any table has: a damaged value.
+constexpr long long maxBandSize = 1'000'000;
+
 struct StylesHandler : DocxPartHandler<StylesHandler>
 {
     explicit StylesHandler(const DocxThemeFonts& themeFonts) : theme(themeFonts) {}
@@ -76,8 +97,15 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
     int tableBordersDepth = 0;
     int cellMarginsDepth = 0;
     int tablePropertiesDepth = 0;
+    int cellPropertiesDepth = 0;
     int conditionalDepth = 0;
     int tabsDepth = 0;
+    // A conditional format of a table style is read into `current` as a
+    // style of its own, the style's own formatting kept aside meanwhile; a
+    // w:wholeTable one is the style's own formatting.
+    std::optional<DocxTableCondition> condition;
+    std::optional<RawStyle> outsideCondition;
+    bool readingConditional = false;
 
     void startContent(std::string_view name, const XmlAttributes& attributes)
     {
@@ -103,12 +131,32 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
         } else if (name == "tblPr") {
             ++tablePropertiesDepth;
         } else if (name == "tblStylePr") {
-            ++conditionalDepth;
+            if (++conditionalDepth == 1 && inStyle) {
+                const auto type = attributes.value("type", "w:type");
+                condition = type ? docxTableCondition(*type) : std::nullopt;
+                readingConditional = condition || type == "wholeTable";
+                if (condition) {
+                    outsideCondition = std::move(current);
+                    current = RawStyle();
+                }
+            }
         } else if (name == "tabs") {
             ++tabsDepth;
-        } else if (conditionalDepth > 0) {
-            // What a table style sets for some of its parts (the first row,
-            // odd bands...) is not what it sets for the whole table.
+        } else if (conditionalDepth > 0 && !readingConditional) {
+            // A part of a table this reader does not format apart.
+        } else if (name == "tcPr") {
+            ++cellPropertiesDepth;
+        } else if (name == "shd") {
+            if (const auto fill = attributes.value("fill", "w:fill"); fill && cellPropertiesDepth > 0)
+                current.style.cellLook.fill = docx::normalizedColor(*fill).value_or("auto");
+        } else if (name == "vAlign") {
+            if (cellPropertiesDepth > 0)
+                current.style.cellLook.verticalAlignment = docxCellVerticalAlignment(val);
+        } else if (name == "tblStyleRowBandSize" || name == "tblStyleColBandSize") {
+            const auto size = val ? docx::parseInteger(*val) : std::nullopt;
+            if (size && *size >= 1)
+                (name == "tblStyleRowBandSize" ? current.style.rowBandSize : current.style.columnBandSize) =
+                    static_cast<int>(std::min<long long>(*size, maxBandSize));
         } else if (name == "tab") {
             if (tabsDepth > 0) {
                 if (auto change = docxTabChange(attributes))
@@ -230,7 +278,21 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
         } else if (name == "tblPr") {
             --tablePropertiesDepth;
         } else if (name == "tblStylePr") {
-            --conditionalDepth;
+            if (--conditionalDepth == 0) {
+                if (condition && outsideCondition) {
+                    DocxTableConditional conditional{current.style.paragraph,
+                                                     runChange(current.style.characterStyle, current.switches),
+                                                     current.style.cellLook};
+                    current = std::move(*outsideCondition);
+                    current.style.conditionals[std::size_t(*condition)] = std::move(conditional);
+                }
+                condition.reset();
+                outsideCondition.reset();
+                readingConditional = false;
+            }
+        } else if (name == "tcPr") {
+            if (conditionalDepth == 0 || readingConditional)
+                --cellPropertiesDepth;
         } else if (name == "tabs") {
             --tabsDepth;
         } else if (name == "style") {
@@ -319,6 +381,19 @@ DocxStyleTable resolveInheritance(std::unordered_map<std::string, RawStyle>& sty
                 inheritMargins(style.style.cellMargins, parent->second.style.cellMargins);
                 if (!style.style.tableAlignment)
                     style.style.tableAlignment = parent->second.style.tableAlignment;
+                style.style.cellLook.inheritFrom(parent->second.style.cellLook);
+                for (std::size_t k = 0; k < style.style.conditionals.size(); ++k) {
+                    auto& own = style.style.conditionals[k];
+                    const auto& inherited = parent->second.style.conditionals[k];
+                    if (own && inherited)
+                        own->inheritFrom(*inherited);
+                    else if (!own)
+                        own = inherited;
+                }
+                if (!style.style.rowBandSize)
+                    style.style.rowBandSize = parent->second.style.rowBandSize;
+                if (!style.style.columnBandSize)
+                    style.style.columnBandSize = parent->second.style.columnBandSize;
             }
             style.state = RawStyle::resolved;
         }
@@ -392,6 +467,72 @@ void DocxParagraphProperties::applyTo(ParagraphStyle& style) const
     if (pageBreakBefore)
         style.isPageBreakBefore = *pageBreakBefore;
     applyTabChanges(style.tabStops, tabs);
+}
+
+void DocxRunChange::applyTo(CharacterStyle& style) const
+{
+    if (values.fontName)
+        style.fontName = values.fontName;
+    if (values.fontSize)
+        style.fontSize = values.fontSize;
+    if (values.color)
+        style.color = values.color;
+    if (values.highlightColor)
+        style.highlightColor = values.highlightColor;
+    for (const auto& [field, on] : switches)
+        style.*field = on;
+}
+
+void DocxCellLook::inheritFrom(const DocxCellLook& beneath)
+{
+    if (!fill)
+        fill = beneath.fill;
+    if (!verticalAlignment)
+        verticalAlignment = beneath.verticalAlignment;
+}
+
+void DocxTableConditional::inheritFrom(const DocxTableConditional& base)
+{
+    paragraph.inheritFrom(base.paragraph);
+    run.values = run.values.merging(base.run.values);
+    for (const auto& inherited : base.run.switches) {
+        if (std::none_of(run.switches.begin(), run.switches.end(),
+                         [&](const auto& own) { return own.first == inherited.first; }))
+            run.switches.push_back(inherited);
+    }
+    cell.inheritFrom(base.cell);
+}
+
+TableCell::VerticalAlignment docxCellVerticalAlignment(std::optional<std::string_view> val)
+{
+    if (val == "center")
+        return TableCell::VerticalAlignment::center;
+    if (val == "bottom")
+        return TableCell::VerticalAlignment::bottom;
+    return TableCell::VerticalAlignment::top;
+}
+
+std::optional<DocxTableCondition> docxTableCondition(std::string_view type)
+{
+    static constexpr std::array<std::pair<std::string_view, DocxTableCondition>,
+                                std::size_t(DocxTableCondition::count)>
+        names{{{"band1Vert", DocxTableCondition::band1Vert},
+               {"band2Vert", DocxTableCondition::band2Vert},
+               {"band1Horz", DocxTableCondition::band1Horz},
+               {"band2Horz", DocxTableCondition::band2Horz},
+               {"firstCol", DocxTableCondition::firstCol},
+               {"lastCol", DocxTableCondition::lastCol},
+               {"firstRow", DocxTableCondition::firstRow},
+               {"lastRow", DocxTableCondition::lastRow},
+               {"nwCell", DocxTableCondition::nwCell},
+               {"neCell", DocxTableCondition::neCell},
+               {"swCell", DocxTableCondition::swCell},
+               {"seCell", DocxTableCondition::seCell}}};
+    for (const auto& [name, condition] : names) {
+        if (name == type)
+            return condition;
+    }
+    return std::nullopt;
 }
 
 void DocxComplexScript::inheritFrom(const DocxComplexScript& base)
@@ -719,6 +860,7 @@ DocxStyleTable DocxStylesParser::parse(const Bytes& xml, const DocxThemeFonts& t
                 defaults->tableBorders = found->second.tableBorders;
                 defaults->cellMargins = found->second.cellMargins;
                 defaults->tableAlignment = found->second.tableAlignment;
+                defaults->tableStyleId = found->first;
             }
         }
         if (handler.defaultParagraphStyleId) {

@@ -5,9 +5,12 @@
 #include "TarnoEngine/RichDocument.h"
 #include "TarnoEngine/XmlReader.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace tarno {
 
@@ -78,6 +81,60 @@ struct DocxComplexScript
     void inheritFrom(const DocxComplexScript& base);
 };
 
+// The run formatting a table style's conditional format states: the values
+// it sets (its set optional fields), and each switch (bold, italic...) it
+// turns on or off.
+struct DocxRunChange
+{
+    CharacterStyle values;
+    std::vector<std::pair<bool CharacterStyle::*, bool>> switches;
+
+    void applyTo(CharacterStyle& style) const;
+};
+
+// What a table style, or one of its conditional formats, gives a cell of
+// its own (w:tcPr): its fill as written ("auto", stated as none, hides a
+// fill beneath it) and where its content stands.
+struct DocxCellLook
+{
+    std::optional<std::string> fill;
+    std::optional<TableCell::VerticalAlignment> verticalAlignment;
+
+    // Fills what this leaves open from `beneath`.
+    void inheritFrom(const DocxCellLook& beneath);
+};
+
+// The parts of a table a table style formats apart (w:tblStylePr's
+// w:type), in the order their formats apply, each over those before it.
+enum class DocxTableCondition
+{
+    band1Vert,
+    band2Vert,
+    band1Horz,
+    band2Horz,
+    firstCol,
+    lastCol,
+    firstRow,
+    lastRow,
+    nwCell,
+    neCell,
+    swCell,
+    seCell,
+    count
+};
+std::optional<DocxTableCondition> docxTableCondition(std::string_view type);
+
+// One conditional format of a table style.
+struct DocxTableConditional
+{
+    DocxParagraphProperties paragraph;
+    DocxRunChange run;
+    DocxCellLook cell;
+
+    // Fills what this leaves open from the same format of a base style.
+    void inheritFrom(const DocxTableConditional& base);
+};
+
 // One style of "word/styles.xml" as the body reader applies it, with the
 // formatting of its base styles merged in. The paragraph formatting carries
 // no heading level or list type.
@@ -93,7 +150,17 @@ struct ParsedStyle
     CellMargins cellMargins;
     // Its w:tblPr/w:jc, or its base's.
     std::optional<DocTable::Alignment> tableAlignment;
+    // A table style's w:tcPr, for every cell of its tables, and its
+    // conditional formats by DocxTableCondition, with its base's where it
+    // has none; how many rows and columns make one band (absent: one).
+    DocxCellLook cellLook;
+    std::array<std::optional<DocxTableConditional>, std::size_t(DocxTableCondition::count)> conditionals;
+    std::optional<int> rowBandSize;
+    std::optional<int> columnBandSize;
 };
+
+// w:vAlign's place of a cell's content: "center", "bottom", else the top.
+TableCell::VerticalAlignment docxCellVerticalAlignment(std::optional<std::string_view> val);
 
 // w:jc's alignment; absent for a value the model has no alignment for.
 std::optional<ParagraphStyle::TextAlignment> docxAlignment(std::optional<std::string_view> val);
@@ -179,6 +246,8 @@ struct DocxStyleDefaults
     // The default table style's cell margins and alignment, likewise.
     CellMargins cellMargins;
     std::optional<DocTable::Alignment> tableAlignment;
+    // The default table style itself, whose looks such a table shows too.
+    std::optional<std::string> tableStyleId;
     // The file measures a table's w:tblInd to the text of its first cell,
     // as files of the format's versions before docxTableEdgeIndentMode do,
     // not to the table's edge. Set from the settings part, not the styles.

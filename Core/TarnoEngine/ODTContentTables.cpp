@@ -116,6 +116,7 @@ void ODTContentParser::State::startCell(const XmlAttributes& attributes, bool co
             table.cell.widthPercent = sharePercent(table, column, columns);
         if (const ParsedODTStyle* style = resolve(attributes.value("table:style-name"))) {
             table.cell.backgroundColor = style->cellBackgroundColor;
+            table.cell.verticalAlignment = style->cellVerticalAlignment;
             table.cell.borders = style->cellBorders;
             table.cell.margins = style->cellPadding;
         }

@@ -188,6 +188,8 @@ std::optional<ParsedODTStyle> ODTStyleTable::resolve(const std::string& name) co
             result.tableRightToLeft = style.tableRightToLeft;
         if (style.cellBackgroundColor)
             result.cellBackgroundColor = style.cellBackgroundColor;
+        if (style.cellVerticalAlignment)
+            result.cellVerticalAlignment = style.cellVerticalAlignment;
         for (auto edge : {&BorderEdges::top, &BorderEdges::left, &BorderEdges::bottom, &BorderEdges::right}) {
             if (style.cellBorders.*edge)
                 result.cellBorders.*edge = style.cellBorders.*edge;

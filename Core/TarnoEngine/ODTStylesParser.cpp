@@ -867,6 +867,13 @@ void ODTStylesParser::readCellProperties(const XmlAttributes& attributes)
 {
     if (const auto background = attributes.value("fo:background-color"))
         m_current.cellBackgroundColor = parseODTColor(*background);
+    // "automatic" leaves the content where its cell's writer puts it: at
+    // the top.
+    if (const auto align = attributes.value("style:vertical-align")) {
+        m_current.cellVerticalAlignment = *align == "middle"   ? TableCell::VerticalAlignment::center
+                                          : *align == "bottom" ? TableCell::VerticalAlignment::bottom
+                                                               : TableCell::VerticalAlignment::top;
+    }
     if (const auto all = attributes.value("fo:border")) {
         const BorderLine line = borderLine(*all, attributes.value("style:border-line-width"));
         m_current.cellBorders.top = m_current.cellBorders.left = m_current.cellBorders.bottom =

@@ -99,6 +99,7 @@ struct ParsedODTStyle
     std::optional<DocTable::Alignment> tableAlignment;
     std::optional<bool> tableRightToLeft;           // style:writing-mode of a table
     std::optional<std::string> cellBackgroundColor; // RRGGBB
+    std::optional<TableCell::VerticalAlignment> cellVerticalAlignment;
     BorderEdges cellBorders;                        // the edges the style states
     CellMargins cellPadding;                        // the sides the style states (fo:padding*)
     // Table row properties: style:row-height (exact) or style:min-row-height.

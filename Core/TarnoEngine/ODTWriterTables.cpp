@@ -75,6 +75,12 @@ std::string ContentWriter::cellStyle(const TableCell& cell, const DocTable& tabl
     }
     if (const auto background = hexColor(cell.backgroundColor))
         attribute(body, "fo:background-color", *background);
+    if (cell.verticalAlignment) {
+        attribute(body, "style:vertical-align",
+                  *cell.verticalAlignment == TableCell::VerticalAlignment::center   ? "middle"
+                  : *cell.verticalAlignment == TableCell::VerticalAlignment::bottom ? "bottom"
+                                                                                    : "top");
+    }
     body += "/>";
     return styleName("Cell", "table-cell", body);
 }

@@ -581,6 +581,13 @@ struct TableCell
         restart,
         continues
     };
+    // Where the cell's content stands between its top and bottom edges.
+    enum class VerticalAlignment
+    {
+        top,
+        center,
+        bottom
+    };
 
     std::vector<Paragraph> paragraphs;
     std::optional<double> width;
@@ -597,6 +604,8 @@ struct TableCell
     BorderEdges borders;
     // The sides of its room the cell states over the table's.
     CellMargins margins;
+    // Absent: at the top, as a cell made here has it.
+    std::optional<VerticalAlignment> verticalAlignment;
     // What its DOCX w:tcPr held that no field above stands for.
     KeptProperties keptProperties;
 

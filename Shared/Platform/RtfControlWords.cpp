@@ -508,6 +508,7 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
         m_rowKeep = false;
         m_rowRightToLeft = false;
         m_pendingCellBackground.reset();
+        m_pendingCellAlignment.reset();
         m_pendingCellMerge = CellMerge{};
         m_rowHasBorders = false;
         m_pendingCellEdges = {};
@@ -537,6 +538,10 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
     } else if (word == "clcbpat") {
         if (value > 0 && size_t(value) < m_colors.size())
             m_pendingCellBackground = m_colors[value];
+    } else if (word == "clvertalt" || word == "clvertalc" || word == "clvertalb") {
+        m_pendingCellAlignment = word == "clvertalc"   ? CellVerticalAlignment::middle
+                                 : word == "clvertalb" ? CellVerticalAlignment::bottom
+                                                       : CellVerticalAlignment::top;
     } else if (word == "clmgf") {
         m_pendingCellMerge.firstOfColumns = true;
     } else if (word == "clmrg") {
@@ -548,6 +553,7 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
     } else if (word == "cellx") {
         const int right = std::clamp(value, -maxCellEdgeTwips, maxCellEdgeTwips);
         CellDef def{right, m_pendingCellBackground, m_pendingCellMerge, {}, false};
+        def.verticalAlignment = m_pendingCellAlignment;
         for (std::size_t edge = 0; edge < m_pendingCellEdges.size(); ++edge) {
             const BorderState& state = m_pendingCellEdges[edge];
             def.statesEdges = def.statesEdges || state.named;
@@ -574,6 +580,7 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
         m_pendingCellPadding = {};
         m_rowDefs.push_back(def);
         m_pendingCellBackground.reset();
+        m_pendingCellAlignment.reset();
         m_pendingCellMerge = CellMerge{};
         m_pendingCellEdges = {};
         m_borderTarget = BorderTarget::none;

@@ -420,6 +420,7 @@ private:
         int unit = 0; // 3: twips
     };
     std::optional<QColor> m_pendingCellBackground;
+    std::optional<CellVerticalAlignment> m_pendingCellAlignment; // \clvertalt, \clvertalc, \clvertalb
     CellMerge m_pendingCellMerge;
     bool m_rowHasBorders = false;
     // The edges (top, left, bottom, right) the next \cellx gives its cell.

@@ -3,6 +3,7 @@
 // What the RTF parser reads a document into, before it is laid out in a
 // QTextDocument: paragraphs with their runs, and tables of rows and cells.
 
+#include "Platform/CellVerticalAlignment.h"
 #include "Platform/RtfParagraphExtras.h"
 #include "Platform/RtfPicture.h"
 #include "Platform/RtfRunExtras.h"
@@ -101,6 +102,7 @@ struct CellDef
     // The room between the cell's edges and its text, top, left, bottom and
     // right, in points.
     std::array<double, 4> padding{};
+    std::optional<CellVerticalAlignment> verticalAlignment;
 };
 
 struct Row

@@ -1,5 +1,6 @@
 #include "Platform/RtfReader.h"
 
+#include "Platform/CellVerticalAlignment.h"
 #include "Platform/RtfParser.h"
 #include "Platform/RtfTableGrid.h"
 #include "Platform/TableRowHeight.h"
@@ -205,6 +206,7 @@ void build(std::vector<Block>& blocks, QTextDocument& document, const RtfReadHoo
             QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
             if (placed.background)
                 cellFormat.setBackground(*placed.background);
+            setCellVerticalAlignment(cellFormat, placed.verticalAlignment);
             if (table.cellEdges)
                 setCellEdges(cellFormat, placed.edges);
             cellFormat.setTopPadding(placed.padding[0]);

@@ -106,6 +106,7 @@ std::vector<PlacedCell> placeCells(Table& table, int& columns)
                 cell.background = row.defs[i].background;
                 cell.edges = row.defs[i].edges;
                 cell.padding = row.defs[i].padding;
+                cell.verticalAlignment = row.defs[i].verticalAlignment;
             }
             cell.paragraphs = std::move(content);
             cell.ownParagraphs = cell.paragraphs.size();

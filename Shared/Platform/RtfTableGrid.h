@@ -18,6 +18,7 @@ struct PlacedCell
     std::optional<QColor> background;
     std::array<std::optional<RtfBorder>, 4> edges; // top, left, bottom, right
     std::array<double, 4> padding{};               // likewise, in points
+    std::optional<CellVerticalAlignment> verticalAlignment;
     std::vector<Para*> paragraphs;
     std::size_t ownParagraphs = 0;              // the rest came from the cells merged into it
     std::vector<NestedTable>* tables = nullptr; // nested in its own paragraphs

@@ -1,5 +1,6 @@
 #include "Platform/RtfDocumentWriter.h"
 
+#include "Platform/CellVerticalAlignment.h"
 #include "Platform/TableRowHeight.h"
 
 #include <QTextTable>
@@ -172,6 +173,11 @@ QByteArray DocumentWriter::rowDefinition(const QTextTable& table, int row, const
         const QTextTableCellFormat& cellFormat = formats[std::size_t(first)];
         if (cellFormat.tableCellRowSpan() > 1)
             out += cell.row() == row ? "\\clvmgf" : "\\clvmrg";
+        if (const auto alignment = cellVerticalAlignment(cellFormat)) {
+            out += *alignment == CellVerticalAlignment::middle   ? "\\clvertalc"
+                   : *alignment == CellVerticalAlignment::bottom ? "\\clvertalb"
+                                                                 : "\\clvertalt";
+        }
         if (cellFormat.hasProperty(QTextFormat::TableCellTopBorder)) {
             // The cell's own lines, edge by edge. An edge left unsaid has
             // none, so a cell that draws any says only those it draws, and

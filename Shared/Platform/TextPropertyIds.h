@@ -105,10 +105,12 @@ enum : int
     section,
 
     // Text shown but not saved (DisplayOnlyText.h), a table row's height
-    // (TableRowHeight.h), and the page layout's own marks on the formats it
-    // lays a block out with.
+    // (TableRowHeight.h) and where a cell's content stands
+    // (CellVerticalAlignment.h), and the page layout's own marks on the
+    // formats it lays a block out with.
     displayOnly,
     tableRowHeight,
+    cellVerticalAlignment,
     hiddenBreak,
     fractionalSize,
 

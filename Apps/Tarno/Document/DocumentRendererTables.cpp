@@ -14,6 +14,7 @@
 #include "Document/Text/TabStopValues.h"
 #include "Document/Text/TableCellBorders.h"
 #include "Document/Text/TextAttributes.h"
+#include "Platform/CellVerticalAlignment.h"
 #include "Platform/TableRowHeight.h"
 
 #include <QGuiApplication>
@@ -517,6 +518,14 @@ void Renderer::writeCell(QTextTable& table, const CellPlacement& placement)
     if (!placement.cell->keptProperties.empty()) {
         QTextCharFormat cellFormat = cell.format();
         setKeptProperties(cellFormat, keptCellPropertiesProperty, placement.cell->keptProperties);
+        cell.setFormat(cellFormat);
+    }
+    if (const auto& alignment = placement.cell->verticalAlignment) {
+        QTextCharFormat cellFormat = cell.format();
+        setCellVerticalAlignment(
+            cellFormat, *alignment == TableCell::VerticalAlignment::center   ? CellVerticalAlignment::middle
+                        : *alignment == TableCell::VerticalAlignment::bottom ? CellVerticalAlignment::bottom
+                                                                             : CellVerticalAlignment::top);
         cell.setFormat(cellFormat);
     }
     std::optional<QColor> textColor;

@@ -4,6 +4,7 @@
 #include "Document/Text/KeptPropertyValues.h"
 #include "Document/Text/TableCellBorders.h"
 #include "Document/Text/TextAttributes.h"
+#include "Platform/CellVerticalAlignment.h"
 #include "Platform/TableRowHeight.h"
 
 #include <QTextTable>
@@ -197,6 +198,11 @@ DocTable Converter::convertTable(const QTextTable& table)
             cellsStateEdges = cellsStateEdges || lines != CellEdgeLines{};
             if (const std::optional<CellMargins> room = cellRoom(cellFormat.toTableCellFormat()))
                 converted.margins = *room;
+            if (const auto alignment = cellVerticalAlignment(cellFormat))
+                converted.verticalAlignment =
+                    *alignment == CellVerticalAlignment::middle   ? TableCell::VerticalAlignment::center
+                    : *alignment == CellVerticalAlignment::bottom ? TableCell::VerticalAlignment::bottom
+                                                                  : TableCell::VerticalAlignment::top;
             converted.keptProperties = keptPropertiesOf(cellFormat, keptCellPropertiesProperty);
             row.cells.push_back(std::move(converted));
             c = cell.column() + span;

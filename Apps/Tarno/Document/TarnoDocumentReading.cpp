@@ -27,8 +27,10 @@
 #include "Platform/WordDocumentConverter.h"
 #include "TarnoEngine/DocxFontTableParser.h"
 #include "TarnoEngine/DocxParser.h"
+#include "TarnoEngine/FileNameFields.h"
 #include "TarnoEngine/ODTParser.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -179,6 +181,14 @@ std::optional<ContentType> typeHeldInsteadOfDoc(const std::shared_ptr<const Byte
     return std::nullopt;
 }
 
+// The file a configuration was read from: its path where its folder is
+// known, else its name.
+QString documentPath(const ReadConfiguration& configuration)
+{
+    return configuration.folder.isEmpty() ? configuration.fileName
+                                          : QDir(configuration.folder).filePath(configuration.fileName);
+}
+
 } // namespace
 
 void checkOpenSize(std::uint64_t byteCount, const QString& fileName)
@@ -288,8 +298,11 @@ TarnoDocument::TarnoDocument(const ReadConfiguration& configuration)
         originalData = configuration.contents.shared();
         originalType = asType;
     };
-    // The text, zones and page of a model read whole.
+    // The text, zones and page of a model read whole. Its FILENAME fields
+    // name the file opened, not a copy it was read through.
     const auto showModel = [&](RichDocument document) {
+        if (!configuration.fileName.isEmpty())
+            showFileName(document, documentPath(configuration).toStdString());
         m_textFromModel = true;
         attributedText = attributedString(document);
         takeZones(document);

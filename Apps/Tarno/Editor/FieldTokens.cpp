@@ -1,5 +1,6 @@
 #include "Editor/FieldTokens.h"
 
+#include "Document/Text/FieldSpans.h"
 #include "Document/Text/ListMarkers.h"
 
 #include <QLocale>
@@ -74,6 +75,8 @@ void substituteVariables(QTextDocument& text, const PageFields& fields, const QD
             found = text.find(token, found.position(), QTextDocument::FindCaseSensitively);
         }
     }
+    if (!fields.filePath.isEmpty())
+        showFileName(text, fields.filePath);
 }
 
 } // namespace tarno

@@ -32,19 +32,22 @@ QString mediumDateText(const QDate& date, const QLocale& locale);
 QString shortTimeText(const QTime& time, const QLocale& locale);
 
 // What the page fields of one page show: its own number and the last
-// page's, both in the page's numbering format.
+// page's, both in the page's numbering format; and the file the document
+// is in, whose name its FILENAME fields show (none: they keep their text).
 struct PageFields
 {
     int number = 1;
     int lastNumber = 1;
     QString format = QStringLiteral("decimal");
+    QString filePath = {};
 
     // Page `pageIndex` (from 0) of `pageCount` numbered from `startAt`.
     static PageFields of(int pageIndex, int pageCount, int startAt, const QString& format);
 };
 
 // Replaces every token of the text, in the order page, pages, pageXofY,
-// date, time; each value takes the format of its token's first character.
+// date, time, and gives its FILENAME fields the file's name; each value
+// takes the format of its token's first character.
 // Matches are exact and case-sensitive ("{Page}" stays), and the search
 // goes on after each inserted value, so a value is never searched again.
 void substituteVariables(QTextDocument& text, const PageFields& fields, const QDateTime& now);

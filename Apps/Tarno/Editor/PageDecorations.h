@@ -54,6 +54,9 @@ struct PageDecorations
     // Page whose header or footer band is being edited, -1 for none.
     int editingHeaderOnPage = -1;
     int editingFooterOnPage = -1;
+    // The file the document is in, whose name the bands' FILENAME fields
+    // show; empty, they show what their text holds.
+    QString filePath;
 
     // What one page (counted from 0) shows: its own header's and footer's
     // heights.

@@ -101,8 +101,9 @@ void PagePainter::paintBandText(QPainter* painter, int page, bool header, const 
         const PageGeometry geometry = m_layout.pageGeometry(page);
         const QRectF textArea(paper.left() + geometry.marginLeft, paper.top() + geometry.marginTop,
                               geometry.contentWidth(), geometry.contentHeight());
-        HeaderFooterBand::drawBand(painter, *text, band, pageFields(m_layout, page), m_now, fromBottom,
-                                   {paper, textArea});
+        PageFields fields = pageFields(m_layout, page);
+        fields.filePath = m_decorations.filePath;
+        HeaderFooterBand::drawBand(painter, *text, band, fields, m_now, fromBottom, {paper, textArea});
     }
 }
 

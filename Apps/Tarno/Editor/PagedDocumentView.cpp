@@ -418,10 +418,21 @@ void PagedDocumentView::drawBackground(QPainter* painter, const QRectF& rect)
     // Shadows reach beyond the sheet; widen the search by that much.
     const int first = m_layout->pageAt(rect.top() - pageGap);
     const int last = std::min(m_layout->pageCount() - 1, m_layout->pageAt(rect.bottom() + pageGap));
-    const PagePainter pagePainter(*m_layout, m_decorations, m_zones, m_notes.get(), m_sectionZones.get());
+    const PageDecorations decorations = shownDecorations();
+    const PagePainter pagePainter(*m_layout, decorations, m_zones, m_notes.get(), m_sectionZones.get());
     for (int page = first; page <= last; ++page) {
         pagePainter.paintScreenPage(painter, page, rect);
     }
+}
+
+// The window names the file its document is in (QWidget's window file
+// path): the bands show its name where they hold a FILENAME field, after a
+// Save As too.
+PageDecorations PagedDocumentView::shownDecorations() const
+{
+    PageDecorations shown = m_decorations;
+    shown.filePath = window()->windowFilePath();
+    return shown;
 }
 
 void PagedDocumentView::completeText()
@@ -444,7 +455,7 @@ void PagedDocumentView::finishForPaper()
 bool PagedDocumentView::print(QPagedPaintDevice& device, const PagePrinter::PageCallback& onPage)
 {
     finishForPaper();
-    return PagePrinter::print(*m_layout, m_decorations, device, onPage, m_zones, m_notes.get(),
+    return PagePrinter::print(*m_layout, shownDecorations(), device, onPage, m_zones, m_notes.get(),
                               m_sectionZones.get());
 }
 
@@ -452,7 +463,7 @@ bool PagedDocumentView::exportPdf(const QString& path, QString* error,
                                   const PagePrinter::PageCallback& onPage)
 {
     finishForPaper();
-    return PagePrinter::exportPdf(*m_layout, m_decorations, path, error, onPage, m_zones, m_notes.get(),
+    return PagePrinter::exportPdf(*m_layout, shownDecorations(), path, error, onPage, m_zones, m_notes.get(),
                                   m_sectionZones.get());
 }
 

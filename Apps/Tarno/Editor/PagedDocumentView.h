@@ -68,6 +68,8 @@ public:
     bool setPageGeometry(const PageGeometry& geometry);
 
     const PageDecorations& decorations() const { return m_decorations; }
+    // The decorations as pages are drawn and printed with them.
+    PageDecorations shownDecorations() const;
     void setDecorations(const PageDecorations& decorations);
 
     // Widens the view by the comment gutter to the right of the pages. The

@@ -331,6 +331,13 @@ private:
     {
         int row = 0, column = 0, rowSpan = 1, columnSpan = 1;
         qreal padTop = 0, padBottom = 0, padLeft = 0, padRight = 0;
+        // The share of the room its rows leave below its content that goes
+        // above it instead: 0 at the top, a half in the middle, 1 at the
+        // foot.
+        qreal verticalShare = 0;
+        // Where its content ended as it was last placed.
+        int contentEndPage = 0;
+        qreal contentEndY = 0;
         std::vector<BlockLines> blocks;
         std::vector<NestedBox> nested; // in text order
     };
@@ -468,6 +475,9 @@ private:
     Flow placeRows(TableBox& box, int firstRow, int lastRow, Flow flow, bool mayBreak,
                    qreal startPageReserve = 0);
     qreal heldRowBottom(const TableBox& box, int row, const Flow& start, qreal contentBottom) const;
+    // Moves the content of the rows' cells that stand in the middle or at
+    // the foot of their rows down to there.
+    void alignCellsVertically(TableBox& box, int firstRow, int lastRow);
     static std::span<CellBox> cellsOfRow(TableBox& box, int row);
     // `leftStartPage`, where given, receives the note area of the first
     // page as the cell left it for the next.

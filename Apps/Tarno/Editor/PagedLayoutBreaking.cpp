@@ -10,6 +10,7 @@
 #include "Editor/BorderLinePainting.h"
 #include "Editor/FontLineHeight.h"
 #include "Editor/ParagraphDecoration.h"
+#include "Platform/CellVerticalAlignment.h"
 #include "Platform/TableRowHeight.h"
 #include "Platform/TextPropertyIds.h"
 
@@ -643,6 +644,10 @@ std::unique_ptr<PagedLayout::TableBox> PagedLayout::breakTableBox(QTextTable* ta
                                 lines[std::size_t(below)] / (below == rows ? 1 : 2);
             cellBox.padLeft = pad(QTextFormat::TableCellLeftPadding) + halfBorder;
             cellBox.padRight = pad(QTextFormat::TableCellRightPadding) + halfBorder;
+            if (const auto alignment = cellVerticalAlignment(cellFormat))
+                cellBox.verticalShare = *alignment == CellVerticalAlignment::middle   ? 0.5
+                                        : *alignment == CellVerticalAlignment::bottom ? 1.0
+                                                                                      : 0.0;
             const auto [left, right] = box->columnsAcross(c, cellBox.columnSpan);
             const qreal cellLeft = left + cellBox.padLeft;
             const qreal cellWidth = right - cellLeft - cellBox.padRight;

@@ -516,6 +516,8 @@ PagedLayout::Flow PagedLayout::placeRows(TableBox& box, int firstRow, int lastRo
                 std::optional<NoteFill> left;
                 const Flow cellEnd =
                     placeCell(cell, cellStart, mayBreak, cellStart.page == flow.page ? reserve : 0, &left);
+                cell.contentEndPage = cellEnd.page;
+                cell.contentEndY = cellEnd.y;
                 if (cellEnd.page == start.page) {
                     running.notes = cellEnd.notes;
                 } else if (left) {
@@ -551,7 +553,36 @@ PagedLayout::Flow PagedLayout::placeRows(TableBox& box, int firstRow, int lastRo
         box.rowEnd[std::size_t(r)] = end;
         start = end;
     }
+    alignCellsVertically(box, firstRow, lastRow);
     return start;
+}
+
+void PagedLayout::alignCellsVertically(TableBox& box, int firstRow, int lastRow)
+{
+    for (int r = firstRow; r <= lastRow; ++r) {
+        for (CellBox& cell : cellsOfRow(box, r)) {
+            const int last = r + cell.rowSpan - 1;
+            // A cell that runs on to another page fills its first one from
+            // the top; one holding a table keeps it where it was placed.
+            if (cell.verticalShare <= 0 || last > lastRow || !cell.nested.empty())
+                continue;
+            const Flow& top = box.rowStart[std::size_t(r)];
+            const Flow& bottom = box.rowEnd[std::size_t(last)];
+            if (bottom.page != top.page || cell.contentEndPage != top.page)
+                continue;
+            const qreal shift = (bottom.y - cell.contentEndY) * cell.verticalShare;
+            if (shift <= epsilon)
+                continue;
+            for (BlockLines& lines : cell.blocks) {
+                QTextLayout* layout = lines.block.layout();
+                const int count = std::min<int>(layout->lineCount(), int(lines.lines.size()));
+                for (int k = 0; k < count; ++k) {
+                    QTextLine line = layout->lineAt(k);
+                    line.setPosition(QPointF(line.x(), line.y() + shift));
+                }
+            }
+        }
+    }
 }
 
 PagedLayout::Flow PagedLayout::placeTable(Item& item, Flow flow)

@@ -25,9 +25,12 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextList>
+#include <QTextTable>
 
 #include <algorithm>
 #include <optional>
@@ -109,6 +112,82 @@ bool isBlank(const QTextDocument& text)
     return text.toRawText().trimmed().isEmpty();
 }
 
+// The first paragraph of what is inserted, from `start` to `end` of its
+// document: its format and the list it is an item of, as that document
+// gives them. Absent where it starts with a table, whose cells bring their
+// own.
+struct FirstParagraph
+{
+    QTextBlockFormat format; // without its list
+    std::optional<QTextListFormat> list;
+    // The paragraph after it is an item of the same list.
+    bool listGoesOn = false;
+    bool hasText = false;
+};
+
+std::optional<FirstParagraph> firstParagraphOf(const QTextDocument& document, int start, int end)
+{
+    const QTextBlock block = document.findBlock(start);
+    if (!block.isValid() || QTextCursor(block).currentTable())
+        return std::nullopt;
+    FirstParagraph first{block.blockFormat()};
+    first.format.setObjectIndex(-1);
+    first.hasText = start < block.position() + block.length() - 1;
+    if (const QTextList* list = block.textList()) {
+        first.list = list->format();
+        const QTextBlock next = block.next();
+        first.listGoesOn = next.isValid() && next.position() < end && next.textList() == list;
+    }
+    return first;
+}
+
+// Gives the paragraph `block` the format `first` describes, as an item of
+// the list of the paragraph after it where the two were one list.
+void setFirstParagraph(const QTextBlock& block, const FirstParagraph& first)
+{
+    QTextList* following = first.listGoesOn ? block.next().textList() : nullptr;
+    if (following && block.textList() == following)
+        return;
+    QTextCursor cursor(block);
+    cursor.setBlockFormat(first.format);
+    if (following)
+        following->add(block);
+    else if (first.list)
+        cursor.createList(*first.list);
+}
+
+// Inserts `fragment` at the cursor, whose selection is already gone, as the
+// paragraph there takes it in: what runs into the paragraph's own text
+// keeps the paragraph's format, and pasted at its start, the paragraphs
+// before that are paragraphs of their own, in their own formats. Qt keeps
+// the paragraph's format for the first inserted line and gives the
+// paragraph's own text the format of the last inserted one (at the text's
+// very start even a single inserted line brings its own), so a paste of
+// several paragraphs at a paragraph's start left the paragraph looking like
+// the clipboard's last one and its first pasted paragraph looking like it.
+void insertIntoParagraph(QTextCursor& cursor, const QTextDocumentFragment& fragment,
+                         const std::optional<FirstParagraph>& first)
+{
+    const QTextBlockFormat own = cursor.blockFormat();
+    const bool atStart = cursor.atBlockStart();
+    const int startBlock = cursor.blockNumber();
+    cursor.insertFragment(fragment);
+    cursor.setBlockFormat(own);
+    if (!atStart || !first || cursor.blockNumber() == startBlock)
+        return;
+    const QTextBlock pasted = cursor.document()->findBlockByNumber(startBlock);
+    // A list item inserted into a paragraph of no list starts a block of
+    // its own in the list: the paragraph's empty start stays behind it.
+    if (first->hasText && pasted.length() == 1) {
+        QTextCursor empty(pasted);
+        empty.setBlockFormat(pasted.next().blockFormat());
+        empty.setBlockCharFormat(pasted.next().charFormat());
+        empty.deleteChar();
+        return;
+    }
+    setFirstParagraph(pasted, *first);
+}
+
 } // namespace
 
 std::unique_ptr<QTextDocument> PasteHandling::pastedText(const QMimeData& data, PasteMode mode,
@@ -153,7 +232,8 @@ void PasteHandling::insertText(QTextCursor& cursor, const QTextDocument& text)
 {
     cursor.beginEditBlock();
     cursor.removeSelectedText();
-    cursor.insertFragment(QTextDocumentFragment(&text));
+    insertIntoParagraph(cursor, QTextDocumentFragment(&text),
+                        firstParagraphOf(text, 0, text.characterCount()));
     // Notes are numbered in text order, pasted ones too.
     if (!footnoteRuns(text).empty()) {
         QTextCursor numbering(cursor.document());
@@ -244,10 +324,12 @@ bool PasteHandling::drop(QGraphicsTextItem& target, const QMimeData& data, int p
         if (position >= selection.selectionStart() && position <= selection.selectionEnd())
             return false;
         const QTextDocumentFragment moved(selection);
+        const std::optional<FirstParagraph> first =
+            firstParagraphOf(*target.document(), selection.selectionStart(), selection.selectionEnd());
         QTextCursor cursor(target.document());
         cursor.setPosition(position);
         cursor.beginEditBlock();
-        cursor.insertFragment(moved);
+        insertIntoParagraph(cursor, moved, first);
         // The selection's cursor followed the insertion.
         selection.removeSelectedText();
         // A note moved past another takes its place in the numbering.

@@ -71,7 +71,8 @@ public:
     static bool isOwnDrag(const QGraphicsTextItem& target, const QGraphicsSceneDragDropEvent& event);
 
     // Replaces the cursor's selection by `text` in one edit block; the
-    // cursor ends after the inserted text.
+    // cursor ends after the inserted text. The paragraph the text lands in
+    // keeps its format for its own text.
     static void insertText(QTextCursor& cursor, const QTextDocument& text);
 };
 

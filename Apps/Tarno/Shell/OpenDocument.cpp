@@ -1,6 +1,7 @@
 #include "Shell/OpenDocument.h"
 
 #include "Document/FormatLosses.h"
+#include "Editor/PagedDocumentView.h"
 #include "Shell/DocumentController.h"
 #include "Shell/DocumentWindow.h"
 
@@ -145,8 +146,13 @@ void OpenDocument::refreshWindow()
         return;
     // "[*]" is where the window shows its modified mark.
     m_window->setWindowTitle(displayName() + QStringLiteral("[*]"));
-    // Export dialogs open beside the document's file.
-    m_window->setWindowFilePath(filePath());
+    // Export dialogs open beside the document's file, and the page bands'
+    // FILENAME fields show its name: drawn again when it changes.
+    if (m_window->windowFilePath() != filePath()) {
+        m_window->setWindowFilePath(filePath());
+        if (auto* view = m_window->findChild<PagedDocumentView*>())
+            view->viewport()->update();
+    }
     m_window->setWindowModified(isEdited());
 }
 

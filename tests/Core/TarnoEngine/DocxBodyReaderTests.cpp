@@ -630,11 +630,14 @@ TEST(DocxBodyReader, CellParagraphsStandOnTheirTablesStyle)
         return "<w:tc><w:p><w:pPr>" + std::string(pPr) + "</w:pPr><w:r><w:t>x</w:t></w:r></w:p></w:tc>";
     };
     const auto document = readBody(
-        "<w:tbl><w:tblPr><w:tblStyle w:val=\"Grid\"/></w:tblPr><w:tr>" + cell("") +
+        "<w:tbl><w:tblPr><w:tblStyle w:val=\"Grid\"/></w:tblPr><w:tr>" + cell("") + "</w:tr><w:tr>" + cell("") +
             cell(R"(<w:pStyle w:val="Spaced"/>)") + cell(R"(<w:pStyle w:val="Large"/>)") +
             cell(R"(<w:spacing w:after="100"/>)") + "</w:tr></w:tbl><w:p><w:r><w:t>body</w:t></w:r></w:p>",
         {{"word/styles.xml", styles}});
-    const auto& cells = tableAt(document, 0).rows.at(0).cells;
+    const Paragraph& header = tableAt(document, 0).rows.at(0).cells.at(0).paragraphs.at(0);
+    EXPECT_DOUBLE_EQ(header.style.spacingAfter, 20);
+    EXPECT_TRUE(textRunAt(header, 0).style.isBold);
+    const auto& cells = tableAt(document, 0).rows.at(1).cells;
     ASSERT_EQ(cells.size(), 4u);
     struct Expected
     {

@@ -119,6 +119,21 @@ TEST(DocxRoundTrip, ParagraphFormattingSurvives)
     EXPECT_EQ(decoratedStyle.topBorderSpace, 1);
 }
 
+// A paragraph of a file's style that sets space before, stating none of
+// its own, has none after a save too.
+TEST(DocxRoundTrip, NoSpaceBeforeOverAFileStylesStaysNone)
+{
+    const std::string styles = docxtest::partXml(
+        "styles", R"(<w:style w:type="paragraph" w:styleId="Spaced"><w:name w:val="Spaced"/>)"
+                  R"(<w:pPr><w:spacing w:before="240" w:after="120"/></w:pPr></w:style>)");
+    const RichDocument read = docxtest::readBody(
+        R"(<w:p><w:pPr><w:pStyle w:val="Spaced"/><w:spacing w:before="0" w:after="0"/></w:pPr>)"
+        R"(<w:r><w:t>Header</w:t></w:r></w:p>)",
+        {{"word/styles.xml", styles}});
+    ASSERT_DOUBLE_EQ(docxtest::paragraphAt(read, 0).style.spacingBefore, 0);
+    EXPECT_DOUBLE_EQ(docxtest::paragraphAt(roundTrip(read), 0).style.spacingBefore, 0);
+}
+
 TEST(DocxRoundTrip, ANamedListKeepsEachLevelsFormatAndCountsNestedItemsUnderTheirItem)
 {
     struct Item

@@ -23,7 +23,7 @@ constexpr std::string_view w14Namespace = "http://schemas.microsoft.com/office/w
 const std::string body =
     R"(<w:tbl><w:tblPr><w:tblW w:w="5000" w:type="pct"/><w:tblLayout w:type="fixed"/><w:tblLook w:val="04A0"/></w:tblPr>)"
     R"(<w:tblGrid><w:gridCol w:w="2000"/></w:tblGrid><w:tr><w:trPr><w:cantSplit/><w:trHeight w:val="400"/></w:trPr>)"
-    R"(<w:tc><w:tcPr><w:tcW w:w="2000" w:type="dxa"/><w:vAlign w:val="center"/></w:tcPr>)"
+    R"(<w:tc><w:tcPr><w:tcW w:w="2000" w:type="dxa"/><w:noWrap/><w:vAlign w:val="center"/></w:tcPr>)"
     R"(<w:p><w:r><w:t>cell</w:t></w:r></w:p></w:tc></w:tr></w:tbl>)"
     R"(<w:p><w:pPr><w:keepNext/><w:widowControl w:val="0"/><w:spacing w:after="0"/><w:jc w:val="center"/>)"
     R"(<w:rPr><w:lang w:val="de-DE"/></w:rPr></w:pPr>)"
@@ -71,7 +71,7 @@ void expectKept(const RichDocument& document)
     const DocTable& table = tableAt(document, 0);
     EXPECT_EQ(names(table.keptProperties), (Names{"tblLayout", "tblLook"}));
     EXPECT_EQ(names(table.rows.at(0).keptProperties), (Names{"cantSplit"}));
-    EXPECT_EQ(names(table.rows.at(0).cells.at(0).keptProperties), (Names{"vAlign"}));
+    EXPECT_EQ(names(table.rows.at(0).cells.at(0).keptProperties), (Names{"noWrap"}));
     const Paragraph& paragraph = paragraphAt(document, 1);
     EXPECT_EQ(names(paragraph.style.keptProperties), (Names{"keepNext", "widowControl"}));
     ASSERT_TRUE(paragraph.style.markStyle);
@@ -107,7 +107,7 @@ TEST(KeptProperties, WhatTheModelDoesNotHoldIsReadAndComesBackThroughASave)
     EXPECT_TRUE(inOrder("<w:tbl>", {"<w:tblW ", "<w:tblLayout", "<w:tblCellMar", "<w:tblLook", "</w:tblPr>"}))
         << xml;
     EXPECT_TRUE(inOrder("<w:tr>", {"<w:trPr>", "<w:cantSplit/>", "</w:trPr>", "<w:tc>"})) << xml;
-    EXPECT_TRUE(inOrder("<w:tc>", {"<w:tcW ", "<w:vAlign", "</w:tcPr>"})) << xml;
+    EXPECT_TRUE(inOrder("<w:tc>", {"<w:tcW ", "<w:noWrap", "<w:vAlign", "</w:tcPr>"})) << xml;
     EXPECT_TRUE(inOrder("<w:keepNext/>", {"<w:widowControl", "<w:spacing", "<w:jc w:val=\"center\"",
                                           "<w:rPr><w:lang", "</w:pPr>"}))
         << xml;

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+class QTextDocument;
+
 #include <string>
 #include <vector>
 
@@ -15,6 +17,11 @@ namespace tarno {
 
 QString fieldSpansValue(const std::vector<FieldSpan>& fields);
 std::vector<FieldSpan> fieldSpansFrom(const QString& value);
+
+// Gives every FILENAME field of the text the name of the file at `path`,
+// or with \p its path; the characters stay the field's. Returns whether
+// any changed.
+bool showFileName(QTextDocument& text, const QString& path);
 
 QString bookmarkNamesValue(const std::vector<std::string>& names);
 std::vector<std::string> bookmarkNamesFrom(const QString& value);

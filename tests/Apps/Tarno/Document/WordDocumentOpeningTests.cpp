@@ -155,5 +155,31 @@ TEST(WordDocumentOpening, ASectionEndingWithATableEndsThereShownAndSaved)
     EXPECT_TRUE(saved[1].text.contains(QStringLiteral("Second")));
 }
 
+// The office suite converts a .doc in a folder of its own, and its DOCX
+// gives FILENAME fields that copy's name. They show the name of the file
+// opened, in the footer with its path, and a save keeps them fields.
+TEST(WordDocumentOpening, FileNameFieldsShowTheFileOpened)
+{
+    const WordDocumentConverter converter;
+    if (!converter.isAvailable())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}"
+                           "{\\footer \\pard {\\field{\\*\\fldinst FILENAME \\\\p }{\\fldrslt old.doc}}\\par}"
+                           "\\pard This is {\\field{\\*\\fldinst FILENAME }{\\fldrslt old.doc}} here.\\par}";
+    const QByteArray doc = converter.rtfToDoc(rtf);
+    TarnoDocument opened(ReadConfiguration{ContentType::doc(), Bytes(doc.cbegin(), doc.cend()),
+                                           QStringLiteral("Kurs.doc"),
+                                           QStringLiteral("/home/reader/Papers")});
+    EXPECT_EQ(zoneTextOf(opened, HeaderFooterZone::footer), QStringLiteral("/home/reader/Papers/Kurs.doc"));
+    EXPECT_TRUE(opened.attributedText->toPlainText().contains(QStringLiteral("This is Kurs.doc here.")))
+        << opened.attributedText->toPlainText().toStdString();
+
+    const Bytes saved = suitefidelity::savedAfterEdit(opened, ContentType::docx());
+    TarnoDocument again(ReadConfiguration{ContentType::docx(), saved, QStringLiteral("Saved.docx"),
+                                          QStringLiteral("/home/reader")});
+    EXPECT_EQ(zoneTextOf(again, HeaderFooterZone::footer), QStringLiteral("/home/reader/Saved.docx"));
+    EXPECT_TRUE(again.attributedText->toPlainText().contains(QStringLiteral("This is Saved.docx here.")));
+}
+
 } // namespace
 } // namespace tarno
