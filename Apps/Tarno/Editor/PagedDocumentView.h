@@ -7,6 +7,7 @@
 
 #include <QGraphicsView>
 #include <QPointer>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <functional>
@@ -14,7 +15,6 @@
 #include <optional>
 
 class QPagedPaintDevice;
-class QTextDocument;
 
 namespace tarno {
 
