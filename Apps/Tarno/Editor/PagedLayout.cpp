@@ -409,6 +409,7 @@ std::optional<QRectF> PagedLayout::changedArea(std::size_t first, std::size_t me
 std::size_t PagedLayout::flowItems(std::size_t first, std::size_t newItems, Flow flow)
 {
     m_sectionsChanged = false;
+    m_notesOnlyFrom = std::numeric_limits<int>::max();
     std::size_t i = first;
     bool previousChanged = false;
     for (; i < m_items.size(); ++i) {
@@ -477,6 +478,7 @@ void PagedLayout::finishLayout(int firstDirtyPage, std::optional<QRectF> changed
     // Bounds the pages added for waiting notes: each takes at least one
     // line of them, so this is reached only by notes longer than that.
     constexpr int maxNotePages = 10000;
+    m_notesOnlyFrom = std::numeric_limits<int>::max();
     m_pageCount = m_items.empty() ? 1 : std::max(1, m_items.back().after.page + 1);
 
     m_pages.assign(std::size_t(m_pageCount), PageInfo{});
@@ -507,6 +509,7 @@ void PagedLayout::finishLayout(int firstDirtyPage, std::optional<QRectF> changed
     // the build goes on, the text that follows takes them.
     const int lastSection = m_items.empty() ? 0 : m_items.back().after.section;
     if (!m_items.empty() && isComplete()) {
+        m_notesOnlyFrom = m_pageCount;
         NoteFill fill = m_items.back().after.notes;
         while (fill.hasWaiting() && m_pages.size() < std::size_t(maxNotePages + m_pageCount)) {
             const int page = int(m_pages.size());

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -53,12 +54,16 @@ public:
     // position + length) of one line, in text order. A page with notes
     // keeps its area free at its bottom: noteAreaTop plus its entries, at
     // most noteAreaShare of the content height; entries that do not fit
-    // wait, in order, for the next page's area (see NoteFill).
+    // wait, in order, for the next page's area (see NoteFill). A page past
+    // the text holds nothing else, so there the notes take all of it.
     using NoteHeightFunction = std::function<std::vector<NoteEntry>(int position, int length)>;
     static constexpr qreal noteAreaTop = NoteFill::areaTop;
     static constexpr qreal noteAreaShare = 0.4;
 
-    qreal noteLimit(int page = 0) const { return pageContentHeight(page) * noteAreaShare; }
+    qreal noteLimit(int page = 0) const
+    {
+        return pageContentHeight(page) * (page >= m_notesOnlyFrom ? 1 : noteAreaShare);
+    }
 
     // Throws std::invalid_argument when the geometry leaves no text area.
     explicit PagedLayout(QTextDocument* document, const PageGeometry& geometry = {});
@@ -593,6 +598,9 @@ private:
     QTextBlock m_nextBlock;
     QFont m_laidOutFont;
     int m_pageCount = 1;
+    // The first page that only waiting notes fill, once the text is laid
+    // out to its end; while it is being placed, none.
+    int m_notesOnlyFrom = std::numeric_limits<int>::max();
     // While a table is placed: where a page it goes on to starts its rows,
     // below the header rows it shows again.
     qreal m_tablePageTop = 0;

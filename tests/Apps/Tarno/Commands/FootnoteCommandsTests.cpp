@@ -357,7 +357,7 @@ TEST(FootnoteCommands, ALongNotePastedIntoItsEditorGoesOnOverThePagesAfterAndThe
 
     // The lines run on from page to page, none left out.
     const QStringList parts = partsOfNote(view, 1);
-    ASSERT_GT(parts.size(), 10) << parts.join(u' ').toStdString();
+    ASSERT_GT(parts.size(), 3) << parts.join(u' ').toStdString();
     std::vector<int> ends;
     for (const QString& part : parts)
         ends.push_back(part.section(u'-', 1).toInt());

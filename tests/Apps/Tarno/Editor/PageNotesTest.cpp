@@ -413,6 +413,10 @@ TEST(PageNotes, ANoteTallerThanItsAreaGoesOnOverThePagesAfterAndPrintsWhole)
     }
     EXPECT_EQ(next, noteLines);
     EXPECT_GT(lastWithNote, 3);
+    // A page past the text holds nothing but the note, which fills it.
+    const int textEnds = layout.pageOfPosition(host.storage()->characterCount() - 1);
+    ASSERT_GT(lastWithNote, textEnds + 1);
+    EXPECT_GT(layout.noteReserve(textEnds + 1), layout.contentRect(textEnds + 1).height() * 0.9);
     // Every line of the note is printed, once.
     const QString printed = pdfText(*host.view);
     ASSERT_FALSE(printed.isEmpty());
