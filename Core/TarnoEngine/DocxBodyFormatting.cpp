@@ -91,7 +91,8 @@ const ParsedStyle* BodyHandler::cellTableStyle()
         }
         const DocxCellPlace place{static_cast<int>(open.table.rows.size()), column, open.cell->columnSpan, 0,
                                   static_cast<int>(open.table.gridColumns.size())};
-        open.cellStyle = docxCellTableStyle(found->second, docxCellConditionals(found->second, open.look, place));
+        open.cellStyle =
+            docxCellTableStyle(found->second, docxCellConditionals(found->second, open.look, place));
     }
     return &*open.cellStyle;
 }
@@ -445,8 +446,27 @@ void BodyHandler::runProperty(Element element, const XmlAttributes& attributes)
 void BodyHandler::applyNumbering(ParagraphFrame& open, std::string_view numberingId)
 {
     auto& style = open.entry.paragraph.style;
-    if (numberingId == "0") {
-        open.numberingId.reset();
+    const auto level = [&]() -> const DocxListLevel* {
+        if (auto found =
+                m_context.numbering.find(std::string(numberingId) + ":" + std::to_string(style.listLevel));
+            found != m_context.numbering.end())
+            return &found->second;
+        if (auto bare = m_context.numbering.find(std::string(numberingId)); bare != m_context.numbering.end())
+            return &bare->second;
+        return nullptr;
+    }();
+    if (numberingId == "0" || (level && level->showsNothing)) {
+        // A list that shows nothing still sets its items' indents; the
+        // paragraph's own, read after this, win.
+        if (numberingId != "0") {
+            open.numberingId = std::string(numberingId);
+            if (level->indent)
+                style.indent = *level->indent;
+            if (level->firstLineIndent)
+                style.firstLineIndent = *level->firstLineIndent;
+        } else {
+            open.numberingId.reset();
+        }
         style.listType.reset();
         style.listId = 0;
         style.listStart.reset();
@@ -456,11 +476,8 @@ void BodyHandler::applyNumbering(ParagraphFrame& open, std::string_view numberin
         return;
     }
     open.numberingId = std::string(numberingId);
-    if (auto found = m_context.numbering.find(*open.numberingId + ":" + std::to_string(style.listLevel));
-        found != m_context.numbering.end()) {
-        applyListLevel(style, found->second);
-    } else if (auto bare = m_context.numbering.find(*open.numberingId); bare != m_context.numbering.end()) {
-        applyListLevel(style, bare->second);
+    if (level) {
+        applyListLevel(style, *level);
     } else {
         style.listType = ParagraphStyle::ListType::bullet;
         style.listStart.reset();

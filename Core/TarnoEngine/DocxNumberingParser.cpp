@@ -50,6 +50,7 @@ struct NumberingHandler : DocxPartHandler<NumberingHandler>
         DocxListLevel value;
         bool hasFormat = false;
         bool countsNone = false; // w:numFmt "none": the label shows no number of its own
+        bool noSuffix = false;   // w:suff "nothing": the text follows the label straight on
     };
     std::unordered_map<std::string, std::vector<AbstractLevel>> abstractLevels;
     std::unordered_map<std::string, std::string> numIdToAbstractId;
@@ -105,6 +106,10 @@ struct NumberingHandler : DocxPartHandler<NumberingHandler>
                 level->hasFormat = true;
                 level->countsNone = *format == "none";
             }
+        } else if (name == "suff") {
+            if (AbstractLevel* level = openLevel())
+                level->noSuffix =
+                    attributes.value("val", "w:val") == std::optional<std::string_view>("nothing");
         } else if (name == "lvlText") {
             const auto text = attributes.value("val", "w:val");
             if (AbstractLevel* level = text ? openLevel() : nullptr)
@@ -180,12 +185,26 @@ struct NumberingHandler : DocxPartHandler<NumberingHandler>
         const auto levels = abstractLevels.find(abstractId->second);
         if (levels == abstractLevels.end())
             return;
+        const auto labelOf = [](const AbstractLevel& level) {
+            return level.countsNone && level.value.label
+                       ? std::optional(withoutOwnNumber(*level.value.label, level.level))
+                       : level.value.label;
+        };
+        // Documents converted from older formats keep their headings in
+        // such a list, numbered by none of its levels.
+        const bool showsNothing =
+            std::any_of(levels->second.begin(), levels->second.end(),
+                        [](const AbstractLevel& level) { return level.hasFormat; }) &&
+            std::all_of(levels->second.begin(), levels->second.end(), [&](const AbstractLevel& level) {
+                const auto label = labelOf(level);
+                return !level.hasFormat || (label && label->empty() && level.noSuffix);
+            });
         for (const AbstractLevel& level : levels->second) {
             if (!level.hasFormat)
                 continue;
             DocxListLevel value = level.value;
-            if (level.countsNone && value.label)
-                value.label = withoutOwnNumber(*value.label, level.level);
+            value.label = labelOf(level);
+            value.showsNothing = showsNothing;
             if (const auto start = startOverrides.find(level.level); start != startOverrides.end())
                 value.start = start->second;
             result.insert_or_assign(*currentId + ":" + level.level, value);

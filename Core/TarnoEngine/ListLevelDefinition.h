@@ -20,6 +20,10 @@ struct ListLevelDefinition
     std::optional<std::string> labelFont; // the face the level's label is drawn in
     std::optional<double> indent;
     std::optional<double> firstLineIndent; // negative: hanging
+    // A level of a list that shows no label at any level and puts nothing
+    // between label and text: its items look like plain paragraphs at its
+    // indents, the first line starting where the paragraph's first line does.
+    bool showsNothing = false;
 };
 
 } // namespace tarno

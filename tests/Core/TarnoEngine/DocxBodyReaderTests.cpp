@@ -29,6 +29,7 @@ const std::string stylesPart = partXml("styles", R"(
     <w:style w:styleId="Tight"><w:basedOn w:val="Spaced"/><w:pPr><w:jc w:val="left"/><w:spacing w:before="0" w:after="160"/></w:pPr></w:style>
     <w:style w:styleId="Red"><w:rPr><w:color w:val="FF0000"/><w:b/></w:rPr></w:style>
     <w:style w:styleId="heading 7"/>
+    <w:style w:styleId="Outlined"><w:pPr><w:numPr><w:ilvl w:val="2"/><w:numId w:val="8"/></w:numPr><w:ind w:start="720" w:hanging="720"/></w:pPr></w:style>
     <w:style w:styleId="Marked"><w:pPr><w:color w:val="00FF00"/></w:pPr><w:rPr><w:highlight w:val="darkGreen"/><w:rFonts w:eastAsia="SimSun"/></w:rPr></w:style>
     <w:style w:styleId="Broken"><w:pPr><w:jc w:val="right"/></w:pPr><w:rPr><w:rPrChange><w:rPr><w:b/></w:rPr></w:rPrChange></w:rPr></w:style>)");
 
@@ -39,7 +40,9 @@ const std::string numberingPart = partXml("numbering", R"(
     <w:num w:numId="5"><w:abstractNumId w:val="10"/></w:num>
     <w:num w:numId="6"><w:abstractNumId w:val="11"/></w:num>
     <w:num w:numId="7"><w:abstractNumId w:val="12"/></w:num>
-    <w:abstractNum w:abstractNumId="12"><w:lvl w:ilvl="0"><w:start w:val="1"/><w:numFmt w:val="decimal"/></w:lvl></w:abstractNum>)");
+    <w:abstractNum w:abstractNumId="12"><w:lvl w:ilvl="0"><w:start w:val="1"/><w:numFmt w:val="decimal"/></w:lvl></w:abstractNum>
+    <w:abstractNum w:abstractNumId="13"><w:lvl w:ilvl="0"><w:numFmt w:val="none"/><w:suff w:val="nothing"/><w:lvlText w:val=""/><w:pPr><w:ind w:start="0" w:hanging="0"/></w:pPr></w:lvl><w:lvl w:ilvl="2"><w:numFmt w:val="none"/><w:suff w:val="nothing"/><w:lvlText w:val=""/><w:pPr><w:ind w:start="0" w:hanging="0"/></w:pPr></w:lvl></w:abstractNum>
+    <w:num w:numId="8"><w:abstractNumId w:val="13"/></w:num>)");
 
 Paragraph readParagraph(std::string_view pPr, std::string_view rPr = "")
 {
@@ -120,6 +123,13 @@ TEST(DocxBodyReader, ParagraphProperties)
          [](auto& s) { s.listType = List::bullet; }},
         {"numId 0 removes the list", R"(<w:numPr><w:ilvl w:val="1"/><w:numId w:val="0"/></w:numPr>)",
          [](auto& s) { s.listLevel = 1; }},
+        // Headings converted from older formats sit in a list that numbers
+        // none of its levels: plain paragraphs, at its indents or their own.
+        {"a list showing nothing, the paragraph's own hanging indent",
+         R"(<w:pStyle w:val="Outlined"/><w:ind w:start="720" w:hanging="720"/>)",
+         [](auto& s) { s.listLevel = 2, s.indent = 36, s.firstLineIndent = -36; }},
+        {"a list showing nothing, its level's indents over the style's", R"(<w:pStyle w:val="Outlined"/>)",
+         [](auto& s) { s.listLevel = 2; }},
         {"absurd level clamped", R"(<w:numPr><w:ilvl w:val="4000000000"/><w:numId w:val="5"/></w:numPr>)",
          [](auto& s) { s.listType = List::upperRoman, s.listLevel = 8; }},
         {"negative level", R"(<w:numPr><w:ilvl w:val="-3"/><w:numId w:val="5"/></w:numPr>)",
