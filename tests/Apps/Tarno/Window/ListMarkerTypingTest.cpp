@@ -43,6 +43,7 @@ std::string shown(const QTextDocument& text)
 
 TEST(ListMarkerTyping, AWordTypedAtAnItemsStartGoesAfterItsNumber)
 {
+    const auto soffice = testing::findTool("soffice");
     // An opened file's list, and one made in the editor.
     for (const bool madeHere : {false, true}) {
         SCOPED_TRACE(madeHere ? "made in the editor" : "opened");
@@ -85,9 +86,10 @@ TEST(ListMarkerTyping, AWordTypedAtAnItemsStartGoesAfterItsNumber)
             EXPECT_EQ(shown(*reopened.attributedText), expected);
             suite.add("saved" + suitefidelity::extensionOf(*type), saved);
         }
-        const auto soffice = testing::findTool("soffice");
+        // Without the suite, the list made here is still typed into and
+        // reopened; only the suite's reading is left out.
         if (!soffice)
-            GTEST_SKIP() << "soffice is not installed";
+            continue;
         ASSERT_TRUE(suite.convert(*soffice, "txt:Text"));
         for (const std::string name : {"saved.docx", "saved.odt", "saved.rtf"}) {
             SCOPED_TRACE(name);
@@ -97,6 +99,8 @@ TEST(ListMarkerTyping, AWordTypedAtAnItemsStartGoesAfterItsNumber)
             EXPECT_EQ(lines.join(u'|').toStdString(), expected);
         }
     }
+    if (!soffice)
+        GTEST_SKIP() << "soffice is not installed";
 }
 
 } // namespace
