@@ -446,46 +446,52 @@ void BodyHandler::runProperty(Element element, const XmlAttributes& attributes)
 void BodyHandler::applyNumbering(ParagraphFrame& open, std::string_view numberingId)
 {
     auto& style = open.entry.paragraph.style;
-    const auto level = [&]() -> const DocxListLevel* {
-        if (auto found =
-                m_context.numbering.find(std::string(numberingId) + ":" + std::to_string(style.listLevel));
-            found != m_context.numbering.end())
-            return &found->second;
-        if (auto bare = m_context.numbering.find(std::string(numberingId)); bare != m_context.numbering.end())
-            return &bare->second;
-        return nullptr;
-    }();
-    if (numberingId == "0" || (level && level->showsNothing)) {
-        // A list that shows nothing still sets its items' indents; the
-        // paragraph's own, read after this, win.
-        if (numberingId != "0") {
-            open.numberingId = std::string(numberingId);
-            if (level->indent)
-                style.indent = *level->indent;
-            if (level->firstLineIndent)
-                style.firstLineIndent = *level->firstLineIndent;
-        } else {
-            open.numberingId.reset();
-        }
-        style.listType.reset();
-        style.listId = 0;
-        style.listStart.reset();
-        style.listLabel.reset();
-        style.listLabelFont.reset();
-        style.legalNumbering = false;
+    if (numberingId == "0") {
+        open.numberingId.reset();
+        clearList(style);
         return;
     }
     open.numberingId = std::string(numberingId);
+    const auto level = [&]() -> const DocxListLevel* {
+        if (auto found = m_context.numbering.find(*open.numberingId + ":" + std::to_string(style.listLevel));
+            found != m_context.numbering.end())
+            return &found->second;
+        if (auto bare = m_context.numbering.find(*open.numberingId); bare != m_context.numbering.end())
+            return &bare->second;
+        return nullptr;
+    }();
+    if (level && level->showsNothing) {
+        // A list that shows nothing still sets its items' indents; the
+        // paragraph's own, read after this, win.
+        applyLevelIndents(style, *level);
+        clearList(style);
+        return;
+    }
     if (level) {
         applyListLevel(style, *level);
     } else {
+        clearList(style);
         style.listType = ParagraphStyle::ListType::bullet;
-        style.listStart.reset();
-        style.listLabel.reset();
-        style.listLabelFont.reset();
-        style.legalNumbering = false;
     }
     style.listId = listIdFor(numberingId);
+}
+
+void BodyHandler::clearList(ParagraphStyle& style)
+{
+    style.listType.reset();
+    style.listId = 0;
+    style.listStart.reset();
+    style.listLabel.reset();
+    style.listLabelFont.reset();
+    style.legalNumbering = false;
+}
+
+void BodyHandler::applyLevelIndents(ParagraphStyle& style, const DocxListLevel& level)
+{
+    if (level.indent)
+        style.indent = *level.indent;
+    if (level.firstLineIndent)
+        style.firstLineIndent = *level.firstLineIndent;
 }
 
 void BodyHandler::applyListLevel(ParagraphStyle& style, const DocxListLevel& level)
@@ -508,10 +514,7 @@ void BodyHandler::applyListLevel(ParagraphStyle& style, const DocxListLevel& lev
             style.listLabelFont = level.labelFont;
     }
     // The level's indents, unless the paragraph states its own after this.
-    if (level.indent)
-        style.indent = *level.indent;
-    if (level.firstLineIndent)
-        style.firstLineIndent = *level.firstLineIndent;
+    applyLevelIndents(style, level);
 }
 
 // Each numbering instance is a list of its own, numbered 1, 2, ... in the

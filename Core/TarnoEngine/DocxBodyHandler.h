@@ -222,6 +222,8 @@ private:
     // its level ("0": of no list).
     void applyNumbering(ParagraphFrame& open, std::string_view numberingId);
     static void applyListLevel(ParagraphStyle& style, const DocxListLevel& level);
+    static void clearList(ParagraphStyle& style);
+    static void applyLevelIndents(ParagraphStyle& style, const DocxListLevel& level);
     // Each numbering instance is a list of its own, numbered 1, 2, ... in the
     // order the part first uses them.
     int listIdFor(std::string_view numberingId);
