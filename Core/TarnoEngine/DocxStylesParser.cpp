@@ -329,21 +329,8 @@ void inheritMargins(CellMargins& own, const CellMargins& base)
 
 void applySwitches(CharacterStyle& style, const Switches& switches)
 {
-    style.isBold = switches[bold].value_or(false);
-    style.isItalic = switches[italic].value_or(false);
-    style.isUnderline = switches[underline].value_or(false);
-    style.isStrikethrough = switches[strike].value_or(false);
-    style.isSuperscript = switches[superscript].value_or(false);
-    style.isSubscript = switches[subscript].value_or(false);
-    style.isRightToLeft = switches[rightToLeft].value_or(false);
-    style.isHidden = switches[hidden].value_or(false);
-    style.isSmallCaps = switches[smallCaps].value_or(false);
-    style.isAllCaps = switches[allCaps].value_or(false);
-    style.isDoubleStrikethrough = switches[doubleStrike].value_or(false);
-    style.hasShadow = switches[shadow].value_or(false);
-    style.isOutline = switches[outline].value_or(false);
-    style.isEmbossed = switches[emboss].value_or(false);
-    style.isEngraved = switches[imprint].value_or(false);
+    for (std::size_t k = 0; k < switchCount; ++k)
+        style.*switchFields[k] = switches[k].value_or(false);
 }
 
 // Each style is resolved once, after its base style, so a table of n styles

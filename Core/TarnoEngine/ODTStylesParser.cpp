@@ -397,10 +397,7 @@ void ODTStylesParser::startElement(std::string_view name, const XmlAttributes& a
     } else if (m_currentListLevel && local == "text-properties") {
         // The face the level's label is drawn in.
         if (const auto font = attributes.value("style:font-name", "fo:font-family")) {
-            std::string family = stripApostrophes(*font);
-            if (const auto face = m_table.fontFaces.find(family); face != m_table.fontFaces.end())
-                family = face->second;
-            if (!family.empty())
+            if (std::string family = fontFamily(*font); !family.empty())
                 m_currentListLevel->labelFont = std::move(family);
         }
     } else if (m_inStyle && local == "paragraph-properties") {
@@ -730,25 +727,26 @@ void ODTStylesParser::readTabStop(const XmlAttributes& attributes)
     m_current.paragraphFields |= ParsedODTStyle::tabStopsField;
 }
 
+std::string ODTStylesParser::fontFamily(std::string_view font) const
+{
+    std::string family = stripApostrophes(font);
+    if (const auto face = m_table.fontFaces.find(family); face != m_table.fontFaces.end())
+        family = face->second;
+    return family;
+}
+
 void ODTStylesParser::readTextProperties(const XmlAttributes& attributes)
 {
     CharacterStyle& style = m_current.characterStyle;
     std::uint32_t& fields = m_current.characterFields;
     using Field = ParsedODTStyle::CharacterField;
 
-    // A declared face's name stands for its family.
-    const auto family = [&](std::string_view font) {
-        std::string fontName = stripApostrophes(font);
-        if (const auto face = m_table.fontFaces.find(fontName); face != m_table.fontFaces.end())
-            fontName = face->second;
-        return fontName;
-    };
     if (const auto font = attributes.value("style:font-name", "fo:font-family")) {
-        style.fontName = family(*font);
+        style.fontName = fontFamily(*font);
         fields |= Field::fontNameField;
     }
     if (const auto font = attributes.value("style:font-name-complex", "style:font-family-complex")) {
-        m_current.complexFontName = family(*font);
+        m_current.complexFontName = fontFamily(*font);
         fields |= Field::complexFontNameField;
     }
     // A percentage is relative to a size this reader does not track, so the

@@ -100,8 +100,8 @@ struct ParsedODTStyle
     std::optional<bool> tableRightToLeft;           // style:writing-mode of a table
     std::optional<std::string> cellBackgroundColor; // RRGGBB
     std::optional<TableCell::VerticalAlignment> cellVerticalAlignment;
-    BorderEdges cellBorders;                        // the edges the style states
-    CellMargins cellPadding;                        // the sides the style states (fo:padding*)
+    BorderEdges cellBorders; // the edges the style states
+    CellMargins cellPadding; // the sides the style states (fo:padding*)
     // Table row properties: style:row-height (exact) or style:min-row-height.
     std::optional<RowHeight> rowHeight;
     // A section style's columns (style:section-properties/style:columns).
@@ -225,6 +225,8 @@ public:
 private:
     void readParagraphProperties(const XmlAttributes& attributes);
     void readTextProperties(const XmlAttributes& attributes);
+    // A declared face's name stands for its family.
+    std::string fontFamily(std::string_view font) const;
     void readTableProperties(const XmlAttributes& attributes);
     void readCellProperties(const XmlAttributes& attributes);
     void readPageLayoutProperties(const XmlAttributes& attributes);
