@@ -557,9 +557,13 @@ void PageNotes::paintFootnoteArea(QPainter* painter, int page, const QColor& pap
         return;
     }
     const PageGeometry g = m_layout.pageGeometry(page);
+    // Each shown note's entry, looked up once: its text may be long.
+    std::vector<NoteEntry> entries;
+    entries.reserve(shown.size());
     qreal total = PagedLayout::noteAreaTop;
     for (const FootnotePart& part : shown) {
-        total += noteEntry(part.note->footnoteText).partHeight(part.fromLine, part.toLine);
+        entries.push_back(noteEntry(part.note->footnoteText));
+        total += entries.back().partHeight(part.fromLine, part.toLine);
     }
     const qreal height = std::min(total, m_layout.noteLimit(page));
     const QRectF content = m_layout.contentRect(page);
@@ -583,8 +587,9 @@ void PageNotes::paintFootnoteArea(QPainter* painter, int page, const QColor& pap
     numberFont.setPointSizeF(noteFontSize * 0.7);
     const qreal x = content.left() + 4;
     qreal y = top + 10;
-    for (const FootnotePart& part : shown) {
-        const NoteEntry entry = noteEntry(part.note->footnoteText);
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        const FootnotePart& part = shown[k];
+        const NoteEntry& entry = entries[k];
         const qreal partHeight = entry.partHeight(part.fromLine, part.toLine);
         if (y + partHeight - entryGap > bottom && y > top + 10) {
             break;

@@ -380,9 +380,11 @@ void PagedLayout::draw(QPainter* painter, const PaintContext& context)
         qreal top = linePageTop(item.before.page) + item.before.y;
         qreal bottom = linePageTop(item.after.page) + item.after.y;
         // A frame at the page's foot stands where its lines are.
-        if (const QTextLayout* layout = item.block.layout(); item.footHeight > 0 && layout->lineCount() > 0) {
-            top = layout->lineAt(0).y();
-            bottom = top + item.footHeight;
+        if (item.footHeight > 0) {
+            if (const QTextLayout* layout = item.block.layout(); layout->lineCount() > 0) {
+                top = layout->lineAt(0).y();
+                bottom = top + item.footHeight;
+            }
         }
         return bottom + reach < clip.top() || top - reach > clip.bottom();
     };

@@ -1,5 +1,6 @@
 #include "Editor/ZoneItem.h"
 
+#include "Document/Text/BreakCharacters.h"
 #include "Document/Text/NoteMarks.h"
 #include "Editor/FreePictures.h"
 #include "Editor/HeaderFooterBand.h"
@@ -24,15 +25,6 @@
 #include <algorithm>
 
 namespace tarno {
-
-namespace {
-
-bool isBreak(QChar c)
-{
-    return c == QChar(0x0C) || c == QChar(0x1D);
-}
-
-} // namespace
 
 ZoneItem::ZoneItem(HeaderFooterZone zone, QTextDocument* text, QGraphicsItem* parent)
     : QGraphicsTextItem(parent), m_zone(zone)
@@ -134,7 +126,7 @@ void ZoneItem::keepZoneContent(QTextDocument& text)
         const QString characters = block.text();
         // From the end, so that each removal leaves the places before it.
         for (qsizetype k = characters.size() - 1; k >= 0; --k) {
-            if (isBreak(characters[k])) {
+            if (isPageOrSectionBreak(characters[k])) {
                 QTextCursor cursor(&text);
                 cursor.setPosition(block.position() + int(k));
                 cursor.deleteChar();
@@ -146,11 +138,11 @@ void ZoneItem::keepZoneContent(QTextDocument& text)
 void ZoneItem::inputMethodEvent(QInputMethodEvent* event)
 {
     QString commit = event->commitString();
-    if (!std::any_of(commit.cbegin(), commit.cend(), isBreak)) {
+    if (!std::any_of(commit.cbegin(), commit.cend(), isPageOrSectionBreak)) {
         QGraphicsTextItem::inputMethodEvent(event);
         return;
     }
-    commit.removeIf(isBreak);
+    commit.removeIf(isPageOrSectionBreak);
     QInputMethodEvent kept(event->preeditString(), event->attributes());
     kept.setCommitString(commit, event->replacementStart(), event->replacementLength());
     QGraphicsTextItem::inputMethodEvent(&kept);
