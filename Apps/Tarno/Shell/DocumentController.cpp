@@ -349,22 +349,33 @@ void DocumentController::askToCloseWhileOpening(const std::shared_ptr<Opened>& o
     if (!window || window->findChild<QMessageBox*>(QStringLiteral("closeWhileOpeningQuestion")))
         return; // already asking
     window->bringToFront();
-    const QString name = QFileInfo(opened->path).fileName();
+    askBeforeLosing(
+        window, QStringLiteral("closeWhileOpeningQuestion"),
+        QStringLiteral("Do you want to close \u201c%1\u201d before it has opened?")
+            .arg(QFileInfo(opened->path).fileName()),
+        Qt::PlainText,
+        QStringLiteral(
+            "The words you typed go into the document once it has opened. Closing it now loses them."),
+        QStringLiteral("Close"), std::move(answered));
+}
+
+void DocumentController::askBeforeLosing(QWidget* parent, const QString& name, const QString& text,
+                                         Qt::TextFormat format, const QString& informativeText,
+                                         const QString& loseLabel, std::function<void(bool lose)> answered)
+{
     auto* box =
-        new QMessageBox(QMessageBox::Warning, QStringLiteral("Tarno"),
-                        QStringLiteral("Do you want to close \u201c%1\u201d before it has opened?").arg(name),
-                        QMessageBox::NoButton, window);
-    box->setObjectName(QStringLiteral("closeWhileOpeningQuestion"));
-    box->setTextFormat(Qt::PlainText);
-    box->setInformativeText(QStringLiteral("The words you typed go into the document once it has opened. "
-                                           "Closing it now loses them."));
-    QPushButton* close = box->addButton(QStringLiteral("Close"), QMessageBox::DestructiveRole);
+        new QMessageBox(QMessageBox::Warning, QStringLiteral("Tarno"), text, QMessageBox::NoButton, parent);
+    box->setObjectName(name);
+    box->setTextFormat(format);
+    box->setInformativeText(informativeText);
+    QPushButton* lose = box->addButton(loseLabel, QMessageBox::DestructiveRole);
     QPushButton* cancel = box->addButton(QMessageBox::Cancel);
+    // Nothing is lost but on a click on its button.
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QMessageBox::finished, this,
-            [box, close, answered](int) { answered(box->clickedButton() == close); });
+            [box, lose, answered = std::move(answered)](int) { answered(box->clickedButton() == lose); });
     box->open();
 }
 

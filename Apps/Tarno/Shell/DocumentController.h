@@ -81,6 +81,8 @@ public:
     void saveAs(OpenDocument& document, DocumentSaving::Completion completion);
     // Keeps the document's edits in its recovery copy, its file untouched.
     void keepAside(OpenDocument& document, DocumentSaving::Completion completion);
+    // The document's recovery id, given it on first use.
+    static QString recoveryIdOf(OpenDocument& document);
     // Opens, each in a window of its own, the recovery copies a Tarno that
     // ended before their documents were saved or closed left behind.
     void reopenRecoveryCopies();
@@ -178,6 +180,12 @@ private:
     // Save As chose the file of `other`, open in another window: asks, and
     // on Replace closes that window (asking about its own edits) before
     // writing there.
+    // A warning before something that cannot be undone, named `name`: a
+    // button for it and Cancel, which Return and Escape give; `answered`
+    // hears whether the first was clicked.
+    void askBeforeLosing(QWidget* parent, const QString& name, const QString& text, Qt::TextFormat format,
+                         const QString& informativeText, const QString& loseLabel,
+                         std::function<void(bool lose)> answered);
     void askToReplaceOpen(OpenDocument& document, OpenDocument& other, const QString& path,
                           const ContentType& type, DocumentSaving::Completion completion);
     // What a finished write of `changeCount` into `path` means for the document.

@@ -124,11 +124,16 @@ void DocumentController::askToDrop(OpenDocument& document, const ContentType& ty
         std::move(completion));
 }
 
-void DocumentController::keepAside(OpenDocument& document, DocumentSaving::Completion completion)
+QString DocumentController::recoveryIdOf(OpenDocument& document)
 {
     if (document.recoveryId().isEmpty())
         document.setRecoveryId(RecoveryCopies::newId());
-    m_recovery->keep(document.recoveryId(), document.document().snapshot(), document.filePath(),
+    return document.recoveryId();
+}
+
+void DocumentController::keepAside(OpenDocument& document, DocumentSaving::Completion completion)
+{
+    m_recovery->keep(recoveryIdOf(document), document.document().snapshot(), document.filePath(),
                      std::move(completion));
 }
 
@@ -253,54 +258,46 @@ void DocumentController::askToReplaceOpen(OpenDocument& document, OpenDocument& 
 {
     // The dialog only knew that the file exists; two windows on one file
     // would each write over the other's saves.
-    auto* box = new QMessageBox(
-        QMessageBox::Warning, QStringLiteral("Tarno"),
-        QStringLiteral("\u201c%1\u201d is open in another window.").arg(QFileInfo(path).fileName()),
-        QMessageBox::NoButton, document.window());
-    box->setObjectName(QStringLiteral("replaceOpenQuestion"));
-    box->setInformativeText(QStringLiteral("Replacing it closes that window first and then saves this "
-                                           "document in its place."));
-    QPushButton* replace = box->addButton(QStringLiteral("Replace"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box->addButton(QMessageBox::Cancel);
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
-    box->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<OpenDocument> target(&document);
     QPointer<OpenDocument> open(&other);
-    connect(box, &QMessageBox::finished, this,
-            [this, box, replace, target, open, path, type, completion](int) {
-                const auto cancelled = [completion] {
-                    if (completion)
-                        completion(SaveOutcome::cancelled());
-                };
-                if (box->clickedButton() != replace || !target || !open) {
-                    cancelled();
-                    return;
-                }
-                // The window on the file goes as a close would take it: its own
-                // unsaved edits are asked about first.
-                const auto closeThenWrite = [this, target, open, path, type, completion,
-                                             cancelled](bool proceed) {
-                    DocumentWindow* window = open ? open->window() : nullptr;
-                    if (!proceed || !target || !window) {
-                        cancelled();
-                        return;
-                    }
-                    connect(
-                        window, &QObject::destroyed, this,
-                        [this, target, path, type, completion] {
-                            if (target)
-                                write(*target, path, type, completion);
-                        },
-                        Qt::QueuedConnection);
-                    window->closeWithoutAsking();
-                };
-                if (open->isEdited())
-                    askToSave(*open, closeThenWrite);
-                else
-                    closeThenWrite(true);
-            });
-    box->open();
+    const auto answered = [this, target, open, path, type, completion](bool replace) {
+        const auto cancelled = [completion] {
+            if (completion)
+                completion(SaveOutcome::cancelled());
+        };
+        if (!replace || !target || !open) {
+            cancelled();
+            return;
+        }
+        // The window on the file goes as a close would take it: its own
+        // unsaved edits are asked about first.
+        const auto closeThenWrite = [this, target, open, path, type, completion, cancelled](bool proceed) {
+            DocumentWindow* window = open ? open->window() : nullptr;
+            if (!proceed || !target || !window) {
+                cancelled();
+                return;
+            }
+            connect(
+                window, &QObject::destroyed, this,
+                [this, target, path, type, completion] {
+                    if (target)
+                        write(*target, path, type, completion);
+                },
+                Qt::QueuedConnection);
+            window->closeWithoutAsking();
+        };
+        if (open->isEdited())
+            askToSave(*open, closeThenWrite);
+        else
+            closeThenWrite(true);
+    };
+    askBeforeLosing(
+        document.window(), QStringLiteral("replaceOpenQuestion"),
+        QStringLiteral("\u201c%1\u201d is open in another window.").arg(QFileInfo(path).fileName()),
+        Qt::AutoText,
+        QStringLiteral("Replacing it closes that window first and then saves this "
+                       "document in its place."),
+        QStringLiteral("Replace"), answered);
 }
 
 void DocumentController::write(OpenDocument& document, const QString& path, const ContentType& type,

@@ -117,9 +117,7 @@ std::shared_ptr<DocumentController::Keeping> DocumentController::keepingOf(OpenD
     // What a file still coming in holds is known once all of it is read.
     keeping->snapshot = document.document().snapshot();
     keeping->changeCount = document.document().changeCount;
-    if (document.recoveryId().isEmpty())
-        document.setRecoveryId(RecoveryCopies::newId());
-    keeping->id = document.recoveryId();
+    keeping->id = recoveryIdOf(document);
     keeping->originalPath = document.hasFile() ? document.filePath() : document.recoveredFrom();
     // Written in place only where autosave would write it.
     const std::optional<ContentType> type = document.typeToWrite();
