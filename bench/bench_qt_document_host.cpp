@@ -11,6 +11,7 @@
 #include "Document/Text/DocumentFonts.h"
 #include "Document/Text/TextAttributes.h"
 #include "Document/Text/TextColors.h"
+#include "Document/WorkerThreads.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Platform/ContentType.h"
@@ -27,7 +28,6 @@
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 
@@ -120,7 +120,7 @@ void BM_AutoSaveOfTheLongDocument(benchmark::State& state)
         autoSave.triggerAutoSave();
         const double held = double(whole.nsecsElapsed()) / 1e6;
         while (autoSave.status() != tarno::SaveStatus::saved) {
-            QThreadPool::globalInstance()->waitForDone(5);
+            tarno::WorkerThreads::waitForDone(5);
             QCoreApplication::processEvents();
         }
         state.SetIterationTime(double(whole.nsecsElapsed()) / 1e9);

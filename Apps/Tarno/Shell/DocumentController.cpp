@@ -8,6 +8,7 @@
 #include "Document/Preferences.h"
 #include "Document/TarnoDocument.h"
 #include "Document/Text/TextLoading.h"
+#include "Document/WorkerThreads.h"
 #include "Platform/ContentType.h"
 #include "Shell/DocumentWindow.h"
 #include "Shell/KeyHandover.h"
@@ -28,7 +29,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QThread>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -473,7 +473,9 @@ void DocumentController::read(const QString& path, const QPointer<QWidget>& aske
     opened->order = ++m_openOrder;
     m_reads.push_back(opened);
     ++*m_readsUnderWay;
-    QThreadPool::globalInstance()->start([path, mainThread, self, opened, underWay = m_readsUnderWay] {
+    // A thread of Tarno's own: the rest of a long text waits there for the
+    // main thread to take it, part by part.
+    WorkerThreads::start([path, mainThread, self, opened, underWay = m_readsUnderWay] {
         std::shared_ptr<TextLoading> loading;
         // Taken before reading: a file written while it is read then
         // counts as changed, never the other way round.

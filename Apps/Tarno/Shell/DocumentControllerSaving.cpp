@@ -8,6 +8,7 @@
 #include "Document/FileStamp.h"
 #include "Document/FormatLosses.h"
 #include "Document/TarnoDocument.h"
+#include "Document/WorkerThreads.h"
 #include "Platform/ContentType.h"
 #include "Shell/DocumentWindow.h"
 #include "Shell/OpenDocument.h"
@@ -20,7 +21,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QThreadPool>
 
 #include <algorithm>
 
@@ -310,8 +310,8 @@ void DocumentController::write(OpenDocument& document, const QString& path, cons
     QPointer<OpenDocument> target(&document);
     QPointer<DocumentController> self(this);
     ++*m_writesUnderWay;
-    QThreadPool::globalInstance()->start([snapshot = std::move(snapshot), path, type, changeCount, fileChoice,
-                                          target, self, completion, underWay = m_writesUnderWay] {
+    WorkerThreads::start([snapshot = std::move(snapshot), path, type, changeCount, fileChoice, target, self,
+                          completion, underWay = m_writesUnderWay] {
         SaveOutcome outcome = SaveOutcome::succeeded();
         std::optional<FileStamp> stamp;
         try {

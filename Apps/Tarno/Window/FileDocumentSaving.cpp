@@ -3,13 +3,13 @@
 #include "Document/DialogFolder.h"
 #include "Document/DocumentFileIO.h"
 #include "Document/TarnoDocument.h"
+#include "Document/WorkerThreads.h"
 #include "Platform/ContentType.h"
 #include "UIComponents/SaveDialog.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
-#include <QThreadPool>
 
 #include <algorithm>
 
@@ -86,7 +86,7 @@ void FileDocumentSaving::write(const QString& path, Completion completion)
     // The copy is taken here, on the thread that owns the text.
     auto snapshot = std::make_shared<DocumentSnapshot>(m_document.snapshot());
     QPointer<QObject> receiver(m_receiver);
-    QThreadPool::globalInstance()->start([snapshot, path, type, receiver, completion] {
+    WorkerThreads::start([snapshot, path, type, receiver, completion] {
         SaveOutcome outcome = SaveOutcome::succeeded();
         try {
             snapshot->writeFile(path, type.value_or(ContentType::docx()));

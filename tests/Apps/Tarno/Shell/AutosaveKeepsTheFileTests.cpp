@@ -10,6 +10,7 @@
 #include "../../../Shared/FormatKit/PackageBuilder.h"
 #include "Document/DocumentFileIO.h"
 #include "Document/TarnoDocument.h"
+#include "Document/WorkerThreads.h"
 #include "Shell/RecoveryCopies.h"
 #include "Window/AutoSave.h"
 #include "Window/ImportBanner.h"
@@ -20,7 +21,6 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
-#include <QThreadPool>
 
 using namespace tarno;
 using namespace tarno::test;
@@ -91,7 +91,7 @@ protected:
     void settle()
     {
         QTest::qWait(100);
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerThreads::waitForDone();
         app->documents().recoveryCopies().waitForDone();
         turns();
     }

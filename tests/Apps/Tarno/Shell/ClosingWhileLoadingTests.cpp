@@ -7,12 +7,12 @@
 #include "../../../Core/TarnoEngine/DocxTestSupport.h"
 #include "Document/TarnoDocument.h"
 #include "Document/Text/TextLoading.h"
+#include "Document/WorkerThreads.h"
 #include "LongDocuments.h"
 #include "SlowConverter.h"
 
 #include <QPointer>
 #include <QTextCursor>
-#include <QThreadPool>
 
 #include <functional>
 #include <vector>
@@ -57,7 +57,7 @@ protected:
     static void settle()
     {
         turns(10);
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerThreads::waitForDone();
         turns(10);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

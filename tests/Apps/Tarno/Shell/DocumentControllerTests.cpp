@@ -7,6 +7,7 @@
 #include "Document/TarnoDocument.h"
 #include "Document/Text/Attachments.h"
 #include "Document/Text/FormulaAttachment.h"
+#include "Document/WorkerThreads.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "PackageParts.h"
@@ -28,7 +29,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
-#include <QThreadPool>
 
 #include <functional>
 #include <utility>
@@ -69,7 +69,7 @@ protected:
         view->autoSave().triggerAutoSave();
         turns();
         waitFor([&] { return view->autoSave().status() != SaveStatus::saving; });
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerThreads::waitForDone();
         turns();
     }
 
@@ -497,13 +497,13 @@ TEST_F(Documents, NoAutosaveRunsWhileTheCloseQuestionIsOpenAndDontSaveKeepsTheFi
     ASSERT_TRUE(question());
     view->autoSave().triggerAutoSave();
     turns();
-    QThreadPool::globalInstance()->waitForDone();
+    WorkerThreads::waitForDone();
     turns();
     EXPECT_EQ(contents(path), QByteArray("as it was\n"));
     EXPECT_EQ(view->autoSave().status(), SaveStatus::unsavedChanges);
     answer(QMessageBox::Discard);
     ASSERT_TRUE(waitFor([&] { return guard.isNull(); }));
-    QThreadPool::globalInstance()->waitForDone();
+    WorkerThreads::waitForDone();
     turns();
     EXPECT_EQ(contents(path), QByteArray("as it was\n"));
 }

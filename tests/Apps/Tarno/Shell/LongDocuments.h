@@ -26,11 +26,13 @@ inline const std::string& longBookSentence()
     return sentence;
 }
 
-inline Bytes longDocxBytes()
+// Each chapter is a heading, twelve paragraphs and a table, a little less
+// than a page: 560 of them fill about 500 pages.
+inline Bytes longDocxBytes(int chapters = 300)
 {
     const std::string& sentence = longBookSentence();
     std::string body;
-    for (int chapter = 1; chapter <= 300; ++chapter) {
+    for (int chapter = 1; chapter <= chapters; ++chapter) {
         body += R"(<w:p><w:pPr><w:pStyle w:val="Heading1"/></w:pPr><w:r><w:t>Chapter )" +
                 std::to_string(chapter) + "</w:t></w:r></w:p>";
         for (int n = 0; n < 12; ++n)
@@ -41,9 +43,9 @@ inline Bytes longDocxBytes()
     return docxtest::packageWithBody(body);
 }
 
-inline QByteArray longDocx()
+inline QByteArray longDocx(int chapters = 300)
 {
-    return bytesOf(longDocxBytes());
+    return bytesOf(longDocxBytes(chapters));
 }
 
 inline QByteArray longOdt()

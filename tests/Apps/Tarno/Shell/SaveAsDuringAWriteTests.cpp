@@ -7,9 +7,8 @@
 
 #include "Document/DocumentFileIO.h"
 #include "Document/TarnoDocument.h"
+#include "Document/WorkerThreads.h"
 #include "Window/AutoSave.h"
-
-#include <QThreadPool>
 
 using namespace tarno;
 using namespace tarno::test;
@@ -42,7 +41,7 @@ protected:
     void TearDown() override
     {
         QFile::remove(gate());
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerThreads::waitForDone();
         qputenv("PATH", path);
         ShellFixture::TearDown();
     }
@@ -96,7 +95,7 @@ TEST_F(SaveAsDuringAWrite, TheLastFileChosenStaysTheDocumentsFile)
     ASSERT_TRUE(waitFor([&] { return document.filePath() == QFileInfo(chosen).canonicalFilePath(); }));
     // The write of old.doc ends after that of new.docx.
     QFile::remove(gate());
-    QThreadPool::globalInstance()->waitForDone();
+    WorkerThreads::waitForDone();
     turns(5);
     const std::string chosenPath = QFileInfo(chosen).canonicalFilePath().toStdString();
     EXPECT_EQ(document.filePath().toStdString(), chosenPath);
@@ -109,7 +108,7 @@ TEST_F(SaveAsDuringAWrite, TheLastFileChosenStaysTheDocumentsFile)
     autoSave.triggerAutoSave();
     ASSERT_TRUE(
         waitFor([&] { return autoSave.status() == SaveStatus::saved && !window->isWindowModified(); }));
-    QThreadPool::globalInstance()->waitForDone();
+    WorkerThreads::waitForDone();
     turns();
     EXPECT_EQ(TarnoDocument(ReadConfiguration::fromFile(chosen)).text().toStdString(),
               "First words. Typed on. After.");

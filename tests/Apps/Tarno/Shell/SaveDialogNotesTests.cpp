@@ -2,6 +2,7 @@
 
 #include "../Document/ShapesDocx.h"
 
+#include "Document/WorkerThreads.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Shell/SaveDialogNotes.h"
@@ -13,7 +14,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScopeGuard>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -370,7 +370,7 @@ TEST_F(SaveDialogs, TheNameWrittenIsTheNameAskedAbout)
         EXPECT_EQ(returnWith(*dialog, QString::fromLatin1(c.typed), QMessageBox::No).toStdString(),
                   question.toStdString());
         tarno::test::turns();
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerThreads::waitForDone();
         EXPECT_EQ(contents(written), theirs);
         ASSERT_TRUE(dialog->isVisible());
 

@@ -2,6 +2,7 @@
 
 #include "../../../Shared/FormatKit/PackageBuilder.h"
 #include "Document/DocumentFileIO.h"
+#include "Document/WorkerThreads.h"
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "TarnoEngine/DocxParser.h"
@@ -22,7 +23,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextCursor>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -93,7 +93,7 @@ struct FileWindow
     // Lets a save running on a worker finish and report back.
     static void finishSaves()
     {
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerThreads::waitForDone();
         WindowHost::turns();
     }
 
@@ -310,7 +310,7 @@ TEST(AutoSaveWindow, ANewDocumentIsOfferedASaveOnceAndOnlyTheOfferOpensTheDialog
         ->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
         ->setText(QStringLiteral("draft.docx"));
     QMetaObject::invokeMethod(openSaveDialog(), "accept");
-    QThreadPool::globalInstance()->waitForDone();
+    WorkerThreads::waitForDone();
     WindowHost::turns();
     EXPECT_TRUE(QFile::exists(target));
     EXPECT_EQ(autoSave.status(), SaveStatus::saved);
@@ -349,7 +349,7 @@ TEST(AutoSaveWindow, TheSaveDialogAsksBeforeReplacingTheFileItWrites)
         answering.start(10);
         QMetaObject::invokeMethod(dialog, "accept");
         answering.stop();
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerThreads::waitForDone();
         WindowHost::turns();
         EXPECT_EQ(asked.toStdString(), "draft.docx already exists.\nDo you want to replace it?");
         if (answer == QMessageBox::No) {
