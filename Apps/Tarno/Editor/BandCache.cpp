@@ -49,8 +49,8 @@ BandCache::Zone& BandCache::zoneOf(const QTextDocument& zone)
     }
     const QTextDocument* key = &zone;
     // Any edit, of characters or of formats, changes what the bands show.
-    made.changed = QObject::connect(&zone, &QTextDocument::contentsChange, &m_watcher,
-                                    [this, key] { forget(key); });
+    made.changed =
+        QObject::connect(&zone, &QTextDocument::contentsChange, &m_watcher, [this, key] { forget(key); });
     made.gone = QObject::connect(&zone, &QObject::destroyed, &m_watcher, [this, key] { forget(key); });
     return made;
 }

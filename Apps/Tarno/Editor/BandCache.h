@@ -38,10 +38,11 @@ public:
     // text area `page` in the band's coordinates. The cache owns it; it
     // stays valid until the next call or a change of the zone, so draw it
     // at once.
-    QTextDocument& band(const QTextDocument& zone, qreal width, const PageFields& fields, const QDateTime& now,
-                        const HeaderFooterBand::BandPage& page = {});
+    QTextDocument& band(const QTextDocument& zone, qreal width, const PageFields& fields,
+                        const QDateTime& now, const HeaderFooterBand::BandPage& page = {});
     // The height of that copy; 0 for an empty zone or a band without width.
-    qreal contentHeight(const QTextDocument& zone, qreal width, const PageFields& fields, const QDateTime& now);
+    qreal contentHeight(const QTextDocument& zone, qreal width, const PageFields& fields,
+                        const QDateTime& now);
 
 private:
     // What a copy depends on beside the zone's own text.

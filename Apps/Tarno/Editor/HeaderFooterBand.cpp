@@ -277,7 +277,8 @@ bool firstLineHoldsTab(const QTextBlock& block)
 bool holdsTab(const QTextDocument& band, bool topLevelOnly)
 {
     for (QTextBlock block = band.begin(); block.isValid(); block = block.next()) {
-        if (block.text().contains(u'\t') && (!topLevelOnly || band.frameAt(block.position()) == band.rootFrame()))
+        if (block.text().contains(u'\t') &&
+            (!topLevelOnly || band.frameAt(block.position()) == band.rootFrame()))
             return true;
     }
     return false;

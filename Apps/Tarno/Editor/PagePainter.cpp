@@ -121,7 +121,8 @@ void PagePainter::paintBandText(QPainter* painter, int page, bool header, const 
     const QRectF paper = m_layout.pageRect(page);
     // A key or the caret's blinking draws a strip of the body again, which
     // the band's lines, kept to the band's height, do not reach.
-    if (exposed.isValid() && !exposed.intersects(QRectF(paper.left(), band.top(), paper.width(), band.height())) &&
+    if (exposed.isValid() &&
+        !exposed.intersects(QRectF(paper.left(), band.top(), paper.width(), band.height())) &&
         !holdsPictures(*text))
         return;
     // A footer placed by the file's distance ends there and grows upwards.
@@ -132,8 +133,8 @@ void PagePainter::paintBandText(QPainter* painter, int page, bool header, const 
     PageFields fields = pageFields(m_layout, page);
     fields.filePath = m_decorations.filePath;
     const HeaderFooterBand::BandPage onPage{paper, textArea};
-    QTextDocument& copy = m_bands->band(*text, band.width(), fields, m_now,
-                                        HeaderFooterBand::bandLocalPage(band, onPage));
+    QTextDocument& copy =
+        m_bands->band(*text, band.width(), fields, m_now, HeaderFooterBand::bandLocalPage(band, onPage));
     HeaderFooterBand::drawLaidOutBand(painter, copy, band, fromBottom, onPage, header);
 }
 
@@ -165,7 +166,8 @@ void PagePainter::paintBands(QPainter* painter, int page, const QRectF& rect, co
     const QRectF content = m_layout.contentRect(page);
     // A band as tall as a text too tall for its page is tinted no further
     // than its text shows: above the text area, or below it.
-    const QRectF aboveText(rect.left(), rect.top(), rect.width(), std::max<qreal>(0, content.top() - rect.top()));
+    const QRectF aboveText(rect.left(), rect.top(), rect.width(),
+                           std::max<qreal>(0, content.top() - rect.top()));
     const QRectF belowText(rect.left(), content.bottom(), rect.width(),
                            std::max<qreal>(0, rect.bottom() - content.bottom()));
     const QRectF header = HeaderFooterBand::screenHeaderRect(rect, g, d);

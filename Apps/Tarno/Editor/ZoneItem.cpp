@@ -106,10 +106,13 @@ void ZoneItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, 
     const QRectF textArea = m_textArea.isEmpty() ? own : m_textArea;
     if (document())
         drawFreePictures(painter, *document(), true, paper, textArea);
-    // A text taller than its band would run over the body and the next page.
+    // A text taller than its band would run over the body and the next
+    // page; what is cut off is not drawn at all (a long table's cells are).
     painter->save();
-    if (!m_shown.isEmpty())
+    if (!m_shown.isEmpty()) {
         painter->setClipRect(m_shown, Qt::IntersectClip);
+        plain.exposedRect = plain.exposedRect.intersected(m_shown);
+    }
     QGraphicsTextItem::paint(painter, &plain, widget);
     painter->restore();
     if (document())
