@@ -42,11 +42,8 @@ TEST(BandCache, PagesShareACopyUnlessTheFieldsTheZoneHoldsDiffer)
         const char* secondShows;
     };
     const Case cases[] = {
-        {"Report", false, "Report"},
-        {"{pages} pages", false, "9 pages"},
-        {"{date}", false, nullptr},
-        {"Page {page}", true, "Page 2"},
-        {"{pageXofY}", true, "Page 2 of 9"},
+        {"Report", false, "Report"},     {"{pages} pages", false, "9 pages"}, {"{date}", false, nullptr},
+        {"Page {page}", true, "Page 2"}, {"{pageXofY}", true, "Page 2 of 9"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -98,7 +95,8 @@ TEST(BandCache, AChangeOfTheZoneIsShownByTheNextBand)
     auto other = zoneOf(QStringLiteral("Other"));
     cache.band(*other, 400, page(1), now);
     other.reset();
-    EXPECT_EQ(cache.band(*zoneOf(QStringLiteral("New")), 400, page(1), now).toPlainText(), QStringLiteral("New"));
+    EXPECT_EQ(cache.band(*zoneOf(QStringLiteral("New")), 400, page(1), now).toPlainText(),
+              QStringLiteral("New"));
 }
 
 } // namespace

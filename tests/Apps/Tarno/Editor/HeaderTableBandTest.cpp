@@ -30,10 +30,12 @@ Bytes headerTableDocx()
     std::string rows;
     for (int row = 1; row <= 52; ++row) {
         rows += "<w:tr>";
-        for (const std::string& text : {"Row " + std::to_string(row), std::string("Entry of the header table")})
-            rows += R"(<w:tc><w:tcPr><w:tcW w:w="4000" w:type="dxa"/></w:tcPr><w:p><w:pPr><w:spacing w:after="0"/>)"
-                    R"(</w:pPr><w:r><w:rPr><w:sz w:val="14"/></w:rPr><w:t>)" +
-                    text + "</w:t></w:r></w:p></w:tc>";
+        for (const std::string& text :
+             {"Row " + std::to_string(row), std::string("Entry of the header table")})
+            rows +=
+                R"(<w:tc><w:tcPr><w:tcW w:w="4000" w:type="dxa"/></w:tcPr><w:p><w:pPr><w:spacing w:after="0"/>)"
+                R"(</w:pPr><w:r><w:rPr><w:sz w:val="14"/></w:rPr><w:t>)" +
+                text + "</w:t></w:r></w:p></w:tc>";
         rows += "</w:tr>";
     }
     const std::string header =
@@ -46,7 +48,8 @@ Bytes headerTableDocx()
     for (int n = 1; n <= 400; ++n)
         body += test::paragraph("Paragraph " + std::to_string(n) + " of the body, a line of its own.");
     return suitefidelity::wordPackage(
-        body + R"(<w:sectPr><w:headerReference w:type="default" r:id="rheader"/></w:sectPr>)", {}, {}, {}, header);
+        body + R"(<w:sectPr><w:headerReference w:type="default" r:id="rheader"/></w:sectPr>)", {}, {}, {},
+        header);
 }
 
 TEST(HeaderTableBand, EveryPageOfAnExportIsDrawnFromOneLayoutOfTheBand)
@@ -64,7 +67,8 @@ TEST(HeaderTableBand, EveryPageOfAnExportIsDrawnFromOneLayoutOfTheBand)
     // The screen laid the band out already; a page costs its body alone.
     EXPECT_LE(HeaderFooterBand::layoutsMade() - before, 1);
 
-    const std::optional<QString> printed = test::runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    const std::optional<QString> printed =
+        test::runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     if (!printed)
         GTEST_SKIP() << "poppler-utils is not installed";
     EXPECT_EQ(printed->count(QStringLiteral("Row 52")), pages);
@@ -96,12 +100,14 @@ TEST(HeaderTableBand, KeysInTheBodyAndTheCaretsBlinkingLayNoBandOut)
 
 TEST(HeaderTableBand, APasteAndAKeyInTheZoneLayItsBandOutOnceEach)
 {
-    test::EditorHost host(test::textOf(QStringLiteral("Body")));
+    test::EditorHost host(test::textOf(QStringLiteral("Body\n").repeated(150)));
     RichTextEditor editor = host.value();
     editor.showHeader = true;
     editor.headerAttributedText = test::textOf(QStringLiteral("Title"), 8);
     host.make(editor);
     PagedDocumentView& view = *host.view;
+    // Other pages in sight show the zone's text in their bands.
+    view.setZoom(0.5);
     ASSERT_TRUE(view.activateHeaderEditing(0));
     ZoneItem* zone = view.activeZoneItem();
     ASSERT_NE(zone, nullptr);
