@@ -6,9 +6,6 @@
 // second while the window stands idle. The "pages" counter is the page
 // count; "ms_per_page" the export's time over it.
 
-// Before Qt's headers, whose keywords the engine's names would meet.
-#include "TarnoEngine/DocxWriter.h"
-
 #include "Document/DocumentFileIO.h"
 #include "Document/Preferences.h"
 #include "Document/TarnoDocument.h"
@@ -16,6 +13,7 @@
 #include "Editor/PageTextItem.h"
 #include "Editor/PagedDocumentView.h"
 #include "Editor/PagedLayout.h"
+#include "TarnoEngine/DocxParser.h"
 #include "Window/TarnoEditorView.h"
 #include "Window/WindowAnimations.h"
 
@@ -31,7 +29,6 @@
 #include "PaintCounter.h"
 
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -66,7 +63,7 @@ tarno::Bytes headerTableDocx(bool header)
         }
         document.headerBlocks.push_back(table);
     }
-    return tarno::DocxWriter(document).writeToData();
+    return tarno::DocxParser::writeToData(document);
 }
 
 struct HeaderTableWindow
@@ -146,13 +143,7 @@ void BM_KeyAtTheEndOfHeaderTableDocument(benchmark::State& state)
     tarno::PagedDocumentView& page = window.page();
     PaintCounter counter;
     page.viewport()->installEventFilter(&counter);
-    std::vector<double> samples;
-    for (auto _ : state) {
-        const double ms = keyToRepaintMs(&page, counter, Qt::Key_A, QStringLiteral("a"));
-        state.SetIterationTime(ms / 1000);
-        samples.push_back(ms);
-    }
-    reportMedianAndP95(state, std::move(samples));
+    timeKeysToRepaint(state, &page, counter);
 }
 BENCHMARK(BM_KeyAtTheEndOfHeaderTableDocument)
     ->Arg(0)
