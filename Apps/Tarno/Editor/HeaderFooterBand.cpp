@@ -579,16 +579,6 @@ QColor secondaryTextColor()
     return QColor::fromRgbF(0, 0, 0, 0.5f);
 }
 
-qreal contentHeight(const QTextDocument& zone, qreal width, const PageDecorations& decorations)
-{
-    if (zone.isEmpty() || !(width > 0))
-        return 0;
-    const auto copy = bandDocument(
-        zone, width, PageFields::of(0, 1, decorations.pageNumberStartAt, decorations.pageNumberFormat),
-        QDateTime::currentDateTime());
-    return copy->documentLayout()->documentSize().height();
-}
-
 BandPage bandLocalPage(const QRectF& rect, const BandPage& page)
 {
     return {page.paper.translated(-rect.topLeft()), page.textArea.translated(-rect.topLeft())};

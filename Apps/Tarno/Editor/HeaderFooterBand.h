@@ -64,9 +64,6 @@ QRectF screenFooterClickRect(const QRectF& page, const PageGeometry& geometry,
 // those reach past the margins.
 PageGeometry bodyGeometry(const PageGeometry& asked, const PageDecorations& decorations);
 
-// The height of a zone's text laid out in a band of `width`.
-qreal contentHeight(const QTextDocument& zone, qreal width, const PageDecorations& decorations);
-
 // Lays a zone text out in points: a 72-dpi layout, no document margin, and
 // for a text without its own font the 11-point system font. A table grid
 // too thin for Qt's layout to draw there is made the thinnest it draws.
