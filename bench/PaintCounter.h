@@ -51,3 +51,17 @@ inline void reportMedianAndP95(benchmark::State& state, std::vector<double> samp
     state.counters["median_ms"] = samples[samples.size() / 2];
     state.counters["p95_ms"] = samples[std::min(samples.size() - 1, samples.size() * 95 / 100)];
 }
+
+// Presses `key` on `target` once an iteration, timed to the repaint
+// `counter` sees, and reports the median and 95th percentile.
+inline void timeKeysToRepaint(benchmark::State& state, QObject* target, PaintCounter& counter,
+                              int key = Qt::Key_A, const QString& text = QStringLiteral("a"))
+{
+    std::vector<double> samples;
+    for (auto _ : state) {
+        const double ms = keyToRepaintMs(target, counter, key, text);
+        state.SetIterationTime(ms / 1000);
+        samples.push_back(ms);
+    }
+    reportMedianAndP95(state, std::move(samples));
+}

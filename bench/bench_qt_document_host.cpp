@@ -36,9 +36,7 @@
 #include "LongDocxSample.h"
 #include "PaintCounter.h"
 
-#include <algorithm>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -91,13 +89,7 @@ void BM_KeyPressAtTheEndThroughTheWindow(benchmark::State& state)
     page->viewport()->installEventFilter(&counter);
     LongWindow::turns(5);
 
-    std::vector<double> samples;
-    for (auto _ : state) {
-        const double ms = keyToRepaintMs(page, counter, Qt::Key_A, QStringLiteral("a"));
-        state.SetIterationTime(ms / 1000);
-        samples.push_back(ms);
-    }
-    reportMedianAndP95(state, std::move(samples));
+    timeKeysToRepaint(state, page, counter);
 }
 BENCHMARK(BM_KeyPressAtTheEndThroughTheWindow)
     ->UseManualTime()

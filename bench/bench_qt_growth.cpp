@@ -28,10 +28,8 @@
 #include "BenchApplication.h"
 #include "PaintCounter.h"
 
-#include <algorithm>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -108,13 +106,7 @@ void BM_KeyPressInManyRunParagraph(benchmark::State& state)
     for (int k = 0; k < 5; ++k)
         QCoreApplication::processEvents();
 
-    std::vector<double> samples;
-    for (auto _ : state) {
-        const double ms = keyToRepaintMs(view.get(), counter, Qt::Key_A, QStringLiteral("a"));
-        state.SetIterationTime(ms / 1000);
-        samples.push_back(ms);
-    }
-    reportMedianAndP95(state, std::move(samples));
+    timeKeysToRepaint(state, view.get(), counter);
 }
 BENCHMARK(BM_KeyPressInManyRunParagraph)
     ->Arg(2500)

@@ -33,6 +33,17 @@ namespace tarno {
 
 namespace HeaderFooterBand {
 
+namespace {
+
+int copiesLaidOut = 0;
+
+} // namespace
+
+int layoutsMade()
+{
+    return copiesLaidOut;
+}
+
 HeaderFooterZone zoneForPage(int page, bool header, const PageDecorations& decorations)
 {
     if (decorations.differentFirstPage && page == 0)
@@ -260,6 +271,19 @@ bool firstLineHoldsTab(const QTextBlock& block)
                                                   : block.text().size());
 }
 
+// Whether a block of the band holds a tab, in its top level alone or
+// anywhere: the steps that place the text after tabs lay the whole band out
+// again, for nothing where there is none.
+bool holdsTab(const QTextDocument& band, bool topLevelOnly)
+{
+    for (QTextBlock block = band.begin(); block.isValid(); block = block.next()) {
+        if (block.text().contains(u'\t') &&
+            (!topLevelOnly || band.frameAt(block.position()) == band.rootFrame()))
+            return true;
+    }
+    return false;
+}
+
 // Qt places the text after a right tab by the advances of its letters, but
 // breaks a line where the ink of its last letter ends, a point or so past
 // the advance for letters such as "t" or "f": the last word then goes to a
@@ -268,6 +292,8 @@ bool firstLineHoldsTab(const QTextBlock& block)
 void measureOvershoots(QTextDocument& band, qreal width,
                        const std::function<void(const QTextBlock&, qreal)>& overshoot)
 {
+    if (!holdsTab(band, false))
+        return;
     constexpr qreal room = 8;
     band.setTextWidth(width + room);
     for (QTextBlock block = band.begin(); block.isValid(); block = block.next()) {
@@ -288,6 +314,8 @@ void measureOvershoots(QTextDocument& band, qreal width,
 // line is kept from breaking.
 void keepCentredTitlesWhole(QTextDocument& band, qreal width)
 {
+    if (!holdsTab(band, true))
+        return;
     std::vector<int> whole;
     band.setTextWidth(width * 4);
     for (QTextBlock block = band.begin(); block.isValid(); block = block.next()) {
@@ -450,6 +478,10 @@ void bodyLineHeights(QTextDocument& band)
 std::unique_ptr<QTextDocument> zoneCopy(const QTextDocument& zone)
 {
     std::unique_ptr<QTextDocument> copy(zone.clone());
+    // Qt lays a text with a width out again at each change, and a table
+    // whole at each change of one of its cells: the copy, changed block by
+    // block and cell by cell below, is laid out once its width is set.
+    copy->setPageSize(QSizeF(0, 0));
     copy->setUndoRedoEnabled(false);
     // Pictures are drawn by handlers, which a clone does not inherit.
     registerAttachmentHandlers(copy.get());
@@ -493,6 +525,9 @@ void setBandTabs(QTextDocument& zone, qreal width)
 
 qreal rightTabOvershoot(const QTextDocument& zone, qreal width)
 {
+    if (!holdsTab(zone, false))
+        return 0;
+    ++copiesLaidOut;
     const std::unique_ptr<QTextDocument> probe = zoneCopy(zone);
     setBandTabs(*probe, width);
     raiseLengths(*probe);
@@ -504,6 +539,7 @@ qreal rightTabOvershoot(const QTextDocument& zone, qreal width)
 std::unique_ptr<QTextDocument> bandDocument(const QTextDocument& zone, qreal width, const PageFields& fields,
                                             const QDateTime& now, const BandPage& page)
 {
+    ++copiesLaidOut;
     std::unique_ptr<QTextDocument> copy = zoneCopy(zone);
     substituteVariables(*copy, fields, now);
     setBandTabs(*copy, width);
@@ -543,50 +579,69 @@ QColor secondaryTextColor()
     return QColor::fromRgbF(0, 0, 0, 0.5f);
 }
 
-qreal contentHeight(const QTextDocument& zone, qreal width, const PageDecorations& decorations)
+BandPage bandLocalPage(const QRectF& rect, const BandPage& page)
 {
-    if (zone.isEmpty() || !(width > 0))
-        return 0;
-    const auto copy = bandDocument(
-        zone, width, PageFields::of(0, 1, decorations.pageNumberStartAt, decorations.pageNumberFormat),
-        QDateTime::currentDateTime());
-    return copy->documentLayout()->documentSize().height();
+    return {page.paper.translated(-rect.topLeft()), page.textArea.translated(-rect.topLeft())};
+}
+
+QRectF textClip(const QSizeF& band, const BandPage& local, bool header)
+{
+    QRectF clip(QPointF(0, 0), band);
+    if (local.paper.isEmpty())
+        return clip;
+    // A line the file lets run past the margins shows there, up to the
+    // paper's edges.
+    clip.setLeft(std::min(clip.left(), local.paper.left()));
+    clip.setRight(std::max(clip.right(), local.paper.right()));
+    // The band's side of the page: the body moves clear of a band's text
+    // where the page has room for both, and where it has not, what does not
+    // fit stays off the body and the next page.
+    clip.setTop(local.paper.top());
+    clip.setBottom(local.paper.bottom());
+    if (!local.textArea.isEmpty()) {
+        if (header)
+            clip.setBottom(std::min(clip.bottom(), local.textArea.top()));
+        else
+            clip.setTop(std::max(clip.top(), local.textArea.bottom()));
+    }
+    return clip;
 }
 
 void drawBand(QPainter* painter, const QTextDocument& zone, const QRectF& rect, const PageFields& fields,
-              const QDateTime& now, bool fromBottom, const BandPage& page)
+              const QDateTime& now, bool fromBottom, const BandPage& page, bool header)
 {
     if (rect.isEmpty() || zone.isEmpty())
         return;
-    const BandPage local{page.paper.translated(-rect.topLeft()), page.textArea.translated(-rect.topLeft())};
-    const auto copy = bandDocument(zone, rect.width(), fields, now, local);
+    const auto copy = bandDocument(zone, rect.width(), fields, now, bandLocalPage(rect, page));
+    drawLaidOutBand(painter, *copy, rect, fromBottom, page, header);
+}
+
+void drawLaidOutBand(QPainter* painter, QTextDocument& copy, const QRectF& rect, bool fromBottom,
+                     const BandPage& page, bool header)
+{
+    if (rect.isEmpty() || copy.isEmpty())
+        return;
     painter->save();
     painter->translate(rect.topLeft());
-    QRectF clip(QPointF(0, 0), rect.size());
-    // A line the file lets run past the margins shows there, up to the
-    // paper's edges.
-    if (!local.paper.isEmpty()) {
-        clip.setLeft(std::min(clip.left(), local.paper.left()));
-        clip.setRight(std::max(clip.right(), local.paper.right()));
-    }
+    QRectF clip = textClip(rect.size(), bandLocalPage(rect, page), header);
+    qreal drop = 0;
     if (fromBottom) {
-        const qreal drop =
-            std::max<qreal>(0, rect.height() - copy->documentLayout()->documentSize().height());
+        drop = std::max<qreal>(0, rect.height() - copy.documentLayout()->documentSize().height());
         painter->translate(0, drop);
         clip.translate(0, -drop);
     }
     // Pictures placed apart from the band's lines may stand anywhere on the
     // page; the text stays within the band.
-    const QPointF corner = clip.topLeft() - rect.topLeft();
+    const QPointF corner = QPointF(clip.left(), -drop) - rect.topLeft();
     const QRectF paper = (page.paper.isEmpty() ? rect : page.paper).translated(corner);
     const QRectF textArea = (page.textArea.isEmpty() ? rect : page.textArea).translated(corner);
-    drawFreePictures(painter, *copy, true, paper, textArea);
+    drawFreePictures(painter, copy, true, paper, textArea);
     painter->save();
     painter->setClipRect(clip, Qt::IntersectClip);
-    QAbstractTextDocumentLayout* layout = copy->documentLayout();
+    QAbstractTextDocumentLayout* layout = copy.documentLayout();
     // Qt's layout knows nothing of the file's paragraph shading and borders:
     // they go beneath the text, around each paragraph's lines.
-    for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = copy.begin(); block.isValid(); block = block.next()) {
         const QTextLayout* lines = block.layout();
         const ParagraphDecoration decoration = paragraphDecoration(block.blockFormat());
         if (!lines || lines->lineCount() == 0 || decoration.isEmpty())
@@ -606,19 +661,21 @@ void drawBand(QPainter* painter, const QTextDocument& zone, const QRectF& rect, 
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, secondaryTextColor());
     context.clip = clip;
-    PdfPaintDevice::expectText(painter, *copy, clip);
+    PdfPaintDevice::expectText(painter, copy, clip);
     layout->draw(painter, context);
     painter->setPen(secondaryTextColor());
     // Qt places a cell's lines relative to their cell: the block's bounding
     // rectangle tells how far that is from the band's corner.
-    for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
-        if (!block.layout())
+    for (QTextBlock block = copy.begin(); block.isValid(); block = block.next()) {
+        // Finding a cell's block is a walk through its table for Qt's layout:
+        // only a block with a tab may have a leader to draw.
+        if (!block.layout() || !block.text().contains(u'\t'))
             continue;
         const QPointF origin = layout->blockBoundingRect(block).topLeft() - block.layout()->position();
         drawTabLeaders(painter, block, origin);
     }
     painter->restore();
-    drawFreePictures(painter, *copy, false, paper, textArea);
+    drawFreePictures(painter, copy, false, paper, textArea);
     painter->restore();
 }
 

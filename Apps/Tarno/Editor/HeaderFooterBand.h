@@ -64,9 +64,6 @@ QRectF screenFooterClickRect(const QRectF& page, const PageGeometry& geometry,
 // those reach past the margins.
 PageGeometry bodyGeometry(const PageGeometry& asked, const PageDecorations& decorations);
 
-// The height of a zone's text laid out in a band of `width`.
-qreal contentHeight(const QTextDocument& zone, qreal width, const PageDecorations& decorations);
-
 // Lays a zone text out in points: a 72-dpi layout, no document margin, and
 // for a text without its own font the 11-point system font. A table grid
 // too thin for Qt's layout to draw there is made the thinnest it draws.
@@ -97,13 +94,30 @@ struct BandPage
 // points.
 std::unique_ptr<QTextDocument> bandDocument(const QTextDocument& zone, qreal width, const PageFields& fields,
                                             const QDateTime& now, const BandPage& page = {});
-// Draws that copy into `rect`, clipped to it, in layout coordinates; an
-// empty band or zone draws nothing. With `fromBottom` its last line ends at
-// the band's bottom, as a footer placed by its distance stands. Its
-// pictures placed apart from its lines are drawn where their anchors put
-// them on `page`, behind its text or in front of it.
+// `page` in the coordinates of a band standing at `rect`, as bandDocument
+// takes it.
+BandPage bandLocalPage(const QRectF& rect, const BandPage& page);
+// Where the text of a band of `size` shows, in the band's coordinates
+// (`local` in them too): the paper above the page's text area for a
+// `header`, below it for a footer; without a page, the band. A zone's
+// editor, whose lines Qt makes a little taller, shows as much.
+QRectF textClip(const QSizeF& size, const BandPage& local, bool header);
+// Draws that copy into `rect`, clipped as textClip says, in layout
+// coordinates; an empty band or zone draws nothing. With `fromBottom` its
+// last line ends at the band's bottom, as a footer placed by its distance
+// stands. Its pictures placed apart from its lines are drawn where their
+// anchors put them on `page`, behind its text or in front of it.
 void drawBand(QPainter* painter, const QTextDocument& zone, const QRectF& rect, const PageFields& fields,
-              const QDateTime& now, bool fromBottom = false, const BandPage& page = {});
+              const QDateTime& now, bool fromBottom = false, const BandPage& page = {}, bool header = true);
+// The same with the copy made already, by bandDocument for `rect`'s width
+// and `page` in its coordinates (a BandCache keeps them).
+void drawLaidOutBand(QPainter* painter, QTextDocument& copy, const QRectF& rect, bool fromBottom = false,
+                     const BandPage& page = {}, bool header = true);
+
+// How many copies of zone texts were laid out in this process (by
+// bandDocument and rightTabOvershoot): a count of work, which tests and
+// benchmarks compare before and after what they do.
+int layoutsMade();
 
 // The colour of band text that has no colour of its own.
 QColor secondaryTextColor();

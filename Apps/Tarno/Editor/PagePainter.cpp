@@ -1,5 +1,6 @@
 #include "Editor/PagePainter.h"
 
+#include "Editor/BandCache.h"
 #include "Editor/PageNotes.h"
 #include "Editor/PagedLayout.h"
 #include "Editor/Pdf/PdfPaintDevice.h"
@@ -12,6 +13,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -54,11 +57,15 @@ struct PointText
 } // namespace
 
 PagePainter::PagePainter(const PagedLayout& layout, const PageDecorations& decorations,
-                         const ZoneTexts& zones, const PageNotes* notes, const SectionZoneTexts* sections)
+                         const ZoneTexts& zones, const PageNotes* notes, const SectionZoneTexts* sections,
+                         BandCache* bands)
     : m_layout(layout), m_decorations(decorations), m_zones(zones), m_notes(notes), m_sections(sections),
+      m_ownBands(bands ? nullptr : std::make_unique<BandCache>()), m_bands(bands ? bands : m_ownBands.get()),
       m_now(QDateTime::currentDateTime())
 {
 }
+
+PagePainter::~PagePainter() = default;
 
 PageDecorations PagePainter::pageDecorations(const PagedLayout& layout, const PageDecorations& decorations,
                                              int page)
@@ -80,7 +87,22 @@ PageFields PagePainter::pageFields(const PagedLayout& layout, int page)
                       pageNumberFormatName(layout.pageNumberFormat(page))};
 }
 
-void PagePainter::paintBandText(QPainter* painter, int page, bool header, const QRectF& band) const
+namespace {
+
+// A zone's pictures may stand anywhere on its page, placed by their anchors.
+bool holdsPictures(const QTextDocument& zone)
+{
+    for (QTextBlock block = zone.begin(); block.isValid(); block = block.next()) {
+        if (block.text().contains(QChar::ObjectReplacementCharacter))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void PagePainter::paintBandText(QPainter* painter, int page, bool header, const QRectF& band,
+                                const QRectF& exposed) const
 {
     if (m_layout.isBlankBeforeSection(page))
         return;
@@ -94,17 +116,26 @@ void PagePainter::paintBandText(QPainter* painter, int page, bool header, const 
     } else {
         text = m_zones[zoneIndex(HeaderFooterBand::zoneForPage(page, header, m_decorations))];
     }
-    if (text) {
-        // A footer placed by the file's distance ends there and grows upwards.
-        const bool fromBottom = !header && m_decorations.footerDistance.has_value();
-        const QRectF paper = m_layout.pageRect(page);
-        const PageGeometry geometry = m_layout.pageGeometry(page);
-        const QRectF textArea(paper.left() + geometry.marginLeft, paper.top() + geometry.marginTop,
-                              geometry.contentWidth(), geometry.contentHeight());
-        PageFields fields = pageFields(m_layout, page);
-        fields.filePath = m_decorations.filePath;
-        HeaderFooterBand::drawBand(painter, *text, band, fields, m_now, fromBottom, {paper, textArea});
-    }
+    if (!text || band.isEmpty() || text->isEmpty())
+        return;
+    const QRectF paper = m_layout.pageRect(page);
+    // A key or the caret's blinking draws a strip of the body again, which
+    // the band's lines, kept to the band's height, do not reach.
+    if (exposed.isValid() &&
+        !exposed.intersects(QRectF(paper.left(), band.top(), paper.width(), band.height())) &&
+        !holdsPictures(*text))
+        return;
+    // A footer placed by the file's distance ends there and grows upwards.
+    const bool fromBottom = !header && m_decorations.footerDistance.has_value();
+    const PageGeometry geometry = m_layout.pageGeometry(page);
+    const QRectF textArea(paper.left() + geometry.marginLeft, paper.top() + geometry.marginTop,
+                          geometry.contentWidth(), geometry.contentHeight());
+    PageFields fields = pageFields(m_layout, page);
+    fields.filePath = m_decorations.filePath;
+    const HeaderFooterBand::BandPage onPage{paper, textArea};
+    QTextDocument& copy =
+        m_bands->band(*text, band.width(), fields, m_now, HeaderFooterBand::bandLocalPage(band, onPage));
+    HeaderFooterBand::drawLaidOutBand(painter, copy, band, fromBottom, onPage, header);
 }
 
 void PagePainter::paintScreenPage(QPainter* painter, int page, const QRectF& exposed) const
@@ -116,7 +147,7 @@ void PagePainter::paintScreenPage(QPainter* painter, int page, const QRectF& exp
     if (m_decorations.showLayoutGuides) {
         paintGuides(painter, page, rect);
     }
-    paintBands(painter, page, rect);
+    paintBands(painter, page, rect, exposed);
     if (m_decorations.showLayoutGuides) {
         paintBreakMark(painter, page);
     }
@@ -126,52 +157,61 @@ void PagePainter::paintScreenPage(QPainter* painter, int page, const QRectF& exp
     painter->restore();
 }
 
-void PagePainter::paintBands(QPainter* painter, int page, const QRectF& rect) const
+void PagePainter::paintBands(QPainter* painter, int page, const QRectF& rect, const QRectF& exposed) const
 {
     const PageGeometry g = m_layout.pageGeometry(page);
     const PageDecorations d = pageDecorations(m_layout, m_decorations, page);
     const bool editing = d.editingHeaderOnPage >= 0 || d.editingFooterOnPage >= 0;
     const QColor accent = QGuiApplication::palette().color(QPalette::Highlight);
+    const QRectF content = m_layout.contentRect(page);
+    // A band as tall as a text too tall for its page is tinted no further
+    // than its text shows: above the text area, or below it.
+    const QRectF aboveText(rect.left(), rect.top(), rect.width(),
+                           std::max<qreal>(0, content.top() - rect.top()));
+    const QRectF belowText(rect.left(), content.bottom(), rect.width(),
+                           std::max<qreal>(0, rect.bottom() - content.bottom()));
     const QRectF header = HeaderFooterBand::screenHeaderRect(rect, g, d);
     const QRectF footer = HeaderFooterBand::screenFooterRect(rect, g, d);
+    const QRectF headerShown = header.intersected(aboveText);
+    const QRectF footerShown = footer.intersected(belowText);
     if (editing) {
         // Everything but the band being edited steps back.
-        painter->fillRect(m_layout.contentRect(page), QColor::fromRgbF(1, 1, 1, 0.6f));
+        painter->fillRect(content, QColor::fromRgbF(1, 1, 1, 0.6f));
     }
-    auto band = [&](const QRectF& box, int editingPage, bool openTop) {
+    auto band = [&](const QRectF& box, const QRectF& shown, int editingPage, bool openTop) {
         if (box.isEmpty()) {
             return;
         }
         if (editingPage == page) {
-            painter->fillRect(box, withAlpha(accent, 0.04));
+            painter->fillRect(shown, withAlpha(accent, 0.04));
             painter->setPen(QPen(withAlpha(accent, 0.25), 0.5));
-            painter->drawLine(box.topLeft(), box.bottomLeft());
-            painter->drawLine(box.topRight(), box.bottomRight());
+            painter->drawLine(shown.topLeft(), shown.bottomLeft());
+            painter->drawLine(shown.topRight(), shown.bottomRight());
             if (openTop) {
-                painter->drawLine(box.bottomLeft(), box.bottomRight());
+                painter->drawLine(shown.bottomLeft(), shown.bottomRight());
             } else {
-                painter->drawLine(box.topLeft(), box.topRight());
+                painter->drawLine(shown.topLeft(), shown.topRight());
             }
         } else if (editingPage >= 0) {
-            painter->fillRect(box, withAlpha(accent, 0.02));
+            painter->fillRect(shown, withAlpha(accent, 0.02));
         }
         // The band being edited shows its editor instead of its text.
         if (editingPage != page) {
-            paintBandText(painter, page, openTop, box);
+            paintBandText(painter, page, openTop, box, exposed);
         }
     };
     if (d.showHeader) {
-        band(header, d.editingHeaderOnPage, true);
+        band(header, headerShown, d.editingHeaderOnPage, true);
     }
     if (d.showFooter) {
-        band(footer, d.editingFooterOnPage, false);
+        band(footer, footerShown, d.editingFooterOnPage, false);
     }
     if (!editing) {
-        if (d.showHeader && !header.isEmpty()) {
-            painter->fillRect(header, QColor::fromRgbF(1, 1, 1, 0.25f));
+        if (d.showHeader && !headerShown.isEmpty()) {
+            painter->fillRect(headerShown, QColor::fromRgbF(1, 1, 1, 0.25f));
         }
-        if (d.showFooter && !footer.isEmpty()) {
-            painter->fillRect(footer, QColor::fromRgbF(1, 1, 1, 0.25f));
+        if (d.showFooter && !footerShown.isEmpty()) {
+            painter->fillRect(footerShown, QColor::fromRgbF(1, 1, 1, 0.25f));
         }
     }
 }

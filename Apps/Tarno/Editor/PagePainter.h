@@ -9,10 +9,13 @@
 #include <QList>
 #include <QRectF>
 
+#include <memory>
+
 class QPainter;
 
 namespace tarno {
 
+class BandCache;
 class PageNotes;
 class PagedLayout;
 class SectionZoneTexts;
@@ -26,9 +29,15 @@ class PagePainter
 {
 public:
     // `sections`, where given, gives the pages of later sections the zones
-    // their sections show; without it every page shows `zones`.
+    // their sections show; without it every page shows `zones`. The bands
+    // are drawn from the copies `bands` keeps (a view keeps one for all its
+    // drawing); without it, from copies kept as long as the painter.
     PagePainter(const PagedLayout& layout, const PageDecorations& decorations, const ZoneTexts& zones = {},
-                const PageNotes* notes = nullptr, const SectionZoneTexts* sections = nullptr);
+                const PageNotes* notes = nullptr, const SectionZoneTexts* sections = nullptr,
+                BandCache* bands = nullptr);
+    ~PagePainter();
+    PagePainter(const PagePainter&) = delete;
+    PagePainter& operator=(const PagePainter&) = delete;
 
     // `exposed` (when valid) is the part of the scene being drawn again.
     void paintScreenPage(QPainter* painter, int page, const QRectF& exposed = QRectF()) const;
@@ -51,8 +60,9 @@ private:
     void paintSheet(QPainter* painter, const QRectF& page, const QRectF& exposed) const;
     void paintWatermark(QPainter* painter, const QRectF& page) const;
     void paintGuides(QPainter* painter, int page, const QRectF& rect) const;
-    void paintBands(QPainter* painter, int page, const QRectF& rect) const;
-    void paintBandText(QPainter* painter, int page, bool header, const QRectF& band) const;
+    void paintBands(QPainter* painter, int page, const QRectF& rect, const QRectF& exposed) const;
+    void paintBandText(QPainter* painter, int page, bool header, const QRectF& band,
+                       const QRectF& exposed = QRectF()) const;
     void paintBreakMark(QPainter* painter, int page) const;
 
     const PagedLayout& m_layout;
@@ -60,6 +70,8 @@ private:
     const ZoneTexts& m_zones;
     const PageNotes* m_notes;
     const SectionZoneTexts* m_sections;
+    std::unique_ptr<BandCache> m_ownBands;
+    BandCache* m_bands;
     const QDateTime m_now;
 };
 

@@ -56,7 +56,8 @@ namespace {
 // `newPage` moves the device to the next page, at the size it is given.
 bool drawPages(PagedLayout& layout, const PageDecorations& decorations, QPaintDevice& device,
                const std::function<bool(const QSizeF&)>& newPage, const PagePrinter::PageCallback& onPage,
-               const ZoneTexts& zones, const PageNotes* notes, const SectionZoneTexts* sections)
+               const ZoneTexts& zones, const PageNotes* notes, const SectionZoneTexts* sections,
+               BandCache* bands)
 {
     const LargeBuffersKept buffers;
     QPainter painter;
@@ -66,7 +67,7 @@ bool drawPages(PagedLayout& layout, const PageDecorations& decorations, QPaintDe
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const qreal scale = device.logicalDpiX() / 72.0;
-    const PagePainter pagePainter(layout, decorations, zones, notes, sections);
+    const PagePainter pagePainter(layout, decorations, zones, notes, sections, bands);
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, Qt::black);
     context.cursorPosition = -1;
@@ -103,7 +104,7 @@ QPageLayout pageLayoutOf(const QSizeF& points)
 
 bool PagePrinter::print(PagedLayout& layout, const PageDecorations& decorations, QPagedPaintDevice& device,
                         const PageCallback& onPage, const ZoneTexts& zones, const PageNotes* notes,
-                        const SectionZoneTexts* sections)
+                        const SectionZoneTexts* sections, BandCache* bands)
 {
     layout.complete();
     if (auto* printer = dynamic_cast<QPrinter*>(&device)) {
@@ -116,12 +117,12 @@ bool PagePrinter::print(PagedLayout& layout, const PageDecorations& decorations,
         device.setPageLayout(pageLayoutOf(size));
         return device.newPage();
     };
-    return drawPages(layout, decorations, device, next, onPage, zones, notes, sections);
+    return drawPages(layout, decorations, device, next, onPage, zones, notes, sections, bands);
 }
 
 bool PagePrinter::exportPdf(PagedLayout& layout, const PageDecorations& decorations, const QString& path,
                             QString* error, const PageCallback& onPage, const ZoneTexts& zones,
-                            const PageNotes* notes, const SectionZoneTexts* sections)
+                            const PageNotes* notes, const SectionZoneTexts* sections, BandCache* bands)
 {
     auto fail = [error](const QString& reason) {
         if (error) {
@@ -142,7 +143,7 @@ bool PagePrinter::exportPdf(PagedLayout& layout, const PageDecorations& decorati
         pdf.setPageSize(pageSizeOf(size).size(QPageSize::Point));
         return pdf.newPage();
     };
-    if (!drawPages(layout, decorations, pdf, next, onPage, zones, notes, sections)) {
+    if (!drawPages(layout, decorations, pdf, next, onPage, zones, notes, sections, bands)) {
         file.cancelWriting();
         return fail(QStringLiteral("The pages could not be drawn."));
     }

@@ -11,6 +11,7 @@ class QPagedPaintDevice;
 
 namespace tarno {
 
+class BandCache;
 class PageNotes;
 class PagedLayout;
 class SectionZoneTexts;
@@ -31,10 +32,12 @@ public:
     // draws every page. Returns false when the device cannot be painted on,
     // refuses a new page or the callback stops the job.
     // `notes` (when given) draws each page's footnote area, `sections` the
-    // zones of later sections' pages (see PagePainter).
+    // zones of later sections' pages, `bands` the copies of the zone texts
+    // the bands are drawn from (see PagePainter).
     static bool print(PagedLayout& layout, const PageDecorations& decorations, QPagedPaintDevice& device,
                       const PageCallback& onPage = {}, const ZoneTexts& zones = {},
-                      const PageNotes* notes = nullptr, const SectionZoneTexts* sections = nullptr);
+                      const PageNotes* notes = nullptr, const SectionZoneTexts* sections = nullptr,
+                      BandCache* bands = nullptr);
     // Writes a PDF to `path` through a temporary file that replaces the old
     // one only once complete, so a failed export leaves an existing file as
     // it was. On failure returns false and sets `error` (when given) to the
@@ -42,7 +45,7 @@ public:
     static bool exportPdf(PagedLayout& layout, const PageDecorations& decorations, const QString& path,
                           QString* error = nullptr, const PageCallback& onPage = {},
                           const ZoneTexts& zones = {}, const PageNotes* notes = nullptr,
-                          const SectionZoneTexts* sections = nullptr);
+                          const SectionZoneTexts* sections = nullptr, BandCache* bands = nullptr);
 };
 
 } // namespace tarno

@@ -2,6 +2,7 @@
 
 #include "Document/Text/Attachments.h"
 #include "Document/Text/SectionBreaks.h"
+#include "Editor/BandCache.h"
 #include "Editor/HeaderFooterBand.h"
 #include "Editor/PageNotes.h"
 #include "Editor/PagePainter.h"
@@ -55,6 +56,7 @@ PagedDocumentView::PagedDocumentView(QTextDocument* document, const PageGeometry
         m_layout->setNoteHeightFunction(m_notes->noteHeightFunction());
     }
     m_sectionZones = std::make_unique<SectionZoneTexts>(*m_layout);
+    m_bands = std::make_unique<BandCache>();
     auto* scene = new QGraphicsScene(this);
     scene->setItemIndexMethod(QGraphicsScene::NoIndex);
     setScene(scene);
@@ -193,12 +195,15 @@ void PagedDocumentView::measureZones()
 {
     m_zoneMeasurePending = false;
     const qreal width = m_askedGeometry.contentWidth();
+    const PageFields fields =
+        PageFields::of(0, 1, m_decorations.pageNumberStartAt, m_decorations.pageNumberFormat);
+    const QDateTime now = QDateTime::currentDateTime();
     // Every zone a page may show, whichever page that is: the text area is
     // one for all pages, and a band never overlaps it; but the first page's
     // own header and footer push the text of that page alone.
     const auto height = [&](HeaderFooterZone zone) {
         const QTextDocument* text = m_zones[zoneIndex(zone)];
-        return text ? HeaderFooterBand::contentHeight(*text, width, m_decorations) : 0;
+        return text ? m_bands->contentHeight(*text, width, fields, now) : 0;
     };
     const auto tallest = [&](bool header) {
         qreal most = height(header ? HeaderFooterZone::header : HeaderFooterZone::footer);
@@ -217,6 +222,9 @@ void PagedDocumentView::measureZones()
         m_decorations.firstPageFooterContentHeight = height(HeaderFooterZone::firstPageFooter);
     }
     applyBodyGeometry();
+    // A zone being edited grows or shrinks its band, and shows as much of
+    // its text as the band will.
+    followZoneBand();
     resetCachedContent();
     viewport()->update();
 }
@@ -419,7 +427,8 @@ void PagedDocumentView::drawBackground(QPainter* painter, const QRectF& rect)
     const int first = m_layout->pageAt(rect.top() - pageGap);
     const int last = std::min(m_layout->pageCount() - 1, m_layout->pageAt(rect.bottom() + pageGap));
     const PageDecorations decorations = shownDecorations();
-    const PagePainter pagePainter(*m_layout, decorations, m_zones, m_notes.get(), m_sectionZones.get());
+    const PagePainter pagePainter(*m_layout, decorations, m_zones, m_notes.get(), m_sectionZones.get(),
+                                  m_bands.get());
     for (int page = first; page <= last; ++page) {
         pagePainter.paintScreenPage(painter, page, rect);
     }
@@ -456,7 +465,7 @@ bool PagedDocumentView::print(QPagedPaintDevice& device, const PagePrinter::Page
 {
     finishForPaper();
     return PagePrinter::print(*m_layout, shownDecorations(), device, onPage, m_zones, m_notes.get(),
-                              m_sectionZones.get());
+                              m_sectionZones.get(), m_bands.get());
 }
 
 bool PagedDocumentView::exportPdf(const QString& path, QString* error,
@@ -464,7 +473,7 @@ bool PagedDocumentView::exportPdf(const QString& path, QString* error,
 {
     finishForPaper();
     return PagePrinter::exportPdf(*m_layout, shownDecorations(), path, error, onPage, m_zones, m_notes.get(),
-                                  m_sectionZones.get());
+                                  m_sectionZones.get(), m_bands.get());
 }
 
 void PagedDocumentView::setZoneText(HeaderFooterZone zone, QTextDocument* text)
@@ -562,23 +571,18 @@ bool PagedDocumentView::activateFooterEditing(int page)
     return activateZoneEditing(page, false);
 }
 
-bool PagedDocumentView::activateZoneEditing(int page, bool header)
+QRectF PagedDocumentView::zoneEditorBand(int page, bool header, const ZoneItem* item) const
 {
-    deactivateZoneEditing();
-    if (page < 0 || page >= pageCount() || !(header ? m_decorations.showHeader : m_decorations.showFooter)) {
-        return false;
-    }
     QRectF band = header ? headerRect(page) : footerRect(page);
     const qreal footerHeight = m_decorations.onPage(page).footerContentHeight;
     if (!header && m_decorations.footerDistance && footerHeight > 0) {
         // The footer's text ends at the file's distance, as it is drawn.
         band.setTop(std::max(band.top(), band.bottom() - footerHeight));
     }
-    ZoneItem* item = zoneItem(header ? headerZoneForPage(page) : footerZoneForPage(page));
     const PageDecorations own = PagePainter::pageDecorations(*m_layout, m_decorations, page);
     const std::optional<qreal> distance = header ? own.headerDistance : own.footerDistance;
     const QRectF reach = header ? headerClickRect(page) : footerClickRect(page);
-    if (item && distance && !reach.isEmpty() && !(band.height() >= HeaderFooterBand::zoneFontPointSize)) {
+    if (distance && !reach.isEmpty() && !(band.height() >= HeaderFooterBand::zoneFontPointSize)) {
         // A file's distance that leaves no room for a line beside the text
         // (narrow margins): the editor stands where the band's text will,
         // a line high, and the text area moves clear of what is typed.
@@ -588,16 +592,46 @@ bool PagedDocumentView::activateZoneEditing(int page, bool header)
         band = QRectF(reach.left(), header ? sheet.top() + *distance : sheet.bottom() - *distance - line,
                       reach.width(), line);
     }
-    if (band.isEmpty() || !item || !editsDocumentZones(page)) {
-        return false;
-    }
+    return band;
+}
+
+void PagedDocumentView::placeZoneEditor(ZoneItem* item, int page, const QRectF& band)
+{
     const QRectF paper = pageRect(page);
     const PageGeometry geometry = m_layout->pageGeometry(page);
     item->place(band, paper,
                 QRectF(paper.left() + geometry.marginLeft, paper.top() + geometry.marginTop,
                        geometry.contentWidth(), geometry.contentHeight()));
-    item->show();
     m_activeZoneRect = band;
+}
+
+void PagedDocumentView::followZoneBand()
+{
+    const bool header = m_decorations.editingHeaderOnPage >= 0;
+    const int page = header ? m_decorations.editingHeaderOnPage : m_decorations.editingFooterOnPage;
+    ZoneItem* item = activeZoneItem();
+    if (page < 0 || page >= pageCount() || !item) {
+        return;
+    }
+    const QRectF band = zoneEditorBand(page, header, item);
+    if (!band.isEmpty() && band != m_activeZoneRect) {
+        placeZoneEditor(item, page, band);
+    }
+}
+
+bool PagedDocumentView::activateZoneEditing(int page, bool header)
+{
+    deactivateZoneEditing();
+    if (page < 0 || page >= pageCount() || !(header ? m_decorations.showHeader : m_decorations.showFooter)) {
+        return false;
+    }
+    ZoneItem* item = zoneItem(header ? headerZoneForPage(page) : footerZoneForPage(page));
+    const QRectF band = item ? zoneEditorBand(page, header, item) : QRectF();
+    if (band.isEmpty() || !item || !editsDocumentZones(page)) {
+        return false;
+    }
+    placeZoneEditor(item, page, band);
+    item->show();
     (header ? m_decorations.editingHeaderOnPage : m_decorations.editingFooterOnPage) = page;
     scene()->setFocusItem(item);
     resetCachedContent();

@@ -18,6 +18,7 @@ class QPagedPaintDevice;
 
 namespace tarno {
 
+class BandCache;
 class CommentNotesItem;
 class PageNotes;
 class PagedLayout;
@@ -188,6 +189,12 @@ private:
     // again once this turn's changes are done.
     void notesChanged();
     bool activateZoneEditing(int page, bool header);
+    // The band a page's zone editor stands over, as the page's band stands
+    // now; empty where it cannot.
+    QRectF zoneEditorBand(int page, bool header, const ZoneItem* item) const;
+    void placeZoneEditor(ZoneItem* item, int page, const QRectF& band);
+    // Places the open zone editor over its band again, as a measure left it.
+    void followZoneBand();
     HeaderFooterZone zoneForPage(int page, bool header) const;
     // Whether the page's bands show the document's own zone texts.
     bool editsDocumentZones(int page) const;
@@ -212,6 +219,9 @@ private:
     QTimer m_findIndicatorTimer;
     std::unique_ptr<PageNotes> m_notes;
     std::unique_ptr<SectionZoneTexts> m_sectionZones;
+    // The zone texts laid out for their bands, for the screen, the measure
+    // of the bands and paper alike.
+    std::unique_ptr<BandCache> m_bands;
     CommentNotesItem* m_commentNotes = nullptr;
     bool m_notesPending = false;
     // What the notes on screen were drawn for.

@@ -16,6 +16,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QStyleOptionGraphicsItem>
 #include <QTextBlock>
@@ -62,6 +64,11 @@ void ZoneItem::place(const QRectF& band, const QRectF& paper, const QRectF& text
     m_paper = paper.translated(-band.topLeft());
     m_textArea = textArea.translated(-band.topLeft());
     m_bandWidth = band.width();
+    const QRectF shown = HeaderFooterBand::textClip(band.size(), {m_paper, m_textArea}, isHeaderZone(m_zone));
+    if (shown != m_shown) {
+        prepareGeometryChange();
+        m_shown = shown;
+    }
     {
         const QSignalBlocker quiet(document());
         HeaderFooterBand::setBandTabs(*document(), m_bandWidth);
@@ -78,6 +85,15 @@ void ZoneItem::fitWidth()
         setTextWidth(width);
 }
 
+QPainterPath ZoneItem::shape() const
+{
+    if (m_shown.isEmpty())
+        return QGraphicsTextItem::shape();
+    QPainterPath path;
+    path.addRect(m_shown);
+    return path;
+}
+
 void ZoneItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
 {
     // The base class frames the whole text when focused or selected.
@@ -90,7 +106,15 @@ void ZoneItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, 
     const QRectF textArea = m_textArea.isEmpty() ? own : m_textArea;
     if (document())
         drawFreePictures(painter, *document(), true, paper, textArea);
+    // A text taller than its band would run over the body and the next
+    // page; what is cut off is not drawn at all (a long table's cells are).
+    painter->save();
+    if (!m_shown.isEmpty()) {
+        painter->setClipRect(m_shown, Qt::IntersectClip);
+        plain.exposedRect = plain.exposedRect.intersected(m_shown);
+    }
     QGraphicsTextItem::paint(painter, &plain, widget);
+    painter->restore();
     if (document())
         drawFreePictures(painter, *document(), false, paper, textArea);
 }

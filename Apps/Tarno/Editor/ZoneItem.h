@@ -31,9 +31,16 @@ public:
     // The text is laid out as wide as the band, and wider by the overhang of
     // a last letter after a right tab, which would otherwise wrap. The page's
     // paper and text area (layout points; empty: the band's) place the
-    // pictures the text holds apart from its lines.
+    // pictures the text holds apart from its lines. The text shows as far
+    // as the band drawn on the page shows it (HeaderFooterBand::textClip):
+    // what does not fit is cut off, not drawn over the body or past the
+    // paper.
     void place(const QRectF& band, const QRectF& paper = {}, const QRectF& textArea = {});
+    // Where the text shows and takes clicks, in the item's coordinates;
+    // empty before the editor is placed.
+    QRectF shownRect() const { return m_shown; }
 
+    QPainterPath shape() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
     // Pastes the clipboard as the page does. A paste whose text would take
@@ -65,6 +72,7 @@ private:
     qreal m_bandWidth = 0;
     QRectF m_paper; // in the item's coordinates
     QRectF m_textArea;
+    QRectF m_shown;
 };
 
 } // namespace tarno

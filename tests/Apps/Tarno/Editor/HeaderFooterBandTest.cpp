@@ -5,6 +5,7 @@
 #include "Document/Text/TabStopValues.h"
 #include "Document/Text/TableCellBorders.h"
 #include "Document/Text/TextAttributes.h"
+#include "Editor/BandCache.h"
 #include "Editor/HeaderFooterBand.h"
 #include "Editor/PageDecorations.h"
 
@@ -170,7 +171,8 @@ TEST(HeaderFooterBand, LinesAreAsTallAsTheBodysLinesOfTheSameFont)
         cursor.insertText(QStringLiteral("Two"));
         cursor.insertBlock(format);
         cursor.insertText(QStringLiteral("Three"));
-        EXPECT_NEAR(HeaderFooterBand::contentHeight(zone, 400, PageDecorations{}), 3 * c.line, 0.05);
+        EXPECT_NEAR(BandCache().contentHeight(zone, 400, PageFields{}, QDateTime::currentDateTime()),
+                    3 * c.line, 0.05);
     }
 }
 
