@@ -31,6 +31,93 @@ QStringList codePoints(const QString& text)
     return out;
 }
 
+struct RunSpan
+{
+    qreal left = 0;
+    qreal width = 0;
+};
+
+// Where each run is drawn: its left edge and width on its line. Text
+// needing several fonts comes as one run per font, each with the whole
+// piece's bounds, and Qt draws it a font at a time, each part from its own
+// left edge: the parts tile the piece. Where the parts meet is told by the
+// glyphs on the side the text starts from (a justified line's added room
+// lies on the other): the left of left-to-right text, the right of
+// right-to-left text, where marks hanging past their letter count for
+// nothing.
+std::vector<RunSpan> runSpans(const QList<QGlyphRun>& runs)
+{
+    std::vector<RunSpan> spans(std::size_t(runs.size()));
+    const auto sameSpan = [](const QGlyphRun& a, const QGlyphRun& b) {
+        const QRectF one = a.boundingRect();
+        const QRectF other = b.boundingRect();
+        return one.left() == other.left() && one.width() == other.width();
+    };
+    qsizetype from = 0;
+    while (from < runs.size()) {
+        qsizetype to = from + 1;
+        while (to < runs.size() && sameSpan(runs[to - 1], runs[to])) {
+            ++to;
+        }
+        const QRectF bounds = runs[from].boundingRect();
+        if (to - from == 1) {
+            spans[std::size_t(from)] = {bounds.left(), bounds.width()};
+            from = to;
+            continue;
+        }
+        const bool rightToLeft = runs[from].isRightToLeft();
+        struct Part
+        {
+            qsizetype run;
+            qreal edge;    // the left edge, or the right one of right-to-left text
+            qreal advance; // orders parts meeting at one place: an empty one lies between
+        };
+        std::vector<Part> parts;
+        for (qsizetype k = from; k < to; ++k) {
+            const QGlyphRun& run = runs[k];
+            const QList<QPointF> positions = run.positions();
+            const QList<QPointF> steps = run.rawFont().advancesForGlyphIndexes(run.glyphIndexes());
+            qreal advance = 0;
+            qreal farthest = bounds.left();
+            qreal spacingRight = bounds.left();
+            bool spacing = false;
+            for (qsizetype g = 0; g < positions.size() && g < steps.size(); ++g) {
+                const qreal right = positions[g].x() + steps[g].x();
+                advance += steps[g].x();
+                farthest = g == 0 ? right : std::max(farthest, right);
+                if (steps[g].x() > 0) {
+                    spacingRight = spacing ? std::max(spacingRight, right) : right;
+                    spacing = true;
+                }
+            }
+            qreal edge = spacing ? spacingRight : farthest;
+            if (!rightToLeft) {
+                edge = positions.isEmpty() ? bounds.left() : positions.constFirst().x();
+            }
+            parts.push_back({k, edge, advance});
+        }
+        if (!rightToLeft) {
+            std::sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) {
+                return a.edge != b.edge ? a.edge < b.edge : a.advance < b.advance;
+            });
+            for (std::size_t p = 0; p < parts.size(); ++p) {
+                const qreal right = p + 1 < parts.size() ? parts[p + 1].edge : bounds.right();
+                spans[std::size_t(parts[p].run)] = {parts[p].edge, std::max<qreal>(0, right - parts[p].edge)};
+            }
+        } else {
+            std::sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) {
+                return a.edge != b.edge ? a.edge < b.edge : a.advance > b.advance;
+            });
+            for (std::size_t p = 0; p < parts.size(); ++p) {
+                const qreal left = p > 0 ? parts[p - 1].edge : bounds.left();
+                spans[std::size_t(parts[p].run)] = {left, std::max<qreal>(0, parts[p].edge - left)};
+            }
+        }
+        from = to;
+    }
+    return spans;
+}
+
 } // namespace
 
 void PdfPaintEngine::drawTextItem(const QPointF& p, const QTextItem& item)
@@ -43,7 +130,7 @@ void PdfPaintEngine::drawTextItem(const QPointF& p, const QTextItem& item)
     if (ExpectedRun* expected = findExpected(p, item)) {
         expected->used = true;
         prepareDrawing();
-        writeGlyphs(expected->run, p - expected->start, item, item.text());
+        writeGlyphs(expected->run, p - expected->start, item, item.text(), expected->clusters);
         return;
     }
     if (outsideClip(p, item)) {
@@ -63,16 +150,19 @@ void PdfPaintEngine::drawTextItem(const QPointF& p, const QTextItem& item)
     }
     prepareDrawing();
     const QList<QGlyphRun> runs = line.glyphRuns();
-    for (const QGlyphRun& run : runs) {
-        // Which characters went to which font is not told.
-        writeGlyphs(run, p - QPointF(0, line.ascent()), item, runs.size() == 1 ? item.text() : QString());
+    const std::vector<std::vector<GlyphCluster>> clusters = glyphClusters(line, item.text(), runs);
+    for (qsizetype k = 0; k < runs.size(); ++k) {
+        // Without clusters, which characters went to which font is not told.
+        writeGlyphs(runs[k], p - QPointF(0, line.ascent()), item, runs.size() == 1 ? item.text() : QString(),
+                    clusters.empty() ? std::vector<GlyphCluster>() : clusters[std::size_t(k)]);
     }
 }
 
 // Writes `run` moved by `shift`, in the pen's colour; `text` is what its
-// glyphs were shaped from.
+// glyphs were shaped from, `clusters` (when known) which glyphs draw which
+// of its characters.
 void PdfPaintEngine::writeGlyphs(const QGlyphRun& run, const QPointF& shift, const QTextItem& item,
-                                 const QString& text)
+                                 const QString& text, const std::vector<GlyphCluster>& clusters)
 {
     const QRawFont font = run.rawFont();
     const QList<quint32> glyphs = run.glyphIndexes();
@@ -96,7 +186,16 @@ void PdfPaintEngine::writeGlyphs(const QGlyphRun& run, const QPointF& shift, con
         return;
     }
     PdfEmbeddedFont& embedded = *m_fonts[std::size_t(fontIndex)].font;
-    recordCharacters(embedded, font, glyphs, text);
+    qsizetype clustered = 0;
+    for (const GlyphCluster& cluster : clusters) {
+        clustered += cluster.glyphCount;
+    }
+    const bool byClusters = !clusters.empty() && clustered == glyphs.size();
+    const std::vector<TextPiece> pieces =
+        byClusters ? readClusters(embedded, run, clusters) : std::vector<TextPiece>();
+    if (!byClusters) {
+        recordCharacters(embedded, font, glyphs, text);
+    }
 
     const QFont requested = item.font();
     const bool syntheticItalic = requested.style() != QFont::StyleNormal && !embedded.isItalic();
@@ -128,12 +227,16 @@ void PdfPaintEngine::writeGlyphs(const QGlyphRun& run, const QPointF& shift, con
     bool open = false;
     qreal x = 0;
     qreal baseline = 0;
-    for (qsizetype k = 0; k < glyphs.size(); ++k) {
+    const auto close = [&] {
+        if (open) {
+            m_page += "] TJ\n";
+            open = false;
+        }
+    };
+    const auto writeGlyph = [&](qsizetype k) {
         const QPointF at = positions[k] + shift;
         if (!open || std::abs(at.y() - baseline) > 0.001) {
-            if (open) {
-                m_page += "] TJ\n";
-            }
+            close();
             // The page runs downwards, so glyphs are turned upright here.
             m_page += syntheticItalic ? "1 0 0.2 -1 " : "1 0 0 -1 ";
             appendPoint(at);
@@ -146,47 +249,122 @@ void PdfPaintEngine::writeGlyphs(const QGlyphRun& run, const QPointF& shift, con
                 appendNumber(m_page, adjust);
             }
         }
-        m_page += '<';
-        static constexpr char digits[] = "0123456789ABCDEF";
-        const quint32 g = glyphs[k];
-        m_page += digits[g >> 12 & 15];
-        m_page += digits[g >> 8 & 15];
-        m_page += digits[g >> 4 & 15];
-        m_page += digits[g & 15];
-        m_page += '>';
-        x = at.x() + embedded.advance(g) * size / 1000;
+        appendGlyph(m_page, glyphs[k]);
+        x = at.x() + embedded.advance(glyphs[k]) * size / 1000;
+    };
+    if (byClusters) {
+        for (const TextPiece& piece : pieces) {
+            if (piece.reading != Reading::asDrawn) {
+                close();
+                m_page += "/Span <</ActualText " +
+                          textString(piece.reading == Reading::marked ? piece.text : QString()) + ">> BDC\n";
+            }
+            for (qsizetype k = piece.firstGlyph; k < piece.endGlyph; ++k) {
+                writeGlyph(k);
+            }
+            if (piece.reading != Reading::asDrawn) {
+                close();
+                m_page += "EMC\n";
+            }
+            if (piece.reading == Reading::spelledOut) {
+                writeSpelledOut(embedded, run, shift, piece);
+                m_page += syntheticBold ? "2 Tr\n" : "0 Tr\n";
+            }
+        }
+    } else {
+        for (qsizetype k = 0; k < glyphs.size(); ++k) {
+            writeGlyph(k);
+        }
     }
-    if (open) {
-        m_page += "] TJ\n";
-    }
+    close();
     if (syntheticBold) {
         m_page += "0 Tr\n";
     }
     m_page += "ET\n";
 }
 
-void PdfPaintEngine::expect(const QList<QGlyphRun>& runs, const QPointF& origin, const QTransform& toDevice)
+// Readers lay the characters of one glyph out from its left edge, which
+// turns the letters of right-to-left text around, and take marks placed
+// above or below their letter for text beside it. So a spelled-out piece
+// reads as nothing where it is drawn, and its characters follow in unseen
+// glyphs, each with its share of the piece's room from the right, each
+// carrying its character as marked text. Leaves the text unseen.
+void PdfPaintEngine::writeSpelledOut(const PdfEmbeddedFont& embedded, const QGlyphRun& run,
+                                     const QPointF& shift, const TextPiece& piece)
+{
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    const qreal size = run.rawFont().pixelSize();
+    qreal left = 0;
+    qreal right = 0;
+    qreal baseline = 0;
+    quint32 widest = 0;
+    qreal widestAdvance = 0;
+    for (qsizetype k = piece.firstGlyph; k < piece.endGlyph; ++k) {
+        const qreal advance = embedded.advance(glyphs[k]) * size / 1000;
+        if (advance <= 0) {
+            continue;
+        }
+        const QPointF at = positions[k] + shift;
+        if (widestAdvance <= 0) {
+            left = at.x();
+            right = at.x() + advance;
+            baseline = at.y();
+        }
+        left = std::min(left, at.x());
+        right = std::max(right, at.x() + advance);
+        if (advance > widestAdvance) {
+            widest = glyphs[k];
+            widestAdvance = advance;
+        }
+    }
+    const QList<uint> characters = piece.text.toUcs4();
+    if (widestAdvance <= 0 || characters.isEmpty()) {
+        return;
+    }
+    const qreal share = (right - left) / qreal(characters.size());
+    m_page += "3 Tr\n";
+    for (qsizetype j = 0; j < characters.size(); ++j) {
+        m_page += "/Span <</ActualText " + textString(QString::fromUcs4(&characters[j], 1)) + ">> BDC\n";
+        appendNumber(m_page, share / widestAdvance, 4);
+        m_page += " 0 0 -1 ";
+        appendPoint(QPointF(right - qreal(j + 1) * share, baseline));
+        m_page += "Tm [";
+        appendGlyph(m_page, widest);
+        m_page += "] TJ\nEMC\n";
+    }
+}
+
+void PdfPaintEngine::appendGlyph(QByteArray& out, quint32 glyph)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    out += '<';
+    out += digits[glyph >> 12 & 15];
+    out += digits[glyph >> 8 & 15];
+    out += digits[glyph >> 4 & 15];
+    out += digits[glyph & 15];
+    out += '>';
+}
+
+void PdfPaintEngine::expect(const QList<QGlyphRun>& runs,
+                            const std::vector<std::vector<GlyphCluster>>& clusters, const QPointF& origin,
+                            const QTransform& toDevice)
 {
     const qreal scale = std::sqrt(std::abs(toDevice.determinant()));
+    const std::vector<RunSpan> spans = runSpans(runs);
     for (qsizetype k = 0; k < runs.size(); ++k) {
         const QGlyphRun& run = runs[k];
         if (run.glyphIndexes().isEmpty()) {
             continue;
         }
-        // Text needing several fonts comes as one run per font, each with
-        // the whole piece's bounds, and is drawn a font at a time: those
-        // runs start at their first glyph and their widths are not known.
-        const QRectF bounds = run.boundingRect();
-        auto sameSpan = [&bounds](const QGlyphRun& other) {
-            const QRectF b = other.boundingRect();
-            return b.left() == bounds.left() && b.width() == bounds.width();
-        };
-        const bool split = (k > 0 && sameSpan(runs[k - 1])) || (k + 1 < runs.size() && sameSpan(runs[k + 1]));
+        const RunSpan& span = spans[std::size_t(k)];
         ExpectedRun expected;
         expected.run = run;
-        const QPointF first = run.positions().constFirst();
-        expected.start = QPointF(split ? first.x() : bounds.left(), first.y());
-        expected.width = split ? -1 : bounds.width() * scale;
+        if (std::size_t(k) < clusters.size()) {
+            expected.clusters = clusters[std::size_t(k)];
+        }
+        expected.start = QPointF(span.left, run.positions().constFirst().y());
+        expected.width = span.width * scale;
         expected.reach = std::max<qreal>(0.5, run.rawFont().pixelSize() * scale / 2);
         m_expectedReach = std::max(m_expectedReach, expected.reach);
         const QPointF device = toDevice.map(expected.start + origin);
@@ -301,6 +479,89 @@ void PdfPaintEngine::recordCharacters(PdfEmbeddedFont& embedded, const QRawFont&
     }
 }
 
+// Gives each glyph of `clusters` (of `run`) its share of the text, and
+// tells how the text reaches the page: as the glyphs read, or, where they
+// read otherwise than they draw here (a glyph drawing other text elsewhere
+// in the file, glyphs that shaping moved before the characters they
+// follow), as marked text. Right-to-left clusters of several characters
+// are spelled out, and so are whole right-to-left words whose letters a
+// justified line set apart: readers take a gap for the end of a word.
+std::vector<PdfPaintEngine::TextPiece> PdfPaintEngine::readClusters(PdfEmbeddedFont& embedded,
+                                                                    const QGlyphRun& run,
+                                                                    const std::vector<GlyphCluster>& clusters)
+{
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    const qreal size = run.rawFont().pixelSize();
+    const bool rightToLeft = run.isRightToLeft();
+    struct Extent
+    {
+        qreal left = 0;
+        qreal right = 0;
+        bool room = false; // whether any glyph takes room
+    };
+    std::vector<TextPiece> pieces;
+    std::vector<Extent> extents;
+    qsizetype k = 0;
+    for (const GlyphCluster& cluster : clusters) {
+        TextPiece piece{k, k + cluster.glyphCount, cluster.text, Reading::asDrawn};
+        Extent extent;
+        QString reads;
+        for (int j = 0; j < cluster.glyphCount; ++j, ++k) {
+            embedded.use(glyphs[k], cluster.glyphTexts[std::size_t(j)]);
+            reads += embedded.text(glyphs[k]);
+            const qreal advance = embedded.advance(glyphs[k]) * size / 1000;
+            if (advance > 0) {
+                const qreal left = positions[k].x();
+                extent.left = extent.room ? std::min(extent.left, left) : left;
+                extent.right = extent.room ? std::max(extent.right, left + advance) : left + advance;
+                extent.room = true;
+            }
+        }
+        const bool severalCharacters = cluster.text.size() > 1 && cluster.text.toUcs4().size() > 1;
+        if (rightToLeft && severalCharacters && extent.room) {
+            piece.reading = Reading::spelledOut;
+        } else if (reads != cluster.text) {
+            piece.reading = Reading::marked;
+        }
+        pieces.push_back(std::move(piece));
+        extents.push_back(extent);
+    }
+    if (!rightToLeft) {
+        return pieces;
+    }
+    // A reader that finds room between every two letters of a line takes
+    // the wider gaps for spaces; joined letters leave none.
+    const qreal widestGap = size * 0.002;
+    const auto inWord = [&](std::size_t c) {
+        const QString& text = pieces[c].text;
+        return extents[c].room && !text.isEmpty() &&
+               std::none_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.isSpace(); });
+    };
+    std::vector<TextPiece> joined;
+    for (std::size_t c = 0; c < pieces.size();) {
+        std::size_t end = c + 1;
+        bool apart = false;
+        if (inWord(c)) {
+            while (end < pieces.size() && inWord(end)) {
+                apart = apart || extents[end - 1].left - extents[end].right > widestGap;
+                ++end;
+            }
+        }
+        if (!apart) {
+            joined.insert(joined.end(), pieces.begin() + qsizetype(c), pieces.begin() + qsizetype(end));
+        } else {
+            TextPiece word{pieces[c].firstGlyph, pieces[end - 1].endGlyph, {}, Reading::spelledOut};
+            for (std::size_t w = c; w < end; ++w) {
+                word.text += pieces[w].text;
+            }
+            joined.push_back(std::move(word));
+        }
+        c = end;
+    }
+    return joined;
+}
+
 // Whether text that no run was announced for would fall wholly outside
 // the clip (Qt draws lines near the clip's edge that cannot show).
 bool PdfPaintEngine::outsideClip(const QPointF& p, const QTextItem& item) const
@@ -338,7 +599,7 @@ PdfPaintEngine::ExpectedRun* PdfPaintEngine::findExpected(const QPointF& p, cons
         const QPointF at = m_expectedDevice[it->second];
         const qreal distance = std::abs(at.y() - device.y());
         if (!candidate.used && std::abs(at.x() - device.x()) < 0.5 &&
-            (candidate.width < 0 || std::abs(candidate.width - width) < 0.5) && distance <= candidate.reach &&
+            std::abs(candidate.width - width) < 0.5 && distance <= candidate.reach &&
             (!best || distance < bestDistance)) {
             best = &candidate;
             bestDistance = distance;
