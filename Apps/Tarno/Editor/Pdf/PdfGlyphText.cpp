@@ -22,13 +22,13 @@ bool directionMark(char32_t c)
            (c >= 0x2066 && c <= 0x2069);
 }
 
-// Whether `text` holds nothing but invisible formatting characters (joining
-// controls, direction marks).
-bool onlyFormatting(const QString& text)
+// Whether `text` holds nothing but invisible characters that join or part
+// the letters around them (the Persian non-joiner, the joiner).
+bool onlyJoining(const QString& text)
 {
     const QList<uint> characters = text.toUcs4();
     return !characters.isEmpty() && std::all_of(characters.cbegin(), characters.cend(), [](uint c) {
-        return QChar::category(char32_t(c)) == QChar::Other_Format;
+        return QChar::category(char32_t(c)) == QChar::Other_Format && !directionMark(char32_t(c));
     });
 }
 
@@ -148,8 +148,7 @@ GlyphCluster makeCluster(const QRawFont& font, const QList<quint32>& glyphs, qsi
 
 } // namespace
 
-std::vector<std::vector<GlyphCluster>> glyphClusters(const QTextLine& line, const QString& text,
-                                                     const QList<QGlyphRun>& runs)
+std::vector<RunText> glyphClusters(const QTextLine& line, const QString& text, const QList<QGlyphRun>& runs)
 {
     const int from = line.textStart();
     const int end = std::min<int>(from + line.textLength(), int(text.size()));
@@ -169,6 +168,7 @@ std::vector<std::vector<GlyphCluster>> glyphClusters(const QTextLine& line, cons
     // Characters in reading order, each joining the cluster of the glyphs
     // the layout drew it with.
     std::vector<QString> clusterText;
+    std::vector<RunText> result(std::size_t(runs.size()));
     std::vector<std::pair<qsizetype, qsizetype>> own;
     for (int i = from; i < end;) {
         const int length = text[i].isHighSurrogate() && i + 1 < end && text[i + 1].isLowSurrogate() ? 2 : 1;
@@ -195,8 +195,12 @@ std::vector<std::vector<GlyphCluster>> glyphClusters(const QTextLine& line, cons
             cluster = int(clusterText.size());
             clusterText.emplace_back();
         }
+        qsizetype lastRun = -1;
         for (const auto& [r, k] : own) {
             clusterOf[std::size_t(r)][std::size_t(k)] = cluster;
+            if (r != lastRun)
+                result[std::size_t(r)].characters += QStringView(text).mid(i, length);
+            lastRun = r;
         }
         clusterText[std::size_t(cluster)] += QStringView(text).mid(i, length);
         i += length;
@@ -208,7 +212,6 @@ std::vector<std::vector<GlyphCluster>> glyphClusters(const QTextLine& line, cons
     // their letter) and invisible joining controls (which a face may draw
     // as a space of its own width) read with the letter before them.
     std::vector<char> given(clusterText.size(), 0);
-    std::vector<std::vector<GlyphCluster>> result(std::size_t(runs.size()));
     for (qsizetype r = 0; r < runs.size(); ++r) {
         const QRawFont font = runs[r].rawFont();
         const QList<quint32> glyphs = runs[r].glyphIndexes();
@@ -232,9 +235,9 @@ std::vector<std::vector<GlyphCluster>> glyphClusters(const QTextLine& line, cons
             const bool markFollows =
                 k < count && (std::all_of(advances.cbegin() + k, advances.cbegin() + next,
                                           [](const QPointF& step) { return step.x() == 0; }) ||
-                              (following >= 0 && onlyFormatting(clusterText[std::size_t(following)])));
+                              (following >= 0 && onlyJoining(clusterText[std::size_t(following)])));
             if (!markFollows) {
-                result[std::size_t(r)].push_back(
+                result[std::size_t(r)].clusters.push_back(
                     makeCluster(font, glyphs, start, int(k - start), characters));
                 start = k;
                 characters.clear();

@@ -32,13 +32,20 @@ struct GlyphCluster
     std::vector<QString> glyphTexts;
 };
 
-// The clusters of each of `runs` (the line's glyph runs as
+// What one glyph run of a line draws.
+struct RunText
+{
+    // The characters its glyphs draw, in the layout's order.
+    QString characters;
+    std::vector<GlyphCluster> clusters;
+};
+
+// The text of each of `runs` (the line's glyph runs as
 // QTextLine::glyphRuns() gives them) of `line`, whose layout's text is
 // `text`. Empty when every glyph of the line is a glyph the face's
 // character map gives for one of its characters (in either case): such
 // glyphs are tied back to their characters in order without asking the
 // layout, which costs a look-up per character.
-std::vector<std::vector<GlyphCluster>> glyphClusters(const QTextLine& line, const QString& text,
-                                                     const QList<QGlyphRun>& runs);
+std::vector<RunText> glyphClusters(const QTextLine& line, const QString& text, const QList<QGlyphRun>& runs);
 
 } // namespace tarno

@@ -74,9 +74,9 @@ public:
 
     void writeGlyphs(const QGlyphRun& run, const QPointF& shift, const QTextItem& item, const QString& text,
                      const std::vector<GlyphCluster>& clusters);
-    // `clusters` as glyphClusters() gives them for `runs`.
-    void expect(const QList<QGlyphRun>& runs, const std::vector<std::vector<GlyphCluster>>& clusters,
-                const QPointF& origin, const QTransform& toDevice);
+    // `texts` as glyphClusters() gives them for `runs`.
+    void expect(const QList<QGlyphRun>& runs, const std::vector<RunText>& texts, const QPointF& origin,
+                const QTransform& toDevice);
     void addLink(const QRectF& device, const QString& href);
 
 private:
@@ -95,9 +95,15 @@ private:
     struct ExpectedRun
     {
         QGlyphRun run;
-        std::vector<GlyphCluster> clusters; // empty where the character map ties glyphs back
-        QPointF start;   // left end of the run on its baseline, where its glyph positions count from
-        qreal width = 0; // in device units
+        RunText text;   // no clusters where the character map ties glyphs back
+        QPointF origin; // where the layout is drawn, in the painter's coordinates
+        QPointF start;  // left end of the run on its baseline, where its glyph positions count from
+        // In device units: the run's width, and how far from `start` the run
+        // may be drawn. A part of text needing several fonts is drawn from
+        // an edge its glyphs only come near, with a width they only suggest.
+        qreal width = 0;
+        qreal slack = 0;
+        bool exact = true;
         qreal reach = 0; // how far off its baseline it may be drawn, in device units
         bool used = false;
     };

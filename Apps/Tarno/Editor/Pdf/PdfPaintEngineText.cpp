@@ -35,16 +35,18 @@ struct RunSpan
 {
     qreal left = 0;
     qreal width = 0;
+    bool exact = true;
 };
 
-// Where each run is drawn: its left edge and width on its line. Text
+// Where each run is drawn on its line: its left edge and width. Text
 // needing several fonts comes as one run per font, each with the whole
 // piece's bounds, and Qt draws it a font at a time, each part from its own
-// left edge: the parts tile the piece. Where the parts meet is told by the
-// glyphs on the side the text starts from (a justified line's added room
-// lies on the other): the left of left-to-right text, the right of
-// right-to-left text, where marks hanging past their letter count for
-// nothing.
+// left edge, with widths of its own measure: the glyphs only come near.
+// Left-to-right parts start at their first glyph. A right-to-left part
+// starts at its leftmost letter, or left of it by what a justified line
+// added there; its letters' advances suggest its width, which is no
+// width where a face draws an invisible mark (the direction marks) as a
+// space.
 std::vector<RunSpan> runSpans(const QList<QGlyphRun>& runs)
 {
     std::vector<RunSpan> spans(std::size_t(runs.size()));
@@ -53,67 +55,35 @@ std::vector<RunSpan> runSpans(const QList<QGlyphRun>& runs)
         const QRectF other = b.boundingRect();
         return one.left() == other.left() && one.width() == other.width();
     };
-    qsizetype from = 0;
-    while (from < runs.size()) {
-        qsizetype to = from + 1;
-        while (to < runs.size() && sameSpan(runs[to - 1], runs[to])) {
-            ++to;
-        }
-        const QRectF bounds = runs[from].boundingRect();
-        if (to - from == 1) {
-            spans[std::size_t(from)] = {bounds.left(), bounds.width()};
-            from = to;
+    for (qsizetype k = 0; k < runs.size(); ++k) {
+        const QGlyphRun& run = runs[k];
+        const QRectF bounds = run.boundingRect();
+        const bool split =
+            (k > 0 && sameSpan(runs[k - 1], run)) || (k + 1 < runs.size() && sameSpan(run, runs[k + 1]));
+        const QList<QPointF> positions = run.positions();
+        if (!split || positions.isEmpty()) {
+            spans[std::size_t(k)] = {bounds.left(), bounds.width(), true};
             continue;
         }
-        const bool rightToLeft = runs[from].isRightToLeft();
-        struct Part
-        {
-            qsizetype run;
-            qreal edge;    // the left edge, or the right one of right-to-left text
-            qreal advance; // orders parts meeting at one place: an empty one lies between
-        };
-        std::vector<Part> parts;
-        for (qsizetype k = from; k < to; ++k) {
-            const QGlyphRun& run = runs[k];
-            const QList<QPointF> positions = run.positions();
-            const QList<QPointF> steps = run.rawFont().advancesForGlyphIndexes(run.glyphIndexes());
-            qreal advance = 0;
-            qreal farthest = bounds.left();
-            qreal spacingRight = bounds.left();
-            bool spacing = false;
-            for (qsizetype g = 0; g < positions.size() && g < steps.size(); ++g) {
-                const qreal right = positions[g].x() + steps[g].x();
-                advance += steps[g].x();
-                farthest = g == 0 ? right : std::max(farthest, right);
-                if (steps[g].x() > 0) {
-                    spacingRight = spacing ? std::max(spacingRight, right) : right;
-                    spacing = true;
-                }
-            }
-            qreal edge = spacing ? spacingRight : farthest;
-            if (!rightToLeft) {
-                edge = positions.isEmpty() ? bounds.left() : positions.constFirst().x();
-            }
-            parts.push_back({k, edge, advance});
-        }
-        if (!rightToLeft) {
-            std::sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) {
-                return a.edge != b.edge ? a.edge < b.edge : a.advance < b.advance;
-            });
-            for (std::size_t p = 0; p < parts.size(); ++p) {
-                const qreal right = p + 1 < parts.size() ? parts[p + 1].edge : bounds.right();
-                spans[std::size_t(parts[p].run)] = {parts[p].edge, std::max<qreal>(0, right - parts[p].edge)};
-            }
-        } else {
-            std::sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) {
-                return a.edge != b.edge ? a.edge < b.edge : a.advance > b.advance;
-            });
-            for (std::size_t p = 0; p < parts.size(); ++p) {
-                const qreal left = p > 0 ? parts[p - 1].edge : bounds.left();
-                spans[std::size_t(parts[p].run)] = {left, std::max<qreal>(0, parts[p].edge - left)};
+        const QList<QPointF> steps = run.rawFont().advancesForGlyphIndexes(run.glyphIndexes());
+        qreal left = positions.constFirst().x();
+        qreal right = left;
+        bool spacing = false;
+        for (qsizetype g = 0; g < positions.size() && g < steps.size(); ++g) {
+            const qreal x = positions[g].x();
+            if (steps[g].x() > 0) {
+                left = spacing ? std::min(left, x) : x;
+                right = spacing ? std::max(right, x + steps[g].x()) : x + steps[g].x();
+                spacing = true;
+            } else if (!spacing) {
+                left = std::min(left, x);
+                right = std::max(right, x);
             }
         }
-        from = to;
+        if (!run.isRightToLeft()) {
+            left = positions.constFirst().x();
+        }
+        spans[std::size_t(k)] = {left, std::max<qreal>(0, right - left), false};
     }
     return spans;
 }
@@ -130,7 +100,10 @@ void PdfPaintEngine::drawTextItem(const QPointF& p, const QTextItem& item)
     if (ExpectedRun* expected = findExpected(p, item)) {
         expected->used = true;
         prepareDrawing();
-        writeGlyphs(expected->run, p - expected->start, item, item.text(), expected->clusters);
+        // Across, the glyphs stand where the layout put them; raised and
+        // lowered text is drawn off its run's baseline.
+        const QPointF shift(expected->origin.x(), p.y() - expected->start.y());
+        writeGlyphs(expected->run, shift, item, item.text(), expected->text.clusters);
         return;
     }
     if (outsideClip(p, item)) {
@@ -150,11 +123,11 @@ void PdfPaintEngine::drawTextItem(const QPointF& p, const QTextItem& item)
     }
     prepareDrawing();
     const QList<QGlyphRun> runs = line.glyphRuns();
-    const std::vector<std::vector<GlyphCluster>> clusters = glyphClusters(line, item.text(), runs);
+    const std::vector<RunText> texts = glyphClusters(line, item.text(), runs);
     for (qsizetype k = 0; k < runs.size(); ++k) {
         // Without clusters, which characters went to which font is not told.
         writeGlyphs(runs[k], p - QPointF(0, line.ascent()), item, runs.size() == 1 ? item.text() : QString(),
-                    clusters.empty() ? std::vector<GlyphCluster>() : clusters[std::size_t(k)]);
+                    texts.empty() ? std::vector<GlyphCluster>() : texts[std::size_t(k)].clusters);
     }
 }
 
@@ -346,9 +319,8 @@ void PdfPaintEngine::appendGlyph(QByteArray& out, quint32 glyph)
     out += '>';
 }
 
-void PdfPaintEngine::expect(const QList<QGlyphRun>& runs,
-                            const std::vector<std::vector<GlyphCluster>>& clusters, const QPointF& origin,
-                            const QTransform& toDevice)
+void PdfPaintEngine::expect(const QList<QGlyphRun>& runs, const std::vector<RunText>& texts,
+                            const QPointF& origin, const QTransform& toDevice)
 {
     const qreal scale = std::sqrt(std::abs(toDevice.determinant()));
     const std::vector<RunSpan> spans = runSpans(runs);
@@ -358,14 +330,18 @@ void PdfPaintEngine::expect(const QList<QGlyphRun>& runs,
             continue;
         }
         const RunSpan& span = spans[std::size_t(k)];
+        const qreal size = run.rawFont().pixelSize() * scale;
         ExpectedRun expected;
         expected.run = run;
-        if (std::size_t(k) < clusters.size()) {
-            expected.clusters = clusters[std::size_t(k)];
+        if (std::size_t(k) < texts.size()) {
+            expected.text = texts[std::size_t(k)];
         }
+        expected.origin = origin;
         expected.start = QPointF(span.left, run.positions().constFirst().y());
         expected.width = span.width * scale;
-        expected.reach = std::max<qreal>(0.5, run.rawFont().pixelSize() * scale / 2);
+        expected.exact = span.exact;
+        expected.slack = span.exact || !run.isRightToLeft() ? 0.5 : std::max<qreal>(0.5, size / 2);
+        expected.reach = std::max<qreal>(0.5, size / 2);
         m_expectedReach = std::max(m_expectedReach, expected.reach);
         const QPointF device = toDevice.map(expected.start + origin);
         m_expectedAt.emplace(std::llround(device.y()), m_expected.size());
@@ -580,8 +556,10 @@ bool PdfPaintEngine::outsideClip(const QPointF& p, const QTextItem& item) const
 }
 
 // The announced run drawn at `p`: the one starting there with the item's
-// width. Raised and lowered text (superscripts, subscripts) is drawn off
-// the baseline its run gives, so the nearest within half its size counts.
+// width, or for a part of text needing several fonts, the one with the
+// item's characters (where they are known) nearest in place and width.
+// Raised and lowered text (superscripts, subscripts) is drawn off the
+// baseline its run gives, so the nearest within half its size counts.
 PdfPaintEngine::ExpectedRun* PdfPaintEngine::findExpected(const QPointF& p, const QTextItem& item)
 {
     if (m_expected.empty()) {
@@ -591,18 +569,25 @@ PdfPaintEngine::ExpectedRun* PdfPaintEngine::findExpected(const QPointF& p, cons
     const qreal scale = std::sqrt(std::abs(m_matrix.determinant()));
     const qreal width = item.width() * scale;
     ExpectedRun* best = nullptr;
-    qreal bestDistance = 0;
+    qreal bestScore = 0;
     const auto first = m_expectedAt.lower_bound(qint64(std::floor(device.y() - m_expectedReach)));
     const auto last = m_expectedAt.upper_bound(qint64(std::ceil(device.y() + m_expectedReach)));
     for (auto it = first; it != last; ++it) {
         ExpectedRun& candidate = m_expected[it->second];
         const QPointF at = m_expectedDevice[it->second];
         const qreal distance = std::abs(at.y() - device.y());
-        if (!candidate.used && std::abs(at.x() - device.x()) < 0.5 &&
-            std::abs(candidate.width - width) < 0.5 && distance <= candidate.reach &&
-            (!best || distance < bestDistance)) {
+        const qreal across = std::abs(at.x() - device.x());
+        const qreal widthOff = std::abs(candidate.width - width);
+        if (candidate.used || distance > candidate.reach || across >= candidate.slack ||
+            (candidate.exact && widthOff >= 0.5) ||
+            (!candidate.exact && !candidate.text.characters.isNull() &&
+             candidate.text.characters != item.text())) {
+            continue;
+        }
+        const qreal score = distance + across + widthOff;
+        if (!best || score < bestScore) {
             best = &candidate;
-            bestDistance = distance;
+            bestScore = score;
         }
     }
     return best;
