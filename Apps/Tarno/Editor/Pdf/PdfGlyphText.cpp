@@ -3,10 +3,10 @@
 #include <QGlyphRun>
 #include <QHash>
 #include <QRawFont>
-#include <QSet>
 #include <QTextLayout>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -40,29 +40,46 @@ bool readsAsText(char32_t c)
 
 // Whether every glyph of `runs` is one the face's character map gives for
 // a character of `text`, as typed or in the other case (text set in
-// capitals or small capitals draws the other case's glyphs).
+// capitals or small capitals draws the other case's glyphs). Asked of every
+// line exported, so the other cases are looked up only when a glyph is
+// missing.
 bool mapsByCharacters(const QString& text, const QList<QGlyphRun>& runs)
 {
-    const QString characters = text + text.toUpper() + text.toLower();
-    std::vector<std::pair<QRawFont, QSet<quint32>>> known;
+    struct Face
+    {
+        QRawFont font;
+        std::vector<quint32> glyphs; // sorted
+        bool cased = false;
+        void add(const QString& characters)
+        {
+            std::vector<quint32> more(std::size_t(characters.size()));
+            int count = int(characters.size());
+            if (font.glyphIndexesForChars(characters.constData(), count, more.data(), &count))
+                glyphs.insert(glyphs.end(), more.begin(), more.begin() + count);
+            std::sort(glyphs.begin(), glyphs.end());
+        }
+        bool has(quint32 glyph) const { return std::binary_search(glyphs.begin(), glyphs.end(), glyph); }
+    };
+    std::vector<Face> faces;
     for (const QGlyphRun& run : runs) {
         const QRawFont font = run.rawFont();
-        auto found =
-            std::find_if(known.begin(), known.end(), [&](const auto& entry) { return entry.first == font; });
-        if (found == known.end()) {
-            QList<quint32> glyphs(characters.size());
-            int count = int(characters.size());
-            if (!font.glyphIndexesForChars(characters.constData(), int(characters.size()), glyphs.data(),
-                                           &count))
-                return false;
-            glyphs.resize(count);
-            known.emplace_back(font, QSet<quint32>(glyphs.cbegin(), glyphs.cend()));
-            found = std::prev(known.end());
+        auto face =
+            std::find_if(faces.begin(), faces.end(), [&](const Face& known) { return known.font == font; });
+        if (face == faces.end()) {
+            faces.push_back({font, {}, false});
+            face = std::prev(faces.end());
+            face->add(text);
         }
-        const QList<quint32> glyphs = run.glyphIndexes();
-        if (!std::all_of(glyphs.cbegin(), glyphs.cend(),
-                         [&](quint32 g) { return found->second.contains(g); }))
-            return false;
+        for (const quint32 glyph : run.glyphIndexes()) {
+            if (face->has(glyph))
+                continue;
+            if (face->cased)
+                return false;
+            face->cased = true;
+            face->add(text.toUpper() + text.toLower());
+            if (!face->has(glyph))
+                return false;
+        }
     }
     return true;
 }
