@@ -22,20 +22,13 @@ using namespace tarno;
 
 namespace {
 
-// Paragraph n: 60 + (n * 37) % 80 words from a fixed list of twenty.
 QString arabicParagraph(int n)
 {
-    static const char* words[] = {"لجنة",    "حقوق",    "الطفل",   "في",     "المدرسة", "والعائلة", "الأمم",
-                                  "المتحدة", "التعليم", "الأطفال", "وينبغي", "أن",      "تتخذ",     "الدول",
-                                  "الأطراف", "تدابير",  "لا",      "إلا",    "مع",      "من"};
-    QString text;
-    const int count = 60 + (n * 37) % 80;
-    for (int k = 0; k < count; ++k) {
-        if (k)
-            text += u' ';
-        text += QString::fromUtf8(words[(n * 7 + k * 13) % 20]);
-    }
-    return text;
+    static const char* const words[] = {"لجنة",    "حقوق",    "الطفل",   "في",     "المدرسة",
+                                        "والعائلة", "الأمم",   "المتحدة", "التعليم", "الأطفال",
+                                        "وينبغي",   "أن",      "تتخذ",    "الدول",  "الأطراف",
+                                        "تدابير",   "لا",      "إلا",     "مع",     "من"};
+    return generatedParagraph(n, words);
 }
 
 std::unique_ptr<QTextDocument> makeDocument(bool arabic, int paragraphs)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QFile>
 #include <QFontDatabase>
 #include <QImage>
@@ -15,6 +17,38 @@
 
 using namespace tarno;
 using namespace tarno::test;
+
+namespace {
+
+// A 300 x 200 point page that `draw` paints in points, rendered in grey at
+// `dpi`; a null image when poppler's renderer is missing.
+QImage renderedPage(const std::function<void(QPainter&)>& draw, int dpi)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.pdf"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    {
+        PdfPaintDevice device(&file);
+        device.setPageSize(QSizeF(300, 200));
+        QPainter painter(&device);
+        painter.scale(device.logicalDpiX() / 72.0, device.logicalDpiY() / 72.0);
+        draw(painter);
+        EXPECT_TRUE(painter.end());
+    }
+    file.close();
+    const QString stem = dir.filePath(QStringLiteral("page"));
+    if (!runTool(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-gray"), QStringLiteral("-r"), QString::number(dpi),
+                  QStringLiteral("-singlefile"), path, stem})) {
+        return {};
+    }
+    const QImage page(stem + QStringLiteral(".pgm"));
+    EXPECT_FALSE(page.isNull());
+    return page;
+}
+
+} // namespace
 
 // Text a painter draws without announcing its layout is still written as
 // text, turned or not, on pages of the size asked for.
@@ -62,35 +96,21 @@ TEST(PdfPaintDevice, BoldTextOfAFaceWithoutABoldIsDrawnBold)
     if (QFontDatabase::families(QFontDatabase::Japanese).isEmpty()) {
         GTEST_SKIP() << "no face for Japanese is installed";
     }
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("bold.pdf"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    {
-        PdfPaintDevice device(&file);
-        device.setPageSize(QSizeF(300, 200));
-        QPainter painter(&device);
-        // In points, as the pages are drawn.
-        painter.scale(device.logicalDpiX() / 72.0, device.logicalDpiY() / 72.0);
-        QFont font(QStringLiteral("Liberation Serif"));
-        font.setPixelSize(20);
-        painter.setFont(font);
-        const QString text = QStringLiteral("業務内容業務内容");
-        painter.drawText(QPointF(40, 50), text);
-        font.setBold(true);
-        painter.setFont(font);
-        painter.drawText(QPointF(40, 150), text);
-        ASSERT_TRUE(painter.end());
-    }
-    file.close();
-    const QString stem = dir.filePath(QStringLiteral("page"));
-    if (!runTool(QStringLiteral("pdftoppm"),
-                 {QStringLiteral("-gray"), QStringLiteral("-r"), QStringLiteral("144"),
-                  QStringLiteral("-singlefile"), path, stem})) {
+    const QImage page = renderedPage(
+        [](QPainter& painter) {
+            QFont font(QStringLiteral("Liberation Serif"));
+            font.setPixelSize(20);
+            painter.setFont(font);
+            const QString text = QStringLiteral("業務内容業務内容");
+            painter.drawText(QPointF(40, 50), text);
+            font.setBold(true);
+            painter.setFont(font);
+            painter.drawText(QPointF(40, 150), text);
+        },
+        144);
+    if (page.isNull()) {
         GTEST_SKIP() << "poppler-utils is not installed";
     }
-    const QImage page(stem + QStringLiteral(".pgm"));
-    ASSERT_FALSE(page.isNull());
     const auto ink = [&](int top, int bottom) {
         int dark = 0;
         for (int y = top; y < bottom; ++y) {
@@ -115,39 +135,26 @@ TEST(PdfPaintDevice, ItalicTextOfAFaceWithoutAnItalicIsSlanted)
     if (QFontDatabase::families(QFontDatabase::Japanese).isEmpty()) {
         GTEST_SKIP() << "no face for Japanese is installed";
     }
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("italic.pdf"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    {
-        PdfPaintDevice device(&file);
-        device.setPageSize(QSizeF(300, 200));
-        QPainter painter(&device);
-        painter.scale(device.logicalDpiX() / 72.0, device.logicalDpiY() / 72.0);
-        // Laid out as pages lay text out, and announced.
-        for (const bool italic : {false, true}) {
-            QFont font(QStringLiteral("Liberation Serif"));
-            font.setPixelSize(40);
-            font.setItalic(italic);
-            QTextLayout layout(QStringLiteral("業務内容"), font, pointDevice());
-            layout.beginLayout();
-            layout.createLine();
-            layout.endLayout();
-            const QPointF origin(40, italic ? 130 : 30);
-            PdfPaintDevice::expectText(&painter, layout, origin, {});
-            layout.draw(&painter, origin);
-        }
-        ASSERT_TRUE(painter.end());
-    }
-    file.close();
-    const QString stem = dir.filePath(QStringLiteral("page"));
-    if (!runTool(QStringLiteral("pdftoppm"),
-                 {QStringLiteral("-gray"), QStringLiteral("-r"), QStringLiteral("72"),
-                  QStringLiteral("-singlefile"), path, stem})) {
+    const QImage page = renderedPage(
+        [](QPainter& painter) {
+            // Laid out as pages lay text out, and announced.
+            for (const bool italic : {false, true}) {
+                QFont font(QStringLiteral("Liberation Serif"));
+                font.setPixelSize(40);
+                font.setItalic(italic);
+                QTextLayout layout(QStringLiteral("業務内容"), font, pointDevice());
+                layout.beginLayout();
+                layout.createLine();
+                layout.endLayout();
+                const QPointF origin(40, italic ? 130 : 30);
+                PdfPaintDevice::expectText(&painter, layout, origin, {});
+                layout.draw(&painter, origin);
+            }
+        },
+        72);
+    if (page.isNull()) {
         GTEST_SKIP() << "poppler-utils is not installed";
     }
-    const QImage page(stem + QStringLiteral(".pgm"));
-    ASSERT_FALSE(page.isNull());
     // How far right the ink of a line's top stands of its foot's.
     const auto lean = [&](int top, int bottom) {
         const auto meanX = [&](int from, int to) {
