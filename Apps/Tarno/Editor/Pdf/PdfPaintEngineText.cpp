@@ -556,8 +556,9 @@ bool PdfPaintEngine::outsideClip(const QPointF& p, const QTextItem& item) const
 }
 
 // The announced run drawn at `p`: the one starting there with the item's
-// width, or for a part of text needing several fonts, the one with the
-// item's characters (where they are known) nearest in place and width.
+// width, or for a part of text needing several fonts, the one nearest in
+// place and width, and of those with the item's characters (where known)
+// first: an empty part (a direction mark) may start where a word does.
 // Raised and lowered text (superscripts, subscripts) is drawn off the
 // baseline its run gives, so the nearest within half its size counts.
 PdfPaintEngine::ExpectedRun* PdfPaintEngine::findExpected(const QPointF& p, const QTextItem& item)
@@ -570,6 +571,7 @@ PdfPaintEngine::ExpectedRun* PdfPaintEngine::findExpected(const QPointF& p, cons
     const qreal width = item.width() * scale;
     ExpectedRun* best = nullptr;
     qreal bestScore = 0;
+    bool bestSaysSo = false; // whether the best one's characters are the item's
     const auto first = m_expectedAt.lower_bound(qint64(std::floor(device.y() - m_expectedReach)));
     const auto last = m_expectedAt.upper_bound(qint64(std::ceil(device.y() + m_expectedReach)));
     for (auto it = first; it != last; ++it) {
@@ -579,15 +581,15 @@ PdfPaintEngine::ExpectedRun* PdfPaintEngine::findExpected(const QPointF& p, cons
         const qreal across = std::abs(at.x() - device.x());
         const qreal widthOff = std::abs(candidate.width - width);
         if (candidate.used || distance > candidate.reach || across >= candidate.slack ||
-            (candidate.exact && widthOff >= 0.5) ||
-            (!candidate.exact && !candidate.text.characters.isNull() &&
-             candidate.text.characters != item.text())) {
+            (candidate.exact && widthOff >= 0.5)) {
             continue;
         }
+        const bool saysSo = !candidate.exact && candidate.text.characters == item.text();
         const qreal score = distance + across + widthOff;
-        if (!best || score < bestScore) {
+        if (!best || (saysSo && !bestSaysSo) || (saysSo == bestSaysSo && score < bestScore)) {
             best = &candidate;
             bestScore = score;
+            bestSaysSo = saysSo;
         }
     }
     return best;
