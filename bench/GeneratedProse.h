@@ -9,20 +9,26 @@
 
 namespace {
 
-// Paragraph n: 60 + (n * 37) % 80 words from a fixed list of twenty.
-QString generatedParagraph(int n)
+// Paragraph n: 60 + (n * 37) % 80 words from `words`, twenty of them in
+// UTF-8.
+QString generatedParagraph(int n, const char* const (&words)[20])
 {
-    static const char* words[] = {"layout", "pages",  "paper", "margin", "the",   "a",      "flows",
-                                  "into",   "text",   "lines", "break",  "quiet", "column", "river",
-                                  "stone",  "window", "of",    "and",    "with",  "every"};
     QString text;
     const int count = 60 + (n * 37) % 80;
     for (int k = 0; k < count; ++k) {
         if (k)
             text += u' ';
-        text += QString::fromLatin1(words[(n * 7 + k * 13) % 20]);
+        text += QString::fromUtf8(words[(n * 7 + k * 13) % 20]);
     }
     return text;
+}
+
+QString generatedParagraph(int n)
+{
+    static const char* const words[] = {"layout", "pages",  "paper", "margin", "the",   "a",      "flows",
+                                        "into",   "text",   "lines", "break",  "quiet", "column", "river",
+                                        "stone",  "window", "of",    "and",    "with",  "every"};
+    return generatedParagraph(n, words);
 }
 
 // The prose's look: 12-point Liberation Serif, 115% lines, 8 points after

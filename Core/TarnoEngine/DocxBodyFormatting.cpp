@@ -2,6 +2,7 @@
 
 #include "TarnoEngine/DocxStyleIds.h"
 #include "TarnoEngine/DocxValues.h"
+#include "TarnoEngine/FieldInstructions.h"
 #include "TarnoEngine/ListBullets.h"
 
 #include <algorithm>
@@ -337,7 +338,12 @@ void BodyHandler::runProperty(Element element, const XmlAttributes& attributes)
     switch (element) {
     case Element::rStyle:
         if (val) {
-            if (auto found = m_context.styles.find(std::string(*val)); found != m_context.styles.end()) {
+            // The entries of a table of contents a word processor builds
+            // carry its link style, which they do not show: they look as
+            // the contents' paragraph styles and their own properties say.
+            if (auto found = m_context.styles.find(std::string(*val));
+                found != m_context.styles.end() &&
+                !(docx::isHyperlinkStyleName(found->second.name) && tableOfContentsIn(style.fields))) {
                 // A run's style is nearer the run than its paragraph's: its
                 // face and size win over those the paragraph gave (code
                 // marked in a fixed-pitch face keeps it), the run's own

@@ -37,6 +37,11 @@ std::string styleIdFor(const KeptPackage* package, std::string_view ownId, std::
     return std::string(ownId);
 }
 
+bool isHyperlinkStyleName(std::string_view name)
+{
+    return sameName(name, "Hyperlink");
+}
+
 std::optional<int> headingLevelForStyleId(std::string_view id)
 {
     static constexpr std::array<std::pair<std::string_view, int>, 22> known{{

@@ -25,6 +25,10 @@ namespace tarno::docx {
 // of that name.
 std::string styleIdFor(const KeptPackage* package, std::string_view ownId, std::string_view name);
 
+// Whether a character style of this name is the one word processors give
+// the text of links (and every entry of a table of contents they build).
+bool isHyperlinkStyleName(std::string_view name);
+
 // The heading level a paragraph of this style id is read at: "Heading1" to
 // "Heading6", "Title" 1, "Subtitle" 2, and other ids that begin with
 // "heading" (in any case) followed by 1 to 9.

@@ -296,6 +296,7 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
         } else if (name == "tabs") {
             --tabsDepth;
         } else if (name == "style") {
+            current.style.name = currentStyleName.value_or(std::string());
             if (currentStyleId) {
                 if (styles.insert_or_assign(*currentStyleId, current).second)
                     order.push_back(*currentStyleId);

@@ -140,6 +140,8 @@ struct DocxTableConditional
 // no heading level or list type.
 struct ParsedStyle
 {
+    // Its w:name, as written; not inherited.
+    std::string name;
     DocxParagraphProperties paragraph;
     CharacterStyle characterStyle;
     DocxComplexScript complexScript;

@@ -373,13 +373,22 @@ PagedLayout::BlockLines PagedLayout::breakBlock(const QTextBlock& block, qreal l
         if (alignedTabs && line.textStart() + line.textLength() < text.size() &&
             QStringView(text).mid(line.textStart(), line.textLength()).contains(u'\t')) {
             // The text after a stop fits when measured by its advances:
-            // it stays on the line.
-            line.setLineWidth(lineWidth + tabbedTextRoom);
+            // it stays on the line, though the ink of its last letter
+            // (slanted or emboldened by the font system, as a table of
+            // contents' page number may be) reaches past the margin.
+            line.setLineWidth(lineWidth * 2);
             const int end = line.textStart() + line.textLength();
             const bool wholeSegment =
                 end >= text.size() || text[end] == u'\t' || text[end] == QChar::LineSeparator;
-            if (!wholeSegment || line.naturalTextWidth() > lineWidth + tabbedTextRoom)
+            const qreal advances = rtl ? line.naturalTextWidth() : line.cursorToX(end) - line.x();
+            const qreal ink = line.naturalTextWidth();
+            if (wholeSegment && advances <= lineWidth + tabbedTextRoom) {
+                line.setLineWidth(std::max(lineWidth + tabbedTextRoom, ink + tabbedTextRoom));
+                if (line.textStart() + line.textLength() != end)
+                    line.setLineWidth(lineWidth);
+            } else {
                 line.setLineWidth(lineWidth);
+            }
         }
         LineInfo info;
         if (honourBreaks) {

@@ -34,12 +34,17 @@ void drawLeader(QPainter* painter, QChar character, const QFont& font, qreal lef
                 qreal baseline)
 {
     // Laid out on the point device: a painter's font would be sized for
-    // whatever device it paints on.
-    QTextLayout one(QString(character), font, pointDevice());
-    one.beginLayout();
-    QTextLine probe = one.createLine();
-    one.endLayout();
-    const qreal advance = probe.isValid() ? probe.naturalTextWidth() : 0;
+    // whatever device it paints on. The pitch is that of two characters
+    // less one: a face the font system emboldens draws the last character
+    // of a line wider than the step to the next.
+    const auto width = [&](int count) {
+        QTextLayout probe(QString(count, character), font, pointDevice());
+        probe.beginLayout();
+        const QTextLine line = probe.createLine();
+        probe.endLayout();
+        return line.isValid() ? line.naturalTextWidth() : 0;
+    };
+    const qreal advance = width(2) - width(1);
     if (!(advance > 0))
         return;
     // Leaders line up from stop to stop down a page, as typewriters had them.

@@ -104,11 +104,22 @@ std::optional<PdfEmbeddedFont> PdfEmbeddedFont::fromRawFont(const QRawFont& font
     if (os2.size() >= 10 && (u16(os2, 8) & 0x000f) == 0x0002) {
         return std::nullopt;
     }
-    result.m_italic = font.style() != QFont::StyleNormal;
-    // The weight class, else the style bit of the header.
-    result.m_bold = os2.size() >= 6 ? u16(os2, 4) >= QFont::DemiBold : (u16(result.m_head, 44) & 1) != 0;
-    result.m_name = postScriptNameOf(font);
     result.m_head = font.fontTable("head");
+    // Whether the face itself slants, by its selection flags (italic or
+    // oblique), else the style bits of its header: a face the font system
+    // slants for italic text says it does not. A face without tables has
+    // the style it was asked for.
+    if (os2.size() >= 64) {
+        result.m_italic = (u16(os2, 62) & 0x0201) != 0;
+    } else if (result.m_head.size() >= 46) {
+        result.m_italic = (u16(result.m_head, 44) & 2) != 0;
+    } else {
+        result.m_italic = font.style() != QFont::StyleNormal;
+    }
+    // The weight class, else the style bit of the header.
+    result.m_bold = os2.size() >= 6 ? u16(os2, 4) >= QFont::DemiBold
+                                    : result.m_head.size() >= 46 && (u16(result.m_head, 44) & 1) != 0;
+    result.m_name = postScriptNameOf(font);
     result.m_hmtx = font.fontTable("hmtx");
     result.m_loca = font.fontTable("loca");
     result.m_glyf = font.fontTable("glyf");

@@ -31,6 +31,8 @@ public:
     void use(quint32 glyph, const QString& text);
     // Whether `glyph` was drawn and has its text.
     bool knows(quint32 glyph) const { return glyph < m_text.size() && !m_text[glyph].isNull(); }
+    // What the map back to characters says `glyph` stands for.
+    QString text(quint32 glyph) const { return glyph < m_text.size() ? m_text[glyph] : QString(); }
     // The advance of `glyph` in thousandths of the font size.
     qreal advance(quint32 glyph) const { return glyph < m_advances.size() ? m_advances[glyph] : 0; }
 

@@ -67,13 +67,12 @@ int PdfPaintDevice::metric(PaintDeviceMetric metric) const
     return 0;
 }
 
-void PdfPaintDevice::expectText(QPainter* painter, const QTextLayout& layout, const QPointF& origin,
-                                const QRectF& clip)
+namespace {
+
+// `text` is the layout's: a block's layout does not hold it.
+void expectLines(PdfPaintEngine& engine, QPainter* painter, const QTextLayout& layout, const QString& text,
+                 const QPointF& origin, const QRectF& clip)
 {
-    auto* engine = painter ? dynamic_cast<PdfPaintEngine*>(painter->paintEngine()) : nullptr;
-    if (!engine) {
-        return;
-    }
     const QPointF at = origin + layout.position();
     const QTransform toDevice = painter->combinedTransform();
     for (int k = 0; k < layout.lineCount(); ++k) {
@@ -81,7 +80,18 @@ void PdfPaintDevice::expectText(QPainter* painter, const QTextLayout& layout, co
         if (clip.isValid() && !clip.intersects(line.rect().translated(at))) {
             continue;
         }
-        engine->expect(line.glyphRuns(), at, toDevice);
+        const QList<QGlyphRun> runs = line.glyphRuns();
+        engine.expect(runs, glyphClusters(line, text, runs), at, toDevice);
+    }
+}
+
+} // namespace
+
+void PdfPaintDevice::expectText(QPainter* painter, const QTextLayout& layout, const QPointF& origin,
+                                const QRectF& clip)
+{
+    if (auto* engine = painter ? dynamic_cast<PdfPaintEngine*>(painter->paintEngine()) : nullptr) {
+        expectLines(*engine, painter, layout, layout.text(), origin, clip);
     }
 }
 
@@ -93,7 +103,7 @@ void PdfPaintDevice::expectText(QPainter* painter, const QTextBlock& block, cons
     if (!engine || !layout) {
         return;
     }
-    expectText(painter, *layout, origin, clip);
+    expectLines(*engine, painter, *layout, block.text(), origin, clip);
     const QPointF at = origin + layout->position();
     const QTransform toDevice = painter->combinedTransform();
     for (auto it = block.begin(); !it.atEnd(); ++it) {

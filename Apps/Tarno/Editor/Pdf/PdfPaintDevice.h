@@ -21,9 +21,11 @@ class PdfPaintEngine;
 
 // A paint device that writes PDF pages to a stream, as fast as the pages
 // can be drawn: text goes out as one string of glyphs per run, in fonts
-// embedded with the glyphs used and a map back to the characters, so the
-// text stays selectable and searchable. Pictures, shapes, clips and
-// transforms are written as drawn.
+// embedded with the glyphs used and a map back to the characters, with the
+// text marked where glyphs alone cannot tell it in reading order (joined
+// and reordered forms, right-to-left ligatures and marks), so the text
+// stays selectable and searchable. Pictures, shapes, clips and transforms
+// are written as drawn.
 //
 // Text drawn through QTextLayout reaches a paint engine without its glyphs,
 // so callers announce each layout before drawing it (`expectText`); text

@@ -17,15 +17,6 @@ namespace tarno {
 
 namespace {
 
-QByteArray textString(const QString& text)
-{
-    QByteArray out = "<FEFF";
-    for (const QChar c : text) {
-        out += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
-    }
-    return out + '>';
-}
-
 // A link's target as a PDF string: percent-encoded, so plain ASCII, with the
 // string's delimiters escaped.
 QByteArray uriString(const QString& href)
@@ -42,6 +33,16 @@ QByteArray uriString(const QString& href)
 }
 
 } // namespace
+
+// A text string in UTF-16, as the file's information and marked text take it.
+QByteArray PdfPaintEngine::textString(const QString& text)
+{
+    QByteArray out = "<FEFF";
+    for (const QChar c : text) {
+        out += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
+    }
+    return out + '>';
+}
 
 // Fixed-point, without trailing zeros. Transformation matrices need more
 // places than coordinates: their scale multiplies coordinates that run to

@@ -9,6 +9,7 @@
 // PdfPaintEngineImages.cpp pictures.
 
 #include "Editor/Pdf/PdfEmbeddedFont.h"
+#include "Editor/Pdf/PdfGlyphText.h"
 #include "Editor/Pdf/PdfPaintDevice.h"
 
 #include <QBrush>
@@ -71,8 +72,11 @@ public:
                    Qt::ImageConversionFlags) override;
     void drawTextItem(const QPointF& p, const QTextItem& item) override;
 
-    void writeGlyphs(const QGlyphRun& run, const QPointF& shift, const QTextItem& item, const QString& text);
-    void expect(const QList<QGlyphRun>& runs, const QPointF& origin, const QTransform& toDevice);
+    void writeGlyphs(const QGlyphRun& run, const QPointF& shift, const QTextItem& item, const QString& text,
+                     const std::vector<GlyphCluster>& clusters);
+    // `texts` as glyphClusters() gives them for `runs`.
+    void expect(const QList<QGlyphRun>& runs, const std::vector<RunText>& texts, const QPointF& origin,
+                const QTransform& toDevice);
     void addLink(const QRectF& device, const QString& href);
 
 private:
@@ -91,14 +95,22 @@ private:
     struct ExpectedRun
     {
         QGlyphRun run;
-        QPointF start;   // left end of the run on its baseline, where its glyph positions count from
-        qreal width = 0; // in device units; negative when not known
+        RunText text;   // no clusters where the character map ties glyphs back
+        QPointF origin; // where the layout is drawn, in the painter's coordinates
+        QPointF start;  // left end of the run on its baseline, where its glyph positions count from
+        // In device units: the run's width, and how far from `start` the run
+        // may be drawn. A part of text needing several fonts is drawn from
+        // an edge its glyphs only come near, with a width they only suggest.
+        qreal width = 0;
+        qreal slack = 0;
+        bool exact = true;
         qreal reach = 0; // how far off its baseline it may be drawn, in device units
         bool used = false;
     };
 
     // The file and its objects (PdfPaintEngine.cpp).
     static void appendNumber(QByteArray& out, qreal value, int places = 3);
+    static QByteArray textString(const QString& text);
     static QByteArray deflated(const QByteArray& data, int level);
     int newObject();
     void write(const QByteArray& data);
@@ -126,6 +138,25 @@ private:
     int embeddedFont(const QRawFont& font);
     static void recordCharacters(PdfEmbeddedFont& embedded, const QRawFont& font,
                                  const QList<quint32>& glyphs, const QString& text);
+    // How the text of glyphs reaches the page's text.
+    enum class Reading
+    {
+        asDrawn,   // by the glyphs' own texts
+        marked,    // as the marked text around the glyphs
+        spelledOut // character by character, in unseen glyphs sharing the glyphs' room
+    };
+    struct TextPiece
+    {
+        qsizetype firstGlyph = 0;
+        qsizetype endGlyph = 0;
+        QString text;
+        Reading reading = Reading::asDrawn;
+    };
+    static std::vector<TextPiece> readClusters(PdfEmbeddedFont& embedded, const QGlyphRun& run,
+                                               const std::vector<GlyphCluster>& clusters);
+    void writeSpelledOut(const PdfEmbeddedFont& embedded, const QGlyphRun& run, const QPointF& shift,
+                         const TextPiece& piece);
+    static void appendGlyph(QByteArray& out, quint32 glyph);
     bool outsideClip(const QPointF& p, const QTextItem& item) const;
     ExpectedRun* findExpected(const QPointF& p, const QTextItem& item);
     void writeFonts();

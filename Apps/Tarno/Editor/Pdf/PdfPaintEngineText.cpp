@@ -31,6 +31,63 @@ QStringList codePoints(const QString& text)
     return out;
 }
 
+struct RunSpan
+{
+    qreal left = 0;
+    qreal width = 0;
+    bool exact = true;
+};
+
+// Where each run is drawn on its line: its left edge and width. Text
+// needing several fonts comes as one run per font, each with the whole
+// piece's bounds, and Qt draws it a font at a time, each part from its own
+// left edge, with widths of its own measure: the glyphs only come near.
+// Left-to-right parts start at their first glyph. A right-to-left part
+// starts at its leftmost letter, or left of it by what a justified line
+// added there; its letters' advances suggest its width, which is no
+// width where a face draws an invisible mark (the direction marks) as a
+// space.
+std::vector<RunSpan> runSpans(const QList<QGlyphRun>& runs)
+{
+    std::vector<RunSpan> spans(std::size_t(runs.size()));
+    const auto sameSpan = [](const QGlyphRun& a, const QGlyphRun& b) {
+        const QRectF one = a.boundingRect();
+        const QRectF other = b.boundingRect();
+        return one.left() == other.left() && one.width() == other.width();
+    };
+    for (qsizetype k = 0; k < runs.size(); ++k) {
+        const QGlyphRun& run = runs[k];
+        const QRectF bounds = run.boundingRect();
+        const bool split =
+            (k > 0 && sameSpan(runs[k - 1], run)) || (k + 1 < runs.size() && sameSpan(run, runs[k + 1]));
+        const QList<QPointF> positions = run.positions();
+        if (!split || positions.isEmpty()) {
+            spans[std::size_t(k)] = {bounds.left(), bounds.width(), true};
+            continue;
+        }
+        const QList<QPointF> steps = run.rawFont().advancesForGlyphIndexes(run.glyphIndexes());
+        qreal left = positions.constFirst().x();
+        qreal right = left;
+        bool spacing = false;
+        for (qsizetype g = 0; g < positions.size() && g < steps.size(); ++g) {
+            const qreal x = positions[g].x();
+            if (steps[g].x() > 0) {
+                left = spacing ? std::min(left, x) : x;
+                right = spacing ? std::max(right, x + steps[g].x()) : x + steps[g].x();
+                spacing = true;
+            } else if (!spacing) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        if (!run.isRightToLeft()) {
+            left = positions.constFirst().x();
+        }
+        spans[std::size_t(k)] = {left, std::max<qreal>(0, right - left), false};
+    }
+    return spans;
+}
+
 } // namespace
 
 void PdfPaintEngine::drawTextItem(const QPointF& p, const QTextItem& item)
@@ -43,7 +100,10 @@ void PdfPaintEngine::drawTextItem(const QPointF& p, const QTextItem& item)
     if (ExpectedRun* expected = findExpected(p, item)) {
         expected->used = true;
         prepareDrawing();
-        writeGlyphs(expected->run, p - expected->start, item, item.text());
+        // Across, the glyphs stand where the layout put them; raised and
+        // lowered text is drawn off its run's baseline.
+        const QPointF shift(expected->origin.x(), p.y() - expected->start.y());
+        writeGlyphs(expected->run, shift, item, item.text(), expected->text.clusters);
         return;
     }
     if (outsideClip(p, item)) {
@@ -63,16 +123,19 @@ void PdfPaintEngine::drawTextItem(const QPointF& p, const QTextItem& item)
     }
     prepareDrawing();
     const QList<QGlyphRun> runs = line.glyphRuns();
-    for (const QGlyphRun& run : runs) {
-        // Which characters went to which font is not told.
-        writeGlyphs(run, p - QPointF(0, line.ascent()), item, runs.size() == 1 ? item.text() : QString());
+    const std::vector<RunText> texts = glyphClusters(line, item.text(), runs);
+    for (qsizetype k = 0; k < runs.size(); ++k) {
+        // Without clusters, which characters went to which font is not told.
+        writeGlyphs(runs[k], p - QPointF(0, line.ascent()), item, runs.size() == 1 ? item.text() : QString(),
+                    texts.empty() ? std::vector<GlyphCluster>() : texts[std::size_t(k)].clusters);
     }
 }
 
 // Writes `run` moved by `shift`, in the pen's colour; `text` is what its
-// glyphs were shaped from.
+// glyphs were shaped from, `clusters` (when known) which glyphs draw which
+// of its characters.
 void PdfPaintEngine::writeGlyphs(const QGlyphRun& run, const QPointF& shift, const QTextItem& item,
-                                 const QString& text)
+                                 const QString& text, const std::vector<GlyphCluster>& clusters)
 {
     const QRawFont font = run.rawFont();
     const QList<quint32> glyphs = run.glyphIndexes();
@@ -96,7 +159,16 @@ void PdfPaintEngine::writeGlyphs(const QGlyphRun& run, const QPointF& shift, con
         return;
     }
     PdfEmbeddedFont& embedded = *m_fonts[std::size_t(fontIndex)].font;
-    recordCharacters(embedded, font, glyphs, text);
+    qsizetype clustered = 0;
+    for (const GlyphCluster& cluster : clusters) {
+        clustered += cluster.glyphCount;
+    }
+    const bool byClusters = !clusters.empty() && clustered == glyphs.size();
+    const std::vector<TextPiece> pieces =
+        byClusters ? readClusters(embedded, run, clusters) : std::vector<TextPiece>();
+    if (!byClusters) {
+        recordCharacters(embedded, font, glyphs, text);
+    }
 
     const QFont requested = item.font();
     const bool syntheticItalic = requested.style() != QFont::StyleNormal && !embedded.isItalic();
@@ -128,12 +200,16 @@ void PdfPaintEngine::writeGlyphs(const QGlyphRun& run, const QPointF& shift, con
     bool open = false;
     qreal x = 0;
     qreal baseline = 0;
-    for (qsizetype k = 0; k < glyphs.size(); ++k) {
+    const auto close = [&] {
+        if (open) {
+            m_page += "] TJ\n";
+            open = false;
+        }
+    };
+    const auto writeGlyph = [&](qsizetype k) {
         const QPointF at = positions[k] + shift;
         if (!open || std::abs(at.y() - baseline) > 0.001) {
-            if (open) {
-                m_page += "] TJ\n";
-            }
+            close();
             // The page runs downwards, so glyphs are turned upright here.
             m_page += syntheticItalic ? "1 0 0.2 -1 " : "1 0 0 -1 ";
             appendPoint(at);
@@ -146,48 +222,126 @@ void PdfPaintEngine::writeGlyphs(const QGlyphRun& run, const QPointF& shift, con
                 appendNumber(m_page, adjust);
             }
         }
-        m_page += '<';
-        static constexpr char digits[] = "0123456789ABCDEF";
-        const quint32 g = glyphs[k];
-        m_page += digits[g >> 12 & 15];
-        m_page += digits[g >> 8 & 15];
-        m_page += digits[g >> 4 & 15];
-        m_page += digits[g & 15];
-        m_page += '>';
-        x = at.x() + embedded.advance(g) * size / 1000;
+        appendGlyph(m_page, glyphs[k]);
+        x = at.x() + embedded.advance(glyphs[k]) * size / 1000;
+    };
+    if (byClusters) {
+        for (const TextPiece& piece : pieces) {
+            if (piece.reading != Reading::asDrawn) {
+                close();
+                m_page += "/Span <</ActualText " +
+                          textString(piece.reading == Reading::marked ? piece.text : QString()) + ">> BDC\n";
+            }
+            for (qsizetype k = piece.firstGlyph; k < piece.endGlyph; ++k) {
+                writeGlyph(k);
+            }
+            if (piece.reading != Reading::asDrawn) {
+                close();
+                m_page += "EMC\n";
+            }
+            if (piece.reading == Reading::spelledOut) {
+                writeSpelledOut(embedded, run, shift, piece);
+                m_page += syntheticBold ? "2 Tr\n" : "0 Tr\n";
+            }
+        }
+    } else {
+        for (qsizetype k = 0; k < glyphs.size(); ++k) {
+            writeGlyph(k);
+        }
     }
-    if (open) {
-        m_page += "] TJ\n";
-    }
+    close();
     if (syntheticBold) {
         m_page += "0 Tr\n";
     }
     m_page += "ET\n";
 }
 
-void PdfPaintEngine::expect(const QList<QGlyphRun>& runs, const QPointF& origin, const QTransform& toDevice)
+// Readers lay the characters of one glyph out from its left edge, which
+// turns the letters of right-to-left text around, and take marks placed
+// above or below their letter for text beside it. So a spelled-out piece
+// reads as nothing where it is drawn, and its characters follow in unseen
+// glyphs, each with its share of the piece's room from the right, each
+// carrying its character as marked text. Leaves the text unseen.
+void PdfPaintEngine::writeSpelledOut(const PdfEmbeddedFont& embedded, const QGlyphRun& run,
+                                     const QPointF& shift, const TextPiece& piece)
+{
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    const qreal size = run.rawFont().pixelSize();
+    qreal left = 0;
+    qreal right = 0;
+    qreal baseline = 0;
+    quint32 widest = 0;
+    qreal widestAdvance = 0;
+    for (qsizetype k = piece.firstGlyph; k < piece.endGlyph; ++k) {
+        const qreal advance = embedded.advance(glyphs[k]) * size / 1000;
+        if (advance <= 0) {
+            continue;
+        }
+        const QPointF at = positions[k] + shift;
+        if (widestAdvance <= 0) {
+            left = at.x();
+            right = at.x() + advance;
+            baseline = at.y();
+        }
+        left = std::min(left, at.x());
+        right = std::max(right, at.x() + advance);
+        if (advance > widestAdvance) {
+            widest = glyphs[k];
+            widestAdvance = advance;
+        }
+    }
+    const QList<uint> characters = piece.text.toUcs4();
+    if (widestAdvance <= 0 || characters.isEmpty()) {
+        return;
+    }
+    const qreal share = (right - left) / qreal(characters.size());
+    m_page += "3 Tr\n";
+    for (qsizetype j = 0; j < characters.size(); ++j) {
+        m_page += "/Span <</ActualText " + textString(QString::fromUcs4(&characters[j], 1)) + ">> BDC\n";
+        appendNumber(m_page, share / widestAdvance, 4);
+        m_page += " 0 0 -1 ";
+        appendPoint(QPointF(right - qreal(j + 1) * share, baseline));
+        m_page += "Tm [";
+        appendGlyph(m_page, widest);
+        m_page += "] TJ\nEMC\n";
+    }
+}
+
+void PdfPaintEngine::appendGlyph(QByteArray& out, quint32 glyph)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    out += '<';
+    out += digits[glyph >> 12 & 15];
+    out += digits[glyph >> 8 & 15];
+    out += digits[glyph >> 4 & 15];
+    out += digits[glyph & 15];
+    out += '>';
+}
+
+void PdfPaintEngine::expect(const QList<QGlyphRun>& runs, const std::vector<RunText>& texts,
+                            const QPointF& origin, const QTransform& toDevice)
 {
     const qreal scale = std::sqrt(std::abs(toDevice.determinant()));
+    const std::vector<RunSpan> spans = runSpans(runs);
     for (qsizetype k = 0; k < runs.size(); ++k) {
         const QGlyphRun& run = runs[k];
         if (run.glyphIndexes().isEmpty()) {
             continue;
         }
-        // Text needing several fonts comes as one run per font, each with
-        // the whole piece's bounds, and is drawn a font at a time: those
-        // runs start at their first glyph and their widths are not known.
-        const QRectF bounds = run.boundingRect();
-        auto sameSpan = [&bounds](const QGlyphRun& other) {
-            const QRectF b = other.boundingRect();
-            return b.left() == bounds.left() && b.width() == bounds.width();
-        };
-        const bool split = (k > 0 && sameSpan(runs[k - 1])) || (k + 1 < runs.size() && sameSpan(runs[k + 1]));
+        const RunSpan& span = spans[std::size_t(k)];
+        const qreal size = run.rawFont().pixelSize() * scale;
         ExpectedRun expected;
         expected.run = run;
-        const QPointF first = run.positions().constFirst();
-        expected.start = QPointF(split ? first.x() : bounds.left(), first.y());
-        expected.width = split ? -1 : bounds.width() * scale;
-        expected.reach = std::max<qreal>(0.5, run.rawFont().pixelSize() * scale / 2);
+        if (std::size_t(k) < texts.size()) {
+            expected.text = texts[std::size_t(k)];
+        }
+        expected.origin = origin;
+        expected.start = QPointF(span.left, run.positions().constFirst().y());
+        expected.width = span.width * scale;
+        expected.exact = span.exact;
+        expected.slack = span.exact || !run.isRightToLeft() ? 0.5 : std::max<qreal>(0.5, size / 2);
+        expected.reach = std::max<qreal>(0.5, size / 2);
         m_expectedReach = std::max(m_expectedReach, expected.reach);
         const QPointF device = toDevice.map(expected.start + origin);
         m_expectedAt.emplace(std::llround(device.y()), m_expected.size());
@@ -301,6 +455,89 @@ void PdfPaintEngine::recordCharacters(PdfEmbeddedFont& embedded, const QRawFont&
     }
 }
 
+// Gives each glyph of `clusters` (of `run`) its share of the text, and
+// tells how the text reaches the page: as the glyphs read, or, where they
+// read otherwise than they draw here (a glyph drawing other text elsewhere
+// in the file, glyphs that shaping moved before the characters they
+// follow), as marked text. Right-to-left clusters of several characters
+// are spelled out, and so are whole right-to-left words whose letters a
+// justified line set apart: readers take a gap for the end of a word.
+std::vector<PdfPaintEngine::TextPiece> PdfPaintEngine::readClusters(PdfEmbeddedFont& embedded,
+                                                                    const QGlyphRun& run,
+                                                                    const std::vector<GlyphCluster>& clusters)
+{
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    const qreal size = run.rawFont().pixelSize();
+    const bool rightToLeft = run.isRightToLeft();
+    struct Extent
+    {
+        qreal left = 0;
+        qreal right = 0;
+        bool room = false; // whether any glyph takes room
+    };
+    std::vector<TextPiece> pieces;
+    std::vector<Extent> extents;
+    qsizetype k = 0;
+    for (const GlyphCluster& cluster : clusters) {
+        TextPiece piece{k, k + cluster.glyphCount, cluster.text, Reading::asDrawn};
+        Extent extent;
+        QString reads;
+        for (int j = 0; j < cluster.glyphCount; ++j, ++k) {
+            embedded.use(glyphs[k], cluster.glyphTexts[std::size_t(j)]);
+            reads += embedded.text(glyphs[k]);
+            const qreal advance = embedded.advance(glyphs[k]) * size / 1000;
+            if (advance > 0) {
+                const qreal left = positions[k].x();
+                extent.left = extent.room ? std::min(extent.left, left) : left;
+                extent.right = extent.room ? std::max(extent.right, left + advance) : left + advance;
+                extent.room = true;
+            }
+        }
+        const bool severalCharacters = cluster.text.size() > 1 && cluster.text.toUcs4().size() > 1;
+        if (rightToLeft && severalCharacters && extent.room) {
+            piece.reading = Reading::spelledOut;
+        } else if (reads != cluster.text) {
+            piece.reading = Reading::marked;
+        }
+        pieces.push_back(std::move(piece));
+        extents.push_back(extent);
+    }
+    if (!rightToLeft) {
+        return pieces;
+    }
+    // A reader that finds room between every two letters of a line takes
+    // the wider gaps for spaces; joined letters leave none.
+    const qreal widestGap = size * 0.002;
+    const auto inWord = [&](std::size_t c) {
+        const QString& text = pieces[c].text;
+        return extents[c].room && !text.isEmpty() &&
+               std::none_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.isSpace(); });
+    };
+    std::vector<TextPiece> joined;
+    for (std::size_t c = 0; c < pieces.size();) {
+        std::size_t end = c + 1;
+        bool apart = false;
+        if (inWord(c)) {
+            while (end < pieces.size() && inWord(end)) {
+                apart = apart || extents[end - 1].left - extents[end].right > widestGap;
+                ++end;
+            }
+        }
+        if (!apart) {
+            joined.insert(joined.end(), pieces.begin() + qsizetype(c), pieces.begin() + qsizetype(end));
+        } else {
+            TextPiece word{pieces[c].firstGlyph, pieces[end - 1].endGlyph, {}, Reading::spelledOut};
+            for (std::size_t w = c; w < end; ++w) {
+                word.text += pieces[w].text;
+            }
+            joined.push_back(std::move(word));
+        }
+        c = end;
+    }
+    return joined;
+}
+
 // Whether text that no run was announced for would fall wholly outside
 // the clip (Qt draws lines near the clip's edge that cannot show).
 bool PdfPaintEngine::outsideClip(const QPointF& p, const QTextItem& item) const
@@ -319,8 +556,11 @@ bool PdfPaintEngine::outsideClip(const QPointF& p, const QTextItem& item) const
 }
 
 // The announced run drawn at `p`: the one starting there with the item's
-// width. Raised and lowered text (superscripts, subscripts) is drawn off
-// the baseline its run gives, so the nearest within half its size counts.
+// width, or for a part of text needing several fonts, the one nearest in
+// place and width, and of those with the item's characters (where known)
+// first: an empty part (a direction mark) may start where a word does.
+// Raised and lowered text (superscripts, subscripts) is drawn off the
+// baseline its run gives, so the nearest within half its size counts.
 PdfPaintEngine::ExpectedRun* PdfPaintEngine::findExpected(const QPointF& p, const QTextItem& item)
 {
     if (m_expected.empty()) {
@@ -330,18 +570,26 @@ PdfPaintEngine::ExpectedRun* PdfPaintEngine::findExpected(const QPointF& p, cons
     const qreal scale = std::sqrt(std::abs(m_matrix.determinant()));
     const qreal width = item.width() * scale;
     ExpectedRun* best = nullptr;
-    qreal bestDistance = 0;
+    qreal bestScore = 0;
+    bool bestSaysSo = false; // whether the best one's characters are the item's
     const auto first = m_expectedAt.lower_bound(qint64(std::floor(device.y() - m_expectedReach)));
     const auto last = m_expectedAt.upper_bound(qint64(std::ceil(device.y() + m_expectedReach)));
     for (auto it = first; it != last; ++it) {
         ExpectedRun& candidate = m_expected[it->second];
         const QPointF at = m_expectedDevice[it->second];
         const qreal distance = std::abs(at.y() - device.y());
-        if (!candidate.used && std::abs(at.x() - device.x()) < 0.5 &&
-            (candidate.width < 0 || std::abs(candidate.width - width) < 0.5) && distance <= candidate.reach &&
-            (!best || distance < bestDistance)) {
+        const qreal across = std::abs(at.x() - device.x());
+        const qreal widthOff = std::abs(candidate.width - width);
+        if (candidate.used || distance > candidate.reach || across >= candidate.slack ||
+            (candidate.exact && widthOff >= 0.5)) {
+            continue;
+        }
+        const bool saysSo = !candidate.exact && candidate.text.characters == item.text();
+        const qreal score = distance + across + widthOff;
+        if (!best || (saysSo && !bestSaysSo) || (saysSo == bestSaysSo && score < bestScore)) {
             best = &candidate;
-            bestDistance = distance;
+            bestScore = score;
+            bestSaysSo = saysSo;
         }
     }
     return best;

@@ -31,11 +31,12 @@ inline constexpr std::string_view wordNamespaces =
     R"(xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" )"
     R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
 
-// A package with the body, and the styles, numbering and settings parts
-// when given; a header part is related as "rheader", which the body's
-// section names to show it.
+// A package with the body, and the styles, numbering, settings and font
+// table parts when given; a header part is related as "rheader", which the
+// body's section names to show it.
 inline Bytes wordPackage(std::string_view body, std::string_view styles = {}, std::string_view numbering = {},
-                         std::string_view settings = {}, std::string_view header = {})
+                         std::string_view settings = {}, std::string_view header = {},
+                         std::string_view fontTable = {})
 {
     const std::string declaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
     const std::string w(wordNamespaces);
@@ -69,6 +70,8 @@ inline Bytes wordPackage(std::string_view body, std::string_view styles = {}, st
         addPart("settings.xml", "settings", "settings", settings);
     if (!header.empty())
         addPart("header1.xml", "header", "hdr", header);
+    if (!fontTable.empty())
+        addPart("fontTable.xml", "fontTable", "fonts", fontTable);
     types += "</Types>";
     relationships += "</Relationships>";
     parts.insert(
