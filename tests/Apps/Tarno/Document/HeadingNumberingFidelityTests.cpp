@@ -82,13 +82,11 @@ TEST(HeadingNumberingFidelity, AHeadingStylesNumbersAreShownAndSaved)
         SCOPED_TRACE(type.identifier().toStdString());
         TarnoDocument saved = open(savedAfterEdit(opened, type), type);
         EXPECT_EQ(paragraphs(saved), shown);
-        // Still a heading, in its heading's look (RTF as written here keeps
-        // no paragraph styles).
-        if (type != ContentType::rtf())
-            EXPECT_EQ(stringValue(saved.attributedText->begin().begin().fragment().charFormat(),
-                                  TextKeys::paragraphStyleName),
-                      stringValue(opened.attributedText->begin().begin().fragment().charFormat(),
-                                  TextKeys::paragraphStyleName));
+        // Still a heading, in its heading's look.
+        EXPECT_EQ(stringValue(saved.attributedText->begin().begin().fragment().charFormat(),
+                              TextKeys::paragraphStyleName),
+                  stringValue(opened.attributedText->begin().begin().fragment().charFormat(),
+                              TextKeys::paragraphStyleName));
         EXPECT_EQ(paragraphs(open(savedAfterEdit(saved, type), type)), shown);
     }
 }
@@ -152,6 +150,30 @@ TEST(HeadingNumberingFidelity, TheOfficeSuiteReadsTheSameLabelsFromTheSaves)
                       original.join(u'|').toStdString());
         }
     }
+}
+
+// A document that ends with a numbered section, as chapter outlines do:
+// the suite reads the RTF save's last heading at its own level.
+TEST(HeadingNumberingFidelity, TheLastHeadingOfAnRtfSaveKeepsItsLevel)
+{
+    const auto soffice = testing::findTool("soffice");
+    if (!soffice)
+        GTEST_SKIP() << "soffice is not installed";
+    const std::string heading1 = R"(<w:pStyle w:val="Heading1"/>)";
+    const std::string heading2 = R"(<w:pStyle w:val="Heading2"/>)";
+    const Bytes docx = wordPackage(paragraph("Hello", heading1) + paragraph("World", heading2) +
+                                       paragraph("Again", heading1) + paragraph("Last", heading2),
+                                   styles, numbering);
+    TarnoDocument opened = open(docx, ContentType::docx());
+    SuiteRun suite;
+    suite.add("original.docx", docx);
+    suite.add("rtf-save.rtf", savedAfterEdit(opened, ContentType::rtf()));
+    ASSERT_TRUE(suite.convert(*soffice, "txt:Text"));
+    const QStringList original = textLines(suite.converted("original.docx"));
+    ASSERT_EQ(original.size(), 4);
+    ASSERT_EQ(original.back(), QStringLiteral("2.1 Last"));
+    EXPECT_EQ(textLines(suite.converted("rtf-save.rtf")).join(u'|').toStdString(),
+              original.join(u'|').toStdString());
 }
 
 TEST(HeadingNumberingFidelity, ALevelThatStatesNoStartCountsFromZero)
