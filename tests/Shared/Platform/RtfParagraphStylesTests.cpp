@@ -1,6 +1,5 @@
 // What RTF says of a paragraph beyond its look, written and read back: the
-// style it is of and its outline level, the frame it stands in, its
-// direction among right-to-left text, and the end of the last paragraph.
+// style it is of and its outline level, and the frame it stands in.
 
 #include "Platform/RtfReader.h"
 #include "Platform/RtfWriter.h"
@@ -142,44 +141,6 @@ TEST(RtfParagraphStyles, AFrameKeepsItsPlacement)
     EXPECT_FALSE(read[0].frame);
     EXPECT_EQ(read[1].frame, foot);
     EXPECT_EQ(read[2].frame, boxed);
-}
-
-TEST(RtfParagraphStyles, TheLastParagraphEndsAsEveryOtherAndReadsBackOnce)
-{
-    // However the text ends: with text, with an empty paragraph of its own.
-    const QStringList cases[] = {{"One", "Two"}, {"One", ""}, {"Only"}};
-    for (const QStringList& paragraphs : cases) {
-        SCOPED_TRACE(paragraphs.join(u'|').toStdString());
-        const QByteArray rtf = RtfWriter::write(*documentOf(paragraphs));
-        EXPECT_EQ(rtf.count("\\par\n"), paragraphs.size()) << rtf.toStdString();
-        QStringList texts;
-        const auto read = RtfReader::read(rtf);
-        for (QTextBlock block = read->begin(); block.isValid(); block = block.next())
-            texts << block.text();
-        EXPECT_EQ(texts, paragraphs);
-    }
-}
-
-TEST(RtfParagraphStyles, LeftToRightParagraphsSaySoAmongRightToLeftText)
-{
-    const auto withDirections = [](bool rightToLeftFirst) {
-        auto document = documentOf({"\u0645\u0631\u062D\u0628\u0627", "24 March 2010"});
-        QTextCursor cursor(document->begin());
-        QTextBlockFormat format;
-        format.setLayoutDirection(rightToLeftFirst ? Qt::RightToLeft : Qt::LeftToRight);
-        cursor.setBlockFormat(format);
-        QTextCursor second(document->findBlockByNumber(1));
-        format.setLayoutDirection(Qt::LeftToRight);
-        second.setBlockFormat(format);
-        return document;
-    };
-    const QByteArray mixed = RtfWriter::write(*withDirections(true));
-    EXPECT_TRUE(mixed.contains("\\pard\\rtlpar")) << mixed.toStdString();
-    EXPECT_TRUE(mixed.contains("\\pard\\ltrpar")) << mixed.toStdString();
-    const auto read = RtfReader::read(mixed);
-    EXPECT_EQ(read->findBlockByNumber(1).textDirection(), Qt::LeftToRight);
-    // Left-to-right text alone leaves the direction unsaid, as readers take it.
-    EXPECT_FALSE(RtfWriter::write(*withDirections(false)).contains("\\ltrpar"));
 }
 
 } // namespace

@@ -83,7 +83,8 @@ TEST(RightToLeftTitlePageFidelity, SavesKeepTheLeftToRightLinesAndTheFootNote)
         const std::optional<FramePlacement> frame =
             blockFrame(blockHolding(*saved.attributedText, note).blockFormat());
         ASSERT_TRUE(frame);
-        EXPECT_TRUE(frame->standsAtFoot());
+        EXPECT_EQ(frame->verticalAlignment, FramePlacement::VerticalAlignment::bottom);
+        EXPECT_NE(frame->verticalAnchor, FramePlacement::Anchor::text);
         EXPECT_EQ(frame->horizontalAnchor, FramePlacement::Anchor::page);
         EXPECT_EQ(frame->x, 59.8);
         EXPECT_EQ(frame->width, 489.6);
