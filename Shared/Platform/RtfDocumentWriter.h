@@ -115,7 +115,7 @@ private:
     void closeTableOfContents();
     void writeRun(const QTextCharFormat& format, const QString& text);
     QByteArray paragraphLook(const QTextBlock& block, int skipped, bool rightToLeft);
-    void endBlock(const QTextBlock& block, bool inTable, bool besideTable);
+    void endBlock(const QTextBlock& block, bool inTable);
     void writeParagraphProperties(const QTextBlockFormat& format, bool rightToLeft);
     void writeTabStops(const QTextBlockFormat& format, const std::vector<RtfTabStop>& stops);
     void writeParagraphExtras(const RtfParagraphExtras& extras, int listNumber);

@@ -365,6 +365,11 @@ void DocumentWriter::writeBlock(const QTextBlock& block, bool inTable, BlockPlac
     m_body += "\\pard";
     if (inTable)
         m_body += inTableWords();
+    // A reader may take the text's last paragraph at its style's list
+    // level, not its own: a last list item without a style of its own is
+    // given one that says its level.
+    if (extras.list && extras.styleName.isEmpty() && !inTable && !m_inZone && block == m_text->lastBlock())
+        extras.styleName = QStringLiteral("List Paragraph");
     const QByteArray style = styleWords(extras);
     m_body += style;
     writeParagraphProperties(blockFormat, rightToLeft);
@@ -480,7 +485,7 @@ void DocumentWriter::writeBlock(const QTextBlock& block, bool inTable, BlockPlac
         m_body += "\\par\n";
         return;
     }
-    endBlock(block, inTable, extras.besideTable);
+    endBlock(block, inTable);
 }
 
 QByteArray DocumentWriter::paragraphLook(const QTextBlock& block, int skipped, bool rightToLeft)
@@ -523,15 +528,16 @@ void DocumentWriter::writeZoneText(const QString& text)
     }
 }
 
-void DocumentWriter::endBlock(const QTextBlock& block, bool inTable, bool besideTable)
+void DocumentWriter::endBlock(const QTextBlock& block, bool inTable)
 {
-    // The body's last paragraph ends as every other: a reader gives one
-    // left open the properties of the paragraph before it, a heading's
-    // level among them. Readers make no paragraph of what follows it. The
-    // block kept after a table that ends the body is none of its own.
+    // The body's last paragraph ends as every other, so that no reader
+    // takes it with properties other than its own; readers make no
+    // paragraph of what follows it. An empty one is left open, and readers
+    // drop it: the text keeps a last paragraph wherever it ends (after a
+    // table, a page break), which would add a line to the pages.
     if (inTable && block == m_lastCellBlock)
         m_body += m_tableDepth > 1 ? "\\nestcell\n" : "\\cell\n";
-    else if (block != m_text->lastBlock() || (!m_inZone && !besideTable))
+    else if (block != m_text->lastBlock() || (!m_inZone && block.length() > 1))
         m_body += "\\par\n";
     else
         m_body += "\n";

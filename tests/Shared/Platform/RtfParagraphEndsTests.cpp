@@ -29,17 +29,27 @@ std::unique_ptr<QTextDocument> documentOf(const QStringList& paragraphs)
 
 TEST(RtfParagraphEnds, TheLastParagraphEndsAsEveryOtherAndReadsBackOnce)
 {
-    // However the text ends: with text, with an empty paragraph of its own.
-    const QStringList cases[] = {{"One", "Two"}, {"One", ""}, {"Only"}};
-    for (const QStringList& paragraphs : cases) {
-        SCOPED_TRACE(paragraphs.join(u'|').toStdString());
-        const QByteArray rtf = RtfWriter::write(*documentOf(paragraphs));
-        EXPECT_EQ(rtf.count("\\par\n"), paragraphs.size()) << rtf.toStdString();
+    // However the text ends: with text, or with the empty paragraph the
+    // text keeps at its end, left open so that readers drop it.
+    const struct
+    {
+        QStringList written;
+        qsizetype ends;
+        QStringList read;
+    } cases[] = {
+        {{"One", "Two"}, 2, {"One", "Two"}},
+        {{"Only"}, 1, {"Only"}},
+        {{"One", ""}, 1, {"One"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written.join(u'|').toStdString());
+        const QByteArray rtf = RtfWriter::write(*documentOf(c.written));
+        EXPECT_EQ(rtf.count("\\par\n"), c.ends) << rtf.toStdString();
         QStringList texts;
         const auto read = RtfReader::read(rtf);
         for (QTextBlock block = read->begin(); block.isValid(); block = block.next())
             texts << block.text();
-        EXPECT_EQ(texts, paragraphs);
+        EXPECT_EQ(texts, c.read);
     }
 }
 

@@ -152,28 +152,41 @@ TEST(HeadingNumberingFidelity, TheOfficeSuiteReadsTheSameLabelsFromTheSaves)
     }
 }
 
-// A document that ends with a numbered section, as chapter outlines do:
-// the suite reads the RTF save's last heading at its own level.
+// A document that ends with a numbered section, as chapter outlines do,
+// its heading styles named by their English ids or by others (as documents
+// written in other languages name them): the suite reads the RTF save's
+// last heading at its own level.
 TEST(HeadingNumberingFidelity, TheLastHeadingOfAnRtfSaveKeepsItsLevel)
 {
     const auto soffice = testing::findTool("soffice");
     if (!soffice)
         GTEST_SKIP() << "soffice is not installed";
-    const std::string heading1 = R"(<w:pStyle w:val="Heading1"/>)";
-    const std::string heading2 = R"(<w:pStyle w:val="Heading2"/>)";
-    const Bytes docx = wordPackage(paragraph("Hello", heading1) + paragraph("World", heading2) +
-                                       paragraph("Again", heading1) + paragraph("Last", heading2),
-                                   styles, numbering);
-    TarnoDocument opened = open(docx, ContentType::docx());
+    const auto outline = [](const std::string& chapter, const std::string& section) {
+        const std::string heading1 = R"(<w:pStyle w:val=")" + chapter + R"("/>)";
+        const std::string heading2 = R"(<w:pStyle w:val=")" + section + R"("/>)";
+        QString named = QString::fromStdString(styles);
+        named.replace(QStringLiteral("\"Heading1\""), QString::fromStdString('"' + chapter + '"'))
+            .replace(QStringLiteral("\"Heading2\""), QString::fromStdString('"' + section + '"'));
+        return wordPackage(paragraph("Hello", heading1) + paragraph("World", heading2) +
+                               paragraph("Again", heading1) + paragraph("Last", heading2),
+                           named.toStdString(), numbering);
+    };
     SuiteRun suite;
-    suite.add("original.docx", docx);
-    suite.add("rtf-save.rtf", savedAfterEdit(opened, ContentType::rtf()));
+    for (const auto& [name, docx] : {std::pair{"english", outline("Heading1", "Heading2")},
+                                     std::pair{"localized", outline("1", "2")}}) {
+        TarnoDocument opened = open(docx, ContentType::docx());
+        suite.add(std::string(name) + "-original.docx", docx);
+        suite.add(std::string(name) + "-save.rtf", savedAfterEdit(opened, ContentType::rtf()));
+    }
     ASSERT_TRUE(suite.convert(*soffice, "txt:Text"));
-    const QStringList original = textLines(suite.converted("original.docx"));
-    ASSERT_EQ(original.size(), 4);
-    ASSERT_EQ(original.back(), QStringLiteral("2.1 Last"));
-    EXPECT_EQ(textLines(suite.converted("rtf-save.rtf")).join(u'|').toStdString(),
-              original.join(u'|').toStdString());
+    for (const char* name : {"english", "localized"}) {
+        SCOPED_TRACE(name);
+        const QStringList original = textLines(suite.converted(std::string(name) + "-original.docx"));
+        ASSERT_EQ(original.size(), 4);
+        ASSERT_EQ(original.back(), QStringLiteral("2.1 Last"));
+        EXPECT_EQ(textLines(suite.converted(std::string(name) + "-save.rtf")).join(u'|').toStdString(),
+                  original.join(u'|').toStdString());
+    }
 }
 
 TEST(HeadingNumberingFidelity, ALevelThatStatesNoStartCountsFromZero)
