@@ -5,6 +5,7 @@
 
 #include "Platform/RtfReader.h"
 #include "Platform/RtfWriter.h"
+#include "ParagraphsDocument.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -15,17 +16,7 @@
 namespace tarno {
 namespace {
 
-std::unique_ptr<QTextDocument> documentOf(const QStringList& paragraphs)
-{
-    auto document = std::make_unique<QTextDocument>();
-    QTextCursor cursor(document.get());
-    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
-        if (i > 0)
-            cursor.insertBlock();
-        cursor.insertText(paragraphs[i]);
-    }
-    return document;
-}
+using test::paragraphsDocument;
 
 TEST(RtfParagraphEnds, TheLastParagraphEndsAsEveryOtherAndReadsBackOnce)
 {
@@ -43,7 +34,7 @@ TEST(RtfParagraphEnds, TheLastParagraphEndsAsEveryOtherAndReadsBackOnce)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.written.join(u'|').toStdString());
-        const QByteArray rtf = RtfWriter::write(*documentOf(c.written));
+        const QByteArray rtf = RtfWriter::write(*paragraphsDocument(c.written));
         EXPECT_EQ(rtf.count("\\par\n"), c.ends) << rtf.toStdString();
         QStringList texts;
         const auto read = RtfReader::read(rtf);
@@ -56,7 +47,7 @@ TEST(RtfParagraphEnds, TheLastParagraphEndsAsEveryOtherAndReadsBackOnce)
 TEST(RtfParagraphEnds, LeftToRightParagraphsSaySoAmongRightToLeftText)
 {
     const auto withDirections = [](bool rightToLeftFirst) {
-        auto document = documentOf({"\u0645\u0631\u062D\u0628\u0627", "24 March 2010"});
+        auto document = paragraphsDocument({"\u0645\u0631\u062D\u0628\u0627", "24 March 2010"});
         QTextCursor cursor(document->begin());
         QTextBlockFormat format;
         format.setLayoutDirection(rightToLeftFirst ? Qt::RightToLeft : Qt::LeftToRight);

@@ -3,6 +3,7 @@
 
 #include "Platform/RtfReader.h"
 #include "Platform/RtfWriter.h"
+#include "ParagraphsDocument.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -13,17 +14,7 @@
 namespace tarno {
 namespace {
 
-std::unique_ptr<QTextDocument> documentOf(const QStringList& paragraphs)
-{
-    auto document = std::make_unique<QTextDocument>();
-    QTextCursor cursor(document.get());
-    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
-        if (i > 0)
-            cursor.insertBlock();
-        cursor.insertText(paragraphs[i]);
-    }
-    return document;
-}
+using test::paragraphsDocument;
 
 // The extras of each paragraph read, in order.
 std::vector<RtfParagraphExtras> extrasRead(const QByteArray& rtf, QStringList* texts = nullptr)
@@ -43,7 +34,7 @@ std::vector<RtfParagraphExtras> extrasRead(const QByteArray& rtf, QStringList* t
 
 TEST(RtfParagraphStyles, StylesAndOutlineLevelsGoThroughTheStyleSheet)
 {
-    const auto document = documentOf({"Chapter", "Text", "Section", "Quoted", "Next chapter"});
+    const auto document = paragraphsDocument({"Chapter", "Text", "Section", "Quoted", "Next chapter"});
     const auto styled = [](const char* name, std::optional<int> level) {
         RtfParagraphExtras extras;
         extras.styleName = QString::fromLatin1(name);
@@ -78,7 +69,7 @@ TEST(RtfParagraphStyles, StylesAndOutlineLevelsGoThroughTheStyleSheet)
         EXPECT_EQ(read[i].outlineLevel, written[i].outlineLevel);
     }
     // Text without styles writes no style sheet.
-    EXPECT_FALSE(RtfWriter::write(*documentOf({"Plain"})).contains("stylesheet"));
+    EXPECT_FALSE(RtfWriter::write(*paragraphsDocument({"Plain"})).contains("stylesheet"));
 }
 
 TEST(RtfParagraphStyles, ReadsTheStyleSheetsOfOtherWriters)
@@ -114,7 +105,7 @@ TEST(RtfParagraphStyles, ReadsTheStyleSheetsOfOtherWriters)
 
 TEST(RtfParagraphStyles, AFrameKeepsItsPlacement)
 {
-    const auto document = documentOf({"Text", "Note at the foot", "Boxed"});
+    const auto document = paragraphsDocument({"Text", "Note at the foot", "Boxed"});
     RtfFrame foot;
     foot.width = 489.6;
     foot.horizontalFrom = RtfFrame::From::page;
