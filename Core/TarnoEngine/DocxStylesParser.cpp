@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -284,7 +285,12 @@ struct StylesHandler : DocxPartHandler<StylesHandler>
                                                      runChange(current.style.characterStyle, current.switches),
                                                      current.style.cellLook};
                     current = std::move(*outsideCondition);
-                    current.style.conditionals[std::size_t(*condition)] = std::move(conditional);
+                    auto conditionals =
+                        current.style.conditionals
+                            ? std::make_shared<DocxTableConditionals>(*current.style.conditionals)
+                            : std::make_shared<DocxTableConditionals>();
+                    (*conditionals)[std::size_t(*condition)] = std::move(conditional);
+                    current.style.conditionals = std::move(conditionals);
                 }
                 condition.reset();
                 outsideCondition.reset();
@@ -326,6 +332,29 @@ void inheritMargins(CellMargins& own, const CellMargins& base)
         if (!(own.*member))
             own.*member = base.*member;
     }
+}
+
+// A style that formats no part of its tables apart shares its base's
+// formats; one that formats some gets its own over the base's.
+void inheritConditionals(std::shared_ptr<const DocxTableConditionals>& own,
+                         const std::shared_ptr<const DocxTableConditionals>& base)
+{
+    if (!base)
+        return;
+    if (!own) {
+        own = base;
+        return;
+    }
+    auto merged = std::make_shared<DocxTableConditionals>(*own);
+    for (std::size_t k = 0; k < merged->size(); ++k) {
+        auto& mine = (*merged)[k];
+        const auto& inherited = (*base)[k];
+        if (mine && inherited)
+            mine->inheritFrom(*inherited);
+        else if (!mine)
+            mine = inherited;
+    }
+    own = std::move(merged);
 }
 
 void applySwitches(CharacterStyle& style, const Switches& switches)
@@ -370,14 +399,7 @@ DocxStyleTable resolveInheritance(std::unordered_map<std::string, RawStyle>& sty
                 if (!style.style.tableAlignment)
                     style.style.tableAlignment = parent->second.style.tableAlignment;
                 style.style.cellLook.inheritFrom(parent->second.style.cellLook);
-                for (std::size_t k = 0; k < style.style.conditionals.size(); ++k) {
-                    auto& own = style.style.conditionals[k];
-                    const auto& inherited = parent->second.style.conditionals[k];
-                    if (own && inherited)
-                        own->inheritFrom(*inherited);
-                    else if (!own)
-                        own = inherited;
-                }
+                inheritConditionals(style.style.conditionals, parent->second.style.conditionals);
                 if (!style.style.rowBandSize)
                     style.style.rowBandSize = parent->second.style.rowBandSize;
                 if (!style.style.columnBandSize)

@@ -6,6 +6,7 @@
 #include "TarnoEngine/XmlReader.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -135,6 +136,10 @@ struct DocxTableConditional
     void inheritFrom(const DocxTableConditional& base);
 };
 
+// A table style's conditional formats, by DocxTableCondition.
+using DocxTableConditionals =
+    std::array<std::optional<DocxTableConditional>, std::size_t(DocxTableCondition::count)>;
+
 // One style of "word/styles.xml" as the body reader applies it, with the
 // formatting of its base styles merged in. The paragraph formatting carries
 // no heading level or list type.
@@ -153,12 +158,23 @@ struct ParsedStyle
     // Its w:tblPr/w:jc, or its base's.
     std::optional<DocTable::Alignment> tableAlignment;
     // A table style's w:tcPr, for every cell of its tables, and its
-    // conditional formats by DocxTableCondition, with its base's where it
-    // has none; how many rows and columns make one band (absent: one).
+    // conditional formats, with its base's where it has none; how many rows
+    // and columns make one band (absent: one). The formats are many times
+    // the size of the rest and only table styles have any: they are held
+    // apart, and shared with the styles based on the style that add none
+    // of their own, so a long chain of other styles carries none of them.
     DocxCellLook cellLook;
-    std::array<std::optional<DocxTableConditional>, std::size_t(DocxTableCondition::count)> conditionals;
+    std::shared_ptr<const DocxTableConditionals> conditionals;
     std::optional<int> rowBandSize;
     std::optional<int> columnBandSize;
+
+    // The style's conditional format for `condition`, or null.
+    const DocxTableConditional* conditional(DocxTableCondition condition) const
+    {
+        return conditionals && (*conditionals)[std::size_t(condition)]
+                   ? &*(*conditionals)[std::size_t(condition)]
+                   : nullptr;
+    }
 };
 
 // w:vAlign's place of a cell's content: "center", "bottom", else the top.

@@ -104,8 +104,9 @@ docxCellConditionals(const ParsedStyle& style, const DocxTableLook& look, const 
 
     std::vector<const DocxTableConditional*> applied;
     for (std::size_t k = 0; k < applies.size(); ++k) {
-        if (applies[k] && style.conditionals[k])
-            applied.push_back(&*style.conditionals[k]);
+        const DocxTableConditional* conditional = style.conditional(DocxTableCondition(k));
+        if (applies[k] && conditional)
+            applied.push_back(conditional);
     }
     return applied;
 }

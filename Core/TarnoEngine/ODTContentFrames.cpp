@@ -49,12 +49,25 @@ void ODTContentParser::State::startFrame(const XmlAttributes& attributes)
     // A header or footer keeps its frames in its lines: the band is laid
     // out as its text.
     frame.floats = !readsZones && (anchor == "paragraph" || anchor == "char");
-    if (const ParsedODTStyle* style = resolve(attributes.value("draw:style-name")))
+    const ParsedODTStyle* style = resolve(attributes.value("draw:style-name"));
+    if (style)
         frame.alignment = style->frameAlignment;
     if (const auto width = attributes.value("svg:width"))
         frame.width = parseODTLength(*width);
     if (const auto height = attributes.value("svg:height"))
         frame.height = parseODTLength(*height);
+    if (frame.floats && style && style->footFrame) {
+        FramePlacement placement = *style->footFrame;
+        if (frame.width && *frame.width > 0)
+            placement.width = frame.width;
+        if (frame.height && *frame.height > 0) {
+            placement.height = frame.height;
+            placement.heightRule = FramePlacement::HeightRule::exact;
+        }
+        if (!placement.horizontalAlignment)
+            placement.x = parseODTLength(attributes.value("svg:x").value_or("0")).value_or(0);
+        frame.footFrame = placement;
+    }
     containers.push_back(std::move(frame));
 }
 

@@ -127,9 +127,12 @@ void ODTContentParser::State::deliver(Paragraph paragraph)
 {
     // A frame's text fills the frame; a frame narrower than the text
     // stands where its style puts it, and its text with it.
-    if (const Container* frame = floatingFrame();
-        frame && frame->alignment && paragraph.style.alignment == ParagraphStyle::TextAlignment::left)
+    const Container* frame = floatingFrame();
+    if (frame && frame->alignment && paragraph.style.alignment == ParagraphStyle::TextAlignment::left)
         paragraph.style.alignment = *frame->alignment;
+    // A frame at the page's foot takes its paragraphs there.
+    if (frame && frame->footFrame && !paragraph.style.frame)
+        paragraph.style.frame = frame->footFrame;
     route([&](Container& target) { target.paragraphs.push_back(std::move(paragraph)); },
           [&] {
               blocks.emplace_back(std::move(paragraph));

@@ -62,6 +62,8 @@ struct ODTContentParser::State
         // style says.
         bool floats = false;
         std::optional<ParagraphStyle::TextAlignment> alignment;
+        // Set at the page's foot: the frame its paragraphs stand in.
+        std::optional<FramePlacement> footFrame;
         std::string description;
         std::string title;
         // annotation: its author, date and the author's initials

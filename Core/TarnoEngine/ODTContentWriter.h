@@ -61,6 +61,10 @@ std::optional<std::string> hexColor(const std::optional<std::string>& color);
 // format keeps them.
 void appendText(std::string& out, std::string_view text);
 
+// The paragraph is framed at the page's foot, where a save puts it in a
+// frame of its own (ODTWriterFrames.cpp).
+bool standsAtFoot(const Paragraph& paragraph);
+
 struct Picture
 {
     std::string path;
@@ -144,6 +148,18 @@ private:
                                bool inList, std::string_view listStyleName = {}, bool markFace = false,
                                bool hidden = false);
     std::string textStyle(const CharacterStyle& style);
+    // Whether a left-to-right paragraph says so: where the document holds
+    // right-to-left paragraphs or tables, other readers take a paragraph
+    // that states no direction from what holds it.
+    void chooseDirections();
+    bool m_statesLeftToRight = false;
+
+    // Paragraphs framed at the page's foot (ODTWriterFrames.cpp): the start
+    // of the frame and its text box, which hold their paragraphs. A frame
+    // waiting for the paragraph it is anchored in goes into the next one
+    // written, after its start tag.
+    std::string footFrameStart(const FramePlacement& frame);
+    std::string m_framesToAnchor;
 
     // Lists (ODTWriterLists.cpp).
     // One level of a list style: its kind, its label (a bullet's glyph)

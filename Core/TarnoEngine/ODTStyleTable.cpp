@@ -202,6 +202,8 @@ std::optional<ParsedODTStyle> ODTStyleTable::resolve(const std::string& name) co
             result.pageNumber = style.pageNumber;
         if (style.frameAlignment)
             result.frameAlignment = style.frameAlignment;
+        if (style.footFrame)
+            result.footFrame = style.footFrame;
         if (style.rowHeight)
             result.rowHeight = style.rowHeight;
         if (style.sectionColumns)

@@ -13,6 +13,38 @@
 namespace tarno {
 namespace {
 
+std::optional<FramePlacement> footFrame(const XmlAttributes& attributes)
+{
+    using Frame = FramePlacement;
+    const auto down = attributes.value("style:vertical-rel");
+    if (attributes.value("style:vertical-pos") != "bottom" || (down != "page" && down != "page-content"))
+        return std::nullopt;
+    Frame frame;
+    frame.verticalAlignment = Frame::VerticalAlignment::bottom;
+    frame.verticalAnchor = down == "page" ? Frame::Anchor::page : Frame::Anchor::margin;
+    const auto across = attributes.value("style:horizontal-rel");
+    frame.horizontalAnchor = across == "page"           ? Frame::Anchor::page
+                             : across == "page-content" ? Frame::Anchor::margin
+                                                        : Frame::Anchor::text;
+    static constexpr std::pair<std::string_view, Frame::Alignment> places[] = {
+        {"left", Frame::Alignment::left},
+        {"center", Frame::Alignment::center},
+        {"right", Frame::Alignment::right},
+        {"inside", Frame::Alignment::inside},
+        {"outside", Frame::Alignment::outside}};
+    for (const auto& [name, alignment] : places) {
+        if (attributes.value("style:horizontal-pos") == name)
+            frame.horizontalAlignment = alignment;
+    }
+    if (attributes.value("style:wrap") == "none")
+        frame.wrap = Frame::Wrap::notBeside;
+    if (const auto side = attributes.value("fo:margin-left"))
+        frame.horizontalSpace = std::max(0.0, parseODTLength(*side).value_or(0));
+    if (const auto top = attributes.value("fo:margin-top"))
+        frame.verticalSpace = std::max(0.0, parseODTLength(*top).value_or(0));
+    return frame;
+}
+
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
@@ -421,6 +453,7 @@ void ODTStylesParser::startElement(std::string_view name, const XmlAttributes& a
             m_current.frameAlignment = Alignment::right;
         else if (position)
             m_current.frameAlignment = Alignment::left;
+        m_current.footFrame = footFrame(attributes);
     } else if (m_inStyle && local == "table-column-properties") {
         if (const auto width = attributes.value("style:column-width"))
             m_current.columnWidth = parseODTLength(*width);

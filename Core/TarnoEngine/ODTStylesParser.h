@@ -87,6 +87,11 @@ struct ParsedODTStyle
     // A frame of this graphic style stands at the left, in the middle or at
     // the right of the text (style:horizontal-pos).
     std::optional<ParagraphStyle::TextAlignment> frameAlignment;
+    // A frame of this graphic style set at the foot of the page, against
+    // its text area or the paper (style:vertical-pos "bottom"), placed
+    // across as the style says; the frame's own width and offset complete
+    // the placement its paragraphs take.
+    std::optional<FramePlacement> footFrame;
     std::uint32_t paragraphFields = 0;
     std::uint32_t characterFields = 0;
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The automatic styles of paragraphs and text, one per distinct set of
 // properties, and the attribute values every part writes.
@@ -127,6 +128,68 @@ void appendTabStop(std::string& body, const TabStop& stop, double indent)
 
 } // namespace
 
+namespace {
+
+bool holdsRightToLeft(const std::vector<Paragraph>& paragraphs);
+bool holdsRightToLeft(const DocTable& table);
+
+bool holdsRightToLeft(const std::vector<DocumentBlock>& blocks)
+{
+    return std::any_of(blocks.begin(), blocks.end(), [](const DocumentBlock& block) {
+        const auto* paragraph = std::get_if<Paragraph>(&block);
+        return paragraph ? paragraph->style.isRightToLeft : holdsRightToLeft(std::get<DocTable>(block));
+    });
+}
+
+bool holdsRightToLeft(const std::vector<Paragraph>& paragraphs)
+{
+    return std::any_of(paragraphs.begin(), paragraphs.end(),
+                       [](const Paragraph& paragraph) { return paragraph.style.isRightToLeft; });
+}
+
+bool holdsRightToLeft(const DocTable& table)
+{
+    if (table.isRightToLeft)
+        return true;
+    for (const TableRow& row : table.rows) {
+        for (const TableCell& cell : row.cells) {
+            if (holdsRightToLeft(cell.paragraphs))
+                return true;
+            for (const NestedTable& nested : cell.nestedTables) {
+                if (holdsRightToLeft(nested.table))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void ContentWriter::chooseDirections()
+{
+    const RichDocument& d = m_document;
+    const std::vector<const std::vector<DocumentBlock>*> texts{&d.blocks,
+                                                               &d.headerBlocks,
+                                                               &d.footerBlocks,
+                                                               &d.firstPageHeaderBlocks,
+                                                               &d.firstPageFooterBlocks,
+                                                               &d.evenHeaderBlocks,
+                                                               &d.evenFooterBlocks};
+    m_statesLeftToRight =
+        std::any_of(texts.begin(), texts.end(), [](const auto* blocks) { return holdsRightToLeft(*blocks); });
+    for (const DocumentSection& section : d.laterSections) {
+        for (const auto* zone :
+             {&section.headerBlocks, &section.footerBlocks, &section.firstPageHeaderBlocks,
+              &section.firstPageFooterBlocks, &section.evenHeaderBlocks, &section.evenFooterBlocks})
+            m_statesLeftToRight = m_statesLeftToRight || (*zone && holdsRightToLeft(**zone));
+    }
+    for (const auto* notes : {&d.footnotes, &d.endnotes}) {
+        for (const auto& [id, paragraphs] : *notes)
+            m_statesLeftToRight = m_statesLeftToRight || holdsRightToLeft(paragraphs);
+    }
+}
+
 // One automatic style per distinct set of properties.
 std::string ContentWriter::styleName(std::string_view prefix, std::string_view family,
                                      const std::string& body)
@@ -216,6 +279,8 @@ std::string ContentWriter::paragraphStyle(const ParagraphStyle& style, BreakBefo
     }
     if (rightToLeft)
         attribute(body, "style:writing-mode", "rl-tb");
+    else if (m_statesLeftToRight)
+        attribute(body, "style:writing-mode", "lr-tb");
     if (breakBefore == BreakBefore::page)
         attribute(body, "fo:break-before", "page");
     if (const auto background = hexColor(style.backgroundColor))

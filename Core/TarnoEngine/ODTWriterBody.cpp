@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -71,6 +72,7 @@ PageBreaks pageBreaks(const Paragraph& paragraph, std::size_t& sections,
 
 void ContentWriter::write()
 {
+    chooseDirections();
     writeSectionMasters();
     writeBody();
     m_styleTarget = &m_zoneStyles;
@@ -205,8 +207,29 @@ void ContentWriter::writeBlocks(std::string& out, const std::vector<const Docume
             out += "<text:p text:style-name=\"" +
                    paragraphStyle(ParagraphStyle(), BreakBefore::none, 0, false) + "\"/>";
     };
+    // Paragraphs framed at the page's foot go into a frame, anchored in the
+    // paragraph after them: else in the one before, else in one of its own.
+    std::optional<std::pair<FramePlacement, std::string>> openFrame;
+    std::string framesToAnchor;
+    std::optional<std::size_t> lastParagraphContent; // where in `out`
+    const auto closeFrame = [&] {
+        if (openFrame)
+            framesToAnchor += openFrame->second + "</draw:text-box></draw:frame>";
+        openFrame.reset();
+    };
+    const auto anchorFrames = [&] {
+        closeFrame();
+        if (framesToAnchor.empty())
+            return;
+        if (lastParagraphContent)
+            out.insert(*lastParagraphContent, framesToAnchor);
+        else
+            out += "<text:p>" + framesToAnchor + "</text:p>";
+        framesToAnchor.clear();
+    };
     for (std::size_t b = 0; b < blocks.size(); ++b) {
         if (const auto* table = std::get_if<DocTable>(blocks[b])) {
+            anchorFrames();
             list.close(out);
             if (isBody)
                 closeTableOfContents(out);
@@ -232,6 +255,17 @@ void ContentWriter::writeBlocks(std::string& out, const std::vector<const Docume
                 comments = found->second;
             comments.insert(comments.begin(), m_carriedComments.begin(), m_carriedComments.end());
             m_carriedComments.clear();
+        }
+        if (isBody && standsAtFoot(paragraph)) {
+            if (openFrame && openFrame->first != *paragraph.style.frame)
+                closeFrame();
+            if (!openFrame)
+                openFrame.emplace(*paragraph.style.frame, footFrameStart(*paragraph.style.frame));
+            // The text that starts the first page is the next paragraph.
+            const bool documentStart = std::exchange(m_documentStartPending, false);
+            writeParagraph(openFrame->second, paragraph, BreakBefore::none, inNote, comments);
+            m_documentStartPending = documentStart;
+            continue;
         }
         // A paragraph that asks for a new page adds none where a page or
         // section break has just ended one: right after a section break it
@@ -319,6 +353,7 @@ void ContentWriter::writeBlocks(std::string& out, const std::vector<const Docume
         } else {
             list.close(out);
         }
+        const std::size_t paragraphStart = out.size();
         if (paragraph.style.autoSpacingBefore || paragraph.style.autoSpacingAfter) {
             const auto paragraphAt = [&](std::size_t k) {
                 return k < blocks.size() ? std::get_if<Paragraph>(blocks[k]) : nullptr;
@@ -330,6 +365,8 @@ void ContentWriter::writeBlocks(std::string& out, const std::vector<const Docume
         } else {
             writeParagraph(out, paragraph, breakBefore, inNote, comments, list.styleName());
         }
+        lastParagraphContent = out.find('>', paragraphStart) + 1;
+        anchorFrames();
         // The paragraph's own master page is written; a break after its
         // text starts the next one.
         if (sectionAfterIndex > 0)
@@ -340,6 +377,7 @@ void ContentWriter::writeBlocks(std::string& out, const std::vector<const Docume
             enterSection(out, entered);
         }
     }
+    anchorFrames();
     list.close(out);
     if (isBody) {
         closeTableOfContents(out);

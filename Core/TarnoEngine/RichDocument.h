@@ -264,6 +264,15 @@ struct FramePlacement
     // What the frame is placed across: the column where the file does not
     // say, as other programs read such frames.
     Anchor horizontalFrom() const { return horizontalAnchor.value_or(Anchor::text); }
+    // The frame stands at the foot of the page, above its bottom margin or
+    // at the paper's edge, whatever text comes before it: set at the
+    // bottom against the margins or the page. Other frames keep their
+    // place in the text, where they are drawn across their column.
+    bool standsAtFoot() const
+    {
+        return dropCap == DropCap::none && verticalAlignment == VerticalAlignment::bottom &&
+               verticalAnchor != Anchor::text;
+    }
     bool operator==(const FramePlacement&) const = default;
 };
 

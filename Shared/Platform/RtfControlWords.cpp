@@ -83,6 +83,7 @@ void Parser::controlSymbol(char symbol)
         if (consumeSkip() || high < 0 || low < 0)
             return;
         if (state().destination == Destination::body || state().destination == Destination::fontTable ||
+            state().destination == Destination::styleSheet ||
             state().destination == Destination::fieldInstruction ||
             state().destination == Destination::listLevelText || state().destination == Destination::value)
             m_bytes += char(high * 16 + low);
@@ -245,8 +246,13 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
             m_outerRowDefinitions.push_back(rowDefinition());
         return;
     }
-    static const char* const skipped[] = {"stylesheet", "info", "pn", "object", "revtbl", "filetbl", "xe",
-                                          "tc", "bkmkstart", "bkmkend", "themedata",
+    if (word == "stylesheet") {
+        s.destination = s.destination == Destination::body ? Destination::styleSheet : Destination::skip;
+        m_styleSheetDepth = m_stack.size();
+        return;
+    }
+    static const char* const skipped[] = {"info", "pn", "object", "revtbl", "filetbl", "xe", "tc",
+                                          "bkmkstart", "bkmkend", "themedata",
                                           // The text of nested tables for readers that cannot nest them.
                                           "nonesttables"};
     for (const char* name : skipped) {
@@ -326,6 +332,10 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
             picture.scaleX = value > 0 ? value : 100;
         else if (word == "picscaley")
             picture.scaleY = value > 0 ? value : 100;
+        return;
+    }
+    if (s.destination == Destination::styleSheet) {
+        styleWord(word, value, s);
         return;
     }
     if (s.destination != Destination::body)
@@ -493,7 +503,7 @@ void Parser::controlWord(const QByteArray& word, std::optional<int> parameter)
         s.para.listOverride = value;
     } else if (word == "ilvl") {
         s.para.listLevel = value;
-    } else if (borderWord(word, value)) {
+    } else if (borderWord(word, value) || styleWord(word, value, s) || frameWord(word, value, s.para)) {
     }
     // Tables.
     else if (word == "intbl") {

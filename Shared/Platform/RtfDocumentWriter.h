@@ -18,6 +18,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 class QTextTable;
@@ -78,6 +79,9 @@ enum class BlockPlace
 // `first`: the block opens its story or cell; `afterTable`: a table ends
 // right before it.
 BlockPlace placeAmongTables(const QTextFrame::iterator& at, bool first, bool afterTable);
+
+// A frame's placement words (\absw, \phpg, \posx, \pvmrg, \posyb...).
+QByteArray frameWords(const RtfFrame& frame);
 
 struct ListDefinition
 {
@@ -147,6 +151,13 @@ private:
     void closeComment(const QString& key);
     void writeAnnotation(const RtfComment& comment, std::optional<int> range);
 
+    // Styles and directions (RtfWriterStyles.cpp). The paragraph's \s and
+    // \outlinelevel, its style taken into the style sheet.
+    QByteArray styleWords(const RtfParagraphExtras& extras);
+    void writeStyleSheet(QByteArray& rtf) const;
+    // Whether a left-to-right paragraph says so (\ltrpar).
+    void chooseDirectionWords();
+
     // The document's \ansicpg, in which text is written byte by byte
     // where it can be.
     void chooseCodePage();
@@ -199,6 +210,18 @@ private:
     std::array<const QTextDocument*, RtfZones::count> m_shownZones{};
     // The lines written last are a table of contents, inside its field.
     bool m_tableOfContentsOpen = false;
+    // The paragraph styles named, by \s less one.
+    struct Style
+    {
+        QString name;
+        std::optional<int> outlineLevel; // its first paragraph's
+        // The list level of its last paragraph that is a list item. A
+        // reader may take the last paragraph of the text at its style's
+        // level, not its own.
+        std::optional<int> listLevel;
+    };
+    std::vector<Style> m_styles;
+    bool m_statesLeftToRight = false;
 };
 
 } // namespace tarno::rtfwriter

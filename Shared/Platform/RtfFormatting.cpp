@@ -157,6 +157,17 @@ RtfParagraphExtras Parser::paragraphExtras() const
         }
         extras.list = list;
     }
+
+    const auto style = m_styles.find(p.style);
+    if (style != m_styles.end())
+        extras.styleName = style->second.name;
+    // The paragraph's own level, body text (9) too, over its style's.
+    if (p.outlineLevel)
+        extras.outlineLevel =
+            *p.outlineLevel >= 0 && *p.outlineLevel <= maxOutlineLevel ? p.outlineLevel : std::nullopt;
+    else if (style != m_styles.end())
+        extras.outlineLevel = style->second.outlineLevel;
+    extras.frame = p.frame;
     return extras;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 // What RTF says about a paragraph beyond its QTextBlockFormat: borders,
-// shading and list membership. The layer knows only QTextDocument; the
-// caller keeps these in properties of its own and hands them over through
-// the two hooks below, as it does with pictures.
+// shading, list membership, its style and its frame. The layer knows only
+// QTextDocument; the caller keeps these in properties of its own and hands
+// them over through the two hooks below, as it does with pictures.
 
 #include <QColor>
 #include <QString>
@@ -89,6 +89,48 @@ struct RtfTabStop
     bool operator==(const RtfTabStop&) const = default;
 };
 
+// A paragraph set in a frame of its own, placed across the column, the
+// margins or the page and down from its paragraph, the margins or the
+// page (\absw, \phpg, \posx, \pvmrg, \posyb and the like). Neighbouring
+// paragraphs of one frame fill it together.
+struct RtfFrame
+{
+    enum class From
+    {
+        text, // the column across, the paragraph down
+        margin,
+        page
+    };
+    // An offset (x or y), or a place: left or top, centre, right or
+    // bottom, inside or outside.
+    enum class Place
+    {
+        offset,
+        start,
+        center,
+        end,
+        inside,
+        outside
+    };
+
+    double width = 0;  // points; 0: as wide as its text
+    double height = 0; // points, at least or exactly; 0: as tall as its text
+    bool exactHeight = false;
+    From horizontalFrom = From::text;
+    Place horizontal = Place::offset;
+    double x = 0; // points from the left of what it is placed across
+    From verticalFrom = From::margin;
+    Place vertical = Place::offset;
+    double y = 0; // points down from the top of what it is placed in
+    // The room kept between the frame and the text beside it, above and
+    // below it (\dfrmtxtx, \dfrmtxty); no text beside it at all (\nowrap).
+    double horizontalSpace = 0;
+    double verticalSpace = 0;
+    bool noWrap = false;
+
+    bool operator==(const RtfFrame&) const = default;
+};
+
 struct RtfParagraphExtras
 {
     std::optional<RtfBorder> top, left, bottom, right;
@@ -125,6 +167,14 @@ struct RtfParagraphExtras
     std::optional<QString> tableOfContents;
     // Writing only: the line before is of the same table.
     bool continuesTableOfContents = false;
+    // The paragraph's style by its name in the style sheet, and the outline
+    // level (0 to 8) that makes the paragraph a heading. Writing: each name
+    // goes into the style sheet once, with the outline level of its first
+    // paragraph (\s, \outlinelevel). Reading: the level is the
+    // paragraph's own, else its style's.
+    QString styleName;
+    std::optional<int> outlineLevel;
+    std::optional<RtfFrame> frame;
 };
 
 // Called for every paragraph about to be written.

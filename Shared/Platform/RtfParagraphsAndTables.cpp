@@ -45,6 +45,14 @@ void Parser::emitText(const QString& text)
             }
         }
         return;
+    case Destination::styleSheet:
+        for (const QChar c : text) {
+            if (c == QLatin1Char(';'))
+                endStyleName();
+            else if (m_styleBeingNamed)
+                m_styleEntry.name += c;
+        }
+        return;
     case Destination::shapeInstruction:
         return;
     case Destination::value:

@@ -118,6 +118,11 @@ void Parser::openGroup()
     inner.opensStory = Story::none;
     inner.opensValue = ValueKind::none;
     m_stack.push_back(std::move(inner));
+    // An entry of the style sheet; one that names no number is \s0.
+    if (state().destination == Destination::styleSheet && m_stack.size() == m_styleSheetDepth + 1) {
+        m_styleBeingNamed = 0;
+        m_styleEntry = StyleDef{};
+    }
 }
 
 void Parser::closeGroup()
@@ -139,6 +144,9 @@ void Parser::closeGroup()
     if (state().opensStory != Story::none && m_body && !m_para.runs.empty())
         endParagraph();
     const GroupState closing = state();
+    // A style's entry ends its name where no ";" did.
+    if (closing.destination == Destination::styleSheet && m_stack.size() == m_styleSheetDepth + 1)
+        endStyleName();
     if (closing.destination == Destination::fontTable && m_fontBeingNamed >= 0 &&
         !m_fontName.trimmed().isEmpty()) {
         // A font entry without its ";".

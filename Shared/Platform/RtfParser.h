@@ -28,6 +28,8 @@ constexpr int maxWordLength = 32;
 constexpr int maxParameterDigits = 10;
 // RTF lists have nine levels.
 constexpr int maxListLevel = 8;
+// Outline levels 0 to 8 make a paragraph a heading; 9 is body text.
+constexpr int maxOutlineLevel = 8;
 constexpr int defaultHalfPoints = 24;
 // Tables nested deeper than this in others' cells are read at this depth.
 constexpr int maxTableDepth = 8;
@@ -47,6 +49,8 @@ enum class Destination
     listTable,
     listLevelText,
     listOverrideTable,
+    // The style sheet: the names and outline levels of paragraph styles.
+    styleSheet,
     // A shape's properties: only the picture it shows is read.
     shapeInstruction,
     // A short text that names something (see ValueKind).
@@ -156,6 +160,9 @@ struct ParaState
     int listOverride = 0;         // \ls
     int listLevel = 0;            // \ilvl
     bool pageBreakBefore = false; // \pagebb
+    int style = 0;                // \s
+    std::optional<int> outlineLevel; // \outlinelevel
+    std::optional<RtfFrame> frame;   // \absw, \phpg, \posx and the like
 };
 
 // A text apart from the body: the headers and footers of the pages (the
@@ -236,6 +243,13 @@ struct ListDef
 {
     int id = 0;
     std::vector<ListLevelDef> levels;
+};
+
+// A paragraph style of the style sheet.
+struct StyleDef
+{
+    QString name;
+    std::optional<int> outlineLevel;
 };
 
 struct ListOverride
@@ -369,6 +383,11 @@ private:
     std::optional<QColor> color(int index) const;
     bool borderWord(const QByteArray& word, int value);
     bool listWord(const QByteArray& word, int value);
+    // A word of a paragraph's frame, read into `paragraph`.
+    static bool frameWord(const QByteArray& word, int value, ParaState& paragraph);
+    // A word of the style sheet, or of a paragraph's style in the body.
+    bool styleWord(const QByteArray& word, int value, GroupState& s);
+    void endStyleName();
     bool consumeSkip();
 
     GroupState& state() { return m_stack.back(); }
@@ -452,6 +471,12 @@ private:
 
     std::vector<ListDef> m_lists;
     std::vector<ListOverride> m_listOverrides;
+    // The paragraph styles by \s, and the one being named: its entry's
+    // group stands right inside the style sheet's (at that depth).
+    std::map<int, StyleDef> m_styles;
+    std::size_t m_styleSheetDepth = 0;
+    std::optional<int> m_styleBeingNamed;
+    StyleDef m_styleEntry;
     // The next text starts a run of its own.
     bool m_runBarrier = false;
     // The paragraph's last letters were of a complex script.

@@ -9,9 +9,11 @@
 // characters they show. Headers and footers are read into documents of their
 // own, their page fields as the caller names them; footnotes and endnotes
 // into markers made by the caller, and comments laid over the text by the
-// caller; style sheets and unknown destinations are skipped. A page break
-// becomes U+000C, a line break U+2028, a section break U+001D at the end of
-// the section's last paragraph.
+// caller; a paragraph's style (its name and outline level in the style
+// sheet) and frame go to the caller with its other extras; unknown
+// destinations are skipped. A page break becomes U+000C, a line break
+// U+2028, a section break U+001D at the end of the section's last
+// paragraph.
 
 #include "Platform/RtfPageSetup.h"
 #include "Platform/RtfParagraphExtras.h"

@@ -81,6 +81,7 @@ DocumentWriter::DocumentWriter(const QTextDocument& document, const RtfWriteHook
 {
     m_fonts.push_back(document.defaultFont().family());
     chooseCodePage();
+    chooseDirectionWords();
 }
 
 void DocumentWriter::chooseCodePage()
@@ -127,6 +128,7 @@ QByteArray DocumentWriter::write()
         rtf += "\\red" + number(qRed(rgb)) + "\\green" + number(qGreen(rgb)) + "\\blue" + number(qBlue(rgb)) +
                ";";
     rtf += "}\n";
+    writeStyleSheet(rtf);
     writeListTables(rtf);
     writePage(rtf);
     rtf += zoneText;
@@ -363,9 +365,19 @@ void DocumentWriter::writeBlock(const QTextBlock& block, bool inTable, BlockPlac
     m_body += "\\pard";
     if (inTable)
         m_body += inTableWords();
+    // A reader may take the text's last paragraph at its style's list
+    // level, not its own: a last list item without a style of its own is
+    // given one that says its level.
+    if (extras.list && extras.styleName.isEmpty() && !inTable && !m_inZone && block == m_text->lastBlock())
+        extras.styleName = QStringLiteral("List Paragraph");
+    const QByteArray style = styleWords(extras);
+    m_body += style;
     writeParagraphProperties(blockFormat, rightToLeft);
     writeTabStops(blockFormat, extras.tabs);
     writeParagraphExtras(extras, listNumber);
+    // A frame at the page's foot in the body's own text.
+    if (extras.frame && !inTable && !m_inZone)
+        m_body += frameWords(*extras.frame);
     if (pageStart > 0)
         m_body += "\\pagebb";
     // The look of the paragraph's first text is the paragraph's own: its
@@ -441,7 +453,7 @@ void DocumentWriter::writeBlock(const QTextBlock& block, bool inTable, BlockPlac
         for (qsizetype i = 0; i < pieces.size(); ++i) {
             if (!pieces[i].isEmpty()) {
                 if (std::exchange(endedBySection, false)) {
-                    m_body += "\\pard\\plain";
+                    m_body += "\\pard\\plain" + style;
                     m_openLook = QByteArray();
                     writeParagraphProperties(blockFormat, rightToLeft);
                     writeTabStops(blockFormat, extras.tabs);
@@ -518,9 +530,14 @@ void DocumentWriter::writeZoneText(const QString& text)
 
 void DocumentWriter::endBlock(const QTextBlock& block, bool inTable)
 {
+    // The body's last paragraph ends as every other, so that no reader
+    // takes it with properties other than its own; readers make no
+    // paragraph of what follows it. An empty one is left open, and readers
+    // drop it: the text keeps a last paragraph wherever it ends (after a
+    // table, a page break), which would add a line to the pages.
     if (inTable && block == m_lastCellBlock)
         m_body += m_tableDepth > 1 ? "\\nestcell\n" : "\\cell\n";
-    else if (block != m_text->lastBlock())
+    else if (block != m_text->lastBlock() || (!m_inZone && block.length() > 1))
         m_body += "\\par\n";
     else
         m_body += "\n";
@@ -530,6 +547,8 @@ void DocumentWriter::writeParagraphProperties(const QTextBlockFormat& format, bo
 {
     if (rightToLeft)
         m_body += "\\rtlpar";
+    else if (m_statesLeftToRight)
+        m_body += "\\ltrpar";
     // RTF names the side of the page; Qt puts a right-to-left paragraph's
     // leading edge, its left alignment, at the right.
     const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;

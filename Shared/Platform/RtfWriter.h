@@ -5,8 +5,9 @@
 // pictures as \pngblip or \jpegblip (metafiles as \emfblip and
 // \wmetafile8), links as HYPERLINK fields, tables as \trowd rows with
 // merged cells and the tables nested in them, paragraph borders and shading, lists in a list table with
-// each marker as the list text of its paragraph, notes and comments;
-// with the page: paper, margins, headers and footers with their fields.
+// each marker as the list text of its paragraph, the paragraph styles named
+// in a style sheet, frames, notes and comments; with the page: paper,
+// margins, headers and footers with their fields.
 
 #include "Platform/RtfPageSetup.h"
 #include "Platform/RtfParagraphExtras.h"

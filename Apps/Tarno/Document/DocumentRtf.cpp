@@ -1,14 +1,17 @@
 #include "Document/DocumentRtf.h"
 
+#include "Document/DocumentRtfFrames.h"
 #include "Document/DocumentRtfSections.h"
 #include "Document/Text/Attachments.h"
 #include "Document/Text/CheckBoxAttachment.h"
 #include "Document/Text/ColorHex.h"
 #include "Document/Text/FieldSpans.h"
+#include "Document/Text/FramePlacementValue.h"
 #include "Document/Text/ListIdentity.h"
 #include "Document/Text/ListMarkers.h"
 #include "Document/Text/NeighbourSpacing.h"
 #include "Document/Text/NoteMarks.h"
+#include "Document/Text/ParagraphStyleCatalog.h"
 #include "Document/Text/RunEffects.h"
 #include "Document/Text/SectionBreaks.h"
 #include "Document/Text/TabStopValues.h"
@@ -289,6 +292,21 @@ RtfParagraphExtras paragraphExtras(const QTextBlock& block, std::optional<int>& 
             QString::fromStdString(field ? field->instruction : std::string(madeHereTableOfContents));
         extras.continuesTableOfContents = continuesTableOfContents(block);
     }
+    // A heading goes out as of the heading style of its level, which
+    // other readers know by its outline level; any other named style by
+    // its name.
+    if (const std::optional<QString> style = paragraphString(block, TextKeys::paragraphStyleName)) {
+        if (const int level = headingLevelForStyleName(*style)) {
+            extras.styleName = QStringLiteral("heading %1").arg(level);
+            extras.outlineLevel = level - 1;
+        } else {
+            extras.styleName = *style;
+        }
+    }
+    // A frame at the foot of the page stands there in other readers too;
+    // the others keep their place in the text, as they do here.
+    if (const std::optional<FramePlacement> frame = blockFrame(format); frame && frame->standsAtFoot())
+        extras.frame = rtfFrameOf(*frame);
     const bool autoBefore = boolValue(format, TextKeys::autoSpacingBefore);
     const bool autoAfter = boolValue(format, TextKeys::autoSpacingAfter);
     if (autoBefore || autoAfter) {
@@ -402,6 +420,14 @@ QString applyParagraphExtras(const RtfParagraphExtras& extras, QTextBlockFormat&
         put(TextKeys::tarnoRightBorder, borderValue(*extras.right, defaultRightBorderSize));
     if (extras.startsPage)
         setValue(block, TextKeys::startsPage, true);
+    // A heading is one by its outline level, whatever its style's name.
+    const QString style = extras.outlineLevel ? styleNameForHeadingLevel(*extras.outlineLevel + 1)
+                          : paragraphStyleNamed(extras.styleName) ? extras.styleName
+                                                                  : QString();
+    if (!style.isEmpty())
+        setValue(characters, TextKeys::paragraphStyleName, style);
+    if (extras.frame)
+        setBlockFrame(block, framePlacementOf(*extras.frame));
     if (extras.list) {
         const RtfList& list = *extras.list;
         const ParagraphStyle::ListType type = listTypeFor(list.numbering);

@@ -66,10 +66,7 @@ std::optional<PagedLayout::Flow> PagedLayout::placeAtFoot(Item& item, const Flow
         return std::nullopt;
     const std::optional<FramePlacement> frame = blockFrame(item.block.blockFormat());
     using Frame = FramePlacement;
-    // Set against the text it stands in, a frame keeps its place there.
-    if (!frame || frame->dropCap != Frame::DropCap::none ||
-        frame->verticalAlignment != Frame::VerticalAlignment::bottom ||
-        frame->verticalAnchor == Frame::Anchor::text)
+    if (!frame || !frame->standsAtFoot())
         return std::nullopt;
     const std::vector<LineInfo>& lines = item.lines.lines;
     // A frame that ends a page keeps its place in the text too.

@@ -82,13 +82,11 @@ TEST(HeadingNumberingFidelity, AHeadingStylesNumbersAreShownAndSaved)
         SCOPED_TRACE(type.identifier().toStdString());
         TarnoDocument saved = open(savedAfterEdit(opened, type), type);
         EXPECT_EQ(paragraphs(saved), shown);
-        // Still a heading, in its heading's look (RTF as written here keeps
-        // no paragraph styles).
-        if (type != ContentType::rtf())
-            EXPECT_EQ(stringValue(saved.attributedText->begin().begin().fragment().charFormat(),
-                                  TextKeys::paragraphStyleName),
-                      stringValue(opened.attributedText->begin().begin().fragment().charFormat(),
-                                  TextKeys::paragraphStyleName));
+        // Still a heading, in its heading's look.
+        EXPECT_EQ(stringValue(saved.attributedText->begin().begin().fragment().charFormat(),
+                              TextKeys::paragraphStyleName),
+                  stringValue(opened.attributedText->begin().begin().fragment().charFormat(),
+                              TextKeys::paragraphStyleName));
         EXPECT_EQ(paragraphs(open(savedAfterEdit(saved, type), type)), shown);
     }
 }
@@ -151,6 +149,43 @@ TEST(HeadingNumberingFidelity, TheOfficeSuiteReadsTheSameLabelsFromTheSaves)
             EXPECT_EQ(textLines(suite.converted(saveName(fixture, type))).join(u'|').toStdString(),
                       original.join(u'|').toStdString());
         }
+    }
+}
+
+// A document that ends with a numbered section, as chapter outlines do,
+// its heading styles named by their English ids or by others (as documents
+// written in other languages name them): the suite reads the RTF save's
+// last heading at its own level.
+TEST(HeadingNumberingFidelity, TheLastHeadingOfAnRtfSaveKeepsItsLevel)
+{
+    const auto soffice = testing::findTool("soffice");
+    if (!soffice)
+        GTEST_SKIP() << "soffice is not installed";
+    const auto outline = [](const std::string& chapter, const std::string& section) {
+        const std::string heading1 = R"(<w:pStyle w:val=")" + chapter + R"("/>)";
+        const std::string heading2 = R"(<w:pStyle w:val=")" + section + R"("/>)";
+        QString named = QString::fromStdString(styles);
+        named.replace(QStringLiteral("\"Heading1\""), QString::fromStdString('"' + chapter + '"'))
+            .replace(QStringLiteral("\"Heading2\""), QString::fromStdString('"' + section + '"'));
+        return wordPackage(paragraph("Hello", heading1) + paragraph("World", heading2) +
+                               paragraph("Again", heading1) + paragraph("Last", heading2),
+                           named.toStdString(), numbering);
+    };
+    SuiteRun suite;
+    for (const auto& [name, docx] : {std::pair{"english", outline("Heading1", "Heading2")},
+                                     std::pair{"localized", outline("1", "2")}}) {
+        TarnoDocument opened = open(docx, ContentType::docx());
+        suite.add(std::string(name) + "-original.docx", docx);
+        suite.add(std::string(name) + "-save.rtf", savedAfterEdit(opened, ContentType::rtf()));
+    }
+    ASSERT_TRUE(suite.convert(*soffice, "txt:Text"));
+    for (const char* name : {"english", "localized"}) {
+        SCOPED_TRACE(name);
+        const QStringList original = textLines(suite.converted(std::string(name) + "-original.docx"));
+        ASSERT_EQ(original.size(), 4);
+        ASSERT_EQ(original.back(), QStringLiteral("2.1 Last"));
+        EXPECT_EQ(textLines(suite.converted(std::string(name) + "-save.rtf")).join(u'|').toStdString(),
+                  original.join(u'|').toStdString());
     }
 }
 
