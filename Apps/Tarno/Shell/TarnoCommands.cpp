@@ -62,6 +62,21 @@ const QStringList& TarnoCommands::menuOrder()
     return order;
 }
 
+QString TarnoCommands::menuTitle(const QString& menu)
+{
+    // Each letter once; Format's F is File's.
+    static const QHash<QString, QString> titles = {
+        {QStringLiteral("File"), QStringLiteral("&File")},
+        {QStringLiteral("Edit"), QStringLiteral("&Edit")},
+        {QStringLiteral("View"), QStringLiteral("&View")},
+        {QStringLiteral("Format"), QStringLiteral("F&ormat")},
+        {QStringLiteral("Insert"), QStringLiteral("&Insert")},
+        {QStringLiteral("Review"), QStringLiteral("&Review")},
+        {QStringLiteral("Help"), QStringLiteral("&Help")},
+    };
+    return titles.value(menu, menu);
+}
+
 std::vector<MenuItem> TarnoCommands::table(const Context& context)
 {
     const QPointer<QWidget> window(context.window);
@@ -256,7 +271,7 @@ void TarnoCommands::build(QMenuBar& bar, const Context& context)
 {
     QHash<QString, QMenu*> menus;
     for (const QString& title : menuOrder())
-        menus.insert(title, bar.addMenu(title));
+        menus.insert(title, bar.addMenu(menuTitle(title)));
     DocumentController* documents = context.documents;
     for (const MenuItem& row : table(context)) {
         QMenu* menu = menus.value(row.menu);

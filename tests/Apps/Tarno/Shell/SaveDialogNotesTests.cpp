@@ -145,7 +145,7 @@ protected:
         [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(window);
         window->findChild<tarno::TarnoEditorView*>()->pageView()->textItem()->setFocus();
         for (QAction* menu : window->menuBar()->actions()) {
-            if (menu->text() != QLatin1String("File"))
+            if (tarno::test::shownTitle(menu) != QLatin1String("File"))
                 continue;
             for (QAction* action : menu->menu()->actions()) {
                 if (action->text() == QLatin1String(item))
