@@ -349,6 +349,10 @@ void DocumentController::askToCloseWhileOpening(const std::shared_ptr<Opened>& o
     if (!window || window->findChild<QMessageBox*>(QStringLiteral("closeWhileOpeningQuestion")))
         return; // already asking
     window->bringToFront();
+    // The question leaves its window open to keys: a window it blocked
+    // would drop the words waiting for the document when that comes while
+    // it is asked, and the keys typed before the desktop has moved the
+    // keyboard to the question (Escape among them) would go nowhere.
     askBeforeLosing(
         window, QStringLiteral("closeWhileOpeningQuestion"),
         QStringLiteral("Do you want to close \u201c%1\u201d before it has opened?")
@@ -356,12 +360,13 @@ void DocumentController::askToCloseWhileOpening(const std::shared_ptr<Opened>& o
         Qt::PlainText,
         QStringLiteral(
             "The words you typed go into the document once it has opened. Closing it now loses them."),
-        QStringLiteral("Close"), std::move(answered));
+        QStringLiteral("Close"), std::move(answered), Qt::NonModal);
 }
 
 void DocumentController::askBeforeLosing(QWidget* parent, const QString& name, const QString& text,
                                          Qt::TextFormat format, const QString& informativeText,
-                                         const QString& loseLabel, std::function<void(bool lose)> answered)
+                                         const QString& loseLabel, std::function<void(bool lose)> answered,
+                                         Qt::WindowModality modality)
 {
     auto* box =
         new QMessageBox(QMessageBox::Warning, QStringLiteral("Tarno"), text, QMessageBox::NoButton, parent);
@@ -376,7 +381,14 @@ void DocumentController::askBeforeLosing(QWidget* parent, const QString& name, c
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QMessageBox::finished, this,
             [box, lose, answered = std::move(answered)](int) { answered(box->clickedButton() == lose); });
-    box->open();
+    if (modality == Qt::WindowModal) {
+        box->open();
+        return;
+    }
+    box->setWindowModality(modality);
+    box->show();
+    box->raise();
+    box->activateWindow();
 }
 
 void DocumentController::closeWhileOpening(Opened& opened, std::function<void()> then)

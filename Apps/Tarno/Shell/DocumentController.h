@@ -182,10 +182,12 @@ private:
     // writing there.
     // A warning before something that cannot be undone, named `name`: a
     // button for it and Cancel, which Return and Escape give; `answered`
-    // hears whether the first was clicked.
+    // hears whether the first was clicked. It blocks its window unless
+    // `modality` says otherwise.
     void askBeforeLosing(QWidget* parent, const QString& name, const QString& text, Qt::TextFormat format,
                          const QString& informativeText, const QString& loseLabel,
-                         std::function<void(bool lose)> answered);
+                         std::function<void(bool lose)> answered,
+                         Qt::WindowModality modality = Qt::WindowModal);
     void askToReplaceOpen(OpenDocument& document, OpenDocument& other, const QString& path,
                           const ContentType& type, DocumentSaving::Completion completion);
     // What a finished write of `changeCount` into `path` means for the document.

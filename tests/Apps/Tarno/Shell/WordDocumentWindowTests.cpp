@@ -209,6 +209,66 @@ TEST_F(WordDocumentWindow, ClosingItWhileItOpensAsksAboutTheWordsTyped)
     }
 }
 
+// Escape on the question is Cancel and keeps the words typed, however the
+// moments fall: the document may come while the question is still asked,
+// and Escape may be typed before the desktop has moved the keyboard from
+// the window to the question.
+TEST_F(WordDocumentWindow, EscapeOnTheCloseQuestionKeepsTheWordsTyped)
+{
+    struct Case
+    {
+        const char* name;
+        bool quit;
+        bool documentFirst;
+    };
+    const Case cases[] = {{"window closed, the document comes meanwhile", false, true},
+                          {"quit, Escape typed as the question comes", true, false}};
+    const auto question = [] {
+        for (QMessageBox* box : visibleWindows<QMessageBox>()) {
+            if (box->objectName() == QStringLiteral("closeWhileOpeningQuestion"))
+                return box;
+        }
+        return static_cast<QMessageBox*>(nullptr);
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        SlowConverter converter(docx("As the suite read it."));
+        start();
+        app->documents().openFiles({file(QStringLiteral("letter.doc"), SlowConverter::wordDocument())});
+        const QPointer<DocumentWindow> window = shownWhileConverting(converter);
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(typeIntoFocus(QStringLiteral("Dear reader, ")));
+        bool quit = false;
+        if (each.quit)
+            app->documents().closeAll([&quit] { quit = true; });
+        else
+            window->close();
+        ASSERT_TRUE(waitFor([&] { return question() != nullptr; }));
+
+        if (each.documentFirst) {
+            converter.release();
+            ASSERT_TRUE(waitFor([&] { return window && app->documents().documentOf(window); }));
+            turns();
+            QTest::keyClick(question(), Qt::Key_Escape);
+        } else {
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent escape(type, Qt::Key_Escape, Qt::NoModifier);
+                QCoreApplication::sendEvent(window->windowHandle(), &escape);
+            }
+            turns();
+            EXPECT_EQ(question(), nullptr);
+            converter.release();
+            ASSERT_TRUE(waitFor([&] { return window && app->documents().documentOf(window); }));
+        }
+        ASSERT_TRUE(waitFor([&] { return question() == nullptr; }));
+        turns();
+        ASSERT_TRUE(window && window->isVisible());
+        EXPECT_FALSE(quit);
+        EXPECT_EQ(bodyText(window), QStringLiteral("Dear reader, As the suite read it."));
+        TearDown();
+    }
+}
+
 // Save As chosen while the file is still converting is not lost: the window
 // says it is taken, and the save dialog comes once the document is there,
 // the words typed meanwhile in it.
