@@ -32,6 +32,12 @@ PagedDocumentView* activePagedView();
 // "report.PDF.pdf").
 QString defaultExportName(const QString& windowTitle, const QString& extension);
 
+// The file an export writes for the name chosen in its dialog: the name
+// itself when it ends in the export's extension (any letter case), else the
+// name with a document's extension ("notes.txt", "notes.docx") put in
+// place of it, else the name with the extension added ("Plan.v2.pdf").
+QString exportFileName(const QString& chosen, const QString& extension);
+
 // Shows the print dialog for the active paged view; printing shows its
 // progress page by page and can be cancelled there.
 void printDocument();
