@@ -259,9 +259,8 @@ std::optional<QString> writeHtml(const QTextDocument& text, const QString& path)
     return std::nullopt;
 }
 
-void printDocument()
+void printDocument(PagedDocumentView* view)
 {
-    PagedDocumentView* view = activePagedView();
     if (!view) {
         return;
     }
@@ -286,9 +285,8 @@ void printDocument()
     dialog->open();
 }
 
-void exportPDF()
+void exportPDF(PagedDocumentView* view)
 {
-    PagedDocumentView* view = activePagedView();
     if (!view) {
         return;
     }

@@ -90,6 +90,11 @@ public:
     // The menus' Save and Save As: a failure is shown at the window.
     void saveFromMenu(DocumentWindow* window);
     void saveAsFromMenu(DocumentWindow* window);
+    // Runs a command of the document in `window` (an export, printing): at
+    // once, or, chosen in the window of a file still being read, once the
+    // document is there, the window showing `note` meanwhile. Chosen again
+    // while it waits, it runs once.
+    void runWhenOpened(DocumentWindow* window, const QString& note, std::function<void()> command);
 
     // Closes every document window front to back, asking for each edited
     // one; `allClosed` runs once none is left, never when one was kept.
@@ -223,6 +228,10 @@ private:
     // Save (or Save As, `asNewFile`) chosen in the window of a file still
     // being read: done once the document is there.
     void saveOnceOpened(DocumentWindow* window, bool asNewFile);
+    // The read whose window is `window`, while its file is read; null for none.
+    std::shared_ptr<Opened> readFor(const DocumentWindow* window) const;
+    // The window of a file still being read says what is done once it has opened.
+    static void showWanted(const Opened& opened);
     bool windowWantsToClose(OpenDocument& document);
     void askToSave(OpenDocument& document, std::function<void(bool proceed)> answered);
     void askToOverwrite(OpenDocument& document, const ContentType& type,

@@ -1,6 +1,7 @@
 #include "Shell/TarnoCommands.h"
 
 #include "Commands/RichTextCommands.h"
+#include "Editor/PagedDocumentView.h"
 #include "Shell/DocumentController.h"
 #include "Shell/DocumentWindow.h"
 #include "Shell/HelpSite.h"
@@ -97,6 +98,23 @@ std::vector<MenuItem> TarnoCommands::table(const Context& context)
         };
     };
     const auto documentWindow = [window] { return qobject_cast<DocumentWindow*>(window.data()); };
+    // An export or printing acts on the document of the window it was
+    // chosen in, once that document is there; from a window that shows no
+    // document, on the front one.
+    const auto ofDocument = [documents, window, documentWindow](const QString& note,
+                                                                std::function<void(QWidget*)> command) {
+        return [documents, window, documentWindow, note, command] {
+            const auto run = [window, command] { command(window); };
+            if (documents && documentWindow())
+                documents->runWhenOpened(documentWindow(), note, run);
+            else
+                run();
+        };
+    };
+    const auto pagedView = [](QWidget* in) {
+        return qobject_cast<DocumentWindow*>(in) ? RichTextCommands::findPagedDocView(in)
+                                                 : RichTextCommands::activePagedView();
+    };
 
     const QString file = QStringLiteral("File"), edit = QStringLiteral("Edit"), view = QStringLiteral("View"),
                   format = QStringLiteral("Format"), insert = QStringLiteral("Insert"),
@@ -134,11 +152,18 @@ std::vector<MenuItem> TarnoCommands::table(const Context& context)
              }),
         separator(file),
         item(file, QStringLiteral("Export as PDF..."), QStringLiteral("Ctrl+Alt+Shift+E"),
-             [] { RichTextCommands::exportPDF(); }),
-        item(file, QStringLiteral("Export as HTML..."), {}, [] { RichTextCommands::exportHTML(); }),
+             ofDocument(QStringLiteral("Export as PDF opens once it has opened."),
+                        [pagedView](QWidget* in) { RichTextCommands::exportPDF(pagedView(in)); })),
+        item(file, QStringLiteral("Export as HTML..."), {},
+             ofDocument(QStringLiteral("Export as HTML opens once it has opened."), [](QWidget* in) {
+                 RichTextCommands::exportHTML(qobject_cast<DocumentWindow*>(in)
+                                                  ? RichTextCommands::textViewOf(in)
+                                                  : RichTextCommands::activeTextView());
+             })),
         separator(file),
         item(file, QStringLiteral("Print..."), QStringLiteral("Ctrl+P"),
-             [] { RichTextCommands::printDocument(); }),
+             ofDocument(QStringLiteral("Print opens once it has opened."),
+                        [pagedView](QWidget* in) { RichTextCommands::printDocument(pagedView(in)); })),
         separator(file),
         item(file, QStringLiteral("Quit"), QStringLiteral("Ctrl+Q"), context.quit),
 

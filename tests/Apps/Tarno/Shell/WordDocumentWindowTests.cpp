@@ -12,6 +12,8 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QProcess>
 
 #include <csignal>
 #include <functional>
@@ -293,4 +295,54 @@ TEST_F(WordDocumentWindow, SaveAsChosenWhileItOpensComesOnceTheDocumentIsThere)
     EXPECT_EQ(visibleWindows<QFileDialog>().front()->parentWidget(), window.data());
     EXPECT_EQ(bodyText(window), QStringLiteral("Dear reader, As the suite read it."));
     visibleWindows<QFileDialog>().front()->reject();
+}
+
+// Export and Print chosen in the window of a file still converting wait for
+// that document, the window saying so, while another document is open: the
+// PDF written once it is there is of this document, never the other's.
+TEST_F(WordDocumentWindow, ExportChosenWhileItOpensWritesThatDocumentOnceItIsThere)
+{
+    SlowConverter converter(docx("As the suite read it."));
+    start();
+    DocumentWindow* other = openToType(*app, file(QStringLiteral("other.docx"), docx("Other words.")));
+    ASSERT_TRUE(other);
+    app->documents().openFiles({file(QStringLiteral("letter.doc"), SlowConverter::wordDocument())});
+    QPointer<DocumentWindow> window;
+    ASSERT_TRUE(waitFor([&] {
+        for (DocumentWindow* shown : visibleWindows<DocumentWindow>()) {
+            if (shown->windowTitle() == QLatin1String("letter.doc"))
+                window = shown;
+        }
+        return converter.started() && window && QGuiApplication::focusWindow() == window->windowHandle();
+    }));
+
+    press(Qt::Key_E, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    press(Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(visibleWindows<QFileDialog>().isEmpty());
+    EXPECT_TRUE(visibleWindows<QPrintDialog>().isEmpty());
+    const QLabel* note = window->findChild<QLabel*>(QStringLiteral("openingNote"));
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(),
+              QStringLiteral("Export as PDF opens once it has opened.\nPrint opens once it has opened."));
+
+    converter.release();
+    ASSERT_TRUE(waitFor([] { return !visibleWindows<QFileDialog>().isEmpty(); }));
+    ASSERT_TRUE(waitFor([] { return !visibleWindows<QPrintDialog>().isEmpty(); }));
+    EXPECT_EQ(visibleWindows<QPrintDialog>().front()->parentWidget(), window.data());
+    visibleWindows<QPrintDialog>().front()->reject();
+    QFileDialog* dialog = visibleWindows<QFileDialog>().front();
+    EXPECT_EQ(dialog->parentWidget(), window.data());
+    EXPECT_EQ(QFileInfo(dialog->selectedFiles().value(0)).fileName(), QStringLiteral("letter.pdf"));
+    const QString pdf = dir.filePath(QStringLiteral("exported.pdf"));
+    dialog->selectFile(pdf);
+    QMetaObject::invokeMethod(dialog, "accept");
+    ASSERT_TRUE(waitFor([&] { return QFileInfo(pdf).size() > 0; }));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    if (!text.waitForFinished(20000) || text.exitCode() != 0)
+        GTEST_SKIP() << "pdftotext is not installed";
+    const QString written = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(written.contains(QStringLiteral("As the suite read it."))) << written.toStdString();
+    EXPECT_FALSE(written.contains(QStringLiteral("Other words."))) << written.toStdString();
 }
