@@ -45,6 +45,17 @@ protected:
         });
         return shown ? window : nullptr;
     }
+
+    // The question before closing a window whose document has not come,
+    // while it is asked.
+    static QMessageBox* question()
+    {
+        for (QMessageBox* box : visibleWindows<QMessageBox>()) {
+            if (box->objectName() == QStringLiteral("closeWhileOpeningQuestion"))
+                return box;
+        }
+        return nullptr;
+    }
 };
 
 } // namespace
@@ -170,13 +181,6 @@ TEST_F(WordDocumentWindow, ClosingItWhileItOpensAsksAboutTheWordsTyped)
         {"quit",
          [this](DocumentWindow*, bool& quit) { app->documents().closeAll([&quit] { quit = true; }); }},
     };
-    const auto question = [] {
-        for (QMessageBox* box : visibleWindows<QMessageBox>()) {
-            if (box->objectName() == QStringLiteral("closeWhileOpeningQuestion"))
-                return box;
-        }
-        return static_cast<QMessageBox*>(nullptr);
-    };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
         SlowConverter converter(docx("As the suite read it."));
@@ -225,13 +229,6 @@ TEST_F(WordDocumentWindow, EscapeOnTheCloseQuestionKeepsTheWordsTyped)
     };
     const Case cases[] = {{"window closed, the document comes meanwhile", false, true},
                           {"quit, Escape typed as the question comes", true, false}};
-    const auto question = [] {
-        for (QMessageBox* box : visibleWindows<QMessageBox>()) {
-            if (box->objectName() == QStringLiteral("closeWhileOpeningQuestion"))
-                return box;
-        }
-        return static_cast<QMessageBox*>(nullptr);
-    };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
         SlowConverter converter(docx("As the suite read it."));
