@@ -1,7 +1,6 @@
 #include "Shell/TarnoCommands.h"
 
 #include "Commands/RichTextCommands.h"
-#include "Editor/PagedDocumentView.h"
 #include "Shell/DocumentController.h"
 #include "Shell/DocumentWindow.h"
 #include "Shell/HelpSite.h"
