@@ -218,6 +218,21 @@ CommandTarget activeTextView()
     return keyWindow ? keyWindowText(keyWindow) : CommandTarget();
 }
 
+CommandTarget textViewOf(QWidget* window)
+{
+    if (!window) {
+        return {};
+    }
+    if (CommandTarget zone = zoneBeingEdited(window); !zone.isNull()) {
+        return zone;
+    }
+    const RichTextEditorCoordinator* coordinator = RichTextEditor::coordinator(findPagedDocView(window));
+    if (coordinator && coordinator->lastActiveTextView()) {
+        return CommandTarget(coordinator->lastActiveTextView());
+    }
+    return keyWindowText(window);
+}
+
 CommandTarget focusedTextView()
 {
     const CommandTarget target = activeTextView();

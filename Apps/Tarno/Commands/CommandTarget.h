@@ -79,6 +79,11 @@ CommandTarget activeTextView();
 // kept.
 CommandTarget focusedTextView();
 
+// The text a command chosen in `window` acts on, whether or not that window
+// is the key window now: the zone it edits, else the text last active in
+// its paged view, else its own editable text. Null when it has none.
+CommandTarget textViewOf(QWidget* window);
+
 // The first paged view in a widget's tree (the widget itself included),
 // depth first; null for none.
 PagedDocumentView* findPagedDocView(QWidget* root);

@@ -29,6 +29,7 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -81,7 +82,20 @@ QFileDialog* saveDialog(QWidget* parent, const QString& title, const QString& fi
         parent, title, dialogFolder(parent ? parent->window()->windowFilePath() : QString()), name);
     dialog->setNameFilter(filter);
     dialog->setDefaultSuffix(suffix);
+    // The dialog asks before replacing the file really written.
+    dialog->setWrittenName(
+        [suffix](const QString& chosen, const QString&) { return exportFileName(chosen, suffix); });
     return dialog;
+}
+
+// Whether `suffix` (lower case) is the extension of a document type Tarno
+// opens.
+bool isDocumentExtension(const QString& suffix)
+{
+    const auto& types = ContentType::readableContentTypes();
+    return !suffix.isEmpty() && std::any_of(types.begin(), types.end(), [&suffix](const ContentType& type) {
+        return type.filenameExtensions().contains(suffix);
+    });
 }
 
 void reportFailure(QWidget* parent, const QString& title, const QString& what, const QString& reason)
@@ -111,14 +125,25 @@ QString defaultExportName(const QString& windowTitle, const QString& extension)
     }
     // A document's extension names what it is saved as, not the export.
     const QString documentSuffix = QFileInfo(name).suffix().toLower();
-    for (const ContentType& type : ContentType::readableContentTypes()) {
-        if (!documentSuffix.isEmpty() && type.filenameExtensions().contains(documentSuffix)) {
-            name.chop(documentSuffix.size() + 1);
-            break;
-        }
+    if (isDocumentExtension(documentSuffix)) {
+        name.chop(documentSuffix.size() + 1);
     }
     const QString suffix = QLatin1Char('.') + extension;
     return name.endsWith(suffix) ? name : name + suffix;
+}
+
+QString exportFileName(const QString& chosen, const QString& extension)
+{
+    const QFileInfo info(chosen);
+    const QString suffix = info.suffix().toLower();
+    if (suffix == extension || (extension == QLatin1String("html") && suffix == QLatin1String("htm"))) {
+        return chosen;
+    }
+    const QString withExtension = QLatin1Char('.') + extension;
+    if (isDocumentExtension(suffix)) {
+        return chosen.left(chosen.size() - suffix.size() - 1) + withExtension;
+    }
+    return chosen + withExtension;
 }
 
 bool printPages(PagedDocumentView* view, QPrinter& printer, QWidget* parent)
@@ -234,9 +259,8 @@ std::optional<QString> writeHtml(const QTextDocument& text, const QString& path)
     return std::nullopt;
 }
 
-void printDocument()
+void printDocument(PagedDocumentView* view)
 {
-    PagedDocumentView* view = activePagedView();
     if (!view) {
         return;
     }
@@ -261,9 +285,8 @@ void printDocument()
     dialog->open();
 }
 
-void exportPDF()
+void exportPDF(PagedDocumentView* view)
 {
-    PagedDocumentView* view = activePagedView();
     if (!view) {
         return;
     }

@@ -32,11 +32,19 @@ PagedDocumentView* activePagedView();
 // "report.PDF.pdf").
 QString defaultExportName(const QString& windowTitle, const QString& extension);
 
-// Shows the print dialog for the active paged view; printing shows its
-// progress page by page and can be cancelled there.
-void printDocument();
-// Asks where to save a PDF of the active paged view, then writes it.
-void exportPDF();
+// The file an export writes for the name chosen in its dialog: the name
+// itself when it ends in the export's extension (any letter case), else the
+// name with a document's extension ("notes.txt", "notes.docx") put in
+// place of it, else the name with the extension added ("Plan.v2.pdf").
+QString exportFileName(const QString& chosen, const QString& extension);
+
+// Shows the print dialog for the view (the active paged view unless
+// given); printing shows its progress page by page and can be cancelled
+// there.
+void printDocument(PagedDocumentView* view = activePagedView());
+// Asks where to save a PDF of the view (the active paged view unless
+// given), then writes it.
+void exportPDF(PagedDocumentView* view = activePagedView());
 // Asks where to save the target text as HTML, then writes it. The target is
 // the body, or the header or footer zone being edited.
 void exportHTML(const CommandTarget& target = activeTextView());

@@ -164,6 +164,14 @@ MarkdownBlock markdownBlock(const QTextBlock& block)
             allCode && MarkdownWriter::isCodeRun(format) && !format.hasProperty(QTextFormat::BackgroundBrush);
     }
     kind.code = kind.code || (anyText && allCode);
+    // A code block's empty or blank line is written inside its fence, as the
+    // writer tells code from text: by the line's language or its font.
+    if (!anyText && !anyObject) {
+        const QTextCharFormat first = firstCharacterFormat(block);
+        const bool empty = block.length() <= 1;
+        kind.code = kind.code || hasValue(first, TextKeys::tarnoCodeLanguage) ||
+                    (empty ? MarkdownWriter::isCodeRun(first) : allCode);
+    }
     kind.objectsOnly = anyObject && !anyText;
     kind.rule = (anyRule && !anyText) || isRuleText(block.text());
     return kind;

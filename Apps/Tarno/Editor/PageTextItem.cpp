@@ -9,6 +9,7 @@
 #include "Editor/CaretAtBreaks.h"
 #include "Editor/CaretHistory.h"
 #include "Editor/LinkOpening.h"
+#include "Editor/MenuKeys.h"
 #include "Editor/PagedLayout.h"
 #include "Editor/PasteHandling.h"
 #include "Editor/PictureSelection.h"
@@ -566,6 +567,10 @@ void PageTextItem::dropEvent(QGraphicsSceneDragDropEvent* event)
 
 void PageTextItem::keyPressEvent(QKeyEvent* event)
 {
+    if (isMenuKey(*event)) {
+        event->ignore();
+        return;
+    }
     const bool typesText =
         (!event->text().isEmpty() && event->text().at(0).isPrint()) || event->matches(QKeySequence::Paste);
     if (typesText && !textCursor().hasSelection() && (textInteractionFlags() & Qt::TextEditable)) {

@@ -14,6 +14,7 @@
 #include "Editor/ZoneItem.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFocusEvent>
 #include <QGraphicsScene>
 #include <QMouseEvent>
 #include <QResizeEvent>
@@ -89,6 +90,13 @@ PagedDocumentView::PagedDocumentView(QTextDocument* document, const PageGeometry
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleDescription(QStringLiteral("Paginated document editor"));
     scene->setFocusItem(m_item);
+    m_lastWritten = m_item;
+    connect(scene, &QGraphicsScene::focusItemChanged, this, [this](QGraphicsItem* focused) {
+        if (focused && (focused == m_item ||
+                        std::find(m_zoneItems.begin(), m_zoneItems.end(), focused) != m_zoneItems.end())) {
+            m_lastWritten = static_cast<QGraphicsTextItem*>(focused->toGraphicsObject());
+        }
+    });
 
     connect(m_layout, &QAbstractTextDocumentLayout::pageCountChanged, this,
             &PagedDocumentView::pageCountChanged);
@@ -704,6 +712,22 @@ bool PagedDocumentView::focusNextPrevChild(bool next)
     const bool writing = focus && (focus == m_item || std::find(m_zoneItems.begin(), m_zoneItems.end(),
                                                                 focus) != m_zoneItems.end());
     return writing || QGraphicsView::focusNextPrevChild(next);
+}
+
+void PagedDocumentView::focusInEvent(QFocusEvent* event)
+{
+    QGraphicsView::focusInEvent(event);
+    // A pop-up list of the window's chrome takes the keyboard from the view
+    // twice as it opens, and the scene keeps which item had it only over
+    // the first: as the list closes without a choice (Escape), the view
+    // would have the keyboard and no text in it would take the keys.
+    QGraphicsScene* shown = scene();
+    if (!shown || shown->focusItem() || event->reason() == Qt::TabFocusReason ||
+        event->reason() == Qt::BacktabFocusReason) {
+        return;
+    }
+    QGraphicsTextItem* text = m_lastWritten && m_lastWritten->isVisible() ? m_lastWritten.data() : m_item;
+    shown->setFocusItem(text, event->reason());
 }
 
 void PagedDocumentView::mousePressEvent(QMouseEvent* event)

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class QGraphicsTextItem;
 class QPagedPaintDevice;
 
 namespace tarno {
@@ -162,6 +163,9 @@ protected:
     // Tab and Shift+Tab that no rule of the text took are no way out of the
     // text being written: the keyboard never moves on to the window's chrome.
     bool focusNextPrevChild(bool next) override;
+    // The view given the keyboard back gives it to the text last written
+    // in, the page's or a zone's, when the scene has lost track of it.
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     // A scene point and where on the viewport it is to stay.
@@ -216,6 +220,8 @@ private:
     ZoneTexts m_zones;
     std::array<ZoneItem*, 6> m_zoneItems{}; // owned by the scene
     QRectF m_activeZoneRect;
+    // The page text or zone editor that last had the scene's focus.
+    QPointer<QGraphicsTextItem> m_lastWritten;
     QTimer m_findIndicatorTimer;
     std::unique_ptr<PageNotes> m_notes;
     std::unique_ptr<SectionZoneTexts> m_sectionZones;

@@ -4,6 +4,7 @@
 #include "Document/Text/NoteMarks.h"
 #include "Editor/FreePictures.h"
 #include "Editor/HeaderFooterBand.h"
+#include "Editor/MenuKeys.h"
 #include "Editor/PageContextMenu.h"
 #include "Editor/PasteHandling.h"
 
@@ -175,6 +176,10 @@ void ZoneItem::inputMethodEvent(QInputMethodEvent* event)
 
 void ZoneItem::keyPressEvent(QKeyEvent* event)
 {
+    if (isMenuKey(*event)) {
+        event->ignore();
+        return;
+    }
     if (event->matches(QKeySequence::Paste)) {
         pasteFromClipboard(PasteMode::Clean);
         event->accept();

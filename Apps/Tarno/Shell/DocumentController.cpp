@@ -107,6 +107,14 @@ struct DocumentController::Opened
         saveAs
     };
     SaveWanted saveWanted = SaveWanted::none;
+    // The other commands chosen there meanwhile (an export, printing), each
+    // with what the window says of it, done in the order chosen.
+    struct WantedCommand
+    {
+        QString note;
+        std::function<void()> run;
+    };
+    std::vector<WantedCommand> commandsWanted;
     // Nobody waits for the document any more (its window closed, Tarno
     // ending): the read stops where it can, and what it read is dropped.
     // Shared with the read on its own, so that the reader need not keep
@@ -349,6 +357,10 @@ void DocumentController::askToCloseWhileOpening(const std::shared_ptr<Opened>& o
     if (!window || window->findChild<QMessageBox*>(QStringLiteral("closeWhileOpeningQuestion")))
         return; // already asking
     window->bringToFront();
+    // The question leaves its window open to keys: a window it blocked
+    // would drop the words waiting for the document when that comes while
+    // it is asked, and the keys typed before the desktop has moved the
+    // keyboard to the question (Escape among them) would go nowhere.
     askBeforeLosing(
         window, QStringLiteral("closeWhileOpeningQuestion"),
         QStringLiteral("Do you want to close \u201c%1\u201d before it has opened?")
@@ -356,12 +368,13 @@ void DocumentController::askToCloseWhileOpening(const std::shared_ptr<Opened>& o
         Qt::PlainText,
         QStringLiteral(
             "The words you typed go into the document once it has opened. Closing it now loses them."),
-        QStringLiteral("Close"), std::move(answered));
+        QStringLiteral("Close"), std::move(answered), Qt::NonModal);
 }
 
 void DocumentController::askBeforeLosing(QWidget* parent, const QString& name, const QString& text,
                                          Qt::TextFormat format, const QString& informativeText,
-                                         const QString& loseLabel, std::function<void(bool lose)> answered)
+                                         const QString& loseLabel, std::function<void(bool lose)> answered,
+                                         Qt::WindowModality modality)
 {
     auto* box =
         new QMessageBox(QMessageBox::Warning, QStringLiteral("Tarno"), text, QMessageBox::NoButton, parent);
@@ -376,7 +389,14 @@ void DocumentController::askBeforeLosing(QWidget* parent, const QString& name, c
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QMessageBox::finished, this,
             [box, lose, answered = std::move(answered)](int) { answered(box->clickedButton() == lose); });
-    box->open();
+    if (modality == Qt::WindowModal) {
+        box->open();
+        return;
+    }
+    box->setWindowModality(modality);
+    box->show();
+    box->raise();
+    box->activateWindow();
 }
 
 void DocumentController::closeWhileOpening(Opened& opened, std::function<void()> then)
@@ -393,19 +413,56 @@ void DocumentController::closeWhileOpening(Opened& opened, std::function<void()>
     window->closeWithoutAsking();
 }
 
-void DocumentController::saveOnceOpened(DocumentWindow* window, bool asNewFile)
+std::shared_ptr<DocumentController::Opened> DocumentController::readFor(const DocumentWindow* window) const
 {
     const auto opened = std::find_if(m_reads.begin(), m_reads.end(),
                                      [window](const auto& each) { return window && each->window == window; });
-    if (opened == m_reads.end())
+    return opened == m_reads.end() ? nullptr : *opened;
+}
+
+void DocumentController::showWanted(const Opened& opened)
+{
+    auto* placeholder =
+        opened.window ? qobject_cast<OpeningPlaceholder*>(opened.window->centralWidget()) : nullptr;
+    if (!placeholder)
+        return;
+    QStringList notes;
+    if (opened.saveWanted == Opened::SaveWanted::saveAs)
+        notes << QStringLiteral("Save As opens once it has opened.");
+    else if (opened.saveWanted == Opened::SaveWanted::save)
+        notes << QStringLiteral("It is saved once it has opened.");
+    for (const Opened::WantedCommand& command : opened.commandsWanted)
+        notes << command.note;
+    placeholder->setNote(notes.join(u'\n'));
+}
+
+void DocumentController::saveOnceOpened(DocumentWindow* window, bool asNewFile)
+{
+    const std::shared_ptr<Opened> opened = readFor(window);
+    if (!opened)
         return;
     // Save As asked for once is not taken back by a later Save.
-    if ((*opened)->saveWanted != Opened::SaveWanted::saveAs)
-        (*opened)->saveWanted = asNewFile ? Opened::SaveWanted::saveAs : Opened::SaveWanted::save;
-    if (auto* placeholder = qobject_cast<OpeningPlaceholder*>(window->centralWidget()))
-        placeholder->setNote((*opened)->saveWanted == Opened::SaveWanted::saveAs
-                                 ? QStringLiteral("Save As opens once it has opened.")
-                                 : QStringLiteral("It is saved once it has opened."));
+    if (opened->saveWanted != Opened::SaveWanted::saveAs)
+        opened->saveWanted = asNewFile ? Opened::SaveWanted::saveAs : Opened::SaveWanted::save;
+    showWanted(*opened);
+}
+
+void DocumentController::runWhenOpened(DocumentWindow* window, const QString& note,
+                                       std::function<void()> command)
+{
+    const std::shared_ptr<Opened> opened = documentOf(window) ? nullptr : readFor(window);
+    if (!opened) {
+        command();
+        return;
+    }
+    // Another window's document is never what the command meant: it waits
+    // for this one.
+    const bool chosenAlready =
+        std::any_of(opened->commandsWanted.begin(), opened->commandsWanted.end(),
+                    [&note](const Opened::WantedCommand& wanted) { return wanted.note == note; });
+    if (!chosenAlready)
+        opened->commandsWanted.push_back({note, std::move(command)});
+    showWanted(*opened);
 }
 
 void DocumentController::showInFront(DocumentWindow& window, const QWidget* asker)
@@ -577,6 +634,8 @@ void DocumentController::finishOpen(const QString& path, std::shared_ptr<Opened>
                 saveFromMenu(window);
         });
     }
+    for (Opened::WantedCommand& command : opened->commandsWanted)
+        QTimer::singleShot(0, window, std::move(command.run));
     std::erase_if(m_shownByRequest, [](const auto& shown) { return !shown.second; });
     m_shownByRequest[opened->request] = window;
     standBeside(window, opened->request);

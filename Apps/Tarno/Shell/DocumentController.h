@@ -90,6 +90,11 @@ public:
     // The menus' Save and Save As: a failure is shown at the window.
     void saveFromMenu(DocumentWindow* window);
     void saveAsFromMenu(DocumentWindow* window);
+    // Runs a command of the document in `window` (an export, printing): at
+    // once, or, chosen in the window of a file still being read, once the
+    // document is there, the window showing `note` meanwhile. Chosen again
+    // while it waits, it runs once.
+    void runWhenOpened(DocumentWindow* window, const QString& note, std::function<void()> command);
 
     // Closes every document window front to back, asking for each edited
     // one; `allClosed` runs once none is left, never when one was kept.
@@ -182,10 +187,12 @@ private:
     // writing there.
     // A warning before something that cannot be undone, named `name`: a
     // button for it and Cancel, which Return and Escape give; `answered`
-    // hears whether the first was clicked.
+    // hears whether the first was clicked. It blocks its window unless
+    // `modality` says otherwise.
     void askBeforeLosing(QWidget* parent, const QString& name, const QString& text, Qt::TextFormat format,
                          const QString& informativeText, const QString& loseLabel,
-                         std::function<void(bool lose)> answered);
+                         std::function<void(bool lose)> answered,
+                         Qt::WindowModality modality = Qt::WindowModal);
     void askToReplaceOpen(OpenDocument& document, OpenDocument& other, const QString& path,
                           const ContentType& type, DocumentSaving::Completion completion);
     // What a finished write of `changeCount` into `path` means for the document.
@@ -221,6 +228,10 @@ private:
     // Save (or Save As, `asNewFile`) chosen in the window of a file still
     // being read: done once the document is there.
     void saveOnceOpened(DocumentWindow* window, bool asNewFile);
+    // The read whose window is `window`, while its file is read; null for none.
+    std::shared_ptr<Opened> readFor(const DocumentWindow* window) const;
+    // The window of a file still being read says what is done once it has opened.
+    static void showWanted(const Opened& opened);
     bool windowWantsToClose(OpenDocument& document);
     void askToSave(OpenDocument& document, std::function<void(bool proceed)> answered);
     void askToOverwrite(OpenDocument& document, const ContentType& type,

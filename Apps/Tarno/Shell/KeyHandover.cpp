@@ -3,6 +3,7 @@
 #include "Commands/WindowOrder.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -39,6 +40,18 @@ QPushButton* buttonBeingClicked(const QWidget* dialog)
             return button;
     }
     return nullptr;
+}
+
+// The question a window shows over itself (a dialog of its own, on
+// screen); null for none.
+QDialog* questionOver(const QWidget* window)
+{
+    QDialog* shown = nullptr;
+    for (QDialog* dialog : window->findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) {
+        if (dialog->isVisible())
+            shown = dialog;
+    }
+    return shown;
 }
 
 bool isModifier(int key)
@@ -159,10 +172,20 @@ bool KeyHandover::holdForContent(QObject* watched, const QEvent& event)
                                           [](const Waiting& each) { return !each.window; }),
                            m_waitingWindows.end());
     for (Waiting& waiting : m_waitingWindows) {
-        if (waiting.window->windowHandle() == watched) {
-            waiting.keys.emplace_back(event.clone());
-            return true;
+        if (waiting.window->windowHandle() != watched)
+            continue;
+        // Escape typed before the desktop has moved the keyboard to the
+        // question over the window answers the question, as Cancel; it
+        // never waits for the document.
+        if (static_cast<const QKeyEvent&>(event).key() == Qt::Key_Escape) {
+            if (QDialog* question = questionOver(waiting.window)) {
+                const std::unique_ptr<QEvent> key(event.clone());
+                QCoreApplication::sendEvent(question, key.get());
+                return true;
+            }
         }
+        waiting.keys.emplace_back(event.clone());
+        return true;
     }
     return false;
 }

@@ -10,7 +10,8 @@
 //
 // A window may show before what it shows is there (a document whose file is
 // still being read): the keys typed into it wait, and go to its content once
-// that has come.
+// that has come. Escape typed into it while it asks a question answers the
+// question.
 //
 // A dialog's button chosen by its key (Alt and a letter) is clicked a moment
 // later, once it has been shown pressed; the keys typed meanwhile reach the
@@ -89,7 +90,8 @@ private:
     };
 
     // Holds `event`, typed at `watched`, for a window whose content is still
-    // coming; false when `watched` is no such window.
+    // coming, or hands Escape to the question the window asks; false when
+    // `watched` is no such window.
     bool holdForContent(QObject* watched, const QEvent& event);
     bool following() const;
     void endFollowing();

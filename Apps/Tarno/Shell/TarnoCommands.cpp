@@ -62,6 +62,21 @@ const QStringList& TarnoCommands::menuOrder()
     return order;
 }
 
+QString TarnoCommands::menuTitle(const QString& menu)
+{
+    // Each letter once; Format's F is File's.
+    static const QHash<QString, QString> titles = {
+        {QStringLiteral("File"), QStringLiteral("&File")},
+        {QStringLiteral("Edit"), QStringLiteral("&Edit")},
+        {QStringLiteral("View"), QStringLiteral("&View")},
+        {QStringLiteral("Format"), QStringLiteral("F&ormat")},
+        {QStringLiteral("Insert"), QStringLiteral("&Insert")},
+        {QStringLiteral("Review"), QStringLiteral("&Review")},
+        {QStringLiteral("Help"), QStringLiteral("&Help")},
+    };
+    return titles.value(menu, menu);
+}
+
 std::vector<MenuItem> TarnoCommands::table(const Context& context)
 {
     const QPointer<QWidget> window(context.window);
@@ -82,6 +97,23 @@ std::vector<MenuItem> TarnoCommands::table(const Context& context)
         };
     };
     const auto documentWindow = [window] { return qobject_cast<DocumentWindow*>(window.data()); };
+    // An export or printing acts on the document of the window it was
+    // chosen in, once that document is there; from a window that shows no
+    // document, on the front one.
+    const auto ofDocument = [documents, window, documentWindow](const QString& note,
+                                                                std::function<void(QWidget*)> command) {
+        return [documents, window, documentWindow, note, command] {
+            const auto run = [window, command] { command(window); };
+            if (documents && documentWindow())
+                documents->runWhenOpened(documentWindow(), note, run);
+            else
+                run();
+        };
+    };
+    const auto pagedView = [](QWidget* in) {
+        return qobject_cast<DocumentWindow*>(in) ? RichTextCommands::findPagedDocView(in)
+                                                 : RichTextCommands::activePagedView();
+    };
 
     const QString file = QStringLiteral("File"), edit = QStringLiteral("Edit"), view = QStringLiteral("View"),
                   format = QStringLiteral("Format"), insert = QStringLiteral("Insert"),
@@ -119,11 +151,18 @@ std::vector<MenuItem> TarnoCommands::table(const Context& context)
              }),
         separator(file),
         item(file, QStringLiteral("Export as PDF..."), QStringLiteral("Ctrl+Alt+Shift+E"),
-             [] { RichTextCommands::exportPDF(); }),
-        item(file, QStringLiteral("Export as HTML..."), {}, [] { RichTextCommands::exportHTML(); }),
+             ofDocument(QStringLiteral("Export as PDF opens once it has opened."),
+                        [pagedView](QWidget* in) { RichTextCommands::exportPDF(pagedView(in)); })),
+        item(file, QStringLiteral("Export as HTML..."), {},
+             ofDocument(QStringLiteral("Export as HTML opens once it has opened."), [](QWidget* in) {
+                 RichTextCommands::exportHTML(qobject_cast<DocumentWindow*>(in)
+                                                  ? RichTextCommands::textViewOf(in)
+                                                  : RichTextCommands::activeTextView());
+             })),
         separator(file),
         item(file, QStringLiteral("Print..."), QStringLiteral("Ctrl+P"),
-             [] { RichTextCommands::printDocument(); }),
+             ofDocument(QStringLiteral("Print opens once it has opened."),
+                        [pagedView](QWidget* in) { RichTextCommands::printDocument(pagedView(in)); })),
         separator(file),
         item(file, QStringLiteral("Quit"), QStringLiteral("Ctrl+Q"), context.quit),
 
@@ -256,7 +295,7 @@ void TarnoCommands::build(QMenuBar& bar, const Context& context)
 {
     QHash<QString, QMenu*> menus;
     for (const QString& title : menuOrder())
-        menus.insert(title, bar.addMenu(title));
+        menus.insert(title, bar.addMenu(menuTitle(title)));
     DocumentController* documents = context.documents;
     for (const MenuItem& row : table(context)) {
         QMenu* menu = menus.value(row.menu);

@@ -63,6 +63,9 @@ public:
 
     // The top-level menus, in order.
     static const QStringList& menuOrder();
+    // A top-level menu's title in the menu bar, with its key letter marked
+    // ("&File"): Alt and that letter open it, in every window.
+    static QString menuTitle(const QString& menu);
     static std::vector<MenuItem> table(const Context& context);
     // Fills `bar` from the table.
     static void build(QMenuBar& bar, const Context& context);

@@ -30,13 +30,15 @@ namespace {
 
 // A Markdown file with the constructs its reader gives a look of their
 // own: headings, emphasis, a link, code, lists, a task, quotes, a callout, a
-// table, a code block, a rule, a term, a formula, a missing picture, a note.
+// table, code blocks with an empty line, a rule, a term, a formula, a
+// missing picture, a note.
 const char* const markdownFile = "# Notes\n\n## Part\n\n"
                                  "Some **bold**, ~~gone~~, a [link](https://example.org/) and `code`.\n\n"
                                  "- one\n  - deeper\n- two\n\n1. first\n\n- [x] done\n- [ ] todo\n\n"
                                  "> A quote\n\n> [!WARNING]\n> Careful\n\n"
                                  "| a | b |\n|---|---|\n| c | d |\n\n"
-                                 "```cpp\nint x = 1;\n```\n\n---\n\nTerm\n: Its definition\n\n"
+                                 "```cpp\nint x = 1;\n\nint y = 2;\n```\n\n```\nplain\n\ncode\n```\n\n"
+                                 "---\n\nTerm\n: Its definition\n\n"
                                  "Text with a note[^1], $x^2$ and ![pic](missing.png).\n\n"
                                  "The word Zword here.\n\n"
                                  "[^1]: The note.\n";

@@ -232,3 +232,48 @@ TEST_F(AutosaveKeepsTheFile, KeptEditsComeBackAtTheNextLaunch)
     EXPECT_TRUE(app->documents().recoveryCopies().found().isEmpty());
     EXPECT_EQ(contents(path), original);
 }
+
+// A Markdown file in the shape of a long change log, with nested lists,
+// continuation paragraphs and code with an empty line inside an item,
+// holds nothing a Markdown save drops: with a word typed into it, Ctrl+S
+// writes it in place, asking nothing, and autosave writes it after that.
+TEST_F(AutosaveKeepsTheFile, AMarkdownChangeLogTypedIntoSavesInPlace)
+{
+    start();
+    const QString path =
+        file(QStringLiteral("changelog.md"), "# Revision history\n\n"
+                                             "## Release 3.1\n\n"
+                                             "  * Markdown reader:\n\n"
+                                             "    + Nested lists keep their items\n"
+                                             "      and lazy continuation lines.\n\n"
+                                             "      A continuation paragraph of the item.\n\n"
+                                             "    + Code in an item:\n\n"
+                                             "      ```\n"
+                                             "      first line\n"
+                                             "\n"
+                                             "      third line\n"
+                                             "      ```\n\n"
+                                             "  * Writer changes.\n\n"
+                                             "    A continuation paragraph of the top item.\n");
+    DocumentWindow* window = openToType(path);
+    ASSERT_TRUE(window);
+    tarno::test::press(Qt::Key_End, Qt::ControlModifier);
+    ASSERT_TRUE(typeIntoFocus(QStringLiteral(" Added")));
+
+    tarno::test::press(Qt::Key_S, Qt::ControlModifier);
+    const auto saved = [&] { return TarnoDocument(ReadConfiguration::fromFile(path)).text(); };
+    EXPECT_TRUE(waitFor([&] { return saved().contains(QStringLiteral("top item. Added")); }))
+        << saved().toStdString();
+    EXPECT_TRUE(visibleWindows<QFileDialog>().isEmpty());
+    EXPECT_TRUE(visibleWindows<QMessageBox>().isEmpty());
+    for (const char* kept : {"lazy continuation lines.", "A continuation paragraph of the item.",
+                             "first line", "third line", "Writer changes."})
+        EXPECT_TRUE(saved().contains(QLatin1String(kept))) << kept;
+
+    ASSERT_TRUE(typeIntoFocus(QStringLiteral(" Later")));
+    editorOf(window)->autoSave().triggerAutoSave();
+    settle();
+    EXPECT_TRUE(waitFor([&] { return saved().contains(QStringLiteral("Added Later")); }))
+        << saved().toStdString();
+    EXPECT_TRUE(visibleWindows<QFileDialog>().isEmpty());
+}

@@ -62,7 +62,7 @@ TEST_F(ClickOnAnotherProgram, WhileAPopUpIsOpenTheOtherProgramTakesTheClickAndTh
     };
     QMenu* fileMenu = nullptr;
     for (QAction* menu : first->menuBar()->actions()) {
-        if (menu->text() == QLatin1String("File"))
+        if (shownTitle(menu) == QLatin1String("File"))
             fileMenu = menu->menu();
     }
     ASSERT_TRUE(fileMenu);

@@ -32,7 +32,7 @@ QAction* menuAction(QWidget* window, const QString& path)
     for (qsizetype i = 0; i < parts.size(); ++i) {
         QAction* found = nullptr;
         for (QAction* action : actions) {
-            if (action->text() == parts[i])
+            if (shownTitle(action) == parts[i])
                 found = action;
         }
         if (!found || i + 1 == parts.size())

@@ -162,7 +162,7 @@ TEST_F(KeyPresses, HelpHandsTheAddressToTheDesktop)
     start();
     DocumentWindow* window = app->documents().newDocument();
     for (QAction* menu : window->menuBar()->actions()) {
-        if (menu->text() == QLatin1String("Help"))
+        if (shownTitle(menu) == QLatin1String("Help"))
             menu->menu()->actions().front()->trigger();
     }
     const bool handed = waitFor([&] { return QFile::exists(log) && QFileInfo(log).size() > 0; });
@@ -171,4 +171,44 @@ TEST_F(KeyPresses, HelpHandsTheAddressToTheDesktop)
     QFile opened(log);
     ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(opened.readAll()), QStringLiteral("https://%1/tarno").arg(HelpSite::host()));
+}
+
+// Alt and a menu's letter open that menu, as in every program on the
+// desktop, and type nothing into the text; Alt with a letter no menu has
+// types nothing either.
+TEST_F(KeyPresses, AltAndAMenusLetterOpensTheMenuAndTypesNothing)
+{
+    if (!isChild()) {
+        const QString missing =
+            runUnderX(QStringLiteral("KeyPresses.AltAndAMenusLetterOpensTheMenuAndTypesNothing"),
+                      {QStringLiteral("us")});
+        if (!missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString() << " is not installed";
+        return;
+    }
+    ASSERT_EQ(QProcess::execute(QStringLiteral("setxkbmap"), {qEnvironmentVariable("TARNO_KEYPRESS_CHILD")}),
+              0);
+    start();
+    DocumentWindow* window = app->documents().newDocument();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    turns(10);
+    auto& view = *window->findChild<TarnoEditorView*>();
+    PageTextItem* item = view.pageView()->textItem();
+    QTextCursor(item->document()).insertText(QStringLiteral("Words"));
+    view.pageView()->setFocus();
+    item->setFocus();
+    turns(5);
+
+    press(QStringLiteral("alt+f"));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(shownTitle(menu->menuAction()), QStringLiteral("File"));
+    EXPECT_EQ(item->document()->toPlainText(), QStringLiteral("Words"));
+    press(QStringLiteral("Escape"));
+    press(QStringLiteral("Escape"));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    press(QStringLiteral("alt+q"));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(item->document()->toPlainText(), QStringLiteral("Words"));
 }

@@ -43,7 +43,7 @@ QAction* menuAction(QMenuBar* bar, const QString& path)
     for (qsizetype i = 0; i < parts.size(); ++i) {
         QAction* found = nullptr;
         for (QAction* action : actions) {
-            if (action->text() == parts[i])
+            if (shownTitle(action) == parts[i])
                 found = action;
         }
         if (!found)
@@ -70,7 +70,7 @@ QStringList menuTree(const QList<QAction*>& actions, const QString& prefix = {})
         if (action->isSeparator())
             continue;
         const QString path =
-            prefix.isEmpty() ? action->text() : prefix + QStringLiteral(" > ") + action->text();
+            prefix.isEmpty() ? shownTitle(action) : prefix + QStringLiteral(" > ") + action->text();
         QStringList keys;
         for (const QKeySequence& key : action->shortcuts())
             keys.push_back(key.toString(QKeySequence::PortableText));
@@ -162,8 +162,15 @@ TEST_F(Menus, EachDocumentWindowHasTheMenusInOrder)
     DocumentWindow* window = app->documents().newDocument();
     QStringList titles;
     for (QAction* action : window->menuBar()->actions())
-        titles.push_back(action->text());
+        titles.push_back(shownTitle(action));
     EXPECT_EQ(titles, TarnoCommands::menuOrder());
+    // Alt and a letter open each menu; no two menus share their letter.
+    std::set<int> letters;
+    for (QAction* action : window->menuBar()->actions()) {
+        const QKeySequence key = QKeySequence::mnemonic(action->text());
+        ASSERT_FALSE(key.isEmpty()) << action->text().toStdString();
+        EXPECT_TRUE(letters.insert(key[0].toCombined()).second) << action->text().toStdString();
+    }
     for (const char* path :
          {"File > New", "File > Open...", "File > Open Recent", "File > Close", "File > Save",
           "File > Save As...", "File > Quit", "Edit > Undo", "Edit > Redo", "Edit > Cut", "Edit > Copy",

@@ -145,7 +145,7 @@ protected:
         [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(window);
         window->findChild<tarno::TarnoEditorView*>()->pageView()->textItem()->setFocus();
         for (QAction* menu : window->menuBar()->actions()) {
-            if (menu->text() != QLatin1String("File"))
+            if (tarno::test::shownTitle(menu) != QLatin1String("File"))
                 continue;
             for (QAction* action : menu->menu()->actions()) {
                 if (action->text() == QLatin1String(item))
@@ -331,10 +331,11 @@ TEST_F(SaveDialogs, SaveAsNamesTheShapesTheChosenTypeLeavesOut)
     tarno::test::turns();
 }
 
-// A save panel asks before it replaces a file under the name it writes,
-// which may be the name typed with the type's extension added or put in
-// place of another document extension; No leaves the file as it was and the
-// panel open for another name.
+// A save or export panel asks before it replaces a file under the name it
+// writes, which may be the name typed with the type's extension added or
+// put in place of another document extension ("pp.txt" exported as PDF is
+// "pp.pdf"); No leaves the file as it was and the panel open for another
+// name.
 TEST_F(SaveDialogs, TheNameWrittenIsTheNameAskedAbout)
 {
     const struct
@@ -349,6 +350,11 @@ TEST_F(SaveDialogs, TheNameWrittenIsTheNameAskedAbout)
         {"Save As...", "Rich Text", "vic5", "vic5.rtf"},
         {"Save As...", "Word Document", "vic3.docx", "vic3.docx"},
         {"Export as PDF...", "", "pp", "pp.pdf"},
+        {"Export as PDF...", "", "pp.txt", "pp.pdf"},
+        {"Export as PDF...", "", "pp.docx", "pp.pdf"},
+        {"Export as PDF...", "", "pp.v2", "pp.v2.pdf"},
+        {"Export as HTML...", "", "pp.txt", "pp.html"},
+        {"Export as HTML...", "", "pp.htm", "pp.htm"},
     };
     start();
     for (const auto& c : cases) {

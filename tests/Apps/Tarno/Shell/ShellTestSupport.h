@@ -14,6 +14,7 @@
 #include "Shell/WelcomeWindow.h"
 #include "Window/TarnoEditorView.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -83,6 +84,13 @@ inline TarnoEditorView* editorOf(QWidget* window)
 {
     return window ? qobject_cast<TarnoEditorView*>(static_cast<QMainWindow*>(window)->centralWidget())
                   : nullptr;
+}
+
+// A menu bar's menu as the bar shows it, without the mark of its key letter
+// ("&File" is "File").
+inline QString shownTitle(const QAction* menu)
+{
+    return QString(menu->text()).remove(QLatin1Char('&'));
 }
 
 inline QString bodyText(QWidget* window)

@@ -12,6 +12,8 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QProcess>
 
 #include <csignal>
 #include <functional>
@@ -42,6 +44,17 @@ protected:
             return converter.started() && window && QGuiApplication::focusWindow() == window->windowHandle();
         });
         return shown ? window : nullptr;
+    }
+
+    // The question before closing a window whose document has not come,
+    // while it is asked.
+    static QMessageBox* question()
+    {
+        for (QMessageBox* box : visibleWindows<QMessageBox>()) {
+            if (box->objectName() == QStringLiteral("closeWhileOpeningQuestion"))
+                return box;
+        }
+        return nullptr;
     }
 };
 
@@ -168,13 +181,6 @@ TEST_F(WordDocumentWindow, ClosingItWhileItOpensAsksAboutTheWordsTyped)
         {"quit",
          [this](DocumentWindow*, bool& quit) { app->documents().closeAll([&quit] { quit = true; }); }},
     };
-    const auto question = [] {
-        for (QMessageBox* box : visibleWindows<QMessageBox>()) {
-            if (box->objectName() == QStringLiteral("closeWhileOpeningQuestion"))
-                return box;
-        }
-        return static_cast<QMessageBox*>(nullptr);
-    };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
         SlowConverter converter(docx("As the suite read it."));
@@ -209,6 +215,59 @@ TEST_F(WordDocumentWindow, ClosingItWhileItOpensAsksAboutTheWordsTyped)
     }
 }
 
+// Escape on the question is Cancel and keeps the words typed, however the
+// moments fall: the document may come while the question is still asked,
+// and Escape may be typed before the desktop has moved the keyboard from
+// the window to the question.
+TEST_F(WordDocumentWindow, EscapeOnTheCloseQuestionKeepsTheWordsTyped)
+{
+    struct Case
+    {
+        const char* name;
+        bool quit;
+        bool documentFirst;
+    };
+    const Case cases[] = {{"window closed, the document comes meanwhile", false, true},
+                          {"quit, Escape typed as the question comes", true, false}};
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        SlowConverter converter(docx("As the suite read it."));
+        start();
+        app->documents().openFiles({file(QStringLiteral("letter.doc"), SlowConverter::wordDocument())});
+        const QPointer<DocumentWindow> window = shownWhileConverting(converter);
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(typeIntoFocus(QStringLiteral("Dear reader, ")));
+        bool quit = false;
+        if (each.quit)
+            app->documents().closeAll([&quit] { quit = true; });
+        else
+            window->close();
+        ASSERT_TRUE(waitFor([&] { return question() != nullptr; }));
+
+        if (each.documentFirst) {
+            converter.release();
+            ASSERT_TRUE(waitFor([&] { return window && app->documents().documentOf(window); }));
+            turns();
+            QTest::keyClick(question(), Qt::Key_Escape);
+        } else {
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent escape(type, Qt::Key_Escape, Qt::NoModifier);
+                QCoreApplication::sendEvent(window->windowHandle(), &escape);
+            }
+            turns();
+            EXPECT_EQ(question(), nullptr);
+            converter.release();
+            ASSERT_TRUE(waitFor([&] { return window && app->documents().documentOf(window); }));
+        }
+        ASSERT_TRUE(waitFor([&] { return question() == nullptr; }));
+        turns();
+        ASSERT_TRUE(window && window->isVisible());
+        EXPECT_FALSE(quit);
+        EXPECT_EQ(bodyText(window), QStringLiteral("Dear reader, As the suite read it."));
+        TearDown();
+    }
+}
+
 // Save As chosen while the file is still converting is not lost: the window
 // says it is taken, and the save dialog comes once the document is there,
 // the words typed meanwhile in it.
@@ -233,4 +292,54 @@ TEST_F(WordDocumentWindow, SaveAsChosenWhileItOpensComesOnceTheDocumentIsThere)
     EXPECT_EQ(visibleWindows<QFileDialog>().front()->parentWidget(), window.data());
     EXPECT_EQ(bodyText(window), QStringLiteral("Dear reader, As the suite read it."));
     visibleWindows<QFileDialog>().front()->reject();
+}
+
+// Export and Print chosen in the window of a file still converting wait for
+// that document, the window saying so, while another document is open: the
+// PDF written once it is there is of this document, never the other's.
+TEST_F(WordDocumentWindow, ExportChosenWhileItOpensWritesThatDocumentOnceItIsThere)
+{
+    SlowConverter converter(docx("As the suite read it."));
+    start();
+    DocumentWindow* other = openToType(*app, file(QStringLiteral("other.docx"), docx("Other words.")));
+    ASSERT_TRUE(other);
+    app->documents().openFiles({file(QStringLiteral("letter.doc"), SlowConverter::wordDocument())});
+    QPointer<DocumentWindow> window;
+    ASSERT_TRUE(waitFor([&] {
+        for (DocumentWindow* shown : visibleWindows<DocumentWindow>()) {
+            if (shown->windowTitle() == QLatin1String("letter.doc"))
+                window = shown;
+        }
+        return converter.started() && window && QGuiApplication::focusWindow() == window->windowHandle();
+    }));
+
+    press(Qt::Key_E, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    press(Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(visibleWindows<QFileDialog>().isEmpty());
+    EXPECT_TRUE(visibleWindows<QPrintDialog>().isEmpty());
+    const QLabel* note = window->findChild<QLabel*>(QStringLiteral("openingNote"));
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(),
+              QStringLiteral("Export as PDF opens once it has opened.\nPrint opens once it has opened."));
+
+    converter.release();
+    ASSERT_TRUE(waitFor([] { return !visibleWindows<QFileDialog>().isEmpty(); }));
+    ASSERT_TRUE(waitFor([] { return !visibleWindows<QPrintDialog>().isEmpty(); }));
+    EXPECT_EQ(visibleWindows<QPrintDialog>().front()->parentWidget(), window.data());
+    visibleWindows<QPrintDialog>().front()->reject();
+    QFileDialog* dialog = visibleWindows<QFileDialog>().front();
+    EXPECT_EQ(dialog->parentWidget(), window.data());
+    EXPECT_EQ(QFileInfo(dialog->selectedFiles().value(0)).fileName(), QStringLiteral("letter.pdf"));
+    const QString pdf = dir.filePath(QStringLiteral("exported.pdf"));
+    dialog->selectFile(pdf);
+    QMetaObject::invokeMethod(dialog, "accept");
+    ASSERT_TRUE(waitFor([&] { return QFileInfo(pdf).size() > 0; }));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    if (!text.waitForFinished(20000) || text.exitCode() != 0)
+        GTEST_SKIP() << "pdftotext is not installed";
+    const QString written = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(written.contains(QStringLiteral("As the suite read it."))) << written.toStdString();
+    EXPECT_FALSE(written.contains(QStringLiteral("Other words."))) << written.toStdString();
 }
