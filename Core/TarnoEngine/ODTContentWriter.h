@@ -153,6 +153,9 @@ private:
         ListType kind = ListType::bullet;
         std::optional<std::string> label;
         std::optional<std::string> font;
+        // Where a level that no item of the list counts starts, for the
+        // labels below it to show.
+        std::optional<int> start;
 
         bool operator==(const ListLevelStyle&) const = default;
     };

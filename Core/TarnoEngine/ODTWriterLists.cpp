@@ -85,6 +85,9 @@ std::string ContentWriter::listStyle(const ListLevelStyles& levels)
         if (level.font)
             key += *level.font;
         key += '\0';
+        if (level.start)
+            key += std::to_string(*level.start);
+        key += '\0';
     }
     StyleSet& set = *m_styleTarget;
     const auto found = set.lists.find(key);
@@ -119,6 +122,8 @@ std::string ContentWriter::listStyle(const ListLevelStyles& levels)
             if (!label.suffix.empty())
                 attribute(set.xml, "style:num-suffix", label.suffix);
             set.xml += " style:num-format=\"" + std::string(label.showsNumber ? format : "") + "\"";
+            if (style.start)
+                set.xml += " text:start-value=\"" + std::to_string(*style.start) + "\"";
             if (label.displayLevels > 1)
                 set.xml += " text:display-levels=\"" + std::to_string(label.displayLevels) + "\"";
         }
@@ -170,6 +175,9 @@ void ContentWriter::ListGroup::item(ContentWriter& writer, std::string& out, con
         std::array<std::optional<ListLevelStyle>, listLevels> noLevelsShown{};
         for (const Paragraph* paragraph : upcoming) {
             const ParagraphStyle& style = paragraph->style;
+            // The group ends where another list begins.
+            if (style.listId != upcoming.front()->style.listId)
+                break;
             const auto l = static_cast<std::size_t>(std::clamp(style.listLevel, 0, listLevels - 1));
             auto& slot = m_kinds[l];
             if (!slot)
@@ -187,18 +195,22 @@ void ContentWriter::ListGroup::item(ContentWriter& writer, std::string& out, con
         for (std::size_t l = 0; l < listLevels; ++l) {
             if (m_kinds[l]) {
                 inherited = *m_kinds[l];
-                if (!labelled[l] && shown[l] && shown[l]->kind == *m_kinds[l]) {
-                    levels[l].label = shown[l]->label;
-                    levels[l].font = shown[l]->font;
-                }
+                if (!labelled[l] && shown[l] && shown[l]->kind == *m_kinds[l])
+                    levels[l] = *shown[l];
             } else if (shown[l]) {
                 inherited = shown[l]->kind;
-                levels[l].label = shown[l]->label;
-                levels[l].font = shown[l]->font;
+                levels[l] = *shown[l];
             }
             levels[l].kind = inherited;
             if (m_kinds[l])
                 shown[l] = levels[l];
+        }
+        // A level above the items that none of them counts starts where
+        // their labels show it.
+        for (const auto& [above, first] : style.listLevelStarts) {
+            const auto l = static_cast<std::size_t>(std::clamp(above, 0, listLevels - 1));
+            if (!m_kinds[l] && isNumbered(levels[l].kind))
+                levels[l].start = first;
         }
         m_listId = style.listId;
         bool continues = false;

@@ -82,6 +82,8 @@ BlockPlace placeAmongTables(const QTextFrame::iterator& at, bool first, bool aft
 struct ListDefinition
 {
     std::array<std::optional<ListLevel>, listLevels> levels;
+    // Where the levels no item uses count from, those not 1.
+    std::map<int, int> unusedStarts;
 };
 
 class DocumentWriter
