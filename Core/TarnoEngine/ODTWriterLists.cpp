@@ -88,6 +88,9 @@ std::string ContentWriter::listStyle(const ListLevelStyles& levels)
         if (level.start)
             key += std::to_string(*level.start);
         key += '\0';
+        if (level.indent)
+            key += points(*level.indent) + ' ' + points(level.firstLineIndent.value_or(0));
+        key += '\0';
     }
     StyleSet& set = *m_styleTarget;
     const auto found = set.lists.find(key);
@@ -127,12 +130,26 @@ std::string ContentWriter::listStyle(const ListLevelStyles& levels)
             if (label.displayLevels > 1)
                 set.xml += " text:display-levels=\"" + std::to_string(label.displayLevels) + "\"";
         }
+        // The level's own place where its items state one, else a half inch
+        // a level with the label a quarter inch in front of the text.
+        std::string margin = indent;
+        std::string firstLine = "-18pt";
+        std::optional<std::string> tabStop = indent;
+        if (style.indent) {
+            margin = points(*style.indent);
+            firstLine = points(style.firstLineIndent.value_or(0));
+            tabStop = margin;
+            // A label at or past the text's indent goes on to the next stop.
+            if (style.firstLineIndent.value_or(0) >= 0)
+                tabStop.reset();
+        }
         set.xml +=
             "><style:list-level-properties text:list-level-position-and-space-mode=\"label-alignment\">"
-            "<style:list-level-label-alignment text:label-followed-by=\"listtab\" "
-            "text:list-tab-stop-position=\"" +
-            indent + "\" fo:text-indent=\"-18pt\" fo:margin-left=\"" + indent +
-            "\"/></style:list-level-properties>";
+            "<style:list-level-label-alignment text:label-followed-by=\"listtab\"";
+        if (tabStop)
+            set.xml += " text:list-tab-stop-position=\"" + *tabStop + "\"";
+        set.xml += " fo:text-indent=\"" + firstLine + "\" fo:margin-left=\"" + margin +
+                   "\"/></style:list-level-properties>";
         if (style.font) {
             set.xml += "<style:text-properties";
             attribute(set.xml, "fo:font-family", *style.font);
@@ -188,6 +205,10 @@ void ContentWriter::ListGroup::item(ContentWriter& writer, std::string& out, con
                 labelled[l] = true;
                 levels[l].label = style.listLabel;
                 levels[l].font = style.listLabelFont;
+                if (style.indent != 0 || style.firstLineIndent != 0) {
+                    levels[l].indent = style.indent;
+                    levels[l].firstLineIndent = style.firstLineIndent;
+                }
             }
         }
         auto& shown = style.listId != 0 ? writer.m_shownListLevels[style.listId] : noLevelsShown;

@@ -211,5 +211,48 @@ TEST(ListLevelFidelity, NeighbouringBulletListsKeepTheirOwnBullets)
                                         "• Means o Detail • Includes o Employs o Involves After");
 }
 
+// An item that states its own indent, nearer the margin than its level's
+// (left 21.3 points, the level's 18-point hanging kept): its ODT save puts
+// the label and the text where the original has them, the text a quarter
+// inch after the label rather than at the level's own tab stop.
+TEST(ListLevelFidelity, AnItemsOwnIndentPlacesItsLabelAndTextInAnOdtSave)
+{
+    const std::string numbering =
+        R"(<w:abstractNum w:abstractNumId="0">)" + listdocx::level(0, "upperRoman", "%1.") +
+        listdocx::level(1, "decimal", "%2.") +
+        R"(</w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)";
+    const std::string indented = R"(<w:p><w:pPr><w:numPr><w:ilvl w:val="1"/><w:numId w:val="1"/></w:numPr>)"
+                                 R"(<w:ind w:left="426"/></w:pPr><w:r><w:t>Altos grados</w:t></w:r></w:p>)";
+    const Bytes file =
+        listdocx::package(listdocx::item("Intro") + indented + listdocx::item("End"), numbering);
+    TarnoDocument opened = open(file, ContentType::docx());
+    ASSERT_EQ(shownParagraphs(opened), "Intro|1. Altos grados|End");
+    suitefidelity::SuiteRun suite;
+    suite.add("original.docx", file);
+    suite.add("saved.odt", savedAfterEdit(opened, ContentType::odt()));
+    const auto soffice = testing::findTool("soffice");
+    if (!soffice)
+        GTEST_SKIP() << "soffice is not installed";
+    ASSERT_TRUE(suite.convert(*soffice, "pdf"));
+    const auto place = [&](const std::string& name) {
+        std::optional<double> label;
+        std::optional<double> text;
+        for (const suitefidelity::PdfWord& word : suitefidelity::pdfWords(suite.convertedPath(name))) {
+            if (word.text == QLatin1String("1."))
+                label = word.left;
+            else if (word.text == QLatin1String("Altos"))
+                text = word.left;
+        }
+        return std::pair{label, text};
+    };
+    const auto [originalLabel, originalText] = place("original.docx");
+    const auto [savedLabel, savedText] = place("saved.odt");
+    if (!originalLabel || !originalText)
+        GTEST_SKIP() << "poppler-utils is not installed or the suite wrote nothing";
+    ASSERT_TRUE(savedLabel && savedText);
+    EXPECT_NEAR(*savedLabel, *originalLabel, 1.0);
+    EXPECT_NEAR(*savedText, *originalText, 1.0);
+}
+
 } // namespace
 } // namespace tarno
